@@ -8,6 +8,7 @@
 #include <climits>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,9 +16,15 @@ bool FormatRewritten(std::u16string& result, LPCWSTR pszFormat, va_list args)
 {
     if (!pszFormat)
         return false;
-    CAtlString format(pszFormat);
-    format.Replace(u"%s", u"%S");
-    if (!AppendWideFormatV(result, format.GetString(), args))
+    bool made;
+    if (std::u16string_view(pszFormat).find(u"%s") == std::u16string_view::npos) {
+        made = AppendWideFormatV(result, pszFormat, args);
+    } else {
+        CAtlString format(pszFormat);
+        format.Replace(u"%s", u"%S");
+        made = AppendWideFormatV(result, format.GetString(), args);
+    }
+    if (!made)
         return false;
     if (result.size() >= static_cast<size_t>(INT_MAX))
         throw std::bad_alloc();
