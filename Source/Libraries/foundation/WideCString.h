@@ -120,6 +120,35 @@ int WCA32toUCA(const wchar_t* src, char16_t* dst, int n);
 int WCA32toUCA(const wchar_t* src, uint16_t* dst, int n);
 void freeWCA32Str(wchar_t* p);
 
+// ---- Formatting ---------------------------------------------------------------
+// printf-style formatting with the engine's wide formatter: "%S" takes a
+// unit pointer and "%s" an 8-bit text (the format is not rewritten); numbers
+// never depend on the C locale. Each returns -1, touching nothing, when the
+// format is null.
+
+// Writes the result to the stream as raw 16-bit units in host byte order (no
+// byte-order mark); returns the number of units written.
+int vfucaprintf(FILE* file, const char16_t* format, va_list arguments);
+int vfucaprintf(FILE* file, const uint16_t* format, va_list arguments);
+int fucaprintf(FILE* file, const char16_t* format, ...);
+int fucaprintf(FILE* file, const uint16_t* format, ...);
+int vucaprintf(const char16_t* format, va_list arguments);
+int vucaprintf(const uint16_t* format, va_list arguments);
+int ucaprintf(const char16_t* format, ...);
+int ucaprintf(const uint16_t* format, ...);
+// Copies the result and a terminator; returns its length.
+int vsucaprintf(char16_t* buffer, const char16_t* format, va_list arguments);
+int vsucaprintf(uint16_t* buffer, const uint16_t* format, va_list arguments);
+int sucaprintf(char16_t* buffer, const char16_t* format, ...);
+int sucaprintf(uint16_t* buffer, const uint16_t* format, ...);
+// A result shorter than size is copied with a terminator and its length is
+// returned; a longer one is cut to size - 1 units and a terminator, and size
+// is returned. A size of 0 writes nothing.
+int vsnucaprintf(char16_t* buffer, size_t size, const char16_t* format, va_list arguments);
+int vsnucaprintf(uint16_t* buffer, size_t size, const uint16_t* format, va_list arguments);
+int snucaprintf(char16_t* buffer, size_t size, const char16_t* format, ...);
+int snucaprintf(uint16_t* buffer, size_t size, const uint16_t* format, ...);
+
 // ---- Scanning ---------------------------------------------------------------
 // scanf-style reading of a unit array with the C conversions (d i u o x X f e
 // g a c s [ n %, with *, widths and the hh h l ll j z t L modifiers). Numbers
