@@ -68,19 +68,15 @@ public:
     // cannot grow.
     UINT Add(INARGTYPE element)
     {
-        // Growing frees the old buffer, so an element of this very array is
-        // copied out first.
-        if (m_nSize == m_nMaxSize && IsOwnElement(std::addressof(element)))
-        {
-            E copy(element);
-            return Add(copy);
-        }
+        // Growing frees the old buffer; an element of this very array is
+        // found again at its index afterwards.
+        const INT_PTR iOwn = IndexOfOwnElement(std::addressof(element));
         const UINT iElement = m_nSize;
         if (iElement == UINT32_MAX)
             return 0;
         if (iElement >= m_nMaxSize && !GrowBuffer(iElement + 1))
             return 0;
-        ::new (static_cast<void*>(m_pData + iElement)) E(element);
+        ::new (static_cast<void*>(m_pData + iElement)) E(iOwn >= 0 ? m_pData[iOwn] : element);
         m_nSize++;
         return iElement;
     }
@@ -117,9 +113,9 @@ public:
     {
         if (nElements == 0)
             return;
-        if (IsOwnElement(std::addressof(element)))
+        if (IndexOfOwnElement(std::addressof(element)) >= 0)
         {
-            E copy(element);
+            const E copy(element);
             InsertAt(iElement, copy, nElements);
             return;
         }
@@ -245,10 +241,12 @@ private:
         std::memmove(static_cast<void*>(pDest), static_cast<const void*>(pSource), static_cast<size_t>(nElements) * sizeof(E));
     }
 
-    bool IsOwnElement(const E* pElement) const
+    INT_PTR IndexOfOwnElement(const E* pElement) const
     {
         std::less<const E*> less;
-        return m_pData && !less(pElement, m_pData) && less(pElement, m_pData + m_nSize);
+        if (!m_pData || less(pElement, m_pData) || !less(pElement, m_pData + m_nSize))
+            return -1;
+        return pElement - m_pData;
     }
 
     E* m_pData = nullptr;

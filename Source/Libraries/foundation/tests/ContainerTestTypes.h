@@ -63,9 +63,10 @@ public:
 private:
     void Release()
     {
-        if (m_pPayload && --m_pPayload->nRefs == 0)
-            delete m_pPayload;
+        CountedPayload* pPayload = m_pPayload;
         m_pPayload = nullptr;
+        if (pPayload && --pPayload->nRefs == 0)
+            delete pPayload;
     }
 
     CountedPayload* m_pPayload = nullptr;
