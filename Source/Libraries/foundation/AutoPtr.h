@@ -8,8 +8,7 @@
 // The holders cannot be copied: a copy would free the resource twice.
 #pragma once
 
-// Provided by the Core Foundation layer of the platform.
-void CFRelease(const void* cf);
+#include "CoreFoundation/CFBase.h"
 
 template <typename T, typename TFree>
 class CAutoHolder
@@ -69,12 +68,12 @@ public:
 
 struct CCFReleaseFree
 {
-    static void Free(const void* p) { CFRelease(p); }
+    static void Free(CFTypeRef p) { CFRelease(p); }
 };
 
 // T is the reference type itself (CFStringRef is `__CFString const*`), as
-// the preference store names its instances. TFree is replaceable so the
-// holder can be exercised without a Core Foundation layer.
+// the preference store names its instances. TFree is replaceable so tests can
+// watch the release.
 template <typename T, typename TFree = CCFReleaseFree>
 class CAutoCFRelease
 {

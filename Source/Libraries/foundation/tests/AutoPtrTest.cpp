@@ -1,5 +1,7 @@
 #include "foundation/AutoPtr.h"
 
+#include "CoreFoundation/CFString.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -106,5 +108,22 @@ TEST(AutoCFReleaseTest, ReleasesOnceThroughItsFreeFunction)
         EXPECT_EQ(taken.Detach(), &object);
     }
     EXPECT_EQ(g_nReleases, 2);
+}
+TEST(AutoCFReleaseTest, ReleasesACoreFoundationString)
+{
+    const UniChar units[] = {'a', 'b'};
+    CFStringRef text = CFStringCreateWithCharacters(kCFAllocatorDefault, units, 2);
+    ASSERT_NE(text, nullptr);
+    CFRetain(text);
+    EXPECT_EQ(CFGetRetainCount(text), 2);
+    {
+        CAutoCFRelease<CFStringRef> holder(text);
+        EXPECT_EQ(CFStringGetLength(holder), 2);
+    }
+    EXPECT_EQ(CFGetRetainCount(text), 1);
+    {
+        CAutoCFRelease<CFTypeRef> anyObject(text);
+        anyObject.Free();
+    }
 }
 } // namespace
