@@ -68,15 +68,10 @@ public:
     // cannot grow.
     UINT Add(INARGTYPE element)
     {
-        // Growing frees the old buffer; an element of this very array is
-        // found again at its index afterwards.
-        const INT_PTR iOwn = IndexOfOwnElement(std::addressof(element));
         const UINT iElement = m_nSize;
-        if (iElement == UINT32_MAX)
-            return 0;
-        if (iElement >= m_nMaxSize && !GrowBuffer(iElement + 1))
-            return 0;
-        ::new (static_cast<void*>(m_pData + iElement)) E(iOwn >= 0 ? m_pData[iOwn] : element);
+        if (iElement >= m_nMaxSize)
+            return AddGrowing(element);
+        ::new (static_cast<void*>(m_pData + iElement)) E(element);
         m_nSize++;
         return iElement;
     }
@@ -199,12 +194,12 @@ public:
         const UINT nStep = nGrowBy != 0 ? nGrowBy : std::clamp<UINT>(m_nSize / 8, 4, 1024);
         const uint64_t nStepped = static_cast<uint64_t>(m_nMaxSize) + nStep;
         const UINT nNewMax = std::max(nNewSize, static_cast<UINT>(std::min<uint64_t>(nStepped, UINT32_MAX)));
-        E* pNewData = static_cast<E*>(AllocSlots(nNewMax));
+        // Elements move bitwise, so realloc may move them with the block (or
+        // remap a large block without copying). A failure keeps the old block.
+        void* pNewData = AtlHeapRealloc(m_pData, static_cast<size_t>(nNewMax) * sizeof(E));
         if (!pNewData)
             return false;
-        RelocateElements(pNewData, m_pData, m_nSize);
-        AtlHeapFree(m_pData);
-        m_pData = pNewData;
+        m_pData = static_cast<E*>(pNewData);
         m_nMaxSize = nNewMax;
         return true;
     }
@@ -224,6 +219,19 @@ public:
     }
 
 private:
+    UINT AddGrowing(INARGTYPE element)
+    {
+        // Growing frees the old buffer; an element of this very array is
+        // found again at its index afterwards.
+        const INT_PTR iOwn = IndexOfOwnElement(std::addressof(element));
+        const UINT iElement = m_nSize;
+        if (iElement == UINT32_MAX || !GrowBuffer(iElement + 1))
+            return 0;
+        ::new (static_cast<void*>(m_pData + iElement)) E(iOwn >= 0 ? m_pData[iOwn] : element);
+        m_nSize++;
+        return iElement;
+    }
+
     static void CheckIndex(UINT iElement, UINT nSize)
     {
         if (iElement >= nSize)
