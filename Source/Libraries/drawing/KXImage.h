@@ -126,6 +126,7 @@ public:
 
     static KXBitmap* FromFile(LPCWSTR path);
 
+    using KXImage::Save;
     HRESULT Save(IStream* stream, const void* encoderClsid) override;
     HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters) override;
     HRESULT SaveAdd(const KXEncoderParameters* parameters) override;
