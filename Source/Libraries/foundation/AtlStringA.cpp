@@ -991,24 +991,24 @@ int CAtlStringA::CompareNoCase(const char* psz) const { return CompareNarrow(m_p
 int CAtlStringA::CompareNoCase(const char16_t* psz) const { return CompareWide(m_pchData, psz, false); }
 int CAtlStringA::CompareNoCase(const uint16_t* psz) const { return CompareWide(m_pchData, psz, false); }
 
-int CAtlStringA::Collate(const CAtlStringA& str, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const CAtlStringA& str, bool bCaseSensitive) const
 {
-    return CompareNarrow(m_pchData, str.m_pchData, bCaseSensitive != FALSE);
+    return CompareNarrow(m_pchData, str.m_pchData, bCaseSensitive);
 }
 
-int CAtlStringA::Collate(const char* psz, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const char* psz, bool bCaseSensitive) const
 {
-    return CompareNarrow(m_pchData, psz, bCaseSensitive != FALSE);
+    return CompareNarrow(m_pchData, psz, bCaseSensitive);
 }
 
-int CAtlStringA::Collate(const char16_t* psz, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const char16_t* psz, bool bCaseSensitive) const
 {
-    return CompareWide(m_pchData, psz, bCaseSensitive != FALSE);
+    return CompareWide(m_pchData, psz, bCaseSensitive);
 }
 
-int CAtlStringA::Collate(const uint16_t* psz, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const uint16_t* psz, bool bCaseSensitive) const
 {
-    return CompareWide(m_pchData, psz, bCaseSensitive != FALSE);
+    return CompareWide(m_pchData, psz, bCaseSensitive);
 }
 
 int CAtlStringA::CollateNoCase(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, false); }
@@ -1063,20 +1063,20 @@ bool operator>=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(ps
 // ---------------------------------------------------------------------------
 // Collection template support
 
-void ConstructElements(CAtlStringA* pElements, int nCount)
+void ConstructElements(CAtlStringA* pElements, INT_PTR nCount)
 {
-    for (int i = 0; i < nCount; ++i)
+    for (INT_PTR i = 0; i < nCount; ++i)
         new (&pElements[i]) CAtlStringA();
 }
 
-void DestructElements(CAtlStringA* pElements, int nCount)
+void DestructElements(CAtlStringA* pElements, INT_PTR nCount)
 {
-    for (int i = 0; i < nCount; ++i)
+    for (INT_PTR i = 0; i < nCount; ++i)
         pElements[i].~CAtlStringA();
 }
 
-void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, int nCount)
+void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, INT_PTR nCount)
 {
-    for (int i = 0; i < nCount; ++i)
+    for (INT_PTR i = 0; i < nCount; ++i)
         pDest[i] = pSrc[i];
 }
