@@ -1,0 +1,76 @@
+// Number objects.
+#include "CoreFoundation/CFNumber.h"
+
+#include <cmath>
+#include <limits>
+
+CFTypeID CFNumberGetTypeID()
+{
+    return kCFRuntimeNumberTypeID;
+}
+
+CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr)
+{
+    if (valuePtr == nullptr)
+        return nullptr;
+    auto* number = new __CFNumber;
+    switch (type) {
+    case kCFNumberSInt32Type:
+    case kCFNumberIntType:
+        number->m_integer = *static_cast<const int32_t*>(valuePtr);
+        break;
+    case kCFNumberSInt64Type:
+    case kCFNumberLongLongType:
+        number->m_integer = *static_cast<const int64_t*>(valuePtr);
+        break;
+    case kCFNumberFloat64Type:
+    case kCFNumberDoubleType:
+        number->m_isReal = true;
+        number->m_real = *static_cast<const double*>(valuePtr);
+        break;
+    default:
+        delete number;
+        return nullptr;
+    }
+    return number;
+}
+
+Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr)
+{
+    if (number == nullptr || valuePtr == nullptr)
+        return false;
+    switch (type) {
+    case kCFNumberSInt32Type:
+    case kCFNumberIntType: {
+        const int64_t wide = number->m_isReal ? static_cast<int64_t>(number->m_real) : number->m_integer;
+        *static_cast<int32_t*>(valuePtr) = static_cast<int32_t>(wide);
+        return !number->m_isReal && wide >= std::numeric_limits<int32_t>::min() &&
+               wide <= std::numeric_limits<int32_t>::max();
+    }
+    case kCFNumberSInt64Type:
+    case kCFNumberLongLongType:
+        *static_cast<int64_t*>(valuePtr) = number->m_isReal ? static_cast<int64_t>(number->m_real) : number->m_integer;
+        return !number->m_isReal;
+    case kCFNumberFloat64Type:
+    case kCFNumberDoubleType:
+        *static_cast<double*>(valuePtr) = number->m_isReal ? number->m_real : static_cast<double>(number->m_integer);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Boolean CFNumberIsFloatType(CFNumberRef number)
+{
+    return number != nullptr && number->m_isReal;
+}
+
+Boolean CFNumberEqualValues(CFNumberRef a, CFNumberRef b)
+{
+    if (a->m_isReal || b->m_isReal) {
+        const double x = a->m_isReal ? a->m_real : static_cast<double>(a->m_integer);
+        const double y = b->m_isReal ? b->m_real : static_cast<double>(b->m_integer);
+        return x == y;
+    }
+    return a->m_integer == b->m_integer;
+}
