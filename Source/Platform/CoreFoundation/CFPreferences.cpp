@@ -310,7 +310,7 @@ Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName
             PendingStores().erase(path);
         }
         for (const auto& [name, value] : changes) {
-            CFHolder<CFStringRef> keyString(CFStringCreateWithCharacters(kCFAllocatorDefault, name.data(),
+            CFHolder<CFStringRef> keyString(CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(name.data()),
                                                                          static_cast<CFIndex>(name.size())));
             if (value)
                 CFDictionarySetValue(stored.Get(), keyString.Get(), value.Get());

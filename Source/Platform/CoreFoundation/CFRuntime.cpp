@@ -74,7 +74,8 @@ CFStringRef CFStringCreateWithCharacters(CFAllocatorRef, const UniChar* chars, C
 {
     if (numChars < 0 || (chars == nullptr && numChars > 0))
         return nullptr;
-    return new __CFString(std::u16string(chars, chars + numChars));
+    const auto* units = reinterpret_cast<const char16_t*>(chars);
+    return new __CFString(std::u16string(units, units + numChars));
 }
 
 CFStringRef CFStringCreateWithUTF8(const char* text)
@@ -107,7 +108,7 @@ void CFStringGetCharacters(CFStringRef string, CFRange range, UniChar* buffer)
     if (range.location >= size)
         return;
     const CFIndex count = std::min(range.length, size - range.location);
-    std::copy_n(string->m_units.data() + range.location, count, buffer);
+    std::copy_n(string->m_units.data() + range.location, count, reinterpret_cast<char16_t*>(buffer));
 }
 
 std::u16string CFStringGetUnits(CFStringRef string)

@@ -11,7 +11,7 @@ using Boolean = unsigned char;
 using CFIndex = long;
 using CFTypeID = unsigned long;
 using CFHashCode = unsigned long;
-using UniChar = char16_t;
+using UniChar = uint16_t;  // one UTF-16 unit, as the platform declares it
 using CFTypeRef = const void*;
 
 struct CFRange

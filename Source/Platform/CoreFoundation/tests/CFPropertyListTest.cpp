@@ -91,7 +91,7 @@ TEST(CFPropertyList, CarriageReturnsSurviveAndControlCharactersAreReplaced)
     CFHolder<CFMutableDictionaryRef> d(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
                                                                  &kCFTypeDictionaryValueCallBacks));
     const char16_t units[] = u"a\r\nb\x01";
-    CFHolder<CFStringRef> value(CFStringCreateWithCharacters(kCFAllocatorDefault, units, 5));
+    CFHolder<CFStringRef> value(CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units), 5));
     CFDictionarySetValue(d.Get(), Str("k").Get(), value.Get());
     const std::string written = CFPropertyListCreateXMLText(d.Get());
     CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(written, nullptr));
