@@ -1,5 +1,7 @@
 // Dictionaries.
 #include "CoreFoundation/CFDictionary.h"
+#include "CoreFoundation/CFPropertyList.h"
+#include "CoreFoundation/CFStringUTF8.h"
 
 const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks{0};
 const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{0};
@@ -10,7 +12,7 @@ bool KeyUnits(CFTypeRef key, std::u16string& units)
 {
     if (key == nullptr || CFGetTypeID(key) != CFStringGetTypeID())
         return false;
-    units = static_cast<CFStringRef>(key)->m_units;
+    units = CFStringCopyUnits(static_cast<CFStringRef>(key));
     return true;
 }
 
@@ -24,9 +26,15 @@ __CFDictionary::~__CFDictionary()
     }
 }
 
+CFTypeID __CFDictionary::GetTypeID() const
+{
+    return CFDictionaryGetTypeID();
+}
+
 CFTypeID CFDictionaryGetTypeID()
 {
-    return kCFRuntimeDictionaryTypeID;
+    static const CFTypeID s_typeID = CFRuntimeRegisterType();
+    return s_typeID;
 }
 
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex, const CFDictionaryKeyCallBacks*,
@@ -129,7 +137,7 @@ Boolean CFDictionaryEqualContents(CFDictionaryRef a, CFDictionaryRef b)
         return false;
     for (const auto& [name, entry] : a->m_entries) {
         const auto other = b->m_entries.find(name);
-        if (other == b->m_entries.end() || !CFEqual(entry.value, other->second.value))
+        if (other == b->m_entries.end() || !CFPropertyListEqual(entry.value, other->second.value))
             return false;
     }
     return true;

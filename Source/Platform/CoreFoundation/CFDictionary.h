@@ -4,8 +4,10 @@
 #pragma once
 
 #include "CoreFoundation/CFRuntime.h"
+#include "CoreFoundation/CFString.h"
 
 #include <map>
+#include <string>
 
 typedef const struct __CFDictionary* CFDictionaryRef;
 typedef struct __CFDictionary* CFMutableDictionaryRef;
@@ -25,8 +27,8 @@ extern const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks;
 
 struct __CFDictionary : __CFRuntimeBase
 {
-    __CFDictionary() : __CFRuntimeBase(kCFRuntimeDictionaryTypeID) {}
     ~__CFDictionary() override;
+    CFTypeID GetTypeID() const override;
 
     struct Entry
     {

@@ -1,12 +1,24 @@
 // Number objects.
 #include "CoreFoundation/CFNumber.h"
 
+#include "CoreFoundation/CFRuntime.h"
+
 #include <cmath>
 #include <limits>
 
+struct __CFNumber : __CFRuntimeBase
+{
+    CFTypeID GetTypeID() const override { return CFNumberGetTypeID(); }
+
+    bool m_isReal = false;
+    int64_t m_integer = 0;
+    double m_real = 0.0;
+};
+
 CFTypeID CFNumberGetTypeID()
 {
-    return kCFRuntimeNumberTypeID;
+    static const CFTypeID s_typeID = CFRuntimeRegisterType();
+    return s_typeID;
 }
 
 CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr)
@@ -73,4 +85,14 @@ Boolean CFNumberEqualValues(CFNumberRef a, CFNumberRef b)
         return x == y;
     }
     return a->m_integer == b->m_integer;
+}
+
+int64_t CFNumberGetInteger(CFNumberRef number)
+{
+    return number == nullptr ? 0 : number->m_integer;
+}
+
+double CFNumberGetReal(CFNumberRef number)
+{
+    return number == nullptr ? 0.0 : number->m_real;
 }

@@ -2,7 +2,7 @@
 // the property lists of the preference store hold them.
 #pragma once
 
-#include "CoreFoundation/CFRuntime.h"
+#include "CoreFoundation/CFBase.h"
 
 typedef const struct __CFNumber* CFNumberRef;
 
@@ -17,14 +17,6 @@ enum : CFNumberType
     kCFNumberDoubleType = 13,
 };
 
-struct __CFNumber : __CFRuntimeBase
-{
-    __CFNumber() : __CFRuntimeBase(kCFRuntimeNumberTypeID) {}
-    bool m_isReal = false;
-    int64_t m_integer = 0;
-    double m_real = 0.0;
-};
-
 CFTypeID CFNumberGetTypeID();
 // Null for a type this layer does not keep (only the integer and double
 // types above).
@@ -34,3 +26,6 @@ CFNumberRef CFNumberCreate(CFAllocatorRef allocator, CFNumberType type, const vo
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr);
 Boolean CFNumberIsFloatType(CFNumberRef number);
 Boolean CFNumberEqualValues(CFNumberRef a, CFNumberRef b);
+// The value as written to a property list: an integer, or a real.
+int64_t CFNumberGetInteger(CFNumberRef number);
+double CFNumberGetReal(CFNumberRef number);

@@ -1,6 +1,8 @@
 // Preference files: locking, reading, atomic rewriting.
 #include "CoreFoundation/CFPreferences.h"
 #include "CoreFoundation/CFDictionary.h"
+#include "CoreFoundation/CFHolder.h"
+#include "CoreFoundation/CFStringUTF8.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,12 +16,10 @@
 
 namespace {
 
-// Constant strings that are never freed.
+// Constant strings, made once and never released.
 CFStringRef MakeConstant(const char16_t* text)
 {
-    auto* string = new __CFString(text);
-    string->m_refCount = 1L << 30;
-    return string;
+    return CFStringCreateFromUnits(text);
 }
 
 } // namespace
@@ -91,7 +91,7 @@ bool IsFileName(const std::u16string& name)
 
 bool SameText(CFStringRef a, CFStringRef b)
 {
-    return a != nullptr && b != nullptr && a->m_units == b->m_units;
+    return a != nullptr && b != nullptr && CFStringCopyUnits(a) == CFStringCopyUnits(b);
 }
 
 bool MakeFolders(const std::string& folder)
@@ -244,7 +244,7 @@ void ReleaseLock(const std::string& path)
 
 std::string CFPreferencesGetStorePath(CFStringRef applicationID, CFStringRef userName, CFStringRef)
 {
-    if (applicationID == nullptr || !IsFileName(applicationID->m_units))
+    if (applicationID == nullptr || !IsFileName(CFStringCopyUnits(applicationID)))
         return std::string();
     std::string folder;
     if (SameText(userName, kCFPreferencesCurrentUser))
@@ -253,7 +253,7 @@ std::string CFPreferencesGetStorePath(CFStringRef applicationID, CFStringRef use
         folder = MachineFolder();
     else
         return std::string();
-    return folder + "/" + CFStringGetUTF8(applicationID) + ".plist";
+    return folder + "/" + CFStringCopyUTF8(applicationID) + ".plist";
 }
 
 CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef applicationID, CFStringRef userName,
@@ -266,7 +266,7 @@ CFPropertyListRef CFPreferencesCopyValue(CFStringRef key, CFStringRef applicatio
         std::lock_guard<std::mutex> guard(StateMutex());
         const auto store = PendingStores().find(path);
         if (store != PendingStores().end()) {
-            const auto change = store->second.changes.find(key->m_units);
+            const auto change = store->second.changes.find(CFStringCopyUnits(key));
             if (change != store->second.changes.end())
                 return CFRetain(change->second.Get());
         }
@@ -284,7 +284,7 @@ void CFPreferencesSetValue(CFStringRef key, CFPropertyListRef value, CFStringRef
     if (path.empty() || key == nullptr)
         return;
     std::lock_guard<std::mutex> guard(StateMutex());
-    PendingStores()[path].changes[key->m_units] = CFHolder<CFTypeRef>(CFRetain(value));
+    PendingStores()[path].changes[CFStringCopyUnits(key)] = CFHolder<CFTypeRef>(CFRetain(value));
 }
 
 Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName, CFStringRef hostName)
@@ -310,8 +310,7 @@ Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName
             PendingStores().erase(path);
         }
         for (const auto& [name, value] : changes) {
-            CFHolder<CFStringRef> keyString(CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(name.data()),
-                                                                         static_cast<CFIndex>(name.size())));
+            CFHolder<CFStringRef> keyString(CFStringCreateFromUnits(name));
             if (value)
                 CFDictionarySetValue(stored.Get(), keyString.Get(), value.Get());
             else

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "CoreFoundation/CFPropertyList.h"
+#include "CoreFoundation/CFString.h"
 
 #include <string>
 

@@ -1,12 +1,47 @@
 // Property-list XML through TinyXML.
 #include "CoreFoundation/CFPropertyList.h"
 #include "CoreFoundation/CFDictionary.h"
+#include "CoreFoundation/CFHolder.h"
 #include "CoreFoundation/CFNumber.h"
+#include "CoreFoundation/CFRuntime.h"
+#include "CoreFoundation/CFStringUTF8.h"
 
 #include <tinyxml.h>
 
 #include <charconv>
 #include <cstring>
+
+// An element this layer does not interpret, held as its XML text.
+struct __CFPropertyListNode : __CFRuntimeBase
+{
+    explicit __CFPropertyListNode(std::string xml) : m_xml(std::move(xml)) {}
+    CFTypeID GetTypeID() const override { return CFPropertyListNodeGetTypeID(); }
+    std::string m_xml;
+};
+
+CFTypeID CFPropertyListNodeGetTypeID()
+{
+    static const CFTypeID s_typeID = CFRuntimeRegisterType();
+    return s_typeID;
+}
+
+Boolean CFPropertyListEqual(CFPropertyListRef a, CFPropertyListRef b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || CFGetTypeID(a) != CFGetTypeID(b))
+        return false;
+    const CFTypeID type = CFGetTypeID(a);
+    if (type == CFStringGetTypeID())
+        return CFStringCopyUnits(static_cast<CFStringRef>(a)) == CFStringCopyUnits(static_cast<CFStringRef>(b));
+    if (type == CFNumberGetTypeID())
+        return CFNumberEqualValues(static_cast<CFNumberRef>(a), static_cast<CFNumberRef>(b));
+    if (type == CFDictionaryGetTypeID())
+        return CFDictionaryEqualContents(static_cast<CFDictionaryRef>(a), static_cast<CFDictionaryRef>(b));
+    if (type == CFPropertyListNodeGetTypeID())
+        return static_cast<const __CFPropertyListNode*>(a)->m_xml == static_cast<const __CFPropertyListNode*>(b)->m_xml;
+    return false;
+}
 
 namespace {
 
@@ -45,7 +80,7 @@ CFPropertyListRef ParseDictionary(const TiXmlElement* element, std::string* erro
             SetError(error, "a <key> without a value");
             return nullptr;
         }
-        CFHolder<CFStringRef> key(CFStringCreateWithUTF8(TextOf(child).c_str()));
+        CFHolder<CFStringRef> key(CFStringCreateFromUTF8(TextOf(child)));
         CFHolder<CFTypeRef> value(ParseValue(valueElement, error));
         if (!key || !value)
             return nullptr;
@@ -90,7 +125,7 @@ CFPropertyListRef ParseValue(const TiXmlElement* element, std::string* error)
     if (std::strcmp(name, "dict") == 0)
         return ParseDictionary(element, error);
     if (std::strcmp(name, "string") == 0) {
-        CFStringRef string = CFStringCreateWithUTF8(TextOf(element).c_str());
+        CFStringRef string = CFStringCreateFromUTF8(TextOf(element));
         if (string == nullptr)
             SetError(error, "a <string> that is not UTF-8");
         return string;
@@ -148,7 +183,7 @@ void WriteDictionary(std::string& out, CFDictionaryRef dictionary, int depth)
     for (const auto& [name, entry] : dictionary->m_entries) {
         Indent(out, depth + 1);
         out += "<key>";
-        AppendEscaped(out, CFStringGetUTF8(entry.key));
+        AppendEscaped(out, CFStringCopyUTF8(entry.key));
         out += "</key>\n";
         Indent(out, depth + 1);
         WriteValue(out, entry.value, depth + 1);
@@ -159,38 +194,29 @@ void WriteDictionary(std::string& out, CFDictionaryRef dictionary, int depth)
 
 void WriteValue(std::string& out, CFTypeRef value, int depth)
 {
-    switch (CFGetTypeID(value)) {
-    case kCFRuntimeDictionaryTypeID:
+    const CFTypeID type = CFGetTypeID(value);
+    char buffer[64];
+    if (type == CFDictionaryGetTypeID()) {
         WriteDictionary(out, static_cast<CFDictionaryRef>(value), depth);
-        break;
-    case kCFRuntimeStringTypeID:
+    } else if (type == CFStringGetTypeID()) {
         out += "<string>";
-        AppendEscaped(out, CFStringGetUTF8(static_cast<CFStringRef>(value)));
+        AppendEscaped(out, CFStringCopyUTF8(static_cast<CFStringRef>(value)));
         out += "</string>\n";
-        break;
-    case kCFRuntimeNumberTypeID: {
-        const auto number = static_cast<CFNumberRef>(value);
-        char buffer[64];
-        if (CFNumberIsFloatType(number)) {
-            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number->m_real);
-            out += "<real>";
-            out.append(buffer, ec == std::errc() ? end : buffer);
-            out += "</real>\n";
-        } else {
-            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, number->m_integer);
-            out += "<integer>";
-            out.append(buffer, ec == std::errc() ? end : buffer);
-            out += "</integer>\n";
-        }
-        break;
-    }
-    case kCFRuntimePropertyListNodeTypeID:
+    } else if (type == CFNumberGetTypeID() && CFNumberIsFloatType(static_cast<CFNumberRef>(value))) {
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetReal(static_cast<CFNumberRef>(value)));
+        out += "<real>";
+        out.append(buffer, ec == std::errc() ? end : buffer);
+        out += "</real>\n";
+    } else if (type == CFNumberGetTypeID()) {
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetInteger(static_cast<CFNumberRef>(value)));
+        out += "<integer>";
+        out.append(buffer, ec == std::errc() ? end : buffer);
+        out += "</integer>\n";
+    } else if (type == CFPropertyListNodeGetTypeID()) {
         out += static_cast<const __CFPropertyListNode*>(value)->m_xml;
         out += "\n";
-        break;
-    default:
+    } else {
         out += "<string></string>\n";
-        break;
     }
 }
 

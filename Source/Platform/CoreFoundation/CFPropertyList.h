@@ -5,25 +5,21 @@
 // never drops what another program stored in it.
 #pragma once
 
-#include "CoreFoundation/CFRuntime.h"
+#include "CoreFoundation/CFBase.h"
 
 #include <string>
 
 using CFPropertyListRef = CFTypeRef;
 
-// An element this layer does not interpret, held as its XML text.
-struct __CFPropertyListNode : __CFRuntimeBase
-{
-    explicit __CFPropertyListNode(std::string xml)
-        : __CFRuntimeBase(kCFRuntimePropertyListNodeTypeID), m_xml(std::move(xml))
-    {
-    }
-    std::string m_xml;
-};
-
 // Parses a whole property-list document (UTF-8). Null, with a message in
 // error when it is given, when the text is not a well-formed property list.
 CFPropertyListRef CFPropertyListCreateFromXMLText(const std::string& text, std::string* error);
+
+// The type of the preserved elements (held as their XML text).
+CFTypeID CFPropertyListNodeGetTypeID();
+
+// Deep equality of strings, numbers, dictionaries and preserved elements.
+Boolean CFPropertyListEqual(CFPropertyListRef a, CFPropertyListRef b);
 
 // The XML document of a property list whose objects are all of this layer.
 std::string CFPropertyListCreateXMLText(CFPropertyListRef propertyList);

@@ -1,4 +1,6 @@
 #include "CoreFoundation/CFDictionary.h"
+#include "CoreFoundation/CFHolder.h"
+#include "CoreFoundation/CFStringUTF8.h"
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFPreferences.h"
 
@@ -17,7 +19,7 @@ namespace {
 
 CFHolder<CFStringRef> Str(const char* text)
 {
-    return CFHolder<CFStringRef>(CFStringCreateWithUTF8(text));
+    return CFHolder<CFStringRef>(CFStringCreateFromUTF8(text));
 }
 
 std::string ReadFile(const std::string& path)
@@ -84,14 +86,14 @@ TEST_F(CFPreferencesTest, SetIsPendingUntilSynchronised)
     EXPECT_FALSE(std::filesystem::exists(path));
     CFHolder<CFTypeRef> pending(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     ASSERT_TRUE(pending);
-    EXPECT_EQ(u"hello", CFStringGetUnits(static_cast<CFStringRef>(pending.Get())));
+    EXPECT_EQ(u"hello", CFStringCopyUnits(static_cast<CFStringRef>(pending.Get())));
 
     ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     EXPECT_NE(std::string::npos, ReadFile(path).find("<key>Greeting</key>"));
     CFPreferencesResetPendingChanges();
     CFHolder<CFTypeRef> stored(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(u"hello", CFStringGetUnits(static_cast<CFStringRef>(stored.Get())));
+    EXPECT_EQ(u"hello", CFStringCopyUnits(static_cast<CFStringRef>(stored.Get())));
     // The machine scope is a different file.
     CFHolder<CFTypeRef> machine(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesAnyUser, kCFPreferencesCurrentHost));
     EXPECT_FALSE(machine);

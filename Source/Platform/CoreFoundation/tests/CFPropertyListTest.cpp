@@ -1,4 +1,6 @@
 #include "CoreFoundation/CFDictionary.h"
+#include "CoreFoundation/CFHolder.h"
+#include "CoreFoundation/CFStringUTF8.h"
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFPropertyList.h"
 
@@ -8,7 +10,7 @@ namespace {
 
 CFHolder<CFStringRef> Str(const char* text)
 {
-    return CFHolder<CFStringRef>(CFStringCreateWithUTF8(text));
+    return CFHolder<CFStringRef>(CFStringCreateFromUTF8(text));
 }
 
 TEST(CFDictionary, SetGetRemoveAndCount)
@@ -32,8 +34,8 @@ TEST(CFDictionary, SetGetRemoveAndCount)
 
     CFTypeRef keys[2];
     CFDictionaryGetKeysAndValues(d.Get(), keys, nullptr);
-    EXPECT_EQ(u"a", CFStringGetUnits(static_cast<CFStringRef>(keys[0])));
-    EXPECT_EQ(u"b", CFStringGetUnits(static_cast<CFStringRef>(keys[1])));
+    EXPECT_EQ(u"a", CFStringCopyUnits(static_cast<CFStringRef>(keys[0])));
+    EXPECT_EQ(u"b", CFStringCopyUnits(static_cast<CFStringRef>(keys[1])));
 
     CFDictionaryRemoveValue(d.Get(), sameKey.Get());
     EXPECT_EQ(1, CFGetRetainCount(number.Get()));
@@ -51,7 +53,7 @@ TEST(CFDictionary, MutableCopySharesEntriesButNotTheTable)
     CFDictionarySetValue(copy.Get(), Str("other").Get(), value.Get());
     EXPECT_EQ(1, CFDictionaryGetCount(d.Get()));
     EXPECT_EQ(2, CFDictionaryGetCount(copy.Get()));
-    EXPECT_FALSE(CFEqual(d.Get(), copy.Get()));
+    EXPECT_FALSE(CFPropertyListEqual(d.Get(), copy.Get()));
 }
 
 TEST(CFPropertyList, RoundTripKeepsTypesTextAndForeignNodes)
@@ -70,18 +72,18 @@ TEST(CFPropertyList, RoundTripKeepsTypesTextAndForeignNodes)
     ASSERT_TRUE(parsed) << error;
     ASSERT_EQ(CFDictionaryGetTypeID(), CFGetTypeID(parsed.Get()));
     auto d = static_cast<CFDictionaryRef>(parsed.Get());
-    EXPECT_EQ(u"  spaced & <b> caf\u00e9 ", CFStringGetUnits(static_cast<CFStringRef>(CFDictionaryGetValue(d, Str("name").Get()))));
+    EXPECT_EQ(u"  spaced & <b> caf\u00e9 ", CFStringCopyUnits(static_cast<CFStringRef>(CFDictionaryGetValue(d, Str("name").Get()))));
     int32_t count = 0;
     CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(d, Str("count").Get())), kCFNumberIntType, &count);
     EXPECT_EQ(-42, count);
     auto nested = static_cast<CFDictionaryRef>(CFDictionaryGetValue(d, Str("nested").Get()));
     ASSERT_EQ(CFDictionaryGetTypeID(), CFGetTypeID(nested));
-    EXPECT_EQ(u"", CFStringGetUnits(static_cast<CFStringRef>(CFDictionaryGetValue(nested, Str("empty").Get()))));
+    EXPECT_EQ(u"", CFStringCopyUnits(static_cast<CFStringRef>(CFDictionaryGetValue(nested, Str("empty").Get()))));
 
     const std::string written = CFPropertyListCreateXMLText(parsed.Get());
     CFHolder<CFTypeRef> again(CFPropertyListCreateFromXMLText(written, &error));
     ASSERT_TRUE(again) << error << "\n" << written;
-    EXPECT_TRUE(CFEqual(parsed.Get(), again.Get())) << written;
+    EXPECT_TRUE(CFPropertyListEqual(parsed.Get(), again.Get())) << written;
     EXPECT_NE(std::string::npos, written.find("<true"));
     EXPECT_NE(std::string::npos, written.find("<real>1.5</real>"));
 }
@@ -97,7 +99,7 @@ TEST(CFPropertyList, CarriageReturnsSurviveAndControlCharactersAreReplaced)
     CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(written, nullptr));
     ASSERT_TRUE(parsed) << written;
     EXPECT_EQ(u"a\r\nb\uFFFD",
-              CFStringGetUnits(static_cast<CFStringRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(parsed.Get()), Str("k").Get()))));
+              CFStringCopyUnits(static_cast<CFStringRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(parsed.Get()), Str("k").Get()))));
 }
 
 TEST(CFPropertyList, RejectsMalformedDocuments)

@@ -1,0 +1,1023 @@
+// The buffer management, construction, assignment, buffer access, search,
+// modification and concatenation of CAtlString. Comparison, collation and
+// case mapping live in AtlStringUnicode.cpp, formatting in
+// AtlStringFormat.cpp, the Core Foundation bridge in AtlStringCF.cpp.
+#include "foundation/AtlString.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+namespace {
+
+// The shared empty buffer: a header {-1, 0, 0} followed by one zero unit. It
+// lives in writable storage because a few operations store 0 into its length
+// or terminator, which it already holds.
+struct EmptyStringBuffer
+{
+    CAtlStringData header;
+    WCHAR terminator[2];
+};
+EmptyStringBuffer g_emptyBuffer = {{-1, 0, 0}, {0, 0}};
+
+static_assert(offsetof(EmptyStringBuffer, terminator) == sizeof(CAtlStringData),
+              "the units follow the header directly");
+
+inline bool IsNil(const CAtlStringData* pData)
+{
+    return pData == &g_emptyBuffer.header;
+}
+
+inline WCHAR Widen(char ch)
+{
+    return static_cast<WCHAR>(static_cast<unsigned char>(ch));
+}
+
+inline void WidenCopy(WCHAR* pDest, LPCSTR pSrc, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        pDest[i] = Widen(pSrc[i]);
+}
+
+inline void CopyUnits(WCHAR* pDest, LPCWSTR pSrc, int nCount)
+{
+    if (nCount > 0)
+        std::memmove(pDest, pSrc, static_cast<size_t>(nCount) * sizeof(WCHAR));
+}
+
+inline int SafeStrlenA(LPCSTR psz)
+{
+    return psz ? static_cast<int>(std::strlen(psz)) : 0;
+}
+
+// Lengths are 32-bit; a sum that does not fit is an allocation that cannot
+// be made.
+inline int CheckedSum(int a, int b)
+{
+    if (b > INT_MAX - a)
+        throw std::bad_alloc();
+    return a + b;
+}
+
+inline bool IsTrimSpace(WCHAR ch)
+{
+    return (ch >= 9 && ch <= 13) || ch == 32;
+}
+
+inline LPCWSTR AsWide(const uint16_t* p)
+{
+    return reinterpret_cast<LPCWSTR>(p);
+}
+
+// A widened copy of 8-bit text, for the operations that take 8-bit text but
+// work on units.
+class CWidened
+{
+public:
+    explicit CWidened(LPCSTR psz) : m_str(psz) {}
+    LPCWSTR GetString() const { return m_str.GetString(); }
+    int GetLength() const { return m_str.GetLength(); }
+
+private:
+    CAtlString m_str;
+};
+
+} // namespace
+
+CAtlStringData* _afxDataNil = &g_emptyBuffer.header;
+LPCWSTR _afxPchNil = g_emptyBuffer.terminator;
+const WCHAR afxChNil = 0;
+
+const CAtlString& AfxGetEmptyString()
+{
+    // The pointer variable itself, seen as a string: one pointer to the
+    // shared empty buffer's zero unit.
+    return *reinterpret_cast<const CAtlString*>(&_afxPchNil);
+}
+
+// ---------------------------------------------------------------------------
+// Internal operations
+
+void CAtlString::AllocBuffer(int nLen)
+{
+    if (nLen <= 0) {
+        Init();
+        return;
+    }
+    const size_t bytes = sizeof(CAtlStringData) + (static_cast<size_t>(nLen) + 1) * sizeof(WCHAR);
+    auto* pData = reinterpret_cast<CAtlStringData*>(new BYTE[bytes]);
+    pData->nRefs = 1;
+    pData->nDataLength = nLen;
+    pData->nAllocLength = nLen;
+    pData->data()[nLen] = 0;
+    m_pchData = pData->data();
+}
+
+void CAtlString::FreeData(CAtlStringData* pData)
+{
+    delete[] reinterpret_cast<BYTE*>(pData);
+}
+
+int CAtlString::SafeStrlen(LPCWSTR psz)
+{
+    return psz ? static_cast<int>(std::char_traits<char16_t>::length(psz)) : 0;
+}
+
+void CAtlString::Release()
+{
+    Release(GetData());
+    Init();
+}
+
+void CAtlString::Release(CAtlStringData* pData)
+{
+    if (pData && !IsNil(pData) && --pData->nRefs <= 0)
+        FreeData(pData);
+}
+
+void CAtlString::AllocCopy(CAtlString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
+{
+    const int nNewLen = CheckedSum(nCopyLen, nExtraLen);
+    if (nNewLen == 0) {
+        dest.Init();
+        return;
+    }
+    dest.AllocBuffer(nNewLen);
+    CopyUnits(dest.m_pchData, m_pchData + nCopyIndex, nCopyLen);
+}
+
+void CAtlString::ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2)
+{
+    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
+    if (nNewLen == 0)
+        return;
+    AllocBuffer(nNewLen);
+    CopyUnits(m_pchData, pszSrc1, nSrc1Len);
+    CopyUnits(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
+}
+
+void CAtlString::ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2)
+{
+    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
+    if (nNewLen == 0)
+        return;
+    AllocBuffer(nNewLen);
+    WidenCopy(m_pchData, pszSrc1, nSrc1Len);
+    CopyUnits(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
+}
+
+void CAtlString::ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2)
+{
+    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
+    if (nNewLen == 0)
+        return;
+    AllocBuffer(nNewLen);
+    CopyUnits(m_pchData, pszSrc1, nSrc1Len);
+    WidenCopy(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
+}
+
+void CAtlString::ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2)
+{
+    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
+    if (nNewLen == 0)
+        return;
+    AllocBuffer(nNewLen);
+    WidenCopy(m_pchData, pszSrc1, nSrc1Len);
+    WidenCopy(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
+}
+
+void CAtlString::ConcatInPlace(int nSrcLen, LPCWSTR pszSrc)
+{
+    if (nSrcLen <= 0)
+        return;
+    CAtlStringData* pData = GetData();
+    if (pData->nRefs <= 1 && nSrcLen <= pData->nAllocLength - pData->nDataLength) {
+        CopyUnits(m_pchData + pData->nDataLength, pszSrc, nSrcLen);
+        pData->nDataLength += nSrcLen;
+        m_pchData[pData->nDataLength] = 0;
+        return;
+    }
+    // The old buffer is released only after the copy, so the source may lie
+    // inside it (appending a string to itself).
+    ConcatCopy(pData->nDataLength, m_pchData, nSrcLen, pszSrc);
+    Release(pData);
+}
+
+void CAtlString::ConcatInPlace(int nSrcLen, LPCSTR pszSrc)
+{
+    if (nSrcLen <= 0)
+        return;
+    CAtlStringData* pData = GetData();
+    if (pData->nRefs <= 1 && nSrcLen <= pData->nAllocLength - pData->nDataLength) {
+        WidenCopy(m_pchData + pData->nDataLength, pszSrc, nSrcLen);
+        pData->nDataLength += nSrcLen;
+        m_pchData[pData->nDataLength] = 0;
+        return;
+    }
+    ConcatCopy(pData->nDataLength, m_pchData, nSrcLen, pszSrc);
+    Release(pData);
+}
+
+void CAtlString::CopyBeforeWrite()
+{
+    CAtlStringData* pData = GetData();
+    if (pData->nRefs <= 1)
+        return;
+    Release();
+    AllocBuffer(pData->nDataLength);
+    CopyUnits(m_pchData, pData->data(), pData->nDataLength);
+}
+
+void CAtlString::AllocBeforeWrite(int nLen)
+{
+    CAtlStringData* pData = GetData();
+    if (pData->nRefs > 1 || nLen > pData->nAllocLength) {
+        Release();
+        AllocBuffer(nLen);
+    }
+}
+
+void CAtlString::SetLengthAndTerminator(int nLen)
+{
+    // The shared empty buffer already holds length 0 and its zero unit; it
+    // is never written, so that threads holding empty strings never race.
+    CAtlStringData* pData = GetData();
+    if (IsNil(pData))
+        return;
+    pData->nDataLength = nLen;
+    m_pchData[nLen] = 0;
+}
+
+void CAtlString::AssignCopy(int nSrcLen, LPCWSTR pszSrc)
+{
+    nSrcLen = std::max(nSrcLen, 0);
+    AllocBeforeWrite(nSrcLen);
+    CopyUnits(m_pchData, pszSrc, nSrcLen);
+    SetLengthAndTerminator(nSrcLen);
+}
+
+void CAtlString::AssignCopy(int nSrcLen, LPCSTR pszSrc)
+{
+    nSrcLen = std::max(nSrcLen, 0);
+    AllocBeforeWrite(nSrcLen);
+    WidenCopy(m_pchData, pszSrc, nSrcLen);
+    SetLengthAndTerminator(nSrcLen);
+}
+
+// ---------------------------------------------------------------------------
+// Construction and destruction
+
+CAtlString::CAtlString()
+{
+    Init();
+}
+
+CAtlString::CAtlString(const CAtlString& src)
+{
+    if (src.GetData()->nRefs >= 0) {
+        m_pchData = src.m_pchData;
+        ++GetData()->nRefs;
+    } else {
+        Init();
+        *this = src.m_pchData;
+    }
+}
+
+CAtlString::CAtlString(LPCWSTR psz)
+{
+    Init();
+    const int nLen = SafeStrlen(psz);
+    if (nLen > 0) {
+        AllocBuffer(nLen);
+        CopyUnits(m_pchData, psz, nLen);
+    }
+}
+
+CAtlString::CAtlString(const uint16_t* psz) : CAtlString(AsWide(psz)) {}
+
+CAtlString::CAtlString(LPCWSTR pch, int nLength)
+{
+    Init();
+    if (nLength > 0) {
+        AllocBuffer(nLength);
+        CopyUnits(m_pchData, pch, nLength);
+    }
+}
+
+CAtlString::CAtlString(const uint16_t* pch, int nLength) : CAtlString(AsWide(pch), nLength) {}
+
+CAtlString::CAtlString(LPCSTR psz)
+{
+    Init();
+    const int nLen = SafeStrlenA(psz);
+    if (nLen > 0) {
+        AllocBuffer(nLen);
+        WidenCopy(m_pchData, psz, nLen);
+    }
+}
+
+CAtlString::CAtlString(LPCSTR psz, int nLength)
+{
+    Init();
+    if (psz && nLength > 0) {
+        AllocBuffer(nLength);
+        // Bytes up to the count or the text's terminator; the rest of the
+        // units are zero so the buffer never exposes uninitialised memory.
+        int i = 0;
+        for (; i < nLength && psz[i] != 0; ++i)
+            m_pchData[i] = Widen(psz[i]);
+        std::fill(m_pchData + i, m_pchData + nLength, WCHAR(0));
+    }
+}
+
+CAtlString::CAtlString(WCHAR ch, int nRepeat)
+{
+    Init();
+    if (nRepeat > 0) {
+        AllocBuffer(nRepeat);
+        std::fill(m_pchData, m_pchData + nRepeat, ch);
+    }
+}
+
+CAtlString::CAtlString(uint16_t ch, int nRepeat) : CAtlString(static_cast<WCHAR>(ch), nRepeat) {}
+
+CAtlString::CAtlString(char ch, int nRepeat) : CAtlString(Widen(ch), nRepeat) {}
+
+CAtlString::~CAtlString()
+{
+    Release(GetData());
+}
+
+// ---------------------------------------------------------------------------
+// Assignment
+
+const CAtlString& CAtlString::operator=(const CAtlString& src)
+{
+    if (m_pchData == src.m_pchData)
+        return *this;
+    CAtlStringData* pData = GetData();
+    CAtlStringData* pSrcData = src.GetData();
+    if ((pData->nRefs < 0 && !IsNil(pData)) || pSrcData->nRefs < 0) {
+        AssignCopy(pSrcData->nDataLength, src.m_pchData);
+    } else {
+        Release();
+        m_pchData = src.m_pchData;
+        ++pSrcData->nRefs;
+    }
+    return *this;
+}
+
+const CAtlString& CAtlString::operator=(LPCWSTR psz)
+{
+    AssignCopy(SafeStrlen(psz), psz);
+    return *this;
+}
+
+const CAtlString& CAtlString::operator=(const uint16_t* psz)
+{
+    return *this = AsWide(psz);
+}
+
+const CAtlString& CAtlString::operator=(WCHAR ch)
+{
+    AssignCopy(1, &ch);
+    return *this;
+}
+
+const CAtlString& CAtlString::operator=(uint16_t ch)
+{
+    return *this = static_cast<WCHAR>(ch);
+}
+
+const CAtlString& CAtlString::operator=(char ch)
+{
+    return *this = Widen(ch);
+}
+
+const CAtlString& CAtlString::operator=(LPCSTR psz)
+{
+    const int nLen = SafeStrlenA(psz);
+    if (nLen == 0)
+        Empty();
+    else
+        AssignCopy(nLen, psz);
+    return *this;
+}
+
+void CAtlString::Empty()
+{
+    CAtlStringData* pData = GetData();
+    if (pData->nDataLength == 0)
+        return;
+    if (pData->nRefs < 0)
+        AssignCopy(0, &afxChNil);
+    else
+        Release();
+}
+
+// ---------------------------------------------------------------------------
+// Access and buffer access
+
+void CAtlString::SetAt(int nIndex, WCHAR ch)
+{
+    CopyBeforeWrite();
+    m_pchData[nIndex] = ch;
+}
+
+LPWSTR CAtlString::GetBuffer(int nMinBufLength)
+{
+    CAtlStringData* pData = GetData();
+    if (pData->nRefs > 1 || nMinBufLength > pData->nAllocLength) {
+        const int nOldLen = pData->nDataLength;
+        AllocBuffer(std::max(nMinBufLength, nOldLen));
+        CopyUnits(m_pchData, pData->data(), nOldLen);
+        SetLengthAndTerminator(nOldLen);
+        Release(pData);
+    }
+    return m_pchData;
+}
+
+void CAtlString::ReleaseBuffer(int nNewLength)
+{
+    CopyBeforeWrite();
+    CAtlStringData* pData = GetData();
+    if (nNewLength == -1) {
+        nNewLength = pData->nDataLength;
+        if (nNewLength == 0) {
+            const int nMeasured = SafeStrlen(m_pchData);
+            nNewLength = std::min(nMeasured, pData->nAllocLength);
+        }
+    }
+    // A length beyond the buffer would write past its end.
+    nNewLength = std::clamp(nNewLength, 0, pData->nAllocLength);
+    SetLengthAndTerminator(nNewLength);
+}
+
+LPWSTR CAtlString::GetBufferSetLength(int nNewLength)
+{
+    nNewLength = std::max(nNewLength, 0);
+    GetBuffer(nNewLength);
+    SetLengthAndTerminator(nNewLength);
+    return m_pchData;
+}
+
+void CAtlString::Truncate(int nNewLength)
+{
+    GetBuffer(nNewLength);
+    ReleaseBuffer(nNewLength);
+}
+
+LPWSTR CAtlString::LockBuffer()
+{
+    LPWSTR psz = GetBuffer(0);
+    if (!IsNil(GetData()))
+        GetData()->nRefs = -1;
+    return psz;
+}
+
+void CAtlString::UnlockBuffer()
+{
+    if (!IsNil(GetData()))
+        GetData()->nRefs = 1;
+}
+
+void CAtlString::FreeExtra()
+{
+    CAtlStringData* pData = GetData();
+    if (pData->nDataLength == pData->nAllocLength)
+        return;
+    AllocBuffer(pData->nDataLength);
+    CopyUnits(m_pchData, pData->data(), pData->nDataLength);
+    Release(pData);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-strings
+
+CAtlString CAtlString::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetData()->nDataLength - nFirst);
+}
+
+CAtlString CAtlString::Mid(int nFirst, int nCount) const
+{
+    const int nLen = GetData()->nDataLength;
+    nFirst = std::max(nFirst, 0);
+    nCount = std::max(nCount, 0);
+    if (nFirst > nLen)
+        nCount = 0;
+    else if (nCount > nLen - nFirst)
+        nCount = nLen - nFirst;
+    if (nFirst == 0 && nCount == nLen)
+        return *this;
+    CAtlString dest;
+    AllocCopy(dest, nCount, nFirst, 0);
+    return dest;
+}
+
+CAtlString CAtlString::Left(int nCount) const
+{
+    nCount = std::max(nCount, 0);
+    if (nCount >= GetData()->nDataLength)
+        return *this;
+    CAtlString dest;
+    AllocCopy(dest, nCount, 0, 0);
+    return dest;
+}
+
+CAtlString CAtlString::Right(int nCount) const
+{
+    const int nLen = GetData()->nDataLength;
+    nCount = std::max(nCount, 0);
+    if (nCount >= nLen)
+        return *this;
+    CAtlString dest;
+    AllocCopy(dest, nCount, nLen - nCount, 0);
+    return dest;
+}
+
+// ---------------------------------------------------------------------------
+// Search: literal, unit by unit, over the stored length.
+
+int CAtlString::FindText(LPCWSTR pszSub, int nSubLen, int nStart) const
+{
+    const int nLen = GetData()->nDataLength;
+    nStart = std::max(nStart, 0);
+    if (nSubLen <= 0 || nStart > nLen)
+        return -1;
+    const std::u16string_view text(m_pchData, static_cast<size_t>(nLen));
+    const size_t pos = text.find(std::u16string_view(pszSub, static_cast<size_t>(nSubLen)),
+                                 static_cast<size_t>(nStart));
+    return pos == std::u16string_view::npos ? -1 : static_cast<int>(pos);
+}
+
+int CAtlString::Find(WCHAR ch, int nStart) const
+{
+    if (nStart >= GetData()->nDataLength)
+        return -1;
+    return FindText(&ch, 1, nStart);
+}
+
+int CAtlString::Find(WCHAR ch) const { return Find(ch, 0); }
+int CAtlString::Find(uint16_t ch) const { return Find(static_cast<WCHAR>(ch), 0); }
+int CAtlString::Find(char ch) const { return Find(Widen(ch), 0); }
+int CAtlString::Find(uint16_t ch, int nStart) const { return Find(static_cast<WCHAR>(ch), nStart); }
+int CAtlString::Find(char ch, int nStart) const { return Find(Widen(ch), nStart); }
+
+int CAtlString::Find(LPCWSTR pszSub, int nStart) const
+{
+    return FindText(pszSub, SafeStrlen(pszSub), nStart);
+}
+
+int CAtlString::Find(LPCWSTR pszSub) const { return Find(pszSub, 0); }
+int CAtlString::Find(const uint16_t* pszSub) const { return Find(AsWide(pszSub), 0); }
+int CAtlString::Find(const uint16_t* pszSub, int nStart) const { return Find(AsWide(pszSub), nStart); }
+
+int CAtlString::Find(LPCSTR pszSub, int nStart) const
+{
+    const CWidened sub(pszSub);
+    return FindText(sub.GetString(), sub.GetLength(), nStart);
+}
+
+int CAtlString::Find(LPCSTR pszSub) const { return Find(pszSub, 0); }
+
+int CAtlString::Find(const CAtlString& strSub, int nStart) const
+{
+    // The same text as the string's unit pointer.
+    return Find(strSub.GetString(), nStart);
+}
+
+int CAtlString::Find(const CAtlString& strSub) const { return Find(strSub, 0); }
+
+int CAtlString::FindOneOfSet(LPCWSTR pszSet, int nSetLen) const
+{
+    if (nSetLen <= 0)
+        return -1;
+    const std::u16string_view text(m_pchData, static_cast<size_t>(GetData()->nDataLength));
+    const size_t pos = text.find_first_of(std::u16string_view(pszSet, static_cast<size_t>(nSetLen)));
+    return pos == std::u16string_view::npos ? -1 : static_cast<int>(pos);
+}
+
+int CAtlString::FindOneOf(LPCWSTR pszCharSet) const
+{
+    return FindOneOfSet(pszCharSet, SafeStrlen(pszCharSet));
+}
+
+int CAtlString::FindOneOf(const uint16_t* pszCharSet) const { return FindOneOf(AsWide(pszCharSet)); }
+int CAtlString::FindOneOf(const CAtlString& strCharSet) const { return FindOneOf(strCharSet.GetString()); }
+
+int CAtlString::FindOneOf(LPCSTR pszCharSet) const
+{
+    const CWidened set(pszCharSet);
+    return FindOneOfSet(set.GetString(), set.GetLength());
+}
+
+int CAtlString::ReverseFind(WCHAR ch) const
+{
+    const std::u16string_view text(m_pchData, static_cast<size_t>(GetData()->nDataLength));
+    const size_t pos = text.rfind(ch);
+    return pos == std::u16string_view::npos ? -1 : static_cast<int>(pos);
+}
+
+int CAtlString::ReverseFind(uint16_t ch) const { return ReverseFind(static_cast<WCHAR>(ch)); }
+int CAtlString::ReverseFind(char ch) const { return ReverseFind(Widen(ch)); }
+
+// ---------------------------------------------------------------------------
+// Trimming
+
+void CAtlString::TrimLeft()
+{
+    CopyBeforeWrite();
+    CAtlStringData* pData = GetData();
+    int nSkip = 0;
+    while (nSkip < pData->nDataLength && IsTrimSpace(m_pchData[nSkip]))
+        ++nSkip;
+    if (nSkip > 0) {
+        const int nNewLen = pData->nDataLength - nSkip;
+        CopyUnits(m_pchData, m_pchData + nSkip, nNewLen + 1);
+        pData->nDataLength = nNewLen;
+    }
+}
+
+void CAtlString::TrimRight()
+{
+    CopyBeforeWrite();
+    // Scans up to the first zero unit, remembering where the last run of
+    // white space that reaches it begins.
+    LPWSTR pLast = nullptr;
+    LPWSTR p = m_pchData;
+    for (; *p != 0; ++p) {
+        if (IsTrimSpace(*p)) {
+            if (!pLast)
+                pLast = p;
+        } else {
+            pLast = nullptr;
+        }
+    }
+    if (!pLast && p - m_pchData == GetData()->nDataLength)
+        return;
+    SetLengthAndTerminator(static_cast<int>((pLast ? pLast : p) - m_pchData));
+}
+
+void CAtlString::Trim()
+{
+    TrimLeft();
+    TrimRight();
+}
+
+void CAtlString::TrimLeft(WCHAR chTarget)
+{
+    CopyBeforeWrite();
+    CAtlStringData* pData = GetData();
+    int nSkip = 0;
+    while (nSkip < pData->nDataLength && m_pchData[nSkip] == chTarget)
+        ++nSkip;
+    if (nSkip > 0) {
+        const int nNewLen = pData->nDataLength - nSkip;
+        CopyUnits(m_pchData, m_pchData + nSkip, nNewLen + 1);
+        pData->nDataLength = nNewLen;
+    }
+}
+
+void CAtlString::TrimRight(WCHAR chTarget)
+{
+    CopyBeforeWrite();
+    LPWSTR pLast = nullptr;
+    LPWSTR p = m_pchData;
+    for (; *p != 0; ++p) {
+        if (*p == chTarget) {
+            if (!pLast)
+                pLast = p;
+        } else {
+            pLast = nullptr;
+        }
+    }
+    if (!pLast && p - m_pchData == GetData()->nDataLength)
+        return;
+    SetLengthAndTerminator(static_cast<int>((pLast ? pLast : p) - m_pchData));
+}
+
+void CAtlString::TrimLeft(uint16_t chTarget) { TrimLeft(static_cast<WCHAR>(chTarget)); }
+void CAtlString::TrimLeft(char chTarget) { TrimLeft(Widen(chTarget)); }
+void CAtlString::TrimRight(uint16_t chTarget) { TrimRight(static_cast<WCHAR>(chTarget)); }
+void CAtlString::TrimRight(char chTarget) { TrimRight(Widen(chTarget)); }
+
+void CAtlString::TrimLeftSet(LPCWSTR pszSet, int nSetLen)
+{
+    if (nSetLen <= 0)
+        return;
+    const std::u16string_view set(pszSet, static_cast<size_t>(nSetLen));
+    const int nLen = GetData()->nDataLength;
+    int nStart = 0;
+    while (nStart < nLen && set.find(m_pchData[nStart]) != std::u16string_view::npos)
+        ++nStart;
+    if (nStart == 0)
+        return;
+    CopyBeforeWrite();
+    CopyUnits(m_pchData, m_pchData + nStart, nLen - nStart + 1);
+    GetData()->nDataLength = nLen - nStart;
+}
+
+void CAtlString::TrimRightSet(LPCWSTR pszSet, int nSetLen)
+{
+    if (nSetLen <= 0)
+        return;
+    const std::u16string_view set(pszSet, static_cast<size_t>(nSetLen));
+    const int nLen = GetData()->nDataLength;
+    int nEnd = nLen;
+    while (nEnd > 0 && set.find(m_pchData[nEnd - 1]) != std::u16string_view::npos)
+        --nEnd;
+    if (nEnd == nLen)
+        return;
+    CopyBeforeWrite();
+    m_pchData[nEnd] = 0;
+    GetData()->nDataLength = nEnd;
+}
+
+void CAtlString::TrimLeft(LPCWSTR pszTargets) { TrimLeftSet(pszTargets, SafeStrlen(pszTargets)); }
+void CAtlString::TrimLeft(const uint16_t* pszTargets) { TrimLeft(AsWide(pszTargets)); }
+void CAtlString::TrimLeft(const CAtlString& strTargets) { TrimLeft(strTargets.GetString()); }
+void CAtlString::TrimRight(LPCWSTR pszTargets) { TrimRightSet(pszTargets, SafeStrlen(pszTargets)); }
+void CAtlString::TrimRight(const uint16_t* pszTargets) { TrimRight(AsWide(pszTargets)); }
+void CAtlString::TrimRight(const CAtlString& strTargets) { TrimRight(strTargets.GetString()); }
+
+void CAtlString::TrimLeft(LPCSTR pszTargets)
+{
+    const CWidened set(pszTargets);
+    TrimLeftSet(set.GetString(), set.GetLength());
+}
+
+void CAtlString::TrimRight(LPCSTR pszTargets)
+{
+    const CWidened set(pszTargets);
+    TrimRightSet(set.GetString(), set.GetLength());
+}
+
+// ---------------------------------------------------------------------------
+// Modification
+
+int CAtlString::Remove(WCHAR chRemove)
+{
+    CopyBeforeWrite();
+    CAtlStringData* pData = GetData();
+    LPWSTR pEnd = m_pchData + pData->nDataLength;
+    LPWSTR pNewEnd = std::remove(m_pchData, pEnd, chRemove);
+    const int nCount = static_cast<int>(pEnd - pNewEnd);
+    if (nCount > 0) {
+        *pNewEnd = 0;
+        pData->nDataLength -= nCount;
+    }
+    return nCount;
+}
+
+int CAtlString::Remove(uint16_t chRemove) { return Remove(static_cast<WCHAR>(chRemove)); }
+
+int CAtlString::Replace(WCHAR chOld, WCHAR chNew)
+{
+    if (chOld == chNew)
+        return 0;
+    CopyBeforeWrite();
+    int nCount = 0;
+    LPWSTR pEnd = m_pchData + GetData()->nDataLength;
+    for (LPWSTR p = m_pchData; p < pEnd; ++p) {
+        if (*p == chOld) {
+            *p = chNew;
+            ++nCount;
+        }
+    }
+    return nCount;
+}
+
+int CAtlString::Replace(uint16_t chOld, uint16_t chNew)
+{
+    return Replace(static_cast<WCHAR>(chOld), static_cast<WCHAR>(chNew));
+}
+
+int CAtlString::ReplaceText(LPCWSTR pszOld, LPCWSTR pszNew)
+{
+    const int nOldLen = SafeStrlen(pszOld);
+    const int nNewLen = SafeStrlen(pszNew);
+    if (nOldLen == 0)
+        return 0;
+    const std::u16string_view text(m_pchData, static_cast<size_t>(GetData()->nDataLength));
+    const std::u16string_view oldText(pszOld, static_cast<size_t>(nOldLen));
+
+    int nCount = 0;
+    for (size_t pos = text.find(oldText); pos != std::u16string_view::npos;
+         pos = text.find(oldText, pos + oldText.size()))
+        ++nCount;
+    if (nCount == 0)
+        return 0;
+
+    const long long nResultLen =
+        static_cast<long long>(text.size()) + static_cast<long long>(nCount) * (nNewLen - nOldLen);
+    if (nResultLen > INT_MAX)
+        throw std::bad_alloc();
+    CAtlString result;
+    result.AllocBuffer(static_cast<int>(nResultLen));
+    LPWSTR pOut = result.m_pchData;
+    size_t from = 0;
+    for (size_t pos = text.find(oldText); pos != std::u16string_view::npos;
+         pos = text.find(oldText, from)) {
+        CopyUnits(pOut, m_pchData + from, static_cast<int>(pos - from));
+        pOut += pos - from;
+        CopyUnits(pOut, pszNew, nNewLen);
+        pOut += nNewLen;
+        from = pos + oldText.size();
+    }
+    CopyUnits(pOut, m_pchData + from, static_cast<int>(text.size() - from));
+
+    Release();
+    std::swap(m_pchData, result.m_pchData);
+    return nCount;
+}
+
+int CAtlString::Replace(LPCWSTR pszOld, LPCWSTR pszNew) { return ReplaceText(pszOld, pszNew); }
+
+int CAtlString::Replace(const uint16_t* pszOld, const uint16_t* pszNew)
+{
+    return ReplaceText(AsWide(pszOld), AsWide(pszNew));
+}
+
+int CAtlString::Delete(int nIndex, int nCount)
+{
+    nIndex = std::max(nIndex, 0);
+    const int nLen = GetData()->nDataLength;
+    if (nCount > 0 && nIndex < nLen) {
+        // A count reaching past the end deletes up to the end.
+        nCount = std::min(nCount, nLen - nIndex);
+        CopyBeforeWrite();
+        CopyUnits(m_pchData + nIndex, m_pchData + nIndex + nCount, nLen - (nIndex + nCount) + 1);
+        GetData()->nDataLength = nLen - nCount;
+    }
+    return nLen;
+}
+
+void CAtlString::InsertUnits(int nIndex, LPCWSTR pch, int nCount)
+{
+    CopyBeforeWrite();
+    CAtlStringData* pData = GetData();
+    const int nLen = pData->nDataLength;
+    nIndex = std::clamp(nIndex, 0, nLen);
+    const int nNewLen = CheckedSum(nLen, nCount);
+    if (nNewLen > pData->nAllocLength) {
+        AllocBuffer(nNewLen);
+        CopyUnits(m_pchData, pData->data(), nLen + 1);
+        Release(pData);
+    }
+    CopyUnits(m_pchData + nIndex + nCount, m_pchData + nIndex, nLen - nIndex + 1);
+    CopyUnits(m_pchData + nIndex, pch, nCount);
+    GetData()->nDataLength = nNewLen;
+}
+
+int CAtlString::Insert(int nIndex, WCHAR ch)
+{
+    InsertUnits(nIndex, &ch, 1);
+    return GetData()->nDataLength;
+}
+
+int CAtlString::Insert(int nIndex, uint16_t ch) { return Insert(nIndex, static_cast<WCHAR>(ch)); }
+
+int CAtlString::Insert(int nIndex, LPCWSTR psz)
+{
+    const int nInsertLen = SafeStrlen(psz);
+    if (nInsertLen > 0) {
+        // The text may lie inside this string's own buffer.
+        const CAtlString copy(psz, nInsertLen);
+        InsertUnits(nIndex, copy.m_pchData, nInsertLen);
+    }
+    return GetData()->nDataLength;
+}
+
+int CAtlString::Insert(int nIndex, const uint16_t* psz) { return Insert(nIndex, AsWide(psz)); }
+
+void CAtlString::MakeReverse()
+{
+    CopyBeforeWrite();
+    std::reverse(m_pchData, m_pchData + SafeStrlen(m_pchData));
+}
+
+// ---------------------------------------------------------------------------
+// Concatenation
+
+const CAtlString& CAtlString::operator+=(const CAtlString& str)
+{
+    ConcatInPlace(str.GetData()->nDataLength, str.m_pchData);
+    return *this;
+}
+
+const CAtlString& CAtlString::operator+=(LPCWSTR psz)
+{
+    ConcatInPlace(SafeStrlen(psz), psz);
+    return *this;
+}
+
+const CAtlString& CAtlString::operator+=(const uint16_t* psz) { return *this += AsWide(psz); }
+
+const CAtlString& CAtlString::operator+=(LPCSTR psz)
+{
+    ConcatInPlace(SafeStrlenA(psz), psz);
+    return *this;
+}
+
+const CAtlString& CAtlString::operator+=(WCHAR ch)
+{
+    ConcatInPlace(1, &ch);
+    return *this;
+}
+
+const CAtlString& CAtlString::operator+=(uint16_t ch) { return *this += static_cast<WCHAR>(ch); }
+const CAtlString& CAtlString::operator+=(char ch) { return *this += Widen(ch); }
+
+void CAtlString::Append(const CAtlString& str) { *this += str; }
+void CAtlString::Append(LPCWSTR psz) { *this += psz; }
+void CAtlString::Append(const uint16_t* psz) { *this += psz; }
+void CAtlString::Append(LPCSTR psz) { *this += psz; }
+void CAtlString::Append(WCHAR ch) { *this += ch; }
+void CAtlString::Append(uint16_t ch) { *this += ch; }
+void CAtlString::Append(char ch) { *this += ch; }
+void CAtlString::Append(LPCWSTR pch, int nLength) { ConcatInPlace(nLength, pch); }
+void CAtlString::Append(const uint16_t* pch, int nLength) { ConcatInPlace(nLength, AsWide(pch)); }
+void CAtlString::Append(LPCSTR pch, int nLength) { ConcatInPlace(nLength, pch); }
+
+CAtlString CAtlString::Concat(int nLen1, LPCWSTR psz1, int nLen2, LPCWSTR psz2)
+{
+    CAtlString s;
+    s.ConcatCopy(nLen1, psz1, nLen2, psz2);
+    return s;
+}
+
+CAtlString operator+(const CAtlString& s1, const CAtlString& s2)
+{
+    return CAtlString::Concat(s1.GetLength(), s1.m_pchData, s2.GetLength(), s2.m_pchData);
+}
+
+CAtlString operator+(const CAtlString& s, LPCWSTR psz)
+{
+    return CAtlString::Concat(s.GetLength(), s.m_pchData, CAtlString::SafeStrlen(psz), psz);
+}
+
+CAtlString operator+(LPCWSTR psz, const CAtlString& s)
+{
+    return CAtlString::Concat(CAtlString::SafeStrlen(psz), psz, s.GetLength(), s.m_pchData);
+}
+
+CAtlString operator+(const CAtlString& s, const uint16_t* psz) { return s + AsWide(psz); }
+CAtlString operator+(const uint16_t* psz, const CAtlString& s) { return AsWide(psz) + s; }
+
+CAtlString operator+(const CAtlString& s, LPCSTR psz)
+{
+    CAtlString result;
+    result.ConcatCopy(s.GetLength(), s.m_pchData, SafeStrlenA(psz), psz);
+    return result;
+}
+
+CAtlString operator+(LPCSTR psz, const CAtlString& s)
+{
+    CAtlString result;
+    result.ConcatCopy(SafeStrlenA(psz), psz, s.GetLength(), s.m_pchData);
+    return result;
+}
+
+CAtlString operator+(const CAtlString& s, WCHAR ch)
+{
+    return CAtlString::Concat(s.GetLength(), s.m_pchData, 1, &ch);
+}
+
+CAtlString operator+(WCHAR ch, const CAtlString& s)
+{
+    return CAtlString::Concat(1, &ch, s.GetLength(), s.m_pchData);
+}
+
+CAtlString operator+(const CAtlString& s, uint16_t ch) { return s + static_cast<WCHAR>(ch); }
+CAtlString operator+(uint16_t ch, const CAtlString& s) { return static_cast<WCHAR>(ch) + s; }
+CAtlString operator+(const CAtlString& s, char ch) { return s + Widen(ch); }
+CAtlString operator+(char ch, const CAtlString& s) { return Widen(ch) + s; }
+
+// ---------------------------------------------------------------------------
+// Support for the collection templates
+
+void ConstructElements(CAtlString* pElements, INT_PTR nCount)
+{
+    for (INT_PTR i = 0; i < nCount; ++i)
+        new (&pElements[i]) CAtlString;
+}
+
+void DestructElements(CAtlString* pElements, INT_PTR nCount)
+{
+    for (INT_PTR i = 0; i < nCount; ++i)
+        pElements[i].~CAtlString();
+}
+
+void CopyElements(CAtlString* pDest, const CAtlString* pSrc, INT_PTR nCount)
+{
+    for (INT_PTR i = 0; i < nCount; ++i)
+        pDest[i] = pSrc[i];
+}
+
+void ConstructElement(CAtlString* pNewData)
+{
+    new (pNewData) CAtlString;
+}

@@ -1,0 +1,306 @@
+// CAtlString: the engine's one text type. A reference-counted, copy-on-write
+// string of UTF-16 units that is exactly one pointer wide, so the container
+// templates may relocate it with a plain memory move. The pointer addresses
+// the first unit; the CAtlStringData header sits immediately in front of it
+// in the same heap block. Empty strings share one static buffer that is never
+// counted or freed.
+//
+// Every operation that takes a unit pointer or one unit has a char16_t and a
+// uint16_t form (the latter is the unit type of the Core Foundation-style
+// layer); both behave the same. 8-bit text is widened byte by byte (0x00..0xFF
+// become U+0000..U+00FF); no code page is consulted.
+//
+// Reference counts are plain integers: strings that share a buffer must be
+// used on one thread at a time.
+#pragma once
+
+#include "foundation/WinTypes.h"
+
+#include <cstdarg>
+#include <type_traits>
+#include <utility>
+
+// Core Foundation-style string handles (Source/Platform/CoreFoundation).
+typedef const struct __CFString* CFStringRef;
+typedef const struct __CFAllocator* CFAllocatorRef;
+
+class CAtlStringA;
+
+struct CAtlStringData
+{
+    int32_t nRefs;        // sharers; -1 = locked buffer or the shared empty buffer
+    int32_t nDataLength;  // units of text, terminator not counted
+    int32_t nAllocLength; // units the buffer holds, terminator not counted
+
+    WCHAR* data() { return reinterpret_cast<WCHAR*>(this + 1); }
+};
+
+extern CAtlStringData* _afxDataNil;
+extern LPCWSTR _afxPchNil;
+extern const WCHAR afxChNil;
+
+class CAtlString;
+const CAtlString& AfxGetEmptyString();
+
+struct CAtlStringVaListProbe
+{
+    static std::true_type Accepts(va_list);
+    static std::false_type Accepts(...);
+};
+
+// True for the type a va_list argument arrives as (not for a literal 0).
+template <typename T>
+using IsVaList = decltype(CAtlStringVaListProbe::Accepts(std::declval<T>()));
+
+class CAtlString
+{
+public:
+    // Construction and destruction
+    CAtlString();
+    CAtlString(const CAtlString& src);
+    CAtlString(LPCWSTR psz);
+    CAtlString(const uint16_t* psz);
+    CAtlString(LPCWSTR pch, int nLength);
+    CAtlString(const uint16_t* pch, int nLength);
+    CAtlString(LPCSTR psz);
+    CAtlString(LPCSTR psz, int nLength);
+    CAtlString(WCHAR ch, int nRepeat);
+    CAtlString(uint16_t ch, int nRepeat);
+    CAtlString(char ch, int nRepeat);
+    CAtlString(CFStringRef str);
+    CAtlString(const CAtlStringA& src); // defined with CAtlStringA
+    ~CAtlString();
+
+    void Release();
+    static void Release(CAtlStringData* pData);
+
+    // Assignment
+    const CAtlString& operator=(const CAtlString& src);
+    const CAtlString& operator=(LPCWSTR psz);
+    const CAtlString& operator=(const uint16_t* psz);
+    const CAtlString& operator=(WCHAR ch);
+    const CAtlString& operator=(uint16_t ch);
+    const CAtlString& operator=(char ch);
+    const CAtlString& operator=(LPCSTR psz);
+    const CAtlString& operator=(CFStringRef str);
+    const CAtlString& operator=(const CAtlStringA& src); // defined with CAtlStringA
+
+    void Empty();
+
+    // Access
+    int GetLength() const { return GetData()->nDataLength; }
+    int GetAllocLength() const { return GetData()->nAllocLength; }
+    bool IsEmpty() const { return GetData()->nDataLength == 0; }
+    LPCWSTR GetString() const { return m_pchData; }
+    operator LPCWSTR() const { return m_pchData; }
+    operator const uint16_t*() const { return reinterpret_cast<const uint16_t*>(m_pchData); }
+    WCHAR GetAt(int nIndex) const { return m_pchData[nIndex]; }
+    WCHAR operator[](int nIndex) const { return m_pchData[nIndex]; }
+    void SetAt(int nIndex, WCHAR ch);
+    void SetAt(int nIndex, uint16_t ch) { SetAt(nIndex, static_cast<WCHAR>(ch)); }
+
+    // Buffer access
+    LPWSTR GetBuffer() { return m_pchData; }
+    LPWSTR GetBuffer(int nMinBufLength);
+    void ReleaseBuffer(int nNewLength = -1);
+    LPWSTR GetBufferSetLength(int nNewLength);
+    void Truncate(int nNewLength);
+    LPWSTR LockBuffer();
+    void UnlockBuffer();
+    void FreeExtra();
+
+    // Comparison: with another string literally by unit value; with a unit
+    // pointer through Unicode collation (see AtlStringCollation.cpp).
+    int Compare(const CAtlString& str) const;
+    int Compare(LPCWSTR psz) const;
+    int Compare(const uint16_t* psz) const;
+    int CompareNoCase(const CAtlString& str) const;
+    int CompareNoCase(LPCWSTR psz) const;
+    int CompareNoCase(const uint16_t* psz) const;
+    int Collate(const CAtlString& str, bool bCaseSensitive) const;
+    int Collate(LPCWSTR psz, bool bCaseSensitive) const;
+    int Collate(const uint16_t* psz, bool bCaseSensitive) const;
+    int CollateNoCase(const CAtlString& str) const;
+    int CollateNoCase(LPCWSTR psz) const;
+    int CollateNoCase(const uint16_t* psz) const;
+
+    // Sub-strings
+    CAtlString Mid(int nFirst, int nCount) const;
+    CAtlString Mid(int nFirst) const;
+    CAtlString Left(int nCount) const;
+    CAtlString Right(int nCount) const;
+
+    // Search
+    int Find(WCHAR ch) const;
+    int Find(uint16_t ch) const;
+    int Find(char ch) const;
+    int Find(WCHAR ch, int nStart) const;
+    int Find(uint16_t ch, int nStart) const;
+    int Find(char ch, int nStart) const;
+    int Find(LPCWSTR pszSub) const;
+    int Find(const uint16_t* pszSub) const;
+    int Find(LPCSTR pszSub) const;
+    int Find(const CAtlString& strSub) const;
+    int Find(LPCWSTR pszSub, int nStart) const;
+    int Find(const uint16_t* pszSub, int nStart) const;
+    int Find(LPCSTR pszSub, int nStart) const;
+    int Find(const CAtlString& strSub, int nStart) const;
+    int FindOneOf(LPCWSTR pszCharSet) const;
+    int FindOneOf(const uint16_t* pszCharSet) const;
+    int FindOneOf(const CAtlString& strCharSet) const;
+    int FindOneOf(LPCSTR pszCharSet) const;
+    int ReverseFind(WCHAR ch) const;
+    int ReverseFind(uint16_t ch) const;
+    int ReverseFind(char ch) const;
+
+    // Modification
+    void TrimLeft();
+    void TrimRight();
+    void Trim();
+    void TrimLeft(WCHAR chTarget);
+    void TrimLeft(uint16_t chTarget);
+    void TrimLeft(char chTarget);
+    void TrimRight(WCHAR chTarget);
+    void TrimRight(uint16_t chTarget);
+    void TrimRight(char chTarget);
+    void TrimLeft(LPCWSTR pszTargets);
+    void TrimLeft(const uint16_t* pszTargets);
+    void TrimLeft(const CAtlString& strTargets);
+    void TrimLeft(LPCSTR pszTargets);
+    void TrimRight(LPCWSTR pszTargets);
+    void TrimRight(const uint16_t* pszTargets);
+    void TrimRight(const CAtlString& strTargets);
+    void TrimRight(LPCSTR pszTargets);
+
+    int Remove(WCHAR chRemove);
+    int Remove(uint16_t chRemove);
+    int Replace(WCHAR chOld, WCHAR chNew);
+    int Replace(uint16_t chOld, uint16_t chNew);
+    int Replace(LPCWSTR pszOld, LPCWSTR pszNew);
+    int Replace(const uint16_t* pszOld, const uint16_t* pszNew);
+    int Delete(int nIndex, int nCount = 1);
+    int Insert(int nIndex, WCHAR ch);
+    int Insert(int nIndex, uint16_t ch);
+    int Insert(int nIndex, LPCWSTR psz);
+    int Insert(int nIndex, const uint16_t* psz);
+
+    void MakeReverse();
+    void MakeLower();
+    void MakeUpper();
+
+    // Concatenation
+    const CAtlString& operator+=(const CAtlString& str);
+    const CAtlString& operator+=(LPCWSTR psz);
+    const CAtlString& operator+=(const uint16_t* psz);
+    const CAtlString& operator+=(LPCSTR psz);
+    const CAtlString& operator+=(WCHAR ch);
+    const CAtlString& operator+=(uint16_t ch);
+    const CAtlString& operator+=(char ch);
+    void Append(const CAtlString& str);
+    void Append(LPCWSTR psz);
+    void Append(const uint16_t* psz);
+    void Append(LPCSTR psz);
+    void Append(WCHAR ch);
+    void Append(uint16_t ch);
+    void Append(char ch);
+    void Append(LPCWSTR pch, int nLength);
+    void Append(const uint16_t* pch, int nLength);
+    void Append(LPCSTR pch, int nLength);
+
+    friend CAtlString operator+(const CAtlString& s1, const CAtlString& s2);
+    friend CAtlString operator+(const CAtlString& s, LPCWSTR psz);
+    friend CAtlString operator+(LPCWSTR psz, const CAtlString& s);
+    friend CAtlString operator+(const CAtlString& s, const uint16_t* psz);
+    friend CAtlString operator+(const uint16_t* psz, const CAtlString& s);
+    friend CAtlString operator+(const CAtlString& s, LPCSTR psz);
+    friend CAtlString operator+(LPCSTR psz, const CAtlString& s);
+    friend CAtlString operator+(const CAtlString& s, WCHAR ch);
+    friend CAtlString operator+(WCHAR ch, const CAtlString& s);
+    friend CAtlString operator+(const CAtlString& s, uint16_t ch);
+    friend CAtlString operator+(uint16_t ch, const CAtlString& s);
+    friend CAtlString operator+(const CAtlString& s, char ch);
+    friend CAtlString operator+(char ch, const CAtlString& s);
+
+    // Formatting (printf-style, see WideFormat.h). Every "%s" of the format
+    // is read as "%S", which takes a UTF-16 unit pointer.
+    void Format(LPCWSTR pszFormat, ...);
+    void Format(const uint16_t* pszFormat, ...);
+    void FormatV(LPCWSTR pszFormat, va_list args);
+    void FormatV(const uint16_t* pszFormat, va_list args);
+    void AppendFormat(LPCWSTR pszFormat, ...);
+    void AppendFormat(const uint16_t* pszFormat, ...);
+    // The argument-list forms only accept a real va_list, so that a literal 0
+    // passed to the variadic form can never be taken for one.
+    template <typename VaList, std::enable_if_t<IsVaList<VaList>::value, int> = 0>
+    void AppendFormat(LPCWSTR pszFormat, VaList args) { AppendFormatList(pszFormat, args); }
+    template <typename VaList, std::enable_if_t<IsVaList<VaList>::value, int> = 0>
+    void AppendFormat(const uint16_t* pszFormat, VaList args)
+    {
+        AppendFormatList(reinterpret_cast<LPCWSTR>(pszFormat), args);
+    }
+
+    // Core Foundation bridging
+    CFStringRef CreateCFStringRef(CFAllocatorRef allocator) const;
+    // A CF string that reads this string's units in place: valid only while
+    // this string lives unchanged. The caller releases it.
+    operator CFStringRef() const;
+
+    // Internal operations
+    void Init() { m_pchData = const_cast<LPWSTR>(_afxPchNil); }
+    CAtlStringData* GetData() const { return reinterpret_cast<CAtlStringData*>(m_pchData) - 1; }
+    void AllocBuffer(int nLen);
+    static void FreeData(CAtlStringData* pData);
+    static int SafeStrlen(LPCWSTR psz);
+    static int SafeStrlen(const uint16_t* psz) { return SafeStrlen(reinterpret_cast<LPCWSTR>(psz)); }
+    void AllocCopy(CAtlString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const;
+    void ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2);
+    void ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2);
+    void ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2);
+    void ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2);
+    void ConcatInPlace(int nSrcLen, LPCWSTR pszSrc);
+    void ConcatInPlace(int nSrcLen, LPCSTR pszSrc);
+    void CopyBeforeWrite();
+    void AllocBeforeWrite(int nLen);
+    void AssignCopy(int nSrcLen, LPCWSTR pszSrc);
+    void AssignCopy(int nSrcLen, const uint16_t* pszSrc) { AssignCopy(nSrcLen, reinterpret_cast<LPCWSTR>(pszSrc)); }
+    void AssignCopy(int nSrcLen, LPCSTR pszSrc);
+
+private:
+    void SetLengthAndTerminator(int nLen);
+    void AppendFormatList(LPCWSTR pszFormat, va_list args);
+    int FindText(LPCWSTR pszSub, int nSubLen, int nStart) const;
+    int FindOneOfSet(LPCWSTR pszSet, int nSetLen) const;
+    void TrimLeftSet(LPCWSTR pszSet, int nSetLen);
+    void TrimRightSet(LPCWSTR pszSet, int nSetLen);
+    void InsertUnits(int nIndex, LPCWSTR pch, int nCount);
+    int ReplaceText(LPCWSTR pszOld, LPCWSTR pszNew);
+    static CAtlString Concat(int nLen1, LPCWSTR psz1, int nLen2, LPCWSTR psz2);
+
+    LPWSTR m_pchData;
+};
+
+static_assert(sizeof(CAtlString) == sizeof(void*), "strings are relocated bitwise");
+
+// Comparison operators: string against string literally, string against a
+// unit pointer through collation, always evaluated as the string against the
+// pointer (sign reversed when the pointer stands first).
+#define VANTRICA_ATLSTRING_COMPARE_OPS(op, test)                                                        \
+    inline bool operator op(const CAtlString& s1, const CAtlString& s2) { return s1.Compare(s2) test; } \
+    inline bool operator op(const CAtlString& s1, LPCWSTR s2) { return s1.Compare(s2) test; }           \
+    inline bool operator op(LPCWSTR s1, const CAtlString& s2) { return -s2.Compare(s1) test; }          \
+    inline bool operator op(const CAtlString& s1, const uint16_t* s2) { return s1.Compare(s2) test; }   \
+    inline bool operator op(const uint16_t* s1, const CAtlString& s2) { return -s2.Compare(s1) test; }
+
+VANTRICA_ATLSTRING_COMPARE_OPS(==, == 0)
+VANTRICA_ATLSTRING_COMPARE_OPS(!=, != 0)
+VANTRICA_ATLSTRING_COMPARE_OPS(<, < 0)
+VANTRICA_ATLSTRING_COMPARE_OPS(>, > 0)
+VANTRICA_ATLSTRING_COMPARE_OPS(<=, < 1)
+VANTRICA_ATLSTRING_COMPARE_OPS(>=, >= 0)
+#undef VANTRICA_ATLSTRING_COMPARE_OPS
+
+// Support for the collection templates.
+void ConstructElements(CAtlString* pElements, INT_PTR nCount);
+void DestructElements(CAtlString* pElements, INT_PTR nCount);
+void CopyElements(CAtlString* pDest, const CAtlString* pSrc, INT_PTR nCount);
+void ConstructElement(CAtlString* pNewData);

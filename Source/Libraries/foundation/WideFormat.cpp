@@ -1,0 +1,391 @@
+// The printf-style formatter for UTF-16 formats; numbers go through
+// std::to_chars, which is locale-independent by definition.
+#include "foundation/WideFormat.h"
+
+#include "CoreFoundation/CFString.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+namespace {
+
+enum class Length { None, Char, Short, Long, LongLong, LongDouble, IntMax, Size, PtrDiff };
+
+struct Spec
+{
+    bool leftAlign = false;
+    bool plusSign = false;
+    bool spaceSign = false;
+    bool alternate = false;
+    bool zeroPad = false;
+    int width = 0;
+    int precision = -1; // -1: not given
+    Length length = Length::None;
+    char16_t conversion = 0;
+};
+
+bool IsDigit(char16_t ch)
+{
+    return ch >= u'0' && ch <= u'9';
+}
+
+int ReadNumber(LPCWSTR& p)
+{
+    long long n = 0;
+    while (IsDigit(*p)) {
+        n = std::min<long long>(n * 10 + (*p - u'0'), 1 << 24);
+        ++p;
+    }
+    return static_cast<int>(n);
+}
+
+// Pads body (already holding sign, prefix and digits) to the width. Zero
+// padding goes between the prefix (sign, "0x") and the digits.
+void AppendPadded(std::u16string& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
+                  bool allowZeroPad)
+{
+    const size_t used = prefix.size() + body.size();
+    const size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > used ? spec.width - used : 0;
+    if (spec.leftAlign) {
+        out.append(prefix).append(body).append(pad, u' ');
+    } else if (spec.zeroPad && allowZeroPad) {
+        out.append(prefix).append(pad, u'0').append(body);
+    } else {
+        out.append(pad, u' ').append(prefix).append(body);
+    }
+}
+
+std::u16string Widen(std::string_view text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+void AppendInteger(std::u16string& out, const Spec& spec, unsigned long long magnitude, bool negative)
+{
+    int base = 10;
+    if (spec.conversion == u'x' || spec.conversion == u'X')
+        base = 16;
+    else if (spec.conversion == u'o')
+        base = 8;
+
+    char digits[72];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof(digits), magnitude, base);
+    std::string body(digits, end);
+    if (spec.conversion == u'X')
+        std::transform(body.begin(), body.end(), body.begin(), [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
+    if (spec.precision == 0 && magnitude == 0)
+        body.clear();
+    if (spec.precision > 0 && body.size() < static_cast<size_t>(spec.precision))
+        body.insert(0, spec.precision - body.size(), '0');
+    if (spec.alternate && base == 8 && (body.empty() || body[0] != '0'))
+        body.insert(0, 1, '0');
+
+    std::string prefix;
+    const bool isSigned = spec.conversion == u'd' || spec.conversion == u'i';
+    if (negative)
+        prefix = "-";
+    else if (isSigned && spec.plusSign)
+        prefix = "+";
+    else if (isSigned && spec.spaceSign)
+        prefix = " ";
+    if (spec.alternate && base == 16 && magnitude != 0)
+        prefix += spec.conversion == u'X' ? "0X" : "0x";
+    // A precision switches zero padding off, as in C.
+    AppendPadded(out, spec, Widen(prefix), Widen(body), spec.precision < 0);
+}
+
+template <typename Float>
+void AppendFloat(std::u16string& out, const Spec& spec, Float value)
+{
+    const char16_t conv = spec.conversion;
+    const bool upper = conv == u'F' || conv == u'E' || conv == u'G' || conv == u'A';
+    std::chars_format format = std::chars_format::fixed;
+    switch (conv) {
+    case u'e': case u'E': format = std::chars_format::scientific; break;
+    case u'g': case u'G': format = std::chars_format::general; break;
+    case u'a': case u'A': format = std::chars_format::hex; break;
+    default: break;
+    }
+    const bool negative = std::signbit(value);
+    const Float magnitude = negative ? -value : value;
+
+    char buffer[512];
+    std::to_chars_result r;
+    if (format == std::chars_format::hex && spec.precision < 0)
+        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, format);
+    else
+        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, format,
+                          spec.precision < 0 ? 6 : spec.precision);
+    std::string body;
+    if (r.ec == std::errc()) {
+        body.assign(buffer, r.ptr);
+    } else {
+        // Only a fixed-notation value with a very long precision lands here.
+        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, std::chars_format::scientific);
+        body.assign(buffer, r.ptr);
+    }
+    const bool finite = std::isfinite(value);
+    if (spec.alternate && finite && body.find('.') == std::string::npos && format != std::chars_format::general) {
+        const size_t exponent = body.find_first_of("ep");
+        body.insert(exponent == std::string::npos ? body.size() : exponent, 1, '.');
+    }
+    if (format == std::chars_format::hex && finite)
+        body.insert(0, "0x");
+    if (upper)
+        std::transform(body.begin(), body.end(), body.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+
+    std::string prefix;
+    if (negative)
+        prefix = "-";
+    else if (spec.plusSign)
+        prefix = "+";
+    else if (spec.spaceSign)
+        prefix = " ";
+    if (format == std::chars_format::hex && finite) {
+        prefix += body.substr(0, 2);
+        body.erase(0, 2);
+    }
+    AppendPadded(out, spec, Widen(prefix), Widen(body), finite);
+}
+
+void AppendText(std::u16string& out, const Spec& spec, std::u16string_view text)
+{
+    if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
+        text = text.substr(0, static_cast<size_t>(spec.precision));
+    AppendPadded(out, spec, {}, text, false);
+}
+
+void AppendObject(std::u16string& out, const Spec& spec, CFTypeRef object)
+{
+    if (!object) {
+        AppendText(out, spec, u"(null)");
+        return;
+    }
+    CFStringRef description = CFCopyDescription(object);
+    if (!description) {
+        AppendText(out, spec, u"(null)");
+        return;
+    }
+    const CFIndex length = CFStringGetLength(description);
+    std::u16string text(static_cast<size_t>(length), u'\0');
+    CFStringGetCharacters(description, CFRangeMake(0, length), reinterpret_cast<UniChar*>(text.data()));
+    CFRelease(description);
+    AppendText(out, spec, text);
+}
+
+void AppendSigned(std::u16string& out, const Spec& spec, va_list& args)
+{
+    long long value = 0;
+    switch (spec.length) {
+    case Length::Char: value = static_cast<signed char>(va_arg(args, int)); break;
+    case Length::Short: value = static_cast<short>(va_arg(args, int)); break;
+    case Length::Long: value = va_arg(args, long); break;
+    case Length::LongLong: value = va_arg(args, long long); break;
+    case Length::IntMax: value = va_arg(args, intmax_t); break;
+    case Length::Size: value = static_cast<long long>(va_arg(args, size_t)); break;
+    case Length::PtrDiff: value = va_arg(args, ptrdiff_t); break;
+    default: value = va_arg(args, int); break;
+    }
+    const unsigned long long magnitude =
+        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    AppendInteger(out, spec, magnitude, value < 0);
+}
+
+void AppendUnsigned(std::u16string& out, const Spec& spec, va_list& args)
+{
+    unsigned long long value = 0;
+    switch (spec.length) {
+    case Length::Char: value = static_cast<unsigned char>(va_arg(args, unsigned)); break;
+    case Length::Short: value = static_cast<unsigned short>(va_arg(args, unsigned)); break;
+    case Length::Long: value = va_arg(args, unsigned long); break;
+    case Length::LongLong: value = va_arg(args, unsigned long long); break;
+    case Length::IntMax: value = va_arg(args, uintmax_t); break;
+    case Length::Size: value = va_arg(args, size_t); break;
+    case Length::PtrDiff: value = static_cast<unsigned long long>(va_arg(args, ptrdiff_t)); break;
+    default: value = va_arg(args, unsigned); break;
+    }
+    AppendInteger(out, spec, value, false);
+}
+
+// Reads one directive after its '%'; returns false for one the language does
+// not know, leaving p where the reading stopped.
+bool ReadSpec(LPCWSTR& p, Spec& spec, va_list& args)
+{
+    for (;; ++p) {
+        switch (*p) {
+        case u'-': spec.leftAlign = true; continue;
+        case u'+': spec.plusSign = true; continue;
+        case u' ': spec.spaceSign = true; continue;
+        case u'#': spec.alternate = true; continue;
+        case u'0': spec.zeroPad = true; continue;
+        case u'\'': continue; // digit grouping: never applied
+        default: break;
+        }
+        break;
+    }
+    if (*p == u'*') {
+        ++p;
+        spec.width = va_arg(args, int);
+        if (spec.width < 0) {
+            spec.leftAlign = true;
+            spec.width = spec.width == INT32_MIN ? 0 : -spec.width;
+        }
+    } else {
+        spec.width = ReadNumber(p);
+    }
+    if (*p == u'.') {
+        ++p;
+        if (*p == u'*') {
+            ++p;
+            spec.precision = va_arg(args, int);
+            if (spec.precision < 0)
+                spec.precision = -1;
+        } else {
+            spec.precision = ReadNumber(p);
+        }
+    }
+    switch (*p) {
+    case u'h':
+        ++p;
+        spec.length = Length::Short;
+        if (*p == u'h') {
+            ++p;
+            spec.length = Length::Char;
+        }
+        break;
+    case u'l':
+        ++p;
+        spec.length = Length::Long;
+        if (*p == u'l') {
+            ++p;
+            spec.length = Length::LongLong;
+        }
+        break;
+    case u'q': ++p; spec.length = Length::LongLong; break;
+    case u'L': ++p; spec.length = Length::LongDouble; break;
+    case u'j': ++p; spec.length = Length::IntMax; break;
+    case u'z': ++p; spec.length = Length::Size; break;
+    case u't': ++p; spec.length = Length::PtrDiff; break;
+    default: break;
+    }
+    spec.conversion = *p;
+    if (*p == 0)
+        return false;
+    ++p;
+    return std::u16string_view(u"diuoxXcCsSpfFeEgGaA@%").find(spec.conversion) != std::u16string_view::npos;
+}
+
+void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
+{
+    switch (spec.conversion) {
+    case u'd': case u'i':
+        AppendSigned(out, spec, args);
+        break;
+    case u'u': case u'o': case u'x': case u'X':
+        AppendUnsigned(out, spec, args);
+        break;
+    case u'c': {
+        const char16_t unit = static_cast<unsigned char>(va_arg(args, int));
+        AppendPadded(out, spec, {}, std::u16string_view(&unit, 1), false);
+        break;
+    }
+    case u'C': {
+        const char16_t unit = static_cast<char16_t>(va_arg(args, unsigned));
+        AppendPadded(out, spec, {}, std::u16string_view(&unit, 1), false);
+        break;
+    }
+    case u's': {
+        const char* psz = va_arg(args, const char*);
+        if (!psz) {
+            AppendText(out, spec, u"(null)");
+            break;
+        }
+        const size_t length = spec.precision >= 0 ? strnlen(psz, static_cast<size_t>(spec.precision))
+                                                  : std::strlen(psz);
+        std::u16string text(length, u'\0');
+        for (size_t i = 0; i < length; ++i)
+            text[i] = static_cast<unsigned char>(psz[i]);
+        AppendText(out, spec, text);
+        break;
+    }
+    case u'S': {
+        LPCWSTR psz = va_arg(args, LPCWSTR);
+        if (!psz) {
+            AppendText(out, spec, u"(null)");
+            break;
+        }
+        size_t length = 0;
+        const size_t limit = spec.precision >= 0 ? static_cast<size_t>(spec.precision) : SIZE_MAX;
+        while (length < limit && psz[length] != 0)
+            ++length;
+        AppendText(out, spec, std::u16string_view(psz, length));
+        break;
+    }
+    case u'p': {
+        Spec pointer = spec;
+        pointer.conversion = u'x';
+        pointer.alternate = false;
+        const auto value = reinterpret_cast<uintptr_t>(va_arg(args, void*));
+        std::u16string digits;
+        AppendInteger(digits, Spec{.precision = pointer.precision, .conversion = u'x'}, value, false);
+        AppendPadded(out, pointer, u"0x", digits, true);
+        break;
+    }
+    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
+        if (spec.length == Length::LongDouble)
+            AppendFloat(out, spec, va_arg(args, long double));
+        else
+            AppendFloat(out, spec, va_arg(args, double));
+        break;
+    case u'@':
+        AppendObject(out, spec, va_arg(args, CFTypeRef));
+        break;
+    case u'%':
+        out += u'%';
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args)
+{
+    if (!pszFormat)
+        return false;
+    va_list ap;
+    va_copy(ap, args);
+    std::u16string out;
+    for (LPCWSTR p = pszFormat; *p != 0;) {
+        if (*p != u'%') {
+            LPCWSTR pRun = p;
+            while (*p != 0 && *p != u'%')
+                ++p;
+            out.append(pRun, static_cast<size_t>(p - pRun));
+            continue;
+        }
+        LPCWSTR pDirective = p++;
+        Spec spec;
+        if (ReadSpec(p, spec, ap))
+            AppendConversion(out, spec, ap);
+        else
+            out.append(pDirective, static_cast<size_t>(p - pDirective));
+    }
+    va_end(ap);
+    result += out;
+    return true;
+}
+
+bool AppendWideFormat(std::u16string& result, LPCWSTR pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    const bool made = AppendWideFormatV(result, pszFormat, args);
+    va_end(args);
+    return made;
+}

@@ -1,0 +1,131 @@
+// Formatting of CAtlString: the "%s" rewrite, buffer sizing and appending.
+#include "foundation/AtlString.h"
+
+#include "CoreFoundation/CFString.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+namespace {
+
+std::u16string Text(const CAtlString& s)
+{
+    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+void AppendThroughList(CAtlString& s, LPCWSTR pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    s.AppendFormat(pszFormat, args);
+    va_end(args);
+}
+
+void FormatThroughList(CAtlString& s, const uint16_t* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    s.FormatV(pszFormat, args);
+    va_end(args);
+}
+
+} // namespace
+
+TEST(AtlStringFormat, PercentSTakesAUnitPointer)
+{
+    const CAtlString name(u"W\u00f6rld");
+    CAtlString s;
+    s.Format(u"Hello %s, %S!", name.GetString(), u"again");
+    EXPECT_EQ(Text(s), u"Hello W\u00f6rld, again!");
+
+    s.Format(u"%%s and %%");
+    EXPECT_EQ(Text(s), u"%S and %");
+}
+
+TEST(AtlStringFormat, ListedConversions)
+{
+    struct Case {
+        CAtlString result;
+        const char16_t* expected;
+    };
+    auto format = [](const char16_t* f, auto... args) {
+        CAtlString s;
+        s.Format(f, args...);
+        return s;
+    };
+    const Case cases[] = {
+        {format(u"%d %i %u", -3, 4, 5u), u"-3 4 5"},
+        {format(u"%x %08x", 255, 0xbeef), u"ff 0000beef"},
+        {format(u"%02d:%.2d:%.3d:%01d", 5, 6, 7, 8), u"05:06:007:8"},
+        {format(u"%0.1f %0.1lf %.5f", 1.25, 2.75, 1.0 / 3), u"1.2 2.8 0.33333"},
+        {format(u"%c", 'A'), u"A"},
+        {format(u"%p", reinterpret_cast<void*>(0x10)), u"0x10"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Text(c.result), c.expected);
+}
+
+TEST(AtlStringFormat, CFStringObject)
+{
+    const CAtlString text(u"object");
+    CFStringRef cf = text.CreateCFStringRef(kCFAllocatorDefault);
+    CAtlString s;
+    s.Format(u"[%@]", cf);
+    CFRelease(cf);
+    EXPECT_EQ(Text(s), u"[object]");
+}
+
+TEST(AtlStringFormat, ReplacesTheContentsWithOneSpareUnit)
+{
+    const CAtlString source(u"shared");
+    CAtlString s(source);
+    s.Format(u"%d", 12345);
+    EXPECT_EQ(Text(s), u"12345");
+    EXPECT_EQ(s.GetAllocLength(), 6);
+    EXPECT_EQ(s.GetData()->nRefs, 1);
+    EXPECT_EQ(Text(source), u"shared");
+    EXPECT_EQ(source.GetData()->nRefs, 1);
+
+    s.Format(u"");
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_EQ(s.GetAllocLength(), 1);
+}
+
+TEST(AtlStringFormat, NullFormatLeavesTheString)
+{
+    CAtlString s(u"kept");
+    s.Format(static_cast<LPCWSTR>(nullptr));
+    s.AppendFormat(static_cast<LPCWSTR>(nullptr));
+    EXPECT_EQ(Text(s), u"kept");
+}
+
+TEST(AtlStringFormat, AppendFormatForms)
+{
+    CAtlString s(u"n=");
+    s.AppendFormat(u"%d", 0); // a literal 0 is an argument, never an argument list
+    EXPECT_EQ(Text(s), u"n=0");
+    AppendThroughList(s, u", %s=%d", u"m", 7);
+    EXPECT_EQ(Text(s), u"n=0, m=7");
+    const uint16_t format16[] = {u'%', u's', 0};
+    s.AppendFormat(format16, u"!");
+    EXPECT_EQ(Text(s), u"n=0, m=7!");
+
+    FormatThroughList(s, format16, u"replaced");
+    EXPECT_EQ(Text(s), u"replaced");
+    s.Format(format16, u"again");
+    EXPECT_EQ(Text(s), u"again");
+}
+
+TEST(AtlStringFormat, NumbersIgnoreTheCLocale)
+{
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+    CAtlString s;
+    s.Format(u"%.2f", 1.5);
+    s.AppendFormat(u" %0.1f", 1234.25);
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(Text(s), u"1.50 1234.2");
+}

@@ -1,0 +1,805 @@
+#include "foundation/AtlString.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Refs(const CAtlString& s)
+{
+    return s.GetData()->nRefs;
+}
+
+std::u16string Text(const CAtlString& s)
+{
+    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+bool IsSharedEmpty(const CAtlString& s)
+{
+    return s.GetData() == _afxDataNil;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Layout and the shared empty buffer
+
+TEST(AtlString, IsOnePointerWithHeaderInFront)
+{
+    static_assert(sizeof(CAtlString) == sizeof(void*));
+    CAtlString s(u"abc");
+    const CAtlStringData* pData = s.GetData();
+    EXPECT_EQ(reinterpret_cast<const BYTE*>(s.GetString()),
+              reinterpret_cast<const BYTE*>(pData) + sizeof(CAtlStringData));
+    EXPECT_EQ(pData->nRefs, 1);
+    EXPECT_EQ(pData->nDataLength, 3);
+    EXPECT_EQ(pData->nAllocLength, 3);
+    EXPECT_EQ(s.GetString()[3], 0);
+}
+
+TEST(AtlString, EmptyStringsShareTheNeverCountedBuffer)
+{
+    CAtlString a;
+    CAtlString b(a);
+    CAtlString c = AfxGetEmptyString();
+    const CAtlString d(static_cast<LPCWSTR>(nullptr));
+    const CAtlString e(u"", 0);
+    const CAtlString f(u'x', 0);
+    const CAtlString g(static_cast<LPCSTR>(nullptr));
+    for (const CAtlString* s : std::initializer_list<const CAtlString*>{&a, &b, &c, &d, &e, &f, &g}) {
+        EXPECT_TRUE(IsSharedEmpty(*s));
+        EXPECT_TRUE(s->IsEmpty());
+        ASSERT_NE(s->GetString(), nullptr);
+        EXPECT_EQ(s->GetString()[0], 0);
+    }
+    EXPECT_EQ(_afxDataNil->nRefs, -1);
+    EXPECT_EQ(_afxDataNil->nDataLength, 0);
+    EXPECT_EQ(_afxDataNil->nAllocLength, 0);
+    EXPECT_EQ(_afxPchNil, a.GetString());
+    EXPECT_EQ(afxChNil, 0);
+    EXPECT_TRUE(AfxGetEmptyString() == a);
+    EXPECT_TRUE(AfxGetEmptyString() == u"");
+    a.Release();
+    b.Empty();
+    EXPECT_EQ(_afxDataNil->nRefs, -1);
+}
+
+TEST(AtlString, ElementSupportConstructsDestroysAndCopies)
+{
+    alignas(CAtlString) unsigned char raw[3 * sizeof(CAtlString)];
+    auto* pStrings = reinterpret_cast<CAtlString*>(raw);
+    ConstructElements(pStrings, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(IsSharedEmpty(pStrings[i]));
+
+    const CAtlString src[3] = {CAtlString(u"a"), CAtlString(u"bb"), CAtlString()};
+    CopyElements(pStrings, src, 3);
+    EXPECT_EQ(pStrings[1], u"bb");
+    EXPECT_EQ(pStrings[1].GetString(), src[1].GetString());
+    EXPECT_EQ(Refs(src[1]), 2);
+
+    // Bitwise relocation keeps the count right.
+    alignas(CAtlString) unsigned char moved[sizeof(CAtlString)];
+    std::memcpy(moved, &pStrings[1], sizeof(CAtlString));
+    std::memcpy(static_cast<void*>(&pStrings[1]), &pStrings[0], sizeof(CAtlString));
+    ConstructElement(&pStrings[0]);
+    DestructElements(reinterpret_cast<CAtlString*>(moved), 1);
+    EXPECT_EQ(Refs(src[1]), 1);
+    DestructElements(pStrings, 3);
+    EXPECT_EQ(Refs(src[0]), 1);
+}
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TEST(AtlString, ConstructsFromUnitsBytesAndRepeats)
+{
+    EXPECT_EQ(Text(CAtlString(u"h\u00e9llo")), u"h\u00e9llo");
+    const uint16_t units[] = {0x41, 0x42, 0};
+    EXPECT_EQ(Text(CAtlString(units)), u"AB");
+    EXPECT_EQ(Text(CAtlString(units, 1)), u"A");
+    // A counted copy takes exactly n units, zero units included.
+    const char16_t embedded[] = {u'a', 0, u'b'};
+    const CAtlString withZero(embedded, 3);
+    EXPECT_EQ(withZero.GetLength(), 3);
+    EXPECT_EQ(Text(withZero), std::u16string(embedded, 3));
+    EXPECT_TRUE(IsSharedEmpty(CAtlString(u"abc", -2)));
+
+    EXPECT_EQ(Text(CAtlString("abc")), u"abc");
+    EXPECT_EQ(Text(CAtlString(u'z', 3)), u"zzz");
+    EXPECT_EQ(Text(CAtlString(static_cast<uint16_t>(0x263A), 2)), u"\u263a\u263a");
+    EXPECT_EQ(Text(CAtlString('q', 2)), u"qq");
+}
+
+TEST(AtlString, WidensBytesWithoutSignExtension)
+{
+    const char bytes[] = {'\xE9', '\xFF', 'a', 0};
+    const CAtlString s(bytes);
+    ASSERT_EQ(s.GetLength(), 3);
+    EXPECT_EQ(s[0], 0x00E9);
+    EXPECT_EQ(s[1], 0x00FF);
+    EXPECT_EQ(Text(CAtlString('\xE9', 1)), u"\u00e9");
+    CAtlString t;
+    t = '\xE9';
+    EXPECT_EQ(Text(t), u"\u00e9");
+    t += '\xA0';
+    EXPECT_EQ(Text(t), u"\u00e9\u00a0");
+    EXPECT_EQ(t.Find('\xA0'), 1);
+}
+
+TEST(AtlString, CountedByteConstructorStopsAtTheTerminator)
+{
+    const CAtlString first("abcdef", 3);
+    EXPECT_EQ(Text(first), u"abc");
+    const CAtlString whole("ab", 2);
+    EXPECT_EQ(Text(whole), u"ab");
+    EXPECT_TRUE(IsSharedEmpty(CAtlString(static_cast<LPCSTR>(nullptr), 4)));
+    EXPECT_TRUE(IsSharedEmpty(CAtlString("abc", 0)));
+}
+
+// ---------------------------------------------------------------------------
+// Copy on write
+
+TEST(AtlString, CopiesShareUntilOneIsWritten)
+{
+    CAtlString source(u"hello");
+    CAtlString a(source);
+    CAtlString b(source);
+    EXPECT_EQ(Refs(source), 3);
+    EXPECT_EQ(a.GetString(), source.GetString());
+
+    b.SetAt(0, u'j');
+    EXPECT_EQ(Text(b), u"jello");
+    EXPECT_EQ(Text(a), u"hello");
+    EXPECT_EQ(Text(source), u"hello");
+    EXPECT_EQ(Refs(source), 2);
+    EXPECT_EQ(Refs(b), 1);
+    EXPECT_NE(b.GetString(), source.GetString());
+}
+
+TEST(AtlString, AssignmentSharesAndReleasesTheOldBuffer)
+{
+    CAtlString a(u"one");
+    CAtlString b(u"two");
+    const CAtlString keep(b);
+    EXPECT_EQ(Refs(b), 2);
+    b = a;
+    EXPECT_EQ(Refs(a), 2);
+    EXPECT_EQ(Refs(keep), 1);
+    EXPECT_EQ(b.GetString(), a.GetString());
+    b = b;
+    EXPECT_EQ(Refs(a), 2);
+    a.Release();
+    EXPECT_TRUE(IsSharedEmpty(a));
+    EXPECT_EQ(Refs(b), 1);
+}
+
+TEST(AtlString, LockedBuffersAreCopiedNotShared)
+{
+    CAtlString locked(u"secret");
+    locked.LockBuffer();
+    EXPECT_EQ(Refs(locked), -1);
+
+    CAtlString copy(locked);
+    EXPECT_NE(copy.GetString(), locked.GetString());
+    EXPECT_EQ(Refs(copy), 1);
+    EXPECT_EQ(Text(copy), u"secret");
+
+    CAtlString assigned(u"x");
+    CAtlString other(assigned);
+    assigned = locked;
+    EXPECT_NE(assigned.GetString(), locked.GetString());
+    EXPECT_EQ(Refs(assigned), 1);
+    EXPECT_EQ(Refs(locked), -1);
+    EXPECT_EQ(Text(other), u"x");
+
+    // Assigning to a locked string copies into its own buffer.
+    const LPCWSTR before = locked.GetString();
+    locked = CAtlString(u"abc");
+    EXPECT_EQ(locked.GetString(), before);
+    EXPECT_EQ(Refs(locked), -1);
+    EXPECT_EQ(Text(locked), u"abc");
+
+    locked.UnlockBuffer();
+    EXPECT_EQ(Refs(locked), 1);
+    CAtlString shared(locked);
+    EXPECT_EQ(Refs(locked), 2);
+}
+
+TEST(AtlString, LockedCopyStopsAtTheFirstZeroUnit)
+{
+    CAtlString locked(u"ab\0cd", 5);
+    locked.LockBuffer();
+    const CAtlString copy(locked);
+    EXPECT_EQ(Text(copy), u"ab");
+}
+
+TEST(AtlString, EmptyKeepsLockedAndZeroLengthBuffers)
+{
+    CAtlString locked(u"abc");
+    const LPCWSTR buffer = locked.LockBuffer();
+    locked.Empty();
+    EXPECT_EQ(locked.GetString(), buffer);
+    EXPECT_EQ(Refs(locked), -1);
+    EXPECT_EQ(locked.GetLength(), 0);
+
+    CAtlString reserved;
+    reserved.GetBuffer(10);
+    reserved.ReleaseBuffer(0);
+    const LPCWSTR kept = reserved.GetString();
+    reserved.Empty();
+    EXPECT_EQ(reserved.GetString(), kept);
+
+    CAtlString plain(u"abc");
+    plain.Empty();
+    EXPECT_TRUE(IsSharedEmpty(plain));
+}
+
+TEST(AtlString, AssignmentFormsReuseARoomyUniqueBuffer)
+{
+    CAtlString s;
+    s.GetBuffer(20);
+    const LPCWSTR buffer = s.GetString();
+    s = u"short";
+    EXPECT_EQ(s.GetString(), buffer);
+    s = "bytes";
+    EXPECT_EQ(s.GetString(), buffer);
+    EXPECT_EQ(Text(s), u"bytes");
+    s = u'c';
+    EXPECT_EQ(Text(s), u"c");
+    s = static_cast<uint16_t>(0x44);
+    EXPECT_EQ(Text(s), u"D");
+    s = "";
+    EXPECT_TRUE(IsSharedEmpty(s));
+    s = static_cast<LPCWSTR>(nullptr);
+    EXPECT_TRUE(s.IsEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Buffer access
+
+TEST(AtlString, GetBufferAndReleaseBuffer)
+{
+    struct Case {
+        const char16_t* initial;
+        const char16_t* written; // with its terminator
+        int release;             // argument of ReleaseBuffer
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"", u"hello", -1, u"hello"},  // measured on a string that was empty
+        {u"abc", u"hello", -1, u"hel"}, // a non-zero stored length is kept
+        {u"abc", u"hello", 5, u"hello"},
+        {u"abc", u"hello", 2, u"he"},
+        {u"", u"hello", 0, u""},
+    };
+    for (const Case& c : cases) {
+        CAtlString s(c.initial);
+        LPWSTR p = s.GetBuffer(100);
+        EXPECT_GE(s.GetAllocLength(), 100);
+        EXPECT_EQ(s.GetLength(), static_cast<int>(std::char_traits<char16_t>::length(c.initial)));
+        std::memcpy(p, c.written, (std::char_traits<char16_t>::length(c.written) + 1) * sizeof(char16_t));
+        s.ReleaseBuffer(c.release);
+        EXPECT_EQ(Text(s), c.expected) << "initial " << std::char_traits<char16_t>::length(c.initial)
+                                       << " release " << c.release;
+        EXPECT_EQ(s.GetString()[s.GetLength()], 0);
+    }
+}
+
+TEST(AtlString, GetBufferUnsharesAndKeepsARoomyBuffer)
+{
+    CAtlString a(u"abc");
+    const CAtlString b(a);
+    LPWSTR p = a.GetBuffer(2);
+    EXPECT_NE(p, b.GetString());
+    EXPECT_EQ(a.GetAllocLength(), 3);
+    EXPECT_EQ(a.GetLength(), 3);
+    EXPECT_EQ(Refs(b), 1);
+    EXPECT_EQ(a.GetBuffer(3), p);
+    EXPECT_EQ(a.GetBuffer(), p);
+
+    CAtlString empty;
+    EXPECT_EQ(empty.GetBuffer(0), _afxPchNil);
+    empty.ReleaseBuffer();
+    EXPECT_TRUE(IsSharedEmpty(empty));
+}
+
+TEST(AtlString, GetBufferSetLengthTruncateAndFreeExtra)
+{
+    CAtlString s(u"abcdef");
+    LPWSTR p = s.GetBufferSetLength(8);
+    EXPECT_EQ(s.GetLength(), 8);
+    p[6] = u'g';
+    p[7] = u'h';
+    EXPECT_EQ(Text(s), u"abcdefgh");
+
+    s.Truncate(3);
+    EXPECT_EQ(Text(s), u"abc");
+    EXPECT_EQ(s.GetAllocLength(), 8);
+    s.FreeExtra();
+    EXPECT_EQ(s.GetAllocLength(), 3);
+    EXPECT_EQ(Text(s), u"abc");
+
+    s.Truncate(0);
+    s.FreeExtra();
+    EXPECT_TRUE(IsSharedEmpty(s));
+}
+
+TEST(AtlString, LockBufferUnsharesFirst)
+{
+    CAtlString a(u"abc");
+    const CAtlString b(a);
+    LPWSTR p = a.LockBuffer();
+    EXPECT_NE(p, b.GetString());
+    EXPECT_EQ(Refs(a), -1);
+    EXPECT_EQ(Refs(b), 1);
+    // An append that needs a new buffer frees the locked one.
+    a += u"defgh";
+    EXPECT_EQ(Refs(a), 1);
+    EXPECT_EQ(Text(a), u"abcdefgh");
+
+    CAtlString empty;
+    empty.LockBuffer();
+    empty.UnlockBuffer();
+    EXPECT_TRUE(IsSharedEmpty(empty));
+    EXPECT_EQ(_afxDataNil->nRefs, -1);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-strings
+
+TEST(AtlString, SubStrings)
+{
+    const CAtlString s(u"abc");
+    struct Case {
+        const char* name;
+        CAtlString result;
+        const char16_t* expected;
+        bool sharesSource;
+    };
+    const Case cases[] = {
+        {"Left(-3)", s.Left(-3), u"", false},
+        {"Left(0)", s.Left(0), u"", false},
+        {"Left(2)", s.Left(2), u"ab", false},
+        {"Left(100)", s.Left(100), u"abc", true},
+        {"Right(-1)", s.Right(-1), u"", false},
+        {"Right(2)", s.Right(2), u"bc", false},
+        {"Right(3)", s.Right(3), u"abc", true},
+        {"Mid(5,2)", s.Mid(5, 2), u"", false},
+        {"Mid(1,100)", s.Mid(1, 100), u"bc", false},
+        {"Mid(-2,2)", s.Mid(-2, 2), u"ab", false},
+        {"Mid(1,-1)", s.Mid(1, -1), u"", false},
+        {"Mid(0,3)", s.Mid(0, 3), u"abc", true},
+        {"Mid(3,1)", s.Mid(3, 1), u"", false},
+        {"Mid(1)", s.Mid(1), u"bc", false},
+        {"Mid(0)", s.Mid(0), u"abc", true},
+        {"Mid(7)", s.Mid(7), u"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text(c.result), c.expected) << c.name;
+        EXPECT_EQ(c.result.GetString() == s.GetString(), c.sharesSource) << c.name;
+        if (c.result.IsEmpty()) {
+            EXPECT_TRUE(IsSharedEmpty(c.result)) << c.name;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+TEST(AtlString, Find)
+{
+    const CAtlString s(u"abcabc");
+    const uint16_t bc16[] = {u'b', u'c', 0};
+    struct Case {
+        const char* name;
+        int result;
+        int expected;
+    };
+    const Case cases[] = {
+        {"unit", s.Find(u'c'), 2},
+        {"unit from 3", s.Find(u'c', 3), 5},
+        {"unit from length", s.Find(u'a', 6), -1},
+        {"unit beyond", s.Find(u'a', 60), -1},
+        {"uint16 unit", s.Find(static_cast<uint16_t>(u'b'), 2), 4},
+        {"8-bit unit", s.Find('b'), 1},
+        {"absent unit", s.Find(u'z'), -1},
+        {"text", s.Find(u"bc"), 1},
+        {"text from 2", s.Find(u"bc", 2), 4},
+        {"text from length", s.Find(u"bc", 6), -1},
+        {"text beyond", s.Find(u"bc", 7), -1},
+        {"uint16 text", s.Find(bc16, 2), 4},
+        {"8-bit text", s.Find("ca"), 2},
+        {"8-bit text from", s.Find("ca", 3), -1},
+        {"string", s.Find(CAtlString(u"cab")), 2},
+        {"string from", s.Find(CAtlString(u"abc"), 1), 3},
+        {"empty text", s.Find(u""), -1},
+        {"empty string", s.Find(CAtlString()), -1},
+        {"null text", s.Find(static_cast<LPCWSTR>(nullptr)), -1},
+        {"case differs", s.Find(u"ABC"), -1},
+        {"one of", s.FindOneOf(u"xc"), 2},
+        {"one of uint16", s.FindOneOf(bc16), 1},
+        {"one of string", s.FindOneOf(CAtlString(u"zyc")), 2},
+        {"one of 8-bit", s.FindOneOf("cb"), 1},
+        {"one of empty set", s.FindOneOf(u""), -1},
+        {"one of none", s.FindOneOf(u"xyz"), -1},
+        {"reverse", s.ReverseFind(u'a'), 3},
+        {"reverse uint16", s.ReverseFind(static_cast<uint16_t>(u'c')), 5},
+        {"reverse 8-bit", s.ReverseFind('b'), 4},
+        {"reverse absent", s.ReverseFind(u'q'), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.name;
+
+    EXPECT_EQ(CAtlString().Find(u'a'), -1);
+    EXPECT_EQ(CAtlString().ReverseFind(u'a'), -1);
+    // Searches run over the stored length, past embedded zero units.
+    const CAtlString embedded(u"a\0b", 3);
+    EXPECT_EQ(embedded.Find(u'b'), 2);
+    EXPECT_EQ(embedded.ReverseFind(u'b'), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Trimming
+
+TEST(AtlString, TrimWhiteSpace)
+{
+    struct Case {
+        const char16_t* input;
+        const char16_t* left;
+        const char16_t* right;
+        const char16_t* both;
+    };
+    const Case cases[] = {
+        {u"abc  ", u"abc  ", u"abc", u"abc"},
+        {u"\t\n x", u"x", u"\t\n x", u"x"},
+        {u" \t\r\n\v\f ", u"", u"", u""},
+        {u"  a b  ", u"a b  ", u"  a b", u"a b"},
+        {u"\u00a0a\u00a0", u"\u00a0a\u00a0", u"\u00a0a\u00a0", u"\u00a0a\u00a0"},
+        {u"", u"", u"", u""},
+    };
+    for (const Case& c : cases) {
+        CAtlString left(c.input), right(c.input), both(c.input);
+        left.TrimLeft();
+        right.TrimRight();
+        both.Trim();
+        EXPECT_EQ(Text(left), c.left);
+        EXPECT_EQ(Text(right), c.right);
+        EXPECT_EQ(Text(both), c.both);
+    }
+}
+
+TEST(AtlString, TrimRightCutsAtAnEmbeddedZeroUnit)
+{
+    CAtlString s(u"ab\0cd", 5);
+    s.TrimRight();
+    EXPECT_EQ(Text(s), u"ab");
+}
+
+TEST(AtlString, TrimOneUnit)
+{
+    CAtlString s(u"xxabxx");
+    s.TrimLeft(u'x');
+    EXPECT_EQ(Text(s), u"abxx");
+    s.TrimRight(static_cast<uint16_t>(u'x'));
+    EXPECT_EQ(Text(s), u"ab");
+    CAtlString t(u"\u00e9a\u00e9");
+    t.TrimLeft('\xE9');
+    t.TrimRight('\xE9');
+    EXPECT_EQ(Text(t), u"a");
+}
+
+TEST(AtlString, TrimBySet)
+{
+    CAtlString s(u"word.;.;");
+    s.TrimRight(u".;");
+    EXPECT_EQ(Text(s), u"word");
+
+    CAtlString t(u";.word.");
+    t.TrimLeft(CAtlString(u".;"));
+    EXPECT_EQ(Text(t), u"word.");
+    t.TrimRight(".");
+    EXPECT_EQ(Text(t), u"word");
+    const uint16_t set16[] = {u'w', 0};
+    t.TrimLeft(set16);
+    EXPECT_EQ(Text(t), u"ord");
+
+    CAtlString all(u"....");
+    all.TrimLeft(u".");
+    EXPECT_TRUE(all.IsEmpty());
+}
+
+TEST(AtlString, TrimByEmptySetChangesNothingAndDoesNotUnshare)
+{
+    const CAtlString source(u"word.;");
+    CAtlString s(source);
+    s.TrimRight(u"");
+    s.TrimLeft(static_cast<LPCWSTR>(nullptr));
+    s.TrimRight(u"xyz");
+    EXPECT_EQ(Text(s), u"word.;");
+    EXPECT_EQ(s.GetString(), source.GetString());
+    EXPECT_EQ(Refs(source), 2);
+}
+
+// ---------------------------------------------------------------------------
+// Delete, Insert, Remove, Replace
+
+TEST(AtlString, Delete)
+{
+    struct Case {
+        const char16_t* input;
+        int index, count;
+        const char16_t* expected;
+        int result;
+    };
+    const Case cases[] = {
+        {u"abcde", 1, 2, u"ade", 5},
+        {u"abc", 9, 1, u"abc", 3},
+        {u"abc", 3, 1, u"abc", 3},
+        {u"abc", -4, 1, u"bc", 3},
+        {u"abc", 0, 0, u"abc", 3},
+        {u"abc", 1, -2, u"abc", 3},
+        {u"abc", 0, 3, u"", 3},
+        {u"abc", 1, 50, u"a", 3}, // a count past the end stops at the end
+        {u"", 0, 1, u"", 0},
+    };
+    for (const Case& c : cases) {
+        CAtlString s(c.input);
+        EXPECT_EQ(s.Delete(c.index, c.count), c.result);
+        EXPECT_EQ(Text(s), c.expected) << "index " << c.index << " count " << c.count;
+    }
+    CAtlString s(u"abc");
+    s.Delete(1);
+    EXPECT_EQ(Text(s), u"ac");
+}
+
+TEST(AtlString, InsertUnit)
+{
+    struct Case {
+        const char16_t* input;
+        int index;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"ab", -4, u"Xab"}, {u"ab", 0, u"Xab"}, {u"ab", 1, u"aXb"},
+        {u"ab", 2, u"abX"},  {u"ab", 99, u"abX"}, {u"", 0, u"X"},
+    };
+    for (const Case& c : cases) {
+        CAtlString s(c.input);
+        const int n = s.Insert(c.index, u'X');
+        EXPECT_EQ(Text(s), c.expected) << "index " << c.index;
+        EXPECT_EQ(n, s.GetLength());
+    }
+    CAtlString s(u"ab");
+    EXPECT_EQ(s.Insert(1, static_cast<uint16_t>(u'-')), 3);
+    EXPECT_EQ(Text(s), u"a-b");
+}
+
+TEST(AtlString, InsertText)
+{
+    struct Case {
+        const char16_t* input;
+        int index;
+        const char16_t* text;
+        const char16_t* expected;
+        int result;
+    };
+    const Case cases[] = {
+        {u"abc", 99, u"XY", u"abcXY", 5},
+        {u"abc", 1, u"XY", u"aXYbc", 5},
+        {u"abc", -1, u"XY", u"XYabc", 5},
+        {u"abc", 1, u"", u"abc", 3},
+        {u"abc", 1, nullptr, u"abc", 3},
+        {u"", 0, u"XY", u"XY", 2},
+    };
+    for (const Case& c : cases) {
+        CAtlString s(c.input);
+        EXPECT_EQ(s.Insert(c.index, c.text), c.result);
+        EXPECT_EQ(Text(s), c.expected);
+    }
+}
+
+TEST(AtlString, InsertOfEmptyTextDoesNotUnshare)
+{
+    const CAtlString source(u"abc");
+    CAtlString s(source);
+    EXPECT_EQ(s.Insert(0, u""), 3);
+    EXPECT_EQ(Refs(source), 2);
+    EXPECT_EQ(s.Insert(0, u"z"), 4);
+    EXPECT_EQ(Refs(source), 1);
+    EXPECT_EQ(Text(source), u"abc");
+}
+
+TEST(AtlString, InsertOfItsOwnText)
+{
+    CAtlString s(u"abc");
+    s.GetBuffer(20);
+    s.Insert(1, s.GetString());
+    EXPECT_EQ(Text(s), u"aabcbc");
+}
+
+TEST(AtlString, RemoveAndReplaceUnits)
+{
+    CAtlString s(u"banana");
+    EXPECT_EQ(s.Remove(u'a'), 3);
+    EXPECT_EQ(Text(s), u"bnn");
+    EXPECT_EQ(s.Remove(static_cast<uint16_t>(u'z')), 0);
+
+    CAtlString t(u"banana");
+    EXPECT_EQ(t.Replace(u'a', u'o'), 3);
+    EXPECT_EQ(Text(t), u"bonono");
+    EXPECT_EQ(t.Replace(static_cast<uint16_t>(u'o'), static_cast<uint16_t>(u'i')), 3);
+    EXPECT_EQ(Text(t), u"binini");
+}
+
+TEST(AtlString, ReplaceSameUnitDoesNothingAndDoesNotUnshare)
+{
+    const CAtlString source(u"aaa");
+    CAtlString s(source);
+    EXPECT_EQ(s.Replace(u'a', u'a'), 0);
+    EXPECT_EQ(Refs(source), 2);
+}
+
+TEST(AtlString, ReplaceText)
+{
+    struct Case {
+        const char16_t* input;
+        const char16_t* oldText;
+        const char16_t* newText;
+        const char16_t* expected;
+        int count;
+    };
+    const Case cases[] = {
+        {u"a-b-c", u"-", u"--", u"a--b--c", 2},
+        {u"aaaa", u"aa", u"b", u"bb", 2},
+        {u"abcabc", u"abc", u"", u"", 2},
+        {u"abc", u"x", u"y", u"abc", 0},
+        {u"abc", u"", u"y", u"abc", 0},
+        {u"%s and %s", u"%s", u"%S", u"%S and %S", 2},
+        {u"ABC", u"abc", u"x", u"ABC", 0},
+    };
+    for (const Case& c : cases) {
+        CAtlString s(c.input);
+        EXPECT_EQ(s.Replace(c.oldText, c.newText), c.count) << static_cast<int>(c.count);
+        EXPECT_EQ(Text(s), c.expected);
+    }
+    const uint16_t o[] = {u'b', 0}, n[] = {u'B', u'B', 0};
+    CAtlString s(u"abc");
+    EXPECT_EQ(s.Replace(o, n), 1);
+    EXPECT_EQ(Text(s), u"aBBc");
+}
+
+TEST(AtlString, ReplaceTextLeavesOtherSharersAlone)
+{
+    const CAtlString source(u"one two");
+    CAtlString s(source);
+    EXPECT_EQ(s.Replace(u"two", u"three"), 1);
+    EXPECT_EQ(Text(s), u"one three");
+    EXPECT_EQ(Text(source), u"one two");
+    EXPECT_EQ(Refs(source), 1);
+    EXPECT_EQ(s.GetAllocLength(), s.GetLength());
+}
+
+TEST(AtlString, MakeReverseStopsAtTheFirstZeroUnit)
+{
+    CAtlString s(u"abc");
+    s.MakeReverse();
+    EXPECT_EQ(Text(s), u"cba");
+    CAtlString t(u"ab\0cd", 5);
+    t.MakeReverse();
+    EXPECT_EQ(Text(t), std::u16string(u"ba\0cd", 5));
+}
+
+// ---------------------------------------------------------------------------
+// Concatenation
+
+TEST(AtlString, AppendForms)
+{
+    CAtlString s;
+    s += CAtlString(u"a");
+    s += u"b";
+    const uint16_t c16[] = {u'c', 0};
+    s += c16;
+    s += "d";
+    s += u'e';
+    s += static_cast<uint16_t>(u'f');
+    s += 'g';
+    s.Append(CAtlString(u"h"));
+    s.Append(u"i");
+    s.Append(c16);
+    s.Append("j");
+    s.Append(u'k');
+    s.Append(static_cast<uint16_t>(u'l'));
+    s.Append('m');
+    s.Append(u"n\0o", 3);
+    s.Append(c16, 1);
+    s.Append("p\0q", 3);
+    s += static_cast<LPCWSTR>(nullptr);
+    s += static_cast<LPCSTR>(nullptr);
+    EXPECT_EQ(Text(s), std::u16string(u"abcdefghicjklmn\0ocp\0q", 21));
+}
+
+TEST(AtlString, AppendAllocatesExactlyAndUsesReservedRoom)
+{
+    CAtlString s(u"ab");
+    s += u"cd";
+    EXPECT_EQ(s.GetAllocLength(), 4);
+    s.GetBuffer(10);
+    const LPCWSTR buffer = s.GetString();
+    s += u"efgh";
+    EXPECT_EQ(s.GetString(), buffer);
+    EXPECT_EQ(Text(s), u"abcdefgh");
+
+    // A locked buffer with room stays locked.
+    s.LockBuffer();
+    s += u"i";
+    EXPECT_EQ(Refs(s), -1);
+    EXPECT_EQ(s.GetString(), buffer);
+}
+
+TEST(AtlString, AppendToSelfAndUnshare)
+{
+    CAtlString s(u"ab");
+    const CAtlString other(s);
+    s += s;
+    EXPECT_EQ(Text(s), u"abab");
+    EXPECT_EQ(Text(other), u"ab");
+    EXPECT_EQ(Refs(other), 1);
+    s.Append(s.GetString(), 2);
+    EXPECT_EQ(Text(s), u"ababab");
+}
+
+TEST(AtlString, ConcatenationOperators)
+{
+    const CAtlString s(u"mid");
+    const uint16_t p16[] = {u'1', u'6', 0};
+    struct Case {
+        CAtlString result;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {s + s, u"midmid"},
+        {s + u"R", u"midR"},
+        {u"L" + s, u"Lmid"},
+        {s + p16, u"mid16"},
+        {p16 + s, u"16mid"},
+        {s + "\xE9", u"mid\u00e9"},
+        {"\xE9" + s, u"\u00e9mid"},
+        {s + u'!', u"mid!"},
+        {u'!' + s, u"!mid"},
+        {s + static_cast<uint16_t>(u'?'), u"mid?"},
+        {static_cast<uint16_t>(u'?') + s, u"?mid"},
+        {s + '\xE9', u"mid\u00e9"},
+        {'\xE9' + s, u"\u00e9mid"},
+        {s + static_cast<LPCWSTR>(nullptr), u"mid"},
+        {static_cast<LPCSTR>(nullptr) + s, u"mid"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text(c.result), c.expected);
+        EXPECT_EQ(Refs(c.result), 1);
+    }
+    EXPECT_TRUE(IsSharedEmpty(CAtlString() + u""));
+}
+
+// ---------------------------------------------------------------------------
+// Access
+
+TEST(AtlString, AccessAndConversions)
+{
+    const CAtlString s(u"xyz");
+    EXPECT_EQ(s.GetAt(1), u'y');
+    EXPECT_EQ(s[2], u'z');
+    EXPECT_EQ(s[3], 0);
+    const LPCWSTR w = s;
+    const uint16_t* u = s;
+    EXPECT_EQ(w, s.GetString());
+    EXPECT_EQ(static_cast<const void*>(u), static_cast<const void*>(w));
+    CAtlString t(s);
+    t.SetAt(0, static_cast<uint16_t>(u'Q'));
+    EXPECT_EQ(Text(t), u"Qyz");
+    EXPECT_EQ(Text(s), u"xyz");
+}

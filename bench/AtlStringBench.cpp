@@ -1,0 +1,126 @@
+// CAtlString against std::u16string doing the same work: copying, appending
+// and formatting. Each benchmark times both in the same run, batch by batch,
+// and reports the time per operation of each and their ratio
+// (atl_per_std > 1 means CAtlString is slower).
+#include "foundation/AtlString.h"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <chrono>
+#include <string>
+
+namespace {
+
+constexpr int kBatch = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+template <typename Work>
+double TimeBatch(Work&& work)
+{
+    const auto start = Clock::now();
+    for (int i = 0; i < kBatch; ++i)
+        work(i);
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, double atlNs, double stdNs)
+{
+    const double ops = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["atl_ns"] = atlNs / ops;
+    state.counters["std_ns"] = stdNs / ops;
+    state.counters["atl_per_std"] = stdNs > 0 ? atlNs / stdNs : 0;
+}
+
+const char16_t kText64[] = u"The quick brown fox jumps over the lazy dog, then naps a while.";
+
+void BM_Copy(benchmark::State& state)
+{
+    const CAtlString atlSource(kText64);
+    const std::u16string stdSource(kText64);
+    double atlNs = 0, stdNs = 0;
+    for (auto _ : state) {
+        atlNs += TimeBatch([&](int) {
+            CAtlString copy(atlSource);
+            benchmark::DoNotOptimize(copy.GetString());
+        });
+        stdNs += TimeBatch([&](int) {
+            std::u16string copy(stdSource);
+            benchmark::DoNotOptimize(copy.data());
+        });
+    }
+    Report(state, atlNs, stdNs);
+}
+BENCHMARK(BM_Copy);
+
+// Builds a text of `pieces` appends of eight units each.
+void BM_Append(benchmark::State& state)
+{
+    const int pieces = static_cast<int>(state.range(0));
+    const char16_t piece[] = u"segment ";
+    double atlNs = 0, stdNs = 0;
+    for (auto _ : state) {
+        atlNs += TimeBatch([&](int) {
+            CAtlString s;
+            for (int i = 0; i < pieces; ++i)
+                s += piece;
+            benchmark::DoNotOptimize(s.GetString());
+        });
+        stdNs += TimeBatch([&](int) {
+            std::u16string s;
+            for (int i = 0; i < pieces; ++i)
+                s += piece;
+            benchmark::DoNotOptimize(s.data());
+        });
+    }
+    Report(state, atlNs, stdNs);
+}
+BENCHMARK(BM_Append)->Arg(4)->Arg(64);
+
+void AppendNumber(std::u16string& out, long long value)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof(digits), value);
+    out.append(digits, r.ptr);
+}
+
+void AppendFixed(std::u16string& out, double value, int precision)
+{
+    char digits[64];
+    const auto r = std::to_chars(digits, digits + sizeof(digits), value, std::chars_format::fixed, precision);
+    out.append(digits, r.ptr);
+}
+
+// "%s: page %d of %d (%.2f%%)" against the same text built by hand.
+void BM_Format(benchmark::State& state)
+{
+    const CAtlString name(u"Lesson");
+    const std::u16string stdName(u"Lesson");
+    double atlNs = 0, stdNs = 0;
+    for (auto _ : state) {
+        atlNs += TimeBatch([&](int i) {
+            CAtlString s;
+            s.Format(u"%s: page %d of %d (%.2f%%)", name.GetString(), i, kBatch, 100.0 * i / kBatch);
+            benchmark::DoNotOptimize(s.GetString());
+        });
+        stdNs += TimeBatch([&](int i) {
+            std::u16string s;
+            s += stdName;
+            s += u": page ";
+            AppendNumber(s, i);
+            s += u" of ";
+            AppendNumber(s, kBatch);
+            s += u" (";
+            AppendFixed(s, 100.0 * i / kBatch, 2);
+            s += u"%)";
+            benchmark::DoNotOptimize(s.data());
+        });
+    }
+    Report(state, atlNs, stdNs);
+}
+BENCHMARK(BM_Format);
+
+} // namespace
+
+BENCHMARK_MAIN();
