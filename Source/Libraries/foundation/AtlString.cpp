@@ -465,6 +465,8 @@ LPWSTR CAtlString::GetBufferSetLength(int nNewLength)
 
 void CAtlString::Truncate(int nNewLength)
 {
+    // Only ever shortens: a longer length would expose units never written.
+    nNewLength = std::clamp(nNewLength, 0, GetData()->nDataLength);
     GetBuffer(nNewLength);
     ReleaseBuffer(nNewLength);
 }

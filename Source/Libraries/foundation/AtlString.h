@@ -68,7 +68,10 @@ public:
     CAtlString(uint16_t ch, int nRepeat);
     CAtlString(char ch, int nRepeat);
     CAtlString(CFStringRef str);
-    CAtlString(const CAtlStringA& src); // defined with CAtlStringA
+    // Defined with CAtlStringA. Explicit because CAtlStringA also converts
+    // itself to CAtlString; with both implicit, passing a narrow string where
+    // a wide one is expected would be ambiguous.
+    explicit CAtlString(const CAtlStringA& src);
     ~CAtlString();
 
     void Release();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,14 @@ TEST(AtlString, GetBufferSetLengthTruncateAndFreeExtra)
     s.FreeExtra();
     EXPECT_EQ(s.GetAllocLength(), 3);
     EXPECT_EQ(Text(s), u"abc");
+
+    s.Truncate(10); // never lengthens
+    EXPECT_EQ(Text(s), u"abc");
+
+    const CAtlString other(s);
+    s.Truncate(1);
+    EXPECT_EQ(Text(s), u"a");
+    EXPECT_EQ(Text(other), u"abc");
 
     s.Truncate(0);
     s.FreeExtra();
@@ -802,4 +811,14 @@ TEST(AtlString, AccessAndConversions)
     t.SetAt(0, static_cast<uint16_t>(u'Q'));
     EXPECT_EQ(Text(t), u"Qyz");
     EXPECT_EQ(Text(s), u"xyz");
+}
+
+TEST(AtlString, AnAppendTooLongForThirtyTwoBitsThrowsAndKeepsTheString)
+{
+    CAtlString s(u"ab");
+    const CAtlString other(s);
+    EXPECT_THROW(s.Append(u"x", INT32_MAX), std::bad_alloc);
+    EXPECT_EQ(Text(s), u"ab");
+    EXPECT_EQ(s.GetString(), other.GetString());
+    EXPECT_EQ(Refs(other), 2);
 }

@@ -1,0 +1,43 @@
+// CGraphicsPathCommand: one command of a point path ('M' move, 'L' line,
+// 'Z' close) with its point, in the text form "M1.50 2.25 " that ink
+// objects store.
+#pragma once
+
+#include "drawing/RectF.h"
+#include "foundation/WinTypes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CGraphicsPathCommand {
+public:
+    CGraphicsPathCommand() = default;
+    CGraphicsPathCommand(char command, float x, float y) : m_command(command), m_x(x), m_y(y) {}
+
+    char GetCommand() const { return m_command; }
+    // 'L', 'M' and 'Z' only.
+    HRESULT SetCommand(char command);
+    // Only 'L' and 'M' carry a point; others give E_NOTIMPL.
+    HRESULT GetPoint(PointF& point) const;
+    HRESULT SetPoint(const PointF& point);
+
+    // Numbers are written and read without regard to the C locale.
+    HRESULT ToString(std::string& text) const;
+    HRESULT FromString(std::string_view text);
+
+    bool Equals(const CGraphicsPathCommand& other) const;
+
+private:
+    bool HasPoint() const { return m_command == 'L' || m_command == 'M'; }
+
+    char m_command = 'Z';
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+};
+
+using CGraphicsPathCommandArray = std::vector<CGraphicsPathCommand>;
+
+// Index of the first character at or after start that is not a blank
+// (code 32), or -1 when start lies outside the text or only blanks follow.
+int FindNonSpace(std::string_view text, int start);

@@ -1,0 +1,63 @@
+// Running bounds of points.
+#include "annotations/PointBounds.h"
+
+#include <algorithm>
+
+void CPointBounds::Empty()
+{
+    *this = CPointBounds();
+}
+
+void CPointBounds::AddPoint(float x, float y)
+{
+    if (m_empty) {
+        m_minX = m_maxX = x;
+        m_minY = m_maxY = y;
+        m_empty = false;
+        return;
+    }
+    m_minX = std::min(m_minX, x);
+    m_maxX = std::max(m_maxX, x);
+    m_minY = std::min(m_minY, y);
+    m_maxY = std::max(m_maxY, y);
+}
+
+void CPointBounds::AddPoints(const std::vector<PointF>& points)
+{
+    for (const PointF& p : points)
+        AddPoint(p);
+}
+
+void CPointBounds::Union(const CPointBounds& other)
+{
+    if (other.m_empty)
+        return;
+    if (m_empty) {
+        *this = other;
+        return;
+    }
+    AddPoint(other.m_minX, other.m_minY);
+    AddPoint(other.m_maxX, other.m_maxY);
+}
+
+HRESULT CPointBounds::AddGraphicsPathCommand(const CGraphicsPathCommand& command)
+{
+    if (command.GetCommand() != 'L' && command.GetCommand() != 'M')
+        return S_OK;
+    PointF p;
+    const HRESULT hr = command.GetPoint(p);
+    if (FAILED(hr))
+        return hr;
+    AddPoint(p);
+    return S_OK;
+}
+
+HRESULT CPointBounds::AddGraphicsPath(const CGraphicsPathCommandArray& path)
+{
+    for (const CGraphicsPathCommand& command : path) {
+        const HRESULT hr = AddGraphicsPathCommand(command);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}

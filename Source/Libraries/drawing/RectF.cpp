@@ -1,0 +1,57 @@
+// Float rectangles and the bridges to integer rectangles.
+#include "drawing/RectF.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kFloatEpsilon = 1.1920929e-7f;
+}
+
+bool RectF::Contains(const RectF& r) const
+{
+    return r.X >= X && GetRight() >= r.GetRight() && r.Y >= Y && GetBottom() >= r.GetBottom();
+}
+
+bool RectF::IntersectsWith(const RectF& r) const
+{
+    return r.GetRight() > X && r.GetBottom() > Y && GetRight() > r.X && GetBottom() > r.Y;
+}
+
+bool RectF::Intersect(RectF& out, const RectF& a, const RectF& b)
+{
+    const float left = std::max(a.X, b.X);
+    const float top = std::max(a.Y, b.Y);
+    const float right = std::min(a.GetRight(), b.GetRight());
+    const float bottom = std::min(a.GetBottom(), b.GetBottom());
+    out = RectF(left, top, right - left, bottom - top);
+    return out.Width > kFloatEpsilon && out.Height > kFloatEpsilon;
+}
+
+bool RectF::Union(RectF& out, const RectF& a, const RectF& b)
+{
+    const float left = std::min(a.X, b.X);
+    const float top = std::min(a.Y, b.Y);
+    const float right = std::max(a.GetRight(), b.GetRight());
+    const float bottom = std::max(a.GetBottom(), b.GetBottom());
+    out = RectF(left, top, right - left, bottom - top);
+    return out.Width > kFloatEpsilon && out.Height > kFloatEpsilon;
+}
+
+RectF MakeRectF(const CRect& r)
+{
+    return RectF(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.Width()),
+                 static_cast<float>(r.Height()));
+}
+
+CRect MakeRect(const RectF& r)
+{
+    const float right = r.X + r.Width;
+    const float bottom = r.Y + r.Height;
+    return CRect(static_cast<int>(r.X), static_cast<int>(r.Y), static_cast<int>(right), static_cast<int>(bottom));
+}
+
+bool nearf(PointF a, PointF b)
+{
+    return std::fabs(a.X - b.X) < 0.0001f && std::fabs(a.Y - b.Y) < 0.0001f;
+}

@@ -1,0 +1,1082 @@
+#include "foundation/AtlStringA.h"
+
+#include "foundation/MacRoman.h"
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The shared empty buffer: a header that is never counted or freed, followed
+// directly by its zero byte.
+struct NilBlock {
+    CAtlStringAData header;
+    char zero[4];
+};
+static_assert(offsetof(NilBlock, zero) == sizeof(CAtlStringAData), "the zero byte follows the header");
+
+NilBlock g_nilBlock = {{-1, 0, 0}, {0, 0, 0, 0}};
+
+// Narrowing byte for unit: Latin-1 stays, everything else becomes "?".
+char NarrowUnit(char16_t u)
+{
+    return u < 256 ? static_cast<char>(static_cast<unsigned char>(u)) : '?';
+}
+
+template <typename Unit>
+int UnitLength(const Unit* psz)
+{
+    int n = 0;
+    if (psz != nullptr) {
+        while (psz[n] != 0)
+            ++n;
+    }
+    return n;
+}
+
+template <typename Unit>
+std::string Narrow(const Unit* pch, int nLength)
+{
+    std::string out(static_cast<size_t>(std::max(nLength, 0)), '\0');
+    for (int i = 0; i < nLength; ++i)
+        out[static_cast<size_t>(i)] = NarrowUnit(static_cast<char16_t>(pch[i]));
+    return out;
+}
+
+// The C locale's white space, decided here rather than by isspace() so that
+// neither the process locale nor bytes above 0x7F can change the result.
+bool IsAsciiSpace(char ch)
+{
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+char AsciiLower(char ch)
+{
+    return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+}
+
+char AsciiUpper(char ch)
+{
+    return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
+}
+
+int Sign(int n)
+{
+    return n < 0 ? -1 : (n > 0 ? 1 : 0);
+}
+
+// Both sides are compared as platform text: the bytes read as Mac Roman up to
+// their first zero, unit against unit, with or without case folding.
+int CompareUnits(const std::u16string& a, const char16_t* b, int nB, bool bCaseSensitive)
+{
+    const UChar* pa = a.data();
+    const int32_t nA = static_cast<int32_t>(a.size());
+    if (bCaseSensitive)
+        return Sign(u_strCompare(pa, nA, b, nB, false));
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t r = u_strCaseCompare(pa, nA, b, nB, U_FOLD_CASE_DEFAULT, &err);
+    return U_SUCCESS(err) ? Sign(r) : 0;
+}
+
+std::u16string DecodeUpToZero(const char* psz)
+{
+    return MacRoman::Decode(psz, psz ? std::strlen(psz) : 0);
+}
+
+int CompareNarrow(const char* a, const char* b, bool bCaseSensitive)
+{
+    const std::u16string wb = DecodeUpToZero(b);
+    return CompareUnits(DecodeUpToZero(a), wb.data(), static_cast<int>(wb.size()), bCaseSensitive);
+}
+
+template <typename Unit>
+int CompareWide(const char* a, const Unit* b, bool bCaseSensitive)
+{
+    static_assert(sizeof(Unit) == sizeof(char16_t));
+    const char16_t* pb = b ? reinterpret_cast<const char16_t*>(b) : u"";
+    return CompareUnits(DecodeUpToZero(a), pb, UnitLength(pb), bCaseSensitive);
+}
+
+bool Aliases(const char* p, const char* pBegin, const char* pEnd)
+{
+    return p != nullptr && std::less_equal<const char*>()(pBegin, p) && std::less<const char*>()(p, pEnd);
+}
+
+} // namespace
+
+CAtlStringAData* _afxDataANil = &g_nilBlock.header;
+char* _afxPchANil = g_nilBlock.zero;
+const char afxChANil = 0;
+
+const CAtlStringA& AfxGetEmptyStringA()
+{
+    static const CAtlStringA s_empty;
+    return s_empty;
+}
+
+// ---------------------------------------------------------------------------
+// Buffers
+
+void CAtlStringA::AllocBuffer(int nLen)
+{
+    if (nLen <= 0) {
+        Init();
+        return;
+    }
+    BYTE* block = new BYTE[sizeof(CAtlStringAData) + static_cast<size_t>(nLen) + 1];
+    CAtlStringAData* pData = reinterpret_cast<CAtlStringAData*>(block);
+    pData->nRefs = 1;
+    pData->nDataLength = nLen;
+    pData->nAllocLength = nLen;
+    pData->data()[nLen] = '\0';
+    m_pchData = pData->data();
+}
+
+void CAtlStringA::FreeData(CAtlStringAData* pData)
+{
+    if (pData != nullptr)
+        delete[] reinterpret_cast<BYTE*>(pData);
+}
+
+void CAtlStringA::Release(CAtlStringAData* pData)
+{
+    if (pData == nullptr || pData == _afxDataANil)
+        return;
+    if (--pData->nRefs <= 0)
+        FreeData(pData);
+}
+
+void CAtlStringA::Release()
+{
+    Release(GetData());
+    Init();
+}
+
+int CAtlStringA::SafeStrlen(const char* psz)
+{
+    return psz == nullptr ? 0 : static_cast<int>(std::strlen(psz));
+}
+
+void CAtlStringA::AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
+{
+    const int nNewLen = nCopyLen + nExtraLen;
+    if (nNewLen == 0) {
+        dest.Init();
+        return;
+    }
+    dest.AllocBuffer(nNewLen);
+    if (nCopyLen > 0)
+        std::memcpy(dest.m_pchData, m_pchData + nCopyIndex, static_cast<size_t>(nCopyLen));
+}
+
+void CAtlStringA::AllocBeforeWrite(int nLen)
+{
+    CAtlStringAData* pData = GetData();
+    if (pData->nRefs > 1 || nLen > pData->nAllocLength) {
+        Release();
+        AllocBuffer(nLen);
+    }
+}
+
+void CAtlStringA::AssignCopy(int nSrcLen, const char* pszSrcData)
+{
+    if (nSrcLen < 0)
+        nSrcLen = 0;
+    AllocBeforeWrite(nSrcLen);
+    if (nSrcLen > 0)
+        std::memmove(m_pchData, pszSrcData, static_cast<size_t>(nSrcLen));
+    GetData()->nDataLength = nSrcLen;
+    m_pchData[nSrcLen] = '\0';
+}
+
+void CAtlStringA::CopyBeforeWrite()
+{
+    CAtlStringAData* pOld = GetData();
+    if (pOld->nRefs <= 1)
+        return;
+    // The old buffer stays alive: the other sharers still hold it.
+    Release();
+    AllocBuffer(pOld->nDataLength);
+    std::memcpy(m_pchData, pOld->data(), static_cast<size_t>(pOld->nDataLength) + 1);
+}
+
+void CAtlStringA::ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data)
+{
+    const int nNewLen = nSrc1Len + nSrc2Len;
+    if (nNewLen == 0)
+        return;
+    AllocBuffer(nNewLen);
+    if (nSrc1Len > 0)
+        std::memcpy(m_pchData, pszSrc1Data, static_cast<size_t>(nSrc1Len));
+    if (nSrc2Len > 0)
+        std::memcpy(m_pchData + nSrc1Len, pszSrc2Data, static_cast<size_t>(nSrc2Len));
+}
+
+void CAtlStringA::ConcatInPlace(int nSrcLen, const char* pszSrcData)
+{
+    if (nSrcLen <= 0)
+        return;
+    CAtlStringAData* pData = GetData();
+    if (pData->nRefs <= 1 && pData->nDataLength + nSrcLen <= pData->nAllocLength) {
+        std::memmove(m_pchData + pData->nDataLength, pszSrcData, static_cast<size_t>(nSrcLen));
+        pData->nDataLength += nSrcLen;
+        m_pchData[pData->nDataLength] = '\0';
+        return;
+    }
+    // The new buffer is filled before the old one goes, so that a string can
+    // be appended to itself.
+    ConcatCopy(pData->nDataLength, pData->data(), nSrcLen, pszSrcData);
+    Release(pData);
+}
+
+// ---------------------------------------------------------------------------
+// Construction, destruction, assignment
+
+CAtlStringA::CAtlStringA()
+{
+    Init();
+}
+
+CAtlStringA::CAtlStringA(const CAtlStringA& src)
+{
+    CAtlStringAData* pSrc = src.GetData();
+    if (pSrc->nRefs >= 0) {
+        m_pchData = src.m_pchData;
+        ++pSrc->nRefs;
+    } else {
+        Init();
+        *this = src.m_pchData;
+    }
+}
+
+CAtlStringA::CAtlStringA(const char* psz)
+{
+    Init();
+    const int nLen = SafeStrlen(psz);
+    if (nLen > 0) {
+        AllocBuffer(nLen);
+        std::memcpy(m_pchData, psz, static_cast<size_t>(nLen));
+    }
+}
+
+CAtlStringA::CAtlStringA(const char* pch, int nLength)
+{
+    Init();
+    if (nLength > 0) {
+        AllocBuffer(nLength);
+        std::memcpy(m_pchData, pch, static_cast<size_t>(nLength));
+    }
+}
+
+CAtlStringA::CAtlStringA(char ch, int nRepeat)
+{
+    Init();
+    if (nRepeat > 0) {
+        AllocBuffer(nRepeat);
+        std::memset(m_pchData, ch, static_cast<size_t>(nRepeat));
+    }
+}
+
+CAtlStringA::CAtlStringA(const char16_t* psz)
+    : CAtlStringA(psz, UnitLength(psz))
+{
+}
+
+CAtlStringA::CAtlStringA(const uint16_t* psz)
+    : CAtlStringA(reinterpret_cast<const char16_t*>(psz))
+{
+}
+
+CAtlStringA::CAtlStringA(const char16_t* pch, int nLength)
+{
+    Init();
+    if (pch != nullptr && nLength > 0) {
+        AllocBuffer(nLength);
+        for (int i = 0; i < nLength; ++i)
+            m_pchData[i] = NarrowUnit(pch[i]);
+    }
+}
+
+CAtlStringA::CAtlStringA(const uint16_t* pch, int nLength)
+    : CAtlStringA(reinterpret_cast<const char16_t*>(pch), nLength)
+{
+}
+
+CAtlStringA::CAtlStringA(char16_t ch, int nRepeat)
+    : CAtlStringA(NarrowUnit(ch), nRepeat)
+{
+}
+
+CAtlStringA::CAtlStringA(uint16_t ch, int nRepeat)
+    : CAtlStringA(NarrowUnit(static_cast<char16_t>(ch)), nRepeat)
+{
+}
+
+CAtlStringA::~CAtlStringA()
+{
+    Release(GetData());
+}
+
+CAtlStringA& CAtlStringA::operator=(const CAtlStringA& src)
+{
+    if (m_pchData == src.m_pchData)
+        return *this;
+    CAtlStringAData* pData = GetData();
+    CAtlStringAData* pSrc = src.GetData();
+    if ((pData->nRefs < 0 && pData != _afxDataANil) || pSrc->nRefs < 0) {
+        AssignCopy(pSrc->nDataLength, src.m_pchData);
+    } else {
+        Release();
+        m_pchData = src.m_pchData;
+        ++pSrc->nRefs;
+    }
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator=(const char* psz)
+{
+    AssignCopy(SafeStrlen(psz), psz);
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator=(char ch)
+{
+    AssignCopy(1, &ch);
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator=(const char16_t* psz)
+{
+    const int nLen = UnitLength(psz);
+    if (nLen == 0) {
+        Empty();
+        return *this;
+    }
+    const std::string narrow = Narrow(psz, nLen);
+    AssignCopy(nLen, narrow.data());
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator=(const uint16_t* psz)
+{
+    return *this = reinterpret_cast<const char16_t*>(psz);
+}
+
+CAtlStringA& CAtlStringA::operator=(char16_t ch)
+{
+    return *this = NarrowUnit(ch);
+}
+
+CAtlStringA& CAtlStringA::operator=(uint16_t ch)
+{
+    return *this = NarrowUnit(static_cast<char16_t>(ch));
+}
+
+void CAtlStringA::Empty()
+{
+    CAtlStringAData* pData = GetData();
+    if (pData->nDataLength == 0)
+        return;
+    if (pData->nRefs >= 0)
+        Release();
+    else
+        *this = &afxChANil;
+}
+
+void CAtlStringA::SetAt(int nIndex, char ch)
+{
+    CopyBeforeWrite();
+    m_pchData[nIndex] = ch;
+}
+
+// ---------------------------------------------------------------------------
+// Raw buffer access
+
+char* CAtlStringA::GetBuffer(int nMinBufLength)
+{
+    CAtlStringAData* pOld = GetData();
+    if (pOld->nRefs > 1 || nMinBufLength > pOld->nAllocLength) {
+        const int nOldLen = pOld->nDataLength;
+        AllocBuffer(std::max(nMinBufLength, nOldLen));
+        std::memcpy(m_pchData, pOld->data(), static_cast<size_t>(nOldLen) + 1);
+        GetData()->nDataLength = nOldLen;
+        Release(pOld);
+    }
+    return m_pchData;
+}
+
+void CAtlStringA::ReleaseBuffer(int nNewLength)
+{
+    CopyBeforeWrite();
+    if (nNewLength == -1)
+        nNewLength = GetData()->nDataLength;
+    GetData()->nDataLength = nNewLength;
+    m_pchData[nNewLength] = '\0';
+}
+
+char* CAtlStringA::GetBufferSetLength(int nNewLength)
+{
+    GetBuffer(nNewLength);
+    GetData()->nDataLength = nNewLength;
+    m_pchData[nNewLength] = '\0';
+    return m_pchData;
+}
+
+char* CAtlStringA::LockBuffer()
+{
+    char* p = GetBuffer(0);
+    GetData()->nRefs = -1;
+    return p;
+}
+
+void CAtlStringA::UnlockBuffer()
+{
+    if (GetData() != _afxDataANil)
+        GetData()->nRefs = 1;
+}
+
+void CAtlStringA::FreeExtra()
+{
+    CAtlStringAData* pData = GetData();
+    if (pData->nDataLength == pData->nAllocLength)
+        return;
+    CAtlStringA fresh;
+    AllocCopy(fresh, pData->nDataLength, 0, 0);
+    // The old buffer goes with `fresh`; a locked one is freed, not kept.
+    std::swap(m_pchData, fresh.m_pchData);
+}
+
+// ---------------------------------------------------------------------------
+// Sub-strings
+
+CAtlStringA CAtlStringA::Left(int nCount) const
+{
+    nCount = std::max(nCount, 0);
+    if (nCount >= GetLength())
+        return *this;
+    CAtlStringA dest;
+    AllocCopy(dest, nCount, 0, 0);
+    return dest;
+}
+
+CAtlStringA CAtlStringA::Right(int nCount) const
+{
+    nCount = std::max(nCount, 0);
+    const int nLen = GetLength();
+    if (nCount >= nLen)
+        return *this;
+    CAtlStringA dest;
+    AllocCopy(dest, nCount, nLen - nCount, 0);
+    return dest;
+}
+
+CAtlStringA CAtlStringA::Mid(int nFirst, int nCount) const
+{
+    nFirst = std::max(nFirst, 0);
+    nCount = std::max(nCount, 0);
+    const int nLen = GetLength();
+    if (static_cast<int64_t>(nFirst) + nCount > nLen)
+        nCount = nLen - nFirst;
+    if (nFirst > nLen)
+        nCount = 0;
+    if (nFirst == 0 && nCount == nLen)
+        return *this;
+    CAtlStringA dest;
+    AllocCopy(dest, nCount, nFirst, 0);
+    return dest;
+}
+
+CAtlStringA CAtlStringA::Mid(int nFirst) const
+{
+    return Mid(nFirst, GetLength() - nFirst);
+}
+
+CAtlStringA CAtlStringA::SpanIncluding(const char* pszCharSet) const
+{
+    return Left(static_cast<int>(std::strspn(m_pchData, pszCharSet ? pszCharSet : "")));
+}
+
+CAtlStringA CAtlStringA::SpanExcluding(const char* pszCharSet) const
+{
+    return Left(static_cast<int>(std::strcspn(m_pchData, pszCharSet ? pszCharSet : "")));
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+int CAtlStringA::Find(char ch) const
+{
+    const void* p = std::memchr(m_pchData, static_cast<unsigned char>(ch), static_cast<size_t>(GetLength()));
+    return p ? static_cast<int>(static_cast<const char*>(p) - m_pchData) : -1;
+}
+
+int CAtlStringA::Find(char ch, int nStart) const
+{
+    nStart = std::max(nStart, 0);
+    const int nLen = GetLength();
+    if (nStart >= nLen)
+        return -1;
+    const void* p = std::memchr(m_pchData + nStart, static_cast<unsigned char>(ch), static_cast<size_t>(nLen - nStart));
+    return p ? static_cast<int>(static_cast<const char*>(p) - m_pchData) : -1;
+}
+
+int CAtlStringA::Find(const char* pszSub) const
+{
+    return Find(pszSub, 0);
+}
+
+int CAtlStringA::Find(const char* pszSub, int nStart) const
+{
+    nStart = std::max(nStart, 0);
+    const int nLen = GetLength();
+    if (nStart >= nLen)
+        return -1;
+    const char* pszFind = pszSub ? pszSub : "";
+    const char* p = std::strstr(m_pchData + nStart, pszFind);
+    if (p == nullptr)
+        return -1;
+    const int nFound = static_cast<int>(p - m_pchData);
+    return nFound + SafeStrlen(pszFind) <= nLen ? nFound : -1;
+}
+
+int CAtlStringA::Find(const CAtlStringA& sub) const
+{
+    return Find(sub.m_pchData, 0);
+}
+
+int CAtlStringA::Find(const CAtlStringA& sub, int nStart) const
+{
+    return Find(sub.m_pchData, nStart);
+}
+
+int CAtlStringA::FindOneOf(const char* pszCharSet) const
+{
+    const char* p = std::strpbrk(m_pchData, pszCharSet ? pszCharSet : "");
+    if (p == nullptr)
+        return -1;
+    const int nFound = static_cast<int>(p - m_pchData);
+    return nFound < GetLength() ? nFound : -1;
+}
+
+int CAtlStringA::FindOneOf(const CAtlStringA& charSet) const
+{
+    return FindOneOf(charSet.m_pchData);
+}
+
+int CAtlStringA::ReverseFind(char ch) const
+{
+    for (int i = GetLength() - 1; i >= 0; --i) {
+        if (m_pchData[i] == ch)
+            return i;
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Trimming
+
+void CAtlStringA::TrimLeft()
+{
+    CopyBeforeWrite();
+    const int nLen = GetLength();
+    int nSkip = 0;
+    while (nSkip < nLen && IsAsciiSpace(m_pchData[nSkip]))
+        ++nSkip;
+    if (nSkip > 0) {
+        std::memmove(m_pchData, m_pchData + nSkip, static_cast<size_t>(nLen - nSkip) + 1);
+        GetData()->nDataLength = nLen - nSkip;
+    }
+}
+
+void CAtlStringA::TrimRight()
+{
+    CopyBeforeWrite();
+    // The scan stops at the first zero byte, so text after an embedded zero
+    // is cut off, as the wide string does.
+    char* pLast = nullptr;
+    char* p = m_pchData;
+    for (; *p != '\0'; ++p) {
+        if (IsAsciiSpace(*p)) {
+            if (pLast == nullptr)
+                pLast = p;
+        } else {
+            pLast = nullptr;
+        }
+    }
+    if (pLast != nullptr) {
+        *pLast = '\0';
+        GetData()->nDataLength = static_cast<int>(pLast - m_pchData);
+    }
+}
+
+void CAtlStringA::Trim()
+{
+    TrimLeft();
+    TrimRight();
+}
+
+void CAtlStringA::TrimLeft(char chTarget)
+{
+    CopyBeforeWrite();
+    const int nLen = GetLength();
+    int nSkip = 0;
+    while (nSkip < nLen && m_pchData[nSkip] == chTarget)
+        ++nSkip;
+    if (nSkip > 0) {
+        std::memmove(m_pchData, m_pchData + nSkip, static_cast<size_t>(nLen - nSkip) + 1);
+        GetData()->nDataLength = nLen - nSkip;
+    }
+}
+
+void CAtlStringA::TrimRight(char chTarget)
+{
+    CopyBeforeWrite();
+    char* pLast = nullptr;
+    for (char* p = m_pchData; *p != '\0'; ++p) {
+        if (*p == chTarget) {
+            if (pLast == nullptr)
+                pLast = p;
+        } else {
+            pLast = nullptr;
+        }
+    }
+    if (pLast != nullptr) {
+        *pLast = '\0';
+        GetData()->nDataLength = static_cast<int>(pLast - m_pchData);
+    }
+}
+
+// The set trims read the string and the set as Mac Roman text. Each byte
+// decodes to exactly one unit, so unit positions are byte positions.
+void CAtlStringA::TrimLeft(const char* pszTargets)
+{
+    if (pszTargets == nullptr || *pszTargets == '\0')
+        return;
+    const int nLen = GetLength();
+    const std::u16string text = MacRoman::Decode(m_pchData, static_cast<size_t>(nLen));
+    const std::u16string set = DecodeUpToZero(pszTargets);
+    int nStart = 0;
+    while (nStart < nLen && set.find(text[static_cast<size_t>(nStart)]) != std::u16string::npos)
+        ++nStart;
+    if (nStart == 0)
+        return;
+    CopyBeforeWrite();
+    std::memmove(m_pchData, m_pchData + nStart, static_cast<size_t>(nLen - nStart) + 1);
+    GetData()->nDataLength = nLen - nStart;
+}
+
+void CAtlStringA::TrimRight(const char* pszTargets)
+{
+    if (pszTargets == nullptr || *pszTargets == '\0')
+        return;
+    const int nLen = GetLength();
+    const std::u16string text = MacRoman::Decode(m_pchData, static_cast<size_t>(nLen));
+    const std::u16string set = DecodeUpToZero(pszTargets);
+    int nEnd = nLen;
+    while (nEnd > 0 && set.find(text[static_cast<size_t>(nEnd - 1)]) != std::u16string::npos)
+        --nEnd;
+    if (nEnd == nLen)
+        return;
+    CopyBeforeWrite();
+    m_pchData[nEnd] = '\0';
+    GetData()->nDataLength = nEnd;
+}
+
+void CAtlStringA::TrimLeft(const CAtlStringA& targets)
+{
+    TrimLeft(targets.m_pchData);
+}
+
+void CAtlStringA::TrimRight(const CAtlStringA& targets)
+{
+    TrimRight(targets.m_pchData);
+}
+
+// ---------------------------------------------------------------------------
+// Other modifications
+
+void CAtlStringA::MakeLower()
+{
+    CopyBeforeWrite();
+    const int nLen = GetLength();
+    for (int i = 0; i < nLen; ++i)
+        m_pchData[i] = AsciiLower(m_pchData[i]);
+}
+
+void CAtlStringA::MakeUpper()
+{
+    CopyBeforeWrite();
+    const int nLen = GetLength();
+    for (int i = 0; i < nLen; ++i)
+        m_pchData[i] = AsciiUpper(m_pchData[i]);
+}
+
+void CAtlStringA::MakeReverse()
+{
+    const size_t nLen = std::strlen(m_pchData);
+    CopyBeforeWrite();
+    std::reverse(m_pchData, m_pchData + nLen);
+}
+
+int CAtlStringA::Remove(char chRemove)
+{
+    CopyBeforeWrite();
+    const int nLen = GetLength();
+    char* pEnd = std::remove(m_pchData, m_pchData + nLen, chRemove);
+    const int nRemoved = static_cast<int>(m_pchData + nLen - pEnd);
+    *pEnd = '\0';
+    GetData()->nDataLength = nLen - nRemoved;
+    return nRemoved;
+}
+
+int CAtlStringA::Replace(char chOld, char chNew)
+{
+    if (chOld == chNew)
+        return 0;
+    CopyBeforeWrite();
+    int nCount = 0;
+    const int nLen = GetLength();
+    for (int i = 0; i < nLen; ++i) {
+        if (m_pchData[i] == chOld) {
+            m_pchData[i] = chNew;
+            ++nCount;
+        }
+    }
+    return nCount;
+}
+
+int CAtlStringA::Replace(const char* pszOld, const char* pszNew)
+{
+    if (pszOld == nullptr || *pszOld == '\0')
+        return 0;
+    const std::u16string oldText = DecodeUpToZero(pszOld);
+    const std::u16string newText = DecodeUpToZero(pszNew);
+    std::u16string text = MacRoman::Decode(m_pchData, static_cast<size_t>(GetLength()));
+    int nCount = 0;
+    for (size_t pos = text.find(oldText); pos != std::u16string::npos; pos = text.find(oldText, pos + newText.size())) {
+        text.replace(pos, oldText.size(), newText);
+        ++nCount;
+    }
+    if (nCount == 0)
+        return 0;
+    const std::string result = MacRoman::Encode(text.data(), text.size());
+    const int nNewLen = static_cast<int>(result.size());
+    // Like the platform call it stands for, the new buffer keeps room for a
+    // terminator beyond the text.
+    CAtlStringA fresh;
+    fresh.AllocBuffer(nNewLen + 1);
+    std::memcpy(fresh.m_pchData, result.data(), result.size());
+    fresh.GetData()->nDataLength = nNewLen;
+    fresh.m_pchData[nNewLen] = '\0';
+    std::swap(m_pchData, fresh.m_pchData);
+    return nCount;
+}
+
+int CAtlStringA::Delete(int nIndex, int nCount)
+{
+    nIndex = std::max(nIndex, 0);
+    const int nLen = GetLength();
+    if (nCount >= 1 && nIndex < nLen) {
+        // A count that runs past the end deletes up to the end rather than
+        // moving bytes from beyond the buffer.
+        nCount = std::min(nCount, nLen - nIndex);
+        CopyBeforeWrite();
+        std::memmove(m_pchData + nIndex, m_pchData + nIndex + nCount, static_cast<size_t>(nLen - nIndex - nCount) + 1);
+        GetData()->nDataLength = nLen - nCount;
+    }
+    return nLen;
+}
+
+int CAtlStringA::Insert(int nIndex, char ch)
+{
+    return InsertBytes(nIndex, &ch, 1);
+}
+
+int CAtlStringA::Insert(int nIndex, const char* psz)
+{
+    const int nInsert = SafeStrlen(psz);
+    if (nInsert == 0)
+        return GetLength();
+    // Text taken from this very string is copied first: growing or shifting
+    // the buffer would otherwise move it under our feet.
+    CAtlStringAData* pData = GetData();
+    if (Aliases(psz, pData->data(), pData->data() + pData->nAllocLength + 1)) {
+        const std::string own(psz, static_cast<size_t>(nInsert));
+        return InsertBytes(nIndex, own.data(), nInsert);
+    }
+    return InsertBytes(nIndex, psz, nInsert);
+}
+
+int CAtlStringA::InsertBytes(int nIndex, const char* pch, int nInsert)
+{
+    CopyBeforeWrite();
+    const int nLen = GetLength();
+    nIndex = std::clamp(nIndex, 0, nLen);
+    const int nNewLen = nLen + nInsert;
+    if (nNewLen > GetData()->nAllocLength) {
+        CAtlStringAData* pOld = GetData();
+        AllocBuffer(nNewLen);
+        std::memcpy(m_pchData, pOld->data(), static_cast<size_t>(nLen) + 1);
+        Release(pOld);
+    }
+    std::memmove(m_pchData + nIndex + nInsert, m_pchData + nIndex, static_cast<size_t>(nLen - nIndex) + 1);
+    std::memcpy(m_pchData + nIndex, pch, static_cast<size_t>(nInsert));
+    GetData()->nDataLength = nNewLen;
+    return nNewLen;
+}
+
+// ---------------------------------------------------------------------------
+// Concatenation
+
+void CAtlStringA::Append(const char* psz)
+{
+    ConcatInPlace(SafeStrlen(psz), psz);
+}
+
+void CAtlStringA::Append(const char* pch, int nLength)
+{
+    ConcatInPlace(nLength, pch);
+}
+
+void CAtlStringA::Append(const CAtlStringA& str)
+{
+    ConcatInPlace(str.GetLength(), str.m_pchData);
+}
+
+CAtlStringA& CAtlStringA::operator+=(const CAtlStringA& str)
+{
+    ConcatInPlace(str.GetLength(), str.m_pchData);
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator+=(const char* psz)
+{
+    ConcatInPlace(SafeStrlen(psz), psz);
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator+=(char ch)
+{
+    ConcatInPlace(1, &ch);
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator+=(const char16_t* psz)
+{
+    const int nLen = UnitLength(psz);
+    if (nLen > 0) {
+        const std::string narrow = Narrow(psz, nLen);
+        ConcatInPlace(nLen, narrow.data());
+    }
+    return *this;
+}
+
+CAtlStringA& CAtlStringA::operator+=(const uint16_t* psz)
+{
+    return *this += reinterpret_cast<const char16_t*>(psz);
+}
+
+CAtlStringA& CAtlStringA::operator+=(char16_t ch)
+{
+    return *this += NarrowUnit(ch);
+}
+
+CAtlStringA& CAtlStringA::operator+=(uint16_t ch)
+{
+    return *this += NarrowUnit(static_cast<char16_t>(ch));
+}
+
+CAtlStringA operator+(const CAtlStringA& s1, const CAtlStringA& s2)
+{
+    CAtlStringA s;
+    s.ConcatCopy(s1.GetLength(), s1.GetString(), s2.GetLength(), s2.GetString());
+    return s;
+}
+
+CAtlStringA operator+(const CAtlStringA& s, const char* psz)
+{
+    CAtlStringA r;
+    r.ConcatCopy(s.GetLength(), s.GetString(), CAtlStringA::SafeStrlen(psz), psz);
+    return r;
+}
+
+CAtlStringA operator+(const char* psz, const CAtlStringA& s)
+{
+    CAtlStringA r;
+    r.ConcatCopy(CAtlStringA::SafeStrlen(psz), psz, s.GetLength(), s.GetString());
+    return r;
+}
+
+CAtlStringA operator+(const CAtlStringA& s, char ch)
+{
+    CAtlStringA r;
+    r.ConcatCopy(s.GetLength(), s.GetString(), 1, &ch);
+    return r;
+}
+
+CAtlStringA operator+(char ch, const CAtlStringA& s)
+{
+    CAtlStringA r;
+    r.ConcatCopy(1, &ch, s.GetLength(), s.GetString());
+    return r;
+}
+
+CAtlStringA operator+(const CAtlStringA& s, char16_t ch)
+{
+    return s + NarrowUnit(ch);
+}
+
+CAtlStringA operator+(char16_t ch, const CAtlStringA& s)
+{
+    return NarrowUnit(ch) + s;
+}
+
+CAtlStringA operator+(const CAtlStringA& s, uint16_t ch)
+{
+    return s + NarrowUnit(static_cast<char16_t>(ch));
+}
+
+CAtlStringA operator+(uint16_t ch, const CAtlStringA& s)
+{
+    return NarrowUnit(static_cast<char16_t>(ch)) + s;
+}
+
+CAtlStringA operator+(const CAtlStringA& s, const char16_t* psz)
+{
+    const int nLen = UnitLength(psz);
+    if (nLen == 0)
+        return s;
+    const std::string narrow = Narrow(psz, nLen);
+    CAtlStringA r;
+    r.ConcatCopy(s.GetLength(), s.GetString(), nLen, narrow.data());
+    return r;
+}
+
+CAtlStringA operator+(const char16_t* psz, const CAtlStringA& s)
+{
+    const int nLen = UnitLength(psz);
+    if (nLen == 0)
+        return s;
+    const std::string narrow = Narrow(psz, nLen);
+    CAtlStringA r;
+    r.ConcatCopy(nLen, narrow.data(), s.GetLength(), s.GetString());
+    return r;
+}
+
+CAtlStringA operator+(const CAtlStringA& s, const uint16_t* psz)
+{
+    return s + reinterpret_cast<const char16_t*>(psz);
+}
+
+CAtlStringA operator+(const uint16_t* psz, const CAtlStringA& s)
+{
+    return reinterpret_cast<const char16_t*>(psz) + s;
+}
+
+// ---------------------------------------------------------------------------
+// Comparison
+
+int CAtlStringA::Compare(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, true); }
+int CAtlStringA::Compare(const char* psz) const { return CompareNarrow(m_pchData, psz, true); }
+int CAtlStringA::Compare(const char16_t* psz) const { return CompareWide(m_pchData, psz, true); }
+int CAtlStringA::Compare(const uint16_t* psz) const { return CompareWide(m_pchData, psz, true); }
+int CAtlStringA::CompareNoCase(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, false); }
+int CAtlStringA::CompareNoCase(const char* psz) const { return CompareNarrow(m_pchData, psz, false); }
+int CAtlStringA::CompareNoCase(const char16_t* psz) const { return CompareWide(m_pchData, psz, false); }
+int CAtlStringA::CompareNoCase(const uint16_t* psz) const { return CompareWide(m_pchData, psz, false); }
+
+int CAtlStringA::Collate(const CAtlStringA& str, BOOL bCaseSensitive) const
+{
+    return CompareNarrow(m_pchData, str.m_pchData, bCaseSensitive != FALSE);
+}
+
+int CAtlStringA::Collate(const char* psz, BOOL bCaseSensitive) const
+{
+    return CompareNarrow(m_pchData, psz, bCaseSensitive != FALSE);
+}
+
+int CAtlStringA::Collate(const char16_t* psz, BOOL bCaseSensitive) const
+{
+    return CompareWide(m_pchData, psz, bCaseSensitive != FALSE);
+}
+
+int CAtlStringA::Collate(const uint16_t* psz, BOOL bCaseSensitive) const
+{
+    return CompareWide(m_pchData, psz, bCaseSensitive != FALSE);
+}
+
+int CAtlStringA::CollateNoCase(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, false); }
+int CAtlStringA::CollateNoCase(const char* psz) const { return CompareNarrow(m_pchData, psz, false); }
+int CAtlStringA::CollateNoCase(const char16_t* psz) const { return CompareWide(m_pchData, psz, false); }
+int CAtlStringA::CollateNoCase(const uint16_t* psz) const { return CompareWide(m_pchData, psz, false); }
+
+bool operator==(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) == 0; }
+bool operator!=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) != 0; }
+bool operator<(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) < 0; }
+bool operator>(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) > 0; }
+bool operator<=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) < 1; }
+bool operator>=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) >= 0; }
+
+bool operator==(const CAtlStringA& s, const char* psz) { return s.Compare(psz) == 0; }
+bool operator==(const char* psz, const CAtlStringA& s) { return s.Compare(psz) == 0; }
+bool operator!=(const CAtlStringA& s, const char* psz) { return s.Compare(psz) != 0; }
+bool operator!=(const char* psz, const CAtlStringA& s) { return s.Compare(psz) != 0; }
+bool operator<(const CAtlStringA& s, const char* psz) { return s.Compare(psz) < 0; }
+bool operator<(const char* psz, const CAtlStringA& s) { return s.Compare(psz) > 0; }
+bool operator<=(const CAtlStringA& s, const char* psz) { return s.Compare(psz) < 1; }
+bool operator<=(const char* psz, const CAtlStringA& s) { return s.Compare(psz) > -1; }
+bool operator>=(const CAtlStringA& s, const char* psz) { return s.Compare(psz) >= 0; }
+bool operator>=(const char* psz, const CAtlStringA& s) { return s.Compare(psz) <= 0; }
+
+bool operator==(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) == 0; }
+bool operator==(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) == 0; }
+bool operator!=(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) != 0; }
+bool operator!=(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) != 0; }
+bool operator<(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) < 0; }
+bool operator<(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > 0; }
+bool operator>(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) > 0; }
+bool operator>(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) < 0; }
+bool operator<=(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) < 1; }
+bool operator<=(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > -1; }
+bool operator>=(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) >= 0; }
+bool operator>=(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) <= 0; }
+
+bool operator==(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) == 0; }
+bool operator==(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) == 0; }
+bool operator!=(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) != 0; }
+bool operator!=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) != 0; }
+bool operator<(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) < 0; }
+bool operator<(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > 0; }
+bool operator>(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) > 0; }
+bool operator>(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) < 0; }
+bool operator<=(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) < 1; }
+bool operator<=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > -1; }
+bool operator>=(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) >= 0; }
+bool operator>=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) <= 0; }
+
+// ---------------------------------------------------------------------------
+// Collection template support
+
+void ConstructElements(CAtlStringA* pElements, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        new (&pElements[i]) CAtlStringA();
+}
+
+void DestructElements(CAtlStringA* pElements, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        pElements[i].~CAtlStringA();
+}
+
+void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, int nCount)
+{
+    for (int i = 0; i < nCount; ++i)
+        pDest[i] = pSrc[i];
+}

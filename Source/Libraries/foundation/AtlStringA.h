@@ -1,0 +1,246 @@
+// CAtlStringA: the engine's 8-bit string, the byte-holding twin of the wide
+// CAtlString. One pointer wide, reference-counted and copied on write; the
+// header (count, length, allocated length) stands in front of the bytes in the
+// same heap block, and every empty string points at one shared static buffer.
+//
+// Two readings of the bytes meet here. Narrowing from and widening to UTF-16
+// is byte for unit (Latin-1 in effect, units above 255 become "?"). Comparison,
+// set trimming, text replacement and formatting read the bytes as Mac Roman,
+// the platform encoding the engine's 8-bit text was written against.
+//
+// Strings that share a buffer must stay on one thread: counts are plain ints.
+#pragma once
+
+#include "foundation/WinTypes.h"
+
+#include <cstdarg>
+
+class CAtlString;
+
+struct CAtlStringAData {
+    int32_t nRefs;         // sharers; -1 for a locked buffer and the shared empty one
+    int32_t nDataLength;   // bytes of text, the terminator not counted
+    int32_t nAllocLength;  // bytes the buffer can hold, the terminator not counted
+
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+};
+
+// The shared empty buffer: its header, its zero byte, and a static empty text.
+extern CAtlStringAData* _afxDataANil;
+extern char* _afxPchANil;
+extern const char afxChANil;
+
+class CAtlStringA {
+public:
+    CAtlStringA();
+    CAtlStringA(const CAtlStringA& src);
+    CAtlStringA(const char* psz);
+    CAtlStringA(const char* pch, int nLength);
+    CAtlStringA(char ch, int nRepeat = 1);
+
+    // Narrowing: each unit below 256 becomes that byte, every other unit "?".
+    CAtlStringA(const char16_t* psz);
+    CAtlStringA(const uint16_t* psz);
+    CAtlStringA(const char16_t* pch, int nLength);
+    CAtlStringA(const uint16_t* pch, int nLength);
+    CAtlStringA(char16_t ch, int nRepeat = 1);
+    CAtlStringA(uint16_t ch, int nRepeat = 1);
+    CAtlStringA(const CAtlString& str);
+
+    ~CAtlStringA();
+
+    CAtlStringA& operator=(const CAtlStringA& src);
+    CAtlStringA& operator=(const char* psz);
+    CAtlStringA& operator=(char ch);
+    CAtlStringA& operator=(const char16_t* psz);
+    CAtlStringA& operator=(const uint16_t* psz);
+    CAtlStringA& operator=(char16_t ch);
+    CAtlStringA& operator=(uint16_t ch);
+    CAtlStringA& operator=(const CAtlString& str);
+
+    // Each byte widened to the unit of the same value.
+    operator CAtlString() const;
+
+    // Access.
+    int GetLength() const { return GetData()->nDataLength; }
+    int GetAllocLength() const { return GetData()->nAllocLength; }
+    bool IsEmpty() const { return GetData()->nDataLength == 0; }
+    const char* GetString() const { return m_pchData; }
+    operator const char*() const { return m_pchData; }
+    char GetAt(int nIndex) const { return m_pchData[nIndex]; }
+    char operator[](int nIndex) const { return m_pchData[nIndex]; }
+    void SetAt(int nIndex, char ch);
+    void Empty();
+    void Release();
+    static void Release(CAtlStringAData* pData);
+
+    // Raw buffer access.
+    char* GetBuffer() { return m_pchData; }
+    char* GetBuffer(int nMinBufLength);
+    void ReleaseBuffer(int nNewLength = -1);
+    char* GetBufferSetLength(int nNewLength);
+    char* LockBuffer();
+    void UnlockBuffer();
+    void FreeExtra();
+
+    // Sub-strings.
+    CAtlStringA Left(int nCount) const;
+    CAtlStringA Right(int nCount) const;
+    CAtlStringA Mid(int nFirst, int nCount) const;
+    CAtlStringA Mid(int nFirst) const;
+    CAtlStringA SpanIncluding(const char* pszCharSet) const;
+    CAtlStringA SpanExcluding(const char* pszCharSet) const;
+
+    // Search; every form returns a byte index or -1.
+    int Find(char ch) const;
+    int Find(char ch, int nStart) const;
+    int Find(const char* pszSub) const;
+    int Find(const char* pszSub, int nStart) const;
+    int Find(const CAtlStringA& sub) const;
+    int Find(const CAtlStringA& sub, int nStart) const;
+    int FindOneOf(const char* pszCharSet) const;
+    int FindOneOf(const CAtlStringA& charSet) const;
+    int ReverseFind(char ch) const;
+
+    // Modification.
+    void TrimLeft();
+    void TrimRight();
+    void Trim();
+    void TrimLeft(char chTarget);
+    void TrimRight(char chTarget);
+    void TrimLeft(const char* pszTargets);
+    void TrimRight(const char* pszTargets);
+    void TrimLeft(const CAtlStringA& targets);
+    void TrimRight(const CAtlStringA& targets);
+    void MakeLower();
+    void MakeUpper();
+    void MakeReverse();
+    int Remove(char chRemove);
+    int Replace(char chOld, char chNew);
+    int Replace(const char* pszOld, const char* pszNew);
+    int Delete(int nIndex, int nCount = 1);
+    int Insert(int nIndex, char ch);
+    int Insert(int nIndex, const char* psz);
+
+    // Concatenation.
+    void Append(const char* psz);
+    void Append(const char* pch, int nLength);
+    void Append(const CAtlStringA& str);
+    CAtlStringA& operator+=(const CAtlStringA& str);
+    CAtlStringA& operator+=(const char* psz);
+    CAtlStringA& operator+=(char ch);
+    CAtlStringA& operator+=(const char16_t* psz);
+    CAtlStringA& operator+=(const uint16_t* psz);
+    CAtlStringA& operator+=(char16_t ch);
+    CAtlStringA& operator+=(uint16_t ch);
+
+    // Comparison: both sides read as Mac Roman (a unit pointer as UTF-16) up
+    // to their first zero, compared by unit value; -1, 0 or 1.
+    int Compare(const CAtlStringA& str) const;
+    int Compare(const char* psz) const;
+    int Compare(const char16_t* psz) const;
+    int Compare(const uint16_t* psz) const;
+    int CompareNoCase(const CAtlStringA& str) const;
+    int CompareNoCase(const char* psz) const;
+    int CompareNoCase(const char16_t* psz) const;
+    int CompareNoCase(const uint16_t* psz) const;
+    int Collate(const CAtlStringA& str, BOOL bCaseSensitive = TRUE) const;
+    int Collate(const char* psz, BOOL bCaseSensitive = TRUE) const;
+    int Collate(const char16_t* psz, BOOL bCaseSensitive = TRUE) const;
+    int Collate(const uint16_t* psz, BOOL bCaseSensitive = TRUE) const;
+    int CollateNoCase(const CAtlStringA& str) const;
+    int CollateNoCase(const char* psz) const;
+    int CollateNoCase(const char16_t* psz) const;
+    int CollateNoCase(const uint16_t* psz) const;
+
+    // Internal operations, kept public as the class library has them.
+    void Init() { m_pchData = _afxPchANil; }
+    CAtlStringAData* GetData() const { return reinterpret_cast<CAtlStringAData*>(m_pchData) - 1; }
+    void AllocBuffer(int nLen);
+    static void FreeData(CAtlStringAData* pData);
+    static int SafeStrlen(const char* psz);
+    void AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const;
+    void AssignCopy(int nSrcLen, const char* pszSrcData);
+    void AllocBeforeWrite(int nLen);
+    void CopyBeforeWrite();
+    void ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data);
+    void ConcatInPlace(int nSrcLen, const char* pszSrcData);
+
+private:
+    int InsertBytes(int nIndex, const char* pch, int nInsert);
+
+    char* m_pchData;
+};
+
+static_assert(sizeof(CAtlStringA) == sizeof(char*), "a narrow string is exactly one pointer");
+
+const CAtlStringA& AfxGetEmptyStringA();
+
+// Concatenation into a new string.
+CAtlStringA operator+(const CAtlStringA& s1, const CAtlStringA& s2);
+CAtlStringA operator+(const CAtlStringA& s, const char* psz);
+CAtlStringA operator+(const char* psz, const CAtlStringA& s);
+CAtlStringA operator+(const CAtlStringA& s, char ch);
+CAtlStringA operator+(char ch, const CAtlStringA& s);
+CAtlStringA operator+(const CAtlStringA& s, char16_t ch);
+CAtlStringA operator+(char16_t ch, const CAtlStringA& s);
+CAtlStringA operator+(const CAtlStringA& s, uint16_t ch);
+CAtlStringA operator+(uint16_t ch, const CAtlStringA& s);
+CAtlStringA operator+(const CAtlStringA& s, const char16_t* psz);
+CAtlStringA operator+(const char16_t* psz, const CAtlStringA& s);
+CAtlStringA operator+(const CAtlStringA& s, const uint16_t* psz);
+CAtlStringA operator+(const uint16_t* psz, const CAtlStringA& s);
+CAtlStringA operator+(const CAtlStringA& s, const CAtlString& w);
+CAtlStringA operator+(const CAtlString& w, const CAtlStringA& s);
+
+// Case-sensitive comparison operators. Between a narrow string and an 8-bit
+// text there is deliberately no ">": it would be ambiguous with the built-in
+// pointer comparison, so such code does not compile.
+bool operator==(const CAtlStringA& s1, const CAtlStringA& s2);
+bool operator!=(const CAtlStringA& s1, const CAtlStringA& s2);
+bool operator<(const CAtlStringA& s1, const CAtlStringA& s2);
+bool operator>(const CAtlStringA& s1, const CAtlStringA& s2);
+bool operator<=(const CAtlStringA& s1, const CAtlStringA& s2);
+bool operator>=(const CAtlStringA& s1, const CAtlStringA& s2);
+
+bool operator==(const CAtlStringA& s, const char* psz);
+bool operator==(const char* psz, const CAtlStringA& s);
+bool operator!=(const CAtlStringA& s, const char* psz);
+bool operator!=(const char* psz, const CAtlStringA& s);
+bool operator<(const CAtlStringA& s, const char* psz);
+bool operator<(const char* psz, const CAtlStringA& s);
+bool operator<=(const CAtlStringA& s, const char* psz);
+bool operator<=(const char* psz, const CAtlStringA& s);
+bool operator>=(const CAtlStringA& s, const char* psz);
+bool operator>=(const char* psz, const CAtlStringA& s);
+
+bool operator==(const CAtlStringA& s, const char16_t* psz);
+bool operator==(const char16_t* psz, const CAtlStringA& s);
+bool operator!=(const CAtlStringA& s, const char16_t* psz);
+bool operator!=(const char16_t* psz, const CAtlStringA& s);
+bool operator<(const CAtlStringA& s, const char16_t* psz);
+bool operator<(const char16_t* psz, const CAtlStringA& s);
+bool operator>(const CAtlStringA& s, const char16_t* psz);
+bool operator>(const char16_t* psz, const CAtlStringA& s);
+bool operator<=(const CAtlStringA& s, const char16_t* psz);
+bool operator<=(const char16_t* psz, const CAtlStringA& s);
+bool operator>=(const CAtlStringA& s, const char16_t* psz);
+bool operator>=(const char16_t* psz, const CAtlStringA& s);
+
+bool operator==(const CAtlStringA& s, const uint16_t* psz);
+bool operator==(const uint16_t* psz, const CAtlStringA& s);
+bool operator!=(const CAtlStringA& s, const uint16_t* psz);
+bool operator!=(const uint16_t* psz, const CAtlStringA& s);
+bool operator<(const CAtlStringA& s, const uint16_t* psz);
+bool operator<(const uint16_t* psz, const CAtlStringA& s);
+bool operator>(const CAtlStringA& s, const uint16_t* psz);
+bool operator>(const uint16_t* psz, const CAtlStringA& s);
+bool operator<=(const CAtlStringA& s, const uint16_t* psz);
+bool operator<=(const uint16_t* psz, const CAtlStringA& s);
+bool operator>=(const CAtlStringA& s, const uint16_t* psz);
+bool operator>=(const uint16_t* psz, const CAtlStringA& s);
+
+// Support for the collection templates.
+void ConstructElements(CAtlStringA* pElements, int nCount);
+void DestructElements(CAtlStringA* pElements, int nCount);
+void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, int nCount);

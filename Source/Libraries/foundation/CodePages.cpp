@@ -1,0 +1,171 @@
+#include "foundation/CodePages.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct CodePageName {
+    UINT nCodePage;
+    const char* pszConverter;
+};
+
+// The Windows code pages with a well-defined ICU converter. ICU's own "cpNNNN"
+// aliases are not used: several of them name IBM variants or the wrong byte
+// order (its "cp1200" is big-endian), so the names are spelled out here.
+constexpr CodePageName kCodePages[] = {
+    {437, "ibm-437"},       {737, "ibm-737"},       {775, "ibm-775"},
+    {850, "ibm-850"},       {852, "ibm-852"},       {855, "ibm-855"},
+    {857, "ibm-857"},       {860, "ibm-860"},       {861, "ibm-861"},
+    {862, "ibm-862"},       {863, "ibm-863"},       {864, "ibm-864"},
+    {865, "ibm-865"},       {866, "ibm-866"},       {869, "ibm-869"},
+    {874, "windows-874-2000"},
+    {932, "windows-932"},   {936, "windows-936-2000"},
+    {949, "windows-949-2000"},                      {950, "windows-950-2000"},
+    {1200, "UTF-16LE"},     {1201, "UTF-16BE"},
+    {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"},
+    {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"},
+    {1256, "windows-1256"}, {1257, "windows-1257"}, {1258, "windows-1258"},
+    {10000, "macintosh"},   {10006, "x-mac-greek"}, {10007, "x-mac-cyrillic"},
+    {10029, "x-mac-centraleurroman"},               {10081, "x-mac-turkish"},
+    {12000, "UTF-32LE"},    {12001, "UTF-32BE"},
+    {20127, "US-ASCII"},    {20866, "KOI8-R"},      {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},  {28596, "ISO-8859-6"},
+    {28597, "ISO-8859-7"},  {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
+    {50220, "ISO-2022-JP"}, {50225, "ISO-2022-KR"},
+    {51932, "EUC-JP"},      {51936, "GB2312"},      {51949, "EUC-KR"},
+    {52936, "HZ-GB-2312"},  {54936, "GB18030"},
+    {65000, "UTF-7"},       {65001, "UTF-8"},
+};
+
+using ConverterPtr = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+
+ConverterPtr OpenConverter(UINT nCodePage)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter* cnv = ucnv_open(CodePageConverterName(nCodePage), &err);
+    if (U_FAILURE(err)) {
+        err = U_ZERO_ERROR;
+        cnv = ucnv_open("UTF-8", &err);
+    }
+    return ConverterPtr(U_SUCCESS(err) ? cnv : nullptr, &ucnv_close);
+}
+
+// Decodes the whole source; false when a byte is not valid in the code page.
+bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::vector<UChar>& out)
+{
+    ConverterPtr cnv = OpenConverter(nCodePage);
+    if (!cnv)
+        return false;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    // A byte never yields more than a surrogate pair.
+    out.resize(static_cast<size_t>(nSrcLength) * 2 + 1);
+    err = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(cnv.get(), out.data(), static_cast<int32_t>(out.size()), pSrc, nSrcLength, &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<size_t>(n));
+    return true;
+}
+
+// Encodes the whole source, "?" for what the code page cannot hold; offsets
+// receives, for every byte, the index of the unit its character began at.
+bool Encode(UINT nCodePage, const UChar* pSrc, int nSrcLength, std::vector<char>& out, std::vector<int32_t>& offsets)
+{
+    ConverterPtr cnv = OpenConverter(nCodePage);
+    if (!cnv)
+        return false;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_setSubstString(cnv.get(), u"?", 1, &err);
+    if (U_FAILURE(err)) {
+        err = U_ZERO_ERROR;
+        ucnv_setSubstChars(cnv.get(), "?", 1, &err);
+    }
+    err = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &err);
+    err = U_ZERO_ERROR;
+    const size_t nMax = UCNV_GET_MAX_BYTES_FOR_STRING(static_cast<size_t>(nSrcLength), ucnv_getMaxCharSize(cnv.get())) + 16;
+    out.resize(nMax);
+    offsets.resize(nMax);
+    char* target = out.data();
+    const UChar* source = pSrc;
+    ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, pSrc + nSrcLength, offsets.data(), true, &err);
+    if (U_FAILURE(err))
+        return false;
+    const size_t n = static_cast<size_t>(target - out.data());
+    out.resize(n);
+    offsets.resize(n);
+    return true;
+}
+
+} // namespace
+
+const char* CodePageConverterName(UINT nCodePage)
+{
+    for (const CodePageName& entry : kCodePages) {
+        if (entry.nCodePage == nCodePage)
+            return entry.pszConverter;
+    }
+    return "UTF-8";
+}
+
+int MultiByteToWideChar(UINT nCodePage, DWORD /*dwFlags*/, LPCSTR pSrc, int nSrcLength, LPWSTR pDest, int nDestSize)
+{
+    if (pSrc == nullptr || nSrcLength == 0 || nSrcLength < -1)
+        return 0;
+    if (nSrcLength == -1) {
+        nSrcLength = static_cast<int>(std::strlen(pSrc));
+        if (nSrcLength == 0)
+            return 0;
+    }
+    std::vector<UChar> units;
+    if (!Decode(nCodePage, pSrc, nSrcLength, units))
+        return 0;
+    const int nNeeded = static_cast<int>(units.size());
+    if (nDestSize == 0)
+        return nNeeded;
+    if (pDest == nullptr || nDestSize < 0)
+        return 0;
+    const int nCopied = std::min(nNeeded, nDestSize);
+    std::copy_n(units.data(), nCopied, pDest);
+    return nCopied;
+}
+
+int WideCharToMultiByte(UINT nCodePage, DWORD /*dwFlags*/, LPCWSTR pSrc, int nSrcLength, LPSTR pDest, int nDestSize,
+                        LPCSTR pDefaultChar, BOOL* pUsedDefaultChar)
+{
+    if (pDefaultChar != nullptr && pUsedDefaultChar != nullptr)
+        *pUsedDefaultChar = FALSE;
+    if (pSrc == nullptr || nSrcLength == 0 || nSrcLength < -1)
+        return 0;
+    if (nSrcLength == -1) {
+        nSrcLength = 0;
+        while (pSrc[nSrcLength] != 0)
+            ++nSrcLength;
+        if (nSrcLength == 0)
+            return 0;
+    }
+    std::vector<char> bytes;
+    std::vector<int32_t> offsets;
+    if (!Encode(nCodePage, pSrc, nSrcLength, bytes, offsets))
+        return 0;
+    const int nNeeded = static_cast<int>(bytes.size());
+    if (nDestSize == 0)
+        return nNeeded;
+    if (pDest == nullptr || nDestSize < 0)
+        return 0;
+    int nCut = std::min(nNeeded, nDestSize);
+    // Back up to the start of a character so that none is stored in part.
+    while (nCut > 0 && nCut < nNeeded && offsets[static_cast<size_t>(nCut)] == offsets[static_cast<size_t>(nCut - 1)])
+        --nCut;
+    std::copy_n(bytes.data(), nCut, pDest);
+    return nCut;
+}

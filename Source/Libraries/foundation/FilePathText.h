@@ -1,0 +1,19 @@
+// UTF-16 <-> UTF-8 for file-system paths. The file system sees every path as
+// UTF-8 bytes; the engine keeps paths as UTF-16 units. Unpaired surrogates
+// and bytes that are not UTF-8 become U+FFFD rather than "?" or nothing, so a
+// name never silently turns into a different, existing one.
+#pragma once
+
+#include "foundation/WinTypes.h"
+
+#include <string>
+#include <string_view>
+
+namespace FilePathText {
+
+std::string ToUtf8(const char16_t* units, size_t count);
+std::string ToUtf8(const char16_t* zeroTerminated);
+inline std::string ToUtf8(std::u16string_view units) { return ToUtf8(units.data(), units.size()); }
+std::u16string FromUtf8(std::string_view bytes);
+
+} // namespace FilePathText

@@ -1,0 +1,712 @@
+#include "foundation/WinFile.h"
+
+#include "foundation/FilePathText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum HandleKind : int32_t { kEventHandle = 0, kFileHandle = 3 };
+
+struct HandleRecord {
+    int32_t kind = kFileHandle;
+    int readFd = -1;  // event: read end of its pipe
+    int writeFd = -1; // event: write end of its pipe
+    bool manualReset = false;
+    int fileFd = -1;  // file: the open descriptor
+    std::mutex lock;
+};
+
+HandleRecord* Record(HANDLE h)
+{
+    if (!h || h == InvalidHandleValue())
+        return nullptr;
+    return static_cast<HandleRecord*>(h);
+}
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH; // 0x80, 0x10, 0x02
+constexpr size_t kCopyChunk = 262144;
+
+std::string Utf8(LPCWSTR path) { return FilePathText::ToUtf8(path); }
+
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const void* data, size_t n)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+// Reads up to n bytes; stops early only at the end of the file or on an error.
+ssize_t ReadUpTo(int fd, void* data, size_t n)
+{
+    auto* p = static_cast<char*>(data);
+    size_t total = 0;
+    while (total < n) {
+        const ssize_t r = ::read(fd, p + total, n - total);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        total += size_t(r);
+    }
+    return ssize_t(total);
+}
+
+void DrainPipe(int fd)
+{
+    char buf[64];
+    while (::read(fd, buf, sizeof buf) > 0) {
+    }
+}
+
+// Empties and removes the folder that dirFd names inside parentFd. Works on
+// descriptors and never follows a symbolic link, so a link inside the tree
+// is removed as a link and nothing outside the tree is touched. A folder
+// without write permission is given it first (its "locked" state).
+bool RemoveTreeAt(int parentFd, const char* name)
+{
+    struct stat st;
+    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(parentFd, name, 0) == 0;
+    if ((st.st_mode & S_IRWXU) != S_IRWXU)
+        ::fchmodat(parentFd, name, (st.st_mode & 07777) | S_IRWXU, 0);
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (ok) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            ok = errno == 0;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        ok = RemoveTreeAt(::dirfd(dir), entry->d_name);
+    }
+    ::closedir(dir);
+    return ok && ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+// Takes the advisory lock that stands for the share mode: an exclusive open
+// (share mode 0) excludes every other open of the file, shared opens exclude
+// only exclusive ones.
+bool TakeShareLock(int fd, DWORD shareMode)
+{
+    const int op = (shareMode == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    int r;
+    do
+        r = ::flock(fd, op);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+int OpenFlagsForAccess(DWORD access)
+{
+    if (access == 8 || access == FILE_ACCESS_READ)
+        return O_RDONLY;
+    if (access == FILE_ACCESS_WRITE)
+        return O_WRONLY;
+    return O_RDWR;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- files
+
+HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD,
+                  HANDLE)
+{
+    if (!path || !*path)
+        return InvalidHandleValue();
+    const std::string p = Utf8(path);
+    int flags = OpenFlagsForAccess(access) | O_CLOEXEC | O_NONBLOCK;
+    if (disposition == CREATE_NEW)
+        flags |= O_CREAT | O_EXCL;
+    else if (disposition == 0 || disposition == CREATE_ALWAYS)
+        flags |= O_CREAT;
+    // A write-only open that may create the file writes a file anew: bytes of
+    // an older, longer file must not survive past the new end.
+    const bool truncate = disposition == CREATE_ALWAYS || (disposition == 0 && access == FILE_ACCESS_WRITE);
+
+    const int fd = ::open(p.c_str(), flags, 0666);
+    if (fd < 0)
+        return InvalidHandleValue();
+    struct stat st;
+    // O_NONBLOCK kept a fifo from hanging the open; only plain files are files here.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !TakeShareLock(fd, shareMode)) {
+        ::close(fd);
+        return InvalidHandleValue();
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return InvalidHandleValue();
+    }
+    auto* rec = new HandleRecord;
+    rec->kind = kFileHandle;
+    rec->fileFd = fd;
+    return rec;
+}
+
+BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, DWORD* bytesRead, OVERLAPPED*)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec || rec->kind != kFileHandle)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(rec->lock);
+    const ssize_t n = ReadUpTo(rec->fileFd, buffer, count);
+    if (bytesRead)
+        *bytesRead = n < 0 ? 0 : DWORD(n);
+    return n >= 0 && DWORD(n) == count;
+}
+
+BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, DWORD* bytesWritten, OVERLAPPED*)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec || rec->kind != kFileHandle)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(rec->lock);
+    const bool ok = WriteAll(rec->fileFd, buffer, count);
+    if (bytesWritten)
+        *bytesWritten = ok ? count : 0;
+    return ok;
+}
+
+DWORD GetFileSize(HANDLE handle, DWORD*)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec || rec->kind != kFileHandle)
+        return 0;
+    std::lock_guard<std::mutex> guard(rec->lock);
+    struct stat st;
+    if (::fstat(rec->fileFd, &st) != 0)
+        return 0;
+    return DWORD(uint64_t(st.st_size));
+}
+
+DWORD SetFilePointer(HANDLE handle, LONG distance, LONG*, DWORD method)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec || rec->kind != kFileHandle)
+        return 0;
+    std::lock_guard<std::mutex> guard(rec->lock);
+    int whence;
+    switch (method) {
+    case FILE_BEGIN: whence = SEEK_SET; break;
+    case FILE_CURRENT: whence = SEEK_CUR; break;
+    case FILE_END: whence = SEEK_END; break;
+    default: {
+        const off_t here = ::lseek(rec->fileFd, 0, SEEK_CUR);
+        return here < 0 ? 0xFFFFFFFFu : DWORD(uint64_t(here));
+    }
+    }
+    const off_t pos = ::lseek(rec->fileFd, off_t(int64_t(distance)), whence);
+    return pos < 0 ? 0xFFFFFFFFu : DWORD(uint64_t(pos));
+}
+
+LONG filelength(int descriptor)
+{
+    struct stat st;
+    if (::fstat(descriptor, &st) != 0)
+        return -1;
+    return LONG(DWORD(uint64_t(st.st_size)));
+}
+
+BOOL CloseHandle(HANDLE handle)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec)
+        return FALSE;
+    bool ok = true;
+    {
+        std::lock_guard<std::mutex> guard(rec->lock);
+        if (rec->kind == kEventHandle) {
+            ::close(rec->readFd);
+            ::close(rec->writeFd);
+        } else {
+            ok = ::close(rec->fileFd) == 0;
+        }
+    }
+    delete rec;
+    return ok;
+}
+
+// ---------------------------------------------------------------- events
+
+HANDLE CreateEvent(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, LPCWSTR)
+{
+    int fds[2];
+    // Both ends non-blocking: a wait drains without blocking, and a set on an
+    // event whose pipe is already full (signalled many times) cannot hang.
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    auto* rec = new HandleRecord;
+    rec->kind = kEventHandle;
+    rec->readFd = fds[0];
+    rec->writeFd = fds[1];
+    rec->manualReset = manualReset != FALSE;
+    if (initialState)
+        SetEvent(rec);
+    return rec;
+}
+
+BOOL SetEvent(HANDLE handle)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec || rec->kind != kEventHandle)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(rec->lock);
+    for (;;) {
+        if (::write(rec->writeFd, "1", 1) == 1)
+            return TRUE;
+        if (errno == EINTR)
+            continue;
+        return errno == EAGAIN; // full pipe: already signalled
+    }
+}
+
+BOOL ResetEvent(HANDLE handle)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec || rec->kind != kEventHandle)
+        return FALSE;
+    std::lock_guard<std::mutex> guard(rec->lock);
+    DrainPipe(rec->readFd);
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
+{
+    HandleRecord* rec = Record(handle);
+    if (!rec)
+        return WAIT_FAILED;
+    if (rec->kind == kFileHandle)
+        return WAIT_OBJECT_0;
+    // poll rather than select: select cannot watch descriptors above 1023.
+    const int timeout = milliseconds == INFINITE ? -1 : int(std::min<DWORD>(milliseconds, 0x7FFFFFFF));
+    for (;;) {
+        pollfd pfd{rec->readFd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, timeout);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return WAIT_FAILED;
+        }
+        if (r == 0)
+            return WAIT_TIMEOUT;
+        if (rec->manualReset)
+            return WAIT_OBJECT_0;
+        std::lock_guard<std::mutex> guard(rec->lock);
+        char c;
+        if (::read(rec->readFd, &c, 1) == 1) {
+            // Several sets before one wait count as one.
+            DrainPipe(rec->readFd);
+            return WAIT_OBJECT_0;
+        }
+        // Another waiter took the signal first: wait again.
+    }
+}
+
+// ---------------------------------------------------------------- items
+
+namespace WinFileHost {
+
+bool ItemExists(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool DeleteItem(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    return RemoveTreeAt(AT_FDCWD, path.c_str());
+}
+
+bool CopyRegularFile(const std::string& from, const std::string& to, bool failIfExists)
+{
+    if (from.empty() || to.empty() || from == to)
+        return false;
+    const int src = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (src < 0)
+        return false;
+    struct stat st;
+    // Only plain files are copied: a fifo or device would never end.
+    if (::fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(src);
+        return false;
+    }
+    ::fcntl(src, F_SETFL, ::fcntl(src, F_GETFL) & ~O_NONBLOCK);
+    struct stat dst;
+    const bool replacing = ::stat(to.c_str(), &dst) == 0;
+    if (replacing && (failIfExists || S_ISDIR(dst.st_mode) || (dst.st_dev == st.st_dev && dst.st_ino == st.st_ino))) {
+        ::close(src);
+        return false;
+    }
+    // The copy is written beside the destination under a private name and
+    // renamed into place only when complete, so a failed copy never leaves a
+    // partial or emptied destination behind.
+    std::string temp = ParentOf(to) + "/.vantrica-copy-XXXXXX";
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(src);
+        return false;
+    }
+    bool ok = true;
+    std::string buf(kCopyChunk, '\0');
+    for (;;) {
+        const ssize_t n = ReadUpTo(src, buf.data(), buf.size());
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!WriteAll(out, buf.data(), size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(src);
+    ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
+    if (ok && replacing)
+        ok = ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    if (ok) {
+        if (failIfExists) {
+            // Refuse an existing name even when it appeared meanwhile.
+            ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+            if (!ok && errno == EINVAL) {
+                ok = ::link(temp.c_str(), to.c_str()) == 0;
+                ::unlink(temp.c_str());
+                return ok;
+            }
+        } else {
+            ok = ::rename(temp.c_str(), to.c_str()) == 0;
+        }
+    }
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+bool MoveItem(const std::string& from, const std::string& toGiven)
+{
+    if (from.empty() || toGiven.empty())
+        return false;
+    if (from == toGiven)
+        return true;
+    std::string to = toGiven;
+    struct stat st;
+    if (::stat(to.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            return false;
+        to += "/" + LastComponent(from);
+    } else if (to.back() == '/') {
+        return false;
+    }
+    struct stat src;
+    if (::lstat(from.c_str(), &src) != 0)
+        return false;
+    // Never replace: renameat2 with RENAME_NOREPLACE where the file system
+    // offers it, else a check just before the rename.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (ItemExists(to))
+            return false;
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return true;
+    }
+    if (errno != EXDEV || !S_ISREG(src.st_mode))
+        return false;
+    // Another volume: copy, then delete the source. When the source cannot
+    // be deleted, the copy goes again and the source keeps the data.
+    if (!CopyRegularFile(from, to, true))
+        return false;
+    if (!DeleteItem(from)) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace WinFileHost
+
+BOOL CreateDirectory(LPCWSTR path, SECURITY_ATTRIBUTES*)
+{
+    FSRef ref;
+    return GetFSRefFromFilename(path, &ref, true, true) == noErr;
+}
+
+BOOL RemoveDirectory(LPCWSTR path)
+{
+    return DeleteFile(path);
+}
+
+BOOL DeleteFile(LPCWSTR path)
+{
+    if (!path)
+        return FALSE;
+    return WinFileHost::DeleteItem(Utf8(path));
+}
+
+BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
+{
+    if (!from || !to || from == to || std::u16string_view(from) == std::u16string_view(to))
+        return FALSE;
+    return WinFileHost::CopyRegularFile(Utf8(from), Utf8(to), failIfExists != FALSE);
+}
+
+BOOL MoveFile(LPCWSTR from, LPCWSTR to)
+{
+    if (!from || !to)
+        return FALSE;
+    if (from == to || std::u16string_view(from) == std::u16string_view(to))
+        return TRUE;
+    return WinFileHost::MoveItem(Utf8(from), Utf8(to));
+}
+
+DWORD GetFileAttributes(LPCWSTR path)
+{
+    if (!path)
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat st;
+    if (::stat(Utf8(path).c_str(), &st) != 0)
+        return INVALID_FILE_ATTRIBUTES;
+    DWORD attributes = 0;
+    if (S_ISDIR(st.st_mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    if ((st.st_mode & kWriteBits) == 0)
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetFileAttributes(LPCWSTR path, DWORD attributes)
+{
+    if (!path)
+        return FALSE;
+    const std::string p = Utf8(path);
+    struct stat st;
+    if (::stat(p.c_str(), &st) != 0)
+        return FALSE;
+    // The kind of an item (file or folder) cannot change on this host; only
+    // the write permissions follow the attributes.
+    mode_t mode = st.st_mode & 07777;
+    if (attributes == FILE_ATTRIBUTE_NORMAL) {
+        if ((mode & kWriteBits) == 0)
+            mode |= S_IWUSR | S_IWGRP;
+    } else if ((attributes & FILE_ATTRIBUTE_READONLY) && (mode & kWriteBits)) {
+        mode &= ~kWriteBits;
+    }
+    if (mode == (st.st_mode & 07777))
+        return TRUE;
+    return ::chmod(p.c_str(), mode) == 0;
+}
+
+HANDLE FindFirstFile(LPCWSTR, WIN32_FIND_DATA*)
+{
+    return InvalidHandleValue();
+}
+
+BOOL FindNextFile(HANDLE, WIN32_FIND_DATA*)
+{
+    return -1;
+}
+
+BOOL FindClose(HANDLE)
+{
+    return 1;
+}
+
+OSErr GetFSRefFromFilename(LPCWSTR path, FSRef* ref, bool create, bool isDirectory)
+{
+    if (!path || !*path)
+        return fnfErr;
+    const std::string p = Utf8(path);
+    if (!create) {
+        if (!WinFileHost::ItemExists(p))
+            return fnfErr;
+    } else if (!WinFileHost::ItemExists(p)) {
+        if (!WinFileHost::IsDirectory(ParentOf(p)))
+            return fnfErr;
+        if (isDirectory) {
+            if (::mkdir(p.c_str(), 0777) != 0 && errno != EEXIST)
+                return ioErr;
+        } else {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST)
+                return ioErr;
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    if (ref)
+        ref->m_path = p;
+    return noErr;
+}
+
+OSErr GetParentFSRAndNameFromFilePath(LPCWSTR path, FSRef* parent, HFSUniStr255* name)
+{
+    if (!path || !*path)
+        return fnfErr;
+    const std::u16string_view text(path);
+    const size_t slash = text.find_last_of(u'/');
+    const std::u16string_view last = slash == std::u16string_view::npos ? text : text.substr(slash + 1);
+    const std::string parentPath = ParentOf(Utf8(path));
+    if (last.empty() || last.size() > 255 || !WinFileHost::IsDirectory(parentPath))
+        return fnfErr;
+    if (parent)
+        parent->m_path = parentPath;
+    if (name) {
+        name->length = uint16_t(last.size());
+        std::copy(last.begin(), last.end(), name->unicode);
+    }
+    return noErr;
+}
+
+// ---------------------------------------------------------------- temporary files
+
+namespace {
+
+std::mutex tempFolderLock_G;
+std::string tempFolder_G;
+pid_t tempFolderOwner_G = 0;
+
+void RemoveTempFolderAtExit()
+{
+    std::lock_guard<std::mutex> guard(tempFolderLock_G);
+    // A forked child that exits must not take its parent's folder with it.
+    if (!tempFolder_G.empty() && tempFolderOwner_G == ::getpid())
+        WinFileHost::DeleteItem(tempFolder_G);
+    tempFolder_G.clear();
+}
+
+} // namespace
+
+namespace WinFileHost {
+
+const std::string& ProcessTempFolder()
+{
+    std::lock_guard<std::mutex> guard(tempFolderLock_G);
+    if (!tempFolder_G.empty() && ::access(tempFolder_G.c_str(), F_OK) == 0)
+        return tempFolder_G;
+    const char* base = std::getenv("TMPDIR");
+    std::string root = base && *base == '/' ? base : "/tmp";
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    std::string templ = root + "/vantrica-XXXXXX";
+    if (::mkdtemp(templ.data())) { // mode 0700
+        static const bool registered = (std::atexit(RemoveTempFolderAtExit), true);
+        (void)registered;
+        tempFolder_G = templ;
+        tempFolderOwner_G = ::getpid();
+    } else {
+        tempFolder_G.clear();
+    }
+    return tempFolder_G;
+}
+
+void ResetProcessTempFolder()
+{
+    RemoveTempFolderAtExit();
+}
+
+} // namespace WinFileHost
+
+DWORD GetTempPath(DWORD size, LPWSTR buffer)
+{
+    const std::string& folder = WinFileHost::ProcessTempFolder();
+    if (folder.empty())
+        return 0;
+    const std::u16string path = FilePathText::FromUtf8(folder) + u"/";
+    const DWORD length = DWORD(path.size());
+    // The terminator always stays inside the buffer.
+    if (buffer && size > 0) {
+        const DWORD n = std::min<DWORD>(length, size - 1);
+        std::copy_n(path.data(), n, buffer);
+        buffer[n] = 0;
+    }
+    return length;
+}
+
+UINT GetTempFileName(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR buffer)
+{
+    if (!folder || !*folder || !buffer)
+        return 0;
+    std::u16string base(folder);
+    if (base.back() != u'/')
+        base += u'/';
+    if (prefix)
+        base += std::u16string_view(prefix).substr(0, std::min<size_t>(3, std::char_traits<char16_t>::length(prefix)));
+    for (UINT n = unique;; ++n) {
+        const std::string digits = std::to_string(n);
+        std::u16string candidate = base;
+        candidate.append(digits.begin(), digits.end());
+        if (candidate.size() >= MAX_PATH)
+            return 0;
+        std::copy(candidate.begin(), candidate.end(), buffer);
+        buffer[candidate.size()] = 0;
+        struct stat st;
+        if (::lstat(FilePathText::ToUtf8(candidate).c_str(), &st) == 0)
+            continue;
+        return errno == ENOENT ? n : 0;
+    }
+}

@@ -1,0 +1,855 @@
+#include "foundation/AtlStringA.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Refs(const CAtlStringA& s)
+{
+    return s.GetData()->nRefs;
+}
+
+std::string Bytes(const CAtlStringA& s)
+{
+    return std::string(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The shared empty buffer and sharing
+
+TEST(AtlStringA, EmptyStringsPointAtTheSharedEmptyBuffer)
+{
+    CAtlStringA a;
+    CAtlStringA b(static_cast<const char*>(nullptr));
+    CAtlStringA c("");
+    CAtlStringA d("abc", 0);
+    CAtlStringA e('x', 0);
+    for (const CAtlStringA* s : {&a, &b, &c, &d, &e}) {
+        EXPECT_EQ(s->GetData(), _afxDataANil);
+        EXPECT_EQ(s->GetString(), _afxPchANil);
+        EXPECT_EQ(s->GetLength(), 0);
+        EXPECT_TRUE(s->IsEmpty());
+        EXPECT_STREQ(s->GetString(), "");
+    }
+    EXPECT_EQ(_afxDataANil->nRefs, -1);
+    EXPECT_EQ(AfxGetEmptyStringA().GetData(), _afxDataANil);
+    EXPECT_TRUE(AfxGetEmptyStringA() == a);
+    EXPECT_EQ(afxChANil, '\0');
+}
+
+TEST(AtlStringA, ANewBufferHoldsExactlyItsText)
+{
+    CAtlStringA s("hello");
+    EXPECT_EQ(Refs(s), 1);
+    EXPECT_EQ(s.GetLength(), 5);
+    EXPECT_EQ(s.GetAllocLength(), 5);
+    EXPECT_EQ(s.GetString()[5], '\0');
+
+    CAtlStringA counted("ab\0cd", 5);
+    EXPECT_EQ(counted.GetLength(), 5);
+    EXPECT_EQ(Bytes(counted), std::string("ab\0cd", 5));
+
+    CAtlStringA repeated('z', 3);
+    EXPECT_EQ(Bytes(repeated), "zzz");
+}
+
+TEST(AtlStringA, CopiesShareUntilOneIsWritten)
+{
+    CAtlStringA a("abc");
+    CAtlStringA b(a);
+    CAtlStringA c(a);
+    EXPECT_EQ(Refs(a), 3);
+    EXPECT_EQ(a.GetString(), b.GetString());
+    EXPECT_EQ(a.GetString(), c.GetString());
+
+    b.SetAt(0, 'X');
+    EXPECT_EQ(Bytes(b), "Xbc");
+    EXPECT_EQ(Refs(b), 1);
+    EXPECT_EQ(Bytes(a), "abc");
+    EXPECT_EQ(Bytes(c), "abc");
+    EXPECT_EQ(Refs(a), 2);
+    EXPECT_EQ(a.GetString(), c.GetString());
+}
+
+TEST(AtlStringA, AssignmentSharesAndReleasesTheOldBuffer)
+{
+    CAtlStringA a("first");
+    CAtlStringA b("second");
+    b = a;
+    EXPECT_EQ(a.GetString(), b.GetString());
+    EXPECT_EQ(Refs(a), 2);
+    b = b;
+    EXPECT_EQ(Refs(a), 2);
+    {
+        CAtlStringA c = a;
+        EXPECT_EQ(Refs(a), 3);
+    }
+    EXPECT_EQ(Refs(a), 2);
+}
+
+TEST(AtlStringA, LockedBuffersAreCopiedNeverShared)
+{
+    CAtlStringA locked("abc");
+    locked.LockBuffer();
+    EXPECT_EQ(Refs(locked), -1);
+
+    CAtlStringA other("zz");
+    other = locked;
+    EXPECT_NE(other.GetString(), locked.GetString());
+    EXPECT_EQ(Bytes(other), "abc");
+    EXPECT_EQ(Refs(other), 1);
+    EXPECT_EQ(Refs(locked), -1);
+
+    CAtlStringA copy(locked);
+    EXPECT_NE(copy.GetString(), locked.GetString());
+    EXPECT_EQ(Bytes(copy), "abc");
+
+    // Assigning to a locked string writes into its own buffer.
+    const char* before = locked.GetString();
+    locked = CAtlStringA("xy");
+    EXPECT_EQ(locked.GetString(), before);
+    EXPECT_EQ(Bytes(locked), "xy");
+    EXPECT_EQ(Refs(locked), -1);
+
+    locked.UnlockBuffer();
+    EXPECT_EQ(Refs(locked), 1);
+}
+
+TEST(AtlStringA, CopyOfALockedStringStopsAtItsFirstZeroByte)
+{
+    CAtlStringA locked("ab\0cd", 5);
+    locked.LockBuffer();
+    CAtlStringA copy(locked);
+    EXPECT_EQ(Bytes(copy), "ab");
+}
+
+TEST(AtlStringA, LockingTheEmptyStringLeavesTheSharedBufferAlone)
+{
+    CAtlStringA s;
+    s.LockBuffer();
+    s.UnlockBuffer();
+    EXPECT_EQ(s.GetData(), _afxDataANil);
+    EXPECT_EQ(_afxDataANil->nRefs, -1);
+}
+
+TEST(AtlStringA, AppendThatNeedsRoomFreesALockedBuffer)
+{
+    CAtlStringA s("abc");
+    s.LockBuffer();
+    s += "def";
+    EXPECT_EQ(Bytes(s), "abcdef");
+    EXPECT_EQ(Refs(s), 1);
+}
+
+TEST(AtlStringA, EmptyKeepsALockedBufferAndItsLock)
+{
+    CAtlStringA s("abc");
+    const char* buffer = s.LockBuffer();
+    s.Empty();
+    EXPECT_EQ(s.GetString(), buffer);
+    EXPECT_EQ(s.GetLength(), 0);
+    EXPECT_EQ(Refs(s), -1);
+    s.UnlockBuffer();
+
+    CAtlStringA shared("xyz");
+    CAtlStringA other(shared);
+    shared.Empty();
+    EXPECT_EQ(shared.GetData(), _afxDataANil);
+    EXPECT_EQ(Refs(other), 1);
+}
+
+TEST(AtlStringA, AssigningTextReusesAUniqueBufferThatIsLargeEnough)
+{
+    CAtlStringA s("abcdef");
+    const char* buffer = s.GetString();
+    s = "xy";
+    EXPECT_EQ(s.GetString(), buffer);
+    EXPECT_EQ(Bytes(s), "xy");
+    s = static_cast<const char*>(nullptr);
+    EXPECT_EQ(s.GetString(), buffer);
+    EXPECT_EQ(s.GetLength(), 0);
+    s = 'q';
+    EXPECT_EQ(Bytes(s), "q");
+}
+
+TEST(AtlStringA, AssigningAPartOfItselfWorks)
+{
+    CAtlStringA s("hello world");
+    s = s.GetString() + 6;
+    EXPECT_EQ(Bytes(s), "world");
+}
+
+TEST(AtlStringA, ReleaseReturnsToTheEmptyBuffer)
+{
+    CAtlStringA a("abc");
+    CAtlStringA b(a);
+    a.Release();
+    EXPECT_EQ(a.GetData(), _afxDataANil);
+    EXPECT_EQ(Refs(b), 1);
+    EXPECT_EQ(Bytes(b), "abc");
+}
+
+// ---------------------------------------------------------------------------
+// Buffer access
+
+TEST(AtlStringA, GetBufferUnsharesAndGrows)
+{
+    CAtlStringA a("abc");
+    CAtlStringA b(a);
+    char* p = b.GetBuffer(10);
+    EXPECT_NE(p, a.GetString());
+    EXPECT_EQ(b.GetAllocLength(), 10);
+    EXPECT_EQ(b.GetLength(), 3);
+    EXPECT_STREQ(p, "abc");
+    EXPECT_EQ(Refs(a), 1);
+
+    // No growth needed: the same buffer comes back.
+    EXPECT_EQ(b.GetBuffer(4), p);
+    EXPECT_EQ(b.GetBuffer(), p);
+}
+
+TEST(AtlStringA, ReleaseBufferKeepsTheStoredLengthWithoutMeasuring)
+{
+    CAtlStringA empty;
+    char* p = empty.GetBuffer(50);
+    std::strcpy(p, "written");
+    empty.ReleaseBuffer();
+    EXPECT_EQ(empty.GetLength(), 0);
+    EXPECT_STREQ(empty.GetString(), "");
+
+    CAtlStringA three("abc");
+    p = three.GetBuffer(100);
+    std::strcpy(p, "vwxyz");
+    three.ReleaseBuffer();
+    EXPECT_EQ(Bytes(three), "vwx");
+
+    p = three.GetBuffer(100);
+    std::strcpy(p, "12345");
+    three.ReleaseBuffer(5);
+    EXPECT_EQ(Bytes(three), "12345");
+}
+
+TEST(AtlStringA, GetBufferSetLengthFixesTheLength)
+{
+    CAtlStringA s("ab");
+    char* p = s.GetBufferSetLength(4);
+    p[2] = 'c';
+    p[3] = 'd';
+    EXPECT_EQ(Bytes(s), "abcd");
+    EXPECT_EQ(p[4], '\0');
+}
+
+TEST(AtlStringA, FreeExtraShrinksToTheText)
+{
+    CAtlStringA s("abc");
+    s.GetBuffer(40);
+    s.FreeExtra();
+    EXPECT_EQ(s.GetAllocLength(), 3);
+    EXPECT_EQ(Bytes(s), "abc");
+
+    CAtlStringA e("abc");
+    e.GetBuffer(40);
+    e.ReleaseBuffer(0);
+    e.FreeExtra();
+    EXPECT_EQ(e.GetData(), _afxDataANil);
+
+    CAtlStringA locked("xyz");
+    locked.GetBuffer(20);
+    locked.LockBuffer();
+    locked.FreeExtra();
+    EXPECT_EQ(Refs(locked), 1);
+    EXPECT_EQ(Bytes(locked), "xyz");
+}
+
+// ---------------------------------------------------------------------------
+// Sub-strings
+
+TEST(AtlStringA, SubStrings)
+{
+    const CAtlStringA s("abc");
+    struct Case {
+        const char* name;
+        CAtlStringA result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Left(-3)", s.Left(-3), ""},
+        {"Left(2)", s.Left(2), "ab"},
+        {"Left(100)", s.Left(100), "abc"},
+        {"Right(1)", s.Right(1), "c"},
+        {"Right(-1)", s.Right(-1), ""},
+        {"Right(3)", s.Right(3), "abc"},
+        {"Mid(5,2)", s.Mid(5, 2), ""},
+        {"Mid(1,100)", s.Mid(1, 100), "bc"},
+        {"Mid(-1,2)", s.Mid(-1, 2), "ab"},
+        {"Mid(1,0)", s.Mid(1, 0), ""},
+        {"Mid(1)", s.Mid(1), "bc"},
+        {"Mid(4)", s.Mid(4), ""},
+        {"Mid(0,3)", s.Mid(0, 3), "abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Bytes(c.result), c.expected) << c.name;
+}
+
+TEST(AtlStringA, WholeSubStringsShareTheSource)
+{
+    const CAtlStringA s("abc");
+    const CAtlStringA left = s.Left(100);
+    const CAtlStringA right = s.Right(3);
+    const CAtlStringA mid = s.Mid(0, 3);
+    EXPECT_EQ(left.GetString(), s.GetString());
+    EXPECT_EQ(right.GetString(), s.GetString());
+    EXPECT_EQ(mid.GetString(), s.GetString());
+    EXPECT_EQ(Refs(s), 4);
+}
+
+TEST(AtlStringA, SpanIncludingAndExcluding)
+{
+    const CAtlStringA s("123abc456");
+    EXPECT_EQ(Bytes(s.SpanIncluding("0123456789")), "123");
+    EXPECT_EQ(Bytes(s.SpanIncluding("xyz")), "");
+    EXPECT_EQ(Bytes(s.SpanExcluding("abc")), "123");
+    EXPECT_EQ(Bytes(s.SpanExcluding("xyz")), "123abc456");
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+TEST(AtlStringA, FindCharacter)
+{
+    const CAtlStringA s("abcabc");
+    EXPECT_EQ(s.Find('b'), 1);
+    EXPECT_EQ(s.Find('b', 2), 4);
+    EXPECT_EQ(s.Find('z'), -1);
+    EXPECT_EQ(s.Find('a', 6), -1);
+    EXPECT_EQ(s.Find('a', 60), -1);
+    EXPECT_EQ(s.ReverseFind('a'), 3);
+    EXPECT_EQ(s.ReverseFind('z'), -1);
+    EXPECT_EQ(CAtlStringA().ReverseFind('a'), -1);
+}
+
+TEST(AtlStringA, FindCharacterScansTheStoredLengthPastZeroBytes)
+{
+    const CAtlStringA s("a\0b", 3);
+    EXPECT_EQ(s.Find('b'), 2);
+    EXPECT_EQ(s.Find('b', 1), 2);
+    EXPECT_EQ(s.ReverseFind('a'), 0);
+}
+
+TEST(AtlStringA, FindText)
+{
+    const CAtlStringA s("hello world");
+    struct Case {
+        const char* sub;
+        int start;
+        int expected;
+    };
+    const Case cases[] = {
+        {"o", 0, 4}, {"o", 5, 7}, {"world", 0, 6}, {"worlds", 0, -1},
+        {"", 0, 0},  {"", 3, 3},  {"h", 11, -1},   {"d", 10, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s.Find(c.sub, c.start), c.expected) << c.sub << " from " << c.start;
+    EXPECT_EQ(s.Find("world"), 6);
+    EXPECT_EQ(s.Find(CAtlStringA("lo")), 3);
+    EXPECT_EQ(s.Find(CAtlStringA("l"), 4), 9);
+    EXPECT_EQ(CAtlStringA().Find(""), -1);
+}
+
+TEST(AtlStringA, FindOneOf)
+{
+    const CAtlStringA s("key=value;x");
+    EXPECT_EQ(s.FindOneOf("=;"), 3);
+    EXPECT_EQ(s.FindOneOf(CAtlStringA(";")), 9);
+    EXPECT_EQ(s.FindOneOf("#"), -1);
+    EXPECT_EQ(s.FindOneOf(""), -1);
+}
+
+// ---------------------------------------------------------------------------
+// Trimming
+
+TEST(AtlStringA, TrimWhiteSpace)
+{
+    struct Case {
+        const char* text;
+        void (CAtlStringA::*trim)();
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc  ", &CAtlStringA::TrimRight, "abc"},
+        {"\t\n x", &CAtlStringA::TrimLeft, "x"},
+        {" \t\r\n\v\f", &CAtlStringA::Trim, ""},
+        {"  a b  ", &CAtlStringA::Trim, "a b"},
+        {"abc", &CAtlStringA::Trim, "abc"},
+        // Bytes above 0x7F are never white space, whatever the locale.
+        {"\xA0x\xA0", &CAtlStringA::Trim, "\xA0x\xA0"},
+        {"\x85x", &CAtlStringA::TrimLeft, "\x85x"},
+    };
+    for (const Case& c : cases) {
+        CAtlStringA s(c.text);
+        (s.*c.trim)();
+        EXPECT_EQ(Bytes(s), c.expected) << c.text;
+        EXPECT_EQ(s.GetLength(), static_cast<int>(std::strlen(c.expected)));
+    }
+}
+
+TEST(AtlStringA, TrimRightStopsAtAnEmbeddedZero)
+{
+    CAtlStringA s("ab \0cd", 6);
+    s.TrimRight();
+    EXPECT_EQ(Bytes(s), "ab");
+}
+
+TEST(AtlStringA, TrimOneCharacter)
+{
+    CAtlStringA s("xxabcxx");
+    s.TrimLeft('x');
+    EXPECT_EQ(Bytes(s), "abcxx");
+    s.TrimRight('x');
+    EXPECT_EQ(Bytes(s), "abc");
+    s.TrimRight('q');
+    EXPECT_EQ(Bytes(s), "abc");
+}
+
+TEST(AtlStringA, TrimBySet)
+{
+    CAtlStringA s("word.;.;");
+    s.TrimRight(".;");
+    EXPECT_EQ(Bytes(s), "word");
+
+    CAtlStringA left(";;.word.");
+    left.TrimLeft(CAtlStringA(".;"));
+    EXPECT_EQ(Bytes(left), "word.");
+
+    CAtlStringA all("....");
+    all.TrimRight(".");
+    EXPECT_TRUE(all.IsEmpty());
+
+    // Mac Roman: the set and the text are read as the same characters.
+    CAtlStringA accented("caf\x8E\x8E");
+    accented.TrimRight("\x8E");
+    EXPECT_EQ(Bytes(accented), "caf");
+}
+
+TEST(AtlStringA, TrimByEmptySetChangesNothingAndDoesNotUnshare)
+{
+    CAtlStringA a("word;;");
+    CAtlStringA b(a);
+    b.TrimRight("");
+    b.TrimLeft(static_cast<const char*>(nullptr));
+    b.TrimRight("#");
+    EXPECT_EQ(b.GetString(), a.GetString());
+    EXPECT_EQ(Bytes(b), "word;;");
+
+    b.TrimRight(";");
+    EXPECT_EQ(Bytes(b), "word");
+    EXPECT_EQ(Bytes(a), "word;;");
+}
+
+// ---------------------------------------------------------------------------
+// Other modifications
+
+TEST(AtlStringA, CaseMappingTouchesOnlyAsciiLetters)
+{
+    CAtlStringA s("Hello \xC9t\xE9 1Z");
+    CAtlStringA shared(s);
+    s.MakeUpper();
+    EXPECT_EQ(Bytes(s), "HELLO \xC9T\xE9 1Z");
+    EXPECT_EQ(Bytes(shared), "Hello \xC9t\xE9 1Z");
+    s.MakeLower();
+    EXPECT_EQ(Bytes(s), "hello \xC9t\xE9 1z");
+}
+
+TEST(AtlStringA, MakeReverseStopsAtTheFirstZeroByte)
+{
+    CAtlStringA s("abc");
+    s.MakeReverse();
+    EXPECT_EQ(Bytes(s), "cba");
+
+    CAtlStringA z("ab\0cd", 5);
+    z.MakeReverse();
+    EXPECT_EQ(Bytes(z), std::string("ba\0cd", 5));
+}
+
+TEST(AtlStringA, RemoveAndReplaceCharacters)
+{
+    CAtlStringA s("a,b,,c");
+    EXPECT_EQ(s.Remove(','), 3);
+    EXPECT_EQ(Bytes(s), "abc");
+    EXPECT_EQ(s.GetLength(), 3);
+
+    CAtlStringA r("a.b.c");
+    EXPECT_EQ(r.Replace('.', '/'), 2);
+    EXPECT_EQ(Bytes(r), "a/b/c");
+
+    CAtlStringA a("aaa");
+    CAtlStringA b(a);
+    EXPECT_EQ(b.Replace('a', 'a'), 0);
+    EXPECT_EQ(a.GetString(), b.GetString());
+}
+
+TEST(AtlStringA, ReplaceText)
+{
+    struct Case {
+        const char* text;
+        const char* oldText;
+        const char* newText;
+        int count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"one two one", "one", "1", 2, "1 two 1"},
+        {"aaa", "a", "aa", 3, "aaaaaa"},
+        {"aaaa", "aa", "b", 2, "bb"},
+        {"abc", "x", "y", 0, "abc"},
+        {"abc", "", "y", 0, "abc"},
+        {"abc", "abc", "", 1, ""},
+        {"caf\x8E!", "\x8E", "e", 1, "cafe!"},
+    };
+    for (const Case& c : cases) {
+        CAtlStringA s(c.text);
+        CAtlStringA shared(s);
+        EXPECT_EQ(s.Replace(c.oldText, c.newText), c.count) << c.text;
+        EXPECT_EQ(Bytes(s), c.expected) << c.text;
+        EXPECT_EQ(Bytes(shared), c.text);
+        if (c.count > 0) {
+            EXPECT_EQ(s.GetAllocLength(), s.GetLength() + 1);
+        }
+    }
+}
+
+TEST(AtlStringA, Delete)
+{
+    CAtlStringA s("01234");
+    EXPECT_EQ(s.Delete(1, 2), 5);
+    EXPECT_EQ(Bytes(s), "034");
+
+    CAtlStringA t("abc");
+    EXPECT_EQ(t.Delete(9, 1), 3);
+    EXPECT_EQ(Bytes(t), "abc");
+    EXPECT_EQ(t.Delete(-2, 1), 3);
+    EXPECT_EQ(Bytes(t), "bc");
+    EXPECT_EQ(t.Delete(0, 0), 2);
+    EXPECT_EQ(Bytes(t), "bc");
+
+    // A count past the end deletes up to the end.
+    CAtlStringA u("abcdef");
+    EXPECT_EQ(u.Delete(4, 50), 6);
+    EXPECT_EQ(Bytes(u), "abcd");
+}
+
+TEST(AtlStringA, Insert)
+{
+    CAtlStringA s("ab");
+    EXPECT_EQ(s.Insert(-4, 'x'), 3);
+    EXPECT_EQ(Bytes(s), "xab");
+    EXPECT_EQ(s.Insert(99, "yz"), 5);
+    EXPECT_EQ(Bytes(s), "xabyz");
+    EXPECT_EQ(s.Insert(1, "--"), 7);
+    EXPECT_EQ(Bytes(s), "x--abyz");
+    EXPECT_EQ(s.Insert(1, ""), 7);
+    EXPECT_EQ(s.Insert(1, static_cast<const char*>(nullptr)), 7);
+
+    CAtlStringA e;
+    EXPECT_EQ(e.Insert(0, "new"), 3);
+    EXPECT_EQ(Bytes(e), "new");
+}
+
+TEST(AtlStringA, InsertOfEmptyTextDoesNotUnshare)
+{
+    CAtlStringA a("ab");
+    CAtlStringA b(a);
+    b.Insert(0, "");
+    EXPECT_EQ(a.GetString(), b.GetString());
+    b.Insert(0, "c");
+    EXPECT_EQ(Bytes(b), "cab");
+    EXPECT_EQ(Bytes(a), "ab");
+}
+
+TEST(AtlStringA, InsertOfItsOwnText)
+{
+    CAtlStringA s("abc");
+    s.Insert(1, s);
+    EXPECT_EQ(Bytes(s), "aabcbc");
+
+    CAtlStringA roomy("xyz");
+    roomy.GetBuffer(20);
+    roomy.Insert(0, roomy.GetString() + 1);
+    EXPECT_EQ(Bytes(roomy), "yzxyz");
+}
+
+// ---------------------------------------------------------------------------
+// Concatenation
+
+TEST(AtlStringA, AppendGrowsToExactlyTheNewLength)
+{
+    CAtlStringA s("ab");
+    s += "cd";
+    EXPECT_EQ(Bytes(s), "abcd");
+    EXPECT_EQ(s.GetAllocLength(), 4);
+    s += 'e';
+    s += CAtlStringA("f");
+    s.Append("gh");
+    s.Append("ijXX", 2);
+    s.Append(CAtlStringA("k"));
+    s += static_cast<const char*>(nullptr);
+    EXPECT_EQ(Bytes(s), "abcdefghijk");
+    EXPECT_EQ(s.GetAllocLength(), 11);
+}
+
+TEST(AtlStringA, AppendUsesSpareRoomInPlace)
+{
+    CAtlStringA s("ab");
+    char* p = s.GetBuffer(10);
+    s += "cd";
+    EXPECT_EQ(s.GetString(), p);
+    EXPECT_EQ(Bytes(s), "abcd");
+}
+
+TEST(AtlStringA, AppendToASharedStringLeavesTheOthers)
+{
+    CAtlStringA a("ab");
+    a.GetBuffer(10);
+    CAtlStringA b(a);
+    b += "cd";
+    EXPECT_EQ(Bytes(a), "ab");
+    EXPECT_EQ(Bytes(b), "abcd");
+}
+
+TEST(AtlStringA, AppendToItself)
+{
+    CAtlStringA s("abc");
+    s += s;
+    EXPECT_EQ(Bytes(s), "abcabc");
+    s.Append(s.GetString(), 2);
+    EXPECT_EQ(Bytes(s), "abcabcab");
+}
+
+TEST(AtlStringA, AppendCountedTextCopiesZeroBytes)
+{
+    CAtlStringA s("a");
+    s.Append("\0b", 2);
+    EXPECT_EQ(Bytes(s), std::string("a\0b", 3));
+}
+
+TEST(AtlStringA, ConcatenationOperators)
+{
+    const CAtlStringA s("mid");
+    EXPECT_EQ(Bytes(s + CAtlStringA("!")), "mid!");
+    EXPECT_EQ(Bytes(s + "dle"), "middle");
+    EXPECT_EQ(Bytes("a " + s), "a mid");
+    EXPECT_EQ(Bytes(s + static_cast<const char*>(nullptr)), "mid");
+    EXPECT_EQ(Bytes(s + '.'), "mid.");
+    EXPECT_EQ(Bytes('.' + s), ".mid");
+    EXPECT_EQ(Bytes(CAtlStringA() + CAtlStringA()), "");
+    EXPECT_EQ((CAtlStringA() + CAtlStringA()).GetData(), _afxDataANil);
+}
+
+// ---------------------------------------------------------------------------
+// Narrowing from UTF-16, byte for unit
+
+TEST(AtlStringA, NarrowingKeepsLatin1AndTurnsTheRestIntoQuestionMarks)
+{
+    const char16_t text[] = {u'a', 0x00E9, 0x20AC, 0x00FF, 0xD83D, 0xDE00, 0};
+    const CAtlStringA s(text);
+    EXPECT_EQ(Bytes(s), "a\xE9?\xFF??");
+
+    EXPECT_EQ(Bytes(CAtlStringA(u"\u00E9")), "\xE9");
+    EXPECT_EQ(Bytes(CAtlStringA(u"\u20AC")), "?");
+    EXPECT_EQ(Bytes(CAtlStringA(text, 3)), "a\xE9?");
+    EXPECT_EQ(Bytes(CAtlStringA(char16_t(0x20AC), 2)), "??");
+    EXPECT_EQ(Bytes(CAtlStringA(char16_t(0xE9), 1)), "\xE9");
+    EXPECT_TRUE(CAtlStringA(u"").GetData() == _afxDataANil);
+    EXPECT_TRUE(CAtlStringA(static_cast<const char16_t*>(nullptr)).IsEmpty());
+
+    const uint16_t units[] = {0x41, 0x100, 0};
+    EXPECT_EQ(Bytes(CAtlStringA(units)), "A?");
+    EXPECT_EQ(Bytes(CAtlStringA(units, 1)), "A");
+    EXPECT_EQ(Bytes(CAtlStringA(uint16_t(0xE9), 2)), "\xE9\xE9");
+}
+
+TEST(AtlStringA, NarrowingAssignmentAndAppend)
+{
+    CAtlStringA s("old");
+    s = u"n\u00E9w";
+    EXPECT_EQ(Bytes(s), "n\xE9w");
+    s += u"\u0100!";
+    EXPECT_EQ(Bytes(s), "n\xE9w?!");
+    s += char16_t(0x2022);
+    EXPECT_EQ(Bytes(s), "n\xE9w?!?");
+
+    CAtlStringA shared("keep");
+    CAtlStringA copy(shared);
+    copy += u"";
+    EXPECT_EQ(copy.GetString(), shared.GetString());
+
+    s = char16_t(u'x');
+    EXPECT_EQ(Bytes(s), "x");
+    s = u"";
+    EXPECT_TRUE(s.IsEmpty());
+
+    const uint16_t units[] = {0x62, 0x3A9, 0};
+    s = units;
+    EXPECT_EQ(Bytes(s), "b?");
+}
+
+TEST(AtlStringA, NarrowingConcatenation)
+{
+    const CAtlStringA s("ab");
+    EXPECT_EQ(Bytes(s + u"\u00E9\u4E00"), "ab\xE9?");
+    EXPECT_EQ(Bytes(u"\u00E9" + s), "\xE9" "ab");
+    EXPECT_EQ(Bytes(s + char16_t(0x4E00)), "ab?");
+    EXPECT_EQ(Bytes(char16_t(u'x') + s), "xab");
+    // An empty wide side gives a copy of the narrow string.
+    EXPECT_EQ((s + u"").GetString(), s.GetString());
+    EXPECT_EQ((u"" + s).GetString(), s.GetString());
+}
+
+// ---------------------------------------------------------------------------
+// Comparison through Mac Roman
+
+TEST(AtlStringA, MacRomanByte8EComparesEqualToEAcute)
+{
+    const CAtlStringA s("\x8E");
+    EXPECT_EQ(s.Compare(u"\u00E9"), 0);
+    EXPECT_TRUE(s == u"\u00E9");
+    EXPECT_TRUE(u"\u00E9" == s);
+    EXPECT_FALSE(s != u"\u00E9");
+    // The Latin-1 byte of e acute is a different Mac Roman character.
+    EXPECT_NE(CAtlStringA("\xE9").Compare(u"\u00E9"), 0);
+    EXPECT_EQ(CAtlStringA("\x8E").CompareNoCase(u"\u00C9"), 0);
+}
+
+TEST(AtlStringA, CompareResultsAreMinusOneZeroOrOne)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int compare;
+        int compareNoCase;
+    };
+    const Case cases[] = {
+        {"abc", "abc", 0, 0},    {"abc", "abd", -1, -1}, {"b", "abc", 1, 1},
+        {"ABC", "abc", -1, 0},   {"abc", "ABD", 1, -1},  {"", "", 0, 0},
+        {"", "a", -1, -1},       {"a", "", 1, 1},        {"z", "a", 1, 1},
+    };
+    for (const Case& c : cases) {
+        const CAtlStringA a(c.a);
+        EXPECT_EQ(a.Compare(CAtlStringA(c.b)), c.compare) << c.a << " vs " << c.b;
+        EXPECT_EQ(a.Compare(c.b), c.compare) << c.a << " vs " << c.b;
+        EXPECT_EQ(a.Collate(c.b), c.compare);
+        EXPECT_EQ(a.Collate(CAtlStringA(c.b), TRUE), c.compare);
+        EXPECT_EQ(a.Collate(c.b, FALSE), c.compareNoCase);
+        EXPECT_EQ(a.CompareNoCase(CAtlStringA(c.b)), c.compareNoCase) << c.a << " vs " << c.b;
+        EXPECT_EQ(a.CompareNoCase(c.b), c.compareNoCase);
+        EXPECT_EQ(a.CollateNoCase(c.b), c.compareNoCase);
+        EXPECT_EQ(a.CollateNoCase(CAtlStringA(c.b)), c.compareNoCase);
+        const std::u16string wide(c.b, c.b + std::strlen(c.b));
+        EXPECT_EQ(a.Compare(wide.c_str()), c.compare);
+        EXPECT_EQ(a.CompareNoCase(wide.c_str()), c.compareNoCase);
+        EXPECT_EQ(a.Collate(wide.c_str(), FALSE), c.compareNoCase);
+        EXPECT_EQ(a.CollateNoCase(wide.c_str()), c.compareNoCase);
+    }
+}
+
+TEST(AtlStringA, ComparisonReadsUpToTheFirstZeroByte)
+{
+    const CAtlStringA a("ab\0x", 4);
+    const CAtlStringA b("ab\0y", 4);
+    EXPECT_EQ(a.Compare(b), 0);
+    EXPECT_TRUE(a == "ab");
+}
+
+TEST(AtlStringA, ComparisonFollowsMacRomanCharactersNotBytes)
+{
+    // 0x8E is U+00E9 and 0xDB the euro sign U+20AC in Mac Roman, so by
+    // character 0x8E sorts before 0xDB, and both after 'z'.
+    const CAtlStringA eAcute("\x8E");
+    const CAtlStringA euro("\xDB");
+    EXPECT_EQ(eAcute.Compare(euro), -1);
+    EXPECT_EQ(euro.Compare(eAcute), 1);
+    EXPECT_EQ(CAtlStringA("z").Compare(eAcute), -1);
+}
+
+TEST(AtlStringA, ComparisonOperators)
+{
+    const CAtlStringA a("apple");
+    const CAtlStringA b("banana");
+    EXPECT_TRUE(a == CAtlStringA("apple"));
+    EXPECT_TRUE(a != b);
+    EXPECT_TRUE(a < b);
+    EXPECT_TRUE(b > a);
+    EXPECT_TRUE(a <= b);
+    EXPECT_TRUE(a <= CAtlStringA("apple"));
+    EXPECT_TRUE(b >= a);
+    EXPECT_FALSE(a >= b);
+
+    EXPECT_TRUE(a == "apple");
+    EXPECT_TRUE("apple" == a);
+    EXPECT_TRUE(a != "apples");
+    EXPECT_TRUE("apples" != a);
+    EXPECT_TRUE(a < "b");
+    EXPECT_TRUE("a" < a);
+    EXPECT_TRUE(a <= "apple");
+    EXPECT_TRUE("apple" <= a);
+    EXPECT_TRUE(a >= "a");
+    EXPECT_TRUE("b" >= a);
+    EXPECT_FALSE("a" >= a);
+
+    EXPECT_TRUE(a == u"apple");
+    EXPECT_TRUE(u"apple" == a);
+    EXPECT_TRUE(a != u"Apple");
+    EXPECT_TRUE(a < u"b");
+    EXPECT_TRUE(u"b" > a);
+    EXPECT_TRUE(a > u"a");
+    EXPECT_TRUE(u"a" < a);
+    EXPECT_TRUE(a <= u"apple");
+    EXPECT_TRUE(u"apple" >= a);
+    EXPECT_TRUE(a >= u"apple");
+    EXPECT_TRUE(u"apple" <= a);
+
+    const uint16_t units[] = {'a', 'p', 'p', 'l', 'e', 0};
+    EXPECT_TRUE(a == units);
+    EXPECT_TRUE(units == a);
+    EXPECT_FALSE(a < units);
+    EXPECT_TRUE(a <= units);
+}
+
+// ---------------------------------------------------------------------------
+// Collection template support
+
+TEST(AtlStringA, ElementHelpers)
+{
+    alignas(CAtlStringA) unsigned char raw[3 * sizeof(CAtlStringA)];
+    CAtlStringA* elements = reinterpret_cast<CAtlStringA*>(raw);
+    ConstructElements(elements, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(elements[i].GetData(), _afxDataANil);
+
+    const CAtlStringA source[3] = {"a", "b", "c"};
+    CopyElements(elements, source, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(elements[i].GetString(), source[i].GetString());
+        EXPECT_EQ(Refs(source[i]), 2);
+    }
+    DestructElements(elements, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Refs(source[i]), 1);
+}
+
+TEST(AtlStringA, StringsMoveBitwise)
+{
+    alignas(CAtlStringA) unsigned char raw[sizeof(CAtlStringA)];
+    CAtlStringA original("moved");
+    std::memcpy(raw, static_cast<void*>(&original), sizeof(CAtlStringA));
+    new (&original) CAtlStringA();
+    CAtlStringA* moved = reinterpret_cast<CAtlStringA*>(raw);
+    EXPECT_EQ(Bytes(*moved), "moved");
+    EXPECT_EQ(Refs(*moved), 1);
+    moved->~CAtlStringA();
+}
