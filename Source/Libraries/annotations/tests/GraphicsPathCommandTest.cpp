@@ -36,6 +36,8 @@ TEST(GraphicsPathCommand, ToStringFormats)
     EXPECT_STREQ(text.GetString(), "L-0.00 1234.57 ");
     EXPECT_EQ(CGraphicsPathCommand().ToString(text), S_OK);
     EXPECT_STREQ(text.GetString(), "Z ");
+    EXPECT_EQ(CGraphicsPathCommand('Q', 1, 2).ToString(text), E_UNEXPECTED);
+    EXPECT_STREQ(text.GetString(), "Z ");
 }
 
 TEST(GraphicsPathCommand, ToStringIgnoresTheCLocale)

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -427,4 +428,33 @@ TEST_F(KXImageTest, UnsupportedImageOperations)
     EXPECT_EQ(attributes.SetColorMatrix(nullptr), E_INVALIDARG);
     EXPECT_EQ(attributes.SetColorMatrix(&matrix), E_FAIL);
     EXPECT_NE(matrix.GetRawMatrix(), nullptr);
+}
+
+TEST_F(KXImageTest, DamagedGifsLoadOrFailWithoutHarm)
+{
+    const std::string good = Path("good.gif");
+    std::vector<Frame> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back({10, i, i, i % 4});
+    ASSERT_TRUE(WriteGif(good, frames));
+    std::ifstream in(good, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 40u);
+
+    const std::string damaged = Path("damaged.gif");
+    for (size_t at = 6; at < bytes.size(); at += 3) {
+        for (const char value : {'\x00', '\xff', '\x7f'}) {
+            std::vector<char> copy = bytes;
+            copy[at] = value;
+            std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(copy.data(), static_cast<std::streamsize>(copy.size()));
+            KXImage image(Wide(damaged), false);
+            if (image.GetRawImage()) {
+                EXPECT_GT(image.GetWidth(), 0u);
+                EXPECT_GE(image.GetFrameCount(nullptr), 1u);
+            }
+        }
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(at));
+        KXImage truncated(Wide(damaged), false);
+        (void)truncated.GetWidth();
+    }
 }
