@@ -66,14 +66,22 @@ bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::vector<UChar>
         return false;
     UErrorCode err = U_ZERO_ERROR;
     ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-    // A byte never yields more than a surrogate pair.
+    // A byte rarely yields more than a surrogate pair; should a converter
+    // need more, the reported size is used for a second pass.
     out.resize(static_cast<size_t>(nSrcLength) * 2 + 1);
-    err = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(cnv.get(), out.data(), static_cast<int32_t>(out.size()), pSrc, nSrcLength, &err);
-    if (U_FAILURE(err))
-        return false;
-    out.resize(static_cast<size_t>(n));
-    return true;
+    for (int pass = 0; pass < 2; ++pass) {
+        err = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(cnv.get(), out.data(), static_cast<int32_t>(out.size()), pSrc, nSrcLength, &err);
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(static_cast<size_t>(n) + 1);
+            continue;
+        }
+        if (U_FAILURE(err))
+            return false;
+        out.resize(static_cast<size_t>(n));
+        return true;
+    }
+    return false;
 }
 
 // Encodes the whole source, "?" for what the code page cannot hold; offsets
@@ -91,19 +99,26 @@ bool Encode(UINT nCodePage, const UChar* pSrc, int nSrcLength, std::vector<char>
     }
     err = U_ZERO_ERROR;
     ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &err);
-    err = U_ZERO_ERROR;
-    const size_t nMax = UCNV_GET_MAX_BYTES_FOR_STRING(static_cast<size_t>(nSrcLength), ucnv_getMaxCharSize(cnv.get())) + 16;
-    out.resize(nMax);
-    offsets.resize(nMax);
-    char* target = out.data();
-    const UChar* source = pSrc;
-    ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, pSrc + nSrcLength, offsets.data(), true, &err);
-    if (U_FAILURE(err))
-        return false;
-    const size_t n = static_cast<size_t>(target - out.data());
-    out.resize(n);
-    offsets.resize(n);
-    return true;
+    size_t nMax = UCNV_GET_MAX_BYTES_FOR_STRING(static_cast<size_t>(nSrcLength), ucnv_getMaxCharSize(cnv.get())) + 16;
+    for (int pass = 0; pass < 4; ++pass, nMax *= 2) {
+        out.resize(nMax);
+        offsets.resize(nMax);
+        char* target = out.data();
+        const UChar* source = pSrc;
+        err = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(cnv.get());
+        ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, pSrc + nSrcLength, offsets.data(), true,
+                         &err);
+        if (err == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(err))
+            return false;
+        const size_t n = static_cast<size_t>(target - out.data());
+        out.resize(n);
+        offsets.resize(n);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
