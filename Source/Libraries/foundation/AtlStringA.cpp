@@ -120,15 +120,18 @@ int CompareNarrow(const char* a, const char* b, bool bCaseSensitive)
         const std::u16string wb = DecodeUpToZero(b);
         return CompareFolded(a, wb.data(), static_cast<int>(wb.size()));
     }
-    const char16_t* units = MacRoman::Units();
-    for (;; ++a, ++b) {
-        const char16_t ua = *a ? units[static_cast<unsigned char>(*a)] : 0;
-        const char16_t ub = *b ? units[static_cast<unsigned char>(*b)] : 0;
-        if (ua != ub)
-            return ua < ub ? -1 : 1;
-        if (ua == 0)
-            return 0;
+    // Equal bytes are equal characters, so only the first differing byte
+    // needs decoding.
+    if (std::strcmp(a, b) == 0)
+        return 0;
+    while (*a == *b) {
+        ++a;
+        ++b;
     }
+    const char16_t* units = MacRoman::Units();
+    const char16_t ua = *a ? units[static_cast<unsigned char>(*a)] : 0;
+    const char16_t ub = *b ? units[static_cast<unsigned char>(*b)] : 0;
+    return ua < ub ? -1 : 1;
 }
 
 template <typename Unit>

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
@@ -58,9 +59,43 @@ ConverterPtr OpenConverter(UINT nCodePage)
     return ConverterPtr(U_SUCCESS(err) ? cnv : nullptr, &ucnv_close);
 }
 
+bool IsUtf8(UINT nCodePage)
+{
+    return std::strcmp(CodePageConverterName(nCodePage), "UTF-8") == 0;
+}
+
+// UTF-8, the page of nearly every call, goes through ICU's string functions,
+// which need no converter object. They accept exactly what the converter
+// accepts: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
+bool DecodeUtf8(const char* pSrc, int nSrcLength, std::vector<UChar>& out)
+{
+    out.resize(static_cast<size_t>(nSrcLength) + 1);
+    int32_t n = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &n, pSrc, nSrcLength, &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<size_t>(n));
+    return true;
+}
+
+bool EncodeUtf8(const UChar* pSrc, int nSrcLength, std::vector<char>& out)
+{
+    out.resize(static_cast<size_t>(nSrcLength) * 3 + 1);
+    int32_t n = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, pSrc, nSrcLength, '?', nullptr, &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<size_t>(n));
+    return true;
+}
+
 // Decodes the whole source; false when a byte is not valid in the code page.
 bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::vector<UChar>& out)
 {
+    if (IsUtf8(nCodePage))
+        return DecodeUtf8(pSrc, nSrcLength, out);
     ConverterPtr cnv = OpenConverter(nCodePage);
     if (!cnv)
         return false;
@@ -170,7 +205,8 @@ int WideCharToMultiByte(UINT nCodePage, DWORD /*dwFlags*/, LPCWSTR pSrc, int nSr
     }
     std::vector<char> bytes;
     std::vector<int32_t> offsets;
-    if (!Encode(nCodePage, pSrc, nSrcLength, bytes, offsets))
+    const bool bUtf8 = IsUtf8(nCodePage);
+    if (!(bUtf8 ? EncodeUtf8(pSrc, nSrcLength, bytes) : Encode(nCodePage, pSrc, nSrcLength, bytes, offsets)))
         return 0;
     const int nNeeded = static_cast<int>(bytes.size());
     if (nDestSize == 0)
@@ -178,8 +214,15 @@ int WideCharToMultiByte(UINT nCodePage, DWORD /*dwFlags*/, LPCWSTR pSrc, int nSr
     if (pDest == nullptr || nDestSize < 0)
         return 0;
     int nCut = std::min(nNeeded, nDestSize);
-    // Back up to the start of a character so that none is stored in part.
-    while (nCut > 0 && nCut < nNeeded && offsets[static_cast<size_t>(nCut)] == offsets[static_cast<size_t>(nCut - 1)])
+    // Back up to the start of a character so that none is stored in part: in
+    // UTF-8 a character never begins with a continuation byte, elsewhere the
+    // converter's offsets tell which bytes belong to one character.
+    auto continues = [&](int i) {
+        if (bUtf8)
+            return (static_cast<unsigned char>(bytes[static_cast<size_t>(i)]) & 0xC0) == 0x80;
+        return offsets[static_cast<size_t>(i)] == offsets[static_cast<size_t>(i - 1)];
+    };
+    while (nCut > 0 && nCut < nNeeded && continues(nCut))
         --nCut;
     std::copy_n(bytes.data(), nCut, pDest);
     return nCut;
