@@ -102,7 +102,11 @@ bool CFileManipulator::DeleteFile(const COrvelFilePath& path)
 {
     if (!path.FileExists())
         return true;
-    if (!SetFileAttributes(path.GetFilePathString().GetString(), FILE_ATTRIBUTE_NORMAL))
+    // A symbolic link goes as it is: its target, which may lie anywhere or
+    // nowhere, is neither made writable nor required to exist.
+    struct stat st;
+    const bool isLink = ::lstat(Utf8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (!isLink && !SetFileAttributes(path.GetFilePathString().GetString(), FILE_ATTRIBUTE_NORMAL))
         return false;
     return ::DeleteFile(path.GetFilePathString().GetString()) != FALSE;
 }

@@ -90,6 +90,21 @@ TEST(DirectoryManipulatorTest, RemovalThroughALinkStaysInsideTheTree)
     EXPECT_EQ(dir.Read("outside/keep"), "k");
 }
 
+TEST(DirectoryManipulatorTest, LinksGoWithoutTouchingTheirTargets)
+{
+    ScratchFolder dir;
+    dir.Write("outside-ro", "r");
+    ::chmod(dir.U8("outside-ro").c_str(), 0444);
+    fs::create_directory(dir.U8("t"));
+    fs::create_symlink(dir.U8("outside-ro"), dir.U8("t/to-ro"));
+    fs::create_symlink(dir.U8("gone"), dir.U8("t/dangling"));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_FALSE(dir.Exists("t"));
+    struct stat st {};
+    ::stat(dir.U8("outside-ro").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
 TEST(DirectoryManipulatorTest, FailedRemovalIsReported)
 {
     if (::geteuid() == 0)
