@@ -64,6 +64,23 @@ TEST(FileLockTest, AnotherProcessCannotLockTheSameDocument)
     EXPECT_TRUE(OtherProcessCanLock(path)); // released with the lock
 }
 
+TEST(FileLockTest, TheLockingProcessStillReadsAndWritesTheDocument)
+{
+    ScratchFolder dir;
+    dir.Write("doc.vantrica", "content");
+    const COrvelFilePath path(W(dir.U16("doc.vantrica")));
+    CMACFileLock lock;
+    ASSERT_TRUE(lock.Open(path, 32));
+    HANDLE reader = CreateFile(path.GetFilePathString().GetString(), FILE_ACCESS_READ, 0, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    HANDLE writer = CreateFile(path.GetFilePathString().GetString(), FILE_ACCESS_WRITE, 0, nullptr, 0, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+    EXPECT_FALSE(OtherProcessCanLock(path));
+}
+
 TEST(FileLockTest, EmptyFileLockIsStillOpen)
 {
     ScratchFolder dir;

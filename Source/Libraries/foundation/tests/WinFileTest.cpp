@@ -142,12 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
     WinFile, CreateFileShareMode,
     ::testing::Values(ShareCase{"read shared, read shared", FILE_ACCESS_READ, 2, FILE_ACCESS_READ, 2, true},
                       ShareCase{"read shared, read and write shared", FILE_ACCESS_READ, 2, 0, 3, true},
-                      ShareCase{"read exclusive, read shared", FILE_ACCESS_READ, 0, FILE_ACCESS_READ, 2, false},
+                      ShareCase{"read exclusive, read exclusive", FILE_ACCESS_READ, 0, 8, 0, true},
+                      ShareCase{"read exclusive, read and write exclusive", FILE_ACCESS_READ, 0, 0, 0, false},
                       ShareCase{"read shared, write exclusive", FILE_ACCESS_READ, 2, FILE_ACCESS_WRITE, 0, false},
                       ShareCase{"write exclusive, read shared", FILE_ACCESS_WRITE, 0, FILE_ACCESS_READ, 2, false},
                       ShareCase{"write exclusive, write exclusive", FILE_ACCESS_WRITE, 0, FILE_ACCESS_WRITE, 0,
                                 false},
-                      ShareCase{"read and write exclusive, read exclusive", 0, 0, 8, 0, false}));
+                      ShareCase{"read and write exclusive, read exclusive", 0, 0, 8, 0, false},
+                      ShareCase{"write shared, write shared", FILE_ACCESS_WRITE, 1, FILE_ACCESS_WRITE, 1, true}));
 
 TEST(WinFileTest, AccessCodeSelectsReadOrWrite)
 {
