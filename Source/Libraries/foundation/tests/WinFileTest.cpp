@@ -482,6 +482,30 @@ TEST(WinFileTest, MoveFileRenamesOrMovesIntoAFolder)
     EXPECT_FALSE(MoveFile(nullptr, c.c_str()));
 }
 
+TEST(WinFileTest, MoveFileAcrossFileSystemsCopiesThenDeletes)
+{
+    ScratchFolder dir;
+    struct stat here {}, shm {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.U8().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    std::string other = "/dev/shm/vantrica-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(other.data()), nullptr);
+    dir.Write("a", "payload");
+    ::chmod(dir.U8("a").c_str(), 0640);
+    const std::u16string target = FilePathText::FromUtf8(other + "/a");
+    EXPECT_TRUE(MoveFile(dir.U16("a").c_str(), target.c_str()));
+    EXPECT_FALSE(dir.Exists("a"));
+    std::ifstream in(other + "/a", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload");
+    EXPECT_EQ(ModeOf(other + "/a"), 0640u);
+    // Moving back onto an existing name is refused and both files stay.
+    dir.Write("a", "other");
+    EXPECT_FALSE(MoveFile(target.c_str(), dir.U16("a").c_str()));
+    EXPECT_EQ(dir.Read("a"), "other");
+    EXPECT_TRUE(fs::exists(other + "/a"));
+    fs::remove_all(other);
+}
+
 TEST(WinFileTest, MoveFileMovesAFolder)
 {
     ScratchFolder dir;
