@@ -72,27 +72,52 @@ int Sign(int n)
 }
 
 // Both sides are compared as platform text: the bytes read as Mac Roman up to
-// their first zero, unit against unit, with or without case folding.
-int CompareUnits(const std::u16string& a, const char16_t* b, int nB, bool bCaseSensitive)
+// their first zero, unit against unit, with or without case folding. Each
+// byte is one unit, so the literal comparison walks the bytes through the
+// table without building the decoded text.
+int CompareLiteral(const char* a, const char16_t* b, int nB)
 {
-    const UChar* pa = a.data();
-    const int32_t nA = static_cast<int32_t>(a.size());
-    if (bCaseSensitive)
-        return Sign(u_strCompare(pa, nA, b, nB, false));
+    const char16_t* units = MacRoman::Units();
+    for (int i = 0;; ++i, ++a) {
+        const char16_t ua = *a ? units[static_cast<unsigned char>(*a)] : 0;
+        const char16_t ub = i < nB ? b[i] : 0;
+        if (ua != ub)
+            return ua < ub ? -1 : 1;
+        if (ua == 0)
+            return 0;
+    }
+}
+
+int CompareFolded(const char* a, const char16_t* b, int nB)
+{
+    const std::u16string wa = MacRoman::Decode(a, std::strlen(a));
     UErrorCode err = U_ZERO_ERROR;
-    const int32_t r = u_strCaseCompare(pa, nA, b, nB, U_FOLD_CASE_DEFAULT, &err);
+    const int32_t r = u_strCaseCompare(wa.data(), static_cast<int32_t>(wa.size()), b, nB, U_FOLD_CASE_DEFAULT, &err);
     return U_SUCCESS(err) ? Sign(r) : 0;
 }
 
 std::u16string DecodeUpToZero(const char* psz)
 {
-    return MacRoman::Decode(psz, psz ? std::strlen(psz) : 0);
+    return MacRoman::Decode(psz ? psz : "", psz ? std::strlen(psz) : 0);
 }
 
 int CompareNarrow(const char* a, const char* b, bool bCaseSensitive)
 {
-    const std::u16string wb = DecodeUpToZero(b);
-    return CompareUnits(DecodeUpToZero(a), wb.data(), static_cast<int>(wb.size()), bCaseSensitive);
+    if (b == nullptr)
+        b = "";
+    if (!bCaseSensitive) {
+        const std::u16string wb = DecodeUpToZero(b);
+        return CompareFolded(a, wb.data(), static_cast<int>(wb.size()));
+    }
+    const char16_t* units = MacRoman::Units();
+    for (;; ++a, ++b) {
+        const char16_t ua = *a ? units[static_cast<unsigned char>(*a)] : 0;
+        const char16_t ub = *b ? units[static_cast<unsigned char>(*b)] : 0;
+        if (ua != ub)
+            return ua < ub ? -1 : 1;
+        if (ua == 0)
+            return 0;
+    }
 }
 
 template <typename Unit>
@@ -100,7 +125,8 @@ int CompareWide(const char* a, const Unit* b, bool bCaseSensitive)
 {
     static_assert(sizeof(Unit) == sizeof(char16_t));
     const char16_t* pb = b ? reinterpret_cast<const char16_t*>(b) : u"";
-    return CompareUnits(DecodeUpToZero(a), pb, UnitLength(pb), bCaseSensitive);
+    const int nB = UnitLength(pb);
+    return bCaseSensitive ? CompareLiteral(a, pb, nB) : CompareFolded(a, pb, nB);
 }
 
 bool Aliases(const char* p, const char* pBegin, const char* pEnd)
@@ -991,24 +1017,24 @@ int CAtlStringA::CompareNoCase(const char* psz) const { return CompareNarrow(m_p
 int CAtlStringA::CompareNoCase(const char16_t* psz) const { return CompareWide(m_pchData, psz, false); }
 int CAtlStringA::CompareNoCase(const uint16_t* psz) const { return CompareWide(m_pchData, psz, false); }
 
-int CAtlStringA::Collate(const CAtlStringA& str, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const CAtlStringA& str, bool bCaseSensitive) const
 {
-    return CompareNarrow(m_pchData, str.m_pchData, bCaseSensitive != FALSE);
+    return CompareNarrow(m_pchData, str.m_pchData, bCaseSensitive);
 }
 
-int CAtlStringA::Collate(const char* psz, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const char* psz, bool bCaseSensitive) const
 {
-    return CompareNarrow(m_pchData, psz, bCaseSensitive != FALSE);
+    return CompareNarrow(m_pchData, psz, bCaseSensitive);
 }
 
-int CAtlStringA::Collate(const char16_t* psz, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const char16_t* psz, bool bCaseSensitive) const
 {
-    return CompareWide(m_pchData, psz, bCaseSensitive != FALSE);
+    return CompareWide(m_pchData, psz, bCaseSensitive);
 }
 
-int CAtlStringA::Collate(const uint16_t* psz, BOOL bCaseSensitive) const
+int CAtlStringA::Collate(const uint16_t* psz, bool bCaseSensitive) const
 {
-    return CompareWide(m_pchData, psz, bCaseSensitive != FALSE);
+    return CompareWide(m_pchData, psz, bCaseSensitive);
 }
 
 int CAtlStringA::CollateNoCase(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, false); }
@@ -1063,20 +1089,20 @@ bool operator>=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(ps
 // ---------------------------------------------------------------------------
 // Collection template support
 
-void ConstructElements(CAtlStringA* pElements, int nCount)
+void ConstructElements(CAtlStringA* pElements, INT_PTR nCount)
 {
-    for (int i = 0; i < nCount; ++i)
+    for (INT_PTR i = 0; i < nCount; ++i)
         new (&pElements[i]) CAtlStringA();
 }
 
-void DestructElements(CAtlStringA* pElements, int nCount)
+void DestructElements(CAtlStringA* pElements, INT_PTR nCount)
 {
-    for (int i = 0; i < nCount; ++i)
+    for (INT_PTR i = 0; i < nCount; ++i)
         pElements[i].~CAtlStringA();
 }
 
-void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, int nCount)
+void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, INT_PTR nCount)
 {
-    for (int i = 0; i < nCount; ++i)
+    for (INT_PTR i = 0; i < nCount; ++i)
         pDest[i] = pSrc[i];
 }

@@ -11,11 +11,11 @@
 // Strings that share a buffer must stay on one thread: counts are plain ints.
 #pragma once
 
+#include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
 
 #include <cstdarg>
-
-class CAtlString;
+#include <type_traits>
 
 struct CAtlStringAData {
     int32_t nRefs;         // sharers; -1 for a locked buffer and the shared empty one
@@ -47,6 +47,9 @@ public:
     CAtlStringA(uint16_t ch, int nRepeat = 1);
     CAtlStringA(const CAtlString& str);
 
+    // The CF string's text in Mac Roman; null or empty gives the empty string.
+    CAtlStringA(CFStringRef str);
+
     ~CAtlStringA();
 
     CAtlStringA& operator=(const CAtlStringA& src);
@@ -57,6 +60,7 @@ public:
     CAtlStringA& operator=(char16_t ch);
     CAtlStringA& operator=(uint16_t ch);
     CAtlStringA& operator=(const CAtlString& str);
+    CAtlStringA& operator=(CFStringRef str);
 
     // Each byte widened to the unit of the same value.
     operator CAtlString() const;
@@ -144,14 +148,29 @@ public:
     int CompareNoCase(const char* psz) const;
     int CompareNoCase(const char16_t* psz) const;
     int CompareNoCase(const uint16_t* psz) const;
-    int Collate(const CAtlStringA& str, BOOL bCaseSensitive = TRUE) const;
-    int Collate(const char* psz, BOOL bCaseSensitive = TRUE) const;
-    int Collate(const char16_t* psz, BOOL bCaseSensitive = TRUE) const;
-    int Collate(const uint16_t* psz, BOOL bCaseSensitive = TRUE) const;
+    int Collate(const CAtlStringA& str, bool bCaseSensitive) const;
+    int Collate(const char* psz, bool bCaseSensitive) const;
+    int Collate(const char16_t* psz, bool bCaseSensitive) const;
+    int Collate(const uint16_t* psz, bool bCaseSensitive) const;
     int CollateNoCase(const CAtlStringA& str) const;
     int CollateNoCase(const char* psz) const;
     int CollateNoCase(const char16_t* psz) const;
     int CollateNoCase(const uint16_t* psz) const;
+
+    // Formatting, printf-style (see WideFormat.h) with the format and the
+    // 8-bit arguments read as Mac Roman: "%s" takes an 8-bit text and stays
+    // "%s". The string is left unchanged when the format is null.
+    void Format(const char* pszFormat, ...);
+    void FormatV(const char* pszFormat, va_list args);
+    void AppendFormat(const char* pszFormat, ...);
+    // Only a real va_list selects this form, never a literal 0 meant for the
+    // variadic one.
+    template <typename VaList, std::enable_if_t<IsVaList<VaList>::value, int> = 0>
+    void AppendFormat(const char* pszFormat, VaList args) { AppendFormatList(pszFormat, args); }
+
+    // A new CF string of the bytes read as Mac Roman up to the first zero
+    // byte; the caller releases it.
+    CFStringRef CreateCFStringRef(CFAllocatorRef allocator) const;
 
     // Internal operations, kept public as the class library has them.
     void Init() { m_pchData = _afxPchANil; }
@@ -167,6 +186,7 @@ public:
     void ConcatInPlace(int nSrcLen, const char* pszSrcData);
 
 private:
+    void AppendFormatList(const char* pszFormat, va_list args);
     int InsertBytes(int nIndex, const char* pch, int nInsert);
 
     char* m_pchData;
@@ -241,6 +261,13 @@ bool operator>=(const CAtlStringA& s, const uint16_t* psz);
 bool operator>=(const uint16_t* psz, const CAtlStringA& s);
 
 // Support for the collection templates.
-void ConstructElements(CAtlStringA* pElements, int nCount);
-void DestructElements(CAtlStringA* pElements, int nCount);
-void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, int nCount);
+void ConstructElements(CAtlStringA* pElements, INT_PTR nCount);
+void DestructElements(CAtlStringA* pElements, INT_PTR nCount);
+void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, INT_PTR nCount);
+
+// UTF-8 conversions used by the XML and file code. Text that is not valid
+// UTF-8 gives an empty string; so does empty input.
+CAtlStringA MakeUTF8StringFromUnicodeString(const CAtlString& str);
+CAtlString MakeWideStringFromUTF8String(const CAtlStringA& str);
+// The same through code page 0, which means UTF-8 as well.
+CAtlString MakeWideStringFromASCIIString(const CAtlStringA& str);

@@ -15,6 +15,12 @@
 //         template <> struct IsBitwiseRelocatable<tagPAGEID> : std::true_type {};
 //
 //     next to the class, so that every user of the array sees it.
+//     CAtlString and CAtlStringA opt in through AtlStringElementTraits.h.
+//     A handle that only points elsewhere (a weak reference, a connection
+//     handle) qualifies too; one that points into itself never does.
+//
+// The arrays check the rule where their type is named, so the element type
+// must be complete there.
 //
 // Most standard-library classes (std::string with its in-object buffer,
 // std::list, anything holding a pointer into itself) are not relocatable this

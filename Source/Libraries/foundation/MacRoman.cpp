@@ -55,6 +55,20 @@ char16_t DecodeByte(unsigned char b)
     return GetTables().toUnit[b];
 }
 
+const char16_t* Units()
+{
+    return GetTables().toUnit.data();
+}
+
+char EncodeUnit(char16_t u)
+{
+    if (u < 0x80)
+        return static_cast<char>(u);
+    const Tables& t = GetTables();
+    auto it = std::lower_bound(t.fromUnit.begin(), t.fromUnit.end(), std::make_pair(u, static_cast<unsigned char>(0)));
+    return (it != t.fromUnit.end() && it->first == u) ? static_cast<char>(it->second) : '?';
+}
+
 std::u16string Decode(const char* pch, size_t nLength)
 {
     const Tables& t = GetTables();
@@ -66,7 +80,6 @@ std::u16string Decode(const char* pch, size_t nLength)
 
 std::string Encode(const char16_t* pch, size_t nLength)
 {
-    const Tables& t = GetTables();
     std::string out;
     out.reserve(nLength);
     for (size_t i = 0; i < nLength; ++i) {
@@ -80,11 +93,7 @@ std::string Encode(const char16_t* pch, size_t nLength)
             out.push_back('?');
             continue;
         }
-        auto it = std::lower_bound(t.fromUnit.begin(), t.fromUnit.end(), std::make_pair(u, static_cast<unsigned char>(0)));
-        if (it != t.fromUnit.end() && it->first == u)
-            out.push_back(static_cast<char>(it->second));
-        else
-            out.push_back('?');
+        out.push_back(EncodeUnit(u));
     }
     return out;
 }

@@ -18,4 +18,10 @@ std::string Encode(const char16_t* pch, size_t nLength);
 
 char16_t DecodeByte(unsigned char b);
 
+// The byte of one unit, "?" when Mac Roman has none.
+char EncodeUnit(char16_t u);
+
+// The 256 units of the byte values, in byte order.
+const char16_t* Units();
+
 } // namespace MacRoman

@@ -26,7 +26,13 @@ struct Spec
     int precision = -1; // -1: not given
     Length length = Length::None;
     char16_t conversion = 0;
+    const char16_t* byteUnits = nullptr; // units of the 256 bytes for %s and %c; null: byte for unit
 };
+
+char16_t WidenByte(const Spec& spec, unsigned char b)
+{
+    return spec.byteUnits ? spec.byteUnits[b] : static_cast<char16_t>(b);
+}
 
 bool IsDigit(char16_t ch)
 {
@@ -289,7 +295,7 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
         AppendUnsigned(out, spec, args);
         break;
     case u'c': {
-        const char16_t unit = static_cast<unsigned char>(va_arg(args, int));
+        const char16_t unit = WidenByte(spec, static_cast<unsigned char>(va_arg(args, int)));
         AppendPadded(out, spec, {}, std::u16string_view(&unit, 1), false);
         break;
     }
@@ -308,7 +314,7 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
                                                   : std::strlen(psz);
         std::u16string text(length, u'\0');
         for (size_t i = 0; i < length; ++i)
-            text[i] = static_cast<unsigned char>(psz[i]);
+            text[i] = WidenByte(spec, static_cast<unsigned char>(psz[i]));
         AppendText(out, spec, text);
         break;
     }
@@ -356,6 +362,11 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
 
 bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args)
 {
+    return AppendWideFormatV(result, pszFormat, args, nullptr);
+}
+
+bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args, const char16_t* byteUnits)
+{
     if (!pszFormat)
         return false;
     va_list ap;
@@ -371,6 +382,7 @@ bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args)
         }
         LPCWSTR pDirective = p++;
         Spec spec;
+        spec.byteUnits = byteUnits;
         if (ReadSpec(p, spec, ap))
             AppendConversion(out, spec, ap);
         else

@@ -25,3 +25,7 @@
 // unchanged, when the format is null.
 bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args);
 bool AppendWideFormat(std::u16string& result, LPCWSTR pszFormat, ...);
+// The same with the 8-bit text of %s and %c read through byteUnits, the 256
+// units that the byte values stand for (null: byte for unit). The narrow
+// string formats this way with the units of Mac Roman.
+bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args, const char16_t* byteUnits);

@@ -742,9 +742,9 @@ TEST(AtlStringA, CompareResultsAreMinusOneZeroOrOne)
         const CAtlStringA a(c.a);
         EXPECT_EQ(a.Compare(CAtlStringA(c.b)), c.compare) << c.a << " vs " << c.b;
         EXPECT_EQ(a.Compare(c.b), c.compare) << c.a << " vs " << c.b;
-        EXPECT_EQ(a.Collate(c.b), c.compare);
-        EXPECT_EQ(a.Collate(CAtlStringA(c.b), TRUE), c.compare);
-        EXPECT_EQ(a.Collate(c.b, FALSE), c.compareNoCase);
+        EXPECT_EQ(a.Collate(c.b, true), c.compare);
+        EXPECT_EQ(a.Collate(CAtlStringA(c.b), true), c.compare);
+        EXPECT_EQ(a.Collate(c.b, false), c.compareNoCase);
         EXPECT_EQ(a.CompareNoCase(CAtlStringA(c.b)), c.compareNoCase) << c.a << " vs " << c.b;
         EXPECT_EQ(a.CompareNoCase(c.b), c.compareNoCase);
         EXPECT_EQ(a.CollateNoCase(c.b), c.compareNoCase);
@@ -752,7 +752,7 @@ TEST(AtlStringA, CompareResultsAreMinusOneZeroOrOne)
         const std::u16string wide(c.b, c.b + std::strlen(c.b));
         EXPECT_EQ(a.Compare(wide.c_str()), c.compare);
         EXPECT_EQ(a.CompareNoCase(wide.c_str()), c.compareNoCase);
-        EXPECT_EQ(a.Collate(wide.c_str(), FALSE), c.compareNoCase);
+        EXPECT_EQ(a.Collate(wide.c_str(), false), c.compareNoCase);
         EXPECT_EQ(a.CollateNoCase(wide.c_str()), c.compareNoCase);
     }
 }

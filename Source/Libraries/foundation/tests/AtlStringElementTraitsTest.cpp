@@ -36,6 +36,47 @@ TEST(AtlStringElementTraitsTest, WideKeysHashAsDocumented)
     EXPECT_EQ(CElementTraits<CAtlString>::Hash(CAtlString("a\xE9")), 3434u);
 }
 
+TEST(AtlStringElementTraitsTest, NarrowKeysHashBytesAsSigned)
+{
+    using Traits = CElementTraits<CAtlStringA>;
+    EXPECT_EQ(Traits::Hash(CAtlStringA("abc")), 108966u);
+    EXPECT_EQ(Traits::Hash(CAtlStringA("abc")) % 17, 13u);
+    EXPECT_EQ(Traits::Hash(CAtlStringA("a\xE9")), 3178u);
+    EXPECT_EQ(Traits::Hash(CAtlStringA("\xFF")), 0xFFFFFFFFu);
+    EXPECT_EQ(Traits::Hash(CAtlStringA()), 0u);
+}
+
+TEST(AtlStringElementTraitsTest, NarrowKeysCompareAsOperatorEquals)
+{
+    using Traits = CElementTraits<CAtlStringA>;
+    const CAtlStringA texts[] = {CAtlStringA(""), CAtlStringA("abc"), CAtlStringA("ABC"), CAtlStringA("ab"),
+        CAtlStringA("a\xE9"), CAtlStringA("a\xC9")};
+    for (const CAtlStringA& a : texts)
+    {
+        for (const CAtlStringA& b : texts)
+        {
+            EXPECT_EQ(Traits::CompareElements(a, b), a == b) << a.GetString() << " / " << b.GetString();
+            if (Traits::CompareElements(a, b))
+            {
+                EXPECT_EQ(Traits::Hash(a), Traits::Hash(b));
+            }
+        }
+    }
+}
+
+TEST(AtlStringElementTraitsTest, NarrowKeysWithAZeroByteHashLikeTheirEqualKeys)
+{
+    // operator== reads up to the first zero byte, so these two are one key.
+    using Traits = CElementTraits<CAtlStringA>;
+    const CAtlStringA first("a\0b", 3);
+    const CAtlStringA second("a\0c", 3);
+    ASSERT_EQ(first.GetLength(), 3);
+    ASSERT_TRUE(first == second);
+    EXPECT_TRUE(Traits::CompareElements(first, second));
+    EXPECT_EQ(Traits::Hash(first), Traits::Hash(second));
+    EXPECT_EQ(Traits::Hash(first), 97u);
+}
+
 TEST(AtlStringElementTraitsTest, KeysCompareUnitByUnit)
 {
     using Traits = CElementTraits<CAtlString>;
@@ -161,6 +202,29 @@ TEST_F(AtlStringContainersTest, ManyStringKeysStayFindableThroughRehashes)
     EXPECT_EQ(map.GetCount(), 750u);
     EXPECT_EQ(map.Lookup(keys[0]), nullptr);
     EXPECT_NE(map.Lookup(keys[1]), nullptr);
+}
+
+TEST_F(AtlStringContainersTest, NarrowStringMapsAndArrays)
+{
+    CAtlMap<CAtlStringA, CAtlStringA> attributes;
+    EXPECT_NE(attributes.SetAt(CAtlStringA("width"), CAtlStringA("1.50")), nullptr);
+    attributes.SetAt(CAtlStringA("height"), CAtlStringA("2"));
+    attributes.SetAt(CAtlStringA("width"), CAtlStringA("3"));
+    EXPECT_EQ(attributes.GetCount(), 2u);
+    CAtlStringA value;
+    EXPECT_TRUE(attributes.Lookup(CAtlStringA("width"), value));
+    EXPECT_STREQ(value.GetString(), "3");
+    EXPECT_FALSE(attributes.Lookup(CAtlStringA("Width"), value));
+
+    CAtlArray<CAtlStringA> names;
+    for (const char* name : {"svg", "g", "path"})
+        names.Add(CAtlStringA(name));
+    names.InsertAt(0, CAtlStringA("root"));
+    ASSERT_EQ(names.GetCount(), 4u);
+    EXPECT_STREQ(names[0].GetString(), "root");
+    EXPECT_STREQ(names[3].GetString(), "path");
+    names.RemoveAt(1);
+    EXPECT_STREQ(names[1].GetString(), "g");
 }
 
 // Records of strings held by value, as the gallery keeps its extension

@@ -1,0 +1,101 @@
+#include "SocketLib/MessageBase.h"
+
+#include "SocketLib/ThreadBase.h"
+
+#include <atomic>
+
+uint32_t CMessageCommonBase::GetMessageSize()
+{
+    return GetCommonMessageHeaderSize() + GetExtraHeaderSize() + GetContentSize();
+}
+
+void CMessageCommonBase::SerializeCommonMessageHeader(char** cursor)
+{
+    CSerializer::SerializeInt(cursor, m_messageId);
+    CSerializer::SerializeUnsignedByte(cursor, GetMessageType());
+}
+
+bool CMessageCommonBase::DeserializeCommonMessageHeader(CReadCursor& cursor)
+{
+    int32_t id = CSerializer::DeserializeInt(cursor);
+    uint8_t kind = CSerializer::DeserializeUnsignedByte(cursor);
+    return !cursor.Failed() && id == m_messageId && kind == GetMessageType();
+}
+
+void CMessageCommonBase::Serialize(COrvelPointer<MessageBufferIntf>* out)
+{
+    if (!out)
+        return;
+    CMessageBuffer::Create(out, GetMessageSize(), nullptr);
+    char* data = nullptr;
+    (*out)->GetInternalBuffer(&data, nullptr);
+    char* cursor = data;
+    SerializeCommonMessageHeader(&cursor);
+    SerializeExtraHeader(&cursor);
+    SerializeContent(&cursor);
+}
+
+bool CMessageCommonBase::Deserialize(MessageBufferIntf* body)
+{
+    if (!body)
+        return false;
+    COrvelPointer<MessageBufferIntf> hold(body);
+    char* data = nullptr;
+    uint32_t size = 0;
+    body->GetInternalBuffer(&data, &size);
+    CReadCursor cursor(data, size);
+    if (!DeserializeCommonMessageHeader(cursor))
+        return false;
+    // The blocking id must be present before anything of the message changes.
+    CReadCursor probe = cursor;
+    if (!probe.Take(GetExtraHeaderSize()))
+        return false;
+    DeserializeExtraHeader(cursor);
+    bool ok = DeserializeContent(cursor);
+    return ok && !cursor.Failed();
+}
+
+void CBlockingMessageCommonBase::SerializeExtraHeader(char** cursor)
+{
+    CSerializer::SerializeUnsignedLong(cursor, m_blockingId);
+}
+
+void CBlockingMessageCommonBase::DeserializeExtraHeader(CReadCursor& cursor)
+{
+    m_blockingId = CSerializer::DeserializeUnsignedLong(cursor);
+}
+
+uint32_t CBlockingRequestMessageBase::NextBlockingID()
+{
+    static std::atomic<uint32_t> next{1};
+    uint32_t id = next.fetch_add(1);
+    while (id == 0)
+        id = next.fetch_add(1);
+    return id;
+}
+
+CBlockingRequestMessageBase::CBlockingRequestMessageBase(int32_t id, int32_t responseId)
+    : CBlockingMessageCommonBase(id, NextBlockingID()), m_responseId(responseId)
+{
+}
+
+void CBlockingRequestMessageBase::SetResponse(MessageBufferIntf* body)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_responseLock);
+        m_response = body;
+    }
+    m_waitEvent.Set();
+}
+
+void CBlockingRequestMessageBase::GetResponse(COrvelPointer<MessageBufferIntf>* out, uint32_t timeoutMs)
+{
+    if (!out)
+        return;
+    *out = nullptr;
+    tagLINUX_EVENT_HANDLE* handles[1] = {m_waitEvent.GetNativeEvent()};
+    if (CThreadBase::WaitForEvents(handles, 1, timeoutMs) != 0)
+        return;
+    std::lock_guard<std::mutex> guard(m_responseLock);
+    *out = m_response;
+}

@@ -1,0 +1,115 @@
+// Messages: an id, a kind and a content that a class writes into a frame body
+// and reads back.
+//
+// Body: id (int32) | kind (uint8: 1 one-way, 2 blocking request, 3 blocking
+// response) | blocking id (uint32, kinds 2 and 3 only) | content.
+#pragma once
+
+#include "SocketLib/MessageBuffer.h"
+#include "SocketLib/ObjectModel.h"
+#include "SocketLib/Serializer.h"
+#include "SocketLib/WaitEvent.h"
+
+#include <cstdint>
+#include <mutex>
+
+class MessageIntf : public virtual ObjectIntf
+{
+public:
+    virtual int32_t GetMessageID() = 0;
+    virtual uint8_t GetMessageType() = 0;
+    virtual uint32_t GetMessageSize() = 0;
+    virtual void Serialize(COrvelPointer<MessageBufferIntf>* out) = 0;
+    virtual bool Deserialize(MessageBufferIntf* body) = 0;
+    virtual void PrintDebugTrace() {}
+    ~MessageIntf() override = default;
+};
+
+class CMessageCommonBase : public MessageIntf
+{
+public:
+    static uint32_t GetCommonMessageHeaderSize()
+    {
+        return CSerializer::GetIntSize() + CSerializer::GetUnsignedByteSize();
+    }
+
+    int32_t GetMessageID() override { return m_messageId; }
+    uint32_t GetMessageSize() override;
+    void Serialize(COrvelPointer<MessageBufferIntf>* out) override;
+    bool Deserialize(MessageBufferIntf* body) override;
+
+protected:
+    explicit CMessageCommonBase(int32_t id) : m_messageId(id) {}
+
+    virtual uint32_t GetContentSize() = 0;
+    virtual void SerializeContent(char** cursor) = 0;
+    // Returns false when the body does not hold a valid content; reads that
+    // run past the body mark the cursor failed, which also rejects it.
+    virtual bool DeserializeContent(CReadCursor& cursor) = 0;
+
+    // Header beyond id and kind: the blocking id of the blocking kinds.
+    virtual uint32_t GetExtraHeaderSize() { return 0; }
+    virtual void SerializeExtraHeader(char**) {}
+    virtual void DeserializeExtraHeader(CReadCursor&) {}
+
+    void SerializeCommonMessageHeader(char** cursor);
+    bool DeserializeCommonMessageHeader(CReadCursor& cursor);
+
+    int32_t m_messageId;
+};
+
+class CAsyncMessageBase : public CMessageCommonBase
+{
+public:
+    uint8_t GetMessageType() override { return 1; }
+
+protected:
+    explicit CAsyncMessageBase(int32_t id) : CMessageCommonBase(id) {}
+};
+
+class CBlockingMessageCommonBase : public CMessageCommonBase
+{
+public:
+    uint32_t GetBlockingID() const { return m_blockingId; }
+
+protected:
+    CBlockingMessageCommonBase(int32_t id, uint32_t blockingId) : CMessageCommonBase(id), m_blockingId(blockingId) {}
+    uint32_t GetExtraHeaderSize() override { return CSerializer::GetUnsignedLongSize(); }
+    void SerializeExtraHeader(char** cursor) override;
+    void DeserializeExtraHeader(CReadCursor& cursor) override;
+
+    uint32_t m_blockingId;
+};
+
+class CBlockingRequestMessageBase : public CBlockingMessageCommonBase
+{
+public:
+    uint8_t GetMessageType() override { return 2; }
+    int32_t GetResponseID() const { return m_responseId; }
+
+    void SetResponse(MessageBufferIntf* body);
+    // Clears *out, waits up to timeoutMs for the answer and hands it over.
+    void GetResponse(COrvelPointer<MessageBufferIntf>* out, uint32_t timeoutMs);
+
+    // A fresh 32-bit blocking id, never 0 and unique among the requests alive
+    // in the process.
+    static uint32_t NextBlockingID();
+
+protected:
+    CBlockingRequestMessageBase(int32_t id, int32_t responseId);
+
+private:
+    int32_t m_responseId;
+    CWaitEvent m_waitEvent{false};
+    std::mutex m_responseLock;
+    COrvelPointer<MessageBufferIntf> m_response;
+};
+
+class CBlockingResponseMessageBase : public CBlockingMessageCommonBase
+{
+public:
+    uint8_t GetMessageType() override { return 3; }
+
+protected:
+    CBlockingResponseMessageBase(int32_t id, uint32_t blockingId) : CBlockingMessageCommonBase(id, blockingId) {}
+};

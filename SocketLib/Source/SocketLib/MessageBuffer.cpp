@@ -1,0 +1,200 @@
+#include "SocketLib/MessageBuffer.h"
+
+#include "SocketLib/Exceptions.h"
+#include "SocketLib/MessageConstants.h"
+#include "SocketLib/Serializer.h"
+#include "SocketLib/Sockets.h"
+
+#include <cerrno>
+#include <new>
+
+CMessageBuffer::CMessageBuffer(uint32_t size, char* data) : m_size(size)
+{
+    if (data)
+        m_pData = data;
+    else if (size > 0)
+        m_pData = new char[size];
+}
+
+CMessageBuffer::~CMessageBuffer() { delete[] m_pData; }
+
+void CMessageBuffer::Create(COrvelPointer<MessageBufferIntf>* out, uint32_t size, char* data)
+{
+    if (out)
+        *out = new CMessageBuffer(size, data);
+    else
+        delete[] data;
+}
+
+void CMessageBuffer::SetInternalBuffer(char* data, uint32_t size)
+{
+    if (data != m_pData)
+        delete[] m_pData;
+    m_pData = data;
+    m_size = size;
+}
+
+void CMessageBuffer::GetInternalBuffer(char** data, uint32_t* size)
+{
+    if (data)
+        *data = m_pData;
+    if (size)
+        *size = m_size;
+}
+
+void CMessageBufferProcessorBase::Reset()
+{
+    m_buffer = nullptr;
+    m_bytesProcessed = 0;
+    m_lengthField = 0;
+    for (unsigned char& b : m_lengthBytes)
+        b = 0;
+}
+
+void CMessageBufferProcessorBase::GetMessageBuffer(COrvelPointer<MessageBufferIntf>* out)
+{
+    if (out)
+        *out = m_buffer;
+}
+
+void CMessageBufferProcessorBase::SetMessageBuffer(MessageBufferIntf*) {}
+
+uint32_t CMessageBufferProcessorBase::BodySize() { return m_buffer ? m_buffer->GetBufferSize() : 0; }
+
+char* CMessageBufferProcessorBase::NextSpan(uint32_t* count)
+{
+    if (m_bytesProcessed < 4)
+    {
+        *count = 4 - m_bytesProcessed;
+        return reinterpret_cast<char*>(m_lengthBytes) + m_bytesProcessed;
+    }
+    if (!m_buffer)
+    {
+        *count = 0;
+        return nullptr;
+    }
+    char* data = nullptr;
+    m_buffer->GetInternalBuffer(&data, nullptr);
+    uint32_t offset = m_bytesProcessed - 4;
+    *count = BodySize() - offset;
+    return data + offset;
+}
+
+namespace
+{
+int FailedCall()
+{
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return MessageBufferProcessorIntf::PROCESS_WOULD_BLOCK;
+    if (errno == EINTR)
+        return MessageBufferProcessorIntf::PROCESS_CONTINUE;
+    throw CSystemException();
+}
+}  // namespace
+
+void CMessageBufferWriter::Create(COrvelPointer<MessageBufferProcessorIntf>* out)
+{
+    if (out)
+        *out = new CMessageBufferWriter();
+}
+
+void CMessageBufferWriter::SetMessageBuffer(MessageBufferIntf* buffer)
+{
+    Reset();
+    m_buffer = buffer;
+    m_lengthField = buffer ? buffer->GetBufferSize() : 0;
+    for (int i = 0; i < 4; ++i)
+        m_lengthBytes[i] = static_cast<unsigned char>((m_lengthField >> (8 * i)) & 0xFF);
+}
+
+bool CMessageBufferWriter::HasMessageBeenProcessed()
+{
+    uint32_t size = BodySize();
+    if (size == 0 && m_bytesProcessed == 0)
+        return true;
+    return m_bytesProcessed == 4 + size;
+}
+
+int CMessageBufferWriter::Process(CSocketBase* socket)
+{
+    if (HasMessageBeenProcessed())
+        return PROCESS_CONTINUE;
+    uint32_t count = 0;
+    char* span = NextSpan(&count);
+    if (count > MAX_WRITE_SPAN)
+        count = MAX_WRITE_SPAN;
+    int result = socket ? socket->Write(span, static_cast<int>(count)) : -1;
+    if (result < 0)
+        return FailedCall();
+    if (result == 0)
+        throw CSocketLibException(CExceptionBase::DEFAULT_ERROR_CODE);
+    m_bytesProcessed += static_cast<uint32_t>(result);
+    return PROCESS_CONTINUE;
+}
+
+void CMessageBufferReader::Create(COrvelPointer<MessageBufferProcessorIntf>* out)
+{
+    if (out)
+        *out = new CMessageBufferReader();
+}
+
+void CMessageBufferReader::SetMessageBuffer(MessageBufferIntf*) {}
+
+bool CMessageBufferReader::HasMessageBeenProcessed() { return m_bytesProcessed >= 4 && m_bytesProcessed == 4 + BodySize(); }
+
+int CMessageBufferReader::Process(CSocketBase* socket)
+{
+    if (HasMessageBeenProcessed())
+        return PROCESS_CONTINUE;
+    uint32_t count = 0;
+    char* span = NextSpan(&count);
+    int result = socket ? socket->Read(span, static_cast<int>(count)) : -1;
+    if (result < 0)
+        return FailedCall();
+    if (result == 0)
+        throw CSocketLibException(CExceptionBase::DEFAULT_ERROR_CODE);
+    m_bytesProcessed += static_cast<uint32_t>(result);
+    if (m_bytesProcessed == 4)
+    {
+        m_lengthField = static_cast<uint32_t>(m_lengthBytes[0]) | (static_cast<uint32_t>(m_lengthBytes[1]) << 8) |
+                        (static_cast<uint32_t>(m_lengthBytes[2]) << 16) |
+                        (static_cast<uint32_t>(m_lengthBytes[3]) << 24);
+        if (m_lengthField > MAX_FRAME_BODY_SIZE)
+            throw CSocketLibException(SOCKETLIB_ERROR_FRAME_TOO_LARGE);
+        try
+        {
+            CMessageBuffer::Create(&m_buffer, m_lengthField, nullptr);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw CSystemException(ENOMEM);
+        }
+    }
+    return PROCESS_CONTINUE;
+}
+
+int32_t CMessageUtils::DecodeMessageID(MessageBufferIntf* body)
+{
+    COrvelPointer<MessageBufferIntf> hold(body);
+    if (!body)
+        return 0;
+    char* data = nullptr;
+    uint32_t size = 0;
+    body->GetInternalBuffer(&data, &size);
+    CReadCursor cursor(data, size);
+    return size >= 4 ? CSerializer::DeserializeInt(cursor) : 0;
+}
+
+uint32_t CMessageUtils::DecodeBlockingID(MessageBufferIntf* body)
+{
+    COrvelPointer<MessageBufferIntf> hold(body);
+    if (!body)
+        return 0;
+    char* data = nullptr;
+    uint32_t size = 0;
+    body->GetInternalBuffer(&data, &size);
+    if (size < 9 || static_cast<uint8_t>(data[4]) != CMessageConstants::MESSAGE_TYPE_BLOCKING_RESPONSE)
+        return 0;
+    CReadCursor cursor(data + 5, 4);
+    return CSerializer::DeserializeUnsignedLong(cursor);
+}

@@ -1,0 +1,110 @@
+// Frame bodies, the incremental frame writer and reader that move a frame
+// through a non-blocking socket, and the header decoders.
+//
+// Frame: 4-byte little-endian body length L, then L body bytes.
+#pragma once
+
+#include "SocketLib/ObjectModel.h"
+
+#include <cstdint>
+
+class CSocketBase;
+
+class MessageBufferIntf : public virtual ObjectIntf
+{
+public:
+    virtual uint32_t GetBufferSize() = 0;
+    virtual void SetInternalBuffer(char* data, uint32_t size) = 0;
+    virtual void GetInternalBuffer(char** data, uint32_t* size) = 0;
+    ~MessageBufferIntf() override = default;
+};
+
+class CMessageBuffer : public MessageBufferIntf
+{
+public:
+    // Size 0: no storage. Data null: new uninitialised storage of that size.
+    // Data given: the buffer takes over that array-new storage.
+    static void Create(COrvelPointer<MessageBufferIntf>* out, uint32_t size, char* data);
+
+    uint32_t GetBufferSize() override { return m_size; }
+    void SetInternalBuffer(char* data, uint32_t size) override;
+    void GetInternalBuffer(char** data, uint32_t* size) override;
+    ~CMessageBuffer() override;
+
+private:
+    CMessageBuffer(uint32_t size, char* data);
+
+    char* m_pData = nullptr;
+    uint32_t m_size = 0;
+};
+
+class MessageBufferProcessorIntf : public virtual ObjectIntf
+{
+public:
+    // Process results.
+    static constexpr int PROCESS_WOULD_BLOCK = 1;
+    static constexpr int PROCESS_CONTINUE = 2;
+
+    virtual void Reset() = 0;
+    virtual void GetMessageBuffer(COrvelPointer<MessageBufferIntf>* out) = 0;
+    virtual void SetMessageBuffer(MessageBufferIntf* buffer) = 0;
+    virtual bool HasMessageBeenProcessed() = 0;
+    virtual int Process(CSocketBase* socket) = 0;
+    ~MessageBufferProcessorIntf() override = default;
+};
+
+class CMessageBufferProcessorBase : public MessageBufferProcessorIntf
+{
+public:
+    void Reset() override;
+    void GetMessageBuffer(COrvelPointer<MessageBufferIntf>* out) override;
+    void SetMessageBuffer(MessageBufferIntf* buffer) override;
+
+protected:
+    uint32_t BodySize();
+    // The span still to move: pointer and byte count.
+    char* NextSpan(uint32_t* count);
+
+    COrvelPointer<MessageBufferIntf> m_buffer;
+    uint32_t m_bytesProcessed = 0;
+    uint32_t m_lengthField = 0;
+    unsigned char m_lengthBytes[4] = {0, 0, 0, 0};
+};
+
+class CMessageBufferWriter : public CMessageBufferProcessorBase
+{
+public:
+    static constexpr uint32_t MAX_WRITE_SPAN = 65536;
+
+    static void Create(COrvelPointer<MessageBufferProcessorIntf>* out);
+    void SetMessageBuffer(MessageBufferIntf* buffer) override;
+    bool HasMessageBeenProcessed() override;
+    int Process(CSocketBase* socket) override;
+
+private:
+    CMessageBufferWriter() = default;
+};
+
+class CMessageBufferReader : public CMessageBufferProcessorBase
+{
+public:
+    // The largest frame body the reader accepts: far above the largest
+    // message of the protocol. A longer frame ends the connection before
+    // anything is allocated for it.
+    static constexpr uint32_t MAX_FRAME_BODY_SIZE = 16u * 1024u * 1024u;
+
+    static void Create(COrvelPointer<MessageBufferProcessorIntf>* out);
+    void SetMessageBuffer(MessageBufferIntf* buffer) override;
+    bool HasMessageBeenProcessed() override;
+    int Process(CSocketBase* socket) override;
+
+private:
+    CMessageBufferReader() = default;
+};
+
+class CMessageUtils
+{
+public:
+    static int32_t DecodeMessageID(MessageBufferIntf* body);
+    static uint32_t DecodeBlockingID(MessageBufferIntf* body);
+};

@@ -1,0 +1,361 @@
+#include "SocketLib/Exceptions.h"
+#include "SocketLib/MessageBuffer.h"
+#include "SocketLib/Messages.h"
+
+#include "TestSupport.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <poll.h>
+#include <sys/socket.h>
+#include <vector>
+
+using SocketLibTest::CAdoptedSocket;
+using SocketLibTest::ToHex;
+
+namespace
+{
+std::string FrameHex(MessageIntf* message)
+{
+    COrvelPointer<MessageBufferIntf> body;
+    message->Serialize(&body);
+    char* data = nullptr;
+    uint32_t size = 0;
+    body->GetInternalBuffer(&data, &size);
+    unsigned char length[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
+                               static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
+    return ToHex(length, 4) + ToHex(data, size);
+}
+
+std::string BlockingIdHex(uint32_t id)
+{
+    unsigned char bytes[4] = {static_cast<unsigned char>(id), static_cast<unsigned char>(id >> 8),
+                              static_cast<unsigned char>(id >> 16), static_cast<unsigned char>(id >> 24)};
+    return ToHex(bytes, 4);
+}
+
+class SocketPairTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        int a = -1, b = -1;
+        ASSERT_TRUE(SocketLibTest::MakeSocketPair(&a, &b));
+        m_near = std::make_unique<CAdoptedSocket>(a);
+        m_far = std::make_unique<CAdoptedSocket>(b);
+        ASSERT_TRUE(m_near->SetNonBlockingMode());
+    }
+
+    void SendFar(const std::vector<unsigned char>& bytes)
+    {
+        ASSERT_EQ(send(m_far->GetDescriptor(), bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+    }
+
+    std::unique_ptr<CAdoptedSocket> m_near;
+    std::unique_ptr<CAdoptedSocket> m_far;
+};
+
+std::vector<unsigned char> Frame(const std::vector<unsigned char>& body)
+{
+    uint32_t n = static_cast<uint32_t>(body.size());
+    std::vector<unsigned char> frame = {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                                        static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)};
+    frame.insert(frame.end(), body.begin(), body.end());
+    return frame;
+}
+}  // namespace
+
+TEST(FrameLayoutTest, RegistrationMessageIsThirteenBytes)
+{
+    MessagePtr message;
+    CRegistrationMessage::Create(&message, 7);
+    EXPECT_EQ(message->GetMessageSize(), 9u);
+    EXPECT_EQ(FrameHex(message), "09000000" "01000000" "01" "07000000");
+}
+
+TEST(FrameLayoutTest, EmptyOneWayMessageIsNineBytes)
+{
+    MessagePtr message;
+    CEmptyMessage::Create(&message, 42);
+    EXPECT_EQ(FrameHex(message), "05000000" "2a000000" "01");
+}
+
+TEST(FrameLayoutTest, EmptyBlockingRequestIsThirteenBytes)
+{
+    MessagePtr message;
+    CEmptyRequestMessage::Create(&message, 12, 13);
+    auto* request = dynamic_cast<CBlockingRequestMessageBase*>(message.get());
+    ASSERT_NE(request, nullptr);
+    EXPECT_NE(request->GetBlockingID(), 0u);
+    EXPECT_EQ(FrameHex(message), "09000000" "0c000000" "02" + BlockingIdHex(request->GetBlockingID()));
+}
+
+TEST(FrameLayoutTest, OutstandingRequestsNeverShareABlockingId)
+{
+    MessagePtr a, b;
+    CEmptyRequestMessage::Create(&a, 12, 13);
+    CEmptyRequestMessage::Create(&b, 12, 13);
+    EXPECT_NE(dynamic_cast<CBlockingRequestMessageBase*>(a.get())->GetBlockingID(),
+              dynamic_cast<CBlockingRequestMessageBase*>(b.get())->GetBlockingID());
+}
+
+// The fake service's codec is a second implementation of the layout.
+TEST(FrameLayoutTest, FramesMatchTheFakeServiceCodec)
+{
+    if (SocketLibTest::FindPython().empty())
+        GTEST_SKIP() << "python3 not found: the fake board service cannot run";
+    MessagePtr registration, empty, request, text, mixed, tool;
+    CRegistrationMessage::Create(&registration, 7);
+    CEmptyMessage::Create(&empty, 42);
+    CEmptyRequestMessage::Create(&request, 12, 13);
+    C1i1StringMessage::Create(&text, 9, -3, u"h\u00E9\U0001F600");
+    C2i1bStringMessage::Create(&mixed, 10, 1, 2, 3, true, nullptr);
+    CToolMessage::Create(&tool, 11, 4, 5, 0xFFFFFFF0u, 1.5f, 6, -2.25f, 7);
+    uint32_t blocking = dynamic_cast<CBlockingRequestMessageBase*>(request.get())->GetBlockingID();
+
+    struct Case
+    {
+        MessageIntf* message;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {registration, {"encode", "--id", "1", "--kind", "1", "i:7"}},
+        {empty, {"encode", "--id", "42", "--kind", "1"}},
+        {request, {"encode", "--id", "12", "--kind", "2", "--blocking", std::to_string(blocking)}},
+        {text, {"encode", "--id", "9", "--kind", "1", "i:-3", "s:h\xC3\xA9\xF0\x9F\x98\x80"}},
+        {mixed, {"encode", "--id", "10", "--kind", "1", "i:1", "i:2", "i:3", "b:1", "s:"}},
+        {tool, {"encode", "--id", "11", "--kind", "1", "i:4", "i:5", "ul:4294967280", "f:1.5", "ul:6", "f:-2.25",
+                "i:7"}},
+    };
+    std::vector<std::vector<std::string>> commands;
+    for (const Case& c : cases)
+        commands.push_back(c.arguments);
+    commands.push_back({"decode", FrameHex(request)});
+    std::vector<std::string> lines = SocketLibTest::RunCodecBatch(commands);
+    ASSERT_EQ(lines.size(), commands.size());
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FrameHex(cases[i].message), lines[i]) << cases[i].arguments[2];
+    EXPECT_EQ(lines.back(), "id=12 kind=2 blocking=" + std::to_string(blocking) + " content=");
+}
+
+TEST(MessageUtilsTest, DecodersReadHeaderOrGiveZero)
+{
+    MessagePtr request, response, oneWay;
+    CEmptyRequestMessage::Create(&request, 20, 21);
+    CEmptyResponseMessage::Create(&response, 21, 0xABCD);
+    CIntMessage::Create(&oneWay, 22, 5);
+    COrvelPointer<MessageBufferIntf> requestBody, responseBody, oneWayBody, shortBody, emptyBody;
+    request->Serialize(&requestBody);
+    response->Serialize(&responseBody);
+    oneWay->Serialize(&oneWayBody);
+    CMessageBuffer::Create(&shortBody, 8, nullptr);
+    std::memcpy([&] {
+        char* d;
+        shortBody->GetInternalBuffer(&d, nullptr);
+        return d;
+    }(), "\x15\0\0\0\x03\x01\x02\x03", 8);
+    CMessageBuffer::Create(&emptyBody, 0, nullptr);
+
+    EXPECT_EQ(CMessageUtils::DecodeMessageID(requestBody), 20);
+    EXPECT_EQ(CMessageUtils::DecodeBlockingID(requestBody), 0u);
+    EXPECT_EQ(CMessageUtils::DecodeMessageID(responseBody), 21);
+    EXPECT_EQ(CMessageUtils::DecodeBlockingID(responseBody), 0xABCDu);
+    EXPECT_EQ(CMessageUtils::DecodeBlockingID(oneWayBody), 0u);
+    EXPECT_EQ(CMessageUtils::DecodeMessageID(shortBody), 0x15);
+    EXPECT_EQ(CMessageUtils::DecodeBlockingID(shortBody), 0u);
+    EXPECT_EQ(CMessageUtils::DecodeMessageID(emptyBody), 0);
+    EXPECT_EQ(CMessageUtils::DecodeMessageID(nullptr), 0);
+}
+
+TEST_F(SocketPairTest, ReaderFedOneByteAtATimeCompletesEachFrameOnce)
+{
+    COrvelPointer<MessageBufferProcessorIntf> reader;
+    CMessageBufferReader::Create(&reader);
+    std::vector<std::vector<unsigned char>> bodies = {{1, 0, 0, 0, 1, 7, 7}, {}, {9, 0, 0, 0, 1}};
+    std::vector<unsigned char> stream;
+    for (const auto& body : bodies)
+    {
+        auto frame = Frame(body);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    std::vector<std::vector<unsigned char>> completed;
+    for (unsigned char byte : stream)
+    {
+        SendFar({byte});
+        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
+        {
+            if (reader->HasMessageBeenProcessed())
+            {
+                COrvelPointer<MessageBufferIntf> body;
+                reader->GetMessageBuffer(&body);
+                char* data = nullptr;
+                uint32_t size = 0;
+                body->GetInternalBuffer(&data, &size);
+                completed.emplace_back(data, data + size);
+                reader->Reset();
+            }
+        }
+    }
+    EXPECT_EQ(completed, bodies);
+}
+
+TEST_F(SocketPairTest, ZeroLengthFrameIsCompleteAfterItsLength)
+{
+    COrvelPointer<MessageBufferProcessorIntf> reader;
+    CMessageBufferReader::Create(&reader);
+    SendFar({0, 0, 0, 0});
+    EXPECT_EQ(reader->Process(m_near.get()), MessageBufferProcessorIntf::PROCESS_CONTINUE);
+    EXPECT_TRUE(reader->HasMessageBeenProcessed());
+    COrvelPointer<MessageBufferIntf> body;
+    reader->GetMessageBuffer(&body);
+    ASSERT_NE(body.get(), nullptr);
+    EXPECT_EQ(body->GetBufferSize(), 0u);
+    EXPECT_EQ(CMessageUtils::DecodeMessageID(body), 0);
+}
+
+TEST_F(SocketPairTest, ReaderWithNothingToReadWouldBlock)
+{
+    COrvelPointer<MessageBufferProcessorIntf> reader;
+    CMessageBufferReader::Create(&reader);
+    EXPECT_EQ(reader->Process(m_near.get()), MessageBufferProcessorIntf::PROCESS_WOULD_BLOCK);
+}
+
+TEST_F(SocketPairTest, PeerClosingMidFrameRaisesLibraryException)
+{
+    COrvelPointer<MessageBufferProcessorIntf> reader;
+    CMessageBufferReader::Create(&reader);
+    SendFar({10, 0, 0, 0, 1, 2, 3});
+    m_far.reset();
+    bool thrown = false;
+    try
+    {
+        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
+        {
+        }
+    }
+    catch (CSocketLibException& error)
+    {
+        thrown = true;
+        EXPECT_EQ(error.GetErrorCode(), CExceptionBase::DEFAULT_ERROR_CODE);
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_FALSE(reader->HasMessageBeenProcessed());
+}
+
+TEST_F(SocketPairTest, HugeLengthEndsTheFrameWithoutAllocating)
+{
+    COrvelPointer<MessageBufferProcessorIntf> reader;
+    CMessageBufferReader::Create(&reader);
+    SendFar({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3});
+    size_t largest = 0;
+    bool thrown = false;
+    {
+        SocketLibTest::CAllocationProbe probe;
+        try
+        {
+            reader->Process(m_near.get());
+        }
+        catch (CSocketLibException& error)
+        {
+            thrown = true;
+            EXPECT_EQ(error.GetErrorCode(), SOCKETLIB_ERROR_FRAME_TOO_LARGE);
+        }
+        largest = probe.LargestRequest();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_LT(largest, 1024u * 1024u);
+}
+
+TEST_F(SocketPairTest, LargestAcceptedFrameLengthIsAllocated)
+{
+    COrvelPointer<MessageBufferProcessorIntf> reader;
+    CMessageBufferReader::Create(&reader);
+    uint32_t n = CMessageBufferReader::MAX_FRAME_BODY_SIZE;
+    SendFar({static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n >> 16),
+             static_cast<unsigned char>(n >> 24)});
+    EXPECT_EQ(reader->Process(m_near.get()), MessageBufferProcessorIntf::PROCESS_CONTINUE);
+    COrvelPointer<MessageBufferIntf> body;
+    reader->GetMessageBuffer(&body);
+    ASSERT_NE(body.get(), nullptr);
+    EXPECT_EQ(body->GetBufferSize(), n);
+}
+
+TEST_F(SocketPairTest, LargeBodyWrittenInPiecesResumesAfterWouldBlock)
+{
+    int small = 4096;
+    setsockopt(m_near->GetDescriptor(), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+    setsockopt(m_far->GetDescriptor(), SOL_SOCKET, SO_RCVBUF, &small, sizeof(small));
+
+    const uint32_t size = 300000;
+    COrvelPointer<MessageBufferIntf> body;
+    CMessageBuffer::Create(&body, size, nullptr);
+    char* data = nullptr;
+    body->GetInternalBuffer(&data, nullptr);
+    for (uint32_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>(i % 251);
+
+    COrvelPointer<MessageBufferProcessorIntf> writer;
+    CMessageBufferWriter::Create(&writer);
+    writer->SetMessageBuffer(body);
+
+    std::vector<unsigned char> received;
+    int wouldBlock = 0;
+    for (int round = 0; round < 100000 && !writer->HasMessageBeenProcessed(); ++round)
+    {
+        int status = writer->Process(m_near.get());
+        if (status == MessageBufferProcessorIntf::PROCESS_WOULD_BLOCK)
+        {
+            ++wouldBlock;
+            // While output is held up the socket waits for writability.
+            EXPECT_NE(m_near->GetSocketEvent()->GetNativeEvent()->interest & POLLOUT, 0u);
+            unsigned char chunk[8192];
+            ssize_t n = recv(m_far->GetDescriptor(), chunk, sizeof(chunk), 0);
+            if (n > 0)
+                received.insert(received.end(), chunk, chunk + n);
+        }
+    }
+    ASSERT_TRUE(writer->HasMessageBeenProcessed());
+    EXPECT_GT(wouldBlock, 0);
+    while (received.size() < size + 4)
+    {
+        unsigned char chunk[8192];
+        ssize_t n = recv(m_far->GetDescriptor(), chunk, sizeof(chunk), 0);
+        ASSERT_GT(n, 0);
+        received.insert(received.end(), chunk, chunk + n);
+    }
+    ASSERT_EQ(received.size(), size + 4);
+    EXPECT_EQ(ToHex(received.data(), 4), "e0930400");
+    EXPECT_EQ(std::memcmp(received.data() + 4, data, size), 0);
+}
+
+TEST_F(SocketPairTest, WriterWithEmptyBufferSendsNothing)
+{
+    COrvelPointer<MessageBufferProcessorIntf> writer;
+    CMessageBufferWriter::Create(&writer);
+    EXPECT_TRUE(writer->HasMessageBeenProcessed());
+    COrvelPointer<MessageBufferIntf> empty;
+    CMessageBuffer::Create(&empty, 0, nullptr);
+    writer->SetMessageBuffer(empty);
+    EXPECT_TRUE(writer->HasMessageBeenProcessed());
+    EXPECT_EQ(writer->Process(m_near.get()), MessageBufferProcessorIntf::PROCESS_CONTINUE);
+    char byte;
+    EXPECT_EQ(recv(m_far->GetDescriptor(), &byte, 1, MSG_DONTWAIT), -1);
+}
+
+TEST_F(SocketPairTest, WriterToClosedPeerRaisesSystemException)
+{
+    COrvelPointer<MessageBufferIntf> body;
+    CMessageBuffer::Create(&body, 16, nullptr);
+    std::memset([&] {
+        char* d;
+        body->GetInternalBuffer(&d, nullptr);
+        return d;
+    }(), 1, 16);
+    COrvelPointer<MessageBufferProcessorIntf> writer;
+    CMessageBufferWriter::Create(&writer);
+    writer->SetMessageBuffer(body);
+    m_far.reset();
+    // No SIGPIPE: the write reports EPIPE as a system error.
+    EXPECT_THROW(writer->Process(m_near.get()), CSystemException);
+}

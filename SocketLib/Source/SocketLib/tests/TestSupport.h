@@ -1,0 +1,103 @@
+// Helpers shared by the messaging library's tests: the fake board service as
+// a child process, sockets over existing descriptors, a probe of large
+// allocations, and bounded waiting.
+#pragma once
+
+#include "SocketLib/Sockets.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace SocketLibTest
+{
+// The python3 interpreter on PATH, or empty.
+std::string FindPython();
+
+std::string ToHex(const void* data, size_t size);
+std::vector<unsigned char> FromHex(const std::string& hex);
+uint32_t Crc32(const void* data, size_t size);
+
+// Runs the fake service's codec ("encode ..."/"decode ...") and returns its
+// first output line; empty when it failed.
+std::string RunCodec(const std::vector<std::string>& arguments);
+// Runs several codec commands in one process; one output line per command.
+std::vector<std::string> RunCodecBatch(const std::vector<std::vector<std::string>>& commands);
+
+// Polls `condition` every few milliseconds until it holds or `timeout` passes.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// A private temporary folder, removed with its files at destruction.
+class CTempFolder
+{
+public:
+    CTempFolder();
+    ~CTempFolder();
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// The fake board service, started with "serve" and the given options.
+class CFakeBoardService
+{
+public:
+    CFakeBoardService() = default;
+    ~CFakeBoardService();
+
+    // Identifier as 16 bytes; script lines are the fake's actions.
+    bool Start(const unsigned char* identifier, const std::vector<std::string>& script,
+               const std::vector<std::string>& options = {});
+    void StopProcess();
+
+    uint16_t Port() const { return m_port; }
+    std::vector<std::string> LogLines() const;
+    // Waits until the log holds at least `count` lines beginning with `prefix`.
+    bool WaitForLog(const std::string& prefix, size_t count, std::chrono::milliseconds timeout) const;
+    std::vector<std::string> LogLinesWithPrefix(const std::string& prefix) const;
+
+private:
+    CTempFolder m_folder;
+    int m_pid = -1;
+    uint16_t m_port = 0;
+};
+
+// A CSocketBase over a descriptor the test already has (one end of a
+// socketpair, an accepted connection).
+class CAdoptedSocket : public CSocketBase
+{
+public:
+    explicit CAdoptedSocket(int descriptor) { m_socket = descriptor; }
+};
+
+// Records the largest single operator-new request made while it is alive.
+class CAllocationProbe
+{
+public:
+    CAllocationProbe();
+    ~CAllocationProbe();
+    size_t LargestRequest() const;
+};
+
+// A connected pair of stream sockets (AF_UNIX), both ends close-on-exec.
+bool MakeSocketPair(int* a, int* b);
+
+// A TCP listener on 127.0.0.1 with a free port.
+class CLoopbackListener
+{
+public:
+    CLoopbackListener();
+    ~CLoopbackListener();
+    uint16_t Port() const { return m_port; }
+    // Accepts one connection within the timeout; -1 when none came.
+    int Accept(std::chrono::milliseconds timeout);
+
+private:
+    int m_socket = -1;
+    uint16_t m_port = 0;
+};
+}  // namespace SocketLibTest

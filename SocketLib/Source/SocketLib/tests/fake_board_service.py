@@ -1,0 +1,418 @@
+#!/usr/bin/env python3
+"""A stand-in for the board's service program, for the messaging library's tests.
+
+It is written from the protocol alone, independently of the C++ codec, so that
+the tests check the byte layout against a second implementation.
+
+Commands:
+  encode --id N --kind K [--blocking B] ITEM...
+      Prints the hex of one frame (4-byte length, then the body).
+      ITEM is TYPE:VALUE with TYPE one of i (int32), l (long, 4 bytes),
+      ul (uint32), f (float), d (double), b (bool 0/1), u8, us (uint16),
+      c (8-bit char as 16 bits), s (wide text: UTF-8 from the argument,
+      2-byte count; "s:" alone is the empty text), buf (hex bytes, 4-byte
+      length first), nullbuf (a null buffer: length 0).
+  decode HEX
+      Parses one frame and prints "id=.. kind=.. blocking=.. content=HEX".
+  codec FILE
+      Runs one encode or decode command per line of FILE (arguments
+      separated by tabs) and prints one output line for each.
+  serve [options]
+      Listens on 127.0.0.1 (a free port), prints "READY <port>" and serves
+      connections one after the other: the handshake, then a script of
+      frames, while every frame received is logged.
+
+Options of serve:
+  --identifier HEX        the 16-byte service identifier (32 hex digits)
+  --handshake MODE        ok (default), none (send nothing), wrong (16 other
+                          bytes), partial (8 bytes, then close)
+  --script FILE           one action per line (see run_script)
+  --log FILE              the log: one line per frame received or query seen
+  --read-delay MS         wait before reading anything from a connection
+  --discovery-port N      answer discovery queries on the group at this port
+  --discovery-reply MODE  ok (default), wrong-size, wrong-id,
+                          wrong-identifier, silent
+  --announce N            send N unsolicited replies after start
+"""
+
+import argparse
+import binascii
+import socket
+import struct
+import sys
+import threading
+import time
+import zlib
+
+GROUP = "225.1.2.34"
+LOOPBACK = "127.0.0.1"
+QUERY_ID = 100
+REPLY_ID = 101
+SMALL_FRAME_LOG_LIMIT = 4096
+
+
+# --- codec ------------------------------------------------------------------
+
+def encode_text(text):
+    data = text.encode("utf-8")
+    return struct.pack("<H", len(data)) + data
+
+
+def encode_item(item):
+    kind, _, value = item.partition(":")
+    if kind in ("i", "l"):
+        return struct.pack("<i", int(value))
+    if kind == "ul":
+        return struct.pack("<I", int(value))
+    if kind == "f":
+        return struct.pack("<f", float(value))
+    if kind == "d":
+        return struct.pack("<d", float(value))
+    if kind == "b":
+        return struct.pack("<B", 1 if int(value) else 0)
+    if kind == "u8":
+        return struct.pack("<B", int(value))
+    if kind == "us":
+        return struct.pack("<H", int(value))
+    if kind == "c":
+        return struct.pack("<H", ord(value) & 0xFF)
+    if kind == "s":
+        return encode_text(value)
+    if kind == "buf":
+        data = binascii.unhexlify(value)
+        return struct.pack("<i", len(data)) + data
+    if kind == "nullbuf":
+        return struct.pack("<i", 0)
+    raise ValueError("unknown item " + item)
+
+
+def encode_body(message_id, kind, blocking, content):
+    body = struct.pack("<iB", message_id, kind)
+    if kind in (2, 3):
+        body += struct.pack("<I", blocking)
+    return body + content
+
+
+def frame(body):
+    return struct.pack("<I", len(body)) + body
+
+
+def decode_body(body):
+    if len(body) < 5:
+        return None
+    message_id, kind = struct.unpack_from("<iB", body, 0)
+    offset = 5
+    blocking = 0
+    if kind in (2, 3):
+        if len(body) < 9:
+            return None
+        (blocking,) = struct.unpack_from("<I", body, 5)
+        offset = 9
+    return message_id, kind, blocking, body[offset:]
+
+
+# --- logging ----------------------------------------------------------------
+
+class Log:
+    def __init__(self, path):
+        self.lock = threading.Lock()
+        self.handle = open(path, "a", encoding="ascii") if path else None
+        self.frames = []
+        self.changed = threading.Condition(self.lock)
+
+    def write(self, line):
+        with self.lock:
+            if self.handle:
+                self.handle.write(line + "\n")
+                self.handle.flush()
+
+    def frame_received(self, body):
+        decoded = decode_body(body)
+        if decoded:
+            message_id, kind, blocking, _ = decoded
+            header = "id=%d kind=%d blocking=%d" % (message_id, kind, blocking)
+        else:
+            header = "id=? kind=? blocking=?"
+        line = "FRAME len=%d crc=%08x %s" % (len(body), zlib.crc32(body) & 0xFFFFFFFF, header)
+        if len(body) <= SMALL_FRAME_LOG_LIMIT:
+            line += " hex=" + binascii.hexlify(body).decode("ascii")
+        with self.lock:
+            self.frames.append(body)
+            if self.handle:
+                self.handle.write(line + "\n")
+                self.handle.flush()
+            self.changed.notify_all()
+
+    def wait_for(self, predicate, timeout):
+        deadline = time.monotonic() + timeout
+        with self.lock:
+            while not predicate(self.frames):
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self.changed.wait(left)
+            return True
+
+
+# --- the TCP side -----------------------------------------------------------
+
+def read_exact(conn, count):
+    data = b""
+    while len(data) < count:
+        chunk = conn.recv(count - len(data))
+        if not chunk:
+            return None
+        data += chunk
+    return data
+
+
+def reader(conn, log, delay_ms):
+    if delay_ms:
+        time.sleep(delay_ms / 1000.0)
+    try:
+        while True:
+            head = read_exact(conn, 4)
+            if head is None:
+                break
+            (length,) = struct.unpack("<I", head)
+            body = read_exact(conn, length)
+            if body is None:
+                log.write("TRUNCATED")
+                break
+            log.frame_received(body)
+    except OSError:
+        pass
+    log.write("PEER-CLOSED")
+
+
+def big_body(message_id, size):
+    header = struct.pack("<iB", message_id, 1)
+    filler = bytes((i % 251) for i in range(max(0, size - len(header))))
+    return header + filler
+
+
+def run_script(conn, lines, log):
+    """Actions: send HEXBODY | sendraw HEX | batch HEXBODY... |
+    sendbig ID SIZE | sleep MS | await N | reply RESPONSE_ID [CONTENT_HEX] |
+    replyafter MS RESPONSE_ID | close"""
+    answered = set()
+
+    def next_request(timeout):
+        found = []
+
+        def has_request(frames):
+            for body in frames:
+                decoded = decode_body(body)
+                if decoded and decoded[1] == 2 and decoded[2] not in answered:
+                    found.append(decoded)
+                    return True
+            return False
+
+        if log.wait_for(has_request, timeout):
+            return found[0]
+        return None
+
+    for raw in lines:
+        words = raw.split()
+        if not words or words[0].startswith("#"):
+            continue
+        action = words[0]
+        if action == "send":
+            conn.sendall(frame(binascii.unhexlify(words[1])))
+        elif action == "sendraw":
+            conn.sendall(binascii.unhexlify(words[1]))
+        elif action == "batch":
+            conn.sendall(b"".join(frame(binascii.unhexlify(w)) for w in words[1:]))
+        elif action == "sendbig":
+            conn.sendall(frame(big_body(int(words[1]), int(words[2]))))
+        elif action == "sleep":
+            time.sleep(int(words[1]) / 1000.0)
+        elif action == "await":
+            count = int(words[1])
+            log.wait_for(lambda frames: len(frames) >= count, 10.0)
+        elif action in ("reply", "replyafter"):
+            delay = 0
+            if action == "replyafter":
+                delay = int(words[1])
+                words = words[1:]
+            request = next_request(10.0)
+            if request is None:
+                log.write("NO-REQUEST")
+                continue
+            answered.add(request[2])
+            if delay:
+                time.sleep(delay / 1000.0)
+            content = binascii.unhexlify(words[2]) if len(words) > 2 else b""
+            conn.sendall(frame(encode_body(int(words[1]), 3, request[2], content)))
+            log.write("REPLIED blocking=%d" % request[2])
+        elif action == "close":
+            conn.close()
+            log.write("CLOSED")
+            return False
+        else:
+            raise ValueError("unknown action " + action)
+    return True
+
+
+def serve_connection(conn, args, identifier, script, log):
+    if args.handshake == "ok":
+        conn.sendall(identifier)
+    elif args.handshake == "wrong":
+        conn.sendall(bytes((b ^ 0xFF) for b in identifier))
+    elif args.handshake == "partial":
+        conn.sendall(identifier[:8])
+        conn.close()
+        log.write("CLOSED")
+        return
+    log.write("ACCEPTED")
+    thread = threading.Thread(target=reader, args=(conn, log, args.read_delay), daemon=True)
+    thread.start()
+    if run_script(conn, script, log):
+        thread.join(60.0)
+        conn.close()
+
+
+# --- discovery ----------------------------------------------------------------
+
+def discovery_socket(port):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+    sock.bind(("", port))
+    membership = socket.inet_aton(GROUP) + socket.inet_aton(LOOPBACK)
+    sock.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP, membership)
+    sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, struct.pack("i", 0))
+    sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(LOOPBACK))
+    return sock
+
+
+def reply_datagram(mode, identifier, tcp_port):
+    reply = struct.pack("<i", REPLY_ID) + identifier + struct.pack("<H", tcp_port)
+    if mode == "wrong-size":
+        return reply + b"\0"
+    if mode == "wrong-id":
+        return struct.pack("<i", REPLY_ID + 1) + reply[4:]
+    if mode == "wrong-identifier":
+        return reply[:4] + bytes((b ^ 0x55) for b in identifier) + reply[20:]
+    return reply
+
+
+def discovery_responder(sock, args, identifier, tcp_port, log):
+    while True:
+        data, sender = sock.recvfrom(1024)
+        if len(data) != 20:
+            continue
+        (message_id,) = struct.unpack_from("<i", data, 0)
+        if message_id != QUERY_ID or data[4:20] != identifier:
+            continue
+        log.write("QUERY from=%s" % sender[0])
+        if args.discovery_reply == "silent":
+            continue
+        sock.sendto(reply_datagram(args.discovery_reply, identifier, tcp_port), (GROUP, args.discovery_port))
+
+
+def start_discovery(args, identifier, tcp_port, log):
+    sock = discovery_socket(args.discovery_port)
+    threading.Thread(target=discovery_responder, args=(sock, args, identifier, tcp_port, log), daemon=True).start()
+    for _ in range(args.announce):
+        sock.sendto(reply_datagram("ok", identifier, tcp_port), (GROUP, args.discovery_port))
+        log.write("ANNOUNCED")
+
+
+# --- commands -----------------------------------------------------------------
+
+def command_encode(argv):
+    parser = argparse.ArgumentParser(prog="encode")
+    parser.add_argument("--id", type=int, required=True)
+    parser.add_argument("--kind", type=int, required=True)
+    parser.add_argument("--blocking", type=int, default=0)
+    parser.add_argument("items", nargs="*")
+    args = parser.parse_args(argv)
+    content = b"".join(encode_item(item) for item in args.items)
+    print(binascii.hexlify(frame(encode_body(args.id, args.kind, args.blocking, content))).decode("ascii"))
+
+
+def command_decode(argv):
+    data = binascii.unhexlify(argv[0])
+    (length,) = struct.unpack_from("<I", data, 0)
+    body = data[4:]
+    if len(body) != length:
+        print("bad-length")
+        return 1
+    decoded = decode_body(body)
+    if decoded is None:
+        print("bad-header")
+        return 1
+    message_id, kind, blocking, content = decoded
+    print("id=%d kind=%d blocking=%d content=%s" % (message_id, kind, blocking, binascii.hexlify(content).decode("ascii")))
+    return 0
+
+
+def command_codec(argv):
+    with open(argv[0], encoding="utf-8") as handle:
+        for line in handle.read().splitlines():
+            words = line.split("\t")
+            if words[0] == "encode":
+                command_encode(words[1:])
+            elif words[0] == "decode":
+                command_decode(words[1:])
+            else:
+                print("unknown")
+    return 0
+
+
+def command_serve(argv):
+    parser = argparse.ArgumentParser(prog="serve")
+    parser.add_argument("--identifier", required=True)
+    parser.add_argument("--handshake", default="ok", choices=["ok", "none", "wrong", "partial"])
+    parser.add_argument("--script")
+    parser.add_argument("--log")
+    parser.add_argument("--read-delay", type=int, default=0)
+    parser.add_argument("--discovery-port", type=int, default=0)
+    parser.add_argument("--discovery-reply", default="ok",
+                        choices=["ok", "wrong-size", "wrong-id", "wrong-identifier", "silent"])
+    parser.add_argument("--announce", type=int, default=0)
+    args = parser.parse_args(argv)
+
+    identifier = binascii.unhexlify(args.identifier)
+    if len(identifier) != 16:
+        raise ValueError("the identifier has 16 bytes")
+    script = []
+    if args.script:
+        with open(args.script, encoding="ascii") as handle:
+            script = handle.read().splitlines()
+    log = Log(args.log)
+
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind((LOOPBACK, 0))
+    listener.listen(4)
+    tcp_port = listener.getsockname()[1]
+    if args.discovery_port:
+        start_discovery(args, identifier, tcp_port, log)
+    print("READY %d" % tcp_port, flush=True)
+
+    while True:
+        conn, _ = listener.accept()
+        serve_connection(conn, args, identifier, script, log)
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    command, argv = sys.argv[1], sys.argv[2:]
+    if command == "encode":
+        return command_encode(argv)
+    if command == "decode":
+        return command_decode(argv)
+    if command == "codec":
+        return command_codec(argv)
+    if command == "serve":
+        return command_serve(argv)
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main() or 0)

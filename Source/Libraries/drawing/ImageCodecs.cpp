@@ -1,0 +1,398 @@
+// Decoding and encoding of picture files.
+#include "drawing/ImageCodecs.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gif_lib.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace KXImageCodecs {
+
+namespace {
+
+// Cairo's own limit for image surfaces.
+constexpr int kMaxSide = 32767;
+// Frames of one animation may take at most this much memory; larger
+// animations are shown as their first frame.
+constexpr uint64_t kMaxAnimationBytes = 1ull << 30;
+
+const char* const kDecodableFormats[] = {"png", "jpeg", "gif", "bmp", "tiff", "ico"};
+
+uint32_t Premultiply(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (mul(r) << 16) | (mul(g) << 8) | mul(b);
+}
+
+cairo_surface_t* NewSurface(int width, int height)
+{
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide)
+        return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
+{
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3)
+        return nullptr;
+    cairo_surface_t* surface = NewSurface(width, height);
+    if (!surface)
+        return nullptr;
+    cairo_surface_flush(surface);
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    const int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    const int dstStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const guchar* s = src + static_cast<size_t>(y) * srcStride;
+        uint32_t* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
+        for (int x = 0; x < width; ++x, s += channels)
+            d[x] = Premultiply(alpha ? s[3] : 255, s[0], s[1], s[2]);
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+bool IsDecodableFormat(const std::string& utf8Path)
+{
+    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(utf8Path.c_str(), nullptr, nullptr);
+    if (!format)
+        return false;
+    gchar* name = gdk_pixbuf_format_get_name(format);
+    bool ok = false;
+    for (const char* allowed : kDecodableFormats)
+        ok = ok || (name && std::strcmp(name, allowed) == 0);
+    g_free(name);
+    return ok;
+}
+
+// Encoders take straight (not premultiplied) RGBA, or RGB for formats
+// without alpha: there the premultiplied colour is kept, which is the
+// picture over black.
+GdkPixbuf* PixbufFromSurface(cairo_surface_t* surface, bool keepAlpha)
+{
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, keepAlpha, 8, width, height);
+    if (!pixbuf)
+        return nullptr;
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    const int srcStride = cairo_image_surface_get_stride(surface);
+    guchar* dst = gdk_pixbuf_get_pixels(pixbuf);
+    const int dstStride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = keepAlpha ? 4 : 3;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* s = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * srcStride);
+        guchar* d = dst + static_cast<size_t>(y) * dstStride;
+        for (int x = 0; x < width; ++x, d += channels) {
+            const uint32_t p = s[x];
+            const uint32_t a = p >> 24;
+            uint32_t rgb[3] = {(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF};
+            if (keepAlpha) {
+                for (uint32_t& c : rgb)
+                    c = a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0;
+                d[3] = static_cast<guchar>(a);
+            }
+            d[0] = static_cast<guchar>(rgb[0]);
+            d[1] = static_cast<guchar>(rgb[1]);
+            d[2] = static_cast<guchar>(rgb[2]);
+        }
+    }
+    return pixbuf;
+}
+
+bool EncodeWithPixbuf(cairo_surface_t* surface, const char* type, bool keepAlpha, std::vector<unsigned char>& out)
+{
+    GdkPixbuf* pixbuf = PixbufFromSurface(surface, keepAlpha);
+    if (!pixbuf)
+        return false;
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* error = nullptr;
+    const gboolean ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, nullptr);
+    g_object_unref(pixbuf);
+    if (error)
+        g_error_free(error);
+    if (!ok) {
+        g_free(buffer);
+        return false;
+    }
+    out.assign(reinterpret_cast<unsigned char*>(buffer), reinterpret_cast<unsigned char*>(buffer) + size);
+    g_free(buffer);
+    return true;
+}
+
+int AppendToVector(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// One frame, 256 colours chosen by giflib's quantiser; pixels under half
+// alpha become the transparent index.
+bool EncodeGif(cairo_surface_t* surface, std::vector<unsigned char>& out)
+{
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF)
+        return false;
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<GifByteType> red(count), green(count), blue(count), indices(count);
+    std::vector<bool> clear(count);
+    bool anyClear = false;
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const size_t i = static_cast<size_t>(y) * width + x;
+            const uint32_t p = row[x];
+            const uint32_t a = p >> 24;
+            auto straight = [a](uint32_t c) {
+                return static_cast<GifByteType>(a ? std::min<uint32_t>(255, (c * 255 + a / 2) / a) : 0);
+            };
+            red[i] = straight((p >> 16) & 0xFF);
+            green[i] = straight((p >> 8) & 0xFF);
+            blue[i] = straight(p & 0xFF);
+            clear[i] = a < 128;
+            anyClear = anyClear || clear[i];
+        }
+    }
+
+    GifColorType colours[256] = {};
+    int mapSize = anyClear ? 255 : 256;
+    if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &mapSize, red.data(),
+                          green.data(), blue.data(), indices.data(), colours) != GIF_OK)
+        return false;
+    constexpr int kTransparentIndex = 255;
+    if (anyClear) {
+        for (size_t i = 0; i < count; ++i)
+            if (clear[i])
+                indices[i] = kTransparentIndex;
+    }
+
+    ColorMapObject* map = GifMakeMapObject(256, colours);
+    if (!map)
+        return false;
+    int error = 0;
+    out.clear();
+    GifFileType* gif = EGifOpen(&out, AppendToVector, &error);
+    if (!gif) {
+        GifFreeMapObject(map);
+        return false;
+    }
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
+    if (ok && anyClear) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.UserInputFlag = false;
+        gcb.DelayTime = 0;
+        gcb.TransparentColor = kTransparentIndex;
+        GifByteType extension[4];
+        EGifGCBToExtension(&gcb, extension);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < height; ++y)
+        ok = EGifPutLine(gif, indices.data() + static_cast<size_t>(y) * width, width) == GIF_OK;
+    ok = (EGifCloseFile(gif, &error) == GIF_OK) && ok;
+    GifFreeMapObject(map);
+    return ok;
+}
+
+bool EndsWithGif(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".gif";
+}
+
+} // namespace
+
+cairo_surface_t* DecodeStill(const std::string& utf8Path)
+{
+    if (!IsDecodableFormat(utf8Path))
+        return nullptr;
+    GError* error = nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(utf8Path.c_str(), &error);
+    if (error)
+        g_error_free(error);
+    if (!pixbuf)
+        return nullptr;
+    cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf);
+    g_object_unref(pixbuf);
+    return surface;
+}
+
+bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)
+{
+    if (!EndsWithGif(utf8Path))
+        return false;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(utf8Path.c_str(), &error);
+    if (!gif)
+        return false;
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
+    bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 1 && width > 0 && height > 0 && width <= kMaxSide &&
+              height <= kMaxSide &&
+              static_cast<uint64_t>(width) * height * 4 * gif->ImageCount <= kMaxAnimationBytes;
+
+    std::vector<uint32_t> canvas(ok ? static_cast<size_t>(width) * height : 0, 0u);
+    std::vector<uint32_t> saved;
+    for (int i = 0; ok && i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        const GifImageDesc& desc = image.ImageDesc;
+        GraphicsControlBlock gcb{};
+        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            saved = canvas;
+        for (int y = 0; map && image.RasterBits && y < desc.Height; ++y) {
+            const int cy = desc.Top + y;
+            if (cy < 0 || cy >= height)
+                continue;
+            for (int x = 0; x < desc.Width; ++x) {
+                const int cx = desc.Left + x;
+                const int index = image.RasterBits[static_cast<size_t>(y) * desc.Width + x];
+                if (cx < 0 || cx >= width || index == gcb.TransparentColor || index >= map->ColorCount)
+                    continue;
+                const GifColorType& c = map->Colors[index];
+                canvas[static_cast<size_t>(cy) * width + cx] = Premultiply(255, c.Red, c.Green, c.Blue);
+            }
+        }
+
+        cairo_surface_t* frame = NewSurface(width, height);
+        if (!frame) {
+            ok = false;
+            break;
+        }
+        cairo_surface_flush(frame);
+        unsigned char* data = cairo_image_surface_get_data(frame);
+        const int stride = cairo_image_surface_get_stride(frame);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(data + static_cast<size_t>(y) * stride, &canvas[static_cast<size_t>(y) * width],
+                        static_cast<size_t>(width) * 4);
+        cairo_surface_mark_dirty(frame);
+        out.frames.push_back(frame);
+        out.delays.push_back(static_cast<uint32_t>(std::max(gcb.DelayTime, 0)) * 10u);
+
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y)
+                for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x)
+                    canvas[static_cast<size_t>(y) * width + x] = 0;
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = saved;
+        }
+    }
+    DGifCloseFile(gif, &error);
+    if (!ok) {
+        for (cairo_surface_t* frame : out.frames)
+            cairo_surface_destroy(frame);
+        out.frames.clear();
+        out.delays.clear();
+    }
+    return ok;
+}
+
+bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>& out)
+{
+    if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    switch (encoder) {
+    case Encoder::JPEG:
+        return EncodeWithPixbuf(image, "jpeg", false, out);
+    case Encoder::BMP:
+        return EncodeWithPixbuf(image, "bmp", false, out);
+    case Encoder::TIFF:
+        return EncodeWithPixbuf(image, "tiff", true, out);
+    case Encoder::GIF:
+        return EncodeGif(image, out);
+    case Encoder::PNG:
+    default:
+        return EncodeWithPixbuf(image, "png", true, out);
+    }
+}
+
+bool WriteFileAtomically(const std::string& utf8Path, const std::vector<unsigned char>& bytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(utf8Path);
+    if (target.filename().empty())
+        return false;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return false;
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool ok = fchmod(fd, 0666 & ~mask) == 0;
+    size_t written = 0;
+    while (ok && written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    ok = ok && std::rename(pattern.c_str(), utf8Path.c_str()) == 0;
+    if (!ok) {
+        unlink(pattern.c_str());
+        return false;
+    }
+    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+cairo_surface_t* CopySurface(cairo_surface_t* image)
+{
+    if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    cairo_surface_t* copy = NewSurface(width, height);
+    if (!copy)
+        return nullptr;
+    cairo_t* cr = cairo_create(copy);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(copy);
+    return copy;
+}
+
+} // namespace KXImageCodecs

@@ -1,0 +1,39 @@
+// The codec layer under KXImage: gdk-pixbuf for decoding and for the PNG,
+// JPEG, BMP and TIFF encoders, giflib for animated GIF frames and for
+// writing GIF, and the atomic file write that every encoder ends with.
+// Surfaces here are Cairo ARGB32 image surfaces.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace KXImageCodecs {
+
+// A decoded still picture, or null when the file is unreadable or not one
+// of PNG, JPEG, GIF, BMP, TIFF and ICO.
+cairo_surface_t* DecodeStill(const std::string& utf8Path);
+
+struct AnimatedFrames {
+    std::vector<cairo_surface_t*> frames;
+    // Milliseconds.
+    std::vector<uint32_t> delays;
+};
+// True only for a GIF of two frames or more, each frame composited over
+// the ones before as the file's disposal methods ask.
+bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out);
+
+enum class Encoder { PNG, JPEG, BMP, TIFF, GIF };
+bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>& out);
+
+// Writes to a temporary file in the same folder, flushes it, renames it
+// over the target and flushes the folder: a failure leaves an existing file
+// as it was.
+bool WriteFileAtomically(const std::string& utf8Path, const std::vector<unsigned char>& bytes);
+
+// An ARGB32 copy of a surface, or null.
+cairo_surface_t* CopySurface(cairo_surface_t* image);
+
+} // namespace KXImageCodecs

@@ -1,0 +1,181 @@
+// KXImage: one picture as a Cairo ARGB32 image surface (premultiplied,
+// native-endian, rows top first, 4 x width bytes a row), and for animated
+// GIF files the list of its frames with their delays. Pictures are decoded
+// with gdk-pixbuf (PNG, JPEG, GIF, BMP, TIFF, ICO) and animated GIFs with
+// giflib; saving picks an encoder by a 16-byte identifier.
+//
+// KXBitmap is an image whose pixels the object owns, so that a context can
+// draw into them; it adds whole-image pixel locking.
+#pragma once
+
+#include "drawing/RectF.h"
+#include "foundation/WinTypes.h"
+
+#include <cairo.h>
+
+#include <string>
+#include <vector>
+
+// Encoder identifiers: thirteen zero bytes and three letters, compared byte
+// for byte. Any 16-byte class identifier can be passed where one is taken.
+extern const BYTE CLSID_ImageBMP[16];
+extern const BYTE CLSID_ImageGIF[16];
+extern const BYTE CLSID_ImageJPG[16];
+extern const BYTE CLSID_ImagePNG[16];
+extern const BYTE CLSID_ImageTIF[16];
+
+// The frame-delay property: one 32-bit value per frame, in hundredths of a
+// second.
+constexpr ULONG PropertyTagFrameDelay = 0x5100;
+
+struct KXPropertyItem {
+    ULONG id = 0;
+    ULONG length = 0;
+    WORD type = 0;
+    // Filled by GetPropertyItem with new uint32_t[]; the caller deletes it.
+    void* value = nullptr;
+};
+
+struct KXBitmapData {
+    UINT Width = 0;
+    UINT Height = 0;
+    INT Stride = 0;
+    INT PixelFormat = 0;
+    void* Scan0 = nullptr;
+    UINT_PTR Reserved = 0;
+};
+
+struct KXRect {
+    INT X = 0;
+    INT Y = 0;
+    INT Width = 0;
+    INT Height = 0;
+};
+
+using eKXUnit = int32_t;
+using KXPixelFormat = int32_t;
+class IStream;
+struct KXEncoderParameters;
+struct KXColorPalette;
+
+class KXImage {
+public:
+    KXImage();
+    // Loads the file; with ownsFile the file is deleted when the image is,
+    // whether or not it could be decoded. The path is UTF-16.
+    KXImage(LPCWSTR path, bool ownsFile);
+    KXImage(const KXImage&) = delete;
+    KXImage& operator=(const KXImage&) = delete;
+    // Null when the file gives no picture.
+    static KXImage* FromFile(LPCWSTR path);
+
+    virtual ~KXImage();
+    virtual HRESULT Save(LPCWSTR path, const void* encoderClsid);
+    virtual HRESULT Save(IStream* stream, const void* encoderClsid);
+    virtual HRESULT Save(IStream* stream, const void* encoderClsid, const KXEncoderParameters* parameters);
+    virtual HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters);
+    virtual HRESULT SaveAdd(const KXEncoderParameters* parameters);
+    virtual UINT GetWidth() const;
+    virtual UINT GetHeight() const;
+    virtual float GetHorizontalResolution() const;
+    virtual HRESULT GetBounds(RectF* rect, eKXUnit* unit);
+    virtual KXPixelFormat GetPixelFormat() const;
+    virtual UINT GetFrameDimensionsCount() const;
+    virtual HRESULT GetFrameDimensionsList(void* dimensionIDs, UINT count);
+    virtual UINT GetFrameCount(const void* dimensionID) const;
+    virtual HRESULT SelectActiveFrame(const void* dimensionID, UINT frameIndex);
+    virtual UINT GetPropertyItemSize(ULONG propertyID) const;
+    virtual HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item);
+    virtual HRESULT RotateFlip(int32_t type);
+    virtual HRESULT GetRawFormat(void* format);
+    virtual int GetPaletteSize() const;
+    virtual HRESULT GetPalette(KXColorPalette* palette, int size);
+    virtual KXImage* Clone() const;
+    // The current picture (the current frame of an animation); owned by the
+    // image.
+    virtual cairo_surface_t* GetRawImage() const;
+
+    operator cairo_surface_t*() const { return GetRawImage(); }
+
+protected:
+    // Takes over the reference.
+    void SetSingleImage(cairo_surface_t* image);
+
+    cairo_surface_t* m_image = nullptr;
+    int32_t m_currentFrame = 0;
+    int32_t m_frameCount = 1;
+    // Milliseconds, one per frame.
+    std::vector<uint32_t> m_frameDelays;
+    std::vector<cairo_surface_t*> m_frames;
+    std::string m_ownedFile;
+
+private:
+    void Load(const std::string& utf8Path);
+    bool LoadAnimatedGif(const std::string& utf8Path);
+};
+
+class KXBitmap : public KXImage {
+public:
+    KXBitmap(INT width, INT height);
+    KXBitmap(INT width, INT height, KXPixelFormat format);
+    // Decoded as by KXImage; such a bitmap has no pixel memory of its own.
+    explicit KXBitmap(LPCWSTR path);
+    // Copies of the picture.
+    explicit KXBitmap(cairo_surface_t* image);
+    explicit KXBitmap(const KXImage* image);
+
+    static KXBitmap* FromFile(LPCWSTR path);
+
+    using KXImage::Save;
+    HRESULT Save(IStream* stream, const void* encoderClsid) override;
+    HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters) override;
+    HRESULT SaveAdd(const KXEncoderParameters* parameters) override;
+    float GetHorizontalResolution() const override;
+    HRESULT GetBounds(RectF* rect, eKXUnit* unit) override;
+    KXPixelFormat GetPixelFormat() const override;
+    UINT GetFrameDimensionsCount() const override;
+    HRESULT GetFrameDimensionsList(void* dimensionIDs, UINT count) override;
+    UINT GetFrameCount(const void* dimensionID) const override;
+    HRESULT SelectActiveFrame(const void* dimensionID, UINT frameIndex) override;
+    UINT GetPropertyItemSize(ULONG propertyID) const override;
+    HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item) override;
+    HRESULT RotateFlip(int32_t type) override;
+    HRESULT GetRawFormat(void* format) override;
+    int GetPaletteSize() const override;
+    HRESULT GetPalette(KXColorPalette* palette, int size) override;
+    KXImage* Clone() const override;
+
+    virtual HRESULT GetPixel(INT x, INT y, uint32_t* color);
+    virtual HRESULT SetPixel(INT x, INT y, uint32_t color);
+    virtual HRESULT LockBits(const KXRect* rect, UINT flags, KXPixelFormat format, KXBitmapData* data);
+    virtual HRESULT UnlockBits(KXBitmapData* data);
+    virtual HRESULT SetPalette(const KXColorPalette* palette);
+    // The pixel memory, or null for a bitmap decoded from a file.
+    virtual void* GetRawMem() const;
+
+private:
+    void InitializeWithImage(cairo_surface_t* image);
+
+    unsigned char* m_pixels = nullptr;
+};
+
+class KXColorMatrix {
+public:
+    KXColorMatrix() = default;
+    virtual ~KXColorMatrix() = default;
+    float* GetRawMatrix() { return m_matrix; }
+
+private:
+    float m_matrix[25] = {};
+};
+
+// Accepted for the image-drawing interface; nothing here changes drawing.
+class KXImageAttributes {
+public:
+    virtual ~KXImageAttributes() = default;
+    virtual HRESULT SetColorKey(uint32_t low, uint32_t high);
+    virtual HRESULT SetColorMatrix(const KXColorMatrix* matrix);
+};
+
+// UTF-16 to UTF-8 for the file system; unpaired surrogates become U+FFFD.
+std::string KXPathToUTF8(LPCWSTR path);

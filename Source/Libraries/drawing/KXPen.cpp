@@ -1,0 +1,184 @@
+// Pens and custom line caps.
+#include "drawing/KXPen.h"
+
+#include "drawing/KXGraphicsPath.h"
+
+KXCustomLineCap::KXCustomLineCap(KXGraphicsPath* fillPath, KXGraphicsPath* strokePath, eKXLineCap baseCap,
+                                 eKXLineCap strokeCap, float baseInset)
+{
+    m_cap.fillPath = fillPath;
+    m_cap.strokePath = strokePath;
+    m_cap.baseCap = baseCap;
+    m_cap.strokeCap = strokeCap;
+    m_cap.baseInset = baseInset;
+}
+
+HRESULT KXCustomLineCap::SetWidthScale(float scale)
+{
+    m_cap.widthScale = scale;
+    return S_OK;
+}
+
+float KXCustomLineCap::GetWidthScale() const
+{
+    return m_cap.widthScale;
+}
+
+_KXCustomLineCap* KXCustomLineCap::GetRawCap()
+{
+    return &m_cap;
+}
+
+KXCustomLineCap* CreateLineCap(eKXLineCap cap)
+{
+    // The shape is handed over as the stroke path but not kept: drawing uses
+    // only the base cap and the width scale.
+    KXGraphicsPath shape;
+    float widthScale = 1.25f;
+    switch (cap) {
+    case LineCapSquareAnchor:
+        shape.AddRectangle(RectF(-0.5f, -0.5f, 1.0f, 1.0f));
+        break;
+    case LineCapRoundAnchor:
+        shape.AddEllipse(-0.5f, -0.5f, 1.0f, 1.0f);
+        break;
+    case LineCapDiamondAnchor: {
+        const PointF diamond[] = {{0.0f, -0.5f}, {-0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 0.0f}};
+        shape.AddPolygon(diamond, 4);
+        break;
+    }
+    case LineCapArrowAnchor: {
+        const PointF arrow[] = {{-0.5f, -0.5f}, {0.0f, 0.5f}, {0.5f, -0.5f}};
+        shape.AddPolygon(arrow, 3);
+        widthScale = 1.0f;
+        break;
+    }
+    default:
+        return nullptr;
+    }
+    KXCustomLineCap* result = new KXCustomLineCap(nullptr, nullptr, cap);
+    result->SetWidthScale(widthScale);
+    return result;
+}
+
+KXPen::KXPen(const Color& color, float width, bool highlighter) : m_pen(new _KXPen)
+{
+    m_pen->flags = KXPEN_COLOR | KXPEN_WIDTH | KXPEN_HIGHLIGHTER;
+    m_pen->color = color;
+    m_pen->width = width;
+    m_pen->highlighter = highlighter ? 1 : 0;
+    m_pen->brush = new KXSolidBrush(color);
+}
+
+KXPen::KXPen(const KXBrush* brush, float width, bool highlighter) : m_pen(new _KXPen)
+{
+    m_pen->brush = brush ? brush->Clone() : new KXSolidBrush(Color(0u));
+    m_pen->flags = KXPEN_BRUSH | KXPEN_WIDTH | KXPEN_HIGHLIGHTER;
+    m_pen->width = width;
+    m_pen->highlighter = highlighter ? 1 : 0;
+}
+
+KXPen::~KXPen()
+{
+    delete m_pen->brush;
+    delete m_pen;
+}
+
+KXBrush* KXPen::GetBrush() const
+{
+    return m_pen->brush;
+}
+
+HRESULT KXPen::SetBrush(const KXBrush* brush)
+{
+    if (!brush)
+        return E_INVALIDARG;
+    if (!m_pen->brush || brush == m_pen->brush)
+        return S_OK;
+    // Clone first: the new brush may belong to the old one's owner chain.
+    KXBrush* copy = brush->Clone();
+    delete m_pen->brush;
+    m_pen->brush = copy;
+    m_pen->flags |= KXPEN_BRUSH;
+    return S_OK;
+}
+
+HRESULT KXPen::SetColor(const Color& color)
+{
+    m_pen->flags |= KXPEN_COLOR;
+    m_pen->color = color;
+    delete m_pen->brush;
+    m_pen->brush = new KXSolidBrush(color);
+    return S_OK;
+}
+
+HRESULT KXPen::SetHighlighter(bool highlighter)
+{
+    m_pen->flags |= KXPEN_HIGHLIGHTER;
+    m_pen->highlighter = highlighter ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT KXPen::SetDashStyle(eKXDashStyle style)
+{
+    m_pen->flags |= KXPEN_DASH_STYLE;
+    m_pen->dashStyle = style;
+    return S_OK;
+}
+
+HRESULT KXPen::SetStartCap(eKXLineCap cap)
+{
+    if (cap < 0 || cap > LineCapRound)
+        return E_INVALIDARG;
+    m_pen->startCap = cap;
+    m_pen->flags |= KXPEN_START_CAP;
+    return SetCustomStartCap(nullptr);
+}
+
+HRESULT KXPen::SetEndCap(eKXLineCap cap)
+{
+    if (cap < 0 || cap > LineCapRound)
+        return E_INVALIDARG;
+    m_pen->endCap = cap;
+    m_pen->flags |= KXPEN_END_CAP;
+    return SetCustomEndCap(nullptr);
+}
+
+eKXLineJoin KXPen::GetLineJoin() const
+{
+    return m_pen->lineJoin;
+}
+
+HRESULT KXPen::SetLineJoin(eKXLineJoin join)
+{
+    m_pen->flags |= KXPEN_LINE_JOIN;
+    m_pen->lineJoin = join;
+    return S_OK;
+}
+
+HRESULT KXPen::SetMiterLimit(float limit)
+{
+    m_pen->flags |= KXPEN_MITER_LIMIT;
+    m_pen->miterLimit = limit;
+    return S_OK;
+}
+
+HRESULT KXPen::SetCustomStartCap(const KXCustomLineCap* cap)
+{
+    m_pen->customStartCap = cap;
+    if (cap)
+        m_pen->flags |= KXPEN_CUSTOM_START_CAP;
+    else
+        m_pen->flags &= ~static_cast<uint32_t>(KXPEN_CUSTOM_START_CAP);
+    return S_OK;
+}
+
+HRESULT KXPen::SetCustomEndCap(const KXCustomLineCap* cap)
+{
+    m_pen->customEndCap = cap;
+    if (cap)
+        m_pen->flags |= KXPEN_CUSTOM_END_CAP;
+    else
+        m_pen->flags &= ~static_cast<uint32_t>(KXPEN_CUSTOM_END_CAP);
+    return S_OK;
+}

@@ -1,0 +1,143 @@
+#include "drawing/KXImage.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(KXBitmap, NewBitmapIsZeroedMemory)
+{
+    KXBitmap bitmap(10, 20);
+    EXPECT_EQ(bitmap.GetWidth(), 10u);
+    EXPECT_EQ(bitmap.GetHeight(), 20u);
+    const unsigned char* bytes = static_cast<const unsigned char*>(bitmap.GetRawMem());
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_data(bitmap.GetRawImage()), bytes);
+    EXPECT_EQ(cairo_image_surface_get_stride(bitmap.GetRawImage()), 40);
+    for (int i = 0; i < 800; ++i)
+        ASSERT_EQ(bytes[i], 0) << i;
+}
+
+TEST(KXBitmap, DrawingIntoTheContextChangesThePixels)
+{
+    KXBitmap bitmap(4, 4);
+    cairo_t* cr = cairo_create(bitmap.GetRawImage());
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 2, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(bitmap.GetRawImage());
+    const uint32_t* pixels = static_cast<const uint32_t*>(bitmap.GetRawMem());
+    EXPECT_EQ(pixels[0], 0xFFFF0000u);
+    EXPECT_EQ(pixels[1], 0xFFFF0000u);
+    EXPECT_EQ(pixels[2], 0u);
+    EXPECT_EQ(pixels[4], 0u);
+}
+
+TEST(KXBitmap, LockOnlyTheWholeImage)
+{
+    KXBitmap bitmap(10, 20);
+    static_cast<uint32_t*>(bitmap.GetRawMem())[0] = 0xFF123456u;
+    cairo_surface_mark_dirty(bitmap.GetRawImage());
+    KXBitmapData data;
+    const KXRect part{0, 0, 5, 20};
+    EXPECT_EQ(bitmap.LockBits(&part, 0, 0, &data), E_NOTIMPL);
+    const KXRect whole{7, -3, 10, 20};
+    EXPECT_EQ(bitmap.LockBits(nullptr, 0, 0, &data), E_INVALIDARG);
+    EXPECT_EQ(bitmap.LockBits(&whole, 0, 0, nullptr), E_INVALIDARG);
+    ASSERT_EQ(bitmap.LockBits(&whole, 0, 0, &data), S_OK);
+    EXPECT_EQ(data.Width, 10u);
+    EXPECT_EQ(data.Height, 20u);
+    EXPECT_EQ(data.Stride, 40);
+    ASSERT_NE(data.Scan0, nullptr);
+    EXPECT_NE(data.Scan0, bitmap.GetRawMem());
+    uint32_t* locked = static_cast<uint32_t*>(data.Scan0);
+    EXPECT_EQ(locked[0], 0xFF123456u);
+    locked[1] = 0xFF00FF00u;
+
+    KXBitmapData wrong = data;
+    wrong.Width = 9;
+    EXPECT_EQ(bitmap.UnlockBits(&wrong), E_NOTIMPL);
+    EXPECT_EQ(bitmap.UnlockBits(nullptr), E_INVALIDARG);
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    EXPECT_EQ(bitmap.GetRawMem(), data.Scan0);
+    EXPECT_EQ(cairo_image_surface_get_data(bitmap.GetRawImage()), data.Scan0);
+    // Unlocking the same buffer again changes nothing.
+    EXPECT_EQ(bitmap.UnlockBits(&data), S_OK);
+
+    cairo_t* cr = cairo_create(bitmap.GetRawImage());
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 2, 0, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(bitmap.GetRawImage());
+    EXPECT_EQ(locked[1], 0xFF00FF00u);
+    EXPECT_EQ(locked[2], 0xFF0000FFu);
+}
+
+TEST(KXBitmap, CopiesOfPictures)
+{
+    KXBitmap original(3, 2);
+    static_cast<uint32_t*>(original.GetRawMem())[5] = 0xFFABCDEFu;
+    cairo_surface_mark_dirty(original.GetRawImage());
+
+    KXBitmap fromImage(&original);
+    ASSERT_NE(fromImage.GetRawMem(), nullptr);
+    EXPECT_NE(fromImage.GetRawMem(), original.GetRawMem());
+    EXPECT_EQ(static_cast<uint32_t*>(fromImage.GetRawMem())[5], 0xFFABCDEFu);
+
+    KXBitmap fromSurface(original.GetRawImage());
+    EXPECT_EQ(static_cast<uint32_t*>(fromSurface.GetRawMem())[5], 0xFFABCDEFu);
+
+    std::unique_ptr<KXImage> clone(original.Clone());
+    EXPECT_EQ(clone->GetWidth(), 3u);
+    EXPECT_EQ(static_cast<uint32_t*>(static_cast<KXBitmap*>(clone.get())->GetRawMem())[5], 0xFFABCDEFu);
+}
+
+TEST(KXBitmap, FixedAnswers)
+{
+    KXBitmap bitmap(2, 2);
+    int dummy = 0;
+    uint32_t colour = 0;
+    KXPropertyItem item;
+    RectF bounds;
+    eKXUnit unit = 0;
+    struct Case { HRESULT actual, expected; };
+    const Case cases[] = {
+        {bitmap.GetPixel(0, 0, nullptr), E_INVALIDARG},
+        {bitmap.GetPixel(0, 0, &colour), E_FAIL},
+        {bitmap.SetPixel(0, 0, 0), E_FAIL},
+        {bitmap.RotateFlip(0), E_FAIL},
+        {bitmap.SaveAdd(nullptr), E_FAIL},
+        {bitmap.SaveAdd(nullptr, nullptr), E_INVALIDARG},
+        {bitmap.SelectActiveFrame(nullptr, 0), E_INVALIDARG},
+        {bitmap.SelectActiveFrame(&dummy, 0), E_FAIL},
+        {bitmap.GetPropertyItem(PropertyTagFrameDelay, 4, nullptr), E_INVALIDARG},
+        {bitmap.GetPropertyItem(PropertyTagFrameDelay, 4, &item), E_FAIL},
+        {bitmap.GetBounds(&bounds, &unit), E_FAIL},
+        {bitmap.GetBounds(nullptr, &unit), E_INVALIDARG},
+        {bitmap.GetRawFormat(&dummy), E_FAIL},
+        {bitmap.SetPalette(nullptr), E_INVALIDARG},
+        {bitmap.Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG), E_INVALIDARG},
+        {bitmap.Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG, nullptr), E_NOTIMPL},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
+        EXPECT_EQ(cases[i].actual, cases[i].expected) << i;
+    EXPECT_EQ(bitmap.GetFrameCount(&dummy), 0u);
+    EXPECT_EQ(bitmap.GetFrameCount(nullptr), 0x80070057u);
+    EXPECT_EQ(bitmap.GetFrameDimensionsCount(), 0u);
+    EXPECT_EQ(bitmap.GetPropertyItemSize(PropertyTagFrameDelay), 0u);
+    EXPECT_EQ(KXBitmap::FromFile(u"/nonexistent.png"), nullptr);
+}
+
+TEST(KXBitmap, EncoderIdentifiers)
+{
+    const BYTE* ids[] = {CLSID_ImageBMP, CLSID_ImageGIF, CLSID_ImageJPG, CLSID_ImagePNG, CLSID_ImageTIF};
+    const char* letters[] = {"BMP", "GIF", "JPG", "PHG", "TIF"};
+    for (int k = 0; k < 5; ++k) {
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(ids[k][i], 0);
+        EXPECT_EQ(ids[k][13], letters[k][0]);
+        EXPECT_EQ(ids[k][14], letters[k][1]);
+        EXPECT_EQ(ids[k][15], letters[k][2]);
+    }
+}

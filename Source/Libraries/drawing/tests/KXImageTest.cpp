@@ -1,0 +1,439 @@
+#include "drawing/KXImage.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::u16string Utf16(const std::string& s)
+{
+    // Test paths: ASCII plus the one non-ASCII name written out below.
+    std::u16string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<char16_t>(c);
+        } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+            out += static_cast<char16_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A width x height picture: red on the left half, blue on the right, and a
+// transparent top-left pixel.
+GdkPixbuf* TestPixbuf(int width, int height, bool alpha)
+{
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, width, height);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            guchar* p = pixels + y * gdk_pixbuf_get_rowstride(pixbuf) + x * channels;
+            const bool left = x < width / 2;
+            p[0] = left ? 255 : 0;
+            p[1] = 0;
+            p[2] = left ? 0 : 255;
+            if (alpha)
+                p[3] = (x == 0 && y == 0) ? 0 : 255;
+        }
+    }
+    return pixbuf;
+}
+
+struct Frame {
+    int delay;   // hundredths of a second
+    int x, y;    // the one pixel this frame paints
+    int disposal;
+};
+
+// A GIF of 8 x 6 pixels, one image a frame, written with giflib.
+bool WriteGif(const std::string& path, const std::vector<Frame>& frames)
+{
+    GifColorType colours[4] = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {255, 255, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    if (!gif)
+        return false;
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, 8, 6, 2, 0, map) == GIF_OK;
+    if (frames.size() > 1) {
+        unsigned char loop[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+        unsigned char count[] = {1, 0, 0};
+        ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+             EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_OK &&
+             EGifPutExtensionBlock(gif, sizeof count, count) == GIF_OK && EGifPutExtensionTrailer(gif) == GIF_OK;
+    }
+    for (size_t i = 0; ok && i < frames.size(); ++i) {
+        GraphicsControlBlock gcb{};
+        gcb.DisposalMode = frames[i].disposal;
+        gcb.DelayTime = frames[i].delay;
+        gcb.TransparentColor = i == 0 ? NO_TRANSPARENT_COLOR : 0;
+        GifByteType extension[4];
+        EGifGCBToExtension(&gcb, extension);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+        ok = ok && EGifPutImageDesc(gif, 0, 0, 8, 6, false, nullptr) == GIF_OK;
+        for (int y = 0; ok && y < 6; ++y) {
+            GifPixelType row[8];
+            for (int x = 0; x < 8; ++x) {
+                // The first frame is white; later frames are transparent but
+                // for their own pixel.
+                row[x] = i == 0 ? 3 : 0;
+                if (x == frames[i].x && y == frames[i].y)
+                    row[x] = static_cast<GifPixelType>(1 + i % 2);
+            }
+            ok = EGifPutLine(gif, row, 8) == GIF_OK;
+        }
+    }
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    return ok;
+}
+
+uint32_t PixelAt(cairo_surface_t* s, int x, int y)
+{
+    cairo_surface_flush(s);
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+}
+
+std::string FileType(const std::string& path)
+{
+    const std::string command = "file -b '" + path + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return std::string();
+    std::string out;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    pclose(pipe);
+    return out;
+}
+
+bool HaveFileTool()
+{
+    return std::system("command -v file >/dev/null 2>&1") == 0;
+}
+
+class KXImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kximage-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    std::string Path(const std::string& name) const { return (fs::path(m_dir) / name).string(); }
+
+    std::string SaveWithPixbuf(const std::string& name, const char* type, bool alpha)
+    {
+        GdkPixbuf* pixbuf = TestPixbuf(6, 4, alpha);
+        GError* error = nullptr;
+        const std::string path = Path(name);
+        const gboolean ok = gdk_pixbuf_save(pixbuf, path.c_str(), type, &error, nullptr);
+        if (error)
+            g_error_free(error);
+        g_object_unref(pixbuf);
+        EXPECT_TRUE(ok) << type;
+        return path;
+    }
+
+    static std::unique_ptr<KXImage> Load(const std::string& path)
+    {
+        return std::unique_ptr<KXImage>(KXImage::FromFile(Utf16(path).c_str()));
+    }
+
+    std::string m_dir;
+};
+
+} // namespace
+
+TEST_F(KXImageTest, EveryPictureFormatLoads)
+{
+    struct Case { const char* name; const char* type; bool alpha; bool exactColours; };
+    const Case cases[] = {
+        {"picture.png", "png", true, true},     {"picture.jpg", "jpeg", false, false},
+        {"picture.JPEG", "jpeg", false, false}, {"picture.bmp", "bmp", false, true},
+        {"picture.tif", "tiff", true, true},    {"picture.ico", "ico", true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = SaveWithPixbuf(c.name, c.type, c.alpha);
+        std::unique_ptr<KXImage> image = Load(path);
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->GetWidth(), 6u) << c.name;
+        EXPECT_EQ(image->GetHeight(), 4u) << c.name;
+        EXPECT_EQ(image->GetFrameCount(nullptr), 1u);
+        ASSERT_EQ(cairo_image_surface_get_format(image->GetRawImage()), CAIRO_FORMAT_ARGB32);
+        // Rows top first: the top-right pixel is blue, the bottom-left red.
+        const uint32_t topRight = PixelAt(image->GetRawImage(), 5, 0);
+        const uint32_t bottomLeft = PixelAt(image->GetRawImage(), 0, 3);
+        if (c.exactColours) {
+            EXPECT_EQ(topRight, 0xFF0000FFu) << c.name;
+            EXPECT_EQ(bottomLeft, 0xFFFF0000u) << c.name;
+        } else {
+            EXPECT_GT(topRight & 0xFF, 200u) << c.name;
+            EXPECT_GT((bottomLeft >> 16) & 0xFF, 200u) << c.name;
+        }
+        if (c.alpha && c.exactColours) {
+            EXPECT_EQ(PixelAt(image->GetRawImage(), 0, 0), 0u) << c.name;
+        }
+    }
+}
+
+TEST_F(KXImageTest, StillGifLoadsAsOneFrame)
+{
+    const std::string path = Path("still.GIF");
+    ASSERT_TRUE(WriteGif(path, {{0, 2, 1, 0}}));
+    std::unique_ptr<KXImage> image = Load(path);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetFrameCount(nullptr), 1u);
+    EXPECT_EQ(image->GetWidth(), 8u);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 2, 1), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(image->GetPropertyItemSize(PropertyTagFrameDelay), 1u);
+    KXPropertyItem item;
+    EXPECT_EQ(image->GetPropertyItem(PropertyTagFrameDelay, 4, &item), E_NOTIMPL);
+    EXPECT_EQ(image->SelectActiveFrame(nullptr, 0), E_INVALIDARG);
+}
+
+TEST_F(KXImageTest, TwelveFrameGifReportsFramesAndDelays)
+{
+    std::vector<Frame> frames;
+    for (int i = 0; i < 12; ++i)
+        frames.push_back({(i + 1) * 5, i % 8, i / 8, 1});
+    const std::string path = Path("anim.GiF");
+    ASSERT_TRUE(WriteGif(path, frames));
+
+    std::unique_ptr<KXImage> image = Load(path);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetFrameCount(nullptr), 12u);
+    EXPECT_EQ(image->GetPropertyItemSize(PropertyTagFrameDelay), 12u);
+    KXPropertyItem item;
+    ASSERT_EQ(image->GetPropertyItem(PropertyTagFrameDelay, 48, &item), S_OK);
+    EXPECT_EQ(item.id, PropertyTagFrameDelay);
+    EXPECT_EQ(item.length, 48u);
+    const uint32_t* delays = static_cast<const uint32_t*>(item.value);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(delays[i], static_cast<uint32_t>((i + 1) * 5)) << i;
+    delete[] static_cast<uint32_t*>(item.value);
+    EXPECT_EQ(image->GetPropertyItem(0x1234, 4, &item), E_NOTIMPL);
+    EXPECT_EQ(image->GetPropertyItem(PropertyTagFrameDelay, 4, nullptr), E_INVALIDARG);
+
+    EXPECT_EQ(image->SelectActiveFrame(nullptr, 12), E_INVALIDARG);
+    EXPECT_EQ(image->SelectActiveFrame(nullptr, 11), S_OK);
+    EXPECT_EQ(image->GetWidth(), 8u);
+    EXPECT_EQ(image->GetHeight(), 6u);
+    // Frames are composited: the last one still shows the white first frame
+    // and every earlier frame's pixel.
+    cairo_surface_t* last = image->GetRawImage();
+    EXPECT_EQ(PixelAt(last, 7, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(last, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(last, 1, 0), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(last, 3, 1), 0xFF00FF00u);
+    ASSERT_EQ(image->SelectActiveFrame(nullptr, 0), S_OK);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 1, 0), 0xFFFFFFFFu);
+}
+
+TEST_F(KXImageTest, GifDisposalMethods)
+{
+    // Frame 1 restores to the background (transparent) after itself; frame 2
+    // restores to what was there before it.
+    const std::string path = Path("disposal.gif");
+    ASSERT_TRUE(WriteGif(path, {{10, 0, 0, 2}, {10, 1, 0, 3}, {10, 2, 0, 1}, {10, 3, 0, 1}}));
+    std::unique_ptr<KXImage> image = Load(path);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetFrameCount(nullptr), 4u);
+    image->SelectActiveFrame(nullptr, 1);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 5, 5), 0u);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 1, 0), 0xFF00FF00u);
+    image->SelectActiveFrame(nullptr, 3);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 1, 0), 0u);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 2, 0), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(image->GetRawImage(), 3, 0), 0xFF00FF00u);
+}
+
+TEST_F(KXImageTest, ExtensionThatLiesStillLoads)
+{
+    const std::string jpeg = SaveWithPixbuf("photo.jpg", "jpeg", false);
+    const std::string renamed = Path("photo.png");
+    fs::rename(jpeg, renamed);
+    std::unique_ptr<KXImage> image = Load(renamed);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 6u);
+}
+
+TEST_F(KXImageTest, UndecodableFilesFailCleanly)
+{
+    const std::string garbage = Path("garbage.png");
+    std::ofstream(garbage) << "this is not a picture at all";
+    EXPECT_EQ(Load(garbage), nullptr);
+    EXPECT_EQ(Load(Path("missing.png")), nullptr);
+
+    const std::string truncated = Path("truncated.gif");
+    ASSERT_TRUE(WriteGif(truncated, {{10, 0, 0, 1}, {10, 1, 0, 1}}));
+    fs::resize_file(truncated, 20);
+    EXPECT_EQ(Load(truncated), nullptr);
+
+    // A picture format outside the supported set is refused.
+    const std::string xpm = Path("icon.png");
+    std::ofstream(xpm) << "/* XPM */\nstatic char * x[] = {\"1 1 1 1\", \"a c #FF0000\", \"a\"};\n";
+    EXPECT_EQ(Load(xpm), nullptr);
+
+    KXImage empty(Utf16(garbage).c_str(), false);
+    EXPECT_EQ(empty.GetWidth(), 0u);
+    EXPECT_EQ(empty.GetHeight(), 0u);
+    EXPECT_EQ(empty.GetRawImage(), nullptr);
+    EXPECT_EQ(empty.Save(Utf16(Path("out.png")).c_str(), CLSID_ImagePNG), E_FAIL);
+    EXPECT_FALSE(fs::exists(Path("out.png")));
+}
+
+TEST_F(KXImageTest, OwnedFileIsDeletedEvenWhenUndecodable)
+{
+    const std::string garbage = Path("owned.bin");
+    std::ofstream(garbage) << "junk";
+    {
+        KXImage image(Utf16(garbage).c_str(), true);
+        EXPECT_EQ(image.GetRawImage(), nullptr);
+        EXPECT_TRUE(fs::exists(garbage));
+    }
+    EXPECT_FALSE(fs::exists(garbage));
+
+    const std::string png = SaveWithPixbuf("owned.png", "png", true);
+    {
+        KXImage image(Utf16(png).c_str(), false);
+        EXPECT_NE(image.GetRawImage(), nullptr);
+    }
+    EXPECT_TRUE(fs::exists(png));
+}
+
+TEST_F(KXImageTest, NonAsciiPathsWork)
+{
+    const std::string path = SaveWithPixbuf("t\xc3\xa4st.png", "png", true);
+    std::unique_ptr<KXImage> image = Load(path);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetWidth(), 6u);
+}
+
+TEST_F(KXImageTest, EachEncoderWritesItsFormat)
+{
+    std::unique_ptr<KXImage> source = Load(SaveWithPixbuf("source.png", "png", true));
+    ASSERT_NE(source, nullptr);
+    const bool haveFile = HaveFileTool();
+    struct Case { const BYTE* id; const char* name; const char* fileSays; const char* pixbufFormat; };
+    const BYTE unknown[16] = {1, 2, 3};
+    const Case cases[] = {
+        {CLSID_ImagePNG, "out.png", "PNG image", "png"},  {CLSID_ImageJPG, "out.jpg", "JPEG image", "jpeg"},
+        {CLSID_ImageBMP, "out.bmp", "bitmap", "bmp"},     {CLSID_ImageGIF, "out.gif", "GIF image", "gif"},
+        {CLSID_ImageTIF, "out.tif", "TIFF image", "tiff"}, {unknown, "unknown.dat", "PNG image", "png"},
+        {nullptr, "none.dat", "PNG image", "png"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(c.name);
+        ASSERT_EQ(source->Save(Utf16(path).c_str(), c.id), S_OK) << c.name;
+        if (haveFile) {
+            EXPECT_NE(FileType(path).find(c.fileSays), std::string::npos) << c.name << ": " << FileType(path);
+        }
+        GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), nullptr, nullptr);
+        ASSERT_NE(format, nullptr) << c.name;
+        gchar* formatName = gdk_pixbuf_format_get_name(format);
+        EXPECT_STREQ(formatName, c.pixbufFormat) << c.name;
+        g_free(formatName);
+
+        std::unique_ptr<KXImage> back(new KXImage(Utf16(path).c_str(), false));
+        ASSERT_NE(back->GetRawImage(), nullptr) << c.name;
+        EXPECT_EQ(back->GetWidth(), 6u);
+        EXPECT_EQ(back->GetHeight(), 4u);
+        const uint32_t topRight = PixelAt(back->GetRawImage(), 5, 0);
+        EXPECT_GT(topRight & 0xFF, 200u) << c.name;
+        EXPECT_LT((topRight >> 16) & 0xFF, 60u) << c.name;
+    }
+    if (!haveFile)
+        GTEST_SKIP() << "the file tool is not installed; checked with gdk-pixbuf only";
+}
+
+TEST_F(KXImageTest, TransparencySurvivesPngAndGif)
+{
+    std::unique_ptr<KXImage> source = Load(SaveWithPixbuf("alpha.png", "png", true));
+    ASSERT_NE(source, nullptr);
+    for (const BYTE* id : {CLSID_ImagePNG, CLSID_ImageGIF}) {
+        const std::string path = Path(id == CLSID_ImagePNG ? "a.png" : "a.gif");
+        ASSERT_EQ(source->Save(Utf16(path).c_str(), id), S_OK);
+        std::unique_ptr<KXImage> back = Load(path);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(PixelAt(back->GetRawImage(), 0, 0) >> 24, 0u) << path;
+        EXPECT_EQ(PixelAt(back->GetRawImage(), 1, 0) >> 24, 255u) << path;
+    }
+}
+
+TEST_F(KXImageTest, SavingReplacesAndFailsWithoutLeavingDebris)
+{
+    std::unique_ptr<KXImage> source = Load(SaveWithPixbuf("src.png", "png", true));
+    ASSERT_NE(source, nullptr);
+    const std::string target = Path("target.png");
+    std::ofstream(target) << "old contents";
+    ASSERT_EQ(source->Save(Utf16(target).c_str(), CLSID_ImagePNG), S_OK);
+    EXPECT_NE(Load(target), nullptr);
+
+    EXPECT_EQ(source->Save(Utf16(Path("no/such/folder/x.png")).c_str(), CLSID_ImagePNG), E_FAIL);
+    EXPECT_EQ(source->Save(static_cast<LPCWSTR>(nullptr), CLSID_ImagePNG), E_INVALIDARG);
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(m_dir)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2u);
+}
+
+TEST_F(KXImageTest, UnsupportedImageOperations)
+{
+    std::unique_ptr<KXImage> image = Load(SaveWithPixbuf("ops.png", "png", true));
+    ASSERT_NE(image, nullptr);
+    RectF bounds;
+    eKXUnit unit = 0;
+    int dummy = 0;
+    EXPECT_EQ(image->Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG), E_NOTIMPL);
+    EXPECT_EQ(image->Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG, nullptr), E_NOTIMPL);
+    EXPECT_EQ(image->SaveAdd(nullptr), E_INVALIDARG);
+    EXPECT_EQ(image->SaveAdd(image.get(), nullptr), E_INVALIDARG);
+    EXPECT_EQ(image->GetBounds(nullptr, &unit), E_INVALIDARG);
+    EXPECT_EQ(image->GetBounds(&bounds, &unit), E_NOTIMPL);
+    EXPECT_EQ(image->GetFrameDimensionsList(nullptr, 1), E_INVALIDARG);
+    EXPECT_EQ(image->GetFrameDimensionsList(&dummy, 1), E_NOTIMPL);
+    EXPECT_EQ(image->GetRawFormat(&dummy), E_NOTIMPL);
+    EXPECT_EQ(image->RotateFlip(1), E_NOTIMPL);
+    EXPECT_EQ(image->GetFrameDimensionsCount(), 1u);
+    EXPECT_EQ(image->GetHorizontalResolution(), 0.0f);
+    EXPECT_EQ(image->GetPixelFormat(), 0);
+    EXPECT_EQ(image->GetPaletteSize(), 0);
+    EXPECT_EQ(image->GetPropertyItemSize(0x1234), 0u);
+
+    std::unique_ptr<KXImage> clone(image->Clone());
+    EXPECT_NE(clone->GetRawImage(), image->GetRawImage());
+    EXPECT_EQ(PixelAt(clone->GetRawImage(), 5, 0), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(clone->GetRawImage(), 0, 0), 0u);
+
+    KXImageAttributes attributes;
+    KXColorMatrix matrix;
+    EXPECT_EQ(attributes.SetColorKey(0, 0), E_FAIL);
+    EXPECT_EQ(attributes.SetColorMatrix(nullptr), E_INVALIDARG);
+    EXPECT_EQ(attributes.SetColorMatrix(&matrix), E_FAIL);
+    EXPECT_NE(matrix.GetRawMatrix(), nullptr);
+}

@@ -1,0 +1,424 @@
+#include "foundation/PreferenceStore.h"
+
+#include "CoreFoundation/CFDictionary.h"
+#include "CoreFoundation/CFHolder.h"
+#include "CoreFoundation/CFNumber.h"
+#include "CoreFoundation/CFPreferences.h"
+#include "CoreFoundation/CFStringUTF8.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const WCHAR kDomain[] = u"com.example.PreferenceTest";
+
+std::u16string U(const CAtlString& text)
+{
+    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// Collects names the way a CAtlArray of strings does.
+struct NameList
+{
+    void Add(const CAtlString& name) { names.push_back(U(name)); }
+    std::vector<std::u16string> names;
+};
+
+class PreferenceStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/prefstore-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        m_root = pattern;
+        m_user = m_root + "/config";
+        m_machine = m_root + "/machine";
+        ::setenv("HOME", (m_root + "/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", m_user.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
+        ::setenv("VANTRICA_SYSTEM_PREFS", m_machine.c_str(), 1);
+        CFPreferencesResetPendingChanges();
+    }
+    void TearDown() override
+    {
+        CFPreferencesResetPendingChanges();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::string UserFile(const char* domain = "com.example.PreferenceTest") const
+    {
+        return m_user + "/" + domain + ".plist";
+    }
+    std::string MachineFile(const char* domain = "com.example.PreferenceTest") const
+    {
+        return m_machine + "/" + domain + ".plist";
+    }
+
+    INT ReadInt(LONG root, const WCHAR* path, const WCHAR* name, ULONG* status, const WCHAR* domain = kDomain)
+    {
+        return GetPreferenceInt(root, path, name, -1, status, domain);
+    }
+
+    std::string m_root, m_user, m_machine;
+};
+
+TEST_F(PreferenceStoreTest, SeparatorsAndOuterSeparatorsAddressTheSameKey)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"Software/Quarnholt./Gallery/", u"v", 17, kDomain));
+    for (const WCHAR* path : {u"Software\\Quarnholt.\\Gallery", u"\\Software\\Quarnholt.\\Gallery",
+                              u"Software/Quarnholt./Gallery", u"//Software\\Quarnholt./Gallery\\\\"}) {
+        ULONG status = 99;
+        EXPECT_EQ(17, ReadInt(1, path, u"v", &status)) << std::string(path, path + std::char_traits<char16_t>::length(path));
+        EXPECT_EQ(kPreferenceFound, status);
+    }
+}
+
+TEST_F(PreferenceStoreTest, NestedKeysAreNestedDictionariesInAValidPropertyList)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A\\B", u"x", 5, kDomain));
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A\\C", u"y", 6, kDomain));
+
+    const std::string text = ReadFile(UserFile());
+    CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(text, nullptr));
+    ASSERT_TRUE(parsed) << text;
+    auto key = [](const char* name) { return CFHolder<CFStringRef>(CFStringCreateFromUTF8(name)); };
+    CFTypeRef a = CFDictionaryGetValue(static_cast<CFDictionaryRef>(parsed.Get()), key("A").Get());
+    ASSERT_TRUE(IsADictionaryType(a)) << text;
+    CFTypeRef b = CFDictionaryGetValue(static_cast<CFDictionaryRef>(a), key("B").Get());
+    CFTypeRef c = CFDictionaryGetValue(static_cast<CFDictionaryRef>(a), key("C").Get());
+    ASSERT_TRUE(IsADictionaryType(b));
+    ASSERT_TRUE(IsADictionaryType(c));
+    int32_t x = 0, y = 0;
+    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(b), key("x").Get())),
+                     kCFNumberIntType, &x);
+    CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(c), key("y").Get())),
+                     kCFNumberIntType, &y);
+    EXPECT_EQ(5, x);
+    EXPECT_EQ(6, y);
+    EXPECT_FALSE(IsADictionaryType(nullptr));
+
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed";
+    const std::string command = "xmllint --noout '" + UserFile() + "'";
+    EXPECT_EQ(0, std::system(command.c_str())) << text;
+}
+
+TEST_F(PreferenceStoreTest, MissingValuesGiveTheDefaultAndStatusTwo)
+{
+    ULONG status = 0;
+    EXPECT_EQ(-1, ReadInt(1, u"Nowhere\\Key", u"value", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+    CAtlString text = GetPreferenceString(1, u"Nowhere", u"value", u"fallback", &status, kDomain);
+    EXPECT_EQ(u"fallback", U(text));
+    EXPECT_EQ(kPreferenceNotFound, status);
+
+    ASSERT_EQ(0, WritePreferenceString(1, u"Somewhere", u"value", u"stored", kDomain));
+    text = GetPreferenceString(1, u"Somewhere", u"value", u"fallback", &status, kDomain);
+    EXPECT_EQ(u"stored", U(text));
+    EXPECT_EQ(kPreferenceFound, status);
+
+    // A leaf of the other type, a path through a value, and a missing
+    // value name beside existing ones are all missing.
+    EXPECT_EQ(-1, ReadInt(1, u"Somewhere", u"value", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+    EXPECT_EQ(-1, ReadInt(1, u"Somewhere\\value", u"deeper", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+    EXPECT_EQ(-1, ReadInt(1, u"Somewhere", u"other", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+}
+
+TEST_F(PreferenceStoreTest, OverwritingKeepsOtherEntries)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"K", u"a", 1, kDomain));
+    ASSERT_EQ(0, WritePreferenceInt(1, u"K", u"b", 2, kDomain));
+    ASSERT_EQ(0, WritePreferenceInt(1, u"K", u"a", 3, kDomain));
+    ULONG status = 0;
+    EXPECT_EQ(3, ReadInt(1, u"K", u"a", &status));
+    EXPECT_EQ(2, ReadInt(1, u"K", u"b", &status));
+}
+
+TEST_F(PreferenceStoreTest, TextSurvivesTheFileUnchanged)
+{
+    const WCHAR value[] = u"  Gr\u00fc\u00dfe \u6f22\u5b57 <&> \"q\" \U0001F600 \r\n";
+    ASSERT_EQ(0, WritePreferenceString(1, u"Texte\\\u00c9t\u00e9", u"Na\u00efve", value, kDomain));
+    CFPreferencesResetPendingChanges();
+    ULONG status = 0;
+    CAtlString read = GetPreferenceString(1, u"Texte\\\u00c9t\u00e9", u"Na\u00efve", u"", &status, kDomain);
+    EXPECT_EQ(kPreferenceFound, status);
+    EXPECT_EQ(std::u16string(value), U(read));
+}
+
+TEST_F(PreferenceStoreTest, EmptyKeyPathStoresATopLevelKey)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"", u"TopLevel", 9, kDomain));
+    ASSERT_EQ(0, WritePreferenceInt(1, u"\\//", u"Other", 10, kDomain));  // only separators: empty too
+    ULONG status = 0;
+    EXPECT_EQ(9, ReadInt(1, u"", u"TopLevel", &status));
+    EXPECT_EQ(10, ReadInt(1, u"", u"Other", &status));
+    EXPECT_NE(std::string::npos, ReadFile(UserFile()).find("<key>TopLevel</key>\n\t<integer>9</integer>"));
+
+    NameList list;
+    ListPreferences(1, u"", list, kDomain);
+    EXPECT_TRUE(list.names.empty());
+}
+
+TEST_F(PreferenceStoreTest, RootZeroOfAnOrdinaryKeyIsServedAtRootOne)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"Software\\Quarnholt.\\Settings", u"n", 4, kDomain));
+    ULONG status = 0;
+    EXPECT_EQ(4, ReadInt(0, u"Software\\Quarnholt.\\Settings", u"n", &status));
+    EXPECT_EQ(kPreferenceFound, status);
+    ASSERT_EQ(0, WritePreferenceInt(0, u"Software\\Quarnholt.\\Settings", u"m", 8, kDomain));
+    EXPECT_EQ(8, ReadInt(1, u"Software\\Quarnholt.\\Settings", u"m", &status));
+    EXPECT_FALSE(std::filesystem::exists(MachineFile()));
+}
+
+TEST_F(PreferenceStoreTest, SpecialKeysAtRootZeroLiveMachineWide)
+{
+    const WCHAR* install = u"Software\\Quarnholt.\\ORVEL Board Software\\Install Information";
+    ASSERT_EQ(0, WritePreferenceInt(0, install, u"Version", 11, kDomain));
+    EXPECT_TRUE(std::filesystem::exists(MachineFile()));
+    EXPECT_FALSE(std::filesystem::exists(UserFile()));
+    ULONG status = 0;
+    EXPECT_EQ(11, ReadInt(0, install, u"Version", &status));
+    // At root 1 the user's own (missing) copy is read.
+    EXPECT_EQ(-1, ReadInt(1, install, u"Version", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+
+    const WCHAR* team = u"Software\\Quarnholt.\\Gallery\\TeamContent\\Folder";
+    ASSERT_EQ(0, WritePreferenceString(0, team, u"Path", u"/srv/team", kDomain));
+    EXPECT_EQ(u"/srv/team", U(GetPreferenceString(0, team, u"Path", u"", &status, kDomain)));
+}
+
+TEST_F(PreferenceStoreTest, SpecialKeysFallBackToTheUserOnlyWithoutAMachineTopLevelKey)
+{
+    const WCHAR* install = u"Other\\ORVEL Board Software\\Install Information";
+    ASSERT_EQ(0, WritePreferenceInt(1, install, u"Version", 21, kDomain));
+    ULONG status = 0;
+    EXPECT_EQ(21, ReadInt(0, install, u"Version", &status));
+    EXPECT_EQ(kPreferenceFound, status);
+
+    // A machine-wide "Other" without the path hides the user's value.
+    ASSERT_EQ(0, WritePreferenceInt(0, u"Other\\ORVEL Board Software\\Install Information\\Elsewhere", u"x", 1, kDomain));
+    EXPECT_EQ(-1, ReadInt(0, install, u"Version", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+}
+
+TEST_F(PreferenceStoreTest, RedirectSwitchMovesSpecialKeysToTheUser)
+{
+    const WCHAR* install = u"Software\\Quarnholt.\\ORVEL Board Software\\Install Information";
+    const WCHAR* switchPath = u"Software\\Quarnholt.\\ORVEL Board Software\\Dunvel";
+
+    ASSERT_EQ(0, WritePreferenceInt(1, switchPath, u"enabled", 1, kPreferenceRegistryDomain));
+    ASSERT_EQ(0, WritePreferenceInt(0, install, u"Version", 12, kDomain));
+    EXPECT_TRUE(std::filesystem::exists(UserFile()));
+    EXPECT_FALSE(std::filesystem::exists(MachineFile()));
+    ULONG status = 0;
+    EXPECT_EQ(12, ReadInt(1, install, u"Version", &status));
+
+    ASSERT_EQ(0, WritePreferenceInt(1, switchPath, u"enabled", 0, kPreferenceRegistryDomain));
+    // No machine-wide top-level key yet: the user's value is found through
+    // the fallback.
+    EXPECT_EQ(12, ReadInt(0, install, u"Version", &status));
+    ASSERT_EQ(0, WritePreferenceInt(0, install, u"Version", 13, kDomain));
+    EXPECT_TRUE(std::filesystem::exists(MachineFile()));
+    EXPECT_EQ(13, ReadInt(0, install, u"Version", &status));
+    EXPECT_EQ(12, ReadInt(1, install, u"Version", &status));
+}
+
+TEST_F(PreferenceStoreTest, DeletePreferenceResults)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A\\B", u"x", 5, kDomain));
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A\\B", u"y", 6, kDomain));
+
+    EXPECT_EQ(0, DeletePreference(1, u"A\\B", u"x", kDomain));
+    ULONG status = 0;
+    EXPECT_EQ(-1, ReadInt(1, u"A\\B", u"x", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+    EXPECT_EQ(6, ReadInt(1, u"A\\B", u"y", &status));
+
+    // A missing value under an existing key: 0, and the key is rewritten.
+    const auto before = std::filesystem::last_write_time(UserFile());
+    ::usleep(20000);
+    EXPECT_EQ(0, DeletePreference(1, u"A\\B", u"nothing", kDomain));
+    EXPECT_NE(before, std::filesystem::last_write_time(UserFile()));
+
+    EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"A\\Missing", u"x", kDomain));
+    EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"Missing\\B", u"x", kDomain));
+    EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"A\\B\\y", u"x", kDomain));  // y is a value
+
+    ASSERT_EQ(0, WritePreferenceInt(1, u"", u"Top", 1, kDomain));
+    EXPECT_EQ(0, DeletePreference(1, u"", u"Top", kDomain));
+    EXPECT_EQ(-1, ReadInt(1, u"", u"Top", &status));
+}
+
+TEST_F(PreferenceStoreTest, RecursiveDeleteResults)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A\\B\\C", u"x", 5, kDomain));
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A\\B", u"y", 6, kDomain));
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A", u"z", 7, kDomain));
+
+    EXPECT_EQ(0, RecursivePreferenceDelete(1, u"A\\B", kDomain));
+    ULONG status = 0;
+    EXPECT_EQ(-1, ReadInt(1, u"A\\B\\C", u"x", &status));
+    EXPECT_EQ(-1, ReadInt(1, u"A\\B", u"y", &status));
+    EXPECT_EQ(7, ReadInt(1, u"A", u"z", &status));
+
+    EXPECT_EQ(kPreferencePathMissing, RecursivePreferenceDelete(1, u"A\\Z", kDomain));
+    EXPECT_EQ(0, RecursivePreferenceDelete(1, u"Missing\\Z", kDomain));
+    EXPECT_EQ(0, RecursivePreferenceDelete(1, u"A\\Missing\\Z", kDomain));
+
+    // A single value can be removed this way too.
+    EXPECT_EQ(0, RecursivePreferenceDelete(1, u"A\\z", kDomain));
+    EXPECT_EQ(-1, ReadInt(1, u"A", u"z", &status));
+
+    // A one-component path removes the top-level key.
+    EXPECT_EQ(0, RecursivePreferenceDelete(1, u"/A/", kDomain));
+    EXPECT_EQ(std::string::npos, ReadFile(UserFile()).find("<key>A</key>"));
+}
+
+TEST_F(PreferenceStoreTest, ListPreferencesAppendsSubKeysAndValues)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"L\\K", u"inner", 1, kDomain));
+    ASSERT_EQ(0, WritePreferenceString(1, u"L", u"v", u"text", kDomain));
+    NameList list;
+    list.names.push_back(u"already");
+    ListPreferences(1, u"L", list, kDomain);
+    ASSERT_EQ(3u, list.names.size());
+    EXPECT_EQ(u"already", list.names[0]);
+    EXPECT_EQ(u"K", list.names[1]);
+    EXPECT_EQ(u"v", list.names[2]);
+
+    NameList missing;
+    ListPreferences(1, u"L\\Nothing", missing, kDomain);
+    ListPreferences(1, u"L\\v", missing, kDomain);
+    EXPECT_TRUE(missing.names.empty());
+}
+
+TEST(PreferenceKeyPaths, ComponentsAndCounts)
+{
+    struct Case
+    {
+        const WCHAR* path;
+        int count;
+    } counts[] = {
+        {u"", 0}, {u"\\\\", 0}, {u"//\\", 0}, {u"a", 1}, {u"a\\b\\c", 3}, {u"/a/b/", 2}, {u"a\\\\b", 3},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(c.count, GetDirCountFromPath(c.path));
+
+    EXPECT_EQ(u"a", U(GetPreferenceNameFromPath(u"a\\b\\c", 1)));
+    EXPECT_EQ(u"b", U(GetPreferenceNameFromPath(u"a\\b\\c", 2)));
+    EXPECT_EQ(u"c", U(GetPreferenceNameFromPath(u"/a/b/c/", 3)));
+    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"a\\b\\c", 4)));
+    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"a\\b\\c", 0)));
+    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"", 1)));
+    EXPECT_EQ(u"", U(GetPreferenceNameFromPath(u"a\\\\b", 2)));
+    EXPECT_EQ(u"b", U(GetPreferenceNameFromPath(u"a\\\\b", 3)));
+}
+
+TEST(PreferenceKeyPaths, WindowsPrefixIsStrippedOnlyFromCapitalSoftware)
+{
+    EXPECT_EQ(u"Gallery", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE/Quarnholt./Gallery")));
+    EXPECT_EQ(u"Software\\Quarnholt.\\Gallery", U(ExtractMacPreferencePathFromFullPath(u"/Software/Quarnholt./Gallery/")));
+    EXPECT_EQ(u"Gallery\\X", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Quarnholt.\\Gallery\\SOFTWARE\\Quarnholt.\\X")));
+    EXPECT_EQ(u"SOFTWARE\\Other", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Other")));
+}
+
+TEST_F(PreferenceStoreTest, ApplicationPathOfProducts)
+{
+    const std::u16string base = u"" + std::u16string(m_root.begin(), m_root.end()) + u"/data/Quarnholt";
+    EXPECT_EQ(base + u"/Shared/", U(GetPreferenceApplicationPath(u"SHARED")));
+    EXPECT_EQ(base + u"/X/", U(GetPreferenceApplicationPath(u"X")));
+    EXPECT_EQ(base + u"/Kelbar/", U(GetPreferenceApplicationPath(u"KeelBar")));
+    EXPECT_EQ(base + u"/ORVEL Vantrica/", U(GetPreferenceApplicationPath(u"orvel vantrica")));
+    // Only the application-support folder itself is made.
+    EXPECT_TRUE(std::filesystem::is_directory(m_root + "/data"));
+    EXPECT_FALSE(std::filesystem::exists(m_root + "/data/Quarnholt"));
+}
+
+TEST_F(PreferenceStoreTest, AFailedWriteIsReported)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"A", u"x", 1, kDomain));
+    const std::string before = ReadFile(UserFile());
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+    const LONG written = WritePreferenceInt(1, u"A", u"y", 2, kDomain);
+    const LONG deleted = DeletePreference(1, u"A", u"x", kDomain);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_EQ(E_FAIL, written);
+    EXPECT_EQ(E_FAIL, deleted);
+    EXPECT_EQ(before, ReadFile(UserFile()));
+}
+
+TEST_F(PreferenceStoreTest, AMachineWriteWithoutAFolderIsReported)
+{
+    // The machine folder sits under a plain file, so it cannot be made.
+    std::filesystem::create_directories(m_root);
+    std::ofstream(m_root + "/blocker") << "x";
+    ::setenv("VANTRICA_SYSTEM_PREFS", (m_root + "/blocker/machine").c_str(), 1);
+    EXPECT_EQ(E_FAIL, WritePreferenceInt(0, u"ORVEL Board Software\\Install Information", u"v", 1, kDomain));
+}
+
+TEST_F(PreferenceStoreTest, TwoProcessesWritingDifferentKeysBothKeepThem)
+{
+    constexpr int kProcesses = 4;
+    constexpr int kWrites = 25;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'0' + p)) + u"_" +
+                                      std::u16string(1, static_cast<char16_t>(u'A' + i));
+                // Same top-level key for everyone: the hardest case.
+                failures += WritePreferenceInt(1, u"Shared\\Key", name.c_str(), p * 100 + i, kDomain) != 0;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int p = 0; p < kProcesses; ++p) {
+        for (int i = 0; i < kWrites; ++i) {
+            std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'0' + p)) + u"_" +
+                                  std::u16string(1, static_cast<char16_t>(u'A' + i));
+            ULONG status = 0;
+            EXPECT_EQ(p * 100 + i, ReadInt(1, u"Shared\\Key", name.c_str(), &status)) << p << " " << i;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,143 @@
+#include "foundation/VariantTime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+_SYSTEMTIME MakeSystemTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    _SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(y);
+    st.wMonth = static_cast<WORD>(mo);
+    st.wDay = static_cast<WORD>(d);
+    st.wHour = static_cast<WORD>(h);
+    st.wMinute = static_cast<WORD>(mi);
+    st.wSecond = static_cast<WORD>(s);
+    return st;
+}
+
+struct ToDateCase
+{
+    int y, mo, d, h, mi, s;
+    double expected;
+};
+
+TEST(VariantTime, SystemTimeToVariantTimeKnownDates)
+{
+    const ToDateCase cases[] = {
+        {1899, 12, 30, 0, 0, 0, 0.0},
+        {1900, 1, 1, 0, 0, 0, 2.0},
+        {1899, 12, 30, 6, 0, 0, 0.25},
+        {1899, 12, 29, 0, 0, 0, -1.0},
+        {1899, 12, 29, 6, 0, 0, -1.25},
+        {2000, 1, 1, 0, 0, 0, 36526.0},
+        {2000, 2, 29, 12, 0, 0, 36585.5},
+        {100, 1, 1, 0, 0, 0, -657434.0},
+        {9999, 12, 31, 0, 0, 0, 2958465.0},
+    };
+    for (const auto& c : cases) {
+        _SYSTEMTIME st = MakeSystemTime(c.y, c.mo, c.d, c.h, c.mi, c.s);
+        DATE date = -99;
+        ASSERT_TRUE(SystemTimeToVariantTime(&st, &date)) << c.y << "-" << c.mo << "-" << c.d;
+        EXPECT_DOUBLE_EQ(c.expected, date) << c.y << "-" << c.mo << "-" << c.d;
+    }
+}
+
+TEST(VariantTime, SystemTimeToVariantTimeRejectsBadFields)
+{
+    const _SYSTEMTIME bad[] = {
+        MakeSystemTime(1900, 2, 29),  // 1900 is not a leap year
+        MakeSystemTime(2009, 2, 29),
+        MakeSystemTime(10000, 1, 1),
+        MakeSystemTime(2000, 0, 1),
+        MakeSystemTime(2000, 13, 1),
+        MakeSystemTime(2000, 4, 31),
+        MakeSystemTime(2000, 4, 0),
+        MakeSystemTime(2000, 4, 1, 24),
+        MakeSystemTime(2000, 4, 1, 0, 60),
+        MakeSystemTime(2000, 4, 1, 0, 0, 60),
+    };
+    for (const auto& st : bad) {
+        DATE date = 0;
+        EXPECT_FALSE(SystemTimeToVariantTime(&st, &date)) << st.wYear << "-" << st.wMonth << "-" << st.wDay;
+    }
+    _SYSTEMTIME leap = MakeSystemTime(2000, 2, 29);
+    DATE date = 0;
+    EXPECT_TRUE(SystemTimeToVariantTime(&leap, &date));
+}
+
+TEST(VariantTime, VariantTimeToSystemTimeSplitsFields)
+{
+    _SYSTEMTIME st{};
+    ASSERT_TRUE(VariantTimeToSystemTime(2.75, &st));
+    EXPECT_EQ(1900, st.wYear);
+    EXPECT_EQ(1, st.wMonth);
+    EXPECT_EQ(1, st.wDay);
+    EXPECT_EQ(18, st.wHour);
+    EXPECT_EQ(0, st.wMinute);
+    EXPECT_EQ(0, st.wSecond);
+    EXPECT_EQ(2, st.wDayOfWeek);  // Monday
+
+    ASSERT_TRUE(VariantTimeToSystemTime(0.0, &st));
+    EXPECT_EQ(1899, st.wYear);
+    EXPECT_EQ(12, st.wMonth);
+    EXPECT_EQ(30, st.wDay);
+    EXPECT_EQ(7, st.wDayOfWeek);  // Saturday
+}
+
+TEST(VariantTime, VariantTimeToSystemTimeRoundsToTheSecond)
+{
+    _SYSTEMTIME st{};
+    ASSERT_TRUE(VariantTimeToSystemTime(0.999999, &st));
+    EXPECT_EQ(1899, st.wYear);
+    EXPECT_EQ(12, st.wMonth);
+    EXPECT_EQ(31, st.wDay);
+    EXPECT_EQ(0, st.wHour);
+    EXPECT_EQ(0, st.wMinute);
+    EXPECT_EQ(0, st.wSecond);
+}
+
+TEST(VariantTime, NegativeDatesCountTheTimeForwards)
+{
+    _SYSTEMTIME st{};
+    ASSERT_TRUE(VariantTimeToSystemTime(-1.25, &st));
+    EXPECT_EQ(1899, st.wYear);
+    EXPECT_EQ(12, st.wMonth);
+    EXPECT_EQ(29, st.wDay);
+    EXPECT_EQ(6, st.wHour);
+}
+
+TEST(VariantTime, VariantTimeToSystemTimeRejectsOutOfRange)
+{
+    _SYSTEMTIME st{};
+    EXPECT_FALSE(VariantTimeToSystemTime(2958466.0, &st));
+    EXPECT_FALSE(VariantTimeToSystemTime(-657435.0, &st));
+    EXPECT_TRUE(VariantTimeToSystemTime(-657434.0, &st));
+    EXPECT_EQ(100, st.wYear);
+    EXPECT_EQ(1, st.wMonth);
+    EXPECT_EQ(1, st.wDay);
+}
+
+TEST(VariantTime, RoundTripsEveryDayOfSomeYears)
+{
+    for (int year : {101, 1600, 1899, 1900, 1904, 2000, 2024, 2100, 9998}) {
+        for (int month = 1; month <= 12; ++month) {
+            for (int day = 1; day <= 31; ++day) {
+                _SYSTEMTIME in = MakeSystemTime(year, month, day, 13, 14, 15);
+                DATE date = 0;
+                if (!SystemTimeToVariantTime(&in, &date))
+                    continue;
+                _SYSTEMTIME out{};
+                ASSERT_TRUE(VariantTimeToSystemTime(date, &out)) << year << "-" << month << "-" << day;
+                EXPECT_EQ(in.wYear, out.wYear);
+                EXPECT_EQ(in.wMonth, out.wMonth);
+                EXPECT_EQ(in.wDay, out.wDay) << year << "-" << month << "-" << day;
+                EXPECT_EQ(13, out.wHour);
+                EXPECT_EQ(14, out.wMinute);
+                EXPECT_EQ(15, out.wSecond);
+            }
+        }
+    }
+}
+
+} // namespace

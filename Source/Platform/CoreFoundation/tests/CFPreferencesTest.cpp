@@ -1,0 +1,175 @@
+#include "CoreFoundation/CFDictionary.h"
+#include "CoreFoundation/CFHolder.h"
+#include "CoreFoundation/CFStringUTF8.h"
+#include "CoreFoundation/CFNumber.h"
+#include "CoreFoundation/CFPreferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+CFHolder<CFStringRef> Str(const char* text)
+{
+    return CFHolder<CFStringRef>(CFStringCreateFromUTF8(text));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+class CFPreferencesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/cfprefs-XXXXXX";
+        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+        m_root = pattern;
+        m_user = m_root + "/config";
+        m_machine = m_root + "/machine";
+        ::setenv("XDG_CONFIG_HOME", m_user.c_str(), 1);
+        ::setenv("VANTRICA_SYSTEM_PREFS", m_machine.c_str(), 1);
+        CFPreferencesResetPendingChanges();
+    }
+    void TearDown() override
+    {
+        CFPreferencesResetPendingChanges();
+        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+    std::string m_root, m_user, m_machine;
+};
+
+TEST_F(CFPreferencesTest, ScopesMapToTheirFolders)
+{
+    auto domain = Str("com.example.Test");
+    EXPECT_EQ(m_user + "/com.example.Test.plist",
+              CFPreferencesGetStorePath(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_EQ(m_machine + "/com.example.Test.plist",
+              CFPreferencesGetStorePath(domain.Get(), kCFPreferencesAnyUser, kCFPreferencesCurrentHost));
+}
+
+TEST_F(CFPreferencesTest, DomainNamesThatAreNotFileNamesAreRefused)
+{
+    for (const char* name : {"", ".", "..", "../escape", "a/b"}) {
+        auto domain = Str(name);
+        EXPECT_EQ("", CFPreferencesGetStorePath(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost)) << name;
+        CFPreferencesSetValue(Str("k").Get(), Str("v").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                              kCFPreferencesAnyHost);
+        EXPECT_FALSE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost)) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_root + "/escape.plist"));
+}
+
+TEST_F(CFPreferencesTest, SetIsPendingUntilSynchronised)
+{
+    auto domain = Str("com.example.Test");
+    auto key = Str("Greeting");
+    CFPreferencesSetValue(key.Get(), Str("hello").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    const std::string path = m_user + "/com.example.Test.plist";
+    EXPECT_FALSE(std::filesystem::exists(path));
+    CFHolder<CFTypeRef> pending(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    ASSERT_TRUE(pending);
+    EXPECT_EQ(u"hello", CFStringCopyUnits(static_cast<CFStringRef>(pending.Get())));
+
+    ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_NE(std::string::npos, ReadFile(path).find("<key>Greeting</key>"));
+    CFPreferencesResetPendingChanges();
+    CFHolder<CFTypeRef> stored(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(u"hello", CFStringCopyUnits(static_cast<CFStringRef>(stored.Get())));
+    // The machine scope is a different file.
+    CFHolder<CFTypeRef> machine(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesAnyUser, kCFPreferencesCurrentHost));
+    EXPECT_FALSE(machine);
+
+    CFPreferencesSetValue(key.Get(), nullptr, domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_EQ(std::string::npos, ReadFile(path).find("Greeting"));
+}
+
+TEST_F(CFPreferencesTest, SynchroniseKeepsKeysWrittenByOthers)
+{
+    const std::string path = m_user + "/com.example.Test.plist";
+    std::filesystem::create_directories(m_user);
+    std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Other</key><date>2001-01-01T00:00:00Z</date></dict></plist>";
+    auto domain = Str("com.example.Test");
+    int32_t seven = 7;
+    CFHolder<CFNumberRef> number(CFNumberCreate(kCFAllocatorDefault, kCFNumberIntType, &seven));
+    CFPreferencesSetValue(Str("Mine").Get(), number.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    const std::string text = ReadFile(path);
+    EXPECT_NE(std::string::npos, text.find("<date>2001-01-01T00:00:00Z</date>")) << text;
+    EXPECT_NE(std::string::npos, text.find("<integer>7</integer>")) << text;
+}
+
+TEST_F(CFPreferencesTest, AFailedWriteIsReportedAndLeavesTheFileWhole)
+{
+    auto domain = Str("com.example.Test");
+    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    const std::string path = m_user + "/com.example.Test.plist";
+    const std::string before = ReadFile(path);
+
+    // A file-size limit makes the write fail even for root.
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+    auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
+    CFPreferencesSetValue(Str("B").Get(), Str("2").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    const bool written = CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(before, ReadFile(path));
+    // No temporary file is left behind.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_user))
+        files += entry.path().filename().string().rfind("com.example.Test.plist.", 0) == 0 &&
+                 entry.path().extension() != ".lock";
+    EXPECT_EQ(0, files);
+    // The change stayed pending and reaches the file on the next try.
+    EXPECT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_NE(std::string::npos, ReadFile(path).find("<key>B</key>"));
+}
+
+TEST_F(CFPreferencesTest, AnUnreadableFileIsNotOverwritten)
+{
+    const std::string path = m_user + "/com.example.Test.plist";
+    std::filesystem::create_directories(m_user);
+    std::ofstream(path) << "<plist><dict><key>broken";
+    auto domain = Str("com.example.Test");
+    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    EXPECT_FALSE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_EQ("<plist><dict><key>broken", ReadFile(path));
+}
+
+TEST_F(CFPreferencesTest, ScopeLockNestsWithSynchronise)
+{
+    auto domain = Str("com.example.Test");
+    CFPreferencesScopeLock lock(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    ASSERT_TRUE(lock.IsLocked());
+    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    EXPECT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    EXPECT_TRUE(std::filesystem::exists(m_user + "/com.example.Test.plist.lock"));
+}
+
+} // namespace
