@@ -1,0 +1,211 @@
+// KXGraphicsContext: the one drawing surface of the engine. Every page
+// object, handle, thumbnail and gallery tile draws through it. Its calls are
+// those of a classic immediate-mode graphics object (pens, brushes, paths,
+// images, strings, a transform and a clip) and each one maps onto Cairo
+// calls on the cairo_t the context holds.
+//
+// Cairo has a single source and no global alpha, while pens and brushes set
+// stroke and fill paint separately and carry a global alpha and a blend
+// mode; the context keeps that paint state itself and saves and restores it
+// together with Cairo's own state (SaveContext / RestoreContext).
+//
+// The context adds no coordinate mapping: callers set up a y-down user space
+// with the origin at the top-left.
+#pragma once
+
+#include "drawing/KXImage.h"
+#include "drawing/KXMatrix.h"
+#include "drawing/KXRegion.h"
+#include "drawing/PaintState.h"
+#include "drawing/RectF.h"
+#include "foundation/Rect.h"
+#include "foundation/WinTypes.h"
+
+#include <cairo.h>
+
+#include <vector>
+
+class KXPen;
+class KXBrush;
+class KXGraphicsPath;
+class KXFont;
+class KXStringFormat;
+class KXMetaFile;
+struct HWND__;
+
+using eKXSmoothingMode = int32_t;
+using eKXInterpolationMode = int32_t;
+using eKXTextRenderingHint = int32_t;
+using eKXCombineMode = int32_t;
+using eKXFillMode = int32_t;
+using Fixed = int32_t;
+
+inline float Fix2X(Fixed f) { return static_cast<float>(f) / 65536.0f; }
+inline Fixed X2Fix(float x) { return static_cast<Fixed>(x * 65536.0f); }
+
+struct FixedPoint {
+    Fixed x = 0;
+    Fixed y = 0;
+};
+
+// The bounds of laid-out glyphs: y grows downwards from the baseline.
+struct ATSTrapezoid {
+    FixedPoint upperLeft;
+    FixedPoint upperRight;
+    FixedPoint lowerRight;
+    FixedPoint lowerLeft;
+};
+
+class KXGraphicsContext {
+public:
+    explicit KXGraphicsContext(cairo_t* context);
+    explicit KXGraphicsContext(HWND__* window);
+    explicit KXGraphicsContext(KXMetaFile* metafile);
+    explicit KXGraphicsContext(KXImage* image);
+    KXGraphicsContext(const KXGraphicsContext&) = delete;
+    KXGraphicsContext& operator=(const KXGraphicsContext&) = delete;
+
+    static KXGraphicsContext* FromHDC(cairo_t* context);
+    static KXGraphicsContext* FromImage(KXImage* image);
+
+    virtual HRESULT SetUseNonROP2Highlighter(bool use);
+    virtual bool GetUseNonROP2Highlighter() const;
+    virtual HRESULT GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font, const KXStringFormat* format,
+                                       ATSTrapezoid* bounds) const;
+    virtual ~KXGraphicsContext();
+
+    virtual HRESULT DrawPolygon(const KXPen* pen, const PointF* points, int count);
+    virtual HRESULT DrawEllipse(const KXPen* pen, int x, int y, int width, int height);
+    virtual HRESULT DrawEllipse(const KXPen* pen, float x, float y, float width, float height);
+    virtual HRESULT DrawEllipse(const KXPen* pen, const RectF& rect);
+    virtual HRESULT DrawLine(const KXPen* pen, float x1, float y1, float x2, float y2);
+    virtual HRESULT DrawLine(const KXPen* pen, int x1, int y1, int x2, int y2);
+    virtual HRESULT DrawLine(const KXPen* pen, const PointF& p1, const PointF& p2);
+    virtual HRESULT DrawLines(const KXPen* pen, const PointF* points, int count);
+    virtual HRESULT DrawRectangle(const KXPen* pen, const RectF& rect);
+    virtual HRESULT DrawRectangle(const KXPen* pen, float x, float y, float width, float height);
+    virtual HRESULT DrawRectangle(const KXPen* pen, int x, int y, int width, int height);
+    virtual HRESULT DrawPath(const KXPen* pen, const KXGraphicsPath* path);
+    virtual HRESULT FillEllipse(const KXBrush* brush, int x, int y, int width, int height);
+    virtual HRESULT FillEllipse(const KXBrush* brush, float x, float y, float width, float height);
+    virtual HRESULT FillEllipse(const KXBrush* brush, const RectF& rect);
+    virtual HRESULT FillRectangle(const KXBrush* brush, const RectF& rect);
+    virtual HRESULT FillRectangle(const KXBrush* brush, float x, float y, float width, float height);
+    virtual HRESULT FillRectangle(const KXBrush* brush, int x, int y, int width, int height);
+    virtual HRESULT FillPolygon(const KXBrush* brush, const PointF* points, int count, eKXFillMode fillMode = 0);
+    virtual HRESULT FillPath(const KXBrush* brush, const KXGraphicsPath* path);
+    virtual HRESULT FillPie(const KXBrush* brush, const RectF& rect, float startAngle, float sweepAngle);
+    virtual HRESULT DrawImage(KXImage* image, const RectF& dest, float srcx, float srcy, float srcwidth,
+                              float srcheight, eKXUnit unit, const KXImageAttributes* attributes);
+    virtual HRESULT DrawImage(KXImage* image, const RectF& dest, int srcx, int srcy, int srcwidth, int srcheight,
+                              eKXUnit unit, const KXImageAttributes* attributes);
+    virtual HRESULT DrawImage(KXImage* image, const RectF& rect);
+    virtual HRESULT DrawImage(KXImage* image, int x, int y, int width, int height);
+    virtual HRESULT DrawImage(KXImage* image, float x, float y, float width, float height);
+    virtual HRESULT DrawImage(KXImage* image, const PointF& point);
+    virtual HRESULT DrawImage(KXImage* image, int x, int y);
+    virtual HRESULT DrawImage(KXImage* image, int x, int y, int srcx, int srcy, int srcwidth, int srcheight,
+                              eKXUnit unit);
+    virtual HRESULT GetTransform(CKXMatrix* matrix) const;
+    virtual HRESULT MultiplyTransform(const CKXMatrix* matrix);
+    virtual HRESULT SetTransform(const CKXMatrix* matrix);
+    virtual HRESULT TranslateTransform(float dx, float dy);
+    virtual HRESULT ScaleTransform(float sx, float sy);
+    virtual HRESULT ResetTransform();
+    virtual HRESULT SetSmoothingMode(eKXSmoothingMode mode);
+    virtual eKXSmoothingMode GetSmoothingMode() const;
+    virtual HRESULT SetInterpolationMode(eKXInterpolationMode mode);
+    virtual eKXTextRenderingHint GetTextRenderingHint() const;
+    virtual HRESULT SetTextRenderingHint(eKXTextRenderingHint hint);
+    virtual HRESULT MeasureCharacterRanges(LPCWSTR text, int length, const KXFont* font, const RectF& layoutRect,
+                                           const KXStringFormat* format, int count, KXRegion* regions) const;
+    virtual HRESULT MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
+                                  const KXStringFormat* format, RectF* bounds) const;
+    virtual HRESULT MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
+                                  RectF* bounds) const;
+    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
+                               const KXStringFormat* format, const KXBrush* brush);
+    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
+                               const KXBrush* brush);
+    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const RectF& layoutRect,
+                               const KXStringFormat* format, const KXBrush* brush);
+    virtual cairo_t* GetHDC() const;
+    virtual void ReleaseHDC(cairo_t* context);
+    virtual HRESULT GetVisibleClipBounds(RectF* bounds) const;
+    virtual HRESULT SetClip(const RectF& rect);
+    virtual HRESULT SetClip(const RectF& rect, eKXCombineMode mode);
+    virtual HRESULT ResetClip();
+    virtual HRESULT DrawHighlighterForSinglePoint(const KXPen* pen, const RectF& rect);
+    virtual HRESULT SaveContext();
+    virtual HRESULT RestoreContext();
+
+    // The paint state that the next stroke or fill uses.
+    const KXPaintState& GetPaintState() const { return m_state.paint; }
+    // The alpha that every stroke, fill and image is painted with until the
+    // next pen, brush or image call sets it; kept by SaveContext.
+    void SetGlobalAlpha(double alpha) { m_state.paint.m_globalAlpha = alpha; }
+
+protected:
+    KXGraphicsContext();
+    // Takes over one reference of the context.
+    void Adopt(cairo_t* context);
+
+private:
+    // What the context keeps beside Cairo's own graphics state.
+    struct State {
+        KXPaintState paint;
+        cairo_filter_t imageFilter = CAIRO_FILTER_GOOD;
+        bool smoothFonts = true;
+    };
+
+    void ApplyPen(const KXPen* pen, const PointF& origin, bool highlighterFlag);
+    void ApplyBrush(const KXBrush* brush, const PointF& origin, bool highlighterFlag);
+    void Stroke();
+    // Fills the current path even-odd, or shades it for a gradient brush.
+    void FillOrShade(const KXBrush* brush);
+    void PaintImage(KXImage* image, double x, double y, double width, double height);
+    HRESULT DrawLayoutLines(LPCWSTR text, int textLength, const KXFont* font, const RectF& layoutRect,
+                            const KXStringFormat* format);
+
+    bool m_useNonROP2Highlighter = false;
+    cairo_t* m_context = nullptr;
+    eKXSmoothingMode m_smoothingMode = 0;
+    eKXTextRenderingHint m_textRenderingHint = 0;
+    State m_state;
+    std::vector<State> m_savedStates;
+};
+
+// A context over a private bitmap of its own.
+class KXDoubleBufferingGraphicsContext : public KXGraphicsContext {
+public:
+    KXDoubleBufferingGraphicsContext(int width, int height, bool ownsBuffer);
+    ~KXDoubleBufferingGraphicsContext() override;
+
+    // Bitmaps have no handle form here: always 0.
+    void* GetHBITMAP() const;
+    KXBitmap* GetBuffer() const { return m_buffer; }
+
+private:
+    KXBitmap* m_buffer;
+    bool m_ownsBuffer;
+};
+
+// Keeps a context's transform for the length of a scope.
+class CMatrixRestore : public CKXMatrix {
+public:
+    explicit CMatrixRestore(KXGraphicsContext* context);
+    ~CMatrixRestore() override;
+    CMatrixRestore(const CMatrixRestore&) = delete;
+    CMatrixRestore& operator=(const CMatrixRestore&) = delete;
+
+private:
+    KXGraphicsContext* m_context;
+};
+
+// A bitmap context over the bitmap's own pixels, or null for a bitmap
+// without pixel memory; drawing into it changes the bitmap in place.
+cairo_t* CreateCGContextFromKXBitmap(KXBitmap* bitmap);
+
+void DrawTransparentImage(KXGraphicsContext* context, KXImage* image, int transparency, const RectF& rect);
+void RectangleDropShadow(KXGraphicsContext* context, const RectF& rect, const Color& color, float size, int alpha);
+void DrawContextButton(KXGraphicsContext* context, const Color& color, const PointF& point, int size, bool showArrow);

@@ -1,0 +1,156 @@
+// The rich text of a text object, kept already laid out: paragraphs hold
+// wrapped lines, lines hold runs of text in one font, each with its own
+// position and measured width. Line breaking happens in the editing view;
+// here the model is drawn, trimmed, queried and turned into plain text and
+// simple HTML. Coordinates are text units: x from the layout box's left
+// edge, y of a run's baseline from its top.
+#pragma once
+
+#include "drawing/RectF.h"
+#include "foundation/AtlArray.h"
+#include "foundation/AtlString.h"
+#include "foundation/WinTypes.h"
+
+class KXGraphicsContext;
+
+// Mask bits, as in the editing view's character format record.
+constexpr uint32_t CFM_BOLD = 0x1;
+constexpr uint32_t CFM_ITALIC = 0x2;
+constexpr uint32_t CFM_UNDERLINE = 0x4;
+constexpr uint32_t CFM_STRIKEOUT = 0x8;
+constexpr uint32_t CFM_SUBSCRIPT = 0x10000;
+constexpr uint32_t CFM_SUPERSCRIPT = 0x20000;
+constexpr uint32_t CFM_CHARSET = 0x08000000;
+constexpr uint32_t CFM_FACE = 0x20000000;
+constexpr uint32_t CFM_COLOR = 0x40000000;
+constexpr uint32_t CFM_SIZE = 0x80000000;
+constexpr uint32_t kFontInfoFullMask = 0xE803000F;
+
+enum LINEJUSTIFICATION : int32_t {
+    JUSTIFY_LEFT = 0,
+    JUSTIFY_RIGHT = 1,
+    JUSTIFY_CENTER = 2,
+    JUSTIFY_FULL = 3,
+};
+
+class CFontInfo {
+public:
+    CFontInfo() = default;
+    CFontInfo(const CAtlString& face, BYTE charSet, float size, bool bold, bool italic, bool underline,
+              COLORREF colour);
+    void CopyFrom(const CFontInfo& other) { *this = other; }
+
+    bool IsEqual(const CFontInfo& other) const;
+    void Combine(const CFontInfo& other);
+    COLORREF GetFontColor() const;
+    CAtlString GetFontString() const;
+
+    uint32_t m_mask = 0;
+    float m_displaySize = 0.0f;
+    float m_baselineOffset = 0.0f;
+    float m_size = 0.0f;
+    CAtlString m_face;
+    COLORREF m_colour = 0;
+    bool m_bold = false;
+    bool m_italic = false;
+    bool m_underline = false;
+    bool m_strikeout = false;
+    BYTE m_charSet = 0;
+    BYTE m_pitchAndFamily = 0;
+    bool m_subscript = false;
+    bool m_superscript = false;
+};
+
+class CTSpan {
+public:
+    CTSpan* Clone() const;
+    bool IsBulletChar() const;
+    bool IsAllTabs() const;
+    bool CanCombineSpans(const CTSpan& next) const;
+    int32_t CalculateFontStyle() const;
+    void Render(KXGraphicsContext* context, const RectF& clip, int opacity, float greekingThreshold) const;
+
+    float m_x = 0.0f;
+    float m_y = 0.0f;
+    CFontInfo m_font;
+    CAtlString m_text;
+    int32_t m_charIndex = -1;
+    float m_textLength = 0.0f;
+};
+
+class CSpanLines {
+public:
+    CSpanLines() = default;
+    CSpanLines(const CSpanLines&) = delete;
+    CSpanLines& operator=(const CSpanLines&) = delete;
+    ~CSpanLines();
+
+    CSpanLines* Clone() const;
+    void Render(KXGraphicsContext* context, const RectF& clip, float layoutWidth, float layoutHeight, int opacity,
+                float greekingThreshold) const;
+    float GetTrimWidth() const;
+    float GetControlHeight() const;
+    CFontInfo GetFontInfo() const;
+    CAtlString GetPlainText() const;
+    CAtlString GetHTMLText(bool bullet) const;
+    bool HasOutOfOrderSpans() const;
+    void ShiftLeft(float distance);
+    void SetBaseline(float y);
+    void InsertBulletAtStart(LINEJUSTIFICATION justification);
+
+    // Owned runs in drawing order.
+    CAtlArray<CTSpan*> m_spans;
+};
+
+class CParagraph {
+public:
+    CParagraph() = default;
+    CParagraph(const CParagraph&) = delete;
+    CParagraph& operator=(const CParagraph&) = delete;
+    ~CParagraph();
+
+    CParagraph* Clone() const;
+    void Render(KXGraphicsContext* context, const RectF& clip, float layoutWidth, float layoutHeight, int opacity,
+                float greekingThreshold) const;
+    int GetLineCount() const { return static_cast<int>(m_lines.GetCount()); }
+    float GetTrimWidth(bool rightJustified) const;
+    float GetControlHeight() const;
+    bool WidthIsImportant(bool rightJustified) const;
+    CFontInfo GetFontInfo() const;
+    CAtlString GetPlainText() const;
+    CAtlString GetHTMLText() const;
+    void ShiftLeft(float distance);
+
+    CAtlArray<CSpanLines*> m_lines;
+    LINEJUSTIFICATION m_justification = JUSTIFY_LEFT;
+    bool m_bullet = false;
+};
+
+class CTextProperties {
+public:
+    CTextProperties() = default;
+    CTextProperties(const CTextProperties&) = delete;
+    CTextProperties& operator=(const CTextProperties&) = delete;
+    ~CTextProperties();
+
+    CTextProperties* Clone() const;
+    void Render(KXGraphicsContext* context, const RectF& clip, float layoutWidth, float layoutHeight, int opacity,
+                float greekingThreshold) const;
+    float GetControlWidth(bool = false) const { return m_width; }
+    float GetControlHeight(bool = false) const { return m_height; }
+    void SetControlWidthForNewEditObject(float width);
+    void CalculateControlHeight();
+    void TrimControlWidth();
+    bool WidthIsImportant() const;
+    bool IsRightJustified() const;
+    int GetTotalLineCount() const;
+    void GenerateCachedFontInfo();
+    CAtlString GetPlainText() const;
+    CAtlString GetHTMLText() const;
+
+    CAtlArray<CParagraph*> m_paragraphs;
+    float m_width = 0.0f;
+    float m_height = 0.0f;
+    bool m_fixedWidth = false;
+    CFontInfo m_cachedFont;
+};
