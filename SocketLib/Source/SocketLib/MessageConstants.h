@@ -1,4 +1,4 @@
-// Constants shared by several pieces of the messaging library.
+// Constants shared across the messaging library.
 #pragma once
 
 #include <cstdint>

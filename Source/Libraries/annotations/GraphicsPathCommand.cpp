@@ -39,17 +39,17 @@ double ReadNumberLikeAtof(std::string_view text)
     return negative ? -value : value;
 }
 
-void AppendFixed2(std::string& text, float value)
+char* AppendFixed2(char* out, char* end, float value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, 2);
-    text.append(buffer, result.ptr);
+    return std::to_chars(out, end, static_cast<double>(value), std::chars_format::fixed, 2).ptr;
 }
 
-} // namespace
+std::string_view View(const CAtlStringA& text)
+{
+    return std::string_view(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
 
-int FindNonSpace(std::string_view text, int start)
+int FindNonSpaceIn(std::string_view text, int start)
 {
     if (start < 0 || static_cast<size_t>(start) >= text.size())
         return -1;
@@ -58,6 +58,13 @@ int FindNonSpace(std::string_view text, int start)
             return static_cast<int>(i);
     }
     return -1;
+}
+
+} // namespace
+
+int FindNonSpace(const CAtlStringA& text, int start)
+{
+    return FindNonSpaceIn(View(text), start);
 }
 
 HRESULT CGraphicsPathCommand::SetCommand(char command)
@@ -85,14 +92,19 @@ HRESULT CGraphicsPathCommand::SetPoint(const PointF& point)
     return S_OK;
 }
 
-HRESULT CGraphicsPathCommand::ToString(std::string& text) const
+HRESULT CGraphicsPathCommand::ToString(CAtlStringA& text) const
 {
     if (HasPoint()) {
-        text.assign(1, m_command);
-        AppendFixed2(text, m_x);
-        text += ' ';
-        AppendFixed2(text, m_y);
-        text += ' ';
+        // Large enough for two fixed-point floats of any magnitude.
+        char buffer[2 * 64 + 4];
+        char* const end = buffer + sizeof buffer;
+        char* p = buffer;
+        *p++ = m_command;
+        p = AppendFixed2(p, end, m_x);
+        *p++ = ' ';
+        p = AppendFixed2(p, end, m_y);
+        *p++ = ' ';
+        text = CAtlStringA(buffer, static_cast<int>(p - buffer));
         return S_OK;
     }
     if (m_command == 'Z') {
@@ -102,10 +114,11 @@ HRESULT CGraphicsPathCommand::ToString(std::string& text) const
     return E_UNEXPECTED;
 }
 
-HRESULT CGraphicsPathCommand::FromString(std::string_view text)
+HRESULT CGraphicsPathCommand::FromString(const CAtlStringA& atlText)
 {
+    const std::string_view text = View(atlText);
     m_command = 'Z';
-    const int letterAt = FindNonSpace(text, 0);
+    const int letterAt = FindNonSpaceIn(text, 0);
     if (letterAt < 0)
         return E_INVALIDARG;
     const char letter = text[static_cast<size_t>(letterAt)];
@@ -114,13 +127,13 @@ HRESULT CGraphicsPathCommand::FromString(std::string_view text)
     if (letter != 'L' && letter != 'M')
         return E_UNEXPECTED;
 
-    const int firstAt = FindNonSpace(text, letterAt + 1);
+    const int firstAt = FindNonSpaceIn(text, letterAt + 1);
     if (firstAt < 0)
         return E_INVALIDARG;
     const size_t blankAt = text.find(' ', static_cast<size_t>(firstAt));
     if (blankAt == std::string_view::npos)
         return E_INVALIDARG;
-    const int secondAt = FindNonSpace(text, static_cast<int>(blankAt) + 1);
+    const int secondAt = FindNonSpaceIn(text, static_cast<int>(blankAt) + 1);
     if (secondAt < 0)
         return E_INVALIDARG;
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "drawing/RectF.h"
+#include "foundation/AtlArray.h"
+#include "foundation/AtlStringA.h"
 #include "foundation/WinTypes.h"
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 class CGraphicsPathCommand {
 public:
@@ -23,8 +23,8 @@ public:
     HRESULT SetPoint(const PointF& point);
 
     // Numbers are written and read without regard to the C locale.
-    HRESULT ToString(std::string& text) const;
-    HRESULT FromString(std::string_view text);
+    HRESULT ToString(CAtlStringA& text) const;
+    HRESULT FromString(const CAtlStringA& text);
 
     bool Equals(const CGraphicsPathCommand& other) const;
 
@@ -36,8 +36,8 @@ private:
     float m_y = 0.0f;
 };
 
-using CGraphicsPathCommandArray = std::vector<CGraphicsPathCommand>;
+using CGraphicsPathCommandArray = CAtlArray<CGraphicsPathCommand>;
 
 // Index of the first character at or after start that is not a blank
 // (code 32), or -1 when start lies outside the text or only blanks follow.
-int FindNonSpace(std::string_view text, int start);
+int FindNonSpace(const CAtlStringA& text, int start);

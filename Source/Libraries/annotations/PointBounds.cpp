@@ -22,10 +22,10 @@ void CPointBounds::AddPoint(float x, float y)
     m_maxY = std::max(m_maxY, y);
 }
 
-void CPointBounds::AddPoints(const std::vector<PointF>& points)
+void CPointBounds::AddPoints(const CAtlArray<PointF>& points)
 {
-    for (const PointF& p : points)
-        AddPoint(p);
+    for (UINT i = 0; i < points.GetCount(); ++i)
+        AddPoint(points[i]);
 }
 
 void CPointBounds::Union(const CPointBounds& other)
@@ -54,8 +54,8 @@ HRESULT CPointBounds::AddGraphicsPathCommand(const CGraphicsPathCommand& command
 
 HRESULT CPointBounds::AddGraphicsPath(const CGraphicsPathCommandArray& path)
 {
-    for (const CGraphicsPathCommand& command : path) {
-        const HRESULT hr = AddGraphicsPathCommand(command);
+    for (UINT i = 0; i < path.GetCount(); ++i) {
+        const HRESULT hr = AddGraphicsPathCommand(path[i]);
         if (FAILED(hr))
             return hr;
     }

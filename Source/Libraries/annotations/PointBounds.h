@@ -5,7 +5,6 @@
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
 
-#include <vector>
 
 class CPointBounds {
 public:
@@ -24,7 +23,7 @@ public:
 
     void AddPoint(float x, float y);
     void AddPoint(const PointF& p) { AddPoint(p.X, p.Y); }
-    void AddPoints(const std::vector<PointF>& points);
+    void AddPoints(const CAtlArray<PointF>& points);
     void Union(const CPointBounds& other);
     // Only 'L' and 'M' commands count.
     HRESULT AddGraphicsPathCommand(const CGraphicsPathCommand& command);

@@ -27,15 +27,15 @@ HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGr
     m_cosThreshold = cosThreshold;
     m_sizeFraction = sizeFraction;
     m_size = size;
-    out.clear();
+    out.RemoveAll();
 
     if (!(cosThreshold >= -1.0f && cosThreshold <= kMaxCosThreshold))
         return E_INVALIDARG;
     if (!(sizeFraction >= 0.0f && sizeFraction <= 1.0f))
         return E_INVALIDARG;
-    if (in.empty())
+    if (in.IsEmpty())
         return S_OK;
-    if (in.front().GetCommand() != 'M')
+    if (in[0].GetCommand() != 'M')
         return E_INVALIDARG;
 
     if (m_size.Width == 0.0f && m_size.Height == 0.0f) {
@@ -49,7 +49,8 @@ HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGr
     m_yTolerance = std::fabs(m_size.Height * m_sizeFraction);
     m_count = 0;
 
-    for (const CGraphicsPathCommand& command : in) {
+    for (UINT i = 0; i < in.GetCount(); ++i) {
+        const CGraphicsPathCommand& command = in[i];
         HRESULT hr = S_OK;
         switch (command.GetCommand()) {
         case 'M':
@@ -74,22 +75,23 @@ HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGr
     return FinishPoly();
 }
 
-HRESULT CWhittlePointFilter::FilterPoints(const std::vector<PointF>& in, std::vector<PointF>& out, SizeF size,
+HRESULT CWhittlePointFilter::FilterPoints(const CAtlArray<PointF>& in, CAtlArray<PointF>& out, SizeF size,
                                           float cosThreshold, float sizeFraction)
 {
-    out.clear();
+    out.RemoveAll();
     CGraphicsPathCommandArray path;
-    path.reserve(in.size());
-    for (size_t i = 0; i < in.size(); ++i)
-        path.emplace_back(i == 0 ? 'M' : 'L', in[i].X, in[i].Y);
+    if (!path.SetCount(in.GetCount()))
+        return E_OUTOFMEMORY;
+    for (UINT i = 0; i < in.GetCount(); ++i)
+        path[i] = CGraphicsPathCommand(i == 0 ? 'M' : 'L', in[i].X, in[i].Y);
     CGraphicsPathCommandArray filtered;
     const HRESULT hr = FilterPath(path, filtered, size, cosThreshold, sizeFraction);
     if (FAILED(hr))
         return hr;
-    for (const CGraphicsPathCommand& command : filtered) {
+    for (UINT i = 0; i < filtered.GetCount(); ++i) {
         PointF p;
-        if (SUCCEEDED(command.GetPoint(p)))
-            out.push_back(p);
+        if (SUCCEEDED(filtered[i].GetPoint(p)))
+            out.Add(p);
     }
     return hr;
 }
@@ -98,7 +100,7 @@ HRESULT CWhittlePointFilter::AddToPoly(const CGraphicsPathCommand& command)
 {
     if (m_count == 0) {
         m_anchor = command;
-        m_output->push_back(command);
+        m_output->Add(command);
         ++m_count;
         return S_OK;
     }
@@ -147,7 +149,7 @@ HRESULT CWhittlePointFilter::AddToPoly(const CGraphicsPathCommand& command)
             m_length = Length(m_directionX, m_directionY);
         }
     } else {
-        m_output->push_back(m_pending);
+        m_output->Add(m_pending);
         m_anchor = m_pending;
         m_pending = command;
         m_directionX = -dx;
@@ -168,7 +170,7 @@ HRESULT CWhittlePointFilter::FinishPoly()
         if (FAILED(hr))
             return hr;
         if (!nearf(a, bp))
-            m_output->push_back(m_pending);
+            m_output->Add(m_pending);
     }
     m_count = 0;
     return S_OK;
@@ -179,6 +181,6 @@ HRESULT CWhittlePointFilter::ClosePoly(const CGraphicsPathCommand& command)
     const HRESULT hr = FinishPoly();
     if (FAILED(hr))
         return hr;
-    m_output->push_back(command);
+    m_output->Add(command);
     return S_OK;
 }

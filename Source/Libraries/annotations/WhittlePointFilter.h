@@ -8,7 +8,6 @@
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
 
-#include <vector>
 
 class CWhittlePointFilter {
 public:
@@ -19,7 +18,7 @@ public:
     // A size of (0, 0) is measured from the path.
     HRESULT FilterPath(const CGraphicsPathCommandArray& in, CGraphicsPathCommandArray& out, SizeF size,
                        float cosThreshold, float sizeFraction);
-    HRESULT FilterPoints(const std::vector<PointF>& in, std::vector<PointF>& out, SizeF size, float cosThreshold,
+    HRESULT FilterPoints(const CAtlArray<PointF>& in, CAtlArray<PointF>& out, SizeF size, float cosThreshold,
                          float sizeFraction);
 
     HRESULT AddToPoly(const CGraphicsPathCommand& command);

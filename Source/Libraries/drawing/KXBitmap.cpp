@@ -42,7 +42,7 @@ KXBitmap::KXBitmap(INT width, INT height)
 
 KXBitmap::KXBitmap(INT width, INT height, KXPixelFormat) : KXBitmap(width, height) {}
 
-KXBitmap::KXBitmap(LPCWSTR path) : KXImage(path, false) {}
+KXBitmap::KXBitmap(const CAtlString& path) : KXImage(path, false) {}
 
 KXBitmap::KXBitmap(cairo_surface_t* image)
 {
@@ -75,12 +75,12 @@ void KXBitmap::InitializeWithImage(cairo_surface_t* image)
     blank.m_pixels = nullptr;
 }
 
-KXBitmap* KXBitmap::FromFile(LPCWSTR)
+KXBitmap* KXBitmap::FromFile(const CAtlString&)
 {
     return nullptr;
 }
 
-HRESULT KXBitmap::Save(IStream* stream, const void*)
+HRESULT KXBitmap::Save(IStream* stream, const CLSID*)
 {
     return !stream ? E_INVALIDARG : E_FAIL;
 }
@@ -115,17 +115,17 @@ UINT KXBitmap::GetFrameDimensionsCount() const
     return 0;
 }
 
-HRESULT KXBitmap::GetFrameDimensionsList(void* dimensionIDs, UINT)
+HRESULT KXBitmap::GetFrameDimensionsList(GUID* dimensionIDs, UINT)
 {
     return !dimensionIDs ? E_INVALIDARG : E_FAIL;
 }
 
-UINT KXBitmap::GetFrameCount(const void* dimensionID) const
+UINT KXBitmap::GetFrameCount(const GUID* dimensionID) const
 {
     return !dimensionID ? static_cast<UINT>(E_INVALIDARG) : 0;
 }
 
-HRESULT KXBitmap::SelectActiveFrame(const void* dimensionID, UINT)
+HRESULT KXBitmap::SelectActiveFrame(const GUID* dimensionID, UINT)
 {
     return !dimensionID ? E_INVALIDARG : E_FAIL;
 }
@@ -145,7 +145,7 @@ HRESULT KXBitmap::RotateFlip(int32_t)
     return E_FAIL;
 }
 
-HRESULT KXBitmap::GetRawFormat(void* format)
+HRESULT KXBitmap::GetRawFormat(GUID* format)
 {
     return !format ? E_INVALIDARG : E_FAIL;
 }

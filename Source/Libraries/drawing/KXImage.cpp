@@ -3,81 +3,61 @@
 
 #include "drawing/ImageCodecs.h"
 
-#include <unicode/ustring.h>
+#include "foundation/FilePathText.h"
+
 #include <unistd.h>
 
 #include <cstring>
 
 namespace {
 
-constexpr BYTE EncoderId(char a, char b, char c, int i)
+constexpr CLSID EncoderId(char a, char b, char c)
 {
-    return i == 13 ? static_cast<BYTE>(a) : i == 14 ? static_cast<BYTE>(b) : i == 15 ? static_cast<BYTE>(c) : 0;
+    return CLSID{0, 0, 0, {0, 0, 0, 0, 0, static_cast<uint8_t>(a), static_cast<uint8_t>(b), static_cast<uint8_t>(c)}};
 }
 
-#define KX_ENCODER_ID(a, b, c)                                                                                      \
-    {EncoderId(a, b, c, 0),  EncoderId(a, b, c, 1),  EncoderId(a, b, c, 2),  EncoderId(a, b, c, 3),                \
-     EncoderId(a, b, c, 4),  EncoderId(a, b, c, 5),  EncoderId(a, b, c, 6),  EncoderId(a, b, c, 7),                \
-     EncoderId(a, b, c, 8),  EncoderId(a, b, c, 9),  EncoderId(a, b, c, 10), EncoderId(a, b, c, 11),               \
-     EncoderId(a, b, c, 12), EncoderId(a, b, c, 13), EncoderId(a, b, c, 14), EncoderId(a, b, c, 15)}
-
-bool SameId(const void* id, const BYTE (&known)[16])
-{
-    return id && std::memcmp(id, known, 16) == 0;
-}
-
-KXImageCodecs::Encoder EncoderFor(const void* id)
+KXImageCodecs::Encoder EncoderFor(const CLSID* id)
 {
     using KXImageCodecs::Encoder;
-    if (SameId(id, CLSID_ImageBMP))
+    if (!id)
+        return Encoder::PNG;
+    if (IsEqualGUID(*id, CLSID_ImageBMP))
         return Encoder::BMP;
-    if (SameId(id, CLSID_ImageJPG))
+    if (IsEqualGUID(*id, CLSID_ImageJPG))
         return Encoder::JPEG;
-    if (SameId(id, CLSID_ImageGIF))
+    if (IsEqualGUID(*id, CLSID_ImageGIF))
         return Encoder::GIF;
-    if (SameId(id, CLSID_ImageTIF))
+    if (IsEqualGUID(*id, CLSID_ImageTIF))
         return Encoder::TIFF;
     return Encoder::PNG;
 }
 
+std::string ToFileSystemPath(const CAtlString& path)
+{
+    return FilePathText::ToUtf8(path.GetString(), static_cast<size_t>(path.GetLength()));
+}
+
 } // namespace
 
-// The PNG identifier's letters are P, H, G as stored files and callers have them.
-const BYTE CLSID_ImageBMP[16] = KX_ENCODER_ID('B', 'M', 'P');
-const BYTE CLSID_ImageGIF[16] = KX_ENCODER_ID('G', 'I', 'F');
-const BYTE CLSID_ImageJPG[16] = KX_ENCODER_ID('J', 'P', 'G');
-const BYTE CLSID_ImagePNG[16] = KX_ENCODER_ID('P', 'H', 'G');
-const BYTE CLSID_ImageTIF[16] = KX_ENCODER_ID('T', 'I', 'F');
-
-std::string KXPathToUTF8(LPCWSTR path)
-{
-    if (!path)
-        return std::string();
-    int32_t needed = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(nullptr, 0, &needed, path, -1, 0xFFFD, nullptr, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return std::string();
-    std::string result(static_cast<size_t>(needed), '\0');
-    status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(result.data(), needed, nullptr, path, -1, 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
-        return std::string();
-    return result;
-}
+// The last three bytes hold the letters; the PNG identifier's are P, H, G.
+const CLSID CLSID_ImageBMP = EncoderId('B', 'M', 'P');
+const CLSID CLSID_ImageGIF = EncoderId('G', 'I', 'F');
+const CLSID CLSID_ImageJPG = EncoderId('J', 'P', 'G');
+const CLSID CLSID_ImagePNG = EncoderId('P', 'H', 'G');
+const CLSID CLSID_ImageTIF = EncoderId('T', 'I', 'F');
 
 KXImage::KXImage() = default;
 
-KXImage::KXImage(LPCWSTR path, bool ownsFile)
+KXImage::KXImage(const CAtlString& path, bool ownsFile)
 {
-    const std::string utf8 = KXPathToUTF8(path);
+    const std::string utf8 = ToFileSystemPath(path);
     if (ownsFile && !utf8.empty())
         m_ownedFile = utf8;
     if (!utf8.empty())
         Load(utf8);
 }
 
-KXImage* KXImage::FromFile(LPCWSTR path)
+KXImage* KXImage::FromFile(const CAtlString& path)
 {
     KXImage* image = new KXImage(path, false);
     if (!image->GetRawImage()) {
@@ -127,9 +107,9 @@ bool KXImage::LoadAnimatedGif(const std::string& utf8Path)
     return true;
 }
 
-HRESULT KXImage::Save(LPCWSTR path, const void* encoderClsid)
+HRESULT KXImage::Save(const CAtlString& path, const CLSID* encoderClsid)
 {
-    const std::string utf8 = KXPathToUTF8(path);
+    const std::string utf8 = ToFileSystemPath(path);
     if (utf8.empty())
         return E_INVALIDARG;
     std::vector<unsigned char> bytes;
@@ -138,12 +118,12 @@ HRESULT KXImage::Save(LPCWSTR path, const void* encoderClsid)
     return KXImageCodecs::WriteFileAtomically(utf8, bytes) ? S_OK : E_FAIL;
 }
 
-HRESULT KXImage::Save(IStream*, const void*)
+HRESULT KXImage::Save(IStream*, const CLSID*)
 {
     return E_NOTIMPL;
 }
 
-HRESULT KXImage::Save(IStream*, const void*, const KXEncoderParameters*)
+HRESULT KXImage::Save(IStream*, const CLSID*, const KXEncoderParameters*)
 {
     return E_NOTIMPL;
 }
@@ -188,17 +168,17 @@ UINT KXImage::GetFrameDimensionsCount() const
     return 1;
 }
 
-HRESULT KXImage::GetFrameDimensionsList(void* dimensionIDs, UINT)
+HRESULT KXImage::GetFrameDimensionsList(GUID* dimensionIDs, UINT)
 {
     return !dimensionIDs ? E_INVALIDARG : E_NOTIMPL;
 }
 
-UINT KXImage::GetFrameCount(const void*) const
+UINT KXImage::GetFrameCount(const GUID*) const
 {
     return static_cast<UINT>(m_frameCount);
 }
 
-HRESULT KXImage::SelectActiveFrame(const void*, UINT frameIndex)
+HRESULT KXImage::SelectActiveFrame(const GUID*, UINT frameIndex)
 {
     if (m_frames.empty() || frameIndex >= static_cast<UINT>(m_frameCount))
         return E_INVALIDARG;
@@ -232,7 +212,7 @@ HRESULT KXImage::RotateFlip(int32_t)
     return E_NOTIMPL;
 }
 
-HRESULT KXImage::GetRawFormat(void* format)
+HRESULT KXImage::GetRawFormat(GUID* format)
 {
     return !format ? E_INVALIDARG : E_NOTIMPL;
 }

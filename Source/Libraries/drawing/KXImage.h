@@ -9,6 +9,8 @@
 #pragma once
 
 #include "drawing/RectF.h"
+#include "foundation/AtlString.h"
+#include "foundation/Guid.h"
 #include "foundation/WinTypes.h"
 
 #include <cairo.h>
@@ -17,12 +19,12 @@
 #include <vector>
 
 // Encoder identifiers: thirteen zero bytes and three letters, compared byte
-// for byte. Any 16-byte class identifier can be passed where one is taken.
-extern const BYTE CLSID_ImageBMP[16];
-extern const BYTE CLSID_ImageGIF[16];
-extern const BYTE CLSID_ImageJPG[16];
-extern const BYTE CLSID_ImagePNG[16];
-extern const BYTE CLSID_ImageTIF[16];
+// for byte.
+extern const CLSID CLSID_ImageBMP;
+extern const CLSID CLSID_ImageGIF;
+extern const CLSID CLSID_ImageJPG;
+extern const CLSID CLSID_ImagePNG;
+extern const CLSID CLSID_ImageTIF;
 
 // The frame-delay property: one 32-bit value per frame, in hundredths of a
 // second.
@@ -62,17 +64,18 @@ class KXImage {
 public:
     KXImage();
     // Loads the file; with ownsFile the file is deleted when the image is,
-    // whether or not it could be decoded. The path is UTF-16.
-    KXImage(LPCWSTR path, bool ownsFile);
+    // whether or not it could be decoded.
+    KXImage(const CAtlString& path, bool ownsFile);
     KXImage(const KXImage&) = delete;
     KXImage& operator=(const KXImage&) = delete;
     // Null when the file gives no picture.
-    static KXImage* FromFile(LPCWSTR path);
+    static KXImage* FromFile(const CAtlString& path);
 
     virtual ~KXImage();
-    virtual HRESULT Save(LPCWSTR path, const void* encoderClsid);
-    virtual HRESULT Save(IStream* stream, const void* encoderClsid);
-    virtual HRESULT Save(IStream* stream, const void* encoderClsid, const KXEncoderParameters* parameters);
+    // Any identifier not known here writes PNG.
+    virtual HRESULT Save(const CAtlString& path, const CLSID* encoderClsid);
+    virtual HRESULT Save(IStream* stream, const CLSID* encoderClsid);
+    virtual HRESULT Save(IStream* stream, const CLSID* encoderClsid, const KXEncoderParameters* parameters);
     virtual HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters);
     virtual HRESULT SaveAdd(const KXEncoderParameters* parameters);
     virtual UINT GetWidth() const;
@@ -81,13 +84,13 @@ public:
     virtual HRESULT GetBounds(RectF* rect, eKXUnit* unit);
     virtual KXPixelFormat GetPixelFormat() const;
     virtual UINT GetFrameDimensionsCount() const;
-    virtual HRESULT GetFrameDimensionsList(void* dimensionIDs, UINT count);
-    virtual UINT GetFrameCount(const void* dimensionID) const;
-    virtual HRESULT SelectActiveFrame(const void* dimensionID, UINT frameIndex);
+    virtual HRESULT GetFrameDimensionsList(GUID* dimensionIDs, UINT count);
+    virtual UINT GetFrameCount(const GUID* dimensionID) const;
+    virtual HRESULT SelectActiveFrame(const GUID* dimensionID, UINT frameIndex);
     virtual UINT GetPropertyItemSize(ULONG propertyID) const;
     virtual HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item);
     virtual HRESULT RotateFlip(int32_t type);
-    virtual HRESULT GetRawFormat(void* format);
+    virtual HRESULT GetRawFormat(GUID* format);
     virtual int GetPaletteSize() const;
     virtual HRESULT GetPalette(KXColorPalette* palette, int size);
     virtual KXImage* Clone() const;
@@ -119,28 +122,28 @@ public:
     KXBitmap(INT width, INT height);
     KXBitmap(INT width, INT height, KXPixelFormat format);
     // Decoded as by KXImage; such a bitmap has no pixel memory of its own.
-    explicit KXBitmap(LPCWSTR path);
+    explicit KXBitmap(const CAtlString& path);
     // Copies of the picture.
     explicit KXBitmap(cairo_surface_t* image);
     explicit KXBitmap(const KXImage* image);
 
-    static KXBitmap* FromFile(LPCWSTR path);
+    static KXBitmap* FromFile(const CAtlString& path);
 
     using KXImage::Save;
-    HRESULT Save(IStream* stream, const void* encoderClsid) override;
+    HRESULT Save(IStream* stream, const CLSID* encoderClsid) override;
     HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters) override;
     HRESULT SaveAdd(const KXEncoderParameters* parameters) override;
     float GetHorizontalResolution() const override;
     HRESULT GetBounds(RectF* rect, eKXUnit* unit) override;
     KXPixelFormat GetPixelFormat() const override;
     UINT GetFrameDimensionsCount() const override;
-    HRESULT GetFrameDimensionsList(void* dimensionIDs, UINT count) override;
-    UINT GetFrameCount(const void* dimensionID) const override;
-    HRESULT SelectActiveFrame(const void* dimensionID, UINT frameIndex) override;
+    HRESULT GetFrameDimensionsList(GUID* dimensionIDs, UINT count) override;
+    UINT GetFrameCount(const GUID* dimensionID) const override;
+    HRESULT SelectActiveFrame(const GUID* dimensionID, UINT frameIndex) override;
     UINT GetPropertyItemSize(ULONG propertyID) const override;
     HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item) override;
     HRESULT RotateFlip(int32_t type) override;
-    HRESULT GetRawFormat(void* format) override;
+    HRESULT GetRawFormat(GUID* format) override;
     int GetPaletteSize() const override;
     HRESULT GetPalette(KXColorPalette* palette, int size) override;
     KXImage* Clone() const override;
@@ -176,6 +179,3 @@ public:
     virtual HRESULT SetColorKey(uint32_t low, uint32_t high);
     virtual HRESULT SetColorMatrix(const KXColorMatrix* matrix);
 };
-
-// UTF-16 to UTF-8 for the file system; unpaired surrogates become U+FFFD.
-std::string KXPathToUTF8(LPCWSTR path);

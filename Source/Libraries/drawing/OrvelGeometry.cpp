@@ -8,6 +8,8 @@
 namespace {
 
 constexpr float kTol = COrvelGeometry::kTolerance;
+// Stands for the data of an empty array, which answers as a polygon of no points.
+const PointF kNoPoint;
 
 float SquaredDistance(const PointF& a, const PointF& b)
 {
@@ -297,4 +299,25 @@ bool COrvelGeometry::DoesCircleTouchHorzOrVertLineSegment(const PointF& a, const
         return std::fabs(centre.X - a.X) <= r && std::min(a.Y, b.Y) <= centre.Y && centre.Y <= std::max(a.Y, b.Y);
     }
     return std::fabs(centre.Y - a.Y) <= r && std::min(a.X, b.X) <= centre.X && centre.X <= std::max(a.X, b.X);
+}
+
+void COrvelGeometry::RotatePointsAroundPoint(CAtlArray<PointF>* points, const PointF& centre, float angle)
+{
+    if (points)
+        RotatePointsAroundPoint(points->GetData(), points->GetCount(), centre, angle);
+}
+
+bool COrvelGeometry::IsPolygonClockwise(const CAtlArray<PointF>* points)
+{
+    return points && IsPolygonClockwise(points->GetData() ? points->GetData() : &kNoPoint, points->GetCount());
+}
+
+bool COrvelGeometry::IsPointOnPolygonEdge(const CAtlArray<PointF>* points, const PointF& p)
+{
+    return points && IsPointOnPolygonEdge(points->GetData(), points->GetCount(), p);
+}
+
+bool COrvelGeometry::IsPointInPolygon(const CAtlArray<PointF>* points, const PointF& p, bool edgeCounts)
+{
+    return points && IsPointInPolygon(points->GetData(), points->GetCount(), p, edgeCounts);
 }

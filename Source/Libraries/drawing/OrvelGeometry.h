@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/RectF.h"
+#include "foundation/AtlArray.h"
 
 #include <cstddef>
 
@@ -42,6 +43,12 @@ public:
     // 3 both ends inside, 4 two crossings with out1 the nearer to a.
     static int IntersectPolygon(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3,
                                 const PointF& a, const PointF& b, PointF& out1, PointF& out2);
+
+    // The same over the engine's point arrays; a null array answers false.
+    static void RotatePointsAroundPoint(CAtlArray<PointF>* points, const PointF& centre, float angle);
+    static bool IsPolygonClockwise(const CAtlArray<PointF>* points);
+    static bool IsPointOnPolygonEdge(const CAtlArray<PointF>* points, const PointF& p);
+    static bool IsPointInPolygon(const CAtlArray<PointF>* points, const PointF& p, bool edgeCounts);
 
     // r is a radius: an end within r of the centre touches.
     static bool DoesCircleTouchHorzOrVertLineSegment(const PointF& a, const PointF& b, const PointF& centre, float r);

@@ -6,9 +6,11 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 
 namespace {
@@ -66,6 +68,15 @@ char AsciiUpper(char ch)
     return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
+// Lengths are 32-bit; a text that would outgrow them is treated like one
+// that memory cannot hold, rather than wrapping round to a small buffer.
+int CheckedSum(int a, int b)
+{
+    if (b > INT_MAX - a)
+        throw std::bad_alloc();
+    return a + b;
+}
+
 int Sign(int n)
 {
     return n < 0 ? -1 : (n > 0 ? 1 : 0);
@@ -109,15 +120,18 @@ int CompareNarrow(const char* a, const char* b, bool bCaseSensitive)
         const std::u16string wb = DecodeUpToZero(b);
         return CompareFolded(a, wb.data(), static_cast<int>(wb.size()));
     }
-    const char16_t* units = MacRoman::Units();
-    for (;; ++a, ++b) {
-        const char16_t ua = *a ? units[static_cast<unsigned char>(*a)] : 0;
-        const char16_t ub = *b ? units[static_cast<unsigned char>(*b)] : 0;
-        if (ua != ub)
-            return ua < ub ? -1 : 1;
-        if (ua == 0)
-            return 0;
+    // Equal bytes are equal characters, so only the first differing byte
+    // needs decoding.
+    if (std::strcmp(a, b) == 0)
+        return 0;
+    while (*a == *b) {
+        ++a;
+        ++b;
     }
+    const char16_t* units = MacRoman::Units();
+    const char16_t ua = *a ? units[static_cast<unsigned char>(*a)] : 0;
+    const char16_t ub = *b ? units[static_cast<unsigned char>(*b)] : 0;
+    return ua < ub ? -1 : 1;
 }
 
 template <typename Unit>
@@ -191,7 +205,7 @@ int CAtlStringA::SafeStrlen(const char* psz)
 
 void CAtlStringA::AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
 {
-    const int nNewLen = nCopyLen + nExtraLen;
+    const int nNewLen = CheckedSum(nCopyLen, nExtraLen);
     if (nNewLen == 0) {
         dest.Init();
         return;
@@ -234,7 +248,7 @@ void CAtlStringA::CopyBeforeWrite()
 
 void CAtlStringA::ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data)
 {
-    const int nNewLen = nSrc1Len + nSrc2Len;
+    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
     if (nNewLen == 0)
         return;
     AllocBuffer(nNewLen);
@@ -249,7 +263,7 @@ void CAtlStringA::ConcatInPlace(int nSrcLen, const char* pszSrcData)
     if (nSrcLen <= 0)
         return;
     CAtlStringAData* pData = GetData();
-    if (pData->nRefs <= 1 && pData->nDataLength + nSrcLen <= pData->nAllocLength) {
+    if (pData->nRefs <= 1 && nSrcLen <= pData->nAllocLength - pData->nDataLength) {
         std::memmove(m_pchData + pData->nDataLength, pszSrcData, static_cast<size_t>(nSrcLen));
         pData->nDataLength += nSrcLen;
         m_pchData[pData->nDataLength] = '\0';
@@ -792,11 +806,13 @@ int CAtlStringA::Replace(const char* pszOld, const char* pszNew)
     if (nCount == 0)
         return 0;
     const std::string result = MacRoman::Encode(text.data(), text.size());
+    if (result.size() >= static_cast<size_t>(INT_MAX))
+        throw std::bad_alloc();
     const int nNewLen = static_cast<int>(result.size());
     // Like the platform call it stands for, the new buffer keeps room for a
     // terminator beyond the text.
     CAtlStringA fresh;
-    fresh.AllocBuffer(nNewLen + 1);
+    fresh.AllocBuffer(CheckedSum(nNewLen, 1));
     std::memcpy(fresh.m_pchData, result.data(), result.size());
     fresh.GetData()->nDataLength = nNewLen;
     fresh.m_pchData[nNewLen] = '\0';
@@ -844,7 +860,7 @@ int CAtlStringA::InsertBytes(int nIndex, const char* pch, int nInsert)
     CopyBeforeWrite();
     const int nLen = GetLength();
     nIndex = std::clamp(nIndex, 0, nLen);
-    const int nNewLen = nLen + nInsert;
+    const int nNewLen = CheckedSum(nLen, nInsert);
     if (nNewLen > GetData()->nAllocLength) {
         CAtlStringAData* pOld = GetData();
         AllocBuffer(nNewLen);

@@ -57,8 +57,6 @@ int encode64(const BYTE* bytes, DWORD length, char* text, DWORD capacity, DWORD*
 
 namespace Base64Detail {
 
-// Decodes one group of four characters into out; returns the number of
-// bytes (1 to 3), or -1 for a character the group may not hold there.
 int DecodeGroup(const char* g, BYTE* out)
 {
     const uint8_t a = kInverse[static_cast<unsigned char>(g[0])];
@@ -77,8 +75,6 @@ int DecodeGroup(const char* g, BYTE* out)
     return 3;
 }
 
-// Skips a leading "+ " and gives the number of whole groups that lie inside
-// the given length after it.
 DWORD SkipPrefix(const char*& text, DWORD length)
 {
     if (length >= 2 && text[0] == '+' && text[1] == ' ') {

@@ -15,3 +15,11 @@ int encode64(const BYTE* bytes, DWORD length, char* text, DWORD capacity, DWORD*
 // 1 and stores the number of bytes in *count. The caller supplies room for
 // 3 bytes per 4 characters.
 int decode64(const char* text, DWORD length, BYTE* bytes, DWORD* count);
+
+namespace Base64Detail {
+// One group of four characters into out: the number of bytes (1 to 3), or
+// -1 for a character the group may not hold there.
+int DecodeGroup(const char* group, BYTE* out);
+// Skips a leading "+ " and gives the number of whole groups after it.
+DWORD SkipPrefix(const char*& text, DWORD length);
+} // namespace Base64Detail

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
@@ -58,22 +59,64 @@ ConverterPtr OpenConverter(UINT nCodePage)
     return ConverterPtr(U_SUCCESS(err) ? cnv : nullptr, &ucnv_close);
 }
 
+bool IsUtf8(UINT nCodePage)
+{
+    return std::strcmp(CodePageConverterName(nCodePage), "UTF-8") == 0;
+}
+
+// UTF-8, the page of nearly every call, goes through ICU's string functions,
+// which need no converter object. They accept exactly what the converter
+// accepts: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
+bool DecodeUtf8(const char* pSrc, int nSrcLength, std::vector<UChar>& out)
+{
+    out.resize(static_cast<size_t>(nSrcLength) + 1);
+    int32_t n = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &n, pSrc, nSrcLength, &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<size_t>(n));
+    return true;
+}
+
+bool EncodeUtf8(const UChar* pSrc, int nSrcLength, std::vector<char>& out)
+{
+    out.resize(static_cast<size_t>(nSrcLength) * 3 + 1);
+    int32_t n = 0;
+    UErrorCode err = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, pSrc, nSrcLength, '?', nullptr, &err);
+    if (U_FAILURE(err))
+        return false;
+    out.resize(static_cast<size_t>(n));
+    return true;
+}
+
 // Decodes the whole source; false when a byte is not valid in the code page.
 bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::vector<UChar>& out)
 {
+    if (IsUtf8(nCodePage))
+        return DecodeUtf8(pSrc, nSrcLength, out);
     ConverterPtr cnv = OpenConverter(nCodePage);
     if (!cnv)
         return false;
     UErrorCode err = U_ZERO_ERROR;
     ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
-    // A byte never yields more than a surrogate pair.
+    // A byte rarely yields more than a surrogate pair; should a converter
+    // need more, the reported size is used for a second pass.
     out.resize(static_cast<size_t>(nSrcLength) * 2 + 1);
-    err = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(cnv.get(), out.data(), static_cast<int32_t>(out.size()), pSrc, nSrcLength, &err);
-    if (U_FAILURE(err))
-        return false;
-    out.resize(static_cast<size_t>(n));
-    return true;
+    for (int pass = 0; pass < 2; ++pass) {
+        err = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(cnv.get(), out.data(), static_cast<int32_t>(out.size()), pSrc, nSrcLength, &err);
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(static_cast<size_t>(n) + 1);
+            continue;
+        }
+        if (U_FAILURE(err))
+            return false;
+        out.resize(static_cast<size_t>(n));
+        return true;
+    }
+    return false;
 }
 
 // Encodes the whole source, "?" for what the code page cannot hold; offsets
@@ -91,19 +134,26 @@ bool Encode(UINT nCodePage, const UChar* pSrc, int nSrcLength, std::vector<char>
     }
     err = U_ZERO_ERROR;
     ucnv_setFromUCallBack(cnv.get(), UCNV_FROM_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &err);
-    err = U_ZERO_ERROR;
-    const size_t nMax = UCNV_GET_MAX_BYTES_FOR_STRING(static_cast<size_t>(nSrcLength), ucnv_getMaxCharSize(cnv.get())) + 16;
-    out.resize(nMax);
-    offsets.resize(nMax);
-    char* target = out.data();
-    const UChar* source = pSrc;
-    ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, pSrc + nSrcLength, offsets.data(), true, &err);
-    if (U_FAILURE(err))
-        return false;
-    const size_t n = static_cast<size_t>(target - out.data());
-    out.resize(n);
-    offsets.resize(n);
-    return true;
+    size_t nMax = UCNV_GET_MAX_BYTES_FOR_STRING(static_cast<size_t>(nSrcLength), ucnv_getMaxCharSize(cnv.get())) + 16;
+    for (int pass = 0; pass < 4; ++pass, nMax *= 2) {
+        out.resize(nMax);
+        offsets.resize(nMax);
+        char* target = out.data();
+        const UChar* source = pSrc;
+        err = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(cnv.get());
+        ucnv_fromUnicode(cnv.get(), &target, out.data() + out.size(), &source, pSrc + nSrcLength, offsets.data(), true,
+                         &err);
+        if (err == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(err))
+            return false;
+        const size_t n = static_cast<size_t>(target - out.data());
+        out.resize(n);
+        offsets.resize(n);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -155,7 +205,8 @@ int WideCharToMultiByte(UINT nCodePage, DWORD /*dwFlags*/, LPCWSTR pSrc, int nSr
     }
     std::vector<char> bytes;
     std::vector<int32_t> offsets;
-    if (!Encode(nCodePage, pSrc, nSrcLength, bytes, offsets))
+    const bool bUtf8 = IsUtf8(nCodePage);
+    if (!(bUtf8 ? EncodeUtf8(pSrc, nSrcLength, bytes) : Encode(nCodePage, pSrc, nSrcLength, bytes, offsets)))
         return 0;
     const int nNeeded = static_cast<int>(bytes.size());
     if (nDestSize == 0)
@@ -163,8 +214,15 @@ int WideCharToMultiByte(UINT nCodePage, DWORD /*dwFlags*/, LPCWSTR pSrc, int nSr
     if (pDest == nullptr || nDestSize < 0)
         return 0;
     int nCut = std::min(nNeeded, nDestSize);
-    // Back up to the start of a character so that none is stored in part.
-    while (nCut > 0 && nCut < nNeeded && offsets[static_cast<size_t>(nCut)] == offsets[static_cast<size_t>(nCut - 1)])
+    // Back up to the start of a character so that none is stored in part: in
+    // UTF-8 a character never begins with a continuation byte, elsewhere the
+    // converter's offsets tell which bytes belong to one character.
+    auto continues = [&](int i) {
+        if (bUtf8)
+            return (static_cast<unsigned char>(bytes[static_cast<size_t>(i)]) & 0xC0) == 0x80;
+        return offsets[static_cast<size_t>(i)] == offsets[static_cast<size_t>(i - 1)];
+    };
+    while (nCut > 0 && nCut < nNeeded && continues(nCut))
         --nCut;
     std::copy_n(bytes.data(), nCut, pDest);
     return nCut;

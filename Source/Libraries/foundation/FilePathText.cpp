@@ -42,4 +42,14 @@ std::u16string FromUtf8(std::string_view bytes)
     return out;
 }
 
+bool IsUtf8(std::string_view bytes)
+{
+    if (bytes.size() > size_t(std::numeric_limits<int32_t>::max()))
+        return false;
+    int32_t needed = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(nullptr, 0, &needed, bytes.data(), int32_t(bytes.size()), &status);
+    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+}
+
 } // namespace FilePathText

@@ -13,7 +13,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,15 +136,29 @@ bool RemoveTreeAt(int parentFd, const char* name)
     return ok && ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
-// Takes the advisory lock that stands for the share mode: an exclusive open
-// (share mode 0) excludes every other open of the file, shared opens exclude
-// only exclusive ones.
-bool TakeShareLock(int fd, DWORD shareMode)
+// Takes the lock that stands for the share mode: an open-file-description
+// record lock over the whole file, which other handles of this process and
+// other processes honour. An exclusive open (share mode 0) with write access
+// excludes every other locked handle; an exclusive or shared open with read
+// access keeps exclusive writers out; a shared write-only open takes none.
+// These locks are independent of the flock that a document lock holds.
+bool TakeShareLock(int fd, int accessFlags, DWORD shareMode)
 {
-    const int op = (shareMode == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB;
+    short type;
+    if (shareMode == 0 && accessFlags != O_RDONLY)
+        type = F_WRLCK;
+    else if (accessFlags != O_WRONLY)
+        type = F_RDLCK;
+    else
+        return true;
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0; // to the end, however the file grows
     int r;
     do
-        r = ::flock(fd, op);
+        r = ::fcntl(fd, F_OFD_SETLK, &lock);
     while (r != 0 && errno == EINTR);
     return r == 0;
 }
@@ -169,7 +182,8 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUT
     if (!path || !*path)
         return InvalidHandleValue();
     const std::string p = Utf8(path);
-    int flags = OpenFlagsForAccess(access) | O_CLOEXEC | O_NONBLOCK;
+    const int accessFlags = OpenFlagsForAccess(access);
+    int flags = accessFlags | O_CLOEXEC | O_NONBLOCK;
     if (disposition == CREATE_NEW)
         flags |= O_CREAT | O_EXCL;
     else if (disposition == 0 || disposition == CREATE_ALWAYS)
@@ -183,7 +197,7 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUT
         return InvalidHandleValue();
     struct stat st;
     // O_NONBLOCK kept a fifo from hanging the open; only plain files are files here.
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !TakeShareLock(fd, shareMode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !TakeShareLock(fd, accessFlags, shareMode)) {
         ::close(fd);
         return InvalidHandleValue();
     }

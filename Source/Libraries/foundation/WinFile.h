@@ -70,7 +70,10 @@ struct HFSUniStr255 {
     char16_t unicode[255] = {};
 };
 
-// Files
+// Files. Share mode 0 with write access excludes every other handle of the
+// file (also in other processes); handles with read access exclude such
+// exclusive writers. A write-only open that may create the file (disposition
+// 0 or CREATE_ALWAYS) empties an existing file.
 HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES* security, DWORD disposition,
                   DWORD flags, HANDLE templateFile);
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, DWORD* bytesRead, OVERLAPPED* overlapped);

@@ -56,6 +56,18 @@ void* operator new[](size_t size)
         throw std::bad_alloc();
     return p;
 }
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    NoteRequest(size);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    NoteRequest(size);
+    return std::malloc(size ? size : 1);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
@@ -66,6 +78,11 @@ namespace SocketLibTest
 {
 std::string FindPython()
 {
+    // The distribution's interpreter first: wrappers found earlier on PATH
+    // (version managers' shims) can take seconds to start.
+    for (const char* candidate : {"/usr/bin/python3", "/usr/local/bin/python3"})
+        if (access(candidate, X_OK) == 0)
+            return candidate;
     const char* path = std::getenv("PATH");
     if (!path)
         return {};

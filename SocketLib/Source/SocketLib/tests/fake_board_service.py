@@ -33,10 +33,12 @@ Options of serve:
   --discovery-reply MODE  ok (default), wrong-size, wrong-id,
                           wrong-identifier, silent
   --announce N            send N unsolicited replies after start
+  --lifetime S            end after S seconds at the latest (default 120)
 """
 
 import argparse
 import binascii
+import os
 import socket
 import struct
 import sys
@@ -246,6 +248,8 @@ def run_script(conn, lines, log):
             conn.sendall(frame(encode_body(int(words[1]), 3, request[2], content)))
             log.write("REPLIED blocking=%d" % request[2])
         elif action == "close":
+            # shutdown sends the FIN even while the reader thread sits in recv.
+            conn.shutdown(socket.SHUT_RDWR)
             conn.close()
             log.write("CLOSED")
             return False
@@ -261,6 +265,7 @@ def serve_connection(conn, args, identifier, script, log):
         conn.sendall(bytes((b ^ 0xFF) for b in identifier))
     elif args.handshake == "partial":
         conn.sendall(identifier[:8])
+        conn.shutdown(socket.SHUT_RDWR)
         conn.close()
         log.write("CLOSED")
         return
@@ -361,6 +366,15 @@ def command_codec(argv):
     return 0
 
 
+def watch_parent(parent, lifetime):
+    """Ends the service when the test that started it is gone, or after its
+    lifetime, so that no service outlives a test killed half-way."""
+    deadline = time.monotonic() + lifetime
+    while os.getppid() == parent and time.monotonic() < deadline:
+        time.sleep(0.2)
+    os._exit(0)
+
+
 def command_serve(argv):
     parser = argparse.ArgumentParser(prog="serve")
     parser.add_argument("--identifier", required=True)
@@ -372,7 +386,9 @@ def command_serve(argv):
     parser.add_argument("--discovery-reply", default="ok",
                         choices=["ok", "wrong-size", "wrong-id", "wrong-identifier", "silent"])
     parser.add_argument("--announce", type=int, default=0)
+    parser.add_argument("--lifetime", type=float, default=120.0)
     args = parser.parse_args(argv)
+    threading.Thread(target=watch_parent, args=(os.getppid(), args.lifetime), daemon=True).start()
 
     identifier = binascii.unhexlify(args.identifier)
     if len(identifier) != 16:

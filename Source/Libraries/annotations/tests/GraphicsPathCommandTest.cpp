@@ -29,13 +29,15 @@ TEST(GraphicsPathCommand, SetCommandAcceptsOnlyPathLetters)
 
 TEST(GraphicsPathCommand, ToStringFormats)
 {
-    std::string text;
+    CAtlStringA text;
     EXPECT_EQ(CGraphicsPathCommand('M', 1.5f, 2.25f).ToString(text), S_OK);
-    EXPECT_EQ(text, "M1.50 2.25 ");
+    EXPECT_STREQ(text.GetString(), "M1.50 2.25 ");
     EXPECT_EQ(CGraphicsPathCommand('L', -0.004f, 1234.5678f).ToString(text), S_OK);
-    EXPECT_EQ(text, "L-0.00 1234.57 ");
+    EXPECT_STREQ(text.GetString(), "L-0.00 1234.57 ");
     EXPECT_EQ(CGraphicsPathCommand().ToString(text), S_OK);
-    EXPECT_EQ(text, "Z ");
+    EXPECT_STREQ(text.GetString(), "Z ");
+    EXPECT_EQ(CGraphicsPathCommand('Q', 1, 2).ToString(text), E_UNEXPECTED);
+    EXPECT_STREQ(text.GetString(), "Z ");
 }
 
 TEST(GraphicsPathCommand, ToStringIgnoresTheCLocale)
@@ -44,14 +46,14 @@ TEST(GraphicsPathCommand, ToStringIgnoresTheCLocale)
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
         GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
-    std::string text;
+    CAtlStringA text;
     CGraphicsPathCommand('L', 3.5f, 4.0f).ToString(text);
     CGraphicsPathCommand back;
-    const HRESULT hr = back.FromString("L3.50 4.00 ");
+    const HRESULT hr = back.FromString(CAtlStringA("L3.50 4.00 "));
     PointF p;
     back.GetPoint(p);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(text, "L3.50 4.00 ");
+    EXPECT_STREQ(text.GetString(), "L3.50 4.00 ");
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(p.X, 3.5f);
 }
@@ -75,7 +77,7 @@ TEST(GraphicsPathCommand, FromStringTable)
     };
     for (const Case& c : cases) {
         CGraphicsPathCommand command('L', 9, 9);
-        EXPECT_EQ(command.FromString(c.text), c.hr) << '"' << c.text << '"';
+        EXPECT_EQ(command.FromString(CAtlStringA(c.text)), c.hr) << '"' << c.text << '"';
         EXPECT_EQ(command.GetCommand(), c.command) << '"' << c.text << '"';
         PointF p;
         if (SUCCEEDED(command.GetPoint(p))) {
@@ -88,7 +90,7 @@ TEST(GraphicsPathCommand, FromStringTable)
 TEST(GraphicsPathCommand, TextRoundTrip)
 {
     const CGraphicsPathCommand original('L', 12.25f, -3.75f);
-    std::string text;
+    CAtlStringA text;
     ASSERT_EQ(original.ToString(text), S_OK);
     CGraphicsPathCommand back;
     ASSERT_EQ(back.FromString(text), S_OK);
@@ -105,9 +107,9 @@ TEST(GraphicsPathCommand, EqualsComparesLetterAndNearPoint)
 
 TEST(GraphicsPathCommand, FindNonSpace)
 {
-    EXPECT_EQ(FindNonSpace("  a", 0), 2);
-    EXPECT_EQ(FindNonSpace("a  ", 1), -1);
-    EXPECT_EQ(FindNonSpace("abc", 3), -1);
-    EXPECT_EQ(FindNonSpace("abc", -1), -1);
-    EXPECT_EQ(FindNonSpace("\tb", 0), 0);
+    EXPECT_EQ(FindNonSpace(CAtlStringA("  a"), 0), 2);
+    EXPECT_EQ(FindNonSpace(CAtlStringA("a  "), 1), -1);
+    EXPECT_EQ(FindNonSpace(CAtlStringA("abc"), 3), -1);
+    EXPECT_EQ(FindNonSpace(CAtlStringA("abc"), -1), -1);
+    EXPECT_EQ(FindNonSpace(CAtlStringA("\tb"), 0), 0);
 }

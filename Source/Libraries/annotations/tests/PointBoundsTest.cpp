@@ -17,7 +17,11 @@ TEST(PointBounds, SinglePointHasNoExtent)
 TEST(PointBounds, GrowsAndUnites)
 {
     CPointBounds b;
-    b.AddPoints({PointF(1, 1), PointF(-2, 5), PointF(3, 0)});
+    CAtlArray<PointF> points;
+    points.Add(PointF(1, 1));
+    points.Add(PointF(-2, 5));
+    points.Add(PointF(3, 0));
+    b.AddPoints(points);
     EXPECT_TRUE(b.GetRectF().Equals(RectF(-2, 0, 5, 5)));
     EXPECT_TRUE(b.GetSize().Equals(SizeF(5, 5)));
 
@@ -39,7 +43,10 @@ TEST(PointBounds, GrowsAndUnites)
 TEST(PointBounds, PathCommandsCountOnlyWithPoints)
 {
     CPointBounds b;
-    const CGraphicsPathCommandArray path = {{'M', 0, 0}, {'L', 4, 2}, {'Z', 100, 100}};
+    CGraphicsPathCommandArray path;
+    path.Add(CGraphicsPathCommand('M', 0, 0));
+    path.Add(CGraphicsPathCommand('L', 4, 2));
+    path.Add(CGraphicsPathCommand('Z', 100, 100));
     EXPECT_EQ(b.AddGraphicsPath(path), S_OK);
     EXPECT_TRUE(b.GetRectF().Equals(RectF(0, 0, 4, 2)));
 }

@@ -5,26 +5,44 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <list>
+#include <vector>
 
 namespace {
 
-CGraphicsPathCommandArray Path(std::initializer_list<PointF> points)
+// A path of 'M' and then 'L' commands, returned by reference to a slot that
+// lives as long as the test.
+const CGraphicsPathCommandArray& Path(std::initializer_list<PointF> points)
 {
-    CGraphicsPathCommandArray path;
+    static std::list<CGraphicsPathCommandArray> paths;
+    CGraphicsPathCommandArray& path = paths.emplace_back();
     for (const PointF& p : points)
-        path.emplace_back(path.empty() ? 'M' : 'L', p.X, p.Y);
+        path.Add(CGraphicsPathCommand(path.IsEmpty() ? 'M' : 'L', p.X, p.Y));
     return path;
+}
+
+void Append(CGraphicsPathCommandArray& path, const CGraphicsPathCommandArray& more)
+{
+    for (UINT i = 0; i < more.GetCount(); ++i)
+        path.Add(more[i]);
 }
 
 std::vector<PointF> Points(const CGraphicsPathCommandArray& path)
 {
     std::vector<PointF> points;
-    for (const CGraphicsPathCommand& c : path) {
+    for (UINT i = 0; i < path.GetCount(); ++i) {
         PointF p;
-        if (SUCCEEDED(c.GetPoint(p)))
+        if (SUCCEEDED(path[i].GetPoint(p)))
             points.push_back(p);
     }
     return points;
+}
+
+void ToArray(const std::vector<PointF>& points, CAtlArray<PointF>& out)
+{
+    out.RemoveAll();
+    for (const PointF& p : points)
+        out.Add(p);
 }
 
 constexpr float kCos = CWhittlePointFilter::DEFAULT_COS_THETA_THRESHOLD;
@@ -43,7 +61,7 @@ TEST(WhittlePointFilter, StraightRunKeepsItsEnds)
     CWhittlePointFilter filter;
     CGraphicsPathCommandArray out;
     ASSERT_EQ(filter.FilterPath(Path({{0, 0}, {1, 0}, {2, 0}, {3, 0}}), out, SizeF(), kCos, kFraction), S_OK);
-    ASSERT_EQ(out.size(), 2u);
+    ASSERT_EQ(out.GetCount(), 2u);
     EXPECT_TRUE(out[0].Equals(CGraphicsPathCommand('M', 0, 0)));
     EXPECT_TRUE(out[1].Equals(CGraphicsPathCommand('L', 3, 0)));
 }
@@ -53,7 +71,7 @@ TEST(WhittlePointFilter, CornerIsKept)
     CWhittlePointFilter filter;
     CGraphicsPathCommandArray out;
     ASSERT_EQ(filter.FilterPath(Path({{0, 0}, {10, 0}, {10, 10}}), out, SizeF(), kCos, kFraction), S_OK);
-    ASSERT_EQ(out.size(), 3u);
+    ASSERT_EQ(out.GetCount(), 3u);
     EXPECT_TRUE(out[1].Equals(CGraphicsPathCommand('L', 10, 0)));
     EXPECT_TRUE(out[2].Equals(CGraphicsPathCommand('L', 10, 10)));
 }
@@ -71,10 +89,11 @@ TEST(WhittlePointFilter, ArcKeepsEveryFifthPoint)
         heading += 2.0 * 3.14159265358979 / 180.0;
     }
     CWhittlePointFilter filter;
-    std::vector<PointF> out;
-    ASSERT_EQ(filter.FilterPoints(points, out, SizeF(320, 320), kCos, kFraction), S_OK);
-    ASSERT_EQ(out.size(), 9u);
-    for (size_t k = 0; k < out.size(); ++k)
+    CAtlArray<PointF> in, out;
+    ToArray(points, in);
+    ASSERT_EQ(filter.FilterPoints(in, out, SizeF(320, 320), kCos, kFraction), S_OK);
+    ASSERT_EQ(out.GetCount(), 9u);
+    for (UINT k = 0; k < out.GetCount(); ++k)
         EXPECT_TRUE(nearf(out[k], points[k * 5])) << k;
 }
 
@@ -84,9 +103,10 @@ TEST(WhittlePointFilter, LongStraightLineWithWideSpacingKeepsOnlyEnds)
     std::vector<PointF> points;
     for (int i = 0; i <= 50; ++i)
         points.emplace_back(i * 100.0f, i * 50.0f);
-    std::vector<PointF> out;
-    ASSERT_EQ(filter.FilterPoints(points, out, SizeF(1, 1), kCos, 0.0f), S_OK);
-    ASSERT_EQ(out.size(), 2u);
+    CAtlArray<PointF> in, out;
+    ToArray(points, in);
+    ASSERT_EQ(filter.FilterPoints(in, out, SizeF(1, 1), kCos, 0.0f), S_OK);
+    ASSERT_EQ(out.GetCount(), 2u);
     EXPECT_TRUE(nearf(out[1], points.back()));
 }
 
@@ -103,7 +123,7 @@ TEST(WhittlePointFilter, RepeatedPointsAreDropped)
 
     // A run that comes back to its last kept point does not repeat it.
     ASSERT_EQ(filter.FilterPath(Path({{0, 0}, {0, 0}}), out, SizeF(100, 100), kCos, kFraction), S_OK);
-    EXPECT_EQ(out.size(), 1u);
+    EXPECT_EQ(out.GetCount(), 1u);
 }
 
 TEST(WhittlePointFilter, ThresholdsAreChecked)
@@ -116,11 +136,12 @@ TEST(WhittlePointFilter, ThresholdsAreChecked)
     };
     for (const Case& c : cases) {
         CWhittlePointFilter filter;
-        CGraphicsPathCommandArray out{CGraphicsPathCommand('M', 1, 1)};
+        CGraphicsPathCommandArray out;
+        out.Add(CGraphicsPathCommand('M', 1, 1));
         EXPECT_EQ(filter.FilterPath(Path({{0, 0}, {1, 0}}), out, SizeF(), c.cos, c.fraction), c.hr)
             << c.cos << " " << c.fraction;
         if (FAILED(c.hr)) {
-            EXPECT_TRUE(out.empty());
+            EXPECT_TRUE(out.IsEmpty());
         }
     }
 }
@@ -129,25 +150,28 @@ TEST(WhittlePointFilter, PathShapeIsChecked)
 {
     CWhittlePointFilter filter;
     CGraphicsPathCommandArray out;
-    EXPECT_EQ(filter.FilterPath({}, out, SizeF(), kCos, kFraction), S_OK);
-    EXPECT_TRUE(out.empty());
-    CGraphicsPathCommandArray startsWithLine = {{'L', 0, 0}, {'L', 1, 1}};
+    const CGraphicsPathCommandArray empty;
+    EXPECT_EQ(filter.FilterPath(empty, out, SizeF(), kCos, kFraction), S_OK);
+    EXPECT_TRUE(out.IsEmpty());
+    CGraphicsPathCommandArray startsWithLine;
+    startsWithLine.Add(CGraphicsPathCommand('L', 0, 0));
+    startsWithLine.Add(CGraphicsPathCommand('L', 1, 1));
     EXPECT_EQ(filter.FilterPath(startsWithLine, out, SizeF(), kCos, kFraction), E_INVALIDARG);
-    std::vector<PointF> points;
-    EXPECT_EQ(filter.FilterPoints({}, points, SizeF(), -0.5f, kFraction), E_INVALIDARG);
-    EXPECT_TRUE(points.empty());
+    CAtlArray<PointF> noPoints, points;
+    points.Add(PointF(1, 1));
+    EXPECT_EQ(filter.FilterPoints(noPoints, points, SizeF(), -0.5f, kFraction), E_INVALIDARG);
+    EXPECT_TRUE(points.IsEmpty());
 }
 
 TEST(WhittlePointFilter, EachMoveStartsARun)
 {
     CWhittlePointFilter filter;
-    CGraphicsPathCommandArray in = Path({{0, 0}, {1, 0}, {2, 0}});
-    in.emplace_back('M', 0, 10);
-    in.emplace_back('L', 1, 10);
-    in.emplace_back('L', 2, 10);
+    CGraphicsPathCommandArray in;
+    Append(in, Path({{0, 0}, {1, 0}, {2, 0}}));
+    Append(in, Path({{0, 10}, {1, 10}, {2, 10}}));
     CGraphicsPathCommandArray out;
     ASSERT_EQ(filter.FilterPath(in, out, SizeF(), kCos, kFraction), S_OK);
-    ASSERT_EQ(out.size(), 4u);
+    ASSERT_EQ(out.GetCount(), 4u);
     EXPECT_EQ(out[2].GetCommand(), 'M');
     EXPECT_TRUE(out[3].Equals(CGraphicsPathCommand('L', 2, 10)));
 }
@@ -155,14 +179,13 @@ TEST(WhittlePointFilter, EachMoveStartsARun)
 TEST(WhittlePointFilter, CloseEndsARunAndFilteringGoesOn)
 {
     CWhittlePointFilter filter;
-    CGraphicsPathCommandArray in = Path({{0, 0}, {1, 0}, {2, 0}});
-    in.emplace_back();
-    in.emplace_back('M', 0, 10);
-    in.emplace_back('L', 1, 10);
-    in.emplace_back('L', 2, 10);
+    CGraphicsPathCommandArray in;
+    Append(in, Path({{0, 0}, {1, 0}, {2, 0}}));
+    in.Add(CGraphicsPathCommand());
+    Append(in, Path({{0, 10}, {1, 10}, {2, 10}}));
     CGraphicsPathCommandArray out;
     ASSERT_EQ(filter.FilterPath(in, out, SizeF(), kCos, kFraction), S_OK);
-    ASSERT_EQ(out.size(), 5u);
+    ASSERT_EQ(out.GetCount(), 5u);
     EXPECT_EQ(out[2].GetCommand(), 'Z');
     EXPECT_TRUE(out[4].Equals(CGraphicsPathCommand('L', 2, 10)));
 }

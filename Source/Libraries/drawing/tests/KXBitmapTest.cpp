@@ -96,7 +96,7 @@ TEST(KXBitmap, CopiesOfPictures)
 TEST(KXBitmap, FixedAnswers)
 {
     KXBitmap bitmap(2, 2);
-    int dummy = 0;
+    GUID dummy{};
     uint32_t colour = 0;
     KXPropertyItem item;
     RectF bounds;
@@ -117,8 +117,8 @@ TEST(KXBitmap, FixedAnswers)
         {bitmap.GetBounds(nullptr, &unit), E_INVALIDARG},
         {bitmap.GetRawFormat(&dummy), E_FAIL},
         {bitmap.SetPalette(nullptr), E_INVALIDARG},
-        {bitmap.Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG), E_INVALIDARG},
-        {bitmap.Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG, nullptr), E_NOTIMPL},
+        {bitmap.Save(static_cast<IStream*>(nullptr), &CLSID_ImagePNG), E_INVALIDARG},
+        {bitmap.Save(static_cast<IStream*>(nullptr), &CLSID_ImagePNG, nullptr), E_NOTIMPL},
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         EXPECT_EQ(cases[i].actual, cases[i].expected) << i;
@@ -131,7 +131,9 @@ TEST(KXBitmap, FixedAnswers)
 
 TEST(KXBitmap, EncoderIdentifiers)
 {
-    const BYTE* ids[] = {CLSID_ImageBMP, CLSID_ImageGIF, CLSID_ImageJPG, CLSID_ImagePNG, CLSID_ImageTIF};
+    const BYTE* ids[] = {reinterpret_cast<const BYTE*>(&CLSID_ImageBMP), reinterpret_cast<const BYTE*>(&CLSID_ImageGIF),
+                         reinterpret_cast<const BYTE*>(&CLSID_ImageJPG), reinterpret_cast<const BYTE*>(&CLSID_ImagePNG),
+                         reinterpret_cast<const BYTE*>(&CLSID_ImageTIF)};
     const char* letters[] = {"BMP", "GIF", "JPG", "PHG", "TIF"};
     for (int k = 0; k < 5; ++k) {
         for (int i = 0; i < 13; ++i)

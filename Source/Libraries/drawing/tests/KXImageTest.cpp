@@ -1,4 +1,5 @@
 #include "drawing/KXImage.h"
+#include "foundation/FilePathText.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,20 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string Utf16(const std::string& s)
+CAtlString Wide(const std::string& utf8)
 {
-    // Test paths: ASCII plus the one non-ASCII name written out below.
-    std::u16string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            out += static_cast<char16_t>(c);
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-            out += static_cast<char16_t>(((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F));
-            ++i;
-        }
-    }
-    return out;
+    const std::u16string units = FilePathText::FromUtf8(utf8);
+    return CAtlString(units.c_str(), static_cast<int>(units.size()));
 }
 
 // A width x height picture: red on the left half, blue on the right, and a
@@ -158,7 +150,7 @@ protected:
 
     static std::unique_ptr<KXImage> Load(const std::string& path)
     {
-        return std::unique_ptr<KXImage>(KXImage::FromFile(Utf16(path).c_str()));
+        return std::unique_ptr<KXImage>(KXImage::FromFile(Wide(path)));
     }
 
     std::string m_dir;
@@ -297,11 +289,11 @@ TEST_F(KXImageTest, UndecodableFilesFailCleanly)
     std::ofstream(xpm) << "/* XPM */\nstatic char * x[] = {\"1 1 1 1\", \"a c #FF0000\", \"a\"};\n";
     EXPECT_EQ(Load(xpm), nullptr);
 
-    KXImage empty(Utf16(garbage).c_str(), false);
+    KXImage empty(Wide(garbage), false);
     EXPECT_EQ(empty.GetWidth(), 0u);
     EXPECT_EQ(empty.GetHeight(), 0u);
     EXPECT_EQ(empty.GetRawImage(), nullptr);
-    EXPECT_EQ(empty.Save(Utf16(Path("out.png")).c_str(), CLSID_ImagePNG), E_FAIL);
+    EXPECT_EQ(empty.Save(Wide(Path("out.png")), &CLSID_ImagePNG), E_FAIL);
     EXPECT_FALSE(fs::exists(Path("out.png")));
 }
 
@@ -310,7 +302,7 @@ TEST_F(KXImageTest, OwnedFileIsDeletedEvenWhenUndecodable)
     const std::string garbage = Path("owned.bin");
     std::ofstream(garbage) << "junk";
     {
-        KXImage image(Utf16(garbage).c_str(), true);
+        KXImage image(Wide(garbage), true);
         EXPECT_EQ(image.GetRawImage(), nullptr);
         EXPECT_TRUE(fs::exists(garbage));
     }
@@ -318,7 +310,7 @@ TEST_F(KXImageTest, OwnedFileIsDeletedEvenWhenUndecodable)
 
     const std::string png = SaveWithPixbuf("owned.png", "png", true);
     {
-        KXImage image(Utf16(png).c_str(), false);
+        KXImage image(Wide(png), false);
         EXPECT_NE(image.GetRawImage(), nullptr);
     }
     EXPECT_TRUE(fs::exists(png));
@@ -337,17 +329,17 @@ TEST_F(KXImageTest, EachEncoderWritesItsFormat)
     std::unique_ptr<KXImage> source = Load(SaveWithPixbuf("source.png", "png", true));
     ASSERT_NE(source, nullptr);
     const bool haveFile = HaveFileTool();
-    struct Case { const BYTE* id; const char* name; const char* fileSays; const char* pixbufFormat; };
-    const BYTE unknown[16] = {1, 2, 3};
+    struct Case { const CLSID* id; const char* name; const char* fileSays; const char* pixbufFormat; };
+    const CLSID unknown{1, 2, 3, {}};
     const Case cases[] = {
-        {CLSID_ImagePNG, "out.png", "PNG image", "png"},  {CLSID_ImageJPG, "out.jpg", "JPEG image", "jpeg"},
-        {CLSID_ImageBMP, "out.bmp", "bitmap", "bmp"},     {CLSID_ImageGIF, "out.gif", "GIF image", "gif"},
-        {CLSID_ImageTIF, "out.tif", "TIFF image", "tiff"}, {unknown, "unknown.dat", "PNG image", "png"},
+        {&CLSID_ImagePNG, "out.png", "PNG image", "png"},  {&CLSID_ImageJPG, "out.jpg", "JPEG image", "jpeg"},
+        {&CLSID_ImageBMP, "out.bmp", "bitmap", "bmp"},     {&CLSID_ImageGIF, "out.gif", "GIF image", "gif"},
+        {&CLSID_ImageTIF, "out.tif", "TIFF image", "tiff"}, {&unknown, "unknown.dat", "PNG image", "png"},
         {nullptr, "none.dat", "PNG image", "png"},
     };
     for (const Case& c : cases) {
         const std::string path = Path(c.name);
-        ASSERT_EQ(source->Save(Utf16(path).c_str(), c.id), S_OK) << c.name;
+        ASSERT_EQ(source->Save(Wide(path), c.id), S_OK) << c.name;
         if (haveFile) {
             EXPECT_NE(FileType(path).find(c.fileSays), std::string::npos) << c.name << ": " << FileType(path);
         }
@@ -357,7 +349,7 @@ TEST_F(KXImageTest, EachEncoderWritesItsFormat)
         EXPECT_STREQ(formatName, c.pixbufFormat) << c.name;
         g_free(formatName);
 
-        std::unique_ptr<KXImage> back(new KXImage(Utf16(path).c_str(), false));
+        std::unique_ptr<KXImage> back(new KXImage(Wide(path), false));
         ASSERT_NE(back->GetRawImage(), nullptr) << c.name;
         EXPECT_EQ(back->GetWidth(), 6u);
         EXPECT_EQ(back->GetHeight(), 4u);
@@ -373,9 +365,9 @@ TEST_F(KXImageTest, TransparencySurvivesPngAndGif)
 {
     std::unique_ptr<KXImage> source = Load(SaveWithPixbuf("alpha.png", "png", true));
     ASSERT_NE(source, nullptr);
-    for (const BYTE* id : {CLSID_ImagePNG, CLSID_ImageGIF}) {
-        const std::string path = Path(id == CLSID_ImagePNG ? "a.png" : "a.gif");
-        ASSERT_EQ(source->Save(Utf16(path).c_str(), id), S_OK);
+    for (const CLSID* id : {&CLSID_ImagePNG, &CLSID_ImageGIF}) {
+        const std::string path = Path(id == &CLSID_ImagePNG ? "a.png" : "a.gif");
+        ASSERT_EQ(source->Save(Wide(path), id), S_OK);
         std::unique_ptr<KXImage> back = Load(path);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(PixelAt(back->GetRawImage(), 0, 0) >> 24, 0u) << path;
@@ -389,11 +381,11 @@ TEST_F(KXImageTest, SavingReplacesAndFailsWithoutLeavingDebris)
     ASSERT_NE(source, nullptr);
     const std::string target = Path("target.png");
     std::ofstream(target) << "old contents";
-    ASSERT_EQ(source->Save(Utf16(target).c_str(), CLSID_ImagePNG), S_OK);
+    ASSERT_EQ(source->Save(Wide(target), &CLSID_ImagePNG), S_OK);
     EXPECT_NE(Load(target), nullptr);
 
-    EXPECT_EQ(source->Save(Utf16(Path("no/such/folder/x.png")).c_str(), CLSID_ImagePNG), E_FAIL);
-    EXPECT_EQ(source->Save(static_cast<LPCWSTR>(nullptr), CLSID_ImagePNG), E_INVALIDARG);
+    EXPECT_EQ(source->Save(Wide(Path("no/such/folder/x.png")), &CLSID_ImagePNG), E_FAIL);
+    EXPECT_EQ(source->Save(CAtlString(), &CLSID_ImagePNG), E_INVALIDARG);
     size_t entries = 0;
     for (const auto& entry : fs::directory_iterator(m_dir)) {
         (void)entry;
@@ -408,9 +400,9 @@ TEST_F(KXImageTest, UnsupportedImageOperations)
     ASSERT_NE(image, nullptr);
     RectF bounds;
     eKXUnit unit = 0;
-    int dummy = 0;
-    EXPECT_EQ(image->Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG), E_NOTIMPL);
-    EXPECT_EQ(image->Save(static_cast<IStream*>(nullptr), CLSID_ImagePNG, nullptr), E_NOTIMPL);
+    GUID dummy{};
+    EXPECT_EQ(image->Save(static_cast<IStream*>(nullptr), &CLSID_ImagePNG), E_NOTIMPL);
+    EXPECT_EQ(image->Save(static_cast<IStream*>(nullptr), &CLSID_ImagePNG, nullptr), E_NOTIMPL);
     EXPECT_EQ(image->SaveAdd(nullptr), E_INVALIDARG);
     EXPECT_EQ(image->SaveAdd(image.get(), nullptr), E_INVALIDARG);
     EXPECT_EQ(image->GetBounds(nullptr, &unit), E_INVALIDARG);
@@ -436,4 +428,33 @@ TEST_F(KXImageTest, UnsupportedImageOperations)
     EXPECT_EQ(attributes.SetColorMatrix(nullptr), E_INVALIDARG);
     EXPECT_EQ(attributes.SetColorMatrix(&matrix), E_FAIL);
     EXPECT_NE(matrix.GetRawMatrix(), nullptr);
+}
+
+TEST_F(KXImageTest, DamagedGifsLoadOrFailWithoutHarm)
+{
+    const std::string good = Path("good.gif");
+    std::vector<Frame> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back({10, i, i, i % 4});
+    ASSERT_TRUE(WriteGif(good, frames));
+    std::ifstream in(good, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 40u);
+
+    const std::string damaged = Path("damaged.gif");
+    for (size_t at = 6; at < bytes.size(); at += 3) {
+        for (const char value : {'\x00', '\xff', '\x7f'}) {
+            std::vector<char> copy = bytes;
+            copy[at] = value;
+            std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(copy.data(), static_cast<std::streamsize>(copy.size()));
+            KXImage image(Wide(damaged), false);
+            if (image.GetRawImage()) {
+                EXPECT_GT(image.GetWidth(), 0u);
+                EXPECT_GE(image.GetFrameCount(nullptr), 1u);
+            }
+        }
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(at));
+        KXImage truncated(Wide(damaged), false);
+        (void)truncated.GetWidth();
+    }
 }

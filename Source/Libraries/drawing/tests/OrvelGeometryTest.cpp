@@ -198,3 +198,21 @@ TEST(FloatBox, RotatedCornersAndInside)
     EXPECT_NEAR(box.p3.X, 0, 1e-4);
     EXPECT_TRUE(box.IsInside(PointF(0.5f, 0.5f)));
 }
+
+TEST(OrvelGeometry, PointArrays)
+{
+    CAtlArray<PointF> square;
+    for (const PointF& p : kSquare)
+        square.Add(p);
+    EXPECT_TRUE(COrvelGeometry::IsPointInPolygon(&square, PointF(5, 5), false));
+    EXPECT_TRUE(COrvelGeometry::IsPointOnPolygonEdge(&square, PointF(0, 5)));
+    EXPECT_TRUE(COrvelGeometry::IsPolygonClockwise(&square));
+    EXPECT_FALSE(COrvelGeometry::IsPolygonClockwise(static_cast<const CAtlArray<PointF>*>(nullptr)));
+    EXPECT_FALSE(COrvelGeometry::IsPointInPolygon(static_cast<const CAtlArray<PointF>*>(nullptr), PointF(5, 5), true));
+    const CAtlArray<PointF> none;
+    EXPECT_TRUE(COrvelGeometry::IsPolygonClockwise(&none));
+    EXPECT_FALSE(COrvelGeometry::IsPointInPolygon(&none, PointF(0, 0), true));
+    COrvelGeometry::RotatePointsAroundPoint(&square, PointF(5, 5), 180);
+    EXPECT_NEAR(square[0].X, 10, 1e-4);
+    EXPECT_NEAR(square[0].Y, 10, 1e-4);
+}

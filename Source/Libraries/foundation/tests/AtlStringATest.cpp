@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -852,4 +854,11 @@ TEST(AtlStringA, StringsMoveBitwise)
     EXPECT_EQ(Bytes(*moved), "moved");
     EXPECT_EQ(Refs(*moved), 1);
     moved->~CAtlStringA();
+}
+
+TEST(AtlStringA, ALengthBeyond32BitsThrowsAndLeavesTheStringAlone)
+{
+    CAtlStringA s("ab");
+    EXPECT_THROW(s.Append("x", INT_MAX), std::bad_alloc);
+    EXPECT_EQ(Bytes(s), "ab");
 }

@@ -246,3 +246,22 @@ TEST(MacRoman, EncodeReplacesWhatItCannotHold)
     const std::u16string text = u"\u00E9\u0100\U0001F600z";
     EXPECT_EQ(MacRoman::Encode(text.data(), text.size()), "\x8E??z");
 }
+
+TEST(WideCharToMultiByte, RoundTripsThroughEastAsianCodePages)
+{
+    struct Case {
+        UINT nCodePage;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {932, u"a\u3042\u4E00"},  {51932, u"a\u3042\u4E00"}, {50220, u"a\u3042\u4E00b"},
+        {936, u"x\u4E2D\u6587"},   {54936, u"x\u4E2D\u6587"}, {950, u"\u4E2D\u6587"},
+        {949, u"\uD55C\uAE00"},    {51949, u"\uD55C\uAE00"}, {65000, u"a+\u00E9"},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = ToBytes(c.nCodePage, c.text);
+        EXPECT_FALSE(bytes.empty()) << c.nCodePage;
+        EXPECT_EQ(bytes.find('?'), std::string::npos) << c.nCodePage;
+        EXPECT_EQ(ToWide(c.nCodePage, bytes), c.text) << c.nCodePage;
+    }
+}

@@ -1,5 +1,8 @@
 #include "foundation/PreferenceStore.h"
 
+#include "foundation/AtlArray.h"
+#include "foundation/AtlStringElementTraits.h"
+
 #include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFHolder.h"
 #include "CoreFoundation/CFNumber.h"
@@ -314,6 +317,19 @@ TEST_F(PreferenceStoreTest, ListPreferencesAppendsSubKeysAndValues)
     ListPreferences(1, u"L\\Nothing", missing, kDomain);
     ListPreferences(1, u"L\\v", missing, kDomain);
     EXPECT_TRUE(missing.names.empty());
+}
+
+TEST_F(PreferenceStoreTest, ListPreferencesIntoAStringArray)
+{
+    ASSERT_EQ(0, WritePreferenceInt(1, u"Software\\Quarnholt.\\Gallery\\Sub", u"n", 1, kDomain));
+    ASSERT_EQ(0, WritePreferenceString(1, u"Software\\Quarnholt.\\Gallery", u"Name", u"x", kDomain));
+    CAtlArray<CAtlString> names;
+    names.Add(CAtlString(u"first"));
+    ListPreferences(1, u"Software/Quarnholt./Gallery", names, kDomain);
+    ASSERT_EQ(3u, names.GetCount());
+    EXPECT_EQ(u"first", U(names[0]));
+    EXPECT_EQ(u"Name", U(names[1]));
+    EXPECT_EQ(u"Sub", U(names[2]));
 }
 
 TEST(PreferenceKeyPaths, ComponentsAndCounts)

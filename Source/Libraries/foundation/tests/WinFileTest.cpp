@@ -142,12 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
     WinFile, CreateFileShareMode,
     ::testing::Values(ShareCase{"read shared, read shared", FILE_ACCESS_READ, 2, FILE_ACCESS_READ, 2, true},
                       ShareCase{"read shared, read and write shared", FILE_ACCESS_READ, 2, 0, 3, true},
-                      ShareCase{"read exclusive, read shared", FILE_ACCESS_READ, 0, FILE_ACCESS_READ, 2, false},
+                      ShareCase{"read exclusive, read exclusive", FILE_ACCESS_READ, 0, 8, 0, true},
+                      ShareCase{"read exclusive, read and write exclusive", FILE_ACCESS_READ, 0, 0, 0, false},
                       ShareCase{"read shared, write exclusive", FILE_ACCESS_READ, 2, FILE_ACCESS_WRITE, 0, false},
                       ShareCase{"write exclusive, read shared", FILE_ACCESS_WRITE, 0, FILE_ACCESS_READ, 2, false},
                       ShareCase{"write exclusive, write exclusive", FILE_ACCESS_WRITE, 0, FILE_ACCESS_WRITE, 0,
                                 false},
-                      ShareCase{"read and write exclusive, read exclusive", 0, 0, 8, 0, false}));
+                      ShareCase{"read and write exclusive, read exclusive", 0, 0, 8, 0, false},
+                      ShareCase{"write shared, write shared", FILE_ACCESS_WRITE, 1, FILE_ACCESS_WRITE, 1, true}));
 
 TEST(WinFileTest, AccessCodeSelectsReadOrWrite)
 {
@@ -478,6 +480,30 @@ TEST(WinFileTest, MoveFileRenamesOrMovesIntoAFolder)
     EXPECT_TRUE(MoveFile(c.c_str(), c.c_str()));
     EXPECT_TRUE(MoveFile(c.c_str(), dir.U16("c").c_str()));
     EXPECT_FALSE(MoveFile(nullptr, c.c_str()));
+}
+
+TEST(WinFileTest, MoveFileAcrossFileSystemsCopiesThenDeletes)
+{
+    ScratchFolder dir;
+    struct stat here {}, shm {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.U8().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    std::string other = "/dev/shm/vantrica-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(other.data()), nullptr);
+    dir.Write("a", "payload");
+    ::chmod(dir.U8("a").c_str(), 0640);
+    const std::u16string target = FilePathText::FromUtf8(other + "/a");
+    EXPECT_TRUE(MoveFile(dir.U16("a").c_str(), target.c_str()));
+    EXPECT_FALSE(dir.Exists("a"));
+    std::ifstream in(other + "/a", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "payload");
+    EXPECT_EQ(ModeOf(other + "/a"), 0640u);
+    // Moving back onto an existing name is refused and both files stay.
+    dir.Write("a", "other");
+    EXPECT_FALSE(MoveFile(target.c_str(), dir.U16("a").c_str()));
+    EXPECT_EQ(dir.Read("a"), "other");
+    EXPECT_TRUE(fs::exists(other + "/a"));
+    fs::remove_all(other);
 }
 
 TEST(WinFileTest, MoveFileMovesAFolder)

@@ -1,0 +1,106 @@
+#include "SocketLib/IncomingMessageQueue.h"
+
+#include "SocketLib/ConnectionManager.h"
+#include "SocketLib/MessageConstants.h"
+
+#include <algorithm>
+
+void CIncomingDataEvent::Process()
+{
+    int32_t messageId = CMessageUtils::DecodeMessageID(m_body);
+    uint32_t blockingId = CMessageUtils::DecodeBlockingID(m_body);
+    if (blockingId == 0)
+    {
+        m_object->OnMessageReceived(m_body);
+        return;
+    }
+    // A blocking response goes to every request waiting for it and never to
+    // the connected object, matched or not.
+    for (COrvelPointer<MessageIntf>& message : *m_pRequests)
+    {
+        auto* request = dynamic_cast<CBlockingRequestMessageBase*>(message.get());
+        if (request && request->GetBlockingID() == blockingId && request->GetResponseID() == messageId)
+            request->SetResponse(m_body);
+    }
+}
+
+void CConnectionClosedEvent::Process()
+{
+    if (m_pManager)
+        m_pManager->RemoveConnection(m_object);
+}
+
+void CClearBlockingMessageEvent::Process()
+{
+    auto found = std::find_if(m_pRequests->begin(), m_pRequests->end(),
+                              [&](const COrvelPointer<MessageIntf>& m) { return m.get() == m_request.get(); });
+    if (found != m_pRequests->end())
+        m_pRequests->erase(found);
+}
+
+CIncomingMessageQueue::~CIncomingMessageQueue()
+{
+    Stop();
+    Join();
+    CCriticalSectionProtectScope scope(&m_queueLock);
+    for (CMsgQueueEventIntf* event : m_events)
+        delete event;
+    m_events.clear();
+    m_monitored.clear();
+}
+
+void CIncomingMessageQueue::Queue(CMsgQueueEventIntf* event)
+{
+    CCriticalSectionProtectScope scope(&m_queueLock);
+    m_events.push_back(event);
+    m_queueEvent.Set();
+}
+
+void CIncomingMessageQueue::OnReceivedMessage(ConnectedObjectIntf* object, MessageBufferIntf* body)
+{
+    if (object && body)
+        Queue(new CIncomingDataEvent(object, body, &m_monitored));
+}
+
+void CIncomingMessageQueue::OnDisconnected(ConnectedObjectIntf* object)
+{
+    if (object)
+        Queue(new CConnectionClosedEvent(m_pManager, object));
+}
+
+void CIncomingMessageQueue::MonitorBlockingRequest(MessageIntf* message)
+{
+    if (message && message->GetMessageType() == CMessageConstants::MESSAGE_TYPE_BLOCKING_REQUEST)
+        Queue(new CMonitorBlockingMessageEvent(message, &m_monitored));
+}
+
+void CIncomingMessageQueue::ClearBlockingRequest(MessageIntf* message)
+{
+    if (message && message->GetMessageType() == CMessageConstants::MESSAGE_TYPE_BLOCKING_REQUEST)
+        Queue(new CClearBlockingMessageEvent(message, &m_monitored));
+}
+
+void* CIncomingMessageQueue::Run()
+{
+    tagLINUX_EVENT_HANDLE* handles[2] = {GetStopEvent()->GetNativeEvent(), m_queueEvent.GetNativeEvent()};
+    while (WaitForEvents(handles, 2, INFINITE_WAIT) == 1)
+    {
+        while (true)
+        {
+            CMsgQueueEventIntf* event = nullptr;
+            {
+                CCriticalSectionProtectScope scope(&m_queueLock);
+                if (m_events.empty())
+                {
+                    m_queueEvent.Reset();
+                    break;
+                }
+                event = m_events.front();
+                m_events.pop_front();
+            }
+            event->Process();
+            delete event;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,66 @@
+// The interfaces through which sockets, I/O threads, the incoming-message
+// queue and connected objects reach one another.
+#pragma once
+
+#include "SocketLib/MessageBase.h"
+#include "SocketLib/MessageBuffer.h"
+#include "SocketLib/ObjectModel.h"
+
+#include <cstdint>
+
+class CSocketEvent;
+class ConnectedObjectIntf;
+class CIncomingMessageQueueIntf;
+class COutgoingMessageQueueIntf;
+
+class MessagingSocketIntf : public virtual ObjectIntf
+{
+public:
+    virtual void SetConnectedObject(ConnectedObjectIntf* object) = 0;
+    virtual void SetEventQueue(CIncomingMessageQueueIntf* queue) = 0;
+    virtual CSocketEvent* GetSocketEvent() = 0;
+    virtual int GetNativeSocket() = 0;
+    virtual void ReadMoreData() = 0;
+    virtual void SendMoreData(MessageBufferIntf* body) = 0;
+    virtual void OnClosed() = 0;
+    virtual bool ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs) = 0;
+    virtual bool WriteFully(const char* buffer, uint32_t length, uint32_t timeoutMs) = 0;
+    ~MessagingSocketIntf() override = default;
+};
+
+class COutgoingMessageQueueIntf
+{
+public:
+    virtual void OnSendMessage(MessagingSocketIntf* socket, MessageIntf* message) = 0;
+
+protected:
+    virtual ~COutgoingMessageQueueIntf() = default;
+};
+
+class CIncomingMessageQueueIntf
+{
+public:
+    virtual void OnReceivedMessage(ConnectedObjectIntf* object, MessageBufferIntf* body) = 0;
+    virtual void OnDisconnected(ConnectedObjectIntf* object) = 0;
+    virtual void MonitorBlockingRequest(MessageIntf* message) = 0;
+    virtual void ClearBlockingRequest(MessageIntf* message) = 0;
+
+protected:
+    virtual ~CIncomingMessageQueueIntf() = default;
+};
+
+class ConnectedObjectIntf : public virtual ObjectIntf
+{
+public:
+    virtual void SetConnectionState(COutgoingMessageQueueIntf* outgoing, CIncomingMessageQueueIntf* incoming,
+                                    MessagingSocketIntf* socket) = 0;
+    virtual bool IsConnected() = 0;
+    virtual void GetSocket(COrvelPointer<MessagingSocketIntf>* out) = 0;
+    virtual void TransmitMessage(MessageIntf* message) = 0;
+    virtual void TransmitBlockingMessage(MessageIntf* request, COrvelPointer<MessageBufferIntf>* response,
+                                         uint32_t timeoutMs) = 0;
+    virtual void OnMessageReceived(MessageBufferIntf* body) = 0;
+    ~ConnectedObjectIntf() override = default;
+    virtual void OnConnected() = 0;
+    virtual void OnDisconnected() = 0;
+};

@@ -1,0 +1,194 @@
+#include "SocketLib/MessagingSocket.h"
+
+#include "SocketLib/ErrorLog.h"
+#include "SocketLib/Exceptions.h"
+#include "SocketLib/ThreadBase.h"
+#include "SocketLib/WaitEvent.h"
+
+#include <cerrno>
+#include <poll.h>
+
+void CMessagingSocket::CreateClient(COrvelPointer<MessagingSocketIntf>* out, const char* host, unsigned short port,
+                                    int domain, int type, int protocol, bool noDelay)
+{
+    if (!out)
+        return;
+    *out = nullptr;
+    CClientSockets* socket = nullptr;
+    try
+    {
+        socket = new CClientSockets(domain, type, protocol, noDelay);
+        // A host that is not this machine leaves the socket unconnected: it
+        // is not handed out.
+        if (socket->Connect(host, port) != 0)
+            socket->Close();
+    }
+    catch (CExceptionBase& error)
+    {
+        error.PrintDebugTrace();
+        if (socket)
+            socket->Close();
+    }
+    if (!socket)
+        return;
+    COrvelPointer<MessagingSocketIntf> messaging(new CMessagingSocket(socket));
+    if (messaging->GetNativeSocket() != -1)
+        *out = messaging;
+}
+
+CMessagingSocket::CMessagingSocket(CSocketBase* socket) : m_pSocket(socket)
+{
+    if (m_pSocket)
+    {
+        m_pSocket->SetNonBlockingMode();
+        CMessageBufferReader::Create(&m_reader);
+        CMessageBufferWriter::Create(&m_writer);
+    }
+}
+
+CMessagingSocket::~CMessagingSocket()
+{
+    m_pEventQueue = nullptr;
+    m_pSocket.reset();
+    m_pendingOutput.clear();
+    m_writer = nullptr;
+    m_reader = nullptr;
+    std::lock_guard<std::mutex> guard(m_objectLock);
+    m_connectedObject = nullptr;
+}
+
+void CMessagingSocket::SetConnectedObject(ConnectedObjectIntf* object)
+{
+    std::lock_guard<std::mutex> guard(m_objectLock);
+    m_connectedObject = object;
+}
+
+void CMessagingSocket::SetEventQueue(CIncomingMessageQueueIntf* queue) { m_pEventQueue = queue; }
+
+CSocketEvent* CMessagingSocket::GetSocketEvent() { return m_pSocket ? m_pSocket->GetSocketEvent() : nullptr; }
+
+int CMessagingSocket::GetNativeSocket() { return m_pSocket ? m_pSocket->GetDescriptor() : -1; }
+
+COrvelPointer<ConnectedObjectIntf> CMessagingSocket::ConnectedObject()
+{
+    std::lock_guard<std::mutex> guard(m_objectLock);
+    return m_connectedObject;
+}
+
+void CMessagingSocket::ReadMoreData()
+{
+    if (!m_reader)
+        return;
+    while (m_reader->Process(m_pSocket.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
+    {
+        if (!m_reader->HasMessageBeenProcessed())
+            continue;
+        COrvelPointer<MessageBufferIntf> body;
+        m_reader->GetMessageBuffer(&body);
+        m_reader->Reset();
+        COrvelPointer<ConnectedObjectIntf> object = ConnectedObject();
+        if (m_pEventQueue && body && object)
+            m_pEventQueue->OnReceivedMessage(object, body);
+    }
+}
+
+void CMessagingSocket::SendMoreData(MessageBufferIntf* body)
+{
+    if (!m_writer)
+        return;
+    if (body)
+        m_pendingOutput.emplace_back(body);
+    while (m_writer->Process(m_pSocket.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
+    {
+        if (!m_writer->HasMessageBeenProcessed())
+            continue;
+        m_writer->Reset();
+        if (m_pendingOutput.empty())
+        {
+            // Nothing is held up: stop waking the I/O thread for writability.
+            if (CSocketEvent* event = GetSocketEvent())
+                event->SetWriteInterest(false);
+            return;
+        }
+        m_writer->SetMessageBuffer(m_pendingOutput.front());
+        m_pendingOutput.pop_front();
+    }
+}
+
+void CMessagingSocket::OnClosed()
+{
+    COrvelPointer<ConnectedObjectIntf> object = ConnectedObject();
+    if (m_pEventQueue && object)
+        m_pEventQueue->OnDisconnected(object);
+    std::lock_guard<std::mutex> guard(m_objectLock);
+    m_connectedObject = nullptr;
+}
+
+bool CMessagingSocket::WaitFor(unsigned char eventBit, uint32_t timeoutMs)
+{
+    CSocketEvent* event = GetSocketEvent();
+    if (!event || !event->GetNativeEvent())
+        return false;
+    // A private handle that waits for this readiness alone: the socket's own
+    // interest may include writability, which would wake a reader at once.
+    uint32_t interest = (eventBit == CSocketEvent::READ_EVENT) ? (POLLIN | POLLPRI) : POLLOUT;
+    tagLINUX_EVENT_HANDLE handle{event->GetNativeEvent()->descriptor, interest, 0, 0};
+    tagLINUX_EVENT_HANDLE* handles[1] = {&handle};
+    while (true)
+    {
+        if (CThreadBase::WaitForEvents(handles, 1, timeoutMs) != 0)
+            return false;
+        uint16_t ready = handle.signalled;
+        handle.signalled = 0;
+        if (ready & interest)
+            return true;
+    }
+}
+
+bool CMessagingSocket::ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs)
+{
+    if (!GetSocketEvent() || !GetSocketEvent()->GetNativeEvent())
+        return false;
+    uint32_t done = 0;
+    while (done < length)
+    {
+        if (!WaitFor(CSocketEvent::READ_EVENT, timeoutMs))
+            return false;
+        int result = m_pSocket->Read(buffer + done, static_cast<int>(length - done));
+        if (result < 0)
+        {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            LogError("CMessagingSocket::ReadFully: Error reading from socket.");
+            return false;
+        }
+        if (result == 0)
+            return false;
+        done += static_cast<uint32_t>(result);
+    }
+    return true;
+}
+
+bool CMessagingSocket::WriteFully(const char* buffer, uint32_t length, uint32_t timeoutMs)
+{
+    if (!GetSocketEvent() || !GetSocketEvent()->GetNativeEvent())
+        return false;
+    uint32_t done = 0;
+    while (done < length)
+    {
+        int result = m_pSocket->Write(buffer + done, static_cast<int>(length - done));
+        if (result < 0)
+        {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+            {
+                if (!WaitFor(CSocketEvent::WRITE_EVENT, timeoutMs))
+                    return false;
+                continue;
+            }
+            LogError("CMessagingSocket::WriteFully: Error writting to socket");
+            return false;
+        }
+        done += static_cast<uint32_t>(result);
+    }
+    return true;
+}

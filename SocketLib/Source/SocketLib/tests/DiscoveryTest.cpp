@@ -1,0 +1,314 @@
+// Discovery of the board service through the loopback multicast group.
+#include "SocketLib/Exceptions.h"
+#include "SocketLib/MessageConstants.h"
+#include "SocketLib/ServerFinder.h"
+#include "SocketLib/SocketLibSettings.h"
+
+#include "TestSupport.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace SocketLibTest;
+
+namespace
+{
+const unsigned char kIdentifier[16] = {0xD1, 0x5C, 0x0F, 0xE7, 0x10, 0x20, 0x30, 0x40,
+                                       0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
+
+uint16_t FreeUdpPort()
+{
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t size = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Whether a datagram sent to the group through the loopback interface comes
+// back to a member on this machine.
+bool LoopbackMulticastWorks()
+{
+    static int works = -1;
+    if (works >= 0)
+        return works == 1;
+    works = 0;
+    try
+    {
+        uint16_t port = FreeUdpPort();
+        CMulticastSocket socket(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, CSocketBase::LOCALHOST_ADDRESS, 0);
+        const char probe[] = "probe";
+        if (socket.SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, probe, sizeof(probe)) ==
+            static_cast<int>(sizeof(probe)))
+        {
+            pollfd entry{socket.GetDescriptor(), POLLIN, 0};
+            char buffer[16];
+            if (poll(&entry, 1, 1000) == 1 && socket.Read(buffer, sizeof(buffer)) == static_cast<int>(sizeof(probe)))
+                works = 1;
+        }
+    }
+    catch (CExceptionBase&)
+    {
+    }
+    return works == 1;
+}
+
+std::vector<char> Reply(int32_t id, const unsigned char* identifier, uint16_t port, size_t extra = 0)
+{
+    std::vector<char> datagram(22 + extra, 0);
+    std::memcpy(datagram.data(), &id, 4);  // little-endian host
+    std::memcpy(datagram.data() + 4, identifier, 16);
+    datagram[20] = static_cast<char>(port & 0xFF);
+    datagram[21] = static_cast<char>(port >> 8);
+    return datagram;
+}
+
+class CRecordingCallback : public CServerFinderCallbackIntf
+{
+public:
+    void OnServerPortFound(unsigned short port) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_ports.push_back(port);
+    }
+    std::vector<unsigned short> Ports()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_ports;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<unsigned short> m_ports;
+};
+
+class DiscoveryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!LoopbackMulticastWorks())
+            GTEST_SKIP() << "this machine does not carry multicast on the loopback interface";
+        // A private group port, so that no real service and no parallel test answers.
+        m_port = FreeUdpPort();
+        SocketLibSettings::SetDiscoveryPort(m_port);
+    }
+    void TearDown() override { SocketLibSettings::ResetToDefaults(); }
+
+    bool NeedPython()
+    {
+        return !FindPython().empty();
+    }
+
+    // Sends a datagram to the group from a socket of the test's own.
+    void SendToGroup(const std::vector<char>& datagram)
+    {
+        CDatagramSocket sender;
+        in_addr loopback{};
+        loopback.s_addr = inet_addr(CSocketBase::LOCALHOST_ADDRESS);
+        setsockopt(sender.GetDescriptor(), IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof(loopback));
+        int ttl = 0;
+        setsockopt(sender.GetDescriptor(), IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof(ttl));
+        ASSERT_EQ(sender.SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, m_port, datagram.data(),
+                                static_cast<int>(datagram.size())),
+                  static_cast<int>(datagram.size()));
+    }
+
+    uint16_t m_port = 0;
+};
+}  // namespace
+
+TEST_F(DiscoveryTest, FindsTheFakeServicesPort)
+{
+    if (!NeedPython())
+        GTEST_SKIP() << "python3 not found: the fake board service cannot run";
+    CFakeBoardService fake;
+    ASSERT_TRUE(fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port)}));
+    unsigned short port = CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 3000);
+    EXPECT_EQ(port, fake.Port());
+    EXPECT_GE(fake.LogLinesWithPrefix("QUERY from=127.0.0.1").size(), 1u);
+}
+
+TEST_F(DiscoveryTest, GivesUpAfterThreeRoundsWithoutAnswer)
+{
+    if (!NeedPython())
+        GTEST_SKIP() << "python3 not found: the fake board service cannot run";
+    CFakeBoardService fake;
+    ASSERT_TRUE(fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent"}));
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 600), 0);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(590));
+    EXPECT_LT(elapsed, std::chrono::seconds(5));
+    // One query per round.
+    EXPECT_TRUE(fake.WaitForLog("QUERY", 3, std::chrono::seconds(2)));
+    EXPECT_EQ(fake.LogLinesWithPrefix("QUERY").size(), 3u);
+}
+
+TEST_F(DiscoveryTest, MalformedRepliesOfTheServiceAreIgnored)
+{
+    if (!NeedPython())
+        GTEST_SKIP() << "python3 not found: the fake board service cannot run";
+    for (const char* mode : {"wrong-size", "wrong-id", "wrong-identifier"})
+    {
+        CFakeBoardService fake;
+        ASSERT_TRUE(fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", mode}));
+        EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 450), 0) << mode;
+        EXPECT_GE(fake.LogLinesWithPrefix("QUERY").size(), 1u) << mode;
+    }
+}
+
+TEST_F(DiscoveryTest, FinderIgnoresEverythingButAnExactReply)
+{
+    CRecordingCallback callback;
+    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+    finder.Start();
+    unsigned char otherIdentifier[16];
+    std::memcpy(otherIdentifier, kIdentifier, 16);
+    otherIdentifier[7] ^= 1;
+
+    // Its own query comes back through the group and is dropped by its size.
+    EXPECT_GE(finder.SendQueryPacket(), CServerFinder::SERVER_QUERY_MESSAGE_SIZE);
+    SendToGroup(Reply(101, kIdentifier, 1111, 1));   // 23 bytes
+    SendToGroup(Reply(102, kIdentifier, 2222));      // wrong id
+    SendToGroup(Reply(101, otherIdentifier, 3333));  // wrong identifier
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(callback.Ports().empty());
+    SendToGroup(Reply(101, kIdentifier, 4242));
+    ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
+    finder.Stop();
+    finder.Join();
+    EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{4242});
+}
+
+TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
+{
+    // A source address of this machine that is not loopback.
+    in_addr outside{};
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) == 0)
+    {
+        for (ifaddrs* i = interfaces; i; i = i->ifa_next)
+        {
+            if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
+            {
+                in_addr address = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+                if (!CSocketBase::IsLoopbackAddress(address.s_addr))
+                {
+                    outside = address;
+                    break;
+                }
+            }
+        }
+        freeifaddrs(interfaces);
+    }
+    if (outside.s_addr == 0)
+        GTEST_SKIP() << "this machine has no address outside loopback";
+
+    auto sendFromOutside = [&](uint16_t port, const std::vector<char>& datagram) {
+        int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr = outside;
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(port);
+        target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ssize_t sent = sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&target),
+                              sizeof(target));
+        close(fd);
+        return sent == static_cast<ssize_t>(datagram.size());
+    };
+
+    // First make sure such a datagram is delivered at all on this machine.
+    {
+        CDatagramSocket control;
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_ANY);
+        uint16_t controlPort = FreeUdpPort();
+        local.sin_port = htons(controlPort);
+        ASSERT_EQ(bind(control.GetDescriptor(), reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
+        if (!sendFromOutside(controlPort, Reply(101, kIdentifier, 1)))
+            GTEST_SKIP() << "cannot send from the outside address";
+        pollfd entry{control.GetDescriptor(), POLLIN, 0};
+        if (poll(&entry, 1, 1000) != 1)
+            GTEST_SKIP() << "datagrams from the outside address do not reach loopback here";
+    }
+
+    CRecordingCallback callback;
+    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+    finder.Start();
+    ASSERT_TRUE(sendFromOutside(m_port, Reply(101, kIdentifier, 5555)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_TRUE(callback.Ports().empty());
+    SendToGroup(Reply(101, kIdentifier, 6666));
+    ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{6666});
+}
+
+TEST_F(DiscoveryTest, BackgroundFinderReportsAnUnsolicitedAnnouncementOnce)
+{
+    if (!NeedPython())
+        GTEST_SKIP() << "python3 not found: the fake board service cannot run";
+    CRecordingCallback callback;
+    uint16_t servicePort = 0;
+    {
+        CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+        finder.Start();
+        CFakeBoardService fake;
+        ASSERT_TRUE(fake.Start(kIdentifier, {},
+                               {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent", "--announce",
+                                "2"}));
+        servicePort = fake.Port();
+        ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // Found once; the finder ended then and its destruction reports nothing more.
+    EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{servicePort});
+}
+
+TEST_F(DiscoveryTest, StoppingAFinderThatFoundNothingReportsZero)
+{
+    CRecordingCallback callback;
+    {
+        CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+        finder.Start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{0});
+}
+
+TEST(DiscoveryConstantsTest, ProtocolValues)
+{
+    EXPECT_EQ(CServerPublisherSocket::PUBLISHER_PORT, 35000);
+    EXPECT_STREQ(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, "225.1.2.34");
+    EXPECT_STREQ(CSocketBase::LOCALHOST_ADDRESS, "127.0.0.1");
+    EXPECT_EQ(CServerFinder::SERVER_QUERY_MESSAGE_SIZE, 20);
+    EXPECT_EQ(CServerFinder::SERVER_QUERY_RESPONSE_MESSAGE_SIZE, 22);
+    EXPECT_EQ(SocketLibSettings::GetDiscoveryPort(), 35000);
+    EXPECT_EQ(SocketLibSettings::GetHandshakeTimeoutMs(), 10000u);
+}
+
+TEST(DatagramSocketTest, SendsOnlyToThisMachineOrTheGroup)
+{
+    CDatagramSocket socket;
+    const char byte = 1;
+    EXPECT_EQ(socket.SendTo("192.0.2.1", 9, &byte, 1), -1);
+    EXPECT_EQ(socket.SendTo("name.that.does.not.resolve.invalid", 9, &byte, 1), -1);
+}

@@ -1,0 +1,131 @@
+#include "SocketLib/IncomingMessageQueue.h"
+#include "SocketLib/Messages.h"
+
+#include "TestConnectedObject.h"
+#include "TestSupport.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace SocketLibTest;
+
+namespace
+{
+COrvelPointer<MessageBufferIntf> Body(MessageIntf* message)
+{
+    COrvelPointer<MessageBufferIntf> body;
+    message->Serialize(&body);
+    return body;
+}
+
+COrvelPointer<MessageBufferIntf> RawBody(const std::vector<unsigned char>& bytes)
+{
+    char* data = new char[bytes.size()];
+    std::memcpy(data, bytes.data(), bytes.size());
+    COrvelPointer<MessageBufferIntf> body;
+    CMessageBuffer::Create(&body, static_cast<uint32_t>(bytes.size()), data);
+    return body;
+}
+
+// Sends a marker frame through the queue and waits until the object has it,
+// so that everything queued before has been processed.
+bool Drain(CIncomingMessageQueue& queue, CTestConnectedObject* object)
+{
+    size_t before = object->FrameCount();
+    MessagePtr marker;
+    CEmptyMessage::Create(&marker, 999);
+    queue.OnReceivedMessage(object, Body(marker));
+    return WaitUntil([&] { return object->FrameCount() > before; }, std::chrono::seconds(5));
+}
+}  // namespace
+
+TEST(IncomingMessageQueueTest, MatchingResponseServesEveryMonitoredEntry)
+{
+    CIncomingMessageQueue queue(nullptr);
+    queue.Start();
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    MessagePtr request;
+    CEmptyRequestMessage::Create(&request, 30, 31);
+    auto* blocking = dynamic_cast<CBlockingRequestMessageBase*>(request.get());
+    queue.MonitorBlockingRequest(request);
+    queue.MonitorBlockingRequest(request);
+    MessagePtr response;
+    CEmptyResponseMessage::Create(&response, 31, blocking->GetBlockingID());
+    queue.OnReceivedMessage(object, Body(response));
+    ASSERT_TRUE(Drain(queue, object));
+    EXPECT_EQ(queue.GetMonitoredRequestCount(), 2u);
+    COrvelPointer<MessageBufferIntf> answer;
+    blocking->GetResponse(&answer, 0);
+    EXPECT_NE(answer.get(), nullptr);
+    // The response itself never reaches the object; only the marker did.
+    EXPECT_EQ(object->FrameCount(), 1u);
+
+    queue.ClearBlockingRequest(request);
+    ASSERT_TRUE(Drain(queue, object));
+    EXPECT_EQ(queue.GetMonitoredRequestCount(), 1u);
+}
+
+TEST(IncomingMessageQueueTest, ResponseWithOtherIdOrBlockingIdCompletesNothing)
+{
+    CIncomingMessageQueue queue(nullptr);
+    queue.Start();
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    MessagePtr request;
+    CEmptyRequestMessage::Create(&request, 30, 31);
+    auto* blocking = dynamic_cast<CBlockingRequestMessageBase*>(request.get());
+    queue.MonitorBlockingRequest(request);
+    MessagePtr wrongId, wrongBlocking;
+    CEmptyResponseMessage::Create(&wrongId, 32, blocking->GetBlockingID());
+    CEmptyResponseMessage::Create(&wrongBlocking, 31, blocking->GetBlockingID() + 1000);
+    queue.OnReceivedMessage(object, Body(wrongId));
+    queue.OnReceivedMessage(object, Body(wrongBlocking));
+    ASSERT_TRUE(Drain(queue, object));
+    COrvelPointer<MessageBufferIntf> answer;
+    blocking->GetResponse(&answer, 0);
+    EXPECT_EQ(answer.get(), nullptr);
+    EXPECT_EQ(object->FrameCount(), 1u);
+}
+
+TEST(IncomingMessageQueueTest, ShortBlockingResponseFrameGoesToTheObject)
+{
+    CIncomingMessageQueue queue(nullptr);
+    queue.Start();
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    queue.OnReceivedMessage(object, RawBody({31, 0, 0, 0, 3, 1, 2}));
+    ASSERT_TRUE(WaitUntil([&] { return object->FrameCount() == 1; }, std::chrono::seconds(5)));
+    EXPECT_EQ(ToHex(object->Frames()[0].data(), 7), "1f000000030102");
+}
+
+TEST(IncomingMessageQueueTest, OnlyBlockingRequestsAreMonitored)
+{
+    CIncomingMessageQueue queue(nullptr);
+    queue.Start();
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    MessagePtr oneWay;
+    CIntMessage::Create(&oneWay, 5, 1);
+    queue.MonitorBlockingRequest(oneWay);
+    queue.MonitorBlockingRequest(nullptr);
+    queue.OnReceivedMessage(nullptr, Body(oneWay));
+    queue.OnReceivedMessage(object, nullptr);
+    queue.OnDisconnected(nullptr);
+    ASSERT_TRUE(Drain(queue, object));
+    EXPECT_EQ(queue.GetMonitoredRequestCount(), 0u);
+    EXPECT_EQ(object->FrameCount(), 1u);
+}
+
+TEST(IncomingMessageQueueTest, PendingEventsAreDeletedUnprocessedWhenTheQueueGoes)
+{
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    MessagePtr message;
+    CIntMessage::Create(&message, 5, 1);
+    COrvelPointer<MessageBufferIntf> body = Body(message);
+    {
+        CIncomingMessageQueue queue(nullptr);
+        queue.OnReceivedMessage(object, body);
+        queue.OnReceivedMessage(object, body);
+    }
+    EXPECT_EQ(object->FrameCount(), 0u);
+    // The queue's references were released with its events.
+    EXPECT_EQ(body->GetReferenceCount(), 1);
+    EXPECT_EQ(object->GetReferenceCount(), 1);
+}

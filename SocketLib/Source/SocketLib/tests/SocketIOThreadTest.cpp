@@ -1,0 +1,272 @@
+#include "SocketLib/ConnectionManager.h"
+#include "SocketLib/ErrorLog.h"
+#include "SocketLib/IncomingMessageQueue.h"
+#include "SocketLib/MessagingSocket.h"
+#include "SocketLib/SocketIOThread.h"
+
+#include "TestConnectedObject.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace SocketLibTest;
+
+namespace
+{
+COrvelPointer<MessagingSocketIntf> Connect(CLoopbackListener& listener, std::vector<int>* accepted)
+{
+    COrvelPointer<MessagingSocketIntf> socket;
+    CMessagingSocket::CreateClient(&socket, "127.0.0.1", listener.Port(), AF_INET, SOCK_STREAM, IPPROTO_TCP, true);
+    int peer = listener.Accept(std::chrono::seconds(5));
+    if (peer >= 0)
+        accepted->push_back(peer);
+    return socket;
+}
+
+void CloseAll(std::vector<int>& fds)
+{
+    for (int fd : fds)
+        close(fd);
+    fds.clear();
+}
+
+class CRecordingQueue : public CIncomingMessageQueueIntf
+{
+public:
+    void OnReceivedMessage(ConnectedObjectIntf*, MessageBufferIntf*) override {}
+    void OnDisconnected(ConnectedObjectIntf*) override { ++m_disconnections; }
+    void MonitorBlockingRequest(MessageIntf*) override {}
+    void ClearBlockingRequest(MessageIntf*) override {}
+    std::atomic<int> m_disconnections{0};
+};
+}  // namespace
+
+TEST(MessagingSocketTest, ConnectingElsewhereThanThisMachineGivesNoSocket)
+{
+    COrvelPointer<MessagingSocketIntf> socket;
+    CMessagingSocket::CreateClient(&socket, "192.0.2.1", 9, AF_INET, SOCK_STREAM, IPPROTO_TCP, true);
+    EXPECT_EQ(socket.get(), nullptr);
+    CMessagingSocket::CreateClient(&socket, "name.that.does.not.resolve.invalid", 9, AF_INET, SOCK_STREAM,
+                                   IPPROTO_TCP, true);
+    EXPECT_EQ(socket.get(), nullptr);
+}
+
+TEST(MessagingSocketTest, RefusedConnectGivesNoSocket)
+{
+    uint16_t port = 0;
+    {
+        CLoopbackListener listener;
+        port = listener.Port();
+    }
+    COrvelPointer<MessagingSocketIntf> socket;
+    CMessagingSocket::CreateClient(&socket, "127.0.0.1", port, AF_INET, SOCK_STREAM, IPPROTO_TCP, true);
+    EXPECT_EQ(socket.get(), nullptr);
+}
+
+TEST(MessagingSocketTest, ReadFullyCollectsBytesArrivingInTwoParts)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+    ASSERT_NE(socket.get(), nullptr);
+    ASSERT_EQ(peers.size(), 1u);
+    std::thread sender([&] {
+        send(peers[0], "0123456", 7, MSG_NOSIGNAL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        send(peers[0], "789abcdef", 9, MSG_NOSIGNAL);
+    });
+    char buffer[16];
+    EXPECT_TRUE(socket->ReadFully(buffer, 16, 2000));
+    sender.join();
+    EXPECT_EQ(std::string(buffer, 16), "0123456789abcdef");
+    CloseAll(peers);
+}
+
+TEST(MessagingSocketTest, ReadFullyFailsAtOnceWhenPeerClosesEarly)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+    ASSERT_NE(socket.get(), nullptr);
+    send(peers[0], "012345678901234", 15, MSG_NOSIGNAL);
+    CloseAll(peers);
+    char buffer[16];
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket->ReadFully(buffer, 16, 5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+TEST(MessagingSocketTest, ReadFullyTimesOutOnSilentPeer)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+    ASSERT_NE(socket.get(), nullptr);
+    char buffer[16];
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(socket->ReadFully(buffer, 16, 100));
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(90));
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    CloseAll(peers);
+}
+
+TEST(MessagingSocketTest, WriteFullyDeliversEveryByte)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+    ASSERT_NE(socket.get(), nullptr);
+    std::string payload(1 << 20, 'x');
+    std::string received;
+    std::thread reader([&] {
+        char chunk[65536];
+        while (received.size() < payload.size())
+        {
+            ssize_t n = recv(peers[0], chunk, sizeof(chunk), 0);
+            if (n <= 0)
+                break;
+            received.append(chunk, static_cast<size_t>(n));
+        }
+    });
+    EXPECT_TRUE(socket->WriteFully(payload.data(), static_cast<uint32_t>(payload.size()), 5000));
+    reader.join();
+    EXPECT_EQ(received.size(), payload.size());
+    CloseAll(peers);
+}
+
+TEST(SocketIOThreadTest, SixtySecondSocketIsRefusedByOneThread)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    std::vector<COrvelPointer<MessagingSocketIntf>> sockets;
+    CSocketIOThread thread(nullptr);
+    thread.Start();
+    for (int i = 0; i < CSocketIOThread::MAX_SOCKETS; ++i)
+    {
+        sockets.push_back(Connect(listener, &peers));
+        ASSERT_NE(sockets.back().get(), nullptr);
+        EXPECT_TRUE(thread.AddSocket(sockets.back()));
+    }
+    sockets.push_back(Connect(listener, &peers));
+    EXPECT_FALSE(thread.AddSocket(sockets.back()));
+    EXPECT_EQ(thread.GetNumberOfSockets(), CSocketIOThread::MAX_SOCKETS);
+    EXPECT_FALSE(thread.RemoveSocket(sockets.back()));
+    EXPECT_TRUE(thread.RemoveSocket(sockets.front()));
+    EXPECT_FALSE(thread.IsContained(sockets.front()));
+    CloseAll(peers);
+}
+
+TEST(SocketIOThreadTest, DestroyingTheThreadClosesEverySocketItServes)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    CRecordingQueue queue;
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    {
+        CSocketIOThread thread(nullptr);
+        thread.Start();
+        for (int i = 0; i < 3; ++i)
+        {
+            COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+            ASSERT_NE(socket.get(), nullptr);
+            socket->SetEventQueue(&queue);
+            socket->SetConnectedObject(object);
+            ASSERT_TRUE(thread.AddSocket(socket));
+        }
+    }
+    EXPECT_EQ(queue.m_disconnections.load(), 3);
+    CloseAll(peers);
+}
+
+TEST(ConnectionManagerTest, SixtySecondConnectionGetsASecondIOThread)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    CConnectionManager manager;
+    std::vector<COrvelPointer<CTestConnectedObject>> objects;
+    for (int i = 0; i <= CSocketIOThread::MAX_SOCKETS; ++i)
+    {
+        COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+        ASSERT_NE(socket.get(), nullptr);
+        objects.emplace_back(new CTestConnectedObject());
+        ASSERT_TRUE(manager.AddConnection(objects.back(), socket));
+        EXPECT_EQ(manager.GetNumberOfIOThreads(), i < CSocketIOThread::MAX_SOCKETS ? 1 : 2);
+        EXPECT_TRUE(objects.back()->IsConnected());
+    }
+    // Removing the only connection of the second thread deletes that thread.
+    manager.RemoveConnection(objects.back());
+    EXPECT_EQ(manager.GetNumberOfIOThreads(), 1);
+    EXPECT_EQ(objects.back()->m_disconnections.load(), 1);
+    EXPECT_FALSE(objects.back()->IsConnected());
+    for (auto& object : objects)
+        manager.RemoveConnection(object);
+    EXPECT_EQ(manager.GetNumberOfIOThreads(), 0);
+    CloseAll(peers);
+}
+
+TEST(ConnectionManagerTest, SocketAlreadyAddedIsRefusedAndFirstRegistrationKept)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    CConnectionManager manager;
+    COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+    ASSERT_NE(socket.get(), nullptr);
+    COrvelPointer<CTestConnectedObject> first(new CTestConnectedObject());
+    COrvelPointer<CTestConnectedObject> second(new CTestConnectedObject());
+    ASSERT_TRUE(manager.AddConnection(first, socket));
+    EXPECT_FALSE(manager.AddConnection(second, socket));
+    EXPECT_TRUE(first->IsConnected());
+    EXPECT_FALSE(second->IsConnected());
+    EXPECT_EQ(second->m_connections.load(), 0);
+    EXPECT_FALSE(manager.AddConnection(nullptr, socket));
+    EXPECT_FALSE(manager.AddConnection(first, nullptr));
+    manager.RemoveConnection(first);
+    CloseAll(peers);
+}
+
+TEST(ConnectionManagerTest, RemovingObjectWithoutSocketChangesNothing)
+{
+    CConnectionManager manager;
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    manager.RemoveConnection(object);
+    manager.RemoveConnection(nullptr);
+    EXPECT_EQ(object->m_disconnections.load(), 0);
+    EXPECT_EQ(manager.GetNumberOfIOThreads(), 0);
+}
+
+TEST(ConnectionManagerTest, HandshakeStringComparison)
+{
+    const unsigned char a[16] = {1, 2, 3};
+    unsigned char b[16] = {1, 2, 3};
+    EXPECT_TRUE(CConnectionManager::DoHandshakeStringsMatch(nullptr, nullptr));
+    EXPECT_FALSE(CConnectionManager::DoHandshakeStringsMatch(a, nullptr));
+    EXPECT_FALSE(CConnectionManager::DoHandshakeStringsMatch(nullptr, a));
+    EXPECT_TRUE(CConnectionManager::DoHandshakeStringsMatch(a, b));
+    b[15] = 9;
+    EXPECT_FALSE(CConnectionManager::DoHandshakeStringsMatch(a, b));
+}
+
+TEST(ConnectionManagerTest, ConnectWithoutIdentifierIsRefused)
+{
+    CLoopbackListener listener;
+    CConnectionManager manager;
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    EXPECT_FALSE(manager.ConnectClientObject(object, "127.0.0.1", listener.Port(), nullptr, true));
+    EXPECT_EQ(manager.GetNumberOfIOThreads(), 0);
+}
+
+TEST(ConnectionManagerTest, ObjectModelIsStartedForTheManagersLife)
+{
+    {
+        CConnectionManager manager;
+        EXPECT_NE(pCSObjectModel_G, nullptr);
+        EXPECT_GE(iObjectModelRefCnt_G, 1);
+    }
+    EXPECT_EQ(iObjectModelRefCnt_G, 0);
+}

@@ -1,0 +1,23 @@
+// Mirrors geometry about a vertical axis when the user interface is written
+// right to left (as CBasicLayoutManager answers at the time of the call);
+// on a left-to-right interface every operation leaves its input alone.
+#pragma once
+
+#include "drawing/KXMatrix.h"
+#include "drawing/RectF.h"
+#include "foundation/BasicLayoutManager.h"
+#include "foundation/Rect.h"
+
+class CLayoutManager
+{
+public:
+    // Right to left: x becomes frame.left + frame.right - x, y is kept;
+    // otherwise the identity.
+    static CKXMatrix GetMirroringMatrixAccordingToCurrentGUILang(CRect frame);
+    // Right to left: each point's x becomes 2 * axis - x.
+    static void AdjustPointsAccordingToCurrentGUILang(PointF* points, int count, float axis);
+    // Right to left: the rectangle is mirrored about the frame's centre line,
+    // each new edge truncated toward zero.
+    static void AdjustTargetRecAccordingtoCurrentGUILang(CRect& target, CRect frame);
+    static void AdjustTargetRecAccordingtoCurrentGUILang(RectF& target, CRect frame);
+};

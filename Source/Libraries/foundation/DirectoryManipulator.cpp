@@ -1,0 +1,94 @@
+#include "foundation/DirectoryManipulator.h"
+
+#include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
+#include "foundation/PathText.h"
+
+#include <cerrno>
+
+#include <unistd.h>
+
+using PathText::View;
+
+bool CDirectoryManipulator::CreateDirectory(const COrvelDirectoryPath& folder)
+{
+    if (folder.IsEmptyPath())
+        return false;
+    if (folder.DirectoryExists())
+        return true;
+    COrvelDirectoryPath parent = folder;
+    if (parent.RemoveLastSubdirectoryFromPath() && !parent.IsEmptyPath() && !CreateDirectory(parent))
+        return false;
+    return ::CreateDirectory(folder.GetDirectoryPathString().GetString(), nullptr) != FALSE;
+}
+
+bool CDirectoryManipulator::RemoveDirectory(const COrvelDirectoryPath& folder)
+{
+    if (!folder.DirectoryExists())
+        return true;
+    // Only an empty folder goes; its contents are never removed here.
+    return ::rmdir(FilePathText::ToUtf8(View(folder.GetDirectoryPathString())).c_str()) == 0;
+}
+
+bool CDirectoryManipulator::RemoveFilesFromDirectory(const COrvelDirectoryPath& folder, const CAtlString& pattern)
+{
+    COrvelFilePathArray files;
+    folder.FindFilesInDirectory(pattern, files);
+    bool all = true;
+    for (UINT i = 0; i < files.GetCount(); ++i)
+        all = CFileManipulator::DeleteFile(files[i]) && all;
+    return all;
+}
+
+bool CDirectoryManipulator::RemoveAllFilesAndSubDirectories(const COrvelDirectoryPath& folder)
+{
+    CAtlArray<COrvelDirectoryPath> subFolders;
+    folder.ListSubDirectories(u"*", subFolders, true);
+    bool all = true;
+    for (UINT i = 0; i < subFolders.GetCount(); ++i) {
+        const COrvelDirectoryPath& sub = subFolders[i];
+        if (!sub.DirectoryExists())
+            continue; // already removed with its parent
+        all = RemoveAllFilesAndSubDirectories(sub) && all;
+        all = RemoveDirectory(sub) && all;
+    }
+    return RemoveFilesFromDirectory(folder, u"*") && all;
+}
+
+bool CDirectoryManipulator::RemoveDirectoryAndContents(const COrvelDirectoryPath& folder)
+{
+    const bool emptied = RemoveAllFilesAndSubDirectories(folder);
+    return RemoveDirectory(folder) && emptied;
+}
+
+HRESULT CDirectoryManipulator::RecursivelyCopyDirectory(const COrvelDirectoryPath& source,
+                                                        const COrvelDirectoryPath& destination, bool move)
+{
+    if (!source.DirectoryExists() || destination.IsEmptyPath())
+        return E_FAIL;
+    // A destination inside the source would be copied into itself without end.
+    if (destination.IsSubdirectoryOf(source))
+        return E_FAIL;
+    if (!CreateDirectory(destination))
+        return E_FAIL;
+    bool all = true;
+    COrvelFilePathArray files;
+    source.FindFilesInDirectory(u"*", files);
+    for (UINT i = 0; i < files.GetCount(); ++i) {
+        const COrvelFilePath target = destination.CreateFilePath(files[i].GetFileName());
+        // A move never replaces a file of the same name; that file counts as a failure.
+        const bool done = move ? CFileManipulator::MoveFileTo(files[i], target)
+                               : CFileManipulator::CopyFileTo(files[i], target, false);
+        all = done && all;
+    }
+    CAtlArray<COrvelDirectoryPath> subFolders;
+    source.ListSubDirectories(u"*", subFolders, false);
+    for (UINT i = 0; i < subFolders.GetCount(); ++i) {
+        COrvelDirectoryPath target = destination;
+        target.AddDirectoryToPath(subFolders[i].GetLastDirectoryName());
+        const HRESULT hr = RecursivelyCopyDirectory(subFolders[i], target, move);
+        if (FAILED(hr))
+            return hr;
+    }
+    return all ? S_OK : E_FAIL;
+}

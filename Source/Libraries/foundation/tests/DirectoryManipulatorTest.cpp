@@ -1,0 +1,193 @@
+#include "foundation/DirectoryManipulator.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
+COrvelDirectoryPath D(const ScratchFolder& dir, const std::string& name) { return COrvelDirectoryPath(W(dir.U16(name))); }
+
+// A small tree with a non-ASCII file name and a read-only file.
+void MakeTree(const ScratchFolder& dir, const std::string& root)
+{
+    fs::create_directories(dir.U8(root + "/pictures/old"));
+    fs::create_directories(dir.U8(root + "/empty"));
+    dir.Write(root + "/page1.svg", "<svg/>");
+    dir.Write(root + "/pictures/\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9.png", "PNG");
+    dir.Write(root + "/pictures/old/a.jpeg", "JPEG");
+    dir.Write(root + "/ro.txt", "read-only");
+    ::chmod(dir.U8(root + "/ro.txt").c_str(), 0444);
+}
+
+TEST(DirectoryManipulatorTest, CreateDirectoryMakesParents)
+{
+    ScratchFolder dir;
+    EXPECT_TRUE(CDirectoryManipulator::CreateDirectory(D(dir, "a/b/c")));
+    EXPECT_TRUE(fs::is_directory(dir.U8("a/b/c")));
+    EXPECT_TRUE(CDirectoryManipulator::CreateDirectory(D(dir, "a/b/c")));
+    EXPECT_FALSE(CDirectoryManipulator::CreateDirectory(COrvelDirectoryPath()));
+}
+
+TEST(DirectoryManipulatorTest, RemoveDirectoryRemovesOnlyAnEmptyFolder)
+{
+    ScratchFolder dir;
+    fs::create_directories(dir.U8("full/sub"));
+    dir.Write("full/f", "x");
+    fs::create_directory(dir.U8("empty"));
+    EXPECT_FALSE(CDirectoryManipulator::RemoveDirectory(D(dir, "full")));
+    EXPECT_EQ(dir.Read("full/f"), "x");
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectory(D(dir, "empty")));
+    EXPECT_FALSE(dir.Exists("empty"));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectory(D(dir, "missing")));
+}
+
+TEST(DirectoryManipulatorTest, RemoveFilesByPattern)
+{
+    ScratchFolder dir;
+    for (const char* n : {"a.png", "b.png", "c.jpg"})
+        dir.Write(n, "x");
+    fs::create_directory(dir.U8("d.png"));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveFilesFromDirectory(D(dir, ""), u"*.png"));
+    EXPECT_FALSE(dir.Exists("a.png") || dir.Exists("b.png"));
+    EXPECT_TRUE(dir.Exists("c.jpg") && dir.Exists("d.png"));
+}
+
+TEST(DirectoryManipulatorTest, EmptyAndRemoveATree)
+{
+    ScratchFolder dir;
+    MakeTree(dir, "t");
+    EXPECT_TRUE(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(D(dir, "t")));
+    EXPECT_TRUE(fs::is_directory(dir.U8("t")));
+    EXPECT_TRUE(fs::is_empty(dir.U8("t")));
+    MakeTree(dir, "t");
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_FALSE(dir.Exists("t"));
+    {
+        MakeTree(dir, "guarded");
+        CAutoDirectoryDestructor guard(D(dir, "guarded"));
+    }
+    EXPECT_FALSE(dir.Exists("guarded"));
+}
+
+TEST(DirectoryManipulatorTest, RemovalThroughALinkStaysInsideTheTree)
+{
+    ScratchFolder dir;
+    fs::create_directory(dir.U8("outside"));
+    dir.Write("outside/keep", "k");
+    fs::create_directory(dir.U8("t"));
+    fs::create_directory_symlink(dir.U8("outside"), dir.U8("t/link"));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_FALSE(dir.Exists("t"));
+    EXPECT_EQ(dir.Read("outside/keep"), "k");
+}
+
+TEST(DirectoryManipulatorTest, LinksGoWithoutTouchingTheirTargets)
+{
+    ScratchFolder dir;
+    dir.Write("outside-ro", "r");
+    ::chmod(dir.U8("outside-ro").c_str(), 0444);
+    fs::create_directory(dir.U8("t"));
+    fs::create_symlink(dir.U8("outside-ro"), dir.U8("t/to-ro"));
+    fs::create_symlink(dir.U8("gone"), dir.U8("t/dangling"));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    EXPECT_FALSE(dir.Exists("t"));
+    struct stat st {};
+    ::stat(dir.U8("outside-ro").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(DirectoryManipulatorTest, FailedRemovalIsReported)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: permissions cannot make a removal fail";
+    ScratchFolder dir;
+    fs::create_directories(dir.U8("t/locked"));
+    dir.Write("t/locked/f", "x");
+    ::chmod(dir.U8("t/locked").c_str(), 0555);
+    EXPECT_FALSE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
+    ::chmod(dir.U8("t/locked").c_str(), 0755);
+}
+
+TEST(DirectoryManipulatorTest, RecursiveCopyThenRemovalLeavesNothing)
+{
+    ScratchFolder dir;
+    MakeTree(dir, "src");
+    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "copy/deep"), false), S_OK);
+    EXPECT_EQ(dir.Read("copy/deep/page1.svg"), "<svg/>");
+    EXPECT_EQ(dir.Read("copy/deep/pictures/\xe6\x97\xa5\xe6\x9c\xac \xc3\xa9t\xc3\xa9.png"), "PNG");
+    EXPECT_EQ(dir.Read("copy/deep/pictures/old/a.jpeg"), "JPEG");
+    EXPECT_EQ(dir.Read("copy/deep/ro.txt"), "read-only");
+    EXPECT_TRUE(fs::is_directory(dir.U8("copy/deep/empty")));
+    EXPECT_EQ(dir.Read("src/pictures/old/a.jpeg"), "JPEG"); // the source stays
+
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "copy")));
+    EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "src")));
+    EXPECT_TRUE(fs::is_empty(dir.U8()));
+}
+
+TEST(DirectoryManipulatorTest, RecursiveCopyReplacesExistingFiles)
+{
+    ScratchFolder dir;
+    MakeTree(dir, "src");
+    fs::create_directories(dir.U8("dst"));
+    dir.Write("dst/page1.svg", "stale");
+    dir.Write("dst/other", "kept");
+    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), false), S_OK);
+    EXPECT_EQ(dir.Read("dst/page1.svg"), "<svg/>");
+    EXPECT_EQ(dir.Read("dst/other"), "kept");
+}
+
+TEST(DirectoryManipulatorTest, RecursiveMoveLeavesEmptiedFolders)
+{
+    ScratchFolder dir;
+    MakeTree(dir, "src");
+    ASSERT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), true), S_OK);
+    EXPECT_EQ(dir.Read("dst/pictures/old/a.jpeg"), "JPEG");
+    EXPECT_FALSE(dir.Exists("src/page1.svg"));
+    EXPECT_TRUE(fs::is_directory(dir.U8("src/pictures/old")));
+    EXPECT_FALSE(dir.Exists("src/pictures/old/a.jpeg"));
+}
+
+TEST(DirectoryManipulatorTest, FailingCopyIsReported)
+{
+    ScratchFolder dir;
+    MakeTree(dir, "src");
+    // A fifo and a file replaced by a dangling link cannot be copied, even by root.
+    ASSERT_EQ(::mkfifo(dir.U8("src/pictures/pipe").c_str(), 0600), 0);
+    fs::remove(dir.U8("src/page1.svg"));
+    fs::create_symlink(dir.U8("gone"), dir.U8("src/page1.svg"));
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), false), E_FAIL);
+    // What could be copied was copied.
+    EXPECT_EQ(dir.Read("dst/ro.txt"), "read-only");
+}
+
+TEST(DirectoryManipulatorTest, FailingCopyOfAnUnreadableFileIsReported)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: every file is readable";
+    ScratchFolder dir;
+    MakeTree(dir, "src");
+    ::chmod(dir.U8("src/pictures/old/a.jpeg").c_str(), 0);
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "dst"), false), E_FAIL);
+}
+
+TEST(DirectoryManipulatorTest, RecursiveCopyRefusesAMissingSourceAndItsOwnInside)
+{
+    ScratchFolder dir;
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "missing"), D(dir, "dst"), false), E_FAIL);
+    EXPECT_FALSE(dir.Exists("dst"));
+    MakeTree(dir, "src");
+    EXPECT_EQ(CDirectoryManipulator::RecursivelyCopyDirectory(D(dir, "src"), D(dir, "src/inner"), false), E_FAIL);
+    EXPECT_FALSE(dir.Exists("src/inner"));
+}
+
+} // namespace

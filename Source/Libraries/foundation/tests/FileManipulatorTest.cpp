@@ -1,0 +1,159 @@
+#include "foundation/FileManipulator.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
+COrvelFilePath P(const ScratchFolder& dir, const std::string& name) { return COrvelFilePath(W(dir.U16(name))); }
+std::string A(const CAtlStringA& s) { return std::string(s.GetString(), size_t(s.GetLength())); }
+std::u16string U(const CAtlString& s) { return std::u16string(s.GetString(), size_t(s.GetLength())); }
+
+TEST(FileManipulatorTest, DeleteFile)
+{
+    ScratchFolder dir;
+    EXPECT_TRUE(CFileManipulator::DeleteFile(P(dir, "missing")));
+    dir.Write("ro", "x");
+    ::chmod(dir.U8("ro").c_str(), 0444);
+    EXPECT_TRUE(CFileManipulator::DeleteFile(P(dir, "ro")));
+    EXPECT_FALSE(dir.Exists("ro"));
+    {
+        dir.Write("temp", "x");
+        CAutoFileDestructor guard(P(dir, "temp"));
+    }
+    EXPECT_FALSE(dir.Exists("temp"));
+    CAutoFileDestructor harmless(P(dir, "never-made"));
+}
+
+TEST(FileManipulatorTest, CopyToFileAndToFolder)
+{
+    ScratchFolder dir;
+    dir.Write("src.txt", "new");
+    dir.Write("dst.txt", "old");
+    EXPECT_FALSE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), P(dir, "dst.txt"), true));
+    EXPECT_EQ(dir.Read("dst.txt"), "old");
+    EXPECT_TRUE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), P(dir, "dst.txt"), false));
+    EXPECT_EQ(dir.Read("dst.txt"), "new");
+    fs::create_directory(dir.U8("into"));
+    EXPECT_TRUE(CFileManipulator::CopyFileTo(P(dir, "src.txt"), COrvelDirectoryPath(W(dir.U16("into"))), true));
+    EXPECT_EQ(dir.Read("into/src.txt"), "new");
+    EXPECT_TRUE(CFileManipulator::MoveFileTo(P(dir, "src.txt"), P(dir, "moved.txt")));
+    EXPECT_FALSE(dir.Exists("src.txt"));
+    EXPECT_EQ(dir.Read("moved.txt"), "new");
+}
+
+TEST(FileManipulatorTest, ReadFileIntoBuffer)
+{
+    ScratchFolder dir;
+    dir.Write("empty", "");
+    dir.Write("data", std::string("a\0b", 3));
+    BYTE* buffer = reinterpret_cast<BYTE*>(1);
+    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(P(dir, "empty"), &buffer), 0u);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(P(dir, "missing"), &buffer), 0u);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(CFileManipulator::ReadFileIntoBuffer(P(dir, "data"), &buffer), 3u);
+    std::unique_ptr<BYTE[]> owner(buffer);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), std::string("a\0b", 3));
+}
+
+TEST(FileManipulatorTest, WriteWholeFileReplacesAtomically)
+{
+    ScratchFolder dir;
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), "first version", 13), S_OK);
+    EXPECT_EQ(dir.Read("f"), "first version");
+    ::chmod(dir.U8("f").c_str(), 0640);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), "v2", 2), S_OK);
+    EXPECT_EQ(dir.Read("f"), "v2"); // no tail of the longer old file
+    struct stat st {};
+    ::stat(dir.U8("f").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0640u); // the old file's permissions stay
+
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), nullptr, 2), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), "x", 0), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(COrvelFilePath(), "x", 1), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "no/such/folder"), "x", 1), E_INVALIDARG);
+    fs::create_directory(dir.U8("folder"));
+    EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "folder"), "x", 1), E_INVALIDARG);
+    EXPECT_TRUE(fs::is_directory(dir.U8("folder")));
+    EXPECT_EQ(dir.Read("f"), "v2");
+    // Nothing half-written is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.U8()), fs::directory_iterator()), 2);
+}
+
+TEST(FileManipulatorTest, ReadAsciiFileWithPrefix)
+{
+    ScratchFolder dir;
+    dir.Write("f", "body");
+    CAtlStringA text;
+    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "f"), text, "head:"), S_OK);
+    EXPECT_EQ(A(text), "head:body");
+    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "f"), text), S_OK);
+    EXPECT_EQ(A(text), "body");
+    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(P(dir, "missing"), text), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::ReadAsciiFileIntoAsciiString(COrvelFilePath(), text), E_INVALIDARG);
+}
+
+TEST(FileManipulatorTest, FileShortcutsRoundTripAnyTarget)
+{
+    ScratchFolder dir;
+    const COrvelFilePath target(u"/Users/\u0416\u0443\u043a/\u65e5\u672c\u8a9e \u00e9.vantrica");
+    EXPECT_EQ(CFileManipulator::CreateShortcut(P(dir, "a.lnk"), target), S_OK);
+    EXPECT_EQ(dir.Read("a.lnk"), A(target.GetFilePathStringA())); // UTF-8, nothing else
+    EXPECT_TRUE(CFileManipulator::ResolveShortcut(P(dir, "a.lnk")).IsEqualPath(target));
+    EXPECT_EQ(CFileManipulator::CreateShortcut(P(dir, "b.lnk"), COrvelFilePath()), E_INVALIDARG);
+    EXPECT_TRUE(CFileManipulator::ResolveShortcut(P(dir, "missing.lnk")).IsEmptyPath());
+}
+
+TEST(FileManipulatorTest, InternetShortcuts)
+{
+    ScratchFolder dir;
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"www.example.com/x", P(dir, "a.url")), S_OK);
+    EXPECT_EQ(dir.Read("a.url"), "[InternetShortcut]\nURL=http://www.example.com/x\n");
+    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "a.url"))), u"http://www.example.com/x");
+    // A second call for the same file writes nothing.
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"ftp://other", P(dir, "a.url")), S_OK);
+    EXPECT_EQ(dir.Read("a.url"), "[InternetShortcut]\nURL=http://www.example.com/x\n");
+
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://\u00e9t\u00e9.example/\u65e5", P(dir, "u.url")), S_OK);
+    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "u.url"))), u"http://\u00e9t\u00e9.example/\u65e5");
+
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"", P(dir, "e.url")), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"word", P(dir, "e.url")), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", COrvelFilePath()), E_INVALIDARG);
+    EXPECT_EQ(CFileManipulator::CreateURLShortcut(u"http://x", COrvelFilePath(W(dir.U16()))), E_INVALIDARG);
+    EXPECT_FALSE(dir.Exists("e.url"));
+
+    dir.Write("latin1.url", "[InternetShortcut]\nURL=http://caf\xe9\n\n");
+    EXPECT_EQ(U(CFileManipulator::ResolveURLShortcut(P(dir, "latin1.url"))), u"http://caf\u00e9");
+    dir.Write("bad.url", "URL=http://x\n");
+    EXPECT_TRUE(CFileManipulator::ResolveURLShortcut(P(dir, "bad.url")).IsEmpty());
+}
+
+TEST(FileManipulatorTest, OpenFilesWithUtf8Paths)
+{
+    ScratchFolder dir;
+    const std::u16string name = dir.U16() + u"/\u00fcber \u65e5.txt";
+    FILE* f = _tfopen(name.c_str(), u"wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("x", f);
+    std::fclose(f);
+    EXPECT_EQ(dir.Read("\xc3\xbc" "ber \xe6\x97\xa5.txt"), "x");
+    EXPECT_EQ(_tfopen(u"", u"rb"), nullptr);
+    EXPECT_EQ(_tfopen(name.c_str(), u""), nullptr);
+    FILE* g = CFileManipulator::OpenFile(COrvelFilePath(W(name)), "rb");
+    ASSERT_NE(g, nullptr);
+    std::fclose(g);
+}
+
+} // namespace
