@@ -13,10 +13,10 @@ namespace {
 
 const struct {
     const char16_t* mimeType;
-    const BYTE* encoder;
+    const _GUID* encoder;
 } kEncoders[] = {
-    {u"image/jpeg", CLSID_ImageJPG}, {u"image/gif", CLSID_ImageGIF}, {u"image/bmp", CLSID_ImageBMP},
-    {u"image/tiff", CLSID_ImageTIF}, {u"image/png", CLSID_ImagePNG},
+    {u"image/jpeg", &CLSID_ImageJPG}, {u"image/gif", &CLSID_ImageGIF}, {u"image/bmp", &CLSID_ImageBMP},
+    {u"image/tiff", &CLSID_ImageTIF}, {u"image/png", &CLSID_ImagePNG},
 };
 
 // The extension after the last dot of the last path component, lower-cased
@@ -50,7 +50,7 @@ int OrvelDrawImageHelper::GetEncoderClsid(LPCWSTR mimeType, _GUID* clsid)
     for (const auto& entry : kEncoders)
         if (std::u16string_view(mimeType) == entry.mimeType) {
             if (clsid)
-                std::memcpy(clsid, entry.encoder, sizeof(_GUID));
+                *clsid = *entry.encoder;
             return 1;
         }
     return -1;
