@@ -1,12 +1,14 @@
 #include "foundation/CodePages.h"
 
+#include "foundation/Utf8Text.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,38 +66,14 @@ bool IsUtf8(UINT nCodePage)
     return std::strcmp(CodePageConverterName(nCodePage), "UTF-8") == 0;
 }
 
-// UTF-8, the page of nearly every call, goes through ICU's string functions,
-// which need no converter object. They accept exactly what the converter
-// accepts: no overlong forms, no encoded surrogates, nothing above U+10FFFF.
-bool DecodeUtf8(const char* pSrc, int nSrcLength, std::vector<UChar>& out)
-{
-    out.resize(static_cast<size_t>(nSrcLength) + 1);
-    int32_t n = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strFromUTF8(out.data(), static_cast<int32_t>(out.size()), &n, pSrc, nSrcLength, &err);
-    if (U_FAILURE(err))
-        return false;
-    out.resize(static_cast<size_t>(n));
-    return true;
-}
-
-bool EncodeUtf8(const UChar* pSrc, int nSrcLength, std::vector<char>& out)
-{
-    out.resize(static_cast<size_t>(nSrcLength) * 3 + 1);
-    int32_t n = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, pSrc, nSrcLength, '?', nullptr, &err);
-    if (U_FAILURE(err))
-        return false;
-    out.resize(static_cast<size_t>(n));
-    return true;
-}
-
 // Decodes the whole source; false when a byte is not valid in the code page.
-bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::vector<UChar>& out)
+bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::u16string& out)
 {
+    // UTF-8, the page of nearly every call, needs no converter object; it
+    // accepts exactly what the converter accepts: no overlong forms, no
+    // encoded surrogates, nothing above U+10FFFF.
     if (IsUtf8(nCodePage))
-        return DecodeUtf8(pSrc, nSrcLength, out);
+        return Utf8Text::ToUtf16(pSrc, static_cast<size_t>(nSrcLength), out, Utf8Text::eInvalidFails);
     ConverterPtr cnv = OpenConverter(nCodePage);
     if (!cnv)
         return false;
@@ -121,7 +99,7 @@ bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::vector<UChar>
 
 // Encodes the whole source, "?" for what the code page cannot hold; offsets
 // receives, for every byte, the index of the unit its character began at.
-bool Encode(UINT nCodePage, const UChar* pSrc, int nSrcLength, std::vector<char>& out, std::vector<int32_t>& offsets)
+bool Encode(UINT nCodePage, const UChar* pSrc, int nSrcLength, std::string& out, std::vector<int32_t>& offsets)
 {
     ConverterPtr cnv = OpenConverter(nCodePage);
     if (!cnv)
@@ -176,7 +154,7 @@ int MultiByteToWideChar(UINT nCodePage, DWORD /*dwFlags*/, LPCSTR pSrc, int nSrc
         if (nSrcLength == 0)
             return 0;
     }
-    std::vector<UChar> units;
+    std::u16string units;
     if (!Decode(nCodePage, pSrc, nSrcLength, units))
         return 0;
     const int nNeeded = static_cast<int>(units.size());
@@ -203,10 +181,13 @@ int WideCharToMultiByte(UINT nCodePage, DWORD /*dwFlags*/, LPCWSTR pSrc, int nSr
         if (nSrcLength == 0)
             return 0;
     }
-    std::vector<char> bytes;
+    std::string bytes;
     std::vector<int32_t> offsets;
     const bool bUtf8 = IsUtf8(nCodePage);
-    if (!(bUtf8 ? EncodeUtf8(pSrc, nSrcLength, bytes) : Encode(nCodePage, pSrc, nSrcLength, bytes, offsets)))
+    const bool bEncoded = bUtf8 ? Utf8Text::FromUtf16(pSrc, static_cast<size_t>(nSrcLength), bytes,
+                                                       Utf8Text::eInvalidBecomesQuestion)
+                                : Encode(nCodePage, pSrc, nSrcLength, bytes, offsets);
+    if (!bEncoded)
         return 0;
     const int nNeeded = static_cast<int>(bytes.size());
     if (nDestSize == 0)

@@ -1,0 +1,73 @@
+#include "foundation/Utf8Text.h"
+
+#include <unicode/ustring.h>
+
+#include <limits>
+
+namespace Utf8Text {
+
+namespace {
+
+UChar32 Substitute(eInvalidText invalid)
+{
+    switch (invalid) {
+    case eInvalidBecomesFFFD: return 0xFFFD;
+    case eInvalidBecomesQuestion: return '?';
+    case eInvalidFails: break;
+    }
+    return U_SENTINEL;
+}
+
+} // namespace
+
+bool FromUtf16(const char16_t* units, size_t count, std::string& out, eInvalidText invalid)
+{
+    out.clear();
+    if (count == 0)
+        return true;
+    // A unit never needs more than three bytes: a pair's four bytes stand for
+    // two units, and U+FFFD, the widest substitute, takes three.
+    if (!units || count > size_t(std::numeric_limits<int32_t>::max() / 3))
+        return false;
+    out.resize(count * 3);
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &written, units, int32_t(count), Substitute(invalid), nullptr,
+                       &status);
+    if (U_FAILURE(status))
+        return false;
+    out.resize(size_t(written));
+    return true;
+}
+
+bool ToUtf16(const char* bytes, size_t count, std::u16string& out, eInvalidText invalid)
+{
+    out.clear();
+    if (count == 0)
+        return true;
+    // Never more units than bytes: a four-byte character takes two units and
+    // every bad byte at most one substitute.
+    if (!bytes || count > size_t(std::numeric_limits<int32_t>::max()))
+        return false;
+    out.resize(count);
+    int32_t written = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(out.data(), int32_t(out.size()), &written, bytes, int32_t(count), Substitute(invalid), nullptr,
+                         &status);
+    if (U_FAILURE(status))
+        return false;
+    out.resize(size_t(written));
+    return true;
+}
+
+bool IsWellFormed(std::string_view bytes)
+{
+    if (bytes.size() > size_t(std::numeric_limits<int32_t>::max()))
+        return false;
+    int32_t needed = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(nullptr, 0, &needed, bytes.data(), int32_t(bytes.size()), &status);
+    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+}
+
+} // namespace Utf8Text

@@ -1,0 +1,119 @@
+#include "foundation/FilePathText.h"
+#include "foundation/Utf8Text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Utf8Text;
+
+namespace {
+
+struct EncodeCase {
+    const char* name;
+    std::u16string units;
+    eInvalidText invalid;
+    bool ok;
+    std::string bytes;
+};
+
+const EncodeCase kEncodeCases[] = {
+    {"ascii", u"abc", eInvalidFails, true, "abc"},
+    {"two and three bytes", u"\u00E9\u20AC", eInvalidFails, true, "\xC3\xA9\xE2\x82\xAC"},
+    {"pair becomes four bytes", u"\U0001F600x", eInvalidFails, true, "\xF0\x9F\x98\x80x"},
+    {"embedded zero kept", std::u16string(u"a\0b", 3), eInvalidFails, true, std::string("a\0b", 3)},
+    {"lone high fails", u"a\xD800", eInvalidFails, false, ""},
+    {"lone low fails", u"\xDC00z", eInvalidFails, false, ""},
+    {"lone high becomes FFFD", u"a\xD800" u"b", eInvalidBecomesFFFD, true, "a\xEF\xBF\xBD" "b"},
+    {"reversed pair becomes two FFFD", u"\xDC00\xD800", eInvalidBecomesFFFD, true, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"lone surrogates become ?", u"a\xD800" u"b\xDFFF", eInvalidBecomesQuestion, true, "a?b?"},
+    {"all lone surrogates, widest output", u"\xD800\xD800\xD800", eInvalidBecomesFFFD, true,
+     "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+};
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    eInvalidText invalid;
+    bool ok;
+    std::u16string units;
+};
+
+const DecodeCase kDecodeCases[] = {
+    {"ascii", "abc", eInvalidFails, true, u"abc"},
+    {"two and three bytes", "\xC3\xA9\xE2\x82\xAC", eInvalidFails, true, u"\u00E9\u20AC"},
+    {"four bytes become a pair", "\xF0\x9F\x98\x80", eInvalidFails, true, u"\U0001F600"},
+    {"bad continuation fails", "\xC3\x28", eInvalidFails, false, u""},
+    {"truncated fails", "ok\xE2\x82", eInvalidFails, false, u""},
+    {"overlong fails", "\xC0\xAF", eInvalidFails, false, u""},
+    {"encoded surrogate fails", "\xED\xA0\x80", eInvalidFails, false, u""},
+    {"above U+10FFFF fails", "\xF4\x90\x80\x80", eInvalidFails, false, u""},
+    {"stray byte becomes FFFD", "a\xFF" "b", eInvalidBecomesFFFD, true, u"a\uFFFDb"},
+    {"every byte bad, widest output", "\xFF\xFE\xFD", eInvalidBecomesFFFD, true, u"\uFFFD\uFFFD\uFFFD"},
+    {"stray byte becomes ?", "a\xFF" "b", eInvalidBecomesQuestion, true, u"a?b"},
+};
+
+} // namespace
+
+TEST(Utf8TextTest, FromUtf16)
+{
+    for (const EncodeCase& c : kEncodeCases) {
+        std::string out = "stale";
+        EXPECT_EQ(FromUtf16(c.units.data(), c.units.size(), out, c.invalid), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(out, c.bytes) << c.name;
+        }
+    }
+}
+
+TEST(Utf8TextTest, ToUtf16)
+{
+    for (const DecodeCase& c : kDecodeCases) {
+        std::u16string out = u"stale";
+        EXPECT_EQ(ToUtf16(c.bytes.data(), c.bytes.size(), out, c.invalid), c.ok) << c.name;
+        if (c.ok) {
+            EXPECT_EQ(out, c.units) << c.name;
+        }
+    }
+}
+
+TEST(Utf8TextTest, EmptyInputIsEmptyOutput)
+{
+    std::string bytes = "stale";
+    EXPECT_TRUE(FromUtf16(nullptr, 0, bytes, eInvalidFails));
+    EXPECT_TRUE(bytes.empty());
+    std::u16string units = u"stale";
+    EXPECT_TRUE(ToUtf16(nullptr, 0, units, eInvalidFails));
+    EXPECT_TRUE(units.empty());
+}
+
+TEST(Utf8TextTest, MissingTextWithALengthFails)
+{
+    std::string bytes;
+    EXPECT_FALSE(FromUtf16(nullptr, 3, bytes, eInvalidBecomesFFFD));
+    std::u16string units;
+    EXPECT_FALSE(ToUtf16(nullptr, 3, units, eInvalidBecomesFFFD));
+}
+
+TEST(Utf8TextTest, IsWellFormed)
+{
+    EXPECT_TRUE(IsWellFormed(""));
+    EXPECT_TRUE(IsWellFormed("plain"));
+    EXPECT_TRUE(IsWellFormed("\xF0\x9F\x98\x80"));
+    EXPECT_FALSE(IsWellFormed("\xC3\x28"));
+    EXPECT_FALSE(IsWellFormed("\xED\xA0\x80"));
+    EXPECT_FALSE(IsWellFormed("\xC0\xAF"));
+}
+
+// Paths keep U+FFFD for what is not well-formed, so a bad name never turns
+// into a different, existing one, and a failure reads as an empty path.
+TEST(Utf8TextTest, FilePathTextReplacesRatherThanDrops)
+{
+    EXPECT_EQ(FilePathText::ToUtf8(u"a\xD800"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(FilePathText::ToUtf8(static_cast<const char16_t*>(nullptr)), "");
+    EXPECT_EQ(FilePathText::ToUtf8(std::u16string_view(u"\u00E9/x")), "\xC3\xA9/x");
+    EXPECT_EQ(FilePathText::FromUtf8("d\xFF"), u"d\uFFFD");
+    EXPECT_EQ(FilePathText::FromUtf8(""), u"");
+    EXPECT_TRUE(FilePathText::IsUtf8("\xC3\xA9"));
+    EXPECT_FALSE(FilePathText::IsUtf8("\xFF"));
+}
