@@ -1,8 +1,8 @@
 // Pens and brushes into Cairo state.
 #include "drawing/PenBrushAdapters.h"
 
-#include "drawing/DrawingPlatform.h"
 #include "drawing/KXImage.h"
+#include "foundation/SystemCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +139,7 @@ void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, 
         state->SetStrokeColor(r.color);
 
     const bool highlighter = (r.flags & KXPEN_HIGHLIGHTER) && r.highlighter == 1;
-    if (GetDrawingOSVersionClass() < 2 || nonROP2) {
+    if (CurrentMachineOSXVersion() < 2 || nonROP2) {
         state->m_globalAlpha = highlighter ? 0.5 : 1.0;
     } else if (highlighter) {
         state->m_globalAlpha = 1.0;
@@ -200,7 +200,7 @@ void SetBrushIntoContext(cairo_t* context, KXPaintState* state, const KXBrush* b
         return;
     const _KXBrush& b = *brush->GetRawBrush();
 
-    if (GetDrawingOSVersionClass() >= 2) {
+    if (CurrentMachineOSXVersion() >= 2) {
         state->m_blend = CAIRO_OPERATOR_OVER;
         if (nonROP2)
             state->m_globalAlpha = 1.0;

@@ -84,9 +84,26 @@ int ClassifyOSXVersion(uint32_t bcdVersion)
     return 3;
 }
 
+namespace {
+
+constexpr int kHostOSXVersion = 3;
+std::atomic<int> osxVersion_G{kHostOSXVersion};
+
+} // namespace
+
 int CurrentMachineOSXVersion()
 {
-    return 3;
+    return osxVersion_G.load(std::memory_order_relaxed);
+}
+
+void SetCurrentMachineOSXVersion(int versionClass)
+{
+    osxVersion_G.store(versionClass, std::memory_order_relaxed);
+}
+
+void ResetCurrentMachineOSXVersion()
+{
+    osxVersion_G.store(kHostOSXVersion, std::memory_order_relaxed);
 }
 
 void ReleaseStgMedium(STGMEDIUM*)

@@ -34,6 +34,10 @@ COLORREF GetSysColor(int index);
 // older ones, -2 when the version cannot be read. Linux hosts report 3, the
 // class with every feature.
 int CurrentMachineOSXVersion();
+// Stands in another class for the whole process, so tests can reach the
+// behaviour of older systems; reset returns to the host's class.
+void SetCurrentMachineOSXVersion(int versionClass);
+void ResetCurrentMachineOSXVersion();
 // The class for a binary-coded version such as 0x1049 (10.4.9).
 int ClassifyOSXVersion(uint32_t bcdVersion);
 

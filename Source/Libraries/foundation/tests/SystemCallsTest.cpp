@@ -115,3 +115,13 @@ TEST(Clipboard, RegisterClipboardFormatNumbering)
     const uint16_t units[] = {'F', 'i', 'l', 'e', 'C', 'o', 'n', 't', 'e', 'n', 't', 's', 0};
     EXPECT_EQ(RegisterClipboardFormat(units), 35u);
 }
+
+TEST(SystemCalls, VersionClassCanBeSetForTheProcessAndReset)
+{
+    SetCurrentMachineOSXVersion(1);
+    EXPECT_EQ(CurrentMachineOSXVersion(), 1);
+    SetCurrentMachineOSXVersion(-2);
+    EXPECT_EQ(CurrentMachineOSXVersion(), -2);
+    ResetCurrentMachineOSXVersion();
+    EXPECT_EQ(CurrentMachineOSXVersion(), 3);
+}
