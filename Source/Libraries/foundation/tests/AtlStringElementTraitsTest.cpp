@@ -21,6 +21,11 @@ int Refs(const CAtlString& str)
     return str.GetData()->nRefs;
 }
 
+int Refs(const CAtlStringA& str)
+{
+    return str.GetData()->nRefs;
+}
+
 std::u16string Text(const CAtlString& str)
 {
     return std::u16string(str.GetString(), static_cast<size_t>(str.GetLength()));
@@ -326,5 +331,42 @@ TEST_F(AtlStringContainersTest, OldArrayGrowsWithStrings)
     lines.SetAtGrow(30, lines[0]);
     EXPECT_TRUE(lines[25].IsEmpty());
     EXPECT_EQ(Text(lines[30]), u"line 0");
+}
+
+TEST(AtlStringElementTraitsTest, NarrowKeysCompareCaseAndLengthExactly)
+{
+    using Traits = CElementTraits<CAtlStringA>;
+    EXPECT_TRUE(Traits::CompareElements(CAtlStringA("abc"), CAtlStringA("abc")));
+    EXPECT_FALSE(Traits::CompareElements(CAtlStringA("abc"), CAtlStringA("ABC")));
+    EXPECT_FALSE(Traits::CompareElements(CAtlStringA("abc"), CAtlStringA("ab")));
+    EXPECT_TRUE(Traits::CompareElements(CAtlStringA(), CAtlStringA("")));
+}
+
+TEST(AtlStringElementTraitsTest, MapKeyedByNarrowStringsWithAccents)
+{
+    CAtlMap<CAtlStringA, CAtlStringA> map;
+    map.SetAt("name", "first");
+    map.SetAt("caf\xE9", "accent");
+    map.SetAt("name", "second");
+    CAtlStringA value;
+    ASSERT_TRUE(map.Lookup("name", value));
+    EXPECT_STREQ(value.GetString(), "second");
+    ASSERT_TRUE(map.Lookup("caf\xE9", value));
+    EXPECT_STREQ(value.GetString(), "accent");
+    EXPECT_FALSE(map.Lookup("NAME", value));
+}
+
+TEST(AtlStringElementTraitsTest, ArraysMoveNarrowStringsWithoutCopyingThem)
+{
+    CAtlArray<CAtlStringA> strings;
+    for (const char* text : {"zero", "one", "two", "three"})
+        strings.Add(CAtlStringA(text));
+    const char* pOne = strings[1].GetString();
+    strings.InsertAt(0, CAtlStringA("new"));
+    EXPECT_EQ(strings[2].GetString(), pOne);
+    EXPECT_EQ(Refs(strings[2]), 1);
+    strings.RemoveAt(0);
+    EXPECT_EQ(strings[1].GetString(), pOne);
+    EXPECT_STREQ(strings[3].GetString(), "three");
 }
 } // namespace
