@@ -3,6 +3,8 @@
 #include "foundation/FilePathText.h"
 #include "foundation/PathText.h"
 #include "foundation/UrlHelpers.h"
+#include "foundation/WholeFile.h"
+#include "foundation/WinFile.h"
 
 #include <cerrno>
 #include <memory>
@@ -21,63 +23,14 @@ constexpr std::string_view kUrlHeader = "[InternetShortcut]\nURL=";
 
 std::string Utf8(const COrvelFilePath& path) { return FilePathText::ToUtf8(View(path.GetFilePathString())); }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const char* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-// Writes the bytes to a new file beside the target, flushes it, renames it
-// over the target and flushes the folder.
+// Replaces the target through a flushed temporary file beside it, so a
+// failure leaves the old file as it was.
 bool ReplaceFileAtomically(const std::string& target, const char* bytes, size_t length)
 {
     struct stat old;
-    const bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    if (::stat(target.c_str(), &old) == 0 && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
         return false; // a file that could not be opened for writing stays as it is
-    const std::string folder = FolderOf(target);
-    std::string temp = folder + "/.vantrica-write-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    mode_t mode;
-    if (replacing) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = WriteAll(fd, bytes, length) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
+    return WholeFile::Replace(target, bytes, length);
 }
 
 // The whole file as bytes; false when it cannot be read.
@@ -208,7 +161,7 @@ HRESULT CFileManipulator::CreateURLShortcut(const CAtlString& url, const COrvelF
     const int fd = ::open(Utf8(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? S_OK : E_INVALIDARG;
-    bool ok = WriteAll(fd, content.data(), content.size());
+    bool ok = WinFileHost::WriteAll(fd, content.data(), content.size());
     ok = (::close(fd) == 0) && ok;
     return ok ? S_OK : E_INVALIDARG;
 }

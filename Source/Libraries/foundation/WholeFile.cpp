@@ -10,31 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using WinFileHost::WriteAll;
+
 namespace {
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool WriteAll(int fd, const void* bytes, size_t count)
-{
-    const char* at = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t n = ::write(fd, at, count);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        at += n;
-        count -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 void SyncFolder(const std::string& folder)
 {
@@ -45,12 +23,12 @@ void SyncFolder(const std::string& folder)
     }
 }
 
-// mkstemps in the folder; the descriptor, or -1.
+// mkostemps in the folder, closed on exec; the descriptor, or -1.
 int MakeTemp(const std::string& folder, const std::string& stem, const char* extension, std::string& path)
 {
     const std::string suffix = extension != nullptr ? extension : "";
     path = folder + "/" + stem + "-XXXXXX" + suffix;
-    const int fd = ::mkstemps(path.data(), static_cast<int>(suffix.size()));
+    const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (fd < 0)
         path.clear();
     return fd;
@@ -84,7 +62,7 @@ bool Replace(const std::string& target, const void* bytes, size_t count)
 {
     if (target.empty())
         return false;
-    const std::string folder = FolderOf(target);
+    const std::string folder = WinFileHost::ParentOf(target);
     std::string temp;
     const int fd = MakeTemp(folder, ".vantrica-save", ".tmp", temp);
     if (fd < 0)
@@ -92,14 +70,15 @@ bool Replace(const std::string& target, const void* bytes, size_t count)
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones rather than mkstemp's private 0600.
     struct stat st;
+    mode_t mode;
     if (::stat(target.c_str(), &st) == 0) {
-        ::fchmod(fd, st.st_mode & 07777);
+        mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        mode = 0666 & ~mask;
     }
-    bool ok = WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
@@ -128,7 +107,7 @@ bool CanCreateBeside(const std::string& path)
     if (path.empty())
         return false;
     std::string probe;
-    const int fd = MakeTemp(FolderOf(path), ".vantrica-probe", nullptr, probe);
+    const int fd = MakeTemp(WinFileHost::ParentOf(path), ".vantrica-probe", nullptr, probe);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -16,6 +16,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace WinFileHost {
+
+std::string ParentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+bool WriteAll(int fd, const void* data, size_t n)
+{
+    const auto* p = static_cast<const char*>(data);
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+} // namespace WinFileHost
+
+using WinFileHost::ParentOf;
+using WinFileHost::WriteAll;
+
 namespace {
 
 enum HandleKind : int32_t { kEventHandle = 0, kFileHandle = 3 };
@@ -41,36 +74,10 @@ constexpr size_t kCopyChunk = 262144;
 
 std::string Utf8(LPCWSTR path) { return FilePathText::ToUtf8(path); }
 
-std::string ParentOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 std::string LastComponent(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool WriteAll(int fd, const void* data, size_t n)
-{
-    const auto* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
 }
 
 // Reads up to n bytes; stops early only at the end of the file or on an error.

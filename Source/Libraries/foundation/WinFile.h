@@ -120,6 +120,12 @@ bool MoveItem(const std::string& from, const std::string& to);
 bool ItemExists(const std::string& path);
 bool IsDirectory(const std::string& path);
 
+// The folder part of a UTF-8 path: "." for a bare name, "/" for an item in
+// the root.
+std::string ParentOf(const std::string& path);
+// Writes every byte, resuming after signals; false on any write error.
+bool WriteAll(int fd, const void* data, size_t count);
+
 // The process's private temporary folder, made on first use; empty when it
 // cannot be made. Kept until the process ends, then removed.
 const std::string& ProcessTempFolder();
