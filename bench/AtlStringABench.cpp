@@ -6,33 +6,21 @@
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
 
+#include "PairedTiming.h"
+
 #include <benchmark/benchmark.h>
 #include <unicode/ustring.h>
 
-#include <chrono>
 #include <string>
 
 namespace {
 
-constexpr int kBatch = 1000;
-
-using Clock = std::chrono::steady_clock;
-
-template <typename Work>
-double TimeBatch(Work&& work)
-{
-    const auto start = Clock::now();
-    for (int i = 0; i < kBatch; ++i)
-        work(i);
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
+using PairedTiming::kBatch;
+using PairedTiming::TimeBatch;
 
 void Report(benchmark::State& state, double atlNs, double refNs)
 {
-    const double ops = static_cast<double>(state.iterations()) * kBatch;
-    state.counters["atl_ns"] = atlNs / ops;
-    state.counters["ref_ns"] = refNs / ops;
-    state.counters["atl_per_ref"] = refNs > 0 ? atlNs / refNs : 0;
+    PairedTiming::Report(state, atlNs, refNs, "ref");
 }
 
 const char kText64[] = "The quick brown fox jumps over the lazy dog, then naps a while.";

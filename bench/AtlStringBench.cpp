@@ -4,33 +4,21 @@
 // (atl_per_std > 1 means CAtlString is slower).
 #include "foundation/AtlString.h"
 
+#include "PairedTiming.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
-#include <chrono>
 #include <string>
 
 namespace {
 
-constexpr int kBatch = 1000;
-
-using Clock = std::chrono::steady_clock;
-
-template <typename Work>
-double TimeBatch(Work&& work)
-{
-    const auto start = Clock::now();
-    for (int i = 0; i < kBatch; ++i)
-        work(i);
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
+using PairedTiming::kBatch;
+using PairedTiming::TimeBatch;
 
 void Report(benchmark::State& state, double atlNs, double stdNs)
 {
-    const double ops = static_cast<double>(state.iterations()) * kBatch;
-    state.counters["atl_ns"] = atlNs / ops;
-    state.counters["std_ns"] = stdNs / ops;
-    state.counters["atl_per_std"] = stdNs > 0 ? atlNs / stdNs : 0;
+    PairedTiming::Report(state, atlNs, stdNs, "std");
 }
 
 const char16_t kText64[] = u"The quick brown fox jumps over the lazy dog, then naps a while.";
