@@ -6,7 +6,7 @@
 // pointers never deletes what they point to.
 #pragma once
 
-#include "foundation/AtlHeap.h"
+#include "foundation/AtlNodePool.h"
 #include "foundation/ElementTraits.h"
 #include "foundation/WinTypes.h"
 
@@ -31,7 +31,7 @@ public:
         E m_element;
     };
 
-    explicit CAtlList(UINT nBlockSize = 10) : m_nBlockSize(nBlockSize) {}
+    explicit CAtlList(UINT nBlockSize = 10) : m_nodes(nBlockSize) {}
     CAtlList(const CAtlList&) = delete;
     CAtlList& operator=(const CAtlList&) = delete;
     ~CAtlList() { RemoveAll(); }
@@ -78,48 +78,21 @@ public:
     // block can be had.
     CNode* NewNode(INARGTYPE element, CNode* pPrev, CNode* pNext)
     {
-        GetFreeNode();
-        if (!m_pFree)
-            return nullptr;
-        CFreeSlot* pSlot = m_pFree;
-        m_pFree = pSlot->m_pNext;
-        CNode* pNode;
-        try
-        {
-            pNode = ::new (static_cast<void*>(pSlot)) CNode(element, pPrev, pNext);
-        }
-        catch (...)
-        {
-            m_pFree = ::new (static_cast<void*>(pSlot)) CFreeSlot{m_pFree};
-            throw;
-        }
-        m_nElements++;
+        CNode* pNode = m_nodes.New(element, pPrev, pNext);
+        if (pNode)
+            m_nElements++;
         return pNode;
     }
 
-    // Makes sure the free list holds a node: when it is empty, a new block is
-    // put in front of the chain and its nodes are handed out in the order in
-    // which they lie in it. A block that cannot be had leaves it empty.
-    void GetFreeNode()
-    {
-        static_assert(alignof(CNode) <= alignof(std::max_align_t), "nodes live in malloc'd blocks");
-        if (m_pFree || m_nBlockSize == 0)
-            return;
-        void* pMemory = AtlHeapAlloc(s_cbNodeOffset + static_cast<size_t>(m_nBlockSize) * sizeof(CNode));
-        if (!pMemory)
-            return;
-        m_pBlocks = ::new (pMemory) CBlock{m_pBlocks};
-        BYTE* pNodes = static_cast<BYTE*>(pMemory) + s_cbNodeOffset;
-        for (UINT i = m_nBlockSize; i-- > 0;)
-            m_pFree = ::new (static_cast<void*>(pNodes + i * sizeof(CNode))) CFreeSlot{m_pFree};
-    }
+    // Makes sure a node is free for the next insertion; a block that cannot
+    // be had leaves none free.
+    void GetFreeNode() { m_nodes.EnsureFreeSlot(); }
 
     // Destroys the element and recycles the node; the last one to go frees
     // every block.
     void FreeNode(CNode* pNode)
     {
-        pNode->~CNode();
-        m_pFree = ::new (static_cast<void*>(pNode)) CFreeSlot{m_pFree};
+        m_nodes.Delete(pNode);
         m_nElements--;
         if (m_nElements == 0)
             RemoveAll();
@@ -149,13 +122,7 @@ public:
         }
         m_pHead = nullptr;
         m_pTail = nullptr;
-        m_pFree = nullptr;
-        while (m_pBlocks)
-        {
-            CBlock* pNext = m_pBlocks->m_pNext;
-            AtlHeapFree(m_pBlocks);
-            m_pBlocks = pNext;
-        }
+        m_nodes.FreeBlocks();
     }
 
     // The first node after posStartAfter (from the head when null) whose
@@ -172,21 +139,8 @@ public:
     }
 
 private:
-    struct CBlock
-    {
-        CBlock* m_pNext;
-    };
-    struct CFreeSlot
-    {
-        CFreeSlot* m_pNext;
-    };
-
-    static constexpr size_t s_cbNodeOffset = (sizeof(CBlock) + alignof(CNode) - 1) / alignof(CNode) * alignof(CNode);
-
+    CAtlNodePool<CNode> m_nodes;
     CNode* m_pHead = nullptr;
     CNode* m_pTail = nullptr;
     UINT m_nElements = 0;
-    CBlock* m_pBlocks = nullptr;
-    CFreeSlot* m_pFree = nullptr;
-    UINT m_nBlockSize;
 };

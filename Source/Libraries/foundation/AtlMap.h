@@ -18,6 +18,7 @@
 #pragma once
 
 #include "foundation/AtlHeap.h"
+#include "foundation/AtlNodePool.h"
 #include "foundation/ElementTraits.h"
 #include "foundation/WinTypes.h"
 
@@ -73,7 +74,7 @@ public:
 
     explicit CAtlMap(UINT nBins = 17, float fOptimalLoad = 0.75f, float fLoThreshold = 0.25f,
         float fHiThreshold = 2.25f, UINT nBlockSize = 10)
-        : m_nBins(nBins != 0 ? nBins : s_anPrimes[0]), m_nBlockSize(nBlockSize)
+        : m_nBins(nBins != 0 ? nBins : s_anPrimes[0]), m_nodes(nBlockSize)
     {
         SetOptimalLoad(fOptimalLoad, fLoThreshold, fHiThreshold, false);
     }
@@ -329,20 +330,9 @@ public:
     // map unchanged when no block can be had.
     CNode* NewNode(KINARGTYPE key, UINT iBin, UINT nHash)
     {
-        if (!m_pFree && !AllocBlock())
+        CNode* pNode = m_nodes.New(key, nHash);
+        if (!pNode)
             return nullptr;
-        CFreeSlot* pSlot = m_pFree;
-        m_pFree = pSlot->m_pNext;
-        CNode* pNode;
-        try
-        {
-            pNode = ::new (static_cast<void*>(pSlot)) CNode(key, nHash);
-        }
-        catch (...)
-        {
-            m_pFree = ::new (static_cast<void*>(pSlot)) CFreeSlot{m_pFree};
-            throw;
-        }
         m_nElements++;
         pNode->m_pNext = m_ppBins[iBin];
         m_ppBins[iBin] = pNode;
@@ -355,8 +345,7 @@ public:
     // node blocks with it.
     void FreeNode(CNode* pNode)
     {
-        pNode->~CNode();
-        m_pFree = ::new (static_cast<void*>(pNode)) CFreeSlot{m_pFree};
+        m_nodes.Delete(pNode);
         m_nElements--;
         if (m_nElements < m_nLoRehashThreshold && m_nLockCount == 0)
             Rehash(PickSize(m_nElements));
@@ -364,16 +353,7 @@ public:
             FreePlexes();
     }
 
-    void FreePlexes()
-    {
-        while (m_pBlocks)
-        {
-            CBlock* pNext = m_pBlocks->m_pNext;
-            AtlHeapFree(m_pBlocks);
-            m_pBlocks = pNext;
-        }
-        m_pFree = nullptr;
-    }
+    void FreePlexes() { m_nodes.FreeBlocks(); }
 
     CNode* FindNextNode(const CNode* pNode) const
     {
@@ -388,35 +368,6 @@ public:
     }
 
 private:
-    struct CBlock
-    {
-        CBlock* m_pNext;
-    };
-    struct CFreeSlot
-    {
-        CFreeSlot* m_pNext;
-    };
-
-    static constexpr size_t s_cbNodeOffset = (sizeof(CBlock) + alignof(CNode) - 1) / alignof(CNode) * alignof(CNode);
-
-    // Puts the nodes of a new block on the free list so that they are handed
-    // out in the order in which they lie in the block.
-    bool AllocBlock()
-    {
-        static_assert(alignof(CNode) <= alignof(std::max_align_t), "nodes live in malloc'd blocks");
-        if (m_nBlockSize == 0)
-            return false;
-        void* pMemory = AtlHeapAlloc(s_cbNodeOffset + static_cast<size_t>(m_nBlockSize) * sizeof(CNode));
-        if (!pMemory)
-            return false;
-        CBlock* pBlock = ::new (pMemory) CBlock{m_pBlocks};
-        m_pBlocks = pBlock;
-        BYTE* pNodes = static_cast<BYTE*>(pMemory) + s_cbNodeOffset;
-        for (UINT i = m_nBlockSize; i-- > 0;)
-            m_pFree = ::new (static_cast<void*>(pNodes + i * sizeof(CNode))) CFreeSlot{m_pFree};
-        return true;
-    }
-
     void UpdateRehashThresholds()
     {
         m_nHiRehashThreshold = AtlMapScaleCount(m_fHiThreshold, m_nBins);
@@ -428,13 +379,11 @@ private:
     CNode** m_ppBins = nullptr;
     UINT m_nElements = 0;
     UINT m_nBins;
+    CAtlNodePool<CNode> m_nodes;
     float m_fOptimalLoad = 0;
     float m_fLoThreshold = 0;
     float m_fHiThreshold = 0;
     UINT m_nHiRehashThreshold = 0;
     UINT m_nLoRehashThreshold = 0;
     UINT m_nLockCount = 0;
-    UINT m_nBlockSize;
-    CBlock* m_pBlocks = nullptr;
-    CFreeSlot* m_pFree = nullptr;
 };
