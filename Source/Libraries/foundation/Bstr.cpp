@@ -54,14 +54,8 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT n)
 
 BSTR SysAllocStringLen(const uint16_t* text, UINT n)
 {
-    BYTE* body = AllocBlock(uint64_t{n} * 2);
-    if (body == nullptr)
-        return nullptr;
-    if (text != nullptr)
-        std::memcpy(body, text, size_t{n} * 2);
-    else
-        std::memset(body, 0, size_t{n} * 2);
-    return reinterpret_cast<BSTR>(body);
+    // The same 16-bit units under another type; they are only copied bytewise.
+    return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text), n);
 }
 
 BSTR SysAllocString(const OLECHAR* text)
