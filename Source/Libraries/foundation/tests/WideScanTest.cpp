@@ -1,5 +1,7 @@
 #include "foundation/WideCString.h"
 
+#include "DecimalCommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,21 +10,7 @@
 
 namespace {
 
-class WideScanUnderDecimalComma : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        m_saved = current != nullptr ? current : "C";
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-            GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
-    }
-    void TearDown() override { std::setlocale(LC_ALL, m_saved.c_str()); }
-
-private:
-    std::string m_saved;
-};
+using WideScanUnderDecimalComma = DecimalCommaLocaleTest;
 
 } // namespace
 
