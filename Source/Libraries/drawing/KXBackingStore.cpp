@@ -61,7 +61,7 @@ KXBitmap* KXBackingStore::Detach()
     return bitmap;
 }
 
-void KXBackingStore::Save(const CAtlString& path, LPCWSTR mimeType)
+void KXBackingStore::Save(const COrvelFilePath& path, LPCWSTR mimeType)
 {
     if (!m_bitmap)
         return;
@@ -69,5 +69,5 @@ void KXBackingStore::Save(const CAtlString& path, LPCWSTR mimeType)
     if (OrvelDrawImageHelper::GetEncoderClsid(mimeType ? mimeType : OrvelDrawImageHelper::GetMimeTypeForPath(path),
                                               &encoder) < 0)
         return;
-    m_bitmap->Save(path.GetString(), &encoder);
+    m_bitmap->Save(path.GetFilePathString().GetString(), &encoder);
 }

@@ -6,6 +6,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "foundation/AtlString.h"
+#include "foundation/OrvelFilePath.h"
 
 class KXBackingStore {
 public:
@@ -31,7 +32,7 @@ public:
     KXBitmap* Detach();
     // Picks the format by the MIME type, or by the path's extension when it
     // is null; nothing is written for an unknown MIME type.
-    void Save(const CAtlString& path, LPCWSTR mimeType);
+    void Save(const COrvelFilePath& path, LPCWSTR mimeType);
 
 private:
     KXBitmap* m_bitmap;

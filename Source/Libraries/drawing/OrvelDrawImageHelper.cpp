@@ -7,39 +7,30 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
 const struct {
     const char16_t* mimeType;
-    const BYTE* encoder;
+    const _GUID* encoder;
 } kEncoders[] = {
-    {u"image/jpeg", CLSID_ImageJPG}, {u"image/gif", CLSID_ImageGIF}, {u"image/bmp", CLSID_ImageBMP},
-    {u"image/tiff", CLSID_ImageTIF}, {u"image/png", CLSID_ImagePNG},
+    {u"image/jpeg", &CLSID_ImageJPG}, {u"image/gif", &CLSID_ImageGIF}, {u"image/bmp", &CLSID_ImageBMP},
+    {u"image/tiff", &CLSID_ImageTIF}, {u"image/png", &CLSID_ImagePNG},
 };
 
-// The extension after the last dot of the last path component, lower-cased
-// (ASCII), without the dot.
-std::u16string LowerExtension(const CAtlString& path)
+// The file's extension without its dot, lower-cased (ASCII).
+std::u16string LowerExtension(const COrvelFilePath& path)
 {
-    const std::u16string_view text(path.GetString(), static_cast<size_t>(path.GetLength()));
-    const size_t slash = text.find_last_of(u'/');
-    const size_t dot = text.find_last_of(u'.');
-    if (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && dot < slash))
+    const CAtlString dotted = path.GetFileExtension();
+    if (dotted.IsEmpty())
         return std::u16string();
-    std::u16string ext(text.substr(dot + 1));
+    std::u16string ext(dotted.GetString() + 1, static_cast<size_t>(dotted.GetLength() - 1));
     for (char16_t& c : ext)
         if (c >= u'A' && c <= u'Z')
             c = static_cast<char16_t>(c - u'A' + u'a');
     return ext;
 }
 
-bool FileExists(const CAtlString& path)
-{
-    struct stat st;
-    return ::stat(FilePathText::ToUtf8(path.GetString()).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 } // namespace
 
@@ -50,13 +41,13 @@ int OrvelDrawImageHelper::GetEncoderClsid(LPCWSTR mimeType, _GUID* clsid)
     for (const auto& entry : kEncoders)
         if (std::u16string_view(mimeType) == entry.mimeType) {
             if (clsid)
-                std::memcpy(clsid, entry.encoder, sizeof(_GUID));
+                *clsid = *entry.encoder;
             return 1;
         }
     return -1;
 }
 
-LPCWSTR OrvelDrawImageHelper::GetMimeTypeForPath(const CAtlString& path)
+LPCWSTR OrvelDrawImageHelper::GetMimeTypeForPath(const COrvelFilePath& path)
 {
     const std::u16string ext = LowerExtension(path);
     if (ext == u"jpg" || ext == u"jpeg")
@@ -82,11 +73,11 @@ KXBitmap* OrvelDrawImageHelper::ScaleImage(int width, int height, KXImage* image
     return bitmap.release();
 }
 
-HRESULT OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(KXImage** image, const CAtlString& path)
+HRESULT OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(KXImage** image, const COrvelFilePath& path)
 {
-    if (!image || !FileExists(path))
+    if (!image || !path.FileExists())
         return E_FAIL;
-    KXImage* loaded = KXImage::FromFile(path.GetString());
+    KXImage* loaded = KXImage::FromFile(path.GetFilePathString().GetString());
     if (!loaded)
         return E_FAIL;
     *image = loaded;
@@ -107,13 +98,13 @@ HRESULT OrvelDrawImageHelper::OrvelDrawImageSave(KXImage*, IStream*, LPCWSTR)
     return E_NOTIMPL;
 }
 
-bool OrvelDrawImageHelper::CreatePNGFromImageFile(const CAtlString& source, const CAtlString& target)
+bool OrvelDrawImageHelper::CreatePNGFromImageFile(const COrvelFilePath& source, const COrvelFilePath& target)
 {
-    if (!FileExists(source) || target.IsEmpty())
+    if (!source.FileExists() || target.IsEmptyPath())
         return false;
     KXImage* image = nullptr;
     if (SUCCEEDED(OrvelDrawImageLoadfromFile(&image, source))) {
-        OrvelDrawImageSave(image, target, u"image/png");
+        OrvelDrawImageSave(image, target.GetFilePathString(), u"image/png");
         delete image;
     }
     return true;
@@ -139,7 +130,7 @@ CSize OrvelDrawImageHelper::ShrunkSize(int width, int height, int maxWidth, int 
     return CSize(w < 1 ? 1 : w, h < 1 ? 1 : h);
 }
 
-bool OrvelDrawImageHelper::ShrinkToFile(KXImage& image, const CAtlString& target, int maxWidth, int maxHeight)
+bool OrvelDrawImageHelper::ShrinkToFile(KXImage& image, const COrvelFilePath& target, int maxWidth, int maxHeight)
 {
     if (image.GetWidth() < 1 || image.GetHeight() < 1)
         return false;
@@ -149,7 +140,7 @@ bool OrvelDrawImageHelper::ShrinkToFile(KXImage& image, const CAtlString& target
         return false;
     const std::u16string ext = LowerExtension(target);
     const LPCWSTR mime = (ext == u"jpg" || ext == u"jpeg") ? u"image/jpeg" : u"image/png";
-    return SUCCEEDED(OrvelDrawImageSave(copy.get(), target, mime));
+    return SUCCEEDED(OrvelDrawImageSave(copy.get(), target.GetFilePathString(), mime));
 }
 
 CSize OrvelDrawImageHelper::MetafileSizeAt96Dpi(UINT width, UINT height, float horizontalResolution)
@@ -158,7 +149,7 @@ CSize OrvelDrawImageHelper::MetafileSizeAt96Dpi(UINT width, UINT height, float h
     return CSize(static_cast<int>(width * scale), static_cast<int>(height * scale));
 }
 
-CSize OrvelDrawImageHelper::GetImageFileSize(const CAtlString& path)
+CSize OrvelDrawImageHelper::GetImageFileSize(const COrvelFilePath& path)
 {
     KXImage* loaded = nullptr;
     if (FAILED(OrvelDrawImageLoadfromFile(&loaded, path)))

@@ -12,6 +12,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "foundation/Guid.h"
+#include "foundation/OrvelFilePath.h"
 #include "foundation/Rect.h"
 
 class IStream;
@@ -22,17 +23,17 @@ public:
     // -1 for any other type, the identifier left alone.
     static int GetEncoderClsid(LPCWSTR mimeType, _GUID* clsid);
     // The MIME type a file is saved as by its extension, ignoring case.
-    static LPCWSTR GetMimeTypeForPath(const CAtlString& path);
+    static LPCWSTR GetMimeTypeForPath(const COrvelFilePath& path);
     // A new bitmap of width x height with the picture stretched over it;
     // null unless both sizes are at least 1, or when drawing fails.
     static KXBitmap* ScaleImage(int width, int height, KXImage* image);
-    static HRESULT OrvelDrawImageLoadfromFile(KXImage** image, const CAtlString& path);
+    static HRESULT OrvelDrawImageLoadfromFile(KXImage** image, const COrvelFilePath& path);
     static HRESULT OrvelDrawImageSave(KXImage* image, const CAtlString& path, LPCWSTR mimeType);
     static HRESULT OrvelDrawImageSave(KXImage* image, IStream* stream, LPCWSTR mimeType);
-    static bool CreatePNGFromImageFile(const CAtlString& source, const CAtlString& target);
-    static bool ShrinkToFile(KXImage& image, const CAtlString& target, int maxWidth, int maxHeight);
+    static bool CreatePNGFromImageFile(const COrvelFilePath& source, const COrvelFilePath& target);
+    static bool ShrinkToFile(KXImage& image, const COrvelFilePath& target, int maxWidth, int maxHeight);
     // The picture's size in pixels; metafiles are scaled to 96 dots per inch.
-    static CSize GetImageFileSize(const CAtlString& path);
+    static CSize GetImageFileSize(const COrvelFilePath& path);
     static UINT GetNumberOfFrames(KXImage* image, _GUID* dimension);
     // Milliseconds per frame, at least 100; fails for a single frame.
     static HRESULT GetFrameDelays(KXImage* image, CAtlArray<LONG>& delays);

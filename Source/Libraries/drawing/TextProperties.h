@@ -11,7 +11,26 @@
 #include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class KXGraphicsContext;
+class TiXmlElement;
+
+// Attributes of the written form in the order they are written: names and
+// UTF-8 values, numbers already formatted.
+using TextXMLAttributes = std::vector<std::pair<const char*, std::string>>;
+
+// Writes the model through an XML writer that offers startElement,
+// endElement, WriteTextAttribute and WriteEscapedElementContents, each
+// taking UTF-8 text and returning an HRESULT (the engine's XML writer).
+#define TEXT_XML_TRY(call)                                                                                             \
+    do {                                                                                                               \
+        const HRESULT hrTry = (call);                                                                                  \
+        if (FAILED(hrTry))                                                                                             \
+            return hrTry;                                                                                              \
+    } while (0)
 
 // Mask bits, as in the editing view's character format record.
 constexpr uint32_t CFM_BOLD = 0x1;
@@ -69,6 +88,18 @@ public:
     bool CanCombineSpans(const CTSpan& next) const;
     int32_t CalculateFontStyle() const;
     void Render(KXGraphicsContext* context, const RectF& clip, int opacity, float greekingThreshold) const;
+    HRESULT FromXML(const TiXmlElement* element);
+    TextXMLAttributes GetSVGAttributes(bool withPosition) const;
+    template <class Writer>
+    HRESULT GenerateSVG(Writer* writer, bool withPosition) const
+    {
+        TEXT_XML_TRY(writer->startElement("tspan"));
+        for (const auto& [name, value] : GetSVGAttributes(withPosition))
+            TEXT_XML_TRY(writer->WriteTextAttribute(name, value.c_str()));
+        TEXT_XML_TRY(writer->WriteEscapedElementContents(GetUTF8Text().c_str()));
+        return writer->endElement("tspan");
+    }
+    std::string GetUTF8Text() const;
 
     float m_x = 0.0f;
     float m_y = 0.0f;
@@ -97,6 +128,17 @@ public:
     void ShiftLeft(float distance);
     void SetBaseline(float y);
     void InsertBulletAtStart(LINEJUSTIFICATION justification);
+    HRESULT FromXML(const TiXmlElement* element);
+    // Whether run i is written with its position.
+    bool WritesPositionOf(size_t i) const;
+    template <class Writer>
+    HRESULT GenerateSVG(Writer* writer) const
+    {
+        TEXT_XML_TRY(writer->startElement("tspan"));
+        for (size_t i = 0; i < m_spans.GetCount(); ++i)
+            TEXT_XML_TRY(m_spans[i]->GenerateSVG(writer, WritesPositionOf(i)));
+        return writer->endElement("tspan");
+    }
 
     // Owned runs in drawing order.
     CAtlArray<CTSpan*> m_spans;
@@ -120,6 +162,18 @@ public:
     CAtlString GetPlainText() const;
     CAtlString GetHTMLText() const;
     void ShiftLeft(float distance);
+    HRESULT FromXML(const TiXmlElement* element);
+    TextXMLAttributes GetSVGAttributes() const;
+    template <class Writer>
+    HRESULT GenerateSVG(Writer* writer) const
+    {
+        TEXT_XML_TRY(writer->startElement("tspan"));
+        for (const auto& [name, value] : GetSVGAttributes())
+            TEXT_XML_TRY(writer->WriteTextAttribute(name, value.c_str()));
+        for (size_t i = 0; i < m_lines.GetCount(); ++i)
+            TEXT_XML_TRY(m_lines[i]->GenerateSVG(writer));
+        return writer->endElement("tspan");
+    }
 
     CAtlArray<CSpanLines*> m_lines;
     LINEJUSTIFICATION m_justification = JUSTIFY_LEFT;
@@ -147,6 +201,21 @@ public:
     void GenerateCachedFontInfo();
     CAtlString GetPlainText() const;
     CAtlString GetHTMLText() const;
+    // Reads the "text" element's attributes and its paragraphs.
+    HRESULT LoadFromSVG(const TiXmlElement* element);
+    TextXMLAttributes GetSVGAttributes() const;
+    // Writes the attributes of the open "text" element and its paragraphs.
+    template <class Writer>
+    HRESULT GenerateSVG(Writer* writer) const
+    {
+        if (!writer)
+            return E_INVALIDARG;
+        for (const auto& [name, value] : GetSVGAttributes())
+            TEXT_XML_TRY(writer->WriteTextAttribute(name, value.c_str()));
+        for (size_t i = 0; i < m_paragraphs.GetCount(); ++i)
+            TEXT_XML_TRY(m_paragraphs[i]->GenerateSVG(writer));
+        return S_OK;
+    }
 
     CAtlArray<CParagraph*> m_paragraphs;
     float m_width = 0.0f;

@@ -359,8 +359,9 @@ TEST_P(KXGraphicsContextSettings, ValuesOutsideTheRangeAreRefusedAndChangeNothin
     ASSERT_EQ(k.set(c.g(), k.highest), S_OK);
     EXPECT_EQ(k.set(c.g(), k.lowest - 1), E_INVALIDARG);
     EXPECT_EQ(k.set(c.g(), k.highest + 1), E_INVALIDARG);
-    if (k.get)
+    if (k.get) {
         EXPECT_EQ(k.get(c.g()), k.highest);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -51,12 +51,12 @@ TEST(OrvelDrawImageHelper, EncoderByMimeTypeIsCaseSensitive)
     _GUID clsid {};
     EXPECT_EQ(OrvelDrawImageHelper::GetEncoderClsid(u"IMAGE/PNG", &clsid), -1);
     EXPECT_EQ(OrvelDrawImageHelper::GetEncoderClsid(u"image/tiff", &clsid), 1);
-    EXPECT_EQ(std::memcmp(&clsid, CLSID_ImageTIF, 16), 0);
+    EXPECT_EQ(std::memcmp(&clsid, &CLSID_ImageTIF, 16), 0);
     const struct {
         const char16_t* mime;
-        const BYTE* encoder;
-    } cases[] = {{u"image/jpeg", CLSID_ImageJPG}, {u"image/gif", CLSID_ImageGIF}, {u"image/bmp", CLSID_ImageBMP},
-                 {u"image/png", CLSID_ImagePNG}};
+        const _GUID* encoder;
+    } cases[] = {{u"image/jpeg", &CLSID_ImageJPG}, {u"image/gif", &CLSID_ImageGIF}, {u"image/bmp", &CLSID_ImageBMP},
+                 {u"image/png", &CLSID_ImagePNG}};
     for (const auto& k : cases) {
         ASSERT_EQ(OrvelDrawImageHelper::GetEncoderClsid(k.mime, &clsid), 1);
         EXPECT_EQ(std::memcmp(&clsid, k.encoder, 16), 0);
@@ -125,7 +125,7 @@ TEST(OrvelDrawImageHelper, PngConversion)
 {
     ScratchFolder folder;
     auto picture = Picture(6, 3);
-    ASSERT_EQ(picture->Save(folder.U16("in.bmp").c_str(), CLSID_ImageBMP), S_OK);
+    ASSERT_EQ(picture->Save(folder.U16("in.bmp").c_str(), &CLSID_ImageBMP), S_OK);
     EXPECT_FALSE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "missing.bmp"), PathIn(folder, "o.png")));
     EXPECT_FALSE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "in.bmp"), CAtlString()));
     ASSERT_TRUE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "in.bmp"), PathIn(folder, "out.png")));
