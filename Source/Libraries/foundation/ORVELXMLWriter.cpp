@@ -1,0 +1,392 @@
+#include "foundation/ORVELXMLWriter.h"
+
+#include "foundation/Base64.h"
+#include "foundation/StreamFactory.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Every writer writes only through this stream; the counted reference is
+// taken by the subclass that makes it.
+class CMyWriter : public IORVELXMLWriter {
+public:
+    ~CMyWriter() override
+    {
+        if (m_pStream != nullptr)
+            m_pStream->Release();
+    }
+
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOTIMPL; }
+    ULONG AddRef() override { return static_cast<ULONG>(++m_cRef); }
+    ULONG Release() override
+    {
+        const LONG count = --m_cRef;
+        if (count == 0)
+            delete this;
+        return static_cast<ULONG>(count);
+    }
+
+    HRESULT OutputXMLHeader() override
+    {
+        return WriteRaw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+    }
+    HRESULT OutputSVGBlockForExport(const char* text) override { return WriteRaw(text); }
+
+    HRESULT startElement(const char* name) override
+    {
+        HRESULT hr = CloseStartTag();
+        hr = Keep(hr, WriteRaw("<"));
+        hr = Keep(hr, WriteRaw(name));
+        m_bStartTagOpen = true;
+        return hr;
+    }
+
+    HRESULT endElement(const char* name) override
+    {
+        HRESULT hr = S_OK;
+        if (m_bStartTagOpen) {
+            hr = WriteRaw("/>");
+        } else {
+            hr = WriteRaw("</");
+            hr = Keep(hr, WriteRaw(name));
+            hr = Keep(hr, WriteRaw(">"));
+        }
+        m_bStartTagOpen = false;
+        return hr;
+    }
+
+    HRESULT WriteTextAttribute(const char* name, const char* value) override
+    {
+        return WriteAttribute(name, value, nullptr, nullptr);
+    }
+
+    HRESULT WriteLongTextAttribute(const char* name, const char* value1, const char* value2,
+                                   const char* value3) override
+    {
+        return WriteAttribute(name, value1, value2, value3);
+    }
+
+    HRESULT WriteTextAttributeW(const char* name, const CAtlString& value) override
+    {
+        return WriteTextAttribute(name, MakeUTF8StringFromUnicodeString(value));
+    }
+
+    HRESULT WriteEscapedElementContents(const char* text) override
+    {
+        const HRESULT hr = CloseStartTag();
+        return Keep(hr, WriteEscaped(text));
+    }
+
+    HRESULT WriteElementContents(const char* text) override
+    {
+        const HRESULT hr = CloseStartTag();
+        return Keep(hr, WriteRaw(text));
+    }
+
+protected:
+    void SetStream(IStream* stream) { m_pStream = stream; }
+
+private:
+    HRESULT WriteAttribute(const char* name, const char* value1, const char* value2, const char* value3)
+    {
+        HRESULT hr = WriteRaw(" ");
+        hr = Keep(hr, WriteRaw(name));
+        hr = Keep(hr, WriteRaw("=\""));
+        hr = Keep(hr, WriteEscaped(value1));
+        if (value2 != nullptr) {
+            hr = Keep(hr, WriteEscaped(value2));
+            if (value3 != nullptr)
+                hr = Keep(hr, WriteEscaped(value3));
+        }
+        return Keep(hr, WriteRaw("\""));
+    }
+
+    // The first failure of a sequence is the one reported.
+    static HRESULT Keep(HRESULT sofar, HRESULT next) { return FAILED(sofar) ? sofar : next; }
+
+    HRESULT CloseStartTag()
+    {
+        if (!m_bStartTagOpen)
+            return S_OK;
+        m_bStartTagOpen = false;
+        return WriteRaw(">");
+    }
+
+    HRESULT WriteBytes(const char* bytes, size_t count)
+    {
+        if (m_pStream == nullptr)
+            return E_FAIL;
+        if (count == 0)
+            return S_OK;
+        ULONG written = 0;
+        const HRESULT hr = m_pStream->Write(bytes, static_cast<ULONG>(count), &written);
+        if (FAILED(hr))
+            return hr;
+        return written == count ? S_OK : E_FAIL;
+    }
+
+    HRESULT WriteRaw(const char* text)
+    {
+        if (m_pStream == nullptr)
+            return E_FAIL;
+        return text != nullptr ? WriteBytes(text, std::strlen(text)) : S_OK;
+    }
+
+    // Runs of ordinary bytes go out as they stand, one write each, between
+    // the entities; nothing is copied.
+    HRESULT WriteEscaped(const char* text)
+    {
+        if (m_pStream == nullptr)
+            return E_FAIL;
+        if (text == nullptr)
+            return S_OK;
+        const char* run = text;
+        HRESULT hr = S_OK;
+        for (const char* at = text; *at != 0; ++at) {
+            const char* entity = nullptr;
+            switch (*at) {
+            case '&': entity = "&amp;"; break;
+            case '\'': entity = "&apos;"; break;
+            case '"': entity = "&quot;"; break;
+            case '<': entity = "&lt;"; break;
+            case '>': entity = "&gt;"; break;
+            default: continue;
+            }
+            hr = Keep(hr, WriteBytes(run, static_cast<size_t>(at - run)));
+            hr = Keep(hr, WriteRaw(entity));
+            run = at + 1;
+        }
+        return Keep(hr, WriteRaw(run));
+    }
+
+    LONG m_cRef = 1;
+    IStream* m_pStream = nullptr;
+    bool m_bStartTagOpen = false;
+};
+
+class CMyFileWriter : public CMyWriter {
+public:
+    // Takes over the factory's reference to the stream.
+    explicit CMyFileWriter(IStream* stream) { SetStream(stream); }
+    CAtlStringA get_output() override { return CAtlStringA(); }
+};
+
+class CMyStringWriter : public CMyWriter {
+public:
+    CMyStringWriter()
+    {
+        CStreamFactory::CreateWritableBufferStream(&m_pBufferStream);
+        m_pBufferStream->AddRef();
+        SetStream(m_pBufferStream);
+    }
+    ~CMyStringWriter() override { m_pBufferStream->Release(); }
+
+    CAtlStringA get_output() override { return m_pBufferStream->DetachBufferAsString(); }
+
+private:
+    IStreamOnBuffer* m_pBufferStream = nullptr;
+};
+
+HRESULT MakeFileWriter(IORVELXMLWriter** ppWriter, HRESULT made, IStream* stream)
+{
+    if (FAILED(made) || stream == nullptr) {
+        *ppWriter = nullptr;
+        return E_FAIL;
+    }
+    *ppWriter = new CMyFileWriter(stream);
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT IORVELXMLWriter::CreateORVELXMLWriter(IORVELXMLWriter** ppWriter, const COrvelFilePath& path)
+{
+    if (ppWriter == nullptr)
+        return E_POINTER;
+    IStream* stream = nullptr;
+    const HRESULT made = CStreamFactory::CreateWritableFileStream(&stream, path);
+    return MakeFileWriter(ppWriter, made, stream);
+}
+
+HRESULT IORVELXMLWriter::CreateORVELXMLWriterCompressed(IORVELXMLWriter** ppWriter, const COrvelFilePath& path)
+{
+    if (ppWriter == nullptr)
+        return E_POINTER;
+    IStream* stream = nullptr;
+    const HRESULT made = CStreamFactory::CreateWritableCompressedFileStream(&stream, path);
+    return MakeFileWriter(ppWriter, made, stream);
+}
+
+HRESULT IORVELXMLWriter::CreateORVELXMLWriterOnString(IORVELXMLWriter** ppWriter)
+{
+    if (ppWriter == nullptr)
+        return E_POINTER;
+    *ppWriter = new CMyStringWriter();
+    return S_OK;
+}
+
+HRESULT IORVELXMLWriter::WriteFloatAttribute(const char* name, float value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
+    *result.ptr = 0;
+    return WriteTextAttribute(name, text);
+}
+
+HRESULT IORVELXMLWriter::WriteLongAttribute(const char* name, LONG value)
+{
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof text - 1, value);
+    *result.ptr = 0;
+    return WriteTextAttribute(name, text);
+}
+
+HRESULT IORVELXMLWriter::WriteBOOLAttribute(const char* name, bool value)
+{
+    return WriteTextAttribute(name, value ? "1" : "0");
+}
+
+HRESULT IORVELXMLWriter::WriteColorAttribute(const char* name, COLORREF color)
+{
+    if (color == 0xFFFFFFFEu || color == 0xFFFFFFFFu)
+        return WriteTextAttribute(name, "none");
+    static const char kHex[] = "0123456789abcdef";
+    const BYTE parts[3] = {GetRValue(color), GetGValue(color), GetBValue(color)};
+    char text[8] = {'#'};
+    for (int i = 0; i < 3; ++i) {
+        text[1 + 2 * i] = kHex[parts[i] >> 4];
+        text[2 + 2 * i] = kHex[parts[i] & 0x0F];
+    }
+    text[7] = 0;
+    return WriteTextAttribute(name, text);
+}
+
+HRESULT IORVELXMLWriter::WriteBase64Attribute(const char* name, const BYTE* bytes, DWORD length)
+{
+    static const char kPrefix[] = "data:;base64,";
+    DWORD needed = 0;
+    encode64(bytes, length, nullptr, 0, &needed);
+    std::string text(kPrefix);
+    const size_t prefixLength = text.size();
+    text.resize(prefixLength + needed);
+    if (needed > 0 && encode64(bytes, length, text.data() + prefixLength, needed, nullptr) == 0)
+        return E_FAIL;
+    return WriteTextAttribute(name, text.c_str());
+}
+
+HRESULT IORVELXMLWriter::WriteCommaSeperatedArrayAttribute(const char* name, const CAtlArray<CAtlStringA>& values)
+{
+    if (values.GetCount() == 0)
+        return S_OK;
+    CAtlStringA joined = values[0];
+    for (UINT i = 1; i < values.GetCount(); ++i) {
+        joined += ',';
+        joined += values[i];
+    }
+    return WriteTextAttribute(name, joined);
+}
+
+HRESULT IORVELXMLWriter::WriteElementValue(const char* text) { return WriteEscapedElementContents(text); }
+
+HRESULT IORVELXMLWriter::WriteSimpleTextElement(const char* name, const char* text)
+{
+    const HRESULT started = startElement(name);
+    const HRESULT written = WriteElementContents(text);
+    const HRESULT ended = endElement(name);
+    return FAILED(started) ? started : FAILED(written) ? written : ended;
+}
+
+HRESULT IORVELXMLWriter::WriteEscapedSimpleTextElement(const char* name, const char* text)
+{
+    const HRESULT started = startElement(name);
+    const HRESULT written = WriteEscapedElementContents(text);
+    const HRESULT ended = endElement(name);
+    return FAILED(started) ? started : FAILED(written) ? written : ended;
+}
+
+HRESULT IORVELXMLWriter::WriteCDATAElement(const char* text)
+{
+    HRESULT hr = WriteElementContents("<![CDATA[");
+    // The end marker cannot stand inside a section: end the section between
+    // "]]" and ">" and open a new one, which a reader joins back together.
+    const char* rest = text != nullptr ? text : "";
+    for (const char* end = std::strstr(rest, "]]>"); end != nullptr; end = std::strstr(rest, "]]>")) {
+        const std::string piece(rest, static_cast<size_t>(end - rest) + 2);
+        if (SUCCEEDED(hr))
+            hr = WriteElementContents(piece.c_str());
+        if (SUCCEEDED(hr))
+            hr = WriteElementContents("]]><![CDATA[");
+        rest = end + 2;
+    }
+    if (SUCCEEDED(hr))
+        hr = WriteElementContents(rest);
+    if (SUCCEEDED(hr))
+        hr = WriteElementContents("]]>");
+    return hr;
+}
+
+HRESULT IORVELXMLWriter::WriteEscapedCDATAElement(const char* text)
+{
+    HRESULT hr = WriteElementContents("<![CDATA[");
+    if (SUCCEEDED(hr))
+        hr = WriteEscapedElementContents(text);
+    if (SUCCEEDED(hr))
+        hr = WriteElementContents("]]>");
+    return hr;
+}
+
+HRESULT IORVELXMLWriter::CopyFileToXMLWriter(const COrvelFilePath& path)
+{
+    IStream* stream = nullptr;
+    if (FAILED(CStreamFactory::CreateReadableStreamOnFile(&stream, path)) || stream == nullptr)
+        return E_FAIL;
+    constexpr ULONG kChunk = 4096;
+    std::unique_ptr<char[]> buffer(new char[kChunk + 1]);
+    HRESULT hr = S_OK;
+    for (;;) {
+        ULONG got = 0;
+        hr = stream->Read(buffer.get(), kChunk, &got);
+        if (FAILED(hr) || got == 0)
+            break;
+        buffer[got] = 0;
+        const HRESULT written = WriteElementContents(buffer.get());
+        if (FAILED(written)) {
+            hr = written;
+            break;
+        }
+    }
+    stream->Release();
+    return hr;
+}
+
+HRESULT IORVELXMLWriter::CopyElementToXMLWriter(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    CAtlStringA name;
+    CXMLElementReader::GetNodeName(element, name);
+    HRESULT hr = startElement(name);
+    for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr; attribute = attribute->Next()) {
+        const HRESULT written = WriteTextAttribute(attribute->Name(), attribute->Value());
+        hr = FAILED(hr) ? hr : written;
+    }
+    CAtlStringA text;
+    if (SUCCEEDED(CXMLElementReader::GetElementValue(element, text))) {
+        const HRESULT written = name == CAtlStringA("persistence") ? WriteCDATAElement(text) : WriteElementValue(text);
+        hr = FAILED(hr) ? hr : written;
+    }
+    for (TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (child->ToElement() == nullptr)
+            continue;
+        const HRESULT copied = CopyElementToXMLWriter(child->ToElement());
+        hr = FAILED(hr) ? hr : copied;
+    }
+    const HRESULT ended = endElement(name);
+    return FAILED(hr) ? hr : ended;
+}

@@ -1,0 +1,57 @@
+// The one way the engine writes XML: a forward-only writer with no
+// indentation and no buffering of its own, each call turning at once into
+// bytes written to a stream. Writers exist on a plain file, on a compressed
+// file, and on memory (handing out the text as an 8-bit string). Names and
+// values are 8-bit UTF-8 text; names are never escaped or checked.
+#pragma once
+
+#include "foundation/AtlArray.h"
+#include "foundation/AtlStringA.h"
+#include "foundation/AtlStringElementTraits.h"
+#include "foundation/OrvelFilePath.h"
+#include "foundation/Unknown.h"
+
+class TiXmlElement;
+
+class IORVELXMLWriter : public IUnknown {
+public:
+    virtual HRESULT OutputXMLHeader() = 0;
+    // The text as it stands, unescaped; an open start tag stays open.
+    virtual HRESULT OutputSVGBlockForExport(const char* text) = 0;
+    virtual HRESULT startElement(const char* name) = 0;
+    virtual HRESULT endElement(const char* name) = 0;
+    virtual CAtlStringA get_output() = 0;
+    virtual HRESULT WriteTextAttribute(const char* name, const char* value) = 0;
+    virtual HRESULT WriteLongTextAttribute(const char* name, const char* value1, const char* value2,
+                                           const char* value3) = 0;
+    virtual HRESULT WriteTextAttributeW(const char* name, const CAtlString& value) = 0;
+    virtual HRESULT WriteEscapedElementContents(const char* text) = 0;
+    virtual HRESULT WriteElementContents(const char* text) = 0;
+
+    // Helpers on top of the operations above, so they serve every writer.
+    // Numbers never depend on the C locale: the separator is always a point.
+    HRESULT WriteFloatAttribute(const char* name, float value);
+    HRESULT WriteLongAttribute(const char* name, LONG value);
+    HRESULT WriteBOOLAttribute(const char* name, bool value);
+    // "none" for 0xFFFFFFFE and 0xFFFFFFFF, else "#rrggbb" in lower case.
+    HRESULT WriteColorAttribute(const char* name, COLORREF color);
+    HRESULT WriteBase64Attribute(const char* name, const BYTE* bytes, DWORD length);
+    // Writes nothing at all for an empty array.
+    HRESULT WriteCommaSeperatedArrayAttribute(const char* name, const CAtlArray<CAtlStringA>& values);
+    HRESULT WriteElementValue(const char* text);
+    HRESULT WriteSimpleTextElement(const char* name, const char* text);
+    HRESULT WriteEscapedSimpleTextElement(const char* name, const char* text);
+    // A CDATA section inside the current element. A "]]>" inside the text is
+    // split across two sections, so that the text reads back unchanged.
+    HRESULT WriteCDATAElement(const char* text);
+    HRESULT WriteEscapedCDATAElement(const char* text);
+    HRESULT CopyFileToXMLWriter(const COrvelFilePath& path);
+    HRESULT CopyElementToXMLWriter(TiXmlElement* element);
+
+    // Each fills *ppWriter with a writer holding one reference for the caller.
+    // The file writers fail with E_FAIL and a null pointer when no stream can
+    // be made on the path.
+    static HRESULT CreateORVELXMLWriter(IORVELXMLWriter** ppWriter, const COrvelFilePath& path);
+    static HRESULT CreateORVELXMLWriterCompressed(IORVELXMLWriter** ppWriter, const COrvelFilePath& path);
+    static HRESULT CreateORVELXMLWriterOnString(IORVELXMLWriter** ppWriter);
+};

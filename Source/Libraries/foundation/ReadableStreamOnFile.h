@@ -1,0 +1,44 @@
+// A read-only stream on a file that does not keep the file open: every call
+// opens it, works at the stream's position and closes it again, so a stream
+// can live long without holding a descriptor and always sees the file as it
+// is now.
+#pragma once
+
+#include "foundation/Stream.h"
+
+#include <string>
+
+class CReadableStreamOnFile : public IStream {
+public:
+    // path is the file's UTF-8 path.
+    CReadableStreamOnFile(const std::string& path, ULONGLONG startPosition);
+    ~CReadableStreamOnFile() override = default;
+
+    bool IsOpened() const { return m_bOpened; }
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
+    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
+    HRESULT Commit(DWORD grfCommitFlags) override;
+    HRESULT Revert() override;
+    HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
+    HRESULT Clone(IStream** ppstm) override;
+
+    // Bytes moved per step of CopyTo.
+    static constexpr ULONG kCopyChunkSize = 20000;
+
+private:
+    LONG m_cRef = 1;
+    ULONGLONG m_nFileSize = 0;
+    ULONGLONG m_nPosition = 0;
+    std::string m_path;
+    bool m_bOpened = false;
+};

@@ -1,0 +1,108 @@
+// The component model's byte-stream interfaces as the engine uses them: the
+// sequential stream, the seekable stream, the growing memory stream whose
+// buffer the caller can take over, and the stream that can say whether its
+// file was stored compressed. Also the structured-storage entry points (not
+// available here) and the task-memory allocator.
+#pragma once
+
+#include "foundation/AtlStringA.h"
+#include "foundation/Unknown.h"
+
+// 64-bit values with the 32-bit halves that older callers address.
+union _LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    } u;
+    LONGLONG QuadPart;
+};
+union _ULARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        DWORD HighPart;
+    } u;
+    ULONGLONG QuadPart;
+};
+using LARGE_INTEGER = _LARGE_INTEGER;
+using ULARGE_INTEGER = _ULARGE_INTEGER;
+
+struct _FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+using FILETIME = _FILETIME;
+
+struct tagSTATSTG {
+    LPOLESTR pwcsName;
+    DWORD type;
+    ULARGE_INTEGER cbSize;
+    FILETIME mtime;
+    FILETIME ctime;
+    FILETIME atime;
+    DWORD grfMode;
+    DWORD grfLocksSupported;
+    CLSID clsid;
+    DWORD grfStateBits;
+    DWORD reserved;
+};
+using STATSTG = tagSTATSTG;
+
+constexpr DWORD STGTY_STREAM = 2;
+constexpr DWORD STATFLAG_DEFAULT = 0;
+constexpr DWORD STATFLAG_NONAME = 1;
+
+constexpr DWORD STREAM_SEEK_SET = 0;
+constexpr DWORD STREAM_SEEK_CUR = 1;
+constexpr DWORD STREAM_SEEK_END = 2;
+
+// This system's own identifiers; they differ from the Windows values.
+extern const IID IID_IUnknown;
+extern const IID IID_IStream;
+extern const GUID GUID_NULL;
+
+class ISequentialStream : public IUnknown {
+public:
+    virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
+    virtual HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
+};
+
+class IStream : public ISequentialStream {
+public:
+    virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
+    virtual HRESULT SetSize(ULARGE_INTEGER libNewSize) = 0;
+    virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) = 0;
+    virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
+    virtual HRESULT Revert() = 0;
+    virtual HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
+    virtual HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
+    virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
+    virtual HRESULT Clone(IStream** ppstm) = 0;
+};
+
+class IStreamOnBuffer : public IStream {
+public:
+    virtual ULONG GetSize() = 0;
+    // The caller owns the returned buffer and frees it with delete[].
+    virtual BYTE* DetachBufferPointer() = 0;
+    virtual CAtlStringA DetachBufferAsString() = 0;
+};
+
+class ICompressedStream : public IStream {
+public:
+    virtual bool IsCompressedFile() = 0;
+};
+
+// The answer every stream gives: itself for IID_IUnknown and IID_IStream,
+// E_NOINTERFACE and a null out pointer for anything else.
+HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
+
+// Structured storage (compound files) does not exist on this platform.
+struct IStorage;
+HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
+HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude,
+                       DWORD reserved, IStorage** ppstgOpen);
+HRESULT StgIsStorageFile(LPCOLESTR pwcsName);
+
+void* CoTaskMemAlloc(size_t cb);
+void* CoTaskMemRealloc(void* pv, size_t cb);
+void CoTaskMemFree(void* pv);

@@ -1,0 +1,29 @@
+// Whole-file reading and replacing on UTF-8 paths, as the stream and archive
+// classes need them: a file the program relies on is replaced by writing a
+// temporary file in the same folder, flushing it to disk and renaming it over
+// the target, so a failure at any step leaves the old file as it was.
+#pragma once
+
+#include "foundation/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace WholeFile {
+
+// The whole file into bytes; false when it cannot be opened or read.
+bool Read(const std::string& path, std::vector<BYTE>& bytes);
+
+// Replaces (or creates) target with the bytes, atomically; false, with the old
+// file untouched, when any step fails.
+bool Replace(const std::string& target, const void* bytes, size_t count);
+
+// Creates a new empty file, exclusively, in the process's private temporary
+// folder, named from prefix, a unique part and extension; its path, or an
+// empty string on failure.
+std::string CreatePrivateTempFile(const char* prefix, const char* extension);
+
+// Whether a new file can be created in the folder that holds path.
+bool CanCreateBeside(const std::string& path);
+
+} // namespace WholeFile

@@ -1,0 +1,42 @@
+// A write stream on a new file: the file is created or emptied when the
+// stream is made and stays open until the stream is destroyed.
+#pragma once
+
+#include "foundation/Stream.h"
+
+#include <cstdio>
+#include <string>
+
+class CWritableFileStream : public IStream {
+public:
+    // path is the file's UTF-8 path; check IsOpened() afterwards.
+    explicit CWritableFileStream(const std::string& path);
+    ~CWritableFileStream() override;
+
+    bool IsOpened() const { return m_bOpened; }
+    // Flushes and closes the file at once, instead of at destruction, and says
+    // whether every byte reached it. Later writes fail.
+    HRESULT Close();
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
+    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
+    HRESULT Commit(DWORD grfCommitFlags) override;
+    HRESULT Revert() override;
+    HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
+    HRESULT Clone(IStream** ppstm) override;
+
+private:
+    FILE* m_file = nullptr;
+    LONG m_cRef = 1;
+    std::string m_path;
+    bool m_bOpened = false;
+};

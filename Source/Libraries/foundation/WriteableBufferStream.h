@@ -1,0 +1,43 @@
+// A memory stream that grows as it is written and whose buffer the caller
+// can take over; the XML writer collects text in it.
+#pragma once
+
+#include "foundation/Stream.h"
+
+class CWriteableBufferStream : public IStreamOnBuffer {
+public:
+    CWriteableBufferStream() = default;
+    ~CWriteableBufferStream() override;
+    CWriteableBufferStream(const CWriteableBufferStream&) = delete;
+    CWriteableBufferStream& operator=(const CWriteableBufferStream&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
+    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
+    HRESULT Commit(DWORD grfCommitFlags) override;
+    HRESULT Revert() override;
+    HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
+    HRESULT Clone(IStream** ppstm) override;
+
+    ULONG GetSize() override;
+    BYTE* DetachBufferPointer() override;
+    CAtlStringA DetachBufferAsString() override;
+
+    // Extra room taken beyond each need, so that many small writes cost few
+    // copies; the room also at least doubles each time it grows.
+    static constexpr ULONG kGrowthStep = 4000;
+
+private:
+    BYTE* m_pBuffer = nullptr;
+    ULONG m_nCapacity = 0;
+    ULONG m_nSize = 0;
+    LONG m_cRef = 1;
+};

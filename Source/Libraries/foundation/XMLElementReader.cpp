@@ -1,0 +1,345 @@
+#include "foundation/XMLElementReader.h"
+
+#include "foundation/ORVELXMLWriter.h"
+
+#include <tinyxml.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Where the number starts, as the C library's readers skip: blanks and a "+".
+const char* NumberStart(const char* text)
+{
+    while (IsCSpace(*text))
+        ++text;
+    if (*text == '+' && text[1] != '-' && text[1] != '+')
+        ++text;
+    return text;
+}
+
+double ReadDouble(const char* text)
+{
+    const char* start = NumberStart(text);
+    const char* end = start + std::strlen(start);
+    double value = 0;
+    const auto result = std::from_chars(start, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // As strtod: an overflow is infinite, an underflow zero, with the sign.
+        const bool negative = *start == '-';
+        const char* e = std::strpbrk(start, "eE");
+        const bool tiny = e != nullptr && e[1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return negative ? -value : value;
+    }
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+LONG ReadLong(const char* text)
+{
+    const char* start = NumberStart(text);
+    const char* end = start + std::strlen(start);
+    long long value = 0;
+    const auto result = std::from_chars(start, end, value, 10);
+    if (result.ec == std::errc::result_out_of_range)
+        return *start == '-' ? std::numeric_limits<LONG>::min() : std::numeric_limits<LONG>::max();
+    if (result.ec != std::errc())
+        return 0;
+    if (value > std::numeric_limits<LONG>::max())
+        return std::numeric_limits<LONG>::max();
+    if (value < std::numeric_limits<LONG>::min())
+        return std::numeric_limits<LONG>::min();
+    return static_cast<LONG>(value);
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The value of an attribute that is there and not empty; E_INVALIDARG or E_FAIL.
+HRESULT NonEmptyValue(TiXmlElement* element, const char* name, const char** value)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    const char* text = element->Attribute(name);
+    if (text == nullptr)
+        return E_INVALIDARG;
+    if (*text == 0)
+        return E_FAIL;
+    *value = text;
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text)
+{
+    if (document == nullptr || text == nullptr)
+        return E_INVALIDARG;
+    TiXmlBase::SetCondenseWhiteSpace(false);
+    document->Parse(text, nullptr, TIXML_ENCODING_UTF8);
+    return document->Error() ? E_INVALIDARG : S_OK;
+}
+
+HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr; attribute = attribute->Next())
+        attributes.Add(attribute);
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetNodeName(TiXmlElement* element, CAtlStringA& name)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    name = element->Value();
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetNodeXML(TiXmlElement* element, CAtlStringA& xml)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    IORVELXMLWriter* writer = nullptr;
+    IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    writer->CopyElementToXMLWriter(element);
+    xml = writer->get_output();
+    writer->Release();
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children)
+{
+    children.RemoveAll();
+    if (element == nullptr)
+        return E_INVALIDARG;
+    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        children.Add(child);
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetNamedChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children,
+                                              const char* path)
+{
+    if (element == nullptr || path == nullptr)
+        return E_INVALIDARG;
+    std::vector<std::string> names;
+    std::string rest(path);
+    for (size_t slash = rest.rfind('/'); slash != std::string::npos; slash = rest.rfind('/')) {
+        names.insert(names.begin(), rest.substr(slash + 1));
+        rest.resize(slash);
+    }
+    if (names.empty())
+        return E_INVALIDARG;
+    std::vector<TiXmlElement*> current{element};
+    for (const std::string& name : names) {
+        std::vector<TiXmlElement*> next;
+        for (TiXmlElement* parent : current)
+            for (TiXmlElement* child = parent->FirstChildElement(name.c_str()); child != nullptr;
+                 child = child->NextSiblingElement(name.c_str()))
+                next.push_back(child);
+        current.swap(next);
+    }
+    children.RemoveAll();
+    for (TiXmlElement* found : current)
+        children.Add(found);
+    return S_OK;
+}
+
+TiXmlElement* CXMLElementReader::GetFirstNonEmptyChild(TiXmlElement* element)
+{
+    return element != nullptr ? element->FirstChildElement() : nullptr;
+}
+
+TiXmlElement* CXMLElementReader::GetNamedChildNode(TiXmlElement* element, const char* name)
+{
+    return element != nullptr && name != nullptr ? element->FirstChildElement(name) : nullptr;
+}
+
+HRESULT CXMLElementReader::GetTextAttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    const char* text = element->Attribute(name);
+    if (text == nullptr)
+        return E_INVALIDARG;
+    value = text;
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetTextAttributeFromNodeW(TiXmlElement* element, const char* name, CAtlString& value)
+{
+    const char* text = nullptr;
+    const HRESULT hr = NonEmptyValue(element, name, &text);
+    if (FAILED(hr))
+        return hr;
+    value = MakeWideStringFromUTF8String(CAtlStringA(text));
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetFloatAttributeFromNode(TiXmlElement* element, const char* name, float* value)
+{
+    const char* text = nullptr;
+    const HRESULT hr = NonEmptyValue(element, name, &text);
+    if (FAILED(hr))
+        return hr;
+    if (value != nullptr)
+        *value = static_cast<float>(ReadDouble(text));
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetLongAttributeFromNode(TiXmlElement* element, const char* name, LONG* value)
+{
+    const char* text = nullptr;
+    const HRESULT hr = NonEmptyValue(element, name, &text);
+    if (FAILED(hr))
+        return hr;
+    if (value != nullptr)
+        *value = ReadLong(text);
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetBOOLAttributeFromNode(TiXmlElement* element, const char* name, bool* value)
+{
+    LONG number = 0;
+    const HRESULT hr = GetLongAttributeFromNode(element, name, &number);
+    if (SUCCEEDED(hr) && value != nullptr)
+        *value = number != 0;
+    return hr;
+}
+
+HRESULT CXMLElementReader::GetColorAttributeFromNode(TiXmlElement* element, const char* name, COLORREF* value)
+{
+    const char* text = nullptr;
+    const HRESULT hr = NonEmptyValue(element, name, &text);
+    if (FAILED(hr))
+        return hr;
+    if (value == nullptr)
+        return S_OK;
+    if (std::strcmp(text, "none") == 0) {
+        *value = 0xFFFFFFFFu;
+        return S_OK;
+    }
+    // Up to two hex digits per part after "#"; reading stops at the first
+    // part that has none.
+    COLORREF parts[3] = {0, 0, 0};
+    if (*text == '#') {
+        const char* at = text + 1;
+        for (COLORREF& part : parts) {
+            int digits = 0;
+            while (digits < 2 && HexDigit(*at) >= 0) {
+                part = part * 16 + static_cast<COLORREF>(HexDigit(*at));
+                ++at;
+                ++digits;
+            }
+            if (digits == 0)
+                break;
+        }
+    }
+    *value = (parts[0] & 0xFF) + ((parts[1] & 0xFF) << 8) + ((parts[2] & 0xFF) << 16);
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetBase64AttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    const char* text = element->Attribute(name);
+    if (text == nullptr)
+        return E_INVALIDARG;
+    static const char kPrefix[] = "data:;base64,";
+    if (std::strstr(text, kPrefix) == nullptr)
+        return E_FAIL;
+    std::string data(text);
+    for (size_t at = data.find(kPrefix); at != std::string::npos; at = data.find(kPrefix, at))
+        data.erase(at, sizeof kPrefix - 1);
+    value = CAtlStringA(data.c_str(), static_cast<int>(data.size()));
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetBase64FlashDataFromNode(TiXmlElement* element, const char* name, CAtlStringA& value)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    const char* text = element->Attribute(name);
+    if (text == nullptr)
+        return E_INVALIDARG;
+    value = text;
+    static const char kPrefix[] = "data:application/x-shockwave-flash;base64,";
+    const size_t prefixLength = sizeof kPrefix - 1;
+    if (std::strncmp(text, kPrefix, prefixLength) != 0)
+        return E_FAIL;
+    std::string data(text + prefixLength);
+    std::erase(data, ' ');
+    value = CAtlStringA(data.c_str(), static_cast<int>(data.size()));
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetCommaSeperatedArrayAttribute(TiXmlElement* element, const char* name,
+                                                           CAtlArray<CAtlStringA>& values)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    const char* text = element->Attribute(name);
+    if (text == nullptr)
+        return E_INVALIDARG;
+    values.RemoveAll();
+    for (const char* start = text;;) {
+        const char* comma = std::strchr(start, ',');
+        if (comma == nullptr) {
+            values.Add(CAtlStringA(start));
+            break;
+        }
+        values.Add(CAtlStringA(start, static_cast<int>(comma - start)));
+        start = comma + 1;
+    }
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetElementValue(TiXmlElement* element, CAtlStringA& value)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    const TiXmlNode* child = element->FirstChild();
+    if (child == nullptr || child->Type() != TiXmlNode::TINYXML_TEXT)
+        return E_INVALIDARG;
+    // Text that follows at once (a CDATA section split around "]]>" by the
+    // writer) belongs to the same value.
+    std::string text = child->ValueStr();
+    for (child = child->NextSibling(); child != nullptr && child->Type() == TiXmlNode::TINYXML_TEXT;
+         child = child->NextSibling())
+        text += child->ValueStr();
+    value = CAtlStringA(text.c_str(), static_cast<int>(text.size()));
+    return S_OK;
+}
+
+HRESULT CXMLElementReader::GetDataElementValue(TiXmlElement* element, CAtlStringA& value)
+{
+    return GetElementValue(element, value);
+}
+
+HRESULT CXMLElementReader::GetElementValueW(TiXmlElement* element, CAtlString& value)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    CAtlStringA text;
+    if (SUCCEEDED(GetElementValue(element, text)))
+        value = MakeWideStringFromUTF8String(CAtlStringA(text));
+    return S_OK;
+}

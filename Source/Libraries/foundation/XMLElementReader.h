@@ -1,0 +1,62 @@
+// Typed getters over a parsed TinyXML tree, so that every reader in the
+// engine treats a missing attribute, an empty one, a number, a colour, a
+// boolean or a base64 value the same way. Every getter takes an element that
+// may be null (E_INVALIDARG at once) and leaves its out-parameter untouched
+// when it fails, unless noted. Text is UTF-8; values are never trimmed.
+#pragma once
+
+#include "foundation/AtlArray.h"
+#include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
+#include "foundation/AtlStringElementTraits.h"
+
+class TiXmlAttribute;
+class TiXmlDocument;
+class TiXmlElement;
+
+// Parses UTF-8 text into the document with white-space condensing switched
+// off (for the whole process, and for every later parse); S_OK, or
+// E_INVALIDARG when the parser reports an error.
+HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text);
+
+// Appends the element's attributes in document order; does not empty the array.
+HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes);
+
+class CXMLElementReader {
+public:
+    static HRESULT GetNodeName(TiXmlElement* element, CAtlStringA& name);
+    // The element with its attributes, text and child elements, as XML text.
+    static HRESULT GetNodeXML(TiXmlElement* element, CAtlStringA& xml);
+    static HRESULT GetChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children);
+    // The elements reached by a path of child names such as "/Whiteboard/svg";
+    // the part before the first "/" stands for the element itself.
+    static HRESULT GetNamedChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children, const char* path);
+    static TiXmlElement* GetFirstNonEmptyChild(TiXmlElement* element);
+    static TiXmlElement* GetNamedChildNode(TiXmlElement* element, const char* name);
+
+    // E_INVALIDARG for a missing attribute; the typed getters also answer
+    // E_FAIL for an empty value.
+    static HRESULT GetTextAttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value);
+    static HRESULT GetTextAttributeFromNodeW(TiXmlElement* element, const char* name, CAtlString& value);
+    // Numbers are read as atof/atoi read them in the C locale, whatever the
+    // process's locale is: text without a leading number reads as 0.
+    static HRESULT GetFloatAttributeFromNode(TiXmlElement* element, const char* name, float* value);
+    static HRESULT GetLongAttributeFromNode(TiXmlElement* element, const char* name, LONG* value);
+    static HRESULT GetBOOLAttributeFromNode(TiXmlElement* element, const char* name, bool* value);
+    // "none" is 0xFFFFFFFF; "#rrggbb" gives red in the low byte. Hex pairs
+    // that are missing or do not parse count as 0.
+    static HRESULT GetColorAttributeFromNode(TiXmlElement* element, const char* name, COLORREF* value);
+    // The base64 text with every "data:;base64," removed (not decoded).
+    static HRESULT GetBase64AttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value);
+    static HRESULT GetBase64FlashDataFromNode(TiXmlElement* element, const char* name, CAtlStringA& value);
+    static HRESULT GetCommaSeperatedArrayAttribute(TiXmlElement* element, const char* name,
+                                                   CAtlArray<CAtlStringA>& values);
+
+    // The text of the element's first child when that child is text (CDATA
+    // too), joined with the text nodes that follow it directly.
+    static HRESULT GetElementValue(TiXmlElement* element, CAtlStringA& value);
+    static HRESULT GetDataElementValue(TiXmlElement* element, CAtlStringA& value);
+    // As GetElementValue, but a missing or non-text first child gives S_OK
+    // and leaves the string unchanged.
+    static HRESULT GetElementValueW(TiXmlElement* element, CAtlString& value);
+};

@@ -1,0 +1,394 @@
+#include "foundation/ZipHelper.h"
+
+#include "foundation/CompressedFile.h"
+#include "foundation/FilePathText.h"
+#include "foundation/StreamFactory.h"
+#include "foundation/WholeFile.h"
+#include "foundation/WinFile.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string FolderUtf8(const COrvelDirectoryPath& folder)
+{
+    const CAtlString text = folder.GetDirectoryPathString();
+    std::string path = FilePathText::ToUtf8(text.GetString(), static_cast<size_t>(text.GetLength()));
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+
+ArchivePtr Open(const COrvelFilePath& zip, int flags)
+{
+    int error = 0;
+    return ArchivePtr(zip_open(FilePathUtf8(zip).c_str(), flags, &error));
+}
+
+// Writes the archive out; the archive is gone afterwards either way.
+bool Close(ArchivePtr archive, const COrvelFilePath& zip)
+{
+    if (!archive)
+        return false;
+    const bool empty = zip_get_num_entries(archive.get(), 0) == 0;
+    if (zip_close(archive.get()) != 0)
+        return false;
+    archive.release();
+    if (!empty)
+        return true;
+    // libzip writes no file at all for an archive without members; callers
+    // expect an archive, so store the bare end record of an empty one.
+    static const char kEmptyArchive[22] = {'P', 'K', 5, 6};
+    return WholeFile::Replace(FilePathUtf8(zip), kEmptyArchive, sizeof kEmptyArchive);
+}
+
+// Adds one file under the name, deflated at the helper's level.
+bool AddFile(zip_t* archive, const std::string& path, const std::string& name)
+{
+    zip_source_t* source = zip_source_file(archive, path.c_str(), 0, 0);
+    if (source == nullptr)
+        return false;
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    return zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                                    CZipHelper::kCompressionLevel) == 0;
+}
+
+// The index of the first member whose stored name equals the wanted one
+// ignoring case, or -1.
+zip_int64_t FindMember(zip_t* archive, const CAtlString& wanted)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        if (name == nullptr)
+            continue;
+        const CAtlString stored(FilePathText::FromUtf8(name).c_str());
+        if (stored.CompareNoCase(wanted) == 0)
+            return i;
+    }
+    return -1;
+}
+
+// Reads a whole member, refusing more than a hostile archive should make us hold.
+bool ReadMember(zip_t* archive, zip_int64_t index, std::vector<BYTE>& bytes)
+{
+    bytes.clear();
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr)
+        return false;
+    std::unique_ptr<BYTE[]> chunk(new BYTE[CZipHelper::kExtractBufferSize]);
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, chunk.get(), CZipHelper::kExtractBufferSize);
+        if (got < 0 || bytes.size() + static_cast<size_t>(got) > nMaxDecompressedFileSize_G) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        bytes.insert(bytes.end(), chunk.get(), chunk.get() + got);
+    }
+    zip_fclose(file);
+    return ok;
+}
+
+// Streams a member into a new file; false when any step fails.
+bool ExtractMemberToFile(zip_t* archive, zip_int64_t index, const std::string& path)
+{
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr)
+        return false;
+    // Never follow a link planted where the member goes.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    bool ok = fd >= 0;
+    std::unique_ptr<BYTE[]> chunk(new BYTE[CZipHelper::kExtractBufferSize]);
+    while (ok) {
+        const zip_int64_t got = zip_fread(file, chunk.get(), CZipHelper::kExtractBufferSize);
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (zip_int64_t done = 0; ok && done < got;) {
+            const ssize_t n = ::write(fd, chunk.get() + done, static_cast<size_t>(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += n > 0 ? n : 0;
+        }
+    }
+    zip_fclose(file);
+    if (fd >= 0 && ::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
+// The member's path split into its parts, "\" counting as a separator; false
+// for an absolute path or one that climbs out with "..".
+bool SafeParts(const std::string& name, std::vector<std::string>& parts)
+{
+    parts.clear();
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        return false;
+    if (name.size() >= 2 && name[1] == ':')
+        return false; // a drive letter
+    std::string part;
+    for (size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+            if (part == "..")
+                return false;
+            if (!part.empty() && part != ".")
+                parts.push_back(part);
+            part.clear();
+        } else {
+            part += name[i];
+        }
+    }
+    return !parts.empty();
+}
+
+// Creates each folder of the chain below root that is missing; false when a
+// part exists as something other than a real folder.
+bool MakeFolders(const std::string& root, const std::vector<std::string>& parts, size_t count)
+{
+    std::string path = root;
+    for (size_t i = 0; i < count; ++i) {
+        path += "/" + parts[i];
+        if (::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
+
+bool ExtractToTarget(zip_t* archive, zip_int64_t index, const COrvelFilePath& target)
+{
+    std::vector<BYTE> bytes;
+    if (!ReadMember(archive, index, bytes))
+        return false;
+    return WholeFile::Replace(FilePathUtf8(target), bytes.data(), bytes.size());
+}
+
+// Entries of a folder, sorted by name, split into files and real folders.
+void ListFolder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink(ec))
+            continue;
+        if (entry.is_directory(ec))
+            folders.push_back(name);
+        else if (entry.is_regular_file(ec))
+            files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+}
+
+} // namespace
+
+bool CZipHelper::ZipFileToFile(const COrvelFilePath& file, const COrvelFilePath& zip)
+{
+    ArchivePtr archive = Open(zip, ZIP_CREATE | ZIP_TRUNCATE);
+    if (!archive)
+        return true;
+    const std::string path = FilePathUtf8(file);
+    const size_t slash = path.rfind('/');
+    if (AddFile(archive.get(), path, slash == std::string::npos ? path : path.substr(slash + 1)))
+        Close(std::move(archive), zip);
+    return true;
+}
+
+bool CZipHelper::ZipFolderToFile(const COrvelDirectoryPath& folder, const COrvelFilePath& zip)
+{
+    ArchivePtr archive = Open(zip, ZIP_CREATE | ZIP_TRUNCATE);
+    if (!archive)
+        return false;
+    CZipArchive root;
+    root.m_pArchive = archive.get();
+    root.m_rootPath = FolderUtf8(folder);
+    if (!AddFolderToZip(root, folder))
+        return false;
+    return Close(std::move(archive), zip);
+}
+
+bool CZipHelper::AddFolderToZip(CZipArchive& archive, const COrvelDirectoryPath& folder)
+{
+    if (archive.m_pArchive == nullptr)
+        return false;
+    const std::string path = FolderUtf8(folder);
+    if (path.compare(0, archive.m_rootPath.size(), archive.m_rootPath) != 0)
+        return false;
+    std::string relative = path.substr(archive.m_rootPath.size());
+    while (!relative.empty() && relative[0] == '/')
+        relative.erase(0, 1);
+    if (!relative.empty()) {
+        relative += '/';
+        if (zip_dir_add(archive.m_pArchive, relative.c_str(), ZIP_FL_ENC_UTF_8) < 0)
+            return false;
+    }
+    std::vector<std::string> files, folders;
+    ListFolder(path, files, folders);
+    for (const std::string& name : files)
+        if (!AddFile(archive.m_pArchive, path + "/" + name, relative + name))
+            return false;
+    for (const std::string& name : folders) {
+        const COrvelDirectoryPath sub(CAtlString(FilePathText::FromUtf8(path + "/" + name).c_str()));
+        if (!AddFolderToZip(archive, sub))
+            return false;
+    }
+    return true;
+}
+
+bool CZipHelper::UnzipToFolder(const COrvelFilePath& zip, const COrvelDirectoryPath& folder)
+{
+    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    if (!archive)
+        return false;
+    const std::string root = FolderUtf8(folder);
+    bool allExtracted = true;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        std::vector<std::string> parts;
+        if (name == nullptr || !SafeParts(name, parts)) {
+            allExtracted = false;
+            continue;
+        }
+        const char last = name[std::strlen(name) - 1];
+        const bool isFolder = last == '/' || last == '\\';
+        if (!MakeFolders(root, parts, isFolder ? parts.size() : parts.size() - 1)) {
+            allExtracted = false;
+            continue;
+        }
+        if (isFolder)
+            continue;
+        std::string target = root;
+        for (const std::string& part : parts)
+            target += "/" + part;
+        if (!ExtractMemberToFile(archive.get(), i, target))
+            allExtracted = false;
+    }
+    return allExtracted;
+}
+
+bool CZipHelper::UnzipToMemory(const COrvelFilePath& zip, const CAtlString& name, BYTE** buffer, DWORD* size)
+{
+    if (buffer == nullptr || size == nullptr)
+        return false;
+    *buffer = nullptr;
+    *size = 0;
+    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    if (!archive)
+        return false;
+    const zip_int64_t index = FindMember(archive.get(), name);
+    std::vector<BYTE> bytes;
+    if (index < 0 || !ReadMember(archive.get(), index, bytes) || bytes.size() > 0xFFFFFFFFu)
+        return false;
+    auto* copy = static_cast<BYTE*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
+    if (copy == nullptr)
+        return false;
+    if (!bytes.empty())
+        std::memcpy(copy, bytes.data(), bytes.size());
+    *buffer = copy;
+    *size = static_cast<DWORD>(bytes.size());
+    return true;
+}
+
+bool CZipHelper::GetSingleFileFromZipToBuffer(const COrvelFilePath& zip, const CAtlString& name, BYTE* buffer,
+                                              DWORD size)
+{
+    if (buffer == nullptr)
+        return false;
+    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    if (!archive)
+        return false;
+    const zip_int64_t index = FindMember(archive.get(), name);
+    std::vector<BYTE> bytes;
+    if (index < 0 || !ReadMember(archive.get(), index, bytes))
+        return false;
+    const size_t copied = std::min<size_t>(size, bytes.size());
+    if (copied > 0)
+        std::memcpy(buffer, bytes.data(), copied);
+    return copied > 0;
+}
+
+bool CZipHelper::GetSingleFileFromZip(const COrvelFilePath& zip, const CAtlString& name, const COrvelFilePath& target)
+{
+    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    if (!archive)
+        return false;
+    const zip_int64_t index = FindMember(archive.get(), name);
+    if (index < 0)
+        return false;
+    ExtractToTarget(archive.get(), index, target);
+    return WinFileHost::ItemExists(FilePathUtf8(target));
+}
+
+bool CZipHelper::GetFirstSoundFileFromZip(const COrvelFilePath& zip, const COrvelFilePath& target)
+{
+    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    if (!archive)
+        return false;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        if (name == nullptr)
+            continue;
+        const bool inSounds = std::strncmp(name, "sounds/", 7) == 0 || std::strncmp(name, "sounds\\", 7) == 0;
+        if (!inSounds || std::strlen(name) <= 7)
+            continue;
+        if (ExtractToTarget(archive.get(), i, target) && WinFileHost::ItemExists(FilePathUtf8(target)))
+            return true;
+    }
+    return false;
+}
+
+bool CZipHelper::ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlString& nameInZip,
+                                      const COrvelFilePath& source)
+{
+    ArchivePtr archive = Open(zip, 0);
+    if (!archive)
+        return false;
+    const std::string path = FilePathUtf8(source);
+    const zip_int64_t existing = FindMember(archive.get(), nameInZip);
+    if (existing < 0) {
+        const std::string name = FilePathText::ToUtf8(nameInZip.GetString(), static_cast<size_t>(nameInZip.GetLength()));
+        if (!AddFile(archive.get(), path, name))
+            return false;
+    } else {
+        zip_source_t* data = zip_source_file(archive.get(), path.c_str(), 0, 0);
+        if (data == nullptr)
+            return false;
+        const auto index = static_cast<zip_uint64_t>(existing);
+        if (zip_file_replace(archive.get(), index, data, ZIP_FL_ENC_UTF_8) != 0) {
+            zip_source_free(data);
+            return false;
+        }
+        if (zip_set_file_compression(archive.get(), index, ZIP_CM_DEFLATE, kCompressionLevel) != 0)
+            return false;
+    }
+    return Close(std::move(archive), zip);
+}

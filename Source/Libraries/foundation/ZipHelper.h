@@ -1,0 +1,44 @@
+// Zipping and unzipping whole files and folders, reading single members, and
+// replacing a member in place, over libzip. New members are deflated at level
+// 6 and named in UTF-8 with paths relative to the archive's root; members are
+// looked up by name ignoring case. Every failure of the library is caught and
+// answered with false.
+#pragma once
+
+#include "foundation/AtlString.h"
+#include "foundation/OrvelFilePath.h"
+
+#include <string>
+
+typedef struct zip zip_t;
+
+// An archive being written, with the folder that member names are relative to.
+struct CZipArchive {
+    zip_t* m_pArchive = nullptr;
+    std::string m_rootPath; // UTF-8, no trailing "/"
+};
+
+class CZipHelper {
+public:
+    // Always true, as callers expect, also when the file could not be added.
+    static bool ZipFileToFile(const COrvelFilePath& file, const COrvelFilePath& zip);
+    static bool ZipFolderToFile(const COrvelDirectoryPath& folder, const COrvelFilePath& zip);
+    // Adds the folder (unless it is the root), its files sorted by name, then
+    // each sub-folder the same way; false at the first addition that fails.
+    static bool AddFolderToZip(CZipArchive& archive, const COrvelDirectoryPath& folder);
+    // Extracts every member into the folder with its stored path. Members
+    // whose path is absolute or holds ".." are refused and nothing is written
+    // outside the folder; false when any member was refused or failed.
+    static bool UnzipToFolder(const COrvelFilePath& zip, const COrvelDirectoryPath& folder);
+    // The member's bytes in a buffer from malloc (the caller frees it).
+    static bool UnzipToMemory(const COrvelFilePath& zip, const CAtlString& name, BYTE** buffer, DWORD* size);
+    static bool GetSingleFileFromZipToBuffer(const COrvelFilePath& zip, const CAtlString& name, BYTE* buffer,
+                                             DWORD size);
+    static bool GetSingleFileFromZip(const COrvelFilePath& zip, const CAtlString& name, const COrvelFilePath& target);
+    static bool GetFirstSoundFileFromZip(const COrvelFilePath& zip, const COrvelFilePath& target);
+    static bool ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlString& nameInZip,
+                                     const COrvelFilePath& source);
+
+    static constexpr int kCompressionLevel = 6;
+    static constexpr size_t kExtractBufferSize = 65536;
+};

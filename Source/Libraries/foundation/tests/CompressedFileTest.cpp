@@ -1,0 +1,276 @@
+#include "foundation/CompressedFile.h"
+#include "foundation/StreamFactory.h"
+#include "foundation/WinFile.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
+{
+    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
+}
+
+std::string Compressed(const std::string& plain)
+{
+    uLongf size = compressBound(static_cast<uLong>(plain.size()));
+    std::string packed(size, '\0');
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size,
+                       reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size())),
+              Z_OK);
+    packed.resize(size);
+    return packed;
+}
+
+std::string ReadAll(ICompressedStream* stream)
+{
+    std::string bytes;
+    char chunk[1000];
+    ULONG got = 0;
+    while (stream->Read(chunk, sizeof chunk, &got) == S_OK)
+        bytes.append(chunk, got);
+    return bytes;
+}
+
+std::string RandomBytes(size_t count, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::string bytes(count, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
+size_t FilesInPrivateTemp()
+{
+    size_t count = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(WinFileHost::ProcessTempFolder(), ec))
+        if (entry.path().filename().string().rfind("ZRKTemp", 0) == 0)
+            ++count;
+    return count;
+}
+
+// Writes bytes through the compressed write stream and releases it.
+void WriteCompressed(const COrvelFilePath& path, const std::string& bytes)
+{
+    IStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateWritableCompressedFileStream(&stream, path), S_OK);
+    for (size_t at = 0; at < bytes.size(); at += 7000) {
+        const size_t n = std::min<size_t>(7000, bytes.size() - at);
+        ASSERT_EQ(stream->Write(bytes.data() + at, static_cast<ULONG>(n), nullptr), S_OK);
+    }
+    stream->Release();
+}
+
+} // namespace
+
+TEST(CompressedFile, WrittenFileIsAZlibStreamForPython)
+{
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    ScratchFolder folder;
+    const std::string bytes = RandomBytes(100000, 11) + std::string(100000, 'z');
+    WriteCompressed(PathIn(folder, "packed"), bytes);
+    folder.Write("expected", bytes);
+    const std::string command = "python3 -c 'import zlib,sys; a=zlib.decompress(open(sys.argv[1],\"rb\").read());"
+                                " b=open(sys.argv[2],\"rb\").read(); sys.exit(0 if a==b else 1)' '" +
+                                folder.U8("packed") + "' '" + folder.U8("expected") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(CompressedFile, PlainFileReadsThroughTheSameCall)
+{
+    ScratchFolder folder;
+    folder.Write("plain.xml", "<a>plain</a>");
+    const size_t before = FilesInPrivateTemp();
+    {
+        CDecompressedFileWrapper wrapper(PathIn(folder, "plain.xml"));
+        EXPECT_FALSE(wrapper.IsCompressed());
+        EXPECT_TRUE(wrapper.GetFileName().GetFilePathString() == PathIn(folder, "plain.xml").GetFilePathString());
+        EXPECT_EQ(FilesInPrivateTemp(), before) << "no temporary file is left";
+    }
+    ICompressedStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "plain.xml")), S_OK);
+    EXPECT_FALSE(stream->IsCompressedFile());
+    EXPECT_EQ(ReadAll(stream), "<a>plain</a>");
+    stream->Release();
+}
+
+TEST(CompressedFile, EmptyFileIsReadAsAnEmptyPlainFile)
+{
+    ScratchFolder folder;
+    folder.Write("empty", "");
+    EXPECT_FALSE(decompressFile(PathIn(folder, "empty"), PathIn(folder, "out")));
+    EXPECT_FALSE(folder.Exists("out"));
+    ICompressedStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "empty")), S_OK);
+    EXPECT_FALSE(stream->IsCompressedFile());
+    EXPECT_EQ(ReadAll(stream), "");
+    stream->Release();
+}
+
+TEST(CompressedFile, NothingWrittenLeavesTheZlibFormOfAnEmptyFile)
+{
+    ScratchFolder folder;
+    WriteCompressed(PathIn(folder, "z"), "");
+    EXPECT_EQ(folder.Read("z"), Compressed(""));
+}
+
+TEST(CompressedFile, LargeRandomDataRoundTrips)
+{
+    ScratchFolder folder;
+    const std::string bytes = RandomBytes(350 * 1024, 7);
+    WriteCompressed(PathIn(folder, "random"), bytes);
+    ICompressedStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "random")), S_OK);
+    EXPECT_TRUE(stream->IsCompressedFile());
+    EXPECT_EQ(ReadAll(stream), bytes);
+    stream->Release();
+}
+
+TEST(CompressedFile, HighlyCompressibleDataNeedsDoublingsAndStillReadsWhole)
+{
+    ScratchFolder folder;
+    const std::string bytes(3 * 1024 * 1024, 'a'); // expands about a thousandfold
+    folder.Write("plain", bytes);
+    EXPECT_EQ(compressFile(PathIn(folder, "plain"), PathIn(folder, "packed"), 6), 0);
+    EXPECT_LT(folder.Read("packed").size(), bytes.size() / 100);
+    EXPECT_TRUE(decompressFile(PathIn(folder, "packed"), PathIn(folder, "back")));
+    EXPECT_EQ(folder.Read("back"), bytes);
+}
+
+TEST(CompressedFile, DecompressionStopsAtItsLimit)
+{
+    // A hostile stream that expands far beyond the limit, which the test
+    // lowers so that it runs quickly.
+    struct LimitGuard {
+        size_t saved = nMaxDecompressedFileSize_G;
+        ~LimitGuard() { nMaxDecompressedFileSize_G = saved; }
+    } guard;
+    nMaxDecompressedFileSize_G = 4 << 20;
+    ScratchFolder folder;
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+    std::string packed;
+    std::string zeros(1 << 20, '\0');
+    std::string out(1 << 16, '\0');
+    const size_t total = nMaxDecompressedFileSize_G + (size_t(1) << 20);
+    for (size_t fed = 0; fed < total; fed += zeros.size()) {
+        z.next_in = reinterpret_cast<Bytef*>(zeros.data());
+        z.avail_in = static_cast<uInt>(zeros.size());
+        const int flush = fed + zeros.size() >= total ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out.data());
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            packed.append(out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    folder.Write("bomb", packed);
+    EXPECT_FALSE(decompressFile(PathIn(folder, "bomb"), PathIn(folder, "out")));
+    EXPECT_FALSE(folder.Exists("out"));
+    // Just under the limit still works.
+    folder.Write("fits", Compressed(std::string(nMaxDecompressedFileSize_G, 'b')));
+    EXPECT_TRUE(decompressFile(PathIn(folder, "fits"), PathIn(folder, "out")));
+    EXPECT_EQ(folder.Read("out").size(), nMaxDecompressedFileSize_G);
+}
+
+TEST(CompressedFile, ClonesHaveTheirOwnCopies)
+{
+    ScratchFolder folder;
+    WriteCompressed(PathIn(folder, "c"), "0123456789");
+    ICompressedStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "c"), 2), S_OK);
+    char c = 0;
+    ULONG got = 0;
+    stream->Read(&c, 1, &got);
+    EXPECT_EQ(c, '2');
+    IStream* first = nullptr;
+    IStream* second = nullptr;
+    EXPECT_EQ(stream->Clone(&first), S_OK);
+    EXPECT_EQ(stream->Clone(&second), S_OK);
+    stream->Release();
+    first->Read(&c, 1, &got);
+    EXPECT_EQ(c, '2') << "a clone starts where its original was made";
+    first->Release();
+    EXPECT_EQ(second->Read(&c, 1, &got), S_OK);
+    EXPECT_EQ(c, '2');
+    second->Release();
+}
+
+TEST(CompressedFile, FailedSaveKeepsTheOldFile)
+{
+    ScratchFolder folder;
+    folder.Write("doc.xml", "old");
+    const COrvelFilePath path = PathIn(folder, "doc.xml");
+    // A child process whose files may not grow beyond 1000 bytes: the
+    // collected data cannot be written, whatever the privileges.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        IStream* stream = nullptr;
+        if (CStreamFactory::CreateWritableCompressedFileStream(&stream, path) != S_OK)
+            ::_exit(2);
+        if (folder.Read("doc.xml") != "old")
+            ::_exit(3); // the target must not be emptied while the stream lives
+        const std::string bytes = RandomBytes(20000, 3);
+        HRESULT hr = S_OK;
+        for (size_t at = 0; at < bytes.size() && SUCCEEDED(hr); at += 100)
+            hr = stream->Write(bytes.data() + at, 100, nullptr);
+        stream->Release();
+        ::_exit(FAILED(hr) ? 0 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no stream, 3: target emptied, 4: write error not reported";
+    EXPECT_EQ(folder.Read("doc.xml"), "old");
+}
+
+TEST(CompressedFile, ReplacementLeavesNoTemporaryFilesBehind)
+{
+    ScratchFolder folder;
+    folder.Write("doc.xml", "old");
+    WriteCompressed(PathIn(folder, "doc.xml"), "new content");
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.U8()))
+        entries += entry.path().filename() == "doc.xml" ? 0 : 1;
+    EXPECT_EQ(entries, 0u);
+    EXPECT_EQ(folder.Read("doc.xml"), Compressed("new content"));
+}
+
+TEST(CompressedFile, WriteStreamRefusesWhatItDoesNotImplement)
+{
+    ScratchFolder folder;
+    IStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateWritableCompressedFileStream(&stream, PathIn(folder, "x")), S_OK);
+    char c;
+    ULONG n;
+    EXPECT_EQ(stream->Read(&c, 1, &n), E_NOTIMPL);
+    STATSTG stat;
+    EXPECT_EQ(stream->Stat(&stat, 0), E_NOTIMPL);
+    IStream* clone = nullptr;
+    EXPECT_EQ(stream->Clone(&clone), E_NOTIMPL);
+    stream->Release();
+    ICompressedStream* missing = reinterpret_cast<ICompressedStream*>(1);
+    EXPECT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&missing, PathIn(folder, "absent")), E_FAIL);
+    EXPECT_EQ(missing, nullptr);
+}

@@ -1,0 +1,340 @@
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/Stream.h"
+#include "foundation/StreamFactory.h"
+#include "foundation/XMLElementReader.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
+{
+    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
+}
+
+// A string writer released when the test ends.
+class StringWriter {
+public:
+    StringWriter() { EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&m_writer), S_OK); }
+    ~StringWriter() { m_writer->Release(); }
+    IORVELXMLWriter* operator->() const { return m_writer; }
+    IORVELXMLWriter* get() const { return m_writer; }
+    std::string Output() const { return std::string(m_writer->get_output()); }
+
+private:
+    IORVELXMLWriter* m_writer = nullptr;
+};
+
+void WriteWorkedExample(IORVELXMLWriter* writer)
+{
+    writer->OutputXMLHeader();
+    writer->startElement("svg");
+    writer->WriteTextAttribute("width", "800");
+    writer->startElement("text");
+    writer->WriteFloatAttribute("x", 1.5f);
+    writer->WriteColorAttribute("fill", 0x000000FF);
+    writer->WriteElementValue("a<b & c");
+    writer->endElement("text");
+    writer->startElement("g");
+    writer->endElement("g");
+    writer->endElement("svg");
+}
+
+const char kWorkedExample[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><svg width=\"800\">"
+                              "<text x=\"1.50\" fill=\"#ff0000\">a&lt;b &amp; c</text><g/></svg>";
+
+bool ToolAvailable(const char* tool)
+{
+    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+std::string ReadAll(ICompressedStream* stream)
+{
+    std::string bytes;
+    char chunk[1000];
+    ULONG got = 0;
+    while (stream->Read(chunk, sizeof chunk, &got) == S_OK)
+        bytes.append(chunk, got);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ORVELXMLWriter, WritesTheWorkedExampleByteForByte)
+{
+    StringWriter writer;
+    WriteWorkedExample(writer.get());
+    EXPECT_EQ(writer.Output(), kWorkedExample);
+}
+
+TEST(ORVELXMLWriter, FileOutputIsWellFormedForXmllint)
+{
+    if (!ToolAvailable("xmllint"))
+        GTEST_SKIP() << "xmllint is not installed";
+    ScratchFolder folder;
+    IORVELXMLWriter* writer = nullptr;
+    ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriter(&writer, PathIn(folder, "page.xml")), S_OK);
+    WriteWorkedExample(writer);
+    EXPECT_EQ(writer->get_output(), CAtlStringA());
+    writer->Release();
+    EXPECT_EQ(folder.Read("page.xml"), kWorkedExample);
+
+    StringWriter tricky;
+    tricky->OutputXMLHeader();
+    tricky->startElement("root");
+    tricky->WriteTextAttribute("all", "<&'\">");
+    tricky->WriteTextAttributeW("wide", CAtlString(u"\u00e9\u20ac"));
+    tricky->WriteCDATAElement("x]]>y");
+    tricky->WriteEscapedSimpleTextElement("t", "1 < 2");
+    tricky->endElement("root");
+    folder.Write("tricky.xml", tricky.Output());
+    const std::string command = "xmllint --noout '" + folder.U8("page.xml") + "' '" + folder.U8("tricky.xml") + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST(ORVELXMLWriter, EscapesTheFiveSpecialCharactersAndKeepsOtherBytes)
+{
+    StringWriter writer;
+    writer->startElement("a");
+    writer->WriteTextAttribute("v", "<&'\">\xC3\xA9");
+    writer->WriteEscapedElementContents("x<&'\">y");
+    writer->endElement("a");
+    EXPECT_EQ(writer.Output(), "<a v=\"&lt;&amp;&apos;&quot;&gt;\xC3\xA9\">x&lt;&amp;&apos;&quot;&gt;y</a>");
+}
+
+TEST(ORVELXMLWriter, ClosesStartTagsAsTheNextCallNeeds)
+{
+    struct Case {
+        const char* what;
+        void (*write)(IORVELXMLWriter*);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"empty element", [](IORVELXMLWriter* w) { w->startElement("a"); w->endElement("a"); }, "<a/>"},
+        {"empty with attribute",
+         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteTextAttribute("k", "v"); w->endElement("a"); },
+         "<a k=\"v\"/>"},
+        {"empty content closes the tag",
+         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteElementContents(""); w->endElement("a"); },
+         "<a></a>"},
+        {"child closes the parent's tag",
+         [](IORVELXMLWriter* w) { w->startElement("a"); w->startElement("b"); w->endElement("b"); w->endElement("a"); },
+         "<a><b/></a>"},
+        {"svg block leaves the tag open",
+         [](IORVELXMLWriter* w) { w->startElement("a"); w->OutputSVGBlockForExport(" x=\"1\""); w->endElement("a"); },
+         "<a x=\"1\"/>"},
+        {"long attribute with value2 null",
+         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteLongTextAttribute("k", "a", nullptr, "c"); w->endElement("a"); },
+         "<a k=\"a\"/>"},
+        {"long attribute with all three",
+         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteLongTextAttribute("k", "a", "&", "c"); w->endElement("a"); },
+         "<a k=\"a&amp;c\"/>"},
+        {"simple text element unescaped",
+         [](IORVELXMLWriter* w) { w->WriteSimpleTextElement("t", "<b/>"); }, "<t><b/></t>"},
+        {"simple text element escaped",
+         [](IORVELXMLWriter* w) { w->WriteEscapedSimpleTextElement("t", "<b/>"); }, "<t>&lt;b/&gt;</t>"},
+        {"cdata", [](IORVELXMLWriter* w) { w->startElement("p"); w->WriteCDATAElement("<x>"); w->endElement("p"); },
+         "<p><![CDATA[<x>]]></p>"},
+        {"escaped cdata",
+         [](IORVELXMLWriter* w) { w->startElement("p"); w->WriteEscapedCDATAElement("<x>"); w->endElement("p"); },
+         "<p><![CDATA[&lt;x&gt;]]></p>"},
+        {"cdata end marker split",
+         [](IORVELXMLWriter* w) { w->startElement("p"); w->WriteCDATAElement("a]]>b"); w->endElement("p"); },
+         "<p><![CDATA[a]]]]><![CDATA[>b]]></p>"},
+    };
+    for (const Case& c : cases) {
+        StringWriter writer;
+        c.write(writer.get());
+        EXPECT_EQ(writer.Output(), c.expected) << c.what;
+    }
+}
+
+TEST(ORVELXMLWriter, FormatsNumbersColoursAndData)
+{
+    struct Case {
+        const char* what;
+        void (*write)(IORVELXMLWriter*);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"float two", [](IORVELXMLWriter* w) { w->WriteFloatAttribute("v", 2.0f); }, " v=\"2.00\""},
+        {"float negative tiny", [](IORVELXMLWriter* w) { w->WriteFloatAttribute("v", -0.004f); }, " v=\"-0.00\""},
+        {"float rounding", [](IORVELXMLWriter* w) { w->WriteFloatAttribute("v", 1234.567f); }, " v=\"1234.57\""},
+        {"long", [](IORVELXMLWriter* w) { w->WriteLongAttribute("v", -2147483647 - 1); }, " v=\"-2147483648\""},
+        {"bool true", [](IORVELXMLWriter* w) { w->WriteBOOLAttribute("v", true); }, " v=\"1\""},
+        {"bool false", [](IORVELXMLWriter* w) { w->WriteBOOLAttribute("v", false); }, " v=\"0\""},
+        {"colour none", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0xFFFFFFFF); }, " c=\"none\""},
+        {"colour not given", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0xFFFFFFFE); }, " c=\"none\""},
+        {"colour", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0x00123456); }, " c=\"#563412\""},
+        {"colour top byte ignored", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0xFF123456); },
+         " c=\"#563412\""},
+        {"base64", [](IORVELXMLWriter* w) { w->WriteBase64Attribute("d", reinterpret_cast<const BYTE*>("Man"), 3); },
+         " d=\"data:;base64,TWFu\""},
+        {"base64 empty", [](IORVELXMLWriter* w) { w->WriteBase64Attribute("d", nullptr, 0); },
+         " d=\"data:;base64,\""},
+    };
+    for (const Case& c : cases) {
+        StringWriter writer;
+        c.write(writer.get());
+        EXPECT_EQ(writer.Output(), c.expected) << c.what;
+    }
+}
+
+TEST(ORVELXMLWriter, NumbersKeepAPointUnderADecimalCommaLocale)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    StringWriter writer;
+    writer->WriteFloatAttribute("x", 1.5f);
+    const std::string output = writer.Output();
+    char check[16];
+    std::snprintf(check, sizeof check, "%.2f", 1.5);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(output, " x=\"1.50\"");
+    EXPECT_STREQ(check, "1,50") << "the locale did not take effect";
+}
+
+TEST(ORVELXMLWriter, JoinsArraysWithCommasAndWritesNothingForAnEmptyOne)
+{
+    CAtlArray<CAtlStringA> values;
+    {
+        StringWriter writer;
+        writer->WriteCommaSeperatedArrayAttribute("l", values);
+        EXPECT_EQ(writer.Output(), "");
+    }
+    values.Add(CAtlStringA("a"));
+    {
+        StringWriter writer;
+        writer->WriteCommaSeperatedArrayAttribute("l", values);
+        EXPECT_EQ(writer.Output(), " l=\"a\"");
+    }
+    values.Add(CAtlStringA(""));
+    values.Add(CAtlStringA("b&"));
+    StringWriter writer;
+    writer->WriteCommaSeperatedArrayAttribute("l", values);
+    EXPECT_EQ(writer.Output(), " l=\"a,,b&amp;\"");
+}
+
+TEST(ORVELXMLWriter, GetOutputEmptiesTheStringWriter)
+{
+    StringWriter writer;
+    EXPECT_EQ(writer.Output(), "");
+    writer->WriteElementContents("one");
+    EXPECT_EQ(writer.Output(), "one");
+    writer->WriteElementContents("two");
+    EXPECT_EQ(writer.Output(), "two");
+}
+
+TEST(ORVELXMLWriter, QueryInterfaceIsNotImplementedAndCountsArePlain)
+{
+    StringWriter writer;
+    void* out = &writer;
+    EXPECT_EQ(writer->QueryInterface(IID_IUnknown, &out), E_NOTIMPL);
+    EXPECT_EQ(out, &writer);
+    EXPECT_EQ(writer->AddRef(), 2u);
+    EXPECT_EQ(writer->Release(), 1u);
+}
+
+TEST(ORVELXMLWriter, FileFactoriesFailWithoutAStream)
+{
+    ScratchFolder folder;
+    IORVELXMLWriter* writer = reinterpret_cast<IORVELXMLWriter*>(1);
+    EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriter(&writer, COrvelFilePath()), E_FAIL);
+    EXPECT_EQ(writer, nullptr);
+    writer = reinterpret_cast<IORVELXMLWriter*>(1);
+    EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriter(&writer, PathIn(folder, "none/x.xml")), E_FAIL);
+    EXPECT_EQ(writer, nullptr);
+    writer = reinterpret_cast<IORVELXMLWriter*>(1);
+    EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, PathIn(folder, "none/x.xml")), E_FAIL);
+    EXPECT_EQ(writer, nullptr);
+    EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, COrvelFilePath()), E_FAIL);
+}
+
+TEST(ORVELXMLWriter, ReportsWriteErrorsOfItsStream)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "/dev/full is not available";
+    IORVELXMLWriter* writer = nullptr;
+    ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriter(&writer, COrvelFilePath(CAtlString(u"/dev/full"))), S_OK);
+    const std::string text(100000, 'x');
+    EXPECT_EQ(writer->WriteElementContents(text.c_str()), E_FAIL);
+    EXPECT_EQ(writer->startElement("a"), E_FAIL);
+    EXPECT_EQ(writer->WriteTextAttribute("k", "v"), E_FAIL);
+    EXPECT_EQ(writer->WriteFloatAttribute("f", 1.0f), E_FAIL);
+    writer->Release();
+}
+
+TEST(ORVELXMLWriter, CopiesATextFileIntoTheOutput)
+{
+    ScratchFolder folder;
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += "<line n=\"" + std::to_string(i) + "\"/>";
+    folder.Write("part.xml", text);
+    StringWriter writer;
+    writer->startElement("a");
+    EXPECT_EQ(writer->CopyFileToXMLWriter(PathIn(folder, "part.xml")), S_FALSE);
+    writer->endElement("a");
+    EXPECT_EQ(writer.Output(), "<a>" + text + "</a>");
+    EXPECT_EQ(writer->CopyFileToXMLWriter(PathIn(folder, "missing.xml")), E_FAIL);
+}
+
+TEST(ORVELXMLWriter, CopiesAParsedElementWithItsAttributesTextAndChildren)
+{
+    TiXmlDocument document;
+    ASSERT_EQ(InitializeTiXmlDocumentFromText(
+                  &document, "<g id=\"1\" t=\"a&amp;b\"><!-- note --><text x=\"2\">hi &lt;there&gt;</text>"
+                             "<persistence>keep &lt;this&gt;</persistence><e/></g>"),
+              S_OK);
+    StringWriter writer;
+    EXPECT_EQ(writer->CopyElementToXMLWriter(document.RootElement()), S_OK);
+    EXPECT_EQ(writer.Output(), "<g id=\"1\" t=\"a&amp;b\"><text x=\"2\">hi &lt;there&gt;</text>"
+                               "<persistence><![CDATA[keep <this>]]></persistence><e/></g>");
+    EXPECT_EQ(writer->CopyElementToXMLWriter(nullptr), E_INVALIDARG);
+}
+
+TEST(ORVELXMLWriter, CompressedFileReadsBackIdenticalAndIsAZlibStreamForPython)
+{
+    ScratchFolder folder;
+    const COrvelFilePath path = PathIn(folder, "page.xml");
+    IORVELXMLWriter* writer = nullptr;
+    ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, path), S_OK);
+    writer->OutputXMLHeader();
+    writer->startElement("page");
+    std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><page>";
+    for (int i = 0; i < 500; ++i) {
+        writer->startElement("p");
+        writer->WriteLongAttribute("n", i);
+        writer->endElement("p");
+        expected += "<p n=\"" + std::to_string(i) + "\"/>";
+    }
+    writer->endElement("page");
+    expected += "</page>";
+    writer->Release();
+
+    ICompressedStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, path), S_OK);
+    EXPECT_TRUE(stream->IsCompressedFile());
+    EXPECT_EQ(ReadAll(stream), expected);
+    stream->Release();
+
+    folder.Write("expected.xml", expected);
+    const std::string command = "python3 -c 'import zlib,sys; a=zlib.decompress(open(sys.argv[1],\"rb\").read());"
+                                " b=open(sys.argv[2],\"rb\").read(); sys.exit(0 if a==b else 1)' '" +
+                                folder.U8("page.xml") + "' '" + folder.U8("expected.xml") + "'";
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}

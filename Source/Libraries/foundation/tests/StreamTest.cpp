@@ -1,0 +1,297 @@
+#include "foundation/ReadableStreamOnFile.h"
+#include "foundation/ResultCodes.h"
+#include "foundation/StreamFactory.h"
+#include "foundation/WriteableBufferStream.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
+{
+    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
+}
+
+LARGE_INTEGER Move(LONGLONG value)
+{
+    LARGE_INTEGER move;
+    move.QuadPart = value;
+    return move;
+}
+
+ULARGE_INTEGER Count(ULONGLONG value)
+{
+    ULARGE_INTEGER count;
+    count.QuadPart = value;
+    return count;
+}
+
+IStream* OpenRead(const ScratchFolder& folder, const std::string& name, ULONGLONG start = 0)
+{
+    IStream* stream = nullptr;
+    EXPECT_EQ(CStreamFactory::CreateReadableStreamOnFile(&stream, PathIn(folder, name), start), S_OK);
+    return stream;
+}
+
+} // namespace
+
+TEST(ReadableStreamOnFile, ReadsInPiecesAndSaysWhenTheFileEnds)
+{
+    ScratchFolder folder;
+    folder.Write("ten", "0123456789");
+    IStream* stream = OpenRead(folder, "ten");
+    ASSERT_NE(stream, nullptr);
+    char buffer[4];
+    const ULONG expected[] = {4, 4, 2};
+    std::string collected;
+    for (ULONG want : expected) {
+        ULONG got = 99;
+        EXPECT_EQ(stream->Read(buffer, 4, &got), S_OK);
+        EXPECT_EQ(got, want);
+        collected.append(buffer, got);
+    }
+    ULONG got = 99;
+    EXPECT_EQ(stream->Read(buffer, 4, &got), S_FALSE);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(collected, "0123456789");
+    EXPECT_EQ(stream->Read(nullptr, 4, &got), E_FAIL);
+    EXPECT_EQ(stream->Read(buffer, 4, nullptr), E_FAIL);
+    EXPECT_EQ(stream->Release(), 0u);
+}
+
+TEST(ReadableStreamOnFile, SeeksWithinTheFileAndParksPastTheEndOnFailure)
+{
+    ScratchFolder folder;
+    folder.Write("ten", "0123456789");
+    IStream* stream = OpenRead(folder, "ten");
+    ASSERT_NE(stream, nullptr);
+    ULARGE_INTEGER at = Count(0);
+    EXPECT_EQ(stream->Seek(Move(-3), STREAM_SEEK_END, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 7u);
+    char c = 0;
+    ULONG got = 0;
+    EXPECT_EQ(stream->Read(&c, 1, &got), S_OK);
+    EXPECT_EQ(c, '7');
+    EXPECT_EQ(stream->Seek(Move(1), STREAM_SEEK_CUR, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 9u);
+    EXPECT_EQ(stream->Seek(Move(10), STREAM_SEEK_SET, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 10u);
+    EXPECT_EQ(stream->Seek(Move(11), STREAM_SEEK_SET, &at), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(stream->Read(&c, 1, &got), S_FALSE);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(stream->Seek(Move(-1), STREAM_SEEK_SET, nullptr), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(stream->Seek(Move(0), 3, nullptr), STG_E_INVALIDFUNCTION);
+    stream->Release();
+}
+
+TEST(ReadableStreamOnFile, SeesAFileThatDisappearsAsEnded)
+{
+    ScratchFolder folder;
+    folder.Write("gone", "abc");
+    IStream* stream = OpenRead(folder, "gone");
+    ASSERT_NE(stream, nullptr);
+    std::remove(folder.U8("gone").c_str());
+    char c = 0;
+    ULONG got = 5;
+    EXPECT_EQ(stream->Read(&c, 1, &got), S_FALSE);
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(stream->Seek(Move(1), STREAM_SEEK_SET, nullptr), E_UNEXPECTED);
+    stream->Release();
+}
+
+TEST(ReadableStreamOnFile, StartsAtTheGivenPositionAndClonesFromTheCurrentOne)
+{
+    ScratchFolder folder;
+    folder.Write("f", "abcdef");
+    IStream* stream = OpenRead(folder, "f", 2);
+    ASSERT_NE(stream, nullptr);
+    char c = 0;
+    ULONG got = 0;
+    stream->Read(&c, 1, &got);
+    EXPECT_EQ(c, 'c');
+    IStream* clone = nullptr;
+    EXPECT_EQ(stream->Clone(&clone), S_OK);
+    ASSERT_NE(clone, nullptr);
+    clone->Read(&c, 1, &got);
+    EXPECT_EQ(c, 'd');
+    clone->Release();
+    stream->Release();
+}
+
+TEST(ReadableStreamOnFile, CopiesToAnotherStreamWithoutMoving)
+{
+    ScratchFolder folder;
+    std::string big(45000, 'x');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 26);
+    folder.Write("big", big);
+    IStream* stream = OpenRead(folder, "big");
+    ASSERT_NE(stream, nullptr);
+    auto* target = new CWriteableBufferStream();
+    ULARGE_INTEGER written = Count(0);
+    EXPECT_EQ(stream->CopyTo(target, Count(big.size()), nullptr, &written), S_OK);
+    EXPECT_EQ(written.QuadPart, big.size());
+    EXPECT_EQ(std::string(target->DetachBufferAsString()), big);
+    // More than is left copies what there is, then fails.
+    EXPECT_EQ(stream->CopyTo(target, Count(big.size() + 1), nullptr, &written), E_FAIL);
+    EXPECT_EQ(target->GetSize(), big.size());
+    target->Release();
+    stream->Release();
+}
+
+TEST(ReadableStreamOnFile, StatGivesTheSizeAndAnEmptyName)
+{
+    ScratchFolder folder;
+    folder.Write("f", "12345");
+    IStream* stream = OpenRead(folder, "f");
+    ASSERT_NE(stream, nullptr);
+    STATSTG stat;
+    EXPECT_EQ(stream->Stat(&stat, STATFLAG_DEFAULT), S_OK);
+    EXPECT_EQ(stat.type, STGTY_STREAM);
+    EXPECT_EQ(stat.cbSize.QuadPart, 5u);
+    ASSERT_NE(stat.pwcsName, nullptr);
+    EXPECT_EQ(stat.pwcsName[0], 0);
+    EXPECT_TRUE(IsEqualGUID(stat.clsid, GUID_NULL));
+    CoTaskMemFree(stat.pwcsName);
+    EXPECT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.pwcsName, nullptr);
+    stream->Release();
+}
+
+TEST(ReadableStreamOnFile, RefusesWhatItDoesNotImplement)
+{
+    ScratchFolder folder;
+    folder.Write("f", "1");
+    IStream* stream = OpenRead(folder, "f");
+    ASSERT_NE(stream, nullptr);
+    ULONG n = 0;
+    EXPECT_EQ(stream->Write("a", 1, &n), E_NOTIMPL);
+    EXPECT_EQ(stream->SetSize(Count(1)), E_NOTIMPL);
+    EXPECT_EQ(stream->Commit(0), E_NOTIMPL);
+    EXPECT_EQ(stream->Revert(), E_NOTIMPL);
+    EXPECT_EQ(stream->LockRegion(Count(0), Count(1), 0), E_NOTIMPL);
+    EXPECT_EQ(stream->UnlockRegion(Count(0), Count(1), 0), E_NOTIMPL);
+    stream->Release();
+}
+
+TEST(StreamFactory, GivesNoStreamForAFileItCannotOpen)
+{
+    ScratchFolder folder;
+    IStream* stream = reinterpret_cast<IStream*>(1);
+    EXPECT_EQ(CStreamFactory::CreateReadableStreamOnFile(&stream, PathIn(folder, "missing")), E_FAIL);
+    EXPECT_EQ(stream, nullptr);
+    stream = reinterpret_cast<IStream*>(1);
+    EXPECT_EQ(CStreamFactory::CreateWritableFileStream(&stream, COrvelFilePath()), E_FAIL);
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_EQ(CStreamFactory::CreateWritableFileStream(&stream, PathIn(folder, "no/such/folder")), E_FAIL);
+    EXPECT_EQ(stream, nullptr);
+}
+
+TEST(StreamQueryInterface, AnswersOnlyForTheTwoStreamIdentifiers)
+{
+    IStreamOnBuffer* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateWritableBufferStream(&stream), S_OK);
+    void* out = nullptr;
+    EXPECT_EQ(stream->QueryInterface(IID_IUnknown, &out), S_OK);
+    EXPECT_EQ(out, static_cast<IStream*>(stream));
+    EXPECT_EQ(stream->QueryInterface(IID_IStream, &out), S_OK);
+    EXPECT_EQ(stream->Release(), 2u);
+    EXPECT_EQ(stream->Release(), 1u);
+    const IID other = {0x12345678, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+    out = stream;
+    EXPECT_EQ(stream->QueryInterface(other, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(stream->Release(), 0u);
+}
+
+TEST(StreamIdentifiers, AreThisSystemsOwnValues)
+{
+    const BYTE stream[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+    const BYTE unknown[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x46};
+    EXPECT_EQ(std::memcmp(&IID_IStream, stream, 16), 0);
+    EXPECT_EQ(std::memcmp(&IID_IUnknown, unknown, 16), 0);
+}
+
+TEST(WritableFileStream, CreatesOrEmptiesTheFileAndWritesThroughIt)
+{
+    ScratchFolder folder;
+    folder.Write("out", "old content");
+    IStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateWritableFileStream(&stream, PathIn(folder, "out")), S_OK);
+    EXPECT_EQ(folder.Read("out"), "");
+    ULONG written = 0;
+    EXPECT_EQ(stream->Write("hello", 5, &written), S_OK);
+    EXPECT_EQ(written, 5u);
+    ULARGE_INTEGER at;
+    EXPECT_EQ(stream->Seek(Move(1), STREAM_SEEK_SET, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 1u);
+    char back[4] = {};
+    ULONG got = 0;
+    EXPECT_EQ(stream->Read(back, 3, &got), S_OK);
+    EXPECT_EQ(std::string(back, got), "ell");
+    STATSTG stat;
+    EXPECT_EQ(stream->Stat(&stat, 0), E_NOTIMPL);
+    EXPECT_EQ(stream->Release(), 0u);
+    EXPECT_EQ(folder.Read("out"), "hello");
+}
+
+TEST(WritableFileStream, ReportsAFullDisk)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "/dev/full is not available";
+    IStream* stream = nullptr;
+    ASSERT_EQ(CStreamFactory::CreateWritableFileStream(&stream, COrvelFilePath(CAtlString(u"/dev/full"))), S_OK);
+    const std::string chunk(1 << 16, 'x');
+    HRESULT hr = S_OK;
+    for (int i = 0; i < 4 && SUCCEEDED(hr); ++i)
+        hr = stream->Write(chunk.data(), static_cast<ULONG>(chunk.size()), nullptr);
+    EXPECT_EQ(hr, E_FAIL);
+    // The error stays: nothing later is reported as written.
+    EXPECT_EQ(stream->Write("a", 1, nullptr), E_FAIL);
+    stream->Release();
+}
+
+TEST(WriteableBufferStream, GrowsAndHandsOverItsBuffer)
+{
+    auto* stream = new CWriteableBufferStream();
+    EXPECT_EQ(std::string(stream->DetachBufferAsString()), "");
+    EXPECT_EQ(stream->GetSize(), 0u);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string piece = std::to_string(i) + ";";
+        ULONG written = 0;
+        ASSERT_EQ(stream->Write(piece.data(), static_cast<ULONG>(piece.size()), &written), S_OK);
+        ASSERT_EQ(written, piece.size());
+        expected += piece;
+    }
+    EXPECT_EQ(stream->GetSize(), expected.size());
+    BYTE* buffer = stream->DetachBufferPointer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), expected.size()), expected);
+    delete[] buffer;
+    EXPECT_EQ(stream->GetSize(), 0u);
+    EXPECT_EQ(stream->DetachBufferPointer(), nullptr);
+    stream->Write("tail", 4, nullptr);
+    EXPECT_EQ(std::string(stream->DetachBufferAsString()), "tail");
+    char c;
+    ULONG n;
+    EXPECT_EQ(stream->Read(&c, 1, &n), E_NOTIMPL);
+    EXPECT_EQ(stream->Seek(Move(0), 0, nullptr), E_NOTIMPL);
+    stream->Release();
+}
+
+TEST(StructuredStorage, IsNotAvailable)
+{
+    EXPECT_EQ(StgCreateDocfile(u"x", 0, 0, nullptr), E_NOTIMPL);
+    EXPECT_EQ(StgOpenStorage(u"x", nullptr, 0, nullptr, 0, nullptr), E_NOTIMPL);
+    EXPECT_EQ(StgIsStorageFile(u"x"), E_NOTIMPL);
+    void* block = CoTaskMemAlloc(8);
+    block = CoTaskMemRealloc(block, 16);
+    EXPECT_NE(block, nullptr);
+    CoTaskMemFree(block);
+}

@@ -1,0 +1,254 @@
+#include "foundation/ZipHelper.h"
+
+#include "ScratchFolder.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
+{
+    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
+}
+
+COrvelDirectoryPath FolderIn(const ScratchFolder& folder, const std::string& name)
+{
+    return COrvelDirectoryPath(CAtlString(folder.U16(name).c_str()));
+}
+
+bool ToolAvailable(const char* tool)
+{
+    const std::string command = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Makes an archive with libzip itself: members given as name and content, a
+// name ending in "/" being a folder.
+void MakeArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : members) {
+        if (!name.empty() && name.back() == '/') {
+            ASSERT_GE(zip_dir_add(archive, name.c_str(), ZIP_FL_ENC_UTF_8), 0);
+            continue;
+        }
+        char* copy = static_cast<char*>(std::malloc(content.size() + 1));
+        std::memcpy(copy, content.data(), content.size());
+        zip_source_t* source = zip_source_buffer(archive, copy, content.size(), 1);
+        ASSERT_NE(source, nullptr);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0) << name;
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+struct Member {
+    std::string rawName;
+    zip_uint16_t method;
+};
+
+std::vector<Member> Members(const std::string& path)
+{
+    std::vector<Member> members;
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        return members;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+        members.push_back({zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW), st.comp_method});
+    }
+    zip_close(archive);
+    return members;
+}
+
+// Every file and folder below root, as relative paths with their content.
+std::set<std::pair<std::string, std::string>> Tree(const std::string& root)
+{
+    std::set<std::pair<std::string, std::string>> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string relative = std::filesystem::relative(entry.path(), root).string();
+        std::string content = "<folder>";
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            content.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        tree.insert({relative, content});
+    }
+    return tree;
+}
+
+void MakeSampleTree(const ScratchFolder& folder)
+{
+    std::filesystem::create_directories(folder.U8("work/images/small"));
+    std::filesystem::create_directories(folder.U8("work/empty"));
+    folder.Write("work/page1.xml", "<page/>");
+    folder.Write("work/Caf\xC3\xA9 \xE2\x82\xAC.txt", "non-ASCII name");
+    folder.Write("work/images/pic.png", std::string(5000, 'p'));
+    folder.Write("work/images/small/\xE6\x97\xA5.bin", std::string("\0\1\2", 3));
+}
+
+} // namespace
+
+TEST(CZipHelper, FolderTreeZipsWithRelativeUtf8NamesAndUnzipsIdentical)
+{
+    ScratchFolder folder;
+    MakeSampleTree(folder);
+    ASSERT_TRUE(CZipHelper::ZipFolderToFile(FolderIn(folder, "work"), PathIn(folder, "doc.zip")));
+
+    const std::vector<Member> members = Members(folder.U8("doc.zip"));
+    std::vector<std::string> names;
+    for (const Member& m : members) {
+        names.push_back(m.rawName);
+        EXPECT_NE(m.rawName[0], '/') << m.rawName;
+        if (m.rawName.back() != '/') {
+            EXPECT_EQ(m.method, ZIP_CM_DEFLATE) << m.rawName;
+        }
+    }
+    const std::vector<std::string> expected = {
+        "Caf\xC3\xA9 \xE2\x82\xAC.txt", "page1.xml", "empty/", "images/", "images/pic.png",
+        "images/small/", "images/small/\xE6\x97\xA5.bin"};
+    EXPECT_EQ(names, expected);
+
+    if (ToolAvailable("unzip")) {
+        const std::string command = "unzip -tq '" + folder.U8("doc.zip") + "' >/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::filesystem::create_directories(folder.U8("back"));
+    EXPECT_TRUE(CZipHelper::UnzipToFolder(PathIn(folder, "doc.zip"), FolderIn(folder, "back")));
+    EXPECT_EQ(Tree(folder.U8("back")), Tree(folder.U8("work")));
+}
+
+TEST(CZipHelper, MemberLookupIgnoresCase)
+{
+    ScratchFolder folder;
+    MakeArchive(folder.U8("a.zip"), {{"Pages/Page1.XML", "<page/>"}, {"x.txt", "0123456789"}});
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(CZipHelper::UnzipToMemory(PathIn(folder, "a.zip"), CAtlString(u"pages/page1.xml"), &buffer, &size));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), "<page/>");
+    std::free(buffer);
+
+    buffer = reinterpret_cast<BYTE*>(1);
+    size = 5;
+    EXPECT_FALSE(CZipHelper::UnzipToMemory(PathIn(folder, "a.zip"), CAtlString(u"page1.xml"), &buffer, &size));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(size, 0u);
+
+    char small[4] = {};
+    EXPECT_TRUE(CZipHelper::GetSingleFileFromZipToBuffer(PathIn(folder, "a.zip"), CAtlString(u"X.TXT"),
+                                                         reinterpret_cast<BYTE*>(small), sizeof small));
+    EXPECT_EQ(std::string(small, 4), "0123");
+    EXPECT_FALSE(CZipHelper::GetSingleFileFromZipToBuffer(PathIn(folder, "a.zip"), CAtlString(u"none"),
+                                                          reinterpret_cast<BYTE*>(small), sizeof small));
+
+    EXPECT_TRUE(CZipHelper::GetSingleFileFromZip(PathIn(folder, "a.zip"), CAtlString(u"PAGES/page1.xml"),
+                                                 PathIn(folder, "out.xml")));
+    EXPECT_EQ(folder.Read("out.xml"), "<page/>");
+    EXPECT_FALSE(CZipHelper::GetSingleFileFromZip(PathIn(folder, "a.zip"), CAtlString(u"nope"),
+                                                  PathIn(folder, "nope.xml")));
+    EXPECT_FALSE(folder.Exists("nope.xml"));
+}
+
+TEST(CZipHelper, MembersThatClimbOutOfTheFolderAreNotExtracted)
+{
+    ScratchFolder folder;
+    MakeArchive(folder.U8("evil.zip"),
+                {{"good.txt", "ok"}, {"../evil", "escaped"}, {"sub/../../evil2", "escaped"}, {"/abs-evil", "escaped"},
+                 {"sub\\..\\..\\evil3", "escaped"}, {"sub/fine.txt", "fine"}});
+    std::filesystem::create_directories(folder.U8("inside/target"));
+    EXPECT_FALSE(CZipHelper::UnzipToFolder(PathIn(folder, "evil.zip"), FolderIn(folder, "inside/target")))
+        << "the refused members are reported";
+    EXPECT_EQ(folder.Read("inside/target/good.txt"), "ok");
+    EXPECT_EQ(folder.Read("inside/target/sub/fine.txt"), "fine");
+    EXPECT_FALSE(folder.Exists("inside/evil"));
+    EXPECT_FALSE(folder.Exists("evil2"));
+    EXPECT_FALSE(folder.Exists("inside/evil2"));
+    EXPECT_FALSE(folder.Exists("inside/evil3"));
+    EXPECT_FALSE(std::filesystem::exists("/abs-evil"));
+    EXPECT_EQ(Tree(folder.U8("inside")).size(), 4u) << "target, good.txt, sub, sub/fine.txt";
+}
+
+TEST(CZipHelper, FindsTheFirstSoundInsideTheSoundsFolder)
+{
+    ScratchFolder folder;
+    MakeArchive(folder.U8("old.zip"), {{"sounds/", ""}, {"page.xml", "x"}, {"sounds\\ding.wav", "ding"},
+                                       {"sounds/dong.wav", "dong"}});
+    EXPECT_TRUE(CZipHelper::GetFirstSoundFileFromZip(PathIn(folder, "old.zip"), PathIn(folder, "s.wav")));
+    EXPECT_EQ(folder.Read("s.wav"), "ding");
+    MakeArchive(folder.U8("none.zip"), {{"sounds/", ""}, {"soundsx.wav", "x"}});
+    EXPECT_FALSE(CZipHelper::GetFirstSoundFileFromZip(PathIn(folder, "none.zip"), PathIn(folder, "t.wav")));
+}
+
+TEST(CZipHelper, ReplacesOrAddsAMember)
+{
+    ScratchFolder folder;
+    MakeArchive(folder.U8("r.zip"), {{"Page.xml", "old"}, {"keep.txt", "keep"}});
+    folder.Write("new.xml", "new page");
+    EXPECT_TRUE(CZipHelper::ReplaceFileInArchive(PathIn(folder, "r.zip"), CAtlString(u"page.XML"),
+                                                 PathIn(folder, "new.xml")));
+    EXPECT_TRUE(CZipHelper::ReplaceFileInArchive(PathIn(folder, "r.zip"), CAtlString(u"added/\u00e9.xml"),
+                                                 PathIn(folder, "new.xml")));
+    const std::vector<Member> members = Members(folder.U8("r.zip"));
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].rawName, "Page.xml");
+    EXPECT_EQ(members[2].rawName, "added/\xC3\xA9.xml");
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(CZipHelper::UnzipToMemory(PathIn(folder, "r.zip"), CAtlString(u"Page.xml"), &buffer, &size));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), "new page");
+    std::free(buffer);
+}
+
+TEST(CZipHelper, ZipsASingleFileUnderItsName)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.U8("d"));
+    folder.Write("d/one.txt", "one");
+    EXPECT_TRUE(CZipHelper::ZipFileToFile(PathIn(folder, "d/one.txt"), PathIn(folder, "one.zip")));
+    const std::vector<Member> members = Members(folder.U8("one.zip"));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].rawName, "one.txt");
+    EXPECT_TRUE(CZipHelper::ZipFileToFile(PathIn(folder, "d/missing.txt"), PathIn(folder, "two.zip")))
+        << "always true";
+}
+
+TEST(CZipHelper, MissingOrDamagedArchivesGiveFalse)
+{
+    ScratchFolder folder;
+    folder.Write("bad.zip", "this is not an archive");
+    std::filesystem::create_directories(folder.U8("out"));
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    for (const char* name : {"bad.zip", "missing.zip"}) {
+        EXPECT_FALSE(CZipHelper::UnzipToFolder(PathIn(folder, name), FolderIn(folder, "out"))) << name;
+        EXPECT_FALSE(CZipHelper::UnzipToMemory(PathIn(folder, name), CAtlString(u"a"), &buffer, &size)) << name;
+        EXPECT_FALSE(CZipHelper::GetFirstSoundFileFromZip(PathIn(folder, name), PathIn(folder, "s"))) << name;
+    }
+    EXPECT_FALSE(CZipHelper::ZipFolderToFile(FolderIn(folder, "out"), PathIn(folder, "no/such/dir.zip")));
+}
+
+TEST(CZipHelper, EmptyFolderGivesAnEmptyArchive)
+{
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder.U8("empty"));
+    EXPECT_TRUE(CZipHelper::ZipFolderToFile(FolderIn(folder, "empty"), PathIn(folder, "e.zip")));
+    ASSERT_TRUE(folder.Exists("e.zip"));
+    int error = 0;
+    zip_t* archive = zip_open(folder.U8("e.zip").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(zip_get_num_entries(archive, 0), 0);
+    zip_close(archive);
+}
