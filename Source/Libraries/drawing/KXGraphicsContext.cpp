@@ -2,7 +2,7 @@
 // settings and clipping. Text lives in KXGraphicsContextText.cpp.
 #include "drawing/KXGraphicsContext.h"
 
-#include "drawing/DrawingPlatform.h"
+#include "foundation/SystemCalls.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/KXPen.h"
@@ -538,7 +538,7 @@ HRESULT KXGraphicsContext::DrawHighlighterForSinglePoint(const KXPen* pen, const
     if (!m_context)
         return E_FAIL;
     const Color c = pen->GetRawPen()->color;
-    if (GetDrawingOSVersionClass() < 2) {
+    if (CurrentMachineOSXVersion() < 2) {
         KXSolidBrush brush(Color(static_cast<BYTE>(c.GetA() >> 1), c.GetR(), c.GetG(), c.GetB()));
         ApplyBrush(&brush, PointF(rect.X, rect.Y), m_useNonROP2Highlighter);
     } else {
@@ -587,7 +587,7 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, float x, float y, float wid
     if (!m_context)
         return E_FAIL;
     m_state.paint.m_globalAlpha = 1.0;
-    if (GetDrawingOSVersionClass() > 1)
+    if (CurrentMachineOSXVersion() > 1)
         m_state.paint.m_blend = CAIRO_OPERATOR_OVER;
     PaintImage(image, x, y, width, height);
     return S_OK;

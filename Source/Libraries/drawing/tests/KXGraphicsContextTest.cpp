@@ -1,6 +1,6 @@
 #include "GraphicsTestCanvas.h"
 
-#include "drawing/DrawingPlatform.h"
+#include "foundation/SystemCalls.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/KXPen.h"
@@ -209,12 +209,12 @@ TEST(KXGraphicsContextHighlighter, SinglePointDotMultipliesWhateverTheFlag)
 
 TEST(KXGraphicsContextHighlighter, SinglePointDotIsHalfAlphaOnOlderSystems)
 {
-    SetDrawingOSVersionClass(1);
+    SetCurrentMachineOSXVersion(1);
     ContextCanvas c(40, 40);
     c.FillWhite();
     KXPen pen(Color(0xFF0000FFu), 10.0f, true);
     c.g().DrawHighlighterForSinglePoint(&pen, RectF(10, 10, 20, 20));
-    SetDrawingOSVersionClass(kDefaultDrawingOSVersionClass);
+    ResetCurrentMachineOSXVersion();
     // Alpha 0x7F over white.
     EXPECT_TRUE(Near(c.Red(20, 20), 128, 2));
     EXPECT_EQ(c.Blue(20, 20), 255);
