@@ -1,0 +1,36 @@
+// Base64 text as it arrives in "data:;base64," attributes and embedded files.
+#include "targets/FuzzTargets.h"
+
+#include "foundation/Base64.h"
+
+#include <cstring>
+#include <vector>
+
+FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20)
+        return FuzzOutcome::Rejected;
+    const char* text = reinterpret_cast<const char*>(data);
+    const DWORD length = static_cast<DWORD>(size);
+
+    // Exactly the room the reader promises to need, so that any write beyond
+    // it is caught by the address checker. +1 keeps the pointer valid for 0.
+    std::vector<BYTE> decoded(3 * (size / 4) + 1);
+    DWORD count = 0xFFFFFFFFu;
+    const int ok = decode64(text, length, decoded.data(), &count);
+    if (!ok)
+        return FuzzOutcome::Rejected;
+    FuzzCheck(count <= 3 * (size / 4), "decoded more bytes than the text holds");
+
+    // What was decoded encodes and decodes back to the same bytes.
+    DWORD needed = 0;
+    encode64(decoded.data(), count, nullptr, 0, &needed);
+    std::vector<char> again(needed + 1);
+    FuzzCheck(encode64(decoded.data(), count, again.data(), needed, &needed) == 1, "encode refused its own size");
+    std::vector<BYTE> back(3 * (needed / 4) + 1);
+    DWORD backCount = 0;
+    FuzzCheck(decode64(again.data(), needed, back.data(), &backCount) == 1, "own text did not decode");
+    FuzzCheck(backCount == count && std::memcmp(back.data(), decoded.data(), count) == 0,
+              "round trip changed the bytes");
+    return FuzzOutcome::Accepted;
+}
