@@ -4,13 +4,20 @@
 #include "foundation/Base64.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
 {
     if (size > 1u << 20)
         return FuzzOutcome::Rejected;
-    const char* text = reinterpret_cast<const char*>(data);
+    // A copy of exactly the given length, without a terminator after it, so
+    // that a read beyond the length is caught also when the replay test hands
+    // over the bytes of a string.
+    const std::unique_ptr<char[]> copy(new char[size]);
+    if (size > 0)
+        std::memcpy(copy.get(), data, size);
+    const char* text = copy.get();
     const DWORD length = static_cast<DWORD>(size);
 
     // Exactly the room the reader promises to need, so that any write beyond
@@ -22,7 +29,10 @@ FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
         return FuzzOutcome::Rejected;
     FuzzCheck(count <= 3 * (size / 4), "decoded more bytes than the text holds");
 
-    // What was decoded encodes and decodes back to the same bytes.
+    // What was decoded encodes and decodes back to the same bytes (an empty
+    // text is refused, so there is nothing to compare for no bytes).
+    if (count == 0)
+        return FuzzOutcome::Accepted;
     DWORD needed = 0;
     encode64(decoded.data(), count, nullptr, 0, &needed);
     std::vector<char> again(needed + 1);

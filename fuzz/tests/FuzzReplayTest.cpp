@@ -159,6 +159,8 @@ TEST_P(BrokenInputTest, IsRejected)
 
 INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                          testing::Values(BrokenInput{"base64", "invalid_character.b64"},
+                                         BrokenInput{"base64", "empty_text.b64"},
+                                         BrokenInput{"base64", "prefix_only.b64"},
                                          BrokenInput{"frame_reader", "huge_length.frames"},
                                          BrokenInput{"messages", "truncated_string.body"},
                                          BrokenInput{"xml_page", "unterminated_element.xml"},
