@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                                          BrokenInput{"xml_page", "lead_byte_at_end.xml"},
                                          BrokenInput{"xml_page", "unterminated_element.xml"},
                                          BrokenInput{"compressed_file", "truncated_stream.xmlz"},
-                                         BrokenInput{"zip", "truncated_archive.zip"}),
+                                         BrokenInput{"zip", "truncated_archive.zip"},
+                                         BrokenInput{"zip", "member_outside_folder.zip"}),
                          [](const testing::TestParamInfo<BrokenInput>& info) {
                              std::string name = std::string(info.param.target) + "_" + info.param.file;
                              for (char& c : name)
