@@ -2,8 +2,14 @@
 #include "targets/FuzzTargets.h"
 
 #include "foundation/Base64.h"
+#include "foundation/Base64Conversions.h"
+#include "targets/ScratchFolder.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -25,6 +31,25 @@ FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
     std::vector<BYTE> decoded(3 * (size / 4) + 1);
     DWORD count = 0xFFFFFFFFu;
     const int ok = decode64(text, length, decoded.data(), &count);
+
+    // Decoding straight into a file follows the same rules (except that an
+    // empty text gives an empty file), and a refused text leaves no file.
+    CFuzzScratch scratch("base64");
+    FuzzCheck(scratch.IsReady(), "no scratch folder");
+    const HRESULT toFile = decode64ToFile(scratch.File("decoded.bin"), text, length);
+    const bool fileExists = std::filesystem::exists(scratch.U8("decoded.bin"));
+    if (ok)
+    {
+        FuzzCheck(toFile == S_OK, "the file decoder refused a text the buffer decoder took");
+        std::ifstream in(scratch.U8("decoded.bin"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FuzzCheck(bytes == std::string(reinterpret_cast<const char*>(decoded.data()), count),
+                  "the file decoder wrote other bytes");
+    }
+    else if (toFile != S_OK)
+    {
+        FuzzCheck(!fileExists, "a refused text left a file behind");
+    }
     if (!ok)
         return FuzzOutcome::Rejected;
     FuzzCheck(count <= 3 * (size / 4), "decoded more bytes than the text holds");
