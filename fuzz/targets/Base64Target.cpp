@@ -3,8 +3,10 @@
 
 #include "foundation/Base64.h"
 #include "foundation/Base64Conversions.h"
-#include "targets/ScratchFolder.h"
+#include "foundation/FilePathText.h"
+#include "foundation/WinFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +36,21 @@ FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
 
     // Decoding straight into a file follows the same rules (except that an
     // empty text gives an empty file), and a refused text leaves no file.
-    CFuzzScratch scratch("base64");
-    FuzzCheck(scratch.IsReady(), "no scratch folder");
-    const HRESULT toFile = decode64ToFile(scratch.File("decoded.bin"), text, length);
-    const bool fileExists = std::filesystem::exists(scratch.U8("decoded.bin"));
+    // One file in the process's private folder, removed after every run (a
+    // folder of its own per run would slow this fast target a hundredfold).
+    static const std::string target = WinFileHost::ProcessTempFolder() + "/base64-decoded.bin";
+    static const COrvelFilePath targetPath(CAtlString(FilePathText::FromUtf8(target).c_str()));
+    FuzzCheck(!WinFileHost::ProcessTempFolder().empty(), "no private temporary folder");
+    struct RemoveAfterRun
+    {
+        ~RemoveAfterRun() { std::remove(target.c_str()); }
+    } removeAfterRun;
+    const HRESULT toFile = decode64ToFile(targetPath, text, length);
+    const bool fileExists = std::filesystem::exists(target);
     if (ok)
     {
         FuzzCheck(toFile == S_OK, "the file decoder refused a text the buffer decoder took");
-        std::ifstream in(scratch.U8("decoded.bin"), std::ios::binary);
+        std::ifstream in(target, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         FuzzCheck(bytes == std::string(reinterpret_cast<const char*>(decoded.data()), count),
                   "the file decoder wrote other bytes");
