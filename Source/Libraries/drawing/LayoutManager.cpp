@@ -1,6 +1,9 @@
 // Right-to-left mirroring of matrices, points and rectangles.
 #include "drawing/LayoutManager.h"
 
+KXStringFormat* CLayoutManager::m_pstringFormatRtoL = nullptr;
+KXStringFormat* CLayoutManager::m_pstringFormatLtoR = nullptr;
+
 CKXMatrix CLayoutManager::GetMirroringMatrixAccordingToCurrentGUILang(CRect frame)
 {
     if (!CBasicLayoutManager::IsUIRightToLeft())
@@ -34,4 +37,34 @@ void CLayoutManager::AdjustTargetRecAccordingtoCurrentGUILang(RectF& target, CRe
         return;
     const float axis = static_cast<float>(frame.left + frame.right) * 0.5f;
     target.X = 2 * axis - (target.X + target.Width);
+}
+
+void CLayoutManager::InitStringFormat()
+{
+    if (m_pstringFormatRtoL == nullptr) {
+        auto* format = new KXStringFormat(0);
+        format->SetFormatFlags(kStringFormatDirectionRightToLeft);
+        format->SetLineAlignment(kLineAlignmentCentre);
+        m_pstringFormatRtoL = format;
+    }
+    if (m_pstringFormatLtoR == nullptr) {
+        auto* format = new KXStringFormat(0);
+        format->SetLineAlignment(kLineAlignmentCentre);
+        m_pstringFormatLtoR = format;
+    }
+}
+
+KXStringFormat* CLayoutManager::GetStringFormat()
+{
+    if (m_pstringFormatRtoL == nullptr || m_pstringFormatLtoR == nullptr)
+        InitStringFormat();
+    return CBasicLayoutManager::IsUIRightToLeft() ? m_pstringFormatRtoL : m_pstringFormatLtoR;
+}
+
+void CLayoutManager::Release()
+{
+    delete m_pstringFormatRtoL;
+    delete m_pstringFormatLtoR;
+    m_pstringFormatRtoL = nullptr;
+    m_pstringFormatLtoR = nullptr;
 }

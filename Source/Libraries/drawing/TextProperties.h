@@ -22,9 +22,10 @@ class TiXmlElement;
 // UTF-8 values, numbers already formatted.
 using TextXMLAttributes = std::vector<std::pair<const char*, std::string>>;
 
-// Writes the model through an XML writer that offers startElement,
-// endElement, WriteTextAttribute and WriteEscapedElementContents, each
-// taking UTF-8 text and returning an HRESULT (the engine's XML writer).
+// The model is written through IORVELXMLWriter (or any writer with its
+// startElement, endElement, WriteTextAttribute and
+// WriteEscapedElementContents calls), with floats "%.2f", booleans "0" or
+// "1" and colours "#rrggbb" or "none".
 #define TEXT_XML_TRY(call)                                                                                             \
     do {                                                                                                               \
         const HRESULT hrTry = (call);                                                                                  \
@@ -88,7 +89,7 @@ public:
     bool CanCombineSpans(const CTSpan& next) const;
     int32_t CalculateFontStyle() const;
     void Render(KXGraphicsContext* context, const RectF& clip, int opacity, float greekingThreshold) const;
-    HRESULT FromXML(const TiXmlElement* element);
+    HRESULT FromXML(TiXmlElement* element);
     TextXMLAttributes GetSVGAttributes(bool withPosition) const;
     template <class Writer>
     HRESULT GenerateSVG(Writer* writer, bool withPosition) const
@@ -128,7 +129,7 @@ public:
     void ShiftLeft(float distance);
     void SetBaseline(float y);
     void InsertBulletAtStart(LINEJUSTIFICATION justification);
-    HRESULT FromXML(const TiXmlElement* element);
+    HRESULT FromXML(TiXmlElement* element);
     // Whether run i is written with its position.
     bool WritesPositionOf(size_t i) const;
     template <class Writer>
@@ -162,7 +163,7 @@ public:
     CAtlString GetPlainText() const;
     CAtlString GetHTMLText() const;
     void ShiftLeft(float distance);
-    HRESULT FromXML(const TiXmlElement* element);
+    HRESULT FromXML(TiXmlElement* element);
     TextXMLAttributes GetSVGAttributes() const;
     template <class Writer>
     HRESULT GenerateSVG(Writer* writer) const
@@ -202,7 +203,7 @@ public:
     CAtlString GetPlainText() const;
     CAtlString GetHTMLText() const;
     // Reads the "text" element's attributes and its paragraphs.
-    HRESULT LoadFromSVG(const TiXmlElement* element);
+    HRESULT LoadFromSVG(TiXmlElement* element);
     TextXMLAttributes GetSVGAttributes() const;
     // Writes the attributes of the open "text" element and its paragraphs.
     template <class Writer>

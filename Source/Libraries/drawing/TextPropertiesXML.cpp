@@ -1,11 +1,12 @@
 // The XML form of the rich-text model: nested "tspan" elements inside a
-// text object's "text" element. Values are read with the engine's reader
-// rules: a missing or empty attribute leaves the field as it was, numbers
-// are read as C's atof reads them (leading number only, "12pt" is 12),
-// whatever the process locale.
+// text object's "text" element, read with the engine's element reader (a
+// missing or empty attribute leaves the field as it was). The font size is
+// read as C's atof reads it (leading number only, "12pt" is 12), whatever
+// the process locale.
 #include "drawing/TextProperties.h"
 
 #include "foundation/FilePathText.h"
+#include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
 
@@ -28,58 +29,11 @@ double LeadingNumber(const char* text)
     return value;
 }
 
-HRESULT ReadFloat(const TiXmlElement* e, const char* name, float* out)
+bool AttributeIs(TiXmlElement* e, const char* name, const char* expected)
 {
-    const char* value = e->Attribute(name);
-    if (!value)
-        return E_INVALIDARG;
-    if (!*value)
-        return E_FAIL;
-    *out = static_cast<float>(LeadingNumber(value));
-    return S_OK;
-}
-
-HRESULT ReadBool(const TiXmlElement* e, const char* name, bool* out)
-{
-    float number = 0.0f;
-    const HRESULT hr = ReadFloat(e, name, &number);
-    if (SUCCEEDED(hr))
-        *out = static_cast<long>(number) != 0;
-    return hr;
-}
-
-HRESULT ReadWideText(const TiXmlElement* e, const char* name, CAtlString* out)
-{
-    const char* value = e->Attribute(name);
-    if (!value)
-        return E_INVALIDARG;
-    if (!*value)
-        return E_FAIL;
-    *out = CAtlString(FilePathText::FromUtf8(value).c_str());
-    return S_OK;
-}
-
-bool AttributeIs(const TiXmlElement* e, const char* name, const char* expected)
-{
-    const char* value = e->Attribute(name);
-    return value && strcasecmp(value, expected) == 0;
-}
-
-HRESULT ReadColour(const TiXmlElement* e, const char* name, COLORREF* out)
-{
-    const char* value = e->Attribute(name);
-    if (!value)
-        return E_INVALIDARG;
-    if (!*value)
-        return E_FAIL;
-    if (std::strcmp(value, "none") == 0) {
-        *out = 0xFFFFFFFFu;
-        return S_OK;
-    }
-    unsigned r = 0, g = 0, b = 0;
-    std::sscanf(value, "#%02x%02x%02x", &r, &g, &b);
-    *out = (r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16);
-    return S_OK;
+    CAtlStringA value;
+    return SUCCEEDED(CXMLElementReader::GetTextAttributeFromNode(e, name, value)) &&
+           strcasecmp(value.GetString(), expected) == 0;
 }
 
 std::string Fixed2(float value)
@@ -109,11 +63,12 @@ std::string Utf8(const CAtlString& s)
 }
 
 template <typename Visit>
-HRESULT ForEachTspan(const TiXmlElement* parent, Visit visit)
+HRESULT ForEachTspan(TiXmlElement* parent, Visit visit)
 {
-    for (const TiXmlElement* child = parent->FirstChildElement("tspan"); child;
-         child = child->NextSiblingElement("tspan")) {
-        const HRESULT hr = visit(child);
+    CAtlArray<TiXmlElement*> children;
+    CXMLElementReader::GetNamedChildNodes(parent, children, "/tspan");
+    for (size_t i = 0; i < children.GetCount(); ++i) {
+        const HRESULT hr = visit(children[i]);
         if (FAILED(hr))
             return hr;
     }
@@ -124,43 +79,45 @@ HRESULT ForEachTspan(const TiXmlElement* parent, Visit visit)
 
 // Reading -------------------------------------------------------------------
 
-HRESULT CTSpan::FromXML(const TiXmlElement* e)
+HRESULT CTSpan::FromXML(TiXmlElement* e)
 {
     if (!e)
         return E_INVALIDARG;
-    ReadFloat(e, "x", &m_x);
-    ReadFloat(e, "y", &m_y);
-    ReadFloat(e, "textLength", &m_textLength);
-    ReadWideText(e, "font-family", &m_font.m_face);
-    const char* fontSize = e->Attribute("font-size");
-    const float size = fontSize ? static_cast<float>(LeadingNumber(fontSize)) : 0.0f;
-    if (const char* original = e->Attribute("supersuboriginalfont")) {
+    using R = CXMLElementReader;
+    R::GetFloatAttributeFromNode(e, "x", &m_x);
+    R::GetFloatAttributeFromNode(e, "y", &m_y);
+    R::GetFloatAttributeFromNode(e, "textLength", &m_textLength);
+    R::GetTextAttributeFromNodeW(e, "font-family", m_font.m_face);
+    CAtlStringA fontSize;
+    R::GetTextAttributeFromNode(e, "font-size", fontSize);
+    const float size = static_cast<float>(LeadingNumber(fontSize.GetString()));
+    float original = 0.0f;
+    const HRESULT hasOriginal = R::GetFloatAttributeFromNode(e, "supersuboriginalfont", &original);
+    if (hasOriginal != E_INVALIDARG) {
         m_font.m_displaySize = size;
-        m_font.m_size = static_cast<float>(LeadingNumber(original));
+        m_font.m_size = original;
     } else {
         m_font.m_size = size;
     }
     float shift = 0.0f;
-    ReadFloat(e, "baseline-shift", &shift);
+    R::GetFloatAttributeFromNode(e, "baseline-shift", &shift);
     m_font.m_superscript = shift > 0.0f;
     m_font.m_subscript = shift < 0.0f;
     m_font.m_baselineOffset = -shift;
     m_font.m_underline = AttributeIs(e, "text-decoration", "underline");
     m_font.m_bold = AttributeIs(e, "font-weight", "bold");
     m_font.m_italic = AttributeIs(e, "font-style", "italic");
-    ReadColour(e, "fill", &m_font.m_colour);
-    const TiXmlNode* first = e->FirstChild();
-    if (first && first->ToText())
-        m_text = CAtlString(FilePathText::FromUtf8(first->Value()).c_str());
+    R::GetColorAttributeFromNode(e, "fill", &m_font.m_colour);
+    R::GetElementValueW(e, m_text);
     m_font.m_mask = kFontInfoFullMask;
     return S_OK;
 }
 
-HRESULT CSpanLines::FromXML(const TiXmlElement* e)
+HRESULT CSpanLines::FromXML(TiXmlElement* e)
 {
     if (!e)
         return E_INVALIDARG;
-    return ForEachTspan(e, [this](const TiXmlElement* child) {
+    return ForEachTspan(e, [this](TiXmlElement* child) {
         CTSpan* run = new CTSpan;
         const HRESULT hr = run->FromXML(child);
         if (FAILED(hr)) {
@@ -178,7 +135,7 @@ HRESULT CSpanLines::FromXML(const TiXmlElement* e)
     });
 }
 
-HRESULT CParagraph::FromXML(const TiXmlElement* e)
+HRESULT CParagraph::FromXML(TiXmlElement* e)
 {
     if (!e)
         return E_INVALIDARG;
@@ -188,8 +145,8 @@ HRESULT CParagraph::FromXML(const TiXmlElement* e)
         m_justification = JUSTIFY_CENTER;
     else if (AttributeIs(e, "justification", "full"))
         m_justification = JUSTIFY_FULL;
-    ReadBool(e, "bullet", &m_bullet);
-    return ForEachTspan(e, [this](const TiXmlElement* child) {
+    CXMLElementReader::GetBOOLAttributeFromNode(e, "bullet", &m_bullet);
+    return ForEachTspan(e, [this](TiXmlElement* child) {
         CSpanLines* line = new CSpanLines;
         const HRESULT hr = line->FromXML(child);
         if (FAILED(hr)) {
@@ -201,16 +158,16 @@ HRESULT CParagraph::FromXML(const TiXmlElement* e)
     });
 }
 
-HRESULT CTextProperties::LoadFromSVG(const TiXmlElement* e)
+HRESULT CTextProperties::LoadFromSVG(TiXmlElement* e)
 {
     if (!e)
         return E_INVALIDARG;
-    ReadFloat(e, "editheight", &m_height);
-    ReadBool(e, "forcewidth", &m_fixedWidth);
-    const HRESULT width = ReadFloat(e, "editwidth", &m_width);
+    CXMLElementReader::GetFloatAttributeFromNode(e, "editheight", &m_height);
+    CXMLElementReader::GetBOOLAttributeFromNode(e, "forcewidth", &m_fixedWidth);
+    const HRESULT width = CXMLElementReader::GetFloatAttributeFromNode(e, "editwidth", &m_width);
     if (FAILED(width))
         return width;
-    const HRESULT hr = ForEachTspan(e, [this](const TiXmlElement* child) {
+    const HRESULT hr = ForEachTspan(e, [this](TiXmlElement* child) {
         CParagraph* paragraph = new CParagraph;
         const HRESULT result = paragraph->FromXML(child);
         if (FAILED(result)) {

@@ -117,10 +117,10 @@ HRESULT uncompressSWFFile(HANDLE file, BYTE header[kFlashHeaderSize])
     return S_OK;
 }
 
-bool ReadFlashFileHeader(const CAtlString& path, BYTE header[kFlashHeaderSize])
+bool ReadFlashFileHeader(const COrvelFilePath& path, BYTE header[kFlashHeaderSize])
 {
     std::memset(header, 0, kFlashHeaderSize);
-    HANDLE file = CreateFile(path, FILE_ACCESS_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFile(path.GetFilePathString(), FILE_ACCESS_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE || file == nullptr)
         return false;
     FileCloser closer(file);
@@ -157,7 +157,7 @@ COLORREF FlashHeaderBackgroundColor(const BYTE header[kFlashHeaderSize])
     return 0xFFFFFFu;
 }
 
-CSize CalculateSizeOfFlashMovie(const CAtlString& path)
+CSize CalculateSizeOfFlashMovie(const COrvelFilePath& path)
 {
     BYTE header[kFlashHeaderSize];
     if (!ReadFlashFileHeader(path, header))
@@ -165,7 +165,7 @@ CSize CalculateSizeOfFlashMovie(const CAtlString& path)
     return FlashHeaderFrameSize(header);
 }
 
-COLORREF findBKColorOfFlashMovie(const CAtlString& path)
+COLORREF findBKColorOfFlashMovie(const COrvelFilePath& path)
 {
     BYTE header[kFlashHeaderSize];
     if (!ReadFlashFileHeader(path, header))
@@ -173,7 +173,7 @@ COLORREF findBKColorOfFlashMovie(const CAtlString& path)
     return FlashHeaderBackgroundColor(header);
 }
 
-CSize CalculateSizeOfFLV(const CAtlString&)
+CSize CalculateSizeOfFLV(const COrvelFilePath&)
 {
     return CSize(300, 225);
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "foundation/AtlString.h"
+#include "foundation/OrvelFilePath.h"
 #include "foundation/Rect.h"
 #include "foundation/WinFile.h"
 #include "foundation/WinTypes.h"
@@ -17,17 +18,17 @@
 constexpr int kFlashHeaderSize = 32;
 
 // True when the header could be read whole; the buffer is zeroed first.
-bool ReadFlashFileHeader(const CAtlString& path, BYTE header[kFlashHeaderSize]);
+bool ReadFlashFileHeader(const COrvelFilePath& path, BYTE header[kFlashHeaderSize]);
 // Reads a compressed movie's header: 0, 0x8000FFFF when the body does not
 // inflate within its stated length, else 0x80070000 with the file's last error.
 HRESULT uncompressSWFFile(HANDLE file, BYTE header[kFlashHeaderSize]);
 
 // Xmax / 20 by Ymax / 20 pixels of the frame rectangle; 0 by 0 when unreadable.
-CSize CalculateSizeOfFlashMovie(const CAtlString& path);
+CSize CalculateSizeOfFlashMovie(const COrvelFilePath& path);
 // The colour of the background-colour tag in the header, 0xFFFFFF without one.
-COLORREF findBKColorOfFlashMovie(const CAtlString& path);
+COLORREF findBKColorOfFlashMovie(const COrvelFilePath& path);
 // Always 300 by 225; the file is not read.
-CSize CalculateSizeOfFLV(const CAtlString& path);
+CSize CalculateSizeOfFLV(const COrvelFilePath& path);
 
 // The bit at bitNumber (1 = most significant .. 8) of bytes[byteIndex], as 0
 // or 1; then steps to the next bit, to bit 1 of the next byte after bit 8.

@@ -16,8 +16,37 @@ protected:
         ::setenv("LANG", code, 1);
         CMacGUILangSettings::GetInstance()->RefreshCurrentUILanguageCache();
     }
-    void TearDown() override { UseLocale("C"); }
+    void TearDown() override
+    {
+        UseLocale("C");
+        CLayoutManager::Release();
+    }
 };
+
+TEST_F(LayoutManagerTest, SharedStringFormatPerDirection)
+{
+    UseLocale("en_US.UTF-8");
+    KXStringFormat* leftToRight = CLayoutManager::GetStringFormat();
+    ASSERT_NE(nullptr, leftToRight);
+    EXPECT_EQ(leftToRight, CLayoutManager::m_pstringFormatLtoR);
+    EXPECT_EQ(0, leftToRight->GetFormatFlags());
+    EXPECT_EQ(1, leftToRight->GetLineAlignment());
+    EXPECT_EQ(leftToRight, CLayoutManager::GetStringFormat());
+
+    UseLocale("he_IL.UTF-8");
+    KXStringFormat* rightToLeft = CLayoutManager::GetStringFormat();
+    EXPECT_EQ(rightToLeft, CLayoutManager::m_pstringFormatRtoL);
+    EXPECT_EQ(1, rightToLeft->GetFormatFlags());
+    EXPECT_EQ(1, rightToLeft->GetLineAlignment());
+
+    CLayoutManager::Release();
+    EXPECT_EQ(nullptr, CLayoutManager::m_pstringFormatRtoL);
+    EXPECT_EQ(nullptr, CLayoutManager::m_pstringFormatLtoR);
+    KXStringFormat* again = CLayoutManager::GetStringFormat();
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(1, again->GetFormatFlags());
+    EXPECT_EQ(1, again->GetLineAlignment());
+}
 
 TEST_F(LayoutManagerTest, LeftToRightLeavesEverythingAlone)
 {

@@ -1,5 +1,8 @@
 #include "drawing/TextProperties.h"
 
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -8,72 +11,11 @@
 
 namespace {
 
-// A streaming writer with the engine's XML writer calls, collecting text.
-class StringWriter {
-public:
-    HRESULT startElement(const char* name)
-    {
-        CloseStartTag();
-        m_out += "<";
-        m_out += name;
-        m_open = true;
-        return S_OK;
-    }
-    HRESULT endElement(const char* name)
-    {
-        if (m_open)
-            m_out += "/>";
-        else
-            m_out += std::string("</") + name + ">";
-        m_open = false;
-        return S_OK;
-    }
-    HRESULT WriteTextAttribute(const char* name, const char* value)
-    {
-        m_out += std::string(" ") + name + "=\"" + Escape(value) + "\"";
-        return S_OK;
-    }
-    HRESULT WriteEscapedElementContents(const char* text)
-    {
-        CloseStartTag();
-        m_out += Escape(text);
-        return S_OK;
-    }
-    const std::string& Output() const { return m_out; }
-
-private:
-    void CloseStartTag()
-    {
-        if (m_open)
-            m_out += ">";
-        m_open = false;
-    }
-    static std::string Escape(const char* text)
-    {
-        std::string out;
-        for (; *text; ++text) {
-            switch (*text) {
-            case '&': out += "&amp;"; break;
-            case '\'': out += "&apos;"; break;
-            case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += *text; break;
-            }
-        }
-        return out;
-    }
-    std::string m_out;
-    bool m_open = false;
-};
-
 // Parses the text element of the XML and reads it into a new model.
 std::unique_ptr<CTextProperties> Read(const std::string& xml, HRESULT expected = S_OK)
 {
-    TiXmlBase::SetCondenseWhiteSpace(false);
     TiXmlDocument document;
-    document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
-    EXPECT_FALSE(document.Error()) << xml;
+    EXPECT_EQ(InitializeTiXmlDocumentFromText(&document, xml.c_str()), S_OK) << xml;
     auto text = std::make_unique<CTextProperties>();
     EXPECT_EQ(text->LoadFromSVG(document.RootElement()), expected) << xml;
     return text;
@@ -81,11 +23,16 @@ std::unique_ptr<CTextProperties> Read(const std::string& xml, HRESULT expected =
 
 std::string Write(const CTextProperties& text)
 {
-    StringWriter writer;
-    writer.startElement("text");
-    EXPECT_EQ(text.GenerateSVG(&writer), S_OK);
-    writer.endElement("text");
-    return writer.Output();
+    IORVELXMLWriter* writer = nullptr;
+    EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
+    if (!writer)
+        return std::string();
+    writer->startElement("text");
+    EXPECT_EQ(text.GenerateSVG(writer), S_OK);
+    writer->endElement("text");
+    const CAtlStringA out = writer->get_output();
+    writer->Release();
+    return std::string(out.GetString(), static_cast<size_t>(out.GetLength()));
 }
 
 CTSpan* MakeRun(const char16_t* text, float x, float y, float length)

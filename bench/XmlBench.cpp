@@ -1,0 +1,206 @@
+// A page of 20 000 ink strokes of 100 points each, written through the XML
+// writer, read back through the element reader, and written compressed.
+// Each benchmark also times its reference in the same run and reports the
+// ratio: formatting the same numbers with std::to_chars straight into a
+// buffer (the limit of any writer), and zlib's compress2 at the level the
+// compressed-file writer uses.
+#include "foundation/FilePathText.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/WinFile.h"
+#include "foundation/XMLElementReader.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+#include <zlib.h>
+
+#include <charconv>
+#include <ctime>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStrokes = 20000;
+constexpr int kPoints = 100;
+
+float PointX(int stroke, int point) { return float(stroke % 800) + float(point) * 0.37f; }
+float PointY(int stroke, int point) { return float(stroke % 600) + float(point) * 0.21f; }
+
+// Processor time of this (single-threaded) process, so that the ratios hold
+// on a busy machine; page faults of fresh buffers count, as they should.
+double CpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+double SecondsFor(auto&& fn)
+{
+    const double t0 = CpuSeconds();
+    fn();
+    return CpuSeconds() - t0;
+}
+
+void WritePage(IORVELXMLWriter* writer)
+{
+    writer->OutputXMLHeader();
+    writer->startElement("page");
+    for (int s = 0; s < kStrokes; ++s) {
+        writer->startElement("stroke");
+        writer->WriteLongAttribute("id", s);
+        writer->WriteColorAttribute("stroke", 0x000000FF);
+        writer->WriteFloatAttribute("stroke-width", 2.0f);
+        for (int p = 0; p < kPoints; ++p) {
+            writer->startElement("pt");
+            writer->WriteFloatAttribute("x", PointX(s, p));
+            writer->WriteFloatAttribute("y", PointY(s, p));
+            writer->endElement("pt");
+        }
+        writer->endElement("stroke");
+    }
+    writer->endElement("page");
+}
+
+std::string WritePageToString()
+{
+    IORVELXMLWriter* writer = nullptr;
+    IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    WritePage(writer);
+    const CAtlStringA text = writer->get_output();
+    writer->Release();
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+// The same bytes, formatted with to_chars into one preallocated buffer.
+size_t FormatPageDirectly(std::vector<char>& buffer)
+{
+    char* at = buffer.data();
+    auto put = [&at](const char* text, size_t n) {
+        std::memcpy(at, text, n);
+        at += n;
+    };
+    auto putFloat = [&at](float value) { at = std::to_chars(at, at + 32, value, std::chars_format::fixed, 2).ptr; };
+    static const char kHeader[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><page>";
+    put(kHeader, sizeof kHeader - 1);
+    for (int s = 0; s < kStrokes; ++s) {
+        put("<stroke id=\"", 12);
+        at = std::to_chars(at, at + 16, s).ptr;
+        put("\" stroke=\"#ff0000\" stroke-width=\"", 33);
+        putFloat(2.0f);
+        put("\">", 2);
+        for (int p = 0; p < kPoints; ++p) {
+            put("<pt x=\"", 7);
+            putFloat(PointX(s, p));
+            put("\" y=\"", 5);
+            putFloat(PointY(s, p));
+            put("\"/>", 3);
+        }
+        put("</stroke>", 9);
+    }
+    put("</page>", 7);
+    return static_cast<size_t>(at - buffer.data());
+}
+
+const std::string& Page()
+{
+    static const std::string page = WritePageToString();
+    return page;
+}
+
+void BM_WritePage(benchmark::State& state)
+{
+    std::vector<char> buffer(Page().size() + 4096);
+    double writerBest = 1e9, limitBest = 1e9;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        // The writer's work ends with get_output handing out the text.
+        writerBest = std::min(writerBest, SecondsFor([&] {
+            IORVELXMLWriter* writer = nullptr;
+            IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+            WritePage(writer);
+            bytes = static_cast<size_t>(writer->get_output().GetLength());
+            writer->Release();
+        }));
+        size_t direct = 0;
+        limitBest = std::min(limitBest, SecondsFor([&] { direct = FormatPageDirectly(buffer); }));
+        if (direct != bytes || std::memcmp(buffer.data(), Page().data(), direct) != 0)
+            state.SkipWithError("the direct formatting differs from the writer's output");
+    }
+    const double mb = double(bytes) / 1e6;
+    state.counters["page_MB"] = mb;
+    state.counters["writer_MBps"] = mb / writerBest;
+    state.counters["to_chars_MBps"] = mb / limitBest;
+    state.counters["writer_over_limit"] = limitBest / writerBest;
+}
+
+void BM_ParsePage(benchmark::State& state)
+{
+    const std::string& page = Page();
+    double parseBest = 1e9, readBest = 1e9;
+    double sum = 0;
+    for (auto _ : state) {
+        TiXmlDocument document;
+        parseBest = std::min(parseBest, SecondsFor([&] { InitializeTiXmlDocumentFromText(&document, page.c_str()); }));
+        readBest = std::min(readBest, SecondsFor([&] {
+            CAtlArray<TiXmlElement*> strokes;
+            CXMLElementReader::GetNamedChildNodes(document.RootElement(), strokes, "/stroke");
+            for (UINT i = 0; i < strokes.GetCount(); ++i)
+                for (TiXmlElement* pt = strokes[i]->FirstChildElement(); pt; pt = pt->NextSiblingElement()) {
+                    float x = 0, y = 0;
+                    CXMLElementReader::GetFloatAttributeFromNode(pt, "x", &x);
+                    CXMLElementReader::GetFloatAttributeFromNode(pt, "y", &y);
+                    sum += x + y;
+                }
+        }));
+    }
+    benchmark::DoNotOptimize(sum);
+    const double mb = double(page.size()) / 1e6;
+    state.counters["parse_MBps"] = mb / parseBest;
+    state.counters["getters_MBps"] = mb / readBest;
+    state.counters["total_MBps"] = mb / (parseBest + readBest);
+}
+
+void BM_CompressPage(benchmark::State& state)
+{
+    const std::string& page = Page();
+    const std::string folder = WinFileHost::ProcessTempFolder() + "/bench-xml";
+    std::filesystem::create_directories(folder);
+    const COrvelFilePath path(CAtlString(FilePathText::FromUtf8(folder + "/page.xml").c_str()));
+    std::vector<Bytef> packed(compressBound(static_cast<uLong>(page.size())));
+    double writerBest = 1e9, zlibBest = 1e9;
+    uLongf packedSize = 0;
+    for (auto _ : state) {
+        writerBest = std::min(writerBest, SecondsFor([&] {
+            IORVELXMLWriter* writer = nullptr;
+            IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, path);
+            WritePage(writer);
+            writer->Release();
+        }));
+        zlibBest = std::min(zlibBest, SecondsFor([&] {
+            packedSize = static_cast<uLongf>(packed.size());
+            compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(page.data()),
+                      static_cast<uLong>(page.size()), Z_DEFAULT_COMPRESSION);
+        }));
+    }
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(folder + "/page.xml", ec);
+    std::filesystem::remove_all(folder, ec);
+    const double mb = double(page.size()) / 1e6;
+    state.counters["file_MB"] = double(fileSize) / 1e6;
+    state.counters["zlib_MB"] = double(packedSize) / 1e6;
+    state.counters["writer_MBps"] = mb / writerBest;
+    state.counters["compress2_MBps"] = mb / zlibBest;
+    state.counters["writer_over_compress2"] = zlibBest / writerBest;
+}
+
+} // namespace
+
+BENCHMARK(BM_WritePage)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParsePage)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressPage)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
