@@ -6,6 +6,9 @@
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ZipHelper.h"
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,11 +118,58 @@ void AddZipSeeds(std::vector<SeedInput>& seeds, const CFuzzScratch& scratch)
     if (CZipHelper::ZipFileToFile(scratch.File("package/page.xml"), scratch.File("page.zip")))
         seeds.push_back({"zip", "page.zip", ReadFile(scratch.U8("page.zip"))});
 }
+// Movie headers: frame 550 by 400 pixels (twips, 15-bit fields), 24 frames
+// a second, a SetBackgroundColor tag, stored plain ("FWS") and with the body
+// after byte 8 zlib-compressed ("CWS").
+void AddFlashSeeds(std::vector<SeedInput>& seeds)
+{
+    // RECT: 5 bits of width (15), then 0, 11000, 0, 8000 in 15 bits each.
+    std::string rect;
+    {
+        uint64_t bits = 0;
+        int count = 0;
+        auto put = [&](uint32_t value, int width) {
+            for (int i = width - 1; i >= 0; --i)
+            {
+                bits = (bits << 1) | ((value >> i) & 1);
+                if (++count % 8 == 0)
+                    rect.push_back(static_cast<char>(bits & 0xFF));
+            }
+        };
+        put(15, 5);
+        put(0, 15);
+        put(11000, 15);
+        put(0, 15);
+        put(8000, 15);
+        const int rest = (8 - count % 8) % 8;
+        put(0, rest);
+    }
+    std::string body = rect;
+    body += std::string("\x00\x18\x01\x00", 4);     // frame rate 24.0, one frame
+    body += std::string("\x43\x02\x33\x66\x99", 5); // SetBackgroundColor #336699
+    body += std::string("\x00\x00", 2);                // End tag
+    const uint32_t total = static_cast<uint32_t>(8 + body.size());
+    const std::string length = {static_cast<char>(total), static_cast<char>(total >> 8),
+                                static_cast<char>(total >> 16), static_cast<char>(total >> 24)};
+    std::string plain = std::string("FWS\x06", 4) + length + body;
+    plain.resize(std::max<size_t>(plain.size(), 32), '\0');
+    seeds.push_back({"flash_header", "plain.swf", plain});
+
+    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
+    std::string packed(packedSize, '\0');
+    if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(body.data()),
+                 static_cast<uLong>(body.size())) == Z_OK)
+    {
+        packed.resize(packedSize);
+        seeds.push_back({"flash_header", "compressed.swf", std::string("CWS\x06", 4) + length + packed});
+    }
+}
 }  // namespace
 
 void AddFileSeeds(std::vector<SeedInput>& seeds)
 {
     AddXmlSeeds(seeds);
+    AddFlashSeeds(seeds);
     CFuzzScratch scratch("seeds");
     if (!scratch.IsReady())
         return;

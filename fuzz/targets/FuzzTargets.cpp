@@ -6,13 +6,14 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 6> targets = {{
+    static const std::array<FuzzTargetEntry, 7> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
         {"xml_page", &FuzzXmlPage},
         {"compressed_file", &FuzzCompressedFile},
         {"zip", &FuzzZip},
+        {"flash_header", &FuzzFlashHeader},
     }};
     return targets;
 }

@@ -23,6 +23,7 @@ FuzzOutcome FuzzMessages(const uint8_t* data, size_t size);
 FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZip(const uint8_t* data, size_t size);
+FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

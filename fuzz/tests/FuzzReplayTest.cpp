@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                                          BrokenInput{"xml_page", "unterminated_element.xml"},
                                          BrokenInput{"compressed_file", "truncated_stream.xmlz"},
                                          BrokenInput{"zip", "truncated_archive.zip"},
-                                         BrokenInput{"zip", "member_outside_folder.zip"}),
+                                         BrokenInput{"zip", "member_outside_folder.zip"},
+                                         BrokenInput{"flash_header", "truncated_compressed.swf"}),
                          [](const testing::TestParamInfo<BrokenInput>& info) {
                              std::string name = std::string(info.param.target) + "_" + info.param.file;
                              for (char& c : name)
