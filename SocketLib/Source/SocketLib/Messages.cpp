@@ -71,7 +71,9 @@ bool ReadCheckedBuffer(CReadCursor& cursor, CMessageBytes* buffer)
     int32_t length = S::DeserializeMemoryBuffer(cursor, &bytes);
     std::unique_ptr<char[]> owner(bytes);
     int32_t repeated = S::DeserializeInt(cursor);
-    if (cursor.Failed() || length != repeated)
+    // A negative length carries no bytes and would reach the size query of
+    // the accessors as a buffer size; it is refused like a length that lies.
+    if (cursor.Failed() || length < 0 || length != repeated)
         return false;
     buffer->Set(reinterpret_cast<unsigned char*>(bytes), length);
     return true;

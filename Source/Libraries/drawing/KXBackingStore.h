@@ -39,5 +39,5 @@ private:
     KXGraphicsContext* m_graphics;
     int m_width;
     int m_height;
-    bool m_flag;
+    [[maybe_unused]] bool m_flag;
 };

@@ -90,8 +90,12 @@ int decode64(const char* text, DWORD length, BYTE* bytes, DWORD* count)
 {
     if (!text)
         return 0;
+    const char* const start = text;
     const DWORD groups = Base64Detail::SkipPrefix(text, length);
-    if (text[0] == '\0')
+    // An empty text fails; it is tested within the length, because the text
+    // need not be terminated (an empty or prefix-only text would otherwise
+    // be judged by the byte after it).
+    if (static_cast<DWORD>(text - start) == length || text[0] == '\0')
         return 0;
     DWORD written = 0;
     for (DWORD g = 0; g < groups; ++g) {

@@ -41,7 +41,7 @@ private:
 
     LONG m_cRef = 1;
     bool m_bWritten = false;
-    ULONGLONG m_nStartPosition = 0;
+    [[maybe_unused]] ULONGLONG m_nStartPosition = 0;
     COrvelFilePath m_targetPath;
     std::string m_rawPath;
     CWritableFileStream* m_pInner = nullptr;

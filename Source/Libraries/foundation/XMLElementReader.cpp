@@ -13,6 +13,10 @@
 
 namespace {
 
+// Zero bytes parsed after the text: more than the longest step TinyXML takes
+// over one character (a lead byte announces at most 4 bytes).
+constexpr size_t kParsePadding = 8;
+
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Where the number starts, as the C library's readers skip: blanks and a "+".
@@ -91,7 +95,16 @@ HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* tex
     if (document == nullptr || text == nullptr)
         return E_INVALIDARG;
     TiXmlBase::SetCondenseWhiteSpace(false);
-    document->Parse(text, nullptr, TIXML_ENCODING_UTF8);
+    // TinyXML steps over a UTF-8 lead byte by the length the byte announces,
+    // also when the terminator comes sooner, and then reads on behind it. A
+    // truncated character at the end of a page would make it read past the
+    // text; parsing a copy with a few more zero bytes keeps every step inside.
+    const size_t length = std::strlen(text);
+    std::string padded;
+    padded.reserve(length + kParsePadding);
+    padded.append(text, length);
+    padded.append(kParsePadding, '\0');
+    document->Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
     return document->Error() ? E_INVALIDARG : S_OK;
 }
 

@@ -202,6 +202,29 @@ TEST(MessagesTest, Buf2UCWithNullDataSendsLengthZeroAndIsRejected)
     EXPECT_FALSE(received->Deserialize(Body(sent)));
 }
 
+TEST(MessagesTest, NegativeBufferLengthIsRejectedEvenWhenRepeated)
+{
+    // A length of -2 on both sides of an empty buffer: the size query would
+    // hand -2 to a caller as the room to allocate.
+    const std::string bodies[] = {
+        "1000000001" "01000000" "02000000" "feffffff" "feffffff",      // two ints and a buffer
+        "0f00000001" "feffffff" "feffffff" "0304",                      // buffer and two bytes
+    };
+    MessagePtr twoInt, buf2uc;
+    C2IBufMessage::Create(&twoInt, 16, 0, 0, nullptr, 0);
+    CBuf2UCMessage::Create(&buf2uc, 15, nullptr, 0, 0, 0);
+    MessagePtr receivers[] = {twoInt, buf2uc};
+    for (int i = 0; i < 2; ++i)
+    {
+        std::vector<unsigned char> bytes = SocketLibTest::FromHex(bodies[i]);
+        char* data = new char[bytes.size()];
+        std::memcpy(data, bytes.data(), bytes.size());
+        COrvelPointer<MessageBufferIntf> body;
+        CMessageBuffer::Create(&body, static_cast<uint32_t>(bytes.size()), data);
+        EXPECT_FALSE(receivers[i]->Deserialize(body)) << bodies[i];
+    }
+}
+
 TEST(MessagesTest, Buf2UCAccessorAnswersSizeQueryThenCopies)
 {
     const unsigned char bytes[3] = {1, 2, 3};

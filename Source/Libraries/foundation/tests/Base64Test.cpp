@@ -94,6 +94,17 @@ TEST(Base64Test, KeepsWhatWasDecodedBeforeAFailure)
     EXPECT_EQ(count, 99u);
 }
 
+TEST(Base64Test, EmptyTextFailsWithoutLookingPastItsLength)
+{
+    // The text is not terminated at its length: what follows must not decide.
+    const char text[] = "+ YWJj";
+    BYTE buf[16] = {};
+    DWORD count = 99;
+    EXPECT_EQ(decode64(text + 2, 0, buf, &count), 0);
+    EXPECT_EQ(decode64(text, 2, buf, &count), 0);
+    EXPECT_EQ(count, 99u);
+}
+
 TEST(Base64Test, SkipsLeadingPlusAndBlank)
 {
     std::string out;

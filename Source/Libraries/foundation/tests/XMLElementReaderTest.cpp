@@ -30,6 +30,15 @@ TEST(InitializeTiXmlDocumentFromText, ReportsParseErrors)
     EXPECT_EQ(InitializeTiXmlDocumentFromText(&good, "<a/>"), S_OK);
 }
 
+TEST(InitializeTiXmlDocumentFromText, NeverReadsBehindTheTerminator)
+{
+    // A four-byte lead byte right before the terminator: the bytes behind it
+    // would complete the element if the parser stepped over the terminator.
+    const char text[] = "<a b=\"\xf1\0xx\"/>";
+    TiXmlDocument document;
+    EXPECT_EQ(InitializeTiXmlDocumentFromText(&document, text), E_INVALIDARG);
+}
+
 TEST(CXMLElementReader, KeepsWhiteSpaceOfText)
 {
     Parsed xml("<t>  two  blanks\n  and a line  </t>");

@@ -1,0 +1,27 @@
+#include "targets/FuzzTargets.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+std::span<const FuzzTargetEntry> AllFuzzTargets()
+{
+    static const std::array<FuzzTargetEntry, 7> targets = {{
+        {"base64", &FuzzBase64},
+        {"frame_reader", &FuzzFrameReader},
+        {"messages", &FuzzMessages},
+        {"xml_page", &FuzzXmlPage},
+        {"compressed_file", &FuzzCompressedFile},
+        {"zip", &FuzzZip},
+        {"flash_header", &FuzzFlashHeader},
+    }};
+    return targets;
+}
+
+void FuzzCheck(bool condition, const char* what)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "fuzz property broken: %s\n", what);
+    std::abort();
+}

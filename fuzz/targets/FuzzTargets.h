@@ -1,0 +1,38 @@
+// Entry functions for every reader of outside input. The libFuzzer programs
+// and the replay test call the same functions, so that an input saved from a
+// fuzzing run is replayed exactly by the ordinary test suite.
+//
+// An entry function never throws and never reports a failure through a
+// crash: a damaged input is handled by the reader and answered Rejected.
+// A broken property (a round trip that does not hold) aborts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+enum class FuzzOutcome
+{
+    Accepted,  // the reader took the whole input as valid
+    Rejected   // the reader refused the input with an error
+};
+
+FuzzOutcome FuzzBase64(const uint8_t* data, size_t size);
+FuzzOutcome FuzzFrameReader(const uint8_t* data, size_t size);
+FuzzOutcome FuzzMessages(const uint8_t* data, size_t size);
+FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size);
+FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size);
+FuzzOutcome FuzzZip(const uint8_t* data, size_t size);
+FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size);
+
+struct FuzzTargetEntry
+{
+    const char* name;  // folder name under fuzz/corpus and fuzz/regressions
+    FuzzOutcome (*run)(const uint8_t* data, size_t size);
+};
+
+std::span<const FuzzTargetEntry> AllFuzzTargets();
+
+// Aborts with the message when the condition does not hold; used for the
+// properties a target checks beyond "does not crash".
+void FuzzCheck(bool condition, const char* what);

@@ -1,0 +1,19 @@
+// Seed inputs for every fuzz target, made by the project's own writers: what
+// the readers see in real use. fuzz_corpus_writer stores them under
+// fuzz/corpus/<target>/, and the replay test checks that each is accepted.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SeedInput
+{
+    std::string target;  // name of the fuzz target
+    std::string name;    // file name inside the target's corpus folder
+    std::string bytes;
+};
+
+std::vector<SeedInput> MakeSeedInputs();
+
+// The seeds written through files: XML pages, compressed files and archives.
+void AddFileSeeds(std::vector<SeedInput>& seeds);

@@ -1,0 +1,22 @@
+// Shared by the frame reader and the message decoder targets.
+#pragma once
+
+#include "SocketLib/MessageBuffer.h"
+#include "SocketLib/Messages.h"
+
+#include <cstddef>
+#include <span>
+
+// A body holding a copy of the bytes.
+COrvelPointer<MessageBufferIntf> FuzzMakeBody(const void* data, size_t size);
+// Hands the body to every message decoder; true when one of them took it.
+bool FuzzDecodeBody(MessageBufferIntf* body);
+
+// A receiver of one message class, made with the id (and blocking id) a
+// waiting party expects, so that its decoder gets past the header.
+struct FuzzMessageReceiver
+{
+    const char* name;
+    void (*make)(MessagePtr* out, int32_t id, uint32_t blockingId);
+};
+std::span<const FuzzMessageReceiver> FuzzMessageReceivers();

@@ -1,0 +1,143 @@
+// Page XML as it arrives in a document: parsed into a TinyXML tree and read
+// element by element through every typed getter, as the page readers do.
+#include "targets/FuzzTargets.h"
+
+#include "foundation/Base64.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// Every getter a page reader may apply to an attribute.
+void ReadAttribute(TiXmlElement* element, const char* name)
+{
+    CAtlStringA text;
+    CAtlString wide;
+    float f = 0;
+    LONG n = 0;
+    bool b = false;
+    COLORREF color = 0;
+    CAtlArray<CAtlStringA> values;
+    CXMLElementReader::GetTextAttributeFromNode(element, name, text);
+    CXMLElementReader::GetTextAttributeFromNodeW(element, name, wide);
+    CXMLElementReader::GetFloatAttributeFromNode(element, name, &f);
+    CXMLElementReader::GetLongAttributeFromNode(element, name, &n);
+    CXMLElementReader::GetBOOLAttributeFromNode(element, name, &b);
+    CXMLElementReader::GetColorAttributeFromNode(element, name, &color);
+    CXMLElementReader::GetCommaSeperatedArrayAttribute(element, name, values);
+    CAtlStringA flash;
+    CXMLElementReader::GetBase64FlashDataFromNode(element, name, flash);
+    CAtlStringA base64;
+    if (CXMLElementReader::GetBase64AttributeFromNode(element, name, base64) == S_OK)
+    {
+        // Embedded pictures and files are decoded from this text.
+        const DWORD length = static_cast<DWORD>(base64.GetLength());
+        std::vector<BYTE> bytes(3 * (length / 4) + 1);
+        DWORD count = 0;
+        decode64(base64.GetString(), length, bytes.data(), &count);
+    }
+}
+
+// Well-formed UTF-8 up to the first zero byte (where the parser stops).
+bool IsUtf8(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
+    while (*p)
+    {
+        int follow = 0;
+        uint32_t c = *p;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xC2 && c <= 0xDF)
+            follow = 1, c &= 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            follow = 2, c &= 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            follow = 3, c &= 0x07;
+        else
+            return false;
+        ++p;
+        for (int i = 0; i < follow; ++i, ++p)
+        {
+            if ((*p & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (*p & 0x3F);
+        }
+        if ((follow == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (follow == 3 && (c < 0x10000 || c > 0x10FFFF)))
+            return false;
+    }
+    return true;
+}
+
+void ReadElement(TiXmlElement* element)
+{
+    CAtlStringA name;
+    FuzzCheck(CXMLElementReader::GetNodeName(element, name) == S_OK, "an element without a name");
+    CAtlArray<TiXmlAttribute*> attributes;
+    GetNodeAttributes(element, attributes);
+    for (size_t i = 0; i < attributes.GetCount(); ++i)
+        ReadAttribute(element, attributes[i]->Name());
+    ReadAttribute(element, "missing");
+
+    CAtlStringA value;
+    CAtlStringA data;
+    CAtlString wide;
+    CXMLElementReader::GetElementValue(element, value);
+    CXMLElementReader::GetDataElementValue(element, data);
+    CXMLElementReader::GetElementValueW(element, wide);
+    CXMLElementReader::GetFirstNonEmptyChild(element);
+    if (TiXmlElement* first = element->FirstChildElement())
+    {
+        CXMLElementReader::GetNamedChildNode(element, first->Value());
+        // A path of two levels through the first child, as "/page/svg" is.
+        CAtlArray<TiXmlElement*> named;
+        std::string path = std::string("/") + first->Value();
+        if (TiXmlElement* second = first->FirstChildElement())
+            path += std::string("/") + second->Value();
+        CXMLElementReader::GetNamedChildNodes(element, named, path.c_str());
+    }
+}
+}  // namespace
+
+FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20)
+        return FuzzOutcome::Rejected;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    TiXmlDocument document;
+    if (InitializeTiXmlDocumentFromText(&document, text.c_str()) != S_OK)
+        return FuzzOutcome::Rejected;
+    TiXmlElement* root = document.RootElement();
+    if (!root)
+        return FuzzOutcome::Rejected;
+
+    // Walk with a list of our own, so that a deeply nested page does not
+    // also nest calls here.
+    std::vector<TiXmlElement*> pending = {root};
+    while (!pending.empty())
+    {
+        TiXmlElement* element = pending.back();
+        pending.pop_back();
+        ReadElement(element);
+        CAtlArray<TiXmlElement*> children;
+        CXMLElementReader::GetChildNodes(element, children);
+        for (size_t i = children.GetCount(); i-- > 0;)
+            pending.push_back(children[i]);
+    }
+    CAtlStringA xml;
+    CXMLElementReader::GetNodeXML(root, xml);
+    // What the reader writes back out parses again. TinyXML takes bytes that
+    // are no UTF-8 into values as they stand and then cannot read its own
+    // output, so the check holds for UTF-8 pages only.
+    if (IsUtf8(text))
+    {
+        TiXmlDocument again;
+        FuzzCheck(InitializeTiXmlDocumentFromText(&again, xml.GetString()) == S_OK,
+                  "the element's own XML did not parse");
+    }
+    return FuzzOutcome::Accepted;
+}

@@ -1,0 +1,92 @@
+// A ZIP archive as it arrives in a document package or a gallery file: its
+// members looked up by name, read into memory and extracted into a private
+// scratch folder, as the document and gallery readers do.
+//
+// Outcome: Accepted when the whole archive was extracted, Rejected when the
+// helper refused it or one of its members.
+#include "targets/FuzzTargets.h"
+#include "targets/ScratchFolder.h"
+
+#include "foundation/ZipHelper.h"
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+// Archives that claim more than this in all are skipped, so that the fuzzer
+// spends its time on the reader and not on writing large files.
+constexpr zip_uint64_t kFuzzExpandedLimit = zip_uint64_t(16) << 20;
+
+bool ClaimsTooMuch(const std::string& path)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    zip_uint64_t total = 0;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count && total <= kFuzzExpandedLimit; ++i)
+    {
+        zip_stat_t st;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            total += st.size > kFuzzExpandedLimit ? kFuzzExpandedLimit + 1 : st.size;
+    }
+    zip_discard(archive);
+    return total > kFuzzExpandedLimit;
+}
+
+// Nothing may appear in the scratch folder beside the archive, the
+// extraction folder and the single-member targets.
+void CheckNothingEscaped(const CFuzzScratch& scratch)
+{
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(scratch.U8()))
+    {
+        const std::string name = e.path().filename().string();
+        FuzzCheck(name == "input.zip" || name == "out" || name == "single" || name == "sound",
+                  "extraction wrote outside its folder");
+    }
+}
+}  // namespace
+
+FuzzOutcome FuzzZip(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20)
+        return FuzzOutcome::Rejected;
+    CFuzzScratch scratch("zip");
+    FuzzCheck(scratch.IsReady(), "no scratch folder");
+    FuzzCheck(scratch.Write("input.zip", data, size), "cannot write the input file");
+    if (ClaimsTooMuch(scratch.U8("input.zip")))
+        return FuzzOutcome::Rejected;
+    const COrvelFilePath zip = scratch.File("input.zip");
+
+    // Member lookup by the names the readers ask for, in any case.
+    for (const char16_t* name : {u"page.xml", u"PAGE.XML", u"folder/picture.png", u"missing"})
+    {
+        BYTE* buffer = nullptr;
+        DWORD length = 0;
+        if (CZipHelper::UnzipToMemory(zip, CAtlString(name), &buffer, &length))
+        {
+            FuzzCheck(buffer != nullptr || length == 0, "a member without its bytes");
+            if (length > 0)
+            {
+                // Reading it again into a buffer of the size found gives it whole.
+                BYTE* again = static_cast<BYTE*>(std::malloc(length));
+                CZipHelper::GetSingleFileFromZipToBuffer(zip, CAtlString(name), again, length);
+                std::free(again);
+            }
+        }
+        std::free(buffer);
+    }
+    CZipHelper::GetSingleFileFromZip(zip, CAtlString(u"page.xml"), scratch.File("single"));
+    CZipHelper::GetFirstSoundFileFromZip(zip, scratch.File("sound"));
+
+    std::error_code ec;
+    std::filesystem::create_directory(scratch.U8("out"), ec);
+    const bool extracted = CZipHelper::UnzipToFolder(zip, scratch.Folder("out"));
+    CheckNothingEscaped(scratch);
+    return extracted ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
+}

@@ -1,0 +1,179 @@
+// Replays every saved fuzz input (seed corpus and regressions) through the
+// same entry functions the fuzzers call, so that a reader that crashed once
+// is checked by every ordinary test run, under the sanitizers too.
+#include "targets/FuzzTargets.h"
+#include "targets/SeedInputs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const fs::path kFuzzDir = VANTRICA_FUZZ_DIR;
+
+const FuzzTargetEntry* FindTarget(const std::string& name)
+{
+    for (const FuzzTargetEntry& entry : AllFuzzTargets())
+        if (name == entry.name)
+            return &entry;
+    return nullptr;
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+FuzzOutcome RunInput(const FuzzTargetEntry& target, const std::string& bytes)
+{
+    return target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+struct SavedInput
+{
+    std::string kind;  // "corpus" or "regressions"
+    std::string target;
+    fs::path path;
+};
+
+// Every file under fuzz/<kind>/<target>/, sorted so that runs are repeatable.
+std::vector<SavedInput> SavedInputs()
+{
+    std::vector<SavedInput> inputs;
+    for (const char* kind : {"corpus", "regressions"})
+    {
+        for (const FuzzTargetEntry& target : AllFuzzTargets())
+        {
+            const fs::path folder = kFuzzDir / kind / target.name;
+            if (!fs::is_directory(folder))
+                continue;
+            std::vector<fs::path> files;
+            for (const fs::directory_entry& e : fs::directory_iterator(folder))
+                if (e.is_regular_file())
+                    files.push_back(e.path());
+            std::sort(files.begin(), files.end());
+            for (const fs::path& f : files)
+                inputs.push_back({kind, target.name, f});
+        }
+    }
+    return inputs;
+}
+
+std::string TestName(const testing::TestParamInfo<SavedInput>& info)
+{
+    std::string name = info.param.kind + "_" + info.param.target + "_" + info.param.path.filename().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+}  // namespace
+
+class SavedFuzzInputTest : public testing::TestWithParam<SavedInput>
+{
+};
+
+// Seeds are valid data from our own writers: the reader takes them. A
+// regression input only has to be handled without a fault; the sanitizers
+// of the test build catch overruns, leaks and undefined behaviour.
+TEST_P(SavedFuzzInputTest, RunsThroughItsReader)
+{
+    const SavedInput& input = GetParam();
+    const FuzzTargetEntry* target = FindTarget(input.target);
+    ASSERT_NE(target, nullptr);
+    const FuzzOutcome outcome = RunInput(*target, ReadAll(input.path));
+    if (input.kind == "corpus")
+    {
+        EXPECT_EQ(outcome, FuzzOutcome::Accepted) << input.path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saved, SavedFuzzInputTest, testing::ValuesIn(SavedInputs()), TestName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SavedFuzzInputTest);
+
+TEST(FuzzCorpusTest, EveryTargetHasSeeds)
+{
+    std::set<std::string> seeded;
+    for (const SavedInput& input : SavedInputs())
+        if (input.kind == "corpus")
+            seeded.insert(input.target);
+    for (const FuzzTargetEntry& target : AllFuzzTargets())
+        EXPECT_TRUE(seeded.count(target.name)) << "no seed inputs for " << target.name;
+}
+
+TEST(FuzzCorpusTest, WritersMakeInputsTheReadersAccept)
+{
+    for (const SeedInput& seed : MakeSeedInputs())
+    {
+        const FuzzTargetEntry* target = FindTarget(seed.target);
+        ASSERT_NE(target, nullptr) << seed.target;
+        EXPECT_EQ(RunInput(*target, seed.bytes), FuzzOutcome::Accepted) << seed.target << "/" << seed.name;
+    }
+}
+
+TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
+{
+    // Seeds whose bytes do not depend on the clock or the library version
+    // must match the files checked in, so that a change in a writer's output
+    // is noticed and the corpus regenerated with fuzz_corpus_writer.
+    for (const SeedInput& seed : MakeSeedInputs())
+    {
+        if (seed.target == "zip" || seed.target == "compressed_file")
+            continue;
+        const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
+        ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";
+        EXPECT_EQ(ReadAll(path), seed.bytes) << path;
+    }
+}
+
+// Damaged inputs kept among the regressions: each reader refuses them with
+// an error instead of reading past the data or allocating what they claim.
+struct BrokenInput
+{
+    const char* target;
+    const char* file;
+};
+
+class BrokenInputTest : public testing::TestWithParam<BrokenInput>
+{
+};
+
+TEST_P(BrokenInputTest, IsRejected)
+{
+    const FuzzTargetEntry* target = FindTarget(GetParam().target);
+    ASSERT_NE(target, nullptr);
+    const fs::path path = kFuzzDir / "regressions" / GetParam().target / GetParam().file;
+    ASSERT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(RunInput(*target, ReadAll(path)), FuzzOutcome::Rejected) << path;
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
+                         testing::Values(BrokenInput{"base64", "invalid_character.b64"},
+                                         BrokenInput{"base64", "empty_text.b64"},
+                                         BrokenInput{"base64", "prefix_only.b64"},
+                                         BrokenInput{"frame_reader", "huge_length.frames"},
+                                         BrokenInput{"messages", "truncated_string.body"},
+                                         BrokenInput{"messages", "negative_buffer_length.body"},
+                                         BrokenInput{"xml_page", "lead_byte_at_end.xml"},
+                                         BrokenInput{"xml_page", "unterminated_element.xml"},
+                                         BrokenInput{"compressed_file", "truncated_stream.xmlz"},
+                                         BrokenInput{"zip", "truncated_archive.zip"},
+                                         BrokenInput{"zip", "member_outside_folder.zip"},
+                                         BrokenInput{"flash_header", "truncated_compressed.swf"}),
+                         [](const testing::TestParamInfo<BrokenInput>& info) {
+                             std::string name = std::string(info.param.target) + "_" + info.param.file;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
