@@ -75,9 +75,47 @@ void KXBitmap::InitializeWithImage(cairo_surface_t* image)
     blank.m_pixels = nullptr;
 }
 
+KXBitmap::KXBitmap(HBITMAP) {}
+
+KXBitmap::KXBitmap(INT, INT, KXGraphicsContext*) {}
+
+KXBitmap::KXBitmap(IStream*) {}
+
+KXBitmap::KXBitmap(HINSTANCE, const WCHAR*) {}
+
 KXBitmap* KXBitmap::FromFile(const CAtlString&)
 {
     return nullptr;
+}
+
+KXBitmap* KXBitmap::FromHBITMAP(HBITMAP, HPALETTE)
+{
+    return nullptr;
+}
+
+KXBitmap* KXBitmap::FromHICON(HICON)
+{
+    return nullptr;
+}
+
+KXBitmap* KXBitmap::FromStream(IStream*, BOOL)
+{
+    return nullptr;
+}
+
+KXBitmap* KXBitmap::FromResource(HINSTANCE, const WCHAR*)
+{
+    return nullptr;
+}
+
+HRESULT KXBitmap::GetHBITMAP(uint32_t, HBITMAP* bitmap)
+{
+    return !bitmap ? E_INVALIDARG : E_FAIL;
+}
+
+HRESULT KXBitmap::GetHICON(HICON* icon)
+{
+    return !icon ? E_INVALIDARG : E_FAIL;
 }
 
 HRESULT KXBitmap::Save(IStream* stream, const CLSID*)

@@ -11,6 +11,8 @@
 #include "drawing/RectF.h"
 #include "foundation/AtlString.h"
 #include "foundation/Guid.h"
+#include "foundation/PlatformShims.h"
+#include "foundation/SystemCalls.h"
 #include "foundation/WinTypes.h"
 
 #include <cairo.h>
@@ -57,6 +59,7 @@ struct KXRect {
 using eKXUnit = int32_t;
 using KXPixelFormat = int32_t;
 class IStream;
+class KXGraphicsContext;
 struct KXEncoderParameters;
 struct KXColorPalette;
 
@@ -126,8 +129,19 @@ public:
     // Copies of the picture.
     explicit KXBitmap(cairo_surface_t* image);
     explicit KXBitmap(const KXImage* image);
+    // Windows bitmap handles, drawing contexts, streams and module resources
+    // hold no pictures on this platform: these bitmaps have no image and no
+    // pixel memory.
+    explicit KXBitmap(HBITMAP bitmap);
+    KXBitmap(INT width, INT height, KXGraphicsContext* context);
+    explicit KXBitmap(IStream* stream);
+    KXBitmap(HINSTANCE instance, const WCHAR* resourceName);
 
     static KXBitmap* FromFile(const CAtlString& path);
+    static KXBitmap* FromHBITMAP(HBITMAP bitmap, HPALETTE palette);
+    static KXBitmap* FromHICON(HICON icon);
+    static KXBitmap* FromStream(IStream* stream, BOOL useEmbeddedColorManagement);
+    static KXBitmap* FromResource(HINSTANCE instance, const WCHAR* resourceName);
 
     using KXImage::Save;
     HRESULT Save(IStream* stream, const CLSID* encoderClsid) override;
@@ -153,6 +167,8 @@ public:
     virtual HRESULT LockBits(const KXRect* rect, UINT flags, KXPixelFormat format, KXBitmapData* data);
     virtual HRESULT UnlockBits(KXBitmapData* data);
     virtual HRESULT SetPalette(const KXColorPalette* palette);
+    virtual HRESULT GetHBITMAP(uint32_t background, HBITMAP* bitmap);
+    virtual HRESULT GetHICON(HICON* icon);
     // The pixel memory, or null for a bitmap decoded from a file.
     virtual void* GetRawMem() const;
 

@@ -9,6 +9,9 @@
 #include <cstdint>
 
 using HGDIOBJ = void*;
+using HBITMAP = void*;
+using HPALETTE = void*;
+using HINSTANCE = void*;
 struct tagSTGMEDIUM;
 using STGMEDIUM = tagSTGMEDIUM;
 struct AFX_MODULE_STATE;

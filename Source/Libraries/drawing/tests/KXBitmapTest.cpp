@@ -143,3 +143,31 @@ TEST(KXBitmap, EncoderIdentifiers)
         EXPECT_EQ(ids[k][15], letters[k][2]);
     }
 }
+
+TEST(KXBitmap, HandleAndStreamFormsHoldNoPicture)
+{
+    int marker = 0;
+    void* handle = &marker;
+    KXBitmap fromHandle(static_cast<HBITMAP>(handle));
+    KXBitmap fromContext(10, 10, static_cast<KXGraphicsContext*>(nullptr));
+    KXBitmap fromStream(static_cast<IStream*>(nullptr));
+    KXBitmap fromResource(static_cast<HINSTANCE>(handle), u"picture");
+    for (KXBitmap* bitmap : {&fromHandle, &fromContext, &fromStream, &fromResource}) {
+        EXPECT_EQ(bitmap->GetRawImage(), nullptr);
+        EXPECT_EQ(bitmap->GetRawMem(), nullptr);
+    }
+    EXPECT_EQ(KXBitmap::FromHBITMAP(handle, nullptr), nullptr);
+    EXPECT_EQ(KXBitmap::FromHICON(handle), nullptr);
+    EXPECT_EQ(KXBitmap::FromStream(nullptr, FALSE), nullptr);
+    EXPECT_EQ(KXBitmap::FromResource(handle, u"picture"), nullptr);
+
+    KXBitmap bitmap(4, 4);
+    HBITMAP out = nullptr;
+    HICON icon = nullptr;
+    EXPECT_EQ(bitmap.GetHBITMAP(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(bitmap.GetHBITMAP(0, &out), E_FAIL);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(bitmap.GetHICON(nullptr), E_INVALIDARG);
+    EXPECT_EQ(bitmap.GetHICON(&icon), E_FAIL);
+    EXPECT_EQ(icon, nullptr);
+}
