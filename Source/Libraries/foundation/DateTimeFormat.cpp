@@ -1,9 +1,10 @@
 // Date and time pictures through ICU and strftime.
 #include "foundation/DateTimeFormat.h"
 
+#include "foundation/Utf8Text.h"
+
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
-#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -98,25 +99,16 @@ void AppendNarrowed(std::string& out, char16_t unit)
         out += "%%";
         return;
     }
-    char buffer[4];
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const UChar source[1] = {unit};
-    u_strToUTF8WithSub(buffer, sizeof buffer, &length, source, 1, 0xFFFD, nullptr, &status);
-    if (U_SUCCESS(status))
-        out.append(buffer, static_cast<size_t>(length));
+    std::string bytes;
+    if (Utf8Text::FromUtf16(&unit, 1, bytes, Utf8Text::eInvalidBecomesFFFD))
+        out += bytes;
 }
 
 std::u16string WidenUTF8(const std::string& text)
 {
-    std::u16string units(text.size(), u'\0');
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(units.data()), static_cast<int32_t>(units.size()), &length,
-                         text.data(), static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status))
+    std::u16string units;
+    if (!Utf8Text::ToUtf16(text.data(), text.size(), units, Utf8Text::eInvalidBecomesFFFD))
         return std::u16string(text.begin(), text.end());
-    units.resize(static_cast<size_t>(length));
     return units;
 }
 
