@@ -30,6 +30,14 @@ void CConnectionClosedEvent::Process()
         m_pManager->RemoveConnection(m_object);
 }
 
+void CConnectionClosedEvent::Abandon()
+{
+    COrvelPointer<MessagingSocketIntf> socket;
+    m_object->GetSocket(&socket);
+    if (socket)
+        m_object->SetConnectionState(nullptr, nullptr, nullptr);
+}
+
 void CClearBlockingMessageEvent::Process()
 {
     auto found = std::find_if(m_pRequests->begin(), m_pRequests->end(),
@@ -44,7 +52,10 @@ CIncomingMessageQueue::~CIncomingMessageQueue()
     Join();
     CCriticalSectionProtectScope scope(&m_queueLock);
     for (CMsgQueueEventIntf* event : m_events)
+    {
+        event->Abandon();
         delete event;
+    }
     m_events.clear();
     m_monitored.clear();
 }

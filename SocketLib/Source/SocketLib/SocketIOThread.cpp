@@ -8,7 +8,9 @@
 
 CSocketIOThread::CSocketIOThread(CConnectionManager* manager) : m_pManager(manager) {}
 
-CSocketIOThread::~CSocketIOThread()
+CSocketIOThread::~CSocketIOThread() { CloseAllSockets(); }
+
+void CSocketIOThread::CloseAllSockets()
 {
     Stop();
     Join();
@@ -112,13 +114,21 @@ void CSocketIOThread::TakeSnapshot(tagLINUX_EVENT_HANDLE** handles, COrvelPointe
 void CSocketIOThread::ServeSendQueue()
 {
     CCriticalSectionProtectScope socketsScope(&m_socketsLock);
-    CCriticalSectionProtectScope queueScope(&m_sendQueueLock);
-    while (!m_sendQueue.empty())
+    // Senders keep queueing while this batch is written.
+    std::deque<CSendQueueItem> batch;
     {
+        CCriticalSectionProtectScope queueScope(&m_sendQueueLock);
+        batch.swap(m_sendQueue);
+        m_sendQueueEvent.Reset();
+    }
+    for (const CSendQueueItem& item : batch)
+    {
+        // A socket dropped by an earlier failure of this batch gets nothing more.
+        if (!IsSocketInList(item.Socket()))
+            continue;
         COrvelPointer<MessagingSocketIntf> socket;
         COrvelPointer<MessageBufferIntf> body;
-        m_sendQueue.front().GetItemData(&socket, &body);
-        m_sendQueue.erase(m_sendQueue.begin());
+        item.GetItemData(&socket, &body);
         try
         {
             socket->SendMoreData(body);
@@ -129,7 +139,6 @@ void CSocketIOThread::ServeSendQueue()
             RemoveSocket(socket);
         }
     }
-    m_sendQueueEvent.Reset();
 }
 
 void CSocketIOThread::ServeSocket(MessagingSocketIntf* socket)
