@@ -63,8 +63,13 @@ CIncomingMessageQueue::~CIncomingMessageQueue()
 void CIncomingMessageQueue::Queue(CMsgQueueEventIntf* event)
 {
     CCriticalSectionProtectScope scope(&m_queueLock);
+    // The event stays set while the queue holds anything (the thread resets
+    // it only on finding the queue empty), so only the first event of a
+    // batch needs to wake the thread.
+    const bool wasEmpty = m_events.empty();
     m_events.push_back(event);
-    m_queueEvent.Set();
+    if (wasEmpty)
+        m_queueEvent.Set();
 }
 
 void CIncomingMessageQueue::OnReceivedMessage(ConnectedObjectIntf* object, MessageBufferIntf* body)

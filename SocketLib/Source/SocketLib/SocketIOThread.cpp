@@ -87,8 +87,13 @@ void CSocketIOThread::OnSendMessage(MessagingSocketIntf* socket, MessageIntf* me
     COrvelPointer<MessageBufferIntf> body;
     message->Serialize(&body);
     CCriticalSectionProtectScope scope(&m_sendQueueLock);
+    // The event is set whenever the queue holds something (the I/O thread
+    // empties the queue and resets the event together), so only the first
+    // message of a batch pays for waking the thread.
+    const bool wasEmpty = m_sendQueue.empty();
     m_sendQueue.emplace_back(socket, body);
-    m_sendQueueEvent.Set();
+    if (wasEmpty)
+        m_sendQueueEvent.Set();
 }
 
 void CSocketIOThread::TakeSnapshot(tagLINUX_EVENT_HANDLE** handles, COrvelPointer<MessagingSocketIntf>* snapshot,
