@@ -671,39 +671,30 @@ bool PeakOfAnimationDecode(const std::string& path, long* peakKiB, bool* accepte
 
 } // namespace
 
-// Five 8192 x 8192 frames would take 1.25 GiB as pictures: the file is turned
-// down from its headers, before a pixel is decoded.
-TEST_F(KXImageTest, AnimationOverTheFrameCapIsRefusedBeforeDecoding)
+// Animations of large frames of one colour, small files: five 8192 x 8192
+// frames would take 1.25 GiB as pictures and are turned down from the
+// headers before a pixel is decoded; three 2048 x 2048 frames are decoded
+// one line at a time, costing their pictures (3 x 16 MiB) and the canvas
+// with one copy of it (32 MiB), not their decoded indices besides.
+TEST_F(KXImageTest, AnimationMemoryStaysWithinTheFrameCap)
 {
-    const std::vector<unsigned char> bytes = UniformAnimation(8192, 5);
-    ASSERT_FALSE(bytes.empty());
-    EXPECT_LT(bytes.size(), 2u * 1024 * 1024);
-    const std::string path = Path("huge.gif");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    long peakKiB = 0;
-    bool accepted = true;
-    ASSERT_TRUE(PeakOfAnimationDecode(path, &peakKiB, &accepted));
-    EXPECT_FALSE(accepted);
-    EXPECT_LT(peakKiB, 32 * 1024) << "KiB at peak";
-}
+    struct Case { int side; int frames; bool accepted; long peakLimitKiB; };
+    const Case cases[] = {{8192, 5, false, 32 * 1024}, {2048, 3, true, (3 * 16 + 32 + 8) * 1024}};
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> bytes = UniformAnimation(c.side, c.frames);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), 2u * 1024 * 1024);
+        const std::string path = Path("uniform" + std::to_string(c.side) + ".gif");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        long peakKiB = 0;
+        bool accepted = !c.accepted;
+        ASSERT_TRUE(PeakOfAnimationDecode(path, &peakKiB, &accepted));
+        EXPECT_EQ(accepted, c.accepted) << c.side;
+        EXPECT_LT(peakKiB, c.peakLimitKiB) << c.side << ": KiB at peak";
+    }
 
-// Frames within the cap are decoded one line at a time: three 2048 x 2048
-// frames cost their pictures, not their decoded indices besides.
-TEST_F(KXImageTest, AnimationWithinTheCapDecodesFrameByFrame)
-{
-    const std::vector<unsigned char> bytes = UniformAnimation(2048, 3);
-    ASSERT_FALSE(bytes.empty());
-    const std::string path = Path("big.gif");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    long peakKiB = 0;
-    bool accepted = false;
-    ASSERT_TRUE(PeakOfAnimationDecode(path, &peakKiB, &accepted));
-    EXPECT_TRUE(accepted);
-    // The pictures: 3 x 16 MiB; the canvas and one copy of it: 32 MiB more.
-    EXPECT_LT(peakKiB, (3 * 16 + 32 + 8) * 1024) << "KiB at peak";
-
+    const std::string path = Path("uniform2048.gif");
     KXImageCodecs::AnimatedFrames frames;
     ASSERT_TRUE(KXImageCodecs::DecodeAnimatedGif(path, frames));
     ASSERT_EQ(frames.frames.size(), 3u);
