@@ -131,6 +131,28 @@ bool LinkElementAttribute(const CAtlString& link, tagLINK_TYPE kind, LONG pageIn
     return false;
 }
 
+// What the link element of a link holds: whether the link is recognised at
+// all, and the attribute to write (no name when none is to be written).
+struct LinkElement {
+    bool recognised = false;
+    tagLINK_TYPE kind = LINK_TYPE_WEB;
+    const char* name = nullptr;
+    CAtlString value;
+};
+
+LinkElement DescribeLinkElement(const WCHAR* link, LONG pageIndex, IAnnotationResource* host, bool badgeForm)
+{
+    LinkElement element;
+    if (link == nullptr)
+        return element;
+    const CAtlString text(link);
+    element.recognised = FindVQLinkType(text, element.kind) == S_OK;
+    if (element.recognised &&
+        !LinkElementAttribute(text, element.kind, pageIndex, host, badgeForm, element.name, element.value))
+        element.name = nullptr;
+    return element;
+}
+
 // The three badges of the export form, 18 x 18 GIF pictures.
 constexpr const char* kWebBadgeGif =
     "R0lGODlhEgASAPEAAP///x5kyAo8jP///ywAAAAAEgASAAACQ4SPqSfty0QIY8y22qT2iqRt1RZgDMmhnyGho8qiKQwI1Y3nq5331S57kYCu"
@@ -313,19 +335,14 @@ HRESULT CXMLAnnotationHelper::CreateAnnotationLinkTagStart(IORVELXMLWriter* writ
                                                            float, float, bool hasBadge, LONG pageIndex,
                                                            IAnnotationResource* host)
 {
-    if (writer == nullptr || link == nullptr || hasBadge)
+    if (writer == nullptr || hasBadge)
         return S_OK;
-    const CAtlString text(link);
-    tagLINK_TYPE kind = LINK_TYPE_WEB;
-    if (FindVQLinkType(text, kind) != S_OK)
-        return S_OK;
-    const char* name = nullptr;
-    CAtlString value;
-    if (!LinkElementAttribute(text, kind, pageIndex, host, false, name, value))
+    const LinkElement element = DescribeLinkElement(link, pageIndex, host, false);
+    if (element.name == nullptr)
         return S_OK;
     HRESULT hr = writer->startElement("a");
     if (SUCCEEDED(hr))
-        hr = writer->WriteTextAttributeW(name, value);
+        hr = writer->WriteTextAttributeW(element.name, element.value);
     return hr;
 }
 
@@ -333,21 +350,18 @@ HRESULT CXMLAnnotationHelper::CreateAnnotationLinkTagEnd(IORVELXMLWriter* writer
                                                          float width, float height, bool hasBadge, LONG pageIndex,
                                                          IAnnotationResource* host)
 {
-    if (writer == nullptr || link == nullptr)
+    if (writer == nullptr)
         return S_OK;
-    const CAtlString text(link);
-    tagLINK_TYPE kind = LINK_TYPE_WEB;
-    if (FindVQLinkType(text, kind) != S_OK)
+    const LinkElement element = DescribeLinkElement(link, pageIndex, host, hasBadge);
+    if (!element.recognised)
         return S_OK;
-    const char* name = nullptr;
-    CAtlString value;
-    const bool attribute = LinkElementAttribute(text, kind, pageIndex, host, hasBadge, name, value);
+    const bool attribute = element.name != nullptr;
     if (!hasBadge)
         return attribute ? writer->endElement("a") : S_OK;
 
     HRESULT hr = writer->startElement("a");
     if (SUCCEEDED(hr) && attribute)
-        hr = writer->WriteTextAttributeW(name, value);
+        hr = writer->WriteTextAttributeW(element.name, element.value);
     if (SUCCEEDED(hr))
         hr = writer->startElement("image");
     if (SUCCEEDED(hr))
@@ -359,7 +373,7 @@ HRESULT CXMLAnnotationHelper::CreateAnnotationLinkTagEnd(IORVELXMLWriter* writer
     if (SUCCEEDED(hr))
         hr = writer->WriteFloatAttribute("height", height);
     if (SUCCEEDED(hr))
-        hr = writer->WriteLongTextAttribute("xlink:href", "data:;base64,", GetLinkBadgeGifBase64(kind), nullptr);
+        hr = writer->WriteLongTextAttribute("xlink:href", "data:;base64,", GetLinkBadgeGifBase64(element.kind), nullptr);
     if (SUCCEEDED(hr))
         hr = writer->endElement("image");
     if (SUCCEEDED(hr))
