@@ -1,12 +1,19 @@
 // A working folder for the tests of page objects: tokens map to files of a
 // scratch folder, "file://attachments/..." tokens to its "attachments"
-// folder, and every question asked is recorded.
+// folder, and every question asked is recorded. Files copied in land in its
+// "images" folder and are kept as managed entries, as the document's
+// working folder keeps them.
 #pragma once
 
+#include "annotations/ManagedTempFile.h"
 #include "annotations/TempFileManager.h"
+#include "drawing/KXImage.h"
+#include "foundation/FileManipulator.h"
 #include "foundation/tests/ScratchFolder.h"
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +25,19 @@ public:
     void AddToken(const CAtlString& token, const std::string& name)
     {
         m_tokens[std::u16string(token.GetString())] = COrvelFilePath(CAtlString(m_folder.U16(name).c_str()));
+    }
+    // Records a token for a file of the folder and keeps an entry for it.
+    CManagedTempFile& AddManagedFile(const CAtlString& token, const std::string& name)
+    {
+        AddToken(token, name);
+        auto& entry = m_entries[std::u16string(token.GetString())];
+        entry = std::make_unique<CManagedTempFile>(m_tokens[std::u16string(token.GetString())], token);
+        return *entry;
+    }
+    CManagedTempFile* Entry(const CAtlString& token)
+    {
+        const auto found = m_entries.find(std::u16string(token.GetString()));
+        return found == m_entries.end() ? nullptr : found->second.get();
     }
 
     COrvelFilePath GetPathNameForToken(const CAtlString& token) override
@@ -36,17 +56,36 @@ public:
     {
         if (source.IsEmptyPath() || !source.FileExists())
             return E_INVALIDARG;
-        token = CAtlString(u"images/") + nameHint + source.GetFileExtension();
-        m_tokens[std::u16string(token.GetString())] = source;
+        const std::string name = "images/file" + std::to_string(++m_copies) + FilePathText::ToUtf8(source.GetFileExtension().GetString());
+        std::error_code ec;
+        std::filesystem::create_directories(m_folder.U8("images"), ec);
+        if (!CFileManipulator::CopyFileTo(source, COrvelFilePath(CAtlString(m_folder.U16(name).c_str())), false))
+            return E_UNEXPECTED;
+        token = CAtlString(FilePathText::FromUtf8(name).c_str());
+        m_hints.emplace_back(nameHint.GetString());
+        AddManagedFile(token, name);
         return S_OK;
     }
-    KXImage* GetImage(const CAtlString&) override { return nullptr; }
-    KXImage* GetThumbnail(const CAtlString&) override { return nullptr; }
+    KXImage* GetImage(const CAtlString& token) override
+    {
+        CManagedTempFile* entry = Entry(token);
+        return entry == nullptr ? nullptr : entry->GetImage();
+    }
+    KXImage* GetThumbnail(const CAtlString& token) override
+    {
+        CManagedTempFile* entry = Entry(token);
+        return entry == nullptr ? nullptr : entry->GetThumbnail();
+    }
 
     const std::vector<std::u16string>& Asked() const { return m_asked; }
+    // The name hints of the files copied in.
+    const std::vector<std::u16string>& Hints() const { return m_hints; }
 
 private:
     const ScratchFolder& m_folder;
     std::map<std::u16string, COrvelFilePath> m_tokens;
     std::vector<std::u16string> m_asked;
+    std::vector<std::u16string> m_hints;
+    std::map<std::u16string, std::unique_ptr<CManagedTempFile>> m_entries;
+    int m_copies = 0;
 };
