@@ -135,5 +135,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddMessageSeeds(seeds);
     AddFileSeeds(seeds);
     AddAnnotationSeeds(seeds);
+    AddPictureSeeds(seeds);
     return seeds;
 }

@@ -19,3 +19,5 @@ std::vector<SeedInput> MakeSeedInputs();
 void AddFileSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the page objects' shared attributes.
 void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
+// The seeds of picture elements and snap targets.
+void AddPictureSeeds(std::vector<SeedInput>& seeds);

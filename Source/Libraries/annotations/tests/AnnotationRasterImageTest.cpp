@@ -108,7 +108,7 @@ protected:
         folder.Write("anim.gif", AnimatedGif(0, 5, 20));
         manager.AddManagedFile(CAtlString(u"images/anim.gif"), "anim.gif");
         CComPtr<CoAnnotationRasterImage> object = Make(&manager);
-        EXPECT_EQ(Load(object, Image("images/anim.gif", "id=\"7\"")), S_OK);
+        EXPECT_EQ(Load(object, Image("images/anim.gif")), S_OK);
         return object;
     }
 
@@ -291,6 +291,7 @@ TEST_F(RasterImageTest, StillPictureInstallsNoTimer)
 TEST_F(RasterImageTest, AnimationAdvancesAFrameAtEachDelay)
 {
     CComPtr<CoAnnotationRasterImage> object = Animated();
+    ASSERT_EQ(object->PutProperty(CLongProp(PROP_ANNOTATION_ID, 7)), S_OK);
     CRecordingSink sink;
     ASSERT_EQ(object->RegisterRedrawAdvise(&sink), S_OK);
     EXPECT_TRUE(object->HasTimer());
@@ -425,8 +426,7 @@ TEST_F(RasterImageTest, HalfTransparentStillPictureIsDrawnWithThatOpacity)
             KXGraphicsContext g(&canvas);
             ASSERT_EQ(object->DrawAnnotation(&g, RectF(0, 0, 16, 16), false, 1.0f), S_OK);
         }
-        uint32_t pixel = 0;
-        ASSERT_EQ(canvas.GetPixel(8, 8, &pixel), S_OK);
+        const uint32_t pixel = PixelAt(canvas, 8, 8);
         const int alpha = int(pixel >> 24);
         EXPECT_GE(alpha, c.low) << c.alpha;
         EXPECT_LE(alpha, c.high) << c.alpha;
@@ -444,9 +444,7 @@ TEST_F(RasterImageTest, QuickDrawingUsesTheThumbnail)
     KXGraphicsContext g(&canvas);
     EXPECT_EQ(object->DrawAnnotation(&g, RectF(0, 0, 64, 64), true, 1.0f), S_OK);
     EXPECT_FALSE(manager.Entry(CAtlString(u"images/a.png"))->IsImageLoaded());
-    uint32_t pixel = 0;
-    ASSERT_EQ(canvas.GetPixel(20, 30, &pixel), S_OK);
-    EXPECT_EQ(pixel >> 24, 255u);
+    EXPECT_EQ(PixelAt(canvas, 20, 30) >> 24, 255u);
 }
 
 TEST_F(RasterImageTest, SavedFormsCarryTheReferenceAndOneSnapHint)

@@ -1,5 +1,7 @@
 #include "annotations/PageSnap.h"
 
+#include "PictureFiles.h"
+
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -193,11 +195,8 @@ TEST(PageSnap, DebugViewDrawsInRed)
         KXGraphicsContext g(&canvas);
         page.DebugShowSnapTo(&g);
     }
-    uint32_t pixel = 0;
-    ASSERT_EQ(canvas.GetPixel(5, 30, &pixel), S_OK);
-    EXPECT_EQ(pixel, 0xFFFF0000u);
-    ASSERT_EQ(canvas.GetPixel(10, 6, &pixel), S_OK);
-    EXPECT_EQ(pixel >> 24, 255u);
+    EXPECT_EQ(PixelAt(canvas, 5, 30), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(canvas, 10, 6) >> 24, 255u);
 }
 
 } // namespace
