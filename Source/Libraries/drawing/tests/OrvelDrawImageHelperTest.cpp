@@ -1,5 +1,6 @@
 #include "drawing/OrvelDrawImageHelper.h"
 
+#include "AnimatedGif.h"
 #include "GraphicsTestCanvas.h"
 #include "drawing/KXBrush.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -24,24 +25,6 @@ std::unique_ptr<KXBitmap> Picture(int width, int height)
 CAtlString PathIn(const ScratchFolder& folder, const std::string& name)
 {
     return CAtlString(folder.U16(name).c_str());
-}
-
-// A 1 x 1 GIF of three frames whose delays are stored as 0, 5 and 20
-// hundredths of a second.
-std::string AnimatedGif()
-{
-    std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
-    gif += std::string("\x00\x00\x00\xFF\xFF\xFF", 6);
-    for (int delay : {0, 5, 20}) {
-        gif += std::string("\x21\xF9\x04\x00", 4);
-        gif += char(delay & 0xFF);
-        gif += char(delay >> 8);
-        gif += std::string("\x00\x00", 2);
-        gif += std::string("\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
-        gif += std::string("\x02\x02\x44\x01\x00", 5);
-    }
-    gif += '\x3B';
-    return gif;
 }
 
 } // namespace
@@ -154,7 +137,7 @@ TEST(OrvelDrawImageHelper, FramesAndDelays)
     EXPECT_EQ(OrvelDrawImageHelper::GetFrameDelays(nullptr, delays), E_FAIL);
 
     ScratchFolder folder;
-    folder.Write("anim.gif", AnimatedGif());
+    folder.Write("anim.gif", AnimatedGif(0, 5, 20));
     KXImage* loaded = nullptr;
     ASSERT_EQ(OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&loaded, PathIn(folder, "anim.gif")), S_OK);
     std::unique_ptr<KXImage> animation(loaded);
