@@ -5,6 +5,11 @@
 
 #include "foundation/ExecutablePath.h"
 #include "foundation/MessageBox.h"
+#include "foundation/OrvelResourceManager.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <optional>
 
 #include <filesystem>
 
@@ -344,6 +349,42 @@ TEST_F(UninstallerTest, StoppingAProcessThatIsGoneSendsNothingMore)
     EXPECT_TRUE(StopProcess({CAtlString(u"no id\n"), 0}));
     for (const LogLine& line : m_log.lines)
         EXPECT_EQ(line.text.find("kill -9"), std::string::npos) << line;
+}
+
+} // namespace
+
+namespace {
+
+// The program's own bundle: the test program sits one folder below the build
+// tree's root, as an installed program sits in <prefix>/bin, so it reads the
+// shipped catalogues of <build>/share/locale.
+TEST_F(UninstallerTest, AlertsSpeakTheUsersLanguageFromTheShippedCatalogue)
+{
+    const std::string savedLocale = std::setlocale(LC_ALL, nullptr);
+    const char* language = std::getenv("LANGUAGE");
+    const std::optional<std::string> savedLanguage = language ? std::optional<std::string>(language) : std::nullopt;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+    ::setenv("LANGUAGE", "fr", 1);
+    CResourceManagerFactory::FreeResourceManager();
+
+    MakeInstallation();
+    m_answers.push_back({eAnswerKey::Return, nullptr});
+    EXPECT_EQ(Run({"Uninstall"}), 1);
+
+    CResourceManagerFactory::FreeResourceManager();
+    std::setlocale(LC_ALL, savedLocale.c_str());
+    if (savedLanguage)
+        ::setenv("LANGUAGE", savedLanguage->c_str(), 1);
+    else
+        ::unsetenv("LANGUAGE");
+
+    ASSERT_EQ(m_seen.size(), 1u);
+    EXPECT_EQ(m_seen[0].title, QString::fromUtf8("Désinstallation du logiciel Vantrica Quorvia"));
+    EXPECT_EQ(m_seen[0].informative,
+              QString::fromUtf8("Voulez-vous vraiment supprimer complètement le logiciel Vantrica Quorvia et tous ses composants ?"));
+    EXPECT_EQ(m_seen[0].defaultButton, "Non");
+    EXPECT_EQ(m_seen[0].escapeButton, "Oui");
 }
 
 } // namespace
