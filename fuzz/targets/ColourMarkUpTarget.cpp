@@ -8,6 +8,7 @@
 #include "foundation/Utf8Text.h"
 
 #include <string>
+#include <string_view>
 
 FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size)
 {
@@ -21,11 +22,15 @@ FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size)
     SplitColourMarkUp(text, texts, colours);
     FuzzCheck(texts.GetCount() == colours.GetCount(), "texts and colours differ in number");
     FuzzCheck(texts.GetCount() >= 1, "no run at all");
+    // Compared as views: the text may hold zero units, which end C strings.
+    const auto view = [](const CAtlString& s) {
+        return std::u16string_view(s.GetString(), static_cast<size_t>(s.GetLength()));
+    };
     int total = 0;
     for (INT i = 0; i < texts.GetCount(); ++i) {
         total += texts[i].GetLength();
-        FuzzCheck(texts[i].IsEmpty() || text.Find(texts[i]) >= 0, "a run that is not part of the text");
-        FuzzCheck(colours[i].IsEmpty() || text.Find(colours[i]) >= 0 || colours[i] == CAtlString(u"black"),
+        FuzzCheck(units.find(view(texts[i])) != std::u16string::npos, "a run that is not part of the text");
+        FuzzCheck(units.find(view(colours[i])) != std::u16string::npos || view(colours[i]) == u"black",
                   "a colour that is not part of the text");
     }
     FuzzCheck(total <= text.GetLength(), "the runs are longer than the text");
