@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,10 +81,10 @@ std::string WritePageToString()
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-// The same bytes, formatted with to_chars into one preallocated buffer.
-size_t FormatPageDirectly(std::vector<char>& buffer)
+// The same bytes, formatted with to_chars into a buffer large enough.
+size_t FormatPageDirectly(char* buffer)
 {
-    char* at = buffer.data();
+    char* at = buffer;
     auto put = [&at](const char* text, size_t n) {
         std::memcpy(at, text, n);
         at += n;
@@ -107,7 +108,7 @@ size_t FormatPageDirectly(std::vector<char>& buffer)
         put("</stroke>", 9);
     }
     put("</page>", 7);
-    return static_cast<size_t>(at - buffer.data());
+    return static_cast<size_t>(at - buffer);
 }
 
 const std::string& Page()
@@ -116,11 +117,14 @@ const std::string& Page()
     return page;
 }
 
+// The writer against the same bytes formatted with to_chars into a fresh
+// buffer of the page's size: both pay for the first touch of their memory.
 void BM_WritePage(benchmark::State& state)
 {
-    std::vector<char> buffer(Page().size() + 4096);
+    const size_t capacity = Page().size() + 4096;
     double writerBest = 1e9, limitBest = 1e9;
     size_t bytes = 0;
+    bool same = true;
     for (auto _ : state) {
         // The writer's work ends with get_output handing out the text.
         writerBest = std::min(writerBest, SecondsFor([&] {
@@ -131,10 +135,14 @@ void BM_WritePage(benchmark::State& state)
             writer->Release();
         }));
         size_t direct = 0;
-        limitBest = std::min(limitBest, SecondsFor([&] { direct = FormatPageDirectly(buffer); }));
-        if (direct != bytes || std::memcmp(buffer.data(), Page().data(), direct) != 0)
-            state.SkipWithError("the direct formatting differs from the writer's output");
+        limitBest = std::min(limitBest, SecondsFor([&] {
+            std::unique_ptr<char[]> buffer(new char[capacity]);
+            direct = FormatPageDirectly(buffer.get());
+            same = same && direct == bytes && std::memcmp(buffer.get(), Page().data(), direct) == 0;
+        }));
     }
+    if (!same)
+        state.SkipWithError("the direct formatting differs from the writer's output");
     const double mb = double(bytes) / 1e6;
     state.counters["page_MB"] = mb;
     state.counters["writer_MBps"] = mb / writerBest;
