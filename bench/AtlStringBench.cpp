@@ -82,6 +82,14 @@ void AppendFixed(std::u16string& out, double value, int precision)
     out.append(digits, r.ptr);
 }
 
+// The label both formatting benchmarks time.
+void FormatLabel(const CAtlString& name, int i)
+{
+    CAtlString s;
+    s.Format(u"%s: page %d of %d (%.2f%%)", name.GetString(), i, kBatch, 100.0 * i / kBatch);
+    benchmark::DoNotOptimize(s.GetString());
+}
+
 // "%s: page %d of %d (%.2f%%)" against the same text built by hand.
 void BM_Format(benchmark::State& state)
 {
@@ -89,11 +97,7 @@ void BM_Format(benchmark::State& state)
     const std::u16string stdName(u"Lesson");
     double atlNs = 0, stdNs = 0;
     for (auto _ : state) {
-        atlNs += TimeBatch([&](int i) {
-            CAtlString s;
-            s.Format(u"%s: page %d of %d (%.2f%%)", name.GetString(), i, kBatch, 100.0 * i / kBatch);
-            benchmark::DoNotOptimize(s.GetString());
-        });
+        atlNs += TimeBatch([&](int i) { FormatLabel(name, i); });
         stdNs += TimeBatch([&](int i) {
             std::u16string s;
             s += stdName;
@@ -125,11 +129,7 @@ void BM_FormatLabel(benchmark::State& state)
     };
     double atlNs = 0, refNs = 0;
     for (auto _ : state) {
-        atlNs += TimeBatch([&](int i) {
-            CAtlString s;
-            s.Format(u"%s: page %d of %d (%.2f%%)", name.GetString(), i, kBatch, 100.0 * i / kBatch);
-            benchmark::DoNotOptimize(s.GetString());
-        });
+        atlNs += TimeBatch([&](int i) { FormatLabel(name, i); });
         refNs += TimeBatch([&](int i) {
             std::u16string s;
             s += stdName;
