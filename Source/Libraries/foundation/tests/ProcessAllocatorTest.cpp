@@ -9,8 +9,23 @@
 
 namespace {
 
+// The sanitizers bring an allocator of their own, which ignores mallopt.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGlibcAllocator = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kGlibcAllocator = false;
+#else
+constexpr bool kGlibcAllocator = true;
+#endif
+#else
+constexpr bool kGlibcAllocator = true;
+#endif
+
 TEST(ProcessAllocatorTest, BlocksOfSeveralMegabytesComeFromTheHeapAndStayThere)
 {
+    if (!kGlibcAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
     ASSERT_TRUE(TuneProcessAllocator());
     ASSERT_TRUE(TuneProcessAllocator());
     // An image surface's worth: glibc's default would map it apart and
