@@ -10,19 +10,19 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 namespace KXImageCodecs {
 
+uint64_t nMaxPictureBytes_G = kMaxPictureBytes;
+
 namespace {
 
 // Cairo's own limit for image surfaces.
 constexpr int kMaxSide = 32767;
-// Frames of one animation may take at most this much memory; larger
-// animations are shown as their first frame.
-constexpr uint64_t kMaxAnimationBytes = 1ull << 30;
 
 const char* const kDecodableFormats[] = {"png", "jpeg", "gif", "bmp", "tiff", "ico"};
 
@@ -221,6 +221,59 @@ bool EncodeGif(cairo_surface_t* surface, std::vector<unsigned char>& out)
     return ok;
 }
 
+// Walks the blocks of a GIF file and adds up the pixels of every frame's
+// own raster, which giflib allocates as it reads the frame. False for a
+// file whose frames would need more than the picture budget, so that a
+// small file that merely claims large frames costs nothing; a damaged file
+// is left for giflib to refuse.
+bool FramesFitTheBudget(const std::string& utf8Path)
+{
+    std::vector<unsigned char> bytes;
+    if (FILE* file = std::fopen(utf8Path.c_str(), "rb")) {
+        unsigned char chunk[65536];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        std::fclose(file);
+    }
+    size_t at = 13;
+    if (bytes.size() < at)
+        return true;
+    const unsigned screenFlags = bytes[10];
+    if (screenFlags & 0x80)
+        at += 3u << ((screenFlags & 7) + 1);
+    auto skipSubBlocks = [&]() {
+        while (at < bytes.size() && bytes[at] != 0)
+            at += 1u + bytes[at];
+        ++at;
+    };
+    uint64_t pixels = 0;
+    while (at < bytes.size()) {
+        const unsigned char kind = bytes[at++];
+        if (kind == 0x21) { // extension: label, then sub-blocks
+            ++at;
+            skipSubBlocks();
+        } else if (kind == 0x2C) { // frame: descriptor, colour table, code size, data
+            if (at + 9 > bytes.size())
+                return true;
+            const uint64_t width = bytes[at + 4] | (bytes[at + 5] << 8);
+            const uint64_t height = bytes[at + 6] | (bytes[at + 7] << 8);
+            const unsigned flags = bytes[at + 8];
+            pixels += width * height;
+            if (pixels * 4 > nMaxPictureBytes_G)
+                return false;
+            at += 9;
+            if (flags & 0x80)
+                at += 3u << ((flags & 7) + 1);
+            ++at;
+            skipSubBlocks();
+        } else {
+            break; // the trailer, or bytes giflib will refuse
+        }
+    }
+    return true;
+}
+
 bool EndsWithGif(const std::string& path)
 {
     if (path.size() < 4)
@@ -237,6 +290,15 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
 {
     if (!IsDecodableFormat(utf8Path))
         return nullptr;
+    // The decoder allocates the size the file claims before it reads any
+    // pixel; a picture no surface can hold is refused before that.
+    int claimedWidth = 0;
+    int claimedHeight = 0;
+    gdk_pixbuf_get_file_info(utf8Path.c_str(), &claimedWidth, &claimedHeight);
+    if (claimedWidth > kMaxSide || claimedHeight > kMaxSide ||
+        static_cast<uint64_t>(std::max(claimedWidth, 0)) * static_cast<uint64_t>(std::max(claimedHeight, 0)) * 4 >
+            nMaxPictureBytes_G)
+        return nullptr;
     GError* error = nullptr;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(utf8Path.c_str(), &error);
     if (error)
@@ -250,7 +312,7 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
 
 bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)
 {
-    if (!EndsWithGif(utf8Path))
+    if (!EndsWithGif(utf8Path) || !FramesFitTheBudget(utf8Path))
         return false;
     int error = 0;
     GifFileType* gif = DGifOpenFileName(utf8Path.c_str(), &error);
@@ -260,7 +322,7 @@ bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)
     const int height = gif->SHeight;
     bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 1 && width > 0 && height > 0 && width <= kMaxSide &&
               height <= kMaxSide &&
-              static_cast<uint64_t>(width) * height * 4 * gif->ImageCount <= kMaxAnimationBytes;
+              static_cast<uint64_t>(width) * height * 4 * gif->ImageCount <= nMaxPictureBytes_G;
 
     std::vector<uint32_t> canvas(ok ? static_cast<size_t>(width) * height : 0, 0u);
     std::vector<uint32_t> saved;
