@@ -83,16 +83,25 @@ class SavedFuzzInputTest : public testing::TestWithParam<SavedInput>
 {
 };
 
-// Seeds are valid data from our own writers: the reader takes them. A
-// regression input only has to be handled without a fault; the sanitizers
-// of the test build catch overruns, leaks and undefined behaviour.
+// Inputs that scripts/fuzz-long merged into a corpus are named by their
+// SHA-1; every other corpus file is a seed.
+bool IsGrownInput(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    return name.size() == 40 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Seeds are valid data from our own writers and outside tools: the reader
+// takes them. A grown or regression input only has to be handled without a
+// fault; the sanitizers of the test build catch overruns, leaks and
+// undefined behaviour.
 TEST_P(SavedFuzzInputTest, RunsThroughItsReader)
 {
     const SavedInput& input = GetParam();
     const FuzzTargetEntry* target = FindTarget(input.target);
     ASSERT_NE(target, nullptr);
     const FuzzOutcome outcome = RunInput(*target, ReadAll(input.path));
-    if (input.kind == "corpus")
+    if (input.kind == "corpus" && !IsGrownInput(input.path))
     {
         EXPECT_EQ(outcome, FuzzOutcome::Accepted) << input.path;
     }
@@ -128,7 +137,9 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
     // is noticed and the corpus regenerated with fuzz_corpus_writer.
     for (const SeedInput& seed : MakeSeedInputs())
     {
-        if (seed.target == "zip" || seed.target == "compressed_file")
+        // Archives carry times, and the picture encoders' output follows the
+        // codec libraries' versions.
+        if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture")
             continue;
         const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
         ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";
@@ -166,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                                          BrokenInput{"messages", "negative_buffer_length.body"},
                                          BrokenInput{"xml_page", "lead_byte_at_end.xml"},
                                          BrokenInput{"xml_page", "unterminated_element.xml"},
+                                         BrokenInput{"xml_page", "nested_thousands_deep.xml"},
                                          BrokenInput{"compressed_file", "truncated_stream.xmlz"},
                                          BrokenInput{"zip", "truncated_archive.zip"},
                                          BrokenInput{"zip", "member_outside_folder.zip"},
