@@ -1,6 +1,8 @@
 // Decoding and encoding of picture files.
 #include "drawing/ImageCodecs.h"
 
+#include "foundation/WholeFile.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
 
@@ -71,14 +73,9 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
 
 std::vector<unsigned char> ReadWholeFile(const std::string& utf8Path)
 {
-    std::vector<unsigned char> bytes;
-    if (FILE* file = std::fopen(utf8Path.c_str(), "rb")) {
-        unsigned char chunk[65536];
-        size_t got = 0;
-        while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + got);
-        std::fclose(file);
-    }
+    std::vector<BYTE> bytes;
+    if (!WholeFile::Read(utf8Path, bytes))
+        bytes.clear();
     return bytes;
 }
 

@@ -133,7 +133,8 @@ bool XmlNestsAtMost(const char* text, int maxDepth)
                 lastOutside = *p;
             last = *p;
         }
-        if (last != '/' && ++depth > maxDepth)
+        // An element that closes itself is still parsed one level deeper.
+        if ((last == '/' ? depth + 1 : ++depth) > maxDepth)
             return false;
         if (*p == 0)
             break;

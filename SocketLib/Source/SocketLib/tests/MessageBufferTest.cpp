@@ -296,10 +296,12 @@ TEST_F(SocketPairTest, BodyLargerThanTheFirstStorageArrivesWhole)
     // Several times the first storage, fed in pieces, so that the storage
     // grows while bytes are pending and the result holds every byte once.
     const uint32_t size = 5 * CMessageBufferReader::INITIAL_BODY_CAPACITY + 123;
-    std::vector<unsigned char> expected(size);
+    std::vector<unsigned char> stream(4 + size);
+    for (int i = 0; i < 4; ++i)
+        stream[i] = static_cast<unsigned char>(size >> (8 * i));
     for (uint32_t i = 0; i < size; ++i)
-        expected[i] = static_cast<unsigned char>(i % 251);
-    const std::vector<unsigned char> stream = Frame(expected);
+        stream[4 + i] = static_cast<unsigned char>(i % 251);
+    const std::vector<unsigned char> expected(stream.begin() + 4, stream.end());
 
     COrvelPointer<MessageBufferProcessorIntf> reader;
     CMessageBufferReader::Create(&reader);

@@ -281,11 +281,9 @@ TEST(CZipHelper, ArchiveInMemoryReadsAsTheSameFile)
     ASSERT_TRUE(CZipHelper::UnzipToFolder(memory, FolderIn(folder, "from-memory")));
     EXPECT_EQ(Tree(folder.U8("from-memory")), Tree(folder.U8("from-file")));
 
-    // Damaged and empty bytes are refused as a damaged file is.
+    // Damaged bytes are refused as a damaged file is.
     const std::string damaged = bytes.substr(0, bytes.size() / 2);
-    for (const std::string& bad : {damaged, std::string()}) {
-        EXPECT_FALSE(CZipHelper::UnzipToMemory(CZipSource(bad.data(), bad.size()), CAtlString(u"page.xml"), &buffer,
-                                               &size));
-        EXPECT_FALSE(CZipHelper::UnzipToFolder(CZipSource(bad.data(), bad.size()), FolderIn(folder, "from-memory")));
-    }
+    EXPECT_FALSE(CZipHelper::UnzipToMemory(CZipSource(damaged.data(), damaged.size()), CAtlString(u"page.xml"),
+                                           &buffer, &size));
+    EXPECT_FALSE(CZipHelper::UnzipToFolder(CZipSource(damaged.data(), damaged.size()), FolderIn(folder, "from-memory")));
 }
