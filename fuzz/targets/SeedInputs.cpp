@@ -135,5 +135,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddMessageSeeds(seeds);
     AddFileSeeds(seeds);
     AddDrawingSeeds(seeds);
+    AddAnnotationSeeds(seeds);
     return seeds;
 }

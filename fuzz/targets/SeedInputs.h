@@ -20,3 +20,6 @@ void AddFileSeeds(std::vector<SeedInput>& seeds);
 
 // The seeds of the drawing library's readers: pictures and rich text.
 void AddDrawingSeeds(std::vector<SeedInput>& seeds);
+
+// The seeds of the page objects' shared attributes.
+void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
