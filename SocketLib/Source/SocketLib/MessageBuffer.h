@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CSocketBase;
 
@@ -76,6 +77,9 @@ class CMessageBufferWriter : public CMessageBufferProcessorBase
 {
 public:
     static constexpr uint32_t MAX_WRITE_SPAN = 65536;
+    // Frames up to this size are written from one copy of length and body,
+    // so that a small message costs one send instead of two.
+    static constexpr uint32_t SMALL_FRAME_SIZE = 4096;
 
     static void Create(COrvelPointer<MessageBufferProcessorIntf>* out);
     void SetMessageBuffer(MessageBufferIntf* buffer) override;
@@ -84,6 +88,8 @@ public:
 
 private:
     CMessageBufferWriter() = default;
+
+    std::vector<char> m_smallFrame;
 };
 
 class CMessageBufferReader : public CMessageBufferProcessorBase
