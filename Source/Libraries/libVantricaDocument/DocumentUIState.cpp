@@ -14,6 +14,11 @@ void CDocumentUIState::SetCurrentPage(const tagPAGEID& page, bool notify)
         NotifyThatCurrentPageChanged(previous, page);
 }
 
+CPageListModel* CDocumentUIState::PageList() const
+{
+    return m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
+}
+
 void CDocumentUIState::MoveTo(const tagPAGEID& page)
 {
     SetCurrentPage(page, true);
@@ -21,7 +26,7 @@ void CDocumentUIState::MoveTo(const tagPAGEID& page)
 
 void CDocumentUIState::ViewNextPage()
 {
-    CPageListModel* model = m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
+    CPageListModel* model = PageList();
     if (model == nullptr)
         return;
     const UINT next = static_cast<UINT>(model->GetPageDisplayIndex(m_currentPage) + 1);
@@ -42,7 +47,7 @@ void CDocumentUIState::ViewNextPage()
 
 void CDocumentUIState::ViewPreviousPage()
 {
-    CPageListModel* model = m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
+    CPageListModel* model = PageList();
     if (model == nullptr)
         return;
     const int index = model->GetPageDisplayIndex(m_currentPage);
@@ -52,21 +57,21 @@ void CDocumentUIState::ViewPreviousPage()
 
 void CDocumentUIState::ViewFirstPage()
 {
-    CPageListModel* model = m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
+    CPageListModel* model = PageList();
     if (model != nullptr)
         MoveTo(model->GetIDFromIndex(0));
 }
 
 void CDocumentUIState::ViewLastPage()
 {
-    CPageListModel* model = m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
+    CPageListModel* model = PageList();
     if (model != nullptr && model->GetNumberOfPages() > 0)
         MoveTo(model->GetIDFromIndex(model->GetNumberOfPages() - 1));
 }
 
 int CDocumentUIState::GetCurrentPageIndex()
 {
-    CPageListModel* model = m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
+    CPageListModel* model = PageList();
     return model != nullptr ? model->GetPageDisplayIndex(m_currentPage) : -1;
 }
 

@@ -6,6 +6,7 @@
 
 #include "libVantricaDocument/DocumentTypes.h"
 
+class CPageListModel;
 class IVantricaDocument;
 
 class ICurrentPageChangedNotifier {
@@ -47,6 +48,7 @@ public:
     void SetCurrentPageObserver(ICurrentPageChangedNotifier* observer) override { m_pCurrentPageObserver = observer; }
 
 private:
+    CPageListModel* PageList() const;
     void MoveTo(const tagPAGEID& page);
 
     IVantricaDocument* m_pDocument = nullptr;

@@ -28,22 +28,24 @@ void CUndoRedoManager::DestroyAll(CAtlArray<CUndoRedoRecord*>& stack)
     stack.RemoveAll();
 }
 
-tagUNDOREDOTYPE CUndoRedoManager::GetUndoType()
+// Inside a group the current group speaks for both stacks.
+tagUNDOREDOTYPE CUndoRedoManager::TypeOfTop(const CAtlArray<CUndoRedoRecord*>& stack) const
 {
-    if (m_undoStack.IsEmpty())
+    if (stack.IsEmpty())
         return UNDOTYPE_NONE;
     if (m_groupDepth > 0 && m_currentGroup != nullptr)
         return m_currentGroup->GetType();
-    return m_undoStack[m_undoStack.GetCount() - 1]->GetType();
+    return stack[stack.GetCount() - 1]->GetType();
+}
+
+tagUNDOREDOTYPE CUndoRedoManager::GetUndoType()
+{
+    return TypeOfTop(m_undoStack);
 }
 
 tagUNDOREDOTYPE CUndoRedoManager::GetRedoType()
 {
-    if (m_redoStack.IsEmpty())
-        return UNDOTYPE_NONE;
-    if (m_groupDepth > 0 && m_currentGroup != nullptr)
-        return m_currentGroup->GetType();
-    return m_redoStack[m_redoStack.GetCount() - 1]->GetType();
+    return TypeOfTop(m_redoStack);
 }
 
 void CUndoRedoManager::Undo()

@@ -53,6 +53,7 @@ public:
 
 private:
     static void DestroyAll(CAtlArray<CUndoRedoRecord*>& stack);
+    tagUNDOREDOTYPE TypeOfTop(const CAtlArray<CUndoRedoRecord*>& stack) const;
     void CloseOpenGroups();
     void ForgetOpenGroups();
 
