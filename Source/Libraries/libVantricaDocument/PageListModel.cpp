@@ -122,7 +122,7 @@ void CPageListModel::StorePage(const tagPAGEID& page, CNotePageController* contr
 {
     // Replacing the holder of an ID already in the map would destroy a page
     // that undo records still point at: the page held first stays.
-    if (FindHolder(page) != nullptr) {
+    if (m_pageMap.Lookup(page) != nullptr) {
         delete controller;
         delete model;
         return;
