@@ -51,7 +51,7 @@ std::string PictureElement(const CAtlString& extension, const CLSID* encoder, LO
 }
 }  // namespace
 
-void AddPictureSeeds(std::vector<SeedInput>& seeds)
+void AddPagePictureSeeds(std::vector<SeedInput>& seeds)
 {
     seeds.push_back({"page_pictures", "png.xml", PictureElement(CAtlString(u".png"), &CLSID_ImagePNG, 255)});
     seeds.push_back({"page_pictures", "gif_half.xml", PictureElement(CAtlString(u".gif"), &CLSID_ImageGIF, 128)});

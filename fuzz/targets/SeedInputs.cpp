@@ -153,7 +153,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFileSeeds(seeds);
     AddDrawingSeeds(seeds);
     AddAnnotationSeeds(seeds);
-    AddPictureSeeds(seeds);
+    AddPagePictureSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     return seeds;
 }

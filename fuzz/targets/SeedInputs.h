@@ -24,4 +24,4 @@ void AddDrawingSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the page objects' shared attributes.
 void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
 // The seeds of picture elements and snap targets.
-void AddPictureSeeds(std::vector<SeedInput>& seeds);
+void AddPagePictureSeeds(std::vector<SeedInput>& seeds);
