@@ -1,9 +1,12 @@
-// A private scratch folder for targets whose reader works on files: inside
-// the process's private temporary folder, emptied before and after every run.
+// A private scratch folder for targets whose reader works on files: the
+// shared scratch folder of a fixed name, emptied before and after every run,
+// with the engine's path types on top.
 #pragma once
 
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
+
+#include "TestSupport/ScratchFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,19 +16,19 @@ class CFuzzScratch
 {
 public:
     // Makes an empty folder of the given name for this run.
-    explicit CFuzzScratch(const char* name);
-    ~CFuzzScratch();
-    CFuzzScratch(const CFuzzScratch&) = delete;
-    CFuzzScratch& operator=(const CFuzzScratch&) = delete;
+    explicit CFuzzScratch(const char* name) : m_folder(name) {}
 
-    bool IsReady() const { return !m_root.empty(); }
+    bool IsReady() const { return m_folder.IsReady(); }
     // UTF-8 path of a name inside the folder ("" for the folder itself).
-    std::string U8(const std::string& name = "") const { return name.empty() ? m_root : m_root + "/" + name; }
+    std::string U8(const std::string& name = "") const { return m_folder.U8(name); }
     COrvelFilePath File(const std::string& name) const;
     COrvelDirectoryPath Folder(const std::string& name) const;
     // Writes the bytes into a file of the folder; false when it cannot.
-    bool Write(const std::string& name, const uint8_t* data, size_t size) const;
+    bool Write(const std::string& name, const uint8_t* data, size_t size) const
+    {
+        return m_folder.Write(name, data, size);
+    }
 
 private:
-    std::string m_root;
+    ScratchFolder m_folder;
 };

@@ -1,6 +1,8 @@
 // Decoding and encoding of picture files.
 #include "drawing/ImageCodecs.h"
 
+#include "Base/AtomicFile.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
 
@@ -119,6 +121,16 @@ GdkPixbuf* PixbufFromSurface(cairo_surface_t* surface, bool keepAlpha)
     return pixbuf;
 }
 
+thread_local std::string lastErrorText_G;
+
+// Keeps the library's text of a failure for LastErrorText and frees it.
+void KeepError(GError* error)
+{
+    lastErrorText_G = error != nullptr && error->message != nullptr ? error->message : "";
+    if (error)
+        g_error_free(error);
+}
+
 bool EncodeWithPixbuf(cairo_surface_t* surface, const char* type, bool keepAlpha, std::vector<unsigned char>& out)
 {
     GdkPixbuf* pixbuf = PixbufFromSurface(surface, keepAlpha);
@@ -129,8 +141,7 @@ bool EncodeWithPixbuf(cairo_surface_t* surface, const char* type, bool keepAlpha
     GError* error = nullptr;
     const gboolean ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, nullptr);
     g_object_unref(pixbuf);
-    if (error)
-        g_error_free(error);
+    KeepError(error);
     if (!ok) {
         g_free(buffer);
         return false;
@@ -235,12 +246,13 @@ bool EndsWithGif(const std::string& path)
 
 cairo_surface_t* DecodeStill(const std::string& utf8Path)
 {
-    if (!IsDecodableFormat(utf8Path))
+    if (!IsDecodableFormat(utf8Path)) {
+        lastErrorText_G = "not a picture format that can be read";
         return nullptr;
+    }
     GError* error = nullptr;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(utf8Path.c_str(), &error);
-    if (error)
-        g_error_free(error);
+    KeepError(error);
     if (!pixbuf)
         return nullptr;
     cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf);
@@ -341,40 +353,12 @@ bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>&
 
 bool WriteFileAtomically(const std::string& utf8Path, const std::vector<unsigned char>& bytes)
 {
-    namespace fs = std::filesystem;
-    const fs::path target(utf8Path);
-    if (target.filename().empty())
-        return false;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && std::rename(pattern.c_str(), utf8Path.c_str()) == 0;
-    if (!ok) {
-        unlink(pattern.c_str());
-        return false;
-    }
-    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
+    return PlatformFiles::ReplaceWholeFile(utf8Path, bytes.data(), bytes.size()) == 0;
+}
+
+const std::string& LastErrorText()
+{
+    return lastErrorText_G;
 }
 
 cairo_surface_t* CopySurface(cairo_surface_t* image)

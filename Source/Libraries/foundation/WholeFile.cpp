@@ -2,6 +2,8 @@
 
 #include "foundation/WinFile.h"
 
+#include "Base/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,18 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using WinFileHost::WriteAll;
-
 namespace {
-
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 // mkostemps in the folder, closed on exec; the descriptor, or -1.
 int MakeTemp(const std::string& folder, const std::string& stem, const char* extension, std::string& path)
@@ -60,38 +51,12 @@ bool Read(const std::string& path, std::vector<BYTE>& bytes)
 
 bool Replace(const std::string& target, const void* bytes, size_t count)
 {
-    if (target.empty())
-        return false;
-    const std::string folder = WinFileHost::ParentOf(target);
-    std::string temp;
-    const int fd = MakeTemp(folder, ".vantrica-save", ".tmp", temp);
-    if (fd < 0)
-        return false;
-    // Keep the permissions of the file being replaced; a new file gets the
-    // usual ones rather than mkstemp's private 0600.
-    struct stat st;
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(folder);
-    return true;
+    return PlatformFiles::ReplaceWholeFile(target, bytes, count) == 0;
 }
 
 std::string CreatePrivateTempFile(const char* prefix, const char* extension)
 {
-    const std::string& folder = WinFileHost::ProcessTempFolder();
+    const std::string folder = WinFileHost::ProcessTempFolder();
     if (folder.empty())
         return std::string();
     std::string path;

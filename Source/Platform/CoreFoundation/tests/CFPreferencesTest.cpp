@@ -4,6 +4,9 @@
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFPreferences.h"
 
+#include "TestSupport/ProcessGuards.h"
+#include "TestSupport/ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -35,24 +38,17 @@ class CFPreferencesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/cfprefs-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_root = pattern;
+        ASSERT_TRUE(m_scratch.IsReady());
+        m_root = m_scratch.Path();
         m_user = m_root + "/config";
         m_machine = m_root + "/machine";
-        ::setenv("XDG_CONFIG_HOME", m_user.c_str(), 1);
-        ::setenv("VANTRICA_SYSTEM_PREFS", m_machine.c_str(), 1);
-        CFPreferencesResetPendingChanges();
-    }
-    void TearDown() override
-    {
-        CFPreferencesResetPendingChanges();
-        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
+        m_environment.Set("XDG_CONFIG_HOME", m_user);
+        m_environment.Set("VANTRICA_SYSTEM_PREFS", m_machine);
     }
 
+    ScratchFolder m_scratch;
+    EnvironmentGuard m_environment;
+    ProcessStateGuard m_pending{CFPreferencesResetPendingChanges};
     std::string m_root, m_user, m_machine;
 };
 
@@ -127,23 +123,21 @@ TEST_F(CFPreferencesTest, AFailedWriteIsReportedAndLeavesTheFileWhole)
     const std::string before = ReadFile(path);
 
     // A file-size limit makes the write fail even for root.
-    rlimit saved{};
-    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
-    auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
-    CFPreferencesSetValue(Str("B").Get(), Str("2").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
-    const bool written = CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const FileSizeLimitGuard limit(16);
+        ASSERT_TRUE(limit.IsActive());
+        CFPreferencesSetValue(Str("B").Get(), Str("2").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                              kCFPreferencesAnyHost);
+        written = CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(before, ReadFile(path));
     // No temporary file is left behind.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(m_user))
-        files += entry.path().filename().string().rfind("com.example.Test.plist.", 0) == 0 &&
+        files += entry.path().filename().string() != "com.example.Test.plist" &&
                  entry.path().extension() != ".lock";
     EXPECT_EQ(0, files);
     // The change stayed pending and reaches the file on the next try.
