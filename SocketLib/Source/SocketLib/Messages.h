@@ -20,7 +20,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(char**) override {}
+    void SerializeContent(CWriteCursor&) override {}
     bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
@@ -33,7 +33,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 4; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -49,7 +49,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 1; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -83,7 +83,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -99,7 +99,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 8; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -115,7 +115,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 12; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -131,7 +131,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 40; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -147,7 +147,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 5; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -174,7 +174,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -202,7 +202,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -230,7 +230,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -247,7 +247,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -265,7 +265,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 28; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -284,7 +284,7 @@ class CVariableInts
 public:
     void SetFromArgs(int count, va_list* args);
     uint32_t GetSize() const { return static_cast<uint32_t>(4 * m_values.size()); }
-    void Serialize(char** cursor) const;
+    void Serialize(CWriteCursor& cursor) const;
     void Deserialize(CReadCursor& cursor);
     void GetData(int count, va_list* args) const;
     const std::vector<int32_t>& Values() const { return m_values; }
@@ -304,7 +304,7 @@ public:
 protected:
     CVariableIntMessage(int32_t id, int count, va_list* args);
     uint32_t GetContentSize() override { return m_ints.GetSize(); }
-    void SerializeContent(char** cursor) override { m_ints.Serialize(cursor); }
+    void SerializeContent(CWriteCursor& cursor) override { m_ints.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -320,7 +320,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return CBoardSettingsSerializer::GetSize(m_list); }
-    void SerializeContent(char** cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
+    void SerializeContent(CWriteCursor& cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -336,7 +336,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return m_data.GetSerializedSize(); }
-    void SerializeContent(char** cursor) override { m_data.Serialize(cursor); }
+    void SerializeContent(CWriteCursor& cursor) override { m_data.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override { return m_data.Deserialize(cursor); }
 
 private:
@@ -352,7 +352,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 4; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -367,7 +367,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(char**) override {}
+    void SerializeContent(CWriteCursor&) override {}
     bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
@@ -379,7 +379,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(char**) override {}
+    void SerializeContent(CWriteCursor&) override {}
     bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
@@ -393,7 +393,7 @@ public:
 protected:
     CVariableIntResponseMessage(int32_t id, uint32_t blockingId, int count, va_list* args);
     uint32_t GetContentSize() override { return m_ints.GetSize(); }
-    void SerializeContent(char** cursor) override { m_ints.Serialize(cursor); }
+    void SerializeContent(CWriteCursor& cursor) override { m_ints.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -409,7 +409,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return CBoardSettingsSerializer::GetSize(m_list); }
-    void SerializeContent(char** cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
+    void SerializeContent(CWriteCursor& cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:

@@ -84,6 +84,8 @@ void CSocketIOThread::OnSendMessage(MessagingSocketIntf* socket, MessageIntf* me
     // Serialising here keeps the I/O thread to moving bytes.
     COrvelPointer<MessageBufferIntf> body;
     message->Serialize(&body);
+    if (!body)
+        return; // its content did not match its size: nothing is sent
     CCriticalSectionProtectScope scope(&m_sendQueueLock);
     m_sendQueue.emplace_back(socket, body);
     m_sendQueueEvent.Set();

@@ -150,7 +150,7 @@ uint32_t CVariableData::GetSerializedSize() const
     return size;
 }
 
-void CVariableData::Serialize(char** cursor) const
+void CVariableData::Serialize(CWriteCursor& cursor) const
 {
     CSerializer::SerializeInt(cursor, static_cast<int32_t>(m_parameters.size()));
     for (const COrvelPointer<MessageBufferIntf>& parameter : m_parameters)

@@ -2,6 +2,7 @@
 // UTF-16 text, while the formatter reads "%s" as 8-bit text and "%S" as
 // UTF-16, so every "%s" of the format is turned into "%S" first.
 #include "foundation/AtlString.h"
+#include "Base/UnitCast.h"
 
 #include "foundation/WideFormat.h"
 
@@ -51,7 +52,7 @@ void CAtlString::FormatV(LPCWSTR pszFormat, va_list args)
 
 void CAtlString::FormatV(const uint16_t* pszFormat, va_list args)
 {
-    FormatV(reinterpret_cast<LPCWSTR>(pszFormat), args);
+    FormatV(UnitCast::AsChar16(pszFormat), args);
 }
 
 void CAtlString::Format(LPCWSTR pszFormat, ...)
@@ -66,7 +67,7 @@ void CAtlString::Format(const uint16_t* pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    FormatV(reinterpret_cast<LPCWSTR>(pszFormat), args);
+    FormatV(UnitCast::AsChar16(pszFormat), args);
     va_end(args);
 }
 
@@ -89,6 +90,6 @@ void CAtlString::AppendFormat(const uint16_t* pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    AppendFormatList(reinterpret_cast<LPCWSTR>(pszFormat), args);
+    AppendFormatList(UnitCast::AsChar16(pszFormat), args);
     va_end(args);
 }
