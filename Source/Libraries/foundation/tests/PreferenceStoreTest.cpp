@@ -10,8 +10,7 @@
 #include "CoreFoundation/CFPreferences.h"
 #include "CoreFoundation/CFStringUTF8.h"
 
-#include "TestSupport/ProcessGuards.h"
-#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/PreferenceFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -53,21 +52,9 @@ struct NameList
     std::vector<std::u16string> names;
 };
 
-class PreferenceStoreTest : public ::testing::Test
+class PreferenceStoreTest : public PreferenceFoldersTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_scratch.IsReady());
-        m_root = m_scratch.Path();
-        m_user = m_root + "/config";
-        m_machine = m_root + "/machine";
-        m_environment.Set("HOME", m_root + "/home");
-        m_environment.Set("XDG_CONFIG_HOME", m_user);
-        m_environment.Set("XDG_DATA_HOME", m_root + "/data");
-        m_environment.Set("VANTRICA_SYSTEM_PREFS", m_machine);
-    }
-
     std::string UserFile(const char* domain = "com.example.PreferenceTest") const
     {
         return m_user + "/" + domain + ".plist";
@@ -82,10 +69,7 @@ protected:
         return GetPreferenceInt(root, path, name, -1, status, domain);
     }
 
-    ScratchFolder m_scratch;
-    EnvironmentGuard m_environment;
     ProcessStateGuard m_pending{CFPreferencesResetPendingChanges};
-    std::string m_root, m_user, m_machine;
 };
 
 TEST_F(PreferenceStoreTest, SeparatorsAndOuterSeparatorsAddressTheSameKey)

@@ -4,8 +4,7 @@
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFPreferences.h"
 
-#include "TestSupport/ProcessGuards.h"
-#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/PreferenceFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,23 +32,10 @@ std::string ReadFile(const std::string& path)
     return buffer.str();
 }
 
-class CFPreferencesTest : public ::testing::Test
+class CFPreferencesTest : public PreferenceFoldersTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_scratch.IsReady());
-        m_root = m_scratch.Path();
-        m_user = m_root + "/config";
-        m_machine = m_root + "/machine";
-        m_environment.Set("XDG_CONFIG_HOME", m_user);
-        m_environment.Set("VANTRICA_SYSTEM_PREFS", m_machine);
-    }
-
-    ScratchFolder m_scratch;
-    EnvironmentGuard m_environment;
     ProcessStateGuard m_pending{CFPreferencesResetPendingChanges};
-    std::string m_root, m_user, m_machine;
 };
 
 TEST_F(CFPreferencesTest, ScopesMapToTheirFolders)
