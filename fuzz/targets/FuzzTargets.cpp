@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 7> targets = {{
+    static const std::array<FuzzTargetEntry, 8> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -14,6 +14,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"compressed_file", &FuzzCompressedFile},
         {"zip", &FuzzZip},
         {"flash_header", &FuzzFlashHeader},
+        {"annotation_attributes", &FuzzAnnotationAttributes},
     }};
     return targets;
 }

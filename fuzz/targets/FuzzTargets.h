@@ -24,6 +24,7 @@ FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZip(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size);
+FuzzOutcome FuzzAnnotationAttributes(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

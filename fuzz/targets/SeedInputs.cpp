@@ -134,5 +134,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddBase64Seeds(seeds);
     AddMessageSeeds(seeds);
     AddFileSeeds(seeds);
+    AddAnnotationSeeds(seeds);
     return seeds;
 }

@@ -29,40 +29,6 @@ const char* NumberStart(const char* text)
     return text;
 }
 
-double ReadDouble(const char* text)
-{
-    const char* start = NumberStart(text);
-    const char* end = start + std::strlen(start);
-    double value = 0;
-    const auto result = std::from_chars(start, end, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // As strtod: an overflow is infinite, an underflow zero, with the sign.
-        const bool negative = *start == '-';
-        const char* e = std::strpbrk(start, "eE");
-        const bool tiny = e != nullptr && e[1] == '-';
-        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-        return negative ? -value : value;
-    }
-    return result.ec == std::errc() ? value : 0.0;
-}
-
-LONG ReadLong(const char* text)
-{
-    const char* start = NumberStart(text);
-    const char* end = start + std::strlen(start);
-    long long value = 0;
-    const auto result = std::from_chars(start, end, value, 10);
-    if (result.ec == std::errc::result_out_of_range)
-        return *start == '-' ? std::numeric_limits<LONG>::min() : std::numeric_limits<LONG>::max();
-    if (result.ec != std::errc())
-        return 0;
-    if (value > std::numeric_limits<LONG>::max())
-        return std::numeric_limits<LONG>::max();
-    if (value < std::numeric_limits<LONG>::min())
-        return std::numeric_limits<LONG>::min();
-    return static_cast<LONG>(value);
-}
-
 int HexDigit(char c)
 {
     if (c >= '0' && c <= '9')
@@ -89,6 +55,40 @@ HRESULT NonEmptyValue(TiXmlElement* element, const char* name, const char** valu
 }
 
 } // namespace
+
+double ReadCLocaleDouble(const char* text)
+{
+    const char* start = NumberStart(text);
+    const char* end = start + std::strlen(start);
+    double value = 0;
+    const auto result = std::from_chars(start, end, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // As strtod: an overflow is infinite, an underflow zero, with the sign.
+        const bool negative = *start == '-';
+        const char* e = std::strpbrk(start, "eE");
+        const bool tiny = e != nullptr && e[1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        return negative ? -value : value;
+    }
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+LONG ReadCLocaleLong(const char* text)
+{
+    const char* start = NumberStart(text);
+    const char* end = start + std::strlen(start);
+    long long value = 0;
+    const auto result = std::from_chars(start, end, value, 10);
+    if (result.ec == std::errc::result_out_of_range)
+        return *start == '-' ? std::numeric_limits<LONG>::min() : std::numeric_limits<LONG>::max();
+    if (result.ec != std::errc())
+        return 0;
+    if (value > std::numeric_limits<LONG>::max())
+        return std::numeric_limits<LONG>::max();
+    if (value < std::numeric_limits<LONG>::min())
+        return std::numeric_limits<LONG>::min();
+    return static_cast<LONG>(value);
+}
 
 HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text)
 {
@@ -213,7 +213,7 @@ HRESULT CXMLElementReader::GetFloatAttributeFromNode(TiXmlElement* element, cons
     if (FAILED(hr))
         return hr;
     if (value != nullptr)
-        *value = static_cast<float>(ReadDouble(text));
+        *value = static_cast<float>(ReadCLocaleDouble(text));
     return S_OK;
 }
 
@@ -224,7 +224,7 @@ HRESULT CXMLElementReader::GetLongAttributeFromNode(TiXmlElement* element, const
     if (FAILED(hr))
         return hr;
     if (value != nullptr)
-        *value = ReadLong(text);
+        *value = ReadCLocaleLong(text);
     return S_OK;
 }
 

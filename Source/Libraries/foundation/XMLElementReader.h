@@ -22,6 +22,13 @@ HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* tex
 // Appends the element's attributes in document order; does not empty the array.
 HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes);
 
+// A number at the start of the text as atof and atol read it in the C
+// locale, whatever the process's locale: blanks and a "+" are skipped, text
+// without a leading number reads as 0, and out-of-range values saturate
+// (infinity or zero for the double, the 32-bit limits for the long).
+double ReadCLocaleDouble(const char* text);
+LONG ReadCLocaleLong(const char* text);
+
 class CXMLElementReader {
 public:
     static HRESULT GetNodeName(TiXmlElement* element, CAtlStringA& name);

@@ -1,0 +1,22 @@
+#include "annotations/AnnotationResource.h"
+
+IAnnotationResource* pAnnotationResource_G = nullptr;
+
+const IID UUID_IDropTargetAnnotation = {0xE60C7274, 0x63EB, 0x4DB7, {0xA6, 0xCA, 0x2E, 0xDE, 0xEC, 0x2C, 0x22, 0xAD}};
+
+const CAtlString DROPT_PWG_SVG(u"pwg_svg");
+const CAtlString DROPT_PWG_IMAGE(u"pwg_image");
+const CAtlString DROPT_PWG_SOUND(u"pwg_sound");
+const CAtlString DROPT_PWG_VIDEO(u"pwg_video");
+const CAtlString DROPT_PWG_FLASH(u"pwg_swf");
+const CAtlString DROPT_PWG_URL(u"pwg_url");
+const CAtlString DROPT_PWG_TEXT(u"pwg_text");
+const CAtlString DROPT_PWG(u"pwg");
+const CAtlString DROPT_UNKNOWN(u"unknown");
+const CAtlString DROPT_SVG(u"svg");
+const CAtlString DROPT_IMAGE(u"image");
+const CAtlString DROPT_SOUND(u"sound");
+const CAtlString DROPT_VIDEO(u"video");
+const CAtlString DROPT_FLASH(u"swf");
+const CAtlString DROPT_URL(u"url");
+const CAtlString DROPT_TEXT(u"text");
