@@ -54,6 +54,26 @@ bool Replace(const std::string& target, const void* bytes, size_t count)
     return PlatformFiles::ReplaceWholeFile(target, bytes, count) == 0;
 }
 
+Replacement::Replacement(const std::string& target)
+{
+    m_open = m_writer.Open(target) == 0;
+}
+
+Replacement::~Replacement() = default;
+
+bool Replacement::Write(const void* bytes, size_t count)
+{
+    return m_open && m_writer.Write(bytes, count) == 0;
+}
+
+bool Replacement::Commit()
+{
+    if (!m_open)
+        return false;
+    m_open = false;
+    return m_writer.Commit() == 0;
+}
+
 std::string CreatePrivateTempFile(const char* prefix, const char* extension)
 {
     const std::string folder = WinFileHost::ProcessTempFolder();

@@ -6,6 +6,8 @@
 
 #include "foundation/WinTypes.h"
 
+#include "Base/AtomicFile.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,26 @@ bool Read(const std::string& path, std::vector<BYTE>& bytes);
 // Replaces (or creates) target with the bytes, atomically; false, with the old
 // file untouched, when any step fails.
 bool Replace(const std::string& target, const void* bytes, size_t count);
+
+// The same for content written piece by piece: the pieces go to a temporary
+// file beside the target, and Commit flushes it and renames it over the
+// target. Destroyed uncommitted, the temporary file is removed and the target
+// keeps its old content.
+class Replacement {
+public:
+    explicit Replacement(const std::string& target);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    bool IsOpen() const { return m_open; }
+    bool Write(const void* bytes, size_t count);
+    bool Commit();
+
+private:
+    PlatformFiles::CAtomicFileWriter m_writer;
+    bool m_open = false;
+};
 
 // Creates a new empty file, exclusively, in the process's private temporary
 // folder, named from prefix, a unique part and extension; its path, or an
