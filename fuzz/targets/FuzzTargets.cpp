@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 9> targets = {{
+    static const std::array<FuzzTargetEntry, 11> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -14,6 +14,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"compressed_file", &FuzzCompressedFile},
         {"zip", &FuzzZip},
         {"flash_header", &FuzzFlashHeader},
+        {"picture", &FuzzPicture},
+        {"rich_text", &FuzzRichText},
         {"annotation_attributes", &FuzzAnnotationAttributes},
         {"colour_markup", &FuzzColourMarkUp},
     }};
