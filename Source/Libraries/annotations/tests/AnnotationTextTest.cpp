@@ -215,7 +215,7 @@ TEST(AnnotationTextTest, TextShapeWritesTheGroup)
               0u)
         << xml;
     EXPECT_GT(xml.find("<text"), xml.find("<rect")) << xml;
-    EXPECT_GT(xml.rfind("</g>"), xml.find("</text>")) << xml;
+    EXPECT_EQ(xml.substr(xml.size() - 4), "</g>") << xml;
 }
 
 TEST(AnnotationTextTest, ColourAndFontReformatTheWholeText)
