@@ -135,5 +135,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddMessageSeeds(seeds);
     AddFileSeeds(seeds);
     AddAnnotationSeeds(seeds);
+    AddTextSeeds(seeds);
     return seeds;
 }
