@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -104,6 +105,25 @@ void AppendInteger(std::u16string& out, const Spec& spec, unsigned long long mag
     AppendPadded(out, spec, Widen(prefix), Widen(body), spec.precision < 0);
 }
 
+// The digits of a non-negative value; precision -1 asks for the shortest
+// exact form. Fixed notation of a large value or a long precision needs more
+// than the usual room, so the room grows until the digits fit.
+template <typename Float>
+std::string FloatChars(Float magnitude, std::chars_format format, int precision)
+{
+    std::string text(512, '\0');
+    for (;;) {
+        const std::to_chars_result r =
+            precision < 0 ? std::to_chars(text.data(), text.data() + text.size(), magnitude, format)
+                          : std::to_chars(text.data(), text.data() + text.size(), magnitude, format, precision);
+        if (r.ec == std::errc()) {
+            text.resize(static_cast<size_t>(r.ptr - text.data()));
+            return text;
+        }
+        text.resize(text.size() * 2 + static_cast<size_t>(precision < 0 ? 0 : precision));
+    }
+}
+
 template <typename Float>
 void AppendFloat(std::u16string& out, const Spec& spec, Float value)
 {
@@ -119,22 +139,21 @@ void AppendFloat(std::u16string& out, const Spec& spec, Float value)
     const bool negative = std::signbit(value);
     const Float magnitude = negative ? -value : value;
 
-    char buffer[512];
-    std::to_chars_result r;
-    if (format == std::chars_format::hex && spec.precision < 0)
-        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, format);
-    else
-        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, format,
-                          spec.precision < 0 ? 6 : spec.precision);
-    std::string body;
-    if (r.ec == std::errc()) {
-        body.assign(buffer, r.ptr);
-    } else {
-        // Only a fixed-notation value with a very long precision lands here.
-        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, std::chars_format::scientific);
-        body.assign(buffer, r.ptr);
-    }
     const bool finite = std::isfinite(value);
+    int precision = spec.precision < 0 ? 6 : spec.precision;
+    if (format == std::chars_format::general && spec.alternate && finite) {
+        // "#" keeps the trailing zeros that %g drops: choose the style as C
+        // does, from the exponent the value has at the given precision.
+        const int significant = precision == 0 ? 1 : precision;
+        const std::string scientific = FloatChars(magnitude, std::chars_format::scientific, significant - 1);
+        const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
+        const bool fixed = exponent >= -4 && exponent < significant;
+        format = fixed ? std::chars_format::fixed : std::chars_format::scientific;
+        precision = fixed ? significant - 1 - exponent : significant - 1;
+    }
+    std::string body = format == std::chars_format::hex && spec.precision < 0
+                           ? FloatChars(magnitude, format, -1)
+                           : FloatChars(magnitude, format, precision);
     if (spec.alternate && finite && body.find('.') == std::string::npos && format != std::chars_format::general) {
         const size_t exponent = body.find_first_of("ep");
         body.insert(exponent == std::string::npos ? body.size() : exponent, 1, '.');
