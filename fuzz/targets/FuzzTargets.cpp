@@ -14,6 +14,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"compressed_file", &FuzzCompressedFile},
         {"zip", &FuzzZip},
         {"flash_header", &FuzzFlashHeader},
+        {"picture", &FuzzPicture},
+        {"rich_text", &FuzzRichText},
         {"annotation_attributes", &FuzzAnnotationAttributes},
         {"rtf_reader", &FuzzRtfReader},
         {"text_object", &FuzzTextObject},
