@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 11> targets = {{
+    static const std::array<FuzzTargetEntry, 13> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
