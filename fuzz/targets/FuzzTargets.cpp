@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 11> targets = {{
+    static const std::array<FuzzTargetEntry, 13> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -17,6 +17,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"picture", &FuzzPicture},
         {"rich_text", &FuzzRichText},
         {"annotation_attributes", &FuzzAnnotationAttributes},
+        {"rtf_reader", &FuzzRtfReader},
+        {"text_object", &FuzzTextObject},
         {"colour_markup", &FuzzColourMarkUp},
     }};
     return targets;

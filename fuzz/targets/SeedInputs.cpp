@@ -153,6 +153,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFileSeeds(seeds);
     AddDrawingSeeds(seeds);
     AddAnnotationSeeds(seeds);
+    AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     return seeds;
 }

@@ -23,3 +23,5 @@ void AddDrawingSeeds(std::vector<SeedInput>& seeds);
 
 // The seeds of the page objects' shared attributes.
 void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the RTF reader and the text object.
+void AddTextSeeds(std::vector<SeedInput>& seeds);
