@@ -154,6 +154,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddDrawingSeeds(seeds);
     AddAnnotationSeeds(seeds);
     AddPagePictureSeeds(seeds);
+    AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     return seeds;
 }

@@ -25,3 +25,5 @@ void AddDrawingSeeds(std::vector<SeedInput>& seeds);
 void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
 // The seeds of picture elements and snap targets.
 void AddPagePictureSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the RTF reader and the text object.
+void AddTextSeeds(std::vector<SeedInput>& seeds);

@@ -7,9 +7,9 @@
 
 #include "annotations/ManagedTempFile.h"
 #include "annotations/TempFileManager.h"
+#include "TestSupport/ScratchFolder.h"
 #include "drawing/KXImage.h"
 #include "foundation/FileManipulator.h"
-#include "foundation/tests/ScratchFolder.h"
 
 #include <filesystem>
 #include <map>

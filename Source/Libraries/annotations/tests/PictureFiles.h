@@ -6,7 +6,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "drawing/tests/AnimatedGif.h"
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <cairo.h>
 
