@@ -10,6 +10,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "drawing/KXImage.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
 
 #include <filesystem>
 #include <map>
