@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationResource.h"
 #include "annotations/AnnotationTick.h"
+#include "annotations/NumberText.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/Stream.h"
@@ -10,7 +11,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -26,20 +26,6 @@ bool IsAcceptedRotation(float degrees)
 LONG ClampAlpha(double value)
 {
     return static_cast<LONG>(std::clamp(value, 0.0, 255.0));
-}
-
-void AppendFixed2(std::string& text, float value)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
-    text.append(digits, result.ptr);
-}
-
-void AppendInteger(std::string& text, int value)
-{
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
 }
 
 CAtlString Narrow8ToWide(const CAtlStringA& text)

@@ -101,6 +101,9 @@ public:
     // The common attributes, written by every kind's SaveToXML inside its
     // element and read by every kind's LoadFromXML.
     HRESULT AddAttributes(XSAVE mode, IORVELXMLWriter* writer);
+    // The form older documents take of an object they cannot describe (a
+    // mirrored one): an "image" element holding a PNG picture of it.
+    HRESULT SaveLegacyAnnotation(IORVELXMLWriter* writer);
     // "rotate(r,cx,cy)", followed by "scale(..)translate(..)" when mirrored.
     CAtlStringA FormatTransform() const;
     // The export form's "a" element round the object (mode 4 only).
