@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 8> targets = {{
+    static const std::array<FuzzTargetEntry, 9> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -15,6 +15,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"zip", &FuzzZip},
         {"flash_header", &FuzzFlashHeader},
         {"annotation_attributes", &FuzzAnnotationAttributes},
+        {"annotation_objects", &FuzzAnnotationObjects},
     }};
     return targets;
 }

@@ -25,6 +25,7 @@ FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZip(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size);
 FuzzOutcome FuzzAnnotationAttributes(const uint8_t* data, size_t size);
+FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {
