@@ -19,6 +19,13 @@
 
 class IAnnotationResource;
 
+// Keeps the first failure of a run of writes that all go ahead.
+inline void KeepFirstFailure(HRESULT& hr, HRESULT result)
+{
+    if (SUCCEEDED(hr) && FAILED(result))
+        hr = result;
+}
+
 // Opaque black and light grey, the hatch colours of shapes.
 constexpr ARGB ANNOTATION_HATCHCOLOR1 = 0xFF000000u;
 constexpr ARGB ANNOTATION_HATCHCOLOR2 = 0xFFD3D3D3u;

@@ -41,6 +41,16 @@ CComPtr<IAnnotation4Base> CreateCollectionObject(ITempFileManager* manager)
     return CreateAnnotationObject(ANNOTATION_GROUP, manager);
 }
 
+HRESULT ReadRequiredFloatAttributes(TiXmlElement* element, std::initializer_list<std::pair<const char*, float*>> fields)
+{
+    for (const auto& [name, value] : fields) {
+        const HRESULT hr = CXMLElementReader::GetFloatAttributeFromNode(element, name, value);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
 HRESULT GetAnnotationKindForElement(TiXmlElement* element, ANNOTATION_TYPE* kind)
 {
     if (kind == nullptr)

@@ -1,5 +1,6 @@
 #include "annotations/AnnotationFlash.h"
 
+#include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -96,11 +97,10 @@ HRESULT CoAnnotationFlash::PutProperty(const CAnnProp& property)
 HRESULT CoAnnotationFlash::LoadFromXML(TiXmlElement* element)
 {
     float x = 0, y = 0, width = 0, height = 0;
-    for (const auto& [name, value] : {std::pair{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}}) {
-        const HRESULT hr = CXMLElementReader::GetFloatAttributeFromNode(element, name, value);
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr =
+        ReadRequiredFloatAttributes(element, {{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}});
+    if (FAILED(hr))
+        return hr;
     m_rect = RectF(x, y, width, height);
     CXMLElementReader::GetTextAttributeFromNodeW(element, "xlink:href", m_fileToken);
     return CAnnotationBase::LoadFromXML(element);
@@ -115,18 +115,14 @@ HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
         return hr;
     const char* element = m_kind == ANNOTATION_FLASH_VIDEO ? "video" : "flash";
     hr = writer->startElement(element);
-    auto keep = [&hr](HRESULT result) {
-        if (SUCCEEDED(hr) && FAILED(result))
-            hr = result;
-    };
-    keep(writer->WriteFloatAttribute("x", m_rect.X));
-    keep(writer->WriteFloatAttribute("y", m_rect.Y));
-    keep(writer->WriteFloatAttribute("width", m_rect.Width));
-    keep(writer->WriteFloatAttribute("height", m_rect.Height));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("x", m_rect.X));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("y", m_rect.Y));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("width", m_rect.Width));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("height", m_rect.Height));
     if (!m_fileToken.IsEmpty())
-        keep(writer->WriteTextAttributeW("xlink:href", m_fileToken));
-    keep(AddAttributes(mode, writer));
-    keep(writer->endElement(element));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", m_fileToken));
+    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, writer->endElement(element));
     if (FAILED(hr))
         return hr;
     return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);

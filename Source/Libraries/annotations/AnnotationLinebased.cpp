@@ -50,13 +50,6 @@ bool IsEndArrowId(const CAtlStringA& id)
     return id.GetLength() >= 8 && id.Mid(5, 3).CompareNoCase("End") == 0;
 }
 
-HRESULT KeepFirstFailure(HRESULT& hr, HRESULT result)
-{
-    if (SUCCEEDED(hr) && FAILED(result))
-        hr = result;
-    return hr;
-}
-
 } // namespace
 
 Color MakeDrawingColor(COLORREF color, LONG alpha)

@@ -89,19 +89,15 @@ HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
         hr = bitmap->Save(file.GetFilePathString(), &png);
     delete bitmap;
     const CRect redraw = get_RedrawRect(false, 1.0f);
-    auto keep = [&hr](HRESULT result) {
-        if (SUCCEEDED(hr) && FAILED(result))
-            hr = result;
-    };
     if (SUCCEEDED(hr)) {
         hr = writer->startElement("image");
-        keep(writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
-        keep(writer->WriteFloatAttribute("x", static_cast<float>(redraw.left)));
-        keep(writer->WriteFloatAttribute("y", static_cast<float>(redraw.top)));
-        keep(writer->WriteFloatAttribute("width", static_cast<float>(redraw.right - redraw.left)));
-        keep(writer->WriteFloatAttribute("height", static_cast<float>(redraw.bottom - redraw.top)));
-        keep(AddBase64hrefToElement(file.GetFilePathString(), "xlink:href", writer));
-        keep(writer->endElement("image"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("x", static_cast<float>(redraw.left)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("y", static_cast<float>(redraw.top)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("width", static_cast<float>(redraw.right - redraw.left)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("height", static_cast<float>(redraw.bottom - redraw.top)));
+        KeepFirstFailure(hr, AddBase64hrefToElement(file.GetFilePathString(), "xlink:href", writer));
+        KeepFirstFailure(hr, writer->endElement("image"));
     }
     (void)::DeleteFile(file.GetFilePathString());
     return hr;

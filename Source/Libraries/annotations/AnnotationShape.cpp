@@ -303,18 +303,10 @@ void CoAnnotationShape::ParsePolyPolygon(const char* d)
 
 HRESULT CoAnnotationShape::ReadGeometry(TiXmlElement* element, const CAtlStringA& name)
 {
-    auto readFloats = [element](std::initializer_list<std::pair<const char*, float*>> fields) {
-        for (const auto& [field, value] : fields) {
-            const HRESULT hr = CXMLElementReader::GetFloatAttributeFromNode(element, field, value);
-            if (FAILED(hr))
-                return hr;
-        }
-        return S_OK;
-    };
     if (name == "ellipse") {
         m_shapeKind = 0;
         float cx = 0, cy = 0, rx = 0, ry = 0;
-        const HRESULT hr = readFloats({{"cx", &cx}, {"cy", &cy}, {"rx", &rx}, {"ry", &ry}});
+        const HRESULT hr = ReadRequiredFloatAttributes(element, {{"cx", &cx}, {"cy", &cy}, {"rx", &rx}, {"ry", &ry}});
         if (FAILED(hr))
             return hr;
         return put_RawPosition(cx - rx, cy - ry, cx + rx, cy + ry);
@@ -322,7 +314,8 @@ HRESULT CoAnnotationShape::ReadGeometry(TiXmlElement* element, const CAtlStringA
     if (name == "rect") {
         m_shapeKind = 1;
         float x = 0, y = 0, width = 0, height = 0;
-        const HRESULT hr = readFloats({{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}});
+        const HRESULT hr =
+            ReadRequiredFloatAttributes(element, {{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}});
         if (FAILED(hr))
             return hr;
         const float right = width > 0.0f ? x + width : x + 1.0f;
@@ -416,27 +409,23 @@ HRESULT CoAnnotationShape::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
         m_pictureFill = m_hatched;
     const char* element = m_shapeKind == 0 ? "ellipse" : "path";
     hr = writer->startElement(element);
-    auto keep = [&hr](HRESULT result) {
-        if (SUCCEEDED(hr) && FAILED(result))
-            hr = result;
-    };
     if (m_shapeKind == 0) {
-        keep(writer->WriteFloatAttribute("cx", m_rect.X + m_rect.Width / 2.0f));
-        keep(writer->WriteFloatAttribute("cy", m_rect.Y + m_rect.Height / 2.0f));
-        keep(writer->WriteFloatAttribute("rx", m_rect.Width / 2.0f));
-        keep(writer->WriteFloatAttribute("ry", m_rect.Height / 2.0f));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("cx", m_rect.X + m_rect.Width / 2.0f));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("cy", m_rect.Y + m_rect.Height / 2.0f));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("rx", m_rect.Width / 2.0f));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("ry", m_rect.Height / 2.0f));
     } else {
-        keep(writer->WriteTextAttribute("fill-rule", "evenodd"));
-        keep(writer->WriteTextAttribute("d", FormatPathData().c_str()));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("fill-rule", "evenodd"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("d", FormatPathData().c_str()));
     }
     if (m_pictureFill)
-        keep(writer->WriteLongAttribute("PicFill", 1));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("PicFill", 1));
     if (m_fillColor == 0xFFFFFFFFu)
-        keep(writer->WriteTextAttribute("fill", "none"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
     else if (m_fillColor != 0xFFFFFFFEu)
-        keep(writer->WriteColorAttribute("fill", m_fillColor));
-    keep(AddAttributes(mode, writer));
-    keep(writer->endElement(element));
+        KeepFirstFailure(hr, writer->WriteColorAttribute("fill", m_fillColor));
+    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, writer->endElement(element));
     if (FAILED(hr))
         return hr;
     return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
@@ -455,7 +444,9 @@ HRESULT CoAnnotationShape::DrawAnnotation(KXGraphicsContext* context, RectF clip
         (void)pen.SetDashStyle(m_dashStyle);
     (void)pen.SetStartCap(LineCapRound);
     (void)pen.SetEndCap(LineCapRound);
-    (void)pen.SetLineJoin(LineJoinRound);
+    // A mitred join held to the miter limit (the clipped miter of the
+    // stored look; Cairo falls back to a bevel beyond the limit).
+    (void)pen.SetLineJoin(LineJoinMiter);
     (void)pen.SetMiterLimit(SHAPE_MITER_LIMIT);
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);

@@ -1,12 +1,12 @@
 #include "annotations/AnnotationStraightLine.h"
 
 #include "annotations/AnnotationTick.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
 #include "foundation/ORVELXMLWriter.h"
-#include "foundation/XMLElementReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -413,13 +413,10 @@ CRect CoAnnotationStraightLine::get_RedrawRect(bool withBadges, float zoom)
 
 HRESULT CoAnnotationStraightLine::LoadFromXML(TiXmlElement* element)
 {
-    float* fields[] = {&m_start.X, &m_start.Y, &m_end.X, &m_end.Y};
-    const char* names[] = {"x1", "y1", "x2", "y2"};
-    for (size_t i = 0; i < 4; ++i) {
-        const HRESULT hr = CXMLElementReader::GetFloatAttributeFromNode(element, names[i], fields[i]);
-        if (FAILED(hr))
-            return hr;
-    }
+    const HRESULT hr = ReadRequiredFloatAttributes(
+        element, {{"x1", &m_start.X}, {"y1", &m_start.Y}, {"x2", &m_end.X}, {"y2", &m_end.Y}});
+    if (FAILED(hr))
+        return hr;
     RegenerateBoundingRect();
     // Without "stroke-width" the line keeps its default stroke.
     (void)CAnnotationLinebased::LoadFromXML(element);
@@ -436,17 +433,14 @@ HRESULT CoAnnotationStraightLine::SaveToXML(XSAVE mode, IORVELXMLWriter* writer,
     if (FAILED(hr))
         return hr;
     hr = writer->startElement("line");
-    auto keep = [&hr](HRESULT result) {
-        if (SUCCEEDED(hr) && FAILED(result))
-            hr = result;
-    };
-    keep(writer->WriteFloatAttribute("x1", m_start.X));
-    keep(writer->WriteFloatAttribute("y1", m_start.Y));
-    keep(writer->WriteFloatAttribute("x2", m_end.X));
-    keep(writer->WriteFloatAttribute("y2", m_end.Y));
-    keep(writer->WriteTextAttribute("stroke-linecap", m_dashStyle != DashStyleSolid ? "butt" : "round"));
-    keep(AddAttributes(mode, writer));
-    keep(writer->endElement("line"));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("x1", m_start.X));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("y1", m_start.Y));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("x2", m_end.X));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("y2", m_end.Y));
+    const char* linecap = m_dashStyle != DashStyleSolid ? "butt" : "round";
+    KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", linecap));
+    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, writer->endElement("line"));
     if (FAILED(hr))
         return hr;
     hr = WriteMarkersIfNeeded(mode, writer);

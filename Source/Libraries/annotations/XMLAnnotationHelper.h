@@ -11,6 +11,9 @@
 #include "foundation/AtlString.h"
 #include "foundation/ElementTraits.h"
 
+#include <initializer_list>
+#include <utility>
+
 class CAnnotationArray;
 class IAnnotation4Base;
 class IAnnotationResource;
@@ -22,6 +25,11 @@ class TiXmlElement;
 // empty string or one that is no link. Web and file schemes match in any
 // case; "page://" and the page actions only as written.
 [[nodiscard]] HRESULT FindVQLinkType(const CAtlString& link, tagLINK_TYPE& kind);
+
+// Reads each float attribute in order; the first one that is missing or
+// empty ends the walk with the reader's failure.
+[[nodiscard]] HRESULT ReadRequiredFloatAttributes(TiXmlElement* element,
+                                                  std::initializer_list<std::pair<const char*, float*>> fields);
 
 class CXMLAnnotationHelper {
 public:
