@@ -3,6 +3,7 @@
 // UTF-8 conversions of the XML code against ICU's own UTF-8 routines. Each
 // benchmark times both in the same run, batch by batch, and reports the time
 // per operation of each and their ratio (atl_per_ref > 1 means ours is slower).
+#include "BenchMain.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
 
@@ -104,4 +105,4 @@ BENCHMARK(BM_FromUtf8);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VANTRICA_BENCHMARK_MAIN();

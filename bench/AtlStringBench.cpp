@@ -2,6 +2,7 @@
 // and formatting. Each benchmark times both in the same run, batch by batch,
 // and reports the time per operation of each and their ratio
 // (atl_per_std > 1 means CAtlString is slower).
+#include "BenchMain.h"
 #include "foundation/AtlString.h"
 
 #include "PairedTiming.h"
@@ -9,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -80,6 +82,14 @@ void AppendFixed(std::u16string& out, double value, int precision)
     out.append(digits, r.ptr);
 }
 
+// The label both formatting benchmarks time.
+void FormatLabel(const CAtlString& name, int i)
+{
+    CAtlString s;
+    s.Format(u"%s: page %d of %d (%.2f%%)", name.GetString(), i, kBatch, 100.0 * i / kBatch);
+    benchmark::DoNotOptimize(s.GetString());
+}
+
 // "%s: page %d of %d (%.2f%%)" against the same text built by hand.
 void BM_Format(benchmark::State& state)
 {
@@ -87,11 +97,7 @@ void BM_Format(benchmark::State& state)
     const std::u16string stdName(u"Lesson");
     double atlNs = 0, stdNs = 0;
     for (auto _ : state) {
-        atlNs += TimeBatch([&](int i) {
-            CAtlString s;
-            s.Format(u"%s: page %d of %d (%.2f%%)", name.GetString(), i, kBatch, 100.0 * i / kBatch);
-            benchmark::DoNotOptimize(s.GetString());
-        });
+        atlNs += TimeBatch([&](int i) { FormatLabel(name, i); });
         stdNs += TimeBatch([&](int i) {
             std::u16string s;
             s += stdName;
@@ -109,6 +115,39 @@ void BM_Format(benchmark::State& state)
 }
 BENCHMARK(BM_Format);
 
+// A typical label, "%s: page %d of %d (%.2f%%)", against a std::u16string
+// built from the same pieces formatted with snprintf. atl_over_snprintf is
+// Format's speed over the reference's (above 1: Format is faster).
+void BM_FormatLabel(benchmark::State& state)
+{
+    const CAtlString name(u"Lesson");
+    const std::u16string stdName(u"Lesson");
+    auto appendPiece = [](std::u16string& out, const char* format, auto value) {
+        char piece[64];
+        const int n = std::snprintf(piece, sizeof piece, format, value);
+        out.append(piece, piece + n);
+    };
+    double atlNs = 0, refNs = 0;
+    for (auto _ : state) {
+        atlNs += TimeBatch([&](int i) { FormatLabel(name, i); });
+        refNs += TimeBatch([&](int i) {
+            std::u16string s;
+            s += stdName;
+            s += u": page ";
+            appendPiece(s, "%d", i);
+            s += u" of ";
+            appendPiece(s, "%d", kBatch);
+            s += u" (";
+            appendPiece(s, "%.2f", 100.0 * i / kBatch);
+            s += u"%)";
+            benchmark::DoNotOptimize(s.data());
+        });
+    }
+    PairedTiming::Report(state, atlNs, refNs, "snprintf");
+    state.counters["atl_over_snprintf"] = atlNs > 0 ? refNs / atlNs : 0;
+}
+BENCHMARK(BM_FormatLabel);
+
 } // namespace
 
-BENCHMARK_MAIN();
+VANTRICA_BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // Throughput of the engine's CRC-32 (MSB-first, no final XOR) over 64 MiB,
 // measured against zlib's crc32() over the same bytes, and of base64
-// encoding and decoding. The CRC ratio (engine / zlib) is reported by the
-// CRC benchmark itself after both have run.
+// encoding and decoding. The CRC ratio is reported by the CRC benchmark
+// itself after both have run.
+#include "BenchMain.h"
 #include "foundation/Base64.h"
 #include "foundation/Crc32.h"
 
@@ -55,22 +56,27 @@ void BM_ZlibCrc32(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kCrcBytes));
 }
 
-// Both over the same 64 MiB in one run, best of five each; the counter
-// zlib_over_engine says how many times faster zlib is (below 1: slower).
+// The engine's CRC (carry-less multiplication where the processor has it),
+// its table-driven fallback and zlib's crc32() over the same 64 MiB in one
+// run, interleaved, best of five each. engine_over_zlib is the engine's
+// speed over zlib's (above 1: the engine is faster).
 void BM_Crc32Ratio(benchmark::State& state)
 {
     const auto& d = Data();
-    double engineBest = 1e9, zlibBest = 1e9;
+    double engineBest = 1e9, slicingBest = 1e9, zlibBest = 1e9;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
             engineBest = std::min(engineBest, SecondsFor([&] { benchmark::DoNotOptimize(CalculateCRC32(d.data(), kCrcBytes)); }));
+            slicingBest = std::min(slicingBest, SecondsFor([&] { benchmark::DoNotOptimize(Crc32Impl::Slicing(d.data(), kCrcBytes)); }));
             zlibBest = std::min(zlibBest, SecondsFor([&] { benchmark::DoNotOptimize(crc32(0L, d.data(), static_cast<uInt>(kCrcBytes))); }));
         }
     }
     const double mb = double(kCrcBytes) / 1e6;
     state.counters["engine_MBps"] = mb / engineBest;
+    state.counters["slicing_MBps"] = mb / slicingBest;
     state.counters["zlib_MBps"] = mb / zlibBest;
-    state.counters["zlib_over_engine"] = engineBest / zlibBest;
+    state.counters["engine_over_zlib"] = zlibBest / engineBest;
+    state.counters["carryless"] = Crc32Impl::HasCarrylessMultiply() ? 1 : 0;
 }
 
 void BM_Base64Encode(benchmark::State& state)
@@ -107,4 +113,4 @@ BENCHMARK(BM_Crc32Ratio)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Encode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Base64Decode)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VANTRICA_BENCHMARK_MAIN();

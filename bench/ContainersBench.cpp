@@ -4,6 +4,7 @@
 // for integer and CAtlString elements. Each benchmark times both in the same
 // run and reports the time per element of each and their ratio
 // (atl_per_std > 1 means the template is slower).
+#include "BenchMain.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlMap.h"
 #include "foundation/AtlStringElementTraits.h"
@@ -182,4 +183,4 @@ BENCHMARK(BM_MapLookupString)->Arg(16)->Arg(1024)->Arg(65536);
 
 } // namespace
 
-BENCHMARK_MAIN();
+VANTRICA_BENCHMARK_MAIN();

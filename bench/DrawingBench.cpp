@@ -2,13 +2,14 @@
 // stroked with plain Cairo calls, the floor that the context's pen and
 // paint-state handling adds to. 2 000 strokes of 100 points each into a
 // 1920 x 1080 bitmap.
+#include "BenchMain.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <chrono>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -81,9 +82,20 @@ KXPen& InkPen()
     return *pen;
 }
 
-void BM_PageThroughKXGraphicsContext(benchmark::State& state)
+// One page drawn and thrown away before a benchmark times anything, so that
+// whichever runs first does not pay for the heap's and Cairo's first growth
+// (with the allocator settings of the programs that is small already).
+void WarmUp()
 {
     Strokes();
+    Page page;
+    DrawWithCairo(page.cr);
+    cairo_surface_flush(page.surface);
+}
+
+void BM_PageThroughKXGraphicsContext(benchmark::State& state)
+{
+    WarmUp();
     Page page;
     KXGraphicsContext g(page.cr);
     for (auto _ : state) {
@@ -95,7 +107,7 @@ void BM_PageThroughKXGraphicsContext(benchmark::State& state)
 
 void BM_PageWithPlainCairo(benchmark::State& state)
 {
-    Strokes();
+    WarmUp();
     Page page;
     for (auto _ : state) {
         DrawWithCairo(page.cr);
@@ -104,34 +116,45 @@ void BM_PageWithPlainCairo(benchmark::State& state)
     state.counters["strokes_per_s"] = benchmark::Counter(double(kStrokes) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// Both ways in one run, so the ratio compares like with like.
+// Processor time of this process: on a busy machine it, unlike the clock,
+// counts only the work (page faults included).
+double CpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Both ways in one run, page about page, so the ratio compares like with like.
 void BM_PageContextOverCairoRatio(benchmark::State& state)
 {
-    Strokes();
+    WarmUp();
     Page kxPage, cairoPage;
     KXGraphicsContext g(kxPage.cr);
     double kxSeconds = 0.0, cairoSeconds = 0.0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = CpuSeconds();
         DrawThroughContext(g, InkPen());
         cairo_surface_flush(kxPage.surface);
-        auto t1 = std::chrono::steady_clock::now();
+        const double t1 = CpuSeconds();
         DrawWithCairo(cairoPage.cr);
         cairo_surface_flush(cairoPage.surface);
-        auto t2 = std::chrono::steady_clock::now();
-        kxSeconds += std::chrono::duration<double>(t1 - t0).count();
-        cairoSeconds += std::chrono::duration<double>(t2 - t1).count();
+        const double t2 = CpuSeconds();
+        kxSeconds += t1 - t0;
+        cairoSeconds += t2 - t1;
     }
     const double strokes = double(kStrokes) * state.iterations();
     state.counters["kx_strokes_per_s"] = strokes / kxSeconds;
     state.counters["cairo_strokes_per_s"] = strokes / cairoSeconds;
     state.counters["kx_time_over_cairo"] = kxSeconds / cairoSeconds;
+    // The context's speed over plain Cairo's (1: no cost at all).
+    state.counters["kx_over_cairo"] = cairoSeconds / kxSeconds;
 }
 
 } // namespace
 
 BENCHMARK(BM_PageThroughKXGraphicsContext)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PageWithPlainCairo)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PageContextOverCairoRatio)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PageContextOverCairoRatio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+VANTRICA_BENCHMARK_MAIN();

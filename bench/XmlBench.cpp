@@ -2,10 +2,13 @@
 // writer, read back through the element reader, and written compressed.
 // Each benchmark also times its reference in the same run and reports the
 // ratio: formatting the same numbers with std::to_chars straight into a
-// buffer (the limit of any writer), and zlib's compress2 at the level the
-// compressed-file writer uses.
+// buffer (the limit of any writer), zlib's compress2 at the level the
+// compressed-file writer uses, and the writer into a string followed by
+// compress2 for the whole save.
+#include "BenchMain.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/StreamFactory.h"
 #include "foundation/WinFile.h"
 #include "foundation/XMLElementReader.h"
 
@@ -18,6 +21,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,10 +81,10 @@ std::string WritePageToString()
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-// The same bytes, formatted with to_chars into one preallocated buffer.
-size_t FormatPageDirectly(std::vector<char>& buffer)
+// The same bytes, formatted with to_chars into a buffer large enough.
+size_t FormatPageDirectly(char* buffer)
 {
-    char* at = buffer.data();
+    char* at = buffer;
     auto put = [&at](const char* text, size_t n) {
         std::memcpy(at, text, n);
         at += n;
@@ -102,7 +108,7 @@ size_t FormatPageDirectly(std::vector<char>& buffer)
         put("</stroke>", 9);
     }
     put("</page>", 7);
-    return static_cast<size_t>(at - buffer.data());
+    return static_cast<size_t>(at - buffer);
 }
 
 const std::string& Page()
@@ -111,11 +117,14 @@ const std::string& Page()
     return page;
 }
 
+// The writer against the same bytes formatted with to_chars into a fresh
+// buffer of the page's size: both pay for the first touch of their memory.
 void BM_WritePage(benchmark::State& state)
 {
-    std::vector<char> buffer(Page().size() + 4096);
+    const size_t capacity = Page().size() + 4096;
     double writerBest = 1e9, limitBest = 1e9;
     size_t bytes = 0;
+    bool same = true;
     for (auto _ : state) {
         // The writer's work ends with get_output handing out the text.
         writerBest = std::min(writerBest, SecondsFor([&] {
@@ -126,10 +135,14 @@ void BM_WritePage(benchmark::State& state)
             writer->Release();
         }));
         size_t direct = 0;
-        limitBest = std::min(limitBest, SecondsFor([&] { direct = FormatPageDirectly(buffer); }));
-        if (direct != bytes || std::memcmp(buffer.data(), Page().data(), direct) != 0)
-            state.SkipWithError("the direct formatting differs from the writer's output");
+        limitBest = std::min(limitBest, SecondsFor([&] {
+            std::unique_ptr<char[]> buffer(new char[capacity]);
+            direct = FormatPageDirectly(buffer.get());
+            same = same && direct == bytes && std::memcmp(buffer.get(), Page().data(), direct) == 0;
+        }));
     }
+    if (!same)
+        state.SkipWithError("the direct formatting differs from the writer's output");
     const double mb = double(bytes) / 1e6;
     state.counters["page_MB"] = mb;
     state.counters["writer_MBps"] = mb / writerBest;
@@ -164,43 +177,94 @@ void BM_ParsePage(benchmark::State& state)
     state.counters["total_MBps"] = mb / (parseBest + readBest);
 }
 
-void BM_CompressPage(benchmark::State& state)
+// A scratch file for the compressed writers, removed with its folder.
+struct ScratchFile {
+    std::string folder = WinFileHost::ProcessTempFolder() + "/bench-xml";
+    std::string file = folder + "/page.xml";
+    COrvelFilePath path{CAtlString(FilePathText::FromUtf8(file).c_str())};
+    ScratchFile() { std::filesystem::create_directories(folder); }
+    ~ScratchFile()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::string Read() const
+    {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+std::string Compress2(const std::string& bytes)
+{
+    std::string packed(compressBound(static_cast<uLong>(bytes.size())), '\0');
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(bytes.data()),
+              static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
+    packed.resize(packedSize);
+    return packed;
+}
+
+// The page's bytes through the compressed-file stream in the XML writer's
+// 64 KiB pieces, against compress2 of the same bytes in memory. Processor
+// time: the stream's fsync waits for the disk, which is not the work timed.
+void BM_CompressedFileWrite(benchmark::State& state)
 {
     const std::string& page = Page();
-    const std::string folder = WinFileHost::ProcessTempFolder() + "/bench-xml";
-    std::filesystem::create_directories(folder);
-    const COrvelFilePath path(CAtlString(FilePathText::FromUtf8(folder + "/page.xml").c_str()));
-    std::vector<Bytef> packed(compressBound(static_cast<uLong>(page.size())));
-    double writerBest = 1e9, zlibBest = 1e9;
-    uLongf packedSize = 0;
+    const ScratchFile scratch;
+    double streamBest = 1e9, zlibBest = 1e9;
+    std::string packed;
     for (auto _ : state) {
-        writerBest = std::min(writerBest, SecondsFor([&] {
+        streamBest = std::min(streamBest, SecondsFor([&] {
+            IStream* stream = nullptr;
+            CStreamFactory::CreateWritableCompressedFileStream(&stream, scratch.path);
+            constexpr size_t kPiece = 64 * 1024;
+            for (size_t at = 0; at < page.size(); at += kPiece) {
+                const size_t n = std::min(kPiece, page.size() - at);
+                stream->Write(page.data() + at, static_cast<ULONG>(n), nullptr);
+            }
+            stream->Release();
+        }));
+        zlibBest = std::min(zlibBest, SecondsFor([&] { packed = Compress2(page); }));
+    }
+    if (scratch.Read() != packed)
+        state.SkipWithError("the compressed file differs from compress2's bytes");
+    const double mb = double(page.size()) / 1e6;
+    state.counters["file_MB"] = double(packed.size()) / 1e6;
+    state.counters["stream_MBps"] = mb / streamBest;
+    state.counters["compress2_MBps"] = mb / zlibBest;
+    state.counters["stream_over_compress2"] = zlibBest / streamBest;
+}
+
+// The whole save: the writer straight into a compressed file, against the
+// writer into a string followed by compress2.
+void BM_WholeSave(benchmark::State& state)
+{
+    const ScratchFile scratch;
+    double saveBest = 1e9, referenceBest = 1e9;
+    std::string packed;
+    for (auto _ : state) {
+        saveBest = std::min(saveBest, SecondsFor([&] {
             IORVELXMLWriter* writer = nullptr;
-            IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, path);
+            IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, scratch.path);
             WritePage(writer);
             writer->Release();
         }));
-        zlibBest = std::min(zlibBest, SecondsFor([&] {
-            packedSize = static_cast<uLongf>(packed.size());
-            compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(page.data()),
-                      static_cast<uLong>(page.size()), Z_DEFAULT_COMPRESSION);
-        }));
+        referenceBest = std::min(referenceBest, SecondsFor([&] { packed = Compress2(WritePageToString()); }));
     }
-    std::error_code ec;
-    const auto fileSize = std::filesystem::file_size(folder + "/page.xml", ec);
-    std::filesystem::remove_all(folder, ec);
-    const double mb = double(page.size()) / 1e6;
-    state.counters["file_MB"] = double(fileSize) / 1e6;
-    state.counters["zlib_MB"] = double(packedSize) / 1e6;
-    state.counters["writer_MBps"] = mb / writerBest;
-    state.counters["compress2_MBps"] = mb / zlibBest;
-    state.counters["writer_over_compress2"] = zlibBest / writerBest;
+    if (scratch.Read() != packed)
+        state.SkipWithError("the saved file differs from compress2's bytes");
+    const double mb = double(Page().size()) / 1e6;
+    state.counters["save_MBps"] = mb / saveBest;
+    state.counters["string_compress2_MBps"] = mb / referenceBest;
+    state.counters["save_over_string_compress2"] = referenceBest / saveBest;
 }
 
 } // namespace
 
 BENCHMARK(BM_WritePage)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParsePage)->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompressPage)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompressedFileWrite)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSave)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+VANTRICA_BENCHMARK_MAIN();

@@ -26,14 +26,20 @@ CConnectionManager::~CConnectionManager()
 {
     m_pIncomingQueue->Stop();
     m_pIncomingQueue->Join();
+    std::vector<CSocketIOThread*> threads;
     {
         CCriticalSectionProtectScope scope(&m_lock);
-        for (CSocketIOThread* thread : m_ioThreads)
-            delete thread;
-        m_ioThreads.clear();
+        threads.swap(m_ioThreads);
     }
+    // Each live connection's closing notice lands in the stopped queue, which
+    // tells its object on the way out, while the threads the objects point at
+    // still exist; only then do the threads go.
+    for (CSocketIOThread* thread : threads)
+        thread->CloseAllSockets();
     delete m_pIncomingQueue;
     m_pIncomingQueue = nullptr;
+    for (CSocketIOThread* thread : threads)
+        delete thread;
     EndDebugTracer();
     ObjectModelShutdown();
 }

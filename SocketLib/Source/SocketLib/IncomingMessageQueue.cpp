@@ -30,6 +30,14 @@ void CConnectionClosedEvent::Process()
         m_pManager->RemoveConnection(m_object);
 }
 
+void CConnectionClosedEvent::Abandon()
+{
+    COrvelPointer<MessagingSocketIntf> socket;
+    m_object->GetSocket(&socket);
+    if (socket)
+        m_object->SetConnectionState(nullptr, nullptr, nullptr);
+}
+
 void CClearBlockingMessageEvent::Process()
 {
     auto found = std::find_if(m_pRequests->begin(), m_pRequests->end(),
@@ -44,7 +52,10 @@ CIncomingMessageQueue::~CIncomingMessageQueue()
     Join();
     CCriticalSectionProtectScope scope(&m_queueLock);
     for (CMsgQueueEventIntf* event : m_events)
+    {
+        event->Abandon();
         delete event;
+    }
     m_events.clear();
     m_monitored.clear();
 }
@@ -52,8 +63,13 @@ CIncomingMessageQueue::~CIncomingMessageQueue()
 void CIncomingMessageQueue::Queue(CMsgQueueEventIntf* event)
 {
     CCriticalSectionProtectScope scope(&m_queueLock);
+    // The event stays set while the queue holds anything (the thread resets
+    // it only on finding the queue empty), so only the first event of a
+    // batch needs to wake the thread.
+    const bool wasEmpty = m_events.empty();
     m_events.push_back(event);
-    m_queueEvent.Set();
+    if (wasEmpty)
+        m_queueEvent.Set();
 }
 
 void CIncomingMessageQueue::OnReceivedMessage(ConnectedObjectIntf* object, MessageBufferIntf* body)

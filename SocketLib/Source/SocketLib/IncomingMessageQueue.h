@@ -19,6 +19,9 @@ class CMsgQueueEventIntf
 public:
     virtual ~CMsgQueueEventIntf() = default;
     virtual void Process() = 0;
+    // Called instead of Process for an event still queued when the queue
+    // goes away.
+    virtual void Abandon() {}
 };
 
 class CIncomingDataEvent : public CMsgQueueEventIntf
@@ -44,6 +47,8 @@ public:
     {
     }
     void Process() override;
+    // The manager is going: the object must not keep pointing at its threads.
+    void Abandon() override;
 
 private:
     CConnectionManager* m_pManager;

@@ -105,6 +105,14 @@ void CMessageBufferWriter::SetMessageBuffer(MessageBufferIntf* buffer)
     m_lengthField = buffer ? buffer->GetBufferSize() : 0;
     for (int i = 0; i < 4; ++i)
         m_lengthBytes[i] = static_cast<unsigned char>((m_lengthField >> (8 * i)) & 0xFF);
+    m_smallFrame.clear();
+    if (buffer && m_lengthField > 0 && m_lengthField <= SMALL_FRAME_SIZE - 4)
+    {
+        char* data = nullptr;
+        buffer->GetInternalBuffer(&data, nullptr);
+        m_smallFrame.assign(m_lengthBytes, m_lengthBytes + 4);
+        m_smallFrame.insert(m_smallFrame.end(), data, data + m_lengthField);
+    }
 }
 
 bool CMessageBufferWriter::HasMessageBeenProcessed()
@@ -120,7 +128,16 @@ int CMessageBufferWriter::Process(CSocketBase* socket)
     if (HasMessageBeenProcessed())
         return PROCESS_CONTINUE;
     uint32_t count = 0;
-    char* span = NextSpan(&count);
+    char* span = nullptr;
+    if (!m_smallFrame.empty())
+    {
+        span = m_smallFrame.data() + m_bytesProcessed;
+        count = static_cast<uint32_t>(m_smallFrame.size()) - m_bytesProcessed;
+    }
+    else
+    {
+        span = NextSpan(&count);
+    }
     if (count > MAX_WRITE_SPAN)
         count = MAX_WRITE_SPAN;
     int result = socket ? socket->Write(span, static_cast<int>(count)) : -1;

@@ -7,6 +7,7 @@
 #include "SocketLib/ObjectModel.h"
 
 #include <cstdint>
+#include <vector>
 
 class CSocketBase;
 
@@ -75,6 +76,9 @@ class CMessageBufferWriter : public CMessageBufferProcessorBase
 {
 public:
     static constexpr uint32_t MAX_WRITE_SPAN = 65536;
+    // Frames up to this size are written from one copy of length and body,
+    // so that a small message costs one send instead of two.
+    static constexpr uint32_t SMALL_FRAME_SIZE = 4096;
 
     static void Create(COrvelPointer<MessageBufferProcessorIntf>* out);
     void SetMessageBuffer(MessageBufferIntf* buffer) override;
@@ -83,6 +87,8 @@ public:
 
 private:
     CMessageBufferWriter() = default;
+
+    std::vector<char> m_smallFrame;
 };
 
 class CMessageBufferReader : public CMessageBufferProcessorBase

@@ -478,16 +478,14 @@ CVariableIntMessage::CVariableIntMessage(int32_t id, int count, ...) : CAsyncMes
     m_ints.SetFromArgs(count, &args);
     va_end(args);
 }
-CVariableIntMessage::CVariableIntMessage(int32_t id, int count, va_list* args) : CAsyncMessageBase(id)
-{
-    m_ints.SetFromArgs(count, args);
-}
 void CVariableIntMessage::Create(MessagePtr* out, int32_t id, int count, ...)
 {
     va_list args;
     va_start(args, count);
-    *out = new CVariableIntMessage(id, count, &args);
+    CVariableInts ints;
+    ints.SetFromArgs(count, &args);
     va_end(args);
+    *out = new CVariableIntMessage(id, std::move(ints));
 }
 void CVariableIntMessage::GetVariableIntData(int count, ...) const
 {
@@ -558,17 +556,14 @@ CVariableIntResponseMessage::CVariableIntResponseMessage(int32_t id, uint32_t bl
     m_ints.SetFromArgs(count, &args);
     va_end(args);
 }
-CVariableIntResponseMessage::CVariableIntResponseMessage(int32_t id, uint32_t blockingId, int count, va_list* args)
-    : CBlockingResponseMessageBase(id, blockingId)
-{
-    m_ints.SetFromArgs(count, args);
-}
 void CVariableIntResponseMessage::Create(MessagePtr* out, int32_t id, uint32_t blockingId, int count, ...)
 {
     va_list args;
     va_start(args, count);
-    *out = new CVariableIntResponseMessage(id, blockingId, count, &args);
+    CVariableInts ints;
+    ints.SetFromArgs(count, &args);
     va_end(args);
+    *out = new CVariableIntResponseMessage(id, blockingId, std::move(ints));
 }
 void CVariableIntResponseMessage::GetVariableIntData(int count, ...) const
 {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using MessagePtr = COrvelPointer<MessageIntf>;
@@ -302,7 +303,9 @@ public:
     void GetVariableIntData(int count, ...) const;
 
 protected:
-    CVariableIntMessage(int32_t id, int count, va_list* args);
+    // The factory's form; taking the values already collected keeps a
+    // literal 0 among the ints from choosing it over the variadic form.
+    CVariableIntMessage(int32_t id, CVariableInts ints) : CAsyncMessageBase(id), m_ints(std::move(ints)) {}
     uint32_t GetContentSize() override { return m_ints.GetSize(); }
     void SerializeContent(char** cursor) override { m_ints.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override;
@@ -391,7 +394,10 @@ public:
     void GetVariableIntData(int count, ...) const;
 
 protected:
-    CVariableIntResponseMessage(int32_t id, uint32_t blockingId, int count, va_list* args);
+    CVariableIntResponseMessage(int32_t id, uint32_t blockingId, CVariableInts ints)
+        : CBlockingResponseMessageBase(id, blockingId), m_ints(std::move(ints))
+    {
+    }
     uint32_t GetContentSize() override { return m_ints.GetSize(); }
     void SerializeContent(char** cursor) override { m_ints.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override;

@@ -5,8 +5,26 @@
 #include "SocketLib/ThreadBase.h"
 #include "SocketLib/WaitEvent.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
+
+int CReadAheadSocket::Read(char* data, int length)
+{
+    if (m_start == m_end)
+    {
+        const int received = m_pSocket->Read(m_buffer.get(), READ_AHEAD_SIZE);
+        if (received <= 0)
+            return received;
+        m_start = 0;
+        m_end = received;
+    }
+    const int count = std::min(length, m_end - m_start);
+    std::memcpy(data, m_buffer.get() + m_start, static_cast<size_t>(count));
+    m_start += count;
+    return count;
+}
 
 void CMessagingSocket::CreateClient(COrvelPointer<MessagingSocketIntf>* out, const char* host, unsigned short port,
                                     int domain, int type, int protocol, bool noDelay)
@@ -41,6 +59,7 @@ CMessagingSocket::CMessagingSocket(CSocketBase* socket) : m_pSocket(socket)
     if (m_pSocket)
     {
         m_pSocket->SetNonBlockingMode();
+        m_pReadAhead = std::make_unique<CReadAheadSocket>(m_pSocket.get());
         CMessageBufferReader::Create(&m_reader);
         CMessageBufferWriter::Create(&m_writer);
     }
@@ -79,7 +98,7 @@ void CMessagingSocket::ReadMoreData()
 {
     if (!m_reader)
         return;
-    while (m_reader->Process(m_pSocket.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
+    while (m_reader->Process(m_pReadAhead.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
     {
         if (!m_reader->HasMessageBeenProcessed())
             continue;

@@ -10,6 +10,25 @@
 #include <memory>
 #include <mutex>
 
+// Reads a connected socket in large pieces and hands them out in whatever
+// sizes the frame reader asks for, so that a run of small frames costs one
+// receive instead of two each. It ends each run the way the socket does
+// (would block, closed, failed) only once everything received is handed out.
+class CReadAheadSocket : public CSocketBase
+{
+public:
+    static constexpr int READ_AHEAD_SIZE = 65536;
+
+    explicit CReadAheadSocket(CSocketBase* socket) : m_pSocket(socket) {}
+    int Read(char* data, int length) override;
+
+private:
+    CSocketBase* m_pSocket;
+    std::unique_ptr<char[]> m_buffer{new char[READ_AHEAD_SIZE]};
+    int m_start = 0;
+    int m_end = 0;
+};
+
 class CMessagingSocket : public MessagingSocketIntf
 {
 public:
@@ -42,6 +61,7 @@ private:
     // reads it.
     std::mutex m_objectLock;
     COrvelPointer<ConnectedObjectIntf> m_connectedObject;
+    std::unique_ptr<CReadAheadSocket> m_pReadAhead;
     COrvelPointer<MessageBufferProcessorIntf> m_reader;
     COrvelPointer<MessageBufferProcessorIntf> m_writer;
     std::deque<COrvelPointer<MessageBufferIntf>> m_pendingOutput;

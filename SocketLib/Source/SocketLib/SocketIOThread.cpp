@@ -8,7 +8,9 @@
 
 CSocketIOThread::CSocketIOThread(CConnectionManager* manager) : m_pManager(manager) {}
 
-CSocketIOThread::~CSocketIOThread()
+CSocketIOThread::~CSocketIOThread() { CloseAllSockets(); }
+
+void CSocketIOThread::CloseAllSockets()
 {
     Stop();
     Join();
@@ -85,8 +87,13 @@ void CSocketIOThread::OnSendMessage(MessagingSocketIntf* socket, MessageIntf* me
     COrvelPointer<MessageBufferIntf> body;
     message->Serialize(&body);
     CCriticalSectionProtectScope scope(&m_sendQueueLock);
+    // The event is set whenever the queue holds something (the I/O thread
+    // empties the queue and resets the event together), so only the first
+    // message of a batch pays for waking the thread.
+    const bool wasEmpty = m_sendQueue.empty();
     m_sendQueue.emplace_back(socket, body);
-    m_sendQueueEvent.Set();
+    if (wasEmpty)
+        m_sendQueueEvent.Set();
 }
 
 void CSocketIOThread::TakeSnapshot(tagLINUX_EVENT_HANDLE** handles, COrvelPointer<MessagingSocketIntf>* snapshot,
@@ -112,13 +119,21 @@ void CSocketIOThread::TakeSnapshot(tagLINUX_EVENT_HANDLE** handles, COrvelPointe
 void CSocketIOThread::ServeSendQueue()
 {
     CCriticalSectionProtectScope socketsScope(&m_socketsLock);
-    CCriticalSectionProtectScope queueScope(&m_sendQueueLock);
-    while (!m_sendQueue.empty())
+    // Senders keep queueing while this batch is written.
+    std::deque<CSendQueueItem> batch;
     {
+        CCriticalSectionProtectScope queueScope(&m_sendQueueLock);
+        batch.swap(m_sendQueue);
+        m_sendQueueEvent.Reset();
+    }
+    for (const CSendQueueItem& item : batch)
+    {
+        // A socket dropped by an earlier failure of this batch gets nothing more.
+        if (!IsSocketInList(item.Socket()))
+            continue;
         COrvelPointer<MessagingSocketIntf> socket;
         COrvelPointer<MessageBufferIntf> body;
-        m_sendQueue.front().GetItemData(&socket, &body);
-        m_sendQueue.erase(m_sendQueue.begin());
+        item.GetItemData(&socket, &body);
         try
         {
             socket->SendMoreData(body);
@@ -129,7 +144,6 @@ void CSocketIOThread::ServeSendQueue()
             RemoveSocket(socket);
         }
     }
-    m_sendQueueEvent.Reset();
 }
 
 void CSocketIOThread::ServeSocket(MessagingSocketIntf* socket)

@@ -7,6 +7,7 @@
 #include "SocketLib/MessagingInterfaces.h"
 #include "SocketLib/ThreadBase.h"
 
+#include <deque>
 #include <vector>
 
 class CConnectionManager;
@@ -45,6 +46,9 @@ public:
     void* Run() override;
     void OnSendMessage(MessagingSocketIntf* socket, MessageIntf* message) override;
 
+    // Stops the thread and closes every socket it serves, each of which
+    // reports its connection closed; the destructor does the same.
+    void CloseAllSockets();
     bool AddSocket(MessagingSocketIntf* socket);
     bool RemoveSocket(MessagingSocketIntf* socket);
     bool IsContained(MessagingSocketIntf* socket);
@@ -63,6 +67,8 @@ private:
     std::vector<COrvelPointer<MessagingSocketIntf>> m_sockets;
     CWaitEvent m_socketsChanged{false};
     CSCriticalSection m_sendQueueLock;
-    std::vector<CSendQueueItem> m_sendQueue;
+    // Taken whole by the I/O thread, so each message costs the same however
+    // long the queue has grown.
+    std::deque<CSendQueueItem> m_sendQueue;
     CWaitEvent m_sendQueueEvent{false};
 };

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
 
 namespace KXImageCodecs {
 
@@ -44,7 +45,9 @@ cairo_surface_t* NewSurface(int width, int height)
     return s;
 }
 
-cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
+// premultiplied: the pixbuf's colours already carry their alpha, as the
+// TIFF loader hands them over (libtiff's RGBA reading associates the alpha).
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool premultiplied)
 {
     const int width = gdk_pixbuf_get_width(pixbuf);
     const int height = gdk_pixbuf_get_height(pixbuf);
@@ -63,24 +66,34 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf)
     for (int y = 0; y < height; ++y) {
         const guchar* s = src + static_cast<size_t>(y) * srcStride;
         uint32_t* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
-        for (int x = 0; x < width; ++x, s += channels)
-            d[x] = Premultiply(alpha ? s[3] : 255, s[0], s[1], s[2]);
+        for (int x = 0; x < width; ++x, s += channels) {
+            if (alpha && premultiplied) {
+                const uint32_t a = s[3];
+                auto clamp = [a](uint32_t c) { return std::min(c, a); };
+                d[x] = (a << 24) | (clamp(s[0]) << 16) | (clamp(s[1]) << 8) | clamp(s[2]);
+            } else {
+                d[x] = Premultiply(alpha ? s[3] : 255, s[0], s[1], s[2]);
+            }
+        }
     }
     cairo_surface_mark_dirty(surface);
     return surface;
 }
 
-bool IsDecodableFormat(const std::string& utf8Path)
+// The format's name when the file is one of the decodable formats, else
+// null.
+const char* DecodableFormat(const std::string& utf8Path)
 {
     GdkPixbufFormat* format = gdk_pixbuf_get_file_info(utf8Path.c_str(), nullptr, nullptr);
     if (!format)
-        return false;
+        return nullptr;
     gchar* name = gdk_pixbuf_format_get_name(format);
-    bool ok = false;
+    const char* found = nullptr;
     for (const char* allowed : kDecodableFormats)
-        ok = ok || (name && std::strcmp(name, allowed) == 0);
+        if (!found && name && std::strcmp(name, allowed) == 0)
+            found = allowed;
     g_free(name);
-    return ok;
+    return found;
 }
 
 // Encoders take straight (not premultiplied) RGBA, or RGB for formats
@@ -147,8 +160,31 @@ int AppendToVector(GifFileType* gif, const GifByteType* data, int length)
     return length;
 }
 
-// One frame, 256 colours chosen by giflib's quantiser; pixels under half
-// alpha become the transparent index.
+// The colours of the visible pixels as they are, when they fit in the
+// palette's room; false when there are more and they must be quantised.
+bool ExactPalette(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
+                  const std::vector<GifByteType>& blue, const std::vector<bool>& clear, int room,
+                  GifColorType* colours, std::vector<GifByteType>& indices)
+{
+    std::unordered_map<uint32_t, GifByteType> index;
+    for (size_t i = 0; i < red.size(); ++i) {
+        if (clear[i])
+            continue;
+        const uint32_t rgb = (uint32_t{red[i]} << 16) | (uint32_t{green[i]} << 8) | blue[i];
+        auto [entry, added] = index.try_emplace(rgb, static_cast<GifByteType>(index.size()));
+        if (added) {
+            if (index.size() > static_cast<size_t>(room))
+                return false;
+            colours[entry->second] = GifColorType{red[i], green[i], blue[i]};
+        }
+        indices[i] = entry->second;
+    }
+    return true;
+}
+
+// One frame; a picture of more colours than the palette holds gets 256
+// chosen by giflib's quantiser. Pixels under half alpha become the
+// transparent index.
 bool EncodeGif(cairo_surface_t* surface, std::vector<unsigned char>& out)
 {
     cairo_surface_flush(surface);
@@ -181,7 +217,8 @@ bool EncodeGif(cairo_surface_t* surface, std::vector<unsigned char>& out)
 
     GifColorType colours[256] = {};
     int mapSize = anyClear ? 255 : 256;
-    if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &mapSize, red.data(),
+    if (!ExactPalette(red, green, blue, clear, mapSize, colours, indices) &&
+        GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &mapSize, red.data(),
                           green.data(), blue.data(), indices.data(), colours) != GIF_OK)
         return false;
     constexpr int kTransparentIndex = 255;
@@ -231,11 +268,133 @@ bool EndsWithGif(const std::string& path)
     return tail == ".gif";
 }
 
+// An open GIF decoder, closed when it goes.
+class GifPtr {
+public:
+    explicit GifPtr(const std::string& path)
+    {
+        int error = 0;
+        m_gif = DGifOpenFileName(path.c_str(), &error);
+    }
+    ~GifPtr()
+    {
+        int error = 0;
+        if (m_gif)
+            DGifCloseFile(m_gif, &error);
+    }
+    GifPtr(const GifPtr&) = delete;
+    GifPtr& operator=(const GifPtr&) = delete;
+    GifFileType* get() const { return m_gif; }
+    GifFileType* operator->() const { return m_gif; }
+
+private:
+    GifFileType* m_gif = nullptr;
+};
+
+GraphicsControlBlock NoControlBlock()
+{
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    return gcb;
+}
+
+// Reads one extension whole; a graphic control extension, which rules the
+// image that follows it, is stored through gcb when given.
+bool ReadExtension(GifFileType* gif, GraphicsControlBlock* gcb)
+{
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+        return false;
+    if (gcb && code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+        DGifExtensionToGCB(block[0], block + 1, gcb);
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+            return false;
+    }
+    return true;
+}
+
+// Walks the file's records without decoding a pixel: true when it holds two
+// frames or more and both their canvases and the pixels to decode stay
+// within the cap. width and height receive the canvas size.
+bool AnimationFitsTheCap(const std::string& utf8Path, int& width, int& height)
+{
+    GifPtr gif(utf8Path);
+    if (!gif.get())
+        return false;
+    width = gif->SWidth;
+    height = gif->SHeight;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
+    const uint64_t frameBytes = static_cast<uint64_t>(width) * height * 4;
+    uint64_t frames = 0;
+    uint64_t pixelsToDecode = 0;
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (record != TERMINATE_RECORD_TYPE) {
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK)
+            return false;
+        if (record == EXTENSION_RECORD_TYPE && !ReadExtension(gif.get(), nullptr))
+            return false;
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif.get()) != GIF_OK)
+            return false;
+        ++frames;
+        pixelsToDecode += static_cast<uint64_t>(gif->Image.Width) * static_cast<uint64_t>(gif->Image.Height);
+        if (frames * frameBytes > kMaxAnimationBytes || pixelsToDecode > kMaxAnimationBytes)
+            return false;
+        // Skips the compressed pixels block by block.
+        int codeSize = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetCode(gif.get(), &codeSize, &block) != GIF_OK)
+            return false;
+        while (block) {
+            if (DGifGetCodeNext(gif.get(), &block) != GIF_OK)
+                return false;
+        }
+    }
+    return frames > 1;
+}
+
+// Decodes the current image line by line onto the canvas: only one line of
+// the frame is held at a time. Interlaced images arrive in four passes.
+bool PaintFrame(GifFileType* gif, const GraphicsControlBlock& gcb, std::vector<GifPixelType>& line,
+                std::vector<uint32_t>& canvas, int width, int height)
+{
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    constexpr int kInterlacedStart[] = {0, 4, 2, 1};
+    constexpr int kInterlacedStep[] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int first = desc.Interlace ? kInterlacedStart[pass] : 0;
+        const int step = desc.Interlace ? kInterlacedStep[pass] : 1;
+        for (int y = first; y < desc.Height; y += step) {
+            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
+                return false;
+            const int cy = desc.Top + y;
+            if (!map || cy < 0 || cy >= height)
+                continue;
+            for (int x = 0; x < desc.Width; ++x) {
+                const int cx = desc.Left + x;
+                const int index = line[static_cast<size_t>(x)];
+                if (cx < 0 || cx >= width || index == gcb.TransparentColor || index >= map->ColorCount)
+                    continue;
+                const GifColorType& c = map->Colors[index];
+                canvas[static_cast<size_t>(cy) * width + cx] = Premultiply(255, c.Red, c.Green, c.Blue);
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 cairo_surface_t* DecodeStill(const std::string& utf8Path)
 {
-    if (!IsDecodableFormat(utf8Path))
+    const char* format = DecodableFormat(utf8Path);
+    if (!format)
         return nullptr;
     GError* error = nullptr;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(utf8Path.c_str(), &error);
@@ -243,7 +402,7 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
         g_error_free(error);
     if (!pixbuf)
         return nullptr;
-    cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf);
+    cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf, std::strcmp(format, "tiff") == 0);
     g_object_unref(pixbuf);
     return surface;
 }
@@ -252,42 +411,37 @@ bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)
 {
     if (!EndsWithGif(utf8Path))
         return false;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(utf8Path.c_str(), &error);
-    if (!gif)
+    // The headers say what the frames will cost before any is decoded.
+    int width = 0, height = 0;
+    if (!AnimationFitsTheCap(utf8Path, width, height))
         return false;
-    const int width = gif->SWidth;
-    const int height = gif->SHeight;
-    bool ok = DGifSlurp(gif) == GIF_OK && gif->ImageCount > 1 && width > 0 && height > 0 && width <= kMaxSide &&
-              height <= kMaxSide &&
-              static_cast<uint64_t>(width) * height * 4 * gif->ImageCount <= kMaxAnimationBytes;
-
+    GifPtr gif(utf8Path);
+    bool ok = gif.get() != nullptr;
     std::vector<uint32_t> canvas(ok ? static_cast<size_t>(width) * height : 0, 0u);
     std::vector<uint32_t> saved;
-    for (int i = 0; ok && i < gif->ImageCount; ++i) {
-        const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& desc = image.ImageDesc;
-        GraphicsControlBlock gcb{};
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif, i, &gcb);
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    std::vector<GifPixelType> line;
+    GraphicsControlBlock gcb = NoControlBlock();
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (ok && record != TERMINATE_RECORD_TYPE) {
+        ok = DGifGetRecordType(gif.get(), &record) == GIF_OK;
+        if (!ok)
+            break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            ok = ReadExtension(gif.get(), &gcb);
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        ok = DGifGetImageDesc(gif.get()) == GIF_OK;
+        const GifImageDesc& desc = gif->Image;
+        ok = ok && desc.Width > 0 && desc.Height > 0;
+        if (!ok)
+            break;
         if (gcb.DisposalMode == DISPOSE_PREVIOUS)
             saved = canvas;
-        for (int y = 0; map && image.RasterBits && y < desc.Height; ++y) {
-            const int cy = desc.Top + y;
-            if (cy < 0 || cy >= height)
-                continue;
-            for (int x = 0; x < desc.Width; ++x) {
-                const int cx = desc.Left + x;
-                const int index = image.RasterBits[static_cast<size_t>(y) * desc.Width + x];
-                if (cx < 0 || cx >= width || index == gcb.TransparentColor || index >= map->ColorCount)
-                    continue;
-                const GifColorType& c = map->Colors[index];
-                canvas[static_cast<size_t>(cy) * width + cx] = Premultiply(255, c.Red, c.Green, c.Blue);
-            }
-        }
-
-        cairo_surface_t* frame = NewSurface(width, height);
+        line.resize(static_cast<size_t>(desc.Width));
+        ok = PaintFrame(gif.get(), gcb, line, canvas, width, height);
+        cairo_surface_t* frame = ok ? NewSurface(width, height) : nullptr;
         if (!frame) {
             ok = false;
             break;
@@ -309,8 +463,9 @@ bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
             canvas = saved;
         }
+        gcb = NoControlBlock();
     }
-    DGifCloseFile(gif, &error);
+    ok = ok && out.frames.size() > 1;
     if (!ok) {
         for (cairo_surface_t* frame : out.frames)
             cairo_surface_destroy(frame);

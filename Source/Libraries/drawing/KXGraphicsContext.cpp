@@ -360,9 +360,10 @@ HRESULT KXGraphicsContext::DrawLines(const KXPen* pen, const PointF* points, int
     if (!m_context)
         return E_FAIL;
     ApplyPen(pen, points[0], m_useNonROP2Highlighter);
+    // One sub-path through all the points. (A leading half segment from p0,
+    // drawn again by the polyline, covers nothing more: Cairo strokes a
+    // path's sub-paths as one shape.)
     cairo_new_path(m_context);
-    cairo_move_to(m_context, points[0].X, points[0].Y);
-    cairo_line_to(m_context, (points[0].X + points[1].X) / 2.0, (points[0].Y + points[1].Y) / 2.0);
     AddLines(m_context, points, count);
     Stroke();
     DrawStartCap(m_context, m_state.paint, pen, points[count - 2], points[count - 1]);

@@ -80,8 +80,23 @@ KXPen::KXPen(const KXBrush* brush, float width, bool highlighter) : m_pen(new _K
 
 KXPen::~KXPen()
 {
+    if (m_colorPattern)
+        cairo_pattern_destroy(m_colorPattern);
     delete m_pen->brush;
     delete m_pen;
+}
+
+cairo_pattern_t* KXPen::GetColorPattern() const
+{
+    const Color& c = m_pen->color;
+    if (m_colorPattern && m_patternColor == c.GetValue())
+        return m_colorPattern;
+    if (m_colorPattern)
+        cairo_pattern_destroy(m_colorPattern);
+    m_colorPattern =
+        cairo_pattern_create_rgba(c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
+    m_patternColor = c.GetValue();
+    return m_colorPattern;
 }
 
 KXBrush* KXPen::GetBrush() const

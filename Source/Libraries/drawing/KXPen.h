@@ -6,6 +6,8 @@
 #include "drawing/KXBrush.h"
 #include "foundation/WinTypes.h"
 
+#include <cairo.h>
+
 class KXGraphicsPath;
 
 enum eKXDashStyle : int32_t {
@@ -119,6 +121,13 @@ public:
     _KXPen* GetRawPen() { return m_pen; }
     const _KXPen* GetRawPen() const { return m_pen; }
 
+    // The pen's colour as a Cairo source, made once and kept while the colour
+    // stays the same (the raw record may be changed behind the pen's back, so
+    // the colour is compared on every call). Owned by the pen.
+    cairo_pattern_t* GetColorPattern() const;
+
 private:
     _KXPen* m_pen;
+    mutable cairo_pattern_t* m_colorPattern = nullptr;
+    mutable ARGB m_patternColor = 0;
 };

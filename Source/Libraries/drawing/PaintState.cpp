@@ -25,6 +25,16 @@ void Paint(cairo_t* context, const KXPaintState& state, cairo_pattern_t* source,
 {
     if (!context || !source)
         return;
+    if (op == Operation::Stroke && state.m_globalAlpha >= 1.0 && cairo_get_operator(context) == state.m_blend) {
+        // An opaque stroke in the blend already set changes nothing but the
+        // source, which is put back: no whole-state save and restore.
+        cairo_pattern_t* previous = cairo_pattern_reference(cairo_get_source(context));
+        cairo_set_source(context, source);
+        cairo_stroke(context);
+        cairo_set_source(context, previous);
+        cairo_pattern_destroy(previous);
+        return;
+    }
     cairo_save(context);
     cairo_set_fill_rule(context, rule);
     if (state.m_globalAlpha >= 1.0) {

@@ -136,7 +136,7 @@ void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, 
     const _KXPen& r = *pen->GetRawPen();
 
     if (r.flags & KXPEN_COLOR)
-        state->SetStrokeColor(r.color);
+        state->SetStrokePattern(pen->GetColorPattern());
 
     const bool highlighter = (r.flags & KXPEN_HIGHLIGHTER) && r.highlighter == 1;
     if (CurrentMachineOSXVersion() < 2 || nonROP2) {

@@ -22,10 +22,10 @@ bool FormatMacRoman(std::string& result, const char* pszFormat, va_list args)
     if (pszFormat == nullptr)
         return false;
     const std::u16string format = MacRoman::Decode(pszFormat, std::strlen(pszFormat));
-    std::u16string units;
+    CWideFormatStackBuffer<512> units;
     if (!AppendWideFormatV(units, format.c_str(), args, MacRoman::Units()))
         return false;
-    result = MacRoman::Encode(units.data(), units.size());
+    result = MacRoman::Encode(units.Data(), units.Size());
     if (result.size() >= static_cast<size_t>(INT_MAX))
         throw std::bad_alloc();
     return true;

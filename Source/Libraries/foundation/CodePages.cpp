@@ -6,9 +6,14 @@
 #include <unicode/ucnv_err.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -50,6 +55,130 @@ constexpr CodePageName kCodePages[] = {
 
 using ConverterPtr = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 
+// ICU's tables of the DOS pages are IBM's: its PC layout of the control
+// characters (0x1A, 0x1C and 0x7F rotated), Greek mu for the micro sign, and
+// a few characters Windows maps differently. Callers expect Windows' tables,
+// so these pages run on ICU's table with Windows' bytes put back.
+struct ByteFix {
+    unsigned char byte;
+    char16_t unit;
+};
+
+constexpr ByteFix kControlLayout[] = {{0x1A, 0x001A}, {0x1C, 0x001C}, {0x7F, 0x007F}};
+constexpr ByteFix kMicroSign[] = {{0xE6, 0x00B5}};
+constexpr ByteFix kFixes852[] = {{0xAA, 0x00AC}};
+constexpr ByteFix kFixes864[] = {{0x25, 0x066A}, {0xD7, 0xFEC1}, {0xD8, 0xFEC5}, {0xF1, 0x0651}};
+constexpr ByteFix kFixes869[] = {{0x88, 0x00B7}, {0xEF, 0x0384}};
+
+struct DosPage {
+    UINT nCodePage;
+    std::vector<ByteFix> fixes;
+};
+
+const std::vector<DosPage>& DosPages()
+{
+    static const std::vector<DosPage> pages = [] {
+        auto with = [](std::initializer_list<std::pair<const ByteFix*, size_t>> lists) {
+            std::vector<ByteFix> fixes(std::begin(kControlLayout), std::end(kControlLayout));
+            for (const auto& [first, count] : lists)
+                fixes.insert(fixes.end(), first, first + count);
+            return fixes;
+        };
+        const std::pair<const ByteFix*, size_t> micro{kMicroSign, std::size(kMicroSign)};
+        return std::vector<DosPage>{
+            {437, with({micro})}, {737, with({})}, {775, with({})}, {850, with({})},
+            {852, with({{kFixes852, std::size(kFixes852)}})}, {855, with({})}, {857, with({})},
+            {860, with({micro})}, {861, with({micro})}, {862, with({micro})}, {863, with({micro})},
+            {864, with({{kFixes864, std::size(kFixes864)}})}, {865, with({micro})}, {866, with({})},
+            {869, with({{kFixes869, std::size(kFixes869)}})},
+        };
+    }();
+    return pages;
+}
+
+constexpr char16_t kNoCharacter = 0xFFFF;
+
+// A single-byte page as two tables: the unit of every byte (kNoCharacter
+// where the byte has none) and the byte of every unit it can encode.
+struct ByteTable {
+    std::array<char16_t, 256> units{};
+    std::unordered_map<char16_t, unsigned char> bytes;
+};
+
+ByteTable BuildDosTable(const DosPage& page)
+{
+    ByteTable table;
+    table.units.fill(kNoCharacter);
+    UErrorCode err = U_ZERO_ERROR;
+    ConverterPtr cnv(ucnv_open(CodePageConverterName(page.nCodePage), &err), &ucnv_close);
+    if (U_SUCCESS(err)) {
+        ucnv_setToUCallBack(cnv.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            UChar unit[2];
+            err = U_ZERO_ERROR;
+            ucnv_resetToUnicode(cnv.get());
+            if (ucnv_toUChars(cnv.get(), unit, 2, &byte, 1, &err) == 1 && U_SUCCESS(err))
+                table.units[static_cast<size_t>(b)] = unit[0];
+        }
+    }
+    // ICU's characters stay encodable where Windows moved them, as Windows
+    // itself encodes them by best fit; the page's own characters win.
+    for (int b = 0; b < 256; ++b)
+        if (table.units[static_cast<size_t>(b)] != kNoCharacter)
+            table.bytes.emplace(table.units[static_cast<size_t>(b)], static_cast<unsigned char>(b));
+    for (const ByteFix& fix : page.fixes)
+        table.units[fix.byte] = fix.unit;
+    for (int b = 0; b < 256; ++b)
+        if (table.units[static_cast<size_t>(b)] != kNoCharacter)
+            table.bytes[table.units[static_cast<size_t>(b)]] = static_cast<unsigned char>(b);
+    return table;
+}
+
+// The table of a DOS page, or null for every other page.
+const ByteTable* DosTable(UINT nCodePage)
+{
+    static const std::vector<std::pair<UINT, ByteTable>> tables = [] {
+        std::vector<std::pair<UINT, ByteTable>> built;
+        for (const DosPage& page : DosPages())
+            built.emplace_back(page.nCodePage, BuildDosTable(page));
+        return built;
+    }();
+    for (const auto& [number, table] : tables)
+        if (number == nCodePage)
+            return &table;
+    return nullptr;
+}
+
+bool DecodeWithTable(const ByteTable& table, const char* pSrc, int nSrcLength, std::u16string& out)
+{
+    out.resize(static_cast<size_t>(nSrcLength));
+    for (int i = 0; i < nSrcLength; ++i) {
+        const char16_t unit = table.units[static_cast<unsigned char>(pSrc[i])];
+        if (unit == kNoCharacter)
+            return false;
+        out[static_cast<size_t>(i)] = unit;
+    }
+    return true;
+}
+
+// One byte per character, "?" for what the page cannot hold (a surrogate
+// pair being one character).
+void EncodeWithTable(const ByteTable& table, const UChar* pSrc, int nSrcLength, std::string& out,
+                     std::vector<int32_t>& offsets)
+{
+    out.clear();
+    offsets.clear();
+    for (int i = 0; i < nSrcLength; ++i) {
+        const char16_t unit = pSrc[i];
+        const auto found = table.bytes.find(unit);
+        out.push_back(found != table.bytes.end() ? static_cast<char>(found->second) : '?');
+        offsets.push_back(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < nSrcLength && pSrc[i + 1] >= 0xDC00 && pSrc[i + 1] <= 0xDFFF)
+            ++i;
+    }
+}
+
 ConverterPtr OpenConverter(UINT nCodePage)
 {
     UErrorCode err = U_ZERO_ERROR;
@@ -74,6 +203,8 @@ bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::u16string& ou
     // encoded surrogates, nothing above U+10FFFF.
     if (IsUtf8(nCodePage))
         return Utf8Text::ToUtf16(pSrc, static_cast<size_t>(nSrcLength), out, Utf8Text::eInvalidFails);
+    if (const ByteTable* table = DosTable(nCodePage))
+        return DecodeWithTable(*table, pSrc, nSrcLength, out);
     ConverterPtr cnv = OpenConverter(nCodePage);
     if (!cnv)
         return false;
@@ -101,6 +232,10 @@ bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::u16string& ou
 // receives, for every byte, the index of the unit its character began at.
 bool Encode(UINT nCodePage, const UChar* pSrc, int nSrcLength, std::string& out, std::vector<int32_t>& offsets)
 {
+    if (const ByteTable* table = DosTable(nCodePage)) {
+        EncodeWithTable(*table, pSrc, nSrcLength, out, offsets);
+        return true;
+    }
     ConverterPtr cnv = OpenConverter(nCodePage);
     if (!cnv)
         return false;

@@ -2,6 +2,7 @@
 
 #include "foundation/Base64.h"
 #include "foundation/StreamFactory.h"
+#include "foundation/WriteableBufferStream.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
@@ -9,15 +10,21 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace {
 
 // Every writer writes only through this stream; the counted reference is
-// taken by the subclass that makes it.
+// taken by the subclass that makes it. Pieces are gathered in a block of the
+// writer's own and handed to the stream when the block is full, at
+// get_output and at release, so that a point of ink costs a few copies
+// instead of a dozen virtual stream writes. A failed hand-over is reported by
+// the call that caused it and by every call after it.
 class CMyWriter : public IORVELXMLWriter {
 public:
     ~CMyWriter() override
     {
+        // The subclass flushed (it owns the stream's final step).
         if (m_pStream != nullptr)
             m_pStream->Release();
     }
@@ -34,14 +41,14 @@ public:
 
     HRESULT OutputXMLHeader() override
     {
-        return WriteRaw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+        return Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
     }
     HRESULT OutputSVGBlockForExport(const char* text) override { return WriteRaw(text); }
 
     HRESULT startElement(const char* name) override
     {
         HRESULT hr = CloseStartTag();
-        hr = Keep(hr, WriteRaw("<"));
+        hr = Keep(hr, Put("<"));
         hr = Keep(hr, WriteRaw(name));
         m_bStartTagOpen = true;
         return hr;
@@ -51,11 +58,11 @@ public:
     {
         HRESULT hr = S_OK;
         if (m_bStartTagOpen) {
-            hr = WriteRaw("/>");
+            hr = Put("/>");
         } else {
-            hr = WriteRaw("</");
+            hr = Put("</");
             hr = Keep(hr, WriteRaw(name));
-            hr = Keep(hr, WriteRaw(">"));
+            hr = Keep(hr, Put(">"));
         }
         m_bStartTagOpen = false;
         return hr;
@@ -92,19 +99,29 @@ public:
 protected:
     void SetStream(IStream* stream) { m_pStream = stream; }
 
+    // Hands what the block holds to the stream.
+    HRESULT Flush()
+    {
+        const size_t used = m_nUsed;
+        m_nUsed = 0;
+        return used == 0 ? m_hrFailed : WriteToStream(m_block.get(), used);
+    }
+
 private:
+    static constexpr size_t kBlockSize = 64 * 1024;
+
     HRESULT WriteAttribute(const char* name, const char* value1, const char* value2, const char* value3)
     {
-        HRESULT hr = WriteRaw(" ");
+        HRESULT hr = Put(" ");
         hr = Keep(hr, WriteRaw(name));
-        hr = Keep(hr, WriteRaw("=\""));
+        hr = Keep(hr, Put("=\""));
         hr = Keep(hr, WriteEscaped(value1));
         if (value2 != nullptr) {
             hr = Keep(hr, WriteEscaped(value2));
             if (value3 != nullptr)
                 hr = Keep(hr, WriteEscaped(value3));
         }
-        return Keep(hr, WriteRaw("\""));
+        return Keep(hr, Put("\""));
     }
 
     // The first failure of a sequence is the one reported.
@@ -115,20 +132,45 @@ private:
         if (!m_bStartTagOpen)
             return S_OK;
         m_bStartTagOpen = false;
-        return WriteRaw(">");
+        return Put(">");
+    }
+
+    HRESULT WriteToStream(const char* bytes, size_t count)
+    {
+        if (FAILED(m_hrFailed))
+            return m_hrFailed;
+        ULONG written = 0;
+        HRESULT hr = m_pStream->Write(bytes, static_cast<ULONG>(count), &written);
+        if (SUCCEEDED(hr) && written != count)
+            hr = E_FAIL;
+        if (FAILED(hr))
+            m_hrFailed = hr;
+        return hr;
     }
 
     HRESULT WriteBytes(const char* bytes, size_t count)
     {
         if (m_pStream == nullptr)
             return E_FAIL;
-        if (count == 0)
-            return S_OK;
-        ULONG written = 0;
-        const HRESULT hr = m_pStream->Write(bytes, static_cast<ULONG>(count), &written);
+        if (count <= kBlockSize - m_nUsed) {
+            std::memcpy(m_block.get() + m_nUsed, bytes, count);
+            m_nUsed += count;
+            return m_hrFailed;
+        }
+        HRESULT hr = Flush();
         if (FAILED(hr))
             return hr;
-        return written == count ? S_OK : E_FAIL;
+        if (count >= kBlockSize)
+            return WriteToStream(bytes, count);
+        std::memcpy(m_block.get(), bytes, count);
+        m_nUsed = count;
+        return S_OK;
+    }
+
+    template <size_t N>
+    HRESULT Put(const char (&literal)[N])
+    {
+        return WriteBytes(literal, N - 1);
     }
 
     HRESULT WriteRaw(const char* text)
@@ -138,8 +180,7 @@ private:
         return text != nullptr ? WriteBytes(text, std::strlen(text)) : S_OK;
     }
 
-    // Runs of ordinary bytes go out as they stand, one write each, between
-    // the entities; nothing is copied.
+    // Runs of ordinary bytes are copied as they stand between the entities.
     HRESULT WriteEscaped(const char* text)
     {
         if (m_pStream == nullptr)
@@ -147,9 +188,10 @@ private:
         if (text == nullptr)
             return S_OK;
         const char* run = text;
+        const char* at = text;
         HRESULT hr = S_OK;
-        for (const char* at = text; *at != 0; ++at) {
-            const char* entity = nullptr;
+        for (; *at != 0; ++at) {
+            std::string_view entity;
             switch (*at) {
             case '&': entity = "&amp;"; break;
             case '\'': entity = "&apos;"; break;
@@ -159,38 +201,53 @@ private:
             default: continue;
             }
             hr = Keep(hr, WriteBytes(run, static_cast<size_t>(at - run)));
-            hr = Keep(hr, WriteRaw(entity));
+            hr = Keep(hr, WriteBytes(entity.data(), entity.size()));
             run = at + 1;
         }
-        return Keep(hr, WriteRaw(run));
+        return Keep(hr, WriteBytes(run, static_cast<size_t>(at - run)));
     }
 
     LONG m_cRef = 1;
     IStream* m_pStream = nullptr;
     bool m_bStartTagOpen = false;
+    std::unique_ptr<char[]> m_block{new char[kBlockSize]};
+    size_t m_nUsed = 0;
+    HRESULT m_hrFailed = S_OK;
 };
 
 class CMyFileWriter : public CMyWriter {
 public:
     // Takes over the factory's reference to the stream.
     explicit CMyFileWriter(IStream* stream) { SetStream(stream); }
-    CAtlStringA get_output() override { return CAtlStringA(); }
+    // The stream finishes the file when released, so it must have every byte.
+    ~CMyFileWriter() override { (void)Flush(); }
+    CAtlStringA get_output() override
+    {
+        (void)Flush();
+        return CAtlStringA();
+    }
 };
 
 class CMyStringWriter : public CMyWriter {
 public:
     CMyStringWriter()
     {
-        CStreamFactory::CreateWritableBufferStream(&m_pBufferStream);
+        m_pBufferStream = new CWriteableBufferStream();
         m_pBufferStream->AddRef();
         SetStream(m_pBufferStream);
     }
     ~CMyStringWriter() override { m_pBufferStream->Release(); }
 
-    CAtlStringA get_output() override { return m_pBufferStream->DetachBufferAsString(); }
+    // Nothing the writer writes holds a zero byte, so the text is all of it.
+    CAtlStringA get_output() override
+    {
+        if (FAILED(Flush()))
+            return CAtlStringA();
+        return m_pBufferStream->DetachText();
+    }
 
 private:
-    IStreamOnBuffer* m_pBufferStream = nullptr;
+    CWriteableBufferStream* m_pBufferStream = nullptr;
 };
 
 HRESULT MakeFileWriter(IORVELXMLWriter** ppWriter, HRESULT made, IStream* stream)

@@ -1,8 +1,9 @@
 // The one way the engine writes XML: a forward-only writer with no
-// indentation and no buffering of its own, each call turning at once into
-// bytes written to a stream. Writers exist on a plain file, on a compressed
-// file, and on memory (handing out the text as an 8-bit string). Names and
-// values are 8-bit UTF-8 text; names are never escaped or checked.
+// indentation. Its bytes are gathered in a block of the writer's own and
+// reach the stream when the block fills, at get_output and when the writer is
+// released (a file is complete only then). Writers exist on a plain file, on
+// a compressed file, and on memory (handing out the text as an 8-bit string).
+// Names and values are 8-bit UTF-8 text; names are never escaped or checked.
 #pragma once
 
 #include "foundation/AtlArray.h"

@@ -149,7 +149,12 @@ public:
 
     LONG Synchronize() const
     {
-        return CFPreferencesSynchronize(m_domain.Get(), m_scope.user, m_scope.host) ? S_OK : E_FAIL;
+        if (CFPreferencesSynchronize(m_domain.Get(), m_scope.user, m_scope.host))
+            return S_OK;
+        // A change is stored or it did not happen: left pending, it would be
+        // read back as if stored, over whatever the file holds.
+        CFPreferencesDiscardPendingChanges(m_domain.Get(), m_scope.user, m_scope.host);
+        return E_FAIL;
     }
 
     CFStringRef Domain() const { return m_domain.Get(); }

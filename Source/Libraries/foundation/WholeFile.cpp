@@ -60,13 +60,18 @@ bool Read(const std::string& path, std::vector<BYTE>& bytes)
 
 bool Replace(const std::string& target, const void* bytes, size_t count)
 {
+    Replacement replacement(target);
+    return replacement.IsOpen() && replacement.Write(bytes, count) && replacement.Commit();
+}
+
+Replacement::Replacement(const std::string& target) : m_target(target)
+{
     if (target.empty())
-        return false;
-    const std::string folder = WinFileHost::ParentOf(target);
-    std::string temp;
-    const int fd = MakeTemp(folder, ".vantrica-save", ".tmp", temp);
+        return;
+    m_folder = WinFileHost::ParentOf(target);
+    const int fd = MakeTemp(m_folder, ".vantrica-save", ".tmp", m_temp);
     if (fd < 0)
-        return false;
+        return;
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones rather than mkstemp's private 0600.
     struct stat st;
@@ -78,14 +83,41 @@ bool Replace(const std::string& target, const void* bytes, size_t count)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes, count) && ::fsync(fd) == 0;
+    if (::fchmod(fd, mode) != 0) {
+        ::close(fd);
+        ::unlink(m_temp.c_str());
+        return;
+    }
+    m_fd = fd;
+}
+
+Replacement::~Replacement()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        ::unlink(m_temp.c_str());
+    }
+}
+
+bool Replacement::Write(const void* bytes, size_t count)
+{
+    return m_fd >= 0 && WriteAll(m_fd, bytes, count);
+}
+
+bool Replacement::Commit()
+{
+    if (m_fd < 0)
+        return false;
+    const int fd = m_fd;
+    m_fd = -1;
+    bool ok = ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    ok = ok && ::rename(m_temp.c_str(), m_target.c_str()) == 0;
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlink(m_temp.c_str());
         return false;
     }
-    SyncFolder(folder);
+    SyncFolder(m_folder);
     return true;
 }
 

@@ -18,6 +18,28 @@ bool Read(const std::string& path, std::vector<BYTE>& bytes);
 // file untouched, when any step fails.
 bool Replace(const std::string& target, const void* bytes, size_t count);
 
+// The same for content written piece by piece: the pieces go to a temporary
+// file beside the target, and Commit flushes it and renames it over the
+// target. Destroyed uncommitted, the temporary file is removed and the target
+// keeps its old content.
+class Replacement {
+public:
+    explicit Replacement(const std::string& target);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    bool Write(const void* bytes, size_t count);
+    bool Commit();
+
+private:
+    std::string m_target;
+    std::string m_folder;
+    std::string m_temp;
+    int m_fd = -1;
+};
+
 // Creates a new empty file, exclusively, in the process's private temporary
 // folder, named from prefix, a unique part and extension; its path, or an
 // empty string on failure.

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <system_error>
 
@@ -49,28 +52,40 @@ int ReadNumber(LPCWSTR& p)
     return static_cast<int>(n);
 }
 
+void Put(CWideFormatBuffer& out, std::u16string_view text)
+{
+    out.Append(text);
+}
+
+// Numbers are formatted as ASCII bytes and land in the output as units.
+void Put(CWideFormatBuffer& out, std::string_view text)
+{
+    out.AppendAscii(text);
+}
+
 // Pads body (already holding sign, prefix and digits) to the width. Zero
 // padding goes between the prefix (sign, "0x") and the digits.
-void AppendPadded(std::u16string& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
-                  bool allowZeroPad)
+template <typename View>
+void AppendPadded(CWideFormatBuffer& out, const Spec& spec, View prefix, View body, bool allowZeroPad)
 {
     const size_t used = prefix.size() + body.size();
     const size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > used ? spec.width - used : 0;
     if (spec.leftAlign) {
-        out.append(prefix).append(body).append(pad, u' ');
+        Put(out, prefix);
+        Put(out, body);
+        out.Append(pad, u' ');
     } else if (spec.zeroPad && allowZeroPad) {
-        out.append(prefix).append(pad, u'0').append(body);
+        Put(out, prefix);
+        out.Append(pad, u'0');
+        Put(out, body);
     } else {
-        out.append(pad, u' ').append(prefix).append(body);
+        out.Append(pad, u' ');
+        Put(out, prefix);
+        Put(out, body);
     }
 }
 
-std::u16string Widen(std::string_view text)
-{
-    return std::u16string(text.begin(), text.end());
-}
-
-void AppendInteger(std::u16string& out, const Spec& spec, unsigned long long magnitude, bool negative)
+void AppendInteger(CWideFormatBuffer& out, const Spec& spec, unsigned long long magnitude, bool negative)
 {
     int base = 10;
     if (spec.conversion == u'x' || spec.conversion == u'X')
@@ -101,11 +116,38 @@ void AppendInteger(std::u16string& out, const Spec& spec, unsigned long long mag
     if (spec.alternate && base == 16 && magnitude != 0)
         prefix += spec.conversion == u'X' ? "0X" : "0x";
     // A precision switches zero padding off, as in C.
-    AppendPadded(out, spec, Widen(prefix), Widen(body), spec.precision < 0);
+    AppendPadded(out, spec, std::string_view(prefix), std::string_view(body), spec.precision < 0);
+}
+
+// The digits of a non-negative value; precision -1 asks for the shortest
+// exact form. Fixed notation of a large value or a long precision needs more
+// than the usual room, so the room grows until the digits fit.
+template <typename Float>
+std::string FloatChars(Float magnitude, std::chars_format format, int precision)
+{
+    // Ordinary numbers fit on the stack, and their text in the string's own
+    // small buffer: no allocation at all.
+    char digits[128];
+    const std::to_chars_result first =
+        precision < 0 ? std::to_chars(digits, digits + sizeof digits, magnitude, format)
+                      : std::to_chars(digits, digits + sizeof digits, magnitude, format, precision);
+    if (first.ec == std::errc())
+        return std::string(digits, first.ptr);
+    std::string text(512, '\0');
+    for (;;) {
+        const std::to_chars_result r =
+            precision < 0 ? std::to_chars(text.data(), text.data() + text.size(), magnitude, format)
+                          : std::to_chars(text.data(), text.data() + text.size(), magnitude, format, precision);
+        if (r.ec == std::errc()) {
+            text.resize(static_cast<size_t>(r.ptr - text.data()));
+            return text;
+        }
+        text.resize(text.size() * 2 + static_cast<size_t>(precision < 0 ? 0 : precision));
+    }
 }
 
 template <typename Float>
-void AppendFloat(std::u16string& out, const Spec& spec, Float value)
+void AppendFloat(CWideFormatBuffer& out, const Spec& spec, Float value)
 {
     const char16_t conv = spec.conversion;
     const bool upper = conv == u'F' || conv == u'E' || conv == u'G' || conv == u'A';
@@ -119,22 +161,21 @@ void AppendFloat(std::u16string& out, const Spec& spec, Float value)
     const bool negative = std::signbit(value);
     const Float magnitude = negative ? -value : value;
 
-    char buffer[512];
-    std::to_chars_result r;
-    if (format == std::chars_format::hex && spec.precision < 0)
-        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, format);
-    else
-        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, format,
-                          spec.precision < 0 ? 6 : spec.precision);
-    std::string body;
-    if (r.ec == std::errc()) {
-        body.assign(buffer, r.ptr);
-    } else {
-        // Only a fixed-notation value with a very long precision lands here.
-        r = std::to_chars(buffer, buffer + sizeof(buffer), magnitude, std::chars_format::scientific);
-        body.assign(buffer, r.ptr);
-    }
     const bool finite = std::isfinite(value);
+    int precision = spec.precision < 0 ? 6 : spec.precision;
+    if (format == std::chars_format::general && spec.alternate && finite) {
+        // "#" keeps the trailing zeros that %g drops: choose the style as C
+        // does, from the exponent the value has at the given precision.
+        const int significant = precision == 0 ? 1 : precision;
+        const std::string scientific = FloatChars(magnitude, std::chars_format::scientific, significant - 1);
+        const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
+        const bool fixed = exponent >= -4 && exponent < significant;
+        format = fixed ? std::chars_format::fixed : std::chars_format::scientific;
+        precision = fixed ? significant - 1 - exponent : significant - 1;
+    }
+    std::string body = format == std::chars_format::hex && spec.precision < 0
+                           ? FloatChars(magnitude, format, -1)
+                           : FloatChars(magnitude, format, precision);
     if (spec.alternate && finite && body.find('.') == std::string::npos && format != std::chars_format::general) {
         const size_t exponent = body.find_first_of("ep");
         body.insert(exponent == std::string::npos ? body.size() : exponent, 1, '.');
@@ -155,17 +196,17 @@ void AppendFloat(std::u16string& out, const Spec& spec, Float value)
         prefix += body.substr(0, 2);
         body.erase(0, 2);
     }
-    AppendPadded(out, spec, Widen(prefix), Widen(body), finite);
+    AppendPadded(out, spec, std::string_view(prefix), std::string_view(body), finite);
 }
 
-void AppendText(std::u16string& out, const Spec& spec, std::u16string_view text)
+void AppendText(CWideFormatBuffer& out, const Spec& spec, std::u16string_view text)
 {
     if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
         text = text.substr(0, static_cast<size_t>(spec.precision));
-    AppendPadded(out, spec, {}, text, false);
+    AppendPadded(out, spec, std::u16string_view(), text, false);
 }
 
-void AppendObject(std::u16string& out, const Spec& spec, CFTypeRef object)
+void AppendObject(CWideFormatBuffer& out, const Spec& spec, CFTypeRef object)
 {
     if (!object) {
         AppendText(out, spec, u"(null)");
@@ -183,7 +224,7 @@ void AppendObject(std::u16string& out, const Spec& spec, CFTypeRef object)
     AppendText(out, spec, text);
 }
 
-void AppendSigned(std::u16string& out, const Spec& spec, va_list& args)
+void AppendSigned(CWideFormatBuffer& out, const Spec& spec, va_list& args)
 {
     long long value = 0;
     switch (spec.length) {
@@ -201,7 +242,7 @@ void AppendSigned(std::u16string& out, const Spec& spec, va_list& args)
     AppendInteger(out, spec, magnitude, value < 0);
 }
 
-void AppendUnsigned(std::u16string& out, const Spec& spec, va_list& args)
+void AppendUnsigned(CWideFormatBuffer& out, const Spec& spec, va_list& args)
 {
     unsigned long long value = 0;
     switch (spec.length) {
@@ -285,7 +326,7 @@ bool ReadSpec(LPCWSTR& p, Spec& spec, va_list& args)
     return std::u16string_view(u"diuoxXcCsSpfFeEgGaA@%").find(spec.conversion) != std::u16string_view::npos;
 }
 
-void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
+void AppendConversion(CWideFormatBuffer& out, const Spec& spec, va_list& args)
 {
     switch (spec.conversion) {
     case u'd': case u'i':
@@ -296,12 +337,12 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
         break;
     case u'c': {
         const char16_t unit = WidenByte(spec, static_cast<unsigned char>(va_arg(args, int)));
-        AppendPadded(out, spec, {}, std::u16string_view(&unit, 1), false);
+        AppendPadded(out, spec, std::u16string_view(), std::u16string_view(&unit, 1), false);
         break;
     }
     case u'C': {
         const char16_t unit = static_cast<char16_t>(va_arg(args, unsigned));
-        AppendPadded(out, spec, {}, std::u16string_view(&unit, 1), false);
+        AppendPadded(out, spec, std::u16string_view(), std::u16string_view(&unit, 1), false);
         break;
     }
     case u's': {
@@ -312,10 +353,10 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
         }
         const size_t length = spec.precision >= 0 ? strnlen(psz, static_cast<size_t>(spec.precision))
                                                   : std::strlen(psz);
-        std::u16string text(length, u'\0');
+        CWideFormatStackBuffer<256> text;
         for (size_t i = 0; i < length; ++i)
-            text[i] = WidenByte(spec, static_cast<unsigned char>(psz[i]));
-        AppendText(out, spec, text);
+            text.Append(1, WidenByte(spec, static_cast<unsigned char>(psz[i])));
+        AppendText(out, spec, text.View());
         break;
     }
     case u'S': {
@@ -336,9 +377,9 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
         pointer.conversion = u'x';
         pointer.alternate = false;
         const auto value = reinterpret_cast<uintptr_t>(va_arg(args, void*));
-        std::u16string digits;
+        CWideFormatStackBuffer<24> digits;
         AppendInteger(digits, Spec{.precision = pointer.precision, .conversion = u'x'}, value, false);
-        AppendPadded(out, pointer, u"0x", digits, true);
+        AppendPadded(out, pointer, std::u16string_view(u"0x"), digits.View(), true);
         break;
     }
     case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
@@ -351,7 +392,7 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
         AppendObject(out, spec, va_arg(args, CFTypeRef));
         break;
     case u'%':
-        out += u'%';
+        out.Append(1, u'%');
         break;
     default:
         break;
@@ -360,6 +401,26 @@ void AppendConversion(std::u16string& out, const Spec& spec, va_list& args)
 
 } // namespace
 
+CWideFormatBuffer::~CWideFormatBuffer()
+{
+    if (m_bOnHeap)
+        delete[] m_pData;
+}
+
+void CWideFormatBuffer::Grow(size_t count)
+{
+    if (count > SIZE_MAX / 2 - m_nSize)
+        throw std::bad_alloc();
+    const size_t capacity = std::max(m_nCapacity * 2, m_nSize + count);
+    auto* grown = new char16_t[capacity];
+    std::char_traits<char16_t>::copy(grown, m_pData, m_nSize);
+    if (m_bOnHeap)
+        delete[] m_pData;
+    m_pData = grown;
+    m_nCapacity = capacity;
+    m_bOnHeap = true;
+}
+
 bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args)
 {
     return AppendWideFormatV(result, pszFormat, args, nullptr);
@@ -367,17 +428,25 @@ bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args)
 
 bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args, const char16_t* byteUnits)
 {
+    CWideFormatStackBuffer<256> out;
+    if (!AppendWideFormatV(out, pszFormat, args, byteUnits))
+        return false;
+    result.append(out.Data(), out.Size());
+    return true;
+}
+
+bool AppendWideFormatV(CWideFormatBuffer& out, LPCWSTR pszFormat, va_list args, const char16_t* byteUnits)
+{
     if (!pszFormat)
         return false;
     va_list ap;
     va_copy(ap, args);
-    std::u16string out;
     for (LPCWSTR p = pszFormat; *p != 0;) {
         if (*p != u'%') {
             LPCWSTR pRun = p;
             while (*p != 0 && *p != u'%')
                 ++p;
-            out.append(pRun, static_cast<size_t>(p - pRun));
+            out.Append(std::u16string_view(pRun, static_cast<size_t>(p - pRun)));
             continue;
         }
         LPCWSTR pDirective = p++;
@@ -386,10 +455,9 @@ bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args, 
         if (ReadSpec(p, spec, ap))
             AppendConversion(out, spec, ap);
         else
-            out.append(pDirective, static_cast<size_t>(p - pDirective));
+            out.Append(std::u16string_view(pDirective, static_cast<size_t>(p - pDirective)));
     }
     va_end(ap);
-    result += out;
     return true;
 }
 

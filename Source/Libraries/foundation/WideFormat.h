@@ -19,7 +19,71 @@
 #include "foundation/WinTypes.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+// Where the formatter appends: a buffer that the caller usually places on
+// its stack, moving to the heap only when the text outgrows it, so a short
+// result costs no allocation until the caller makes its own.
+class CWideFormatBuffer {
+public:
+    CWideFormatBuffer(char16_t* storage, size_t capacity) : m_pData(storage), m_nCapacity(capacity) {}
+    ~CWideFormatBuffer();
+    CWideFormatBuffer(const CWideFormatBuffer&) = delete;
+    CWideFormatBuffer& operator=(const CWideFormatBuffer&) = delete;
+
+    void Append(std::u16string_view units)
+    {
+        char16_t* at = Reserve(units.size());
+        std::char_traits<char16_t>::copy(at, units.data(), units.size());
+    }
+    void Append(size_t count, char16_t unit)
+    {
+        char16_t* at = Reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            at[i] = unit;
+    }
+    // Bytes that are ASCII (digits, signs, exponents) as units.
+    void AppendAscii(std::string_view bytes)
+    {
+        char16_t* at = Reserve(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            at[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+    }
+
+    const char16_t* Data() const { return m_pData; }
+    size_t Size() const { return m_nSize; }
+    std::u16string_view View() const { return {m_pData, m_nSize}; }
+
+private:
+    // Room for count more units, returned at the end of the text (which then
+    // counts them).
+    char16_t* Reserve(size_t count)
+    {
+        if (count > m_nCapacity - m_nSize)
+            Grow(count);
+        char16_t* at = m_pData + m_nSize;
+        m_nSize += count;
+        return at;
+    }
+    void Grow(size_t count);
+
+    char16_t* m_pData;
+    size_t m_nCapacity;
+    size_t m_nSize = 0;
+    bool m_bOnHeap = false;
+};
+
+// A format buffer with its first units inside itself: declare one on the stack.
+template <size_t N>
+class CWideFormatStackBuffer : public CWideFormatBuffer {
+public:
+    CWideFormatStackBuffer() : CWideFormatBuffer(m_storage, N) {}
+
+private:
+    char16_t m_storage[N];
+};
 
 // Appends the formatted text to result. Returns false, leaving result
 // unchanged, when the format is null.
@@ -29,3 +93,5 @@ bool AppendWideFormat(std::u16string& result, LPCWSTR pszFormat, ...);
 // units that the byte values stand for (null: byte for unit). The narrow
 // string formats this way with the units of Mac Roman.
 bool AppendWideFormatV(std::u16string& result, LPCWSTR pszFormat, va_list args, const char16_t* byteUnits);
+// The same into a format buffer; what was appended stays on failure too.
+bool AppendWideFormatV(CWideFormatBuffer& result, LPCWSTR pszFormat, va_list args, const char16_t* byteUnits);

@@ -10,62 +10,61 @@
 
 namespace {
 
-bool Format(std::u16string& result, const char16_t* format, va_list arguments)
+// Into a buffer on the caller's stack: a short result allocates nothing.
+using Result = CWideFormatStackBuffer<512>;
+
+bool Format(Result& result, const char16_t* format, va_list arguments)
 {
     if (format == nullptr)
         return false;
     va_list copy;
     va_copy(copy, arguments);
-    const bool made = AppendWideFormatV(result, format, copy);
+    const bool made = AppendWideFormatV(result, format, copy, nullptr);
     va_end(copy);
     return made;
 }
 
-bool Format(std::u16string& result, const uint16_t* format, va_list arguments)
+// The two unit types have one size and representation.
+bool Format(Result& result, const uint16_t* format, va_list arguments)
 {
-    if (format == nullptr)
-        return false;
-    std::u16string wideFormat;
-    for (const uint16_t* p = format; *p != 0; ++p)
-        wideFormat.push_back(static_cast<char16_t>(*p));
-    return Format(result, wideFormat.c_str(), arguments);
+    return Format(result, reinterpret_cast<const char16_t*>(format), arguments);
 }
 
 template <typename Unit>
 int ToFile(FILE* file, const Unit* format, va_list arguments)
 {
-    std::u16string result;
+    Result result;
     if (file == nullptr || !Format(result, format, arguments))
         return -1;
     // Raw units in host byte order: the receiving side reads UTF-16 as is.
-    return static_cast<int>(std::fwrite(result.data(), sizeof(char16_t), result.size(), file));
+    return static_cast<int>(std::fwrite(result.Data(), sizeof(char16_t), result.Size(), file));
 }
 
 template <typename Unit>
 int ToBuffer(Unit* buffer, const Unit* format, va_list arguments)
 {
-    std::u16string result;
+    Result result;
     if (buffer == nullptr || !Format(result, format, arguments))
         return -1;
-    std::copy(result.begin(), result.end(), buffer);
-    buffer[result.size()] = 0;
-    return static_cast<int>(result.size());
+    std::copy_n(result.Data(), result.Size(), buffer);
+    buffer[result.Size()] = 0;
+    return static_cast<int>(result.Size());
 }
 
 template <typename Unit>
 int ToBoundedBuffer(Unit* buffer, size_t size, const Unit* format, va_list arguments)
 {
-    std::u16string result;
+    Result result;
     if (buffer == nullptr || !Format(result, format, arguments))
         return -1;
     if (size == 0)
         return 0; // no room even for the terminator
-    if (result.size() < size) {
-        std::copy(result.begin(), result.end(), buffer);
-        buffer[result.size()] = 0;
-        return static_cast<int>(result.size());
+    if (result.Size() < size) {
+        std::copy_n(result.Data(), result.Size(), buffer);
+        buffer[result.Size()] = 0;
+        return static_cast<int>(result.Size());
     }
-    std::copy_n(result.begin(), size - 1, buffer);
+    std::copy_n(result.Data(), size - 1, buffer);
     buffer[size - 1] = 0;
     return static_cast<int>(size);
 }

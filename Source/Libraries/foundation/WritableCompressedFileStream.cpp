@@ -1,11 +1,9 @@
 #include "foundation/WritableCompressedFileStream.h"
 
-#include "foundation/CompressedFile.h"
 #include "foundation/StreamFactory.h"
-#include "foundation/WholeFile.h"
-#include "foundation/WritableFileStream.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <cstring>
 
 CWritableCompressedFileStream::CWritableCompressedFileStream(const COrvelFilePath& target, ULONGLONG startPosition)
     : m_nStartPosition(startPosition), m_targetPath(target)
@@ -13,46 +11,66 @@ CWritableCompressedFileStream::CWritableCompressedFileStream(const COrvelFilePat
     if (!m_targetPath.CanFileBeWrittenTo())
         return;
     // The target is not emptied here (its old content must survive a failed
-    // save); instead make sure a replacement can be created beside it.
-    if (!WholeFile::CanCreateBeside(FilePathUtf8(m_targetPath)))
+    // save): the replacement is written beside it.
+    m_pReplacement = std::make_unique<WholeFile::Replacement>(FilePathUtf8(m_targetPath));
+    if (!m_pReplacement->IsOpen()) {
+        m_pReplacement.reset();
         return;
-    m_rawPath = WholeFile::CreatePrivateTempFile("ZRKTemp", ".rawstream");
-    if (m_rawPath.empty())
-        return;
-    m_pInner = new CWritableFileStream(m_rawPath);
-    if (!m_pInner->IsOpened()) {
-        m_pInner->Release();
-        m_pInner = nullptr;
     }
-    m_bReady = m_pInner != nullptr;
+    // Level 6 with zlib's default window and memory: what compress2 at the
+    // default level does, so the bytes are the same.
+    m_bZlibOpen = deflateInit(&m_zlib, Z_DEFAULT_COMPRESSION) == Z_OK;
+    if (!m_bZlibOpen) {
+        m_pReplacement.reset();
+        return;
+    }
+    m_input.reset(new BYTE[kBlockSize]);
+    m_output.reset(new BYTE[kBlockSize]);
+    m_zlib.next_out = m_output.get();
+    m_zlib.avail_out = static_cast<uInt>(kBlockSize);
+    m_bReady = true;
 }
 
 CWritableCompressedFileStream::~CWritableCompressedFileStream()
 {
     if (m_bReady)
         FinalCompression();
-    if (!m_rawPath.empty())
-        ::unlink(m_rawPath.c_str());
-    if (m_pInner != nullptr)
-        m_pInner->Release();
+    if (m_bZlibOpen)
+        deflateEnd(&m_zlib);
+}
+
+bool CWritableCompressedFileStream::Deflate(const BYTE* bytes, size_t count, int flush)
+{
+    m_zlib.next_in = const_cast<Bytef*>(bytes);
+    m_zlib.avail_in = static_cast<uInt>(count);
+    for (;;) {
+        const int result = deflate(&m_zlib, flush);
+        if (result == Z_STREAM_ERROR)
+            return false;
+        if (m_zlib.avail_out == 0 || result == Z_STREAM_END) {
+            const size_t produced = kBlockSize - m_zlib.avail_out;
+            if (!m_pReplacement->Write(m_output.get(), produced))
+                return false;
+            m_zlib.next_out = m_output.get();
+            m_zlib.avail_out = static_cast<uInt>(kBlockSize);
+        }
+        if (result == Z_STREAM_END)
+            return true;
+        // Without finishing, zlib is done once it has taken all the input
+        // and left room in the output.
+        if (flush == Z_NO_FLUSH && m_zlib.avail_in == 0 && m_zlib.avail_out != 0)
+            return true;
+    }
 }
 
 void CWritableCompressedFileStream::FinalCompression()
 {
-    const HRESULT closed = m_pInner->Close();
-    m_pInner->Release();
-    m_pInner = nullptr;
-    if (FAILED(closed) || m_bWriteFailed)
+    if (m_bWriteFailed || !m_targetPath.CanFileBeWrittenTo())
         return;
-    if (!m_targetPath.CanFileBeWrittenTo())
+    if (!Deflate(m_input.get(), m_nInput, Z_FINISH))
         return;
-    const std::string target = FilePathUtf8(m_targetPath);
-    if (CompressedFileUtf8::Compress(m_rawPath, target) == 0)
-        return;
-    // Stored plain, which every reader of compressed files accepts.
-    std::vector<BYTE> raw;
-    if (WholeFile::Read(m_rawPath, raw))
-        WholeFile::Replace(target, raw.data(), raw.size());
+    m_nInput = 0;
+    (void)m_pReplacement->Commit();
 }
 
 HRESULT CWritableCompressedFileStream::QueryInterface(REFIID riid, void** ppvObject)
@@ -72,15 +90,40 @@ ULONG CWritableCompressedFileStream::Release()
 
 HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten)
 {
-    if (m_pInner == nullptr)
+    if (pcbWritten != nullptr)
+        *pcbWritten = 0;
+    if (!m_bReady || m_bWriteFailed || (pv == nullptr && cb > 0))
         return E_INVALIDARG;
-    const HRESULT hr = m_pInner->Write(pv, cb, pcbWritten);
-    if (FAILED(hr)) {
-        m_bWriteFailed = true;
-        return E_INVALIDARG;
+    const auto* bytes = static_cast<const BYTE*>(pv);
+    size_t left = cb;
+    while (left > 0) {
+        // A whole block or more goes to zlib as it stands when nothing waits.
+        if (m_nInput == 0 && left >= kBlockSize) {
+            const size_t whole = left - left % kBlockSize;
+            if (!Deflate(bytes, whole, Z_NO_FLUSH)) {
+                m_bWriteFailed = true;
+                return E_INVALIDARG;
+            }
+            bytes += whole;
+            left -= whole;
+            continue;
+        }
+        const size_t take = std::min(left, kBlockSize - m_nInput);
+        std::memcpy(m_input.get() + m_nInput, bytes, take);
+        m_nInput += take;
+        bytes += take;
+        left -= take;
+        if (m_nInput == kBlockSize) {
+            m_nInput = 0;
+            if (!Deflate(m_input.get(), kBlockSize, Z_NO_FLUSH)) {
+                m_bWriteFailed = true;
+                return E_INVALIDARG;
+            }
+        }
     }
-    m_bWritten = true;
-    return hr;
+    if (pcbWritten != nullptr)
+        *pcbWritten = cb;
+    return S_OK;
 }
 
 HRESULT CWritableCompressedFileStream::Read(void*, ULONG, ULONG*) { return E_NOTIMPL; }

@@ -1,15 +1,17 @@
-// A write stream whose bytes are collected in a private temporary file and
-// reach the target, zlib-compressed, when the stream is destroyed. Until then
-// the target keeps its old content; it is replaced atomically, and only when
-// every byte was collected.
+// A write stream whose bytes are deflated as they arrive (one zlib stream at
+// the default level, byte for byte what compress2 makes of the whole) into a
+// temporary file beside the target, which replaces the target when the
+// stream is destroyed. Until then the target keeps its old content; it is
+// replaced atomically, and only when every byte was written.
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
 #include "foundation/Stream.h"
+#include "foundation/WholeFile.h"
 
-#include <string>
+#include <zlib.h>
 
-class CWritableFileStream;
+#include <memory>
 
 class CWritableCompressedFileStream : public IStream {
 public:
@@ -36,16 +38,26 @@ public:
     HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
     HRESULT Clone(IStream** ppstm) override;
 
+    // Input is gathered up to this size before zlib sees it, and output
+    // leaves for the file in pieces of this size.
+    static constexpr size_t kBlockSize = 64 * 1024;
+
 private:
     void FinalCompression();
+    // Runs zlib over the input block with the given flush, writing out
+    // every full output block; false on any failure.
+    bool Deflate(const BYTE* bytes, size_t count, int flush);
 
     LONG m_cRef = 1;
-    bool m_bWritten = false;
     [[maybe_unused]] ULONGLONG m_nStartPosition = 0;
     COrvelFilePath m_targetPath;
-    std::string m_rawPath;
-    CWritableFileStream* m_pInner = nullptr;
+    std::unique_ptr<WholeFile::Replacement> m_pReplacement;
+    z_stream m_zlib{};
+    bool m_bZlibOpen = false;
+    std::unique_ptr<BYTE[]> m_input;
+    size_t m_nInput = 0;
+    std::unique_ptr<BYTE[]> m_output;
     bool m_bReady = false;
-    // A write of the collected data failed: the target must keep its old content.
+    // A write failed: the target must keep its old content.
     bool m_bWriteFailed = false;
 };

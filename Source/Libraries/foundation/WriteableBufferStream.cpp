@@ -2,11 +2,13 @@
 
 #include "foundation/AtlStringA.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
-CWriteableBufferStream::~CWriteableBufferStream() { delete[] m_pBuffer; }
+CWriteableBufferStream::~CWriteableBufferStream() { std::free(m_pBuffer); }
 
 HRESULT CWriteableBufferStream::QueryInterface(REFIID riid, void** ppvObject)
 {
@@ -41,12 +43,9 @@ HRESULT CWriteableBufferStream::Write(const void* pv, ULONG cb, ULONG* pcbWritte
         ULONG capacity = need <= kMax - kGrowthStep ? need + kGrowthStep : kMax;
         if (m_nCapacity <= kMax / 2 && capacity < m_nCapacity * 2)
             capacity = m_nCapacity * 2;
-        BYTE* grown = new (std::nothrow) BYTE[capacity];
+        auto* grown = static_cast<BYTE*>(std::realloc(m_pBuffer, capacity));
         if (grown == nullptr)
             return E_OUTOFMEMORY;
-        if (m_nSize > 0)
-            std::memcpy(grown, m_pBuffer, m_nSize);
-        delete[] m_pBuffer;
         m_pBuffer = grown;
         m_nCapacity = capacity;
     }
@@ -59,9 +58,18 @@ HRESULT CWriteableBufferStream::Write(const void* pv, ULONG cb, ULONG* pcbWritte
 
 ULONG CWriteableBufferStream::GetSize() { return m_nSize; }
 
+// The caller frees the buffer as an array, so it gets one of its own; only
+// the tests take this path, the writers take the text.
 BYTE* CWriteableBufferStream::DetachBufferPointer()
 {
-    BYTE* buffer = m_pBuffer;
+    BYTE* buffer = nullptr;
+    if (m_pBuffer != nullptr) {
+        buffer = new (std::nothrow) BYTE[m_nCapacity];
+        if (buffer == nullptr)
+            return nullptr;
+        std::memcpy(buffer, m_pBuffer, m_nSize);
+        std::free(m_pBuffer);
+    }
     m_pBuffer = nullptr;
     m_nCapacity = 0;
     m_nSize = 0;
@@ -70,12 +78,27 @@ BYTE* CWriteableBufferStream::DetachBufferPointer()
 
 CAtlStringA CWriteableBufferStream::DetachBufferAsString()
 {
-    const char zero = 0;
-    if (FAILED(Write(&zero, 1, nullptr)))
-        return CAtlStringA();
-    BYTE* buffer = DetachBufferPointer();
-    CAtlStringA text(reinterpret_cast<const char*>(buffer));
-    delete[] buffer;
+    // The text ends at the first zero byte, as a C string would.
+    if (m_pBuffer != nullptr) {
+        if (const void* zero = std::memchr(m_pBuffer, 0, m_nSize))
+            m_nSize = static_cast<ULONG>(static_cast<const BYTE*>(zero) - m_pBuffer);
+    }
+    return DetachText();
+}
+
+CAtlStringA CWriteableBufferStream::DetachText()
+{
+    if (m_nSize >= static_cast<ULONG>(INT_MAX)) {
+        std::free(m_pBuffer);
+        m_pBuffer = nullptr;
+        m_nCapacity = m_nSize = 0;
+        throw std::bad_alloc();
+    }
+    CAtlStringA text(reinterpret_cast<const char*>(m_pBuffer), static_cast<int>(m_nSize));
+    std::free(m_pBuffer);
+    m_pBuffer = nullptr;
+    m_nCapacity = 0;
+    m_nSize = 0;
     return text;
 }
 

@@ -268,6 +268,12 @@ bool CZipHelper::UnzipToFolder(const COrvelFilePath& zip, const COrvelDirectoryP
     if (!archive)
         return false;
     const std::string root = FolderUtf8(folder);
+    // A target folder that does not exist yet is made, parents and all, as
+    // the archive's own folders are.
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (root.empty() || !std::filesystem::is_directory(root, error))
+        return false;
     bool allExtracted = true;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {

@@ -343,6 +343,13 @@ CFPreferencesScopeLock::~CFPreferencesScopeLock()
         ReleaseLock(m_path);
 }
 
+void CFPreferencesDiscardPendingChanges(CFStringRef applicationID, CFStringRef userName, CFStringRef hostName)
+{
+    const std::string path = CFPreferencesGetStorePath(applicationID, userName, hostName);
+    std::lock_guard<std::mutex> guard(StateMutex());
+    PendingStores().erase(path);
+}
+
 void CFPreferencesResetPendingChanges()
 {
     std::lock_guard<std::mutex> guard(StateMutex());

@@ -60,5 +60,9 @@ private:
     std::string m_path;
 };
 
+// Drops the pending changes of one scope, so that its reads answer what the
+// file holds again (after a synchronisation that failed, for a caller whose
+// changes must be stored or not happen at all).
+void CFPreferencesDiscardPendingChanges(CFStringRef applicationID, CFStringRef userName, CFStringRef hostName);
 // Drops every pending change of this process (tests start clean with it).
 void CFPreferencesResetPendingChanges();

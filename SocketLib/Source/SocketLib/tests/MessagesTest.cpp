@@ -320,6 +320,77 @@ TEST(MessagesTest, BoardCountBeyondTheBodyIsRejectedBeforeAllocating)
     EXPECT_LT(largest, 4096u);
 }
 
+// Every documented constructor, called directly with literal zeros where a
+// caller would write them, builds the body its factory builds.
+TEST(MessagesTest, ConstructorsWithLiteralZerosBuildWhatTheFactoriesBuild)
+{
+    const unsigned char bytes[] = {1, 2, 3};
+    struct Case
+    {
+        const char* name;
+        std::function<MessageIntf*()> construct;
+        std::function<void(MessagePtr*)> create;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [] { return new CEmptyMessage(0); }, [](MessagePtr* m) { CEmptyMessage::Create(m, 0); }},
+        {"int", [] { return new CIntMessage(5, 0); }, [](MessagePtr* m) { CIntMessage::Create(m, 5, 0); }},
+        {"boolean", [] { return new CBooleanMessage(6, false); },
+         [](MessagePtr* m) { CBooleanMessage::Create(m, 6, false); }},
+        {"string", [] { return new CStringMessage(7, nullptr); },
+         [](MessagePtr* m) { CStringMessage::Create(m, 7, nullptr); }},
+        {"2int", [] { return new C2IntMessage(9, 0, 0); }, [](MessagePtr* m) { C2IntMessage::Create(m, 9, 0, 0); }},
+        {"3int", [] { return new C3IntMessage(10, 0, 0, 0); },
+         [](MessagePtr* m) { C3IntMessage::Create(m, 10, 0, 0, 0); }},
+        {"5d", [] { return new C5DMessage(11, 0, 0, 0, 0, 0); },
+         [](MessagePtr* m) { C5DMessage::Create(m, 11, 0, 0, 0, 0, 0); }},
+        {"1i1b", [] { return new C1i1bMessage(12, 0, false); },
+         [](MessagePtr* m) { C1i1bMessage::Create(m, 12, 0, false); }},
+        {"1i1string", [] { return new C1i1StringMessage(13, 0, u"pen"); },
+         [](MessagePtr* m) { C1i1StringMessage::Create(m, 13, 0, u"pen"); }},
+        {"2i1bstring", [] { return new C2i1bStringMessage(14, 0, 0, 0, false, nullptr); },
+         [](MessagePtr* m) { C2i1bStringMessage::Create(m, 14, 0, 0, 0, false, nullptr); }},
+        {"buf2uc", [&] { return new CBuf2UCMessage(15, bytes, 3, 0, 0); },
+         [&](MessagePtr* m) { CBuf2UCMessage::Create(m, 15, bytes, 3, 0, 0); }},
+        {"2ibuf", [] { return new C2IBufMessage(16, 0, 0, nullptr, 0); },
+         [](MessagePtr* m) { C2IBufMessage::Create(m, 16, 0, 0, nullptr, 0); }},
+        {"tool", [] { return new CToolMessage(17, 0, 0, 0, 0, 0, 0, 0); },
+         [](MessagePtr* m) { CToolMessage::Create(m, 17, 0, 0, 0, 0, 0, 0, 0); }},
+        {"varint zero", [] { return new CVariableIntMessage(18, 1, 0); },
+         [](MessagePtr* m) { CVariableIntMessage::Create(m, 18, 1, 0); }},
+        {"varint", [] { return new CVariableIntMessage(18, 3, 0, 7, 0); },
+         [](MessagePtr* m) { CVariableIntMessage::Create(m, 18, 3, 0, 7, 0); }},
+        {"varint none", [] { return new CVariableIntMessage(18, 0); },
+         [](MessagePtr* m) { CVariableIntMessage::Create(m, 18, 0); }},
+        {"boards", [] { return new CBoardSettingsMessage(19, nullptr); },
+         [](MessagePtr* m) { CBoardSettingsMessage::Create(m, 19, nullptr); }},
+        {"variabledata", [] { return new CVariableDataAsyncMessage(20, nullptr); },
+         [](MessagePtr* m) { CVariableDataAsyncMessage::Create(m, 20, nullptr); }},
+        {"registration", [] { return new CRegistrationMessage(0); },
+         [](MessagePtr* m) { CRegistrationMessage::Create(m, 0); }},
+        {"emptyresponse", [] { return new CEmptyResponseMessage(21, 0); },
+         [](MessagePtr* m) { CEmptyResponseMessage::Create(m, 21, 0); }},
+        {"varintresponse zero", [] { return new CVariableIntResponseMessage(21, 0, 1, 0); },
+         [](MessagePtr* m) { CVariableIntResponseMessage::Create(m, 21, 0, 1, 0); }},
+        {"varintresponse", [] { return new CVariableIntResponseMessage(21, 9, 2, 0, 0); },
+         [](MessagePtr* m) { CVariableIntResponseMessage::Create(m, 21, 9, 2, 0, 0); }},
+        {"boardsresponse", [] { return new CBoardSettingsResponseMessage(22, 0, nullptr); },
+         [](MessagePtr* m) { CBoardSettingsResponseMessage::Create(m, 22, 0, nullptr); }},
+    };
+    for (const Case& c : cases)
+    {
+        MessagePtr constructed(c.construct());
+        MessagePtr created;
+        c.create(&created);
+        ASSERT_NE(created.get(), nullptr) << c.name;
+        EXPECT_EQ(BodyHex(Body(constructed)), BodyHex(Body(created))) << c.name;
+    }
+
+    // A request takes a fresh blocking id, so only its response id is compared.
+    CEmptyRequestMessage request(23, 0);
+    EXPECT_EQ(request.GetResponseID(), 0);
+    EXPECT_NE(request.GetBlockingID(), 0u);
+}
+
 TEST(MessagesTest, VariableIntAccessorNeedsTheStoredCount)
 {
     MessagePtr message;

@@ -270,3 +270,109 @@ TEST(ConnectionManagerTest, ObjectModelIsStartedForTheManagersLife)
     }
     EXPECT_EQ(iObjectModelRefCnt_G, 0);
 }
+
+TEST(ConnectionManagerTest, DestroyingTheManagerDisconnectsLiveObjects)
+{
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    std::vector<COrvelPointer<CTestConnectedObject>> objects;
+    {
+        CConnectionManager manager;
+        for (int i = 0; i < 2; ++i)
+        {
+            COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+            ASSERT_NE(socket.get(), nullptr);
+            objects.emplace_back(new CTestConnectedObject());
+            ASSERT_TRUE(manager.AddConnection(objects.back(), socket));
+        }
+    }
+    for (auto& object : objects)
+    {
+        EXPECT_FALSE(object->IsConnected());
+        EXPECT_EQ(object->m_disconnections.load(), 1);
+        COrvelPointer<MessagingSocketIntf> socket;
+        object->GetSocket(&socket);
+        EXPECT_EQ(socket.get(), nullptr);
+        // Nothing is left to send through: the message goes nowhere.
+        MessagePtr message;
+        CIntMessage::Create(&message, 5, 1);
+        object->TransmitMessage(message);
+    }
+    CloseAll(peers);
+}
+
+namespace
+{
+// A body that counts the references taken to it: moving a queued message
+// along costs references, sending it costs a fixed few.
+class CCountingBuffer : public MessageBufferIntf
+{
+public:
+    void AddReference() override
+    {
+        ++m_references;
+        MessageBufferIntf::AddReference();
+    }
+    uint32_t GetBufferSize() override { return 1; }
+    void SetInternalBuffer(char*, uint32_t) override {}
+    void GetInternalBuffer(char** data, uint32_t* size) override
+    {
+        if (data)
+            *data = m_byte;
+        if (size)
+            *size = 1;
+    }
+    std::atomic<uint64_t> m_references{0};
+
+private:
+    char m_byte[1] = {0};
+};
+
+class CSharedBodyMessage : public CEmptyMessage
+{
+public:
+    explicit CSharedBodyMessage(MessageBufferIntf* body) : CEmptyMessage(1), m_body(body) {}
+    void Serialize(COrvelPointer<MessageBufferIntf>* out) override { *out = m_body; }
+
+private:
+    COrvelPointer<MessageBufferIntf> m_body;
+};
+
+// A socket that only counts what it is asked to send.
+class CCountingSocket : public MessagingSocketIntf
+{
+public:
+    void SetConnectedObject(ConnectedObjectIntf*) override {}
+    void SetEventQueue(CIncomingMessageQueueIntf*) override {}
+    CSocketEvent* GetSocketEvent() override { return nullptr; }
+    int GetNativeSocket() override { return -1; }
+    void ReadMoreData() override {}
+    void SendMoreData(MessageBufferIntf* body) override
+    {
+        if (body)
+            ++m_sent;
+    }
+    void OnClosed() override {}
+    bool ReadFully(char*, uint32_t, uint32_t) override { return false; }
+    bool WriteFully(const char*, uint32_t, uint32_t) override { return false; }
+    std::atomic<int> m_sent{0};
+};
+}  // namespace
+
+TEST(SocketIOThreadTest, QueuedBurstCostsTheSameForEveryMessage)
+{
+    constexpr int kMessages = 5000;
+    COrvelPointer<CCountingBuffer> body(new CCountingBuffer());
+    COrvelPointer<CCountingSocket> socket(new CCountingSocket());
+    COrvelPointer<MessageIntf> message(new CSharedBodyMessage(body));
+    CSocketIOThread thread(nullptr);
+    ASSERT_TRUE(thread.AddSocket(socket));
+    // The thread is not running yet, so the whole burst waits in the queue.
+    for (int i = 0; i < kMessages; ++i)
+        thread.OnSendMessage(socket, message);
+    const uint64_t queuedReferences = body->m_references.load();
+    thread.Start();
+    ASSERT_TRUE(WaitUntil([&] { return socket->m_sent.load() == kMessages; }, std::chrono::seconds(30)));
+    const uint64_t drainReferences = body->m_references.load() - queuedReferences;
+    EXPECT_LE(drainReferences, 4u * kMessages);
+}

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 constexpr ARGB kRed = 0xFFFF0000u;
@@ -528,4 +532,96 @@ TEST(KXGraphicsContextHelpers, ContextButtonHasItsBevelAndArrow)
     EXPECT_EQ(c.Pixel(11, 14), 0xFFFFFFFFu); // the white inner left line
     EXPECT_EQ(c.Pixel(18, 18), 0xFF000000u); // the arrow
     EXPECT_EQ(c.Alpha(5, 5), 0);
+}
+
+namespace {
+
+// A random walk of points, the same on every run.
+std::vector<PointF> WalkOfPoints(int count)
+{
+    std::vector<PointF> points;
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    PointF p(20 + 60 * next(), 20 + 60 * next());
+    for (int i = 0; i < count; ++i) {
+        points.push_back(p);
+        p = PointF(std::clamp(p.X + 12 * next() - 6, 2.0f, 98.0f), std::clamp(p.Y + 12 * next() - 6, 2.0f, 98.0f));
+    }
+    return points;
+}
+
+// The polyline as it was stroked before: a move to p0 and a line to the
+// middle of the first segment, then the whole polyline again.
+void StrokeWithTheOldPath(cairo_t* cr, const std::vector<PointF>& points, double alpha)
+{
+    cairo_set_line_width(cr, 5.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, points[0].X, points[0].Y);
+    cairo_line_to(cr, (points[0].X + points[1].X) / 2.0, (points[0].Y + points[1].Y) / 2.0);
+    cairo_move_to(cr, points[0].X, points[0].Y);
+    for (size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(cr, points[i].X, points[i].Y);
+    if (alpha >= 1.0) {
+        cairo_set_source_rgba(cr, 0, 0, 1, 1);
+        cairo_stroke(cr);
+        return;
+    }
+    cairo_push_group(cr);
+    cairo_set_source_rgba(cr, 0, 0, 1, 1);
+    cairo_stroke(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
+} // namespace
+
+// One sub-path instead of two gives the same pixels, opaque and translucent.
+TEST(KXGraphicsContextShapes, PolylinePixelsMatchTheTwoSubPathStroke)
+{
+    const std::vector<PointF> points = WalkOfPoints(100);
+    SetCurrentMachineOSXVersion(1); // the highlighter is then drawn at half alpha
+    for (bool highlighter : {false, true}) {
+        ContextCanvas c(100, 100);
+        TestCanvas reference(100, 100);
+        KXPen pen(Color(kBlue), 5.0f, highlighter);
+        ASSERT_EQ(c.g().DrawLines(&pen, points.data(), static_cast<int>(points.size())), S_OK);
+        StrokeWithTheOldPath(reference.cr(), points, highlighter ? 0.5 : 1.0);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(c.Pixel(x, y), reference.Pixel(x, y)) << x << "," << y << " highlighter " << highlighter;
+    }
+    ResetCurrentMachineOSXVersion();
+}
+
+TEST(KXGraphicsContextShapes, StrokeLeavesTheCairoSourceAsItWas)
+{
+    ContextCanvas c(40, 40);
+    cairo_set_source_rgb(c.cr(), 0, 1, 0);
+    cairo_pattern_t* before = cairo_get_source(c.cr());
+    KXPen pen(Color(kRed), 3.0f);
+    const PointF points[] = {PointF(5, 5), PointF(35, 5), PointF(35, 35)};
+    ASSERT_EQ(c.g().DrawLines(&pen, points, 3), S_OK);
+    EXPECT_EQ(cairo_get_source(c.cr()), before);
+    EXPECT_EQ(cairo_get_operator(c.cr()), CAIRO_OPERATOR_OVER);
+    EXPECT_EQ(c.Pixel(20, 5), kRed);
+}
+
+// The pen keeps one Cairo pattern, and follows its colour however it changes.
+TEST(KXGraphicsContextShapes, PenPatternFollowsTheColour)
+{
+    ContextCanvas c(60, 20);
+    KXPen pen(Color(kRed), 4.0f);
+    cairo_pattern_t* first = pen.GetColorPattern();
+    EXPECT_EQ(pen.GetColorPattern(), first);
+    ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 5.0f, 60.0f, 5.0f), S_OK);
+    pen.SetColor(Color(kBlue));
+    ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 10.0f, 60.0f, 10.0f), S_OK);
+    pen.GetRawPen()->color = Color(0xFF00FF00u);
+    ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 15.0f, 60.0f, 15.0f), S_OK);
+    EXPECT_EQ(c.Pixel(30, 5), kRed);
+    EXPECT_EQ(c.Pixel(30, 10), kBlue);
+    EXPECT_EQ(c.Pixel(30, 15), 0xFF00FF00u);
 }

@@ -1,3 +1,4 @@
+#include "drawing/ImageCodecs.h"
 #include "drawing/KXImage.h"
 #include "foundation/FilePathText.h"
 
@@ -5,6 +6,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -457,4 +459,246 @@ TEST_F(KXImageTest, DamagedGifsLoadOrFailWithoutHarm)
         KXImage truncated(Wide(damaged), false);
         (void)truncated.GetWidth();
     }
+}
+
+namespace {
+
+bool HaveConvert()
+{
+    return std::system("command -v convert >/dev/null 2>&1") == 0;
+}
+
+// The 8-bit RGBA pixels of a file as ImageMagick reads them.
+std::vector<unsigned char> ReadWithConvert(const std::string& path)
+{
+    const std::string command = "convert '" + path + "' -depth 8 rgba:- 2>/dev/null";
+    std::vector<unsigned char> pixels;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return pixels;
+    unsigned char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        pixels.insert(pixels.end(), buffer, buffer + n);
+    pclose(pipe);
+    return pixels;
+}
+
+bool RunConvert(const std::string& arguments)
+{
+    return std::system(("convert " + arguments + " 2>/dev/null").c_str()) == 0;
+}
+
+// Straight colours of some translucent and opaque pixels, one a column.
+const char* const kTranslucentColours[] = {"rgba(200,100,50,0.5)", "rgba(10,250,128,0.25)",
+                                           "rgba(255,255,255,0.75)", "rgba(30,60,90,1)", "rgba(0,0,0,0)"};
+
+std::string ColoursRow()
+{
+    std::string arguments = "-size 1x1";
+    for (const char* colour : kTranslucentColours)
+        arguments += std::string(" xc:'") + colour + "'";
+    return arguments + " +append -depth 8";
+}
+
+// Our premultiplied pixels against straight RGBA that another decoder read:
+// the colours agree within what premultiplying at 8 bits can keep.
+void ExpectSamePixels(cairo_surface_t* surface, const std::vector<unsigned char>& straight, const std::string& what)
+{
+    const int width = cairo_image_surface_get_width(surface);
+    ASSERT_EQ(straight.size(), static_cast<size_t>(width) * 4) << what;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t p = PixelAt(surface, x, 0);
+        const int a = static_cast<int>(p >> 24);
+        const unsigned char* s = &straight[static_cast<size_t>(x) * 4];
+        EXPECT_NEAR(a, s[3], 1) << what << " alpha of pixel " << x;
+        if (a == 0)
+            continue;
+        const int ours[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                             static_cast<int>(p & 0xFF)};
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR((ours[c] * 255 + a / 2) / a, s[c], 255 / a + 1) << what << " channel " << c << " of pixel " << x;
+    }
+}
+
+} // namespace
+
+TEST_F(KXImageTest, TranslucentTiffPixelsReadAsImageMagickReadsThem)
+{
+    if (!HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    for (const char* alpha : {"unassociated", "associated"}) {
+        const std::string made = Path(std::string(alpha) + ".tif");
+        ASSERT_TRUE(RunConvert(ColoursRow() + " -define tiff:alpha=" + alpha + " '" + made + "'"));
+        const std::vector<unsigned char> expected = ReadWithConvert(made);
+        std::unique_ptr<KXImage> image = Load(made);
+        ASSERT_NE(image, nullptr) << alpha;
+        ExpectSamePixels(image->GetRawImage(), expected, std::string(alpha) + " as made");
+
+        // Saving and loading again, twice, changes nothing another decoder sees.
+        std::string path = made;
+        for (int round = 1; round <= 2; ++round) {
+            const std::string saved = Path(std::string(alpha) + "-round" + std::to_string(round) + ".tif");
+            std::unique_ptr<KXImage> current = Load(path);
+            ASSERT_NE(current, nullptr);
+            ASSERT_EQ(current->Save(Wide(saved), &CLSID_ImageTIF), S_OK);
+            ExpectSamePixels(image->GetRawImage(), ReadWithConvert(saved), std::string(alpha) + " saved");
+            std::unique_ptr<KXImage> back = Load(saved);
+            ASSERT_NE(back, nullptr);
+            ExpectSamePixels(back->GetRawImage(), expected, std::string(alpha) + " reloaded");
+            path = saved;
+        }
+    }
+}
+
+TEST_F(KXImageTest, GifOfFewColoursKeepsThemExactly)
+{
+    if (!HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string made = Path("few.png");
+    ASSERT_TRUE(RunConvert("-size 1x1 xc:'#FFFFFF' xc:'#F0F0F0' xc:'#123456' xc:'#FE0102' xc:'#070707' "
+                           "xc:'rgba(0,0,0,0)' +append -depth 8 '" + made + "'"));
+    std::unique_ptr<KXImage> image = Load(made);
+    ASSERT_NE(image, nullptr);
+    const std::string saved = Path("few.gif");
+    ASSERT_EQ(image->Save(Wide(saved), &CLSID_ImageGIF), S_OK);
+    const std::vector<unsigned char> pixels = ReadWithConvert(saved);
+    const std::vector<unsigned char> expected = {0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xF0, 0xF0, 0xFF, 0x12, 0x34,
+                                                 0x56, 0xFF, 0xFE, 0x01, 0x02, 0xFF, 0x07, 0x07, 0x07, 0xFF};
+    ASSERT_EQ(pixels.size(), 24u);
+    EXPECT_EQ(std::vector<unsigned char>(pixels.begin(), pixels.begin() + 20), expected);
+    EXPECT_EQ(pixels[23], 0u);
+}
+
+TEST_F(KXImageTest, GifOfManyColoursIsStillWritten)
+{
+    if (!HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string made = Path("many.png");
+    ASSERT_TRUE(RunConvert("-size 64x64 gradient:red-blue -depth 8 '" + made + "'"));
+    std::unique_ptr<KXImage> image = Load(made);
+    ASSERT_NE(image, nullptr);
+    const std::string saved = Path("many.gif");
+    ASSERT_EQ(image->Save(Wide(saved), &CLSID_ImageGIF), S_OK);
+    const std::vector<unsigned char> pixels = ReadWithConvert(saved);
+    ASSERT_EQ(pixels.size(), 64u * 64u * 4u);
+    // Top row red, bottom row blue, near enough for 256 chosen colours.
+    EXPECT_GT(pixels[0], 240);
+    EXPECT_LT(pixels[2], 16);
+    EXPECT_LT(pixels[63 * 64 * 4], 16);
+    EXPECT_GT(pixels[63 * 64 * 4 + 2], 240);
+}
+
+namespace {
+
+int AppendBytes(GifFileType* gif, const GifByteType* data, int length)
+{
+    auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+}
+
+// A GIF87a of `frames` copies of one side x side frame of a single colour:
+// each frame decodes to side * side bytes but compresses to very little.
+std::vector<unsigned char> UniformAnimation(int side, int frames)
+{
+    std::vector<unsigned char> one;
+    GifColorType colours[2] = {{255, 255, 255}, {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, colours);
+    int error = 0;
+    GifFileType* gif = EGifOpen(&one, AppendBytes, &error);
+    bool ok = gif && EGifPutScreenDesc(gif, side, side, 1, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, side, side, false, nullptr) == GIF_OK;
+    std::vector<GifPixelType> row(static_cast<size_t>(side), 0);
+    for (int y = 0; ok && y < side; ++y)
+        ok = EGifPutLine(gif, row.data(), side) == GIF_OK;
+    if (gif)
+        ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    if (!ok)
+        return {};
+    // Header, screen and two-colour table take 19 bytes; the image runs to
+    // the trailer.
+    constexpr size_t kImageStart = 6 + 7 + 6;
+    std::vector<unsigned char> out(one.begin(), one.begin() + kImageStart);
+    for (int i = 0; i < frames; ++i)
+        out.insert(out.end(), one.begin() + kImageStart, one.end() - 1);
+    out.push_back(0x3B);
+    return out;
+}
+
+// The peak memory, in KiB, that decoding the file as an animation costs, and
+// whether it was accepted; measured in a child process so that the peak is
+// its own.
+bool PeakOfAnimationDecode(const std::string& path, long* peakKiB, bool* accepted)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        auto highWater = [] {
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            while (std::getline(status, line))
+                if (line.rfind("VmHWM:", 0) == 0)
+                    return std::atol(line.c_str() + 6);
+            return -1L;
+        };
+        // Resets the high-water mark to what is resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = highWater();
+        KXImageCodecs::AnimatedFrames frames;
+        const bool ok = KXImageCodecs::DecodeAnimatedGif(path, frames);
+        const long result[2] = {highWater() - before, ok ? 1L : 0L};
+        for (cairo_surface_t* frame : frames.frames)
+            cairo_surface_destroy(frame);
+        const ssize_t written = write(pipeFds[1], result, sizeof result);
+        _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    }
+    close(pipeFds[1]);
+    long result[2] = {-1, 0};
+    const bool read = child > 0 && ::read(pipeFds[0], result, sizeof result) == static_cast<ssize_t>(sizeof result);
+    close(pipeFds[0]);
+    int status = 0;
+    if (child > 0)
+        waitpid(child, &status, 0);
+    *peakKiB = result[0];
+    *accepted = result[1] != 0;
+    return read && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// Animations of large frames of one colour, small files: five 8192 x 8192
+// frames would take 1.25 GiB as pictures and are turned down from the
+// headers before a pixel is decoded; three 2048 x 2048 frames are decoded
+// one line at a time, costing their pictures (3 x 16 MiB) and the canvas
+// with one copy of it (32 MiB), not their decoded indices besides.
+TEST_F(KXImageTest, AnimationMemoryStaysWithinTheFrameCap)
+{
+    struct Case { int side; int frames; bool accepted; long peakLimitKiB; };
+    const Case cases[] = {{8192, 5, false, 32 * 1024}, {2048, 3, true, (3 * 16 + 32 + 8) * 1024}};
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> bytes = UniformAnimation(c.side, c.frames);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), 2u * 1024 * 1024);
+        const std::string path = Path("uniform" + std::to_string(c.side) + ".gif");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        long peakKiB = 0;
+        bool accepted = !c.accepted;
+        ASSERT_TRUE(PeakOfAnimationDecode(path, &peakKiB, &accepted));
+        EXPECT_EQ(accepted, c.accepted) << c.side;
+        EXPECT_LT(peakKiB, c.peakLimitKiB) << c.side << ": KiB at peak";
+    }
+
+    const std::string path = Path("uniform2048.gif");
+    KXImageCodecs::AnimatedFrames frames;
+    ASSERT_TRUE(KXImageCodecs::DecodeAnimatedGif(path, frames));
+    ASSERT_EQ(frames.frames.size(), 3u);
+    EXPECT_EQ(PixelAt(frames.frames[2], 2047, 2047), 0xFFFFFFFFu);
+    for (cairo_surface_t* frame : frames.frames)
+        cairo_surface_destroy(frame);
 }

@@ -179,3 +179,11 @@ TEST(AtlStringACF, RoundTripOfEveryByte)
     EXPECT_EQ(Bytes(CAtlStringA(str)), all);
     CFRelease(str);
 }
+
+TEST(AtlStringAFormat, LongResultsSpillPastTheStackBuffer)
+{
+    const std::string longText(4000, 'q');
+    CAtlStringA s;
+    s.Format("%s:%6.2f", longText.c_str(), 2.5);
+    EXPECT_EQ(std::string(s.GetString(), static_cast<size_t>(s.GetLength())), longText + ":  2.50");
+}

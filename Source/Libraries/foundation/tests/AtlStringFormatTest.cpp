@@ -129,3 +129,33 @@ TEST(AtlStringFormat, NumbersIgnoreTheCLocale)
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(Text(s), u"1.50 1234.2");
 }
+
+// Results and formats longer than the formatter's stack buffers move to the
+// heap and come out whole; the exact size of the result's buffer stays.
+TEST(AtlStringFormat, LongResultsAndFormatsSpillPastTheStackBuffers)
+{
+    const std::u16string longText(3000, u'\u00e9');
+    std::u16string expected = u"[" + longText + u"] " + std::u16string(1990, u' ') + u"1234567890 ";
+    CAtlString s;
+    s.Format(u"[%s] %2000d %s", CAtlString(longText.c_str()).GetString(), 1234567890, u"");
+    EXPECT_EQ(Text(s), expected);
+    EXPECT_EQ(s.GetAllocLength(), static_cast<int>(expected.size()) + 1);
+
+    // A format longer than the stack copy, with "%s" on either side of it.
+    const std::u16string filler(40, u'-');
+    std::u16string format = u"%s";
+    std::u16string expectedLong = u"head";
+    for (int i = 0; i < 10; ++i) {
+        format += u"<%d> %%s " + filler;
+        expectedLong += u"<7> %S " + filler;
+    }
+    format += u"%s";
+    expectedLong += u"tail";
+    CAtlString t;
+    t.Format(format.c_str(), u"head", 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, u"tail");
+    EXPECT_EQ(Text(t), expectedLong);
+
+    CAtlString appended(u"x");
+    appended.AppendFormat(u"%s|%S", CAtlString(longText.c_str()).GetString(), longText.c_str());
+    EXPECT_EQ(Text(appended), u"x" + longText + u"|" + longText);
+}

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +110,106 @@ TEST(MultiByteToWideChar, SingleByteCodePages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToWide(c.nCodePage, c.bytes), c.units) << c.nCodePage;
+}
+
+namespace {
+
+struct PythonPage {
+    UINT nCodePage;
+    const char* codec;
+};
+
+// Every single-byte page the conversions know, with the name of Python's
+// codec that holds the same table as Windows.
+constexpr PythonPage kSingleBytePages[] = {
+    {437, "cp437"},     {737, "cp737"},     {775, "cp775"},         {850, "cp850"},       {852, "cp852"},
+    {855, "cp855"},     {857, "cp857"},     {860, "cp860"},         {861, "cp861"},       {862, "cp862"},
+    {863, "cp863"},     {864, "cp864"},     {865, "cp865"},         {866, "cp866"},       {869, "cp869"},
+    {874, "cp874"},     {1250, "cp1250"},   {1251, "cp1251"},       {1252, "cp1252"},     {1253, "cp1253"},
+    {1254, "cp1254"},   {1255, "cp1255"},   {1256, "cp1256"},       {1257, "cp1257"},     {1258, "cp1258"},
+    {10000, "mac_roman"}, {10006, "mac_greek"}, {10007, "mac_cyrillic"}, {10029, "mac_latin2"},
+    {10081, "mac_turkish"}, {20127, "ascii"}, {20866, "koi8_r"},    {21866, "koi8_u"},    {28591, "latin_1"},
+    {28592, "iso8859_2"}, {28593, "iso8859_3"}, {28594, "iso8859_4"}, {28595, "iso8859_5"},
+    {28596, "iso8859_6"}, {28597, "iso8859_7"}, {28598, "iso8859_8"}, {28599, "iso8859_9"},
+    {28603, "iso8859_13"}, {28605, "iso8859_15"},
+};
+
+// Python's table of each codec: 256 units per codec, -1 where the codec has
+// no character for the byte; empty when python3 cannot be run.
+std::vector<std::vector<int>> PythonTables()
+{
+    std::string command = "python3 -c 'import sys\nfor name in sys.argv[1:]:\n"
+                          "    out = []\n    for b in range(256):\n        try: out.append(str(ord(bytes([b]).decode(name))))\n"
+                          "        except UnicodeDecodeError: out.append(\"-1\")\n    print(\" \".join(out))'";
+    for (const PythonPage& page : kSingleBytePages)
+        command += std::string(" ") + page.codec;
+    command += " 2>/dev/null";
+    std::vector<std::vector<int>> tables;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return tables;
+    std::string text;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    if (::pclose(pipe) != 0)
+        return {};
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream values(line);
+        std::vector<int> table;
+        int value = 0;
+        while (values >> value)
+            table.push_back(value);
+        tables.push_back(table);
+    }
+    return tables;
+}
+
+} // namespace
+
+// Python's codecs of these names agree with Windows' tables: every byte the
+// codec defines decodes to its character and that character encodes back to
+// the byte; a byte it leaves open is refused or gives a character that no
+// other byte of the page has.
+TEST(MultiByteToWideChar, EveryByteOfEverySingleBytePageMatchesPythonsCodecs)
+{
+    const std::vector<std::vector<int>> tables = PythonTables();
+    if (tables.empty())
+        GTEST_SKIP() << "python3 not found: no outside code-page tables";
+    ASSERT_EQ(tables.size(), std::size(kSingleBytePages));
+    for (size_t p = 0; p < tables.size(); ++p) {
+        const UINT page = kSingleBytePages[p].nCodePage;
+        const std::vector<int>& table = tables[p];
+        ASSERT_EQ(table.size(), 256u) << page;
+        for (int b = 0; b < 256; ++b) {
+            const std::string byte(1, static_cast<char>(b));
+            const std::u16string decoded = ToWide(page, byte);
+            if (table[static_cast<size_t>(b)] < 0) {
+                if (!decoded.empty()) {
+                    EXPECT_EQ(std::count(table.begin(), table.end(), decoded[0]), 0)
+                        << page << " byte " << b << " gives another byte's character " << int(decoded[0]);
+                }
+                continue;
+            }
+            const std::u16string expected(1, static_cast<char16_t>(table[static_cast<size_t>(b)]));
+            EXPECT_EQ(decoded, expected) << page << " byte " << b;
+            EXPECT_EQ(ToBytes(page, expected), byte) << page << " character " << table[static_cast<size_t>(b)];
+        }
+    }
+}
+
+TEST(MultiByteToWideChar, DosPagesUseWindowsControlsAndMicroSign)
+{
+    EXPECT_EQ(ToWide(437, "a\x1A\x1C\x7F\xE6"), u"a\u001A\u001C\u007F\u00B5");
+    EXPECT_EQ(ToBytes(437, u"\u00B5\u001A\u007F"), "\xE6\x1A\x7F");
+    // A byte 0xAA in a page 852 text no longer loses the whole text.
+    EXPECT_EQ(ToWide(852, "x\xAAy"), u"x\u00ACy");
+    EXPECT_EQ(ToBytes(852, u"\u00AC"), "\xAA");
+    // What a page cannot hold is one "?" per character, pairs included.
+    EXPECT_EQ(ToBytes(850, u"a\u4E00\U0001F600b"), "a??b");
 }
 
 TEST(MultiByteToWideChar, BytesThatACodePageDoesNotDefineGiveZero)

@@ -219,7 +219,7 @@ TEST(CompressedFile, FailedSaveKeepsTheOldFile)
     folder.Write("doc.xml", "old");
     const COrvelFilePath path = PathIn(folder, "doc.xml");
     // A child process whose files may not grow beyond 1000 bytes: the
-    // collected data cannot be written, whatever the privileges.
+    // compressed data cannot be written, whatever the privileges.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -231,10 +231,12 @@ TEST(CompressedFile, FailedSaveKeepsTheOldFile)
             ::_exit(2);
         if (folder.Read("doc.xml") != "old")
             ::_exit(3); // the target must not be emptied while the stream lives
-        const std::string bytes = RandomBytes(20000, 3);
+        // Random bytes do not compress: their deflated form reaches the
+        // file, and fails, long before the last write.
+        const std::string bytes = RandomBytes(400000, 3);
         HRESULT hr = S_OK;
-        for (size_t at = 0; at < bytes.size() && SUCCEEDED(hr); at += 100)
-            hr = stream->Write(bytes.data() + at, 100, nullptr);
+        for (size_t at = 0; at < bytes.size() && SUCCEEDED(hr); at += 1000)
+            hr = stream->Write(bytes.data() + at, 1000, nullptr);
         stream->Release();
         ::_exit(FAILED(hr) ? 0 : 4);
     }
@@ -273,4 +275,63 @@ TEST(CompressedFile, WriteStreamRefusesWhatItDoesNotImplement)
     ICompressedStream* missing = reinterpret_cast<ICompressedStream*>(1);
     EXPECT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&missing, PathIn(folder, "absent")), E_FAIL);
     EXPECT_EQ(missing, nullptr);
+}
+
+namespace {
+
+// Text that compresses well with stretches of random bytes between, so that
+// zlib both matches and emits literals across its block boundaries.
+std::string MixedBytes(size_t count)
+{
+    std::string bytes;
+    std::mt19937 generator(17);
+    while (bytes.size() < count) {
+        if (generator() % 3 == 0)
+            bytes += RandomBytes(generator() % 3000, generator());
+        else
+            for (int i = 0, n = int(generator() % 200); i < n; ++i)
+                bytes += "<pt x=\"" + std::to_string(generator() % 2000) + ".25\" y=\"17.50\"/>";
+    }
+    bytes.resize(count);
+    return bytes;
+}
+
+} // namespace
+
+// However the bytes are cut into writes, the file is byte for byte what
+// compress2 at the default level makes of the whole, and Python's zlib reads
+// it back.
+TEST(CompressedFile, EveryPieceSizeGivesTheBytesOfCompress2)
+{
+    ScratchFolder folder;
+    const std::string plain = MixedBytes((size_t(1) << 20) + 4321);
+    const std::string expected = Compressed(plain);
+    folder.Write("plain.bin", plain);
+    const bool python = std::system("command -v python3 >/dev/null 2>&1") == 0;
+    for (size_t piece : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(100), size_t(4095), size_t(4096),
+                         size_t(65535), size_t(65536), size_t(65537), size_t(200000), size_t(1) << 20}) {
+        const std::string name = "piece-" + std::to_string(piece) + ".z";
+        IStream* stream = nullptr;
+        ASSERT_EQ(CStreamFactory::CreateWritableCompressedFileStream(&stream, PathIn(folder, name)), S_OK);
+        for (size_t at = 0; at < plain.size(); at += piece) {
+            const size_t n = std::min(piece, plain.size() - at);
+            ULONG written = 0;
+            ASSERT_EQ(stream->Write(plain.data() + at, static_cast<ULONG>(n), &written), S_OK);
+            ASSERT_EQ(written, n);
+        }
+        stream->Release();
+        EXPECT_EQ(folder.Read(name), expected) << "pieces of " << piece;
+
+        ICompressedStream* reader = nullptr;
+        ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&reader, PathIn(folder, name)), S_OK);
+        EXPECT_EQ(ReadAll(reader), plain) << "pieces of " << piece;
+        reader->Release();
+        if (python) {
+            const std::string command =
+                "python3 -c 'import zlib,sys; a=zlib.decompress(open(sys.argv[1],\"rb\").read());"
+                " b=open(sys.argv[2],\"rb\").read(); sys.exit(0 if a==b else 1)' '" +
+                folder.U8(name) + "' '" + folder.U8("plain.bin") + "'";
+            EXPECT_EQ(std::system(command.c_str()), 0) << "pieces of " << piece;
+        }
+    }
 }

@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -337,4 +340,157 @@ TEST(ORVELXMLWriter, CompressedFileReadsBackIdenticalAndIsAZlibStreamForPython)
     if (std::system("command -v python3 >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 is not installed";
     EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+namespace {
+
+// The writer's bytes as each call has always produced them, one call at a
+// time with nothing gathered: the oracle for the gathering writer.
+class ReferenceWriter {
+public:
+    void Header() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"; }
+    void Start(const std::string& name)
+    {
+        Close();
+        m_out += "<" + name;
+        m_open = true;
+    }
+    void End(const std::string& name)
+    {
+        m_out += m_open ? "/>" : "</" + name + ">";
+        m_open = false;
+    }
+    void Attribute(const std::string& name, const std::string& value)
+    {
+        m_out += " " + name + "=\"" + Escaped(value) + "\"";
+    }
+    void Contents(const std::string& text, bool escape)
+    {
+        Close();
+        m_out += escape ? Escaped(text) : text;
+    }
+    const std::string& Output() const { return m_out; }
+
+private:
+    void Close()
+    {
+        if (m_open)
+            m_out += ">";
+        m_open = false;
+    }
+    static std::string Escaped(const std::string& text)
+    {
+        std::string out;
+        for (char c : text) {
+            switch (c) {
+            case '&': out += "&amp;"; break;
+            case '\'': out += "&apos;"; break;
+            case '"': out += "&quot;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            default: out += c;
+            }
+        }
+        return out;
+    }
+    std::string m_out;
+    bool m_open = false;
+};
+
+// Random calls, now and then with texts longer than the writer's block, made
+// on the writer under test and on the reference alike.
+void WriteRandomDocument(unsigned seed, IORVELXMLWriter* writer, ReferenceWriter& reference)
+{
+    std::mt19937 random(seed);
+    const std::string alphabet = "abcxyz 019.-&'\"<>\xC3\xA9\xE2\x82\xAC";
+    auto text = [&] {
+        const size_t length = random() % 50 == 0 ? 70000 + random() % 70000 : random() % 40;
+        std::string t;
+        for (size_t i = 0; i < length; ++i)
+            t += alphabet[random() % alphabet.size()];
+        return t;
+    };
+    std::vector<std::string> open;
+    writer->OutputXMLHeader();
+    reference.Header();
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned kind = random() % 7;
+        if (kind <= 1 || open.empty()) {
+            const std::string name = "e" + std::to_string(random() % 20);
+            writer->startElement(name.c_str());
+            reference.Start(name);
+            open.push_back(name);
+        } else if (kind == 2) {
+            writer->endElement(open.back().c_str());
+            reference.End(open.back());
+            open.pop_back();
+        } else if (kind == 3) {
+            const std::string value = text();
+            writer->WriteTextAttribute("a", value.c_str());
+            reference.Attribute("a", value);
+        } else if (kind == 4) {
+            const float value = float(random() % 100000) / 8.0f;
+            writer->WriteFloatAttribute("x", value);
+            char digits[64];
+            const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+            reference.Attribute("x", std::string(digits, r.ptr));
+        } else {
+            const std::string value = text();
+            const bool escape = kind == 5;
+            escape ? writer->WriteEscapedElementContents(value.c_str()) : writer->WriteElementContents(value.c_str());
+            reference.Contents(value, escape);
+        }
+    }
+    while (!open.empty()) {
+        writer->endElement(open.back().c_str());
+        reference.End(open.back());
+        open.pop_back();
+    }
+}
+
+} // namespace
+
+TEST(ORVELXMLWriter, GatheredOutputMatchesCallByCallOutputOnEveryWriter)
+{
+    ScratchFolder folder;
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        ReferenceWriter reference;
+        StringWriter writer;
+        WriteRandomDocument(seed, writer.get(), reference);
+        ASSERT_EQ(writer.Output(), reference.Output()) << "seed " << seed;
+
+        ReferenceWriter again;
+        IORVELXMLWriter* file = nullptr;
+        ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriter(&file, PathIn(folder, "plain.xml")), S_OK);
+        WriteRandomDocument(seed, file, again);
+        file->Release();
+        EXPECT_EQ(folder.Read("plain.xml"), reference.Output()) << "seed " << seed;
+
+        IORVELXMLWriter* packed = nullptr;
+        ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterCompressed(&packed, PathIn(folder, "packed.xml")), S_OK);
+        WriteRandomDocument(seed, packed, again);
+        packed->Release();
+        ICompressedStream* stream = nullptr;
+        ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "packed.xml")), S_OK);
+        EXPECT_EQ(ReadAll(stream), reference.Output()) << "seed " << seed;
+        stream->Release();
+    }
+}
+
+TEST(ORVELXMLWriter, GetOutputHandsOverEverythingGatheredSoFar)
+{
+    StringWriter writer;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        writer->startElement("p");
+        writer->WriteLongAttribute("n", i);
+        writer->endElement("p");
+        expected += "<p n=\"" + std::to_string(i) + "\"/>";
+        if (i == 3 || i == 15000) {
+            EXPECT_EQ(writer.Output(), expected) << i;
+            expected.clear();
+        }
+    }
+    EXPECT_EQ(writer.Output(), expected);
+    EXPECT_EQ(writer.Output(), "");
 }

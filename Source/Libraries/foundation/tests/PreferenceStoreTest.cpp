@@ -391,6 +391,48 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsReported)
     EXPECT_EQ(E_FAIL, written);
     EXPECT_EQ(E_FAIL, deleted);
     EXPECT_EQ(before, ReadFile(UserFile()));
+    // Reads answer what is stored, not the changes that failed.
+    ULONG status = 99;
+    EXPECT_EQ(-1, ReadInt(1, u"A", u"y", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+    EXPECT_EQ(1, ReadInt(1, u"A", u"x", &status));
+}
+
+// Another program writes the domain's file with Python's plistlib, in the
+// given format ("FMT_BINARY" or "FMT_XML").
+bool WritePlistWithPython(const std::string& path, const char* format, int value)
+{
+    const std::string command = "python3 -c \"import plistlib,sys; plistlib.dump({'A': {'x': " +
+                                std::to_string(value) + "}}, open(sys.argv[1], 'wb'), fmt=plistlib." + format +
+                                ")\" '" + path + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(PreferenceStoreTest, AChangeThatCouldNotBeSavedIsNotReadBack)
+{
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "python3 not found: no outside property-list writer";
+    std::filesystem::create_directories(m_user);
+    // A binary property list is not ours to rewrite, so the change fails.
+    ASSERT_TRUE(WritePlistWithPython(UserFile(), "FMT_BINARY", 5));
+    const std::string binary = ReadFile(UserFile());
+    EXPECT_EQ(E_FAIL, WritePreferenceInt(1, u"A", u"x", 7, kDomain));
+    EXPECT_EQ(E_FAIL, WritePreferenceInt(1, u"B", u"y", 8, kDomain));
+    EXPECT_EQ(binary, ReadFile(UserFile()));
+    ULONG status = 99;
+    EXPECT_EQ(-1, ReadInt(1, u"B", u"y", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+    EXPECT_NE(7, ReadInt(1, u"A", u"x", &status));
+
+    // Once another program has written a readable file, reads answer it.
+    ASSERT_TRUE(WritePlistWithPython(UserFile(), "FMT_XML", 6));
+    EXPECT_EQ(6, ReadInt(1, u"A", u"x", &status));
+    EXPECT_EQ(kPreferenceFound, status);
+    EXPECT_EQ(-1, ReadInt(1, u"B", u"y", &status));
+    EXPECT_EQ(kPreferenceNotFound, status);
+    // And a change over it is stored.
+    EXPECT_EQ(0, WritePreferenceInt(1, u"A", u"x", 9, kDomain));
+    EXPECT_EQ(9, ReadInt(1, u"A", u"x", &status));
 }
 
 TEST_F(PreferenceStoreTest, AMachineWriteWithoutAFolderIsReported)

@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace {
@@ -72,6 +73,37 @@ TEST(WideFormat, FloatsLikeC)
     ExpectLikeC("%Lf", 2.25L);
     ExpectLikeC("%a", 1.0);
     ExpectLikeC("%.2a", 3.0);
+}
+
+// Fixed digits however many a value or precision asks for, and "#" keeping
+// the zeros that %g drops, as the C library prints them.
+TEST(WideFormat, LongFixedDigitsAndAlternateGeneralLikeC)
+{
+    auto expectLikeC = [](const char* format, auto value) {
+        const int size = std::snprintf(nullptr, 0, format, value);
+        std::string expected(static_cast<size_t>(size) + 1, '\0');
+        std::snprintf(expected.data(), expected.size(), format, value);
+        expected.resize(static_cast<size_t>(size));
+        EXPECT_EQ(Format(Widen(format).c_str(), value), Widen(expected)) << format;
+    };
+    expectLikeC("%.600f", 1.0);
+    expectLikeC("%.300f", 1e300);
+    expectLikeC("%.1074f", 4.9406564584124654e-324);
+    expectLikeC("%.2f", std::numeric_limits<double>::max());
+    expectLikeC("%.3Lf", std::numeric_limits<long double>::max());
+    expectLikeC("%#.600f", -1.0);
+
+    const char* formats[] = {"%#g", "%#G", "%#.3g", "%#.0g", "%#.1g", "%#12.4g", "%#-12.2g|", "%#+g", "%#.10g"};
+    const double values[] = {0.0, 1.0, -1.0, 1.5, 100000.0, 1234567.0, 0.0001, 0.00001234,
+                             1e-300, 1e300, 9.9999999, 0.5};
+    for (const char* f : formats)
+        for (double v : values)
+            expectLikeC(f, v);
+    expectLikeC("%#Lg", 2.25L);
+    // Rounding that raises the exponent keeps the zeros too; the C library
+    // here prints "1.e+06", which drops the digits the precision asks for.
+    EXPECT_EQ(Format(u"%#g", 999999.5), u"1.00000e+06");
+    EXPECT_EQ(Format(u"%#.3g", 99.96), u"100.");
 }
 
 TEST(WideFormat, InfinityAndNan)

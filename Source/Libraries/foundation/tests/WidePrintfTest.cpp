@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 TEST(WidePrintf, BoundedFormattingCutsWithATerminator)
 {
@@ -106,4 +107,14 @@ TEST(WidePrintf, StandardOutputForm)
     std::memcpy(units, out.data(), 4);
     EXPECT_EQ(units[0], u'o');
     EXPECT_EQ(units[1], u'k');
+}
+
+TEST(WidePrintf, LongResultsSpillPastTheStackBuffer)
+{
+    const std::u16string longText(5000, u'k');
+    std::vector<char16_t> buffer(6000);
+    EXPECT_EQ(sucaprintf(buffer.data(), u"%S=%05d", longText.c_str(), 42), 5006);
+    EXPECT_EQ(std::u16string(buffer.data()), longText + u"=00042");
+    EXPECT_EQ(snucaprintf(buffer.data(), 4000, u"%S", longText.c_str()), 4000);
+    EXPECT_EQ(std::u16string(buffer.data()), longText.substr(0, 3999));
 }

@@ -131,6 +131,24 @@ TEST(CZipHelper, FolderTreeZipsWithRelativeUtf8NamesAndUnzipsIdentical)
     EXPECT_EQ(Tree(folder.U8("back")), Tree(folder.U8("work")));
 }
 
+TEST(CZipHelper, UnzipMakesAMissingTargetFolderAndItsParents)
+{
+    ScratchFolder folder;
+    MakeArchive(folder.U8("made.zip"), {{"top.txt", "top"}, {"sub/", ""}, {"sub/inner.txt", "inner"}});
+    ASSERT_FALSE(std::filesystem::exists(folder.U8("new")));
+    EXPECT_TRUE(CZipHelper::UnzipToFolder(PathIn(folder, "made.zip"), FolderIn(folder, "new/deeper/target")));
+    const std::set<std::pair<std::string, std::string>> expected = {
+        {"top.txt", "top"}, {"sub", "<folder>"}, {"sub/inner.txt", "inner"}};
+    EXPECT_EQ(Tree(folder.U8("new/deeper/target")), expected);
+
+    // An archive that cannot be read leaves no folder behind.
+    EXPECT_FALSE(CZipHelper::UnzipToFolder(PathIn(folder, "missing.zip"), FolderIn(folder, "never/made")));
+    EXPECT_FALSE(std::filesystem::exists(folder.U8("never")));
+    // A file where the target folder should be is not replaced.
+    folder.Write("plain", "file");
+    EXPECT_FALSE(CZipHelper::UnzipToFolder(PathIn(folder, "made.zip"), FolderIn(folder, "plain/target")));
+}
+
 TEST(CZipHelper, MemberLookupIgnoresCase)
 {
     ScratchFolder folder;

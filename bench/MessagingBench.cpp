@@ -1,0 +1,279 @@
+// 50 000 small messages through the board messaging library against the same
+// bytes over raw loopback TCP, in one run, both ways:
+//   sending:   the library's TransmitMessage per message against one send()
+//              per frame on a plain socket; a plain peer reads both;
+//   receiving: a plain peer writes each frame with its own send(); the
+//              library delivers each to its connected object against a
+//              plain recv() loop that splits the same frames.
+// Counters: <way>_library_ns and <way>_raw_ns per message, and
+// <way>_raw_per_library, the raw time over the library's (1: as fast as raw
+// TCP; the goal is 0.5 or more each way).
+#include "SocketLib/ConnectedObjectBase.h"
+#include "SocketLib/ConnectionManager.h"
+#include "SocketLib/Messages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kMessages = 50000;
+const unsigned char kIdentifier[CConnectionManager::HANDSHAKE_SIZE] = {'b', 'e', 'n', 'c', 'h'};
+
+using Clock = std::chrono::steady_clock;
+
+double NsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// The frame of one CIntMessage, as the library writes it.
+std::vector<char> Frame(int32_t value)
+{
+    MessagePtr message;
+    CIntMessage::Create(&message, 42, value);
+    COrvelPointer<MessageBufferIntf> body;
+    message->Serialize(&body);
+    char* data = nullptr;
+    uint32_t size = 0;
+    body->GetInternalBuffer(&data, &size);
+    std::vector<char> frame(4 + size);
+    for (int i = 0; i < 4; ++i)
+        frame[static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    std::memcpy(frame.data() + 4, data, size);
+    return frame;
+}
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool ReadBytes(int fd, size_t count)
+{
+    std::vector<char> buffer(1 << 16);
+    while (count > 0) {
+        const ssize_t n = ::recv(fd, buffer.data(), std::min(buffer.size(), count), 0);
+        if (n <= 0)
+            return false;
+        count -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+class CListener
+{
+public:
+    CListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_fd, 4);
+        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+    }
+    ~CListener() { ::close(m_fd); }
+    uint16_t Port() const { return m_port; }
+    // Accepts one connection and sends it the identifier.
+    int Accept() const
+    {
+        const int peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (peer >= 0)
+            WriteAll(peer, reinterpret_cast<const char*>(kIdentifier), sizeof kIdentifier);
+        return peer;
+    }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
+int ConnectRaw(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    // The identifier the listener sends first.
+    ReadBytes(fd, sizeof kIdentifier);
+    return fd;
+}
+
+// Counts what it receives and wakes the waiting thread at the last message.
+class CCountingObject : public CConnectedObjectBase
+{
+public:
+    void OnMessageReceived(MessageBufferIntf*) override
+    {
+        if (++m_received == kMessages)
+            m_all.set_value();
+    }
+    void WaitForAll() { m_all.get_future().wait(); }
+
+private:
+    int m_received = 0;
+    std::promise<void> m_all;
+};
+
+// The library's object connected to a plain peer; the peer's descriptor.
+struct LibraryConnection
+{
+    CConnectionManager manager;
+    COrvelPointer<CCountingObject> object{new CCountingObject()};
+    int peer = -1;
+
+    explicit LibraryConnection(const CListener& listener)
+    {
+        auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
+        manager.ConnectClientObject(object, "127.0.0.1", listener.Port(), kIdentifier, true);
+        peer = accepted.get();
+    }
+    ~LibraryConnection()
+    {
+        manager.RemoveConnection(object);
+        ::close(peer);
+    }
+};
+
+double LibrarySend(const CListener& listener, size_t frameSize)
+{
+    LibraryConnection connection(listener);
+    std::vector<MessagePtr> messages(kMessages);
+    for (int i = 0; i < kMessages; ++i)
+        CIntMessage::Create(&messages[static_cast<size_t>(i)], 42, i);
+    const auto start = Clock::now();
+    auto read = std::async(std::launch::async, [&] { return ReadBytes(connection.peer, frameSize * kMessages); });
+    for (const MessagePtr& message : messages)
+        connection.object->TransmitMessage(message);
+    read.get();
+    return NsSince(start);
+}
+
+double RawSend(const CListener& listener, const std::vector<char>& frame)
+{
+    auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
+    const int fd = ConnectRaw(listener.Port());
+    const int peer = accepted.get();
+    const auto start = Clock::now();
+    auto read = std::async(std::launch::async, [&] { return ReadBytes(peer, frame.size() * kMessages); });
+    for (int i = 0; i < kMessages; ++i)
+        WriteAll(fd, frame.data(), frame.size());
+    read.get();
+    const double ns = NsSince(start);
+    ::close(fd);
+    ::close(peer);
+    return ns;
+}
+
+// The peer's side of receiving: one send() per frame, as a service writes
+// messages as they happen.
+void SendFrames(int fd, const std::vector<char>& frame)
+{
+    for (int i = 0; i < kMessages; ++i)
+        WriteAll(fd, frame.data(), frame.size());
+}
+
+double LibraryReceive(const CListener& listener, const std::vector<char>& frame)
+{
+    LibraryConnection connection(listener);
+    const auto start = Clock::now();
+    std::thread writer([&] { SendFrames(connection.peer, frame); });
+    connection.object->WaitForAll();
+    const double ns = NsSince(start);
+    writer.join();
+    return ns;
+}
+
+double RawReceive(const CListener& listener, const std::vector<char>& frame)
+{
+    auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
+    const int fd = ConnectRaw(listener.Port());
+    const int peer = accepted.get();
+    const auto start = Clock::now();
+    std::thread writer([&] { SendFrames(peer, frame); });
+    // Splits the stream into frames, each copied out as the library does.
+    std::vector<char> buffer(1 << 16);
+    std::vector<char> pending;
+    int frames = 0;
+    while (frames < kMessages) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0)
+            break;
+        pending.insert(pending.end(), buffer.data(), buffer.data() + n);
+        size_t at = 0;
+        while (pending.size() - at >= 4) {
+            uint32_t length = 0;
+            for (int i = 0; i < 4; ++i)
+                length |= static_cast<uint32_t>(static_cast<unsigned char>(pending[at + static_cast<size_t>(i)]))
+                          << (8 * i);
+            if (pending.size() - at - 4 < length)
+                break;
+            std::vector<char> body(pending.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                                   pending.begin() + static_cast<std::ptrdiff_t>(at + 4 + length));
+            benchmark::DoNotOptimize(body.data());
+            at += 4 + length;
+            ++frames;
+        }
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const double ns = NsSince(start);
+    writer.join();
+    ::close(fd);
+    ::close(peer);
+    return ns;
+}
+
+void BM_MessagingAgainstRawTcp(benchmark::State& state)
+{
+    CListener listener;
+    const std::vector<char> frame = Frame(7);
+    double librarySend = 0, rawSend = 0, libraryReceive = 0, rawReceive = 0;
+    for (auto _ : state) {
+        librarySend += LibrarySend(listener, frame.size());
+        rawSend += RawSend(listener, frame);
+        libraryReceive += LibraryReceive(listener, frame);
+        rawReceive += RawReceive(listener, frame);
+    }
+    const double messages = static_cast<double>(state.iterations()) * kMessages;
+    state.counters["send_library_ns"] = librarySend / messages;
+    state.counters["send_raw_ns"] = rawSend / messages;
+    state.counters["send_raw_per_library"] = librarySend > 0 ? rawSend / librarySend : 0;
+    state.counters["receive_library_ns"] = libraryReceive / messages;
+    state.counters["receive_raw_ns"] = rawReceive / messages;
+    state.counters["receive_raw_per_library"] = libraryReceive > 0 ? rawReceive / libraryReceive : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_MessagingAgainstRawTcp)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();
