@@ -28,3 +28,14 @@ function(vantrica_library name)
       PROPERTIES LABELS ${name})
   endif()
 endfunction()
+
+# vantrica_program(NAME sources...)
+#
+# One of the programs the product ships. It is built into <build>/bin and
+# installed into <prefix>/bin, so that in both trees it finds its shipped
+# files in ../share/vantrica and its catalogues in ../share/locale.
+function(vantrica_program name)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()

@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 9> targets = {{
+    static const std::array<FuzzTargetEntry, 10> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -16,6 +16,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"flash_header", &FuzzFlashHeader},
         {"annotation_attributes", &FuzzAnnotationAttributes},
         {"annotation_objects", &FuzzAnnotationObjects},
+        {"colour_markup", &FuzzColourMarkUp},
     }};
     return targets;
 }

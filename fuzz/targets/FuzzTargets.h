@@ -26,6 +26,7 @@ FuzzOutcome FuzzZip(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size);
 FuzzOutcome FuzzAnnotationAttributes(const uint8_t* data, size_t size);
 FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size);
+FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

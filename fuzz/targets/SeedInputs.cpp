@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -128,6 +129,22 @@ void AddMessageSeeds(std::vector<SeedInput>& seeds)
 }
 }  // namespace
 
+// Translated texts as translators write them: plain text, coloured words,
+// a tag left open and one that closes the text.
+void AddColourMarkUpSeeds(std::vector<SeedInput>& seeds)
+{
+    const std::pair<const char*, const char*> texts[] = {
+        {"plain.txt", "Uninstall completed successfully."},
+        {"one_colour.txt", "Press <.color=red.>Stop<./color.> now"},
+        {"two_colours.txt", "<.color=#ff0000.>Red<./color.> and <.color=blue.>blue<./color.>"},
+        {"left_open.txt", "Keep <.color=green.>going"},
+        {"other_tag.txt", "<.size=12.>Big<./size.> text"},
+        {"accented.txt", "Dr\xC3\xBC" "cken Sie <.color=red.>Stopp<./color.>"},
+    };
+    for (const auto& [name, text] : texts)
+        seeds.push_back({"colour_markup", name, text});
+}
+
 std::vector<SeedInput> MakeSeedInputs()
 {
     std::vector<SeedInput> seeds;
@@ -135,5 +152,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddMessageSeeds(seeds);
     AddFileSeeds(seeds);
     AddAnnotationSeeds(seeds);
+    AddColourMarkUpSeeds(seeds);
     return seeds;
 }

@@ -64,7 +64,7 @@ struct tagALERT_REQUEST
     const WCHAR* message = nullptr; // explanation, never null ("None" stands for a null text)
     const WCHAR* buttons[3] = {nullptr, nullptr, nullptr};
     int defaultButton = 1;          // 1 to 3
-    int cancelButton = 2;           // always the second slot
+    int cancelButton = 2;           // the slot Escape answers, 0 for none; AfxMessageBox uses the second
     bool movable = false;
     bool helpButton = false;
 };

@@ -1,0 +1,38 @@
+// Translated texts with colour tags: translators write them, so the splitter
+// must end on any text and keep its two arrays in step.
+//
+// Outcome: always Accepted; every text splits into at least one run.
+#include "targets/FuzzTargets.h"
+
+#include "foundation/ColourMarkUp.h"
+#include "foundation/Utf8Text.h"
+
+#include <string>
+#include <string_view>
+
+FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 16)
+        return FuzzOutcome::Rejected;
+    std::u16string units;
+    Utf8Text::ToUtf16(reinterpret_cast<const char*>(data), size, units, Utf8Text::eInvalidBecomesFFFD);
+    const CAtlString text(units.data(), static_cast<int>(units.size()));
+
+    CAtlStringCArray texts, colours;
+    SplitColourMarkUp(text, texts, colours);
+    FuzzCheck(texts.GetCount() == colours.GetCount(), "texts and colours differ in number");
+    FuzzCheck(texts.GetCount() >= 1, "no run at all");
+    // Compared as views: the text may hold zero units, which end C strings.
+    const auto view = [](const CAtlString& s) {
+        return std::u16string_view(s.GetString(), static_cast<size_t>(s.GetLength()));
+    };
+    int total = 0;
+    for (INT i = 0; i < texts.GetCount(); ++i) {
+        total += texts[i].GetLength();
+        FuzzCheck(units.find(view(texts[i])) != std::u16string::npos, "a run that is not part of the text");
+        FuzzCheck(units.find(view(colours[i])) != std::u16string::npos || view(colours[i]) == u"black",
+                  "a colour that is not part of the text");
+    }
+    FuzzCheck(total <= text.GetLength(), "the runs are longer than the text");
+    return FuzzOutcome::Accepted;
+}
