@@ -1,10 +1,10 @@
 // A file that may be stored compressed as a whole, read through the
-// compressed-file read stream as the document readers do.
+// compressed-file read stream as the document readers do, fed from memory
+// (the file form differs only in where the bytes come from).
 //
 // Outcome: Accepted when the reader decompressed the file, Rejected when it
 // found no complete zlib stream and read the file as it stands.
 #include "targets/FuzzTargets.h"
-#include "targets/ScratchFolder.h"
 
 #include "foundation/CompressedFile.h"
 #include "foundation/StreamFactory.h"
@@ -16,9 +16,10 @@
 
 namespace
 {
-// The limit the fuzzer runs with: big enough for every seed, small enough
-// that a file expanding a thousandfold stays cheap.
-constexpr size_t kFuzzDecompressedLimit = size_t(16) << 20;
+// The limit the fuzzer runs with: big enough for every seed and for every
+// path of the reader (a file beyond it is read as plain), small enough that
+// an input expanding a thousandfold stays cheap.
+constexpr size_t kFuzzDecompressedLimit = size_t(256) << 10;
 
 // What zlib itself makes of the bytes: true with the data when they are one
 // complete zlib stream that expands within the limit.
@@ -66,17 +67,13 @@ FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size)
 {
     if (size > 1u << 20)
         return FuzzOutcome::Rejected;
-    CFuzzScratch scratch("compressed_file");
-    FuzzCheck(scratch.IsReady(), "no scratch folder");
-    FuzzCheck(scratch.Write("input.bin", data, size), "cannot write the input file");
-
     const size_t savedLimit = nMaxDecompressedFileSize_G;
     nMaxDecompressedFileSize_G = kFuzzDecompressedLimit;
     bool compressed = false;
     {
         ICompressedStream* stream = nullptr;
-        CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, scratch.File("input.bin"));
-        FuzzCheck(stream != nullptr, "no stream on an existing file");
+        CStreamFactory::CreateReadableCompressedStreamOnMemory(&stream, data, size);
+        FuzzCheck(stream != nullptr, "no stream on bytes in memory");
         compressed = stream->IsCompressedFile();
         const std::string bytes = ReadAll(stream);
 

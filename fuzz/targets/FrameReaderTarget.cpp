@@ -59,6 +59,7 @@ FuzzOutcome FuzzFrameReader(const uint8_t* data, size_t size)
     CInputSocket socket(data + 1, size - 1, step);
     COrvelPointer<MessageBufferProcessorIntf> reader;
     CMessageBufferReader::Create(&reader);
+    size_t frames = 0;
     try
     {
         // Every read hands over at least one byte, so this ends.
@@ -70,7 +71,10 @@ FuzzOutcome FuzzFrameReader(const uint8_t* data, size_t size)
             reader->GetMessageBuffer(&body);
             FuzzCheck(body != nullptr, "a finished frame without a body");
             FuzzCheck(body->GetBufferSize() <= CMessageBufferReader::MAX_FRAME_BODY_SIZE, "oversized body");
-            FuzzDecodeBody(body);
+            // One decoder per frame, chosen by the frame's own bytes: the
+            // messages target tries every decoder on a body, and trying all
+            // of them on every frame here would spend the time on decoding.
+            FuzzDecodeBodyAs(body, frames++);
             reader->Reset();
         }
     }

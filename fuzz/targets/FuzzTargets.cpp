@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 10> targets = {{
+    static const std::array<FuzzTargetEntry, 14> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -14,8 +14,12 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"compressed_file", &FuzzCompressedFile},
         {"zip", &FuzzZip},
         {"flash_header", &FuzzFlashHeader},
+        {"picture", &FuzzPicture},
+        {"rich_text", &FuzzRichText},
         {"annotation_attributes", &FuzzAnnotationAttributes},
         {"annotation_objects", &FuzzAnnotationObjects},
+        {"rtf_reader", &FuzzRtfReader},
+        {"text_object", &FuzzTextObject},
         {"colour_markup", &FuzzColourMarkUp},
     }};
     return targets;

@@ -24,8 +24,12 @@ FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZip(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size);
+FuzzOutcome FuzzPicture(const uint8_t* data, size_t size);
+FuzzOutcome FuzzRichText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzAnnotationAttributes(const uint8_t* data, size_t size);
 FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size);
+FuzzOutcome FuzzRtfReader(const uint8_t* data, size_t size);
+FuzzOutcome FuzzTextObject(const uint8_t* data, size_t size);
 FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry

@@ -69,12 +69,10 @@ bool DecodeAs(const FuzzMessageReceiver& receiver, MessageBufferIntf* body)
 }
 }  // namespace
 
-bool FuzzDecodeBody(MessageBufferIntf* body)
+bool FuzzDecodeBodyAs(MessageBufferIntf* body, size_t frameIndex)
 {
-    bool anyAccepted = false;
-    for (const FuzzMessageReceiver& receiver : kReceivers)
-        anyAccepted |= DecodeAs(receiver, body);
-    return anyAccepted;
+    const uint32_t id = static_cast<uint32_t>(CMessageUtils::DecodeMessageID(body));
+    return DecodeAs(kReceivers[(id + frameIndex) % std::size(kReceivers)], body);
 }
 
 std::span<const FuzzMessageReceiver> FuzzMessageReceivers() { return kReceivers; }

@@ -3,9 +3,23 @@
 #include "foundation/FilePathText.h"
 #include "foundation/WinFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+namespace
+{
+// Removes what the folder holds and keeps the folder.
+void Empty(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        std::filesystem::remove_all(it->path(), ec);
+}
+}  // namespace
 
 CFuzzScratch::CFuzzScratch(const char* name)
 {
@@ -14,18 +28,11 @@ CFuzzScratch::CFuzzScratch(const char* name)
         return;
     const std::filesystem::path root = std::filesystem::path(temp) / name;
     std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-    if (!std::filesystem::create_directory(root, ec) || ec)
+    if (std::filesystem::is_directory(root, ec))
+        Empty(root);
+    else if (!std::filesystem::create_directory(root, ec) || ec)
         return;
     m_root = root.string();
-}
-
-CFuzzScratch::~CFuzzScratch()
-{
-    if (m_root.empty())
-        return;
-    std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
 }
 
 COrvelFilePath CFuzzScratch::File(const std::string& name) const
@@ -40,7 +47,22 @@ COrvelDirectoryPath CFuzzScratch::Folder(const std::string& name) const
 
 bool CFuzzScratch::Write(const std::string& name, const uint8_t* data, size_t size) const
 {
-    std::ofstream out(U8(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    return static_cast<bool>(out.flush());
+    const int fd = ::open(U8(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && done == size;
+}
+
+void FuzzUseMemoryTempFolder()
+{
+    if (::access("/dev/shm", W_OK | X_OK) == 0)
+        ::setenv("TMPDIR", "/dev/shm", 1);
 }

@@ -1,5 +1,7 @@
 // A private scratch folder for targets whose reader works on files: inside
-// the process's private temporary folder, emptied before and after every run.
+// the process's private temporary folder (on a memory file system in the
+// fuzzers, see FuzzerMain.cpp), made once per process and emptied at the
+// start of every run, so that a run costs no folder creation and no disk.
 #pragma once
 
 #include "foundation/OrvelDirectoryPath.h"
@@ -12,9 +14,8 @@
 class CFuzzScratch
 {
 public:
-    // Makes an empty folder of the given name for this run.
+    // The folder of the given name, empty for this run.
     explicit CFuzzScratch(const char* name);
-    ~CFuzzScratch();
     CFuzzScratch(const CFuzzScratch&) = delete;
     CFuzzScratch& operator=(const CFuzzScratch&) = delete;
 
@@ -29,3 +30,7 @@ public:
 private:
     std::string m_root;
 };
+
+// Points the process's temporary folder at /dev/shm when that is a memory
+// file system we can write to; called once before the first run.
+void FuzzUseMemoryTempFolder();

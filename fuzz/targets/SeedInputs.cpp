@@ -151,7 +151,9 @@ std::vector<SeedInput> MakeSeedInputs()
     AddBase64Seeds(seeds);
     AddMessageSeeds(seeds);
     AddFileSeeds(seeds);
+    AddDrawingSeeds(seeds);
     AddAnnotationSeeds(seeds);
+    AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     return seeds;
 }

@@ -17,5 +17,11 @@ std::vector<SeedInput> MakeSeedInputs();
 
 // The seeds written through files: XML pages, compressed files and archives.
 void AddFileSeeds(std::vector<SeedInput>& seeds);
+
+// The seeds of the drawing library's readers: pictures and rich text.
+void AddDrawingSeeds(std::vector<SeedInput>& seeds);
+
 // The seeds of the page objects' shared attributes.
 void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the RTF reader and the text object.
+void AddTextSeeds(std::vector<SeedInput>& seeds);

@@ -9,8 +9,9 @@
 
 // A body holding a copy of the bytes.
 COrvelPointer<MessageBufferIntf> FuzzMakeBody(const void* data, size_t size);
-// Hands the body to every message decoder; true when one of them took it.
-bool FuzzDecodeBody(MessageBufferIntf* body);
+// Hands the body to one message decoder, picked by the body's message id
+// and the frame's place in the stream; true when it took the body.
+bool FuzzDecodeBodyAs(MessageBufferIntf* body, size_t frameIndex);
 
 // A receiver of one message class, made with the id (and blocking id) a
 // waiting party expects, so that its decoder gets past the header.

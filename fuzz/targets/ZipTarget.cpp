@@ -1,12 +1,14 @@
 // A ZIP archive as it arrives in a document package or a gallery file: its
 // members looked up by name, read into memory and extracted into a private
-// scratch folder, as the document and gallery readers do.
+// scratch folder, as the document and gallery readers do. The archive is
+// read from memory; only what the helper extracts touches files.
 //
 // Outcome: Accepted when the whole archive was extracted, Rejected when the
 // helper refused it or one of its members.
 #include "targets/FuzzTargets.h"
 #include "targets/ScratchFolder.h"
 
+#include "foundation/CompressedFile.h"
 #include "foundation/ZipHelper.h"
 
 #include <zip.h>
@@ -19,12 +21,17 @@ namespace
 {
 // Archives that claim more than this in all are skipped, so that the fuzzer
 // spends its time on the reader and not on writing large files.
-constexpr zip_uint64_t kFuzzExpandedLimit = zip_uint64_t(16) << 20;
+constexpr zip_uint64_t kFuzzExpandedLimit = zip_uint64_t(1) << 20;
 
-bool ClaimsTooMuch(const std::string& path)
+bool ClaimsTooMuch(const uint8_t* data, size_t size)
 {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (source && !archive)
+        zip_source_free(source);
+    zip_error_fini(&error);
     if (!archive)
         return false;
     zip_uint64_t total = 0;
@@ -39,14 +46,14 @@ bool ClaimsTooMuch(const std::string& path)
     return total > kFuzzExpandedLimit;
 }
 
-// Nothing may appear in the scratch folder beside the archive, the
-// extraction folder and the single-member targets.
+// Nothing may appear in the scratch folder beside the extraction folder and
+// the single-member targets.
 void CheckNothingEscaped(const CFuzzScratch& scratch)
 {
     for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(scratch.U8()))
     {
         const std::string name = e.path().filename().string();
-        FuzzCheck(name == "input.zip" || name == "out" || name == "single" || name == "sound",
+        FuzzCheck(name == "out" || name == "single" || name == "sound",
                   "extraction wrote outside its folder");
     }
 }
@@ -56,12 +63,18 @@ FuzzOutcome FuzzZip(const uint8_t* data, size_t size)
 {
     if (size > 1u << 20)
         return FuzzOutcome::Rejected;
+    if (ClaimsTooMuch(data, size))
+        return FuzzOutcome::Rejected;
     CFuzzScratch scratch("zip");
     FuzzCheck(scratch.IsReady(), "no scratch folder");
-    FuzzCheck(scratch.Write("input.zip", data, size), "cannot write the input file");
-    if (ClaimsTooMuch(scratch.U8("input.zip")))
-        return FuzzOutcome::Rejected;
-    const COrvelFilePath zip = scratch.File("input.zip");
+    const CZipSource zip(data, size);
+    // Members read into memory stop at the same limit, whatever they claim.
+    struct LimitGuard
+    {
+        size_t saved = nMaxDecompressedFileSize_G;
+        ~LimitGuard() { nMaxDecompressedFileSize_G = saved; }
+    } limitGuard;
+    nMaxDecompressedFileSize_G = kFuzzExpandedLimit;
 
     // Member lookup by the names the readers ask for, in any case.
     for (const char16_t* name : {u"page.xml", u"PAGE.XML", u"folder/picture.png", u"missing"})

@@ -46,7 +46,16 @@ struct SavedInput
     fs::path path;
 };
 
-// Every file under fuzz/<kind>/<target>/, sorted so that runs are repeatable.
+// Inputs that scripts/fuzz-long merged into a corpus are named by their
+// SHA-1; every other corpus file is a seed.
+bool IsGrownInput(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    return name.size() == 40 && name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Every file under fuzz/<kind>/<target>/, sorted so that runs are repeatable;
+// grown inputs are replayed per target (GrownCorpusTest), not one by one.
 std::vector<SavedInput> SavedInputs()
 {
     std::vector<SavedInput> inputs;
@@ -59,7 +68,7 @@ std::vector<SavedInput> SavedInputs()
                 continue;
             std::vector<fs::path> files;
             for (const fs::directory_entry& e : fs::directory_iterator(folder))
-                if (e.is_regular_file())
+                if (e.is_regular_file() && !IsGrownInput(e.path()))
                     files.push_back(e.path());
             std::sort(files.begin(), files.end());
             for (const fs::path& f : files)
@@ -83,9 +92,10 @@ class SavedFuzzInputTest : public testing::TestWithParam<SavedInput>
 {
 };
 
-// Seeds are valid data from our own writers: the reader takes them. A
-// regression input only has to be handled without a fault; the sanitizers
-// of the test build catch overruns, leaks and undefined behaviour.
+// Seeds are valid data from our own writers and outside tools: the reader
+// takes them. A grown or regression input only has to be handled without a
+// fault; the sanitizers of the test build catch overruns, leaks and
+// undefined behaviour.
 TEST_P(SavedFuzzInputTest, RunsThroughItsReader)
 {
     const SavedInput& input = GetParam();
@@ -100,6 +110,33 @@ TEST_P(SavedFuzzInputTest, RunsThroughItsReader)
 
 INSTANTIATE_TEST_SUITE_P(Saved, SavedFuzzInputTest, testing::ValuesIn(SavedInputs()), TestName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SavedFuzzInputTest);
+
+// The inputs fuzz-long grew: each only has to run through its reader
+// without a fault. One test per target keeps the test list short.
+class GrownCorpusTest : public testing::TestWithParam<FuzzTargetEntry>
+{
+};
+
+TEST_P(GrownCorpusTest, RunsThroughItsReader)
+{
+    const fs::path folder = kFuzzDir / "corpus" / GetParam().name;
+    std::vector<fs::path> files;
+    if (fs::is_directory(folder))
+        for (const fs::directory_entry& e : fs::directory_iterator(folder))
+            if (e.is_regular_file() && IsGrownInput(e.path()))
+                files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files)
+    {
+        SCOPED_TRACE(file.string());
+        RunInput(GetParam(), ReadAll(file));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grown, GrownCorpusTest, testing::ValuesIn(AllFuzzTargets().begin(), AllFuzzTargets().end()),
+                         [](const testing::TestParamInfo<FuzzTargetEntry>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(FuzzCorpusTest, EveryTargetHasSeeds)
 {
@@ -128,7 +165,9 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
     // is noticed and the corpus regenerated with fuzz_corpus_writer.
     for (const SeedInput& seed : MakeSeedInputs())
     {
-        if (seed.target == "zip" || seed.target == "compressed_file")
+        // Archives carry times, and the picture encoders' output follows the
+        // codec libraries' versions.
+        if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture")
             continue;
         const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
         ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";
@@ -166,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                                          BrokenInput{"messages", "negative_buffer_length.body"},
                                          BrokenInput{"xml_page", "lead_byte_at_end.xml"},
                                          BrokenInput{"xml_page", "unterminated_element.xml"},
+                                         BrokenInput{"xml_page", "nested_thousands_deep.xml"},
                                          BrokenInput{"compressed_file", "truncated_stream.xmlz"},
                                          BrokenInput{"zip", "truncated_archive.zip"},
                                          BrokenInput{"zip", "member_outside_folder.zip"},

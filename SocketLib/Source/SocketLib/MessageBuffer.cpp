@@ -5,7 +5,9 @@
 #include "SocketLib/Serializer.h"
 #include "SocketLib/Sockets.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 CMessageBuffer::CMessageBuffer(uint32_t size, char* data) : m_size(size)
@@ -155,16 +157,50 @@ void CMessageBufferReader::Create(COrvelPointer<MessageBufferProcessorIntf>* out
         *out = new CMessageBufferReader();
 }
 
+void CMessageBufferReader::Reset()
+{
+    CMessageBufferProcessorBase::Reset();
+    m_pBody.reset();
+    m_nBodyCapacity = 0;
+}
+
 void CMessageBufferReader::SetMessageBuffer(MessageBufferIntf*) {}
 
-bool CMessageBufferReader::HasMessageBeenProcessed() { return m_bytesProcessed >= 4 && m_bytesProcessed == 4 + BodySize(); }
+bool CMessageBufferReader::HasMessageBeenProcessed()
+{
+    return m_bytesProcessed >= 4 && m_bytesProcessed - 4 == m_lengthField;
+}
+
+char* CMessageBufferReader::NextBodySpan(uint32_t* count)
+{
+    const uint32_t received = m_bytesProcessed - 4;
+    if (received == m_nBodyCapacity)
+    {
+        const uint32_t capacity =
+            std::min(m_lengthField, std::max(INITIAL_BODY_CAPACITY, m_nBodyCapacity * 2u));
+        try
+        {
+            std::unique_ptr<char[]> grown(new char[capacity]);
+            if (received > 0)
+                std::memcpy(grown.get(), m_pBody.get(), received);
+            m_pBody = std::move(grown);
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw CSystemException(ENOMEM);
+        }
+        m_nBodyCapacity = capacity;
+    }
+    *count = m_nBodyCapacity - received;
+    return m_pBody.get() + received;
+}
 
 int CMessageBufferReader::Process(CSocketBase* socket)
 {
     if (HasMessageBeenProcessed())
         return PROCESS_CONTINUE;
     uint32_t count = 0;
-    char* span = NextSpan(&count);
+    char* span = m_bytesProcessed < 4 ? NextSpan(&count) : NextBodySpan(&count);
     int result = socket ? socket->Read(span, static_cast<int>(count)) : -1;
     if (result < 0)
         return FailedCall();
@@ -178,14 +214,13 @@ int CMessageBufferReader::Process(CSocketBase* socket)
                         (static_cast<uint32_t>(m_lengthBytes[3]) << 24);
         if (m_lengthField > MAX_FRAME_BODY_SIZE)
             throw CSocketLibException(SOCKETLIB_ERROR_FRAME_TOO_LARGE);
-        try
-        {
-            CMessageBuffer::Create(&m_buffer, m_lengthField, nullptr);
-        }
-        catch (const std::bad_alloc&)
-        {
-            throw CSystemException(ENOMEM);
-        }
+    }
+    if (HasMessageBeenProcessed())
+    {
+        // The storage is exactly the body now (it never grows past the
+        // declared length); the body takes it over.
+        CMessageBuffer::Create(&m_buffer, m_lengthField, m_pBody.release());
+        m_nBodyCapacity = 0;
     }
     return PROCESS_CONTINUE;
 }

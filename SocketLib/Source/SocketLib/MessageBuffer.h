@@ -7,6 +7,7 @@
 #include "SocketLib/ObjectModel.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CSocketBase;
@@ -98,14 +99,25 @@ public:
     // message of the protocol. A longer frame ends the connection before
     // anything is allocated for it.
     static constexpr uint32_t MAX_FRAME_BODY_SIZE = 16u * 1024u * 1024u;
+    // The body's storage starts at most this large and doubles as bytes
+    // arrive, so that a length the peer merely declares costs nothing until
+    // its bytes come.
+    static constexpr uint32_t INITIAL_BODY_CAPACITY = 64u * 1024u;
 
     static void Create(COrvelPointer<MessageBufferProcessorIntf>* out);
+    void Reset() override;
     void SetMessageBuffer(MessageBufferIntf* buffer) override;
+    // The body is handed out (GetMessageBuffer) only once it is complete.
     bool HasMessageBeenProcessed() override;
     int Process(CSocketBase* socket) override;
 
 private:
     CMessageBufferReader() = default;
+    // Room for the next body bytes, growing the storage when it is full.
+    char* NextBodySpan(uint32_t* count);
+
+    std::unique_ptr<char[]> m_pBody;
+    uint32_t m_nBodyCapacity = 0;
 };
 
 class CMessageUtils

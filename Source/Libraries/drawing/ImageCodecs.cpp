@@ -1,6 +1,8 @@
 // Decoding and encoding of picture files.
 #include "drawing/ImageCodecs.h"
 
+#include "foundation/WholeFile.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
 
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,15 +20,13 @@
 
 namespace KXImageCodecs {
 
+uint64_t nMaxPictureBytes_G = kMaxPictureBytes;
+
 namespace {
 
 // Cairo's own limit for image surfaces.
 constexpr int kMaxSide = 32767;
-// Frames of one animation may take at most this much memory; larger
-// animations are shown as their first frame.
-constexpr uint64_t kMaxAnimationBytes = 1ull << 30;
 
-const char* const kDecodableFormats[] = {"png", "jpeg", "gif", "bmp", "tiff", "ico"};
 
 uint32_t Premultiply(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
@@ -80,20 +81,159 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool premultiplied)
     return surface;
 }
 
-// The format's name when the file is one of the decodable formats, else
-// null.
-const char* DecodableFormat(const std::string& utf8Path)
+std::vector<unsigned char> ReadWholeFile(const std::string& utf8Path)
 {
-    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(utf8Path.c_str(), nullptr, nullptr);
-    if (!format)
-        return nullptr;
-    gchar* name = gdk_pixbuf_format_get_name(format);
-    const char* found = nullptr;
-    for (const char* allowed : kDecodableFormats)
-        if (!found && name && std::strcmp(name, allowed) == 0)
-            found = allowed;
-    g_free(name);
-    return found;
+    std::vector<BYTE> bytes;
+    if (!WholeFile::Read(utf8Path, bytes))
+        bytes.clear();
+    return bytes;
+}
+
+// The gdk-pixbuf loader for the bytes, by the signatures those loaders
+// recognise, or null for every format we do not decode: the choice is made
+// before any loader sees the bytes.
+const char* DecodableFormatOf(const std::vector<unsigned char>& bytes)
+{
+    auto startsWith = [&bytes](const char* magic, size_t count) {
+        return bytes.size() >= count && std::memcmp(bytes.data(), magic, count) == 0;
+    };
+    if (startsWith("\x89PNG\r\n\x1a\n", 8))
+        return "png";
+    if (startsWith("\xFF\xD8", 2))
+        return "jpeg";
+    if (startsWith("GIF8", 4))
+        return "gif";
+    if (startsWith("BM", 2))
+        return "bmp";
+    if (startsWith("II*\0", 4) || startsWith("MM\0*", 4))
+        return "tiff";
+    if (startsWith("\0\0\1\0", 4) || startsWith("\0\0\2\0", 4))
+        return "ico";
+    return nullptr;
+}
+
+// Walks the blocks of a GIF file and adds up the pixels of every frame's
+// own raster, which giflib allocates as it reads the frame. False for a
+// file whose frames would need more than the picture budget, so that a
+// small file that merely claims large frames costs nothing; a damaged file
+// is left for giflib to refuse.
+bool FramesFitTheBudget(const std::vector<unsigned char>& bytes)
+{
+    size_t at = 13;
+    if (bytes.size() < at)
+        return true;
+    const unsigned screenFlags = bytes[10];
+    if (screenFlags & 0x80)
+        at += 3u << ((screenFlags & 7) + 1);
+    auto skipSubBlocks = [&]() {
+        while (at < bytes.size() && bytes[at] != 0)
+            at += 1u + bytes[at];
+        ++at;
+    };
+    uint64_t pixels = 0;
+    while (at < bytes.size()) {
+        const unsigned char kind = bytes[at++];
+        if (kind == 0x21) { // extension: label, then sub-blocks
+            ++at;
+            skipSubBlocks();
+        } else if (kind == 0x2C) { // frame: descriptor, colour table, code size, data
+            if (at + 9 > bytes.size())
+                return true;
+            const uint64_t width = bytes[at + 4] | (bytes[at + 5] << 8);
+            const uint64_t height = bytes[at + 6] | (bytes[at + 7] << 8);
+            const unsigned flags = bytes[at + 8];
+            pixels += width * height;
+            if (pixels * 4 > nMaxPictureBytes_G)
+                return false;
+            at += 9;
+            if (flags & 0x80)
+                at += 3u << ((flags & 7) + 1);
+            ++at;
+            skipSubBlocks();
+        } else {
+            break; // the trailer, or bytes giflib will refuse
+        }
+    }
+    return true;
+}
+
+constexpr size_t kMaxJpegScans = 100;
+
+bool FitsTheBudget(uint64_t width, uint64_t height)
+{
+    return width <= kMaxSide && height <= kMaxSide && width * height * 4 <= nMaxPictureBytes_G;
+}
+
+uint32_t Little(const std::vector<unsigned char>& b, size_t at, int count)
+{
+    uint32_t value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | b[at + i];
+    return value;
+}
+
+uint32_t Big(const std::vector<unsigned char>& b, size_t at, int count)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | b[at + i];
+    return value;
+}
+
+// Whether what the file's header claims (the picture's size, and for BMP
+// where its pixels start) fits the budget and the file. Some loaders
+// allocate for the claim before they tell its size, so a small file that
+// claims a huge picture is refused here, before any loader runs. Headers
+// too short to tell are left to the loader, which then fails.
+bool HeaderClaimsFit(const char* format, const std::vector<unsigned char>& b)
+{
+    const std::string f = format;
+    if (f == "png" && b.size() >= 24)
+        return FitsTheBudget(Big(b, 16, 4), Big(b, 20, 4));
+    if (f == "gif" && b.size() >= 10)
+        return FitsTheBudget(Little(b, 6, 2), Little(b, 8, 2)) && FramesFitTheBudget(b);
+    if (f == "bmp" && b.size() >= 26) {
+        const uint32_t pixelsAt = Little(b, 10, 4);
+        const uint32_t infoSize = Little(b, 14, 4);
+        if (pixelsAt > b.size() || infoSize > b.size())
+            return false;
+        if (infoSize == 12)
+            return FitsTheBudget(Little(b, 18, 2), Little(b, 20, 2));
+        const int32_t height = static_cast<int32_t>(Little(b, 22, 4));
+        const uint64_t rows = height < 0 ? 0ull - static_cast<int64_t>(height) : static_cast<uint64_t>(height);
+        return FitsTheBudget(Little(b, 18, 4), rows);
+    }
+    if (f == "jpeg") {
+        // Every scan of a progressive file is decoded over the whole
+        // picture, so a small file of thousands of scans takes minutes;
+        // real files have a few dozen at most.
+        size_t scans = 0;
+        for (size_t i = 0; i + 1 < b.size(); ++i)
+            scans += b[i] == 0xFF && b[i + 1] == 0xDA;
+        if (scans > kMaxJpegScans)
+            return false;
+        // The first frame header (SOF0..SOF15 but DHT, JPG and DAC) holds
+        // the size; markers before it are skipped by their lengths.
+        size_t at = 2;
+        while (at + 9 <= b.size() && b[at] == 0xFF) {
+            const unsigned marker = b[at + 1];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+                return FitsTheBudget(Big(b, at + 7, 2), Big(b, at + 5, 2));
+            at += 2 + Big(b, at + 2, 2);
+        }
+    }
+    return true;
+}
+
+// Refuses, as soon as the loader knows it, a picture that no surface can
+// hold or that exceeds the budget; asking the loader for one pixel keeps
+// the loaders that scale from allocating what the file claims.
+void RefuseOversizedPicture(GdkPixbufLoader* loader, int width, int height, gpointer refused)
+{
+    if (width > 0 && height > 0 && FitsTheBudget(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
+        return;
+    *static_cast<bool*>(refused) = true;
+    gdk_pixbuf_loader_set_size(loader, 1, 1);
 }
 
 // Encoders take straight (not premultiplied) RGBA, or RGB for formats
@@ -342,7 +482,7 @@ bool AnimationFitsTheCap(const std::string& utf8Path, int& width, int& height)
             return false;
         ++frames;
         pixelsToDecode += static_cast<uint64_t>(gif->Image.Width) * static_cast<uint64_t>(gif->Image.Height);
-        if (frames * frameBytes > kMaxAnimationBytes || pixelsToDecode > kMaxAnimationBytes)
+        if (frames * frameBytes > nMaxPictureBytes_G || pixelsToDecode > nMaxPictureBytes_G)
             return false;
         // Skips the compressed pixels block by block.
         int codeSize = 0;
@@ -393,17 +533,25 @@ bool PaintFrame(GifFileType* gif, const GraphicsControlBlock& gcb, std::vector<G
 
 cairo_surface_t* DecodeStill(const std::string& utf8Path)
 {
-    const char* format = DecodableFormat(utf8Path);
-    if (!format)
+    // One pass of one loader over the bytes read once.
+    const std::vector<unsigned char> bytes = ReadWholeFile(utf8Path);
+    const char* format = DecodableFormatOf(bytes);
+    if (!format || !HeaderClaimsFit(format, bytes))
         return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);
+    if (!loader)
+        return nullptr;
+    bool refused = false;
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(RefuseOversizedPicture), &refused);
     GError* error = nullptr;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(utf8Path.c_str(), &error);
-    if (error)
-        g_error_free(error);
-    if (!pixbuf)
-        return nullptr;
-    cairo_surface_t* surface = SurfaceFromPixbuf(pixbuf, std::strcmp(format, "tiff") == 0);
-    g_object_unref(pixbuf);
+    bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
+    g_clear_error(&error);
+    // Closed whatever happened before, as the loader requires.
+    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
+    g_clear_error(&error);
+    GdkPixbuf* pixbuf = ok && !refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    cairo_surface_t* surface = pixbuf ? SurfaceFromPixbuf(pixbuf, std::strcmp(format, "tiff") == 0) : nullptr;
+    g_object_unref(loader);
     return surface;
 }
 

@@ -12,6 +12,13 @@
 
 namespace KXImageCodecs {
 
+// What one decoded picture may take in memory: a still picture's pixels, or
+// all frames of an animation (which is otherwise shown as its first frame).
+// A file that claims more is refused before anything is allocated for it.
+// Tests may lower the current budget.
+constexpr uint64_t kMaxPictureBytes = 1ull << 30;
+extern uint64_t nMaxPictureBytes_G;
+
 // A decoded still picture, or null when the file is unreadable or not one
 // of PNG, JPEG, GIF, BMP, TIFF and ICO.
 cairo_surface_t* DecodeStill(const std::string& utf8Path);

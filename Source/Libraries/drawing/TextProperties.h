@@ -6,6 +6,7 @@
 // edge, y of a run's baseline from its top.
 #pragma once
 
+#include "drawing/CharFormat2.h"
 #include "drawing/RectF.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 class KXGraphicsContext;
+class ITextLayoutView;
+struct CRichTextAttributes;
 class TiXmlElement;
 
 // Attributes of the written form in the order they are written: names and
@@ -64,6 +67,11 @@ public:
     void Combine(const CFontInfo& other);
     COLORREF GetFontColor() const;
     CAtlString GetFontString() const;
+    // Takes the record's fields whose mask bits are set, adding those bits;
+    // the size is the record's height as it stands (no unit conversion).
+    void FromCF2(const CHARFORMAT2& record);
+    // A zeroed record holding this description; height = size truncated.
+    CHARFORMAT2 MakeCF2() const;
 
     uint32_t m_mask = 0;
     float m_displaySize = 0.0f;
@@ -101,6 +109,11 @@ public:
         return writer->endElement("tspan");
     }
     std::string GetUTF8Text() const;
+    // The run of the view's character at index: text, position (divided by
+    // scale), font, effects and colour.
+    void CreateFromRichEditControl(ITextLayoutView* view, int32_t index, float scale);
+    // The attributes the run's text gets in a view.
+    CRichTextAttributes CreateAttributedString() const;
 
     float m_x = 0.0f;
     float m_y = 0.0f;
@@ -130,6 +143,14 @@ public:
     void SetBaseline(float y);
     void InsertBulletAtStart(LINEJUSTIFICATION justification);
     HRESULT FromXML(TiXmlElement* element);
+    // Appends the runs to the view at position, which advances.
+    void AddToEditControl(ITextLayoutView* view, int32_t& position) const;
+    // Reads the view's line starting at start; the position after it, or -1
+    // when no line starts there. endOfParagraph tells whether the line
+    // ended its paragraph.
+    int32_t CreateFromRichEditControl(ITextLayoutView* view, int32_t start, bool* endOfParagraph, float scale);
+    // Widths from the view's glyph boxes; one baseline for all runs.
+    void AdjustBaselines(ITextLayoutView* view, float scale);
     // Whether run i is written with its position.
     bool WritesPositionOf(size_t i) const;
     template <class Writer>
@@ -164,6 +185,10 @@ public:
     CAtlString GetHTMLText() const;
     void ShiftLeft(float distance);
     HRESULT FromXML(TiXmlElement* element);
+    // Appends the paragraph at position (a line feed after it unless last).
+    void AddToEditControl(ITextLayoutView* view, int32_t& position, bool last) const;
+    // The position after the paragraph read from start, or -1.
+    int32_t CreateFromRichEditControl(ITextLayoutView* view, int32_t start, float scale);
     TextXMLAttributes GetSVGAttributes() const;
     template <class Writer>
     HRESULT GenerateSVG(Writer* writer) const
@@ -204,6 +229,14 @@ public:
     CAtlString GetHTMLText() const;
     // Reads the "text" element's attributes and its paragraphs.
     HRESULT LoadFromSVG(TiXmlElement* element);
+    // Puts the text into the view as attributed text, paragraphs separated
+    // by line feeds, and selects position 0.
+    HRESULT SendToRichEditControl(ITextLayoutView* view) const;
+    // Reads the laid-out text of the view into this (new) model; scale is
+    // text units per view unit.
+    HRESULT CreateFromRichEditControl(ITextLayoutView* view, float scale);
+    // The text as RTF, laid out at the layout width.
+    std::string GetRTF() const;
     TextXMLAttributes GetSVGAttributes() const;
     // Writes the attributes of the open "text" element and its paragraphs.
     template <class Writer>

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <unistd.h>
@@ -33,26 +34,56 @@ int Compress(const std::string& source, const std::string& target)
 bool Decompress(const std::string& source, const std::string& target)
 {
     std::vector<BYTE> packed;
-    if (!WholeFile::Read(source, packed) || packed.empty())
+    std::vector<BYTE> plain;
+    if (!WholeFile::Read(source, packed) || !decompressBytes(packed.data(), packed.size(), plain))
         return false;
-    // Twice the input avoids most retries; each retry doubles, up to the cap.
-    const size_t limit = nMaxDecompressedFileSize_G;
-    size_t capacity = std::min(packed.size() * 2, limit);
-    for (;;) {
-        std::unique_ptr<Bytef[]> plain(new (std::nothrow) Bytef[capacity]);
-        if (!plain)
-            return false;
-        uLongf plainSize = capacity;
-        const int result = uncompress(plain.get(), &plainSize, packed.data(), static_cast<uLong>(packed.size()));
-        if (result == Z_OK)
-            return WholeFile::Replace(target, plain.get(), plainSize);
-        if (result != Z_BUF_ERROR || capacity >= limit)
-            return false;
-        capacity = std::min(capacity * 2, limit);
-    }
+    return WholeFile::Replace(target, plain.data(), plain.size());
 }
 
 } // namespace CompressedFileUtf8
+
+bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain)
+{
+    plain.clear();
+    if (data == nullptr || size == 0 || size > std::numeric_limits<uInt>::max())
+        return false;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    z.next_in = const_cast<Bytef*>(data);
+    z.avail_in = static_cast<uInt>(size);
+    // The output grows with what the stream really holds, never beyond the
+    // limit, so a stream that claims or expands to much costs only its limit.
+    const size_t limit = nMaxDecompressedFileSize_G;
+    int result = Z_OK;
+    try {
+        while (result == Z_OK) {
+            const size_t done = plain.size();
+            // Doubling from a little above the input keeps the copies few
+            // and the storage in proportion to what really came out.
+            const size_t room = std::min<size_t>(std::max<size_t>({size * 2, done, 4096}), limit + 1 - done);
+            plain.resize(done + room);
+            z.next_out = plain.data() + done;
+            z.avail_out = static_cast<uInt>(room);
+            result = inflate(&z, Z_NO_FLUSH);
+            plain.resize(done + room - z.avail_out);
+            if (plain.size() > limit)
+                result = Z_MEM_ERROR;
+            else if (result == Z_BUF_ERROR && z.avail_out > 0)
+                break; // the input ended inside the stream
+            else if (result == Z_BUF_ERROR)
+                result = Z_OK;
+        }
+    } catch (const std::bad_alloc&) {
+        result = Z_MEM_ERROR;
+    }
+    inflateEnd(&z);
+    if (result != Z_STREAM_END) {
+        plain.clear();
+        return false;
+    }
+    return true;
+}
 
 int compressFile(const COrvelFilePath& source, const COrvelFilePath& target, int)
 {

@@ -6,6 +6,8 @@
 
 #include "foundation/OrvelFilePath.h"
 
+#include <vector>
+
 // Decompressed data larger than this is refused: the file is then read as a
 // plain file. It bounds what a hostile file (or archive member) can make the
 // engine allocate. Tests may lower the current limit.
@@ -21,6 +23,10 @@ int compressFile(const COrvelFilePath& source, const COrvelFilePath& target, int
 // False, writing nothing, for data that is no complete zlib stream, for an
 // empty source, and for data that would expand beyond the current limit.
 bool decompressFile(const COrvelFilePath& source, const COrvelFilePath& target);
+
+// Decompresses bytes that should be one complete zlib stream; false, with
+// plain emptied, as decompressFile refuses its data.
+bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain);
 
 // A plain copy of a file that may be stored compressed: a decompressed
 // temporary copy when it was compressed, otherwise the file itself.

@@ -153,16 +153,16 @@ std::string _ConvertFormatString_10_2(const std::u16string& picture)
     return format;
 }
 
-int _GetDateTimeFormat_10_3(DWORD locale, DWORD, const _SYSTEMTIME* time, LPCWSTR picture, LPWSTR output, int size,
-                            bool isTime)
+std::u16string FormatDateTimeInLocale(const std::string& localeName, const _SYSTEMTIME* time, LPCWSTR picture,
+                                      bool isTime)
 {
     const UDate moment = MomentOf(time);
-    const std::string localeName = locale == kDateFormatUserLocale ? UserLocale() : std::string(kSystemLocale);
+    const std::string locale = localeName.empty() ? UserLocale() : localeName;
     const std::u16string pattern = _ConvertFormatString_10_3(PictureOrDefault(picture, isTime));
 
     std::u16string text;
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat* formatter = udat_open(UDAT_PATTERN, UDAT_PATTERN, localeName.c_str(), nullptr, 0,
+    UDateFormat* formatter = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), nullptr, 0,
                                        reinterpret_cast<const UChar*>(pattern.data()),
                                        static_cast<int32_t>(pattern.size()), &status);
     if (U_SUCCESS(status)) {
@@ -173,7 +173,14 @@ int _GetDateTimeFormat_10_3(DWORD locale, DWORD, const _SYSTEMTIME* time, LPCWST
     }
     if (formatter != nullptr)
         udat_close(formatter);
+    return text;
+}
 
+int _GetDateTimeFormat_10_3(DWORD locale, DWORD, const _SYSTEMTIME* time, LPCWSTR picture, LPWSTR output, int size,
+                            bool isTime)
+{
+    const std::string localeName = locale == kDateFormatUserLocale ? std::string() : std::string(kSystemLocale);
+    const std::u16string text = FormatDateTimeInLocale(localeName, time, picture, isTime);
     const int length = static_cast<int>(text.size());
     if (size < 1)
         return length;

@@ -22,6 +22,11 @@ constexpr DWORD kDateFormatUserLocale = 1;
 int GetDateFormat(DWORD locale, DWORD flags, const _SYSTEMTIME* time, LPCWSTR picture, LPWSTR output, int size);
 int GetTimeFormat(DWORD locale, DWORD flags, const _SYSTEMTIME* time, LPCWSTR picture, LPWSTR output, int size);
 
+// Formats through ICU in a named locale ("de_DE"); an empty name is the
+// user's locale. A null time means now.
+std::u16string FormatDateTimeInLocale(const std::string& localeName, const _SYSTEMTIME* time, LPCWSTR picture,
+                                      bool isTime);
+
 // The formatter form: the picture's "tt" and "t" become "a", the rest is a
 // date pattern as it stands.
 int _GetDateTimeFormat_10_3(DWORD locale, DWORD flags, const _SYSTEMTIME* time, LPCWSTR picture, LPWSTR output,

@@ -2,18 +2,43 @@
 
 #include "foundation/ReadableStreamOnFile.h"
 #include "foundation/StreamFactory.h"
+#include "foundation/WholeFile.h"
 
 CReadableCompressedStreamOnFile::CReadableCompressedStreamOnFile(const COrvelFilePath& path,
                                                                  ULONGLONG startPosition)
-    : m_nStartPosition(startPosition), m_path(path), m_pWrapper(new CDecompressedFileWrapper(path))
+    : m_nStartPosition(startPosition), m_path(path)
 {
-    m_bCompressed = m_pWrapper->IsCompressed();
-    m_pInner = new CReadableStreamOnFile(FilePathUtf8(m_pWrapper->GetFileName()), startPosition);
-    if (!m_pInner->IsOpened()) {
-        m_pInner->Release();
-        m_pInner = nullptr;
+    std::vector<BYTE> packed;
+    if (!WholeFile::Read(FilePathUtf8(path), packed) || !OpenDecompressed(packed)) {
+        auto* file = new CReadableStreamOnFile(FilePathUtf8(path), startPosition);
+        if (file->IsOpened())
+            m_pInner = file;
+        else
+            file->Release();
     }
     m_bReady = m_pInner != nullptr;
+}
+
+CReadableCompressedStreamOnFile::CReadableCompressedStreamOnFile(CReadableStreamOnMemory::Bytes bytes,
+                                                                 ULONGLONG startPosition)
+    : m_nStartPosition(startPosition), m_source(std::move(bytes))
+{
+    if (!m_source)
+        m_source = std::make_shared<const std::vector<BYTE>>();
+    if (!OpenDecompressed(*m_source))
+        m_pInner = new CReadableStreamOnMemory(m_source, startPosition);
+    m_bReady = true;
+}
+
+bool CReadableCompressedStreamOnFile::OpenDecompressed(const std::vector<BYTE>& packed)
+{
+    std::vector<BYTE> plain;
+    if (!decompressBytes(packed.data(), packed.size(), plain))
+        return false;
+    m_bCompressed = true;
+    m_pInner = new CReadableStreamOnMemory(std::make_shared<const std::vector<BYTE>>(std::move(plain)),
+                                           m_nStartPosition);
+    return true;
 }
 
 CReadableCompressedStreamOnFile::~CReadableCompressedStreamOnFile()
@@ -63,8 +88,9 @@ HRESULT CReadableCompressedStreamOnFile::Clone(IStream** ppstm)
 {
     if (ppstm == nullptr)
         return E_POINTER;
-    // Decompresses again into a copy of its own, from where this one started.
-    *ppstm = new CReadableCompressedStreamOnFile(m_path, m_nStartPosition);
+    // Reads the file again (it may have changed), from where this one started.
+    *ppstm = m_source ? new CReadableCompressedStreamOnFile(m_source, m_nStartPosition)
+                      : new CReadableCompressedStreamOnFile(m_path, m_nStartPosition);
     return S_OK;
 }
 

@@ -1,18 +1,20 @@
-// A read stream on a file that may be stored compressed: it reads a
-// decompressed private copy when the file was compressed, else the file
-// itself, and deletes the copy when it is destroyed.
+// A read stream on a file (or on bytes in memory) that may be stored
+// compressed: it reads the decompressed bytes from memory when the data was
+// compressed, else the file (or the bytes) as it stands.
 #pragma once
 
 #include "foundation/CompressedFile.h"
+#include "foundation/ReadableStreamOnMemory.h"
 #include "foundation/Stream.h"
 
 #include <memory>
-
-class CReadableStreamOnFile;
+#include <vector>
 
 class CReadableCompressedStreamOnFile : public ICompressedStream {
 public:
     CReadableCompressedStreamOnFile(const COrvelFilePath& path, ULONGLONG startPosition);
+    // Bytes in memory, shared with the clones.
+    CReadableCompressedStreamOnFile(CReadableStreamOnMemory::Bytes bytes, ULONGLONG startPosition);
     ~CReadableCompressedStreamOnFile() override;
     CReadableCompressedStreamOnFile(const CReadableCompressedStreamOnFile&) = delete;
     CReadableCompressedStreamOnFile& operator=(const CReadableCompressedStreamOnFile&) = delete;
@@ -38,11 +40,14 @@ public:
     bool IsCompressedFile() override;
 
 private:
+    // The inner stream over the decompressed bytes, when the data inflates.
+    bool OpenDecompressed(const std::vector<BYTE>& packed);
+
     LONG m_cRef = 1;
     bool m_bCompressed = false;
     ULONGLONG m_nStartPosition = 0;
     COrvelFilePath m_path;
-    CReadableStreamOnFile* m_pInner = nullptr;
+    CReadableStreamOnMemory::Bytes m_source; // the memory form's bytes
+    IStream* m_pInner = nullptr;
     bool m_bReady = false;
-    std::unique_ptr<CDecompressedFileWrapper> m_pWrapper;
 };

@@ -102,3 +102,18 @@ HRESULT CStreamFactory::CreateReadableCompressedStreamOnFile(ICompressedStream**
     auto* stream = new CReadableCompressedStreamOnFile(path, startPosition);
     return HandOut(ppStream, stream, stream->IsReady());
 }
+
+HRESULT CStreamFactory::CreateReadableCompressedStreamOnMemory(ICompressedStream** ppStream, const void* data,
+                                                               size_t size)
+{
+    if (ppStream == nullptr)
+        return E_POINTER;
+    if (data == nullptr && size > 0) {
+        *ppStream = nullptr;
+        return E_INVALIDARG;
+    }
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    auto copy = std::make_shared<const std::vector<BYTE>>(bytes, bytes + size);
+    auto* stream = new CReadableCompressedStreamOnFile(std::move(copy), 0);
+    return HandOut(ppStream, stream, stream->IsReady());
+}

@@ -32,6 +32,10 @@ public:
     static HRESULT CreateReadableCompressedStreamOnFile(ICompressedStream** ppStream, const COrvelFilePath& path);
     static HRESULT CreateReadableCompressedStreamOnFile(ICompressedStream** ppStream, const COrvelFilePath& path,
                                                         ULONGLONG startPosition);
+    // The same over bytes in memory (a member read from an archive, a
+    // download); the stream keeps a copy of them.
+    static HRESULT CreateReadableCompressedStreamOnMemory(ICompressedStream** ppStream, const void* data,
+                                                          size_t size);
 };
 
 // The UTF-8 form in which a path reaches the file system.

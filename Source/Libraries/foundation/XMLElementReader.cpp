@@ -90,10 +90,67 @@ LONG ReadCLocaleLong(const char* text)
     return static_cast<LONG>(value);
 }
 
+bool XmlNestsAtMost(const char* text, int maxDepth)
+{
+    if (text == nullptr)
+        return true;
+    int depth = 0;
+    const char* p = text;
+    while ((p = std::strchr(p, '<')) != nullptr) {
+        if (std::strncmp(p, "<!--", 4) == 0 || std::strncmp(p, "<![CDATA[", 9) == 0) {
+            p = std::strstr(p + 4, p[2] == '-' ? "-->" : "]]>");
+            if (p == nullptr)
+                break;
+            p += 3;
+            continue;
+        }
+        if (p[1] == '?' || p[1] == '!') {
+            p = std::strchr(p + 2, '>');
+            if (p == nullptr)
+                break;
+            ++p;
+            continue;
+        }
+        if (p[1] == '/') {
+            depth = depth > 0 ? depth - 1 : 0;
+            p += 2;
+            continue;
+        }
+        // A start tag, up to its '>' outside quoted values: an element one
+        // level deeper unless it closes itself.
+        ++p;
+        char quote = 0;
+        char last = 0;
+        char lastOutside = 0;
+        for (; *p != 0 && (quote != 0 || *p != '>'); ++p) {
+            if (quote != 0) {
+                if (*p == quote)
+                    quote = 0;
+            } else if ((*p == '"' || *p == '\'') && lastOutside == '=') {
+                quote = *p;
+            }
+            if (quote == 0 && !IsCSpace(*p))
+                lastOutside = *p;
+            last = *p;
+        }
+        // An element that closes itself is still parsed one level deeper.
+        if ((last == '/' ? depth + 1 : ++depth) > maxDepth)
+            return false;
+        if (*p == 0)
+            break;
+        ++p;
+    }
+    return true;
+}
+
 HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text)
 {
     if (document == nullptr || text == nullptr)
         return E_INVALIDARG;
+    if (!XmlNestsAtMost(text, kMaxXmlElementDepth)) {
+        document->Clear();
+        return E_INVALIDARG;
+    }
     TiXmlBase::SetCondenseWhiteSpace(false);
     // TinyXML steps over a UTF-8 lead byte by the length the byte announces,
     // also when the terminator comes sooner, and then reads on behind it. A

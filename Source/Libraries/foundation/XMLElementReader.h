@@ -16,8 +16,19 @@ class TiXmlElement;
 
 // Parses UTF-8 text into the document with white-space condensing switched
 // off (for the whole process, and for every later parse); S_OK, or
-// E_INVALIDARG when the parser reports an error.
+// E_INVALIDARG when the parser reports an error or when elements nest more
+// than kMaxXmlElementDepth deep (the document is then left empty).
 HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text);
+
+// TinyXML parses, copies and frees a tree by recursion, one level per
+// element, so a page nested thousands deep would exhaust the stack; no page
+// of ours comes near this depth.
+constexpr int kMaxXmlElementDepth = 512;
+
+// Whether the elements of the text nest at most maxDepth deep, counted as
+// TinyXML will read them (comments, CDATA, declarations and quoted
+// attribute values skipped).
+bool XmlNestsAtMost(const char* text, int maxDepth);
 
 // Appends the element's attributes in document order; does not empty the array.
 HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes);

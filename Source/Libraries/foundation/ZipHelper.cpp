@@ -41,6 +41,22 @@ ArchivePtr Open(const COrvelFilePath& zip, int flags)
     return ArchivePtr(zip_open(FilePathUtf8(zip).c_str(), flags, &error));
 }
 
+// An archive opened for reading from a file or from memory.
+ArchivePtr OpenForReading(const CZipSource& zip)
+{
+    if (zip.File() != nullptr)
+        return Open(*zip.File(), ZIP_RDONLY);
+    zip_error_t error;
+    zip_error_init(&error);
+    // The source does not copy the bytes and does not free them.
+    zip_source_t* source = zip_source_buffer_create(zip.Data(), zip.Size(), 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (source != nullptr && archive == nullptr)
+        zip_source_free(source);
+    zip_error_fini(&error);
+    return ArchivePtr(archive);
+}
+
 // Writes the archive out; the archive is gone afterwards either way.
 bool Close(ArchivePtr archive, const COrvelFilePath& zip)
 {
@@ -262,9 +278,9 @@ bool CZipHelper::AddFolderToZip(CZipArchive& archive, const COrvelDirectoryPath&
     return true;
 }
 
-bool CZipHelper::UnzipToFolder(const COrvelFilePath& zip, const COrvelDirectoryPath& folder)
+bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder)
 {
-    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
     const std::string root = FolderUtf8(folder);
@@ -300,13 +316,13 @@ bool CZipHelper::UnzipToFolder(const COrvelFilePath& zip, const COrvelDirectoryP
     return allExtracted;
 }
 
-bool CZipHelper::UnzipToMemory(const COrvelFilePath& zip, const CAtlString& name, BYTE** buffer, DWORD* size)
+bool CZipHelper::UnzipToMemory(const CZipSource& zip, const CAtlString& name, BYTE** buffer, DWORD* size)
 {
     if (buffer == nullptr || size == nullptr)
         return false;
     *buffer = nullptr;
     *size = 0;
-    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
     const zip_int64_t index = FindMember(archive.get(), name);
@@ -323,12 +339,12 @@ bool CZipHelper::UnzipToMemory(const COrvelFilePath& zip, const CAtlString& name
     return true;
 }
 
-bool CZipHelper::GetSingleFileFromZipToBuffer(const COrvelFilePath& zip, const CAtlString& name, BYTE* buffer,
+bool CZipHelper::GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer,
                                               DWORD size)
 {
     if (buffer == nullptr)
         return false;
-    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
     const zip_int64_t index = FindMember(archive.get(), name);
@@ -341,9 +357,9 @@ bool CZipHelper::GetSingleFileFromZipToBuffer(const COrvelFilePath& zip, const C
     return copied > 0;
 }
 
-bool CZipHelper::GetSingleFileFromZip(const COrvelFilePath& zip, const CAtlString& name, const COrvelFilePath& target)
+bool CZipHelper::GetSingleFileFromZip(const CZipSource& zip, const CAtlString& name, const COrvelFilePath& target)
 {
-    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
     const zip_int64_t index = FindMember(archive.get(), name);
@@ -353,9 +369,9 @@ bool CZipHelper::GetSingleFileFromZip(const COrvelFilePath& zip, const CAtlStrin
     return WinFileHost::ItemExists(FilePathUtf8(target));
 }
 
-bool CZipHelper::GetFirstSoundFileFromZip(const COrvelFilePath& zip, const COrvelFilePath& target)
+bool CZipHelper::GetFirstSoundFileFromZip(const CZipSource& zip, const COrvelFilePath& target)
 {
-    ArchivePtr archive = Open(zip, ZIP_RDONLY);
+    ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);

@@ -18,6 +18,25 @@ struct CZipArchive {
     std::string m_rootPath; // UTF-8, no trailing "/"
 };
 
+// Where an archive is read from: a file, or bytes in memory (a package
+// already loaded, a member of another archive) that the caller keeps alive
+// while the helper reads them. A file path converts to it, so readers take
+// either.
+class CZipSource {
+public:
+    CZipSource(const COrvelFilePath& file) : m_file(&file) {}
+    CZipSource(const void* data, size_t size) : m_data(data), m_size(size) {}
+
+    const COrvelFilePath* File() const { return m_file; }
+    const void* Data() const { return m_data; }
+    size_t Size() const { return m_size; }
+
+private:
+    const COrvelFilePath* m_file = nullptr;
+    const void* m_data = nullptr;
+    size_t m_size = 0;
+};
+
 class CZipHelper {
 public:
     // Always true, as callers expect, also when the file could not be added.
@@ -29,13 +48,13 @@ public:
     // Extracts every member into the folder with its stored path. Members
     // whose path is absolute or holds ".." are refused and nothing is written
     // outside the folder; false when any member was refused or failed.
-    static bool UnzipToFolder(const COrvelFilePath& zip, const COrvelDirectoryPath& folder);
+    static bool UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder);
     // The member's bytes in a buffer from malloc (the caller frees it).
-    static bool UnzipToMemory(const COrvelFilePath& zip, const CAtlString& name, BYTE** buffer, DWORD* size);
-    static bool GetSingleFileFromZipToBuffer(const COrvelFilePath& zip, const CAtlString& name, BYTE* buffer,
+    static bool UnzipToMemory(const CZipSource& zip, const CAtlString& name, BYTE** buffer, DWORD* size);
+    static bool GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer,
                                              DWORD size);
-    static bool GetSingleFileFromZip(const COrvelFilePath& zip, const CAtlString& name, const COrvelFilePath& target);
-    static bool GetFirstSoundFileFromZip(const COrvelFilePath& zip, const COrvelFilePath& target);
+    static bool GetSingleFileFromZip(const CZipSource& zip, const CAtlString& name, const COrvelFilePath& target);
+    static bool GetFirstSoundFileFromZip(const CZipSource& zip, const COrvelFilePath& target);
     static bool ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlString& nameInZip,
                                      const COrvelFilePath& source);
 

@@ -267,18 +267,63 @@ TEST_F(SocketPairTest, HugeLengthEndsTheFrameWithoutAllocating)
     EXPECT_LT(largest, 1024u * 1024u);
 }
 
-TEST_F(SocketPairTest, LargestAcceptedFrameLengthIsAllocated)
+TEST_F(SocketPairTest, DeclaredLengthIsNotAllocatedBeforeItsBytesArrive)
 {
+    // A peer that announces the largest accepted frame and sends only a few
+    // bytes of it holds the reader to the little it sent.
     COrvelPointer<MessageBufferProcessorIntf> reader;
     CMessageBufferReader::Create(&reader);
-    uint32_t n = CMessageBufferReader::MAX_FRAME_BODY_SIZE;
+    const uint32_t n = CMessageBufferReader::MAX_FRAME_BODY_SIZE;
     SendFar({static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8), static_cast<unsigned char>(n >> 16),
-             static_cast<unsigned char>(n >> 24)});
-    EXPECT_EQ(reader->Process(m_near.get()), MessageBufferProcessorIntf::PROCESS_CONTINUE);
+             static_cast<unsigned char>(n >> 24), 1, 2, 3});
+    size_t largest = 0;
+    {
+        SocketLibTest::CAllocationProbe probe;
+        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
+        {
+        }
+        largest = probe.LargestRequest();
+    }
+    EXPECT_FALSE(reader->HasMessageBeenProcessed());
+    COrvelPointer<MessageBufferIntf> body;
+    reader->GetMessageBuffer(&body);
+    EXPECT_EQ(body.get(), nullptr);
+    EXPECT_LE(largest, size_t(CMessageBufferReader::INITIAL_BODY_CAPACITY));
+}
+
+TEST_F(SocketPairTest, BodyLargerThanTheFirstStorageArrivesWhole)
+{
+    // Several times the first storage, fed in pieces, so that the storage
+    // grows while bytes are pending and the result holds every byte once.
+    const uint32_t size = 5 * CMessageBufferReader::INITIAL_BODY_CAPACITY + 123;
+    std::vector<unsigned char> stream(4 + size);
+    for (int i = 0; i < 4; ++i)
+        stream[i] = static_cast<unsigned char>(size >> (8 * i));
+    for (uint32_t i = 0; i < size; ++i)
+        stream[4 + i] = static_cast<unsigned char>(i % 251);
+    const std::vector<unsigned char> expected(stream.begin() + 4, stream.end());
+
+    COrvelPointer<MessageBufferProcessorIntf> reader;
+    CMessageBufferReader::Create(&reader);
+    const size_t piece = 20000;
+    for (size_t sent = 0; sent < stream.size(); sent += piece)
+    {
+        SendFar(std::vector<unsigned char>(stream.begin() + static_cast<std::ptrdiff_t>(sent),
+                                           stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), sent + piece))));
+        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE &&
+               !reader->HasMessageBeenProcessed())
+        {
+        }
+    }
+    ASSERT_TRUE(reader->HasMessageBeenProcessed());
     COrvelPointer<MessageBufferIntf> body;
     reader->GetMessageBuffer(&body);
     ASSERT_NE(body.get(), nullptr);
-    EXPECT_EQ(body->GetBufferSize(), n);
+    char* data = nullptr;
+    uint32_t got = 0;
+    body->GetInternalBuffer(&data, &got);
+    ASSERT_EQ(got, size);
+    EXPECT_EQ(std::memcmp(data, expected.data(), size), 0);
 }
 
 TEST_F(SocketPairTest, LargeBodyWrittenInPiecesResumesAfterWouldBlock)

@@ -277,6 +277,63 @@ TEST(CompressedFile, WriteStreamRefusesWhatItDoesNotImplement)
     EXPECT_EQ(missing, nullptr);
 }
 
+// The memory form answers as the file form does, for compressed bytes, for
+// bytes read as they stand, and for a stream cut short.
+TEST(CompressedFile, BytesInMemoryReadAsTheSameFile)
+{
+    ScratchFolder folder;
+    const std::string plain = RandomBytes(5000, 11);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool compressed;
+        std::string content;
+    };
+    const std::string packed = Compressed(plain);
+    const Case cases[] = {
+        {"compressed", packed, true, plain},
+        {"plain", "<a>plain</a>", false, "<a>plain</a>"},
+        {"cut short", packed.substr(0, packed.size() / 2), false, packed.substr(0, packed.size() / 2)},
+        {"empty", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        folder.Write("file", c.bytes);
+        ICompressedStream* fromFile = nullptr;
+        ICompressedStream* fromMemory = nullptr;
+        ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&fromFile, PathIn(folder, "file")), S_OK);
+        ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnMemory(&fromMemory, c.bytes.data(), c.bytes.size()),
+                  S_OK);
+        EXPECT_EQ(fromFile->IsCompressedFile(), c.compressed) << c.name;
+        EXPECT_EQ(fromMemory->IsCompressedFile(), c.compressed) << c.name;
+        STATSTG fileStat{};
+        STATSTG memoryStat{};
+        fromFile->Stat(&fileStat, STATFLAG_NONAME);
+        fromMemory->Stat(&memoryStat, STATFLAG_NONAME);
+        EXPECT_EQ(memoryStat.cbSize.QuadPart, fileStat.cbSize.QuadPart) << c.name;
+        EXPECT_EQ(memoryStat.cbSize.QuadPart, c.content.size()) << c.name;
+
+        IStream* clone = nullptr;
+        ASSERT_EQ(fromMemory->Clone(&clone), S_OK);
+        EXPECT_EQ(ReadAll(fromMemory), c.content) << c.name;
+        EXPECT_EQ(ReadAll(fromFile), c.content) << c.name;
+        std::string again;
+        char chunk[700];
+        ULONG got = 0;
+        while (clone->Read(chunk, sizeof chunk, &got) == S_OK)
+            again.append(chunk, got);
+        EXPECT_EQ(again, c.content) << c.name;
+
+        // A seek past the end fails on both and leaves nothing to read.
+        LARGE_INTEGER beyond;
+        beyond.QuadPart = static_cast<LONGLONG>(c.content.size()) + 1;
+        EXPECT_EQ(fromMemory->Seek(beyond, STREAM_SEEK_SET, nullptr), fromFile->Seek(beyond, STREAM_SEEK_SET, nullptr));
+        EXPECT_EQ(fromMemory->Read(chunk, 1, &got), S_FALSE);
+        clone->Release();
+        fromFile->Release();
+        fromMemory->Release();
+    }
+}
+
 namespace {
 
 // Text that compresses well with stretches of random bytes between, so that

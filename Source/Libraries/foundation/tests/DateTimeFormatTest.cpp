@@ -110,6 +110,15 @@ TEST_F(DateTimeFormatTest, UserLocaleShapesTheText)
     EXPECT_EQ(u"March 5", text.substr(0, static_cast<size_t>(systemLength)));
 }
 
+TEST_F(DateTimeFormatTest, NamedLocaleWinsOverTheUsers)
+{
+    ::setenv("LANG", "fr_FR.UTF-8", 1);
+    const _SYSTEMTIME st = MarchFifth();
+    EXPECT_EQ(u"M\u00e4rz 5", FormatDateTimeInLocale("de_DE", &st, u"MMMM d", false));
+    EXPECT_EQ(u"mars 5", FormatDateTimeInLocale("", &st, u"MMMM d", false));
+    EXPECT_EQ(u"3:07 PM", FormatDateTimeInLocale("en_US", &st, nullptr, true));
+}
+
 TEST_F(DateTimeFormatTest, NowWithTheDefaultPicture)
 {
     const int length = GetDateFormat(kDateFormatUserLocale, 0, nullptr, nullptr, nullptr, 0);

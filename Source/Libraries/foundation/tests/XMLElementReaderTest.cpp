@@ -30,6 +30,61 @@ TEST(InitializeTiXmlDocumentFromText, ReportsParseErrors)
     EXPECT_EQ(InitializeTiXmlDocumentFromText(&good, "<a/>"), S_OK);
 }
 
+std::string Nested(int depth, const std::string& inside = "")
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += "<g>";
+    text += inside;
+    for (int i = 0; i < depth; ++i)
+        text += "</g>";
+    return text;
+}
+
+TEST(InitializeTiXmlDocumentFromText, RefusesElementsNestedBeyondTheLimit)
+{
+    TiXmlDocument atLimit;
+    EXPECT_EQ(InitializeTiXmlDocumentFromText(&atLimit, Nested(kMaxXmlElementDepth).c_str()), S_OK);
+    for (const int depth : {kMaxXmlElementDepth + 1, 5000, 200000}) {
+        TiXmlDocument deep;
+        EXPECT_EQ(InitializeTiXmlDocumentFromText(&deep, Nested(depth).c_str()), E_INVALIDARG) << depth;
+        EXPECT_EQ(deep.RootElement(), nullptr) << depth;
+    }
+    // Unclosed elements count as well: the parser recurses before it finds
+    // the missing end tags.
+    std::string open;
+    for (int i = 0; i < 100000; ++i)
+        open += "<g a='1'>";
+    TiXmlDocument unclosed;
+    EXPECT_EQ(InitializeTiXmlDocumentFromText(&unclosed, open.c_str()), E_INVALIDARG);
+}
+
+TEST(XmlNestsAtMost, CountsOnlyWhatTheParserNests)
+{
+    struct Case {
+        std::string text;
+        int depth; // the deepest nesting
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"<a/>", 1},
+        {"<a><b/><b/><b/></a>", 2},
+        {"<?xml version=\"1.0\"?><!DOCTYPE x><a><b></b></a>", 2},
+        {"<a><!-- <b><c><d> --></a>", 1},
+        {"<a><![CDATA[<b><c><d>]]></a>", 1},
+        {"<a t=\"x > <b><c>\" u='/>'><b/></a>", 2},
+        {"<a b = \"/\"><c/></a>", 2},
+        {Nested(3, "<x/>"), 4},
+        {"<a><b><c>", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(XmlNestsAtMost(c.text.c_str(), c.depth)) << c.text;
+        if (c.depth > 0) {
+            EXPECT_FALSE(XmlNestsAtMost(c.text.c_str(), c.depth - 1)) << c.text;
+        }
+    }
+}
+
 TEST(InitializeTiXmlDocumentFromText, NeverReadsBehindTheTerminator)
 {
     // A four-byte lead byte right before the terminator: the bytes behind it

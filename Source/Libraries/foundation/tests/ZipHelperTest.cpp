@@ -270,3 +270,38 @@ TEST(CZipHelper, EmptyFolderGivesAnEmptyArchive)
     EXPECT_EQ(zip_get_num_entries(archive, 0), 0);
     zip_close(archive);
 }
+
+TEST(CZipHelper, ArchiveInMemoryReadsAsTheSameFile)
+{
+    ScratchFolder folder;
+    MakeArchive(folder.U8("a.zip"),
+                {{"Page.xml", "<page/>"}, {"sounds/", ""}, {"sounds/ding.mp3", "ID3"}, {"images/p.png", "png"}});
+    const std::string bytes = folder.Read("a.zip");
+    const CZipSource memory(bytes.data(), bytes.size());
+
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    ASSERT_TRUE(CZipHelper::UnzipToMemory(memory, CAtlString(u"page.XML"), &buffer, &size));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), "<page/>");
+    std::free(buffer);
+    char small[3] = {};
+    EXPECT_TRUE(CZipHelper::GetSingleFileFromZipToBuffer(memory, CAtlString(u"images/p.png"),
+                                                         reinterpret_cast<BYTE*>(small), sizeof small));
+    EXPECT_EQ(std::string(small, 3), "png");
+    EXPECT_TRUE(CZipHelper::GetSingleFileFromZip(memory, CAtlString(u"page.xml"), PathIn(folder, "one.xml")));
+    EXPECT_EQ(folder.Read("one.xml"), "<page/>");
+    EXPECT_TRUE(CZipHelper::GetFirstSoundFileFromZip(memory, PathIn(folder, "ding")));
+    EXPECT_EQ(folder.Read("ding"), "ID3");
+
+    std::filesystem::create_directories(folder.U8("from-file"));
+    std::filesystem::create_directories(folder.U8("from-memory"));
+    ASSERT_TRUE(CZipHelper::UnzipToFolder(PathIn(folder, "a.zip"), FolderIn(folder, "from-file")));
+    ASSERT_TRUE(CZipHelper::UnzipToFolder(memory, FolderIn(folder, "from-memory")));
+    EXPECT_EQ(Tree(folder.U8("from-memory")), Tree(folder.U8("from-file")));
+
+    // Damaged bytes are refused as a damaged file is.
+    const std::string damaged = bytes.substr(0, bytes.size() / 2);
+    EXPECT_FALSE(CZipHelper::UnzipToMemory(CZipSource(damaged.data(), damaged.size()), CAtlString(u"page.xml"),
+                                           &buffer, &size));
+    EXPECT_FALSE(CZipHelper::UnzipToFolder(CZipSource(damaged.data(), damaged.size()), FolderIn(folder, "from-memory")));
+}

@@ -1,0 +1,260 @@
+// The text page object: scaling, its XML forms, properties and creation
+// by pointer.
+#include "annotations/AnnotationText.h"
+#include "annotations/TextHelper.h"
+#include "annotations/TextShape.h"
+#include "foundation/XMLElementReader.h"
+#include "TestAnnotation.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+inline bool operator==(const RectF& a, const RectF& b)
+{
+    return a.Equals(b);
+}
+inline bool operator==(const PointF& a, const PointF& b)
+{
+    return a.Equals(b);
+}
+
+namespace {
+
+CComPtr<CoAnnotationText> MakeText()
+{
+    CComPtr<CoAnnotationText> text;
+    text.Attach(new CoAnnotationText(nullptr));
+    return text;
+}
+
+// A model of the given layout size holding one run.
+std::unique_ptr<CTextProperties> Model(float width, float height, const char16_t* words = u"Hello")
+{
+    auto model = std::make_unique<CTextProperties>();
+    auto* paragraph = new CParagraph();
+    auto* line = new CSpanLines();
+    auto* span = new CTSpan();
+    span->m_text = CAtlString(words);
+    span->m_font = CFontInfo(CAtlString(u"Liberation Sans"), 0, 20, false, false, false, 0x00FF00);
+    span->m_y = 18;
+    span->m_textLength = 50;
+    line->m_spans.Add(span);
+    paragraph->m_lines.Add(line);
+    model->m_paragraphs.Add(paragraph);
+    model->m_width = width;
+    model->m_height = height;
+    model->m_fixedWidth = true;
+    model->GenerateCachedFontInfo();
+    return model;
+}
+
+CComPtr<CoAnnotationText> SampleText(bool mirrored)
+{
+    CComPtr<CoAnnotationText> text = MakeText();
+    const auto model = Model(400, 160);
+    EXPECT_EQ(text->PutProperty(CTextPropertiesPtr(model.get())), S_OK);
+    EXPECT_EQ(text->put_RawPosition(100, 50, 300, 130), S_OK);
+    EXPECT_EQ(text->put_Rotation(30), S_OK);
+    if (mirrored) {
+        EXPECT_EQ(text->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, true)), S_OK);
+    }
+    return text;
+}
+
+HRESULT Load(IAnnotation4Base* object, const std::string& xml)
+{
+    TiXmlDocument document;
+    const HRESULT hr = InitializeTiXmlDocumentFromText(&document, xml.c_str());
+    if (FAILED(hr))
+        return hr;
+    return object->LoadFromXML(document.RootElement());
+}
+
+RectF Raw(IAnnotation4Base* object)
+{
+    float l = 0, t = 0, r = 0, b = 0;
+    (void)object->get_RawPosition(&l, &t, &r, &b);
+    return RectF(l, t, r - l, b - t);
+}
+
+} // namespace
+
+TEST(AnnotationTextTest, TransformExamples)
+{
+    const struct {
+        bool mirrored;
+        const char* transform;
+    } cases[] = {
+        {false, "translate(100,50) rotate(30,100,40) scale(0.500,0.500)"},
+        {true, "translate(300,50) rotate(30,-100,40) scale(-0.500,0.500)"},
+    };
+    for (const auto& c : cases) {
+        CComPtr<CoAnnotationText> text = SampleText(c.mirrored);
+        EXPECT_FLOAT_EQ(text->GetScaling(), 0.5f);
+        EXPECT_EQ(std::string(text->FormatTextTransform().GetString()), c.transform);
+        const std::string xml = SaveText(text, XSAVE_CURRENT);
+        EXPECT_NE(xml.find(std::string("transform=\"") + c.transform + "\""), std::string::npos) << xml;
+        EXPECT_NE(xml.find("editwidth=\"400.00\""), std::string::npos) << xml;
+    }
+}
+
+TEST(AnnotationTextTest, MirroredTextReadsBackMirrored)
+{
+    CComPtr<CoAnnotationText> text = SampleText(true);
+    const std::string xml = SaveText(text, XSAVE_CURRENT);
+    CComPtr<CoAnnotationText> back = MakeText();
+    ASSERT_EQ(Load(back, xml), S_OK) << xml;
+    const RectF rect = Raw(back);
+    EXPECT_FLOAT_EQ(rect.X, 100.0f);
+    EXPECT_FLOAT_EQ(rect.Y, 50.0f);
+    EXPECT_FLOAT_EQ(rect.Width, 200.0f);
+    EXPECT_FLOAT_EQ(rect.Height, 80.0f);
+    EXPECT_FLOAT_EQ(back->get_Rotation(), 30.0f);
+    CBoolProp flip(PROP_FLIP_HORIZONTAL, false);
+    ASSERT_EQ(back->GetProperty(&flip), S_OK);
+    EXPECT_TRUE(flip.m_value);
+    EXPECT_EQ(SaveText(back, XSAVE_CURRENT), xml);
+    CStringProp plain(PROP_PLAIN_TEXT, CAtlString());
+    ASSERT_EQ(back->GetProperty(&plain), S_OK);
+    EXPECT_EQ(std::u16string(plain.m_value.GetString()), u"Hello");
+}
+
+TEST(AnnotationTextTest, EmptyModelScalesByOneAndHasNoHeight)
+{
+    CComPtr<CoAnnotationText> text = MakeText();
+    EXPECT_EQ(text->GetScaling(), 1.0f);
+    EXPECT_EQ(text->put_RawPosition(10, 20, 110, 220), S_OK);
+    EXPECT_EQ(Raw(text).Height, 0.0f);
+    EXPECT_EQ(text->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ(text->DrawToPDF(nullptr, CAtlString(), 0), E_NOTIMPL);
+    CBoolProp sizeFlag(PROP_SIZE_FLAG, false);
+    ASSERT_EQ(text->GetProperty(&sizeFlag), S_OK);
+    EXPECT_TRUE(sizeFlag.m_value);
+}
+
+TEST(AnnotationTextTest, MalformedForms)
+{
+    // A text shape needs its shape and its text element.
+    CComPtr<CoAnnotationText> shaped = MakeText();
+    EXPECT_EQ(Load(shaped, "<g class=\"textshape\" layoutx=\"0.2\" layoutwidth=\"0.05\"><text editwidth=\"10\"/></g>"),
+              E_INVALIDARG);
+    EXPECT_EQ(shaped->GetLayoutRect().X, 0.0f) << "a layout width below 0.1 resets the layout";
+    EXPECT_EQ(shaped->GetLayoutRect().Width, 1.0f);
+    EXPECT_EQ(shaped->GetModel().m_paragraphs.GetCount(), 0u);
+    CBoolProp sizeFlag(PROP_SIZE_FLAG, true);
+    ASSERT_EQ(shaped->GetProperty(&sizeFlag), S_OK);
+    EXPECT_FALSE(sizeFlag.m_value);
+
+    // A text without its width is an empty text at the transform's place.
+    CComPtr<CoAnnotationText> plain = MakeText();
+    EXPECT_EQ(Load(plain, "<text transform=\"translate(40,60) rotate(0,25,0) scale(1.000,1.000)\">"
+                          "<tspan><tspan><tspan>lost</tspan></tspan></tspan></text>"),
+              S_OK);
+    EXPECT_EQ(plain->GetModel().m_paragraphs.GetCount(), 0u);
+    EXPECT_EQ(Raw(plain).X, 40.0f);
+    EXPECT_EQ(Raw(plain).Y, 60.0f);
+    EXPECT_EQ(Raw(plain).Width, 50.0f);
+
+    // A transform cut short keeps the defaults of the values after it.
+    CComPtr<CoAnnotationText> cut = MakeText();
+    EXPECT_EQ(Load(cut, "<text transform=\"translate(7,x\"/>"), S_OK);
+    EXPECT_EQ(Raw(cut).X, 7.0f);
+    EXPECT_EQ(Raw(cut).Y, -1.0f);
+}
+
+TEST(AnnotationTextTest, ClickFixesWidthAtTheRightPageEdge)
+{
+    CComPtr<CoAnnotationText> text = MakeText();
+    CComPtr<CTestAnnotation> shape = CTestAnnotation::Make();
+    ASSERT_EQ(text->OnCreateButtonDown(nullptr, 700, 100, 0, 1), S_OK);
+    ASSERT_EQ(text->OnCreateButtonUp(nullptr, 700, 100, 1), S_OK);
+    EXPECT_EQ(text->GetModel().GetControlWidth(), 100.0f);
+    EXPECT_EQ(Raw(text), RectF(700, 100, 100, 0));
+
+    CComPtr<CoAnnotationText> inShape = MakeText();
+    ASSERT_EQ(inShape->PutProperty(CTextShape(PROP_TEXT_SHAPE, shape, RectF(0, 0, 1, 1))), S_OK);
+    ASSERT_EQ(inShape->OnCreateButtonDown(nullptr, 700, 100, 0, 1), S_OK);
+    ASSERT_EQ(inShape->OnCreateButtonUp(nullptr, 700, 100, 1), S_OK);
+    EXPECT_EQ(Raw(shape), RectF(700, 100, 100, 60));
+}
+
+TEST(AnnotationTextTest, AskingForTheShapeKeepsItsCount)
+{
+    CComPtr<CTestAnnotation> shape = CTestAnnotation::Make();
+    CComPtr<CoAnnotationText> text = MakeText();
+    ASSERT_EQ(text->PutProperty(CTextShape(PROP_TEXT_SHAPE, shape, RectF(0.1f, 0.1f, 0.8f, 0.8f))), S_OK);
+    shape->AddRef();
+    const ULONG before = shape->Release();
+    {
+        CTextShape first, second;
+        ASSERT_EQ(text->GetProperty(&first), S_OK);
+        ASSERT_EQ(text->GetProperty(&second), S_OK);
+        EXPECT_EQ(first.m_shape, static_cast<IAnnotation4Base*>(shape));
+        EXPECT_EQ(second.m_layout, RectF(0.1f, 0.1f, 0.8f, 0.8f));
+    }
+    shape->AddRef();
+    EXPECT_EQ(shape->Release(), before);
+    CBoolProp sizeFlag(PROP_SIZE_FLAG, true);
+    ASSERT_EQ(text->GetProperty(&sizeFlag), S_OK);
+    EXPECT_FALSE(sizeFlag.m_value);
+    CColorProp fill(PROP_FILL_COLOR, 0);
+    EXPECT_EQ(MakeText()->GetProperty(&fill), E_NOTIMPL);
+}
+
+TEST(AnnotationTextTest, TextShapeWritesTheGroup)
+{
+    CComPtr<CTestAnnotation> shape = CTestAnnotation::Make();
+    CComPtr<CoAnnotationText> text = MakeText();
+    ASSERT_EQ(text->PutProperty(CTextShape(PROP_TEXT_SHAPE, shape, RectF(0.1f, 0.2f, 0.8f, 0.6f))), S_OK);
+    const std::string xml = SaveText(text, XSAVE_CURRENT);
+    EXPECT_EQ(xml.find("<g class=\"textshape\" layoutx=\"0.10\" layouty=\"0.20\" layoutwidth=\"0.80\" "
+                       "layoutheight=\"0.60\"><rect"),
+              0u)
+        << xml;
+    EXPECT_GT(xml.find("<text"), xml.find("<rect")) << xml;
+    EXPECT_EQ(xml.substr(xml.size() - 4), "</g>") << xml;
+}
+
+TEST(AnnotationTextTest, ColourAndFontReformatTheWholeText)
+{
+    CComPtr<CoAnnotationText> text = MakeText();
+    const auto model = Model(300, 30);
+    ASSERT_EQ(text->PutProperty(CTextPropertiesPtr(model.get())), S_OK);
+    ASSERT_EQ(text->PutProperty(CColorProp(PROP_COLOR, 0x0000FF)), S_OK);
+    CColorProp colour(PROP_COLOR, 0);
+    ASSERT_EQ(text->GetProperty(&colour), S_OK);
+    EXPECT_EQ(colour.m_value, 0x0000FFu);
+    CFontInfo bigger;
+    bigger.m_mask = CFM_SIZE | CFM_BOLD;
+    bigger.m_size = 40;
+    bigger.m_bold = true;
+    ASSERT_EQ(text->PutProperty(CFontInfoProp(&bigger)), S_OK);
+    CFontInfoProp font;
+    ASSERT_EQ(text->GetProperty(&font), S_OK);
+    EXPECT_EQ(font.m_value.m_size, 40.0f);
+    EXPECT_TRUE(font.m_value.m_bold);
+    EXPECT_EQ(font.m_value.GetFontColor(), 0x0000FFu);
+    CTextPropertiesPtr copy;
+    ASSERT_EQ(text->GetProperty(&copy), S_OK);
+    const std::unique_ptr<CTextProperties> owned(copy.m_value);
+    EXPECT_EQ(std::u16string(owned->GetPlainText().GetString()), u"Hello");
+}
+
+TEST(AnnotationTextTest, SelectionMarginAndBodyTest)
+{
+    CComPtr<CoAnnotationText> text = SampleText(false);
+    RectF rect(100, 50, 200, 80);
+    text->AdjustBoundingRectToSelectionRect(rect, 1);
+    EXPECT_EQ(rect, RectF(92, 42, 216, 96));
+    text->AdjustSelectionRectToBoundingRect(rect, 1);
+    EXPECT_EQ(rect, RectF(100, 50, 200, 80));
+    EXPECT_EQ(text->HitTestBody(PointF(100, 50), 1, 0), HITTEST_BODY);
+    EXPECT_EQ(text->HitTestBody(PointF(300, 50), 1, 0), HITTEST_NONE);
+    PointF from, to;
+    ASSERT_EQ(text->GetPDFLinkCoords(from, to), S_OK);
+    EXPECT_EQ(from, PointF(100, 146));
+    EXPECT_EQ(to, PointF(116, 130));
+}

@@ -1,0 +1,574 @@
+// A small RTF writer and a tolerant RTF reader for attributed text.
+#include "drawing/RichTextRTF.h"
+
+#include "foundation/CodePages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Writing ---------------------------------------------------------------------
+
+void AppendNumber(std::string& out, long value)
+{
+    char buffer[24];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, r.ptr);
+}
+
+// Text as RTF: ASCII as it is (with the three specials escaped), Latin-1
+// letters as \'hh of the document's code page 1252 (where they have the same
+// values), which every reader knows, every other unit as \uN with "?" for
+// readers that do not know \u.
+void AppendEscaped(std::string& out, std::u16string_view text)
+{
+    for (char16_t c : text) {
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == u'\t') {
+            out += "\\tab ";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else if (c >= 0xA0 && c <= 0xFF) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\'";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out += "\\u";
+            AppendNumber(out, static_cast<int16_t>(c));
+            out += '?';
+        }
+    }
+}
+
+const char* AlignmentWord(int32_t alignment)
+{
+    switch (alignment) {
+    case RichTextAlignRight: return "\\qr";
+    case RichTextAlignCenter: return "\\qc";
+    case RichTextAlignJustified: return "\\qj";
+    default: return "\\ql";
+    }
+}
+
+} // namespace
+
+std::string RichTextRTF::Write(const CRichText& text)
+{
+    std::vector<std::u16string> faces;
+    std::vector<COLORREF> colours;
+    for (int32_t i = 0; i < text.GetLength(); ++i) {
+        const CRichTextAttributes& a = text.AttributesAt(i);
+        const std::u16string face = a.face.empty() ? std::u16string(u"Times New Roman") : a.face;
+        if (std::find(faces.begin(), faces.end(), face) == faces.end())
+            faces.push_back(face);
+        if (a.hasColour && std::find(colours.begin(), colours.end(), a.colour) == colours.end())
+            colours.push_back(a.colour);
+    }
+    if (faces.empty())
+        faces.push_back(u"Times New Roman");
+
+    std::string out = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0\n{\\fonttbl";
+    for (size_t f = 0; f < faces.size(); ++f) {
+        out += "{\\f";
+        AppendNumber(out, static_cast<long>(f));
+        out += "\\fnil\\fcharset0 ";
+        AppendEscaped(out, faces[f]);
+        out += ";}";
+    }
+    out += "}\n{\\colortbl;";
+    for (COLORREF c : colours) {
+        out += "\\red";
+        AppendNumber(out, c & 0xFF);
+        out += "\\green";
+        AppendNumber(out, (c >> 8) & 0xFF);
+        out += "\\blue";
+        AppendNumber(out, (c >> 16) & 0xFF);
+        out += ';';
+    }
+    out += "}\n\\pard";
+    const std::u16string& units = text.GetText();
+    bool newParagraph = true;
+    for (int32_t i = 0; i < text.GetLength();) {
+        const CRichTextAttributes& a = text.AttributesAt(i);
+        if (newParagraph) {
+            out += AlignmentWord(a.alignment);
+            out += ' ';
+            newParagraph = false;
+        }
+        if (units[static_cast<size_t>(i)] == u'\n') {
+            out += "\\par\n\\pard";
+            ++i;
+            newParagraph = true;
+            continue;
+        }
+        int32_t end = text.RunEnd(i);
+        const auto feed = units.find(u'\n', static_cast<size_t>(i));
+        if (feed != std::u16string::npos)
+            end = std::min(end, static_cast<int32_t>(feed));
+        const std::u16string face = a.face.empty() ? std::u16string(u"Times New Roman") : a.face;
+        out += "{\\f";
+        AppendNumber(out, static_cast<long>(std::find(faces.begin(), faces.end(), face) - faces.begin()));
+        out += "\\fs";
+        AppendNumber(out, std::lround(a.size * 2.0f));
+        if (a.bold)
+            out += "\\b";
+        if (a.italic)
+            out += "\\i";
+        if (a.underline)
+            out += "\\ul";
+        if (a.strikethrough)
+            out += "\\strike";
+        if (a.superscript > 0)
+            out += "\\super";
+        else if (a.superscript < 0)
+            out += "\\sub";
+        if (a.hasColour) {
+            out += "\\cf";
+            AppendNumber(out, static_cast<long>(std::find(colours.begin(), colours.end(), a.colour) -
+                                                colours.begin() + 1));
+        }
+        out += ' ';
+        AppendEscaped(out, std::u16string_view(units).substr(static_cast<size_t>(i), static_cast<size_t>(end - i)));
+        out += '}';
+        i = end;
+    }
+    out += "}\n";
+    return out;
+}
+
+// Reading ---------------------------------------------------------------------
+
+namespace {
+
+enum class eDestination { Text, FontTable, ColourTable, Skip };
+
+struct GroupState {
+    eDestination destination = eDestination::Text;
+    CRichTextAttributes character;
+    int32_t font = -1;
+    int32_t unicodeSkip = 1;
+};
+
+struct FontEntry {
+    std::u16string face;
+    UINT codePage = 0;
+};
+
+// The Windows code page of an RTF character set number; 0 for "the
+// document's".
+UINT CodePageOfCharset(long charset)
+{
+    switch (charset) {
+    case 77: return 10000;
+    case 128: return 932;
+    case 129: return 949;
+    case 134: return 936;
+    case 136: return 950;
+    case 161: return 1253;
+    case 162: return 1254;
+    case 163: return 1258;
+    case 177: return 1255;
+    case 178: return 1256;
+    case 186: return 1257;
+    case 204: return 1251;
+    case 222: return 874;
+    case 238: return 1250;
+    default: return 0;
+    }
+}
+
+// Destinations whose text is not part of the document's words.
+bool IsSkippedDestination(std::string_view word)
+{
+    static constexpr std::string_view kSkipped[] = {
+        "author",    "buptim",   "category",  "comment",    "company",   "creatim",   "datastore", "doccomm",
+        "falt",      "filetbl",   "fldinst",    "footer",    "footerf",   "footerl",   "footerr",
+        "footnote",  "ftncn",    "ftnsep",    "ftnsepc",    "generator", "header",    "headerf",   "headerl",
+        "headerr",   "info",     "keywords",  "latentstyles", "listoverridetable", "listtable", "listtext",
+        "manager",   "nonshppict", "object",  "operator",   "panose",    "pgdsctbl",  "pict",      "printim",
+        "private",   "revtbl",   "revtim",    "rsidtbl",    "stylesheet", "subject",  "template",  "themedata",
+        "title",     "txe",      "xe",        "xmlnstbl",   "colorschememapping", "mmathPr", "expandedcolortbl",
+    };
+    return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+}
+
+// Single control words that stand for one character.
+std::optional<char16_t> SymbolForWord(std::string_view word)
+{
+    if (word == "tab") return u'\t';
+    if (word == "emdash") return u'\u2014';
+    if (word == "endash") return u'\u2013';
+    if (word == "bullet") return u'\u2022';
+    if (word == "lquote") return u'\u2018';
+    if (word == "rquote") return u'\u2019';
+    if (word == "ldblquote") return u'\u201C';
+    if (word == "rdblquote") return u'\u201D';
+    if (word == "emspace") return u'\u2003';
+    if (word == "enspace") return u'\u2002';
+    return std::nullopt;
+}
+
+class CRtfReader {
+public:
+    CRtfReader(std::string_view rtf, CRichText& text) : m_rtf(rtf), m_text(text) {}
+
+    HRESULT Run()
+    {
+        m_text.Clear();
+        m_groups.push_back(GroupState());
+        while (m_pos < m_rtf.size()) {
+            const char c = m_rtf[m_pos++];
+            if (c == '{') {
+                FlushBytes();
+                // Nesting beyond any real document is counted, not stored.
+                if (m_groups.size() < kMaxDepth)
+                    m_groups.push_back(m_groups.back());
+                else
+                    ++m_overflow;
+                m_skipPending = 0;
+            } else if (c == '}') {
+                FlushBytes();
+                if (m_overflow > 0) {
+                    --m_overflow;
+                    continue;
+                }
+                EndGroup();
+                if (m_groups.empty())
+                    break;
+            } else if (c == '\\') {
+                ControlSequence();
+            } else if (c == '\r' || c == '\n') {
+                continue;
+            } else {
+                PlainByte(static_cast<unsigned char>(c));
+            }
+        }
+        FlushBytes();
+        ApplyParagraph();
+        return S_OK;
+    }
+
+private:
+    GroupState& State() { return m_groups.back(); }
+
+    void EndGroup()
+    {
+        if (State().destination == eDestination::FontTable)
+            FinishFontEntry();
+        m_groups.pop_back();
+        m_skipPending = 0;
+    }
+
+    void FinishFontEntry()
+    {
+        if (m_fontNumber < 0)
+            return;
+        std::u16string face = m_fontName;
+        while (!face.empty() && (face.back() == u';' || face.back() == u' '))
+            face.pop_back();
+        m_fonts.resize(std::max(m_fonts.size(), static_cast<size_t>(m_fontNumber) + 1));
+        m_fonts[static_cast<size_t>(m_fontNumber)] = FontEntry{face, m_fontCodePage};
+        m_fontNumber = -1;
+        m_fontName.clear();
+        m_fontCodePage = 0;
+    }
+
+    void ControlSequence()
+    {
+        if (m_pos >= m_rtf.size())
+            return;
+        const char c = m_rtf[m_pos];
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            ++m_pos;
+            ControlSymbol(c);
+            return;
+        }
+        const size_t start = m_pos;
+        while (m_pos < m_rtf.size() && std::isalpha(static_cast<unsigned char>(m_rtf[m_pos])) && m_pos - start < 32)
+            ++m_pos;
+        const std::string_view word = m_rtf.substr(start, m_pos - start);
+        // Stop before the delimiter; a run of letters longer than any word continues as text.
+        while (m_pos < m_rtf.size() && std::isalpha(static_cast<unsigned char>(m_rtf[m_pos])))
+            ++m_pos;
+        bool hasParameter = false;
+        long parameter = 0;
+        if (m_pos < m_rtf.size() && (m_rtf[m_pos] == '-' || std::isdigit(static_cast<unsigned char>(m_rtf[m_pos])))) {
+            const size_t numberStart = m_pos;
+            ++m_pos;
+            while (m_pos < m_rtf.size() && std::isdigit(static_cast<unsigned char>(m_rtf[m_pos])) &&
+                   m_pos - numberStart < 11)
+                ++m_pos;
+            hasParameter = std::from_chars(m_rtf.data() + numberStart, m_rtf.data() + m_pos, parameter).ec ==
+                           std::errc();
+            while (m_pos < m_rtf.size() && std::isdigit(static_cast<unsigned char>(m_rtf[m_pos])))
+                ++m_pos;
+        }
+        if (m_pos < m_rtf.size() && m_rtf[m_pos] == ' ')
+            ++m_pos;
+        ControlWord(word, hasParameter, parameter);
+    }
+
+    void ControlSymbol(char c)
+    {
+        switch (c) {
+        case '\\': case '{': case '}': PlainByte(static_cast<unsigned char>(c)); break;
+        case '~': Unit(u'\u00A0'); break;
+        case '_': Unit(u'\u2011'); break;
+        case '\'': HexByte(); break;
+        case '*': if (!m_groups.empty()) m_starPending = true; break;
+        case '\n': case '\r': ControlWord("par", false, 0); break;
+        default: break;
+        }
+    }
+
+    void HexByte()
+    {
+        if (m_pos + 2 > m_rtf.size())
+            return;
+        unsigned value = 0;
+        const auto r = std::from_chars(m_rtf.data() + m_pos, m_rtf.data() + m_pos + 2, value, 16);
+        if (r.ec != std::errc() || r.ptr != m_rtf.data() + m_pos + 2)
+            return;
+        m_pos += 2;
+        if (m_skipPending > 0) {
+            --m_skipPending;
+            return;
+        }
+        if (State().destination == eDestination::Text || State().destination == eDestination::FontTable)
+            m_bytes.push_back(static_cast<char>(value));
+    }
+
+    void ControlWord(std::string_view word, bool hasParameter, long parameter)
+    {
+        const bool star = m_starPending;
+        m_starPending = false;
+        GroupState& s = State();
+        if (word == "bin") {
+            // Binary data: its bytes are not RTF and never text.
+            m_pos += std::min(static_cast<size_t>(hasParameter ? std::max(parameter, 0L) : 0L), m_rtf.size() - m_pos);
+            return;
+        }
+        if (s.destination == eDestination::Skip)
+            return;
+        FlushBytes();
+        if (m_skipPending > 0 && word != "u") {
+            --m_skipPending;
+            return;
+        }
+        if (word == "fonttbl") { s.destination = eDestination::FontTable; return; }
+        if (word == "colortbl") { s.destination = eDestination::ColourTable; m_colours.clear(); return; }
+        if (star || IsSkippedDestination(word)) { s.destination = eDestination::Skip; return; }
+        if (word == "ansicpg" && hasParameter) { m_documentCodePage = static_cast<UINT>(parameter); return; }
+        if (word == "mac") { m_documentCodePage = 10000; return; }
+        if (word == "uc" && hasParameter) { s.unicodeSkip = static_cast<int32_t>(std::clamp(parameter, 0L, 10L)); return; }
+        if (word == "u" && hasParameter) {
+            Unit(static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter));
+            m_skipPending = s.unicodeSkip;
+            return;
+        }
+        if (s.destination == eDestination::FontTable) {
+            FontTableWord(word, hasParameter, parameter);
+            return;
+        }
+        if (s.destination == eDestination::ColourTable) {
+            ColourWord(word, parameter);
+            return;
+        }
+        CharacterWord(word, hasParameter, parameter);
+    }
+
+    void FontTableWord(std::string_view word, bool hasParameter, long parameter)
+    {
+        if (word == "f" && hasParameter) {
+            FinishFontEntry();
+            m_fontNumber = static_cast<int32_t>(std::clamp(parameter, 0L, 4095L));
+        } else if (word == "fcharset" && hasParameter) {
+            m_fontCodePage = CodePageOfCharset(parameter);
+        }
+    }
+
+    void ColourWord(std::string_view word, long parameter)
+    {
+        const COLORREF value = static_cast<COLORREF>(std::clamp(parameter, 0L, 255L));
+        if (word == "red")
+            m_colour = (m_colour & ~0xFFu) | value, m_colourSet = true;
+        else if (word == "green")
+            m_colour = (m_colour & ~0xFF00u) | (value << 8), m_colourSet = true;
+        else if (word == "blue")
+            m_colour = (m_colour & ~0xFF0000u) | (value << 16), m_colourSet = true;
+    }
+
+    void CharacterWord(std::string_view word, bool hasParameter, long parameter)
+    {
+        GroupState& s = State();
+        CRichTextAttributes& a = s.character;
+        const bool on = !hasParameter || parameter != 0;
+        if (word == "par" || word == "line" || word == "sect" || word == "page") {
+            Unit(u'\n');
+        } else if (word == "pard") {
+            m_alignment = RichTextAlignNatural;
+        } else if (word == "ql") {
+            m_alignment = RichTextAlignLeft;
+        } else if (word == "qr") {
+            m_alignment = RichTextAlignRight;
+        } else if (word == "qc") {
+            m_alignment = RichTextAlignCenter;
+        } else if (word == "qj") {
+            m_alignment = RichTextAlignJustified;
+        } else if (word == "plain") {
+            a = CRichTextAttributes();
+            s.font = -1;
+        } else if (word == "b") {
+            a.bold = on;
+        } else if (word == "i") {
+            a.italic = on;
+        } else if (word == "ul") {
+            a.underline = on;
+        } else if (word == "ulnone") {
+            a.underline = false;
+        } else if (word == "strike") {
+            a.strikethrough = on;
+        } else if (word == "super") {
+            a.superscript = on ? 1 : 0;
+        } else if (word == "sub") {
+            a.superscript = on ? -1 : 0;
+        } else if (word == "nosupersub") {
+            a.superscript = 0;
+        } else if (word == "fs" && hasParameter) {
+            a.size = static_cast<float>(std::clamp(parameter, 1L, 3276L)) / 2.0f;
+        } else if (word == "f" && hasParameter) {
+            s.font = static_cast<int32_t>(std::clamp(parameter, 0L, 4095L));
+        } else if (word == "cf" && hasParameter) {
+            const size_t index = static_cast<size_t>(std::clamp(parameter, 0L, 4095L));
+            const std::optional<COLORREF>* entry = index < m_colours.size() ? &m_colours[index] : nullptr;
+            a.hasColour = entry != nullptr && entry->has_value();
+            a.colour = a.hasColour ? **entry : 0;
+        } else if (const auto symbol = SymbolForWord(word)) {
+            Unit(*symbol);
+        }
+    }
+
+    void PlainByte(unsigned char c)
+    {
+        GroupState& s = State();
+        if (s.destination == eDestination::Skip)
+            return;
+        if (m_skipPending > 0) {
+            --m_skipPending;
+            return;
+        }
+        if (s.destination == eDestination::ColourTable) {
+            if (c == ';') {
+                m_colours.push_back(m_colourSet ? std::optional<COLORREF>(m_colour) : std::nullopt);
+                m_colour = 0;
+                m_colourSet = false;
+            }
+            return;
+        }
+        m_bytes.push_back(static_cast<char>(c));
+    }
+
+    UINT CurrentCodePage() const
+    {
+        const int32_t font = m_groups.back().font;
+        if (font >= 0 && static_cast<size_t>(font) < m_fonts.size() && m_fonts[static_cast<size_t>(font)].codePage)
+            return m_fonts[static_cast<size_t>(font)].codePage;
+        return m_documentCodePage;
+    }
+
+    // Bytes are gathered and converted together, so that the two bytes of
+    // a character in an East Asian code page stay one character.
+    void FlushBytes()
+    {
+        if (m_bytes.empty())
+            return;
+        const UINT codePage = State().destination == eDestination::FontTable
+                                  ? (m_fontCodePage ? m_fontCodePage : m_documentCodePage)
+                                  : CurrentCodePage();
+        std::u16string units(m_bytes.size() * 2, u'\0');
+        int count = MultiByteToWideChar(codePage, 0, m_bytes.data(), static_cast<int>(m_bytes.size()),
+                                        reinterpret_cast<LPWSTR>(units.data()), static_cast<int>(units.size()));
+        if (count <= 0) {
+            // Bytes the code page cannot read are kept as Latin-1 rather than lost.
+            count = static_cast<int>(m_bytes.size());
+            for (size_t i = 0; i < m_bytes.size(); ++i)
+                units[i] = static_cast<unsigned char>(m_bytes[i]);
+        }
+        units.resize(static_cast<size_t>(count));
+        m_bytes.clear();
+        for (char16_t u : units)
+            Unit(u);
+    }
+
+    void Unit(char16_t unit)
+    {
+        GroupState& s = State();
+        if (s.destination == eDestination::FontTable) {
+            m_fontName += unit;
+            return;
+        }
+        if (s.destination != eDestination::Text)
+            return;
+        CRichTextAttributes a = s.character;
+        if (s.font >= 0 && static_cast<size_t>(s.font) < m_fonts.size())
+            a.face = m_fonts[static_cast<size_t>(s.font)].face;
+        else if (s.font >= 0 || a.face.empty())
+            a.face = m_fonts.empty() ? std::u16string() : m_fonts.front().face;
+        a.alignment = m_alignment;
+        m_text.Append(std::u16string_view(&unit, 1), a);
+        if (unit == u'\n')
+            ApplyParagraph();
+    }
+
+    // Paragraph attributes belong to the whole paragraph as they stand at its end.
+    void ApplyParagraph()
+    {
+        const int32_t alignment = m_alignment;
+        m_text.ModifyAttributes(m_paragraphStart, m_text.GetLength() - m_paragraphStart,
+                                [alignment](CRichTextAttributes& a) { a.alignment = alignment; });
+        m_paragraphStart = m_text.GetLength();
+    }
+
+    static constexpr size_t kMaxDepth = 4096;
+
+    std::string_view m_rtf;
+    CRichText& m_text;
+    size_t m_overflow = 0;
+    size_t m_pos = 0;
+    std::vector<GroupState> m_groups;
+    std::vector<FontEntry> m_fonts;
+    std::vector<std::optional<COLORREF>> m_colours;
+    std::string m_bytes;
+    UINT m_documentCodePage = 1252;
+    int32_t m_skipPending = 0;
+    bool m_starPending = false;
+    int32_t m_alignment = RichTextAlignNatural;
+    int32_t m_paragraphStart = 0;
+    int32_t m_fontNumber = -1;
+    std::u16string m_fontName;
+    UINT m_fontCodePage = 0;
+    COLORREF m_colour = 0;
+    bool m_colourSet = false;
+};
+
+} // namespace
+
+HRESULT RichTextRTF::Read(std::string_view rtf, CRichText& text)
+{
+    while (!rtf.empty() && std::isspace(static_cast<unsigned char>(rtf.front())))
+        rtf.remove_prefix(1);
+    if (rtf.substr(0, 5) != "{\\rtf") {
+        text.Clear();
+        return E_INVALIDARG;
+    }
+    return CRtfReader(rtf, text).Run();
+}

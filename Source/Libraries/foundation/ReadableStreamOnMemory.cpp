@@ -1,0 +1,117 @@
+#include "foundation/ReadableStreamOnMemory.h"
+
+#include "foundation/ResultCodes.h"
+
+#include <algorithm>
+#include <cstring>
+
+CReadableStreamOnMemory::CReadableStreamOnMemory(Bytes bytes, ULONGLONG startPosition)
+    : m_bytes(std::move(bytes)), m_nPosition(startPosition)
+{
+}
+
+HRESULT CReadableStreamOnMemory::QueryInterface(REFIID riid, void** ppvObject)
+{
+    return StreamQueryInterface(this, riid, ppvObject);
+}
+
+ULONG CReadableStreamOnMemory::AddRef() { return static_cast<ULONG>(++m_cRef); }
+
+ULONG CReadableStreamOnMemory::Release()
+{
+    const LONG count = --m_cRef;
+    if (count == 0)
+        delete this;
+    return static_cast<ULONG>(count);
+}
+
+HRESULT CReadableStreamOnMemory::Read(void* pv, ULONG cb, ULONG* pcbRead)
+{
+    if (pv == nullptr || pcbRead == nullptr)
+        return E_FAIL;
+    *pcbRead = 0;
+    if (m_nPosition >= Size())
+        return S_FALSE;
+    const ULONG got = static_cast<ULONG>(std::min<ULONGLONG>(cb, Size() - m_nPosition));
+    if (got > 0)
+        std::memcpy(pv, m_bytes->data() + m_nPosition, got);
+    *pcbRead = got;
+    m_nPosition += got;
+    return got > 0 ? S_OK : S_FALSE;
+}
+
+HRESULT CReadableStreamOnMemory::Write(const void*, ULONG, ULONG*) { return E_NOTIMPL; }
+
+HRESULT CReadableStreamOnMemory::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
+{
+    LONGLONG target = 0;
+    switch (dwOrigin) {
+    case STREAM_SEEK_SET: target = dlibMove.QuadPart; break;
+    case STREAM_SEEK_CUR: target = static_cast<LONGLONG>(m_nPosition) + dlibMove.QuadPart; break;
+    case STREAM_SEEK_END: target = static_cast<LONGLONG>(Size()) + dlibMove.QuadPart; break;
+    default: return STG_E_INVALIDFUNCTION;
+    }
+    if (target < 0 || static_cast<ULONGLONG>(target) > Size()) {
+        // Parked past the end, so that later reads read nothing.
+        m_nPosition = Size() + 1;
+        return STG_E_INVALIDFUNCTION;
+    }
+    m_nPosition = static_cast<ULONGLONG>(target);
+    if (plibNewPosition != nullptr)
+        plibNewPosition->QuadPart = m_nPosition;
+    return S_OK;
+}
+
+HRESULT CReadableStreamOnMemory::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
+
+HRESULT CReadableStreamOnMemory::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER*, ULARGE_INTEGER* pcbWritten)
+{
+    if (pstm == nullptr)
+        return E_INVALIDARG;
+    // As the file stream: asking for more than is left fails, and the
+    // position stays where it was.
+    if (m_nPosition > Size() || cb.QuadPart > Size() - m_nPosition)
+        return E_FAIL;
+    ULONGLONG totalWritten = 0;
+    ULONGLONG remaining = cb.QuadPart;
+    while (remaining > 0) {
+        const ULONG step = static_cast<ULONG>(std::min<ULONGLONG>(remaining, 0x40000000u));
+        ULONG written = 0;
+        pstm->Write(m_bytes->data() + m_nPosition + (cb.QuadPart - remaining), step, &written);
+        totalWritten += written;
+        remaining -= step;
+    }
+    if (pcbWritten != nullptr)
+        pcbWritten->QuadPart = totalWritten;
+    return S_OK;
+}
+
+HRESULT CReadableStreamOnMemory::Commit(DWORD) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnMemory::Revert() { return E_NOTIMPL; }
+HRESULT CReadableStreamOnMemory::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnMemory::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
+
+HRESULT CReadableStreamOnMemory::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
+{
+    if (pstatstg == nullptr)
+        return E_INVALIDARG;
+    *pstatstg = STATSTG{};
+    pstatstg->type = STGTY_STREAM;
+    pstatstg->cbSize.QuadPart = Size();
+    pstatstg->clsid = GUID_NULL;
+    if ((grfStatFlag & STATFLAG_NONAME) == 0) {
+        auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof(OLECHAR)));
+        if (name != nullptr)
+            name[0] = 0;
+        pstatstg->pwcsName = name;
+    }
+    return S_OK;
+}
+
+HRESULT CReadableStreamOnMemory::Clone(IStream** ppstm)
+{
+    if (ppstm == nullptr)
+        return E_POINTER;
+    *ppstm = new CReadableStreamOnMemory(m_bytes, m_nPosition);
+    return S_OK;
+}

@@ -1,0 +1,42 @@
+// A read-only stream on bytes in memory, shared by the stream and its
+// clones; it answers like the read-only stream on a file, so a reader does
+// not notice which one it was given.
+#pragma once
+
+#include "foundation/Stream.h"
+
+#include <memory>
+#include <vector>
+
+class CReadableStreamOnMemory : public IStream {
+public:
+    using Bytes = std::shared_ptr<const std::vector<BYTE>>;
+
+    CReadableStreamOnMemory(Bytes bytes, ULONGLONG startPosition);
+    ~CReadableStreamOnMemory() override = default;
+    CReadableStreamOnMemory(const CReadableStreamOnMemory&) = delete;
+    CReadableStreamOnMemory& operator=(const CReadableStreamOnMemory&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
+    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
+    HRESULT Commit(DWORD grfCommitFlags) override;
+    HRESULT Revert() override;
+    HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
+    HRESULT Clone(IStream** ppstm) override;
+
+private:
+    ULONGLONG Size() const { return m_bytes ? m_bytes->size() : 0; }
+
+    LONG m_cRef = 1;
+    Bytes m_bytes;
+    ULONGLONG m_nPosition = 0;
+};

@@ -1,0 +1,50 @@
+// CAutoExportData: how a document exports itself on its own (the host
+// carries the export out); kept with the document and its settings file.
+#pragma once
+
+#include "foundation/OrvelFilePath.h"
+
+#include <cstdint>
+
+enum AEXP_TYPE : int32_t {
+    AEXP_NONE = 0,
+    AEXP_HTML = 1,
+    AEXP_BMP = 2,
+    AEXP_JPEG = 3,
+    AEXP_PDF = 4,
+    AEXP_UNNAMED = 5,
+    AEXP_PNG = 6,
+    AEXP_GIF = 7,
+    AEXP_PPT = 8,
+    AEXP_PWL = 9,
+};
+
+class CAutoExportData {
+public:
+    // True when the value changed.
+    bool SetAutoExportType(AEXP_TYPE type)
+    {
+        const bool changed = type != m_type;
+        m_type = type;
+        return changed;
+    }
+    // -1 on every page change, 0 off, else an interval the host reads.
+    bool SetAutoExportTime(int time)
+    {
+        const bool changed = time != m_time;
+        m_time = time;
+        return changed;
+    }
+    void SetAutoExportPath(const COrvelFilePath& path) { m_path = path; }
+    void SetAutoExportImageWidth(LONG width) { m_imageWidth = width; }
+    AEXP_TYPE GetAutoExportType() const { return m_type; }
+    int GetAutoExportTime() const { return m_time; }
+    LONG GetAutoExportImageWidth() const { return m_imageWidth; }
+    const COrvelFilePath& GetAutoExportPath() const { return m_path; }
+
+private:
+    AEXP_TYPE m_type = AEXP_NONE;
+    int m_time = 0;
+    LONG m_imageWidth = 800;
+    COrvelFilePath m_path;
+};

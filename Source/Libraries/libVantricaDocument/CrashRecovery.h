@@ -1,0 +1,37 @@
+// CCrashRecovery: keeps a document's working folder complete enough to be
+// reopened if the program ends without closing the document, and chooses
+// new page identifiers by the page files that exist there. Destroying it
+// empties the working folder.
+#pragma once
+
+#include "libVantricaDocument/DocumentTypes.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "foundation/OrvelFilePath.h"
+
+class CVantricaDocument;
+
+// "VantricaCrashRecovery" in the program's temporary folder; created when
+// missing, on every call.
+COrvelDirectoryPath GetCrashRecoveryBasePath();
+
+class CCrashRecovery {
+public:
+    CCrashRecovery(CVantricaDocument* document, const COrvelDirectoryPath& folder);
+    CCrashRecovery(const CCrashRecovery&) = delete;
+    CCrashRecovery& operator=(const CCrashRecovery&) = delete;
+    ~CCrashRecovery();
+
+    // "page%i.svg" with the smallest i whose file does not exist; empty
+    // after 100000 tries.
+    tagPAGEID SuggestUniquePageID() const;
+    // The manifest, then the page.
+    [[nodiscard]] HRESULT WriteRecoveryPage(const tagPAGEID& page);
+    [[nodiscard]] HRESULT OnNumberOfAttachmentsChanged();
+    [[nodiscard]] HRESULT WriteOutPage(const tagPAGEID& page);
+    [[nodiscard]] HRESULT WriteOutFileManifest();
+    COrvelFilePath GetNameOfPageFile(const tagPAGEID& page) const;
+
+private:
+    CVantricaDocument* m_pDocument;
+    COrvelDirectoryPath m_folder;
+};

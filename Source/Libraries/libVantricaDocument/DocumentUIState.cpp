@@ -1,0 +1,94 @@
+// Page navigation of the view state. Every move notifies, also when the
+// page stays the same; the cases that do nothing notify nothing.
+#include "libVantricaDocument/DocumentUIState.h"
+
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+void CDocumentUIState::SetCurrentPage(const tagPAGEID& page, bool notify)
+{
+    const tagPAGEID previous = m_currentPage;
+    m_currentPage = page;
+    if (notify)
+        NotifyThatCurrentPageChanged(previous, page);
+}
+
+CPageListModel* CDocumentUIState::PageList() const
+{
+    return m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
+}
+
+void CDocumentUIState::MoveTo(const tagPAGEID& page)
+{
+    SetCurrentPage(page, true);
+}
+
+void CDocumentUIState::ViewNextPage()
+{
+    CPageListModel* model = PageList();
+    if (model == nullptr)
+        return;
+    const UINT next = static_cast<UINT>(model->GetPageDisplayIndex(m_currentPage) + 1);
+    const UINT count = model->GetNumberOfPages();
+    if (next < count) {
+        MoveTo(model->GetIDFromIndex(next));
+        return;
+    }
+    if (next != count)
+        return;
+    const CNotePageModel* last = model->GetPageModel(m_currentPage);
+    if (last == nullptr || last->IsEmpty(true))
+        return;
+    CPageListController* controller = m_pDocument->GetPageListController();
+    (void)controller->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
+    MoveTo(controller->AddPage(next));
+}
+
+void CDocumentUIState::ViewPreviousPage()
+{
+    CPageListModel* model = PageList();
+    if (model == nullptr)
+        return;
+    const int index = model->GetPageDisplayIndex(m_currentPage);
+    if (index > 0)
+        MoveTo(model->GetIDFromIndex(static_cast<UINT>(index - 1)));
+}
+
+void CDocumentUIState::ViewFirstPage()
+{
+    CPageListModel* model = PageList();
+    if (model != nullptr)
+        MoveTo(model->GetIDFromIndex(0));
+}
+
+void CDocumentUIState::ViewLastPage()
+{
+    CPageListModel* model = PageList();
+    if (model != nullptr && model->GetNumberOfPages() > 0)
+        MoveTo(model->GetIDFromIndex(model->GetNumberOfPages() - 1));
+}
+
+int CDocumentUIState::GetCurrentPageIndex()
+{
+    CPageListModel* model = PageList();
+    return model != nullptr ? model->GetPageDisplayIndex(m_currentPage) : -1;
+}
+
+void CDocumentUIState::NotifyThatCurrentPageChanged(const tagPAGEID& oldPage, const tagPAGEID& newPage)
+{
+    if (m_pCurrentPageObserver != nullptr)
+        m_pCurrentPageObserver->OnCurrentPageChanged(oldPage, newPage);
+}
+
+void CDocumentUIState::ResetForNewDocument(IVantricaDocument* document)
+{
+    m_pDocument = document;
+    CPageListModel* model = document != nullptr ? document->GetPageListModel() : nullptr;
+    if (model == nullptr) {
+        m_currentPage = GetEmptyPageID();
+        return;
+    }
+    m_currentPage = model->GetIDFromIndex(0);
+    NotifyThatCurrentPageChanged(GetEmptyPageID(), m_currentPage);
+}

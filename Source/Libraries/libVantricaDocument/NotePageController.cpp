@@ -1,0 +1,27 @@
+// The page controller's part that the page list and the document use.
+#include "libVantricaDocument/NotePageController.h"
+
+#include "libVantricaDocument/TemplateInfo.h"
+
+CNotePageController::CNotePageController(IDocumentServicesForSubObjects* services, CNotePageModel* model)
+    : m_pServices(services), m_pModel(model)
+{
+}
+
+HRESULT CNotePageController::LoadPageFromTemplateInfo(CTemplateInfo* info)
+{
+    if (info == nullptr || m_pModel == nullptr)
+        return E_INVALIDARG;
+    // A page taken from a file or template keeps the name stored there.
+    if (!info->m_strTitle.IsEmpty())
+        m_pModel->SetPageName(info->m_strTitle);
+    return S_OK;
+}
+
+void CNotePageController::RequestFullRedraw()
+{
+    if (m_pServices == nullptr || m_pModel == nullptr)
+        return;
+    m_pServices->RedrawPage(tagRECT{0, 0, 800, m_pModel->GetPageHeight()});
+    m_pServices->OnThumbnailChanged(m_pModel->GetUniquePageID());
+}

@@ -1,0 +1,66 @@
+// A host for document tests: answers questions as told and records every
+// call it receives.
+#pragma once
+
+#include "libVantricaDocument/DocumentServices.h"
+
+#include "RecordingDocumentServices.h"
+
+#include <string>
+#include <vector>
+
+class CRecordingDocumentParent : public IDocumentParent {
+public:
+    tagPAGEID GetCurrentPage() override { return current; }
+    void SetCurrentPage(const tagPAGEID& page) override
+    {
+        current = page;
+        Log("SetCurrentPage " + Narrow(page));
+    }
+    void OnThumbnailChanged(const tagPAGEID& page) override { Log("OnThumbnailChanged " + Narrow(page)); }
+    void RedrawPage(const tagRECT& rect) override
+    {
+        Log("RedrawPage " + std::to_string(rect.right) + "x" + std::to_string(rect.bottom));
+    }
+    void OnPageSizeChanged() override { Log("OnPageSizeChanged"); }
+    void OnNumberOfAttachmentsChanged() override { Log("OnNumberOfAttachmentsChanged"); }
+    void OnPageListChanged() override { Log("OnPageListChanged"); }
+    bool ConvertFile(const COrvelFilePath&, const COrvelFilePath&) override { return false; }
+    HRESULT HandlePWLFileDrop(const COrvelFilePath&) override { return S_OK; }
+    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>&) override { return S_OK; }
+    int MessageBoxAttachEXE(const CAtlString&) override { return answer; }
+    void MessageBoxAttachBadShortcut() override {}
+    int MessageBoxDuplicateAttachment(const CAtlString&, bool) override { return answer; }
+    void MessageBoxAttachmentNameTooLong() override {}
+    void MessageBoxLostData() override {}
+    void MessageBoxFileInUse() override {}
+    void MessageBoxCantOpenDroppedFile(const CAtlString&, LONG) override {}
+    void MessageBoxAttachmentFailed() override {}
+    void MessageBoxCantOpenWebLink(const CAtlString& link) override { Log("MessageBoxCantOpenWebLink " + Narrow(link)); }
+    int MessageBoxCantOpenFileLink() override
+    {
+        Log("MessageBoxCantOpenFileLink");
+        return answer;
+    }
+    int MessageBoxCantOpenPageLink() override
+    {
+        Log("MessageBoxCantOpenPageLink");
+        return answer;
+    }
+    int OpenVQFileLink(const CAtlString& target) override
+    {
+        Log("OpenVQFileLink " + Narrow(target));
+        return openResult;
+    }
+    void StopSoundForAnnotationID(tagANNOTATION_ID object) override { Log("StopSound " + std::to_string(object)); }
+    int MessageBoxCrashRecovery() override { return answer; }
+    void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
+
+    static std::string Narrow(const CAtlString& text) { return CRecordingDocumentServices::Narrow(text); }
+    void Log(std::string entry) { log.push_back(std::move(entry)); }
+
+    tagPAGEID current;
+    int answer = kAnswerYes;
+    int openResult = 0;
+    std::vector<std::string> log;
+};

@@ -1,0 +1,322 @@
+#include "libVantricaDocument/CrashRecovery.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include "RecordingDocumentParent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct DocumentDeleter {
+    void operator()(CVantricaDocument* document) const
+    {
+        if (document != nullptr)
+            document->Delete();
+    }
+};
+using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
+
+DocumentPtr MakeDocument(IDocumentParent* parent)
+{
+    return DocumentPtr(CreateVantricaDocument(u"Untitled", parent, COrvelFilePath(), COrvelFilePath()));
+}
+
+// A do-nothing record that makes the undo stack count.
+class CEmptyRecord : public CUndoRedoRecord {
+public:
+    CEmptyRecord() : CUndoRedoRecord(UNDOTYPE_MOVE) {}
+    void Undo() override {}
+    void Redo() override {}
+};
+
+class VantricaDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = MakeDocument(&host);
+        ASSERT_NE(document, nullptr);
+    }
+    // A filled document with n pages, shown from its first page.
+    void Fill(int pages)
+    {
+        ASSERT_EQ(document->CreateNewEmptyVantrica(), S_OK);
+        for (int i = 1; i < pages; i++)
+            document->GetPageListController()->AddPage(0xFFFFFFFFu);
+        document->GetDocUIState()->ResetForNewDocument(document.get());
+        host.log.clear();
+    }
+    CAtlString CurrentViewPage() { return document->GetDocUIState()->GetCurrentPage(); }
+
+    CRecordingDocumentParent host;
+    DocumentPtr document;
+};
+
+TEST_F(VantricaDocumentTest, ObjectIdsRestartPerDocument)
+{
+    EXPECT_EQ(document->GetNextUniqueObjectID(), 0u);
+    EXPECT_EQ(document->GetNextUniqueObjectID(), 1u);
+    EXPECT_EQ(document->GetNextUniqueObjectID(), 2u);
+    DocumentPtr second = MakeDocument(&host);
+    EXPECT_EQ(second->GetNextUniqueObjectID(), 0u);
+}
+
+TEST_F(VantricaDocumentTest, SecondParentIsIgnored)
+{
+    CRecordingDocumentParent other;
+    document->SetDocumentParent(&other);
+    document->RedrawPage(tagRECT{0, 0, 10, 20});
+    EXPECT_EQ(host.log, (std::vector<std::string>{"RedrawPage 10x20"}));
+    EXPECT_TRUE(other.log.empty());
+
+    DocumentPtr orphan = MakeDocument(nullptr);
+    orphan->SetDocumentParent(&other);
+    orphan->SetDocumentParent(&host);
+    orphan->OnPageSizeChanged();
+    EXPECT_EQ(other.log, (std::vector<std::string>{"OnPageSizeChanged"}));
+}
+
+TEST_F(VantricaDocumentTest, NameComesFromDefaultThenFileName)
+{
+    EXPECT_EQ(document->GetVantricaName(), CAtlString(u"Untitled"));
+    document->SetSuggestedSaveAsName(COrvelFilePath(u"/tmp/folder/Fractions.vantrica"));
+    EXPECT_EQ(document->GetSuggestedSaveAsName(), CAtlString(u"Fractions.vantrica"));
+    EXPECT_EQ(document->GetDisplayableVantricaName(), CAtlString(u"Fractions"));
+    document->ResetCurrentLanguage(u"Sans titre");
+    EXPECT_EQ(document->GetVantricaName(), CAtlString(u"Fractions"));
+}
+
+struct FileNameCase {
+    const char16_t* path;
+    const char16_t* stored;
+    const char16_t* name;
+};
+
+class DocumentFileNameTest : public VantricaDocumentTest, public ::testing::WithParamInterface<FileNameCase> {};
+
+TEST_P(DocumentFileNameTest, OlderExtensionsBecomePwlExactly)
+{
+    document->SetNewFileName(COrvelFilePath(GetParam().path));
+    EXPECT_EQ(document->GetFileName().GetFilePathString(), CAtlString(GetParam().stored));
+    EXPECT_EQ(document->GetVantricaName(), CAtlString(GetParam().name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Extensions, DocumentFileNameTest,
+    ::testing::Values(FileNameCase{u"/nowhere/Lesson.zrk", u"/nowhere/Lesson.pwl", u"Lesson"},
+                      FileNameCase{u"/nowhere/Lesson.pwr", u"/nowhere/Lesson.pwl", u"Lesson"},
+                      // The comparison counts letter case.
+                      FileNameCase{u"/nowhere/Lesson.ZRK", u"/nowhere/Lesson.ZRK", u"Lesson"},
+                      FileNameCase{u"/nowhere/Lesson.vantrica", u"/nowhere/Lesson.vantrica", u"Lesson"},
+                      FileNameCase{u"/nowhere/a.b.pwl", u"/nowhere/a.b.pwl", u"a.b"}));
+
+TEST_F(VantricaDocumentTest, ReadOnlyFollowsWhetherFileCanBeWritten)
+{
+    document->SetNewFileName(COrvelFilePath(u"/nowhere/Lesson.vantrica"));
+    EXPECT_FALSE(document->IsAccessReadOnly());
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes every file";
+    const COrvelFilePath locked = GetCrashRecoveryBasePath().CreateFilePath(u"locked.vantrica");
+    const std::string path(locked.GetFilePathStringA().GetString());
+    FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    document->SetNewFileName(locked);
+    EXPECT_TRUE(document->IsAccessReadOnly());
+    std::remove(path.c_str());
+}
+
+TEST_F(VantricaDocumentTest, DirtyFromFlagOrUndoRecords)
+{
+    EXPECT_FALSE(document->IsDirty());
+    (void)document->PushUndoRecord(new CEmptyRecord);
+    EXPECT_TRUE(document->IsDirty());
+    document->GetUndoRedoManager()->Undo();
+    EXPECT_FALSE(document->IsDirty());
+    document->SetDirty(true);
+    EXPECT_TRUE(document->IsDirty());
+}
+
+TEST_F(VantricaDocumentTest, AutoExportDirtyFollowsMark)
+{
+    EXPECT_TRUE(document->IsAutoExportDirty());
+    document->ClearAutoExportDirty();
+    EXPECT_FALSE(document->IsAutoExportDirty());
+    (void)document->PushUndoRecord(new CEmptyRecord);
+    EXPECT_TRUE(document->IsAutoExportDirty());
+    document->ClearAutoExportDirty();
+    document->SetAutoExportImageWidth(1024);
+    document->SetAutoExportPath(COrvelFilePath(u"/tmp/export"));
+    EXPECT_FALSE(document->IsAutoExportDirty());
+    document->SetAutoExportType(AEXP_PNG);
+    EXPECT_TRUE(document->IsAutoExportDirty());
+    document->ClearAutoExportDirty();
+    document->SetAutoExportTime(-1);
+    EXPECT_TRUE(document->IsAutoExportDirty());
+    EXPECT_EQ(document->GetAutoExportType(), AEXP_PNG);
+    EXPECT_EQ(document->GetAutoExportTime(), -1);
+    EXPECT_EQ(document->GetAutoExportImageWidth(), 1024);
+}
+
+TEST_F(VantricaDocumentTest, NewEmptyDocumentHasOnePageAndNoHistory)
+{
+    EXPECT_EQ(document->GetTempFileManager(), nullptr);
+    ASSERT_EQ(document->CreateNewEmptyVantrica(), S_OK);
+    EXPECT_NE(document->GetTempFileManager(), nullptr);
+    EXPECT_NE(document->GetAttachmentsModel(), nullptr);
+    EXPECT_NE(document->GetAttachmentsController(), nullptr);
+    EXPECT_NE(document->GetDocUIState(), nullptr);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 1u);
+    EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(0), CAtlString(u"page0.svg"));
+    EXPECT_FALSE(document->IsDirty());
+    EXPECT_FALSE(document->IsAccessReadOnly());
+}
+
+TEST_F(VantricaDocumentTest, PagesTakeFreeFileNamesOfWorkingFolder)
+{
+    Fill(3);
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    ASSERT_EQ(pages.GetCount(), 3u);
+    EXPECT_EQ(pages[2], CAtlString(u"page2.svg"));
+    EXPECT_TRUE(document->GetWorkingFolder().CreateFilePath(u"page2.svg").FileExists());
+    EXPECT_EQ(document->GetNextUniquePageID(), CAtlString(u"page3.svg"));
+}
+
+TEST_F(VantricaDocumentTest, AddedPageIsSavedThenListChangeReported)
+{
+    Fill(1);
+    document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"OnPageListChanged"}));
+}
+
+TEST_F(VantricaDocumentTest, DeleteRemovesWorkingFolder)
+{
+    const COrvelDirectoryPath folder = document->GetWorkingFolder();
+    EXPECT_TRUE(folder.DirectoryExists());
+    EXPECT_EQ(folder.GetLastDirectoryName().Left(9), CAtlString(u"VQQuorvia"));
+    DocumentPtr second = MakeDocument(&host);
+    EXPECT_FALSE(second->GetWorkingFolder().IsEqualPath(folder));
+    document.reset();
+    EXPECT_FALSE(folder.DirectoryExists());
+}
+
+TEST_F(VantricaDocumentTest, WithoutHostQuestionsAnswerThemselves)
+{
+    DocumentPtr orphan = MakeDocument(nullptr);
+    EXPECT_EQ(orphan->HandlePWLFileDrop(COrvelFilePath(u"/x.pwl")), E_UNEXPECTED);
+    EXPECT_EQ(orphan->HandlePWGFileDrop(CAtlArray<COrvelFilePath>()), E_UNEXPECTED);
+    EXPECT_EQ(orphan->MessageBoxAttachEXE(u"x.exe"), kAnswerYes);
+    EXPECT_EQ(orphan->MessageBoxDuplicateAttachment(u"x", true), kAnswerYes);
+    EXPECT_EQ(orphan->MessageBoxCantOpenFileLink(), kAnswerYes);
+    EXPECT_EQ(orphan->MessageBoxCantOpenPageLink(), kAnswerYes);
+    EXPECT_EQ(orphan->OpenVQFileLink(u"http://example.org"), 1);
+    EXPECT_TRUE(orphan->GetCurrentPage().IsEmpty());
+}
+
+TEST_F(VantricaDocumentTest, MoveAnnotationsToProtectedLayerOfEveryPage)
+{
+    EXPECT_EQ(document->MoveAnnotationsToProtectedLayer(), S_OK);
+    Fill(2);
+    EXPECT_EQ(document->MoveAnnotationsToProtectedLayer(), S_OK);
+}
+
+TEST_F(VantricaDocumentTest, ForceRedrawAsksHostForWholePage)
+{
+    Fill(1);
+    document->ForceRedraw(u"page0.svg");
+    document->ForceRedraw(u"page9.svg");
+    EXPECT_EQ(host.log, (std::vector<std::string>{"RedrawPage 800x600", "OnThumbnailChanged page0.svg"}));
+}
+
+// ActivateLink: the link, the host's answers, and what must follow.
+struct LinkCase {
+    const char16_t* link;
+    int openResult;
+    int answer;
+    int result;
+    bool answeredYes;
+    std::vector<std::string> log;
+    const char16_t* viewPage; // the view's current page afterwards
+};
+
+class ActivateLinkTest : public VantricaDocumentTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ActivateLinkTest, FollowsLinkThroughHostAndView)
+{
+    const LinkCase& c = GetParam();
+    Fill(3);
+    document->GetDocUIState()->SetCurrentPage(u"page1.svg", false);
+    host.openResult = c.openResult;
+    host.answer = c.answer;
+    bool answeredYes = !c.answeredYes;
+    EXPECT_EQ(document->ActivateLink(c.link, answeredYes), c.result);
+    EXPECT_EQ(answeredYes, c.answeredYes);
+    EXPECT_EQ(host.log, c.log);
+    EXPECT_EQ(CurrentViewPage(), CAtlString(c.viewPage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ActivateLinkTest,
+    ::testing::Values(
+        LinkCase{u"", 0, 6, 0, false, {}, u"page1.svg"},
+        LinkCase{u"nonsense", 0, 6, 0, false, {}, u"page1.svg"},
+        LinkCase{u"http://example.org/a", 0, 6, 0, false, {"OpenVQFileLink http://example.org/a"}, u"page1.svg"},
+        LinkCase{u"HTTPS://example.org", 1, 6, 1, false,
+                 {"OpenVQFileLink HTTPS://example.org", "MessageBoxCantOpenWebLink HTTPS://example.org"},
+                 u"page1.svg"},
+        // Any failure but 1 counts as opened for a web address.
+        LinkCase{u"mailto:a@b.org", 5, 6, 0, false, {"OpenVQFileLink mailto:a@b.org"}, u"page1.svg"},
+        LinkCase{u"file:///home/t/sheet.pdf", 0, 6, 0, false, {"OpenVQFileLink /home/t/sheet.pdf"}, u"page1.svg"},
+        LinkCase{u"file:///gone.pdf", 1, 6, 0, true,
+                 {"OpenVQFileLink /gone.pdf", "MessageBoxCantOpenFileLink"}, u"page1.svg"},
+        LinkCase{u"file:///gone.pdf", 1, 2, 1, false,
+                 {"OpenVQFileLink /gone.pdf", "MessageBoxCantOpenFileLink"}, u"page1.svg"},
+        LinkCase{u"FILE://Attachments\\notes.txt", 0, 6, 0, false, {"OpenVQFileLink Attachments/notes.txt"},
+                 u"page1.svg"},
+        // An attachment link that climbs out of its folder is not opened.
+        LinkCase{u"file://attachments/../../etc/passwd", 0, 2, 1, false, {"MessageBoxCantOpenFileLink"},
+                 u"page1.svg"},
+        LinkCase{u"page://page2.svg", 0, 6, 0, false, {}, u"page2.svg"},
+        LinkCase{u"page://page7.svg", 0, 6, 0, true, {"MessageBoxCantOpenPageLink"}, u"page1.svg"},
+        LinkCase{u"page://page7.svg", 0, 3, 1, false, {"MessageBoxCantOpenPageLink"}, u"page1.svg"},
+        LinkCase{u"firstPage();", 0, 6, 0, false, {}, u"page0.svg"},
+        LinkCase{u"lastPage();", 0, 6, 0, false, {}, u"page2.svg"},
+        LinkCase{u"nextPage();", 0, 6, 0, false, {}, u"page2.svg"},
+        LinkCase{u"previousPage();", 0, 6, 0, false, {}, u"page0.svg"}));
+
+class CRecordingPageObserver : public ICurrentPageChangedNotifier {
+public:
+    void OnCurrentPageChanged(const tagPAGEID& oldPage, const tagPAGEID& newPage) override
+    {
+        changes.push_back(CRecordingDocumentParent::Narrow(oldPage) + ">" + CRecordingDocumentParent::Narrow(newPage));
+    }
+    std::vector<std::string> changes;
+};
+
+TEST_F(VantricaDocumentTest, PageLinksNotifyTheView)
+{
+    Fill(2);
+    CRecordingPageObserver observer;
+    document->GetDocUIState()->SetCurrentPageObserver(&observer);
+    bool answeredYes = false;
+    EXPECT_EQ(document->ActivateLink(u"page://page1.svg", answeredYes), 0);
+    EXPECT_EQ(document->ActivateLink(u"nextPage();", answeredYes), 0);
+    EXPECT_EQ(document->ActivateLink(u"previousPage();", answeredYes), 0);
+    EXPECT_EQ(document->ActivateLink(u"previousPage();", answeredYes), 0);
+    EXPECT_EQ(document->ActivateLink(u"firstPage();", answeredYes), 0);
+    // The last page is empty, so nextPage() there adds nothing.
+    EXPECT_EQ(observer.changes, (std::vector<std::string>{"page0.svg>page1.svg", "page1.svg>page0.svg",
+                                                          "page0.svg>page0.svg"}));
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
+}
+
+} // namespace

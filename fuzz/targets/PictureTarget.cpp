@@ -1,0 +1,65 @@
+// A picture as it arrives in a document, a gallery item or a drop: decoded
+// by the drawing library's codec layer, once as a still picture (every
+// format we accept, through gdk-pixbuf) and once as an animation (our GIF
+// frame compositor over giflib). The bytes go to a file because both
+// decoders read files; the file lives on the fuzzers' memory file system.
+//
+// Outcome: Accepted when either decoder made a picture, Rejected when both
+// refused the bytes.
+#include "targets/FuzzTargets.h"
+#include "targets/ScratchFolder.h"
+
+#include "drawing/ImageCodecs.h"
+
+#include <cairo.h>
+
+#include <string>
+
+FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20)
+        return FuzzOutcome::Rejected;
+    // Pictures of up to 65 536 pixels (256 by 256): every decoder path, at a
+    // cost that keeps the fuzzer fast.
+    struct BudgetGuard
+    {
+        uint64_t saved = KXImageCodecs::nMaxPictureBytes_G;
+        ~BudgetGuard() { KXImageCodecs::nMaxPictureBytes_G = saved; }
+    } budgetGuard;
+    KXImageCodecs::nMaxPictureBytes_G = uint64_t(256) << 10;
+    CFuzzScratch scratch("picture");
+    FuzzCheck(scratch.IsReady(), "no scratch folder");
+    // The compositor takes only names ending in ".gif"; the still decoder
+    // goes by the bytes.
+    FuzzCheck(scratch.Write("picture.gif", data, size), "cannot write the input file");
+    const std::string path = scratch.U8("picture.gif");
+
+    cairo_surface_t* still = KXImageCodecs::DecodeStill(path);
+    if (still)
+    {
+        FuzzCheck(cairo_surface_status(still) == CAIRO_STATUS_SUCCESS, "a still picture in error");
+        FuzzCheck(cairo_image_surface_get_format(still) == CAIRO_FORMAT_ARGB32, "a still picture not in ARGB32");
+        cairo_surface_destroy(still);
+    }
+
+    KXImageCodecs::AnimatedFrames animation;
+    const bool animated = KXImageCodecs::DecodeAnimatedGif(path, animation);
+    if (animated)
+    {
+        FuzzCheck(animation.frames.size() >= 2, "an animation of fewer than two frames");
+        FuzzCheck(animation.delays.size() == animation.frames.size(), "a delay missing for a frame");
+        const int width = cairo_image_surface_get_width(animation.frames[0]);
+        const int height = cairo_image_surface_get_height(animation.frames[0]);
+        for (cairo_surface_t* frame : animation.frames)
+        {
+            FuzzCheck(cairo_image_surface_get_width(frame) == width && cairo_image_surface_get_height(frame) == height,
+                      "frames of one animation differ in size");
+            cairo_surface_destroy(frame);
+        }
+    }
+    else
+    {
+        FuzzCheck(animation.frames.empty() && animation.delays.empty(), "a refused animation left frames");
+    }
+    return still || animated ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
+}
