@@ -4,10 +4,12 @@
 
 #include "foundation/Base64.h"
 #include "foundation/XMLElementReader.h"
+#include "Base/Utf8Text.h"
 
 #include <tinyxml.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -45,32 +47,7 @@ void ReadAttribute(TiXmlElement* element, const char* name)
 // Well-formed UTF-8 up to the first zero byte (where the parser stops).
 bool IsUtf8(const std::string& text)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.c_str());
-    while (*p)
-    {
-        int follow = 0;
-        uint32_t c = *p;
-        if (c < 0x80)
-            follow = 0;
-        else if (c >= 0xC2 && c <= 0xDF)
-            follow = 1, c &= 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF)
-            follow = 2, c &= 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4)
-            follow = 3, c &= 0x07;
-        else
-            return false;
-        ++p;
-        for (int i = 0; i < follow; ++i, ++p)
-        {
-            if ((*p & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (*p & 0x3F);
-        }
-        if ((follow == 2 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (follow == 3 && (c < 0x10000 || c > 0x10FFFF)))
-            return false;
-    }
-    return true;
+    return Utf8Text::IsWellFormed(std::string_view(text.c_str()));
 }
 
 void ReadElement(TiXmlElement* element)

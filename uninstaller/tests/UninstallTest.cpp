@@ -4,6 +4,7 @@
 #include "UninstallTestSupport.h"
 
 #include "foundation/ExecutablePath.h"
+#include "foundation/FilePathText.h"
 #include "foundation/MessageBox.h"
 #include "foundation/OrvelResourceManager.h"
 

@@ -9,7 +9,7 @@
 #include "UninstallLog.h"
 #include "UninstallPaths.h"
 
-#include "ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <QMessageBox>
 #include <QStringList>

@@ -35,7 +35,7 @@ uint32_t CBoardSettingsSerializer::GetSize(const BoardSettingsList& list)
     return size;
 }
 
-void CBoardSettingsSerializer::Serialize(char** cursor, const BoardSettingsList& list)
+void CBoardSettingsSerializer::Serialize(CWriteCursor& cursor, const BoardSettingsList& list)
 {
     CSerializer::SerializeInt(cursor, static_cast<int32_t>(list.size()));
     for (const tagKDSDK_BOARD_SETTINGS& r : list)

@@ -39,7 +39,7 @@ public:
     // Grid entries written for a record: min(X * Y, 80), none when negative.
     static int GridEntryCount(const tagKDSDK_BOARD_SETTINGS& record);
     static uint32_t GetSize(const BoardSettingsList& list);
-    static void Serialize(char** cursor, const BoardSettingsList& list);
+    static void Serialize(CWriteCursor& cursor, const BoardSettingsList& list);
     // Replaces *list; false for a body too short for the count it claims.
     static bool Deserialize(CReadCursor& cursor, BoardSettingsList* list);
 };

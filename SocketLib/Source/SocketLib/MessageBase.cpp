@@ -9,7 +9,7 @@ uint32_t CMessageCommonBase::GetMessageSize()
     return GetCommonMessageHeaderSize() + GetExtraHeaderSize() + GetContentSize();
 }
 
-void CMessageCommonBase::SerializeCommonMessageHeader(char** cursor)
+void CMessageCommonBase::SerializeCommonMessageHeader(CWriteCursor& cursor)
 {
     CSerializer::SerializeInt(cursor, m_messageId);
     CSerializer::SerializeUnsignedByte(cursor, GetMessageType());
@@ -26,13 +26,18 @@ void CMessageCommonBase::Serialize(COrvelPointer<MessageBufferIntf>* out)
 {
     if (!out)
         return;
-    CMessageBuffer::Create(out, GetMessageSize(), nullptr);
+    const uint32_t size = GetMessageSize();
+    CMessageBuffer::Create(out, size, nullptr);
     char* data = nullptr;
     (*out)->GetInternalBuffer(&data, nullptr);
-    char* cursor = data;
-    SerializeCommonMessageHeader(&cursor);
-    SerializeExtraHeader(&cursor);
-    SerializeContent(&cursor);
+    CWriteCursor cursor(data, size);
+    SerializeCommonMessageHeader(cursor);
+    SerializeExtraHeader(cursor);
+    SerializeContent(cursor);
+    // A content that does not fill exactly the size it announced is a fault
+    // of the message class: no body goes out rather than a wrong one.
+    if (cursor.Failed() || cursor.Remaining() != 0)
+        *out = nullptr;
 }
 
 bool CMessageCommonBase::Deserialize(MessageBufferIntf* body)
@@ -55,7 +60,7 @@ bool CMessageCommonBase::Deserialize(MessageBufferIntf* body)
     return ok && !cursor.Failed();
 }
 
-void CBlockingMessageCommonBase::SerializeExtraHeader(char** cursor)
+void CBlockingMessageCommonBase::SerializeExtraHeader(CWriteCursor& cursor)
 {
     CSerializer::SerializeUnsignedLong(cursor, m_blockingId);
 }
@@ -65,13 +70,23 @@ void CBlockingMessageCommonBase::DeserializeExtraHeader(CReadCursor& cursor)
     m_blockingId = CSerializer::DeserializeUnsignedLong(cursor);
 }
 
+namespace {
+
+std::atomic<uint32_t> nextBlockingId_G{1};
+
+} // namespace
+
 uint32_t CBlockingRequestMessageBase::NextBlockingID()
 {
-    static std::atomic<uint32_t> next{1};
-    uint32_t id = next.fetch_add(1);
+    uint32_t id = nextBlockingId_G.fetch_add(1);
     while (id == 0)
-        id = next.fetch_add(1);
+        id = nextBlockingId_G.fetch_add(1);
     return id;
+}
+
+void CBlockingRequestMessageBase::ResetBlockingIDs()
+{
+    nextBlockingId_G.store(1);
 }
 
 CBlockingRequestMessageBase::CBlockingRequestMessageBase(int32_t id, int32_t responseId)

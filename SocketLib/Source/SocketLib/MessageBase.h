@@ -42,17 +42,17 @@ protected:
     explicit CMessageCommonBase(int32_t id) : m_messageId(id) {}
 
     virtual uint32_t GetContentSize() = 0;
-    virtual void SerializeContent(char** cursor) = 0;
+    virtual void SerializeContent(CWriteCursor& cursor) = 0;
     // Returns false when the body does not hold a valid content; reads that
     // run past the body mark the cursor failed, which also rejects it.
     virtual bool DeserializeContent(CReadCursor& cursor) = 0;
 
     // Header beyond id and kind: the blocking id of the blocking kinds.
     virtual uint32_t GetExtraHeaderSize() { return 0; }
-    virtual void SerializeExtraHeader(char**) {}
+    virtual void SerializeExtraHeader(CWriteCursor&) {}
     virtual void DeserializeExtraHeader(CReadCursor&) {}
 
-    void SerializeCommonMessageHeader(char** cursor);
+    void SerializeCommonMessageHeader(CWriteCursor& cursor);
     bool DeserializeCommonMessageHeader(CReadCursor& cursor);
 
     int32_t m_messageId;
@@ -75,7 +75,7 @@ public:
 protected:
     CBlockingMessageCommonBase(int32_t id, uint32_t blockingId) : CMessageCommonBase(id), m_blockingId(blockingId) {}
     uint32_t GetExtraHeaderSize() override { return CSerializer::GetUnsignedLongSize(); }
-    void SerializeExtraHeader(char** cursor) override;
+    void SerializeExtraHeader(CWriteCursor& cursor) override;
     void DeserializeExtraHeader(CReadCursor& cursor) override;
 
     uint32_t m_blockingId;
@@ -94,6 +94,9 @@ public:
     // A fresh 32-bit blocking id, never 0 and unique among the requests alive
     // in the process.
     static uint32_t NextBlockingID();
+    // Starts the ids at 1 again: the reset of this process-wide counter, for
+    // tests that compare ids.
+    static void ResetBlockingIDs();
 
 protected:
     CBlockingRequestMessageBase(int32_t id, int32_t responseId);

@@ -104,7 +104,7 @@ void CVariableInts::SetFromArgs(int count, va_list* args)
         m_values.push_back(va_arg(*args, int32_t));
 }
 
-void CVariableInts::Serialize(char** cursor) const
+void CVariableInts::Serialize(CWriteCursor& cursor) const
 {
     for (int32_t v : m_values)
         S::SerializeInt(cursor, v);
@@ -136,7 +136,7 @@ void CVariableInts::GetData(int count, va_list* args) const
 void CEmptyMessage::Create(MessagePtr* out, int32_t id) { *out = new CEmptyMessage(id); }
 
 void CIntMessage::Create(MessagePtr* out, int32_t id, int32_t value) { *out = new CIntMessage(id, value); }
-void CIntMessage::SerializeContent(char** cursor) { S::SerializeInt(cursor, m_value); }
+void CIntMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeInt(cursor, m_value); }
 bool CIntMessage::DeserializeContent(CReadCursor& cursor)
 {
     m_value = S::DeserializeInt(cursor);
@@ -144,7 +144,7 @@ bool CIntMessage::DeserializeContent(CReadCursor& cursor)
 }
 
 void CBooleanMessage::Create(MessagePtr* out, int32_t id, bool value) { *out = new CBooleanMessage(id, value); }
-void CBooleanMessage::SerializeContent(char** cursor) { S::SerializeBoolean(cursor, m_value); }
+void CBooleanMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeBoolean(cursor, m_value); }
 bool CBooleanMessage::DeserializeContent(CReadCursor& cursor)
 {
     m_value = S::DeserializeBoolean(cursor);
@@ -158,7 +158,7 @@ void CStringMessage::CreateA(MessagePtr* out, int32_t id, const char* text)
     *out = new CStringMessage(id, wide.get());
 }
 uint32_t CStringMessage::GetContentSize() { return S::GetStringSizeW(m_text.Get()); }
-void CStringMessage::SerializeContent(char** cursor) { S::SerializeStringW(cursor, m_text.Get()); }
+void CStringMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeStringW(cursor, m_text.Get()); }
 bool CStringMessage::DeserializeContent(CReadCursor& cursor)
 {
     char16_t* text = nullptr;
@@ -175,7 +175,7 @@ void C2IntMessage::Get2IntData(int32_t* a, int32_t* b) const
     *a = m_a;
     *b = m_b;
 }
-void C2IntMessage::SerializeContent(char** cursor)
+void C2IntMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_a);
     S::SerializeInt(cursor, m_b);
@@ -199,7 +199,7 @@ void C3IntMessage::Get3IntData(int32_t* a, int32_t* b, int32_t* c) const
     *b = m_b;
     *c = m_c;
 }
-void C3IntMessage::SerializeContent(char** cursor)
+void C3IntMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_a);
     S::SerializeInt(cursor, m_b);
@@ -231,7 +231,7 @@ void C5DMessage::Get5DData(double* a, double* b, double* c, double* d, double* e
     *d = m_values[3];
     *e = m_values[4];
 }
-void C5DMessage::SerializeContent(char** cursor)
+void C5DMessage::SerializeContent(CWriteCursor& cursor)
 {
     for (double v : m_values)
         S::SerializeDouble(cursor, v);
@@ -254,7 +254,7 @@ void C1i1bMessage::Get1i1bData(int32_t* value, bool* flag) const
     *value = m_value;
     *flag = m_flag;
 }
-void C1i1bMessage::SerializeContent(char** cursor)
+void C1i1bMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_value);
     S::SerializeBoolean(cursor, m_flag);
@@ -278,7 +278,7 @@ void C1i1StringMessage::CreateA(MessagePtr* out, int32_t id, int32_t value, cons
     *out = new C1i1StringMessage(id, value, wide.get());
 }
 uint32_t C1i1StringMessage::GetContentSize() { return 4 + S::GetStringSizeW(m_text.Get()); }
-void C1i1StringMessage::SerializeContent(char** cursor)
+void C1i1StringMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_value);
     S::SerializeStringW(cursor, m_text.Get());
@@ -304,7 +304,7 @@ void C2i1bStringMessage::CreateA(MessagePtr* out, int32_t id, int32_t a, int32_t
     *out = new C2i1bStringMessage(id, a, b, c, flag, wide.get());
 }
 uint32_t C2i1bStringMessage::GetContentSize() { return 4 + 4 + 4 + 1 + S::GetStringSizeW(m_text.Get()); }
-void C2i1bStringMessage::SerializeContent(char** cursor)
+void C2i1bStringMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_a);
     S::SerializeInt(cursor, m_b);
@@ -366,7 +366,7 @@ void CBuf2UCMessage::Create(MessagePtr* out, int32_t id, const unsigned char* da
     *out = new CBuf2UCMessage(id, data, length, x, y);
 }
 uint32_t CBuf2UCMessage::GetContentSize() { return S::GetMemoryBufferSize(AsChars(m_buffer), m_buffer.length) + 4 + 2; }
-void CBuf2UCMessage::SerializeContent(char** cursor)
+void CBuf2UCMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeMemoryBuffer(cursor, AsChars(m_buffer), m_buffer.length);
     S::SerializeInt(cursor, m_buffer.length);
@@ -403,7 +403,7 @@ void C2IBufMessage::Create(MessagePtr* out, int32_t id, int32_t a, int32_t b, co
     *out = new C2IBufMessage(id, a, b, data, length);
 }
 uint32_t C2IBufMessage::GetContentSize() { return 8 + S::GetMemoryBufferSize(AsChars(m_buffer), m_buffer.length) + 4; }
-void C2IBufMessage::SerializeContent(char** cursor)
+void C2IBufMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_a);
     S::SerializeInt(cursor, m_b);
@@ -449,7 +449,7 @@ void CToolMessage::GetToolData(int32_t* a, int32_t* b, uint32_t* c, float* d, ui
     *f = m_f;
     *g = m_g;
 }
-void CToolMessage::SerializeContent(char** cursor)
+void CToolMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_a);
     S::SerializeInt(cursor, m_b);
@@ -529,7 +529,7 @@ CRegistrationMessage::CRegistrationMessage(int32_t value)
 {
 }
 void CRegistrationMessage::Create(MessagePtr* out, int32_t value) { *out = new CRegistrationMessage(value); }
-void CRegistrationMessage::SerializeContent(char** cursor) { S::SerializeInt(cursor, m_value); }
+void CRegistrationMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeInt(cursor, m_value); }
 bool CRegistrationMessage::DeserializeContent(CReadCursor& cursor)
 {
     m_value = S::DeserializeInt(cursor);

@@ -21,7 +21,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(char**) override {}
+    void SerializeContent(CWriteCursor&) override {}
     bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
@@ -34,7 +34,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 4; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -50,7 +50,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 1; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -84,7 +84,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -100,7 +100,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 8; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -116,7 +116,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 12; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -132,7 +132,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 40; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -148,7 +148,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 5; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -175,7 +175,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -203,7 +203,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -231,7 +231,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -248,7 +248,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override;
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -266,7 +266,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 28; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -285,7 +285,7 @@ class CVariableInts
 public:
     void SetFromArgs(int count, va_list* args);
     uint32_t GetSize() const { return static_cast<uint32_t>(4 * m_values.size()); }
-    void Serialize(char** cursor) const;
+    void Serialize(CWriteCursor& cursor) const;
     void Deserialize(CReadCursor& cursor);
     void GetData(int count, va_list* args) const;
     const std::vector<int32_t>& Values() const { return m_values; }
@@ -307,7 +307,7 @@ protected:
     // literal 0 among the ints from choosing it over the variadic form.
     CVariableIntMessage(int32_t id, CVariableInts ints) : CAsyncMessageBase(id), m_ints(std::move(ints)) {}
     uint32_t GetContentSize() override { return m_ints.GetSize(); }
-    void SerializeContent(char** cursor) override { m_ints.Serialize(cursor); }
+    void SerializeContent(CWriteCursor& cursor) override { m_ints.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -323,7 +323,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return CBoardSettingsSerializer::GetSize(m_list); }
-    void SerializeContent(char** cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
+    void SerializeContent(CWriteCursor& cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -339,7 +339,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return m_data.GetSerializedSize(); }
-    void SerializeContent(char** cursor) override { m_data.Serialize(cursor); }
+    void SerializeContent(CWriteCursor& cursor) override { m_data.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override { return m_data.Deserialize(cursor); }
 
 private:
@@ -355,7 +355,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 4; }
-    void SerializeContent(char** cursor) override;
+    void SerializeContent(CWriteCursor& cursor) override;
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -370,7 +370,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(char**) override {}
+    void SerializeContent(CWriteCursor&) override {}
     bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
@@ -382,7 +382,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(char**) override {}
+    void SerializeContent(CWriteCursor&) override {}
     bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
@@ -399,7 +399,7 @@ protected:
     {
     }
     uint32_t GetContentSize() override { return m_ints.GetSize(); }
-    void SerializeContent(char** cursor) override { m_ints.Serialize(cursor); }
+    void SerializeContent(CWriteCursor& cursor) override { m_ints.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:
@@ -415,7 +415,7 @@ public:
 
 protected:
     uint32_t GetContentSize() override { return CBoardSettingsSerializer::GetSize(m_list); }
-    void SerializeContent(char** cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
+    void SerializeContent(CWriteCursor& cursor) override { CBoardSettingsSerializer::Serialize(cursor, m_list); }
     bool DeserializeContent(CReadCursor& cursor) override;
 
 private:

@@ -17,13 +17,34 @@ const char* CReadCursor::Take(size_t n)
     return start;
 }
 
+char* CWriteCursor::Take(size_t n)
+{
+    if (m_failed || static_cast<size_t>(m_end - m_pos) < n)
+    {
+        m_failed = true;
+        return nullptr;
+    }
+    char* start = m_pos;
+    m_pos += n;
+    return start;
+}
+
 namespace
 {
-void PutLE(char** cursor, uint64_t value, int bytes)
+void PutLE(CWriteCursor& cursor, uint64_t value, int bytes)
 {
+    char* out = cursor.Take(static_cast<size_t>(bytes));
+    if (!out)
+        return;
     for (int i = 0; i < bytes; ++i)
-        (*cursor)[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    *cursor += bytes;
+        out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void PutBytes(CWriteCursor& cursor, const void* data, size_t count)
+{
+    char* out = cursor.Take(count);
+    if (out && count > 0)
+        std::memcpy(out, data, count);
 }
 
 uint64_t GetLE(CReadCursor& cursor, int bytes)
@@ -76,40 +97,38 @@ uint32_t CSerializer::GetMemoryBufferSize(const char* data, int32_t length)
     return 4 + ((data && length > 0) ? static_cast<uint32_t>(length) : 0);
 }
 
-void CSerializer::SerializeInt(char** cursor, int32_t value) { PutLE(cursor, static_cast<uint32_t>(value), 4); }
-void CSerializer::SerializeLong(char** cursor, int32_t value) { PutLE(cursor, static_cast<uint32_t>(value), 4); }
-void CSerializer::SerializeUnsignedLong(char** cursor, uint32_t value) { PutLE(cursor, value, 4); }
+void CSerializer::SerializeInt(CWriteCursor& cursor, int32_t value) { PutLE(cursor, static_cast<uint32_t>(value), 4); }
+void CSerializer::SerializeLong(CWriteCursor& cursor, int32_t value) { PutLE(cursor, static_cast<uint32_t>(value), 4); }
+void CSerializer::SerializeUnsignedLong(CWriteCursor& cursor, uint32_t value) { PutLE(cursor, value, 4); }
 
-void CSerializer::SerializeFloat(char** cursor, float value)
+void CSerializer::SerializeFloat(CWriteCursor& cursor, float value)
 {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     PutLE(cursor, bits, 4);
 }
 
-void CSerializer::SerializeDouble(char** cursor, double value)
+void CSerializer::SerializeDouble(CWriteCursor& cursor, double value)
 {
     uint64_t bits;
     std::memcpy(&bits, &value, 8);
     PutLE(cursor, bits, 8);
 }
 
-void CSerializer::SerializeUnsignedShort(char** cursor, uint16_t value) { PutLE(cursor, value, 2); }
-void CSerializer::SerializeCharA(char** cursor, char value) { PutLE(cursor, static_cast<unsigned char>(value), 2); }
-void CSerializer::SerializeCharW(char** cursor, char16_t value) { PutLE(cursor, value, 2); }
-void CSerializer::SerializeUnsignedByte(char** cursor, uint8_t value) { PutLE(cursor, value, 1); }
-void CSerializer::SerializeBoolean(char** cursor, bool value) { PutLE(cursor, value ? 1 : 0, 1); }
+void CSerializer::SerializeUnsignedShort(CWriteCursor& cursor, uint16_t value) { PutLE(cursor, value, 2); }
+void CSerializer::SerializeCharA(CWriteCursor& cursor, char value) { PutLE(cursor, static_cast<unsigned char>(value), 2); }
+void CSerializer::SerializeCharW(CWriteCursor& cursor, char16_t value) { PutLE(cursor, value, 2); }
+void CSerializer::SerializeUnsignedByte(CWriteCursor& cursor, uint8_t value) { PutLE(cursor, value, 1); }
+void CSerializer::SerializeBoolean(CWriteCursor& cursor, bool value) { PutLE(cursor, value ? 1 : 0, 1); }
 
-void CSerializer::SerializeStringW(char** cursor, const char16_t* text)
+void CSerializer::SerializeStringW(CWriteCursor& cursor, const char16_t* text)
 {
     std::string bytes = WireUTF8(text);
     PutLE(cursor, bytes.size(), 2);
-    if (!bytes.empty())
-        std::memcpy(*cursor, bytes.data(), bytes.size());
-    *cursor += bytes.size();
+    PutBytes(cursor, bytes.data(), bytes.size());
 }
 
-void CSerializer::SerializeStringA(char** cursor, const char* text)
+void CSerializer::SerializeStringA(CWriteCursor& cursor, const char* text)
 {
     char16_t* wide = nullptr;
     MultiByteToUnicode(text, &wide);
@@ -117,15 +136,12 @@ void CSerializer::SerializeStringA(char** cursor, const char* text)
     SerializeStringW(cursor, wide);
 }
 
-void CSerializer::SerializeMemoryBuffer(char** cursor, const char* data, int32_t length)
+void CSerializer::SerializeMemoryBuffer(CWriteCursor& cursor, const char* data, int32_t length)
 {
     int32_t written = data ? length : 0;
     SerializeInt(cursor, written);
     if (written > 0)
-    {
-        std::memcpy(*cursor, data, static_cast<size_t>(written));
-        *cursor += written;
-    }
+        PutBytes(cursor, data, static_cast<size_t>(written));
 }
 
 int32_t CSerializer::DeserializeInt(CReadCursor& cursor) { return static_cast<int32_t>(GetLE(cursor, 4)); }

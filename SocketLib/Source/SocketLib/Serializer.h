@@ -2,10 +2,11 @@
 // little-endian with a fixed width (a wire "long" is 4 bytes); wide text goes
 // out as a 2-byte byte count and UTF-8 without a terminator.
 //
-// Writers work on a raw cursor into a buffer the caller sized with the Get*Size
-// operations. Readers work on a CReadCursor that knows where the body ends:
-// a read past the end yields zero, consumes nothing and marks the cursor as
-// failed, so a short or lying body is rejected without being overrun.
+// Writers work on a CWriteCursor over a buffer the caller sized with the
+// Get*Size operations; readers on a CReadCursor that knows where the body
+// ends. Both are bounded the same way: going past the end writes or reads
+// nothing, consumes nothing and marks the cursor as failed, so a size that
+// does not match the content is an error, never an overrun.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +30,25 @@ private:
     bool m_failed = false;
 };
 
+class CWriteCursor
+{
+public:
+    CWriteCursor(char* data, size_t size) : m_pos(data), m_end(data + (data ? size : 0)) {}
+
+    // Hands out room for the next n bytes, or fails (and stays failed) when
+    // fewer remain.
+    char* Take(size_t n);
+    size_t Remaining() const { return m_failed ? 0 : static_cast<size_t>(m_end - m_pos); }
+    bool Failed() const { return m_failed; }
+    // Where the next byte goes.
+    const char* Position() const { return m_pos; }
+
+private:
+    char* m_pos;
+    char* m_end;
+    bool m_failed = false;
+};
+
 class CSerializer
 {
 public:
@@ -49,19 +69,19 @@ public:
     static uint32_t GetStringSizeA(const char* text);
     static uint32_t GetMemoryBufferSize(const char* data, int32_t length);
 
-    static void SerializeInt(char** cursor, int32_t value);
-    static void SerializeLong(char** cursor, int32_t value);
-    static void SerializeUnsignedLong(char** cursor, uint32_t value);
-    static void SerializeFloat(char** cursor, float value);
-    static void SerializeDouble(char** cursor, double value);
-    static void SerializeUnsignedShort(char** cursor, uint16_t value);
-    static void SerializeCharA(char** cursor, char value);
-    static void SerializeCharW(char** cursor, char16_t value);
-    static void SerializeUnsignedByte(char** cursor, uint8_t value);
-    static void SerializeBoolean(char** cursor, bool value);
-    static void SerializeStringW(char** cursor, const char16_t* text);
-    static void SerializeStringA(char** cursor, const char* text);
-    static void SerializeMemoryBuffer(char** cursor, const char* data, int32_t length);
+    static void SerializeInt(CWriteCursor& cursor, int32_t value);
+    static void SerializeLong(CWriteCursor& cursor, int32_t value);
+    static void SerializeUnsignedLong(CWriteCursor& cursor, uint32_t value);
+    static void SerializeFloat(CWriteCursor& cursor, float value);
+    static void SerializeDouble(CWriteCursor& cursor, double value);
+    static void SerializeUnsignedShort(CWriteCursor& cursor, uint16_t value);
+    static void SerializeCharA(CWriteCursor& cursor, char value);
+    static void SerializeCharW(CWriteCursor& cursor, char16_t value);
+    static void SerializeUnsignedByte(CWriteCursor& cursor, uint8_t value);
+    static void SerializeBoolean(CWriteCursor& cursor, bool value);
+    static void SerializeStringW(CWriteCursor& cursor, const char16_t* text);
+    static void SerializeStringA(CWriteCursor& cursor, const char* text);
+    static void SerializeMemoryBuffer(CWriteCursor& cursor, const char* data, int32_t length);
 
     static int32_t DeserializeInt(CReadCursor& cursor);
     static int32_t DeserializeLong(CReadCursor& cursor);

@@ -38,9 +38,10 @@ int CServerFinder::SendQueryPacket()
     if (!m_pQuery)
     {
         m_pQuery.reset(new char[SERVER_QUERY_MESSAGE_SIZE]);
-        char* cursor = m_pQuery.get();
-        CSerializer::SerializeLong(&cursor, SERVER_QUERY_MESSAGE_ID);
-        std::memcpy(cursor, m_identifier, IDENTIFIER_SIZE);
+        CWriteCursor cursor(m_pQuery.get(), SERVER_QUERY_MESSAGE_SIZE);
+        CSerializer::SerializeLong(cursor, SERVER_QUERY_MESSAGE_ID);
+        if (char* identifier = cursor.Take(IDENTIFIER_SIZE))
+            std::memcpy(identifier, m_identifier, IDENTIFIER_SIZE);
     }
     int result = -1;
     for (int sends = 0; sends < MAX_QUERY_SENDS; ++sends)

@@ -86,6 +86,8 @@ void CSocketIOThread::OnSendMessage(MessagingSocketIntf* socket, MessageIntf* me
     // Serialising here keeps the I/O thread to moving bytes.
     COrvelPointer<MessageBufferIntf> body;
     message->Serialize(&body);
+    if (!body)
+        return; // its content did not match its size: nothing is sent
     CCriticalSectionProtectScope scope(&m_sendQueueLock);
     // The event is set whenever the queue holds something (the I/O thread
     // empties the queue and resets the event together), so only the first

@@ -3,6 +3,10 @@
 // with array new (the caller frees it with array delete) and terminates it.
 // The UTF conversions are strict: they stop at an unpaired surrogate or an
 // ill-formed sequence and keep what came before.
+//
+// The engine has its own UTF-8 routine in the platform layer; this library
+// keeps a conversion of its own on purpose, because it stands alone and links
+// nothing of the engine (the board's service protocol is all it knows).
 #pragma once
 
 #include <cstddef>

@@ -26,47 +26,47 @@ char* BufferData(MessageBufferIntf* buffer)
 COrvelPointer<MessageBufferIntf> MakeParameter(uint8_t type, va_list& args)
 {
     COrvelPointer<MessageBufferIntf> buffer;
-    char* cursor = nullptr;
+    CWriteCursor cursor(nullptr, 0);
     auto start = [&](uint32_t valueSize) {
         buffer = MakeBuffer(1 + valueSize);
-        cursor = BufferData(buffer);
-        CSerializer::SerializeUnsignedByte(&cursor, type);
+        cursor = CWriteCursor(BufferData(buffer), 1 + valueSize);
+        CSerializer::SerializeUnsignedByte(cursor, type);
     };
     switch (type)
     {
     case CVariableData::DATA_TYPE_UNSIGNED_BYTE:
         start(1);
-        CSerializer::SerializeUnsignedByte(&cursor, static_cast<uint8_t>(va_arg(args, int)));
+        CSerializer::SerializeUnsignedByte(cursor, static_cast<uint8_t>(va_arg(args, int)));
         break;
     case CVariableData::DATA_TYPE_BOOLEAN:
         start(1);
-        CSerializer::SerializeBoolean(&cursor, va_arg(args, int) != 0);
+        CSerializer::SerializeBoolean(cursor, va_arg(args, int) != 0);
         break;
     case CVariableData::DATA_TYPE_CHAR:
         start(2);
-        CSerializer::SerializeCharA(&cursor, static_cast<char>(va_arg(args, int)));
+        CSerializer::SerializeCharA(cursor, static_cast<char>(va_arg(args, int)));
         break;
     case CVariableData::DATA_TYPE_UNSIGNED_SHORT:
         start(2);
-        CSerializer::SerializeUnsignedShort(&cursor, static_cast<uint16_t>(va_arg(args, int)));
+        CSerializer::SerializeUnsignedShort(cursor, static_cast<uint16_t>(va_arg(args, int)));
         break;
     case CVariableData::DATA_TYPE_INT32:
         start(4);
-        CSerializer::SerializeInt(&cursor, va_arg(args, int32_t));
+        CSerializer::SerializeInt(cursor, va_arg(args, int32_t));
         break;
     case CVariableData::DATA_TYPE_FLOAT:
         start(4);
-        CSerializer::SerializeFloat(&cursor, static_cast<float>(va_arg(args, double)));
+        CSerializer::SerializeFloat(cursor, static_cast<float>(va_arg(args, double)));
         break;
     case CVariableData::DATA_TYPE_DOUBLE:
         start(8);
-        CSerializer::SerializeDouble(&cursor, va_arg(args, double));
+        CSerializer::SerializeDouble(cursor, va_arg(args, double));
         break;
     case CVariableData::DATA_TYPE_STRING_A:
     {
         const char* text = va_arg(args, const char*);
         start(CSerializer::GetStringSizeA(text));
-        CSerializer::SerializeStringA(&cursor, text);
+        CSerializer::SerializeStringA(cursor, text);
         break;
     }
     case CVariableData::DATA_TYPE_MEMORY_BUFFER:
@@ -74,23 +74,27 @@ COrvelPointer<MessageBufferIntf> MakeParameter(uint8_t type, va_list& args)
         const char* data = va_arg(args, const char*);
         int32_t length = va_arg(args, int32_t);
         start(CSerializer::GetMemoryBufferSize(data, length));
-        CSerializer::SerializeMemoryBuffer(&cursor, data, length);
+        CSerializer::SerializeMemoryBuffer(cursor, data, length);
         break;
     }
     case CVariableData::DATA_TYPE_STRING_W:
     {
         const char16_t* text = va_arg(args, const char16_t*);
         start(CSerializer::GetStringSizeW(text));
-        CSerializer::SerializeStringW(&cursor, text);
+        CSerializer::SerializeStringW(cursor, text);
         break;
     }
     case CVariableData::DATA_TYPE_CHAR_W:
         start(2);
-        CSerializer::SerializeCharW(&cursor, static_cast<char16_t>(va_arg(args, int)));
+        CSerializer::SerializeCharW(cursor, static_cast<char16_t>(va_arg(args, int)));
         break;
     default:
         break;
     }
+    // A value that did not fill exactly the room it announced makes no
+    // parameter.
+    if (cursor.Failed() || cursor.Remaining() != 0)
+        return COrvelPointer<MessageBufferIntf>();
     return buffer;
 }
 }  // namespace
@@ -150,7 +154,7 @@ uint32_t CVariableData::GetSerializedSize() const
     return size;
 }
 
-void CVariableData::Serialize(char** cursor) const
+void CVariableData::Serialize(CWriteCursor& cursor) const
 {
     CSerializer::SerializeInt(cursor, static_cast<int32_t>(m_parameters.size()));
     for (const COrvelPointer<MessageBufferIntf>& parameter : m_parameters)

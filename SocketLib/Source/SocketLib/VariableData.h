@@ -37,7 +37,7 @@ public:
     virtual ~CVariableData() = default;
 
     uint32_t GetSerializedSize() const;
-    void Serialize(char** cursor) const;
+    void Serialize(CWriteCursor& cursor) const;
     // Replaces the list; false (list emptied) for a body that cannot hold it.
     bool Deserialize(CReadCursor& cursor);
 

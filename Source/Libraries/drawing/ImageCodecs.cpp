@@ -3,6 +3,8 @@
 
 #include "foundation/WholeFile.h"
 
+#include "Base/AtomicFile.h"
+
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
 
@@ -272,6 +274,16 @@ GdkPixbuf* PixbufFromSurface(cairo_surface_t* surface, bool keepAlpha)
     return pixbuf;
 }
 
+thread_local std::string lastErrorText_G;
+
+// Keeps the library's text of a failure for LastErrorText and frees it.
+void KeepError(GError* error)
+{
+    lastErrorText_G = error != nullptr && error->message != nullptr ? error->message : "";
+    if (error)
+        g_error_free(error);
+}
+
 bool EncodeWithPixbuf(cairo_surface_t* surface, const char* type, bool keepAlpha, std::vector<unsigned char>& out)
 {
     GdkPixbuf* pixbuf = PixbufFromSurface(surface, keepAlpha);
@@ -282,8 +294,7 @@ bool EncodeWithPixbuf(cairo_surface_t* surface, const char* type, bool keepAlpha
     GError* error = nullptr;
     const gboolean ok = gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, type, &error, nullptr);
     g_object_unref(pixbuf);
-    if (error)
-        g_error_free(error);
+    KeepError(error);
     if (!ok) {
         g_free(buffer);
         return false;
@@ -536,8 +547,10 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
     // One pass of one loader over the bytes read once.
     const std::vector<unsigned char> bytes = ReadWholeFile(utf8Path);
     const char* format = DecodableFormatOf(bytes);
-    if (!format || !HeaderClaimsFit(format, bytes))
+    if (!format || !HeaderClaimsFit(format, bytes)) {
+        lastErrorText_G = format ? "the picture claims more memory than allowed" : "not a picture format that can be read";
         return nullptr;
+    }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);
     if (!loader)
         return nullptr;
@@ -545,10 +558,15 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
     g_signal_connect(loader, "size-prepared", G_CALLBACK(RefuseOversizedPicture), &refused);
     GError* error = nullptr;
     bool ok = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
-    g_clear_error(&error);
+    // The library's text of the first failure is kept for the log.
+    GError* closeError = nullptr;
     // Closed whatever happened before, as the loader requires.
-    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
-    g_clear_error(&error);
+    ok = gdk_pixbuf_loader_close(loader, &closeError) && ok;
+    KeepError(error ? error : closeError);
+    if (error && closeError)
+        g_error_free(closeError);
+    if (refused)
+        lastErrorText_G = "the picture claims more memory than allowed";
     GdkPixbuf* pixbuf = ok && !refused ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     cairo_surface_t* surface = pixbuf ? SurfaceFromPixbuf(pixbuf, std::strcmp(format, "tiff") == 0) : nullptr;
     g_object_unref(loader);
@@ -644,40 +662,12 @@ bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>&
 
 bool WriteFileAtomically(const std::string& utf8Path, const std::vector<unsigned char>& bytes)
 {
-    namespace fs = std::filesystem;
-    const fs::path target(utf8Path);
-    if (target.filename().empty())
-        return false;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return false;
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && std::rename(pattern.c_str(), utf8Path.c_str()) == 0;
-    if (!ok) {
-        unlink(pattern.c_str());
-        return false;
-    }
-    const int dirFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
+    return PlatformFiles::ReplaceWholeFile(utf8Path, bytes.data(), bytes.size()) == 0;
+}
+
+const std::string& LastErrorText()
+{
+    return lastErrorText_G;
 }
 
 cairo_surface_t* CopySurface(cairo_surface_t* image)

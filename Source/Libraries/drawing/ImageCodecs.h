@@ -40,6 +40,10 @@ bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>&
 // as it was.
 bool WriteFileAtomically(const std::string& utf8Path, const std::vector<unsigned char>& bytes);
 
+// The picture library's own text for the last decoding or encoding failure
+// on this thread (for the log); empty after a success.
+const std::string& LastErrorText();
+
 // An ARGB32 copy of a surface, or null.
 cairo_surface_t* CopySurface(cairo_surface_t* image);
 

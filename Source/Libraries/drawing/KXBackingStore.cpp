@@ -1,5 +1,6 @@
 // The backing store of page views and thumbnails.
 #include "drawing/KXBackingStore.h"
+#include "drawing/MathUtilities.h"
 
 #include "drawing/KXBrush.h"
 #include "drawing/OrvelDrawImageHelper.h"
@@ -46,10 +47,9 @@ HRESULT KXBackingStore::Render(KXGraphicsContext* target, float x, float y, floa
 {
     if (!target)
         return E_INVALIDARG;
-    const int w = useStoreSize ? m_width : static_cast<int>(width);
-    const int h = useStoreSize ? m_height : static_cast<int>(height);
-    return target->DrawImage(m_bitmap, static_cast<int>(x), static_cast<int>(y), static_cast<int>(srcx),
-                             static_cast<int>(srcy), w, h, 2);
+    const int w = useStoreSize ? m_width : ClampToInt(width);
+    const int h = useStoreSize ? m_height : ClampToInt(height);
+    return target->DrawImage(m_bitmap, ClampToInt(x), ClampToInt(y), ClampToInt(srcx), ClampToInt(srcy), w, h, 2);
 }
 
 KXBitmap* KXBackingStore::Detach()

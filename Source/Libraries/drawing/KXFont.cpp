@@ -1,6 +1,7 @@
 // Font lookup through fontconfig, font styles as Pango descriptions, string
 // formats and character ranges.
 #include "drawing/KXFont.h"
+#include "drawing/MathUtilities.h"
 
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
@@ -189,7 +190,7 @@ int16_t KXFontFamily::GetCellAscent(int32_t) const
     const double ascent = static_cast<double>(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
     pango_font_metrics_unref(metrics);
     g_object_unref(context);
-    return static_cast<int16_t>(std::lround(ascent));
+    return ClampToInt<int16_t>(std::round(ascent));
 }
 
 int16_t KXFontFamily::GetLineSpacing(int32_t) const

@@ -4,6 +4,7 @@
 // rectangle's width, cut to the lines that fit and, with trimming 3 and up,
 // ended with an ellipsis.
 #include "drawing/KXBrush.h"
+#include "drawing/MathUtilities.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/FilePathText.h"
@@ -206,7 +207,7 @@ HRESULT KXGraphicsContext::DrawLayoutLines(LPCWSTR text, int textLength, const K
         pango_layout_set_single_paragraph_mode(t.layout, TRUE);
         starts.push_back(0);
     } else {
-        pango_layout_set_width(t.layout, static_cast<int>(std::trunc(width * PANGO_SCALE)));
+        pango_layout_set_width(t.layout, ClampToInt(width * PANGO_SCALE));
         pango_layout_set_wrap(t.layout, PANGO_WRAP_WORD_CHAR);
         for (GSList* l = pango_layout_get_lines_readonly(t.layout); l; l = l->next)
             starts.push_back(static_cast<PangoLayoutLine*>(l->data)->start_index);
@@ -214,7 +215,7 @@ HRESULT KXGraphicsContext::DrawLayoutLines(LPCWSTR text, int textLength, const K
     const uint32_t lines = static_cast<uint32_t>(starts.size());
 
     // A negative height wraps round to a huge count, as an unsigned count does.
-    uint32_t m = static_cast<uint32_t>(static_cast<int64_t>(std::trunc(height / L)));
+    uint32_t m = static_cast<uint32_t>(ClampToInt<int64_t>(height / L));
     bool truncateLast = false;
     if (m >= lines) {
         m = lines;
@@ -253,7 +254,7 @@ HRESULT KXGraphicsContext::DrawLayoutLines(LPCWSTR text, int textLength, const K
         const int from = starts[k];
         rest.layout = KXCreateTextLayout(rest.context, font, utf8.data() + from, static_cast<int>(utf8.size()) - from);
         pango_layout_set_single_paragraph_mode(rest.layout, TRUE);
-        pango_layout_set_width(rest.layout, static_cast<int>(std::trunc(width * PANGO_SCALE)));
+        pango_layout_set_width(rest.layout, ClampToInt(width * PANGO_SCALE));
         pango_layout_set_ellipsize(rest.layout, PANGO_ELLIPSIZE_END);
         PangoLayoutLine* line = pango_layout_get_line_readonly(rest.layout, 0);
         if (!line)

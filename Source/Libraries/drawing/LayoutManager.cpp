@@ -1,5 +1,8 @@
 // Right-to-left mirroring of matrices, points and rectangles.
 #include "drawing/LayoutManager.h"
+#include "drawing/MathUtilities.h"
+
+#include <mutex>
 
 KXStringFormat* CLayoutManager::m_pstringFormatRtoL = nullptr;
 KXStringFormat* CLayoutManager::m_pstringFormatLtoR = nullptr;
@@ -27,8 +30,8 @@ void CLayoutManager::AdjustTargetRecAccordingtoCurrentGUILang(CRect& target, CRe
     const float axis = static_cast<float>(frame.left + frame.right) * 0.5f;
     const LONG oldLeft = target.left;
     const LONG oldRight = target.right;
-    target.right = static_cast<LONG>(2 * axis - static_cast<float>(oldLeft));
-    target.left = static_cast<LONG>(2 * axis - static_cast<float>(oldRight));
+    target.right = ClampToInt<LONG>(2 * axis - static_cast<float>(oldLeft));
+    target.left = ClampToInt<LONG>(2 * axis - static_cast<float>(oldRight));
 }
 
 void CLayoutManager::AdjustTargetRecAccordingtoCurrentGUILang(RectF& target, CRect frame)
@@ -39,30 +42,50 @@ void CLayoutManager::AdjustTargetRecAccordingtoCurrentGUILang(RectF& target, CRe
     target.X = 2 * axis - (target.X + target.Width);
 }
 
+namespace {
+
+// The two shared formats are made, handed out and released from any thread.
+std::mutex& FormatLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// Called with the lock held.
+void MakeMissingFormats()
+{
+    if (CLayoutManager::m_pstringFormatRtoL == nullptr) {
+        auto* format = new KXStringFormat(0);
+        format->SetFormatFlags(CLayoutManager::kStringFormatDirectionRightToLeft);
+        format->SetLineAlignment(CLayoutManager::kLineAlignmentCentre);
+        CLayoutManager::m_pstringFormatRtoL = format;
+    }
+    if (CLayoutManager::m_pstringFormatLtoR == nullptr) {
+        auto* format = new KXStringFormat(0);
+        format->SetLineAlignment(CLayoutManager::kLineAlignmentCentre);
+        CLayoutManager::m_pstringFormatLtoR = format;
+    }
+}
+
+} // namespace
+
 void CLayoutManager::InitStringFormat()
 {
-    if (m_pstringFormatRtoL == nullptr) {
-        auto* format = new KXStringFormat(0);
-        format->SetFormatFlags(kStringFormatDirectionRightToLeft);
-        format->SetLineAlignment(kLineAlignmentCentre);
-        m_pstringFormatRtoL = format;
-    }
-    if (m_pstringFormatLtoR == nullptr) {
-        auto* format = new KXStringFormat(0);
-        format->SetLineAlignment(kLineAlignmentCentre);
-        m_pstringFormatLtoR = format;
-    }
+    std::lock_guard<std::mutex> guard(FormatLock());
+    MakeMissingFormats();
 }
 
 KXStringFormat* CLayoutManager::GetStringFormat()
 {
-    if (m_pstringFormatRtoL == nullptr || m_pstringFormatLtoR == nullptr)
-        InitStringFormat();
-    return CBasicLayoutManager::IsUIRightToLeft() ? m_pstringFormatRtoL : m_pstringFormatLtoR;
+    const bool rightToLeft = CBasicLayoutManager::IsUIRightToLeft();
+    std::lock_guard<std::mutex> guard(FormatLock());
+    MakeMissingFormats();
+    return rightToLeft ? m_pstringFormatRtoL : m_pstringFormatLtoR;
 }
 
 void CLayoutManager::Release()
 {
+    std::lock_guard<std::mutex> guard(FormatLock());
     delete m_pstringFormatRtoL;
     delete m_pstringFormatLtoR;
     m_pstringFormatRtoL = nullptr;

@@ -1,5 +1,33 @@
-// Rounding and angle snapping as the page objects apply them.
+// Rounding and angle snapping as the page objects apply them, and the one
+// conversion of float geometry to whole numbers.
 #pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+// A float coordinate or size as a whole number of type TInt, truncated toward
+// zero as a cast is, but defined for every input: NaN gives 0, and a value
+// beyond the type's range (infinities included) gives the nearest limit. A
+// plain cast of such a value is undefined behaviour, and page geometry comes
+// from files and peers.
+template <typename TInt = int32_t>
+constexpr TInt ClampToInt(double value)
+{
+    static_assert(std::is_integral_v<TInt>);
+    if (std::isnan(value))
+        return 0;
+    constexpr double low = static_cast<double>(std::numeric_limits<TInt>::min());
+    // The largest limits are not exact doubles; comparing with the next power
+    // of two keeps every accepted value representable.
+    constexpr double high = static_cast<double>(std::numeric_limits<TInt>::max() / 2 + 1) * 2.0;
+    if (value <= low)
+        return std::numeric_limits<TInt>::min();
+    if (value >= high)
+        return std::numeric_limits<TInt>::max();
+    return static_cast<TInt>(value);
+}
 
 class CMathUtilities {
 public:

@@ -1,5 +1,6 @@
 // Picture helpers over KXImage and KXBitmap.
 #include "drawing/OrvelDrawImageHelper.h"
+#include "drawing/MathUtilities.h"
 
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/FilePathText.h"
@@ -103,11 +104,11 @@ bool OrvelDrawImageHelper::CreatePNGFromImageFile(const COrvelFilePath& source, 
     if (!source.FileExists() || target.IsEmptyPath())
         return false;
     KXImage* image = nullptr;
-    if (SUCCEEDED(OrvelDrawImageLoadfromFile(&image, source))) {
-        OrvelDrawImageSave(image, target.GetFilePathString(), u"image/png");
-        delete image;
-    }
-    return true;
+    if (FAILED(OrvelDrawImageLoadfromFile(&image, source)))
+        return false;
+    const HRESULT saved = OrvelDrawImageSave(image, target.GetFilePathString(), u"image/png");
+    delete image;
+    return SUCCEEDED(saved);
 }
 
 CSize OrvelDrawImageHelper::ShrunkSize(int width, int height, int maxWidth, int maxHeight)
@@ -116,11 +117,11 @@ CSize OrvelDrawImageHelper::ShrunkSize(int width, int height, int maxWidth, int 
     int w, h;
     if (a >= 1.0) {
         w = maxWidth;
-        h = static_cast<int>(maxWidth / a);
+        h = ClampToInt(maxWidth / a);
         if (h > maxHeight)
             h = maxHeight;
     } else {
-        w = static_cast<int>(a * maxHeight);
+        w = ClampToInt(a * maxHeight);
         h = maxHeight;
         if (w > maxWidth) {
             w = maxWidth;
@@ -146,7 +147,7 @@ bool OrvelDrawImageHelper::ShrinkToFile(KXImage& image, const COrvelFilePath& ta
 CSize OrvelDrawImageHelper::MetafileSizeAt96Dpi(UINT width, UINT height, float horizontalResolution)
 {
     const double scale = horizontalResolution <= 0.05f ? 0.01 : 96.0 / horizontalResolution;
-    return CSize(static_cast<int>(width * scale), static_cast<int>(height * scale));
+    return CSize(ClampToInt(width * scale), ClampToInt(height * scale));
 }
 
 CSize OrvelDrawImageHelper::GetImageFileSize(const COrvelFilePath& path)

@@ -1,5 +1,6 @@
 // Pens and brushes into Cairo state.
 #include "drawing/PenBrushAdapters.h"
+#include "drawing/MathUtilities.h"
 
 #include "drawing/KXImage.h"
 #include "foundation/SystemCalls.h"
@@ -152,7 +153,7 @@ void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, 
     if (r.flags & KXPEN_DASH_STYLE) {
         cairo_set_line_cap(context, CAIRO_LINE_CAP_BUTT);
         const int k = MapKXDashToQuartzDash(r.dashStyle);
-        const int w = static_cast<int>(std::ceil(r.width));
+        const int w = ClampToInt(std::ceil(r.width));
         if (x_ndash[k] > 0) {
             double lengths[6];
             for (int i = 0; i < x_ndash[k]; ++i)
@@ -275,7 +276,7 @@ float GetCapShapeSize(int cap, const KXPen* pen)
 {
     const _KXPen* r = pen ? pen->GetRawPen() : nullptr;
     const bool hasWidth = r && (r->flags & KXPEN_WIDTH);
-    const float w = hasWidth ? static_cast<float>(static_cast<int>(r->width)) : 0.0f;
+    const float w = hasWidth ? static_cast<float>(ClampToInt(r->width)) : 0.0f;
     switch (cap) {
     case LineCapArrowAnchor:
         return hasWidth ? std::max(w * 2.5f, 5.0f) : 10.0f;

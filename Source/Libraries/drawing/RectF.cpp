@@ -1,5 +1,6 @@
 // Float rectangles and the bridges to integer rectangles.
 #include "drawing/RectF.h"
+#include "drawing/MathUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,7 @@ CRect MakeRect(const RectF& r)
 {
     const float right = r.X + r.Width;
     const float bottom = r.Y + r.Height;
-    return CRect(static_cast<int>(r.X), static_cast<int>(r.Y), static_cast<int>(right), static_cast<int>(bottom));
+    return CRect(ClampToInt(r.X), ClampToInt(r.Y), ClampToInt(right), ClampToInt(bottom));
 }
 
 bool nearf(PointF a, PointF b)

@@ -3,6 +3,7 @@
 // case mapping live in AtlStringUnicode.cpp, formatting in
 // AtlStringFormat.cpp, the Core Foundation bridge in AtlStringCF.cpp.
 #include "foundation/AtlString.h"
+#include "Base/UnitCast.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,22 +13,11 @@
 
 namespace {
 
-// The shared empty buffer: a header {-1, 0, 0} followed by one zero unit. It
-// lives in writable storage because a few operations store 0 into its length
-// or terminator, which it already holds.
-struct EmptyStringBuffer
-{
-    CAtlStringData header;
-    WCHAR terminator[2];
-};
-EmptyStringBuffer g_emptyBuffer = {{-1, 0, 0}, {0, 0}};
-
-static_assert(offsetof(EmptyStringBuffer, terminator) == sizeof(CAtlStringData),
-              "the units follow the header directly");
+using Buffer = CAtlStringBuffer<WCHAR>;
 
 inline bool IsNil(const CAtlStringData* pData)
 {
-    return pData == &g_emptyBuffer.header;
+    return Buffer::IsNil(pData);
 }
 
 inline WCHAR Widen(char ch)
@@ -43,22 +33,17 @@ inline void WidenCopy(WCHAR* pDest, LPCSTR pSrc, int nCount)
 
 inline void CopyUnits(WCHAR* pDest, LPCWSTR pSrc, int nCount)
 {
-    if (nCount > 0)
-        std::memmove(pDest, pSrc, static_cast<size_t>(nCount) * sizeof(WCHAR));
+    Buffer::CopyUnits(pDest, pSrc, nCount);
 }
 
 inline int SafeStrlenA(LPCSTR psz)
 {
-    return psz ? static_cast<int>(std::strlen(psz)) : 0;
+    return CAtlStringBuffer<char>::SafeStrlen(psz);
 }
 
-// Lengths are 32-bit; a sum that does not fit is an allocation that cannot
-// be made.
 inline int CheckedSum(int a, int b)
 {
-    if (b > INT_MAX - a)
-        throw std::bad_alloc();
-    return a + b;
+    return Buffer::CheckedSum(a, b);
 }
 
 inline bool IsTrimSpace(WCHAR ch)
@@ -68,7 +53,7 @@ inline bool IsTrimSpace(WCHAR ch)
 
 inline LPCWSTR AsWide(const uint16_t* p)
 {
-    return reinterpret_cast<LPCWSTR>(p);
+    return UnitCast::AsChar16(p);
 }
 
 // A widened copy of 8-bit text, for the operations that take 8-bit text but
@@ -86,15 +71,16 @@ private:
 
 } // namespace
 
-CAtlStringData* _afxDataNil = &g_emptyBuffer.header;
-LPCWSTR _afxPchNil = g_emptyBuffer.terminator;
+CAtlStringData* _afxDataNil = Buffer::NilData();
+LPCWSTR _afxPchNil = Buffer::Nil();
 const WCHAR afxChNil = 0;
 
 const CAtlString& AfxGetEmptyString()
 {
-    // The pointer variable itself, seen as a string: one pointer to the
-    // shared empty buffer's zero unit.
-    return *reinterpret_cast<const CAtlString*>(&_afxPchNil);
+    // A real string object over the shared empty buffer; it owns nothing, so
+    // its destruction at exit frees nothing.
+    static const CAtlString s_empty;
+    return s_empty;
 }
 
 // ---------------------------------------------------------------------------
@@ -102,39 +88,27 @@ const CAtlString& AfxGetEmptyString()
 
 void CAtlString::AllocBuffer(int nLen)
 {
-    if (nLen <= 0) {
-        Init();
-        return;
-    }
-    const size_t bytes = sizeof(CAtlStringData) + (static_cast<size_t>(nLen) + 1) * sizeof(WCHAR);
-    auto* pData = reinterpret_cast<CAtlStringData*>(new BYTE[bytes]);
-    pData->nRefs = 1;
-    pData->nDataLength = nLen;
-    pData->nAllocLength = nLen;
-    pData->data()[nLen] = 0;
-    m_pchData = pData->data();
+    Buffer::Allocate(m_pchData, nLen);
 }
 
 void CAtlString::FreeData(CAtlStringData* pData)
 {
-    delete[] reinterpret_cast<BYTE*>(pData);
+    Buffer::Free(pData);
 }
 
 int CAtlString::SafeStrlen(LPCWSTR psz)
 {
-    return psz ? static_cast<int>(std::char_traits<char16_t>::length(psz)) : 0;
+    return Buffer::SafeStrlen(psz);
 }
 
 void CAtlString::Release()
 {
-    Release(GetData());
-    Init();
+    Buffer::Release(m_pchData);
 }
 
 void CAtlString::Release(CAtlStringData* pData)
 {
-    if (pData && !IsNil(pData) && --pData->nRefs <= 0)
-        FreeData(pData);
+    Buffer::Release(pData);
 }
 
 void CAtlString::AllocCopy(CAtlString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
@@ -222,40 +196,22 @@ void CAtlString::ConcatInPlace(int nSrcLen, LPCSTR pszSrc)
 
 void CAtlString::CopyBeforeWrite()
 {
-    CAtlStringData* pData = GetData();
-    if (pData->nRefs <= 1)
-        return;
-    Release();
-    AllocBuffer(pData->nDataLength);
-    CopyUnits(m_pchData, pData->data(), pData->nDataLength);
+    Buffer::CopyBeforeWrite(m_pchData);
 }
 
 void CAtlString::AllocBeforeWrite(int nLen)
 {
-    CAtlStringData* pData = GetData();
-    if (pData->nRefs > 1 || nLen > pData->nAllocLength) {
-        Release();
-        AllocBuffer(nLen);
-    }
+    Buffer::AllocBeforeWrite(m_pchData, nLen);
 }
 
 void CAtlString::SetLengthAndTerminator(int nLen)
 {
-    // The shared empty buffer already holds length 0 and its zero unit; it
-    // is never written, so that threads holding empty strings never race.
-    CAtlStringData* pData = GetData();
-    if (IsNil(pData))
-        return;
-    pData->nDataLength = nLen;
-    m_pchData[nLen] = 0;
+    Buffer::SetLength(m_pchData, nLen);
 }
 
 void CAtlString::AssignCopy(int nSrcLen, LPCWSTR pszSrc)
 {
-    nSrcLen = std::max(nSrcLen, 0);
-    AllocBeforeWrite(nSrcLen);
-    CopyUnits(m_pchData, pszSrc, nSrcLen);
-    SetLengthAndTerminator(nSrcLen);
+    Buffer::AssignCopy(m_pchData, nSrcLen, pszSrc);
 }
 
 void CAtlString::AssignCopy(int nSrcLen, LPCSTR pszSrc)
@@ -276,13 +232,7 @@ CAtlString::CAtlString()
 
 CAtlString::CAtlString(const CAtlString& src)
 {
-    if (src.GetData()->nRefs >= 0) {
-        m_pchData = src.m_pchData;
-        ++GetData()->nRefs;
-    } else {
-        Init();
-        *this = src.m_pchData;
-    }
+    Buffer::Share(m_pchData, src.m_pchData);
 }
 
 CAtlString::CAtlString(LPCWSTR psz)
@@ -408,13 +358,7 @@ const CAtlString& CAtlString::operator=(LPCSTR psz)
 
 void CAtlString::Empty()
 {
-    CAtlStringData* pData = GetData();
-    if (pData->nDataLength == 0)
-        return;
-    if (pData->nRefs < 0)
-        AssignCopy(0, &afxChNil);
-    else
-        Release();
+    Buffer::Empty(m_pchData);
 }
 
 // ---------------------------------------------------------------------------
@@ -428,71 +372,37 @@ void CAtlString::SetAt(int nIndex, WCHAR ch)
 
 LPWSTR CAtlString::GetBuffer(int nMinBufLength)
 {
-    CAtlStringData* pData = GetData();
-    if (pData->nRefs > 1 || nMinBufLength > pData->nAllocLength) {
-        const int nOldLen = pData->nDataLength;
-        AllocBuffer(std::max(nMinBufLength, nOldLen));
-        CopyUnits(m_pchData, pData->data(), nOldLen);
-        SetLengthAndTerminator(nOldLen);
-        Release(pData);
-    }
-    return m_pchData;
+    return Buffer::GetBuffer(m_pchData, nMinBufLength);
 }
 
 void CAtlString::ReleaseBuffer(int nNewLength)
 {
-    CopyBeforeWrite();
-    CAtlStringData* pData = GetData();
-    if (nNewLength == -1) {
-        nNewLength = pData->nDataLength;
-        if (nNewLength == 0) {
-            const int nMeasured = SafeStrlen(m_pchData);
-            nNewLength = std::min(nMeasured, pData->nAllocLength);
-        }
-    }
-    // A length beyond the buffer would write past its end.
-    nNewLength = std::clamp(nNewLength, 0, pData->nAllocLength);
-    SetLengthAndTerminator(nNewLength);
+    Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::Measure);
 }
 
 LPWSTR CAtlString::GetBufferSetLength(int nNewLength)
 {
-    nNewLength = std::max(nNewLength, 0);
-    GetBuffer(nNewLength);
-    SetLengthAndTerminator(nNewLength);
-    return m_pchData;
+    return Buffer::GetBufferSetLength(m_pchData, nNewLength);
 }
 
 void CAtlString::Truncate(int nNewLength)
 {
-    // Only ever shortens: a longer length would expose units never written.
-    nNewLength = std::clamp(nNewLength, 0, GetData()->nDataLength);
-    GetBuffer(nNewLength);
-    ReleaseBuffer(nNewLength);
+    Buffer::Truncate(m_pchData, nNewLength);
 }
 
 LPWSTR CAtlString::LockBuffer()
 {
-    LPWSTR psz = GetBuffer(0);
-    if (!IsNil(GetData()))
-        GetData()->nRefs = -1;
-    return psz;
+    return Buffer::LockBuffer(m_pchData);
 }
 
 void CAtlString::UnlockBuffer()
 {
-    if (!IsNil(GetData()))
-        GetData()->nRefs = 1;
+    Buffer::UnlockBuffer(m_pchData);
 }
 
 void CAtlString::FreeExtra()
 {
-    CAtlStringData* pData = GetData();
-    if (pData->nDataLength == pData->nAllocLength)
-        return;
-    AllocBuffer(pData->nDataLength);
-    CopyUnits(m_pchData, pData->data(), pData->nDataLength);
-    Release(pData);
+    Buffer::FreeExtra(m_pchData);
 }
 
 // ---------------------------------------------------------------------------

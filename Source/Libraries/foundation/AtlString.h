@@ -14,7 +14,9 @@
 // used on one thread at a time.
 #pragma once
 
+#include "foundation/AtlStringBuffer.h"
 #include "foundation/WinTypes.h"
+#include "Base/UnitCast.h"
 
 #include <cstdarg>
 #include <type_traits>
@@ -26,14 +28,7 @@ typedef const struct __CFAllocator* CFAllocatorRef;
 
 class CAtlStringA;
 
-struct CAtlStringData
-{
-    int32_t nRefs;        // sharers; -1 = locked buffer or the shared empty buffer
-    int32_t nDataLength;  // units of text, terminator not counted
-    int32_t nAllocLength; // units the buffer holds, terminator not counted
-
-    WCHAR* data() { return reinterpret_cast<WCHAR*>(this + 1); }
-};
+using CAtlStringData = CAtlStringDataT<WCHAR>;
 
 extern CAtlStringData* _afxDataNil;
 extern LPCWSTR _afxPchNil;
@@ -54,6 +49,9 @@ using IsVaList = decltype(CAtlStringVaListProbe::Accepts(std::declval<T>()));
 
 class CAtlString
 {
+    // The copy-on-write core shared with CAtlStringA.
+    using Buffer = CAtlStringBuffer<WCHAR>;
+
 public:
     // Construction and destruction
     CAtlString();
@@ -96,7 +94,7 @@ public:
     bool IsEmpty() const { return GetData()->nDataLength == 0; }
     LPCWSTR GetString() const { return m_pchData; }
     operator LPCWSTR() const { return m_pchData; }
-    operator const uint16_t*() const { return reinterpret_cast<const uint16_t*>(m_pchData); }
+    operator const uint16_t*() const { return UnitCast::AsUInt16(m_pchData); }
     WCHAR GetAt(int nIndex) const { return m_pchData[nIndex]; }
     WCHAR operator[](int nIndex) const { return m_pchData[nIndex]; }
     void SetAt(int nIndex, WCHAR ch);
@@ -239,7 +237,7 @@ public:
     template <typename VaList, std::enable_if_t<IsVaList<VaList>::value, int> = 0>
     void AppendFormat(const uint16_t* pszFormat, VaList args)
     {
-        AppendFormatList(reinterpret_cast<LPCWSTR>(pszFormat), args);
+        AppendFormatList(UnitCast::AsChar16(pszFormat), args);
     }
 
     // Core Foundation bridging
@@ -249,12 +247,12 @@ public:
     operator CFStringRef() const;
 
     // Internal operations
-    void Init() { m_pchData = const_cast<LPWSTR>(_afxPchNil); }
-    CAtlStringData* GetData() const { return reinterpret_cast<CAtlStringData*>(m_pchData) - 1; }
+    void Init() { m_pchData = Buffer::Nil(); }
+    CAtlStringData* GetData() const { return Buffer::DataOf(m_pchData); }
     void AllocBuffer(int nLen);
     static void FreeData(CAtlStringData* pData);
     static int SafeStrlen(LPCWSTR psz);
-    static int SafeStrlen(const uint16_t* psz) { return SafeStrlen(reinterpret_cast<LPCWSTR>(psz)); }
+    static int SafeStrlen(const uint16_t* psz) { return SafeStrlen(UnitCast::AsChar16(psz)); }
     void AllocCopy(CAtlString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const;
     void ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2);
     void ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2);
@@ -265,7 +263,7 @@ public:
     void CopyBeforeWrite();
     void AllocBeforeWrite(int nLen);
     void AssignCopy(int nSrcLen, LPCWSTR pszSrc);
-    void AssignCopy(int nSrcLen, const uint16_t* pszSrc) { AssignCopy(nSrcLen, reinterpret_cast<LPCWSTR>(pszSrc)); }
+    void AssignCopy(int nSrcLen, const uint16_t* pszSrc) { AssignCopy(nSrcLen, UnitCast::AsChar16(pszSrc)); }
     void AssignCopy(int nSrcLen, LPCSTR pszSrc);
 
 private:

@@ -1,4 +1,5 @@
 #include "foundation/AtlStringA.h"
+#include "Base/UnitCast.h"
 
 #include "foundation/MacRoman.h"
 
@@ -15,15 +16,7 @@
 
 namespace {
 
-// The shared empty buffer: a header that is never counted or freed, followed
-// directly by its zero byte.
-struct NilBlock {
-    CAtlStringAData header;
-    char zero[4];
-};
-static_assert(offsetof(NilBlock, zero) == sizeof(CAtlStringAData), "the zero byte follows the header");
-
-NilBlock g_nilBlock = {{-1, 0, 0}, {0, 0, 0, 0}};
+using Buffer = CAtlStringBuffer<char>;
 
 // Narrowing byte for unit: Latin-1 stays, everything else becomes "?".
 char NarrowUnit(char16_t u)
@@ -68,13 +61,9 @@ char AsciiUpper(char ch)
     return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch;
 }
 
-// Lengths are 32-bit; a text that would outgrow them is treated like one
-// that memory cannot hold, rather than wrapping round to a small buffer.
 int CheckedSum(int a, int b)
 {
-    if (b > INT_MAX - a)
-        throw std::bad_alloc();
-    return a + b;
+    return Buffer::CheckedSum(a, b);
 }
 
 int Sign(int n)
@@ -138,7 +127,7 @@ template <typename Unit>
 int CompareWide(const char* a, const Unit* b, bool bCaseSensitive)
 {
     static_assert(sizeof(Unit) == sizeof(char16_t));
-    const char16_t* pb = b ? reinterpret_cast<const char16_t*>(b) : u"";
+    const char16_t* pb = b ? UnitCast::AsChar16(b) : u"";
     const int nB = UnitLength(pb);
     return bCaseSensitive ? CompareLiteral(a, pb, nB) : CompareFolded(a, pb, nB);
 }
@@ -150,8 +139,8 @@ bool Aliases(const char* p, const char* pBegin, const char* pEnd)
 
 } // namespace
 
-CAtlStringAData* _afxDataANil = &g_nilBlock.header;
-char* _afxPchANil = g_nilBlock.zero;
+CAtlStringAData* _afxDataANil = Buffer::NilData();
+char* _afxPchANil = Buffer::Nil();
 const char afxChANil = 0;
 
 const CAtlStringA& AfxGetEmptyStringA()
@@ -165,42 +154,28 @@ const CAtlStringA& AfxGetEmptyStringA()
 
 void CAtlStringA::AllocBuffer(int nLen)
 {
-    if (nLen <= 0) {
-        Init();
-        return;
-    }
-    BYTE* block = new BYTE[sizeof(CAtlStringAData) + static_cast<size_t>(nLen) + 1];
-    CAtlStringAData* pData = reinterpret_cast<CAtlStringAData*>(block);
-    pData->nRefs = 1;
-    pData->nDataLength = nLen;
-    pData->nAllocLength = nLen;
-    pData->data()[nLen] = '\0';
-    m_pchData = pData->data();
+    Buffer::Allocate(m_pchData, nLen);
 }
 
 void CAtlStringA::FreeData(CAtlStringAData* pData)
 {
     if (pData != nullptr)
-        delete[] reinterpret_cast<BYTE*>(pData);
+        Buffer::Free(pData);
 }
 
 void CAtlStringA::Release(CAtlStringAData* pData)
 {
-    if (pData == nullptr || pData == _afxDataANil)
-        return;
-    if (--pData->nRefs <= 0)
-        FreeData(pData);
+    Buffer::Release(pData);
 }
 
 void CAtlStringA::Release()
 {
-    Release(GetData());
-    Init();
+    Buffer::Release(m_pchData);
 }
 
 int CAtlStringA::SafeStrlen(const char* psz)
 {
-    return psz == nullptr ? 0 : static_cast<int>(std::strlen(psz));
+    return Buffer::SafeStrlen(psz);
 }
 
 void CAtlStringA::AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
@@ -217,33 +192,17 @@ void CAtlStringA::AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int
 
 void CAtlStringA::AllocBeforeWrite(int nLen)
 {
-    CAtlStringAData* pData = GetData();
-    if (pData->nRefs > 1 || nLen > pData->nAllocLength) {
-        Release();
-        AllocBuffer(nLen);
-    }
+    Buffer::AllocBeforeWrite(m_pchData, nLen);
 }
 
 void CAtlStringA::AssignCopy(int nSrcLen, const char* pszSrcData)
 {
-    if (nSrcLen < 0)
-        nSrcLen = 0;
-    AllocBeforeWrite(nSrcLen);
-    if (nSrcLen > 0)
-        std::memmove(m_pchData, pszSrcData, static_cast<size_t>(nSrcLen));
-    GetData()->nDataLength = nSrcLen;
-    m_pchData[nSrcLen] = '\0';
+    Buffer::AssignCopy(m_pchData, nSrcLen, pszSrcData);
 }
 
 void CAtlStringA::CopyBeforeWrite()
 {
-    CAtlStringAData* pOld = GetData();
-    if (pOld->nRefs <= 1)
-        return;
-    // The old buffer stays alive: the other sharers still hold it.
-    Release();
-    AllocBuffer(pOld->nDataLength);
-    std::memcpy(m_pchData, pOld->data(), static_cast<size_t>(pOld->nDataLength) + 1);
+    Buffer::CopyBeforeWrite(m_pchData);
 }
 
 void CAtlStringA::ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data)
@@ -285,14 +244,7 @@ CAtlStringA::CAtlStringA()
 
 CAtlStringA::CAtlStringA(const CAtlStringA& src)
 {
-    CAtlStringAData* pSrc = src.GetData();
-    if (pSrc->nRefs >= 0) {
-        m_pchData = src.m_pchData;
-        ++pSrc->nRefs;
-    } else {
-        Init();
-        *this = src.m_pchData;
-    }
+    Buffer::Share(m_pchData, src.m_pchData);
 }
 
 CAtlStringA::CAtlStringA(const char* psz)
@@ -329,7 +281,7 @@ CAtlStringA::CAtlStringA(const char16_t* psz)
 }
 
 CAtlStringA::CAtlStringA(const uint16_t* psz)
-    : CAtlStringA(reinterpret_cast<const char16_t*>(psz))
+    : CAtlStringA(UnitCast::AsChar16(psz))
 {
 }
 
@@ -344,7 +296,7 @@ CAtlStringA::CAtlStringA(const char16_t* pch, int nLength)
 }
 
 CAtlStringA::CAtlStringA(const uint16_t* pch, int nLength)
-    : CAtlStringA(reinterpret_cast<const char16_t*>(pch), nLength)
+    : CAtlStringA(UnitCast::AsChar16(pch), nLength)
 {
 }
 
@@ -405,7 +357,7 @@ CAtlStringA& CAtlStringA::operator=(const char16_t* psz)
 
 CAtlStringA& CAtlStringA::operator=(const uint16_t* psz)
 {
-    return *this = reinterpret_cast<const char16_t*>(psz);
+    return *this = UnitCast::AsChar16(psz);
 }
 
 CAtlStringA& CAtlStringA::operator=(char16_t ch)
@@ -420,13 +372,7 @@ CAtlStringA& CAtlStringA::operator=(uint16_t ch)
 
 void CAtlStringA::Empty()
 {
-    CAtlStringAData* pData = GetData();
-    if (pData->nDataLength == 0)
-        return;
-    if (pData->nRefs >= 0)
-        Release();
-    else
-        *this = &afxChANil;
+    Buffer::Empty(m_pchData);
 }
 
 void CAtlStringA::SetAt(int nIndex, char ch)
@@ -440,56 +386,32 @@ void CAtlStringA::SetAt(int nIndex, char ch)
 
 char* CAtlStringA::GetBuffer(int nMinBufLength)
 {
-    CAtlStringAData* pOld = GetData();
-    if (pOld->nRefs > 1 || nMinBufLength > pOld->nAllocLength) {
-        const int nOldLen = pOld->nDataLength;
-        AllocBuffer(std::max(nMinBufLength, nOldLen));
-        std::memcpy(m_pchData, pOld->data(), static_cast<size_t>(nOldLen) + 1);
-        GetData()->nDataLength = nOldLen;
-        Release(pOld);
-    }
-    return m_pchData;
+    return Buffer::GetBuffer(m_pchData, nMinBufLength);
 }
 
 void CAtlStringA::ReleaseBuffer(int nNewLength)
 {
-    CopyBeforeWrite();
-    if (nNewLength == -1)
-        nNewLength = GetData()->nDataLength;
-    GetData()->nDataLength = nNewLength;
-    m_pchData[nNewLength] = '\0';
+    Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::KeepZero);
 }
 
 char* CAtlStringA::GetBufferSetLength(int nNewLength)
 {
-    GetBuffer(nNewLength);
-    GetData()->nDataLength = nNewLength;
-    m_pchData[nNewLength] = '\0';
-    return m_pchData;
+    return Buffer::GetBufferSetLength(m_pchData, nNewLength);
 }
 
 char* CAtlStringA::LockBuffer()
 {
-    char* p = GetBuffer(0);
-    GetData()->nRefs = -1;
-    return p;
+    return Buffer::LockBuffer(m_pchData);
 }
 
 void CAtlStringA::UnlockBuffer()
 {
-    if (GetData() != _afxDataANil)
-        GetData()->nRefs = 1;
+    Buffer::UnlockBuffer(m_pchData);
 }
 
 void CAtlStringA::FreeExtra()
 {
-    CAtlStringAData* pData = GetData();
-    if (pData->nDataLength == pData->nAllocLength)
-        return;
-    CAtlStringA fresh;
-    AllocCopy(fresh, pData->nDataLength, 0, 0);
-    // The old buffer goes with `fresh`; a locked one is freed, not kept.
-    std::swap(m_pchData, fresh.m_pchData);
+    Buffer::FreeExtra(m_pchData);
 }
 
 // ---------------------------------------------------------------------------
@@ -921,7 +843,7 @@ CAtlStringA& CAtlStringA::operator+=(const char16_t* psz)
 
 CAtlStringA& CAtlStringA::operator+=(const uint16_t* psz)
 {
-    return *this += reinterpret_cast<const char16_t*>(psz);
+    return *this += UnitCast::AsChar16(psz);
 }
 
 CAtlStringA& CAtlStringA::operator+=(char16_t ch)
@@ -1013,12 +935,12 @@ CAtlStringA operator+(const char16_t* psz, const CAtlStringA& s)
 
 CAtlStringA operator+(const CAtlStringA& s, const uint16_t* psz)
 {
-    return s + reinterpret_cast<const char16_t*>(psz);
+    return s + UnitCast::AsChar16(psz);
 }
 
 CAtlStringA operator+(const uint16_t* psz, const CAtlStringA& s)
 {
-    return reinterpret_cast<const char16_t*>(psz) + s;
+    return UnitCast::AsChar16(psz) + s;
 }
 
 // ---------------------------------------------------------------------------

@@ -12,18 +12,13 @@
 #pragma once
 
 #include "foundation/AtlString.h"
+#include "foundation/AtlStringBuffer.h"
 #include "foundation/WinTypes.h"
 
 #include <cstdarg>
 #include <type_traits>
 
-struct CAtlStringAData {
-    int32_t nRefs;         // sharers; -1 for a locked buffer and the shared empty one
-    int32_t nDataLength;   // bytes of text, the terminator not counted
-    int32_t nAllocLength;  // bytes the buffer can hold, the terminator not counted
-
-    char* data() { return reinterpret_cast<char*>(this + 1); }
-};
+using CAtlStringAData = CAtlStringDataT<char>;
 
 // The shared empty buffer: its header, its zero byte, and a static empty text.
 extern CAtlStringAData* _afxDataANil;
@@ -31,6 +26,9 @@ extern char* _afxPchANil;
 extern const char afxChANil;
 
 class CAtlStringA {
+    // The copy-on-write core shared with CAtlString.
+    using Buffer = CAtlStringBuffer<char>;
+
 public:
     CAtlStringA();
     CAtlStringA(const CAtlStringA& src);
@@ -173,8 +171,8 @@ public:
     CFStringRef CreateCFStringRef(CFAllocatorRef allocator) const;
 
     // Internal operations, kept public as the class library has them.
-    void Init() { m_pchData = _afxPchANil; }
-    CAtlStringAData* GetData() const { return reinterpret_cast<CAtlStringAData*>(m_pchData) - 1; }
+    void Init() { m_pchData = Buffer::Nil(); }
+    CAtlStringAData* GetData() const { return Buffer::DataOf(m_pchData); }
     void AllocBuffer(int nLen);
     static void FreeData(CAtlStringAData* pData);
     static int SafeStrlen(const char* psz);

@@ -4,6 +4,7 @@
 // every byte is one Mac Roman character, 8-bit text (UTF-8 included) passes
 // through unchanged.
 #include "foundation/AtlStringA.h"
+#include "Base/UnitCast.h"
 
 #include "foundation/MacRoman.h"
 #include "foundation/WideFormat.h"
@@ -43,7 +44,7 @@ CFIndex CheckedLength(CFStringRef str)
 void EncodeCFUnits(CFStringRef str, CFIndex nLength, char* pDest)
 {
     std::u16string units(static_cast<size_t>(nLength), u'\0');
-    CFStringGetCharacters(str, CFRangeMake(0, nLength), reinterpret_cast<UniChar*>(units.data()));
+    CFStringGetCharacters(str, CFRangeMake(0, nLength), UnitCast::AsUInt16(units.data()));
     for (CFIndex i = 0; i < nLength; ++i)
         pDest[i] = MacRoman::EncodeUnit(units[static_cast<size_t>(i)]);
 }
@@ -115,6 +116,6 @@ CAtlStringA& CAtlStringA::operator=(CFStringRef str)
 CFStringRef CAtlStringA::CreateCFStringRef(CFAllocatorRef allocator) const
 {
     const std::u16string units = MacRoman::Decode(m_pchData, std::strlen(m_pchData));
-    return CFStringCreateWithCharacters(allocator, reinterpret_cast<const UniChar*>(units.data()),
+    return CFStringCreateWithCharacters(allocator, UnitCast::AsUInt16(units.data()),
                                         static_cast<CFIndex>(units.size()));
 }

@@ -1,6 +1,7 @@
 // The bridge between CAtlString and the Core Foundation-style strings: both
 // hold UTF-16 units, so text passes unchanged in either direction.
 #include "foundation/AtlString.h"
+#include "Base/UnitCast.h"
 
 #include "CoreFoundation/CFString.h"
 
@@ -11,13 +12,13 @@ namespace {
 
 const UniChar* AsUniChars(LPCWSTR psz)
 {
-    return reinterpret_cast<const UniChar*>(psz);
+    return UnitCast::AsUInt16(psz);
 }
 
 // Fills an own, unshared buffer of exactly the CF string's length.
 void CopyCFUnits(CFStringRef str, CFIndex nLength, LPWSTR pDest)
 {
-    CFStringGetCharacters(str, CFRangeMake(0, nLength), reinterpret_cast<UniChar*>(pDest));
+    CFStringGetCharacters(str, CFRangeMake(0, nLength), UnitCast::AsUInt16(pDest));
 }
 
 CFIndex CheckedLength(CFStringRef str)

@@ -4,6 +4,7 @@
 // a result of ordinary length stay on the stack; the string's buffer is the
 // one allocation.
 #include "foundation/AtlString.h"
+#include "Base/UnitCast.h"
 
 #include "foundation/WideFormat.h"
 
@@ -76,7 +77,7 @@ void CAtlString::FormatV(LPCWSTR pszFormat, va_list args)
 
 void CAtlString::FormatV(const uint16_t* pszFormat, va_list args)
 {
-    FormatV(reinterpret_cast<LPCWSTR>(pszFormat), args);
+    FormatV(UnitCast::AsChar16(pszFormat), args);
 }
 
 void CAtlString::Format(LPCWSTR pszFormat, ...)
@@ -91,7 +92,7 @@ void CAtlString::Format(const uint16_t* pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    FormatV(reinterpret_cast<LPCWSTR>(pszFormat), args);
+    FormatV(UnitCast::AsChar16(pszFormat), args);
     va_end(args);
 }
 
@@ -114,6 +115,6 @@ void CAtlString::AppendFormat(const uint16_t* pszFormat, ...)
 {
     va_list args;
     va_start(args, pszFormat);
-    AppendFormatList(reinterpret_cast<LPCWSTR>(pszFormat), args);
+    AppendFormatList(UnitCast::AsChar16(pszFormat), args);
     va_end(args);
 }

@@ -6,8 +6,11 @@
 // compare through the root collator, so that canonically equivalent texts
 // (precomposed and decomposed accents) and width variants are equal there.
 #include "foundation/AtlString.h"
+#include "foundation/Collation.h"
 
-#include <unicode/ucol.h>
+#include "Base/UnitCast.h"
+
+#include <unicode/stringoptions.h>
 #include <unicode/ustring.h>
 
 #include <vector>
@@ -19,42 +22,10 @@ int Sign(int n)
     return (n > 0) - (n < 0);
 }
 
-// The two collators are made once and only read afterwards; ICU collators
-// may be used for comparison from several threads at once.
-UCollator* MakeCollator(bool bCaseSensitive)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* pCollator = ucol_open("", &status);
-    if (U_FAILURE(status))
-        return nullptr;
-    // Punctuation stays significant (non-ignorable) in both. The
-    // case-sensitive form compares letters and accents, then case, and
-    // ignores the remaining third-level differences such as width; the
-    // case-insensitive form stops after letters and accents.
-    ucol_setAttribute(pCollator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-    ucol_setAttribute(pCollator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-    ucol_setAttribute(pCollator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-    ucol_setAttribute(pCollator, UCOL_CASE_LEVEL, bCaseSensitive ? UCOL_ON : UCOL_OFF, &status);
-    if (U_FAILURE(status)) {
-        ucol_close(pCollator);
-        return nullptr;
-    }
-    return pCollator;
-}
-
-const UCollator* GetCollator(bool bCaseSensitive)
-{
-    static UCollator* const pCaseSensitive = MakeCollator(true);
-    static UCollator* const pCaseInsensitive = MakeCollator(false);
-    return bCaseSensitive ? pCaseSensitive : pCaseInsensitive;
-}
-
 int CollateUnits(LPCWSTR psz1, int nLen1, LPCWSTR psz2, bool bCaseSensitive)
 {
-    const UCollator* pCollator = GetCollator(bCaseSensitive);
-    if (!pCollator)
-        return 0;
-    return ucol_strcoll(pCollator, psz1, nLen1, psz2 ? psz2 : u"", -1);
+    return Collation::Compare(psz1, nLen1, psz2, -1,
+                              bCaseSensitive ? Collation::eCase::Sensitive : Collation::eCase::Insensitive);
 }
 
 int CompareUnits(const CAtlString& s1, const CAtlString& s2, bool bCaseSensitive)
@@ -69,7 +40,7 @@ int CompareUnits(const CAtlString& s1, const CAtlString& s2, bool bCaseSensitive
 
 inline LPCWSTR AsWide(const uint16_t* p)
 {
-    return reinterpret_cast<LPCWSTR>(p);
+    return UnitCast::AsChar16(p);
 }
 
 using CaseMapper = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);

@@ -1,6 +1,6 @@
 #include "foundation/CodePages.h"
 
-#include "foundation/Utf8Text.h"
+#include "Base/Utf8Text.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>

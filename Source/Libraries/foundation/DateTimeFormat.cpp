@@ -1,7 +1,8 @@
 // Date and time pictures through ICU and strftime.
 #include "foundation/DateTimeFormat.h"
+#include "Base/UnitCast.h"
 
-#include "foundation/Utf8Text.h"
+#include "Base/Utf8Text.h"
 
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
@@ -169,7 +170,7 @@ std::u16string FormatDateTimeInLocale(const std::string& localeName, const _SYST
         UChar buffer[256];
         const int32_t length = udat_format(formatter, moment, buffer, 256, nullptr, &status);
         if (U_SUCCESS(status) || status == U_STRING_NOT_TERMINATED_WARNING)
-            text.assign(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(std::min(length, 256)));
+            text.assign(UnitCast::AsChar16(buffer), static_cast<size_t>(std::min(length, 256)));
     }
     if (formatter != nullptr)
         udat_close(formatter);

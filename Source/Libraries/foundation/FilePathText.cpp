@@ -1,6 +1,6 @@
 #include "foundation/FilePathText.h"
 
-#include "foundation/Utf8Text.h"
+#include "Base/Utf8Text.h"
 
 namespace FilePathText {
 

@@ -82,9 +82,10 @@ CMacGUILangSettings::CMacGUILangSettings()
 
 CMacGUILangSettings* CMacGUILangSettings::GetInstance()
 {
-    if (m_pTheOneandOnlyInstance == nullptr)
-        m_pTheOneandOnlyInstance = new CMacGUILangSettings;
-    return m_pTheOneandOnlyInstance;
+    // A function-local static is made exactly once even when two threads
+    // ask first at the same time.
+    static CMacGUILangSettings* const instance = m_pTheOneandOnlyInstance = new CMacGUILangSettings;
+    return instance;
 }
 
 CAtlString CMacGUILangSettings::ReadUserLocaleCode()

@@ -9,6 +9,8 @@
 #include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
 
+#include <atomic>
+
 class IGUILang
 {
 public:
@@ -34,8 +36,11 @@ public:
 class CMacGUILangSettings : public IGUILang
 {
 public:
-    // Made on the first call and never destroyed.
+    // Made on the first call (safely from any thread) and never destroyed.
     static CMacGUILangSettings* GetInstance();
+    // Reads the environment again, as a fresh process would: the reset of
+    // this process-wide value, for tests and for a changed locale.
+    static void Reset() { GetInstance()->RefreshCurrentUILanguageCache(); }
 
     bool IsUIRightToLeft() const override { return m_bRightToLeft; }
     void RefreshCurrentUILanguageCache() override;
@@ -58,9 +63,10 @@ public:
 private:
     CMacGUILangSettings();
 
-    bool m_bRightToLeft = false;
-    int32_t m_nLanguageID = 0x409;
-    bool m_bCJK = false;
+    // Atomic: one thread may refresh while others lay out text.
+    std::atomic<bool> m_bRightToLeft{false};
+    std::atomic<int32_t> m_nLanguageID{0x409};
+    std::atomic<bool> m_bCJK{false};
 
     static CMacGUILangSettings* m_pTheOneandOnlyInstance;
 };

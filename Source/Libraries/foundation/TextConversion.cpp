@@ -1,7 +1,6 @@
 // ASCII conversions, comparisons and small Win32 helpers.
 #include "foundation/TextConversion.h"
-
-#include <unicode/ucol.h>
+#include "foundation/Collation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -26,24 +25,10 @@ int32_t CountOf(LPCWSTR text, int count)
 // -1, 0 or 1; false when the comparison cannot be made.
 bool Collate(LPCWSTR a, int countA, LPCWSTR b, int countB, int& order)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* collator = ucol_open("", &status);
-    if (U_FAILURE(status))
+    if (!Collation::IsAvailable(Collation::eCase::Sensitive))
         return false;
-    // Case and punctuation count; composition does not.
-    ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-    ucol_setAttribute(collator, UCOL_CASE_LEVEL, UCOL_ON, &status);
-    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-    if (U_FAILURE(status)) {
-        ucol_close(collator);
-        return false;
-    }
-    const UCollationResult result =
-        ucol_strcoll(collator, a != nullptr ? a : u"", a != nullptr ? CountOf(a, countA) : 0,
-                     b != nullptr ? b : u"", b != nullptr ? CountOf(b, countB) : 0);
-    ucol_close(collator);
-    order = result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+    order = Collation::Compare(a, a != nullptr ? CountOf(a, countA) : 0, b, b != nullptr ? CountOf(b, countB) : 0,
+                               Collation::eCase::Sensitive);
     return true;
 }
 

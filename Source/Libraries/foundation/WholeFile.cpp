@@ -2,6 +2,8 @@
 
 #include "foundation/WinFile.h"
 
+#include "Base/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,18 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using WinFileHost::WriteAll;
-
 namespace {
-
-void SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 // mkostemps in the folder, closed on exec; the descriptor, or -1.
 int MakeTemp(const std::string& folder, const std::string& stem, const char* extension, std::string& path)
@@ -60,70 +51,32 @@ bool Read(const std::string& path, std::vector<BYTE>& bytes)
 
 bool Replace(const std::string& target, const void* bytes, size_t count)
 {
-    Replacement replacement(target);
-    return replacement.IsOpen() && replacement.Write(bytes, count) && replacement.Commit();
+    return PlatformFiles::ReplaceWholeFile(target, bytes, count) == 0;
 }
 
-Replacement::Replacement(const std::string& target) : m_target(target)
+Replacement::Replacement(const std::string& target)
 {
-    if (target.empty())
-        return;
-    m_folder = WinFileHost::ParentOf(target);
-    const int fd = MakeTemp(m_folder, ".vantrica-save", ".tmp", m_temp);
-    if (fd < 0)
-        return;
-    // Keep the permissions of the file being replaced; a new file gets the
-    // usual ones rather than mkstemp's private 0600.
-    struct stat st;
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0) {
-        ::close(fd);
-        ::unlink(m_temp.c_str());
-        return;
-    }
-    m_fd = fd;
+    m_open = m_writer.Open(target) == 0;
 }
 
-Replacement::~Replacement()
-{
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        ::unlink(m_temp.c_str());
-    }
-}
+Replacement::~Replacement() = default;
 
 bool Replacement::Write(const void* bytes, size_t count)
 {
-    return m_fd >= 0 && WriteAll(m_fd, bytes, count);
+    return m_open && m_writer.Write(bytes, count) == 0;
 }
 
 bool Replacement::Commit()
 {
-    if (m_fd < 0)
+    if (!m_open)
         return false;
-    const int fd = m_fd;
-    m_fd = -1;
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(m_temp.c_str(), m_target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(m_temp.c_str());
-        return false;
-    }
-    SyncFolder(m_folder);
-    return true;
+    m_open = false;
+    return m_writer.Commit() == 0;
 }
 
 std::string CreatePrivateTempFile(const char* prefix, const char* extension)
 {
-    const std::string& folder = WinFileHost::ProcessTempFolder();
+    const std::string folder = WinFileHost::ProcessTempFolder();
     if (folder.empty())
         return std::string();
     std::string path;

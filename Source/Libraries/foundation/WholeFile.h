@@ -6,6 +6,8 @@
 
 #include "foundation/WinTypes.h"
 
+#include "Base/AtomicFile.h"
+
 #include <string>
 #include <vector>
 
@@ -29,15 +31,13 @@ public:
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_open; }
     bool Write(const void* bytes, size_t count);
     bool Commit();
 
 private:
-    std::string m_target;
-    std::string m_folder;
-    std::string m_temp;
-    int m_fd = -1;
+    PlatformFiles::CAtomicFileWriter m_writer;
+    bool m_open = false;
 };
 
 // Creates a new empty file, exclusively, in the process's private temporary

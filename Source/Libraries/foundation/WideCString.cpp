@@ -2,8 +2,8 @@
 // collation goes through ICU's root collator so results do not depend on the
 // process locale.
 #include "foundation/WideCString.h"
+#include "foundation/Collation.h"
 
-#include <unicode/ucol.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -31,41 +31,13 @@ std::u16string ToU16(const uint16_t* p, size_t n)
 
 // ---- collation ----
 
-enum class eCase { Sensitive, Insensitive };
-
-// Case-sensitive: secondary strength plus the case level, which keeps case
-// and accents apart but ignores width (a tertiary difference). Insensitive:
-// secondary strength alone. Canonical equivalents always compare equal.
-UCollator* OpenCollator(eCase mode)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UCollator* collator = ucol_open("", &status);
-    if (U_FAILURE(status))
-        return nullptr;
-    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-    ucol_setAttribute(collator, UCOL_CASE_LEVEL, mode == eCase::Sensitive ? UCOL_ON : UCOL_OFF, &status);
-    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-    if (U_FAILURE(status)) {
-        ucol_close(collator);
-        return nullptr;
-    }
-    return collator;
-}
-
-const UCollator* Collator(eCase mode)
-{
-    // Built once and never closed: compares may run during static destruction.
-    static const UCollator* const sensitive = OpenCollator(eCase::Sensitive);
-    static const UCollator* const insensitive = OpenCollator(eCase::Insensitive);
-    return mode == eCase::Sensitive ? sensitive : insensitive;
-}
+using Collation::eCase;
 
 int Collate(const char16_t* a, size_t na, const char16_t* b, size_t nb, eCase mode)
 {
-    const UCollator* collator = Collator(mode);
-    if (collator == nullptr || na > INT32_MAX || nb > INT32_MAX)
+    if (na > INT32_MAX || nb > INT32_MAX)
         return 0;
-    return static_cast<int>(ucol_strcoll(collator, a, static_cast<int32_t>(na), b, static_cast<int32_t>(nb)));
+    return Collation::Compare(a, static_cast<int32_t>(na), b, static_cast<int32_t>(nb), mode);
 }
 
 int Collate(const uint16_t* a, size_t na, const uint16_t* b, size_t nb, eCase mode)

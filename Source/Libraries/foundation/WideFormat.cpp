@@ -1,6 +1,7 @@
 // The printf-style formatter for UTF-16 formats; numbers go through
 // std::to_chars, which is locale-independent by definition.
 #include "foundation/WideFormat.h"
+#include "Base/UnitCast.h"
 
 #include "CoreFoundation/CFString.h"
 
@@ -219,7 +220,7 @@ void AppendObject(CWideFormatBuffer& out, const Spec& spec, CFTypeRef object)
     }
     const CFIndex length = CFStringGetLength(description);
     std::u16string text(static_cast<size_t>(length), u'\0');
-    CFStringGetCharacters(description, CFRangeMake(0, length), reinterpret_cast<UniChar*>(text.data()));
+    CFStringGetCharacters(description, CFRangeMake(0, length), UnitCast::AsUInt16(text.data()));
     CFRelease(description);
     AppendText(out, spec, text);
 }

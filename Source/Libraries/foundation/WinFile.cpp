@@ -2,6 +2,9 @@
 
 #include "foundation/FilePathText.h"
 
+#include "Base/AtomicFile.h"
+#include "Base/PrivateTempFolder.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -20,28 +23,12 @@ namespace WinFileHost {
 
 std::string ParentOf(const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
+    return PlatformFiles::ParentOf(path);
 }
 
 bool WriteAll(int fd, const void* data, size_t n)
 {
-    const auto* p = static_cast<const char*>(data);
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
+    return PlatformFiles::WriteAll(fd, data, n);
 }
 
 } // namespace WinFileHost
@@ -424,48 +411,21 @@ bool CopyRegularFile(const std::string& from, const std::string& to, bool failIf
     // The copy is written beside the destination under a private name and
     // renamed into place only when complete, so a failed copy never leaves a
     // partial or emptied destination behind.
-    std::string temp = ParentOf(to) + "/.vantrica-copy-XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        ::close(src);
-        return false;
-    }
-    bool ok = true;
+    PlatformFiles::CAtomicFileWriter out;
+    bool ok = out.Open(to, st.st_mode & 07777) == 0;
     std::string buf(kCopyChunk, '\0');
-    for (;;) {
+    while (ok) {
         const ssize_t n = ReadUpTo(src, buf.data(), buf.size());
-        if (n < 0) {
-            ok = false;
+        if (n <= 0) {
+            ok = n == 0;
             break;
         }
-        if (n == 0)
-            break;
-        if (!WriteAll(out, buf.data(), size_t(n))) {
-            ok = false;
-            break;
-        }
+        ok = out.Write(buf.data(), size_t(n)) == 0;
     }
     ::close(src);
-    ok = ok && ::fchmod(out, st.st_mode & 07777) == 0;
-    if (ok && replacing)
-        ok = ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    if (ok) {
-        if (failIfExists) {
-            // Refuse an existing name even when it appeared meanwhile.
-            ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-            if (!ok && errno == EINVAL) {
-                ok = ::link(temp.c_str(), to.c_str()) == 0;
-                ::unlink(temp.c_str());
-                return ok;
-            }
-        } else {
-            ok = ::rename(temp.c_str(), to.c_str()) == 0;
-        }
-    }
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    // Refuse an existing name even when it appeared meanwhile.
+    using eCommit = PlatformFiles::CAtomicFileWriter::eCommit;
+    return ok && out.Commit(failIfExists ? eCommit::NoReplace : eCommit::Replace) == 0;
 }
 
 bool MoveItem(const std::string& from, const std::string& toGiven)
@@ -645,56 +605,23 @@ OSErr GetParentFSRAndNameFromFilePath(LPCWSTR path, FSRef* parent, HFSUniStr255*
 
 // ---------------------------------------------------------------- temporary files
 
-namespace {
-
-std::mutex tempFolderLock_G;
-std::string tempFolder_G;
-pid_t tempFolderOwner_G = 0;
-
-void RemoveTempFolderAtExit()
-{
-    std::lock_guard<std::mutex> guard(tempFolderLock_G);
-    // A forked child that exits must not take its parent's folder with it.
-    if (!tempFolder_G.empty() && tempFolderOwner_G == ::getpid())
-        WinFileHost::DeleteItem(tempFolder_G);
-    tempFolder_G.clear();
-}
-
-} // namespace
-
 namespace WinFileHost {
 
-const std::string& ProcessTempFolder()
+std::string ProcessTempFolder()
 {
-    std::lock_guard<std::mutex> guard(tempFolderLock_G);
-    if (!tempFolder_G.empty() && ::access(tempFolder_G.c_str(), F_OK) == 0)
-        return tempFolder_G;
-    const char* base = std::getenv("TMPDIR");
-    std::string root = base && *base == '/' ? base : "/tmp";
-    while (root.size() > 1 && root.back() == '/')
-        root.pop_back();
-    std::string templ = root + "/vantrica-XXXXXX";
-    if (::mkdtemp(templ.data())) { // mode 0700
-        static const bool registered = (std::atexit(RemoveTempFolderAtExit), true);
-        (void)registered;
-        tempFolder_G = templ;
-        tempFolderOwner_G = ::getpid();
-    } else {
-        tempFolder_G.clear();
-    }
-    return tempFolder_G;
+    return PlatformFiles::PrivateTempFolder();
 }
 
 void ResetProcessTempFolder()
 {
-    RemoveTempFolderAtExit();
+    PlatformFiles::ResetPrivateTempFolder();
 }
 
 } // namespace WinFileHost
 
 DWORD GetTempPath(DWORD size, LPWSTR buffer)
 {
-    const std::string& folder = WinFileHost::ProcessTempFolder();
+    const std::string folder = WinFileHost::ProcessTempFolder();
     if (folder.empty())
         return 0;
     const std::u16string path = FilePathText::FromUtf8(folder) + u"/";

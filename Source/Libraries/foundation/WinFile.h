@@ -127,8 +127,9 @@ std::string ParentOf(const std::string& path);
 bool WriteAll(int fd, const void* data, size_t count);
 
 // The process's private temporary folder, made on first use; empty when it
-// cannot be made. Kept until the process ends, then removed.
-const std::string& ProcessTempFolder();
+// cannot be made. Kept until the process ends, then removed. Returned by
+// value: a reset on another thread never changes a path already handed out.
+std::string ProcessTempFolder();
 // Removes the folder and everything in it; the next use makes a new one.
 void ResetProcessTempFolder();
 

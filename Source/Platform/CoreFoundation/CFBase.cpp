@@ -1,5 +1,6 @@
 // Reference counting and descriptions shared by every value of the layer.
 #include "CoreFoundation/CFBase.h"
+#include "Base/UnitCast.h"
 
 #include "CoreFoundation/CFRuntime.h"
 #include "CoreFoundation/CFString.h"
@@ -56,7 +57,7 @@ CFStringRef __CFRuntimeBase::CopyDescription() const
     const int n = std::snprintf(text, sizeof(text), "<CFType %lu %p>",
                                 static_cast<unsigned long>(GetTypeID()), static_cast<const void*>(this));
     std::u16string units(text, text + (n > 0 ? n : 0));
-    return CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units.data()),
+    return CFStringCreateWithCharacters(kCFAllocatorDefault, UnitCast::AsUInt16(units.data()),
                                         static_cast<CFIndex>(units.size()));
 }
 

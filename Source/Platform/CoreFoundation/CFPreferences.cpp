@@ -4,6 +4,8 @@
 #include "CoreFoundation/CFHolder.h"
 #include "CoreFoundation/CFStringUTF8.h"
 
+#include "Base/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -158,44 +160,6 @@ CFHolder<CFMutableDictionaryRef> LoadStore(const std::string& path)
         CFDictionaryCreateMutableCopy(kCFAllocatorDefault, 0, static_cast<CFDictionaryRef>(parsed.Get())));
 }
 
-bool WriteAll(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Temporary file in the same folder, flushed, renamed over the target, and
-// the folder flushed.
-bool ReplaceFileAtomically(const std::string& path, const std::string& text)
-{
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 bool AcquireLock(const std::string& path)
 {
     std::lock_guard<std::mutex> guard(StateMutex());
@@ -316,7 +280,8 @@ Boolean CFPreferencesSynchronize(CFStringRef applicationID, CFStringRef userName
             else
                 CFDictionaryRemoveValue(stored.Get(), keyString.Get());
         }
-        ok = ReplaceFileAtomically(path, CFPropertyListCreateXMLText(stored.Get()));
+        const std::string text = CFPropertyListCreateXMLText(stored.Get());
+        ok = PlatformFiles::ReplaceWholeFile(path, text.data(), text.size()) == 0;
         if (!ok) {
             // Keep the changes pending so that a later synchronisation can
             // still write them; newer changes made meanwhile win.

@@ -131,18 +131,6 @@ uint32_t Crc32(const void* data, size_t size)
     return ~crc;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 namespace
 {
 // Starts python3 with the fake service and the arguments; its stdout comes
@@ -230,7 +218,7 @@ std::string RunCodec(const std::vector<std::string>& arguments)
 
 std::vector<std::string> RunCodecBatch(const std::vector<std::vector<std::string>>& commands)
 {
-    CTempFolder folder;
+    ScratchFolder folder;
     {
         std::ofstream file(folder.File("commands.txt"));
         for (const std::vector<std::string>& command : commands)
@@ -250,22 +238,6 @@ std::vector<std::string> RunCodecBatch(const std::vector<std::vector<std::string
     close(output);
     EndChild(pid);
     return lines;
-}
-
-CTempFolder::CTempFolder()
-{
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/socketlib-test-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (mkdtemp(buffer.data()))
-        m_path = buffer.data();
-}
-
-CTempFolder::~CTempFolder()
-{
-    std::error_code ignored;
-    if (!m_path.empty())
-        std::filesystem::remove_all(m_path, ignored);
 }
 
 CFakeBoardService::~CFakeBoardService() { StopProcess(); }

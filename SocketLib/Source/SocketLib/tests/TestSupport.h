@@ -5,6 +5,9 @@
 
 #include "SocketLib/Sockets.h"
 
+#include "TestSupport/ProcessGuards.h"
+#include "TestSupport/ScratchFolder.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -26,21 +29,9 @@ std::string RunCodec(const std::vector<std::string>& arguments);
 // Runs several codec commands in one process; one output line per command.
 std::vector<std::string> RunCodecBatch(const std::vector<std::vector<std::string>>& commands);
 
-// Polls `condition` every few milliseconds until it holds or `timeout` passes.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
-
-// A private temporary folder, removed with its files at destruction.
-class CTempFolder
-{
-public:
-    CTempFolder();
-    ~CTempFolder();
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+// Bounded waits (WaitUntil) and scratch folders come from the shared test
+// support; it needs nothing of the engine, so this library stays alone.
+using ::WaitUntil;
 
 // The fake board service, started with "serve" and the given options.
 class CFakeBoardService
@@ -61,7 +52,7 @@ public:
     std::vector<std::string> LogLinesWithPrefix(const std::string& prefix) const;
 
 private:
-    CTempFolder m_folder;
+    ScratchFolder m_folder;
     int m_pid = -1;
     uint16_t m_port = 0;
 };

@@ -173,7 +173,7 @@ TEST(ThreadBaseTest, StopBeforeStartDoesNothing)
     thread.Stop();
     thread.Join();
     thread.Start();
-    ASSERT_TRUE(SocketLibTest::WaitUntil([&] { return thread.m_runs.load() == 1; }, std::chrono::seconds(5)));
+    ASSERT_TRUE(WaitUntil([&] { return thread.m_runs.load() == 1; }, std::chrono::seconds(5)));
     thread.Stop();
     thread.Join();
 }

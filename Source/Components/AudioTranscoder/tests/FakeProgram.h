@@ -4,7 +4,7 @@
 // by its last word, as a real encoder would; "signal" kills itself).
 #pragma once
 
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <string>
 #include <vector>

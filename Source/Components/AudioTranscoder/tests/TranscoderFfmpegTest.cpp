@@ -3,7 +3,7 @@
 // by ffmpeg's lavfi test sources: a second of picture and sound, and a tone.
 #include "ChildProgram.h"
 
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

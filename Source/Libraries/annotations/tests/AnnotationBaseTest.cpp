@@ -4,7 +4,7 @@
 #include "annotations/AnnotationTick.h"
 #include "foundation/Stream.h"
 #include "foundation/XMLElementReader.h"
-#include "foundation/tests/DecimalCommaLocale.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "annotations/TempFileManager.h"
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <map>
 #include <string>

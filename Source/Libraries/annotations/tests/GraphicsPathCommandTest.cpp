@@ -1,4 +1,5 @@
 #include "annotations/GraphicsPathCommand.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -42,17 +43,15 @@ TEST(GraphicsPathCommand, ToStringFormats)
 
 TEST(GraphicsPathCommand, ToStringIgnoresTheCLocale)
 {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-        GTEST_SKIP() << "de_DE.UTF-8 locale not installed";
+    const DecimalCommaLocale locale(LC_NUMERIC);
+    if (!locale.IsActive())
+        GTEST_SKIP() << kDecimalCommaLocaleMissing;
     CAtlStringA text;
     CGraphicsPathCommand('L', 3.5f, 4.0f).ToString(text);
     CGraphicsPathCommand back;
     const HRESULT hr = back.FromString(CAtlStringA("L3.50 4.00 "));
     PointF p;
     back.GetPoint(p);
-    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_STREQ(text.GetString(), "L3.50 4.00 ");
     EXPECT_EQ(hr, S_OK);
     EXPECT_EQ(p.X, 3.5f);

@@ -2,7 +2,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
-#include "foundation/tests/DecimalCommaLocale.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>

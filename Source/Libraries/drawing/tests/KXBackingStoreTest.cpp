@@ -2,7 +2,7 @@
 
 #include "GraphicsTestCanvas.h"
 #include "drawing/KXBrush.h"
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "drawing/ImageCodecs.h"
 #include "drawing/KXImage.h"
+#include "drawing/ImageCodecs.h"
 #include "foundation/FilePathText.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
@@ -128,12 +130,9 @@ class KXImageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kximage-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
+        ASSERT_TRUE(m_scratch.IsReady());
+        m_dir = m_scratch.Path();
     }
-    void TearDown() override { fs::remove_all(m_dir); }
 
     std::string Path(const std::string& name) const { return (fs::path(m_dir) / name).string(); }
 
@@ -155,6 +154,7 @@ protected:
         return std::unique_ptr<KXImage>(KXImage::FromFile(Wide(path)));
     }
 
+    ScratchFolder m_scratch;
     std::string m_dir;
 };
 
@@ -279,6 +279,8 @@ TEST_F(KXImageTest, UndecodableFilesFailCleanly)
     const std::string garbage = Path("garbage.png");
     std::ofstream(garbage) << "this is not a picture at all";
     EXPECT_EQ(Load(garbage), nullptr);
+    // The picture library's reason stays available for the log.
+    EXPECT_FALSE(KXImageCodecs::LastErrorText().empty());
     EXPECT_EQ(Load(Path("missing.png")), nullptr);
 
     const std::string truncated = Path("truncated.gif");

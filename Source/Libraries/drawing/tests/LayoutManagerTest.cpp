@@ -1,4 +1,5 @@
 #include "drawing/LayoutManager.h"
+#include "TestSupport/ProcessGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +12,17 @@ class LayoutManagerTest : public ::testing::Test
 protected:
     void UseLocale(const char* code)
     {
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
-        ::setenv("LANG", code, 1);
-        CMacGUILangSettings::GetInstance()->RefreshCurrentUILanguageCache();
+        m_environment.Unset("LC_ALL");
+        m_environment.Unset("LC_MESSAGES");
+        m_environment.Set("LANG", code);
+        CMacGUILangSettings::Reset();
     }
-    void TearDown() override
-    {
-        UseLocale("C");
-        CLayoutManager::Release();
-    }
+
+    // Declared in this order so that the environment is restored before the
+    // language settings are read again.
+    ProcessStateGuard m_language{CMacGUILangSettings::Reset};
+    EnvironmentGuard m_environment;
+    ProcessStateGuard m_formats{CLayoutManager::Release};
 };
 
 TEST_F(LayoutManagerTest, SharedStringFormatPerDirection)

@@ -34,3 +34,21 @@ TEST(MathUtilities, SnapAngleReturnsForAnyInput)
     EXPECT_GE(huge, 0.0f);
     EXPECT_LE(huge, 360.0f);
 }
+
+TEST(MathUtilities, ClampToIntIsDefinedForEveryFloat)
+{
+    const double inf = HUGE_VAL;
+    const struct {
+        double in;
+        int32_t out;
+    } cases[] = {{1.9, 1},           {-1.9, -1},         {0.0, 0},           {std::nan(""), 0},
+                 {inf, INT32_MAX},   {-inf, INT32_MIN},  {3e9, INT32_MAX},   {-3e9, INT32_MIN},
+                 {2147483647.0, INT32_MAX}, {2147483647.5, INT32_MAX}, {-2147483648.0, INT32_MIN}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ClampToInt(c.in), c.out) << c.in;
+    EXPECT_EQ(ClampToInt<int16_t>(40000.0), INT16_MAX);
+    EXPECT_EQ(ClampToInt<int16_t>(-40000.0), INT16_MIN);
+    EXPECT_EQ(ClampToInt<int64_t>(1e30), INT64_MAX);
+    EXPECT_EQ(ClampToInt<int64_t>(-1e30), INT64_MIN);
+    EXPECT_EQ(ClampToInt<uint32_t>(-5.0), 0u);
+}

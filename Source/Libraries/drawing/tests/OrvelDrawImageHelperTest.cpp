@@ -2,7 +2,7 @@
 
 #include "GraphicsTestCanvas.h"
 #include "drawing/KXBrush.h"
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +128,12 @@ TEST(OrvelDrawImageHelper, PngConversion)
     ASSERT_EQ(picture->Save(folder.U16("in.bmp").c_str(), &CLSID_ImageBMP), S_OK);
     EXPECT_FALSE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "missing.bmp"), PathIn(folder, "o.png")));
     EXPECT_FALSE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "in.bmp"), CAtlString()));
+    // A picture that cannot be saved, or a file that is no picture, is a
+    // failure, not a success with nothing written.
+    EXPECT_FALSE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "in.bmp"), PathIn(folder, "no/o.png")));
+    folder.Write("text.bmp", "not a picture");
+    EXPECT_FALSE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "text.bmp"), PathIn(folder, "t.png")));
+    EXPECT_FALSE(folder.Exists("t.png"));
     ASSERT_TRUE(OrvelDrawImageHelper::CreatePNGFromImageFile(PathIn(folder, "in.bmp"), PathIn(folder, "out.png")));
     EXPECT_EQ(folder.Read("out.png").substr(0, 4), "\x89PNG");
     EXPECT_EQ(OrvelDrawImageHelper::GetImageFileSize(PathIn(folder, "out.png")), CSize(6, 3));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -12,6 +13,21 @@ TEST(RectF, MakeRectTruncatesSinglePrecisionSums)
     EXPECT_EQ(r.top, -1);
     EXPECT_EQ(r.right, 2);
     EXPECT_EQ(r.bottom, 0);
+}
+
+// Geometry from a file may be huge or not a number; the whole-number
+// rectangle is then clamped, never undefined.
+TEST(RectF, MakeRectClampsWhatNoIntegerHolds)
+{
+    const CRect huge = MakeRect(RectF(1e20f, -1e20f, 1e20f, 1.0f));
+    EXPECT_EQ(huge.left, INT32_MAX);
+    EXPECT_EQ(huge.top, INT32_MIN);
+    EXPECT_EQ(huge.right, INT32_MAX);
+    EXPECT_EQ(huge.bottom, INT32_MIN);
+    const CRect nan = MakeRect(RectF(std::nanf(""), 2.0f, 1.0f, std::nanf("")));
+    EXPECT_EQ(nan.left, 0);
+    EXPECT_EQ(nan.top, 2);
+    EXPECT_EQ(nan.bottom, 0);
 }
 
 TEST(RectF, MakeRectFTakesOriginAndSize)

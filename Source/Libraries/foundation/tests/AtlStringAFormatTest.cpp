@@ -1,4 +1,5 @@
 #include "foundation/AtlStringA.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include "CoreFoundation/CFString.h"
 
@@ -29,24 +30,6 @@ void AppendThroughList(CAtlStringA& s, const char* pszFormat, ...)
     s.AppendFormat(pszFormat, args);
     va_end(args);
 }
-
-// Switches the C locale to one with a decimal comma for the test's lifetime.
-class DecimalCommaLocale
-{
-public:
-    DecimalCommaLocale()
-    {
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        m_saved = current ? current : "C";
-        m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    bool Active() const { return m_active; }
-
-private:
-    std::string m_saved;
-    bool m_active = false;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Formatting of CAtlString: the "%s" rewrite, buffer sizing and appending.
 #include "foundation/AtlString.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include "CoreFoundation/CFString.h"
 
@@ -120,13 +121,12 @@ TEST(AtlStringFormat, AppendFormatForms)
 
 TEST(AtlStringFormat, NumbersIgnoreTheCLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+    const DecimalCommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << kDecimalCommaLocaleMissing;
     CAtlString s;
     s.Format(u"%.2f", 1.5);
     s.AppendFormat(u" %0.1f", 1234.25);
-    std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(Text(s), u"1.50 1234.2");
 }
 

@@ -1,6 +1,6 @@
 #include "foundation/Base64Conversions.h"
 
-#include "ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "foundation/StreamFactory.h"
 #include "foundation/WinFile.h"
 
-#include "ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,5 @@
 #include "foundation/DateTimeFormat.h"
+#include "TestSupport/ProcessGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ _SYSTEMTIME MarchFifth()
 class DateTimeFormatTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_TIME");
-        ::setenv("LANG", "en_US.UTF-8", 1);
-    }
+    EnvironmentGuard m_environment{{"LC_ALL", nullptr}, {"LC_TIME", nullptr}, {"LANG", "en_US.UTF-8"}};
 };
 
 TEST(DateTimePictures, StrftimeConversions)
@@ -98,7 +94,7 @@ TEST_F(DateTimeFormatTest, TimeDefaultsToHoursMinutesAndMarker)
 
 TEST_F(DateTimeFormatTest, UserLocaleShapesTheText)
 {
-    ::setenv("LANG", "fr_FR.UTF-8", 1);
+    m_environment.Set("LANG", "fr_FR.UTF-8");
     const _SYSTEMTIME st = MarchFifth();
     std::u16string text(32, u'\0');
     const int length = GetDateFormat(kDateFormatUserLocale, 0, &st, u"MMMM d", nullptr, 0);

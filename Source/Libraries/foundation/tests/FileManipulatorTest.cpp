@@ -1,6 +1,7 @@
 #include "foundation/FileManipulator.h"
 
-#include "ScratchFolder.h"
+#include "foundation/WinFile.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/FlashFileHeader.h"
 
-#include "ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

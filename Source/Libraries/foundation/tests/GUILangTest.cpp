@@ -1,4 +1,5 @@
 #include "foundation/BasicLayoutManager.h"
+#include "TestSupport/ProcessGuards.h"
 #include "foundation/GUILang.h"
 
 #include "CoreFoundation/CFString.h"
@@ -20,28 +21,15 @@ class LocaleScope
 {
 public:
     explicit LocaleScope(const char* lang, const char* lcAll = nullptr, const char* lcMessages = nullptr)
+        : m_environment{{"LANG", lang}, {"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}}
     {
-        Set("LANG", lang);
-        Set("LC_ALL", lcAll);
-        Set("LC_MESSAGES", lcMessages);
-        CMacGUILangSettings::GetInstance()->RefreshCurrentUILanguageCache();
-    }
-    ~LocaleScope()
-    {
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
-        ::setenv("LANG", "C", 1);
-        CMacGUILangSettings::GetInstance()->RefreshCurrentUILanguageCache();
+        CMacGUILangSettings::Reset();
     }
 
 private:
-    static void Set(const char* name, const char* value)
-    {
-        if (value != nullptr)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
+    // The settings are read again after the environment is restored.
+    ProcessStateGuard m_settings{CMacGUILangSettings::Reset};
+    EnvironmentGuard m_environment;
 };
 
 struct CodeCase

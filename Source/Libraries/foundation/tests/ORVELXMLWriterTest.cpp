@@ -1,9 +1,11 @@
 #include "foundation/ORVELXMLWriter.h"
+#include "TestSupport/DecimalCommaLocale.h"
 #include "foundation/Stream.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/XMLElementReader.h"
 
-#include "ScratchFolder.h"
+#include "foundation/WinFile.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -195,16 +197,14 @@ TEST(ORVELXMLWriter, FormatsNumbersColoursAndData)
 
 TEST(ORVELXMLWriter, NumbersKeepAPointUnderADecimalCommaLocale)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    const DecimalCommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << kDecimalCommaLocaleMissing;
     StringWriter writer;
     writer->WriteFloatAttribute("x", 1.5f);
     const std::string output = writer.Output();
     char check[16];
     std::snprintf(check, sizeof check, "%.2f", 1.5);
-    std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(output, " x=\"1.50\"");
     EXPECT_STREQ(check, "1,50") << "the locale did not take effect";
 }

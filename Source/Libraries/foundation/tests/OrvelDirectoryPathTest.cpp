@@ -1,6 +1,8 @@
 #include "foundation/OrvelDirectoryPath.h"
 
-#include "ScratchFolder.h"
+#include "foundation/FilePathText.h"
+#include "foundation/WinFile.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "foundation/PlatformShims.h"
+#include "TestSupport/ProcessGuards.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(PlatformShims, FileInfoAnswersNoIcon)
 
 TEST(PlatformShims, StandardizedPaths)
 {
-    ::setenv("HOME", "/home/tester", 1);
+    const EnvironmentGuard environment{{"HOME", "/home/tester"}};
     const struct
     {
         const char* in;

@@ -2,6 +2,7 @@
 
 #include "foundation/AtlArray.h"
 #include "foundation/AtlStringElementTraits.h"
+#include "foundation/WholeFile.h"
 
 #include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFHolder.h"
@@ -9,15 +10,21 @@
 #include "CoreFoundation/CFPreferences.h"
 #include "CoreFoundation/CFStringUTF8.h"
 
+#include "TestSupport/PreferenceFolders.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,30 +52,9 @@ struct NameList
     std::vector<std::u16string> names;
 };
 
-class PreferenceStoreTest : public ::testing::Test
+class PreferenceStoreTest : public PreferenceFoldersTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/prefstore-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_root = pattern;
-        m_user = m_root + "/config";
-        m_machine = m_root + "/machine";
-        ::setenv("HOME", (m_root + "/home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", m_user.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (m_root + "/data").c_str(), 1);
-        ::setenv("VANTRICA_SYSTEM_PREFS", m_machine.c_str(), 1);
-        CFPreferencesResetPendingChanges();
-    }
-    void TearDown() override
-    {
-        CFPreferencesResetPendingChanges();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
     std::string UserFile(const char* domain = "com.example.PreferenceTest") const
     {
         return m_user + "/" + domain + ".plist";
@@ -83,7 +69,7 @@ protected:
         return GetPreferenceInt(root, path, name, -1, status, domain);
     }
 
-    std::string m_root, m_user, m_machine;
+    ProcessStateGuard m_pending{CFPreferencesResetPendingChanges};
 };
 
 TEST_F(PreferenceStoreTest, SeparatorsAndOuterSeparatorsAddressTheSameKey)
@@ -261,11 +247,14 @@ TEST_F(PreferenceStoreTest, DeletePreferenceResults)
     EXPECT_EQ(kPreferenceNotFound, status);
     EXPECT_EQ(6, ReadInt(1, u"A\\B", u"y", &status));
 
-    // A missing value under an existing key: 0, and the key is rewritten.
-    const auto before = std::filesystem::last_write_time(UserFile());
-    ::usleep(20000);
+    // A missing value under an existing key: 0, and the key is rewritten
+    // (a whole-file replacement puts a new file, a new inode, in place).
+    struct stat before {};
+    ASSERT_EQ(0, ::stat(UserFile().c_str(), &before));
     EXPECT_EQ(0, DeletePreference(1, u"A\\B", u"nothing", kDomain));
-    EXPECT_NE(before, std::filesystem::last_write_time(UserFile()));
+    struct stat after {};
+    ASSERT_EQ(0, ::stat(UserFile().c_str(), &after));
+    EXPECT_NE(before.st_ino, after.st_ino);
 
     EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"A\\Missing", u"x", kDomain));
     EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"Missing\\B", u"x", kDomain));
@@ -378,16 +367,14 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsReported)
 {
     ASSERT_EQ(0, WritePreferenceInt(1, u"A", u"x", 1, kDomain));
     const std::string before = ReadFile(UserFile());
-    rlimit saved{};
-    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
-    auto previous = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
-    const LONG written = WritePreferenceInt(1, u"A", u"y", 2, kDomain);
-    const LONG deleted = DeletePreference(1, u"A", u"x", kDomain);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previous);
+    LONG written = S_OK;
+    LONG deleted = S_OK;
+    {
+        const FileSizeLimitGuard limit(16);
+        ASSERT_TRUE(limit.IsActive());
+        written = WritePreferenceInt(1, u"A", u"y", 2, kDomain);
+        deleted = DeletePreference(1, u"A", u"x", kDomain);
+    }
     EXPECT_EQ(E_FAIL, written);
     EXPECT_EQ(E_FAIL, deleted);
     EXPECT_EQ(before, ReadFile(UserFile()));
@@ -440,7 +427,7 @@ TEST_F(PreferenceStoreTest, AMachineWriteWithoutAFolderIsReported)
     // The machine folder sits under a plain file, so it cannot be made.
     std::filesystem::create_directories(m_root);
     std::ofstream(m_root + "/blocker") << "x";
-    ::setenv("VANTRICA_SYSTEM_PREFS", (m_root + "/blocker/machine").c_str(), 1);
+    m_environment.Set("VANTRICA_SYSTEM_PREFS", m_root + "/blocker/machine");
     EXPECT_EQ(E_FAIL, WritePreferenceInt(0, u"ORVEL Board Software\\Install Information", u"v", 1, kDomain));
 }
 
@@ -480,3 +467,33 @@ TEST_F(PreferenceStoreTest, TwoProcessesWritingDifferentKeysBothKeepThem)
 }
 
 } // namespace
+
+// The store's writer never touches the process umask: a file another thread
+// creates meanwhile gets the umask's mode, not a wider one.
+TEST_F(PreferenceStoreTest, FilesMadeDuringAWriteGetTheUmasksMode)
+{
+    const UmaskGuard mask(022);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i) {
+            EXPECT_EQ(0, WritePreferenceInt(1, u"A", u"x", i, kDomain));
+            const std::string text = std::to_string(i);
+            EXPECT_TRUE(WholeFile::Replace(m_root + "/whole.txt", text.data(), text.size()));
+        }
+        done = true;
+    });
+    int made = 0;
+    while (!done || made == 0) {
+        const std::string path = m_root + "/made-" + std::to_string(made++);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(0, ::fstat(fd, &st));
+        ::close(fd);
+        ::unlink(path.c_str());
+        ASSERT_EQ(0644u, st.st_mode & 07777) << "file " << made;
+    }
+    writer.join();
+    ULONG status = 0;
+    EXPECT_EQ(199, ReadInt(1, u"A", u"x", &status));
+}

@@ -1,9 +1,10 @@
 // The translated-string resource manager over a German test catalogue made
 // with msgfmt at build time, and the colour markup splitter.
 #include "foundation/ColourMarkUp.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ResourceManagerMac.h"
 
-#include "ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "foundation/ShellPath.h"
 
-#include "ScratchFolder.h"
+#include "foundation/FilePathText.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

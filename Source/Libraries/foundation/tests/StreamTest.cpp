@@ -3,7 +3,7 @@
 #include "foundation/StreamFactory.h"
 #include "foundation/WriteableBufferStream.h"
 
-#include "ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

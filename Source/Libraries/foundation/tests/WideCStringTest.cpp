@@ -1,6 +1,6 @@
 #include "foundation/WideCString.h"
 
-#include "DecimalCommaLocale.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::u16string U16(const uint16_t* p)
     return s;
 }
 
-using DecimalCommaLocale = DecimalCommaLocaleTest;
+using WideCStringUnderDecimalComma = DecimalCommaLocaleTest;
 
 } // namespace
 
@@ -152,7 +152,7 @@ TEST(WideCString, IntegerParsing)
     EXPECT_EQ(ucatoi(units), 17);
 }
 
-TEST_F(DecimalCommaLocale, RealParsingIgnoresTheLocale)
+TEST_F(WideCStringUnderDecimalComma, RealParsingIgnoresTheLocale)
 {
     struct Case { const char16_t* text; double value; };
     const Case cases[] = {

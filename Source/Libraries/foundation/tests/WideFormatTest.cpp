@@ -1,6 +1,7 @@
 // The printf-style formatter for UTF-16 formats, checked against the C
 // library's own printf in the "C" locale where the two languages agree.
 #include "foundation/WideFormat.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include "CoreFoundation/CFString.h"
 
@@ -197,13 +198,12 @@ TEST(WideFormat, AppendsToTheResult)
 
 TEST(WideFormat, NumbersIgnoreTheCLocale)
 {
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+    const DecimalCommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << kDecimalCommaLocaleMissing;
     char probe[32];
     std::snprintf(probe, sizeof(probe), "%.2f", 1.5);
     const std::u16string wide = Format(u"%.2f %'d %g", 1.5, 1234567, 0.25);
-    std::setlocale(LC_ALL, previous.c_str());
     EXPECT_STREQ(probe, "1,50"); // the C library does follow the locale
     EXPECT_EQ(wide, u"1.50 1234567 0.25");
 }

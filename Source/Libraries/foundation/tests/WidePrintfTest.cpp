@@ -1,4 +1,5 @@
 #include "foundation/WideCString.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +72,11 @@ TEST(WidePrintf, UnboundedFormattingAndTheFormatLanguage)
 
 TEST(WidePrintf, NumbersIgnoreTheLocale)
 {
-    const char* current = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = current != nullptr ? current : "C";
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+    const DecimalCommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << kDecimalCommaLocaleMissing;
     char16_t buffer[32];
     sucaprintf(buffer, u"%.2f %0.1f", 1.5, 2.25);
-    std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(std::u16string(buffer), u"1.50 2.2");
 }
 

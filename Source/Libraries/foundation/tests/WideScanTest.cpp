@@ -1,6 +1,6 @@
 #include "foundation/WideCString.h"
 
-#include "DecimalCommaLocale.h"
+#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "foundation/WinFile.h"
 
-#include "ScratchFolder.h"
+#include "TestSupport/ProcessGuards.h"
+#include "foundation/FilePathText.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -538,19 +540,15 @@ TEST(WinFileTest, TempFolderLivesUnderTmpdir)
     // A root of our own outside the process folder, which the reset removes.
     std::string root = (fs::temp_directory_path() / "tmpdir-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(root.data()), nullptr);
-    const char* old = std::getenv("TMPDIR");
-    const std::string saved = old ? old : "";
-    ::setenv("TMPDIR", (root + "/").c_str(), 1);
+    {
+    EnvironmentGuard environment{{"TMPDIR", (root + "/").c_str()}};
     WinFileHost::ResetProcessTempFolder();
     const std::string folder = WinFileHost::ProcessTempFolder();
     EXPECT_EQ(folder.rfind(root + "/vantrica-", 0), 0u) << folder;
     EXPECT_EQ(ModeOf(folder), 0700u);
     WinFileHost::ResetProcessTempFolder();
     EXPECT_FALSE(fs::exists(folder));
-    if (old)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
+    }
     fs::remove_all(root);
 }
 

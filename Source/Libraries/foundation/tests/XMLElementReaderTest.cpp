@@ -1,4 +1,5 @@
 #include "foundation/ORVELXMLWriter.h"
+#include "TestSupport/DecimalCommaLocale.h"
 #include "foundation/XMLElementReader.h"
 
 #include <gtest/gtest.h>
@@ -211,14 +212,12 @@ TEST(CXMLElementReader, NullElementIsAnInvalidArgumentEverywhere)
 
 TEST(CXMLElementReader, ReadsNumbersTheSameUnderADecimalCommaLocale)
 {
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    const DecimalCommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << kDecimalCommaLocaleMissing;
     Parsed xml("<e x=\"1.50\"/>");
     float f = 0;
     const HRESULT hr = CXMLElementReader::GetFloatAttributeFromNode(xml.Root(), "x", &f);
-    std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(hr, S_OK);
     EXPECT_FLOAT_EQ(f, 1.5f);
 }

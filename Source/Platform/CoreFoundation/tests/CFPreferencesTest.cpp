@@ -4,6 +4,8 @@
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFPreferences.h"
 
+#include "TestSupport/PreferenceFolders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,30 +32,10 @@ std::string ReadFile(const std::string& path)
     return buffer.str();
 }
 
-class CFPreferencesTest : public ::testing::Test
+class CFPreferencesTest : public PreferenceFoldersTest
 {
 protected:
-    void SetUp() override
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/cfprefs-XXXXXX";
-        ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-        m_root = pattern;
-        m_user = m_root + "/config";
-        m_machine = m_root + "/machine";
-        ::setenv("XDG_CONFIG_HOME", m_user.c_str(), 1);
-        ::setenv("VANTRICA_SYSTEM_PREFS", m_machine.c_str(), 1);
-        CFPreferencesResetPendingChanges();
-    }
-    void TearDown() override
-    {
-        CFPreferencesResetPendingChanges();
-        std::filesystem::permissions(m_root, std::filesystem::perms::owner_all);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-
-    std::string m_root, m_user, m_machine;
+    ProcessStateGuard m_pending{CFPreferencesResetPendingChanges};
 };
 
 TEST_F(CFPreferencesTest, ScopesMapToTheirFolders)
@@ -127,23 +109,21 @@ TEST_F(CFPreferencesTest, AFailedWriteIsReportedAndLeavesTheFileWhole)
     const std::string before = ReadFile(path);
 
     // A file-size limit makes the write fail even for root.
-    rlimit saved{};
-    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
-    auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 16;
-    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &tiny));
-    CFPreferencesSetValue(Str("B").Get(), Str("2").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
-    const bool written = CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const FileSizeLimitGuard limit(16);
+        ASSERT_TRUE(limit.IsActive());
+        CFPreferencesSetValue(Str("B").Get(), Str("2").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                              kCFPreferencesAnyHost);
+        written = CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(before, ReadFile(path));
     // No temporary file is left behind.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(m_user))
-        files += entry.path().filename().string().rfind("com.example.Test.plist.", 0) == 0 &&
+        files += entry.path().filename().string() != "com.example.Test.plist" &&
                  entry.path().extension() != ".lock";
     EXPECT_EQ(0, files);
     // The change stayed pending and reaches the file on the next try.

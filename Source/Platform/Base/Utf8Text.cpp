@@ -1,4 +1,4 @@
-#include "foundation/Utf8Text.h"
+#include "Base/Utf8Text.h"
 
 #include <unicode/ustring.h>
 

@@ -1,5 +1,4 @@
-#include "foundation/FilePathText.h"
-#include "foundation/Utf8Text.h"
+#include "Base/Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -103,17 +102,4 @@ TEST(Utf8TextTest, IsWellFormed)
     EXPECT_FALSE(IsWellFormed("\xC3\x28"));
     EXPECT_FALSE(IsWellFormed("\xED\xA0\x80"));
     EXPECT_FALSE(IsWellFormed("\xC0\xAF"));
-}
-
-// Paths keep U+FFFD for what is not well-formed, so a bad name never turns
-// into a different, existing one, and a failure reads as an empty path.
-TEST(Utf8TextTest, FilePathTextReplacesRatherThanDrops)
-{
-    EXPECT_EQ(FilePathText::ToUtf8(u"a\xD800"), "a\xEF\xBF\xBD");
-    EXPECT_EQ(FilePathText::ToUtf8(static_cast<const char16_t*>(nullptr)), "");
-    EXPECT_EQ(FilePathText::ToUtf8(std::u16string_view(u"\u00E9/x")), "\xC3\xA9/x");
-    EXPECT_EQ(FilePathText::FromUtf8("d\xFF"), u"d\uFFFD");
-    EXPECT_EQ(FilePathText::FromUtf8(""), u"");
-    EXPECT_TRUE(FilePathText::IsUtf8("\xC3\xA9"));
-    EXPECT_FALSE(FilePathText::IsUtf8("\xFF"));
 }
