@@ -1,7 +1,7 @@
 #include "PageXml.h"
 #include "annotations/AnnotationStraightLine.h"
 #include "drawing/KXImage.h"
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,7 @@ TEST(AnnotationStraightLine, ExportedArrowRendersWithAnOutsideRenderer)
                             "width=\"200\" height=\"100\">" +
                             SaveText(line, XSAVE_EXPORT) + "</svg>";
     ScratchFolder folder;
-    folder.Write("line.svg", svg);
+    ASSERT_TRUE(folder.Write("line.svg", svg));
     const std::string input = folder.U8("line.svg");
     const std::string output = folder.U8("line.png");
     ASSERT_EQ(std::system(("rsvg-convert -o '" + output + "' '" + input + "'").c_str()), 0) << svg;

@@ -3,7 +3,7 @@
 #include "annotations/AnnotationShape.h"
 #include "drawing/KXImage.h"
 #include "foundation/Base64.h"
-#include "foundation/tests/ScratchFolder.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST(ObjectPicture, MirroredShapeIsAPictureInTheOlderForms)
     ASSERT_EQ(href.rfind("data:;base64,", 0), 0u);
 
     ScratchFolder folder;
-    folder.Write("picture.b64", href.substr(13));
+    ASSERT_TRUE(folder.Write("picture.b64", href.substr(13)));
     const std::string command = "base64 -d '" + folder.U8("picture.b64") + "' > '" + folder.U8("picture.png") +
                                 "' && file -b '" + folder.U8("picture.png") + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
