@@ -2,6 +2,7 @@
 // objects' own attribute writers and link markup.
 #include "targets/SeedInputs.h"
 
+#include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/Base64Conversions.h"
@@ -66,4 +67,42 @@ void AddAnnotationSeeds(std::vector<SeedInput>& seeds)
                                                                                     0, &host);
                          (void)w->endElement("svg");
                      })});
+
+    // Pages of objects written by the objects themselves, in the page and
+    // export forms, with an "a" element that links the object before it.
+    const char* const objects[] = {
+        "<rect x=\"5\" y=\"6\" width=\"70\" height=\"40\" fill=\"#102030\" stroke=\"#ff0000\" "
+        "stroke-width=\"4\" stroke-dasharray=\"12,4\" opacity=\"0.5\" PicFill=\"1\"/>",
+        "<ellipse cx=\"100\" cy=\"100\" rx=\"50\" ry=\"30\" fill=\"none\" stroke-width=\"3\" "
+        "transform=\"rotate(20,100,100)scale(-1,1)translate(-200,0)\"/>",
+        "<polygon points=\"0,0 50,0 50,50 25,75 0,50\" stroke=\"#00ff00\" stroke-width=\"12\"/>",
+        "<path d=\"M0 0 L100 0 L100 100 L0 100 M25 25 L75 25 L75 75 L25 75 z\" fill=\"#0000ff\" "
+        "stroke-width=\"1\"/>",
+        "<line x1=\"0\" y1=\"0\" x2=\"100\" y2=\"40\" stroke-width=\"4\" stroke-dasharray=\"9,3\" "
+        "shortcut=\"http://example.org\"/>",
+        "<flash x=\"0\" y=\"0\" width=\"320\" height=\"240\" xlink:href=\"file://attachments/m.swf\"/>",
+    };
+    for (const XSAVE mode : {XSAVE_CURRENT, XSAVE_EXPORT})
+    {
+        std::string page = "<page>";
+        for (const char* object : objects)
+        {
+            IAnnotation4Base* made = nullptr;
+            if (CXMLAnnotationHelper::CreateAnnotationFromXMLText(object, nullptr, &made) != S_OK)
+                continue;
+            CAtlStringA text;
+            if (CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(made, text, mode) == S_OK)
+                page.append(text.GetString(), static_cast<size_t>(text.GetLength()));
+            made->Release();
+        }
+        // Marker ids come from process-wide counters, so a line with markers
+        // is given as the writers form it with fixed ids.
+        page += "<line x1=\"0.00\" y1=\"0.00\" x2=\"50.00\" y2=\"50.00\" stroke-width=\"2\" "
+                "marker-start=\"url(#Diamond0)\" marker-end=\"url(#ArrowEnd0)\"/>"
+                "<marker id=\"Diamond0\" refX=\"2.50\" refY=\"2.50\" markerWidth=\"5\" markerHeight=\"5\" "
+                "markerUnits=\"strokeWidth\" orient=\"auto\"><path d=\"M 2.5 0 L 5.0 2.5 L 2.5 5.0 L 0 2.5 z\"/>"
+                "</marker>";
+        page += "<a xlink:href=\"http://example.com/\"/><g class=\"group\"/><unknown/></page>";
+        seeds.push_back({"annotation_objects", mode == XSAVE_CURRENT ? "page.xml" : "export.xml", page});
+    }
 }

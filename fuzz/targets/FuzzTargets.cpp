@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 14> targets = {{
+    static const std::array<FuzzTargetEntry, 15> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -18,6 +18,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"rich_text", &FuzzRichText},
         {"annotation_attributes", &FuzzAnnotationAttributes},
         {"page_pictures", &FuzzPagePictures},
+        {"annotation_objects", &FuzzAnnotationObjects},
         {"rtf_reader", &FuzzRtfReader},
         {"text_object", &FuzzTextObject},
         {"colour_markup", &FuzzColourMarkUp},

@@ -28,6 +28,7 @@ FuzzOutcome FuzzPicture(const uint8_t* data, size_t size);
 FuzzOutcome FuzzRichText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzAnnotationAttributes(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPagePictures(const uint8_t* data, size_t size);
+FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size);
 FuzzOutcome FuzzRtfReader(const uint8_t* data, size_t size);
 FuzzOutcome FuzzTextObject(const uint8_t* data, size_t size);
 FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size);

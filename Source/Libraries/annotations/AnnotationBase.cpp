@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationResource.h"
 #include "annotations/AnnotationTick.h"
+#include "annotations/NumberText.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/Stream.h"
@@ -10,7 +11,6 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -26,20 +26,6 @@ bool IsAcceptedRotation(float degrees)
 LONG ClampAlpha(double value)
 {
     return static_cast<LONG>(std::clamp(value, 0.0, 255.0));
-}
-
-void AppendFixed2(std::string& text, float value)
-{
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
-    text.append(digits, result.ptr);
-}
-
-void AppendInteger(std::string& text, int value)
-{
-    char digits[16];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
 }
 
 CAtlString Narrow8ToWide(const CAtlStringA& text)
@@ -313,43 +299,40 @@ HRESULT CAnnotationBase::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
     if (writer == nullptr)
         return E_POINTER;
     HRESULT hr = S_OK;
-    auto keep = [&hr](HRESULT result) {
-        if (SUCCEEDED(hr) && FAILED(result))
-            hr = result;
-    };
     if (!m_snapHint.IsEmpty())
-        keep(writer->WriteTextAttribute("snaptohint", m_snapHint));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("snaptohint", m_snapHint));
     if (!m_comment.IsEmpty())
-        keep(writer->WriteTextAttributeW("comment", m_comment));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("comment", m_comment));
     if (mode != XSAVE_GALLERY && !m_metadataToken.IsEmpty())
-        keep(writer->WriteTextAttributeW("metadatatoken", m_metadataToken));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("metadatatoken", m_metadataToken));
     if (mode != XSAVE_EXPORT && !m_link.IsEmpty()) {
-        keep(writer->WriteTextAttributeW("shortcut", m_link));
-        keep(writer->WriteLongAttribute("shortcutArea", m_linkLaunch));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("shortcut", m_link));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("shortcutArea", m_linkLaunch));
     }
     const ANNOTATION_TYPE kind = GetAnnotationType();
     if (kind == ANNOTATION_METAFILE)
-        keep(writer->WriteTextAttribute(mode == XSAVE_EXPORT ? "transform" : "pwl_transform", FormatTransform()));
+        KeepFirstFailure(hr, writer->WriteTextAttribute(mode == XSAVE_EXPORT ? "transform" : "pwl_transform",
+                                                        FormatTransform()));
     else if (kind != ANNOTATION_TEXT)
-        keep(writer->WriteTextAttribute("transform", FormatTransform()));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("transform", FormatTransform()));
     if (m_alpha != 255)
-        keep(writer->WriteFloatAttribute("opacity", static_cast<float>(m_alpha) / 255.0f));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("opacity", static_cast<float>(m_alpha) / 255.0f));
     if (m_lockFlags != 0)
-        keep(writer->WriteLongAttribute("locked", m_lockFlags));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("locked", m_lockFlags));
     if (m_cloner)
-        keep(writer->WriteBOOLAttribute("cloner", true));
+        KeepFirstFailure(hr, writer->WriteBOOLAttribute("cloner", true));
     if (!m_foreignData.IsEmpty())
-        keep(writer->WriteTextAttributeW("PrometheanData", m_foreignData));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("PrometheanData", m_foreignData));
     if (!m_sound.IsEmpty() && mode != XSAVE_VERSION_90 && mode != XSAVE_VERSION_8X) {
-        keep(writer->WriteTextAttributeW("soundtoken", m_sound));
-        keep(writer->WriteLongAttribute("soundlaunch", m_soundLaunch));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("soundtoken", m_sound));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("soundlaunch", m_soundLaunch));
     }
     const std::pair<const char*, const CAtlString*> scripts[] = {
         {"onclick", &m_onClick}, {"onmouseup", &m_onMouseUp}, {"onmousemove", &m_onMouseMove},
         {"onmousedown", &m_onMouseDown}};
     for (const auto& [name, script] : scripts)
         if (!script->IsEmpty())
-            keep(writer->WriteTextAttributeW(name, *script));
+            KeepFirstFailure(hr, writer->WriteTextAttributeW(name, *script));
     return hr;
 }
 

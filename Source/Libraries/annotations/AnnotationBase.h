@@ -19,6 +19,13 @@
 
 class IAnnotationResource;
 
+// Keeps the first failure of a run of writes that all go ahead.
+inline void KeepFirstFailure(HRESULT& hr, HRESULT result)
+{
+    if (SUCCEEDED(hr) && FAILED(result))
+        hr = result;
+}
+
 // Opaque black and light grey, the hatch colours of shapes.
 constexpr ARGB ANNOTATION_HATCHCOLOR1 = 0xFF000000u;
 constexpr ARGB ANNOTATION_HATCHCOLOR2 = 0xFFD3D3D3u;
@@ -101,6 +108,9 @@ public:
     // The common attributes, written by every kind's SaveToXML inside its
     // element and read by every kind's LoadFromXML.
     HRESULT AddAttributes(XSAVE mode, IORVELXMLWriter* writer);
+    // The form older documents take of an object they cannot describe (a
+    // mirrored one): an "image" element holding a PNG picture of it.
+    HRESULT SaveLegacyAnnotation(IORVELXMLWriter* writer);
     // "rotate(r,cx,cy)", followed by "scale(..)translate(..)" when mirrored.
     CAtlStringA FormatTransform() const;
     // The export form's "a" element round the object (mode 4 only).

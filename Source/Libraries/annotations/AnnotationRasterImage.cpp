@@ -1,6 +1,7 @@
 #include "annotations/AnnotationRasterImage.h"
 
 #include "annotations/InlineData.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
@@ -12,14 +13,11 @@
 
 #include <tinyxml.h>
 
-#include <utility>
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-const IID UUID_IAnnotation4ActiveContent = {0xAA231E9F, 0x7EFA, 0x030A,
-                                            {0x1A, 0xE7, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
 const IID UUID_IFileBasedAnnotation = {0xF7AE129F, 0x7EFA, 0xF11E, {0x10, 0x17, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
 
 namespace {
@@ -49,11 +47,6 @@ LONG FormatForExtension(const CAtlString& extension)
         if (extension.CompareNoCase(entry.extension) == 0)
             return entry.format;
     return RASTER_FORMAT_NONE;
-}
-
-HRESULT Keep(HRESULT first, HRESULT next)
-{
-    return FAILED(first) ? first : next;
 }
 
 } // namespace
@@ -241,11 +234,9 @@ HRESULT CoAnnotationRasterImage::LoadFromXML(TiXmlElement* element)
     if (FAILED(hr))
         return hr;
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-    for (auto [name, value] : {std::pair{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}}) {
-        hr = CXMLElementReader::GetFloatAttributeFromNode(element, name, value);
-        if (FAILED(hr))
-            return hr;
-    }
+    hr = ReadRequiredFloatAttributes(element, {{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}});
+    if (FAILED(hr))
+        return hr;
     (void)put_RawPosition(x, y, x + width, y + height);
 
     // The cached-file form names a file outside the document and is refused
@@ -276,13 +267,13 @@ HRESULT CoAnnotationRasterImage::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, 
     if (writer == nullptr)
         return E_INVALIDARG;
     if (NeedsLegacySave(mode))
-        return E_NOTIMPL;
+        return SaveLegacyAnnotation(writer);
     HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
     if (FAILED(hr))
         return hr;
-    const HRESULT image = SaveImageToXML(mode, writer);
-    hr = WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
-    return Keep(image, hr);
+    HRESULT image = SaveImageToXML(mode, writer);
+    KeepFirstFailure(image, WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
+    return image;
 }
 
 HRESULT CoAnnotationRasterImage::SaveImageToXML(XSAVE mode, IORVELXMLWriter* writer)
@@ -293,12 +284,12 @@ HRESULT CoAnnotationRasterImage::SaveImageToXML(XSAVE mode, IORVELXMLWriter* wri
     if (animatedExport && (m_pTempFileManager == nullptr || m_pTempFileManager->GetImage(m_token) == nullptr))
         return E_UNEXPECTED;
     HRESULT hr = writer->startElement("image");
-    hr = Keep(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
-    hr = Keep(hr, AddAttributes(mode, writer));
-    hr = Keep(hr, writer->WriteFloatAttribute("x", m_rect.X));
-    hr = Keep(hr, writer->WriteFloatAttribute("y", m_rect.Y));
-    hr = Keep(hr, writer->WriteFloatAttribute("width", m_rect.Width));
-    hr = Keep(hr, writer->WriteFloatAttribute("height", m_rect.Height));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
+    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("x", m_rect.X));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("y", m_rect.Y));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("width", m_rect.Width));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("height", m_rect.Height));
     if (FAILED(hr))
         return hr;
     if (animatedExport) {
@@ -312,7 +303,8 @@ HRESULT CoAnnotationRasterImage::SaveImageToXML(XSAVE mode, IORVELXMLWriter* wri
         if (!file.IsEmptyPath())
             hr = writer->WriteTextAttributeW("xlink:href", CAtlString(u"images/") + file.GetFileName());
     }
-    return Keep(hr, writer->endElement("image"));
+    KeepFirstFailure(hr, writer->endElement("image"));
+    return hr;
 }
 
 HRESULT CoAnnotationRasterImage::SaveAnimatedFrames(IORVELXMLWriter* writer)
@@ -323,23 +315,23 @@ HRESULT CoAnnotationRasterImage::SaveAnimatedFrames(IORVELXMLWriter* writer)
     char text[64];
     for (int i = 0; i < count && SUCCEEDED(hr); ++i) {
         hr = writer->startElement("set");
-        hr = Keep(hr, writer->WriteTextAttribute("attributeName", "xlink:href"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("attributeName", "xlink:href"));
         std::snprintf(text, sizeof text, "set%i", i);
-        hr = Keep(hr, writer->WriteTextAttribute("id", text));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("id", text));
         if (i == 0)
             std::snprintf(text, sizeof text, "0;set%i.end", count - 1);
         else
             std::snprintf(text, sizeof text, "set%i.end", i - 1);
-        hr = Keep(hr, writer->WriteTextAttribute("begin", text));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("begin", text));
         std::snprintf(text, sizeof text, "%ims", static_cast<int>(m_frameDelays[static_cast<UINT>(i)]));
-        hr = Keep(hr, writer->WriteTextAttribute("dur", text));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("dur", text));
         (void)picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(i));
         const COrvelFilePath frame = COrvelFilePath::CreateTempFileName(CAtlString(u".gif"), kTempPrefix);
         CAutoFileDestructor removeFrame(frame);
         if (SUCCEEDED(hr) && !frame.IsEmptyPath() &&
             SUCCEEDED(OrvelDrawImageHelper::OrvelDrawImageSave(picture, frame.GetFilePathString(), u"image/gif")))
             hr = AddBase64hrefToElement(frame.GetFilePathString(), "to", writer);
-        hr = Keep(hr, writer->endElement("set"));
+        KeepFirstFailure(hr, writer->endElement("set"));
     }
     (void)picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_currentFrame));
     return hr;

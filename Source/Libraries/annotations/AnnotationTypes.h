@@ -44,6 +44,8 @@ enum HITTEST : uint32_t {
     HITTEST_NONE = 1,
     HITTEST_BODY = 2,
     HITTEST_PARTIAL = 4,
+    // The hollow inside of an unfilled shape.
+    HITTEST_INTERIOR = 8,
     HITTEST_RESIZE = 16,
     HITTEST_ROTATE = 32,
     HITTEST_CONTEXT_BUTTON = 64,

@@ -11,8 +11,14 @@
 #include "foundation/AtlString.h"
 #include "foundation/ElementTraits.h"
 
+#include <initializer_list>
+#include <utility>
+
+class CAnnotationArray;
+class IAnnotation4Base;
 class IAnnotationResource;
 class IORVELXMLWriter;
+class ITempFileManager;
 class TiXmlElement;
 
 // Classifies a link: S_OK with its kind, or S_FALSE (kind unchanged) for an
@@ -20,8 +26,32 @@ class TiXmlElement;
 // case; "page://" and the page actions only as written.
 [[nodiscard]] HRESULT FindVQLinkType(const CAtlString& link, tagLINK_TYPE& kind);
 
+// Reads each float attribute in order; the first one that is missing or
+// empty ends the walk with the reader's failure.
+[[nodiscard]] HRESULT ReadRequiredFloatAttributes(TiXmlElement* element,
+                                                  std::initializer_list<std::pair<const char*, float*>> fields);
+
 class CXMLAnnotationHelper {
 public:
+    // Page elements to objects (the kinds by element name and class are
+    // those of GetAnnotationKindForElement). The new object reads the
+    // element; one that fails to read it is dropped and E_FAIL returned.
+    // For an element that makes no object the table's failure is returned
+    // and *object is left alone; otherwise *object holds one reference.
+    [[nodiscard]] static HRESULT CreateAnnotationFromXMLNode(TiXmlElement* element, ITempFileManager* manager,
+                                                             IAnnotation4Base** object);
+    // The same for the first element of a UTF-8 text.
+    [[nodiscard]] static HRESULT CreateAnnotationFromXMLText(const char* text, ITempFileManager* manager,
+                                                             IAnnotation4Base** object);
+    // Appends an object for every child element that makes one, in document
+    // order. An "a" element after an object gives that object its link
+    // ("xlink:href"); other elements that make no object are skipped.
+    [[nodiscard]] static HRESULT LoadSubAnnotationsFromNode(CAnnotationArray& objects, TiXmlElement* parent,
+                                                            ITempFileManager* manager);
+    // One object written as text in the save mode.
+    [[nodiscard]] static HRESULT GenerateXMLStringFromAnnotation(IAnnotation4Base* object, CAtlStringA& text,
+                                                                 XSAVE mode);
+
     // Rotation from "rotate(angle,cx,cy)" (the angle up to the first comma,
     // so a rotation without a centre reads as 0) and the mirror flags from
     // "scale(-1,...)"; everything is reset first. The reader's failure for a

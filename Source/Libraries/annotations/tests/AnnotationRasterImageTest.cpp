@@ -3,6 +3,7 @@
 #include "FakeTempFileManager.h"
 #include "PictureFiles.h"
 #include "TestAnnotation.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "foundation/Base64.h"
 #include "foundation/ComPtr.h"
 #include "foundation/XMLElementReader.h"
@@ -509,6 +510,27 @@ TEST_F(RasterImageTest, InterfacesHitTestAndFileCopy)
     EXPECT_TRUE(object->NeedsLegacySave(XSAVE_VERSION_8X));
     EXPECT_FALSE(object->NeedsLegacySave(XSAVE_CURRENT));
     EXPECT_EQ(object->DrawToPDF(nullptr, CAtlString(), 0), E_NOTIMPL);
+}
+
+TEST_F(RasterImageTest, PageElementsMakePicturesThroughTheFactory)
+{
+    WritePng(folder, "a.png", 4, 4);
+    manager.AddManagedFile(CAtlString(u"images/a.png"), "a.png");
+    for (const char* xml : {"<image x=\"1\" y=\"2\" width=\"3\" height=\"4\" xlink:href=\"images/a.png\"/>",
+                            "<g class=\"animatedgif\" x=\"1\" y=\"2\" width=\"3\" height=\"4\" "
+                            "xlink:href=\"images/a.png\"/>"}) {
+        IAnnotation4Base* object = nullptr;
+        ASSERT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, &manager, &object), S_OK) << xml;
+        EXPECT_EQ(object->GetAnnotationType(), ANNOTATION_RASTER_IMAGE);
+        CStringProp token(PROP_FILE_TOKEN, CAtlString());
+        EXPECT_EQ(object->GetProperty(&token), S_OK);
+        EXPECT_EQ(std::u16string(token.m_value.GetString()), u"images/a.png");
+        // The older document form holds the object as a picture of itself.
+        const std::string legacy = SaveText(object, XSAVE_VERSION_8X);
+        EXPECT_EQ(legacy.rfind("<image", 0), 0u) << legacy;
+        EXPECT_NE(legacy.find("data:;base64,"), std::string::npos) << legacy;
+        object->Release();
+    }
 }
 
 } // namespace

@@ -1,0 +1,183 @@
+#include "annotations/AnnotationFactory.h"
+
+#include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationFlash.h"
+#include "annotations/AnnotationRasterImage.h"
+#include "annotations/AnnotationShape.h"
+#include "annotations/AnnotationStraightLine.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <string_view>
+
+namespace {
+
+template <class T, class... Args>
+CComPtr<IAnnotation4Base> Make(Args... args)
+{
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(static_cast<IAnnotation4Base*>(new T(args...)));
+    return object;
+}
+
+} // namespace
+
+CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager)
+{
+    switch (kind) {
+    case ANNOTATION_SHAPE: return Make<CoAnnotationShape>(manager);
+    case ANNOTATION_STRAIGHT_LINE: return Make<CoAnnotationStraightLine>(manager);
+    case ANNOTATION_FLASH_MOVIE: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
+    case ANNOTATION_FLASH_VIDEO: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_VIDEO);
+    case ANNOTATION_RASTER_IMAGE: return Make<CoAnnotationRasterImage>(manager);
+    // Text, ink, groups and metafiles join here as they are built.
+    default: return CComPtr<IAnnotation4Base>();
+    }
+}
+
+CComPtr<IAnnotation4Base> CreateCollectionObject(ITempFileManager* manager)
+{
+    return CreateAnnotationObject(ANNOTATION_GROUP, manager);
+}
+
+HRESULT ReadRequiredFloatAttributes(TiXmlElement* element, std::initializer_list<std::pair<const char*, float*>> fields)
+{
+    for (const auto& [name, value] : fields) {
+        const HRESULT hr = CXMLElementReader::GetFloatAttributeFromNode(element, name, value);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT GetAnnotationKindForElement(TiXmlElement* element, ANNOTATION_TYPE* kind)
+{
+    if (kind == nullptr)
+        return E_POINTER;
+    CAtlStringA nameText;
+    HRESULT hr = CXMLElementReader::GetNodeName(element, nameText);
+    if (FAILED(hr))
+        return hr;
+    const std::string_view name(nameText.GetString(), static_cast<size_t>(nameText.GetLength()));
+    if (name == "path" || name == "polygon" || name == "rect" || name == "ellipse") {
+        *kind = ANNOTATION_SHAPE;
+    } else if (name == "line") {
+        *kind = ANNOTATION_STRAIGHT_LINE;
+    } else if (name == "polyline") {
+        LONG highlighter = 0;
+        const bool marked = CXMLElementReader::GetLongAttributeFromNode(element, "hilighter", &highlighter) == S_OK &&
+                            highlighter != 0;
+        *kind = marked ? ANNOTATION_HILIGHTER : ANNOTATION_PEN;
+    } else if (name == "text") {
+        *kind = ANNOTATION_TEXT;
+    } else if (name == "image") {
+        *kind = ANNOTATION_RASTER_IMAGE;
+    } else if (name == "flash") {
+        *kind = ANNOTATION_FLASH_MOVIE;
+    } else if (name == "video") {
+        *kind = ANNOTATION_FLASH_VIDEO;
+    } else if (name == "g") {
+        CAtlStringA className;
+        hr = CXMLElementReader::GetTextAttributeFromNode(element, "class", className);
+        if (FAILED(hr))
+            return hr;
+        if (className.CompareNoCase("metafile") == 0) {
+            *kind = ANNOTATION_METAFILE;
+        } else if (className.CompareNoCase("animatedgif") == 0) {
+            *kind = ANNOTATION_RASTER_IMAGE;
+        } else if (className.CompareNoCase("textshape") == 0) {
+            *kind = ANNOTATION_TEXT;
+        } else if (className.CompareNoCase("fancypen") == 0) {
+            *kind = ANNOTATION_FANCY_PEN;
+        } else if (className.CompareNoCase("group") == 0) {
+            if (element->FirstChildElement() == nullptr)
+                return E_INVALIDARG;
+            *kind = ANNOTATION_GROUP;
+        } else {
+            *kind = ANNOTATION_GROUP;
+        }
+    } else {
+        return E_INVALIDARG;
+    }
+    return S_OK;
+}
+
+HRESULT CXMLAnnotationHelper::CreateAnnotationFromXMLNode(TiXmlElement* element, ITempFileManager* manager,
+                                                          IAnnotation4Base** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    ANNOTATION_TYPE kind = ANNOTATION_SHAPE;
+    const HRESULT hr = GetAnnotationKindForElement(element, &kind);
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IAnnotation4Base> made = CreateAnnotationObject(kind, manager);
+    if (!made)
+        return E_NOTIMPL;
+    if (FAILED(made->LoadFromXML(element))) {
+        *object = nullptr;
+        return E_FAIL;
+    }
+    *object = made.Detach();
+    return S_OK;
+}
+
+HRESULT CXMLAnnotationHelper::CreateAnnotationFromXMLText(const char* text, ITempFileManager* manager,
+                                                          IAnnotation4Base** object)
+{
+    TiXmlDocument document;
+    const HRESULT hr = InitializeTiXmlDocumentFromText(&document, text);
+    if (FAILED(hr))
+        return hr;
+    return CreateAnnotationFromXMLNode(document.FirstChildElement(), manager, object);
+}
+
+HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objects, TiXmlElement* parent,
+                                                         ITempFileManager* manager)
+{
+    if (parent == nullptr)
+        return E_INVALIDARG;
+    for (TiXmlElement* child = parent->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        CAtlStringA name;
+        HRESULT hr = CXMLElementReader::GetNodeName(child, name);
+        if (FAILED(hr))
+            return hr;
+        IAnnotation4Base* object = nullptr;
+        if (SUCCEEDED(CreateAnnotationFromXMLNode(child, manager, &object))) {
+            CComPtr<IAnnotation4Base> held;
+            held.Attach(object);
+            objects.Add(held);
+            continue;
+        }
+        if (name != "a")
+            continue;
+        CAtlString link;
+        hr = CXMLElementReader::GetTextAttributeFromNodeW(child, "xlink:href", link);
+        if (FAILED(hr))
+            return hr;
+        if (!link.IsEmpty() && !objects.IsEmpty())
+            (void)objects[objects.GetCount() - 1]->PutProperty(CStringProp(PROP_LINK, link));
+    }
+    return S_OK;
+}
+
+HRESULT CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(IAnnotation4Base* object, CAtlStringA& text, XSAVE mode)
+{
+    IORVELXMLWriter* writer = nullptr;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr) || writer == nullptr)
+        return FAILED(hr) ? hr : E_FAIL;
+    if (object == nullptr)
+        hr = E_INVALIDARG;
+    else
+        hr = object->SaveToXML(mode, writer, 0);
+    if (SUCCEEDED(hr)) {
+        text = writer->get_output();
+        hr = S_OK;
+    }
+    writer->Release();
+    return hr;
+}

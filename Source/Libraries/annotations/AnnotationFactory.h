@@ -1,0 +1,20 @@
+// The object factory: empty page objects by kind number, and the kind an
+// element of the page XML makes. Turning elements into objects is in
+// CXMLAnnotationHelper (XMLAnnotationHelper.h).
+#pragma once
+
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/TempFileManager.h"
+#include "foundation/ComPtr.h"
+
+// A new, empty object of the kind, holding one reference; null for a
+// number that is no kind, and for a kind this build does not make yet.
+CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager);
+// A new, empty group (kind 5).
+CComPtr<IAnnotation4Base> CreateCollectionObject(ITempFileManager* manager);
+
+// The kind an element makes: by its (case-sensitive) name, and for "g" by
+// its "class" compared ignoring case. E_INVALIDARG for a name that is no
+// object and for a "group" without a child element; the reader's failure
+// for a "g" without a class.
+[[nodiscard]] HRESULT GetAnnotationKindForElement(TiXmlElement* element, ANNOTATION_TYPE* kind);

@@ -1,0 +1,152 @@
+#include "annotations/AnnotationFlash.h"
+
+#include "annotations/XMLAnnotationHelper.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+
+const IID UUID_IAnnotation4ActiveContent = {0xAA231E9F, 0x7EFA, 0x030A,
+                                            {0x1A, 0xE7, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
+
+CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind)
+    : CAnnotationBase(manager), m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE)
+{
+}
+
+HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    if (IsEqualGUID(riid, UUID_IAnnotation4ActiveContent)) {
+        *object = static_cast<IAnnotation4ActiveContent*>(this);
+        AddRef();
+        return S_OK;
+    }
+    if (IsEqualGUID(riid, UUID_IDropTargetAnnotation)) {
+        *object = static_cast<IDropTargetAnnotation*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return CAnnotationBase::QueryInterface(riid, object);
+}
+
+HRESULT CoAnnotationFlash::GetProperty(CAnnProp* property)
+{
+    if (property == nullptr)
+        return E_POINTER;
+    CStringProp* text = AnnPropCast<CStringProp>(property);
+    CBoolProp* flag = AnnPropCast<CBoolProp>(property);
+    auto setText = [text](const CAtlString& value) {
+        if (text == nullptr)
+            return E_INVALIDARG;
+        text->m_value = value;
+        return S_OK;
+    };
+    auto setFlag = [flag](bool value) {
+        if (flag == nullptr)
+            return E_INVALIDARG;
+        flag->m_value = value;
+        return S_OK;
+    };
+    switch (property->m_id) {
+    case PROP_SIZE_FLAG: return setFlag(m_sizeFlag);
+    case PROP_FILE_TOKEN: return setText(m_fileToken);
+    case PROP_MOVIE_PATH:
+        if (m_fileToken.IsEmpty() || m_pTempFileManager == nullptr)
+            return E_NOTIMPL;
+        return setText(GetPathForToken(m_pTempFileManager, m_fileToken).GetFilePathString());
+    case PROP_MOVIE_NAME: return setText(m_movieName);
+    case PROP_ABOUT_PAGE: return setText(m_aboutPage);
+    case PROP_HELP_PAGE: return setText(m_helpPage);
+    case PROP_PLAYING: return setFlag(m_playing);
+    case PROP_LOOPING: return setFlag(m_looping);
+    case PROP_FLASH_OPTION: return setFlag(m_flashOption);
+    default: return CAnnotationBase::GetProperty(property);
+    }
+}
+
+HRESULT CoAnnotationFlash::PutProperty(const CAnnProp& property)
+{
+    const CStringProp* text = AnnPropCast<CStringProp>(&property);
+    const CBoolProp* flag = AnnPropCast<CBoolProp>(&property);
+    auto putText = [text](CAtlString& field) {
+        if (text == nullptr)
+            return E_INVALIDARG;
+        field = text->m_value;
+        return S_OK;
+    };
+    auto putFlag = [flag](bool& field) {
+        if (flag == nullptr)
+            return E_INVALIDARG;
+        field = flag->m_value;
+        return S_OK;
+    };
+    switch (property.m_id) {
+    case PROP_SIZE_FLAG: return putFlag(m_sizeFlag);
+    case PROP_FILE_TOKEN: return putText(m_fileToken);
+    case PROP_MOVIE_PATH: return E_NOTIMPL;
+    case PROP_MOVIE_NAME: return putText(m_movieName);
+    case PROP_ABOUT_PAGE: return putText(m_aboutPage);
+    case PROP_HELP_PAGE: return putText(m_helpPage);
+    case PROP_PLAYING: return putFlag(m_playing);
+    case PROP_LOOPING: return putFlag(m_looping);
+    case PROP_FLASH_OPTION: return putFlag(m_flashOption);
+    default: return CAnnotationBase::PutProperty(property);
+    }
+}
+
+HRESULT CoAnnotationFlash::LoadFromXML(TiXmlElement* element)
+{
+    float x = 0, y = 0, width = 0, height = 0;
+    const HRESULT hr =
+        ReadRequiredFloatAttributes(element, {{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}});
+    if (FAILED(hr))
+        return hr;
+    m_rect = RectF(x, y, width, height);
+    CXMLElementReader::GetTextAttributeFromNodeW(element, "xlink:href", m_fileToken);
+    return CAnnotationBase::LoadFromXML(element);
+}
+
+HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
+    if (FAILED(hr))
+        return hr;
+    const char* element = m_kind == ANNOTATION_FLASH_VIDEO ? "video" : "flash";
+    hr = writer->startElement(element);
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("x", m_rect.X));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("y", m_rect.Y));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("width", m_rect.Width));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("height", m_rect.Height));
+    if (!m_fileToken.IsEmpty())
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", m_fileToken));
+    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    KeepFirstFailure(hr, writer->endElement(element));
+    if (FAILED(hr))
+        return hr;
+    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+}
+
+// The movie's picture comes from the host that plays it.
+HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext*, RectF, bool, float) { return S_OK; }
+
+HRESULT CoAnnotationFlash::GoingOutOfScope()
+{
+    m_redrawAdvise = nullptr;
+    return S_OK;
+}
+
+HRESULT CoAnnotationFlash::RegisterRedrawAdvise(IRedrawAdvise* sink)
+{
+    m_redrawAdvise = sink;
+    return S_OK;
+}
+
+HRESULT CoAnnotationFlash::OnDragEnter(ZRK_DRAG_TYPE, const tagPOINT&) { return S_FALSE; }
+HRESULT CoAnnotationFlash::OnDragOver(const tagPOINT&) { return S_FALSE; }
+HRESULT CoAnnotationFlash::OnDragLeave() { return S_OK; }
+HRESULT CoAnnotationFlash::OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray&, const tagPOINT&) { return E_NOTIMPL; }
+bool CoAnnotationFlash::SupportsDnDType(ZRK_DRAG_TYPE) { return false; }
+bool CoAnnotationFlash::IsDragAndDropAware() { return false; }
+HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath*) { return E_NOTIMPL; }

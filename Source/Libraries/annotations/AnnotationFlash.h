@@ -1,0 +1,55 @@
+// CoAnnotationFlash: the page object of a Flash movie (kind 8) or video
+// (kind 11). This is the part the page model needs: identity, the movie's
+// properties, its place on the page and its XML element; playing the movie
+// belongs to the active-content host, which builds on this object.
+#pragma once
+
+#include "annotations/AnnotationActiveContent.h"
+#include "annotations/AnnotationBase.h"
+#include "annotations/AnnotationResource.h"
+
+class CoAnnotationFlash : public CAnnotationBase, public IAnnotation4ActiveContent, public IDropTargetAnnotation {
+public:
+    // kind is ANNOTATION_FLASH_MOVIE or ANNOTATION_FLASH_VIDEO.
+    CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind);
+
+    // IUnknown (one count for all three interfaces)
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override { return CAnnotationBase::AddRef(); }
+    ULONG Release() override { return CAnnotationBase::Release(); }
+
+    // IAnnotation4Base
+    HRESULT PutProperty(const CAnnProp& property) override;
+    HRESULT GetProperty(CAnnProp* property) override;
+    HRESULT LoadFromXML(TiXmlElement* element) override;
+    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
+    using CAnnotationBase::DrawAnnotation;
+    HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
+    ANNOTATION_TYPE GetAnnotationType() override { return m_kind; }
+    HRESULT GoingOutOfScope() override;
+
+    // IAnnotation4ActiveContent
+    HRESULT RegisterRedrawAdvise(IRedrawAdvise* sink) override;
+
+    // IDropTargetAnnotation: a movie takes no dropped data yet.
+    HRESULT OnDragEnter(ZRK_DRAG_TYPE type, const tagPOINT& point) override;
+    HRESULT OnDragOver(const tagPOINT& point) override;
+    HRESULT OnDragLeave() override;
+    HRESULT OnDragDrop(ZRK_DRAG_TYPE type, const COrvelFilePathArray& files, const tagPOINT& point) override;
+    bool SupportsDnDType(ZRK_DRAG_TYPE type) override;
+    bool IsDragAndDropAware() override;
+    HRESULT getTempDir(COrvelDirectoryPath* folder) override;
+
+    IRedrawAdvise* GetRedrawAdvise() const { return m_redrawAdvise; }
+
+private:
+    ANNOTATION_TYPE m_kind;
+    IRedrawAdvise* m_redrawAdvise = nullptr;
+    CAtlString m_fileToken;
+    CAtlString m_movieName;
+    CAtlString m_aboutPage;
+    CAtlString m_helpPage;
+    bool m_playing = false;
+    bool m_looping = false;
+    bool m_flashOption = false;
+};

@@ -1,0 +1,104 @@
+#include "annotations/AnnotationManipulator.h"
+
+#include "annotations/AnnotationBase.h"
+#include "annotations/InlineData.h"
+#include "drawing/KXBackingStore.h"
+#include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/OrvelFilePath.h"
+#include "foundation/WinFile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A side of at least 1 and at most the picture limit; the value is
+// truncated as the float-to-integer conversion of the engine does.
+int Side(double value)
+{
+    if (!(value >= 1.0))
+        return 1;
+    return static_cast<int>(std::min(std::trunc(value), static_cast<double>(kMaxObjectPictureSide)));
+}
+
+} // namespace
+
+SIZE CAnnotationManipulator::PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height,
+                                            bool keepAspect)
+{
+    const double w = redrawWidth;
+    const double h = redrawHeight;
+    const double aspect = h > 0.0 ? w / h : 1.0;
+    SIZE size{1, 1};
+    if (width > 0 && height <= 0 && w > 0.0) {
+        size = {Side(width), Side(h / w * width)};
+    } else if (width > 0 && !keepAspect) {
+        size = {Side(width), Side(height)};
+    } else if (width > 0) {
+        if (width < std::trunc(height * aspect))
+            size = {Side(width), Side(std::min<double>(height, std::trunc(width / aspect)))};
+        else
+            size = {Side(height * aspect), Side(height)};
+    } else if (height > 0) {
+        size = {h < 1.0 ? 1 : Side(w / h * height), Side(height)};
+    } else {
+        size = {Side(w), Side(h)};
+    }
+    return size;
+}
+
+KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* object, int width, int height,
+                                                           bool keepAspect)
+{
+    if (object == nullptr)
+        return nullptr;
+    const CRect redraw = object->get_RedrawRect(false, 1.0f);
+    const float w = static_cast<float>(redraw.Width());
+    const float h = static_cast<float>(redraw.Height());
+    const SIZE size = PictureSizeFor(w, h, width, height, keepAspect);
+    KXBackingStore store(size.cx, size.cy, false);
+    KXGraphicsContext* context = store.GetGraphics();
+    if (object->GetAnnotationType() == ANNOTATION_TEXT)
+        store.Clear(Color(0xFFFFFFFFu));
+    (void)context->SetSmoothingMode(2);
+    double scale = 1.0;
+    if (w > 0.0f && h > 0.0f)
+        scale = std::max(static_cast<double>(size.cx) / w, static_cast<double>(size.cy) / h);
+    else if (w > 0.0f)
+        scale = static_cast<double>(size.cx) / w;
+    else if (h > 0.0f)
+        scale = static_cast<double>(size.cy) / h;
+    (void)context->ScaleTransform(static_cast<float>(scale), static_cast<float>(scale));
+    (void)context->TranslateTransform(-static_cast<float>(redraw.left), -static_cast<float>(redraw.top));
+    (void)object->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), false, 1.0f);
+    return store.Detach();
+}
+
+HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    KXBitmap* bitmap = CAnnotationManipulator::CreateImageForAnnotation(this, 0, 0, true);
+    if (bitmap == nullptr)
+        return E_FAIL;
+    const COrvelFilePath file = COrvelFilePath::CreateTempFileName(CAtlString(u".png"), CAtlString(u"ZRKTemp"));
+    _GUID png{};
+    HRESULT hr = OrvelDrawImageHelper::GetEncoderClsid(u"image/png", &png) < 0 ? E_FAIL : S_OK;
+    if (SUCCEEDED(hr))
+        hr = bitmap->Save(file.GetFilePathString(), &png);
+    delete bitmap;
+    const CRect redraw = get_RedrawRect(false, 1.0f);
+    if (SUCCEEDED(hr)) {
+        hr = writer->startElement("image");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("x", static_cast<float>(redraw.left)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("y", static_cast<float>(redraw.top)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("width", static_cast<float>(redraw.right - redraw.left)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("height", static_cast<float>(redraw.bottom - redraw.top)));
+        KeepFirstFailure(hr, AddBase64hrefToElement(file.GetFilePathString(), "xlink:href", writer));
+        KeepFirstFailure(hr, writer->endElement("image"));
+    }
+    (void)::DeleteFile(file.GetFilePathString());
+    return hr;
+}

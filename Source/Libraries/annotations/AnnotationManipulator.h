@@ -1,0 +1,23 @@
+// CAnnotationManipulator: operations on whole page objects that callers
+// outside the object need (the clipboard, thumbnails, drag images).
+#pragma once
+
+#include "annotations/IAnnotation4Base.h"
+
+class KXBitmap;
+
+// The longest side of an object picture; larger requests are held to it so
+// that a huge or damaged object cannot ask for a bitmap beyond memory.
+constexpr int kMaxObjectPictureSide = 16384;
+
+class CAnnotationManipulator {
+public:
+    // Renders the object into a new bitmap that the caller owns. The size
+    // follows the object's redraw rectangle: a width alone keeps the
+    // proportions, width and height with keepAspect fit inside both, and
+    // neither gives the rectangle's own size. Null for a null object.
+    static KXBitmap* CreateImageForAnnotation(IAnnotation4Base* object, int width, int height, bool keepAspect);
+    // The bitmap size CreateImageForAnnotation picks for a redraw rectangle
+    // of W x H.
+    static SIZE PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height, bool keepAspect);
+};
