@@ -1,5 +1,6 @@
-// Seeds of the page picture target: picture elements and snap targets as
-// the picture object and the page's snap targets write them.
+// Seeds of picture elements and snap targets as the picture object and the
+// page's snap targets write them: for the page picture target, and a page
+// of pictures for the page target.
 #include "targets/SeedInputs.h"
 
 #include "annotations/AnnotationRasterImage.h"
@@ -64,6 +65,11 @@ void AddPagePictureSeeds(std::vector<SeedInput>& seeds)
                          (void)w->WriteTextAttribute("xlink:href", "images/a.png");
                          (void)w->endElement("image");
                      })});
+    // A page of pictures for the page target, which reads them through the
+    // object factory.
+    seeds.push_back({"annotation_objects", "pictures.xml",
+                     "<page>" + PictureElement(CAtlString(u".png"), &CLSID_ImagePNG, 255) +
+                         PictureElement(CAtlString(u".gif"), &CLSID_ImageGIF, 128) + "</page>"});
     CPageSnap page;
     page.AddSnap(new CPointSnap("top,left", PointF(100.0f, 100.0f), 10.0f));
     page.AddSnap(new CHLineSnap("", 0.0f, 100.0f, 50.0f, 5.0f));
