@@ -206,10 +206,13 @@ INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                                          BrokenInput{"xml_page", "lead_byte_at_end.xml"},
                                          BrokenInput{"xml_page", "unterminated_element.xml"},
                                          BrokenInput{"xml_page", "nested_thousands_deep.xml"},
+                                         BrokenInput{"xml_page", "stray_lt_hides_nesting.xml"},
                                          BrokenInput{"compressed_file", "truncated_stream.xmlz"},
                                          BrokenInput{"zip", "truncated_archive.zip"},
                                          BrokenInput{"zip", "member_outside_folder.zip"},
-                                         BrokenInput{"flash_header", "truncated_compressed.swf"}),
+                                         BrokenInput{"flash_header", "truncated_compressed.swf"},
+                                         BrokenInput{"picture", "huge_screen.gif"},
+                                         BrokenInput{"picture", "icon_entry_far_outside.ico"}),
                          [](const testing::TestParamInfo<BrokenInput>& info) {
                              std::string name = std::string(info.param.target) + "_" + info.param.file;
                              for (char& c : name)

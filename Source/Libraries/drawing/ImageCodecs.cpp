@@ -182,6 +182,69 @@ uint32_t Big(const std::vector<unsigned char>& b, size_t at, int count)
     return value;
 }
 
+// The size of a signed 32-bit field whose sign gives a direction.
+uint64_t SignedMagnitude(uint32_t field)
+{
+    const int64_t value = static_cast<int32_t>(field);
+    return static_cast<uint64_t>(value < 0 ? -value : value);
+}
+
+// An ICO or CUR file is a directory of pictures, each a bitmap header and
+// pixels (or a PNG file) at an offset the directory gives. The loader
+// reserves room up to the header of the entry it picks before it has the
+// bytes, and then room for the pixels that header claims, so every entry
+// must start inside the file and claim no more than the budget.
+bool IconClaimsFit(const std::vector<unsigned char>& b)
+{
+    constexpr size_t kDirectoryEntry = 16;
+    constexpr size_t kBitmapInfoHeader = 40;
+    const size_t count = Little(b, 4, 2);
+    if (6 + count * kDirectoryEntry > b.size())
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t at = Little(b, 6 + i * kDirectoryEntry + 12, 4);
+        if (at + 24 <= b.size() && std::memcmp(&b[at], "\x89PNG\r\n\x1a\n", 8) == 0) {
+            if (!FitsTheBudget(Big(b, at + 16, 4), Big(b, at + 20, 4)))
+                return false;
+            continue;
+        }
+        if (at + kBitmapInfoHeader > b.size())
+            return false;
+        // The bitmap's height counts its colour rows and its mask rows.
+        if (!FitsTheBudget(SignedMagnitude(Little(b, at + 4, 4)), SignedMagnitude(Little(b, at + 8, 4)) / 2))
+            return false;
+    }
+    return true;
+}
+
+// The picture size in a TIFF file's first directory, the only one the
+// loader decodes. Entries hold a SHORT or LONG value in place; a directory
+// outside the file is refused, as the loader would.
+bool TiffClaimsFit(const std::vector<unsigned char>& b)
+{
+    constexpr size_t kDirectoryEntry = 12;
+    constexpr uint32_t kImageWidth = 256, kImageLength = 257, kShort = 3;
+    const bool bigEndian = b[0] == 'M';
+    auto read = [&](size_t at, int count) { return bigEndian ? Big(b, at, count) : Little(b, at, count); };
+    const uint64_t directory = read(4, 4);
+    if (directory + 2 > b.size())
+        return false;
+    const size_t count = read(directory, 2);
+    uint64_t width = 0, height = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t entry = directory + 2 + i * kDirectoryEntry;
+        if (entry + kDirectoryEntry > b.size())
+            break;
+        const uint32_t tag = read(entry, 2);
+        const uint32_t value = read(entry + 2, 2) == kShort ? read(entry + 8, 2) : read(entry + 8, 4);
+        if (tag == kImageWidth)
+            width = value;
+        else if (tag == kImageLength)
+            height = value;
+    }
+    return FitsTheBudget(width, height);
+}
+
 // Whether what the file's header claims (the picture's size, and for BMP
 // where its pixels start) fits the budget and the file. Some loaders
 // allocate for the claim before they tell its size, so a small file that
@@ -201,10 +264,12 @@ bool HeaderClaimsFit(const char* format, const std::vector<unsigned char>& b)
             return false;
         if (infoSize == 12)
             return FitsTheBudget(Little(b, 18, 2), Little(b, 20, 2));
-        const int32_t height = static_cast<int32_t>(Little(b, 22, 4));
-        const uint64_t rows = height < 0 ? 0ull - static_cast<int64_t>(height) : static_cast<uint64_t>(height);
-        return FitsTheBudget(Little(b, 18, 4), rows);
+        return FitsTheBudget(Little(b, 18, 4), SignedMagnitude(Little(b, 22, 4)));
     }
+    if (f == "ico" && b.size() >= 6)
+        return IconClaimsFit(b);
+    if (f == "tiff" && b.size() >= 8)
+        return TiffClaimsFit(b);
     if (f == "jpeg") {
         // Every scan of a progressive file is decoded over the whole
         // picture, so a small file of thousands of scans takes minutes;

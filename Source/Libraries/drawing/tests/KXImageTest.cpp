@@ -704,3 +704,120 @@ TEST_F(KXImageTest, AnimationMemoryStaysWithinTheFrameCap)
     for (cairo_surface_t* frame : frames.frames)
         cairo_surface_destroy(frame);
 }
+
+namespace {
+
+std::vector<unsigned char> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PutLittle(std::vector<unsigned char>& bytes, size_t at, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// An uncompressed grey TIFF (little-endian) whose first directory claims
+// width x height; its strip holds `rows` real rows of pixels. The width
+// entry is a SHORT or a LONG as `longWidth` says: both are allowed.
+std::vector<unsigned char> GreyTiff(uint32_t width, uint32_t height, uint32_t rows, bool longWidth)
+{
+    constexpr uint16_t kShort = 3, kLong = 4;
+    struct Entry { uint16_t tag, type; uint32_t value; };
+    const uint32_t entries = 9;
+    const uint32_t pixelsAt = 8 + 2 + entries * 12 + 4;
+    const Entry directory[entries] = {
+        {256, longWidth ? kLong : kShort, width}, {257, kLong, height}, {258, kShort, 8}, {259, kShort, 1},
+        {262, kShort, 1}, {273, kLong, pixelsAt}, {277, kShort, 1}, {278, kLong, height},
+        {279, kLong, width * rows},
+    };
+    std::vector<unsigned char> out = {'I', 'I', 42, 0, 8, 0, 0, 0, entries, 0};
+    for (const Entry& e : directory) {
+        std::vector<unsigned char> field(12, 0);
+        PutLittle(field, 0, e.tag, 2);
+        PutLittle(field, 2, e.type, 2);
+        PutLittle(field, 4, 1, 4);
+        PutLittle(field, 8, e.value, e.type == kShort ? 2 : 4);
+        out.insert(out.end(), field.begin(), field.end());
+    }
+    out.insert(out.end(), 4, 0); // no next directory
+    out.insert(out.end(), static_cast<size_t>(width) * rows, 0x80);
+    return out;
+}
+
+} // namespace
+
+// Icons and TIFF files are refused from their headers when an icon's entry
+// lies outside the file or a picture claims more than the budget: the
+// loaders would reserve that memory before reading a pixel (a 187-byte
+// icon made them reallocate gigabytes).
+TEST_F(KXImageTest, IconAndTiffHeadersClaimingTooMuchAreRefused)
+{
+    const std::vector<unsigned char> icon = FileBytes(SaveWithPixbuf("made.ico", "ico", true));
+    // One directory entry, its bitmap header right after it.
+    ASSERT_GE(icon.size(), 22u + 40u);
+    ASSERT_EQ(icon[4], 1);
+    ASSERT_EQ(icon[6 + 12], 22);
+
+    struct Case { const char* name; std::vector<unsigned char> bytes; bool loads; };
+    std::vector<Case> cases;
+    cases.push_back({"icon.ico", icon, true});
+    cases.push_back({"tiff-short.tif", GreyTiff(6, 4, 4, false), true});
+    cases.push_back({"tiff-long.tif", GreyTiff(6, 4, 4, true), true});
+    auto patchedIcon = [&icon](size_t at, uint32_t value, int count) {
+        std::vector<unsigned char> bytes = icon;
+        PutLittle(bytes, at, value, count);
+        return bytes;
+    };
+    cases.push_back({"entry-far-outside.ico", patchedIcon(6 + 12, 0x6a6a6a6a, 4), false});
+    const uint32_t headerPastEnd = static_cast<uint32_t>(icon.size()) - 39;
+    cases.push_back({"entry-header-past-end.ico", patchedIcon(6 + 12, headerPastEnd, 4), false});
+    cases.push_back({"more-entries-than-file.ico", patchedIcon(4, 40, 2), false});
+    cases.push_back({"wide-bitmap.ico", patchedIcon(22 + 4, 100000, 4), false});
+    cases.push_back({"tall-bitmap.ico", patchedIcon(22 + 8, 2 * 40000, 4), false});
+    cases.push_back({"upside-down-tall-bitmap.ico", patchedIcon(22 + 8, static_cast<uint32_t>(-2 * 40000), 4), false});
+    cases.push_back({"wide-short.tif", GreyTiff(40000, 1, 1, false), false});
+    cases.push_back({"huge-long.tif", GreyTiff(30000, 30000, 1, true), false});
+    std::vector<unsigned char> farDirectory = GreyTiff(6, 4, 4, false);
+    PutLittle(farDirectory, 4, 0x6a6a6a6a, 4);
+    cases.push_back({"directory-outside.tif", farDirectory, false});
+
+    for (const Case& c : cases) {
+        const std::string path = Path(c.name);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
+        cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
+        EXPECT_EQ(surface != nullptr, c.loads) << c.name;
+        if (surface) {
+            EXPECT_EQ(cairo_image_surface_get_width(surface), 6) << c.name;
+            EXPECT_EQ(cairo_image_surface_get_height(surface), 4) << c.name;
+            cairo_surface_destroy(surface);
+        } else {
+            EXPECT_EQ(KXImageCodecs::LastErrorText(), "the picture claims more memory than allowed") << c.name;
+        }
+    }
+}
+
+// The budget that tests and fuzzers may lower holds for icons and TIFF
+// files too: a 6 x 4 picture takes 96 bytes.
+TEST_F(KXImageTest, IconAndTiffFollowTheSettableBudget)
+{
+    const std::string icon = SaveWithPixbuf("budget.ico", "ico", true);
+    const std::string tiff = Path("budget.tif");
+    const std::vector<unsigned char> bytes = GreyTiff(6, 4, 4, false);
+    std::ofstream(tiff, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    const uint64_t saved = KXImageCodecs::nMaxPictureBytes_G;
+    for (const std::string& path : {icon, tiff}) {
+        for (uint64_t budget : {uint64_t{95}, uint64_t{96}}) {
+            KXImageCodecs::nMaxPictureBytes_G = budget;
+            cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
+            EXPECT_EQ(surface != nullptr, budget == 96) << path << " with " << budget;
+            if (surface)
+                cairo_surface_destroy(surface);
+        }
+    }
+    KXImageCodecs::nMaxPictureBytes_G = saved;
+}
