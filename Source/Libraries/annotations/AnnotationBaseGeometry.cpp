@@ -78,10 +78,10 @@ void CAnnotationBase::Transform2dRectangle(CRect* rect) const
     const CFloatBox box = Transform2dRectangle(RectF(static_cast<float>(rect->left), static_cast<float>(rect->top),
                                                      static_cast<float>(rect->Width()),
                                                      static_cast<float>(rect->Height())));
-    rect->left = static_cast<int>(std::min(box.p0.X, box.p2.X));
-    rect->right = static_cast<int>(std::max(box.p1.X, box.p3.X));
-    rect->top = static_cast<int>(std::min(box.p0.Y, box.p1.Y));
-    rect->bottom = static_cast<int>(std::max(box.p2.Y, box.p3.Y));
+    rect->left = ClampToInt(std::min(box.p0.X, box.p2.X));
+    rect->right = ClampToInt(std::max(box.p1.X, box.p3.X));
+    rect->top = ClampToInt(std::min(box.p0.Y, box.p1.Y));
+    rect->bottom = ClampToInt(std::max(box.p2.Y, box.p3.Y));
 }
 
 void CAnnotationBase::MirrorPointIfNeeded(PointF& point) const
@@ -97,16 +97,16 @@ void CAnnotationBase::MirrorRectangleIfNeeded(CRect& rect) const
 {
     const PointF centre = GetCenter();
     if (m_mirrorLeftRight) {
-        const int c = static_cast<int>(centre.X);
-        const int width = rect.Width();
-        rect.left = c - (rect.right - c);
-        rect.right = rect.left + width;
+        const int64_t c = ClampToInt(centre.X);
+        const int64_t width = int64_t{rect.right} - rect.left;
+        rect.left = ClampToInt(static_cast<double>(c - (rect.right - c)));
+        rect.right = ClampToInt(static_cast<double>(rect.left + width));
     }
     if (m_mirrorTopBottom) {
-        const int c = static_cast<int>(centre.Y);
-        const int height = rect.Height();
-        rect.top = c - (rect.bottom - c);
-        rect.bottom = rect.top + height;
+        const int64_t c = ClampToInt(centre.Y);
+        const int64_t height = int64_t{rect.bottom} - rect.top;
+        rect.top = ClampToInt(static_cast<double>(c - (rect.bottom - c)));
+        rect.bottom = ClampToInt(static_cast<double>(rect.top + height));
     }
 }
 
@@ -208,8 +208,8 @@ CRect CAnnotationBase::get_RedrawRect(bool withBadges, float zoom)
     const CFloatBox box = Transform2dRectangle(rect);
     const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
     const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
-    return CRect(static_cast<int>(*std::min_element(xs, xs + 4)), static_cast<int>(*std::min_element(ys, ys + 4)),
-                 static_cast<int>(*std::max_element(xs, xs + 4)), static_cast<int>(*std::max_element(ys, ys + 4)));
+    return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
+                 ClampToInt(*std::max_element(xs, xs + 4)), ClampToInt(*std::max_element(ys, ys + 4)));
 }
 
 void CAnnotationBase::MakeResizeHandles(float zoom, PointF& resizePoint, RectF& frame, PointF& rotationPoint)

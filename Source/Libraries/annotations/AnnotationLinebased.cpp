@@ -2,6 +2,7 @@
 
 #include "annotations/NumberText.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "drawing/MathUtilities.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -194,7 +195,7 @@ HRESULT CAnnotationLinebased::PutProperty(const CAnnProp& property)
 
 HRESULT CAnnotationLinebased::LoadFromISF(LONG*, int, LONG flags, float scale, LONG reserved)
 {
-    m_strokeWidth = static_cast<LONG>(static_cast<double>(scale) / 30.0);
+    m_strokeWidth = ClampToInt<LONG>(static_cast<double>(scale) / 30.0);
     m_color = static_cast<COLORREF>(flags);
     m_alpha = 255 - reserved;
     return S_OK;

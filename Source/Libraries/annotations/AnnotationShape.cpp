@@ -6,6 +6,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXGraphicsPath.h"
+#include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -253,8 +254,8 @@ HRESULT CoAnnotationShape::OnCreateMouseMove(KXGraphicsContext*, float x, float 
         return E_INVALIDARG;
     const float xs[] = {m_first.X, m_second.X, x};
     const float ys[] = {m_first.Y, m_second.Y, y};
-    CRect repaint(static_cast<int>(*std::min_element(xs, xs + 3)), static_cast<int>(*std::min_element(ys, ys + 3)),
-                  static_cast<int>(*std::max_element(xs, xs + 3)), static_cast<int>(*std::max_element(ys, ys + 3)));
+    CRect repaint(ClampToInt(*std::min_element(xs, xs + 3)), ClampToInt(*std::min_element(ys, ys + 3)),
+                  ClampToInt(*std::max_element(xs, xs + 3)), ClampToInt(*std::max_element(ys, ys + 3)));
     const int grow = m_shapeKind != 1 && m_dashStyle == DashStyleSolid
                          ? m_strokeWidth + 4
                          : static_cast<int>(SHAPE_MITER_LIMIT * 0.5f) * m_strokeWidth;
@@ -586,9 +587,9 @@ CRect CoAnnotationShape::get_RedrawRect(bool withBadges, float zoom)
     const CFloatBox box = Transform2dRectangle(r);
     const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
     const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
-    return CRect(static_cast<int>(*std::min_element(xs, xs + 4)), static_cast<int>(*std::min_element(ys, ys + 4)),
-                 static_cast<int>(*std::max_element(xs, xs + 4)) + 2,
-                 static_cast<int>(*std::max_element(ys, ys + 4)) + 2);
+    return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
+                 ClampToInt(std::trunc(*std::max_element(xs, xs + 4)) + 2.0),
+                 ClampToInt(std::trunc(*std::max_element(ys, ys + 4)) + 2.0));
 }
 
 // ------------------------------------------------------------ interior test
@@ -605,7 +606,7 @@ bool FitsInside(IAnnotation4Base* object, const RectF& rect)
                               PointF(rect.X, midY),         PointF(rect.GetRight(), midY)};
     for (const PointF& sample : samples) {
         CAtlString target;
-        const tagPOINT p{static_cast<LONG>(sample.X), static_cast<LONG>(sample.Y)};
+        const tagPOINT p{ClampToInt<LONG>(sample.X), ClampToInt<LONG>(sample.Y)};
         if (object->HitTestAnnotationAgainstPoint(p, 1.0f, HITTEST_NONE | HITTEST_BODY | HITTEST_INTERIOR, target) !=
             HITTEST_INTERIOR)
             return false;

@@ -225,8 +225,8 @@ HRESULT CoAnnotationStraightLine::OnCreateMouseMove(KXGraphicsContext*, float x,
         return E_INVALIDARG;
     const float xs[] = {m_start.X, m_end.X, x};
     const float ys[] = {m_start.Y, m_end.Y, y};
-    CRect repaint(static_cast<int>(*std::min_element(xs, xs + 3)), static_cast<int>(*std::min_element(ys, ys + 3)),
-                  static_cast<int>(*std::max_element(xs, xs + 3)), static_cast<int>(*std::max_element(ys, ys + 3)));
+    CRect repaint(ClampToInt(*std::min_element(xs, xs + 3)), ClampToInt(*std::min_element(ys, ys + 3)),
+                  ClampToInt(*std::max_element(xs, xs + 3)), ClampToInt(*std::max_element(ys, ys + 3)));
     repaint.InflateRect(6 * m_strokeWidth, 6 * m_strokeWidth);
     *dirty = repaint;
     m_constrain = (flags & 4u) != 0;

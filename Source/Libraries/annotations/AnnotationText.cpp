@@ -6,6 +6,7 @@
 #include "annotations/TextShape.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
+#include "drawing/MathUtilities.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -494,9 +495,9 @@ HRESULT CoAnnotationText::DrawAnnotation(KXGraphicsContext* context, RectF clip,
     if (context == nullptr)
         return E_INVALIDARG;
     if (!quick) {
-        const tagRECT whole = {static_cast<LONG>(std::floor(clip.X)), static_cast<LONG>(std::floor(clip.Y)),
-                               static_cast<LONG>(std::ceil(clip.X + clip.Width)),
-                               static_cast<LONG>(std::ceil(clip.Y + clip.Height))};
+        const tagRECT whole = {ClampToInt<LONG>(std::floor(clip.X)), ClampToInt<LONG>(std::floor(clip.Y)),
+                               ClampToInt<LONG>(std::ceil(clip.X + clip.Width)),
+                               ClampToInt<LONG>(std::ceil(clip.Y + clip.Height))};
         if (HitTestAnnotationAgainstRedrawRect(whole) == HITTEST_NONE)
             return S_OK;
     }
@@ -546,10 +547,10 @@ HRESULT CoAnnotationText::OnInternalCreateMouseMove(KXGraphicsContext* context, 
     if (x == m_current.X && y == m_current.Y)
         return S_OK;
     if (dirty) {
-        dirty->left = static_cast<LONG>(std::min({m_anchor.X, m_current.X, x}));
-        dirty->top = static_cast<LONG>(std::min({m_anchor.Y, m_current.Y, y}));
-        dirty->right = static_cast<LONG>(std::max({m_anchor.X, m_current.X, x}));
-        dirty->bottom = static_cast<LONG>(std::max({m_anchor.Y, m_current.Y, y}));
+        dirty->left = ClampToInt<LONG>(std::min({m_anchor.X, m_current.X, x}));
+        dirty->top = ClampToInt<LONG>(std::min({m_anchor.Y, m_current.Y, y}));
+        dirty->right = ClampToInt<LONG>(std::max({m_anchor.X, m_current.X, x}));
+        dirty->bottom = ClampToInt<LONG>(std::max({m_anchor.Y, m_current.Y, y}));
     }
     m_current = PointF(x, y);
     m_model->SetControlWidthForNewEditObject(std::fabs(x - m_anchor.X));
