@@ -104,16 +104,22 @@ bool XmlNestsAtMost(const char* text, int maxDepth)
             p += 3;
             continue;
         }
-        if (p[1] == '?' || p[1] == '!') {
-            p = std::strchr(p + 2, '>');
-            if (p == nullptr)
-                break;
-            ++p;
-            continue;
-        }
         if (p[1] == '/') {
             depth = depth > 0 ? depth - 1 : 0;
             p += 2;
+            continue;
+        }
+        // TinyXML starts an element only where a letter, an underscore or a
+        // byte of 127 and above follows the '<'; everything else (declarations,
+        // document types, stray '<') it keeps as a node running to the next
+        // '>', quotes or not.
+        const unsigned char next = static_cast<unsigned char>(p[1]);
+        const bool element = next >= 127 || next == '_' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+        if (!element) {
+            p = std::strchr(p + 1, '>');
+            if (p == nullptr)
+                break;
+            ++p;
             continue;
         }
         // A start tag, up to its '>' outside quoted values: an element one

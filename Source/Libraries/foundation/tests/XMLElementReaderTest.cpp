@@ -77,6 +77,13 @@ TEST(XmlNestsAtMost, CountsOnlyWhatTheParserNests)
         {"<a b = \"/\"><c/></a>", 2},
         {Nested(3, "<x/>"), 4},
         {"<a><b><c>", 3},
+        // A '<' that starts no element runs to the next '>', even inside what
+        // would be a quoted value: the elements behind it still count.
+        {"<<a x=\"><b><c><d>", 3},
+        {"<a>< b x='><c></c></a>", 2},
+        {"<a><1 x=\"><c><d></d></c></a>", 3},
+        {"<?pi x=\"><a><b/></a>", 2},
+        {"<\xC3\xA9><_b><c/></_b></\xC3\xA9>", 3},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(XmlNestsAtMost(c.text.c_str(), c.depth)) << c.text;
