@@ -19,7 +19,7 @@ namespace
 // The limit the fuzzer runs with: big enough for every seed and for every
 // path of the reader (a file beyond it is read as plain), small enough that
 // an input expanding a thousandfold stays cheap.
-constexpr size_t kFuzzDecompressedLimit = size_t(256) << 10;
+constexpr size_t kFuzzDecompressedLimit = size_t(64) << 10;
 
 // What zlib itself makes of the bytes: true with the data when they are one
 // complete zlib stream that expands within the limit.
@@ -32,6 +32,10 @@ bool Inflate(const uint8_t* data, size_t size, std::string* out)
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(size);
     char chunk[16384];
+    // Room for all the target lets through at once: growing by doubling
+    // would pass the allocator's largest pooled size, and every run would
+    // map and unmap fresh pages.
+    out->reserve(kFuzzDecompressedLimit + sizeof chunk);
     int result = Z_OK;
     while (result == Z_OK)
     {
@@ -50,6 +54,7 @@ std::string ReadAll(IStream* stream)
 {
     std::string bytes;
     char chunk[4096];
+    bytes.reserve(kFuzzDecompressedLimit + sizeof chunk);
     for (;;)
     {
         ULONG read = 0;

@@ -62,6 +62,9 @@ bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain)
             // Doubling from a little above the input keeps the copies few
             // and the storage in proportion to what really came out.
             const size_t room = std::min<size_t>(std::max<size_t>({size * 2, done, 4096}), limit + 1 - done);
+            // Exactly this much, not the vector's own doubling: that would
+            // reserve up to twice the limit for a stream that reaches it.
+            plain.reserve(done + room);
             plain.resize(done + room);
             z.next_out = plain.data() + done;
             z.avail_out = static_cast<uInt>(room);
