@@ -20,4 +20,14 @@ public:
     // The bitmap size CreateImageForAnnotation picks for a redraw rectangle
     // of W x H.
     static SIZE PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height, bool keepAspect);
+
+    // The centre of the object's unrotated rectangle; (0,0) when it has none.
+    static PointF GetAnnotationCenter(IAnnotation4Base* object);
+    // True for a group (kind 5); false for null.
+    static bool IsCollectionAnnotation(IAnnotation4Base* object);
+    // Hands a member the placement its group gives it on the page: the
+    // group's mirroring about the group's centre, then the group's rotation
+    // about that centre, so that the member keeps its look when it leaves
+    // the group.
+    static void PositionRelativeToParent(IAnnotation4Base* parent, IAnnotation4Base* child);
 };
