@@ -73,8 +73,16 @@ const std::string& PageFile()
                 std::snprintf(pair, sizeof pair, "%.2f,%.2f ", p.X, p.Y);
                 points += pair;
             }
-            const std::string xml =
-                "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"3\"/>";
+            // Ink strokes when the object factory makes pen objects; until
+            // then open polygon shapes of the same points stand in for them.
+            const std::string attributes =
+                " points=\"" + points + "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"3\"/>";
+            std::string xml = "<polyline" + attributes;
+            IAnnotation4Base* probe = nullptr;
+            if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &probe)))
+                xml = "<polygon" + attributes;
+            else
+                probe->Release();
             IAnnotation4Base* made = nullptr;
             if (SUCCEEDED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &made))) {
                 CComPtr<IAnnotation4Base> object;
