@@ -212,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                                          BrokenInput{"zip", "member_outside_folder.zip"},
                                          BrokenInput{"flash_header", "truncated_compressed.swf"},
                                          BrokenInput{"picture", "huge_screen.gif"},
-                                         BrokenInput{"picture", "icon_entry_far_outside.ico"}),
+                                         BrokenInput{"picture", "icon_entry_far_outside.ico"},
+                                         BrokenInput{"video_settings", "unclosed.xml"},
+                                         BrokenInput{"video_settings", "player_as_skin.xml"}),
                          [](const testing::TestParamInfo<BrokenInput>& info) {
                              std::string name = std::string(info.param.target) + "_" + info.param.file;
                              for (char& c : name)
