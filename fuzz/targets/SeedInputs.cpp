@@ -157,5 +157,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
+    AddPageFileSeeds(seeds);
     return seeds;
 }
