@@ -3,6 +3,7 @@
 #include "annotations/AnnotationBase.h"
 #include "annotations/InlineData.h"
 #include "drawing/KXBackingStore.h"
+#include "drawing/KXMatrix.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/OrvelFilePath.h"
@@ -46,6 +47,41 @@ SIZE CAnnotationManipulator::PictureSizeFor(float redrawWidth, float redrawHeigh
         size = {Side(w), Side(h)};
     }
     return size;
+}
+
+bool CAnnotationManipulator::IsCollectionAnnotation(IAnnotation4Base* object)
+{
+    return object != nullptr && object->GetAnnotationType() == ANNOTATION_GROUP;
+}
+
+bool CAnnotationManipulator::CanGroupAnnotation(IAnnotation4Base* object)
+{
+    if (object == nullptr)
+        return false;
+    CBoolProp groupable(PROP_GROUPABLE, false);
+    (void)object->GetProperty(&groupable);
+    return groupable.m_value;
+}
+
+PointF CAnnotationManipulator::GetAnnotationCenter(IAnnotation4Base* object)
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+    if (object != nullptr)
+        (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    return PointF((left + right) / 2.0f, (top + bottom) / 2.0f);
+}
+
+void CAnnotationManipulator::RotateAnnotationAroundPoint(IAnnotation4Base* object, PointF pivot, float angle)
+{
+    if (object == nullptr || angle == 0.0f)
+        return;
+    const PointF centre = GetAnnotationCenter(object);
+    PointF turned = centre;
+    CKXMatrix matrix;
+    (void)matrix.RotateAt(angle, pivot);
+    matrix.TransformPoints(&turned, 1);
+    (void)object->OffsetBoundingRect(turned.X - centre.X, turned.Y - centre.Y);
+    (void)object->put_Rotation(object->get_Rotation() + angle);
 }
 
 KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* object, int width, int height,

@@ -1,8 +1,10 @@
 // CAnnotationManipulator: operations on whole page objects that callers
-// outside the object need (the clipboard, thumbnails, drag images).
+// outside the object need (the clipboard, thumbnails, drag images, groups),
+// all through IAnnotation4Base without knowing the kind.
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
+#include "drawing/RectF.h"
 
 class KXBitmap;
 
@@ -20,4 +22,16 @@ public:
     // The bitmap size CreateImageForAnnotation picks for a redraw rectangle
     // of W x H.
     static SIZE PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height, bool keepAspect);
+
+    // Kind and flag tests; false for a null object.
+    static bool IsCollectionAnnotation(IAnnotation4Base* object);
+    // PROP_GROUPABLE read into a record holding false: an object that does
+    // not answer cannot be grouped.
+    static bool CanGroupAnnotation(IAnnotation4Base* object);
+
+    // The centre of the object's raw edges (before its rotation).
+    static PointF GetAnnotationCenter(IAnnotation4Base* object);
+    // Turns the object about the pivot: its centre moves along the turn and
+    // its own rotation grows by the angle. Nothing for an angle of 0.
+    static void RotateAnnotationAroundPoint(IAnnotation4Base* object, PointF pivot, float angle);
 };
