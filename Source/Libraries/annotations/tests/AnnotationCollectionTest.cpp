@@ -136,10 +136,11 @@ TEST(CompoundAnnotation, RawPositionAtTheCurrentEdgesChangesNothing)
     b->SetRect(RectF(20.0f, 1.0f, 5.0f, 5.0f));
     CComPtr<CoAnnotationCollection> group = GroupOf({a, b});
     const Edges before = EdgesOf(group);
+    const Edges member = EdgesOf(a);
     ASSERT_EQ(group->put_RawPosition(before.left, before.top, before.right, before.bottom), S_OK);
     EXPECT_EQ(a->moves, 0);
     EXPECT_EQ(b->moves, 0);
-    ExpectEdges(a, 3.3f, 4.4f, 13.4f, 12.1f, 0.0f);
+    ExpectEdges(a, member.left, member.top, member.right, member.bottom, 0.0f);
 }
 
 TEST(CompoundAnnotation, RawPositionKeepsALinesDirection)
@@ -331,13 +332,22 @@ TEST(AnnotationCollection, InsertsAtAnIndexAndFindsMembers)
     ExpectRect(group->GetRect(), RectF(0, 0, 50, 10));
 }
 
+// A page object that answers no property at all, PROP_GROUPABLE included.
+class CSilentMember : public CTestAnnotation {
+public:
+    HRESULT GetProperty(CAnnProp*) override { return E_NOTIMPL; }
+};
+
 TEST(AnnotationCollection, RefusesObjectsThatCannotBeGrouped)
 {
     CComPtr<CoAnnotationCollection> group = GroupOf({Rect(0, 0, 10, 10)});
     CComPtr<IAnnotation4Base> flash = CreateAnnotationObject(ANNOTATION_FLASH_MOVIE, nullptr);
     ASSERT_TRUE(flash);
+    CComPtr<IAnnotation4Base> silent;
+    silent.Attach(new CSilentMember);
     const RectF before = group->GetRect();
     EXPECT_EQ(group->InsertAnnotation(flash, -1), E_INVALIDARG);
+    EXPECT_EQ(group->InsertAnnotation(silent, 0), E_INVALIDARG);
     EXPECT_EQ(group->InsertAnnotation(nullptr, -1), E_INVALIDARG);
     LONG count = 0;
     ASSERT_EQ(group->GetCount(&count), S_OK);
@@ -669,7 +679,8 @@ TEST(AnnotationCollection, NestedGroupsReadBack)
     EXPECT_NEAR(innerCopy->get_Rotation(), 90.0f, 1e-3f);
     const Edges e = EdgesOf(inner);
     ExpectEdges(innerCopy, e.left, e.top, e.right, e.bottom);
-    ExpectRect(copy->GetRect(), outer->GetRect());
+    const Edges whole = EdgesOf(outer);
+    ExpectEdges(copy, whole.left, whole.top, whole.right, whole.bottom);
 }
 
 // ------------------------------------------------------------ creation, erasing, drawing
