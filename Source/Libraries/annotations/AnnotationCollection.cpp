@@ -35,6 +35,26 @@ CComPtr<IAnnotation4Base> MemberOf(IAnnotation4List* list, LONG index)
     return member;
 }
 
+// The properties that are the group's own rather than its members'.
+bool IsGroupsOwnProperty(PROPERTYID id)
+{
+    switch (id) {
+    case PROP_LOCK_FLAGS:
+    case PROP_CLONER:
+    case PROP_ANNOTATION_ID:
+    case PROP_COMMENT:
+    case PROP_LINK:
+    case PROP_LINK_LAUNCH:
+    case PROP_SOUND:
+    case PROP_SOUND_LAUNCH:
+    case PROP_FLIP_HORIZONTAL:
+    case PROP_FLIP_VERTICAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
 LONG CountOf(IAnnotation4List* list)
 {
     LONG count = 0;
@@ -100,18 +120,9 @@ HRESULT CoAnnotationCollection::PutPropertyOnMembers(const CAnnProp& property)
 
 HRESULT CoAnnotationCollection::PutProperty(const CAnnProp& property)
 {
-    switch (property.m_id) {
-    case PROP_LOCK_FLAGS:
-    case PROP_CLONER:
-    case PROP_ANNOTATION_ID:
-    case PROP_COMMENT:
-    case PROP_LINK:
-    case PROP_LINK_LAUNCH:
-    case PROP_SOUND:
-    case PROP_SOUND_LAUNCH:
-    case PROP_FLIP_HORIZONTAL:
-    case PROP_FLIP_VERTICAL:
+    if (IsGroupsOwnProperty(property.m_id))
         return CCompoundAnnotation::PutProperty(property);
+    switch (property.m_id) {
     case PROP_LINE_WIDTH:
         if (m_rememberedMembers.GetSize() > 0) {
             const CLongProp* width = AnnPropCast<CLongProp>(&property);
@@ -129,20 +140,12 @@ HRESULT CoAnnotationCollection::GetProperty(CAnnProp* property)
 {
     if (property == nullptr)
         return E_POINTER;
+    if (IsGroupsOwnProperty(property->m_id))
+        return CCompoundAnnotation::GetProperty(property);
     switch (property->m_id) {
-    case PROP_LOCK_FLAGS:
-    case PROP_CLONER:
-    case PROP_ANNOTATION_ID:
-    case PROP_COMMENT:
-    case PROP_LINK:
-    case PROP_LINK_LAUNCH:
-    case PROP_SOUND:
-    case PROP_SOUND_LAUNCH:
     case PROP_SIZE_FLAG:
     case PROP_LINE_INFLATION:
     case PROP_FILE_TOKEN:
-    case PROP_FLIP_HORIZONTAL:
-    case PROP_FLIP_VERTICAL:
     case PROP_MEMBERS:
     case PROP_METADATA_PATH:
         return CCompoundAnnotation::GetProperty(property);
@@ -337,35 +340,29 @@ bool CoAnnotationCollection::NeedsLegacySave(XSAVE mode) const
 
 HRESULT CoAnnotationCollection::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    KeepFirstFailure(hr, writer->startElement("g"));
-    KeepFirstFailure(hr, writer->WriteTextAttribute("class", "group"));
-    if (!m_link.IsEmpty()) {
-        KeepFirstFailure(hr, writer->WriteTextAttributeW("shortcut", m_link));
-        if (m_linkLaunch < 2)
-            KeepFirstFailure(hr, writer->WriteLongAttribute("shortcutArea", m_linkLaunch));
-    }
-    if (m_lockFlags != 0)
-        KeepFirstFailure(hr, writer->WriteLongAttribute("locked", m_lockFlags));
-    if (m_cloner)
-        KeepFirstFailure(hr, writer->WriteBOOLAttribute("cloner", true));
-    if (!m_sound.IsEmpty() && mode != XSAVE_VERSION_90 && mode != XSAVE_VERSION_8X) {
-        KeepFirstFailure(hr, writer->WriteTextAttributeW("soundtoken", m_sound));
-        KeepFirstFailure(hr, writer->WriteLongAttribute("soundlaunch", m_soundLaunch));
-    }
-    if (!m_comment.IsEmpty())
-        KeepFirstFailure(hr, writer->WriteTextAttributeW("comment", m_comment));
-    // In the export form the members carry the rotation themselves.
-    if (mode != XSAVE_EXPORT)
-        KeepFirstFailure(hr, writer->WriteTextAttribute("pwl_transform", FormatTransform()));
-    (void)SaveSubAnnotationsToXML(mode, writer);
-    KeepFirstFailure(hr, writer->endElement("g"));
-    KeepFirstFailure(hr, WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
-    return hr;
+    // The group writes only these of the common attributes.
+    return SaveCompoundElement(mode, writer, pageIndex, "group", [&] {
+        HRESULT hr = S_OK;
+        if (!m_link.IsEmpty()) {
+            KeepFirstFailure(hr, writer->WriteTextAttributeW("shortcut", m_link));
+            if (m_linkLaunch < 2)
+                KeepFirstFailure(hr, writer->WriteLongAttribute("shortcutArea", m_linkLaunch));
+        }
+        if (m_lockFlags != 0)
+            KeepFirstFailure(hr, writer->WriteLongAttribute("locked", m_lockFlags));
+        if (m_cloner)
+            KeepFirstFailure(hr, writer->WriteBOOLAttribute("cloner", true));
+        if (!m_sound.IsEmpty() && mode != XSAVE_VERSION_90 && mode != XSAVE_VERSION_8X) {
+            KeepFirstFailure(hr, writer->WriteTextAttributeW("soundtoken", m_sound));
+            KeepFirstFailure(hr, writer->WriteLongAttribute("soundlaunch", m_soundLaunch));
+        }
+        if (!m_comment.IsEmpty())
+            KeepFirstFailure(hr, writer->WriteTextAttributeW("comment", m_comment));
+        // In the export form the members carry the rotation themselves.
+        if (mode != XSAVE_EXPORT)
+            KeepFirstFailure(hr, writer->WriteTextAttribute("pwl_transform", FormatTransform()));
+        return hr;
+    });
 }
 
 HRESULT CoAnnotationCollection::LoadFromISF(LONG* data, int count, LONG flags, float scale, LONG reserved)

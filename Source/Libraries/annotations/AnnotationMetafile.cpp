@@ -1,7 +1,5 @@
 #include "annotations/AnnotationMetafile.h"
 
-#include "foundation/ORVELXMLWriter.h"
-
 namespace {
 
 bool HasPictureFill(IAnnotation4Base* member)
@@ -83,16 +81,5 @@ HRESULT CoAnnotationMetafile::LoadFromXML(TiXmlElement* element)
 
 HRESULT CoAnnotationMetafile::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    KeepFirstFailure(hr, writer->startElement("g"));
-    KeepFirstFailure(hr, writer->WriteTextAttribute("class", "metafile"));
-    KeepFirstFailure(hr, AddAttributes(mode, writer));
-    (void)SaveSubAnnotationsToXML(mode, writer);
-    KeepFirstFailure(hr, writer->endElement("g"));
-    KeepFirstFailure(hr, WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
-    return hr;
+    return SaveCompoundElement(mode, writer, pageIndex, "metafile", [&] { return AddAttributes(mode, writer); });
 }

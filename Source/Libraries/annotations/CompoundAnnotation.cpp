@@ -7,6 +7,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
 #include <algorithm>
@@ -440,6 +441,23 @@ HRESULT CCompoundAnnotation::SaveSubAnnotationsToXML(XSAVE mode, IORVELXMLWriter
         KeepFirstFailure(failure, hr);
     }
     return anyFalse ? S_FALSE : failure;
+}
+
+HRESULT CCompoundAnnotation::SaveCompoundElement(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex,
+                                                 const char* className, const std::function<HRESULT()>& writeAttributes)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    if (NeedsLegacySave(mode))
+        return SaveLegacyAnnotation(writer);
+    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
+    KeepFirstFailure(hr, writer->startElement("g"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("class", className));
+    KeepFirstFailure(hr, writeAttributes());
+    (void)SaveSubAnnotationsToXML(mode, writer);
+    KeepFirstFailure(hr, writer->endElement("g"));
+    KeepFirstFailure(hr, WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
+    return hr;
 }
 
 HRESULT CCompoundAnnotation::LoadFromXML(TiXmlElement* element)

@@ -9,6 +9,8 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationBase.h"
 
+#include <functional>
+
 // The selection margin of compounds (other kinds keep the base's 5).
 constexpr float kCompoundSelectionMargin = 10.0f;
 // A compound narrower or lower than this is not resized by its handle.
@@ -73,6 +75,11 @@ public:
     const CAnnotationArray& Members() const { return m_members; }
 
 protected:
+    // The compound's element: the legacy picture where the mode needs it,
+    // else a "g" of the class with the attributes writeAttributes adds and
+    // the members inside (their results are not used).
+    HRESULT SaveCompoundElement(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex, const char* className,
+                                const std::function<HRESULT()>& writeAttributes);
     // Appends the member with a reference of the array's own.
     void AppendMember(IAnnotation4Base* member) { m_members.Add(CComPtr<IAnnotation4Base>(member)); }
 
