@@ -377,6 +377,43 @@ HRESULT CCompoundAnnotation::GetSubAnnotationByPoint(tagPOINT point, float zoom,
     return GetSubAnnotationByPoint(p, zoom, requestMask, result, member);
 }
 
+HITTEST CCompoundAnnotation::HitTestAnnotationAgainstPoint(tagPOINT point, float zoom, DWORD requestMask,
+                                                           CAtlString& target)
+{
+    // A reentrant call (none is expected: members never call back into their
+    // compound) keeps the outer call's searches.
+    if (m_keepSearches)
+        return CAnnotationBase::HitTestAnnotationAgainstPoint(point, zoom, requestMask, target);
+    m_keepSearches = true;
+    const HITTEST hit = CAnnotationBase::HitTestAnnotationAgainstPoint(point, zoom, requestMask, target);
+    m_keepSearches = false;
+    m_searches.clear();
+    return hit;
+}
+
+HITTEST CCompoundAnnotation::SearchMembers(PointF point, float zoom, DWORD requestMask, CAtlString& target)
+{
+    for (const CMemberSearch& kept : m_searches) {
+        if (kept.point.X == point.X && kept.point.Y == point.Y && kept.zoom == zoom &&
+            kept.requestMask == requestMask) {
+            if (kept.result == HITTEST_LINK || kept.result == HITTEST_SOUND)
+                target = kept.target;
+            return kept.result;
+        }
+    }
+    CMemberSearch search;
+    search.point = point;
+    search.zoom = zoom;
+    search.requestMask = requestMask;
+    CComPtr<IAnnotation4Base> member;
+    (void)GetSubAnnotationByPoint(point, zoom, requestMask, &search.result, &member, search.target);
+    if (search.result == HITTEST_LINK || search.result == HITTEST_SOUND)
+        target = search.target;
+    if (m_keepSearches)
+        m_searches.push_back(search);
+    return search.result;
+}
+
 HRESULT CCompoundAnnotation::ATSelectAnnotationIfHit(PointF point)
 {
     for (UINT i = m_members.GetCount(); i-- > 0;) {
@@ -392,10 +429,8 @@ HRESULT CCompoundAnnotation::ATSelectAnnotationIfHit(PointF point)
 
 HITTEST CCompoundAnnotation::HitTestBody(PointF point, float zoom, DWORD requestMask)
 {
-    HITTEST hit = HITTEST_NONE;
-    CComPtr<IAnnotation4Base> member;
-    (void)GetSubAnnotationByPoint(point, zoom, requestMask, &hit, &member);
-    if (hit != HITTEST_NONE)
+    CAtlString scratch;
+    if (SearchMembers(point, zoom, requestMask, scratch) != HITTEST_NONE)
         return HITTEST_BODY;
     return CAnnotationBase::HitTestBody(point, zoom, requestMask);
 }
@@ -404,20 +439,14 @@ HITTEST CCompoundAnnotation::HitTestSoundButton(DWORD requestMask, PointF point,
 {
     PointF p = point;
     MirrorPointIfNeeded(p);
-    HITTEST hit = HITTEST_NONE;
-    CComPtr<IAnnotation4Base> member;
-    (void)GetSubAnnotationByPoint(p, zoom, requestMask, &hit, &member, target);
-    if (hit == HITTEST_SOUND)
+    if (SearchMembers(p, zoom, requestMask, target) == HITTEST_SOUND)
         return HITTEST_SOUND;
     return CAnnotationBase::HitTestSoundButton(requestMask, point, zoom, target);
 }
 
 HITTEST CCompoundAnnotation::HitTestShortcutButton(DWORD requestMask, PointF point, float zoom, CAtlString& target)
 {
-    HITTEST hit = HITTEST_NONE;
-    CComPtr<IAnnotation4Base> member;
-    (void)GetSubAnnotationByPoint(point, zoom, requestMask, &hit, &member, target);
-    if (hit == HITTEST_LINK)
+    if (SearchMembers(point, zoom, requestMask, target) == HITTEST_LINK)
         return HITTEST_LINK;
     return CAnnotationBase::HitTestShortcutButton(requestMask, point, zoom, target);
 }

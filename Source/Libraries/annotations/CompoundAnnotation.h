@@ -10,6 +10,7 @@
 #include "annotations/AnnotationBase.h"
 
 #include <functional>
+#include <vector>
 
 // The selection margin of compounds (other kinds keep the base's 5).
 constexpr float kCompoundSelectionMargin = 10.0f;
@@ -33,6 +34,7 @@ public:
                               tagRECT* dirty) override;
     HRESULT OnCreateButtonUp(KXGraphicsContext* context, float x, float y, float zoom) override;
     HRESULT DrawToPDF(void* pdf, const CAtlString& text, DWORD flags) override;
+    HITTEST HitTestAnnotationAgainstPoint(tagPOINT point, float zoom, DWORD requestMask, CAtlString& target) override;
     HRESULT PositionHandle(HITTEST handle, float zoom, int x, int y, bool proportional, float* distance) override;
     HRESULT put_RawPosition(float left, float top, float right, float bottom) override;
     HRESULT OffsetBoundingRect(float dx, float dy) override;
@@ -87,6 +89,21 @@ protected:
     PointF m_anchorPoint;
     PointF m_currentPoint;
     float m_lineInflation = 0.0f;
+    // The link, sound and body tests of one point test all search the
+    // members, for the point and (when mirrored) its mirror image; those
+    // searches are kept for the length of the point test, so that nested
+    // groups are searched once or twice per level, not three times.
+    struct CMemberSearch
+    {
+        PointF point;
+        float zoom = 0.0f;
+        DWORD requestMask = 0;
+        HITTEST result = HITTEST_NONE;
+        CAtlString target;
+    };
+    HITTEST SearchMembers(PointF point, float zoom, DWORD requestMask, CAtlString& target);
+    bool m_keepSearches = false;
+    std::vector<CMemberSearch> m_searches;
     // Set when LoadFromXML refused an element nested deeper than the XML
     // reader allows.
     bool m_refusedTooDeep = false;

@@ -290,6 +290,38 @@ TEST(CompoundAnnotation, PagePointIsTurnedIntoTheGroupsFrame)
     EXPECT_EQ(member, bar);
 }
 
+// A member that counts how often a point is tested against it.
+class CCountingMember : public CTestAnnotation
+{
+public:
+    HITTEST HitTestAnnotationAgainstPoint(tagPOINT point, float zoom, DWORD requestMask, CAtlString& target) override
+    {
+        ++tests;
+        return CTestAnnotation::HitTestAnnotationAgainstPoint(point, zoom, requestMask, target);
+    }
+    int tests = 0;
+};
+
+TEST(CompoundAnnotation, NestedGroupsAreSearchedOncePerLevel)
+{
+    // Link, sound and body tests each look through the members; without
+    // keeping the first search, forty levels would take 3^40 searches.
+    CComPtr<CCountingMember> leaf;
+    leaf.Attach(new CCountingMember);
+    leaf->SetRect(RectF(0, 0, 100, 100));
+    CComPtr<IAnnotation4Base> chain(leaf.p());
+    for (int level = 0; level < 40; ++level) {
+        CComPtr<CoAnnotationCollection> next = NewGroup();
+        ASSERT_EQ(next->InsertAnnotation(chain, -1), S_OK);
+        chain = next.p();
+    }
+    CAtlString target;
+    EXPECT_EQ(chain->HitTestAnnotationAgainstPoint(tagPOINT{50, 50}, 1.0f, HITTEST_BODY | HITTEST_LINK | HITTEST_SOUND,
+                                                   target),
+              HITTEST_BODY);
+    EXPECT_EQ(leaf->tests, 1);
+}
+
 // ------------------------------------------------------------ the list
 
 TEST(AnnotationCollection, AnswersTheListInterface)
@@ -333,7 +365,8 @@ TEST(AnnotationCollection, InsertsAtAnIndexAndFindsMembers)
 }
 
 // A page object that answers no property at all, PROP_GROUPABLE included.
-class CSilentMember : public CTestAnnotation {
+class CSilentMember : public CTestAnnotation
+{
 public:
     HRESULT GetProperty(CAnnProp*) override { return E_NOTIMPL; }
 };
