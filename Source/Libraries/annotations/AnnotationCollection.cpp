@@ -285,6 +285,12 @@ void CoAnnotationCollection::CheckIfPolygonAndRememberThickness(IAnnotation4Base
             for (LONG i = 0; i < count; ++i)
                 if (CComPtr<IAnnotation4Base> inner = MemberOf(list, i))
                     CheckIfPolygonAndRememberThickness(inner);
+            // A group's line width is combined from its members, all of
+            // which were just counted: it is one of their widths or none.
+            // Asking it again would walk the whole nesting once more for
+            // every level.
+            (void)m_rememberedMembers.Add(object);
+            return;
         }
     }
     (void)m_rememberedMembers.Add(object);
