@@ -157,5 +157,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPagePictureSeeds(seeds);
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
+    AddVideoSettingsSeeds(seeds);
     return seeds;
 }
