@@ -158,5 +158,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
+    AddPageFileSeeds(seeds);
     return seeds;
 }

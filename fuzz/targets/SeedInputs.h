@@ -31,3 +31,5 @@ void AddPagePictureSeeds(std::vector<SeedInput>& seeds);
 void AddTextSeeds(std::vector<SeedInput>& seeds);
 // The seeds of a video object's player settings.
 void AddVideoSettingsSeeds(std::vector<SeedInput>& seeds);
+// The seeds of page files written by the page-file writer.
+void AddPageFileSeeds(std::vector<SeedInput>& seeds);

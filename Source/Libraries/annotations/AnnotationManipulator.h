@@ -5,6 +5,9 @@
 
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/RectF.h"
+#include "foundation/ComPtr.h"
+
+class ITempFileManager;
 
 class KXBitmap;
 
@@ -34,4 +37,10 @@ public:
     // Turns the object about the pivot: its centre moves along the turn and
     // its own rotation grows by the angle. Nothing for an angle of 0.
     static void RotateAnnotationAroundPoint(IAnnotation4Base* object, PointF pivot, float angle);
+    // Scales the object's raw edges about the page origin; the object's
+    // answer to the new edges.
+    static HRESULT ScaleAnnotation(IAnnotation4Base* object, float factor);
+    // An independent copy made from what the object writes of itself (save
+    // mode 0), bound to the working folder; null when that fails.
+    static CComPtr<IAnnotation4Base> CloneAnnotation(IAnnotation4Base* object, ITempFileManager* manager);
 };

@@ -17,10 +17,13 @@
 #include "foundation/FilePathText.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListInterfaces.h"
+#include "libVantricaDocument/TemplateInfo.h"
 
 #include <tinyxml.h>
 
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace {
 
@@ -355,8 +358,12 @@ HRESULT CTempFileManager::LoadPageFromPrivateClipboardFormat(TiXmlElement* eleme
         return E_INVALIDARG;
     *page = nullptr;
     CreateNewFoldersForFlashFiles(element);
-    // The page reader comes with the page file.
-    return E_NOTIMPL;
+    auto pasted = std::make_unique<CTemplateInfo>(this);
+    const HRESULT hr = pasted->ReadPageFromXML(element);
+    if (FAILED(hr))
+        return hr;
+    *page = pasted.release();
+    return S_OK;
 }
 
 void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAnnotationArray&)

@@ -1,5 +1,7 @@
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "libVantricaDocument/TemplateInfo.h"
+
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationTick.h"
@@ -393,6 +395,28 @@ TEST_F(WorkingFolderTest, PastedObjectsAreReadIntoTheWorkingFolder)
     EXPECT_EQ(Manager().LoadAnnotationsFromPrivateClipboardFormat(document.RootElement(), objects), S_OK);
     EXPECT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Manager().LoadAnnotationsFromPrivateClipboardFormat(nullptr, objects), E_INVALIDARG);
+}
+
+TEST_F(WorkingFolderTest, PastedPageIsReadIntoTheWorkingFolder)
+{
+    outside.Write("quiz.swf", "FWS");
+    CAtlString token;
+    ASSERT_EQ(Manager().CopyFileToWorkingSet(Outside("quiz.swf"), CAtlString(u"q"), token), S_OK);
+    const std::string text = "<svg height=\"900\"><title>Pasted</title><flash xlink:href=\"flash/flash/quiz.swf\"/>"
+                             "<g class=\"foreground\"><rect x=\"1\" y=\"2\" width=\"30\" height=\"40\" "
+                             "fill=\"#ff0000\"/></g></svg>";
+    TiXmlDocument document;
+    ASSERT_EQ(InitializeTiXmlDocumentFromText(&document, text.c_str()), S_OK);
+    CTemplateInfo* page = nullptr;
+    ASSERT_EQ(Manager().LoadPageFromPrivateClipboardFormat(document.RootElement(), &page), S_OK);
+    ASSERT_NE(page, nullptr);
+    std::unique_ptr<CTemplateInfo> owned(page);
+    EXPECT_EQ(owned->m_nPageHeight, 900);
+    EXPECT_EQ(Text(owned->m_strTitle), u"Pasted");
+    EXPECT_EQ(owned->m_Annotations.GetCount(), 1u);
+    EXPECT_EQ(owned->m_pTempFileManager, &Manager());
+    EXPECT_STREQ(document.RootElement()->FirstChildElement("flash")->Attribute("xlink:href"), "flash/flash1/quiz.swf");
+    EXPECT_EQ(Manager().LoadPageFromPrivateClipboardFormat(nullptr, &page), E_INVALIDARG);
 }
 
 TEST_F(WorkingFolderTest, StartingMovieOfAnUnpackedBlock)
