@@ -32,11 +32,17 @@ public:
     // not answer cannot be grouped.
     static bool CanGroupAnnotation(IAnnotation4Base* object);
 
-    // The centre of the object's raw edges (before its rotation).
+    // The centre of the object's unrotated rectangle; (0,0) when it has none.
     static PointF GetAnnotationCenter(IAnnotation4Base* object);
     // Turns the object about the pivot: its centre moves along the turn and
     // its own rotation grows by the angle. Nothing for an angle of 0.
     static void RotateAnnotationAroundPoint(IAnnotation4Base* object, PointF pivot, float angle);
+    // Hands a member the placement its group gives it on the page: the
+    // group's mirroring about the group's centre, then the group's rotation
+    // about that centre, so that the member keeps its look when it leaves
+    // the group.
+    static void PositionRelativeToParent(IAnnotation4Base* parent, IAnnotation4Base* child);
+
     // Scales the object's raw edges about the page origin; the object's
     // answer to the new edges.
     static HRESULT ScaleAnnotation(IAnnotation4Base* object, float factor);
