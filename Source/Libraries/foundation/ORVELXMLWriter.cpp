@@ -5,6 +5,8 @@
 #include "foundation/WriteableBufferStream.h"
 #include "foundation/XMLElementReader.h"
 
+#include "Base/Utf8Text.h"
+
 #include <tinyxml.h>
 
 #include <charconv>
@@ -181,6 +183,9 @@ private:
     }
 
     // Runs of ordinary bytes are copied as they stand between the entities.
+    // A byte that is not UTF-8 becomes U+FFFD: written as it stands it would
+    // make the file ill-formed, and a reader could take the markup after it
+    // for part of the character.
     HRESULT WriteEscaped(const char* text)
     {
         if (m_pStream == nullptr)
@@ -190,19 +195,33 @@ private:
         const char* run = text;
         const char* at = text;
         HRESULT hr = S_OK;
-        for (; *at != 0; ++at) {
+        while (*at != 0) {
             std::string_view entity;
+            size_t length = 1;
             switch (*at) {
             case '&': entity = "&amp;"; break;
             case '\'': entity = "&apos;"; break;
             case '"': entity = "&quot;"; break;
             case '<': entity = "&lt;"; break;
             case '>': entity = "&gt;"; break;
-            default: continue;
+            default:
+                if (static_cast<unsigned char>(*at) < 0x80) {
+                    ++at;
+                    continue;
+                }
+                length = Utf8Text::CharacterLength(at, 4);
+                if (length != 0) {
+                    at += length;
+                    continue;
+                }
+                length = 1;
+                entity = "\xEF\xBF\xBD";
+                break;
             }
             hr = Keep(hr, WriteBytes(run, static_cast<size_t>(at - run)));
             hr = Keep(hr, WriteBytes(entity.data(), entity.size()));
-            run = at + 1;
+            at += length;
+            run = at;
         }
         return Keep(hr, WriteBytes(run, static_cast<size_t>(at - run)));
     }

@@ -1,6 +1,9 @@
 #include "Base/Utf8Text.h"
 
 #include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
 
 #include <limits>
 
@@ -68,6 +71,18 @@ bool IsWellFormed(std::string_view bytes)
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(nullptr, 0, &needed, bytes.data(), int32_t(bytes.size()), &status);
     return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+}
+
+size_t CharacterLength(const char* text, size_t count)
+{
+    if (text == nullptr || count == 0)
+        return 0;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    const int32_t length = int32_t(count < 4 ? count : 4);
+    int32_t at = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    return c < 0 ? 0 : size_t(at);
 }
 
 } // namespace Utf8Text

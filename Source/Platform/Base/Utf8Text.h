@@ -24,4 +24,10 @@ bool ToUtf16(const char* bytes, size_t count, std::u16string& out, eInvalidText 
 // True when the bytes are well-formed UTF-8.
 bool IsWellFormed(std::string_view bytes);
 
+// The length of the well-formed character that starts the text (1 to 4), or
+// 0 when its first bytes are no character. Reads no further than the first
+// byte that cannot continue the character, so a zero-terminated text may be
+// passed with count 4 however short it is.
+size_t CharacterLength(const char* text, size_t count);
+
 } // namespace Utf8Text

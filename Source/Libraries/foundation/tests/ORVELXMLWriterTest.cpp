@@ -117,6 +117,46 @@ TEST(ORVELXMLWriter, EscapesTheFiveSpecialCharactersAndKeepsOtherBytes)
     EXPECT_EQ(writer.Output(), "<a v=\"&lt;&amp;&apos;&quot;&gt;\xC3\xA9\">x&lt;&amp;&apos;&quot;&gt;y</a>");
 }
 
+// Text that is not UTF-8 must not reach the file as it stands: the file
+// would be ill-formed, and a reader that trusts a lead byte swallows the
+// markup after it. Each bad byte becomes U+FFFD; good characters stay.
+TEST(ORVELXMLWriter, WritesEachByteThatIsNotUtf8AsAReplacementCharacter)
+{
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"\xE7>>", "\xEF\xBF\xBD&gt;&gt;"},                   // lead byte without its continuation
+        {"a\xE7", "a\xEF\xBF\xBD"},                             // cut short by the end of the text
+        {"\x80\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // lone continuation bytes
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // an overlong '/'
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"\xEF\xBF\xBD<", "\xEF\xBF\xBD&lt;"},
+    };
+    for (const Case& c : cases) {
+        StringWriter writer;
+        writer->startElement("a");
+        writer->WriteTextAttribute("v", c.text);
+        writer->WriteEscapedElementContents(c.text);
+        writer->endElement("a");
+        const std::string written(c.written);
+        const std::string output = writer.Output();
+        EXPECT_EQ(output, "<a v=\"" + written + "\">" + written + "</a>") << c.text;
+
+        TiXmlDocument document;
+        document.Parse(output.c_str(), nullptr, TIXML_ENCODING_UTF8);
+        ASSERT_FALSE(document.Error()) << document.ErrorDesc();
+        std::string read = written;
+        for (const auto& [entity, character] : {std::pair<std::string, std::string>{"&gt;", ">"}, {"&lt;", "<"}})
+            for (size_t at = read.find(entity); at != std::string::npos; at = read.find(entity, at))
+                read.replace(at, entity.size(), character);
+        EXPECT_EQ(document.RootElement()->Attribute("v"), read);
+        EXPECT_EQ(document.RootElement()->GetText(), read);
+    }
+}
+
 TEST(ORVELXMLWriter, ClosesStartTagsAsTheNextCallNeeds)
 {
     struct Case {
@@ -402,7 +442,9 @@ private:
 void WriteRandomDocument(unsigned seed, IORVELXMLWriter* writer, ReferenceWriter& reference)
 {
     std::mt19937 random(seed);
-    const std::string alphabet = "abcxyz 019.-&'\"<>\xC3\xA9\xE2\x82\xAC";
+    // Whole characters, so that the text is UTF-8 as the writer expects.
+    const std::vector<std::string> alphabet = {"a", "b", "c", "x", "y", "z", " ", "0", "1", "9", ".", "-",
+                                               "&", "'", "\"", "<", ">", "\xC3\xA9", "\xE2\x82\xAC"};
     auto text = [&] {
         const size_t length = random() % 50 == 0 ? 70000 + random() % 70000 : random() % 40;
         std::string t;
