@@ -1,17 +1,20 @@
 // Page XML fed through the object factory: every child element of the root
 // is dispatched by name and class and read by the object it makes (shapes,
-// lines, Flash objects), as a page, group or metafile reads its members;
-// the root itself is dispatched too. Each object is then drawn, hit-tested
-// and written in the page and export forms.
+// lines, groups, metafiles, Flash objects), as a page, group or metafile
+// reads its members; the root itself is dispatched too. Each object is then
+// drawn, hit-tested, asked for a property its members combine and written
+// in the page and export forms.
 //
 // Outcome: Accepted when the text parsed as XML with a root element,
 // Rejected otherwise. Every object written in the page form reads back as
-// an object of the same kind.
+// an object of the same kind, except a group left without members, whose
+// element makes no object by design.
 #include "targets/FuzzTargets.h"
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXBackingStore.h"
+#include "foundation/ComPtr.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
@@ -28,12 +31,21 @@ void Exercise(IAnnotation4Base* object)
     for (const tagPOINT point : {tagPOINT{0, 0}, tagPOINT{10, 10}, tagPOINT{100, 50}})
         (void)object->HitTestAnnotationAgainstPoint(point, 1.0f, HITTEST_BODY | 8u | HITTEST_RESIZE, target);
     (void)object->get_RedrawRect(true, 1.0f);
+    CColorProp color(PROP_COLOR, 0);
+    (void)object->GetProperty(&color);
+
+    CComPtr<IAnnotation4List> list;
+    LONG members = 1;
+    if (object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)) == S_OK)
+        (void)list->GetCount(&members);
 
     CAtlStringA exported;
     (void)CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, exported, XSAVE_EXPORT);
     CAtlStringA text;
     FuzzCheck(CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, text, XSAVE_CURRENT) == S_OK,
               "an object did not write itself");
+    if (members == 0)
+        return;
     IAnnotation4Base* copy = nullptr;
     FuzzCheck(CXMLAnnotationHelper::CreateAnnotationFromXMLText(text.GetString(), nullptr, &copy) == S_OK &&
                   copy != nullptr,

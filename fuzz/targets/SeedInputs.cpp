@@ -153,6 +153,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFileSeeds(seeds);
     AddDrawingSeeds(seeds);
     AddAnnotationSeeds(seeds);
+    AddGroupSeeds(seeds);
     AddPagePictureSeeds(seeds);
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);

@@ -23,6 +23,8 @@ void AddDrawingSeeds(std::vector<SeedInput>& seeds);
 
 // The seeds of the page objects' shared attributes.
 void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
+// The seeds of groups and metafiles.
+void AddGroupSeeds(std::vector<SeedInput>& seeds);
 // The seeds of picture elements and snap targets.
 void AddPagePictureSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the RTF reader and the text object.

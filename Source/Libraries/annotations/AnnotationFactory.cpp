@@ -1,7 +1,9 @@
 #include "annotations/AnnotationFactory.h"
 
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationCollection.h"
 #include "annotations/AnnotationFlash.h"
+#include "annotations/AnnotationMetafile.h"
 #include "annotations/AnnotationRasterImage.h"
 #include "annotations/AnnotationShape.h"
 #include "annotations/AnnotationStraightLine.h"
@@ -33,7 +35,9 @@ CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFile
     case ANNOTATION_FLASH_MOVIE: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
     case ANNOTATION_FLASH_VIDEO: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_VIDEO);
     case ANNOTATION_RASTER_IMAGE: return Make<CoAnnotationRasterImage>(manager);
-    // Text, ink, groups and metafiles join here as they are built.
+    case ANNOTATION_GROUP: return Make<CoAnnotationCollection>(manager);
+    case ANNOTATION_METAFILE: return Make<CoAnnotationMetafile>(manager);
+    // Text and ink join here as they are built.
     default: return CComPtr<IAnnotation4Base>();
     }
 }

@@ -10,6 +10,8 @@ const IID UUID_IAnnotation4ActiveContent = {0xAA231E9F, 0x7EFA, 0x030A,
 CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind)
     : CAnnotationBase(manager), m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE)
 {
+    // Flash objects are never grouped.
+    m_groupable = false;
 }
 
 HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** object)

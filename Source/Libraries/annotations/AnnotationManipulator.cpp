@@ -50,6 +50,19 @@ SIZE CAnnotationManipulator::PictureSizeFor(float redrawWidth, float redrawHeigh
     return size;
 }
 
+void CAnnotationManipulator::RotateAnnotationAroundPoint(IAnnotation4Base* object, PointF pivot, float angle)
+{
+    if (object == nullptr || angle == 0.0f)
+        return;
+    const PointF centre = GetAnnotationCenter(object);
+    PointF turned = centre;
+    CKXMatrix matrix;
+    (void)matrix.RotateAt(angle, pivot);
+    matrix.TransformPoints(&turned, 1);
+    (void)object->OffsetBoundingRect(turned.X - centre.X, turned.Y - centre.Y);
+    (void)object->put_Rotation(object->get_Rotation() + angle);
+}
+
 KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* object, int width, int height,
                                                            bool keepAspect)
 {

@@ -1,8 +1,10 @@
 // CAnnotationManipulator: operations on whole page objects that callers
-// outside the object need (the clipboard, thumbnails, drag images).
+// outside the object need (the clipboard, thumbnails, drag images, groups),
+// all through IAnnotation4Base without knowing the kind.
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
+#include "drawing/RectF.h"
 #include "foundation/ComPtr.h"
 
 class ITempFileManager;
@@ -24,10 +26,17 @@ public:
     // of W x H.
     static SIZE PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height, bool keepAspect);
 
+    // Kind and flag tests; false for a null object.
+    static bool IsCollectionAnnotation(IAnnotation4Base* object);
+    // PROP_GROUPABLE read into a record holding false: an object that does
+    // not answer cannot be grouped.
+    static bool CanGroupAnnotation(IAnnotation4Base* object);
+
     // The centre of the object's unrotated rectangle; (0,0) when it has none.
     static PointF GetAnnotationCenter(IAnnotation4Base* object);
-    // True for a group (kind 5); false for null.
-    static bool IsCollectionAnnotation(IAnnotation4Base* object);
+    // Turns the object about the pivot: its centre moves along the turn and
+    // its own rotation grows by the angle. Nothing for an angle of 0.
+    static void RotateAnnotationAroundPoint(IAnnotation4Base* object, PointF pivot, float angle);
     // Hands a member the placement its group gives it on the page: the
     // group's mirroring about the group's centre, then the group's rotation
     // about that centre, so that the member keeps its look when it leaves
@@ -40,7 +49,4 @@ public:
     // An independent copy made from what the object writes of itself (save
     // mode 0), bound to the working folder; null when that fails.
     static CComPtr<IAnnotation4Base> CloneAnnotation(IAnnotation4Base* object, ITempFileManager* manager);
-    // PROP_GROUPABLE read into a record holding false: an object that does
-    // not answer cannot be grouped.
-    static bool CanGroupAnnotation(IAnnotation4Base* object);
 };

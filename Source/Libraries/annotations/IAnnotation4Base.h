@@ -91,9 +91,9 @@ public:
     virtual HRESULT GetSubAnnotationByIndex(LONG index, IAnnotation4Base** member) = 0;
     virtual HRESULT GetIndexForAnnotation(IAnnotation4Base* member, LONG* index) = 0;
     virtual HRESULT RemoveAnnotation(IAnnotation4Base* member) = 0;
-    virtual HRESULT FindSubAnnWithSnapInfo(const CAtlString& hint, IAnnotation4Base** member) = 0;
+    virtual HRESULT FindSubAnnWithSnapInfo(IAnnotation4Base** member) = 0;
     virtual HRESULT InsertAnnotation(IAnnotation4Base* member, LONG index) = 0;
-    virtual HRESULT InsertAnnotations(CAnnotationArray& members, LONG index) = 0;
+    virtual HRESULT InsertAnnotations(IAnnotation4List* members) = 0;
     virtual HRESULT RemoveAll() = 0;
 };
 

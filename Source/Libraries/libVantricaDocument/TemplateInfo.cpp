@@ -302,17 +302,8 @@ HRESULT FlattenGroupIfNecessaryAndAddToList(IAnnotation4Base* object, IAnnotatio
     if (!IsGroupOfObjects(target, into))
         return E_INVALIDARG;
     CComPtr<IAnnotation4List> group;
-    if (object != nullptr && object->GetAnnotationType() == ANNOTATION_GROUP && IsGroupOfObjects(object, group)) {
-        LONG count = 0;
-        (void)group->GetCount(&count);
-        CAnnotationArray members;
-        for (LONG i = 0; i < count; ++i) {
-            CComPtr<IAnnotation4Base> member;
-            if (SUCCEEDED(group->GetSubAnnotationByIndex(i, &member)) && member != nullptr)
-                members.Add(member);
-        }
-        return into->InsertAnnotations(members, -1);
-    }
+    if (object != nullptr && object->GetAnnotationType() == ANNOTATION_GROUP && IsGroupOfObjects(object, group))
+        return into->InsertAnnotations(group);
     return into->InsertAnnotation(object, -1);
 }
 

@@ -82,9 +82,9 @@ public:
     }
     HRESULT GetIndexForAnnotation(IAnnotation4Base*, LONG*) override { return E_NOTIMPL; }
     HRESULT RemoveAnnotation(IAnnotation4Base*) override { return E_NOTIMPL; }
-    HRESULT FindSubAnnWithSnapInfo(const CAtlString&, IAnnotation4Base**) override { return E_NOTIMPL; }
+    HRESULT FindSubAnnWithSnapInfo(IAnnotation4Base**) override { return E_NOTIMPL; }
     HRESULT InsertAnnotation(IAnnotation4Base*, LONG) override { return E_NOTIMPL; }
-    HRESULT InsertAnnotations(CAnnotationArray&, LONG) override { return E_NOTIMPL; }
+    HRESULT InsertAnnotations(IAnnotation4List*) override { return E_NOTIMPL; }
     HRESULT RemoveAll() override { return E_NOTIMPL; }
 
 private:
