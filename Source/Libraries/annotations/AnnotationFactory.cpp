@@ -2,6 +2,8 @@
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationFlash.h"
+#include "annotations/AnnotationHilighter.h"
+#include "annotations/AnnotationPen.h"
 #include "annotations/AnnotationRasterImage.h"
 #include "annotations/AnnotationShape.h"
 #include "annotations/AnnotationStraightLine.h"
@@ -33,7 +35,9 @@ CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFile
     case ANNOTATION_FLASH_MOVIE: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
     case ANNOTATION_FLASH_VIDEO: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_VIDEO);
     case ANNOTATION_RASTER_IMAGE: return Make<CoAnnotationRasterImage>(manager);
-    // Text, ink, groups and metafiles join here as they are built.
+    case ANNOTATION_PEN: return Make<CoAnnotationPen>(manager);
+    case ANNOTATION_HILIGHTER: return Make<CoAnnotationHilighter>(manager);
+    // Text, the calligraphic pen, groups and metafiles join here as they are built.
     default: return CComPtr<IAnnotation4Base>();
     }
 }
