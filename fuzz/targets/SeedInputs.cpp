@@ -156,5 +156,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPagePictureSeeds(seeds);
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
+    AddInkSeeds(seeds);
     return seeds;
 }
