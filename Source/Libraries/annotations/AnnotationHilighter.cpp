@@ -130,26 +130,5 @@ CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray
 
 HRESULT CoAnnotationHilighter::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    if (FAILED(hr))
-        return hr;
-    if (mode == XSAVE_EXPORT && m_points.GetCount() == 1) {
-        hr = WriteSinglePointEllipse(writer);
-    } else {
-        hr = writer->startElement("polyline");
-        KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
-        KeepFirstFailure(hr, writer->WriteTextAttribute("points", FormatPointsText()));
-        KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", "round"));
-        KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
-        KeepFirstFailure(hr, writer->WriteLongAttribute("hilighter", 1));
-        KeepFirstFailure(hr, AddAttributes(mode, writer));
-        KeepFirstFailure(hr, writer->endElement("polyline"));
-    }
-    if (FAILED(hr))
-        return hr;
-    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+    return SaveInkToXML(mode, writer, pageIndex, true);
 }

@@ -721,6 +721,40 @@ HRESULT CAnnotationInkbased::WriteSinglePointEllipse(IORVELXMLWriter* writer)
     return hr;
 }
 
+HRESULT CAnnotationInkbased::SaveInkToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex, bool highlighter)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    if (NeedsLegacySave(mode))
+        return SaveLegacyAnnotation(writer);
+    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
+    if (FAILED(hr))
+        return hr;
+    if (mode == XSAVE_EXPORT && m_points.GetCount() == 1) {
+        hr = WriteSinglePointEllipse(writer);
+    } else {
+        hr = writer->startElement("polyline");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("points", FormatPointsText()));
+        if (highlighter || m_dashStyle == DashStyleSolid) {
+            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", "round"));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
+        }
+        if (highlighter)
+            KeepFirstFailure(hr, writer->WriteLongAttribute("hilighter", 1));
+        KeepFirstFailure(hr, AddAttributes(mode, writer));
+        KeepFirstFailure(hr, writer->endElement("polyline"));
+    }
+    if (FAILED(hr))
+        return hr;
+    if (!highlighter) {
+        hr = WriteMarkersIfNeeded(mode, writer);
+        if (FAILED(hr))
+            return hr;
+    }
+    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+}
+
 HRESULT CAnnotationInkbased::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
 {
     if (writer == nullptr)

@@ -76,8 +76,11 @@ protected:
     // in a buffer kept by the thread so that writing ink allocates nothing
     // per point. Valid until the next call on the same thread.
     const char* FormatPointsText() const;
-    // Mode-4 form of a one-point stroke: an "ellipse" filled with the stroke
-    // colour.
+    // The element of a pen stroke or highlighter: a "polyline" of the object
+    // points, or in the export form an "ellipse" filled with the stroke
+    // colour for a one-point stroke. A highlighter's polyline is marked
+    // "hilighter" and always has round caps; it writes no markers.
+    HRESULT SaveInkToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex, bool highlighter);
     HRESULT WriteSinglePointEllipse(IORVELXMLWriter* writer);
     // The object points into the scratch array; returns its start.
     PointF* ObjectPoints();

@@ -163,30 +163,5 @@ CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<Point
 
 HRESULT CoAnnotationPen::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    if (FAILED(hr))
-        return hr;
-    if (mode == XSAVE_EXPORT && m_points.GetCount() == 1) {
-        hr = WriteSinglePointEllipse(writer);
-    } else {
-        hr = writer->startElement("polyline");
-        KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
-        KeepFirstFailure(hr, writer->WriteTextAttribute("points", FormatPointsText()));
-        if (m_dashStyle == DashStyleSolid) {
-            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", "round"));
-            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
-        }
-        KeepFirstFailure(hr, AddAttributes(mode, writer));
-        KeepFirstFailure(hr, writer->endElement("polyline"));
-    }
-    if (FAILED(hr))
-        return hr;
-    hr = WriteMarkersIfNeeded(mode, writer);
-    if (FAILED(hr))
-        return hr;
-    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+    return SaveInkToXML(mode, writer, pageIndex, false);
 }
