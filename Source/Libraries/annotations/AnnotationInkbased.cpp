@@ -781,7 +781,7 @@ HRESULT CAnnotationInkbased::LoadFromXML(TiXmlElement* element)
     if (CXMLElementReader::GetFloatAttributeFromNode(element, "OrigWidth", &origWidth) == S_OK) {
         if (CXMLElementReader::GetFloatAttributeFromNode(element, "thicknessMultiplier", &m_thicknessMultiplier) !=
             S_OK)
-            m_thicknessMultiplier = static_cast<float>(m_strokeWidth) / origWidth;
+            m_thicknessMultiplier = origWidth != 0.0f ? static_cast<float>(m_strokeWidth) / origWidth : 1.0f;
         m_strokeWidth = Truncate(origWidth);
     }
     // A multiplier that is no finite number (an "OrigWidth" of 0, damaged
