@@ -157,5 +157,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     AddInkSeeds(seeds);
+    AddVideoSettingsSeeds(seeds);
+    AddPageFileSeeds(seeds);
     return seeds;
 }

@@ -3,6 +3,9 @@
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
+#include "foundation/ComPtr.h"
+
+class ITempFileManager;
 
 class KXBitmap;
 
@@ -20,4 +23,24 @@ public:
     // The bitmap size CreateImageForAnnotation picks for a redraw rectangle
     // of W x H.
     static SIZE PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height, bool keepAspect);
+
+    // The centre of the object's unrotated rectangle; (0,0) when it has none.
+    static PointF GetAnnotationCenter(IAnnotation4Base* object);
+    // True for a group (kind 5); false for null.
+    static bool IsCollectionAnnotation(IAnnotation4Base* object);
+    // Hands a member the placement its group gives it on the page: the
+    // group's mirroring about the group's centre, then the group's rotation
+    // about that centre, so that the member keeps its look when it leaves
+    // the group.
+    static void PositionRelativeToParent(IAnnotation4Base* parent, IAnnotation4Base* child);
+
+    // Scales the object's raw edges about the page origin; the object's
+    // answer to the new edges.
+    static HRESULT ScaleAnnotation(IAnnotation4Base* object, float factor);
+    // An independent copy made from what the object writes of itself (save
+    // mode 0), bound to the working folder; null when that fails.
+    static CComPtr<IAnnotation4Base> CloneAnnotation(IAnnotation4Base* object, ITempFileManager* manager);
+    // PROP_GROUPABLE read into a record holding false: an object that does
+    // not answer cannot be grouped.
+    static bool CanGroupAnnotation(IAnnotation4Base* object);
 };
