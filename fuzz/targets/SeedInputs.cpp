@@ -157,6 +157,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPagePictureSeeds(seeds);
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
+    AddInkSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
     return seeds;

@@ -3,7 +3,9 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationCollection.h"
 #include "annotations/AnnotationFlash.h"
+#include "annotations/AnnotationHilighter.h"
 #include "annotations/AnnotationMetafile.h"
+#include "annotations/AnnotationPen.h"
 #include "annotations/AnnotationRasterImage.h"
 #include "annotations/AnnotationShape.h"
 #include "annotations/AnnotationStraightLine.h"
@@ -37,7 +39,9 @@ CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFile
     case ANNOTATION_RASTER_IMAGE: return Make<CoAnnotationRasterImage>(manager);
     case ANNOTATION_GROUP: return Make<CoAnnotationCollection>(manager);
     case ANNOTATION_METAFILE: return Make<CoAnnotationMetafile>(manager);
-    // Text and ink join here as they are built.
+    case ANNOTATION_PEN: return Make<CoAnnotationPen>(manager);
+    case ANNOTATION_HILIGHTER: return Make<CoAnnotationHilighter>(manager);
+    // Text and the calligraphic pen join here as they are built.
     default: return CComPtr<IAnnotation4Base>();
     }
 }

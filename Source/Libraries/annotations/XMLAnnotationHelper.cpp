@@ -4,7 +4,11 @@
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -20,7 +24,7 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix)
 // The number atof would read from the text between two positions.
 double ReadNumber(std::string_view text)
 {
-    return ReadCLocaleDouble(std::string(text).c_str());
+    return ReadCLocaleDouble(text);
 }
 
 // One "%i" conversion of scanf: blanks, a sign, then a decimal, octal
@@ -310,17 +314,28 @@ HRESULT CXMLAnnotationHelper::GetLineCapFromNode(TiXmlElement* element, const ch
 HRESULT CXMLAnnotationHelper::GetPointsAttributeFromNode(TiXmlElement* element,
                                                          CAtlArray<PointF, CElementTraits<PointF>>& points)
 {
-    CAtlStringA value;
-    const HRESULT hr = CXMLElementReader::GetTextAttributeFromNode(element, "points", value);
-    if (FAILED(hr))
-        return hr;
+    if (element == nullptr)
+        return E_INVALIDARG;
+    const char* value = element->Attribute("points");
+    if (value == nullptr)
+        return E_INVALIDARG;
     points.RemoveAll();
+    // Ink is the bulk of a page, so the text is read in place and the array
+    // grown once: no allocation per point.
+    const std::string_view text(value);
+    size_t pairs = 0;
+    for (const char c : text)
+        pairs += c == ',' ? 1 : 0;
+    if (pairs > 0 && !points.GrowBuffer(static_cast<UINT>(std::min<size_t>(pairs, UINT32_MAX))))
+        return E_OUTOFMEMORY;
     // Split at single spaces: two spaces in a row give an empty piece,
     // which holds no comma and is skipped like any other such piece.
-    const std::string text = std::string(value.GetString(), static_cast<size_t>(value.GetLength())) + ' ';
     size_t start = 0;
-    for (size_t space = text.find(' '); space != std::string::npos; space = text.find(' ', start)) {
-        const std::string_view piece(text.data() + start, space - start);
+    while (start <= text.size()) {
+        size_t space = text.find(' ', start);
+        if (space == std::string_view::npos)
+            space = text.size();
+        const std::string_view piece = text.substr(start, space - start);
         start = space + 1;
         const size_t comma = piece.find(',');
         if (comma == std::string_view::npos)

@@ -58,15 +58,25 @@ HRESULT NonEmptyValue(TiXmlElement* element, const char* name, const char** valu
 
 double ReadCLocaleDouble(const char* text)
 {
-    const char* start = NumberStart(text);
-    const char* end = start + std::strlen(start);
+    return ReadCLocaleDouble(std::string_view(text));
+}
+
+double ReadCLocaleDouble(std::string_view text)
+{
+    const char* start = text.data();
+    const char* end = start + text.size();
+    while (start < end && IsCSpace(*start))
+        ++start;
+    if (end - start >= 2 && *start == '+' && start[1] != '-' && start[1] != '+')
+        ++start;
     double value = 0;
     const auto result = std::from_chars(start, end, value, std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // As strtod: an overflow is infinite, an underflow zero, with the sign.
         const bool negative = *start == '-';
-        const char* e = std::strpbrk(start, "eE");
-        const bool tiny = e != nullptr && e[1] == '-';
+        const std::string_view rest(start, static_cast<size_t>(end - start));
+        const size_t e = rest.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < rest.size() && rest[e + 1] == '-';
         value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
         return negative ? -value : value;
     }

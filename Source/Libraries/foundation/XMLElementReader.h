@@ -10,6 +10,8 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
 
+#include <string_view>
+
 class TiXmlAttribute;
 class TiXmlDocument;
 class TiXmlElement;
@@ -38,6 +40,8 @@ HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& att
 // without a leading number reads as 0, and out-of-range values saturate
 // (infinity or zero for the double, the 32-bit limits for the long).
 double ReadCLocaleDouble(const char* text);
+// The same over a piece of a longer text, which need not end with a NUL.
+double ReadCLocaleDouble(std::string_view text);
 LONG ReadCLocaleLong(const char* text);
 
 class CXMLElementReader {

@@ -57,7 +57,7 @@ TEST(AnnotationFactory, MakesTheKindsByNumber)
 {
     for (ANNOTATION_TYPE kind :
          {ANNOTATION_SHAPE, ANNOTATION_STRAIGHT_LINE, ANNOTATION_FLASH_MOVIE, ANNOTATION_FLASH_VIDEO,
-          ANNOTATION_RASTER_IMAGE, ANNOTATION_GROUP, ANNOTATION_METAFILE}) {
+          ANNOTATION_RASTER_IMAGE, ANNOTATION_GROUP, ANNOTATION_METAFILE, ANNOTATION_PEN, ANNOTATION_HILIGHTER}) {
         CComPtr<IAnnotation4Base> object = CreateAnnotationObject(kind, nullptr);
         ASSERT_TRUE(object) << kind;
         EXPECT_EQ(object->GetAnnotationType(), kind);

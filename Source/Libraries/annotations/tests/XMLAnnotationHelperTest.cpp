@@ -5,6 +5,8 @@
 #include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <tinyxml.h>
 
 #include <string>
@@ -259,6 +261,11 @@ TEST(PointsAttribute, SplitsAtSingleSpaces)
         {" 7,8", {{7, 8}}},
         {"5,", {{5, 0}}},
         {"", {}},
+        // Each number reads as atof reads it: a "+" is skipped and reading
+        // stops at the first character that ends a number.
+        {"+1.5,+2 3e1,4abc", {{1.5f, 2}, {30, 4}}},
+        {"x,y 1,2,3", {{0, 0}, {1, 2}}},
+        {"1e999,-1e999 1e-999,2", {{INFINITY, -INFINITY}, {0, 2}}},
     };
     for (const PointsCase& c : cases) {
         Element e(Attribute("points", c.text));

@@ -1,0 +1,134 @@
+#include "annotations/AnnotationHilighter.h"
+
+#include "annotations/AnnotationFactory.h"
+#include "drawing/KXGraphicsContext.h"
+#include "foundation/ORVELXMLWriter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Properties a highlighter neither has nor takes.
+bool IsRefusedProperty(PROPERTYID id)
+{
+    return id == PROP_ALPHA || id == PROP_START_CAP || id == PROP_END_CAP || id == PROP_DASH_STYLE;
+}
+
+} // namespace
+
+CoAnnotationHilighter::CoAnnotationHilighter(ITempFileManager* manager) : CAnnotationInkbased(manager)
+{
+    m_alpha = 128;
+}
+
+float CoAnnotationHilighter::GetHighlighterPenWidth(float zoom) const
+{
+    return std::max(1.0f, std::fabs(static_cast<float>(m_strokeWidth) * zoom));
+}
+
+HRESULT CoAnnotationHilighter::GetProperty(CAnnProp* property)
+{
+    if (property == nullptr)
+        return E_POINTER;
+    if (IsRefusedProperty(property->m_id))
+        return E_NOTIMPL;
+    return CAnnotationInkbased::GetProperty(property);
+}
+
+HRESULT CoAnnotationHilighter::PutProperty(const CAnnProp& property)
+{
+    if (IsRefusedProperty(property.m_id))
+        return E_NOTIMPL;
+    return CAnnotationInkbased::PutProperty(property);
+}
+
+void CoAnnotationHilighter::DrawRuns(KXGraphicsContext* context, const KXPen& pen, const PointF* points, bool flag,
+                                     float zoom)
+{
+    const UINT count = m_points.GetCount();
+    auto drawRun = [&](UINT start, UINT end) {
+        if (end - start < 2)
+            return;
+        if (!flag) {
+            (void)context->DrawLines(&pen, points + start, static_cast<int>(end - start));
+            return;
+        }
+        KXPen plain(MakeDrawingColor(m_color, 0x96), GetHighlighterPenWidth(zoom));
+        (void)plain.SetStartCap(LineCapRound);
+        (void)plain.SetEndCap(LineCapRound);
+        (void)context->DrawLines(&plain, points + start, static_cast<int>(end - start));
+    };
+    UINT start = 0;
+    for (UINT i = 1; i < count; ++i) {
+        if (!m_points[i - 1].connected) {
+            drawRun(start, i);
+            start = i;
+        }
+    }
+    drawRun(start, count);
+}
+
+HRESULT CoAnnotationHilighter::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom)
+{
+    if (context == nullptr)
+        return E_POINTER;
+    if (!flag && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
+        return S_OK;
+    if (m_points.IsEmpty())
+        return S_OK;
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    KXPen pen(MakeDrawingColor(m_color, 255), GetHighlighterPenWidth(zoom), true);
+    (void)pen.SetStartCap(LineCapRound);
+    (void)pen.SetEndCap(LineCapRound);
+    (void)pen.SetLineJoin(LineJoinRound);
+    if (m_points.GetCount() == 1) {
+        RectF selection = m_rect;
+        AdjustBoundingRectToSelectionRect(selection, 0.0f);
+        return context->DrawHighlighterForSinglePoint(&pen, selection);
+    }
+    const PointF* points = ObjectPoints();
+    if (points == nullptr)
+        return E_OUTOFMEMORY;
+    DrawRuns(context, pen, points, flag, zoom);
+    return S_OK;
+}
+
+void CoAnnotationHilighter::IntermediateDraw(KXGraphicsContext* context, float zoom)
+{
+    const UINT count = m_points.GetCount();
+    if (context == nullptr || count < 2)
+        return;
+    KXPen pen(MakeDrawingColor(m_color, 255), std::max(1.0f, static_cast<float>(m_strokeWidth) * zoom), true);
+    (void)pen.SetStartCap(LineCapRound);
+    (void)pen.SetEndCap(LineCapRound);
+    const PointF a = GetPoint(count - 2, true, false);
+    const PointF b = GetPoint(count - 1, true, false);
+    // The context's clip takes user-space coordinates, so the box of the
+    // newest segment is given as it is; the context's transform places it.
+    (void)context->SetClip(RectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)),
+                           0);
+    if (!m_scratch.SetCount(count))
+        return;
+    for (UINT i = 0; i < count; ++i)
+        m_scratch[i] = GetPoint(i, true, false);
+    DrawRuns(context, pen, m_scratch.GetData(), false, zoom);
+}
+
+CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray<PointF>& points, bool, bool)
+{
+    CComPtr<IAnnotation4Base> piece = CreateAnnotationObject(ANNOTATION_HILIGHTER, m_pTempFileManager);
+    if (!piece)
+        return piece;
+    (void)piece->InitializeAnnotationFromVectorList(points);
+    (void)piece->PutProperty(CColorProp(PROP_COLOR, m_color));
+    (void)piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth));
+    (void)piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio()));
+    return piece;
+}
+
+HRESULT CoAnnotationHilighter::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+{
+    return SaveInkToXML(mode, writer, pageIndex, true);
+}

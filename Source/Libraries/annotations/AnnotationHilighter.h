@@ -1,0 +1,33 @@
+// CoAnnotationHilighter (object kind 9): the translucent marker stroke. It
+// is ink in every respect but drawing and writing: it blends onto what lies
+// below with the highlighter pen at the plain stroke width times the zoom,
+// keeps a fixed alpha of 128, takes no markers or dashes, and is written as
+// a "polyline" marked "hilighter".
+#pragma once
+
+#include "annotations/AnnotationInkbased.h"
+
+class CoAnnotationHilighter : public CAnnotationInkbased
+{
+public:
+    explicit CoAnnotationHilighter(ITempFileManager* manager);
+
+    HRESULT PutProperty(const CAnnProp& property) override;
+    HRESULT GetProperty(CAnnProp* property) override;
+    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
+    using CAnnotationInkbased::DrawAnnotation;
+    HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
+    ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_HILIGHTER; }
+    void IntermediateDraw(KXGraphicsContext* context, float zoom) override;
+    CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
+                                                    bool withEndMarker) override;
+
+    // The drawn width at the zoom: |stroke width x zoom|, at least 1.
+    float GetHighlighterPenWidth(float zoom) const;
+
+private:
+    // Draws the points in runs of connected points; runs of fewer than two
+    // points are left out. With flag a plain pen of alpha 150 draws each run
+    // in place of the highlighter pen.
+    void DrawRuns(KXGraphicsContext* context, const KXPen& pen, const PointF* points, bool flag, float zoom);
+};

@@ -1,0 +1,116 @@
+// CAnnotationInkbased: the common base of freehand ink (pen strokes,
+// calligraphic pens, highlighters). It keeps the stroke's points in a frame
+// of their own, mapped onto the bounding rectangle whenever they are used,
+// so that moving and sizing never touch the points. It grows a stroke point
+// by point through the smoothing filter, thins it at pen-up, hit-tests it,
+// cuts it with the erasers and hands out the remaining runs as new objects.
+#pragma once
+
+#include "annotations/AnnotationLinebased.h"
+#include "annotations/MovingExpAverageFilter.h"
+#include "foundation/ComPtr.h"
+
+class CAnnotationInkbased : public CAnnotationLinebased
+{
+public:
+    explicit CAnnotationInkbased(ITempFileManager* manager);
+
+    HRESULT PutProperty(const CAnnProp& property) override;
+    HRESULT GetProperty(CAnnProp* property) override;
+    // Never fails: missing attributes leave the defaults.
+    HRESULT LoadFromXML(TiXmlElement* element) override;
+    HRESULT LoadFromISF(LONG* data, int count, LONG flags, float scale, LONG reserved) override;
+    CRect get_RedrawRect(bool withBadges, float zoom) override;
+    HRESULT EraseCircle(tagPOINT centre, int radius, CRect* dirty) override;
+    HRESULT EraseRegion(KXRegion& region, CRect* dirty) override;
+    // The polygon is the eraser's four corners.
+    HRESULT ErasePolygon(CAtlArray<PointF>& polygon, CRect* dirty) override;
+    HRESULT GetAnnotationAsVectorList(bool transform, CAtlArray<tagPenPointF>& points, bool raw) override;
+    HRESULT InitializeAnnotationFromVectorList(CAtlArray<PointF>& points) override;
+    HRESULT OnCreateButtonDown(KXGraphicsContext* context, float x, float y, UINT flags, float zoom) override;
+    HRESULT OnCreateMouseMove(KXGraphicsContext* context, float x, float y, UINT flags, float zoom,
+                              tagRECT* dirty) override;
+    HRESULT OnCreateButtonUp(KXGraphicsContext* context, float x, float y, float zoom) override;
+    HRESULT RestoreFromErasing(bool* changed, CAnnotationArray& fragments) override;
+    HRESULT DrawToPDF(void* pdf, const CAtlString& text, DWORD flags) override;
+    HITTEST HitTestBody(PointF point, float zoom, DWORD requestMask) override;
+    void AdjustSelectionRectToBoundingRect(RectF& rect, float zoom) override;
+    void AdjustBoundingRectToSelectionRect(RectF& rect, float zoom) override;
+
+    // Draws the newest part of a stroke while it is being made.
+    virtual void IntermediateDraw(KXGraphicsContext* context, float zoom);
+    // A new object of this kind with this object's look, over page points
+    // of one run.
+    virtual CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
+                                                            bool withEndMarker) = 0;
+
+    UINT GetNumberOfPoints() const { return m_points.GetCount(); }
+    // The stored point when raw; else the object point, and with transform
+    // also mirrored and rotated onto the page. Throws for an index out of
+    // range, as the array does.
+    PointF GetPoint(UINT index, bool transform, bool raw) const;
+    bool IsConnected(UINT index) const { return m_points[index].connected; }
+    // Always true; draws the newest part when the point was added and a
+    // context is given.
+    bool AddPoint(KXGraphicsContext* context, PointF point, bool, bool, float zoom);
+    bool InternalReallyAddPoint(PointF point);
+    // Thins nearly collinear points; the points stay when the filter fails.
+    HRESULT CollinearPointReduction();
+
+    float GetMinRatio() const;
+    // The drawn width: frame ratio x stroke width x thickness multiplier.
+    float GetAdjustedPenWidth() const;
+    float GetPenInflation() const;
+    float GetThicknessMultiplier() const { return m_thicknessMultiplier; }
+    const RectF& GetVirtualFrame() const { return m_virtualFrame; }
+    bool IsStartErased() const { return m_startErased; }
+    bool IsEndErased() const { return m_endErased; }
+    bool IsCreating() const { return m_creating; }
+
+    // "OrigWidth" and "thicknessMultiplier" when the stroke is drawn at
+    // another width than its own, then the stroke attributes.
+    HRESULT AddAttributes(XSAVE mode, IORVELXMLWriter* writer);
+
+protected:
+    // The "points" text of the object points, "x,y " each with one decimal,
+    // in a buffer kept by the thread so that writing ink allocates nothing
+    // per point. Valid until the next call on the same thread.
+    const char* FormatPointsText() const;
+    // The element of a pen stroke or highlighter: a "polyline" of the object
+    // points, or in the export form an "ellipse" filled with the stroke
+    // colour for a one-point stroke. A highlighter's polyline is marked
+    // "hilighter" and always has round caps; it writes no markers.
+    HRESULT SaveInkToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex, bool highlighter);
+    HRESULT WriteSinglePointEllipse(IORVELXMLWriter* writer);
+    // The object points into the scratch array; returns its start.
+    PointF* ObjectPoints();
+
+    PointF MoveToVirtualRect(PointF point) const;
+    // A page point taken back to the stored frame.
+    PointF PageToStored(PointF point) const;
+
+    float m_thicknessMultiplier = 1.0f;
+    CMovingExpAverageFilter m_filter;
+    CAtlArray<tagPenPointF> m_points;
+    CAtlArray<tagPenPointF> m_preErasePoints;
+    RectF m_virtualFrame = RectF(0.0f, 0.0f, 0.0f, 0.0f);
+    bool m_startErased = false;
+    bool m_endErased = false;
+    bool m_creating = false;
+    // Mapped points for one drawing call.
+    CAtlArray<PointF> m_scratch;
+
+private:
+    void SetPointsFromBox(const PointF* points, UINT count);
+    void SaveOriginalStateBeforeErase();
+    void RemoveEntireSegment(UINT index);
+    void ReplaceSegmentStart(UINT index, PointF point);
+    void ReplaceSegmentEnd(UINT index, PointF point);
+    void SplitSegment(UINT index, PointF first, PointF second);
+    void AddEraserRedrawRect(UINT index, CRect& redraw) const;
+    void PurgeEraserStrokes();
+    // The square of half-size k x ((W truncated) div 2 + 2) + extra about
+    // the page point of the point, k being 7 once the start was erased.
+    CRect EraseSquare(UINT index, int extra) const;
+    void EraseSinglePoint(CRect& redraw);
+};

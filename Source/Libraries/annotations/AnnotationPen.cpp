@@ -1,0 +1,167 @@
+#include "annotations/AnnotationPen.h"
+
+#include "annotations/AnnotationFactory.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXGraphicsContext.h"
+#include "foundation/ORVELXMLWriter.h"
+
+#include <algorithm>
+
+namespace {
+
+// Keeps a custom cap's width scale changed for the length of a scope: the
+// pen holds the cap itself, not a copy, so the scale must stay in force
+// until the run is drawn.
+class CScaledCap
+{
+public:
+    CScaledCap(KXCustomLineCap* cap, float factor) : m_cap(cap)
+    {
+        if (m_cap != nullptr) {
+            m_scale = m_cap->GetWidthScale();
+            (void)m_cap->SetWidthScale(m_scale * factor);
+        }
+    }
+    ~CScaledCap()
+    {
+        if (m_cap != nullptr)
+            (void)m_cap->SetWidthScale(m_scale);
+    }
+    CScaledCap(const CScaledCap&) = delete;
+    CScaledCap& operator=(const CScaledCap&) = delete;
+
+private:
+    KXCustomLineCap* m_cap;
+    float m_scale = 1.0f;
+};
+
+} // namespace
+
+CoAnnotationPen::CoAnnotationPen(ITempFileManager* manager) : CAnnotationInkbased(manager)
+{}
+
+HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom)
+{
+    if (context == nullptr)
+        return E_POINTER;
+    if (!flag && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
+        return S_OK;
+    const UINT count = m_points.GetCount();
+    if (count == 0)
+        return S_OK;
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    const PointF* points = ObjectPoints();
+    if (points == nullptr)
+        return E_OUTOFMEMORY;
+
+    const bool outline = !flag && m_alpha == 255 && m_dashStyle == DashStyleSolid;
+    const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
+    const float w = GetAdjustedPenWidth();
+    KXPen outlinePen(MakeDrawingColor(m_color, m_alpha == 255 ? 128 : m_alpha), std::max(1.0f, w + f));
+    (void)outlinePen.SetLineJoin(LineJoinRound);
+    const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
+    KXPen ink(StrokeColor(), inkWidth);
+    (void)ink.SetStartCap(LineCapRound);
+    (void)ink.SetEndCap(LineCapRound);
+    (void)ink.SetLineJoin(LineJoinRound);
+    if (m_dashStyle != DashStyleSolid)
+        (void)ink.SetDashStyle(m_dashStyle);
+
+    if (count == 1) {
+        RectF selection = m_rect;
+        AdjustBoundingRectToSelectionRect(selection, 0.0f);
+        const float side = std::min(selection.Width, selection.Height);
+        KXSolidBrush brush(StrokeColor());
+        return context->FillEllipse(&brush, RectF(selection.X, selection.Y, side, side));
+    }
+
+    const float capFactor = w / inkWidth;
+    for (UINT s = 0; s < count;) {
+        UINT e = s;
+        while (e + 1 < count && m_points[e].connected)
+            ++e;
+        const bool customStart = m_startCap != nullptr && s == 0 && !m_startErased;
+        const bool customEnd = m_endCap != nullptr && !m_creating && e + 1 == count;
+        CScaledCap startScale(customStart ? m_startCap.get() : nullptr, capFactor);
+        CScaledCap endScale(customEnd ? m_endCap.get() : nullptr, capFactor);
+        ApplyStartCap(ink, outlinePen, customStart);
+        ApplyEndCap(ink, outlinePen, customEnd);
+        const int n = static_cast<int>(e - s + 1);
+        if (outline)
+            (void)context->DrawLines(&outlinePen, points + s, n);
+        (void)context->DrawLines(&ink, points + s, n);
+        s = e + 1;
+    }
+    return S_OK;
+}
+
+void CoAnnotationPen::ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const
+{
+    if (custom) {
+        (void)ink.SetCustomStartCap(m_startCap.get());
+        return;
+    }
+    (void)ink.SetStartCap(LineCapRound);
+    (void)outline.SetStartCap(LineCapRound);
+}
+
+void CoAnnotationPen::ApplyEndCap(KXPen& ink, KXPen& outline, bool custom) const
+{
+    if (custom) {
+        (void)ink.SetCustomEndCap(m_endCap.get());
+        return;
+    }
+    (void)ink.SetEndCap(LineCapRound);
+    (void)outline.SetEndCap(LineCapRound);
+}
+
+void CoAnnotationPen::IntermediateDraw(KXGraphicsContext* context, float zoom)
+{
+    const UINT count = m_points.GetCount();
+    if (context == nullptr || count == 0)
+        return;
+    const float w = static_cast<float>(m_strokeWidth);
+    const float wide = zoom > 0.0f ? std::max(1.0f, w + 1.0f / zoom) : std::max(1.0f, w + 1.0f);
+    const float narrow = zoom > 0.0f ? std::max(1.0f, w - 1.0f / zoom) : std::max(1.0f, w - 1.0f);
+    KXPen inner(StrokeColor(), narrow);
+    (void)inner.SetStartCap(LineCapRound);
+    (void)inner.SetEndCap(LineCapRound);
+    KXPen outer(MakeDrawingColor(m_color, 128), wide);
+    (void)outer.SetStartCap(LineCapFlat);
+    (void)outer.SetEndCap(LineCapFlat);
+    if (count == 1) {
+        const PointF p = GetPoint(0, false, false);
+        (void)context->DrawLine(&outer, p.X, p.Y, p.X + 0.001f, p.Y);
+        (void)context->DrawLine(&inner, p.X, p.Y, p.X + 0.001f, p.Y);
+        return;
+    }
+    const PointF from = GetPoint(count - 2, false, false);
+    const PointF to = GetPoint(count - 1, false, false);
+    (void)context->DrawLine(&outer, from, to);
+    (void)context->DrawLine(&inner, from, to);
+}
+
+CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
+                                                                 bool withEndMarker)
+{
+    CComPtr<IAnnotation4Base> piece = CreateAnnotationObject(GetAnnotationType(), m_pTempFileManager);
+    if (!piece)
+        return piece;
+    (void)piece->InitializeAnnotationFromVectorList(points);
+    (void)piece->PutProperty(CColorProp(PROP_COLOR, m_color));
+    (void)piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth));
+    (void)piece->PutProperty(CLongProp(PROP_ALPHA, m_alpha));
+    (void)piece->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle));
+    (void)piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio()));
+    if (withStartMarker && !m_startErased && m_startCapKind != LineCapNoAnchor)
+        (void)piece->PutProperty(CLineCapProp(PROP_START_CAP, m_startCapKind));
+    if (withEndMarker && !m_endErased && m_endCapKind != LineCapNoAnchor)
+        (void)piece->PutProperty(CLineCapProp(PROP_END_CAP, m_endCapKind));
+    return piece;
+}
+
+HRESULT CoAnnotationPen::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+{
+    return SaveInkToXML(mode, writer, pageIndex, false);
+}

@@ -1,0 +1,25 @@
+// CoAnnotationPen (object kind 2): the freehand pen stroke, drawn with a
+// translucent outline under a solid ink line and written as a "polyline".
+#pragma once
+
+#include "annotations/AnnotationInkbased.h"
+
+class CoAnnotationPen : public CAnnotationInkbased
+{
+public:
+    explicit CoAnnotationPen(ITempFileManager* manager);
+
+    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
+    using CAnnotationInkbased::DrawAnnotation;
+    HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
+    ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_PEN; }
+    void IntermediateDraw(KXGraphicsContext* context, float zoom) override;
+    CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
+                                                    bool withEndMarker) override;
+
+private:
+    // Gives the ink pen the object's custom cap scaled to the drawn width,
+    // or both pens round caps.
+    void ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const;
+    void ApplyEndCap(KXPen& ink, KXPen& outline, bool custom) const;
+};
