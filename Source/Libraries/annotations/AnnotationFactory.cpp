@@ -5,6 +5,7 @@
 #include "annotations/AnnotationRasterImage.h"
 #include "annotations/AnnotationShape.h"
 #include "annotations/AnnotationStraightLine.h"
+#include "annotations/AnnotationText.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -28,12 +29,13 @@ CComPtr<IAnnotation4Base> Make(Args... args)
 CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager)
 {
     switch (kind) {
+    case ANNOTATION_TEXT: return Make<CoAnnotationText>(manager);
     case ANNOTATION_SHAPE: return Make<CoAnnotationShape>(manager);
     case ANNOTATION_STRAIGHT_LINE: return Make<CoAnnotationStraightLine>(manager);
     case ANNOTATION_FLASH_MOVIE: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
     case ANNOTATION_FLASH_VIDEO: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_VIDEO);
     case ANNOTATION_RASTER_IMAGE: return Make<CoAnnotationRasterImage>(manager);
-    // Text, ink, groups and metafiles join here as they are built.
+    // Ink, groups and metafiles join here as they are built.
     default: return CComPtr<IAnnotation4Base>();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -56,13 +57,6 @@ void ScanTransform(const char* text, float* values[7])
             return;
         }
     }
-}
-
-// The shape of a "textshape" group, read by the object factory's element
-// reader.
-HRESULT CreateShapeFromXMLNode(TiXmlElement*, ITempFileManager*, CComPtr<IAnnotation4Base>&)
-{
-    return E_NOTIMPL;
 }
 
 } // namespace
@@ -411,10 +405,12 @@ HRESULT CoAnnotationText::LoadTextShape(TiXmlElement* element, TiXmlElement** te
     (void)CXMLElementReader::GetChildNodes(element, children);
     if (children.GetCount() < 2)
         return E_INVALIDARG;
-    CComPtr<IAnnotation4Base> shape;
-    const HRESULT hr = CreateShapeFromXMLNode(children[0], m_pTempFileManager, shape);
+    IAnnotation4Base* made = nullptr;
+    const HRESULT hr = CXMLAnnotationHelper::CreateAnnotationFromXMLNode(children[0], m_pTempFileManager, &made);
     if (FAILED(hr))
         return hr;
+    CComPtr<IAnnotation4Base> shape;
+    shape.Attach(made);
     m_shape = shape;
     *text = children[1];
     return S_OK;

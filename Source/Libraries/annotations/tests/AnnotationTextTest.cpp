@@ -1,5 +1,8 @@
 // The text page object: scaling, its XML forms, properties and creation
 // by pointer.
+#include "PageXml.h"
+#include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationText.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
@@ -257,4 +260,131 @@ TEST(AnnotationTextTest, SelectionMarginAndBodyTest)
     ASSERT_EQ(text->GetPDFLinkCoords(from, to), S_OK);
     EXPECT_EQ(from, PointF(100, 146));
     EXPECT_EQ(to, PointF(116, 130));
+}
+
+namespace {
+
+const CFontInfo kBlackSans(CAtlString(u"Liberation Sans"), 0, 24, false, false, false, 0x000000);
+
+CComPtr<IAnnotation4Base> TextOf(const char16_t* words, float width = 300)
+{
+    CComPtr<IAnnotation4Base> object;
+    EXPECT_EQ(CTextHelper::CreateTextAnnotation(CAtlString(words), kBlackSans, nullptr, width, 400, false, object),
+              S_OK);
+    return object;
+}
+
+std::u16string Plain(IAnnotation4Base* object)
+{
+    CStringProp plain(PROP_PLAIN_TEXT, CAtlString());
+    EXPECT_EQ(object->GetProperty(&plain), S_OK);
+    return std::u16string(plain.m_value.GetString());
+}
+
+// A text placed inside a red rectangle that the page reader made.
+CComPtr<IAnnotation4Base> TextInShape(const RectF& layout)
+{
+    CComPtr<IAnnotation4Base> shape = MakeFromXml("<rect x=\"40\" y=\"30\" width=\"200\" height=\"120\" "
+                                                  "fill=\"#ff0000\" stroke=\"#000000\" stroke-width=\"2\"/>");
+    CComPtr<IAnnotation4Base> text = TextOf(u"Inside a box");
+    EXPECT_TRUE(shape && text);
+    if (!shape || !text)
+        return CComPtr<IAnnotation4Base>();
+    EXPECT_EQ(text->PutProperty(CTextShape(PROP_TEXT_SHAPE, shape, layout)), S_OK);
+    EXPECT_EQ(text->put_RawPosition(40, 30, 240, 150), S_OK);
+    return text;
+}
+
+} // namespace
+
+TEST(AnnotationTextTest, TheFactoryMakesTextObjects)
+{
+    CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_TEXT, nullptr);
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_NE(dynamic_cast<CoAnnotationText*>(static_cast<IAnnotation4Base*>(object)), nullptr);
+    EXPECT_EQ(Plain(object), u"");
+    // The text functions of the helper make theirs through the factory too.
+    CComPtr<IAnnotation4Base> helped = TextOf(u"Made by the helper");
+    ASSERT_TRUE(helped);
+    EXPECT_EQ(helped->GetAnnotationType(), ANNOTATION_TEXT);
+}
+
+TEST(AnnotationTextTest, TextElementGoesThroughTheFactoryAndBack)
+{
+    CComPtr<IAnnotation4Base> text = TextOf(u"First line\nSecond \u00e9\u0645");
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->put_RawPosition(120, 80, 420, 0), S_OK);
+    ASSERT_EQ(text->put_Rotation(15), S_OK);
+    const std::string xml = SaveText(text, XSAVE_CURRENT);
+    ASSERT_EQ(xml.rfind("<text ", 0), 0u) << xml;
+
+    CComPtr<IAnnotation4Base> back = MakeFromXml(xml);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ(Plain(back), u"First line\nSecond \u00e9\u0645");
+    const RectF rect = Raw(back);
+    EXPECT_NEAR(rect.X, 120.0f, 0.5f);
+    EXPECT_NEAR(rect.Y, 80.0f, 0.5f);
+    EXPECT_NEAR(rect.Width, Raw(text).Width, 0.5f);
+    EXPECT_FLOAT_EQ(back->get_Rotation(), 15.0f);
+    EXPECT_EQ(SaveText(back, XSAVE_CURRENT), xml);
+}
+
+TEST(AnnotationTextTest, TextShapeGroupGoesThroughTheFactoryAndBack)
+{
+    CComPtr<IAnnotation4Base> text = TextInShape(RectF(0.1f, 0.2f, 0.8f, 0.6f));
+    ASSERT_TRUE(text);
+    const std::string xml = SaveText(text, XSAVE_CURRENT);
+    ASSERT_EQ(xml.rfind("<g class=\"textshape\"", 0), 0u) << xml;
+
+    CComPtr<CoAnnotationText> back = MakeFromXml<CoAnnotationText>(xml);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->GetAnnotationType(), ANNOTATION_TEXT);
+    ASSERT_NE(back->GetShape(), nullptr);
+    EXPECT_EQ(back->GetShape()->GetAnnotationType(), ANNOTATION_SHAPE);
+    EXPECT_EQ(back->GetLayoutRect(), RectF(0.1f, 0.2f, 0.8f, 0.6f));
+    EXPECT_EQ(Raw(back), RectF(40, 30, 200, 120));
+    EXPECT_EQ(Raw(back->GetShape()), RectF(40, 30, 200, 120));
+    EXPECT_EQ(Plain(back), u"Inside a box");
+    CColorProp fill(PROP_FILL_COLOR, 0);
+    ASSERT_EQ(back->GetProperty(&fill), S_OK);
+    EXPECT_EQ(fill.m_value & 0xFFFFFFu, 0x0000FFu) << std::hex << fill.m_value;
+    CBoolProp sizeFlag(PROP_SIZE_FLAG, true);
+    ASSERT_EQ(back->GetProperty(&sizeFlag), S_OK);
+    EXPECT_FALSE(sizeFlag.m_value);
+    EXPECT_EQ(SaveText(back, XSAVE_CURRENT), xml);
+
+    // A page reads the group among its other objects.
+    TiXmlDocument page;
+    ASSERT_EQ(InitializeTiXmlDocumentFromText(&page, ("<page>" + xml + SaveText(TextOf(u"alone"), XSAVE_CURRENT) +
+                                                      "</page>")
+                                                         .c_str()),
+              S_OK);
+    CAnnotationArray objects;
+    ASSERT_EQ(CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, page.RootElement(), nullptr), S_OK);
+    ASSERT_EQ(objects.GetCount(), 2u);
+    EXPECT_EQ(Plain(objects[0]), u"Inside a box");
+    EXPECT_EQ(Plain(objects[1]), u"alone");
+}
+
+TEST(AnnotationTextTest, ShapeElementsTheFactoryRefuses)
+{
+    const std::string text = SaveText(TextOf(u"words"), XSAVE_CURRENT);
+    const struct {
+        const char* shape;
+        HRESULT result;
+    } cases[] = {
+        {"<bogus/>", E_INVALIDARG},                              // no kind of object
+        {"<g class=\"group\"/>", E_INVALIDARG},                  // a group without members
+        {"<ellipse cx=\"1\" stroke-width=\"2\"/>", E_FAIL},      // an object that did not read
+        {"<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" stroke-width=\"1\"/>", S_OK},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = std::string("<g class=\"textshape\">") + c.shape + text + "</g>";
+        CComPtr<CoAnnotationText> object = MakeText();
+        EXPECT_EQ(Load(object, xml), c.result) << c.shape;
+        EXPECT_EQ(object->GetShape() != nullptr, c.result == S_OK) << c.shape;
+        EXPECT_EQ(MakeFromXml(xml, c.result == S_OK ? S_OK : E_FAIL) != nullptr, c.result == S_OK) << c.shape;
+    }
 }
