@@ -351,10 +351,10 @@ HRESULT CoAnnotationText::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pa
 {
     if (writer == nullptr)
         return E_INVALIDARG;
-    // The older documents' form of page objects is not written by this
-    // build; saying so beats writing a form their readers do not expect.
+    // The older documents know no text element of this form: they get a
+    // picture of the text (and its shape).
     if (NeedsLegacySave(mode))
-        return E_NOTIMPL;
+        return SaveLegacyAnnotation(writer);
     TEXT_XML_TRY(WriteStartLinkTagIfNeeded(mode, writer, pageIndex));
     if (m_shape) {
         TEXT_XML_TRY(writer->startElement("g"));

@@ -1,11 +1,14 @@
 // The text page object: scaling, its XML forms, properties and creation
 // by pointer.
 #include "PageXml.h"
+#include "PictureFiles.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationFactory.h"
+#include "annotations/AnnotationManipulator.h"
 #include "annotations/AnnotationText.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
+#include "foundation/Base64.h"
 #include "foundation/XMLElementReader.h"
 #include "TestAnnotation.h"
 
@@ -387,4 +390,58 @@ TEST(AnnotationTextTest, ShapeElementsTheFactoryRefuses)
         EXPECT_EQ(object->GetShape() != nullptr, c.result == S_OK) << c.shape;
         EXPECT_EQ(MakeFromXml(xml, c.result == S_OK ? S_OK : E_FAIL) != nullptr, c.result == S_OK) << c.shape;
     }
+}
+
+TEST(AnnotationTextTest, OlderFormsHoldAPictureOfTheText)
+{
+    CComPtr<IAnnotation4Base> text = TextInShape(RectF(0.1f, 0.2f, 0.8f, 0.6f));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(SaveText(text, XSAVE_EXPORT).rfind("<g class=\"textshape\"", 0), 0u);
+    const CRect redraw = text->get_RedrawRect(false, 1.0f);
+    for (XSAVE mode : {XSAVE_VERSION_90, XSAVE_VERSION_8X}) {
+        const std::string legacy = SaveText(text, mode);
+        ASSERT_EQ(legacy.rfind("<image ", 0), 0u) << legacy.substr(0, 200);
+        EXPECT_EQ(legacy.find("<text"), std::string::npos);
+        EXPECT_EQ(AttributeOf(legacy, "xmlns:xlink"), "http://www.w3.org/1999/xlink");
+        EXPECT_EQ(AttributeOf(legacy, "x"), std::to_string(redraw.left) + ".00");
+        EXPECT_EQ(AttributeOf(legacy, "y"), std::to_string(redraw.top) + ".00");
+        EXPECT_EQ(AttributeOf(legacy, "width"), std::to_string(redraw.Width()) + ".00");
+        EXPECT_EQ(AttributeOf(legacy, "height"), std::to_string(redraw.Height()) + ".00");
+        const std::string href = AttributeOf(legacy, "xlink:href");
+        ASSERT_EQ(href.rfind("data:;base64,", 0), 0u);
+
+        const std::string encoded = href.substr(13);
+        std::string bytes(encoded.size() / 4 * 3 + 3, '\0');
+        DWORD count = 0;
+        ASSERT_EQ(decode64(encoded.data(), static_cast<DWORD>(encoded.size()), reinterpret_cast<BYTE*>(bytes.data()),
+                           &count),
+                  1);
+        bytes.resize(count);
+        ScratchFolder folder;
+        ASSERT_TRUE(folder.Write("legacy.png", bytes));
+        std::unique_ptr<KXImage> picture(KXImage::FromFile(CAtlString(folder.U16("legacy.png").c_str())));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(static_cast<LONG>(picture->GetWidth()), redraw.Width());
+        ASSERT_EQ(static_cast<LONG>(picture->GetHeight()), redraw.Height());
+        // The picture shows the red shape, with the text's dark ink in the
+        // middle of it, on the opaque white a text picture starts from.
+        const int dx = 40 - redraw.left;
+        const int dy = 30 - redraw.top;
+        EXPECT_EQ(PixelAt(*picture, dx + 10, dy + 10), 0xFFFF0000u) << std::hex << PixelAt(*picture, dx + 10, dy + 10);
+        int dark = 0;
+        for (int y = dy + 24; y < dy + 96; ++y)
+            for (int x = dx + 20; x < dx + 180; ++x)
+                dark += (PixelAt(*picture, x, y) & 0xFFu) < 0x80u && (PixelAt(*picture, x, y) >> 16 & 0xFFu) < 0x80u;
+        EXPECT_GT(dark, 20);
+    }
+
+    // A free text is a picture in the older forms too, and its picture
+    // starts from opaque white.
+    CComPtr<IAnnotation4Base> free = TextOf(u"free");
+    ASSERT_TRUE(free);
+    const std::string own = SaveText(free, XSAVE_VERSION_90);
+    EXPECT_EQ(own.rfind("<image ", 0), 0u);
+    std::unique_ptr<KXBitmap> white(CAnnotationManipulator::CreateImageForAnnotation(free, 0, 0, true));
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(PixelAt(*white, 0, 0), 0xFFFFFFFFu);
 }
