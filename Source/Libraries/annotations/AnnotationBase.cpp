@@ -4,6 +4,7 @@
 #include "annotations/AnnotationTick.h"
 #include "annotations/NumberText.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "drawing/MathUtilities.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/Stream.h"
 #include "foundation/XMLElementReader.h"
@@ -286,9 +287,10 @@ CAtlStringA CAnnotationBase::FormatTransform() const
         text += ',';
         AppendInteger(text, m_mirrorTopBottom ? -1 : 1);
         text += ")translate(";
-        AppendInteger(text, m_mirrorLeftRight ? -2 * static_cast<int>(centre.X) : 0);
+        // A centre read from a file may be infinite: the conversion saturates.
+        AppendInteger(text, m_mirrorLeftRight ? ClampToInt(-2.0 * std::trunc(centre.X)) : 0);
         text += ',';
-        AppendInteger(text, m_mirrorTopBottom ? -2 * static_cast<int>(centre.Y) : 0);
+        AppendInteger(text, m_mirrorTopBottom ? ClampToInt(-2.0 * std::trunc(centre.Y)) : 0);
         text += ')';
     }
     return CAtlStringA(text.c_str(), static_cast<int>(text.size()));

@@ -6,6 +6,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXGraphicsPath.h"
+#include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -586,9 +587,10 @@ CRect CoAnnotationShape::get_RedrawRect(bool withBadges, float zoom)
     const CFloatBox box = Transform2dRectangle(r);
     const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
     const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
-    return CRect(static_cast<int>(*std::min_element(xs, xs + 4)), static_cast<int>(*std::min_element(ys, ys + 4)),
-                 static_cast<int>(*std::max_element(xs, xs + 4)) + 2,
-                 static_cast<int>(*std::max_element(ys, ys + 4)) + 2);
+    // Geometry read from a file may be infinite: the conversion saturates.
+    return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
+                 ClampToInt(std::trunc(*std::max_element(xs, xs + 4)) + 2.0),
+                 ClampToInt(std::trunc(*std::max_element(ys, ys + 4)) + 2.0));
 }
 
 // ------------------------------------------------------------ interior test
