@@ -156,5 +156,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPagePictureSeeds(seeds);
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
+    AddVideoSettingsSeeds(seeds);
+    AddPageFileSeeds(seeds);
     return seeds;
 }

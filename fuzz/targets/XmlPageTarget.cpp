@@ -1,8 +1,14 @@
-// Page XML as it arrives in a document: parsed into a TinyXML tree and read
-// element by element through every typed getter, as the page readers do.
+// Page XML as it arrives in a document: parsed into a TinyXML tree, read as
+// a page by the page-file reader (objects, protected layer, title, shade,
+// snap targets) and written again, and read element by element through
+// every typed getter, as the other readers do. What the page reader read
+// writes a page that parses again.
 #include "targets/FuzzTargets.h"
 
 #include "foundation/Base64.h"
+#include "foundation/ComPtr.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "libVantricaDocument/TemplateInfo.h"
 #include "foundation/XMLElementReader.h"
 #include "Base/Utf8Text.h"
 
@@ -78,6 +84,26 @@ void ReadElement(TiXmlElement* element)
         CXMLElementReader::GetNamedChildNodes(element, named, path.c_str());
     }
 }
+// The page-file reader on the element, and its writer on what it read.
+// As below, the written page parses again only for pages in UTF-8.
+void ReadAsPage(TiXmlElement* root, bool utf8)
+{
+    CTemplateInfo page(nullptr);
+    if (page.ReadPageFromXML(root) != S_OK)
+        return;
+    FuzzCheck(page.m_nPageHeight >= kPageFileMinHeight && page.m_nPageHeight <= kPageFileMaxHeight,
+              "a page height out of range");
+    CComPtr<IORVELXMLWriter> writer;
+    FuzzCheck(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) == S_OK, "no string writer");
+    FuzzCheck(page.WritePageToXML(writer, XSAVE_CURRENT, 1) == S_OK, "the page could not be written");
+    const CAtlStringA written = writer->get_output();
+    if (!utf8)
+        return;
+    TiXmlDocument again;
+    FuzzCheck(InitializeTiXmlDocumentFromText(&again, written.GetString()) == S_OK, "the written page did not parse");
+    CTemplateInfo reread(nullptr);
+    FuzzCheck(reread.ReadPageFromXML(again.RootElement()) == S_OK, "the written page did not read");
+}
 }  // namespace
 
 FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
@@ -91,6 +117,7 @@ FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
     TiXmlElement* root = document.RootElement();
     if (!root)
         return FuzzOutcome::Rejected;
+    ReadAsPage(root, IsUtf8(text));
 
     // Walk with a list of our own, so that a deeply nested page does not
     // also nest calls here.

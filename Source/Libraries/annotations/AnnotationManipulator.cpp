@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationBase.h"
 #include "annotations/InlineData.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXBackingStore.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -101,4 +102,35 @@ HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
     }
     (void)::DeleteFile(file.GetFilePathString());
     return hr;
+}
+
+HRESULT CAnnotationManipulator::ScaleAnnotation(IAnnotation4Base* object, float factor)
+{
+    if (object == nullptr)
+        return E_INVALIDARG;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    return object->put_RawPosition(left * factor, top * factor, right * factor, bottom * factor);
+}
+
+CComPtr<IAnnotation4Base> CAnnotationManipulator::CloneAnnotation(IAnnotation4Base* object, ITempFileManager* manager)
+{
+    CAtlStringA text;
+    if (object == nullptr ||
+        FAILED(CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, text, XSAVE_CURRENT)))
+        return CComPtr<IAnnotation4Base>();
+    IAnnotation4Base* made = nullptr;
+    CComPtr<IAnnotation4Base> copy;
+    if (SUCCEEDED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(text.GetString(), manager, &made)))
+        copy.Attach(made);
+    return copy;
+}
+
+bool CAnnotationManipulator::CanGroupAnnotation(IAnnotation4Base* object)
+{
+    if (object == nullptr)
+        return false;
+    CBoolProp groupable(PROP_GROUPABLE, false);
+    (void)object->GetProperty(&groupable);
+    return groupable.m_value;
 }

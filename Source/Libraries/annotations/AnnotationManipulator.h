@@ -3,6 +3,9 @@
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
+#include "foundation/ComPtr.h"
+
+class ITempFileManager;
 
 class KXBitmap;
 
@@ -20,4 +23,14 @@ public:
     // The bitmap size CreateImageForAnnotation picks for a redraw rectangle
     // of W x H.
     static SIZE PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height, bool keepAspect);
+
+    // Scales the object's raw edges about the page origin; the object's
+    // answer to the new edges.
+    static HRESULT ScaleAnnotation(IAnnotation4Base* object, float factor);
+    // An independent copy made from what the object writes of itself (save
+    // mode 0), bound to the working folder; null when that fails.
+    static CComPtr<IAnnotation4Base> CloneAnnotation(IAnnotation4Base* object, ITempFileManager* manager);
+    // PROP_GROUPABLE read into a record holding false: an object that does
+    // not answer cannot be grouped.
+    static bool CanGroupAnnotation(IAnnotation4Base* object);
 };

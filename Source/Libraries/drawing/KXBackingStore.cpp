@@ -61,13 +61,13 @@ KXBitmap* KXBackingStore::Detach()
     return bitmap;
 }
 
-void KXBackingStore::Save(const COrvelFilePath& path, LPCWSTR mimeType)
+HRESULT KXBackingStore::Save(const COrvelFilePath& path, LPCWSTR mimeType)
 {
     if (!m_bitmap)
-        return;
+        return E_UNEXPECTED;
     _GUID encoder {};
     if (OrvelDrawImageHelper::GetEncoderClsid(mimeType ? mimeType : OrvelDrawImageHelper::GetMimeTypeForPath(path),
                                               &encoder) < 0)
-        return;
-    m_bitmap->Save(path.GetFilePathString().GetString(), &encoder);
+        return E_INVALIDARG;
+    return m_bitmap->Save(path.GetFilePathString().GetString(), &encoder);
 }

@@ -31,8 +31,9 @@ public:
     // The caller owns the bitmap; the store keeps neither it nor its context.
     KXBitmap* Detach();
     // Picks the format by the MIME type, or by the path's extension when it
-    // is null; nothing is written for an unknown MIME type.
-    void Save(const COrvelFilePath& path, LPCWSTR mimeType);
+    // is null; nothing is written for an unknown MIME type. The encoder's
+    // failure, or E_INVALIDARG for an unknown type, is returned.
+    HRESULT Save(const COrvelFilePath& path, LPCWSTR mimeType);
 
 private:
     KXBitmap* m_bitmap;

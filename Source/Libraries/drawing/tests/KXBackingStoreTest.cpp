@@ -38,6 +38,16 @@ TEST(KXBackingStore, SaveChoosesTheFormatFromTheExtension)
     EXPECT_EQ(folder.Read("f.png").substr(0, 2), "BM");
 }
 
+TEST(KXBackingStore, SaveReportsWhatWasNotWritten)
+{
+    ScratchFolder folder;
+    KXBackingStore store(8, 8, false);
+    EXPECT_EQ(store.Save(CAtlString(folder.U16("ok.png").c_str()), nullptr), S_OK);
+    EXPECT_TRUE(FAILED(store.Save(CAtlString(folder.U16("missing/x.png").c_str()), nullptr)));
+    EXPECT_EQ(store.Save(CAtlString(folder.U16("e.png").c_str()), u"image/x-unknown"), E_INVALIDARG);
+    EXPECT_FALSE(folder.Exists("missing"));
+}
+
 TEST(KXBackingStore, ClearPaintsWithNormalBlending)
 {
     KXBackingStore store(4, 4, true);

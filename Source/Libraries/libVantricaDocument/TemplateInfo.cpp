@@ -1,0 +1,501 @@
+// The page file: writing a page element in every save mode, with its
+// protected layer and foreground, and reading one back. Reading never fails
+// because of one object: objects that cannot be made are left out, and an
+// unknown pattern id drops only the protected layer.
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include "annotations/AnnotationFactory.h"
+#include "annotations/AnnotationManipulator.h"
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "foundation/CompressedFile.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/WholeFile.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+int g_exportPageWidth = kPageFileWidth;
+int g_exportPageHeight = kPageFileStandardHeight;
+
+// The first failure of a run of writer calls, so that one bad call is not
+// hidden by the ones after it.
+struct WriteResult
+{
+    HRESULT hr = S_OK;
+    void operator+=(HRESULT next)
+    {
+        if (SUCCEEDED(hr) && FAILED(next))
+            hr = next;
+    }
+};
+
+int HeightOrStandard(int height)
+{
+    return height > 0 ? height : kPageFileStandardHeight;
+}
+
+// The raw position of an object; zeros when it has none.
+RectF RawPosition(IAnnotation4Base* object)
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+    if (object == nullptr || FAILED(object->get_RawPosition(&left, &top, &right, &bottom)))
+        return RectF(0, 0, 0, 0);
+    return RectF(left, top, right - left, bottom - top);
+}
+
+bool IsGroupOfObjects(IAnnotation4Base* object, CComPtr<IAnnotation4List>& list)
+{
+    list.Release();
+    return object != nullptr &&
+           SUCCEEDED(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list))) && list != nullptr;
+}
+
+LONG ReadLong(TiXmlElement* element, const char* name, LONG fallback)
+{
+    LONG value = fallback;
+    return SUCCEEDED(CXMLElementReader::GetLongAttributeFromNode(element, name, &value)) ? value : fallback;
+}
+
+LONG Clamp(LONG value, LONG low, LONG high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+} // namespace
+
+void _setPageSize(int width, int height)
+{
+    g_exportPageWidth = width;
+    g_exportPageHeight = height;
+}
+
+void _getPageSize(int& width, int& height)
+{
+    width = g_exportPageWidth;
+    height = g_exportPageHeight;
+}
+
+// ------------------------------------------------------------------ writing
+
+HRESULT CMyRectFillElement::Write(IORVELXMLWriter* writer) const
+{
+    const auto writeSize = [writer](const char* name, int value) {
+        return value == -1 ? writer->WriteTextAttribute(name, "100%") : writer->WriteLongAttribute(name, value);
+    };
+    WriteResult result;
+    result += writer->startElement("rect");
+    result += writer->WriteTextAttribute("fill", m_fill.GetString());
+    result += writer->WriteTextAttribute("stroke", "none");
+    result += writer->WriteLongAttribute("x", m_x);
+    result += writer->WriteLongAttribute("y", m_y);
+    result += writeSize("width", m_width);
+    result += writeSize("height", m_height);
+    result += writer->endElement("rect");
+    return result.hr;
+}
+
+HRESULT WritePageAnnotationsToXML(IORVELXMLWriter* writer, XSAVE mode, CAnnotationArray& objects, LONG pageNumber)
+{
+    WriteResult result;
+    result += writer->startElement("g");
+    result += writer->WriteTextAttribute("class", "foreground");
+    // An object that cannot write itself is left out; the page is still saved.
+    for (UINT i = 0; i < objects.GetCount(); ++i) {
+        if (objects[i] != nullptr)
+            (void)objects[i]->SaveToXML(mode, writer, pageNumber);
+    }
+    result += writer->endElement("g");
+    return result.hr;
+}
+
+HRESULT WritePatternElement(IORVELXMLWriter* writer, const char* id, LONG y, int width, int height,
+                            IAnnotation4Base* pattern, XSAVE mode)
+{
+    if (pattern == nullptr)
+        return E_INVALIDARG;
+    if (mode != XSAVE_EXPORT) {
+        WriteResult result;
+        result += writer->startElement("pattern");
+        result += writer->WriteTextAttribute("id", id);
+        result += writer->WriteTextAttribute("patternUnits", "userSpaceOnUse");
+        result += writer->WriteLongAttribute("x", 0);
+        result += writer->WriteLongAttribute("y", y);
+        result += writer->WriteLongAttribute("width", width);
+        result += writer->WriteLongAttribute("height", height);
+        (void)pattern->SaveToXML(mode, writer, 0);
+        result += writer->endElement("pattern");
+        return result.hr;
+    }
+    if (width == 0 && height == 0) {
+        (void)pattern->SaveToXML(mode, writer, 0);
+        return S_OK;
+    }
+    // An export has no patterns: the tile is written out across the page.
+    int pageWidth = 0, pageHeight = 0;
+    _getPageSize(pageWidth, pageHeight);
+    const int columns = std::max(width != 0 ? pageWidth / width : 1, 1);
+    const int rows = std::max(height != 0 ? pageHeight / height : 1, 1);
+    float left = 0, top = 0, right = 0, bottom = 0;
+    (void)pattern->get_RawPosition(&left, &top, &right, &bottom);
+    for (int i = 0; i < columns; ++i) {
+        for (int j = 0; j < rows; ++j) {
+            const float dx = static_cast<float>(i * width);
+            const float dy = static_cast<float>(j * height);
+            (void)pattern->put_RawPosition(left + dx, top + dy, right + dx, bottom + dy);
+            (void)pattern->SaveToXML(XSAVE_EXPORT, writer, 0);
+        }
+    }
+    (void)pattern->put_RawPosition(left, top, right, bottom);
+    return S_OK;
+}
+
+HRESULT WriteProtectedLayerElement(IORVELXMLWriter* writer, CTemplateInfo* page, XSAVE mode)
+{
+    WriteResult result;
+    result += writer->startElement("g");
+    result += writer->WriteTextAttribute("class", "protected");
+    if (mode != XSAVE_EXPORT)
+        result += writer->startElement("defs");
+
+    CMyRectFillElement topLeft;
+    CMyRectFillElement repeating;
+    LONG start = 0;
+    if (IAnnotation4Base* pattern = page->m_pProtectedNonRepeatingPattern) {
+        result += WritePatternElement(writer, "TopLeftPattern", 0, 0, 0, pattern, mode);
+        const RectF raw = RawPosition(pattern);
+        topLeft = {"url(#TopLeftPattern)", 0, 0, static_cast<int>(raw.Width), static_cast<int>(raw.Height)};
+        start = static_cast<LONG>(raw.GetBottom());
+    }
+    if (IAnnotation4Base* pattern = page->m_pProtectedRepeatingPattern) {
+        const RectF raw = RawPosition(pattern);
+        const int width = static_cast<int>(raw.Width + 0.5f);
+        const int height = static_cast<int>(raw.Height + 0.5f);
+        const bool older = mode == XSAVE_VERSION_8X;
+        result += WritePatternElement(writer, older ? "MainPattern" : "RepeatingPattern", start, width, height, pattern,
+                                      mode);
+        repeating = {older ? "url(#MainPattern)" : "url(#RepeatingPattern)", 0, static_cast<int>(start), width, -1};
+    }
+    if (mode != XSAVE_EXPORT)
+        result += writer->endElement("defs");
+    if (page->m_pProtectedNonRepeatingPattern != nullptr)
+        result += topLeft.Write(writer);
+    if (page->m_pProtectedRepeatingPattern != nullptr)
+        result += repeating.Write(writer);
+    result += writer->endElement("g");
+    return result.hr;
+}
+
+HRESULT CTemplateInfo::WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG pageNumber)
+{
+    if (writer == nullptr)
+        return E_INVALIDARG;
+    const int height = HeightOrStandard(m_nPageHeight);
+    WriteResult result;
+    if (mode != XSAVE_VERSION_90 && mode != XSAVE_VERSION_8X && mode != XSAVE_EXPORT)
+        result += writer->OutputXMLHeader();
+    result += writer->startElement("svg");
+    result += writer->WriteLongAttribute("width", kPageFileWidth);
+    result += writer->WriteLongAttribute("height", height);
+    if (mode == XSAVE_EXPORT) {
+        CAtlStringA id;
+        id.Format("page%ld", static_cast<long>(pageNumber));
+        result += writer->WriteTextAttribute("id", id.GetString());
+        result += writer->WriteTextAttribute("x", "130");
+        result += writer->WriteTextAttribute("y", "90");
+        _setPageSize(kPageFileWidth, height);
+    }
+    if (m_nShadeType != 0) {
+        result += writer->WriteLongAttribute("shadetype", static_cast<LONG>(m_nShadeType));
+        result += writer->WriteLongAttribute("shadeleft", m_ShadeRect.left);
+        result += writer->WriteLongAttribute("shadetop", m_ShadeRect.top);
+        result += writer->WriteLongAttribute("shaderight", m_ShadeRect.right);
+        result += writer->WriteLongAttribute("shadebottom", m_ShadeRect.bottom);
+    }
+    if (mode == XSAVE_EXPORT) {
+        CAtlStringA viewBox;
+        viewBox.Format("0 0 %i %i", kPageFileWidth, height);
+        result += writer->WriteTextAttribute("preserveAspectRatio", "xMinYMin meet");
+        result += writer->WriteTextAttribute("viewBox", viewBox.GetString());
+    }
+    if (!m_strTitle.IsEmpty())
+        result +=
+            writer->WriteEscapedSimpleTextElement("title", MakeUTF8StringFromUnicodeString(m_strTitle).GetString());
+    if (m_BackgroundColor != 0xFFFFFF) {
+        result += writer->startElement("rect");
+        result += writer->WriteLongAttribute("x", 0);
+        result += writer->WriteLongAttribute("y", 0);
+        result += writer->WriteTextAttribute("width", "100%");
+        result += writer->WriteTextAttribute("height", "100%");
+        result += writer->WriteColorAttribute("fill", m_BackgroundColor);
+        result += writer->endElement("rect");
+    }
+    result += m_PageSnap.SaveToXML(writer);
+    if (m_pProtectedNonRepeatingPattern != nullptr || m_pProtectedRepeatingPattern != nullptr)
+        result += WriteProtectedLayerElement(writer, this, mode);
+    if (!m_Annotations.IsEmpty())
+        result += WritePageAnnotationsToXML(writer, mode, m_Annotations, pageNumber);
+    result += writer->endElement("svg");
+    return result.hr;
+}
+
+HRESULT CTemplateInfo::WritePageToSVGFile(const COrvelFilePath& path, XSAVE mode, LONG pageNumber)
+{
+    if (path.IsEmptyPath())
+        return E_INVALIDARG;
+    CComPtr<IORVELXMLWriter> writer;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr))
+        return hr;
+    hr = WritePageToXML(writer, mode, pageNumber);
+    if (FAILED(hr))
+        return hr;
+    const CAtlStringA text = writer->get_output();
+    return CFileManipulator::WriteAsciiStringToFile(path, text.GetString(), static_cast<DWORD>(text.GetLength()));
+}
+
+// ------------------------------------------------------------------ reading
+
+HRESULT ReadIndividualAnnotation(ITempFileManager* manager, TiXmlNode* node, CAnnotationArray& objects)
+{
+    // Text, comments and declarations between the objects carry nothing.
+    TiXmlElement* element = node != nullptr ? node->ToElement() : nullptr;
+    if (element == nullptr)
+        return S_OK;
+    if (element->ValueStr() == "a") {
+        CAtlString link;
+        const HRESULT hr = CXMLElementReader::GetTextAttributeFromNodeW(element, "xlink:href", link);
+        if (FAILED(hr))
+            return hr;
+        if (!link.IsEmpty() && !objects.IsEmpty())
+            (void)objects[objects.GetCount() - 1]->PutProperty(CStringProp(PROP_LINK, link));
+        return S_OK;
+    }
+    IAnnotation4Base* object = nullptr;
+    const HRESULT hr = CXMLAnnotationHelper::CreateAnnotationFromXMLNode(element, manager, &object);
+    if (FAILED(hr))
+        return hr;
+    if (object == nullptr)
+        return E_FAIL;
+    CComPtr<IAnnotation4Base> held;
+    held.Attach(object);
+    objects.Add(held);
+    return S_OK;
+}
+
+void ReadAnnotationListFromXML(ITempFileManager* manager, TiXmlElement* parent, CAnnotationArray& objects)
+{
+    for (TiXmlNode* child = parent->FirstChild(); child != nullptr; child = child->NextSibling())
+        (void)ReadIndividualAnnotation(manager, child, objects);
+}
+
+HRESULT FlattenGroupIfNecessaryAndAddToList(IAnnotation4Base* object, IAnnotation4Base* target)
+{
+    CComPtr<IAnnotation4List> into;
+    if (!IsGroupOfObjects(target, into))
+        return E_INVALIDARG;
+    CComPtr<IAnnotation4List> group;
+    if (object != nullptr && object->GetAnnotationType() == ANNOTATION_GROUP && IsGroupOfObjects(object, group)) {
+        LONG count = 0;
+        (void)group->GetCount(&count);
+        CAnnotationArray members;
+        for (LONG i = 0; i < count; ++i) {
+            CComPtr<IAnnotation4Base> member;
+            if (SUCCEEDED(group->GetSubAnnotationByIndex(i, &member)) && member != nullptr)
+                members.Add(member);
+        }
+        return into->InsertAnnotations(members, -1);
+    }
+    return into->InsertAnnotation(object, -1);
+}
+
+HRESULT ReadPLAnnotationsFromXML(ITempFileManager* manager, TiXmlElement* defs, CComPtr<IAnnotation4Base>& nonRepeating,
+                                 CComPtr<IAnnotation4Base>& repeating)
+{
+    if (defs == nullptr)
+        return E_INVALIDARG;
+    CComPtr<IAnnotation4Base> topLeft = CreateCollectionObject(manager);
+    CComPtr<IAnnotation4Base> tiled = CreateCollectionObject(manager);
+    if (topLeft == nullptr || tiled == nullptr)
+        return E_FAIL;
+    for (TiXmlElement* child = defs->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        CAtlStringA id;
+        const HRESULT hr = CXMLElementReader::GetTextAttributeFromNode(child, "id", id);
+        if (FAILED(hr))
+            return hr;
+        TiXmlElement* content = CXMLElementReader::GetFirstNonEmptyChild(child);
+        if (content == nullptr)
+            continue;
+        IAnnotation4Base* made = nullptr;
+        if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLNode(content, manager, &made)) || made == nullptr)
+            continue;
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(made);
+        const CAtlString name = MakeWideStringFromUTF8String(id);
+        if (name.CompareNoCase(u"TopLeftPattern") == 0 || name.CompareNoCase(u"NonRepeatingPattern") == 0)
+            (void)FlattenGroupIfNecessaryAndAddToList(object, topLeft);
+        else if (name.CompareNoCase(u"LeftPattern") == 0 || name.CompareNoCase(u"MainPattern") == 0 ||
+                 name.CompareNoCase(u"RepeatingPattern") == 0)
+            (void)FlattenGroupIfNecessaryAndAddToList(object, tiled);
+        else if (name.CompareNoCase(u"TopPattern") != 0)
+            return E_INVALIDARG;
+    }
+    const auto hasMembers = [](IAnnotation4Base* group) {
+        CComPtr<IAnnotation4List> list;
+        LONG count = 0;
+        return IsGroupOfObjects(group, list) && SUCCEEDED(list->GetCount(&count)) && count > 0;
+    };
+    // Copied from a named holder: the holder's move assignment cannot take
+    // a temporary.
+    const CComPtr<IAnnotation4Base> none;
+    nonRepeating = hasMembers(topLeft) ? topLeft : none;
+    repeating = hasMembers(tiled) ? tiled : none;
+    return S_OK;
+}
+
+void ReadAnnotationsFromPage(ITempFileManager* manager, TiXmlElement* page, CAnnotationArray& objects,
+                             CComPtr<IAnnotation4Base>& nonRepeating, CComPtr<IAnnotation4Base>& repeating)
+{
+    for (TiXmlElement* child = page->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        const char* kind = child->Attribute("class");
+        if (kind != nullptr && std::string(kind) == "protected") {
+            if (TiXmlElement* defs = child->FirstChildElement("defs"))
+                (void)ReadPLAnnotationsFromXML(manager, defs, nonRepeating, repeating);
+            continue;
+        }
+        ReadAnnotationListFromXML(manager, child, objects);
+    }
+}
+
+HRESULT CTemplateInfo::ReadPageFromXML(TiXmlElement* svg)
+{
+    if (svg == nullptr)
+        return E_INVALIDARG;
+    LONG width = ReadLong(svg, "width", kPageFileWidth);
+    LONG height = ReadLong(svg, "height", kPageFileStandardHeight);
+
+    m_nShadeType = 0;
+    m_ShadeRect = CRect(0, 0, 0, 0);
+    if (svg->Attribute("shadetype") != nullptr) {
+        m_nShadeType = static_cast<DWORD>(ReadLong(svg, "shadetype", 0));
+        m_ShadeRect.left = Clamp(ReadLong(svg, "shadeleft", 0), 0, kPageFileWidth);
+        m_ShadeRect.right = Clamp(ReadLong(svg, "shaderight", 0), 0, kPageFileWidth);
+        m_ShadeRect.top = Clamp(ReadLong(svg, "shadetop", 0), 0, std::max<LONG>(height, 0));
+        m_ShadeRect.bottom = Clamp(ReadLong(svg, "shadebottom", 0), 0, std::max<LONG>(height, 0));
+    }
+    if (height < kPageFileMinHeight)
+        height = kPageFileStandardHeight;
+    // Every drawing of the page walks its height: a page may not claim more
+    // than the tallest page there is.
+    if (height > kPageFileMaxHeight)
+        height = kPageFileMaxHeight;
+    if (width < 0)
+        width = kPageFileWidth;
+    m_nPageHeight = static_cast<int>(height);
+
+    m_pProtectedNonRepeatingPattern.Release();
+    m_pProtectedRepeatingPattern.Release();
+    ReadAnnotationsFromPage(m_pTempFileManager, svg, m_Annotations, m_pProtectedNonRepeatingPattern,
+                            m_pProtectedRepeatingPattern);
+
+    if (TiXmlElement* rect = svg->FirstChildElement("rect"))
+        (void)CXMLElementReader::GetColorAttributeFromNode(rect, "fill", &m_BackgroundColor);
+    if (TiXmlElement* title = svg->FirstChildElement("title"))
+        (void)CXMLElementReader::GetElementValueW(title, m_strTitle);
+    if (TiXmlElement* snapto = svg->FirstChildElement("snapto")) {
+        CAtlArray<TiXmlElement*> targets;
+        const HRESULT hr = CXMLElementReader::GetChildNodes(snapto, targets);
+        if (FAILED(hr))
+            return hr;
+        (void)m_PageSnap.LoadFromXML(targets);
+    }
+    if (width > kPageFileWidth) {
+        const float factor = static_cast<float>(kPageFileWidth) / static_cast<float>(width);
+        for (UINT i = 0; i < m_Annotations.GetCount(); ++i)
+            (void)CAnnotationManipulator::ScaleAnnotation(m_Annotations[i], factor);
+    }
+    return S_OK;
+}
+
+HRESULT CTemplateInfo::ReadPageFromSVGFile(const COrvelFilePath& path)
+{
+    std::vector<BYTE> bytes;
+    if (path.IsEmptyPath() || !WholeFile::Read(path.GetFilePathStringA().GetString(), bytes))
+        return E_FAIL;
+    if (bytes.size() > kMaxPageFileSize)
+        return E_OUTOFMEMORY;
+    // Compression is told only by trying: every plain file reads as itself.
+    std::vector<BYTE> plain;
+    if (decompressBytes(bytes.data(), bytes.size(), plain)) {
+        if (plain.size() > kMaxPageFileSize)
+            return E_OUTOFMEMORY;
+        bytes.swap(plain);
+    }
+    const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    TiXmlDocument document;
+    const HRESULT hr = InitializeTiXmlDocumentFromText(&document, text.c_str());
+    if (FAILED(hr))
+        return hr;
+    TiXmlElement* root = document.RootElement();
+    if (root == nullptr)
+        return E_FAIL;
+    return ReadPageFromXML(root);
+}
+
+// ------------------------------------------------------------ protected layer
+
+HRESULT CTemplateInfo::MoveAnnotationsToProtectedLayer()
+{
+    CComPtr<IAnnotation4Base> folded = CreateAnnotationObject(ANNOTATION_GROUP, m_pTempFileManager);
+    CComPtr<IAnnotation4List> into;
+    if (!IsGroupOfObjects(folded, into))
+        return E_FAIL;
+    LONG position = 0;
+    if (m_pProtectedNonRepeatingPattern != nullptr) {
+        (void)into->InsertAnnotation(m_pProtectedNonRepeatingPattern, 0);
+        position = 1;
+    }
+    if (m_pProtectedRepeatingPattern != nullptr) {
+        const float start =
+            m_pProtectedNonRepeatingPattern != nullptr ? RawPosition(m_pProtectedNonRepeatingPattern).Height : 0.0f;
+        const float tile = RawPosition(m_pProtectedRepeatingPattern).Height;
+        if (tile >= 1.0f) {
+            float y = start;
+            for (; y < static_cast<float>(m_nPageHeight); y += tile) {
+                CComPtr<IAnnotation4Base> copy =
+                    CAnnotationManipulator::CloneAnnotation(m_pProtectedRepeatingPattern, m_pTempFileManager);
+                if (copy == nullptr)
+                    continue;
+                (void)copy->OffsetBoundingRect(0.0f, y);
+                (void)into->InsertAnnotation(copy, position++);
+            }
+            (void)m_pProtectedRepeatingPattern->OffsetBoundingRect(0.0f, y);
+        }
+    }
+    CAnnotationArray kept;
+    for (UINT i = 0; i < m_Annotations.GetCount(); ++i) {
+        IAnnotation4Base* object = m_Annotations[i];
+        CLongProp lock(PROP_LOCK_FLAGS, 0);
+        (void)object->GetProperty(&lock);
+        if (lock.m_value == 30 && CAnnotationManipulator::CanGroupAnnotation(object)) {
+            (void)object->PutProperty(CLongProp(PROP_LOCK_FLAGS, 0));
+            (void)into->InsertAnnotation(object, position++);
+        } else {
+            kept.Add(m_Annotations[i]);
+        }
+    }
+    m_Annotations.RemoveAll();
+    for (UINT i = 0; i < kept.GetCount(); ++i)
+        m_Annotations.Add(kept[i]);
+    LONG count = 0;
+    if (SUCCEEDED(into->GetCount(&count)) && count > 0)
+        m_pProtectedNonRepeatingPattern = folded;
+    return S_OK;
+}

@@ -1,0 +1,343 @@
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include "libVantricaDocument/CrashRecovery.h"
+
+#include "TestSupport/ScratchFolder.h"
+#include "annotations/AnnotationFactory.h"
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "foundation/ComPtr.h"
+#include "foundation/CompressedFile.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+const std::string kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+
+// Shapes and lines: objects the page reads without a working folder.
+const char* const kObjects[] = {
+    "<rect x=\"10\" y=\"20\" width=\"100\" height=\"50\" fill=\"#ff0000\" stroke=\"#000000\" stroke-width=\"2\"/>",
+    "<ellipse cx=\"300\" cy=\"300\" rx=\"40\" ry=\"20\" fill=\"none\" stroke=\"#0000ff\" stroke-width=\"3\"/>",
+    "<line x1=\"500\" y1=\"100\" x2=\"700\" y2=\"150\" stroke=\"#00ff00\" stroke-width=\"4\"/>",
+};
+
+std::string Written(CTemplateInfo& page, XSAVE mode, LONG number = 1)
+{
+    CComPtr<IORVELXMLWriter> writer;
+    EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
+    EXPECT_EQ(page.WritePageToXML(writer, mode, number), S_OK);
+    const CAtlStringA text = writer->get_output();
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+HRESULT Read(CTemplateInfo& page, const std::string& text)
+{
+    TiXmlDocument document;
+    const HRESULT hr = InitializeTiXmlDocumentFromText(&document, text.c_str());
+    if (FAILED(hr))
+        return hr;
+    return page.ReadPageFromXML(document.RootElement());
+}
+
+CComPtr<IAnnotation4Base> Object(const char* xml)
+{
+    IAnnotation4Base* made = nullptr;
+    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &made), S_OK) << xml;
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    return object;
+}
+
+RectF Raw(IAnnotation4Base* object)
+{
+    float l = 0, t = 0, r = 0, b = 0;
+    (void)object->get_RawPosition(&l, &t, &r, &b);
+    return RectF(l, t, r - l, b - t);
+}
+
+bool HaveGroups()
+{
+    return CreateCollectionObject(nullptr) != nullptr;
+}
+
+TEST(PageFile, EmptyPageIsWrittenAsTheBarePageElement)
+{
+    CTemplateInfo page(nullptr);
+    EXPECT_EQ(Written(page, XSAVE_CURRENT), kHeader + "<svg width=\"800\" height=\"600\"/>");
+    EXPECT_EQ(Written(page, XSAVE_VERSION_90), "<svg width=\"800\" height=\"600\"/>");
+    page.m_nPageHeight = 0;
+    EXPECT_EQ(Written(page, XSAVE_GALLERY), kHeader + "<svg width=\"800\" height=\"600\"/>");
+}
+
+TEST(PageFile, PageAttributesAndElementsInOrder)
+{
+    CTemplateInfo page(nullptr);
+    page.m_nPageHeight = 900;
+    page.m_nShadeType = 15;
+    page.m_ShadeRect = CRect(1, 2, 3, 4);
+    page.m_strTitle = u"Caf\u00e9 & <friends>";
+    page.m_BackgroundColor = 0x00332211;
+    EXPECT_EQ(Written(page, XSAVE_CURRENT),
+              kHeader +
+                  "<svg width=\"800\" height=\"900\" shadetype=\"15\" shadeleft=\"1\" shadetop=\"2\" shaderight=\"3\" "
+                  "shadebottom=\"4\"><title>Caf\xC3\xA9 &amp; &lt;friends&gt;</title>"
+                  "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#112233\"/></svg>");
+    EXPECT_EQ(Written(page, XSAVE_EXPORT, 7),
+              "<svg width=\"800\" height=\"900\" id=\"page7\" x=\"130\" y=\"90\" shadetype=\"15\" shadeleft=\"1\" "
+              "shadetop=\"2\" shaderight=\"3\" shadebottom=\"4\" preserveAspectRatio=\"xMinYMin meet\" "
+              "viewBox=\"0 0 800 900\"><title>Caf\xC3\xA9 &amp; &lt;friends&gt;</title>"
+              "<rect x=\"0\" y=\"0\" width=\"100%\" height=\"100%\" fill=\"#112233\"/></svg>");
+    int width = 0, height = 0;
+    _getPageSize(width, height);
+    EXPECT_EQ(width, 800);
+    EXPECT_EQ(height, 900);
+
+    CTemplateInfo again(nullptr);
+    ASSERT_EQ(Read(again, Written(page, XSAVE_CURRENT)), S_OK);
+    EXPECT_EQ(again.m_nPageHeight, 900);
+    EXPECT_EQ(again.m_nShadeType, 15u);
+    EXPECT_EQ(again.m_ShadeRect, CRect(1, 2, 3, 4));
+    EXPECT_EQ(std::u16string(again.m_strTitle.GetString()), u"Caf\u00e9 & <friends>");
+    EXPECT_EQ(again.m_BackgroundColor, 0x00332211u);
+}
+
+TEST(PageFile, ObjectsRoundTripToTheSameBytes)
+{
+    CTemplateInfo page(nullptr);
+    for (const char* xml : kObjects)
+        page.m_Annotations.Add(Object(xml));
+    (void)page.m_Annotations[1]->PutProperty(CStringProp(PROP_LINK, CAtlString(u"page://page3.svg")));
+    const std::string first = Written(page, XSAVE_CURRENT);
+    EXPECT_NE(first.find("<g class=\"foreground\">"), std::string::npos);
+
+    CTemplateInfo again(nullptr);
+    ASSERT_EQ(Read(again, first), S_OK);
+    ASSERT_EQ(again.m_Annotations.GetCount(), 3u);
+    EXPECT_EQ(Written(again, XSAVE_CURRENT), first);
+    for (XSAVE mode : {XSAVE_VERSION_90, XSAVE_VERSION_8X, XSAVE_EXPORT, XSAVE_GALLERY}) {
+        TiXmlDocument document;
+        EXPECT_EQ(InitializeTiXmlDocumentFromText(&document, Written(again, mode).c_str()), S_OK) << mode;
+    }
+}
+
+TEST(PageFile, WrittenPagesPassXmllint)
+{
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed";
+    ScratchFolder folder;
+    CTemplateInfo page(nullptr);
+    page.m_strTitle = u"Title & more";
+    page.m_BackgroundColor = 0x00FF0000;
+    page.m_nShadeType = 1;
+    page.m_ShadeRect = CRect(0, 0, 800, 100);
+    for (const char* xml : kObjects)
+        page.m_Annotations.Add(Object(xml));
+    int index = 0;
+    for (XSAVE mode : {XSAVE_CURRENT, XSAVE_VERSION_90, XSAVE_VERSION_8X, XSAVE_EXPORT, XSAVE_GALLERY}) {
+        const std::string name = "page" + std::to_string(index++) + ".svg";
+        ASSERT_EQ(page.WritePageToSVGFile(COrvelFilePath(CAtlString(folder.U16(name).c_str())), mode, 1), S_OK);
+        const std::string command = "xmllint --noout '" + folder.U8(name) + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << folder.Read(name);
+    }
+}
+
+TEST(PageFile, WritingToAFileIsAtomicAndReportsFailure)
+{
+    ScratchFolder folder;
+    folder.Write("page0.svg", "old page");
+    CTemplateInfo page(nullptr);
+    const COrvelFilePath path(CAtlString(folder.U16("page0.svg").c_str()));
+    ASSERT_EQ(page.WritePageToSVGFile(path, XSAVE_CURRENT, 1), S_OK);
+    EXPECT_EQ(folder.Read("page0.svg"), kHeader + "<svg width=\"800\" height=\"600\"/>");
+    const COrvelFilePath nowhere(CAtlString(folder.U16("missing/page1.svg").c_str()));
+    EXPECT_TRUE(FAILED(page.WritePageToSVGFile(nowhere, XSAVE_CURRENT, 1)));
+    EXPECT_FALSE(folder.Exists("missing"));
+}
+
+struct ReadCase
+{
+    const char* name;
+    std::string svg;
+    int height;
+    CRect shade;
+    DWORD shadeType;
+};
+
+TEST(PageFile, ReadingAsATable)
+{
+    const ReadCase cases[] = {
+        {"defaults", "<svg/>", 600, CRect(0, 0, 0, 0), 0},
+        {"too small", "<svg width=\"800\" height=\"150\"/>", 600, CRect(0, 0, 0, 0), 0},
+        {"tall", "<svg height=\"1500\"/>", 1500, CRect(0, 0, 0, 0), 0},
+        {"taller than any page", "<svg height=\"99999999\"/>", 2200, CRect(0, 0, 0, 0), 0},
+        {"shade clamped",
+         "<svg height=\"700\" shadetype=\"3\" shadeleft=\"-20\" shadetop=\"-5\" shaderight=\"900\" "
+         "shadebottom=\"800\"/>",
+         700, CRect(0, 0, 800, 700), 3},
+        {"shade without type ignored", "<svg shadeleft=\"10\"/>", 600, CRect(0, 0, 0, 0), 0},
+        {"shade edges missing", "<svg shadetype=\"1\" shadebottom=\"100\"/>", 600, CRect(0, 0, 0, 100), 1},
+    };
+    for (const ReadCase& c : cases) {
+        CTemplateInfo page(nullptr);
+        ASSERT_EQ(Read(page, c.svg), S_OK) << c.name;
+        EXPECT_EQ(page.m_nPageHeight, c.height) << c.name;
+        EXPECT_EQ(page.m_ShadeRect, c.shade) << c.name;
+        EXPECT_EQ(page.m_nShadeType, c.shadeType) << c.name;
+    }
+}
+
+TEST(PageFile, WiderPageIsScaledToTheStandardWidth)
+{
+    CTemplateInfo page(nullptr);
+    ASSERT_EQ(Read(page, std::string("<svg width=\"1600\" height=\"1200\"><g class=\"foreground\">") + kObjects[0] +
+                             "</g></svg>"),
+              S_OK);
+    ASSERT_EQ(page.m_Annotations.GetCount(), 1u);
+    const RectF raw = Raw(page.m_Annotations[0]);
+    EXPECT_FLOAT_EQ(raw.X, 5.0f);
+    EXPECT_FLOAT_EQ(raw.Y, 10.0f);
+    EXPECT_FLOAT_EQ(raw.Width, 50.0f);
+    EXPECT_FLOAT_EQ(raw.Height, 25.0f);
+}
+
+TEST(PageFile, LinksGoToTheObjectBeforeThem)
+{
+    CTemplateInfo page(nullptr);
+    const std::string svg = std::string("<svg><g class=\"foreground\"><a xlink:href=\"page://page9.svg\"/>") +
+                            kObjects[0] + "<a xlink:href=\"http://example.org/\"/><!-- note -->text" + kObjects[1] +
+                            "<unknown/><a xlink:href=\"\"/></g></svg>";
+    ASSERT_EQ(Read(page, svg), S_OK);
+    ASSERT_EQ(page.m_Annotations.GetCount(), 2u);
+    CStringProp link(PROP_LINK, CAtlString());
+    ASSERT_EQ(page.m_Annotations[0]->GetProperty(&link), S_OK);
+    EXPECT_EQ(std::u16string(link.m_value.GetString()), u"http://example.org/");
+    CStringProp second(PROP_LINK, CAtlString());
+    (void)page.m_Annotations[1]->GetProperty(&second);
+    EXPECT_TRUE(second.m_value.IsEmpty());
+}
+
+TEST(PageFile, CompressedPageReadsLikeThePlainOne)
+{
+    ScratchFolder folder;
+    CTemplateInfo page(nullptr);
+    page.m_strTitle = u"compressed";
+    for (const char* xml : kObjects)
+        page.m_Annotations.Add(Object(xml));
+    const COrvelFilePath plain(CAtlString(folder.U16("page0.svg").c_str()));
+    const COrvelFilePath packed(CAtlString(folder.U16("page1.svg").c_str()));
+    ASSERT_EQ(page.WritePageToSVGFile(plain, XSAVE_CURRENT, 1), S_OK);
+    ASSERT_EQ(compressFile(plain, packed, 9), 0);
+    ASSERT_NE(folder.Read("page0.svg"), folder.Read("page1.svg"));
+
+    CTemplateInfo fromPlain(nullptr);
+    CTemplateInfo fromPacked(nullptr);
+    ASSERT_EQ(fromPlain.ReadPageFromSVGFile(plain), S_OK);
+    ASSERT_EQ(fromPacked.ReadPageFromSVGFile(packed), S_OK);
+    EXPECT_EQ(Written(fromPacked, XSAVE_CURRENT), Written(fromPlain, XSAVE_CURRENT));
+    EXPECT_EQ(fromPacked.m_Annotations.GetCount(), 3u);
+
+    folder.Write("broken.svg", "<svg><g>");
+    folder.Write("empty.svg", "");
+    CTemplateInfo broken(nullptr);
+    EXPECT_TRUE(FAILED(broken.ReadPageFromSVGFile(COrvelFilePath(CAtlString(folder.U16("broken.svg").c_str())))));
+    EXPECT_TRUE(FAILED(broken.ReadPageFromSVGFile(COrvelFilePath(CAtlString(folder.U16("empty.svg").c_str())))));
+    EXPECT_TRUE(FAILED(broken.ReadPageFromSVGFile(COrvelFilePath(CAtlString(folder.U16("none.svg").c_str())))));
+}
+
+TEST(PageFile, ProtectedLayerIsReadAndWritten)
+{
+    if (!HaveGroups())
+        GTEST_SKIP() << "group objects are not part of the object factory yet";
+    const std::string svg = std::string("<svg height=\"600\"><g class=\"protected\"><defs>") +
+                            "<pattern id=\"TopLeftPattern\">" + kObjects[0] + "</pattern>" +
+                            "<pattern id=\"TopPattern\">" + kObjects[1] + "</pattern>" +
+                            "<pattern id=\"repeatingpattern\">" + kObjects[2] + "</pattern>" +
+                            "</defs></g><g class=\"foreground\">" + kObjects[1] + "</g></svg>";
+    CTemplateInfo page(nullptr);
+    ASSERT_EQ(Read(page, svg), S_OK);
+    EXPECT_NE(page.m_pProtectedNonRepeatingPattern, nullptr);
+    EXPECT_NE(page.m_pProtectedRepeatingPattern, nullptr);
+    EXPECT_EQ(page.m_Annotations.GetCount(), 1u);
+    const std::string written = Written(page, XSAVE_CURRENT);
+    EXPECT_NE(written.find("<pattern id=\"TopLeftPattern\""), std::string::npos);
+    EXPECT_NE(written.find("<rect fill=\"url(#RepeatingPattern)\" stroke=\"none\""), std::string::npos);
+    EXPECT_NE(Written(page, XSAVE_VERSION_8X).find("url(#MainPattern)"), std::string::npos);
+
+    const std::string unknown = std::string("<svg><g class=\"protected\"><defs><pattern id=\"TopLeftPattern\">") +
+                                kObjects[0] + "</pattern><pattern id=\"Other\">" + kObjects[1] +
+                                "</pattern></defs></g><g class=\"foreground\">" + kObjects[2] + "</g></svg>";
+    CTemplateInfo dropped(nullptr);
+    ASSERT_EQ(Read(dropped, unknown), S_OK);
+    EXPECT_EQ(dropped.m_pProtectedNonRepeatingPattern, nullptr);
+    EXPECT_EQ(dropped.m_pProtectedRepeatingPattern, nullptr);
+    EXPECT_EQ(dropped.m_Annotations.GetCount(), 1u);
+}
+
+TEST(PageFile, RepeatingPatternIsCopiedDownATallPage)
+{
+    if (!HaveGroups())
+        GTEST_SKIP() << "group objects are not part of the object factory yet";
+    CTemplateInfo page(nullptr);
+    page.m_nPageHeight = 1000;
+    const CComPtr<IAnnotation4Base> top = Object(kObjects[0]); // 50 high
+    const CComPtr<IAnnotation4Base> tile = Object(
+        "<rect x=\"0\" y=\"0\" width=\"800\" height=\"300\" fill=\"#00ff00\" stroke=\"#000000\" stroke-width=\"1\"/>");
+    page.m_pProtectedNonRepeatingPattern = top;
+    page.m_pProtectedRepeatingPattern = tile;
+    CComPtr<IAnnotation4Base> locked = Object(kObjects[1]);
+    (void)locked->PutProperty(CLongProp(PROP_LOCK_FLAGS, 30));
+    (void)locked->PutProperty(CBoolProp(PROP_GROUPABLE, true));
+    page.m_Annotations.Add(locked);
+    page.m_Annotations.Add(Object(kObjects[2]));
+    ASSERT_EQ(page.MoveAnnotationsToProtectedLayer(), S_OK);
+
+    CComPtr<IAnnotation4List> folded;
+    ASSERT_EQ(
+        page.m_pProtectedNonRepeatingPattern->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&folded)),
+        S_OK);
+    LONG count = 0;
+    ASSERT_EQ(folded->GetCount(&count), S_OK);
+    // The old pattern, copies at 50, 350 and 650, and the locked object.
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(page.m_Annotations.GetCount(), 1u);
+    EXPECT_GE(Raw(page.m_pProtectedRepeatingPattern).Y, 1000.0f);
+}
+
+TEST(PageFile, ExportTilesTheRepeatingPattern)
+{
+    if (!HaveGroups())
+        GTEST_SKIP() << "group objects are not part of the object factory yet";
+    CTemplateInfo page(nullptr);
+    const CComPtr<IAnnotation4Base> tile = Object(
+        "<rect x=\"0\" y=\"0\" width=\"100\" height=\"150\" fill=\"#00ff00\" stroke=\"#000000\" stroke-width=\"1\"/>");
+    page.m_pProtectedRepeatingPattern = tile;
+    const std::string written = Written(page, XSAVE_EXPORT);
+    size_t tiles = 0;
+    for (size_t at = written.find("<rect x="); at != std::string::npos; at = written.find("<rect x=", at + 1))
+        ++tiles;
+    EXPECT_EQ(tiles, 32u);
+    EXPECT_NE(written.find("fill=\"url(#RepeatingPattern)\""), std::string::npos);
+    EXPECT_EQ(Raw(page.m_pProtectedRepeatingPattern).X, 0.0f);
+}
+
+TEST(PageIds, FillTheFirstGapAmongThePageFiles)
+{
+    ScratchFolder folder;
+    CCrashRecovery recovery(nullptr, COrvelDirectoryPath(CAtlString(folder.U16().c_str())));
+    EXPECT_EQ(std::u16string(recovery.SuggestUniquePageID().GetString()), u"page0.svg");
+    folder.Write("page0.svg", "p");
+    folder.Write("page1.svg", "p");
+    folder.Write("page3.svg", "p");
+    EXPECT_EQ(std::u16string(recovery.SuggestUniquePageID().GetString()), u"page2.svg");
+    folder.Write("page2.svg", "p");
+    EXPECT_EQ(std::u16string(recovery.SuggestUniquePageID().GetString()), u"page4.svg");
+}
+
+} // namespace

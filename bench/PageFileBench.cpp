@@ -1,0 +1,238 @@
+// A page of 2 000 ink strokes of 100 points each: its page file read back
+// into a page, and the page drawn into a 1920 x 1080 bitmap and into a Cairo
+// PDF surface. The references are TinyXML's parse of the same file and the
+// same paths stroked with plain Cairo calls; each benchmark reports
+// reference_per_page (the goal is at least 0.5) and the process's peak
+// resident memory.
+#include "BenchMain.h"
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXImage.h"
+#include "foundation/OrvelFilePath.h"
+#include "libVantricaDocument/DrawPageHelper.h"
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <tinyxml.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kStrokes = 2000;
+constexpr int kPoints = 100;
+constexpr int kPageHeight = 600;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Random-walk strokes in page units, the same every run.
+const std::vector<std::vector<PointF>>& Strokes()
+{
+    static const std::vector<std::vector<PointF>> strokes = [] {
+        std::mt19937 random(20261213);
+        std::uniform_real_distribution<float> x(0.0f, 800.0f), y(0.0f, 600.0f), step(-4.0f, 4.0f);
+        std::vector<std::vector<PointF>> out(kStrokes);
+        for (auto& stroke : out) {
+            PointF p(x(random), y(random));
+            for (int i = 0; i < kPoints; ++i) {
+                stroke.push_back(p);
+                p = PointF(p.X + step(random), p.Y + step(random));
+            }
+        }
+        return out;
+    }();
+    return strokes;
+}
+
+// The page file of the strokes, written once by the page writer.
+const std::string& PageFile()
+{
+    static const std::string path = [] {
+        CTemplateInfo page(nullptr);
+        for (const auto& stroke : Strokes()) {
+            std::string points;
+            char pair[64];
+            for (const PointF& p : stroke) {
+                std::snprintf(pair, sizeof pair, "%.2f,%.2f ", p.X, p.Y);
+                points += pair;
+            }
+            // Ink strokes when the object factory makes pen objects; until
+            // then open polygon shapes of the same points stand in for them.
+            const std::string attributes =
+                " points=\"" + points + "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"3\"/>";
+            std::string xml = "<polyline" + attributes;
+            IAnnotation4Base* probe = nullptr;
+            if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &probe)))
+                xml = "<polygon" + attributes;
+            else
+                probe->Release();
+            IAnnotation4Base* made = nullptr;
+            if (SUCCEEDED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &made))) {
+                CComPtr<IAnnotation4Base> object;
+                object.Attach(made);
+                page.m_Annotations.Add(object);
+            }
+        }
+        const COrvelFilePath file = COrvelFilePath::CreateTempFileName(CAtlString(u".svg"), CAtlString(u"PageBench"));
+        if (FAILED(page.WritePageToSVGFile(file, XSAVE_CURRENT, 1)))
+            std::fprintf(stderr, "the page file could not be written\n");
+        return std::string(file.GetFilePathStringA().GetString());
+    }();
+    return path;
+}
+
+COrvelFilePath PagePath()
+{
+    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(PageFile().c_str())));
+}
+
+void ReportMemory(benchmark::State& state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Report(benchmark::State& state, double pageSeconds, double referenceSeconds, const char* reference)
+{
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["page_ms"] = 1000.0 * pageSeconds / runs;
+    state.counters[std::string(reference) + "_ms"] = 1000.0 * referenceSeconds / runs;
+    state.counters[std::string(reference) + "_per_page"] = pageSeconds > 0 ? referenceSeconds / pageSeconds : 0;
+    ReportMemory(state);
+}
+
+void StrokeWithCairo(cairo_t* cr, double scale)
+{
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_rgb(cr, 0x1f / 255.0, 0x4e / 255.0, 0x9c / 255.0);
+    cairo_set_line_width(cr, 3.0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const auto& stroke : Strokes()) {
+        cairo_move_to(cr, stroke[0].X, stroke[0].Y);
+        for (size_t i = 1; i < stroke.size(); ++i)
+            cairo_line_to(cr, stroke[i].X, stroke[i].Y);
+        cairo_stroke(cr);
+    }
+}
+
+void DrawPage(cairo_t* cr, CTemplateInfo& page)
+{
+    KXGraphicsContext context(cr);
+    DrawPageHelper(&context, CRect(0, 0, kWidth, kHeight), true, true, page.m_Annotations, page.m_BackgroundColor,
+                   page.m_nPageHeight, page.m_pProtectedNonRepeatingPattern, page.m_pProtectedRepeatingPattern);
+}
+
+CTemplateInfo& ReadPage()
+{
+    static CTemplateInfo page(nullptr);
+    static const bool read = SUCCEEDED(page.ReadPageFromSVGFile(PagePath()));
+    (void)read;
+    return page;
+}
+
+void BM_ReadPageFile(benchmark::State& state)
+{
+    double pageSeconds = 0, referenceSeconds = 0;
+    size_t objects = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            CTemplateInfo page(nullptr);
+            benchmark::DoNotOptimize(page.ReadPageFromSVGFile(PagePath()));
+            objects = page.m_Annotations.GetCount();
+        }
+        pageSeconds += Seconds(start);
+        start = Clock::now();
+        {
+            TiXmlDocument document;
+            benchmark::DoNotOptimize(document.LoadFile(PageFile().c_str()));
+        }
+        referenceSeconds += Seconds(start);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+    Report(state, pageSeconds, referenceSeconds, "tinyxml");
+}
+
+void BM_DrawPageToBitmap(benchmark::State& state)
+{
+    CTemplateInfo& page = ReadPage();
+    const double scale = std::min(kWidth / 800.0, kHeight / static_cast<double>(kPageHeight));
+    double pageSeconds = 0, referenceSeconds = 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    for (auto _ : state) {
+        auto start = Clock::now();
+        cairo_t* cr = cairo_create(surface);
+        DrawPage(cr, page);
+        cairo_surface_flush(surface);
+        cairo_destroy(cr);
+        pageSeconds += Seconds(start);
+        start = Clock::now();
+        cr = cairo_create(surface);
+        StrokeWithCairo(cr, scale);
+        cairo_surface_flush(surface);
+        cairo_destroy(cr);
+        referenceSeconds += Seconds(start);
+    }
+    cairo_surface_destroy(surface);
+    Report(state, pageSeconds, referenceSeconds, "cairo");
+}
+
+cairo_status_t Discard(void*, const unsigned char*, unsigned int)
+{
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void BM_DrawPageToPdf(benchmark::State& state)
+{
+    CTemplateInfo& page = ReadPage();
+    const double scale = std::min(kWidth / 800.0, kHeight / static_cast<double>(kPageHeight));
+    double pageSeconds = 0, referenceSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(&Discard, nullptr, kWidth, kHeight);
+        cairo_t* cr = cairo_create(pdf);
+        DrawPage(cr, page);
+        cairo_destroy(cr);
+        cairo_surface_finish(pdf);
+        cairo_surface_destroy(pdf);
+        pageSeconds += Seconds(start);
+        start = Clock::now();
+        pdf = cairo_pdf_surface_create_for_stream(&Discard, nullptr, kWidth, kHeight);
+        cr = cairo_create(pdf);
+        StrokeWithCairo(cr, scale);
+        cairo_destroy(cr);
+        cairo_surface_finish(pdf);
+        cairo_surface_destroy(pdf);
+        referenceSeconds += Seconds(start);
+    }
+    Report(state, pageSeconds, referenceSeconds, "cairo");
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadPageFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DrawPageToBitmap)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DrawPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+VANTRICA_BENCHMARK_MAIN();
