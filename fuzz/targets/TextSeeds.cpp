@@ -4,6 +4,8 @@
 
 #include "annotations/AnnotationText.h"
 #include "annotations/TextHelper.h"
+#include "annotations/TextShape.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "drawing/RichTextRTF.h"
 
 namespace
@@ -42,4 +44,19 @@ void AddTextSeeds(std::vector<SeedInput>& seeds)
         (void)object->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, true));
         seeds.push_back({"text_object", "mirrored.xml", Saved(object)});
     }
+
+    // A text inside a shape: the "textshape" group, whose shape the object
+    // factory reads.
+    IAnnotation4Base* shape = nullptr;
+    CComPtr<IAnnotation4Base> inShape;
+    if (CXMLAnnotationHelper::CreateAnnotationFromXMLText("<ellipse cx=\"150\" cy=\"100\" rx=\"120\" ry=\"70\" "
+                                                          "fill=\"#ffcc00\" stroke=\"#000000\" stroke-width=\"3\"/>",
+                                                          nullptr, &shape) == S_OK &&
+        CTextHelper::CreateTextAnnotation(CAtlString(u"In a shape"), font, nullptr, 200, 400, false, inShape) == S_OK) {
+        (void)inShape->PutProperty(CTextShape(PROP_TEXT_SHAPE, shape, RectF(0.15f, 0.2f, 0.7f, 0.6f)));
+        (void)inShape->put_RawPosition(30, 30, 270, 170);
+        seeds.push_back({"text_object", "textshape.xml", Saved(inShape)});
+    }
+    if (shape != nullptr)
+        shape->Release();
 }

@@ -287,6 +287,7 @@ CAtlStringA CAnnotationBase::FormatTransform() const
         text += ',';
         AppendInteger(text, m_mirrorTopBottom ? -1 : 1);
         text += ")translate(";
+        // A centre read from a file may be infinite: the conversion saturates.
         AppendInteger(text, m_mirrorLeftRight ? ClampToInt(-2.0 * std::trunc(centre.X)) : 0);
         text += ',';
         AppendInteger(text, m_mirrorTopBottom ? ClampToInt(-2.0 * std::trunc(centre.Y)) : 0);

@@ -9,6 +9,7 @@
 #include "annotations/AnnotationRasterImage.h"
 #include "annotations/AnnotationShape.h"
 #include "annotations/AnnotationStraightLine.h"
+#include "annotations/AnnotationText.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -32,6 +33,7 @@ CComPtr<IAnnotation4Base> Make(Args... args)
 CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager)
 {
     switch (kind) {
+    case ANNOTATION_TEXT: return Make<CoAnnotationText>(manager);
     case ANNOTATION_SHAPE: return Make<CoAnnotationShape>(manager);
     case ANNOTATION_STRAIGHT_LINE: return Make<CoAnnotationStraightLine>(manager);
     case ANNOTATION_FLASH_MOVIE: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
@@ -41,7 +43,7 @@ CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFile
     case ANNOTATION_METAFILE: return Make<CoAnnotationMetafile>(manager);
     case ANNOTATION_PEN: return Make<CoAnnotationPen>(manager);
     case ANNOTATION_HILIGHTER: return Make<CoAnnotationHilighter>(manager);
-    // Text and the calligraphic pen join here as they are built.
+    // The calligraphic pen joins here when it is built.
     default: return CComPtr<IAnnotation4Base>();
     }
 }

@@ -4,6 +4,7 @@
 
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
@@ -57,13 +58,6 @@ void ScanTransform(const char* text, float* values[7])
             return;
         }
     }
-}
-
-// The shape of a "textshape" group, read by the object factory's element
-// reader.
-HRESULT CreateShapeFromXMLNode(TiXmlElement*, ITempFileManager*, CComPtr<IAnnotation4Base>&)
-{
-    return E_NOTIMPL;
 }
 
 } // namespace
@@ -358,10 +352,10 @@ HRESULT CoAnnotationText::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pa
 {
     if (writer == nullptr)
         return E_INVALIDARG;
-    // The older documents' form of page objects is not written by this
-    // build; saying so beats writing a form their readers do not expect.
+    // The older documents know no text element of this form: they get a
+    // picture of the text (and its shape).
     if (NeedsLegacySave(mode))
-        return E_NOTIMPL;
+        return SaveLegacyAnnotation(writer);
     TEXT_XML_TRY(WriteStartLinkTagIfNeeded(mode, writer, pageIndex));
     if (m_shape) {
         TEXT_XML_TRY(writer->startElement("g"));
@@ -412,10 +406,12 @@ HRESULT CoAnnotationText::LoadTextShape(TiXmlElement* element, TiXmlElement** te
     (void)CXMLElementReader::GetChildNodes(element, children);
     if (children.GetCount() < 2)
         return E_INVALIDARG;
-    CComPtr<IAnnotation4Base> shape;
-    const HRESULT hr = CreateShapeFromXMLNode(children[0], m_pTempFileManager, shape);
+    IAnnotation4Base* made = nullptr;
+    const HRESULT hr = CXMLAnnotationHelper::CreateAnnotationFromXMLNode(children[0], m_pTempFileManager, &made);
     if (FAILED(hr))
         return hr;
+    CComPtr<IAnnotation4Base> shape;
+    shape.Attach(made);
     m_shape = shape;
     *text = children[1];
     return S_OK;

@@ -1,7 +1,7 @@
 // Text objects made, re-wrapped and re-formatted through a layout view.
 #include "annotations/TextHelper.h"
 
-#include "annotations/AnnotationText.h"
+#include "annotations/AnnotationFactory.h"
 #include "annotations/TextShape.h"
 #include "drawing/RichEditBridge.h"
 #include "drawing/RichTextRTF.h"
@@ -121,8 +121,7 @@ HRESULT CTextHelper::CreateTextAnnotation(const CAtlString& text, const CFontInf
                                           float width, float height, bool keepSize,
                                           CComPtr<IAnnotation4Base>& object)
 {
-    CComPtr<IAnnotation4Base> made;
-    made.Attach(new CoAnnotationText(manager));
+    CComPtr<IAnnotation4Base> made = CreateAnnotationObject(ANNOTATION_TEXT, manager);
     const HRESULT hr = SetText(made, text, font, width, height, keepSize);
     if (FAILED(hr))
         return hr;
@@ -159,8 +158,7 @@ HRESULT CTextHelper::CreateTextAnnotationFromRTF(const CAtlString& rtf, float wi
     const std::unique_ptr<ITextLayoutView> view = CreateNSTextViewWithAttrString(text, width);
     CTextProperties* model = ReadBack(view.get(), 1.0f);
     model->TrimControlWidth();
-    CComPtr<IAnnotation4Base> made;
-    made.Attach(new CoAnnotationText(manager));
+    CComPtr<IAnnotation4Base> made = CreateAnnotationObject(ANNOTATION_TEXT, manager);
     hr = GiveModel(made, model);
     if (FAILED(hr))
         return hr;
