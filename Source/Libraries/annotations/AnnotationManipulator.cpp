@@ -4,6 +4,7 @@
 #include "annotations/InlineData.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXBackingStore.h"
+#include "drawing/KXMatrix.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/OrvelFilePath.h"
@@ -102,6 +103,55 @@ HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
     }
     (void)::DeleteFile(file.GetFilePathString());
     return hr;
+}
+
+PointF CAnnotationManipulator::GetAnnotationCenter(IAnnotation4Base* object)
+{
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    if (object == nullptr || FAILED(object->get_RawPosition(&left, &top, &right, &bottom)))
+        return PointF(0.0f, 0.0f);
+    return PointF((left + right) / 2.0f, (top + bottom) / 2.0f);
+}
+
+bool CAnnotationManipulator::IsCollectionAnnotation(IAnnotation4Base* object)
+{
+    return object != nullptr && object->GetAnnotationType() == ANNOTATION_GROUP;
+}
+
+namespace {
+
+bool ReadFlag(IAnnotation4Base* object, PROPERTYID id)
+{
+    CBoolProp flag(id, false);
+    return SUCCEEDED(object->GetProperty(&flag)) && flag.m_value;
+}
+
+} // namespace
+
+void CAnnotationManipulator::PositionRelativeToParent(IAnnotation4Base* parent, IAnnotation4Base* child)
+{
+    if (parent == nullptr || child == nullptr)
+        return;
+    const PointF pivot = GetAnnotationCenter(parent);
+    const PointF before = GetAnnotationCenter(child);
+    PointF after = before;
+    for (const PROPERTYID mirror : {PROP_FLIP_HORIZONTAL, PROP_FLIP_VERTICAL}) {
+        if (!ReadFlag(parent, mirror))
+            continue;
+        if (mirror == PROP_FLIP_HORIZONTAL)
+            after.X = 2.0f * pivot.X - after.X;
+        else
+            after.Y = 2.0f * pivot.Y - after.Y;
+        (void)child->PutProperty(CBoolProp(mirror, !ReadFlag(child, mirror)));
+    }
+    const float rotation = parent->get_Rotation();
+    if (rotation != 0.0f) {
+        CKXMatrix matrix;
+        (void)matrix.RotateAt(rotation, pivot);
+        matrix.TransformPoints(&after, 1);
+        (void)child->put_Rotation(child->get_Rotation() + rotation);
+    }
+    (void)child->OffsetBoundingRect(after.X - before.X, after.Y - before.Y);
 }
 
 HRESULT CAnnotationManipulator::ScaleAnnotation(IAnnotation4Base* object, float factor)

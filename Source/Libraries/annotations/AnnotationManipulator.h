@@ -24,6 +24,16 @@ public:
     // of W x H.
     static SIZE PictureSizeFor(float redrawWidth, float redrawHeight, int width, int height, bool keepAspect);
 
+    // The centre of the object's unrotated rectangle; (0,0) when it has none.
+    static PointF GetAnnotationCenter(IAnnotation4Base* object);
+    // True for a group (kind 5); false for null.
+    static bool IsCollectionAnnotation(IAnnotation4Base* object);
+    // Hands a member the placement its group gives it on the page: the
+    // group's mirroring about the group's centre, then the group's rotation
+    // about that centre, so that the member keeps its look when it leaves
+    // the group.
+    static void PositionRelativeToParent(IAnnotation4Base* parent, IAnnotation4Base* child);
+
     // Scales the object's raw edges about the page origin; the object's
     // answer to the new edges.
     static HRESULT ScaleAnnotation(IAnnotation4Base* object, float factor);

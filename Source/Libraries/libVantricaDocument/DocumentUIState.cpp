@@ -1,5 +1,6 @@
-// Page navigation of the view state. Every move notifies, also when the
-// page stays the same; the cases that do nothing notify nothing.
+// The view state: zoom, visible part, full screen, switches and page
+// navigation. Every move notifies, also when the page stays the same; the
+// cases that do nothing notify nothing.
 #include "libVantricaDocument/DocumentUIState.h"
 
 #include "libVantricaDocument/NotePageModel.h"
@@ -77,13 +78,73 @@ int CDocumentUIState::GetCurrentPageIndex()
 
 void CDocumentUIState::NotifyThatCurrentPageChanged(const tagPAGEID& oldPage, const tagPAGEID& newPage)
 {
-    if (m_pCurrentPageObserver != nullptr)
-        m_pCurrentPageObserver->OnCurrentPageChanged(oldPage, newPage);
+    if (m_pCurrentPageObserver == nullptr)
+        return;
+    // A new page starts unscrolled; the view reports its visible part anew.
+    m_visiblePart = CRect(0, 0, 0, 0);
+    m_pCurrentPageObserver->OnCurrentPageChanged(oldPage, newPage);
 }
 
-void CDocumentUIState::ResetForNewDocument(IVantricaDocument* document)
+void CDocumentUIState::SetGlobalZoomRatio(tagZOOMRATIO zoom)
 {
+    m_zoom = zoom;
+    if (m_pZoomObserver != nullptr)
+        m_pZoomObserver->OnNotifyZoomChanged(zoom);
+}
+
+void CDocumentUIState::SetVisiblePartOfDocument(CRect visible)
+{
+    m_visiblePart = visible;
+    if (m_pVisiblePartObserver != nullptr)
+        m_pVisiblePartObserver->OnVisiblePartOfDocumentChanged(visible);
+}
+
+void CDocumentUIState::SetFullScreen(bool fullScreen)
+{
+    if (fullScreen == m_fullScreen)
+        return;
+    m_fullScreen = fullScreen;
+    if (m_pFullScreenObserver != nullptr)
+        m_pFullScreenObserver->OnNotifyFullScreenChanged(fullScreen);
+}
+
+bool CDocumentUIState::FinishAnyTextEditingUI()
+{
+    return m_pFinishTextEditingObserver != nullptr && m_pFinishTextEditingObserver->OnNotifyFinishTextEditing();
+}
+
+void CDocumentUIState::SetObservers(IZoomChangedNotifier* zoom, IVisiblePartOfDocumentChangedNotifier* visible,
+                                    ICurrentPageChangedNotifier* currentPage, IFullScreenChangedNotifier* fullScreen,
+                                    IWhiteboardActivatedObserver* activated, IFinishTextEditingNotifier* finishText)
+{
+    m_pZoomObserver = zoom;
+    m_pVisiblePartObserver = visible;
+    m_pCurrentPageObserver = currentPage;
+    m_pFullScreenObserver = fullScreen;
+    m_pWhiteboardActivatedObserver = activated;
+    m_pFinishTextEditingObserver = finishText;
+}
+
+void CDocumentUIState::OnWhiteboardActivated()
+{
+    if (m_pWhiteboardActivatedObserver != nullptr)
+        m_pWhiteboardActivatedObserver->OnWhiteboardActivated();
+}
+
+void CDocumentUIState::RedrawPage(const tagRECT& rect)
+{
+    if (m_pDocument != nullptr)
+        m_pDocument->RedrawPage(rect);
+}
+
+void CDocumentUIState::ResetForNewDocument(IVantricaDocument* document, tagZOOMRATIO zoom)
+{
+    m_showDebugSnapHints = false;
+    m_allowRecognition = false;
+    m_visiblePart = CRect(0, 0, 0, 0);
+    m_antiAliased = true;
     m_pDocument = document;
+    m_zoom = zoom;
     CPageListModel* model = document != nullptr ? document->GetPageListModel() : nullptr;
     if (model == nullptr) {
         m_currentPage = GetEmptyPageID();

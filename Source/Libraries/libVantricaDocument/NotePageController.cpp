@@ -12,9 +12,10 @@ HRESULT CNotePageController::LoadPageFromTemplateInfo(CTemplateInfo* info)
 {
     if (info == nullptr || m_pModel == nullptr)
         return E_INVALIDARG;
-    // A page taken from a file or template keeps the name stored there.
-    if (!info->m_strTitle.IsEmpty())
-        m_pModel->SetPageName(info->m_strTitle);
+    const HRESULT hr = m_pModel->ReadPageFromTemplateInfo(info);
+    if (FAILED(hr))
+        return hr;
+    RequestFullRedraw();
     return S_OK;
 }
 

@@ -50,7 +50,7 @@ protected:
         ASSERT_EQ(document->CreateNewEmptyVantrica(), S_OK);
         for (int i = 1; i < pages; i++)
             document->GetPageListController()->AddPage(0xFFFFFFFFu);
-        document->GetDocUIState()->ResetForNewDocument(document.get());
+        document->GetDocUIState()->ResetForNewDocument(document.get(), -1);
         host.log.clear();
     }
     CAtlString CurrentViewPage() { return document->GetDocUIState()->GetCurrentPage(); }
@@ -306,7 +306,7 @@ TEST_F(VantricaDocumentTest, PageLinksNotifyTheView)
 {
     Fill(2);
     CRecordingPageObserver observer;
-    document->GetDocUIState()->SetCurrentPageObserver(&observer);
+    document->GetDocUIState()->SetObservers(nullptr, nullptr, &observer, nullptr, nullptr, nullptr);
     bool answeredYes = false;
     EXPECT_EQ(document->ActivateLink(u"page://page1.svg", answeredYes), 0);
     EXPECT_EQ(document->ActivateLink(u"nextPage();", answeredYes), 0);

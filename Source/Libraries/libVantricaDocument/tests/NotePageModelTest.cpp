@@ -1,0 +1,449 @@
+// The page model: stacking order, registry, page height, screen shade,
+// links, emptiness, grouping and the snapshots kept for undo.
+#include "libVantricaDocument/NotePageModel.h"
+
+#include "RecordingDocumentServices.h"
+#include "TestPageObject.h"
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class NotePageModelTest : public ::testing::Test
+{
+protected:
+    // Registers and shows an object on top; its id.
+    tagANNOTATION_ID Show(const CComPtr<IAnnotation4Base>& object)
+    {
+        const tagANNOTATION_ID id = page.AddToMasterList(object);
+        EXPECT_EQ(page.AddToForeground(id, 0xFFFFFFFFu), S_OK);
+        return id;
+    }
+    std::vector<tagANNOTATION_ID> Order() const
+    {
+        std::vector<tagANNOTATION_ID> ids;
+        for (UINT i = 0; i < page.GetForegroundAnnotationCount(); i++)
+            ids.push_back(GetAnnotationIDForAnn(page.GetForegroundAnnotationByIndex(i)));
+        return ids;
+    }
+
+    CRecordingDocumentServices services;
+    CNotePageModel page{&services, u"page0.svg", u"First"};
+};
+
+LONG ReadLong(IAnnotation4Base* object, PROPERTYID id)
+{
+    CLongProp value(id, -99);
+    EXPECT_EQ(object->GetProperty(&value), S_OK);
+    return value.m_value;
+}
+
+bool ReadBool(IAnnotation4Base* object, PROPERTYID id)
+{
+    CBoolProp value(id, false);
+    EXPECT_EQ(object->GetProperty(&value), S_OK);
+    return value.m_value;
+}
+
+TEST_F(NotePageModelTest, NewPageIsEmptyAndWhite)
+{
+    EXPECT_EQ(page.GetPageHeight(), 600);
+    EXPECT_EQ(page.GetBackgroundColor(), 0xFFFFFFu);
+    CRect shade(1, 2, 3, 4);
+    EXPECT_EQ(page.GetScreenShade(shade), 0u);
+    EXPECT_EQ(shade, CRect(0, 0, 0, 0));
+    EXPECT_EQ(page.GetThumbnailWidth(), 80);
+    EXPECT_EQ(page.GetForegroundAnnotationCount(), 0u);
+    EXPECT_TRUE(page.IsEmpty(true));
+    EXPECT_EQ(page.GetUniquePageID(), tagPAGEID(u"page0.svg"));
+    EXPECT_EQ(page.GetPageName(), CAtlString(u"First"));
+}
+
+TEST_F(NotePageModelTest, RegisteringGivesTheObjectItsIdWithoutShowingIt)
+{
+    const CComPtr<IAnnotation4Base> object = CTestPageObject::Make(0, 0, 10, 10);
+    services.nextObject = 40;
+    const tagANNOTATION_ID id = page.AddToMasterList(object);
+    EXPECT_EQ(id, 40u);
+    EXPECT_EQ(ReadLong(object, PROP_ANNOTATION_ID), 40);
+    EXPECT_EQ(page.FindInMasterList(id), object);
+    EXPECT_FALSE(page.IsInForegroundList(id));
+    EXPECT_EQ(page.FindInMasterList(41), nullptr);
+    EXPECT_EQ(page.AddToMasterList(nullptr), kNoAnnotationID);
+}
+
+TEST_F(NotePageModelTest, RegisteringAGroupRegistersItsMembers)
+{
+    const CComPtr<IAnnotation4Base> a = CTestPageObject::Make(0, 0, 10, 10);
+    const CComPtr<IAnnotation4Base> b = CTestPageObject::Make(20, 0, 30, 10);
+    const tagANNOTATION_ID groupId = page.AddToMasterList(CTestGroup::Make({a, b}));
+    EXPECT_EQ(groupId, 0u);
+    EXPECT_EQ(page.FindInMasterList(1), a);
+    EXPECT_EQ(page.FindInMasterList(2), b);
+}
+
+struct ForegroundCase
+{
+    const char* name;
+    UINT index;
+    std::vector<tagANNOTATION_ID> order; // ids 0, 1, 2 shown first, then id 3 at the index
+};
+
+class ForegroundInsertTest : public NotePageModelTest, public ::testing::WithParamInterface<ForegroundCase>
+{};
+
+TEST_P(ForegroundInsertTest, PlacesTheNewObject)
+{
+    for (int i = 0; i < 3; i++)
+        Show(CTestPageObject::Make(0, 0, 10, 10));
+    const tagANNOTATION_ID id = page.AddToMasterList(CTestPageObject::Make(0, 0, 10, 10));
+    ASSERT_EQ(id, 3u);
+    EXPECT_EQ(page.AddToForeground(id, GetParam().index), S_OK);
+    EXPECT_EQ(Order(), GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForegroundInsertTest,
+                         ::testing::Values(ForegroundCase{"Bottom", 0, {3, 0, 1, 2}},
+                                           ForegroundCase{"Middle", 1, {0, 3, 1, 2}},
+                                           ForegroundCase{"AtTheCount", 3, {0, 1, 2, 3}},
+                                           ForegroundCase{"PastTheTop", 7, {0, 1, 2, 3}},
+                                           ForegroundCase{"NoIndex", 0xFFFFFFFFu, {0, 1, 2, 3}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotePageModelTest, ForegroundRefusesNoObjectAndUnregisteredIds)
+{
+    Show(CTestPageObject::Make(0, 0, 10, 10));
+    EXPECT_EQ(page.AddToForeground(kNoAnnotationID, 0), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(page.AddToForeground(99, 0), E_INVALIDARG);
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{0}));
+}
+
+TEST_F(NotePageModelTest, PlacingAClonerClearsClonerAndLocks)
+{
+    const CComPtr<IAnnotation4Base> cloner = CTestPageObject::Make(0, 0, 10, 10);
+    ASSERT_EQ(cloner->PutProperty(CBoolProp(PROP_CLONER, true)), S_OK);
+    ASSERT_EQ(cloner->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_MODE_IN_PLACE)), S_OK);
+    const CComPtr<IAnnotation4Base> locked = CTestPageObject::Make(0, 0, 10, 10);
+    ASSERT_EQ(locked->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_MODE_IN_PLACE)), S_OK);
+    Show(cloner);
+    Show(locked);
+    EXPECT_FALSE(ReadBool(cloner, PROP_CLONER));
+    EXPECT_EQ(ReadLong(cloner, PROP_LOCK_FLAGS), 0);
+    // Without the cloner flag the locks stay.
+    EXPECT_EQ(ReadLong(locked, PROP_LOCK_FLAGS), LOCK_MODE_IN_PLACE);
+}
+
+TEST_F(NotePageModelTest, RemovingFromTheForegroundKeepsTheObjectRegistered)
+{
+    const tagANNOTATION_ID a = Show(CTestPageObject::Make(0, 0, 10, 10));
+    const tagANNOTATION_ID b = Show(CTestPageObject::Make(0, 0, 10, 10));
+    page.RemoveFromForeground(a);
+    page.RemoveFromForeground(77);
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{b}));
+    EXPECT_NE(page.FindInMasterList(a), nullptr);
+    EXPECT_EQ(page.GetForegroundAnnotationIndex(a), 0xFFFFFFFFu);
+    EXPECT_EQ(page.GetForegroundAnnotationIndex(page.FindInMasterList(b)), 0u);
+
+    CAtlArray<tagANNOTATION_ID> restored;
+    restored.Add(b);
+    restored.Add(a);
+    restored.Add(1234); // never registered here
+    page.RestorePageStateForUndo(restored);
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{b, a}));
+}
+
+TEST_F(NotePageModelTest, HitTestFindsTheTopmostObjectAndHonoursExclusions)
+{
+    const tagANNOTATION_ID lower = Show(CTestPageObject::Make(0, 0, 100, 100));
+    const tagANNOTATION_ID upper = Show(CTestPageObject::Make(50, 50, 150, 150));
+    HITTEST hit = HITTEST_PARTIAL;
+    EXPECT_EQ(page.GetForegroundAnnotationByPoint({60, 60}, 1.0f, HITTEST_BODY, &hit, nullptr),
+              page.FindInMasterList(upper));
+    EXPECT_EQ(hit, HITTEST_BODY);
+    CAtlArray<tagANNOTATION_ID> exclude;
+    exclude.Add(upper);
+    EXPECT_EQ(page.GetForegroundAnnotationByPoint({60, 60}, 1.0f, HITTEST_BODY, &hit, &exclude),
+              page.FindInMasterList(lower));
+    EXPECT_EQ(page.GetForegroundAnnotationByPoint({500, 500}, 1.0f, HITTEST_BODY, &hit, nullptr), nullptr);
+    EXPECT_EQ(hit, HITTEST_NONE);
+    exclude.Add(lower);
+    hit = HITTEST_PARTIAL;
+    EXPECT_EQ(page.GetForegroundAnnotationByPoint({60, 60}, 1.0f, HITTEST_BODY, &hit, &exclude), nullptr);
+    EXPECT_EQ(hit, HITTEST_PARTIAL) << "nothing tested, the answer is untouched";
+}
+
+struct HeightCase
+{
+    const char* name;
+    int startHeight;            // set through the template reader
+    std::vector<float> bottoms; // lowest edges of the objects shown
+    bool grew;
+    int heightAfterRecalculate;
+    int usedHeight;
+};
+
+class PageHeightTest : public NotePageModelTest, public ::testing::WithParamInterface<HeightCase>
+{};
+
+TEST_P(PageHeightTest, GrowsWithContentUpToTheCap)
+{
+    const HeightCase& c = GetParam();
+    CTemplateInfo info(nullptr);
+    info.m_nPageHeight = c.startHeight;
+    ASSERT_EQ(page.ReadPageFromTemplateInfo(&info), S_OK);
+    for (const float bottom : c.bottoms)
+        Show(CTestPageObject::Make(10, bottom - 20, 50, bottom));
+    EXPECT_EQ(page.GetUsedPageHeight(), c.usedHeight);
+    EXPECT_EQ(page.RecalculatePageHeight(), c.grew);
+    EXPECT_EQ(page.GetPageHeight(), c.heightAfterRecalculate);
+    EXPECT_FALSE(page.RecalculatePageHeight()) << "a second pass changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PageHeightTest,
+                         ::testing::Values(HeightCase{"EmptyPage", 600, {}, false, 600, 600},
+                                           HeightCase{"ContentAboveTheFold", 600, {400}, false, 600, 600},
+                                           HeightCase{"ContentBelowTheFold", 600, {750}, true, 780, 780},
+                                           HeightCase{"FractionDropped", 600, {700.75f}, true, 730, 730},
+                                           HeightCase{"ContentFarBelow", 600, {2500}, true, 2200, 2200},
+                                           HeightCase{"JustInsideTheCap", 600, {2170}, true, 2200, 2200},
+                                           HeightCase{"TallPageLowContent", 1000, {800}, false, 1000, 800},
+                                           HeightCase{"TallPageEmpty", 1000, {}, false, 1000, 600},
+                                           HeightCase{"ShortTemplate", 300, {}, false, 600, 600},
+                                           HeightCase{"TallTemplate", 900, {}, false, 900, 600}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotePageModelTest, SetPageHeightTakesTheLargerOfRequestAndContent)
+{
+    page.SetPageHeight(700);
+    EXPECT_EQ(page.GetPageHeight(), 700);
+    Show(CTestPageObject::Make(0, 800, 10, 900));
+    page.SetPageHeight(700);
+    EXPECT_EQ(page.GetPageHeight(), 930);
+    // A request is not held to the cap; growth by content is.
+    page.SetPageHeight(3000);
+    EXPECT_EQ(page.GetPageHeight(), 3000);
+}
+
+struct ShadeCase
+{
+    const char* name;
+    CRect rect;
+    DWORD type;
+    bool snap;
+    CRect storedRect;
+    DWORD storedType;
+};
+
+class ScreenShadeTest : public NotePageModelTest, public ::testing::WithParamInterface<ShadeCase>
+{};
+
+TEST_P(ScreenShadeTest, StoresAndSnaps)
+{
+    const ShadeCase& c = GetParam();
+    page.SetScreenShade(c.rect, c.type, c.snap);
+    CRect stored;
+    EXPECT_EQ(page.GetScreenShade(stored), c.storedType);
+    EXPECT_EQ(stored, c.storedRect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenShadeTest,
+    ::testing::Values(ShadeCase{"TopSnaps", CRect(0, 10, 800, 600), 2, true, CRect(0, 0, 800, 600), 15},
+                      ShadeCase{"TopWithoutSnap", CRect(0, 10, 800, 600), 2, false, CRect(0, 10, 800, 600), 2},
+                      ShadeCase{"TopAt14Snaps", CRect(0, 14, 800, 600), 2, true, CRect(0, 0, 800, 600), 15},
+                      ShadeCase{"TopAt15Stays", CRect(0, 15, 800, 600), 2, true, CRect(0, 15, 800, 600), 2},
+                      ShadeCase{"BottomSnaps", CRect(0, 0, 800, 586), 1, true, CRect(0, 0, 800, 600), 15},
+                      ShadeCase{"BottomAt585Stays", CRect(0, 0, 800, 585), 1, true, CRect(0, 0, 800, 585), 1},
+                      ShadeCase{"LeftSnaps", CRect(14, 0, 800, 600), 8, true, CRect(0, 0, 800, 600), 15},
+                      ShadeCase{"LeftAt15Stays", CRect(15, 0, 800, 600), 8, true, CRect(15, 0, 800, 600), 8},
+                      ShadeCase{"RightSnaps", CRect(0, 0, 786, 600), 4, true, CRect(0, 0, 800, 600), 15},
+                      ShadeCase{"RightAt785Stays", CRect(0, 0, 785, 600), 4, true, CRect(0, 0, 785, 600), 4},
+                      // Only the edge the type names snaps.
+                      ShadeCase{"OtherEdgeIgnored", CRect(5, 5, 795, 595), 2, true, CRect(5, 0, 795, 595), 15},
+                      ShadeCase{"AllHandlesNeverSnap", CRect(5, 5, 795, 595), 15, true, CRect(5, 5, 795, 595), 15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NotePageModelTest, BottomShadeSnapsToATallPage)
+{
+    page.SetPageHeight(1000);
+    page.SetScreenShade(CRect(0, 0, 800, 990), SHADE_BOTTOM, true);
+    CRect stored;
+    EXPECT_EQ(page.GetScreenShade(stored), SHADE_ALL);
+    EXPECT_EQ(stored.bottom, 1000);
+}
+
+TEST_F(NotePageModelTest, EmptinessCountsLockedObjectsOnlyWhenStrict)
+{
+    const CComPtr<IAnnotation4Base> locked = CTestPageObject::Make(0, 0, 10, 10);
+    ASSERT_EQ(locked->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_LOCKED)), S_OK);
+    const tagANNOTATION_ID id = Show(locked);
+    EXPECT_TRUE(page.IsItemLocked(id));
+    EXPECT_TRUE(page.IsEmpty(false));
+    EXPECT_FALSE(page.IsEmpty(true));
+
+    const tagANNOTATION_ID free = Show(CTestPageObject::Make(0, 0, 10, 10));
+    EXPECT_FALSE(page.IsItemLocked(free));
+    EXPECT_FALSE(page.IsEmpty(false));
+    page.ClearAllExceptTemplateAndLocked();
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{id}));
+    EXPECT_TRUE(page.IsEmpty(false));
+
+    page.SetBackgroundColor(0x00FF00);
+    EXPECT_FALSE(page.IsEmpty(false));
+    page.SetBackgroundColor(0xFFFFFF);
+    page.SetProtectedRepeatingPattern(CTestGroup::Make({}));
+    EXPECT_FALSE(page.IsEmpty(false));
+    page.SetProtectedRepeatingPattern(nullptr);
+    page.SetProtectedNonRepeatingPattern(CTestGroup::Make({}));
+    EXPECT_FALSE(page.IsEmpty(false));
+}
+
+TEST_F(NotePageModelTest, PageLinksAreFoundOnShownObjectsOnly)
+{
+    const CComPtr<IAnnotation4Base> linked = CTestPageObject::Make(0, 0, 10, 10);
+    ASSERT_EQ(linked->PutProperty(CStringProp(PROP_LINK, u"page://page3.svg")), S_OK);
+    const CComPtr<IAnnotation4Base> inGroup = CTestPageObject::Make(0, 0, 10, 10);
+    ASSERT_EQ(inGroup->PutProperty(CStringProp(PROP_LINK, u"page://page5.svg")), S_OK);
+    Show(linked);
+    Show(CTestGroup::Make({inGroup}));
+    EXPECT_TRUE(page.IsPageLinkOnPage(u"page3.svg"));
+    EXPECT_FALSE(page.IsPageLinkOnPage(u"page4.svg"));
+    EXPECT_FALSE(page.IsPageLinkOnPage(u"page5.svg"));
+}
+
+TEST_F(NotePageModelTest, AttachmentLinksCompareNamesWithoutCase)
+{
+    const CComPtr<IAnnotation4Base> linked = CTestPageObject::Make(0, 0, 10, 10);
+    ASSERT_EQ(linked->PutProperty(CStringProp(PROP_LINK, u"file://attachments/Report.PDF")), S_OK);
+    Show(linked);
+    CAtlArray<CAtlString> names;
+    names.Add(u"other.doc");
+    EXPECT_FALSE(page.IsAttachmentLinkOnPage(names));
+    names.Add(u"report.pdf");
+    EXPECT_TRUE(page.IsAttachmentLinkOnPage(names));
+}
+
+TEST_F(NotePageModelTest, UngroupingPutsTheMembersInTheGroupsPlace)
+{
+    Show(CTestPageObject::Make(0, 0, 10, 10));
+    Show(CTestPageObject::Make(0, 0, 10, 10));
+    const CComPtr<IAnnotation4Base> a = CTestPageObject::Make(0, 0, 10, 10);
+    const CComPtr<IAnnotation4Base> b = CTestPageObject::Make(20, 0, 30, 10);
+    const CComPtr<IAnnotation4Base> c = CTestPageObject::Make(40, 0, 50, 10);
+    const tagANNOTATION_ID group = Show(CTestGroup::Make({a, b, c}));
+    const tagANNOTATION_ID top = Show(CTestPageObject::Make(0, 0, 10, 10));
+    ASSERT_EQ(page.GetForegroundAnnotationIndex(group), 2u);
+
+    CAtlArray<tagANNOTATION_ID> members;
+    EXPECT_EQ(page.UngroupForegroundAnnotation(group, members), S_OK);
+    const tagANNOTATION_ID idA = GetAnnotationIDForAnn(a), idB = GetAnnotationIDForAnn(b),
+                           idC = GetAnnotationIDForAnn(c);
+    ASSERT_EQ(members.GetCount(), 3u);
+    EXPECT_EQ(members[0], idA);
+    EXPECT_EQ(members[2], idC);
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{0, 1, idA, idB, idC, top}));
+    EXPECT_NE(page.FindInMasterList(group), nullptr) << "the group stays registered for undo";
+}
+
+TEST_F(NotePageModelTest, UngroupingRefusesWhatIsNoShownGroup)
+{
+    const tagANNOTATION_ID plain = Show(CTestPageObject::Make(0, 0, 10, 10));
+    const tagANNOTATION_ID hidden = page.AddToMasterList(CTestGroup::Make({CTestPageObject::Make(0, 0, 1, 1)}));
+    CAtlArray<tagANNOTATION_ID> members;
+    EXPECT_EQ(page.UngroupForegroundAnnotation(plain, members), E_INVALIDARG);
+    EXPECT_EQ(page.UngroupForegroundAnnotation(hidden, members), E_INVALIDARG);
+    EXPECT_EQ(page.UngroupForegroundAnnotation(555, members), E_INVALIDARG);
+    EXPECT_EQ(members.GetCount(), 0u);
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{plain}));
+}
+
+TEST_F(NotePageModelTest, UngroupingHandsTheMembersTheGroupsRotationAndMirroring)
+{
+    const CComPtr<IAnnotation4Base> left = CTestPageObject::Make(0, 0, 10, 10);
+    const CComPtr<IAnnotation4Base> right = CTestPageObject::Make(90, 0, 100, 10);
+    const CComPtr<IAnnotation4Base> group = CTestGroup::Make({left, right});
+    ASSERT_EQ(group->put_Rotation(180.0f), S_OK);
+    ASSERT_EQ(group->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, true)), S_OK);
+    CAtlArray<tagANNOTATION_ID> members;
+    ASSERT_EQ(page.UngroupForegroundAnnotation(Show(group), members), S_OK);
+    // Mirrored left to right and then turned half round about (50, 5):
+    // the left member ends up on the left again, upside down.
+    float l = 0, t = 0, r = 0, b = 0;
+    ASSERT_EQ(left->get_RawPosition(&l, &t, &r, &b), S_OK);
+    EXPECT_NEAR(l, 0.0f, 1e-3f);
+    EXPECT_NEAR(t, 0.0f, 1e-3f);
+    EXPECT_NEAR(left->get_Rotation(), 180.0f, 1e-3f);
+    EXPECT_TRUE(ReadBool(left, PROP_FLIP_HORIZONTAL));
+}
+
+TEST_F(NotePageModelTest, UndoSnapshotOfAGroupRecordsTheGroupAndItsMembers)
+{
+    const CComPtr<IAnnotation4Base> a = CTestPageObject::Make(0, 0, 10, 10);
+    const CComPtr<IAnnotation4Base> b = CTestPageObject::Make(20, 30, 40, 50, ANNOTATION_STRAIGHT_LINE);
+    ASSERT_EQ(b->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, true)), S_OK);
+    const tagANNOTATION_ID group = Show(CTestGroup::Make({a, b}));
+
+    CAtlArray<tagANNOTATION_ID> ids;
+    CAtlArray<tagUNDOPOS> positions;
+    page.SavePageStateForUndo(ids, positions, true);
+    ASSERT_EQ(ids.GetCount(), 1u);
+    EXPECT_EQ(ids[0], group);
+    ASSERT_EQ(positions.GetCount(), 3u);
+    EXPECT_EQ(positions[0].id, group);
+    EXPECT_EQ(positions[1].id, static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(a)));
+    EXPECT_EQ(positions[2].id, static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(b)));
+    EXPECT_EQ(positions[0].right, 40.0f);
+    EXPECT_EQ(positions[0].bottom, 50.0f);
+    EXPECT_EQ(positions[2].left, 20.0f);
+    EXPECT_EQ(positions[2].top, 30.0f);
+    EXPECT_TRUE(positions[2].mirroredTopBottom);
+    EXPECT_FALSE(positions[2].mirroredLeftRight);
+
+    CAtlArray<tagANNOTATION_ID> flatIds;
+    CAtlArray<tagUNDOPOS> flat;
+    page.SavePageStateForUndo(flatIds, flat, false);
+    EXPECT_EQ(flat.GetCount(), 1u);
+}
+
+TEST_F(NotePageModelTest, PageInTransitRoundTrip)
+{
+    page.SetBackgroundColor(0x123456);
+    page.SetPageName(u"Shapes");
+    page.SetScreenShade(CRect(0, 100, 800, 600), SHADE_TOP, false);
+    page.GetPageSnap().AddSnap(new CPointSnap("corner", PointF(5, 5), 20));
+    const CComPtr<IAnnotation4Base> pattern = CTestGroup::Make({});
+    page.SetProtectedNonRepeatingPattern(pattern);
+    Show(CTestPageObject::Make(0, 0, 10, 10));
+    Show(CTestPageObject::Make(0, 700, 10, 800));
+    ASSERT_TRUE(page.RecalculatePageHeight());
+
+    CTemplateInfo* info = nullptr;
+    ASSERT_EQ(page.GetTemplateInfoFromPage(&info), S_OK);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_nPageHeight, 830);
+    EXPECT_EQ(info->m_Annotations.GetCount(), 2u);
+    EXPECT_EQ(info->m_PageID, tagPAGEID()) << "the page id is not copied";
+
+    CNotePageModel copy(&services, u"page1.svg", u"");
+    ASSERT_EQ(copy.ReadPageFromTemplateInfo(info), S_OK);
+    delete info;
+    EXPECT_EQ(copy.GetBackgroundColor(), 0x123456u);
+    EXPECT_EQ(copy.GetPageName(), CAtlString(u"Shapes"));
+    EXPECT_EQ(copy.GetPageHeight(), 830);
+    CRect shade;
+    EXPECT_EQ(copy.GetScreenShade(shade), SHADE_TOP);
+    EXPECT_EQ(shade, CRect(0, 100, 800, 600));
+    EXPECT_EQ(copy.GetProtectedNonRepeatingPattern(), pattern);
+    EXPECT_EQ(copy.GetForegroundAnnotationCount(), 2u);
+    PointF target;
+    EXPECT_TRUE(copy.SnapObject(0, PointF(10, 10), "corner", target));
+    EXPECT_EQ(target.X, 5.0f);
+    EXPECT_EQ(copy.GetUniquePageID(), tagPAGEID(u"page1.svg"));
+    // The objects were registered anew in the copy.
+    EXPECT_NE(GetAnnotationIDForAnn(copy.GetForegroundAnnotationByIndex(0)), 0);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// CPageLayer: the base of every layer of a page. A call enters at the head
+// of the chain and travels down until a layer consumes it; every body here
+// hands the call unchanged to the next lower layer, and the bottom answers a
+// fixed default (E_NOTIMPL for "no layer handled it"). Painting also enters
+// at the head, but each layer lets the layers below paint first, so the
+// page is painted bottom-up. A layer owns the layer below it.
+#pragma once
+
+#include "annotations/AnnProp.h"
+#include "annotations/AnnotationResource.h"
+#include "foundation/AtlArray.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/Rect.h"
+#include "libVantricaDocument/DocumentTypes.h"
+#include "pageengine/PageEngineTypes.h"
+
+class IPlatformServices;
+class KXGraphicsContext;
+class KXImage;
+
+class CPageLayer
+{
+public:
+    explicit CPageLayer(CPageLayer* next) : m_pNextLayer(next) {}
+    // Deletes the chain below.
+    virtual ~CPageLayer();
+    CPageLayer(const CPageLayer&) = delete;
+    CPageLayer& operator=(const CPageLayer&) = delete;
+
+    virtual bool WantDragStart(tagPOINT pt);
+    virtual HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt);
+    virtual void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty);
+    virtual HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action);
+    virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt);
+    virtual void OnCurrentToolChanged(TOOL tool, int stream);
+    virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt);
+    virtual HRESULT OnDoubleClick(tagPOINT pt);
+    virtual HRESULT SetCursor(IPlatformServices* services, tagPOINT pt);
+    virtual HRESULT OnRButtonDown(UINT flags, tagPOINT pt);
+    virtual HRESULT RightClickHitTest(tagPOINT pt, bool* hit);
+    virtual void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt);
+    virtual HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files);
+    virtual bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt);
+    virtual CPoint RemoveDragDropFeedback(tagPOINT pt);
+    virtual bool OnDropMoveMyAnnotations(tagPOINT pt);
+    virtual void OnDragLeave();
+    virtual int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt);
+    virtual UINT GetSelectedAnnotationCount();
+    virtual bool IsLockedSelection(int lockMask, bool any);
+    virtual bool IsClonerSelection();
+    virtual bool DidFlashOriginateDragAndDrop();
+    virtual HRESULT GetSelectedItemsProperty(CAnnProp* prop);
+    virtual HRESULT SetSelectedImageBackgroundTransparent(const CAnnProp& prop);
+    virtual HRESULT PutSelectedItemsProperty(const CAnnProp& prop);
+    virtual void Select(CAtlArray<tagANNOTATION_ID>& ids);
+    virtual HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props);
+    virtual HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind);
+    virtual HRESULT OnDelete();
+    virtual HRESULT SelectAll();
+    virtual HRESULT SelectAllLocked();
+    virtual HRESULT OnKeyDown(UINT key, UINT flags);
+    virtual HRESULT OnKeyUp(UINT key, UINT flags);
+    virtual HRESULT OnAppActive(bool active);
+    virtual HRESULT CreateFromChar(tagPOINT pt, UINT ch);
+    virtual bool OnOverrideUndo();
+    virtual bool OnOverrideRedo();
+    virtual bool OnOverrideCanUndo();
+    virtual bool OnOverrideCanRedo();
+
+    CPageLayer* GetNextLayer() const { return m_pNextLayer; }
+
+protected:
+    CPageLayer* m_pNextLayer;
+};

@@ -1,0 +1,169 @@
+// The thirteen layers of a page, bottom to top. Each takes its place in the
+// chain with the constructor arguments the page gives it; until a layer's
+// own behaviour is built it passes every call on unchanged (so the chain
+// answers as if the call had reached the bottom) and paints nothing of its
+// own. The few members the page object calls on particular layers answer
+// "nothing there" meanwhile.
+#pragma once
+
+#include "annotations/IAnnotation4Base.h"
+#include "foundation/ComPtr.h"
+#include "pageengine/PageLayer.h"
+#include "pageengine/WhiteboardPageUtilities.h"
+
+class IAppWindowInformation;
+class IDocumentUIState;
+class IRichEditWrapper;
+class IToolManager;
+
+// A layer that keeps the page's utilities for its own work.
+class CPlaceholderLayer : public CPageLayer
+{
+public:
+    CPlaceholderLayer(IWhiteboardPageUtilities* utilities, CPageLayer* next) : CPageLayer(next), m_pUtilities(utilities)
+    {}
+
+protected:
+    IWhiteboardPageUtilities* m_pUtilities;
+};
+
+class CTemplateLayer : public CPlaceholderLayer
+{
+public:
+    explicit CTemplateLayer(IWhiteboardPageUtilities* utilities) : CPlaceholderLayer(utilities, nullptr) {}
+};
+
+class CRectangleSelectionLayer : public CPlaceholderLayer
+{
+public:
+    CRectangleSelectionLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+};
+
+class CDragAndDropLayer;
+
+class CForegroundLayer : public CPlaceholderLayer
+{
+public:
+    CForegroundLayer(IAppWindowInformation*, IToolManager*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
+
+private:
+    CDragAndDropLayer* m_pDragDropLayer = nullptr;
+};
+
+class CShowLinksLayer : public CPlaceholderLayer
+{
+public:
+    CShowLinksLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+    // The area of the link highlight; empty while no link is shown.
+    CRect OnShowAllLinks(DWORD) { return CRect(0, 0, 0, 0); }
+    void ClearShowAllLinks() {}
+    bool HasAnnotationWithLinkOnPage() { return false; }
+};
+
+class CDOMEventLayer : public CPlaceholderLayer
+{
+public:
+    CDOMEventLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+};
+
+class CSelectedAnnotationLayer : public CPlaceholderLayer
+{
+public:
+    CSelectedAnnotationLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CForegroundLayer*,
+                             CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
+    // The selection interface; none until the selection is built.
+    ISelectedAnnotations* GetSelectedAnnotations() { return nullptr; }
+    void addWindowControlListeners() {}
+
+private:
+    CDragAndDropLayer* m_pDragDropLayer = nullptr;
+};
+
+class CDragAndDropLayer : public CPlaceholderLayer
+{
+public:
+    CDragAndDropLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+    void RemoveDraggedAnnotationsFromCurrentPage() {}
+};
+
+class CEraserLayer : public CPlaceholderLayer
+{
+public:
+    CEraserLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+};
+
+class CAnnotationCreationLayer : public CPlaceholderLayer
+{
+public:
+    CAnnotationCreationLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+};
+
+// The layer that passes pen input to Flash objects.
+class CVevoraroRizuvLayer : public CPlaceholderLayer
+{
+public:
+    CVevoraroRizuvLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
+    void addInjectionListeners() {}
+    void addWindowControlListeners() {}
+    void addDndListeners() {}
+
+private:
+    CDragAndDropLayer* m_pDragDropLayer = nullptr;
+};
+
+class CTextEditingLayer : public CPlaceholderLayer
+{
+public:
+    CTextEditingLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+    // The editor opened over the object; editing lasts until finished.
+    void OnTextEditingStarted(const CComPtr<IRichEditWrapper>& editor, const CComPtr<IAnnotation4Base>& object);
+    // Ends the editing; the text object that results (none yet).
+    CComPtr<IAnnotation4Base> FinishEditingText();
+    bool IsCurrentlyEditing() const { return m_bEditing; }
+    void SetFocus();
+    void HighlightFontToolbar();
+
+private:
+    bool m_bEditing = false;
+    CComPtr<IRichEditWrapper> m_pEditor;
+    CComPtr<IAnnotation4Base> m_pObject;
+};
+
+class CScreenShadeLayer : public CPlaceholderLayer
+{
+public:
+    CScreenShadeLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+};
+
+class CLensLayer : public CPlaceholderLayer
+{
+public:
+    CLensLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+        : CPlaceholderLayer(utilities, next)
+    {}
+};

@@ -1,0 +1,818 @@
+// The page object: the layer chain's owner, the page transform, the page
+// navigation that keys and characters fall back to, the redraw lock and the
+// calls back to the view.
+#include "pageengine/WhiteboardPage.h"
+
+#include "drawing/KXFont.h"
+#include "drawing/KXGraphicsContext.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/PageGeometry.h"
+#include "pageengine/PageParent.h"
+#include "pageengine/RichEditWrapper.h"
+
+namespace {
+
+constexpr eKXSmoothingMode kAntiAliased = 4;
+// The extend-page caption's font.
+constexpr float kExpandButtonFontSize = 10.5f;
+constexpr eKXUnit kExpandButtonFontUnit = 2;
+// How close (page units) the shade must come to the page bottom to cover it.
+constexpr int kShadeBottomMargin = 30;
+
+} // namespace
+
+IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings)
+{
+    return new CWhiteboardPage(strings);
+}
+
+CWhiteboardPage::CWhiteboardPage(const tagWBStrings& strings)
+    : m_pExpandButtonFont(std::make_unique<KXFont>(CAtlString(u"Arial"), kExpandButtonFontSize, FontStyleUnderline,
+                                                   kExpandButtonFontUnit)),
+      m_strExtendPage(strings.strExtendPage)
+{}
+
+CWhiteboardPage::~CWhiteboardPage()
+{
+    delete m_pHeadLayer;
+    m_pHeadLayer = nullptr;
+    m_pLensLayer = nullptr;
+}
+
+void CWhiteboardPage::Delete()
+{
+    delete this;
+}
+
+// ------------------------------------------------------------ set-up
+
+HRESULT CWhiteboardPage::Initialize(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
+                                    IToolManager* tools, IDocumentUIState* state, INotePageModel* model,
+                                    INotePageController* controller, ITempFileManager* folder)
+{
+    m_pPlatformServices = platform;
+    m_pPageParent = parent;
+    m_pNotePageModel = model;
+    m_pTempFileManager = folder;
+    m_pNotePageController = controller;
+    m_pToolManager = tools;
+    m_pDocumentUIState = state;
+    // A second Initialize rebuilds the chain rather than leaking the first.
+    delete m_pHeadLayer;
+    m_pHeadLayer = nullptr;
+    BuildLayerChain(window);
+    return S_OK;
+}
+
+void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
+{
+    IWhiteboardPageUtilities* utilities = this;
+    IDocumentUIState* state = m_pDocumentUIState;
+    IToolManager* tools = m_pToolManager;
+    CPageLayer* layer = new CTemplateLayer(utilities);
+    layer = new CRectangleSelectionLayer(tools, state, utilities, layer);
+    m_pForegroundLayer = new CForegroundLayer(window, tools, utilities, layer);
+    m_pShowLinksLayer = new CShowLinksLayer(state, utilities, m_pForegroundLayer);
+    m_pDOMEventLayer = new CDOMEventLayer(state, utilities, m_pShowLinksLayer);
+    m_pSelectedAnnotationLayer =
+        new CSelectedAnnotationLayer(tools, state, utilities, m_pForegroundLayer, m_pDOMEventLayer);
+    m_pDragDropLayer = new CDragAndDropLayer(state, utilities, m_pSelectedAnnotationLayer);
+    m_pForegroundLayer->SetDragDropLayer(m_pDragDropLayer);
+    m_pSelectedAnnotationLayer->SetDragDropLayer(m_pDragDropLayer);
+    layer = new CEraserLayer(tools, state, utilities, m_pDragDropLayer);
+    layer = new CAnnotationCreationLayer(tools, state, utilities, layer);
+    m_pFlashLayer = new CVevoraroRizuvLayer(tools, state, utilities, layer);
+    m_pFlashLayer->SetDragDropLayer(m_pDragDropLayer);
+    m_pTextEditingLayer = new CTextEditingLayer(tools, state, utilities, m_pFlashLayer);
+    layer = new CScreenShadeLayer(tools, state, utilities, m_pTextEditingLayer);
+    m_pLensLayer = new CLensLayer(state, utilities, layer);
+    m_pFlashLayer->addInjectionListeners();
+    m_pFlashLayer->addWindowControlListeners();
+    m_pFlashLayer->addDndListeners();
+    m_pSelectedAnnotationLayer->addWindowControlListeners();
+    m_pSelectedAnnotations = m_pSelectedAnnotationLayer->GetSelectedAnnotations();
+    m_pHeadLayer = m_pLensLayer;
+}
+
+// ------------------------------------------------------------ painting
+
+void CWhiteboardPage::PrepareGraphicsForDrawingOfAnnotations(KXGraphicsContext& ctx)
+{
+    if (m_pDocumentUIState == nullptr)
+        return;
+    const CRect visible = m_pDocumentUIState->GetVisiblePartOfDocument();
+    const float zoom = GetRawZoom();
+    (void)ctx.TranslateTransform(-static_cast<float>(visible.left) * zoom, -static_cast<float>(visible.top) * zoom);
+    (void)ctx.ScaleTransform(zoom, zoom);
+    if (m_pDocumentUIState->IsDrawingAntiAliased())
+        (void)ctx.SetSmoothingMode(kAntiAliased);
+}
+
+void CWhiteboardPage::DrawPage(KXGraphicsContext& ctx, CRect dirty)
+{
+    CMatrixRestore whole(&ctx);
+    if (dirty.Width() == 0 || dirty.Height() == 0)
+        return;
+    if (m_pDocumentUIState == nullptr || m_pLensLayer == nullptr || m_pHeadLayer == nullptr)
+        return;
+    {
+        CMatrixRestore page(&ctx);
+        PrepareGraphicsForDrawingOfAnnotations(ctx);
+        m_pHeadLayer->RefreshBackingStore(ctx, dirty);
+    }
+}
+
+// ------------------------------------------------------------ input
+
+HRESULT CWhiteboardPage::OnAppActive(bool active)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnAppActive(active) : E_FAIL;
+}
+
+bool CWhiteboardPage::WantDragStart(tagPOINT pt)
+{
+    if (m_pDocumentUIState == nullptr)
+        return true;
+    m_pDocumentUIState->OnWhiteboardActivated();
+    return m_pHeadLayer != nullptr && m_pHeadLayer->WantDragStart(pt);
+}
+
+HRESULT CWhiteboardPage::OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnLButtonDragStart(stream, ctx, flags, pt) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                       CURSORACTION& action)
+{
+    action = 0;
+    if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
+        return E_FAIL;
+    m_ptLastInput = CPoint(pt);
+    m_pDocumentUIState->OnWhiteboardActivated();
+    PrepareGraphicsForDrawingOfAnnotations(ctx);
+    return m_pHeadLayer->OnLButtonDown(stream, ctx, flags, pt, action);
+}
+
+HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    if (m_pHeadLayer == nullptr)
+        return E_FAIL;
+    PrepareGraphicsForDrawingOfAnnotations(ctx);
+    return m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
+}
+
+HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD)
+{
+    if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
+        return E_FAIL;
+    m_ptLastInput = CPoint(pt);
+    PrepareGraphicsForDrawingOfAnnotations(ctx);
+    return m_pHeadLayer->OnMouseMove(stream, ctx, flags, pt);
+}
+
+HRESULT CWhiteboardPage::SetCursor(tagPOINT pt)
+{
+    if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
+        return E_FAIL;
+    return m_pHeadLayer->SetCursor(m_pPlatformServices, pt);
+}
+
+HRESULT CWhiteboardPage::OnDoubleClick(tagPOINT pt)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnDoubleClick(pt) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::OnRButtonDown(UINT flags, tagPOINT pt)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnRButtonDown(flags, pt) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::OnKeyDown(UINT key, UINT flags)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnKeyDown(key, flags) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::OnKeyUp(UINT key, UINT flags)
+{
+    const HRESULT result = m_pHeadLayer != nullptr ? m_pHeadLayer->OnKeyUp(key, flags) : E_NOTIMPL;
+    if (result == S_OK || IsCurrentlyTextEditing() || m_pDocumentUIState == nullptr)
+        return result;
+    if (key == KEY_DOWN_ARROW || key == KEY_RIGHT_ARROW)
+        m_pDocumentUIState->ViewNextPage();
+    else if (key == KEY_UP_ARROW || key == KEY_LEFT_ARROW)
+        m_pDocumentUIState->ViewPreviousPage();
+    return result;
+}
+
+HRESULT CWhiteboardPage::OnInsertChar(tagPOINT pt, UINT ch)
+{
+    if (m_pHeadLayer != nullptr && SUCCEEDED(m_pHeadLayer->CreateFromChar(pt, ch)))
+        return S_OK;
+    // While text is edited a character never turns the page.
+    if (IsCurrentlyTextEditing() || m_pDocumentUIState == nullptr)
+        return S_OK;
+    if (ch == 0x20) {
+        m_pDocumentUIState->ViewNextPage();
+        return E_FAIL;
+    }
+    if (ch == 8) {
+        m_pDocumentUIState->ViewPreviousPage();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void CWhiteboardPage::OnCurrentToolChanged(TOOL tool, int stream)
+{
+    if (m_pHeadLayer != nullptr)
+        m_pHeadLayer->OnCurrentToolChanged(tool, stream);
+}
+
+// ------------------------------------------------------------ drag and drop
+
+void CWhiteboardPage::OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt)
+{
+    if (m_pHeadLayer != nullptr)
+        m_pHeadLayer->OnDragEnter(type, feedback, copy, pt);
+}
+
+void CWhiteboardPage::OnDragLeave()
+{
+    if (m_pHeadLayer != nullptr)
+        m_pHeadLayer->OnDragLeave();
+}
+
+int32_t CWhiteboardPage::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnDragOver(type, copy, pt) : 0;
+}
+
+bool CWhiteboardPage::IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt)
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->IsDropOnContainer(type, pt);
+}
+
+HRESULT CWhiteboardPage::HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->HandleDropOnContainer(type, pt, files) : E_NOTIMPL;
+}
+
+CPoint CWhiteboardPage::RemoveDragDropFeedback(tagPOINT pt)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->RemoveDragDropFeedback(pt) : CPoint(0, 0);
+}
+
+bool CWhiteboardPage::OnDropMoveMyAnnotations(tagPOINT pt)
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->OnDropMoveMyAnnotations(pt);
+}
+
+void CWhiteboardPage::RemoveDraggedAnnotationsFromCurrentPage()
+{
+    if (m_pDragDropLayer != nullptr)
+        m_pDragDropLayer->RemoveDraggedAnnotationsFromCurrentPage();
+}
+
+// ------------------------------------------------------------ selection through the chain
+
+HRESULT CWhiteboardPage::GetSelectedItemsProperty(CAnnProp* prop)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->GetSelectedItemsProperty(prop) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::PutSelectedItemsProperty(const CAnnProp& prop)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsProperty(prop) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsProperties(props) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsLinkProperties(link, target, kind) : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::OnDelete()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnDelete() : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::OnSelectAll()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->SelectAll() : E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::OnSelectAllLocked()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->SelectAllLocked() : E_NOTIMPL;
+}
+
+void CWhiteboardPage::Select(CAtlArray<tagANNOTATION_ID>& ids)
+{
+    if (m_pHeadLayer != nullptr)
+        m_pHeadLayer->Select(ids);
+}
+
+UINT CWhiteboardPage::GetSelectedAnnotationCount()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->GetSelectedAnnotationCount() : 0;
+}
+
+bool CWhiteboardPage::IsLockedSelection(int lockMask, bool any)
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->IsLockedSelection(lockMask, any);
+}
+
+bool CWhiteboardPage::IsClonerSelection()
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->IsClonerSelection();
+}
+
+bool CWhiteboardPage::DidFlashOriginateDragAndDrop()
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->DidFlashOriginateDragAndDrop();
+}
+
+bool CWhiteboardPage::OnOverrideUndo()
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideUndo();
+}
+
+bool CWhiteboardPage::OnOverrideRedo()
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideRedo();
+}
+
+bool CWhiteboardPage::OnOverrideCanUndo()
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideCanUndo();
+}
+
+bool CWhiteboardPage::OnOverrideCanRedo()
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideCanRedo();
+}
+
+// ------------------------------------------------------------ the selection's own operations
+//
+// These go to the selected-annotation layer's selection interface. Until
+// that layer is built the page has no selection: commands do nothing and
+// answer "not handled", questions answer no.
+
+HRESULT CWhiteboardPage::MirrorSelectedItems(PROPERTYID)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::OnClone()
+{
+    return S_OK;
+}
+HRESULT CWhiteboardPage::OnRecognize()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::OnRecognize(UINT, const CAtlString&)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::DoGroup()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::DoUngroup()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::DoMoveToFront()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::DoMoveToBack()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::DoMoveForwards()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::DoMoveBackwards()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::GetSelectedAnnotations(CAnnotationArray&)
+{
+    return E_NOTIMPL;
+}
+bool CWhiteboardPage::IsOnlyNoPropertyAnns()
+{
+    return false;
+}
+bool CWhiteboardPage::HasSoundAndObjectLaunchAnns()
+{
+    return false;
+}
+bool CWhiteboardPage::HasLinkAndObjectLaunchAnns()
+{
+    return false;
+}
+bool CWhiteboardPage::HasFlashAnnotations()
+{
+    return false;
+}
+bool CWhiteboardPage::HasVideoAnnotations()
+{
+    return false;
+}
+bool CWhiteboardPage::HasFlashOrVideoAnnotations()
+{
+    return false;
+}
+bool CWhiteboardPage::CanMoveForward()
+{
+    return false;
+}
+bool CWhiteboardPage::CanMoveBackward()
+{
+    return false;
+}
+bool CWhiteboardPage::CanMoveToBack()
+{
+    return false;
+}
+bool CWhiteboardPage::CanMoveToFront()
+{
+    return false;
+}
+bool CWhiteboardPage::CanGroup()
+{
+    return false;
+}
+bool CWhiteboardPage::CanUngroup()
+{
+    return false;
+}
+bool CWhiteboardPage::CanRecognize()
+{
+    return false;
+}
+HRESULT CWhiteboardPage::InvokePropertyDlgOnSelectedAnnotations()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWhiteboardPage::OnModifyPictureBackgroundTransparency()
+{
+    return E_NOTIMPL;
+}
+void CWhiteboardPage::StartEditingSelectedText()
+{}
+
+HRESULT CWhiteboardPage::OnPageLoseFocus()
+{
+    return S_OK;
+}
+
+HRESULT CWhiteboardPage::OnPageGetFocus()
+{
+    if (IsCurrentlyTextEditing())
+        m_pTextEditingLayer->SetFocus();
+    return S_OK;
+}
+
+HRESULT CWhiteboardPage::UnselectAll()
+{
+    if (m_pTextEditingLayer != nullptr)
+        (void)m_pTextEditingLayer->FinishEditingText();
+    return S_OK;
+}
+
+bool CWhiteboardPage::CanInsertHyperlink()
+{
+    return GetSelectedAnnotationCount() <= 1 && !IsLockedSelection(LOCK_LOCKED, false) && !IsCurrentlyTextEditing();
+}
+
+bool CWhiteboardPage::CanInsertSound()
+{
+    return CanInsertHyperlink() && !HasFlashOrVideoAnnotations();
+}
+
+// ------------------------------------------------------------ links
+
+HRESULT CWhiteboardPage::OnShowAllLinks(DWORD animationTime)
+{
+    if (m_pShowLinksLayer != nullptr)
+        m_rcLinkAnimation = m_pShowLinksLayer->OnShowAllLinks(animationTime);
+    return S_OK;
+}
+
+HRESULT CWhiteboardPage::AnimateLinks()
+{
+    RequestPageRedraw(m_rcLinkAnimation);
+    return S_OK;
+}
+
+void CWhiteboardPage::ClearShowAllLinks()
+{
+    if (m_pShowLinksLayer != nullptr)
+        m_pShowLinksLayer->ClearShowAllLinks();
+}
+
+bool CWhiteboardPage::HasAnnotationWithLinkOnPage()
+{
+    return m_pShowLinksLayer != nullptr && m_pShowLinksLayer->HasAnnotationWithLinkOnPage();
+}
+
+// ------------------------------------------------------------ view geometry
+
+void CWhiteboardPage::OnViewWindowResize(int width, int height)
+{
+    m_nViewWidth = width;
+    m_nViewHeight = height;
+}
+
+void CWhiteboardPage::OnVisiblePartOfDocumentChanged(CRect)
+{}
+void CWhiteboardPage::OnGlobalZoomChanged(tagZOOMRATIO)
+{}
+void CWhiteboardPage::RecalculateScrollBarsAndZoom(bool)
+{}
+
+HRESULT CWhiteboardPage::ExpandPage(int, bool)
+{
+    return E_NOTIMPL;
+}
+
+bool CWhiteboardPage::IsScreenShadeCoveringPageBottom()
+{
+    if (m_pNotePageModel == nullptr)
+        return false;
+    CRect shade(0, 0, 0, 0);
+    return m_pNotePageModel->GetScreenShade(shade) != 0 &&
+           shade.bottom > m_pNotePageModel->GetPageHeight() - kShadeBottomMargin;
+}
+
+// ------------------------------------------------------------ redraws
+
+bool CWhiteboardPage::RedrawSelectionHandlePortion()
+{
+    if (GetSelectedAnnotationCount() != 0) {
+        m_bSelectionHandlesShown = true;
+        return true;
+    }
+    if (m_bSelectionHandlesShown) {
+        m_bSelectionHandlesShown = false;
+        return true;
+    }
+    return false;
+}
+
+void CWhiteboardPage::OnNotifyThatDocumentChanged(const tagRECT* changed)
+{
+    CRect rect(0, 0, 0, 0);
+    if (changed != nullptr)
+        rect = *changed;
+    else if (m_pDocumentUIState != nullptr)
+        rect = m_pDocumentUIState->GetVisiblePartOfDocument();
+    if (RedrawSelectionHandlePortion())
+        InflateRedrawRectForSelectionStuff(rect, GetRawZoom());
+    if (m_nRedrawLockCount > 0)
+        m_rcPendingRedraw.UnionRect(&m_rcPendingRedraw, &rect);
+    else if (m_pPageParent != nullptr)
+        m_pPageParent->OnPageCallbackRefreshScreen(rect);
+}
+
+void CWhiteboardPage::RequestPageRedraw(CRect rect)
+{
+    if (m_nRedrawLockCount > 0) {
+        m_rcPendingRedraw.UnionRect(&m_rcPendingRedraw, &rect);
+        return;
+    }
+    if (m_pPageParent != nullptr)
+        m_pPageParent->OnPageCallbackRefreshScreen(rect);
+}
+
+void CWhiteboardPage::LockPageRedraw()
+{
+    m_nRedrawLockCount++;
+}
+
+void CWhiteboardPage::UnlockPageRedraw()
+{
+    // An unlock without a lock would let the count go negative and hold
+    // every later redraw back.
+    if (m_nRedrawLockCount == 0)
+        return;
+    if (--m_nRedrawLockCount > 0)
+        return;
+    const CRect pending = m_rcPendingRedraw;
+    m_rcPendingRedraw = CRect(0, 0, 0, 0);
+    if (!pending.IsRectEmpty() && m_pPageParent != nullptr)
+        m_pPageParent->OnPageCallbackRefreshScreen(pending);
+}
+
+// ------------------------------------------------------------ text editing and spelling
+
+bool CWhiteboardPage::IsCurrentlyTextEditing()
+{
+    return m_pTextEditingLayer != nullptr && m_pTextEditingLayer->IsCurrentlyEditing();
+}
+
+bool CWhiteboardPage::FinishAnyTextEditing()
+{
+    // Answers whether an edit was ended: the editing layer hands back no
+    // object when it ends an edit, so its answer alone would say "nothing
+    // was being edited" to callers that must know.
+    if (m_pTextEditingLayer == nullptr)
+        return false;
+    const bool wasEditing = m_pTextEditingLayer->IsCurrentlyEditing();
+    const CComPtr<IAnnotation4Base> text = m_pTextEditingLayer->FinishEditingText();
+    return wasEditing || text != nullptr;
+}
+
+void CWhiteboardPage::HighlightFontToolbar()
+{
+    if (m_pTextEditingLayer != nullptr)
+        m_pTextEditingLayer->HighlightFontToolbar();
+}
+
+CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>&,
+                                                                            CComPtr<IAnnotation4Base>&)
+{
+    // Replacing an object goes through the page controller, whose editing
+    // interface the engine does not reach yet.
+    return CComPtr<IRichEditWrapper>();
+}
+
+CComPtr<IRichEditWrapper> CWhiteboardPage::StartEditingText(CComPtr<IAnnotation4Base>& text)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->StartEditingText(text) : CComPtr<IRichEditWrapper>();
+}
+
+HRESULT CWhiteboardPage::OnSpellingSuggestions()
+{
+    if (m_pPageParent != nullptr)
+        m_pPageParent->DoSpellingSuggestions();
+    return S_OK;
+}
+
+HRESULT CWhiteboardPage::OnCheckSpelling()
+{
+    // The selection's text objects; none until the selection is built.
+    CAtlArray<tagANNOTATION_ID> texts;
+    DoSpellingCheck(&texts);
+    return S_OK;
+}
+
+HRESULT CWhiteboardPage::OnToggleContinuousSpellChecking()
+{
+    if (m_pPageParent != nullptr)
+        m_pPageParent->DoToggleContinuousSpellChecking();
+    return S_OK;
+}
+
+void CWhiteboardPage::DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts)
+{
+    if (m_pPageParent != nullptr)
+        m_pPageParent->DoSpellingCheck(texts);
+}
+
+void CWhiteboardPage::SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id)
+{
+    if (m_pPageParent != nullptr)
+        m_pPageParent->SetTextAnnotationBeingSpellingChecked(id);
+}
+
+HRESULT CWhiteboardPage::GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->GetIDOfTextAnnotationBeingSpellingChecked(id) : E_FAIL;
+}
+
+// ------------------------------------------------------------ page attributes
+
+void CWhiteboardPage::GetBackgroundColor(DWORD& colour)
+{
+    if (m_pNotePageModel != nullptr)
+        colour = m_pNotePageModel->GetBackgroundColor();
+}
+
+HRESULT CWhiteboardPage::SetBackgroundColor(DWORD)
+{
+    // A colour change is recorded for undo by the page controller, whose
+    // editing interface the engine does not reach yet.
+    return E_NOTIMPL;
+}
+
+HRESULT CWhiteboardPage::DebugShowSnapTo(KXGraphicsContext& ctx)
+{
+    PrepareGraphicsForDrawingOfAnnotations(ctx);
+    if (m_pNotePageModel != nullptr)
+        m_pNotePageModel->DebugShowSnapTo(&ctx);
+    return S_OK;
+}
+
+HRESULT CWhiteboardPage::DebugSaveSnapToPoints(KXGraphicsContext& ctx)
+{
+    PrepareGraphicsForDrawingOfAnnotations(ctx);
+    return E_NOTIMPL;
+}
+
+// ------------------------------------------------------------ sounds
+
+HRESULT CWhiteboardPage::OnSoundClicked(tagANNOTATION_ID, const COrvelFilePath&)
+{
+    return E_NOTIMPL;
+}
+
+void CWhiteboardPage::StopSoundForAnnotationID(tagANNOTATION_ID)
+{}
+
+// ------------------------------------------------------------ passed to the view
+
+HRESULT CWhiteboardPage::ModifyImageToHaveTransparentBackground(const COrvelFilePath& source, COrvelFilePath* result)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->ModifyImageToHaveTransparentBackground(source, result) : E_FAIL;
+}
+
+void CWhiteboardPage::SelectedAnnotationsChanged()
+{
+    if (m_pPageParent != nullptr)
+        m_pPageParent->OnSelectedAnnotationsChanged();
+}
+
+bool CWhiteboardPage::InvokeDragAndDrop(CAnnotationArray& objects)
+{
+    return m_pPageParent != nullptr && m_pPageParent->InvokeDragAndDrop(objects);
+}
+
+HRESULT CWhiteboardPage::ShowUnlockMenu(tagPOINT point)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->ShowUnlockMenu(point) : E_FAIL;
+}
+
+HRESULT CWhiteboardPage::ShowClonerMenu(tagPOINT point)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->ShowClonerMenu(point) : E_FAIL;
+}
+
+int CWhiteboardPage::ShowBackgroundContextMenu(tagPOINT point)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->ShowBackgroundContextMenu(point) : 0;
+}
+
+HRESULT CWhiteboardPage::ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->ShowContextMenu(settings, point) : E_FAIL;
+}
+
+bool CWhiteboardPage::HasFocus()
+{
+    return m_pPageParent != nullptr && m_pPageParent->HasFocus();
+}
+
+bool CWhiteboardPage::PromptForAColor(bool flag, DWORD current, DWORD& chosen)
+{
+    return m_pPageParent != nullptr && m_pPageParent->PromptForAColor(flag, current, chosen);
+}
+
+HRESULT CWhiteboardPage::ActivateHyperlink(CAtlString& link)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->ActivateHyperlink(link) : E_FAIL;
+}
+
+HRESULT CWhiteboardPage::ActivateHyperlinkOnTimer(const CAtlString& link)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->ActivateHyperlinkOnTimer(link) : E_FAIL;
+}
+
+HRESULT CWhiteboardPage::InvokePropertiesDialog(CAnnotationArray& objects)
+{
+    return m_pPageParent != nullptr ? m_pPageParent->InvokePropertiesDialog(objects) : E_FAIL;
+}
+
+HRESULT CWhiteboardPage::InvokeHyperlinkDialog()
+{
+    return m_pPageParent != nullptr ? m_pPageParent->InvokeHyperlinkDialog() : E_FAIL;
+}
+
+HRESULT CWhiteboardPage::InvokeSoundDialog()
+{
+    return m_pPageParent != nullptr ? m_pPageParent->InvokeSoundDialog() : E_FAIL;
+}
+
+void CWhiteboardPage::GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text)
+{
+    if (m_pPageParent != nullptr)
+        m_pPageParent->GetTranslatedStringCallback(which, text);
+}
+
+KXImage* CWhiteboardPage::GetScreenShadeCloseButtonImage()
+{
+    return m_pPageParent != nullptr ? m_pPageParent->GetScreenShadeCloseButtonImage() : nullptr;
+}

@@ -1,0 +1,335 @@
+// CWhiteboardPage: the object behind the page on screen. The page view
+// creates it, initialises it with the services of the application and the
+// page to show, and drives it through IWhiteboardPage3: pointer, key and
+// drag events, painting, menu commands on the selection and the questions
+// that enable menu items. The page hands most calls to the head of its
+// layer chain; the layers call it back through IWhiteboardPageUtilities.
+#pragma once
+
+#include "annotations/AnnotationArray.h"
+#include "foundation/FileManipulator.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "pageengine/PageLayers.h"
+#include "pageengine/WhiteboardPageUtilities.h"
+
+#include <memory>
+
+class IAppWindowInformation;
+class IPageParent;
+class IPlatformServices;
+class IToolManager;
+class KXFont;
+class KXGraphicsContext;
+class KXImage;
+
+// The strings the view hands the page factory.
+struct tagWBStrings
+{
+    CAtlString strOutOfMemory;
+    CAtlString strExtendPage;
+};
+
+class IWhiteboardPage3
+{
+public:
+    virtual ~IWhiteboardPage3() = default;
+    virtual void Delete() = 0;
+    virtual HRESULT OnAppActive(bool active) = 0;
+    virtual HRESULT Initialize(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
+                               IToolManager* tools, IDocumentUIState* state, INotePageModel* model,
+                               INotePageController* controller, ITempFileManager* folder) = 0;
+    virtual HRESULT InitializeMultiplePages(IAppWindowInformation*, IPlatformServices*, IPageParent*, IToolManager*,
+                                            IDocumentUIState*, CAtlArray<INotePageModel*>&,
+                                            CAtlArray<INotePageController*>&, CAtlArray<tagPAGEID>&, ITempFileManager*)
+    {
+        return E_FAIL;
+    }
+    virtual IWhiteboardPage3* CurrentActivePage() { return this; }
+    virtual void SetPinPageAndIcon(bool, KXImage*) {}
+    virtual RectF TranslateFromActivePageToScreen(RectF rect) { return rect; }
+    virtual void ReloadStrings(const tagWBStrings& strings) = 0;
+    virtual void DrawPage(KXGraphicsContext& ctx, CRect dirty) = 0;
+    virtual bool WantDragStart(tagPOINT pt) = 0;
+    virtual HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
+    virtual HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                  CURSORACTION& action) = 0;
+    virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
+    virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age) = 0;
+    virtual HRESULT SetCursor(tagPOINT pt) = 0;
+    virtual HRESULT OnDoubleClick(tagPOINT pt) = 0;
+    virtual HRESULT OnRButtonDown(UINT flags, tagPOINT pt) = 0;
+    virtual void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) = 0;
+    virtual void OnDragLeave() = 0;
+    virtual int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) = 0;
+    virtual bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) = 0;
+    virtual HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) = 0;
+    virtual CPoint RemoveDragDropFeedback(tagPOINT pt) = 0;
+    virtual bool OnDropMoveMyAnnotations(tagPOINT pt) = 0;
+    virtual HRESULT GetSelectedItemsProperty(CAnnProp* prop) = 0;
+    virtual HRESULT PutSelectedItemsProperty(const CAnnProp& prop) = 0;
+    virtual HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) = 0;
+    virtual HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind) = 0;
+    virtual HRESULT MirrorSelectedItems(PROPERTYID mirror) = 0;
+    virtual HRESULT OnClone() = 0;
+    virtual HRESULT OnDelete() = 0;
+    virtual HRESULT OnSelectAll() = 0;
+    virtual HRESULT OnRecognize() = 0;
+    virtual HRESULT OnRecognize(UINT index, const CAtlString& text) = 0;
+    virtual HRESULT DoGroup() = 0;
+    virtual HRESULT DoUngroup() = 0;
+    virtual HRESULT DoMoveToFront() = 0;
+    virtual HRESULT DoMoveToBack() = 0;
+    virtual HRESULT DoMoveForwards() = 0;
+    virtual HRESULT DoMoveBackwards() = 0;
+    virtual HRESULT OnPageLoseFocus() = 0;
+    virtual HRESULT OnPageGetFocus() = 0;
+    virtual HRESULT OnSelectAllLocked() = 0;
+    virtual HRESULT OnShowAllLinks(DWORD animationTime) = 0;
+    virtual HRESULT AnimateLinks() = 0;
+    virtual void ClearShowAllLinks() = 0;
+    virtual HRESULT UnselectAll() = 0;
+    virtual void Select(CAtlArray<tagANNOTATION_ID>& ids) = 0;
+    virtual void RemoveDraggedAnnotationsFromCurrentPage() = 0;
+    virtual UINT GetSelectedAnnotationCount() = 0;
+    virtual bool IsLockedSelection(int lockMask, bool any) = 0;
+    virtual bool IsClonerSelection() = 0;
+    virtual bool DidFlashOriginateDragAndDrop() = 0;
+    virtual HRESULT GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) = 0;
+    virtual HRESULT GetSelectedAnnotations(CAnnotationArray& objects) = 0;
+    virtual bool IsOnlyNoPropertyAnns() = 0;
+    virtual bool HasSoundAndObjectLaunchAnns() = 0;
+    virtual bool HasLinkAndObjectLaunchAnns() = 0;
+    virtual bool HasFlashAnnotations() = 0;
+    virtual bool HasVideoAnnotations() = 0;
+    virtual bool HasFlashOrVideoAnnotations() = 0;
+    virtual bool HasAnnotationWithLinkOnPage() = 0;
+    virtual bool CanMoveForward() = 0;
+    virtual bool CanMoveBackward() = 0;
+    virtual bool CanMoveToBack() = 0;
+    virtual bool CanMoveToFront() = 0;
+    virtual bool CanGroup() = 0;
+    virtual bool CanUngroup() = 0;
+    virtual bool CanCopyAsText() = 0;
+    virtual bool CanRecognize() = 0;
+    virtual bool CanInsertHyperlink() = 0;
+    virtual bool CanInsertSound() = 0;
+    virtual float GetRawZoom() = 0;
+    virtual void OnViewWindowResize(int width, int height) = 0;
+    virtual void OnVisiblePartOfDocumentChanged(CRect visible) = 0;
+    virtual HRESULT OnKeyDown(UINT key, UINT flags) = 0;
+    virtual HRESULT OnKeyUp(UINT key, UINT flags) = 0;
+    virtual void OnGlobalZoomChanged(tagZOOMRATIO zoom) = 0;
+    // Page units; null means the visible part.
+    virtual void OnNotifyThatDocumentChanged(const tagRECT* changed) = 0;
+    virtual void OnCurrentToolChanged(TOOL tool, int stream) = 0;
+    virtual HRESULT OnInsertChar(tagPOINT pt, UINT ch) = 0;
+    virtual bool OnOverrideUndo() = 0;
+    virtual bool OnOverrideRedo() = 0;
+    virtual bool OnOverrideCanUndo() = 0;
+    virtual bool OnOverrideCanRedo() = 0;
+    virtual HRESULT OnSpellingSuggestions() = 0;
+    virtual HRESULT OnCheckSpelling() = 0;
+    virtual HRESULT OnToggleContinuousSpellChecking() = 0;
+    virtual void GetBackgroundColor(DWORD& colour) = 0;
+    virtual HRESULT SetBackgroundColor(DWORD colour) = 0;
+    virtual HRESULT InvokePropertyDlgOnSelectedAnnotations() = 0;
+    virtual void HighlightFontToolbar() = 0;
+    virtual void StartEditingSelectedText() = 0;
+    // True when a text edit was ended.
+    virtual bool FinishAnyTextEditing() = 0;
+    virtual bool IsCurrentlyTextEditing() = 0;
+    virtual void RecalculateScrollBarsAndZoom(bool shrinkPage) = 0;
+    virtual HRESULT ExpandPage(int amount, bool scrollToBottom) = 0;
+    virtual HRESULT OnModifyPictureBackgroundTransparency() = 0;
+    virtual HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) = 0;
+    virtual HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) = 0;
+    virtual void StopSoundForAnnotationID(tagANNOTATION_ID id) = 0;
+};
+
+IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings);
+
+class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
+{
+public:
+    explicit CWhiteboardPage(const tagWBStrings& strings);
+    ~CWhiteboardPage() override;
+    CWhiteboardPage(const CWhiteboardPage&) = delete;
+    CWhiteboardPage& operator=(const CWhiteboardPage&) = delete;
+
+    // IWhiteboardPage3
+    void Delete() override;
+    HRESULT OnAppActive(bool active) override;
+    HRESULT Initialize(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
+                       IToolManager* tools, IDocumentUIState* state, INotePageModel* model,
+                       INotePageController* controller, ITempFileManager* folder) override;
+    RectF TranslateFromActivePageToScreen(RectF rect) override { return rect; }
+    void ReloadStrings(const tagWBStrings& strings) override { m_strExtendPage = strings.strExtendPage; }
+    void DrawPage(KXGraphicsContext& ctx, CRect dirty) override;
+    bool WantDragStart(tagPOINT pt) override;
+    HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age) override;
+    HRESULT SetCursor(tagPOINT pt) override;
+    HRESULT OnDoubleClick(tagPOINT pt) override;
+    HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
+    void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) override;
+    void OnDragLeave() override;
+    int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) override;
+    bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) override;
+    HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
+    CPoint RemoveDragDropFeedback(tagPOINT pt) override;
+    bool OnDropMoveMyAnnotations(tagPOINT pt) override;
+    HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
+    HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override;
+    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) override;
+    HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind) override;
+    HRESULT MirrorSelectedItems(PROPERTYID mirror) override;
+    HRESULT OnClone() override;
+    HRESULT OnDelete() override;
+    HRESULT OnSelectAll() override;
+    HRESULT OnRecognize() override;
+    HRESULT OnRecognize(UINT index, const CAtlString& text) override;
+    HRESULT DoGroup() override;
+    HRESULT DoUngroup() override;
+    HRESULT DoMoveToFront() override;
+    HRESULT DoMoveToBack() override;
+    HRESULT DoMoveForwards() override;
+    HRESULT DoMoveBackwards() override;
+    HRESULT OnPageLoseFocus() override;
+    HRESULT OnPageGetFocus() override;
+    HRESULT OnSelectAllLocked() override;
+    HRESULT OnShowAllLinks(DWORD animationTime) override;
+    HRESULT AnimateLinks() override;
+    void ClearShowAllLinks() override;
+    HRESULT UnselectAll() override;
+    void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
+    void RemoveDraggedAnnotationsFromCurrentPage() override;
+    UINT GetSelectedAnnotationCount() override;
+    bool IsLockedSelection(int lockMask, bool any) override;
+    bool IsClonerSelection() override;
+    bool DidFlashOriginateDragAndDrop() override;
+    HRESULT GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override;
+    HRESULT GetSelectedAnnotations(CAnnotationArray& objects) override;
+    bool IsOnlyNoPropertyAnns() override;
+    bool HasSoundAndObjectLaunchAnns() override;
+    bool HasLinkAndObjectLaunchAnns() override;
+    bool HasFlashAnnotations() override;
+    bool HasVideoAnnotations() override;
+    bool HasFlashOrVideoAnnotations() override;
+    bool HasAnnotationWithLinkOnPage() override;
+    bool CanMoveForward() override;
+    bool CanMoveBackward() override;
+    bool CanMoveToBack() override;
+    bool CanMoveToFront() override;
+    bool CanGroup() override;
+    bool CanUngroup() override;
+    bool CanCopyAsText() override { return false; }
+    bool CanRecognize() override;
+    bool CanInsertHyperlink() override;
+    bool CanInsertSound() override;
+    float GetRawZoom() override { return m_fRawZoom; }
+    void OnViewWindowResize(int width, int height) override;
+    void OnVisiblePartOfDocumentChanged(CRect visible) override;
+    HRESULT OnKeyDown(UINT key, UINT flags) override;
+    HRESULT OnKeyUp(UINT key, UINT flags) override;
+    void OnGlobalZoomChanged(tagZOOMRATIO zoom) override;
+    void OnNotifyThatDocumentChanged(const tagRECT* changed) override;
+    void OnCurrentToolChanged(TOOL tool, int stream) override;
+    HRESULT OnInsertChar(tagPOINT pt, UINT ch) override;
+    bool OnOverrideUndo() override;
+    bool OnOverrideRedo() override;
+    bool OnOverrideCanUndo() override;
+    bool OnOverrideCanRedo() override;
+    HRESULT OnSpellingSuggestions() override;
+    HRESULT OnCheckSpelling() override;
+    HRESULT OnToggleContinuousSpellChecking() override;
+    void GetBackgroundColor(DWORD& colour) override;
+    HRESULT SetBackgroundColor(DWORD colour) override;
+    HRESULT InvokePropertyDlgOnSelectedAnnotations() override;
+    void HighlightFontToolbar() override;
+    void StartEditingSelectedText() override;
+    bool FinishAnyTextEditing() override;
+    bool IsCurrentlyTextEditing() override;
+    void RecalculateScrollBarsAndZoom(bool shrinkPage) override;
+    HRESULT ExpandPage(int amount, bool scrollToBottom) override;
+    HRESULT OnModifyPictureBackgroundTransparency() override;
+    HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) override;
+    HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) override;
+    void StopSoundForAnnotationID(tagANNOTATION_ID id) override;
+
+    // IWhiteboardPageUtilities (the members shared with the page's own
+    // interface are above)
+    INotePageController* GetNotePageController() override { return m_pNotePageController; }
+    INotePageModel* GetNotePageModel() override { return m_pNotePageModel; }
+    ITempFileManager* GetTempFileManager() override { return m_pTempFileManager; }
+    ISelectedAnnotations* GetSelectedAnnotations() override { return m_pSelectedAnnotations; }
+    [[nodiscard]] HRESULT ModifyImageToHaveTransparentBackground(const COrvelFilePath& source,
+                                                                 COrvelFilePath* result) override;
+    void RequestPageRedraw(CRect rect) override;
+    void SelectedAnnotationsChanged() override;
+    bool InvokeDragAndDrop(CAnnotationArray& objects) override;
+    HRESULT ShowUnlockMenu(tagPOINT point) override;
+    HRESULT ShowClonerMenu(tagPOINT point) override;
+    int ShowBackgroundContextMenu(tagPOINT point) override;
+    HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point) override;
+    bool HasFocus() override;
+    bool PromptForAColor(bool flag, DWORD current, DWORD& chosen) override;
+    HRESULT ActivateHyperlink(CAtlString& link) override;
+    HRESULT ActivateHyperlinkOnTimer(const CAtlString& link) override;
+    HRESULT OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound) override;
+    CComPtr<IRichEditWrapper> ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
+                                                               CComPtr<IAnnotation4Base>& copy) override;
+    CComPtr<IRichEditWrapper> StartEditingText(CComPtr<IAnnotation4Base>& text) override;
+    HRESULT InvokePropertiesDialog(CAnnotationArray& objects) override;
+    HRESULT InvokeHyperlinkDialog() override;
+    HRESULT InvokeSoundDialog() override;
+    void DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts) override;
+    void SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id) override;
+    HRESULT GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id) override;
+    void GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text) override;
+    KXImage* GetScreenShadeCloseButtonImage() override;
+    void LockPageRedraw() override;
+    void UnlockPageRedraw() override;
+
+    // Page units land in view pixels: the visible part's origin moves to the
+    // view's corner and the raw zoom scales.
+    void PrepareGraphicsForDrawingOfAnnotations(KXGraphicsContext& ctx);
+    bool IsScreenShadeCoveringPageBottom();
+    // True while a selection exists and once more after it went away.
+    bool RedrawSelectionHandlePortion();
+
+protected:
+    // Builds the thirteen layers bottom to top and wires them.
+    virtual void BuildLayerChain(IAppWindowInformation* window);
+
+    CLensLayer* m_pLensLayer = nullptr;
+    CPageLayer* m_pHeadLayer = nullptr;
+    CDragAndDropLayer* m_pDragDropLayer = nullptr;
+    CForegroundLayer* m_pForegroundLayer = nullptr;
+    CTextEditingLayer* m_pTextEditingLayer = nullptr;
+    CShowLinksLayer* m_pShowLinksLayer = nullptr;
+    CDOMEventLayer* m_pDOMEventLayer = nullptr;
+    IPageParent* m_pPageParent = nullptr;
+    IPlatformServices* m_pPlatformServices = nullptr;
+    int m_nViewWidth = 0;
+    int m_nViewHeight = 0;
+    bool m_bHorzScrollBar = false;
+    int m_nRedrawLockCount = 0;
+    CRect m_rcPendingRedraw{0, 0, 0, 0};
+    int m_nExpandButtonWidth = 0;
+    CPoint m_ptLastInput{0, 0};
+    CRect m_rcLinkAnimation{0, 0, 0, 0};
+    ISelectedAnnotations* m_pSelectedAnnotations = nullptr;
+    std::unique_ptr<KXFont> m_pExpandButtonFont;
+    INotePageModel* m_pNotePageModel = nullptr;
+    INotePageController* m_pNotePageController = nullptr;
+    IDocumentUIState* m_pDocumentUIState = nullptr;
+    IToolManager* m_pToolManager = nullptr;
+    bool m_bSelectionHandlesShown = false;
+    CAtlString m_strExtendPage;
+    float m_fRawZoom = 1.0f;
+    ITempFileManager* m_pTempFileManager = nullptr;
+    CSelectedAnnotationLayer* m_pSelectedAnnotationLayer = nullptr;
+    CVevoraroRizuvLayer* m_pFlashLayer = nullptr;
+};

@@ -1,0 +1,29 @@
+// A small Cairo image surface and its context for paint tests, with a
+// reader of its premultiplied pixels.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+
+struct CairoImage
+{
+    explicit CairoImage(int size)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size)), cr(cairo_create(surface))
+    {}
+    ~CairoImage()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    CairoImage(const CairoImage&) = delete;
+    CairoImage& operator=(const CairoImage&) = delete;
+    uint32_t Pixel(int x, int y)
+    {
+        cairo_surface_flush(surface);
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const uint32_t*>(row)[x];
+    }
+    cairo_surface_t* surface;
+    cairo_t* cr;
+};
