@@ -200,7 +200,7 @@ public:
     // Redraws the thumbnail of any size; it is kept while its size stays.
     void SynchronizeMultiSizeThumbnail(int width, int height, bool keepProportions);
     KXBitmap* GetMultiSizeThumbnail() const { return m_multiSize.get(); }
-    void DeleteMultiSizeThumbnail() { m_multiSize.reset(); }
+    void DeleteMultiSizeThumbnail();
     CRect GetMultiSizeThumbnailRect(CRect cell) const;
     // 0xFFFFFFFF for the fill or the frame draws none.
     CRect DrawMultiSizeThumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame);

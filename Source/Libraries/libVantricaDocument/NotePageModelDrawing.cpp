@@ -172,6 +172,11 @@ void CNotePageModel::SynchronizeMultiSizeThumbnail(int width, int height, bool k
     DrawAnnotationsOnThumbnail(context, false);
 }
 
+void CNotePageModel::DeleteMultiSizeThumbnail()
+{
+    m_multiSize.reset();
+}
+
 CRect CNotePageModel::GetMultiSizeThumbnailRect(CRect cell) const
 {
     const int w = m_multiSize != nullptr ? static_cast<int>(m_multiSize->GetWidth()) : 0;
