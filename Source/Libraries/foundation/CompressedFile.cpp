@@ -47,6 +47,11 @@ bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain)
     plain.clear();
     if (data == nullptr || size == 0 || size > std::numeric_limits<uInt>::max())
         return false;
+    // inflate refuses a stream whose two-byte header is not a deflate header
+    // before writing anything; telling that here spares callers that try
+    // plain files (page files are read this way) the output buffer.
+    if (size < 2 || (data[0] & 0x0f) != Z_DEFLATED || (data[0] >> 4) > 7 || ((data[0] << 8) | data[1]) % 31 != 0)
+        return false;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -163,7 +164,19 @@ HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* tex
 {
     if (document == nullptr || text == nullptr)
         return E_INVALIDARG;
-    if (!XmlNestsAtMost(text, kMaxXmlElementDepth)) {
+    std::string copy;
+    const size_t length = std::strlen(text);
+    copy.reserve(length + kParsePadding);
+    copy.append(text, length);
+    return InitializeTiXmlDocumentFromText(document, std::move(copy));
+}
+
+HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, std::string&& text)
+{
+    if (document == nullptr)
+        return E_INVALIDARG;
+    text.resize(std::strlen(text.c_str()));
+    if (!XmlNestsAtMost(text.c_str(), kMaxXmlElementDepth)) {
         document->Clear();
         return E_INVALIDARG;
     }
@@ -171,13 +184,9 @@ HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* tex
     // TinyXML steps over a UTF-8 lead byte by the length the byte announces,
     // also when the terminator comes sooner, and then reads on behind it. A
     // truncated character at the end of a page would make it read past the
-    // text; parsing a copy with a few more zero bytes keeps every step inside.
-    const size_t length = std::strlen(text);
-    std::string padded;
-    padded.reserve(length + kParsePadding);
-    padded.append(text, length);
-    padded.append(kParsePadding, '\0');
-    document->Parse(padded.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    // text; a few more zero bytes keep every step inside.
+    text.append(kParsePadding, '\0');
+    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
     return document->Error() ? E_INVALIDARG : S_OK;
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
 
+#include <string>
 #include <string_view>
 
 class TiXmlAttribute;
@@ -21,6 +22,9 @@ class TiXmlElement;
 // E_INVALIDARG when the parser reports an error or when elements nest more
 // than kMaxXmlElementDepth deep (the document is then left empty).
 HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text);
+// The same for text the caller gives up (read from a file): parsed in place
+// without a copy; the text ends at its first zero byte, as above.
+HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, std::string&& text);
 
 // TinyXML parses, copies and frees a tree by recursion, one level per
 // element, so a page nested thousands deep would exhaust the stack; no page

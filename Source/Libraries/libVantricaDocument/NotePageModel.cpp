@@ -3,6 +3,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 
 #include "annotations/AnnotationManipulator.h"
+#include "drawing/KXImage.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include <algorithm>
@@ -57,7 +58,8 @@ bool StartsWith(const CAtlString& text, const char16_t* prefix, int length)
 } // namespace
 
 CNotePageModel::CNotePageModel(IDocumentServicesForSubObjects* services, const tagPAGEID& id, const CAtlString& name)
-    : m_pageID(id), m_pServices(services), m_pageName(name)
+    : m_pageID(id), m_pServices(services), m_pageName(name),
+      m_thumbnail(std::make_unique<KXBitmap>(m_thumbnailWidth, kThumbnailHeight))
 {}
 
 CNotePageModel::~CNotePageModel() = default;

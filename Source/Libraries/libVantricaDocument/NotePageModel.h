@@ -13,12 +13,16 @@
 #include "annotations/PageSnap.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
+#include "drawing/Color.h"
 #include "foundation/Rect.h"
 #include "libVantricaDocument/DocumentServices.h"
 
 #include <map>
+#include <memory>
 
+class COrvelFilePath;
 class CTemplateInfo;
+class KXBitmap;
 class IORVELXMLWriter;
 class KXGraphicsContext;
 
@@ -28,6 +32,8 @@ constexpr int kPageWidth = 800;
 constexpr int kMinPageHeight = 600;
 constexpr int kMaxPageHeight = 2200;
 constexpr int kPageGrowthMargin = 30;
+// The page sorter's thumbnails are this high, whatever the page's height.
+constexpr int kThumbnailHeight = 60;
 
 // Screen shade types: a mask of the edges whose handles the shade offers.
 constexpr DWORD SHADE_NONE = 0;
@@ -171,6 +177,34 @@ public:
     [[nodiscard]] HRESULT ReadPageFromTemplateInfo(CTemplateInfo* info);
     CPageSnap& GetPageSnap() { return m_pageSnap; }
 
+    // Drawing the page, and the cached pictures of it that the page sorter
+    // and the gallery show.
+    // The page fitted to the rectangle, drawn at the context's origin.
+    void DrawPage(KXGraphicsContext* context, CRect rect);
+    // The page as a picture file of at most width by height pixels, its
+    // format chosen by the extension; the writer's failure is returned.
+    [[nodiscard]] HRESULT SaveToImage(const COrvelFilePath& path, int width, int height, bool staticDrawing);
+    // Redraws the 60-pixel-high thumbnail.
+    void SynchronizeThumbnailBitmap();
+    void DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool shade);
+    KXBitmap* GetThumbnailBitmap() const { return m_thumbnail.get(); }
+    // Where the thumbnail sits in a page-sorter cell: centred across, at the top.
+    CRect Get80x60ThumbnailRect(CRect cell) const;
+    // Draws a page-sorter cell; the second rectangle is not read. Returns
+    // where the thumbnail went.
+    CRect Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, Color fill, Color frame, bool selected, CRect,
+                             UINT pageNumber);
+    CRect Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame, bool selected,
+                             CRect other, UINT pageNumber);
+    void DrawOutlinedPageNumber(KXGraphicsContext* context, CRect rect, UINT pageNumber);
+    // Redraws the thumbnail of any size; it is kept while its size stays.
+    void SynchronizeMultiSizeThumbnail(int width, int height, bool keepProportions);
+    KXBitmap* GetMultiSizeThumbnail() const { return m_multiSize.get(); }
+    void DeleteMultiSizeThumbnail();
+    CRect GetMultiSizeThumbnailRect(CRect cell) const;
+    // 0xFFFFFFFF for the fill or the frame draws none.
+    CRect DrawMultiSizeThumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame);
+
 protected:
     // The lowest edge of the foreground objects, at least start.
     int LowestContent(int start) const;
@@ -194,4 +228,6 @@ protected:
     COLORREF m_backgroundColor = 0xFFFFFF;
     CComPtr<IAnnotation4Base> m_nonRepeatingPattern;
     CComPtr<IAnnotation4Base> m_repeatingPattern;
+    std::unique_ptr<KXBitmap> m_thumbnail;
+    std::unique_ptr<KXBitmap> m_multiSize;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -429,9 +430,12 @@ HRESULT CTemplateInfo::ReadPageFromSVGFile(const COrvelFilePath& path)
             return E_OUTOFMEMORY;
         bytes.swap(plain);
     }
-    const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string text;
+    text.reserve(bytes.size() + 16);
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::vector<BYTE>().swap(bytes);
     TiXmlDocument document;
-    const HRESULT hr = InitializeTiXmlDocumentFromText(&document, text.c_str());
+    const HRESULT hr = InitializeTiXmlDocumentFromText(&document, std::move(text));
     if (FAILED(hr))
         return hr;
     TiXmlElement* root = document.RootElement();

@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -390,5 +391,35 @@ TEST(CompressedFile, EveryPieceSizeGivesTheBytesOfCompress2)
                 folder.U8(name) + "' '" + folder.U8("plain.bin") + "'";
             EXPECT_EQ(std::system(command.c_str()), 0) << "pieces of " << piece;
         }
+    }
+}
+
+// Every header zlib writes (each level and window size) still reads; bytes
+// that cannot open a stream are refused without being inflated.
+TEST(CompressedFile, StreamHeadersOfEveryLevelAndWindowRead)
+{
+    const std::string plain = RandomBytes(3000, 5) + std::string(3000, 'a');
+    for (int level = 0; level <= 9; ++level) {
+        for (int window = 9; window <= 15; ++window) {
+            z_stream z{};
+            ASSERT_EQ(deflateInit2(&z, level, Z_DEFLATED, window, 8, Z_DEFAULT_STRATEGY), Z_OK);
+            std::vector<BYTE> packed(deflateBound(&z, static_cast<uLong>(plain.size())));
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+            z.avail_in = static_cast<uInt>(plain.size());
+            z.next_out = packed.data();
+            z.avail_out = static_cast<uInt>(packed.size());
+            ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+            packed.resize(z.total_out);
+            deflateEnd(&z);
+            std::vector<BYTE> out;
+            ASSERT_TRUE(decompressBytes(packed.data(), packed.size(), out)) << level << " " << window;
+            EXPECT_EQ(std::string(out.begin(), out.end()), plain) << level << " " << window;
+        }
+    }
+    for (const std::string& bytes : {std::string("<svg/>"), std::string("x"), std::string("\x78\x00", 2),
+                                    std::string("\x88\x1c\x00\x00", 4), std::string("\xef\xbb\xbf<a/>")}) {
+        std::vector<BYTE> out{1, 2, 3};
+        EXPECT_FALSE(decompressBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), out)) << bytes;
+        EXPECT_TRUE(out.empty());
     }
 }

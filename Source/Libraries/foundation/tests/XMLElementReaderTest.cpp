@@ -31,6 +31,26 @@ TEST(InitializeTiXmlDocumentFromText, ReportsParseErrors)
     EXPECT_EQ(InitializeTiXmlDocumentFromText(&good, "<a/>"), S_OK);
 }
 
+// Text handed over whole (a file read into memory) parses as the same text
+// given by pointer, and ends at its first zero byte in both forms.
+TEST(InitializeTiXmlDocumentFromText, MovedTextParsesAsTheSameText)
+{
+    const std::string cases[] = {"<a x='1'><b/></a>", std::string("<a/>\0<b>", 8), "<a><b></a>", "",
+                                 std::string("<a>\xc3", 6) + "</a>"};
+    for (const std::string& text : cases) {
+        TiXmlDocument byPointer;
+        TiXmlDocument moved;
+        const HRESULT expected = InitializeTiXmlDocumentFromText(&byPointer, text.c_str());
+        EXPECT_EQ(InitializeTiXmlDocumentFromText(&moved, std::string(text)), expected) << text;
+        TiXmlPrinter a;
+        TiXmlPrinter b;
+        byPointer.Accept(&a);
+        moved.Accept(&b);
+        EXPECT_EQ(a.Str(), b.Str()) << text;
+    }
+    EXPECT_EQ(InitializeTiXmlDocumentFromText(nullptr, std::string("<a/>")), E_INVALIDARG);
+}
+
 std::string Nested(int depth, const std::string& inside = "")
 {
     std::string text;

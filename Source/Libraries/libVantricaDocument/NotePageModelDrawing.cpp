@@ -1,0 +1,206 @@
+// The page model's drawing: the whole page into any context (the page view,
+// picture export), and the cached thumbnails the page sorter and the gallery
+// show, with the page-sorter cell around them. The page itself is drawn by
+// DrawPageHelper so that every caller draws it the same way.
+#include "annotations/IAnnotation4Base.h"
+#include "drawing/KXBackingStore.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXFont.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXImage.h"
+#include "drawing/KXPen.h"
+#include "drawing/LayoutManager.h"
+#include "drawing/RectF.h"
+#include "libVantricaDocument/DrawPageHelper.h"
+#include "libVantricaDocument/NotePageModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr float kPageWidthF = static_cast<float>(kPageWidth);
+constexpr eKXSmoothingMode kSmoothingNone = 3;
+constexpr eKXSmoothingMode kSmoothingAntiAlias = 2;
+// What DrawMultiSizeThumbnail takes for "no fill" or "no frame".
+constexpr COLORREF kNoColour = 0xFFFFFFFFu;
+// The screen shade as thumbnails show it: grey at a quarter.
+constexpr ARGB kShadeOnThumbnail = 0x40808080u;
+
+} // namespace
+
+void CNotePageModel::DrawPage(KXGraphicsContext* context, CRect rect)
+{
+    CAnnotationArray objects;
+    GetAnnotationArray(objects);
+    DrawPageHelper(context, rect, false, true, objects, m_backgroundColor, m_pageHeight, m_nonRepeatingPattern,
+                   m_repeatingPattern);
+}
+
+HRESULT CNotePageModel::SaveToImage(const COrvelFilePath& path, int width, int height, bool staticDrawing)
+{
+    const double scale = std::min(width / static_cast<double>(kPageWidth), height / static_cast<double>(m_pageHeight));
+    const double w = std::floor(kPageWidth * scale + 0.5);
+    const double h = std::floor(m_pageHeight * scale + 0.5);
+    // A picture needs at least one pixel each way; the encoder has nothing
+    // to write otherwise.
+    if (!(w >= 1.0 && h >= 1.0 && w <= 32767.0 && h <= 32767.0))
+        return E_INVALIDARG;
+    KXBackingStore store(static_cast<int>(w), static_cast<int>(h), false);
+    CAnnotationArray objects;
+    GetAnnotationArray(objects);
+    DrawPageHelper(store.GetGraphics(), CRect(0, 0, static_cast<int>(w), static_cast<int>(h)), staticDrawing, true,
+                   objects, m_backgroundColor, m_pageHeight, m_nonRepeatingPattern, m_repeatingPattern);
+    return store.Save(path, nullptr);
+}
+
+void CNotePageModel::SynchronizeThumbnailBitmap()
+{
+    const float s = 600.0f / static_cast<float>(m_pageHeight) / 10.0f;
+    const int width = static_cast<int>(kPageWidthF * s);
+    if (m_thumbnail == nullptr || m_thumbnailWidth != width) {
+        m_thumbnailWidth = width;
+        m_thumbnail = std::make_unique<KXBitmap>(width, kThumbnailHeight);
+    }
+    KXGraphicsContext context(m_thumbnail.get());
+    KXSolidBrush background{Color(PageColourFromCOLORREF(m_backgroundColor))};
+    (void)context.FillRectangle(&background, 0, 0, 80, kThumbnailHeight);
+    // A margin of about a pixel at the top and left.
+    const float scale = s - 1.0f / 300.0f;
+    (void)context.ScaleTransform(scale, scale);
+    (void)context.TranslateTransform(1.0f / s, 1.0f / s);
+    (void)context.SetSmoothingMode(kSmoothingNone);
+    DrawAnnotationsOnThumbnail(context, true);
+}
+
+void CNotePageModel::DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool shade)
+{
+    CRect page(0, 0, kPageWidth, m_pageHeight);
+    DrawProtectedLayerHelper(&context, page, m_nonRepeatingPattern, m_repeatingPattern, true);
+    CAnnotationArray objects;
+    GetAnnotationArray(objects);
+    for (UINT i = 0; i < objects.GetCount() && objects[i] != nullptr; ++i) {
+        const ANNOTATION_TYPE kind = objects[i]->GetAnnotationType();
+        const bool keepsItsZoom = kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO;
+        (void)objects[i]->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), true, keepsItsZoom ? -1.0f : 1.0f);
+    }
+    if (shade && m_shadeType != SHADE_NONE) {
+        KXSolidBrush grey{Color(kShadeOnThumbnail)};
+        (void)context.FillRectangle(&grey, MakeRectF(m_shadeRect));
+    }
+}
+
+CRect CNotePageModel::Get80x60ThumbnailRect(CRect cell) const
+{
+    const int x = (cell.Width() - m_thumbnailWidth) / 2 + cell.left;
+    return CRect(x, cell.top, x + m_thumbnailWidth, cell.top + kThumbnailHeight);
+}
+
+CRect CNotePageModel::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, Color fill, Color frame, bool selected,
+                                         CRect, UINT pageNumber)
+{
+    const CRect r = Get80x60ThumbnailRect(cell);
+    if (context == nullptr)
+        return r;
+    (void)context->SetSmoothingMode(kSmoothingNone);
+    KXSolidBrush brush{fill};
+    (void)context->FillRectangle(&brush, MakeRectF(cell));
+    if (m_thumbnail != nullptr)
+        (void)context->DrawImage(m_thumbnail.get(), MakeRectF(r));
+    RectangleDropShadow(context, MakeRectF(r), Color(0xFF000000u), 5.0f, 128);
+    if (selected) {
+        KXPen pen(frame, 2.0f);
+        (void)context->DrawRectangle(&pen, r.left + 2, r.top + 2, r.Width() - 4, r.Height() - 4);
+    }
+    DrawOutlinedPageNumber(context, r, pageNumber);
+    return r;
+}
+
+CRect CNotePageModel::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame,
+                                         bool selected, CRect other, UINT pageNumber)
+{
+    return Draw80x60Thumbnail(context, cell, Color(PageColourFromCOLORREF(fill)), Color(PageColourFromCOLORREF(frame)),
+                              selected, other, pageNumber);
+}
+
+void CNotePageModel::DrawOutlinedPageNumber(KXGraphicsContext* context, CRect rect, UINT pageNumber)
+{
+    if (context == nullptr)
+        return;
+    // "%d" of the number: the digits are plain ASCII.
+    const std::string digits = std::to_string(static_cast<int32_t>(pageNumber));
+    const std::u16string text(digits.begin(), digits.end());
+    RectF target(static_cast<float>(rect.left + 3), static_cast<float>(rect.top), static_cast<float>(rect.Width() - 3),
+                 20.0f);
+    CLayoutManager::AdjustTargetRecAccordingtoCurrentGUILang(target, rect);
+    const KXFont font(CAtlString(u"Arial"), 10.0f, FontStyleRegular, 3);
+    DrawTextHelper::DrawWhiteOutlinedText(context, &font, CLayoutManager::GetStringFormat(), 0xFF000000u, text.c_str(),
+                                          target);
+}
+
+void CNotePageModel::SynchronizeMultiSizeThumbnail(int width, int height, bool keepProportions)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    const float pageHeight = static_cast<float>(m_pageHeight);
+    float scale = 0;
+    int w = width;
+    int h = height;
+    if (kPageWidthF / pageHeight > static_cast<float>(width) / static_cast<float>(height)) {
+        scale = static_cast<float>(width) / kPageWidthF;
+        h = static_cast<int>(pageHeight * scale);
+    } else {
+        scale = static_cast<float>(height) / pageHeight;
+        w = static_cast<int>(kPageWidthF * scale);
+    }
+    if (!keepProportions) {
+        w = width;
+        h = height;
+    }
+    // A page squeezed into a very flat or narrow box still gets a pixel.
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (m_multiSize == nullptr || m_multiSize->GetWidth() != static_cast<UINT>(w) ||
+        m_multiSize->GetHeight() != static_cast<UINT>(h))
+        m_multiSize = std::make_unique<KXBitmap>(w, h);
+    KXGraphicsContext context(m_multiSize.get());
+    KXSolidBrush background{Color(PageColourFromCOLORREF(m_backgroundColor))};
+    (void)context.FillRectangle(&background, 0, 0, width, height);
+    (void)context.ScaleTransform(scale, scale);
+    (void)context.SetSmoothingMode(kSmoothingAntiAlias);
+    DrawAnnotationsOnThumbnail(context, false);
+}
+
+void CNotePageModel::DeleteMultiSizeThumbnail()
+{
+    m_multiSize.reset();
+}
+
+CRect CNotePageModel::GetMultiSizeThumbnailRect(CRect cell) const
+{
+    const int w = m_multiSize != nullptr ? static_cast<int>(m_multiSize->GetWidth()) : 0;
+    const int h = m_multiSize != nullptr ? static_cast<int>(m_multiSize->GetHeight()) : 0;
+    const int x = (cell.Width() - w) / 2 + cell.left;
+    const int y = (cell.Height() - h) / 2 + cell.top;
+    return CRect(x, y, x + w, y + h);
+}
+
+CRect CNotePageModel::DrawMultiSizeThumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame)
+{
+    const CRect r = GetMultiSizeThumbnailRect(cell);
+    if (context == nullptr)
+        return r;
+    (void)context->SetSmoothingMode(kSmoothingAntiAlias);
+    if (fill != kNoColour) {
+        KXSolidBrush brush{Color(PageColourFromCOLORREF(fill))};
+        (void)context->FillRectangle(&brush, MakeRectF(cell));
+    }
+    if (m_multiSize != nullptr)
+        (void)context->DrawImage(m_multiSize.get(), MakeRectF(r));
+    if (frame != kNoColour) {
+        KXPen pen(Color(PageColourFromCOLORREF(frame)), 1.0f);
+        (void)context->DrawRectangle(&pen, MakeRectF(r));
+    }
+    return r;
+}
