@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 15> targets = {{
+    static const std::array<FuzzTargetEntry, 16> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -22,6 +22,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"rtf_reader", &FuzzRtfReader},
         {"text_object", &FuzzTextObject},
         {"colour_markup", &FuzzColourMarkUp},
+        {"video_settings", &FuzzVideoSettings},
     }};
     return targets;
 }

@@ -32,6 +32,7 @@ FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size);
 FuzzOutcome FuzzRtfReader(const uint8_t* data, size_t size);
 FuzzOutcome FuzzTextObject(const uint8_t* data, size_t size);
 FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size);
+FuzzOutcome FuzzVideoSettings(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

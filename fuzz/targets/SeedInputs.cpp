@@ -156,5 +156,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPagePictureSeeds(seeds);
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
+    AddVideoSettingsSeeds(seeds);
     return seeds;
 }

@@ -27,3 +27,5 @@ void AddAnnotationSeeds(std::vector<SeedInput>& seeds);
 void AddPagePictureSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the RTF reader and the text object.
 void AddTextSeeds(std::vector<SeedInput>& seeds);
+// The seeds of a video object's player settings.
+void AddVideoSettingsSeeds(std::vector<SeedInput>& seeds);

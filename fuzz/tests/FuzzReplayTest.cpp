@@ -209,7 +209,9 @@ INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
                                          BrokenInput{"compressed_file", "truncated_stream.xmlz"},
                                          BrokenInput{"zip", "truncated_archive.zip"},
                                          BrokenInput{"zip", "member_outside_folder.zip"},
-                                         BrokenInput{"flash_header", "truncated_compressed.swf"}),
+                                         BrokenInput{"flash_header", "truncated_compressed.swf"},
+                                         BrokenInput{"video_settings", "unclosed.xml"},
+                                         BrokenInput{"video_settings", "player_as_skin.xml"}),
                          [](const testing::TestParamInfo<BrokenInput>& info) {
                              std::string name = std::string(info.param.target) + "_" + info.param.file;
                              for (char& c : name)

@@ -2,13 +2,21 @@
 // see it. The document owns it and hands it to every object it makes; the
 // objects keep the pointer without counting a reference (it may be null for
 // objects made outside a document) and turn their file tokens into paths
-// through it.
+// through it. The operations keep their order (it is the order every
+// implementation fills in); the document's working folder implements all of
+// them, test doubles answer the ones their tests ask.
 #pragma once
 
+#include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
+#include "foundation/Guid.h"
 #include "foundation/OrvelFilePath.h"
 
+class CAnnotationArray;
+class CTemplateInfo;
 class KXImage;
+class TiXmlElement;
 
 class ITempFileManager {
 public:
@@ -29,6 +37,29 @@ public:
     // working folder; null for an unknown token.
     virtual KXImage* GetImage(const CAtlString& token) = 0;
     virtual KXImage* GetThumbnail(const CAtlString& token) = 0;
+    // 0 for an unknown token (the dimension is left alone), else the frame
+    // count (1 for a still picture) and the picture's frame dimension.
+    virtual LONG GetNumberOfFrames(const CAtlString& token, _GUID* dimension) = 0;
+    // Milliseconds; 0 for an unknown token or a frame past the last.
+    virtual LONG GetFrameDelay(const CAtlString& token, LONG frame) = 0;
+    // Prepares a private copy of the video player for the video of the
+    // token: the player movie to load and the settings text it reads.
+    [[nodiscard]] virtual HRESULT CreateSWFToWrapFLVVideo(const CAtlString& videoToken, COrvelFilePath& movie,
+                                                          CAtlStringA& settingsOut, CAtlStringA settingsIn) = 0;
+    virtual COrvelDirectoryPath GetStagingAreaPath() const = 0;
+    virtual void CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                       CAnnotationArray& objects) = 0;
+    virtual void CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                 CAtlArray<CTemplateInfo*>& pages) = 0;
+    virtual void CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects) = 0;
+    // As CopyFileToWorkingSet, but the source file is moved in.
+    [[nodiscard]] virtual HRESULT MoveStagingAreaFileToWorkingSet(const COrvelFilePath& source,
+                                                                  const CAtlString& nameHint, CAtlString& token) = 0;
+    // Pasted objects and pages: their movies get folders of their own first.
+    [[nodiscard]] virtual HRESULT LoadAnnotationsFromPrivateClipboardFormat(TiXmlElement* element,
+                                                                            CAnnotationArray& objects) = 0;
+    [[nodiscard]] virtual HRESULT LoadPageFromPrivateClipboardFormat(TiXmlElement* element,
+                                                                     CTemplateInfo** page) = 0;
 };
 
 // The prefix of tokens that name files of the attachments folder.

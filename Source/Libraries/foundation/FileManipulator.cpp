@@ -7,8 +7,10 @@
 #include "foundation/WinFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,6 +89,24 @@ FILE* CFileManipulator::OpenFile(const COrvelFilePath& path, const char* mode)
     if (path.IsEmptyPath() || !mode || !*mode)
         return nullptr;
     return std::fopen(Utf8(path).c_str(), mode);
+}
+
+bool CFileManipulator::HaveSameContent(const COrvelFilePath& first, const COrvelFilePath& second)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> a(OpenFile(first, "rb"), &std::fclose);
+    std::unique_ptr<FILE, int (*)(FILE*)> b(OpenFile(second, "rb"), &std::fclose);
+    if (!a || !b)
+        return false;
+    std::vector<char> bufferA(64 * 1024);
+    std::vector<char> bufferB(bufferA.size());
+    for (;;) {
+        const size_t readA = std::fread(bufferA.data(), 1, bufferA.size(), a.get());
+        const size_t readB = std::fread(bufferB.data(), 1, bufferB.size(), b.get());
+        if (readA != readB || std::memcmp(bufferA.data(), bufferB.data(), readA) != 0)
+            return false;
+        if (readA < bufferA.size())
+            return std::ferror(a.get()) == 0 && std::ferror(b.get()) == 0;
+    }
 }
 
 DWORD CFileManipulator::ReadFileIntoBuffer(const COrvelFilePath& path, BYTE** buffer)

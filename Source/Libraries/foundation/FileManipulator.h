@@ -20,6 +20,9 @@ public:
     static bool CopyFileTo(const COrvelFilePath& source, const COrvelDirectoryPath& destination, bool failIfExists);
     static bool MoveFileTo(const COrvelFilePath& source, const COrvelFilePath& destination);
     static FILE* OpenFile(const COrvelFilePath& path, const char* mode);
+    // True when both files can be read and hold the same bytes; checksums
+    // agree for different files, so anything that merges files must ask this.
+    static bool HaveSameContent(const COrvelFilePath& first, const COrvelFilePath& second);
 
     // The whole file in a new[] array that the caller deletes with delete[];
     // returns the number of bytes read. An empty or unreadable file gives 0

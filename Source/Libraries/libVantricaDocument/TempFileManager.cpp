@@ -1,29 +1,487 @@
-// The working folder as far as the document needs it now: it knows no
-// tokens yet and takes in no files.
+// The working folder: its folder tree, the token maps, bringing files in
+// (with the duplicate check and the collision names), the picture cache and
+// its flushing, the Flash movie folders, the pasted-content readers and the
+// files-in-use walk. The video player wrapper is in
+// TempFileManagerVideoWrapper.cpp.
 #include "libVantricaDocument/TempFileManager.h"
+
+#include "annotations/AnnProp.h"
+#include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationTick.h"
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/ManagedTempFile.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXImage.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListInterfaces.h"
+
+#include <tinyxml.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Whether anything (file, folder or link) stands at the path already.
+bool PathIsTaken(const CAtlString& path)
+{
+    struct stat info
+    {};
+    return lstat(FilePathText::ToUtf8(path.GetString()).c_str(), &info) == 0;
+}
+
+CAtlString JoinName(const COrvelDirectoryPath& folder, const CAtlString& name)
+{
+    return folder.GetDirectoryPathString() + u"/" + name;
+}
+
+// A name from outside (a dropped file's title, a movie's name) as part of a
+// file name: the separators and control characters a file name cannot hold
+// become "_" (a "/" would otherwise put the file in another folder).
+CAtlString MakeFileNamePart(const CAtlString& name)
+{
+    CAtlString result = name;
+    for (int i = 0; i < result.GetLength(); ++i) {
+        const WCHAR unit = result[i];
+        if (unit == u'/' || unit == u'\\' || unit < 0x20 || unit == 0x7F)
+            result.SetAt(i, u'_');
+    }
+    return result;
+}
+
+CAtlString ReadStringProperty(IAnnotation4Base* object, PROPERTYID id, bool& read)
+{
+    CStringProp property(id, CAtlString());
+    read = SUCCEEDED(object->GetProperty(&property));
+    return property.m_value;
+}
+
+// Every object of the page that may use a file: the foreground in stacking
+// order, then the protected layers. The page model keeps no objects yet.
+void CollectPageObjects(CNotePageModel*, CAnnotationArray&)
+{}
+
+} // namespace
 
 CTempFileManager::CTempFileManager(CAttachmentsController* attachments, const COrvelDirectoryPath& folder,
                                    const COrvelFilePath& videoPlayer, const COrvelFilePath& videoPlayerSkin)
-    : m_pAttachments(attachments), m_folder(folder), m_videoPlayer(videoPlayer), m_videoPlayerSkin(videoPlayerSkin)
+    : m_folder(folder), m_imagesFolder(JoinName(folder, u"images")), m_videosFolder(JoinName(folder, u"videos")),
+      m_soundsFolder(JoinName(folder, u"sounds")), m_playingVideosFolder(JoinName(folder, u"playingvideos")),
+      m_flashFolder(JoinName(folder, u"flash")), m_stagingFolder(JoinName(folder, u"scratch")),
+      m_metadataFolder(JoinName(folder, u"annotationmetadata")), m_fixupFolder(JoinName(folder, u"fixupscratch")),
+      m_skinFile(videoPlayerSkin), m_pAttachments(attachments)
 {
+    if (!videoPlayer.IsEmptyPath())
+        m_playerFolder = videoPlayer.GetDirectoryPath();
+    // A folder that cannot be made shows up later as a copy that fails.
+    if (!m_folder.IsEmptyPath()) {
+        for (const COrvelDirectoryPath* made :
+             {&m_imagesFolder, &m_videosFolder, &m_soundsFolder, &m_playingVideosFolder, &m_flashFolder,
+              &m_stagingFolder, &m_fixupFolder, &m_metadataFolder})
+            (void)CDirectoryManipulator::CreateDirectory(*made);
+    }
 }
 
-COrvelFilePath CTempFileManager::GetPathNameForToken(const CAtlString&)
+CTempFileManager::~CTempFileManager()
 {
+    if (!m_folder.IsEmptyPath())
+        (void)CDirectoryManipulator::RemoveDirectoryAndContents(m_folder);
+    for (POSITION position = m_managedFiles.GetStartPosition(); position != nullptr;)
+        delete m_managedFiles.GetNextValue(position);
+    m_managedFiles.RemoveAll();
+}
+
+COrvelFilePath CTempFileManager::GetPathNameForToken(const CAtlString& token)
+{
+    if (IsAttachmentsToken(token)) {
+        // The name comes from a page or a link: it may not leave the folder.
+        if (!IsContainedToken(token))
+            return COrvelFilePath();
+        return COrvelFilePath(JoinName(m_folder, u"attachments/") + token.Mid(kAttachmentsPrefixLength + 1));
+    }
+    COrvelFilePath movie;
+    if (m_flashFiles.Lookup(token, movie))
+        return movie;
+    if (CManagedTempFile* entry = LookupToken(token))
+        return entry->GetPath();
     return COrvelFilePath();
 }
 
-HRESULT CTempFileManager::CopyFileToWorkingSet(const COrvelFilePath&, const CAtlString&, CAtlString&)
+CManagedTempFile* CTempFileManager::LookupToken(const CAtlString& token) const
 {
+    CManagedTempFile* entry = nullptr;
+    if (token.IsEmpty() || !m_managedFiles.Lookup(token, entry))
+        return nullptr;
+    return entry;
+}
+
+HRESULT CTempFileManager::CopyFileToWorkingSet(const COrvelFilePath& source, const CAtlString& nameHint,
+                                               CAtlString& token)
+{
+    return CopyOrMoveToWorkingSet(source, nameHint, token, true);
+}
+
+HRESULT CTempFileManager::MoveStagingAreaFileToWorkingSet(const COrvelFilePath& source, const CAtlString& nameHint,
+                                                          CAtlString& token)
+{
+    return CopyOrMoveToWorkingSet(source, nameHint, token, false);
+}
+
+COrvelFilePath CTempFileManager::CreateWorkingFilePathName(const CAtlString& name, const CAtlString& extension) const
+{
+    CAtlString base = MakeFileNamePart(name);
+    base.Remove(u'&');
+    if (base.IsEmpty())
+        base = u"temp";
+    CAtlString suffix = MakeFileNamePart(extension);
+    if (!suffix.IsEmpty() && suffix[0] == u'.')
+        suffix = suffix.Mid(1);
+
+    const COrvelDirectoryPath* folder = &m_imagesFolder;
+    if (suffix.CompareNoCase(u"mp3") == 0)
+        folder = &m_soundsFolder;
+    else if (suffix.CompareNoCase(u"flv") == 0)
+        folder = &m_videosFolder;
+    else if (suffix.CompareNoCase(u"xml") == 0)
+        folder = &m_metadataFolder;
+
+    CAtlString candidate;
+    candidate.Format(u"%s.%s", base.GetString(), suffix.GetString());
+    for (int counter = 1; PathIsTaken(JoinName(*folder, candidate)); ++counter)
+        candidate.Format(u"%s(%i).%s", base.GetString(), counter, suffix.GetString());
+    return COrvelFilePath(JoinName(*folder, candidate));
+}
+
+HRESULT CTempFileManager::CopyOrMoveToWorkingSet(const COrvelFilePath& source, const CAtlString& nameHint,
+                                                 CAtlString& token, bool copy)
+{
+    if (source.IsEmptyPath() || !source.FileExists())
+        return E_INVALIDARG;
+    const CAtlString extension = source.GetFileExtension();
+    if (extension.CompareNoCase(u".swf") == 0)
+        return AddFlashFile(source, token, true);
+
+    // Files of any other kind are filed with the pictures (the working file
+    // name sends them there) and registered like them.
+    const COrvelFilePath destination = CreateWorkingFilePathName(nameHint, extension);
+    const bool placed = copy ? CFileManipulator::CopyFileTo(source, destination, false)
+                             : CFileManipulator::MoveFileTo(source, destination);
+    if (!placed || !destination.FileExists())
+        return E_UNEXPECTED;
+
+    CManagedTempFile* existing = nullptr;
+    if (IsFileAlreadyManaged(destination, &existing)) {
+        (void)CFileManipulator::DeleteFile(destination);
+        token = existing->GetToken();
+        return S_OK;
+    }
+    token = AddNewFileToMap(destination);
+    return S_OK;
+}
+
+bool CTempFileManager::IsFileAlreadyManaged(const COrvelFilePath& path, CManagedTempFile** entry) const
+{
+    *entry = nullptr;
+    const DWORD size = path.GetFileSize();
+    const DWORD checksum = path.GetFileChecksum();
+    for (POSITION position = m_managedFiles.GetStartPosition(); position != nullptr;) {
+        CManagedTempFile* candidate = m_managedFiles.GetNextValue(position);
+        // Equal checksums are only a hint: the bytes decide.
+        if (candidate->GetFileSize() == size && candidate->GetChecksum() == checksum &&
+            !candidate->GetPath().IsEqualPath(path) && CFileManipulator::HaveSameContent(candidate->GetPath(), path)) {
+            *entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+CAtlString CTempFileManager::AddNewFileToMap(const COrvelFilePath& path)
+{
+    CAtlString token;
+    token.Format(u"%s/%s", path.GetDirectoryPath().GetLastDirectoryName().GetString(), path.GetFileName().GetString());
+    CManagedTempFile* previous = nullptr;
+    if (m_managedFiles.Lookup(token, previous))
+        delete previous;
+    m_managedFiles.SetAt(token, new CManagedTempFile(path, token));
+    ++m_loadedImageCount;
+    return token;
+}
+
+HRESULT CTempFileManager::AddFlashFile(const COrvelFilePath& source, CAtlString& token, bool copy)
+{
+    COrvelDirectoryPath folder;
+    if (!CreateNumberedSubFolder(m_flashFolder, u"flash", folder))
+        return E_UNEXPECTED;
+
+    CAtlString name = KeepLatin1(source.GetBaseFileName(), u'?');
+    name.Remove(u'&');
+    if (name.IsEmpty())
+        name = u"temp";
+    name += source.GetFileExtension();
+    name.Replace(u'?', u'_');
+    name = MakeFileNamePart(name);
+
+    const COrvelFilePath movie(JoinName(folder, name));
+    const bool placed =
+        copy ? CFileManipulator::CopyFileTo(source, movie, false) : CFileManipulator::MoveFileTo(source, movie);
+    if (!placed || !movie.FileExists()) {
+        // A token to a movie that is not there would only fail later.
+        (void)CDirectoryManipulator::RemoveDirectoryAndContents(folder);
+        return E_UNEXPECTED;
+    }
+    token.Format(u"flash/%s/%s", folder.GetLastDirectoryName().GetString(), name.GetString());
+    m_flashFiles.SetAt(token, movie);
+    return S_OK;
+}
+
+KXImage* CTempFileManager::GetImage(const CAtlString& token)
+{
+    CManagedTempFile* entry = LookupToken(token);
+    if (entry == nullptr)
+        return nullptr;
+    if (!entry->IsImageLoaded())
+        ++m_loadedImageCount;
+    return entry->GetImage();
+}
+
+KXImage* CTempFileManager::GetThumbnail(const CAtlString& token)
+{
+    CManagedTempFile* entry = LookupToken(token);
+    return entry == nullptr ? nullptr : entry->GetThumbnail();
+}
+
+LONG CTempFileManager::GetNumberOfFrames(const CAtlString& token, _GUID* dimension)
+{
+    CManagedTempFile* entry = LookupToken(token);
+    if (entry == nullptr)
+        return 0;
+    if (dimension != nullptr)
+        *dimension = entry->GetFrameDimension();
+    return entry->GetNumberOfFrames();
+}
+
+LONG CTempFileManager::GetFrameDelay(const CAtlString& token, LONG frame)
+{
+    CManagedTempFile* entry = LookupToken(token);
+    // A still picture keeps no delays; an index past the last frame has none.
+    if (entry == nullptr || frame < 0 || frame >= entry->GetNumberOfFrames() || entry->GetNumberOfFrames() < 2)
+        return 0;
+    return entry->GetFrameDelay(frame);
+}
+
+void CTempFileManager::FlushFilesIfRequired()
+{
+    const DWORD limit = m_loadedImageCount < kManyLoadedPictures ? kIdlePictureLimitFew : kIdlePictureLimitMany;
+    const DWORD now = GetAnnotationTickCount();
+    for (POSITION position = m_managedFiles.GetStartPosition(); position != nullptr;) {
+        CManagedTempFile* entry = m_managedFiles.GetNextValue(position);
+        // Unsigned difference: the tick count wraps after 49 days.
+        if (entry->IsImageLoaded() && static_cast<DWORD>(now - entry->GetLastUse()) > limit) {
+            entry->FlushImage();
+            if (m_loadedImageCount > 0)
+                --m_loadedImageCount;
+        }
+    }
+}
+
+void CTempFileManager::InitializeFrom95ZipFile()
+{
+    for (const COrvelDirectoryPath* folder : {&m_imagesFolder, &m_soundsFolder, &m_videosFolder}) {
+        CAtlArray<COrvelFilePath> files;
+        folder->FindFilesInDirectory(u"*", files);
+        for (size_t i = 0; i < files.GetCount(); ++i)
+            (void)AddNewFileToMap(files[i]);
+    }
+    CAtlArray<COrvelDirectoryPath> movieFolders;
+    m_flashFolder.ListSubDirectories(u"*", movieFolders, false);
+    for (size_t i = 0; i < movieFolders.GetCount(); ++i) {
+        CAtlArray<COrvelFilePath> movies;
+        movieFolders[i].FindFilesInDirectory(u"*.swf", movies);
+        for (size_t j = 0; j < movies.GetCount(); ++j) {
+            CAtlString token;
+            token.Format(u"flash/%s/%s", movieFolders[i].GetLastDirectoryName().GetString(),
+                         movies[j].GetFileName().GetString());
+            m_flashFiles.SetAt(token, movies[j]);
+        }
+    }
+    CAtlArray<COrvelFilePath> metadata;
+    m_metadataFolder.FindFilesInDirectory(u"*", metadata);
+    for (size_t i = 0; i < metadata.GetCount(); ++i)
+        (void)AddNewFileToMap(metadata[i]);
+}
+
+void CTempFileManager::CreateNewFoldersForFlashFiles(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return;
+    for (TiXmlElement* child = element->FirstChildElement("flash"); child != nullptr;
+         child = child->NextSiblingElement("flash")) {
+        const char* reference = child->Attribute("xlink:href");
+        if (reference == nullptr || *reference == '\0')
+            continue;
+        const COrvelFilePath movie = GetPathNameForToken(MakeWideStringFromUTF8String(CAtlStringA(reference)));
+        // A movie this folder does not hold cannot be copied: the object
+        // keeps its reference and shows as missing, as it would have.
+        if (movie.IsEmptyPath() || !movie.FileExists())
+            continue;
+        COrvelDirectoryPath folder;
+        if (!CreateNumberedSubFolder(m_flashFolder, u"flash", folder))
+            continue;
+        if (FAILED(CDirectoryManipulator::RecursivelyCopyDirectory(movie.GetDirectoryPath(), folder, false))) {
+            (void)CDirectoryManipulator::RemoveDirectoryAndContents(folder);
+            continue;
+        }
+        CAtlString token;
+        token.Format(u"flash/%s/%s", folder.GetLastDirectoryName().GetString(), movie.GetFileName().GetString());
+        m_flashFiles.SetAt(token, COrvelFilePath(JoinName(folder, movie.GetFileName())));
+        child->SetAttribute("xlink:href", MakeUTF8StringFromUnicodeString(token).GetString());
+    }
+}
+
+HRESULT CTempFileManager::LoadAnnotationsFromPrivateClipboardFormat(TiXmlElement* element, CAnnotationArray& objects)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    CreateNewFoldersForFlashFiles(element);
+    return CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, element, this);
+}
+
+HRESULT CTempFileManager::LoadPageFromPrivateClipboardFormat(TiXmlElement* element, CTemplateInfo** page)
+{
+    if (element == nullptr || page == nullptr)
+        return E_INVALIDARG;
+    *page = nullptr;
+    CreateNewFoldersForFlashFiles(element);
+    // The page reader comes with the page file.
     return E_NOTIMPL;
 }
 
-KXImage* CTempFileManager::GetImage(const CAtlString&)
+void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAnnotationArray&)
 {
-    return nullptr;
+    // Staging comes with the import of outside files.
 }
 
-KXImage* CTempFileManager::GetThumbnail(const CAtlString&)
+void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAtlArray<CTemplateInfo*>&)
 {
-    return nullptr;
+    // Staging comes with the import of outside files.
+}
+
+void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>&, CAnnotationArray&)
+{
+    // Staging comes with the import of outside files.
+}
+
+void CTempFileManager::AppendUsedFiles(IAnnotation4Base* object, CAtlArray<COrvelFilePath>& files,
+                                       CAtlArray<COrvelDirectoryPath>& folders)
+{
+    if (object == nullptr)
+        return;
+    CComPtr<IAnnotation4List> group;
+    (void)object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&group));
+    bool read = false;
+    if (group == nullptr) {
+        const CAtlString token = ReadStringProperty(object, PROP_FILE_TOKEN, read);
+        COrvelFilePath movie;
+        if (read && m_flashFiles.Lookup(token, movie)) {
+            folders.Add(movie.GetDirectoryPath());
+        } else if (read) {
+            const COrvelFilePath path = GetPathNameForToken(token);
+            if (!path.IsEmptyPath())
+                files.Add(path);
+        }
+    }
+    const CAtlString sound = ReadStringProperty(object, PROP_SOUND, read);
+    if (read && !sound.IsEmpty())
+        files.Add(GetPathNameForToken(sound));
+    const CAtlString metadata = ReadStringProperty(object, PROP_METADATA_PATH, read);
+    if (read)
+        files.Add(COrvelFilePath(metadata));
+    if (group == nullptr)
+        return;
+    LONG count = 0;
+    if (FAILED(group->GetCount(&count)))
+        return;
+    for (LONG i = 0; i < count; ++i) {
+        CComPtr<IAnnotation4Base> member;
+        if (SUCCEEDED(group->GetSubAnnotationByIndex(i, &member)))
+            AppendUsedFiles(member, files, folders);
+    }
+}
+
+void CTempFileManager::CalculateUsedFiles(IPageListModel* pages, CAtlArray<COrvelFilePath>& files,
+                                          CAtlArray<COrvelDirectoryPath>& folders)
+{
+    if (pages == nullptr)
+        return;
+    const size_t firstNew = files.GetCount();
+    CAtlArray<tagPAGEID> ids;
+    pages->GetPageIDs(ids);
+    for (size_t i = 0; i < ids.GetCount(); ++i) {
+        CNotePageModel* page = pages->GetPageModel(ids[i]);
+        if (page == nullptr)
+            continue;
+        CAnnotationArray objects;
+        CollectPageObjects(page, objects);
+        for (size_t j = 0; j < objects.GetCount(); ++j)
+            AppendUsedFiles(objects[j], files, folders);
+    }
+    // Later mentions of a file already listed go; the first keeps its place.
+    for (size_t i = firstNew; i < files.GetCount(); ++i) {
+        for (size_t j = files.GetCount(); j-- > i + 1;) {
+            if (files[j].GetFilePathString().CompareNoCase(files[i].GetFilePathString()) == 0)
+                files.RemoveAt(j);
+        }
+    }
+}
+
+CAtlString CTempFileManager::KeepLatin1(const CAtlString& text, WCHAR replacement)
+{
+    std::u16string result;
+    const std::u16string_view units(text.GetString(), static_cast<size_t>(text.GetLength()));
+    for (size_t i = 0; i < units.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x100) {
+            result += unit;
+            continue;
+        }
+        result += replacement;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            ++i;
+    }
+    return CAtlString(result.c_str(), static_cast<int>(result.size()));
+}
+
+bool CTempFileManager::CreateNumberedSubFolder(const COrvelDirectoryPath& parent, const CAtlString& base,
+                                               COrvelDirectoryPath& folder)
+{
+    CAtlString name = base;
+    for (int counter = 1; PathIsTaken(JoinName(parent, name)); ++counter)
+        name.Format(u"%s%d", base.GetString(), counter);
+    folder = COrvelDirectoryPath(JoinName(parent, name));
+    return CDirectoryManipulator::CreateDirectory(folder);
+}
+
+HRESULT UnpackPWFToFolder(const COrvelFilePath&, const COrvelDirectoryPath& folder, COrvelFilePath& movie)
+{
+    const COrvelFilePath startingFile(JoinName(folder, u"startingfile.txt"));
+    if (startingFile.FileExists()) {
+        CAtlStringA text;
+        if (FAILED(CFileManipulator::ReadAsciiFileIntoAsciiString(startingFile, text)))
+            return E_INVALIDARG;
+        const CAtlString name = MakeWideStringFromUTF8String(text);
+        // The name comes with the resource block: it may not leave its folder.
+        if (name.IsEmpty() || !IsContainedRelativePath(name))
+            return E_INVALIDARG;
+        movie = COrvelFilePath(JoinName(folder, name));
+        return S_OK;
+    }
+    CAtlArray<COrvelFilePath> movies;
+    folder.FindFilesInDirectory(u"*.swf", movies);
+    if (movies.GetCount() != 1)
+        return E_INVALIDARG;
+    movie = movies[0];
+    return S_OK;
 }

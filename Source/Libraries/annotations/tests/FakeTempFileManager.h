@@ -77,6 +77,37 @@ public:
         CManagedTempFile* entry = Entry(token);
         return entry == nullptr ? nullptr : entry->GetThumbnail();
     }
+    LONG GetNumberOfFrames(const CAtlString& token, _GUID* dimension) override
+    {
+        CManagedTempFile* entry = Entry(token);
+        if (entry == nullptr)
+            return 0;
+        *dimension = entry->GetFrameDimension();
+        return entry->GetNumberOfFrames();
+    }
+    LONG GetFrameDelay(const CAtlString& token, LONG frame) override
+    {
+        CManagedTempFile* entry = Entry(token);
+        return entry == nullptr || frame < 0 || frame >= entry->GetNumberOfFrames() ? 0 : entry->GetFrameDelay(frame);
+    }
+    // The operations below are not asked by the page objects' tests.
+    HRESULT CreateSWFToWrapFLVVideo(const CAtlString&, COrvelFilePath&, CAtlStringA&, CAtlStringA) override
+    {
+        return E_NOTIMPL;
+    }
+    COrvelDirectoryPath GetStagingAreaPath() const override
+    {
+        return COrvelDirectoryPath(CAtlString(m_folder.U16("scratch").c_str()));
+    }
+    void CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAnnotationArray&) override {}
+    void CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAtlArray<CTemplateInfo*>&) override {}
+    void CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>&, CAnnotationArray&) override {}
+    HRESULT MoveStagingAreaFileToWorkingSet(const COrvelFilePath&, const CAtlString&, CAtlString&) override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT LoadAnnotationsFromPrivateClipboardFormat(TiXmlElement*, CAnnotationArray&) override { return E_NOTIMPL; }
+    HRESULT LoadPageFromPrivateClipboardFormat(TiXmlElement*, CTemplateInfo**) override { return E_NOTIMPL; }
 
     const std::vector<std::u16string>& Asked() const { return m_asked; }
     // The name hints of the files copied in.

@@ -53,6 +53,26 @@ TEST(FileManipulatorTest, CopyToFileAndToFolder)
     EXPECT_EQ(dir.Read("moved.txt"), "new");
 }
 
+TEST(FileManipulatorTest, SameContentComparesEveryByte)
+{
+    ScratchFolder dir;
+    const std::string big(200000, 'x');
+    std::string bigChanged = big;
+    bigChanged[150000] = 'y';
+    dir.Write("a", big);
+    dir.Write("b", big);
+    dir.Write("c", bigChanged);
+    dir.Write("d", big + "z");
+    dir.Write("empty1", "");
+    dir.Write("empty2", "");
+    EXPECT_TRUE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "b")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "c")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "d")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "d"), P(dir, "a")));
+    EXPECT_TRUE(CFileManipulator::HaveSameContent(P(dir, "empty1"), P(dir, "empty2")));
+    EXPECT_FALSE(CFileManipulator::HaveSameContent(P(dir, "a"), P(dir, "missing")));
+}
+
 TEST(FileManipulatorTest, ReadFileIntoBuffer)
 {
     ScratchFolder dir;

@@ -1,0 +1,28 @@
+#include "targets/VideoSettingsFixture.h"
+
+#include <filesystem>
+
+CVideoSettingsFixture::CVideoSettingsFixture(const CFuzzScratch& scratch)
+{
+    if (!scratch.IsReady())
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(scratch.U8("player"), ec);
+    const auto write = [&scratch](const char* name, const std::string& bytes) {
+        return scratch.Write(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
+    if (!write("player/videoplayer.swf", "FWS player") || !write("player/videoplayerskin.swf", "FWS skin") ||
+        !write("player/otherskin.swf", "FWS other skin") || !write("clip.flv", "FLV"))
+        return;
+    m_manager =
+        std::make_unique<CTempFileManager>(nullptr, scratch.Folder("doc"), scratch.File("player/videoplayer.swf"),
+                                           scratch.File("player/videoplayerskin.swf"));
+    if (FAILED(m_manager->CopyFileToWorkingSet(scratch.File("clip.flv"), CAtlString(u"clip"), m_video)))
+        m_video.Empty();
+}
+
+HRESULT CVideoSettingsFixture::Wrap(const std::string& settingsIn, COrvelFilePath& movie, CAtlStringA& settingsOut)
+{
+    return m_manager->CreateSWFToWrapFLVVideo(m_video, movie, settingsOut,
+                                              CAtlStringA(settingsIn.c_str(), static_cast<int>(settingsIn.size())));
+}
