@@ -276,21 +276,9 @@ int CAtlString::ReverseFind(char ch) const { return ReverseFind(Widen(ch)); }
 // ---------------------------------------------------------------------------
 // Trimming
 
-void CAtlString::Trim()
-{
-    TrimLeft();
-    TrimRight();
-}
-
-void CAtlString::TrimLeft(WCHAR chTarget)
-{
-    Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget));
-}
-
-void CAtlString::TrimRight(WCHAR chTarget)
-{
-    Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Cut);
-}
+void CAtlString::Trim() { TrimLeft(); TrimRight(); }
+void CAtlString::TrimLeft(WCHAR chTarget) { Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget)); }
+void CAtlString::TrimRight(WCHAR chTarget) { Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Cut); }
 
 void CAtlString::TrimLeft(uint16_t chTarget) { TrimLeft(static_cast<WCHAR>(chTarget)); }
 void CAtlString::TrimLeft(char chTarget) { TrimLeft(Widen(chTarget)); }

@@ -376,21 +376,9 @@ int CAtlStringA::ReverseFind(char ch) const
 // ---------------------------------------------------------------------------
 // Trimming
 
-void CAtlStringA::Trim()
-{
-    TrimLeft();
-    TrimRight();
-}
-
-void CAtlStringA::TrimLeft(char chTarget)
-{
-    Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget));
-}
-
-void CAtlStringA::TrimRight(char chTarget)
-{
-    Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Keep);
-}
+void CAtlStringA::Trim() { TrimLeft(); TrimRight(); }
+void CAtlStringA::TrimLeft(char chTarget) { Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget)); }
+void CAtlStringA::TrimRight(char chTarget) { Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Keep); }
 
 // The set trims read the string and the set as Mac Roman text. Each byte
 // decodes to exactly one unit, so unit positions are byte positions.
