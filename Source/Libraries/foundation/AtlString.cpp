@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string_view>
 
@@ -25,12 +26,6 @@ inline WCHAR Widen(char ch)
     return static_cast<WCHAR>(static_cast<unsigned char>(ch));
 }
 
-inline void WidenCopy(WCHAR* pDest, LPCSTR pSrc, int nCount)
-{
-    for (int i = 0; i < nCount; ++i)
-        pDest[i] = Widen(pSrc[i]);
-}
-
 inline void CopyUnits(WCHAR* pDest, LPCWSTR pSrc, int nCount)
 {
     Buffer::CopyUnits(pDest, pSrc, nCount);
@@ -44,11 +39,6 @@ inline int SafeStrlenA(LPCSTR psz)
 inline int CheckedSum(int a, int b)
 {
     return Buffer::CheckedSum(a, b);
-}
-
-inline bool IsTrimSpace(WCHAR ch)
-{
-    return (ch >= 9 && ch <= 13) || ch == 32;
 }
 
 inline LPCWSTR AsWide(const uint16_t* p)
@@ -86,142 +76,6 @@ const CAtlString& AfxGetEmptyString()
 // ---------------------------------------------------------------------------
 // Internal operations
 
-void CAtlString::AllocBuffer(int nLen)
-{
-    Buffer::Allocate(m_pchData, nLen);
-}
-
-void CAtlString::FreeData(CAtlStringData* pData)
-{
-    Buffer::Free(pData);
-}
-
-int CAtlString::SafeStrlen(LPCWSTR psz)
-{
-    return Buffer::SafeStrlen(psz);
-}
-
-void CAtlString::Release()
-{
-    Buffer::Release(m_pchData);
-}
-
-void CAtlString::Release(CAtlStringData* pData)
-{
-    Buffer::Release(pData);
-}
-
-void CAtlString::AllocCopy(CAtlString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
-{
-    const int nNewLen = CheckedSum(nCopyLen, nExtraLen);
-    if (nNewLen == 0) {
-        dest.Init();
-        return;
-    }
-    dest.AllocBuffer(nNewLen);
-    CopyUnits(dest.m_pchData, m_pchData + nCopyIndex, nCopyLen);
-}
-
-void CAtlString::ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2)
-{
-    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
-    if (nNewLen == 0)
-        return;
-    AllocBuffer(nNewLen);
-    CopyUnits(m_pchData, pszSrc1, nSrc1Len);
-    CopyUnits(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
-}
-
-void CAtlString::ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2)
-{
-    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
-    if (nNewLen == 0)
-        return;
-    AllocBuffer(nNewLen);
-    WidenCopy(m_pchData, pszSrc1, nSrc1Len);
-    CopyUnits(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
-}
-
-void CAtlString::ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2)
-{
-    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
-    if (nNewLen == 0)
-        return;
-    AllocBuffer(nNewLen);
-    CopyUnits(m_pchData, pszSrc1, nSrc1Len);
-    WidenCopy(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
-}
-
-void CAtlString::ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2)
-{
-    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
-    if (nNewLen == 0)
-        return;
-    AllocBuffer(nNewLen);
-    WidenCopy(m_pchData, pszSrc1, nSrc1Len);
-    WidenCopy(m_pchData + nSrc1Len, pszSrc2, nSrc2Len);
-}
-
-void CAtlString::ConcatInPlace(int nSrcLen, LPCWSTR pszSrc)
-{
-    if (nSrcLen <= 0)
-        return;
-    CAtlStringData* pData = GetData();
-    if (pData->nRefs <= 1 && nSrcLen <= pData->nAllocLength - pData->nDataLength) {
-        CopyUnits(m_pchData + pData->nDataLength, pszSrc, nSrcLen);
-        pData->nDataLength += nSrcLen;
-        m_pchData[pData->nDataLength] = 0;
-        return;
-    }
-    // The old buffer is released only after the copy, so the source may lie
-    // inside it (appending a string to itself).
-    ConcatCopy(pData->nDataLength, m_pchData, nSrcLen, pszSrc);
-    Release(pData);
-}
-
-void CAtlString::ConcatInPlace(int nSrcLen, LPCSTR pszSrc)
-{
-    if (nSrcLen <= 0)
-        return;
-    CAtlStringData* pData = GetData();
-    if (pData->nRefs <= 1 && nSrcLen <= pData->nAllocLength - pData->nDataLength) {
-        WidenCopy(m_pchData + pData->nDataLength, pszSrc, nSrcLen);
-        pData->nDataLength += nSrcLen;
-        m_pchData[pData->nDataLength] = 0;
-        return;
-    }
-    ConcatCopy(pData->nDataLength, m_pchData, nSrcLen, pszSrc);
-    Release(pData);
-}
-
-void CAtlString::CopyBeforeWrite()
-{
-    Buffer::CopyBeforeWrite(m_pchData);
-}
-
-void CAtlString::AllocBeforeWrite(int nLen)
-{
-    Buffer::AllocBeforeWrite(m_pchData, nLen);
-}
-
-void CAtlString::SetLengthAndTerminator(int nLen)
-{
-    Buffer::SetLength(m_pchData, nLen);
-}
-
-void CAtlString::AssignCopy(int nSrcLen, LPCWSTR pszSrc)
-{
-    Buffer::AssignCopy(m_pchData, nSrcLen, pszSrc);
-}
-
-void CAtlString::AssignCopy(int nSrcLen, LPCSTR pszSrc)
-{
-    nSrcLen = std::max(nSrcLen, 0);
-    AllocBeforeWrite(nSrcLen);
-    WidenCopy(m_pchData, pszSrc, nSrcLen);
-    SetLengthAndTerminator(nSrcLen);
-}
-
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
@@ -230,43 +84,11 @@ CAtlString::CAtlString()
     Init();
 }
 
-CAtlString::CAtlString(const CAtlString& src)
-{
-    Buffer::Share(m_pchData, src.m_pchData);
-}
-
-CAtlString::CAtlString(LPCWSTR psz)
-{
-    Init();
-    const int nLen = SafeStrlen(psz);
-    if (nLen > 0) {
-        AllocBuffer(nLen);
-        CopyUnits(m_pchData, psz, nLen);
-    }
-}
+CAtlString::CAtlString(LPCWSTR psz) : CAtlString(psz, SafeStrlen(psz)) {}
 
 CAtlString::CAtlString(const uint16_t* psz) : CAtlString(AsWide(psz)) {}
 
-CAtlString::CAtlString(LPCWSTR pch, int nLength)
-{
-    Init();
-    if (nLength > 0) {
-        AllocBuffer(nLength);
-        CopyUnits(m_pchData, pch, nLength);
-    }
-}
-
 CAtlString::CAtlString(const uint16_t* pch, int nLength) : CAtlString(AsWide(pch), nLength) {}
-
-CAtlString::CAtlString(LPCSTR psz)
-{
-    Init();
-    const int nLen = SafeStrlenA(psz);
-    if (nLen > 0) {
-        AllocBuffer(nLen);
-        WidenCopy(m_pchData, psz, nLen);
-    }
-}
 
 CAtlString::CAtlString(LPCSTR psz, int nLength)
 {
@@ -305,17 +127,7 @@ CAtlString::~CAtlString()
 
 const CAtlString& CAtlString::operator=(const CAtlString& src)
 {
-    if (m_pchData == src.m_pchData)
-        return *this;
-    CAtlStringData* pData = GetData();
-    CAtlStringData* pSrcData = src.GetData();
-    if ((pData->nRefs < 0 && !IsNil(pData)) || pSrcData->nRefs < 0) {
-        AssignCopy(pSrcData->nDataLength, src.m_pchData);
-    } else {
-        Release();
-        m_pchData = src.m_pchData;
-        ++pSrcData->nRefs;
-    }
+    Buffer::Assign(m_pchData, src.m_pchData);
     return *this;
 }
 
@@ -356,11 +168,6 @@ const CAtlString& CAtlString::operator=(LPCSTR psz)
     return *this;
 }
 
-void CAtlString::Empty()
-{
-    Buffer::Empty(m_pchData);
-}
-
 // ---------------------------------------------------------------------------
 // Access and buffer access
 
@@ -370,40 +177,7 @@ void CAtlString::SetAt(int nIndex, WCHAR ch)
     m_pchData[nIndex] = ch;
 }
 
-LPWSTR CAtlString::GetBuffer(int nMinBufLength)
-{
-    return Buffer::GetBuffer(m_pchData, nMinBufLength);
-}
-
-void CAtlString::ReleaseBuffer(int nNewLength)
-{
-    Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::Measure);
-}
-
-LPWSTR CAtlString::GetBufferSetLength(int nNewLength)
-{
-    return Buffer::GetBufferSetLength(m_pchData, nNewLength);
-}
-
-void CAtlString::Truncate(int nNewLength)
-{
-    Buffer::Truncate(m_pchData, nNewLength);
-}
-
-LPWSTR CAtlString::LockBuffer()
-{
-    return Buffer::LockBuffer(m_pchData);
-}
-
-void CAtlString::UnlockBuffer()
-{
-    Buffer::UnlockBuffer(m_pchData);
-}
-
-void CAtlString::FreeExtra()
-{
-    Buffer::FreeExtra(m_pchData);
-}
+void CAtlString::ReleaseBuffer(int nNewLength) { Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::Measure); }
 
 // ---------------------------------------------------------------------------
 // Sub-strings
@@ -411,43 +185,6 @@ void CAtlString::FreeExtra()
 CAtlString CAtlString::Mid(int nFirst) const
 {
     return Mid(nFirst, GetData()->nDataLength - nFirst);
-}
-
-CAtlString CAtlString::Mid(int nFirst, int nCount) const
-{
-    const int nLen = GetData()->nDataLength;
-    nFirst = std::max(nFirst, 0);
-    nCount = std::max(nCount, 0);
-    if (nFirst > nLen)
-        nCount = 0;
-    else if (nCount > nLen - nFirst)
-        nCount = nLen - nFirst;
-    if (nFirst == 0 && nCount == nLen)
-        return *this;
-    CAtlString dest;
-    AllocCopy(dest, nCount, nFirst, 0);
-    return dest;
-}
-
-CAtlString CAtlString::Left(int nCount) const
-{
-    nCount = std::max(nCount, 0);
-    if (nCount >= GetData()->nDataLength)
-        return *this;
-    CAtlString dest;
-    AllocCopy(dest, nCount, 0, 0);
-    return dest;
-}
-
-CAtlString CAtlString::Right(int nCount) const
-{
-    const int nLen = GetData()->nDataLength;
-    nCount = std::max(nCount, 0);
-    if (nCount >= nLen)
-        return *this;
-    CAtlString dest;
-    AllocCopy(dest, nCount, nLen - nCount, 0);
-    return dest;
 }
 
 // ---------------------------------------------------------------------------
@@ -539,77 +276,9 @@ int CAtlString::ReverseFind(char ch) const { return ReverseFind(Widen(ch)); }
 // ---------------------------------------------------------------------------
 // Trimming
 
-void CAtlString::TrimLeft()
-{
-    CopyBeforeWrite();
-    CAtlStringData* pData = GetData();
-    int nSkip = 0;
-    while (nSkip < pData->nDataLength && IsTrimSpace(m_pchData[nSkip]))
-        ++nSkip;
-    if (nSkip > 0) {
-        const int nNewLen = pData->nDataLength - nSkip;
-        CopyUnits(m_pchData, m_pchData + nSkip, nNewLen + 1);
-        pData->nDataLength = nNewLen;
-    }
-}
-
-void CAtlString::TrimRight()
-{
-    CopyBeforeWrite();
-    // Scans up to the first zero unit, remembering where the last run of
-    // white space that reaches it begins.
-    LPWSTR pLast = nullptr;
-    LPWSTR p = m_pchData;
-    for (; *p != 0; ++p) {
-        if (IsTrimSpace(*p)) {
-            if (!pLast)
-                pLast = p;
-        } else {
-            pLast = nullptr;
-        }
-    }
-    if (!pLast && p - m_pchData == GetData()->nDataLength)
-        return;
-    SetLengthAndTerminator(static_cast<int>((pLast ? pLast : p) - m_pchData));
-}
-
-void CAtlString::Trim()
-{
-    TrimLeft();
-    TrimRight();
-}
-
-void CAtlString::TrimLeft(WCHAR chTarget)
-{
-    CopyBeforeWrite();
-    CAtlStringData* pData = GetData();
-    int nSkip = 0;
-    while (nSkip < pData->nDataLength && m_pchData[nSkip] == chTarget)
-        ++nSkip;
-    if (nSkip > 0) {
-        const int nNewLen = pData->nDataLength - nSkip;
-        CopyUnits(m_pchData, m_pchData + nSkip, nNewLen + 1);
-        pData->nDataLength = nNewLen;
-    }
-}
-
-void CAtlString::TrimRight(WCHAR chTarget)
-{
-    CopyBeforeWrite();
-    LPWSTR pLast = nullptr;
-    LPWSTR p = m_pchData;
-    for (; *p != 0; ++p) {
-        if (*p == chTarget) {
-            if (!pLast)
-                pLast = p;
-        } else {
-            pLast = nullptr;
-        }
-    }
-    if (!pLast && p - m_pchData == GetData()->nDataLength)
-        return;
-    SetLengthAndTerminator(static_cast<int>((pLast ? pLast : p) - m_pchData));
-}
+void CAtlString::Trim() { TrimLeft(); TrimRight(); }
+void CAtlString::TrimLeft(WCHAR chTarget) { Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget)); }
+void CAtlString::TrimRight(WCHAR chTarget) { Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Cut); }
 
 void CAtlString::TrimLeft(uint16_t chTarget) { TrimLeft(static_cast<WCHAR>(chTarget)); }
 void CAtlString::TrimLeft(char chTarget) { TrimLeft(Widen(chTarget)); }
@@ -910,24 +579,6 @@ CAtlString operator+(char ch, const CAtlString& s) { return Widen(ch) + s; }
 
 // ---------------------------------------------------------------------------
 // Support for the collection templates
-
-void ConstructElements(CAtlString* pElements, INT_PTR nCount)
-{
-    for (INT_PTR i = 0; i < nCount; ++i)
-        new (&pElements[i]) CAtlString;
-}
-
-void DestructElements(CAtlString* pElements, INT_PTR nCount)
-{
-    for (INT_PTR i = 0; i < nCount; ++i)
-        pElements[i].~CAtlString();
-}
-
-void CopyElements(CAtlString* pDest, const CAtlString* pSrc, INT_PTR nCount)
-{
-    for (INT_PTR i = 0; i < nCount; ++i)
-        pDest[i] = pSrc[i];
-}
 
 void ConstructElement(CAtlString* pNewData)
 {

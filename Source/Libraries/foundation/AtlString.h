@@ -18,7 +18,9 @@
 #include "foundation/WinTypes.h"
 #include "Base/UnitCast.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -55,12 +57,12 @@ class CAtlString
 public:
     // Construction and destruction
     CAtlString();
-    CAtlString(const CAtlString& src);
+    CAtlString(const CAtlString& src) { Buffer::Share(m_pchData, src.m_pchData); }
     CAtlString(LPCWSTR psz);
     CAtlString(const uint16_t* psz);
-    CAtlString(LPCWSTR pch, int nLength);
+    CAtlString(LPCWSTR pch, int nLength) { Buffer::MakeCopy(m_pchData, pch, nLength); }
     CAtlString(const uint16_t* pch, int nLength);
-    CAtlString(LPCSTR psz);
+    CAtlString(LPCSTR psz) { Buffer::MakeCopy(m_pchData, psz, CAtlStringBuffer<char>::SafeStrlen(psz)); }
     CAtlString(LPCSTR psz, int nLength);
     CAtlString(WCHAR ch, int nRepeat);
     CAtlString(uint16_t ch, int nRepeat);
@@ -72,8 +74,8 @@ public:
     explicit CAtlString(const CAtlStringA& src);
     ~CAtlString();
 
-    void Release();
-    static void Release(CAtlStringData* pData);
+    void Release() { Buffer::Release(m_pchData); }
+    static void Release(CAtlStringData* pData) { Buffer::Release(pData); }
 
     // Assignment
     const CAtlString& operator=(const CAtlString& src);
@@ -86,7 +88,7 @@ public:
     const CAtlString& operator=(CFStringRef str);
     const CAtlString& operator=(const CAtlStringA& src); // defined with CAtlStringA
 
-    void Empty();
+    void Empty() { Buffer::Empty(m_pchData); }
 
     // Access
     int GetLength() const { return GetData()->nDataLength; }
@@ -102,13 +104,13 @@ public:
 
     // Buffer access
     LPWSTR GetBuffer() { return m_pchData; }
-    LPWSTR GetBuffer(int nMinBufLength);
+    LPWSTR GetBuffer(int nMinBufLength) { return Buffer::GetBuffer(m_pchData, nMinBufLength); }
     void ReleaseBuffer(int nNewLength = -1);
-    LPWSTR GetBufferSetLength(int nNewLength);
-    void Truncate(int nNewLength);
-    LPWSTR LockBuffer();
-    void UnlockBuffer();
-    void FreeExtra();
+    LPWSTR GetBufferSetLength(int nNewLength) { return Buffer::GetBufferSetLength(m_pchData, nNewLength); }
+    void Truncate(int nNewLength) { Buffer::Truncate(m_pchData, nNewLength); }
+    LPWSTR LockBuffer() { return Buffer::LockBuffer(m_pchData); }
+    void UnlockBuffer() { Buffer::UnlockBuffer(m_pchData); }
+    void FreeExtra() { Buffer::FreeExtra(m_pchData); }
 
     // Comparison: with another string literally by unit value; with a unit
     // pointer through Unicode collation (see AtlStringCollation.cpp).
@@ -126,10 +128,10 @@ public:
     int CollateNoCase(const uint16_t* psz) const;
 
     // Sub-strings
-    CAtlString Mid(int nFirst, int nCount) const;
+    CAtlString Mid(int nFirst, int nCount) const { return Buffer::Sub(*this, nFirst, nCount); }
     CAtlString Mid(int nFirst) const;
-    CAtlString Left(int nCount) const;
-    CAtlString Right(int nCount) const;
+    CAtlString Left(int nCount) const { return Buffer::Sub(*this, 0, nCount); }
+    CAtlString Right(int nCount) const { return Buffer::Right(*this, nCount); }
 
     // Search
     int Find(WCHAR ch) const;
@@ -155,8 +157,8 @@ public:
     int ReverseFind(char ch) const;
 
     // Modification
-    void TrimLeft();
-    void TrimRight();
+    void TrimLeft() { Buffer::TrimLeftWhile(m_pchData, Buffer::IsSpace); }
+    void TrimRight() { Buffer::TrimRightWhile(m_pchData, Buffer::IsSpace, Buffer::eTextAfterZero::Cut); }
     void Trim();
     void TrimLeft(WCHAR chTarget);
     void TrimLeft(uint16_t chTarget);
@@ -249,25 +251,33 @@ public:
     // Internal operations
     void Init() { m_pchData = Buffer::Nil(); }
     CAtlStringData* GetData() const { return Buffer::DataOf(m_pchData); }
-    void AllocBuffer(int nLen);
-    static void FreeData(CAtlStringData* pData);
-    static int SafeStrlen(LPCWSTR psz);
+    void AllocBuffer(int nLen) { Buffer::Allocate(m_pchData, nLen); }
+    static void FreeData(CAtlStringData* pData) { Buffer::Free(pData); }
+    static int SafeStrlen(LPCWSTR psz) { return Buffer::SafeStrlen(psz); }
     static int SafeStrlen(const uint16_t* psz) { return SafeStrlen(UnitCast::AsChar16(psz)); }
-    void AllocCopy(CAtlString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const;
-    void ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2);
-    void ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCWSTR pszSrc2);
-    void ConcatCopy(int nSrc1Len, LPCWSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2);
-    void ConcatCopy(int nSrc1Len, LPCSTR pszSrc1, int nSrc2Len, LPCSTR pszSrc2);
-    void ConcatInPlace(int nSrcLen, LPCWSTR pszSrc);
-    void ConcatInPlace(int nSrcLen, LPCSTR pszSrc);
-    void CopyBeforeWrite();
-    void AllocBeforeWrite(int nLen);
-    void AssignCopy(int nSrcLen, LPCWSTR pszSrc);
+    void AllocCopy(CAtlString& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
+    {
+        Buffer::AllocCopy(dest.m_pchData, m_pchData, nCopyLen, nCopyIndex, nExtraLen);
+    }
+    // Each text is UTF-16 (LPCWSTR) or 8-bit (LPCSTR), widened byte for byte.
+    template <typename TSrc1, typename TSrc2>
+    void ConcatCopy(int nSrc1Len, const TSrc1* pszSrc1, int nSrc2Len, const TSrc2* pszSrc2)
+    {
+        Buffer::ConcatCopy(m_pchData, nSrc1Len, pszSrc1, nSrc2Len, pszSrc2);
+    }
+    template <typename TSrc>
+    void ConcatInPlace(int nSrcLen, const TSrc* pszSrc)
+    {
+        Buffer::ConcatInPlace(m_pchData, nSrcLen, pszSrc);
+    }
+    void CopyBeforeWrite() { Buffer::CopyBeforeWrite(m_pchData); }
+    void AllocBeforeWrite(int nLen) { Buffer::AllocBeforeWrite(m_pchData, nLen); }
+    void AssignCopy(int nSrcLen, LPCWSTR pszSrc) { Buffer::AssignCopy(m_pchData, nSrcLen, pszSrc); }
     void AssignCopy(int nSrcLen, const uint16_t* pszSrc) { AssignCopy(nSrcLen, UnitCast::AsChar16(pszSrc)); }
-    void AssignCopy(int nSrcLen, LPCSTR pszSrc);
+    void AssignCopy(int nSrcLen, LPCSTR pszSrc) { Buffer::AssignCopy(m_pchData, nSrcLen, pszSrc); }
 
 private:
-    void SetLengthAndTerminator(int nLen);
+    void SetLengthAndTerminator(int nLen) { Buffer::SetLength(m_pchData, nLen); }
     void AppendFormatList(LPCWSTR pszFormat, va_list args);
     int FindText(LPCWSTR pszSub, int nSubLen, int nStart) const;
     int FindOneOfSet(LPCWSTR pszSet, int nSetLen) const;
@@ -300,8 +310,27 @@ VANTRICA_ATLSTRING_COMPARE_OPS(<=, < 1)
 VANTRICA_ATLSTRING_COMPARE_OPS(>=, >= 0)
 #undef VANTRICA_ATLSTRING_COMPARE_OPS
 
-// Support for the collection templates.
-void ConstructElements(CAtlString* pElements, INT_PTR nCount);
-void DestructElements(CAtlString* pElements, INT_PTR nCount);
-void CopyElements(CAtlString* pDest, const CAtlString* pSrc, INT_PTR nCount);
+// Support for the collection templates, written once for both string
+// classes (CAtlStringA need only be complete where they are used).
+template <typename TString>
+concept AtlStringClass = std::is_same_v<TString, CAtlString> || std::is_same_v<TString, CAtlStringA>;
+
+template <AtlStringClass TString>
+void ConstructElements(TString* pElements, INT_PTR nCount)
+{
+    std::uninitialized_default_construct_n(pElements, std::max<INT_PTR>(nCount, 0));
+}
+
+template <AtlStringClass TString>
+void DestructElements(TString* pElements, INT_PTR nCount)
+{
+    std::destroy_n(pElements, std::max<INT_PTR>(nCount, 0));
+}
+
+template <AtlStringClass TString>
+void CopyElements(TString* pDest, const TString* pSrc, INT_PTR nCount)
+{
+    std::copy_n(pSrc, std::max<INT_PTR>(nCount, 0), pDest);
+}
+
 void ConstructElement(CAtlString* pNewData);

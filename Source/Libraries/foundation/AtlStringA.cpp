@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <functional>
 #include <new>
 #include <string>
@@ -42,13 +43,6 @@ std::string Narrow(const Unit* pch, int nLength)
     for (int i = 0; i < nLength; ++i)
         out[static_cast<size_t>(i)] = NarrowUnit(static_cast<char16_t>(pch[i]));
     return out;
-}
-
-// The C locale's white space, decided here rather than by isspace() so that
-// neither the process locale nor bytes above 0x7F can change the result.
-bool IsAsciiSpace(char ch)
-{
-    return ch == ' ' || (ch >= '\t' && ch <= '\r');
 }
 
 char AsciiLower(char ch)
@@ -132,6 +126,20 @@ int CompareWide(const char* a, const Unit* b, bool bCaseSensitive)
     return bCaseSensitive ? CompareLiteral(a, pb, nB) : CompareFolded(a, pb, nB);
 }
 
+// Whether a byte, read as Mac Roman, is one of a set's characters.
+class CMacRomanSet
+{
+public:
+    explicit CMacRomanSet(const char* psz) : m_set(DecodeUpToZero(psz)) {}
+    bool operator()(char ch) const
+    {
+        return m_set.find(MacRoman::Units()[static_cast<unsigned char>(ch)]) != std::u16string::npos;
+    }
+
+private:
+    std::u16string m_set;
+};
+
 bool Aliases(const char* p, const char* pBegin, const char* pEnd)
 {
     return p != nullptr && std::less_equal<const char*>()(pBegin, p) && std::less<const char*>()(p, pEnd);
@@ -152,86 +160,10 @@ const CAtlStringA& AfxGetEmptyStringA()
 // ---------------------------------------------------------------------------
 // Buffers
 
-void CAtlStringA::AllocBuffer(int nLen)
-{
-    Buffer::Allocate(m_pchData, nLen);
-}
-
 void CAtlStringA::FreeData(CAtlStringAData* pData)
 {
     if (pData != nullptr)
         Buffer::Free(pData);
-}
-
-void CAtlStringA::Release(CAtlStringAData* pData)
-{
-    Buffer::Release(pData);
-}
-
-void CAtlStringA::Release()
-{
-    Buffer::Release(m_pchData);
-}
-
-int CAtlStringA::SafeStrlen(const char* psz)
-{
-    return Buffer::SafeStrlen(psz);
-}
-
-void CAtlStringA::AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
-{
-    const int nNewLen = CheckedSum(nCopyLen, nExtraLen);
-    if (nNewLen == 0) {
-        dest.Init();
-        return;
-    }
-    dest.AllocBuffer(nNewLen);
-    if (nCopyLen > 0)
-        std::memcpy(dest.m_pchData, m_pchData + nCopyIndex, static_cast<size_t>(nCopyLen));
-}
-
-void CAtlStringA::AllocBeforeWrite(int nLen)
-{
-    Buffer::AllocBeforeWrite(m_pchData, nLen);
-}
-
-void CAtlStringA::AssignCopy(int nSrcLen, const char* pszSrcData)
-{
-    Buffer::AssignCopy(m_pchData, nSrcLen, pszSrcData);
-}
-
-void CAtlStringA::CopyBeforeWrite()
-{
-    Buffer::CopyBeforeWrite(m_pchData);
-}
-
-void CAtlStringA::ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data)
-{
-    const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
-    if (nNewLen == 0)
-        return;
-    AllocBuffer(nNewLen);
-    if (nSrc1Len > 0)
-        std::memcpy(m_pchData, pszSrc1Data, static_cast<size_t>(nSrc1Len));
-    if (nSrc2Len > 0)
-        std::memcpy(m_pchData + nSrc1Len, pszSrc2Data, static_cast<size_t>(nSrc2Len));
-}
-
-void CAtlStringA::ConcatInPlace(int nSrcLen, const char* pszSrcData)
-{
-    if (nSrcLen <= 0)
-        return;
-    CAtlStringAData* pData = GetData();
-    if (pData->nRefs <= 1 && nSrcLen <= pData->nAllocLength - pData->nDataLength) {
-        std::memmove(m_pchData + pData->nDataLength, pszSrcData, static_cast<size_t>(nSrcLen));
-        pData->nDataLength += nSrcLen;
-        m_pchData[pData->nDataLength] = '\0';
-        return;
-    }
-    // The new buffer is filled before the old one goes, so that a string can
-    // be appended to itself.
-    ConcatCopy(pData->nDataLength, pData->data(), nSrcLen, pszSrcData);
-    Release(pData);
 }
 
 // ---------------------------------------------------------------------------
@@ -242,28 +174,9 @@ CAtlStringA::CAtlStringA()
     Init();
 }
 
-CAtlStringA::CAtlStringA(const CAtlStringA& src)
-{
-    Buffer::Share(m_pchData, src.m_pchData);
-}
-
 CAtlStringA::CAtlStringA(const char* psz)
+    : CAtlStringA(psz, SafeStrlen(psz))
 {
-    Init();
-    const int nLen = SafeStrlen(psz);
-    if (nLen > 0) {
-        AllocBuffer(nLen);
-        std::memcpy(m_pchData, psz, static_cast<size_t>(nLen));
-    }
-}
-
-CAtlStringA::CAtlStringA(const char* pch, int nLength)
-{
-    Init();
-    if (nLength > 0) {
-        AllocBuffer(nLength);
-        std::memcpy(m_pchData, pch, static_cast<size_t>(nLength));
-    }
 }
 
 CAtlStringA::CAtlStringA(char ch, int nRepeat)
@@ -317,17 +230,7 @@ CAtlStringA::~CAtlStringA()
 
 CAtlStringA& CAtlStringA::operator=(const CAtlStringA& src)
 {
-    if (m_pchData == src.m_pchData)
-        return *this;
-    CAtlStringAData* pData = GetData();
-    CAtlStringAData* pSrc = src.GetData();
-    if ((pData->nRefs < 0 && pData != _afxDataANil) || pSrc->nRefs < 0) {
-        AssignCopy(pSrc->nDataLength, src.m_pchData);
-    } else {
-        Release();
-        m_pchData = src.m_pchData;
-        ++pSrc->nRefs;
-    }
+    Buffer::Assign(m_pchData, src.m_pchData);
     return *this;
 }
 
@@ -370,11 +273,6 @@ CAtlStringA& CAtlStringA::operator=(uint16_t ch)
     return *this = NarrowUnit(static_cast<char16_t>(ch));
 }
 
-void CAtlStringA::Empty()
-{
-    Buffer::Empty(m_pchData);
-}
-
 void CAtlStringA::SetAt(int nIndex, char ch)
 {
     CopyBeforeWrite();
@@ -384,75 +282,10 @@ void CAtlStringA::SetAt(int nIndex, char ch)
 // ---------------------------------------------------------------------------
 // Raw buffer access
 
-char* CAtlStringA::GetBuffer(int nMinBufLength)
-{
-    return Buffer::GetBuffer(m_pchData, nMinBufLength);
-}
-
-void CAtlStringA::ReleaseBuffer(int nNewLength)
-{
-    Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::KeepZero);
-}
-
-char* CAtlStringA::GetBufferSetLength(int nNewLength)
-{
-    return Buffer::GetBufferSetLength(m_pchData, nNewLength);
-}
-
-char* CAtlStringA::LockBuffer()
-{
-    return Buffer::LockBuffer(m_pchData);
-}
-
-void CAtlStringA::UnlockBuffer()
-{
-    Buffer::UnlockBuffer(m_pchData);
-}
-
-void CAtlStringA::FreeExtra()
-{
-    Buffer::FreeExtra(m_pchData);
-}
+void CAtlStringA::ReleaseBuffer(int nNewLength) { Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::KeepZero); }
 
 // ---------------------------------------------------------------------------
 // Sub-strings
-
-CAtlStringA CAtlStringA::Left(int nCount) const
-{
-    nCount = std::max(nCount, 0);
-    if (nCount >= GetLength())
-        return *this;
-    CAtlStringA dest;
-    AllocCopy(dest, nCount, 0, 0);
-    return dest;
-}
-
-CAtlStringA CAtlStringA::Right(int nCount) const
-{
-    nCount = std::max(nCount, 0);
-    const int nLen = GetLength();
-    if (nCount >= nLen)
-        return *this;
-    CAtlStringA dest;
-    AllocCopy(dest, nCount, nLen - nCount, 0);
-    return dest;
-}
-
-CAtlStringA CAtlStringA::Mid(int nFirst, int nCount) const
-{
-    nFirst = std::max(nFirst, 0);
-    nCount = std::max(nCount, 0);
-    const int nLen = GetLength();
-    if (static_cast<int64_t>(nFirst) + nCount > nLen)
-        nCount = nLen - nFirst;
-    if (nFirst > nLen)
-        nCount = 0;
-    if (nFirst == 0 && nCount == nLen)
-        return *this;
-    CAtlStringA dest;
-    AllocCopy(dest, nCount, nFirst, 0);
-    return dest;
-}
 
 CAtlStringA CAtlStringA::Mid(int nFirst) const
 {
@@ -543,76 +376,9 @@ int CAtlStringA::ReverseFind(char ch) const
 // ---------------------------------------------------------------------------
 // Trimming
 
-void CAtlStringA::TrimLeft()
-{
-    CopyBeforeWrite();
-    const int nLen = GetLength();
-    int nSkip = 0;
-    while (nSkip < nLen && IsAsciiSpace(m_pchData[nSkip]))
-        ++nSkip;
-    if (nSkip > 0) {
-        std::memmove(m_pchData, m_pchData + nSkip, static_cast<size_t>(nLen - nSkip) + 1);
-        GetData()->nDataLength = nLen - nSkip;
-    }
-}
-
-void CAtlStringA::TrimRight()
-{
-    CopyBeforeWrite();
-    // The scan stops at the first zero byte, so text after an embedded zero
-    // is cut off, as the wide string does.
-    char* pLast = nullptr;
-    char* p = m_pchData;
-    for (; *p != '\0'; ++p) {
-        if (IsAsciiSpace(*p)) {
-            if (pLast == nullptr)
-                pLast = p;
-        } else {
-            pLast = nullptr;
-        }
-    }
-    if (pLast != nullptr) {
-        *pLast = '\0';
-        GetData()->nDataLength = static_cast<int>(pLast - m_pchData);
-    }
-}
-
-void CAtlStringA::Trim()
-{
-    TrimLeft();
-    TrimRight();
-}
-
-void CAtlStringA::TrimLeft(char chTarget)
-{
-    CopyBeforeWrite();
-    const int nLen = GetLength();
-    int nSkip = 0;
-    while (nSkip < nLen && m_pchData[nSkip] == chTarget)
-        ++nSkip;
-    if (nSkip > 0) {
-        std::memmove(m_pchData, m_pchData + nSkip, static_cast<size_t>(nLen - nSkip) + 1);
-        GetData()->nDataLength = nLen - nSkip;
-    }
-}
-
-void CAtlStringA::TrimRight(char chTarget)
-{
-    CopyBeforeWrite();
-    char* pLast = nullptr;
-    for (char* p = m_pchData; *p != '\0'; ++p) {
-        if (*p == chTarget) {
-            if (pLast == nullptr)
-                pLast = p;
-        } else {
-            pLast = nullptr;
-        }
-    }
-    if (pLast != nullptr) {
-        *pLast = '\0';
-        GetData()->nDataLength = static_cast<int>(pLast - m_pchData);
-    }
-}
+void CAtlStringA::Trim() { TrimLeft(); TrimRight(); }
+void CAtlStringA::TrimLeft(char chTarget) { Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget)); }
+void CAtlStringA::TrimRight(char chTarget) { Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Keep); }
 
 // The set trims read the string and the set as Mac Roman text. Each byte
 // decodes to exactly one unit, so unit positions are byte positions.
@@ -620,34 +386,22 @@ void CAtlStringA::TrimLeft(const char* pszTargets)
 {
     if (pszTargets == nullptr || *pszTargets == '\0')
         return;
-    const int nLen = GetLength();
-    const std::u16string text = MacRoman::Decode(m_pchData, static_cast<size_t>(nLen));
-    const std::u16string set = DecodeUpToZero(pszTargets);
-    int nStart = 0;
-    while (nStart < nLen && set.find(text[static_cast<size_t>(nStart)]) != std::u16string::npos)
-        ++nStart;
-    if (nStart == 0)
-        return;
-    CopyBeforeWrite();
-    std::memmove(m_pchData, m_pchData + nStart, static_cast<size_t>(nLen - nStart) + 1);
-    GetData()->nDataLength = nLen - nStart;
+    Buffer::TrimLeftWhile(m_pchData, CMacRomanSet(pszTargets));
 }
 
 void CAtlStringA::TrimRight(const char* pszTargets)
 {
     if (pszTargets == nullptr || *pszTargets == '\0')
         return;
-    const int nLen = GetLength();
-    const std::u16string text = MacRoman::Decode(m_pchData, static_cast<size_t>(nLen));
-    const std::u16string set = DecodeUpToZero(pszTargets);
-    int nEnd = nLen;
-    while (nEnd > 0 && set.find(text[static_cast<size_t>(nEnd - 1)]) != std::u16string::npos)
+    // The whole stored length, embedded zeros included.
+    const CMacRomanSet targets(pszTargets);
+    int nEnd = GetLength();
+    while (nEnd > 0 && targets(m_pchData[nEnd - 1]))
         --nEnd;
-    if (nEnd == nLen)
+    if (nEnd == GetLength())
         return;
     CopyBeforeWrite();
-    m_pchData[nEnd] = '\0';
-    GetData()->nDataLength = nEnd;
+    Buffer::SetLength(m_pchData, nEnd);
 }
 
 void CAtlStringA::TrimLeft(const CAtlStringA& targets)
@@ -986,61 +740,3 @@ bool operator<(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare
 bool operator>(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) > 0; }
 bool operator<=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) < 1; }
 bool operator>=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) >= 0; }
-
-bool operator==(const CAtlStringA& s, const char* psz) { return s.Compare(psz) == 0; }
-bool operator==(const char* psz, const CAtlStringA& s) { return s.Compare(psz) == 0; }
-bool operator!=(const CAtlStringA& s, const char* psz) { return s.Compare(psz) != 0; }
-bool operator!=(const char* psz, const CAtlStringA& s) { return s.Compare(psz) != 0; }
-bool operator<(const CAtlStringA& s, const char* psz) { return s.Compare(psz) < 0; }
-bool operator<(const char* psz, const CAtlStringA& s) { return s.Compare(psz) > 0; }
-bool operator<=(const CAtlStringA& s, const char* psz) { return s.Compare(psz) < 1; }
-bool operator<=(const char* psz, const CAtlStringA& s) { return s.Compare(psz) > -1; }
-bool operator>=(const CAtlStringA& s, const char* psz) { return s.Compare(psz) >= 0; }
-bool operator>=(const char* psz, const CAtlStringA& s) { return s.Compare(psz) <= 0; }
-
-bool operator==(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) == 0; }
-bool operator==(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) == 0; }
-bool operator!=(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) != 0; }
-bool operator!=(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) != 0; }
-bool operator<(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) < 0; }
-bool operator<(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > 0; }
-bool operator>(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) > 0; }
-bool operator>(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) < 0; }
-bool operator<=(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) < 1; }
-bool operator<=(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > -1; }
-bool operator>=(const CAtlStringA& s, const char16_t* psz) { return s.Compare(psz) >= 0; }
-bool operator>=(const char16_t* psz, const CAtlStringA& s) { return s.Compare(psz) <= 0; }
-
-bool operator==(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) == 0; }
-bool operator==(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) == 0; }
-bool operator!=(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) != 0; }
-bool operator!=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) != 0; }
-bool operator<(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) < 0; }
-bool operator<(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > 0; }
-bool operator>(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) > 0; }
-bool operator>(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) < 0; }
-bool operator<=(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) < 1; }
-bool operator<=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) > -1; }
-bool operator>=(const CAtlStringA& s, const uint16_t* psz) { return s.Compare(psz) >= 0; }
-bool operator>=(const uint16_t* psz, const CAtlStringA& s) { return s.Compare(psz) <= 0; }
-
-// ---------------------------------------------------------------------------
-// Collection template support
-
-void ConstructElements(CAtlStringA* pElements, INT_PTR nCount)
-{
-    for (INT_PTR i = 0; i < nCount; ++i)
-        new (&pElements[i]) CAtlStringA();
-}
-
-void DestructElements(CAtlStringA* pElements, INT_PTR nCount)
-{
-    for (INT_PTR i = 0; i < nCount; ++i)
-        pElements[i].~CAtlStringA();
-}
-
-void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, INT_PTR nCount)
-{
-    for (INT_PTR i = 0; i < nCount; ++i)
-        pDest[i] = pSrc[i];
-}

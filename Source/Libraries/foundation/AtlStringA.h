@@ -31,9 +31,9 @@ class CAtlStringA {
 
 public:
     CAtlStringA();
-    CAtlStringA(const CAtlStringA& src);
+    CAtlStringA(const CAtlStringA& src) { Buffer::Share(m_pchData, src.m_pchData); }
     CAtlStringA(const char* psz);
-    CAtlStringA(const char* pch, int nLength);
+    CAtlStringA(const char* pch, int nLength) { Buffer::MakeCopy(m_pchData, pch, nLength); }
     CAtlStringA(char ch, int nRepeat = 1);
 
     // Narrowing: each unit below 256 becomes that byte, every other unit "?".
@@ -72,23 +72,23 @@ public:
     char GetAt(int nIndex) const { return m_pchData[nIndex]; }
     char operator[](int nIndex) const { return m_pchData[nIndex]; }
     void SetAt(int nIndex, char ch);
-    void Empty();
-    void Release();
-    static void Release(CAtlStringAData* pData);
+    void Empty() { Buffer::Empty(m_pchData); }
+    void Release() { Buffer::Release(m_pchData); }
+    static void Release(CAtlStringAData* pData) { Buffer::Release(pData); }
 
     // Raw buffer access.
     char* GetBuffer() { return m_pchData; }
-    char* GetBuffer(int nMinBufLength);
+    char* GetBuffer(int nMinBufLength) { return Buffer::GetBuffer(m_pchData, nMinBufLength); }
     void ReleaseBuffer(int nNewLength = -1);
-    char* GetBufferSetLength(int nNewLength);
-    char* LockBuffer();
-    void UnlockBuffer();
-    void FreeExtra();
+    char* GetBufferSetLength(int nNewLength) { return Buffer::GetBufferSetLength(m_pchData, nNewLength); }
+    char* LockBuffer() { return Buffer::LockBuffer(m_pchData); }
+    void UnlockBuffer() { Buffer::UnlockBuffer(m_pchData); }
+    void FreeExtra() { Buffer::FreeExtra(m_pchData); }
 
     // Sub-strings.
-    CAtlStringA Left(int nCount) const;
-    CAtlStringA Right(int nCount) const;
-    CAtlStringA Mid(int nFirst, int nCount) const;
+    CAtlStringA Left(int nCount) const { return Buffer::Sub(*this, 0, nCount); }
+    CAtlStringA Right(int nCount) const { return Buffer::Right(*this, nCount); }
+    CAtlStringA Mid(int nFirst, int nCount) const { return Buffer::Sub(*this, nFirst, nCount); }
     CAtlStringA Mid(int nFirst) const;
     CAtlStringA SpanIncluding(const char* pszCharSet) const;
     CAtlStringA SpanExcluding(const char* pszCharSet) const;
@@ -105,8 +105,8 @@ public:
     int ReverseFind(char ch) const;
 
     // Modification.
-    void TrimLeft();
-    void TrimRight();
+    void TrimLeft() { Buffer::TrimLeftWhile(m_pchData, Buffer::IsSpace); }
+    void TrimRight() { Buffer::TrimRightWhile(m_pchData, Buffer::IsSpace, Buffer::eTextAfterZero::Keep); }
     void Trim();
     void TrimLeft(char chTarget);
     void TrimRight(char chTarget);
@@ -173,15 +173,21 @@ public:
     // Internal operations, kept public as the class library has them.
     void Init() { m_pchData = Buffer::Nil(); }
     CAtlStringAData* GetData() const { return Buffer::DataOf(m_pchData); }
-    void AllocBuffer(int nLen);
+    void AllocBuffer(int nLen) { Buffer::Allocate(m_pchData, nLen); }
     static void FreeData(CAtlStringAData* pData);
-    static int SafeStrlen(const char* psz);
-    void AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const;
-    void AssignCopy(int nSrcLen, const char* pszSrcData);
-    void AllocBeforeWrite(int nLen);
-    void CopyBeforeWrite();
-    void ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data);
-    void ConcatInPlace(int nSrcLen, const char* pszSrcData);
+    static int SafeStrlen(const char* psz) { return Buffer::SafeStrlen(psz); }
+    void AllocCopy(CAtlStringA& dest, int nCopyLen, int nCopyIndex, int nExtraLen) const
+    {
+        Buffer::AllocCopy(dest.m_pchData, m_pchData, nCopyLen, nCopyIndex, nExtraLen);
+    }
+    void AssignCopy(int nSrcLen, const char* pszSrcData) { Buffer::AssignCopy(m_pchData, nSrcLen, pszSrcData); }
+    void AllocBeforeWrite(int nLen) { Buffer::AllocBeforeWrite(m_pchData, nLen); }
+    void CopyBeforeWrite() { Buffer::CopyBeforeWrite(m_pchData); }
+    void ConcatCopy(int nSrc1Len, const char* pszSrc1Data, int nSrc2Len, const char* pszSrc2Data)
+    {
+        Buffer::ConcatCopy(m_pchData, nSrc1Len, pszSrc1Data, nSrc2Len, pszSrc2Data);
+    }
+    void ConcatInPlace(int nSrcLen, const char* pszSrcData) { Buffer::ConcatInPlace(m_pchData, nSrcLen, pszSrcData); }
 
 private:
     void AppendFormatList(const char* pszFormat, va_list args);
@@ -221,47 +227,28 @@ bool operator>(const CAtlStringA& s1, const CAtlStringA& s2);
 bool operator<=(const CAtlStringA& s1, const CAtlStringA& s2);
 bool operator>=(const CAtlStringA& s1, const CAtlStringA& s2);
 
-bool operator==(const CAtlStringA& s, const char* psz);
-bool operator==(const char* psz, const CAtlStringA& s);
-bool operator!=(const CAtlStringA& s, const char* psz);
-bool operator!=(const char* psz, const CAtlStringA& s);
-bool operator<(const CAtlStringA& s, const char* psz);
-bool operator<(const char* psz, const CAtlStringA& s);
-bool operator<=(const CAtlStringA& s, const char* psz);
-bool operator<=(const char* psz, const CAtlStringA& s);
-bool operator>=(const CAtlStringA& s, const char* psz);
-bool operator>=(const char* psz, const CAtlStringA& s);
+// A narrow string against a text pointer: the operator, its test of the
+// comparison, and the reversed test for the pointer standing first.
+#define VANTRICA_ATLSTRINGA_POINTER_OP(op, TUnit, test, reversed)                                    \
+    inline bool operator op(const CAtlStringA& s, const TUnit* psz) { return s.Compare(psz) test; } \
+    inline bool operator op(const TUnit* psz, const CAtlStringA& s) { return s.Compare(psz) reversed; }
 
-bool operator==(const CAtlStringA& s, const char16_t* psz);
-bool operator==(const char16_t* psz, const CAtlStringA& s);
-bool operator!=(const CAtlStringA& s, const char16_t* psz);
-bool operator!=(const char16_t* psz, const CAtlStringA& s);
-bool operator<(const CAtlStringA& s, const char16_t* psz);
-bool operator<(const char16_t* psz, const CAtlStringA& s);
-bool operator>(const CAtlStringA& s, const char16_t* psz);
-bool operator>(const char16_t* psz, const CAtlStringA& s);
-bool operator<=(const CAtlStringA& s, const char16_t* psz);
-bool operator<=(const char16_t* psz, const CAtlStringA& s);
-bool operator>=(const CAtlStringA& s, const char16_t* psz);
-bool operator>=(const char16_t* psz, const CAtlStringA& s);
+// Every operator but ">", which 8-bit text does not have (see above).
+#define VANTRICA_ATLSTRINGA_POINTER_OPS(TUnit)            \
+    VANTRICA_ATLSTRINGA_POINTER_OP(==, TUnit, == 0, == 0) \
+    VANTRICA_ATLSTRINGA_POINTER_OP(!=, TUnit, != 0, != 0) \
+    VANTRICA_ATLSTRINGA_POINTER_OP(<, TUnit, < 0, > 0)    \
+    VANTRICA_ATLSTRINGA_POINTER_OP(<=, TUnit, < 1, > -1)  \
+    VANTRICA_ATLSTRINGA_POINTER_OP(>=, TUnit, >= 0, <= 0)
 
-bool operator==(const CAtlStringA& s, const uint16_t* psz);
-bool operator==(const uint16_t* psz, const CAtlStringA& s);
-bool operator!=(const CAtlStringA& s, const uint16_t* psz);
-bool operator!=(const uint16_t* psz, const CAtlStringA& s);
-bool operator<(const CAtlStringA& s, const uint16_t* psz);
-bool operator<(const uint16_t* psz, const CAtlStringA& s);
-bool operator>(const CAtlStringA& s, const uint16_t* psz);
-bool operator>(const uint16_t* psz, const CAtlStringA& s);
-bool operator<=(const CAtlStringA& s, const uint16_t* psz);
-bool operator<=(const uint16_t* psz, const CAtlStringA& s);
-bool operator>=(const CAtlStringA& s, const uint16_t* psz);
-bool operator>=(const uint16_t* psz, const CAtlStringA& s);
+VANTRICA_ATLSTRINGA_POINTER_OPS(char)
+VANTRICA_ATLSTRINGA_POINTER_OPS(char16_t)
+VANTRICA_ATLSTRINGA_POINTER_OP(>, char16_t, > 0, < 0)
+VANTRICA_ATLSTRINGA_POINTER_OPS(uint16_t)
+VANTRICA_ATLSTRINGA_POINTER_OP(>, uint16_t, > 0, < 0)
 
-// Support for the collection templates.
-void ConstructElements(CAtlStringA* pElements, INT_PTR nCount);
-void DestructElements(CAtlStringA* pElements, INT_PTR nCount);
-void CopyElements(CAtlStringA* pDest, const CAtlStringA* pSrc, INT_PTR nCount);
+#undef VANTRICA_ATLSTRINGA_POINTER_OPS
+#undef VANTRICA_ATLSTRINGA_POINTER_OP
 
 // UTF-8 conversions used by the XML and file code. Text that is not valid
 // UTF-8 gives an empty string; so does empty input.

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <type_traits>
 
 template <typename TUnit>
 struct CAtlStringDataT
@@ -76,6 +77,21 @@ public:
             std::memmove(pDest, pSrc, static_cast<size_t>(nCount) * sizeof(TUnit));
     }
 
+    // Copies text of the same unit type, or 8-bit text into wide units byte
+    // for byte (each byte its own code point, as the wide string has always
+    // taken 8-bit text).
+    template <typename TSrc>
+    static void CopyIn(TUnit* pDest, const TSrc* pSrc, int nCount)
+    {
+        if constexpr (std::is_same_v<TSrc, TUnit>) {
+            CopyUnits(pDest, pSrc, nCount);
+        } else {
+            static_assert(std::is_same_v<TSrc, char>, "only 8-bit text is widened");
+            for (int i = 0; i < nCount; ++i)
+                pDest[i] = static_cast<TUnit>(static_cast<unsigned char>(pSrc[i]));
+        }
+    }
+
     // A fresh buffer of nLen units (count 1, terminated), or the empty one.
     static void Allocate(TUnit*& p, int nLen)
     {
@@ -90,6 +106,14 @@ public:
         pData->nAllocLength = nLen;
         pData->data()[nLen] = 0;
         p = pData->data();
+    }
+
+    // A constructor's work: a fresh buffer holding a copy of the text.
+    template <typename TSrc>
+    static void MakeCopy(TUnit*& p, const TSrc* pSrc, int nLen)
+    {
+        Allocate(p, nLen);
+        CopyIn(p, pSrc, nLen);
     }
 
     static void Free(Data* pData) { delete[] reinterpret_cast<unsigned char*>(pData); }
@@ -122,6 +146,99 @@ public:
             Allocate(p, nLen);
             CopyUnits(p, src, nLen);
         }
+    }
+
+    // A fresh buffer (into a string that holds none yet) with nCopyLen units
+    // of src from nCopyIndex and room for nExtraLen more.
+    static void AllocCopy(TUnit*& dest, const TUnit* src, int nCopyLen, int nCopyIndex, int nExtraLen)
+    {
+        Allocate(dest, CheckedSum(nCopyLen, nExtraLen));
+        CopyUnits(dest, src + nCopyIndex, nCopyLen);
+    }
+
+    // A fresh buffer (into a string that holds none yet) with the two texts
+    // one after the other; two empty texts leave the string as it is.
+    template <typename TSrc1, typename TSrc2>
+    static void ConcatCopy(TUnit*& p, int nSrc1Len, const TSrc1* pszSrc1, int nSrc2Len, const TSrc2* pszSrc2)
+    {
+        const int nNewLen = CheckedSum(nSrc1Len, nSrc2Len);
+        if (nNewLen == 0)
+            return;
+        Allocate(p, nNewLen);
+        CopyIn(p, pszSrc1, nSrc1Len);
+        CopyIn(p + nSrc1Len, pszSrc2, nSrc2Len);
+    }
+
+    // Appends in place when the buffer is this string's own and has room,
+    // else into a new buffer.
+    template <typename TSrc>
+    static void ConcatInPlace(TUnit*& p, int nSrcLen, const TSrc* pszSrc)
+    {
+        if (nSrcLen <= 0)
+            return;
+        Data* pData = DataOf(p);
+        if (pData->nRefs <= 1 && nSrcLen <= pData->nAllocLength - pData->nDataLength) {
+            CopyIn(p + pData->nDataLength, pszSrc, nSrcLen);
+            pData->nDataLength += nSrcLen;
+            p[pData->nDataLength] = 0;
+            return;
+        }
+        // The old buffer is released only after the copy, so the source may
+        // lie inside it (a string appended to itself).
+        ConcatCopy(p, pData->nDataLength, pData->data(), nSrcLen, pszSrc);
+        Release(pData);
+    }
+
+    // The white space that the trims without a target remove: the C locale's,
+    // decided here so that neither the process locale nor units above 0x7F
+    // change the result.
+    static bool IsSpace(TUnit ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+    // A match for one unit.
+    static auto Is(TUnit target)
+    {
+        return [target](TUnit ch) { return ch == target; };
+    }
+
+    // Removes the leading units that match.
+    template <typename TMatch>
+    static void TrimLeftWhile(TUnit*& p, TMatch matches)
+    {
+        CopyBeforeWrite(p);
+        Data* pData = DataOf(p);
+        int nSkip = 0;
+        while (nSkip < pData->nDataLength && matches(p[nSkip]))
+            ++nSkip;
+        if (nSkip > 0) {
+            const int nNewLen = pData->nDataLength - nSkip;
+            CopyUnits(p, p + nSkip, nNewLen + 1);
+            pData->nDataLength = nNewLen;
+        }
+    }
+
+    // What a right trim does with text after an embedded zero unit when no
+    // matching units end the text before it: the wide string cuts it off,
+    // the narrow one keeps it, as each class library has it.
+    enum class eTextAfterZero { Cut, Keep };
+
+    // Removes the matching units that end the text, which ends at its first
+    // zero unit.
+    template <typename TMatch>
+    static void TrimRightWhile(TUnit*& p, TMatch matches, eTextAfterZero afterZero)
+    {
+        CopyBeforeWrite(p);
+        TUnit* pLast = nullptr;
+        TUnit* pEnd = p;
+        for (; *pEnd != 0; ++pEnd) {
+            if (!matches(*pEnd))
+                pLast = nullptr;
+            else if (!pLast)
+                pLast = pEnd;
+        }
+        if (pLast)
+            SetLength(p, static_cast<int>(pLast - p));
+        else if (afterZero == eTextAfterZero::Cut && pEnd - p != DataOf(p)->nDataLength)
+            SetLength(p, static_cast<int>(pEnd - p));
     }
 
     // Sets the length and terminator; the empty buffer already holds both.
@@ -157,11 +274,56 @@ public:
         }
     }
 
-    static void AssignCopy(TUnit*& p, int nSrcLen, const TUnit* pSrc)
+    // A copy assignment: share the source's buffer, or copy the text where
+    // either buffer is locked (a locked buffer is never shared).
+    static void Assign(TUnit*& p, TUnit* src)
+    {
+        if (p == src)
+            return;
+        Data* pData = DataOf(p);
+        Data* pSrc = DataOf(src);
+        if ((pData->nRefs < 0 && !IsNil(pData)) || pSrc->nRefs < 0) {
+            AssignCopy(p, pSrc->nDataLength, src);
+        } else {
+            Release(p);
+            p = src;
+            ++pSrc->nRefs;
+        }
+    }
+
+    // The units from nFirst on, at most nCount of them, both clamped to the
+    // text; the whole text shares the string's buffer.
+    template <typename TString>
+    static TString Sub(const TString& s, int nFirst, int nCount)
+    {
+        const int nLen = s.GetLength();
+        nFirst = std::max(nFirst, 0);
+        nCount = std::max(nCount, 0);
+        if (nFirst > nLen)
+            nCount = 0;
+        else if (nCount > nLen - nFirst)
+            nCount = nLen - nFirst;
+        if (nFirst == 0 && nCount == nLen)
+            return s;
+        TString dest;
+        s.AllocCopy(dest, nCount, nFirst, 0);
+        return dest;
+    }
+
+    template <typename TString>
+    static TString Right(const TString& s, int nCount)
+    {
+        const int nLen = s.GetLength();
+        nCount = std::clamp(nCount, 0, nLen);
+        return Sub(s, nLen - nCount, nCount);
+    }
+
+    template <typename TSrc>
+    static void AssignCopy(TUnit*& p, int nSrcLen, const TSrc* pSrc)
     {
         nSrcLen = std::max(nSrcLen, 0);
         AllocBeforeWrite(p, nSrcLen);
-        CopyUnits(p, pSrc, nSrcLen);
+        CopyIn(p, pSrc, nSrcLen);
         SetLength(p, nSrcLen);
     }
 

@@ -34,7 +34,7 @@ CWritableCompressedFileStream::CWritableCompressedFileStream(const COrvelFilePat
 CWritableCompressedFileStream::~CWritableCompressedFileStream()
 {
     if (m_bReady)
-        FinalCompression();
+        (void)Close();
     if (m_bZlibOpen)
         deflateEnd(&m_zlib);
 }
@@ -63,14 +63,23 @@ bool CWritableCompressedFileStream::Deflate(const BYTE* bytes, size_t count, int
     }
 }
 
-void CWritableCompressedFileStream::FinalCompression()
+HRESULT CWritableCompressedFileStream::Close()
+{
+    if (!m_bClosed) {
+        m_bClosed = true;
+        m_hrClose = m_bReady && FinalCompression() ? S_OK : E_FAIL;
+    }
+    return m_hrClose;
+}
+
+bool CWritableCompressedFileStream::FinalCompression()
 {
     if (m_bWriteFailed || !m_targetPath.CanFileBeWrittenTo())
-        return;
+        return false;
     if (!Deflate(m_input.get(), m_nInput, Z_FINISH))
-        return;
+        return false;
     m_nInput = 0;
-    (void)m_pReplacement->Commit();
+    return m_pReplacement->Commit();
 }
 
 HRESULT CWritableCompressedFileStream::QueryInterface(REFIID riid, void** ppvObject)
@@ -92,7 +101,7 @@ HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pc
 {
     if (pcbWritten != nullptr)
         *pcbWritten = 0;
-    if (!m_bReady || m_bWriteFailed || (pv == nullptr && cb > 0))
+    if (!m_bReady || m_bClosed || m_bWriteFailed || (pv == nullptr && cb > 0))
         return E_INVALIDARG;
     const auto* bytes = static_cast<const BYTE*>(pv);
     size_t left = cb;

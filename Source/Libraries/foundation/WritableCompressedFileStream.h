@@ -22,6 +22,14 @@ public:
 
     bool IsReady() const { return m_bReady; }
 
+    // Finishes the file: deflates what still waits and replaces the target.
+    // S_OK when the target now holds everything written; E_FAIL when any
+    // write failed, earlier or now, and the target keeps its old content.
+    // Done once: later calls answer the same, and the stream takes no more
+    // writes. The destructor closes a stream that is still open, where no
+    // one is left to hear the answer.
+    [[nodiscard]] HRESULT Close();
+
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
     ULONG Release() override;
@@ -43,7 +51,7 @@ public:
     static constexpr size_t kBlockSize = 64 * 1024;
 
 private:
-    void FinalCompression();
+    bool FinalCompression();
     // Runs zlib over the input block with the given flush, writing out
     // every full output block; false on any failure.
     bool Deflate(const BYTE* bytes, size_t count, int flush);
@@ -60,4 +68,6 @@ private:
     bool m_bReady = false;
     // A write failed: the target must keep its old content.
     bool m_bWriteFailed = false;
+    bool m_bClosed = false;
+    HRESULT m_hrClose = E_FAIL;
 };

@@ -21,46 +21,41 @@ UChar32 Substitute(eInvalidText invalid)
     return U_SENTINEL;
 }
 
-} // namespace
-
-bool FromUtf16(const char16_t* units, size_t count, std::string& out, eInvalidText invalid)
+// Both directions: the output is sized for the widest result (nMaxOutPerIn
+// output units for each input unit), converted by ICU and cut to what it
+// wrote. ICU counts in 32-bit lengths, so longer input fails.
+template <typename TIn, typename TOut, typename TConvert>
+bool Convert(const TIn* in, size_t count, TOut& out, size_t nMaxOutPerIn, eInvalidText invalid, TConvert convert)
 {
     out.clear();
     if (count == 0)
         return true;
-    // A unit never needs more than three bytes: a pair's four bytes stand for
-    // two units, and U+FFFD, the widest substitute, takes three.
-    if (!units || count > size_t(std::numeric_limits<int32_t>::max() / 3))
+    if (!in || count > size_t(std::numeric_limits<int32_t>::max()) / nMaxOutPerIn)
         return false;
-    out.resize(count * 3);
+    out.resize(count * nMaxOutPerIn);
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), int32_t(out.size()), &written, units, int32_t(count), Substitute(invalid), nullptr,
-                       &status);
+    convert(out.data(), int32_t(out.size()), &written, in, int32_t(count), Substitute(invalid), nullptr, &status);
     if (U_FAILURE(status))
         return false;
     out.resize(size_t(written));
     return true;
 }
 
+} // namespace
+
+bool FromUtf16(const char16_t* units, size_t count, std::string& out, eInvalidText invalid)
+{
+    // A unit never needs more than three bytes: a pair's four bytes stand for
+    // two units, and U+FFFD, the widest substitute, takes three.
+    return Convert(units, count, out, 3, invalid, u_strToUTF8WithSub);
+}
+
 bool ToUtf16(const char* bytes, size_t count, std::u16string& out, eInvalidText invalid)
 {
-    out.clear();
-    if (count == 0)
-        return true;
     // Never more units than bytes: a four-byte character takes two units and
     // every bad byte at most one substitute.
-    if (!bytes || count > size_t(std::numeric_limits<int32_t>::max()))
-        return false;
-    out.resize(count);
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), int32_t(out.size()), &written, bytes, int32_t(count), Substitute(invalid), nullptr,
-                         &status);
-    if (U_FAILURE(status))
-        return false;
-    out.resize(size_t(written));
-    return true;
+    return Convert(bytes, count, out, 1, invalid, u_strFromUTF8WithSub);
 }
 
 bool IsWellFormed(std::string_view bytes)

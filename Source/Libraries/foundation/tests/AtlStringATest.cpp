@@ -1,5 +1,7 @@
 #include "foundation/AtlStringA.h"
 
+#include "ComparisonCase.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -729,12 +731,7 @@ TEST(AtlStringA, MacRomanByte8EComparesEqualToEAcute)
 
 TEST(AtlStringA, CompareResultsAreMinusOneZeroOrOne)
 {
-    struct Case {
-        const char* a;
-        const char* b;
-        int compare;
-        int compareNoCase;
-    };
+    using Case = ComparisonCase<char>;
     const Case cases[] = {
         {"abc", "abc", 0, 0},    {"abc", "abd", -1, -1}, {"b", "abc", 1, 1},
         {"ABC", "abc", -1, 0},   {"abc", "ABD", 1, -1},  {"", "", 0, 0},
@@ -742,20 +739,20 @@ TEST(AtlStringA, CompareResultsAreMinusOneZeroOrOne)
     };
     for (const Case& c : cases) {
         const CAtlStringA a(c.a);
-        EXPECT_EQ(a.Compare(CAtlStringA(c.b)), c.compare) << c.a << " vs " << c.b;
-        EXPECT_EQ(a.Compare(c.b), c.compare) << c.a << " vs " << c.b;
-        EXPECT_EQ(a.Collate(c.b, true), c.compare);
-        EXPECT_EQ(a.Collate(CAtlStringA(c.b), true), c.compare);
-        EXPECT_EQ(a.Collate(c.b, false), c.compareNoCase);
-        EXPECT_EQ(a.CompareNoCase(CAtlStringA(c.b)), c.compareNoCase) << c.a << " vs " << c.b;
-        EXPECT_EQ(a.CompareNoCase(c.b), c.compareNoCase);
-        EXPECT_EQ(a.CollateNoCase(c.b), c.compareNoCase);
-        EXPECT_EQ(a.CollateNoCase(CAtlStringA(c.b)), c.compareNoCase);
+        EXPECT_EQ(a.Compare(CAtlStringA(c.b)), c.sensitive) << c.a << " vs " << c.b;
+        EXPECT_EQ(a.Compare(c.b), c.sensitive) << c.a << " vs " << c.b;
+        EXPECT_EQ(a.Collate(c.b, true), c.sensitive);
+        EXPECT_EQ(a.Collate(CAtlStringA(c.b), true), c.sensitive);
+        EXPECT_EQ(a.Collate(c.b, false), c.insensitive);
+        EXPECT_EQ(a.CompareNoCase(CAtlStringA(c.b)), c.insensitive) << c.a << " vs " << c.b;
+        EXPECT_EQ(a.CompareNoCase(c.b), c.insensitive);
+        EXPECT_EQ(a.CollateNoCase(c.b), c.insensitive);
+        EXPECT_EQ(a.CollateNoCase(CAtlStringA(c.b)), c.insensitive);
         const std::u16string wide(c.b, c.b + std::strlen(c.b));
-        EXPECT_EQ(a.Compare(wide.c_str()), c.compare);
-        EXPECT_EQ(a.CompareNoCase(wide.c_str()), c.compareNoCase);
-        EXPECT_EQ(a.Collate(wide.c_str(), false), c.compareNoCase);
-        EXPECT_EQ(a.CollateNoCase(wide.c_str()), c.compareNoCase);
+        EXPECT_EQ(a.Compare(wide.c_str()), c.sensitive);
+        EXPECT_EQ(a.CompareNoCase(wide.c_str()), c.insensitive);
+        EXPECT_EQ(a.Collate(wide.c_str(), false), c.insensitive);
+        EXPECT_EQ(a.CollateNoCase(wide.c_str()), c.insensitive);
     }
 }
 

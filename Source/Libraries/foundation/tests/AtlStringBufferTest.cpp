@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -131,6 +132,103 @@ TYPED_TEST(AtlStringBufferTest, ReleaseReturnsToTheSharedEmptyBuffer)
     EXPECT_TRUE(this->IsSharedEmpty(a));
     EXPECT_EQ(this->Refs(b), 1);
     EXPECT_EQ(this->Text(b), "abc");
+}
+
+} // namespace
+
+namespace {
+
+TYPED_TEST(AtlStringBufferTest, AppendingAStringToItselfReadsTheOldText)
+{
+    TypeParam s("abc");
+    s += s;
+    EXPECT_EQ(this->Text(s), "abcabc");
+    // In place, with room to spare: the source lies inside the buffer.
+    s.GetBuffer(64);
+    s.ReleaseBuffer();
+    s.Append(s);
+    EXPECT_EQ(this->Text(s), "abcabcabcabc");
+}
+
+TYPED_TEST(AtlStringBufferTest, AppendingToASharedBufferLeavesTheOtherSharer)
+{
+    TypeParam a("ab");
+    a.GetBuffer(16);
+    a.ReleaseBuffer();
+    TypeParam b(a);
+    b += "cd";
+    EXPECT_EQ(this->Text(a), "ab");
+    EXPECT_EQ(this->Text(b), "abcd");
+    EXPECT_EQ(this->Refs(a), 1);
+}
+
+TYPED_TEST(AtlStringBufferTest, AppendingToALockedBufferKeepsItsOwnBuffer)
+{
+    TypeParam s("ab");
+    s.GetBuffer(16);
+    s.ReleaseBuffer();
+    s.LockBuffer();
+    s += "c";
+    EXPECT_EQ(this->Text(s), "abc");
+    s.UnlockBuffer();
+    s += "defghijklmnopqrstuvwxyz";
+    EXPECT_EQ(this->Text(s), "abcdefghijklmnopqrstuvwxyz");
+}
+
+TYPED_TEST(AtlStringBufferTest, SubStringsClampAndShareTheWholeText)
+{
+    const TypeParam s("abcdef");
+    struct Case
+    {
+        int nFirst;
+        int nCount;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 6, "abcdef"}, {2, 2, "cd"}, {4, 99, "ef"}, {-3, 2, "ab"},
+        {6, 1, ""}, {99, 1, ""}, {1, -1, ""}, {0, INT_MAX, "abcdef"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(this->Text(s.Mid(c.nFirst, c.nCount)), c.expected) << c.nFirst << "," << c.nCount;
+    EXPECT_EQ(this->Text(s.Left(2)), "ab");
+    EXPECT_EQ(this->Text(s.Left(-1)), "");
+    EXPECT_EQ(this->Text(s.Right(2)), "ef");
+    EXPECT_EQ(this->Text(s.Right(-1)), "");
+    EXPECT_EQ(s.Mid(0, 6).GetString(), s.GetString());
+    EXPECT_EQ(s.Left(99).GetString(), s.GetString());
+    EXPECT_EQ(s.Right(99).GetString(), s.GetString());
+}
+
+TYPED_TEST(AtlStringBufferTest, TrimsRemoveWhiteSpaceOrOneUnitAtEitherEnd)
+{
+    TypeParam s(" \t\r\nab c\v\f ");
+    s.Trim();
+    EXPECT_EQ(this->Text(s), "ab c");
+    TypeParam t("xxabxx");
+    TypeParam shared(t);
+    t.TrimLeft('x');
+    EXPECT_EQ(this->Text(t), "abxx");
+    t.TrimRight('x');
+    EXPECT_EQ(this->Text(t), "ab");
+    EXPECT_EQ(this->Text(shared), "xxabxx");
+    TypeParam all("xxx");
+    all.TrimRight('x');
+    EXPECT_EQ(this->Text(all), "");
+}
+
+TYPED_TEST(AtlStringBufferTest, CollectionHelpersConstructCopyAndDestroy)
+{
+    alignas(TypeParam) unsigned char storage[3 * sizeof(TypeParam)];
+    auto* elements = reinterpret_cast<TypeParam*>(storage);
+    ConstructElements(elements, 3);
+    EXPECT_TRUE(this->IsSharedEmpty(elements[2]));
+    const TypeParam source[3] = {TypeParam("a"), TypeParam("b"), TypeParam("c")};
+    CopyElements(elements, source, 3);
+    EXPECT_EQ(this->Text(elements[1]), "b");
+    EXPECT_EQ(this->Refs(source[1]), 2);
+    CopyElements(elements, source, -1);
+    DestructElements(elements, 3);
+    EXPECT_EQ(this->Refs(source[1]), 1);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Comparison, collation and case mapping of CAtlString.
 #include "foundation/AtlString.h"
 
+#include "ComparisonCase.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,12 +21,7 @@ const char16_t kDecomposed[] = u"cafe\u0301";
 
 TEST(AtlStringCompare, TwoStringsCompareLiterallyByUnitValue)
 {
-    struct Case {
-        const char16_t* a;
-        const char16_t* b;
-        int compare;
-        int compareNoCase;
-    };
+    using Case = ComparisonCase<char16_t>;
     const Case cases[] = {
         {u"abc", u"abc", 0, 0},
         {u"abc", u"abd", -1, -1},
@@ -39,17 +36,17 @@ TEST(AtlStringCompare, TwoStringsCompareLiterallyByUnitValue)
     };
     for (const Case& c : cases) {
         const CAtlString a(c.a), b(c.b);
-        EXPECT_EQ(a.Compare(b), c.compare) << Text(a).size();
-        EXPECT_EQ(a.CompareNoCase(b), c.compareNoCase);
-        EXPECT_EQ(a.Collate(b, true), c.compare);
-        EXPECT_EQ(a.Collate(b, false), c.compareNoCase);
-        EXPECT_EQ(a.CollateNoCase(b), c.compareNoCase);
-        EXPECT_EQ(a == b, c.compare == 0);
-        EXPECT_EQ(a != b, c.compare != 0);
-        EXPECT_EQ(a < b, c.compare < 0);
-        EXPECT_EQ(a > b, c.compare > 0);
-        EXPECT_EQ(a <= b, c.compare <= 0);
-        EXPECT_EQ(a >= b, c.compare >= 0);
+        EXPECT_EQ(a.Compare(b), c.sensitive) << Text(a).size();
+        EXPECT_EQ(a.CompareNoCase(b), c.insensitive);
+        EXPECT_EQ(a.Collate(b, true), c.sensitive);
+        EXPECT_EQ(a.Collate(b, false), c.insensitive);
+        EXPECT_EQ(a.CollateNoCase(b), c.insensitive);
+        EXPECT_EQ(a == b, c.sensitive == 0);
+        EXPECT_EQ(a != b, c.sensitive != 0);
+        EXPECT_EQ(a < b, c.sensitive < 0);
+        EXPECT_EQ(a > b, c.sensitive > 0);
+        EXPECT_EQ(a <= b, c.sensitive <= 0);
+        EXPECT_EQ(a >= b, c.sensitive >= 0);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "foundation/TextConversion.h"
 #include "foundation/WideCString.h"
 
+#include "ComparisonCase.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -12,12 +14,7 @@ using Collation::eCase;
 
 namespace {
 
-struct CollationCase {
-    const char16_t* a;
-    const char16_t* b;
-    int sensitive;
-    int insensitive;
-};
+using CollationCase = ComparisonCase<char16_t>;
 
 // One table of the rules every caller shares.
 const CollationCase kCases[] = {

@@ -1,7 +1,9 @@
 #include "foundation/CompressedFile.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/WinFile.h"
+#include "foundation/WritableCompressedFileStream.h"
 
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,43 @@ TEST(CompressedFile, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no stream, 3: target emptied, 4: write error not reported";
     EXPECT_EQ(folder.Read("doc.xml"), "old");
+}
+
+// The last bytes reach the file only when the stream finishes it, so a
+// failure there must be answered to whoever closes the stream.
+TEST(CompressedFile, FailedFinalWriteIsReportedByClose)
+{
+    ScratchFolder folder;
+    folder.Write("doc.xml", "old");
+    auto* stream = new CWritableCompressedFileStream(PathIn(folder, "doc.xml"), 0);
+    ASSERT_TRUE(stream->IsReady());
+    // Less than one input block: every byte still waits in the stream.
+    const std::string bytes = RandomBytes(20000, 5);
+    ASSERT_EQ(stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr), S_OK);
+    {
+        FileSizeLimitGuard limit(1000);
+        ASSERT_TRUE(limit.IsActive());
+        EXPECT_EQ(stream->Close(), E_FAIL);
+    }
+    EXPECT_EQ(stream->Close(), E_FAIL);
+    EXPECT_EQ(stream->Write("x", 1, nullptr), E_INVALIDARG);
+    stream->Release();
+    EXPECT_EQ(folder.Read("doc.xml"), "old");
+}
+
+TEST(CompressedFile, CloseFinishesTheFileOnce)
+{
+    ScratchFolder folder;
+    folder.Write("doc.xml", "old");
+    auto* stream = new CWritableCompressedFileStream(PathIn(folder, "doc.xml"), 0);
+    ASSERT_TRUE(stream->IsReady());
+    ASSERT_EQ(stream->Write("new content", 11, nullptr), S_OK);
+    EXPECT_EQ(stream->Close(), S_OK);
+    EXPECT_EQ(folder.Read("doc.xml"), Compressed("new content"));
+    EXPECT_EQ(stream->Close(), S_OK);
+    EXPECT_EQ(stream->Write("more", 4, nullptr), E_INVALIDARG);
+    stream->Release();
+    EXPECT_EQ(folder.Read("doc.xml"), Compressed("new content"));
 }
 
 TEST(CompressedFile, ReplacementLeavesNoTemporaryFilesBehind)

@@ -8,13 +8,19 @@ using namespace Utf8Text;
 
 namespace {
 
-struct EncodeCase {
+// One case of a conversion either way: the input, how bad input is
+// handled, whether it converts, and the output.
+template <typename TIn, typename TOut>
+struct ConvertCase {
     const char* name;
-    std::u16string units;
+    TIn input;
     eInvalidText invalid;
     bool ok;
-    std::string bytes;
+    TOut output;
 };
+
+using EncodeCase = ConvertCase<std::u16string, std::string>;
+using DecodeCase = ConvertCase<std::string, std::u16string>;
 
 const EncodeCase kEncodeCases[] = {
     {"ascii", u"abc", eInvalidFails, true, "abc"},
@@ -28,14 +34,6 @@ const EncodeCase kEncodeCases[] = {
     {"lone surrogates become ?", u"a\xD800" u"b\xDFFF", eInvalidBecomesQuestion, true, "a?b?"},
     {"all lone surrogates, widest output", u"\xD800\xD800\xD800", eInvalidBecomesFFFD, true,
      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-};
-
-struct DecodeCase {
-    const char* name;
-    std::string bytes;
-    eInvalidText invalid;
-    bool ok;
-    std::u16string units;
 };
 
 const DecodeCase kDecodeCases[] = {
@@ -52,28 +50,30 @@ const DecodeCase kDecodeCases[] = {
     {"stray byte becomes ?", "a\xFF" "b", eInvalidBecomesQuestion, true, u"a?b"},
 };
 
-} // namespace
-
-TEST(Utf8TextTest, FromUtf16)
+// Runs a table through one direction, each into an output that holds
+// something already (a conversion replaces it).
+template <typename TIn, typename TOut, size_t N, typename TConvert>
+void ExpectConversions(const ConvertCase<TIn, TOut> (&cases)[N], TConvert convert)
 {
-    for (const EncodeCase& c : kEncodeCases) {
-        std::string out = "stale";
-        EXPECT_EQ(FromUtf16(c.units.data(), c.units.size(), out, c.invalid), c.ok) << c.name;
+    for (const auto& c : cases) {
+        TOut out(5, typename TOut::value_type('s'));
+        EXPECT_EQ(convert(c.input.data(), c.input.size(), out, c.invalid), c.ok) << c.name;
         if (c.ok) {
-            EXPECT_EQ(out, c.bytes) << c.name;
+            EXPECT_EQ(out, c.output) << c.name;
         }
     }
 }
 
+} // namespace
+
+TEST(Utf8TextTest, FromUtf16)
+{
+    ExpectConversions(kEncodeCases, FromUtf16);
+}
+
 TEST(Utf8TextTest, ToUtf16)
 {
-    for (const DecodeCase& c : kDecodeCases) {
-        std::u16string out = u"stale";
-        EXPECT_EQ(ToUtf16(c.bytes.data(), c.bytes.size(), out, c.invalid), c.ok) << c.name;
-        if (c.ok) {
-            EXPECT_EQ(out, c.units) << c.name;
-        }
-    }
+    ExpectConversions(kDecodeCases, ToUtf16);
 }
 
 TEST(Utf8TextTest, EmptyInputIsEmptyOutput)
