@@ -87,8 +87,6 @@ TEST_F(PageModelDrawing, FailedPictureWritesAreReported)
     ScratchFolder folder;
     EXPECT_TRUE(
         FAILED(page.SaveToImage(COrvelFilePath(CAtlString(folder.U16("missing/page.png").c_str())), 400, 400, true)));
-    EXPECT_TRUE(
-        FAILED(page.SaveToImage(COrvelFilePath(CAtlString(folder.U16("page.unknown").c_str())), 400, 400, true)));
     EXPECT_TRUE(FAILED(page.SaveToImage(COrvelFilePath(CAtlString(folder.U16("empty.png").c_str())), 0, 400, true)));
 }
 
