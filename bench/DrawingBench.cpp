@@ -3,6 +3,7 @@
 // paint-state handling adds to. 2 000 strokes of 100 points each into a
 // 1920 x 1080 bitmap.
 #include "BenchMain.h"
+#include "RandomWalkStrokes.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 
@@ -22,22 +23,10 @@ constexpr int kPoints = 100;
 constexpr ARGB kInk = 0xFF1F4E9Cu;
 constexpr float kPenWidth = 3.0f;
 
-// Random-walk strokes, the same every run.
 const std::vector<std::vector<PointF>>& Strokes()
 {
-    static const std::vector<std::vector<PointF>> strokes = [] {
-        std::mt19937 random(20261213);
-        std::uniform_real_distribution<float> start(0.0f, 1.0f), step(-6.0f, 6.0f);
-        std::vector<std::vector<PointF>> out(kStrokes);
-        for (auto& stroke : out) {
-            PointF p(start(random) * kWidth, start(random) * kHeight);
-            for (int i = 0; i < kPoints; ++i) {
-                stroke.push_back(p);
-                p = PointF(p.X + step(random), p.Y + step(random));
-            }
-        }
-        return out;
-    }();
+    static const std::vector<std::vector<PointF>> strokes =
+        MakeRandomWalkStrokes(kStrokes, kPoints, kWidth, kHeight, 6.0f);
     return strokes;
 }
 

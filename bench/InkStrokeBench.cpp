@@ -12,6 +12,7 @@
 // per stroke, for strokes of 100 and 1 000 points: the counts are the same
 // for both lengths when nothing is allocated per point.
 #include "BenchMain.h"
+#include "RandomWalkStrokes.h"
 #include "annotations/AnnotationPen.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -75,20 +76,9 @@ double Since(Clock::time_point start)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-// Random-walk strokes, the same every run.
 std::vector<std::vector<PointF>> MakeStrokes(int points)
 {
-    std::mt19937 random(20261213);
-    std::uniform_real_distribution<float> start(0.0f, 1.0f), step(-6.0f, 6.0f);
-    std::vector<std::vector<PointF>> out(kStrokes);
-    for (auto& stroke : out) {
-        PointF p(start(random) * kWidth, start(random) * kHeight);
-        for (int i = 0; i < points; ++i) {
-            stroke.push_back(p);
-            p = PointF(p.X + step(random), p.Y + step(random));
-        }
-    }
-    return out;
+    return MakeRandomWalkStrokes(kStrokes, points, kWidth, kHeight, 6.0f);
 }
 
 struct InkPage

@@ -5,6 +5,7 @@
 // reference_per_page (the goal is at least 0.5) and the process's peak
 // resident memory.
 #include "BenchMain.h"
+#include "RandomWalkStrokes.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
@@ -42,22 +43,11 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Random-walk strokes in page units, the same every run.
+// Strokes in page units.
 const std::vector<std::vector<PointF>>& Strokes()
 {
-    static const std::vector<std::vector<PointF>> strokes = [] {
-        std::mt19937 random(20261213);
-        std::uniform_real_distribution<float> x(0.0f, 800.0f), y(0.0f, 600.0f), step(-4.0f, 4.0f);
-        std::vector<std::vector<PointF>> out(kStrokes);
-        for (auto& stroke : out) {
-            PointF p(x(random), y(random));
-            for (int i = 0; i < kPoints; ++i) {
-                stroke.push_back(p);
-                p = PointF(p.X + step(random), p.Y + step(random));
-            }
-        }
-        return out;
-    }();
+    static const std::vector<std::vector<PointF>> strokes =
+        MakeRandomWalkStrokes(kStrokes, kPoints, 800.0f, 600.0f, 4.0f);
     return strokes;
 }
 
