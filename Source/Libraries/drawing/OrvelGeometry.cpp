@@ -122,7 +122,12 @@ bool COrvelGeometry::PointOnLine(const PointF& p, const PointF& a, const PointF&
     const float m = (b.Y - a.Y) / (b.X - a.X);
     const float w = right - left;
     const float boxHeight = bottom - top;
-    return std::fabs((p.Y - m * p.X) - (a.Y - m * a.X)) <= h / std::sin(std::atan(w / boxHeight));
+    // Near the limits of float the box's sides overflow and the sine of the
+    // slope comes out 0: the line is then as good as horizontal.
+    const float sine = std::sin(std::atan(w / boxHeight));
+    if (!(sine > 0.0f))
+        return std::fabs(p.Y - a.Y) <= h;
+    return std::fabs((p.Y - m * p.X) - (a.Y - m * a.X)) <= h / sine;
 }
 
 bool COrvelGeometry::IsToTheLeft(const PointF& a, const PointF& b, const PointF& p)

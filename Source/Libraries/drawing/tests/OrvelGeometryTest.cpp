@@ -164,6 +164,9 @@ TEST(OrvelGeometry, PointOnThickLine)
     EXPECT_TRUE(COrvelGeometry::PointOnLine(PointF(5, 0.4f), PointF(0, 0), PointF(10, 0), 1));
     EXPECT_FALSE(COrvelGeometry::PointOnLine(PointF(10.5f, 0), PointF(0, 0), PointF(10, 0), 1));
     EXPECT_TRUE(COrvelGeometry::PointOnLine(PointF(-0.5f, 0), PointF(0, 0), PointF(10, 0), 1));
+    // A line from a file whose box overflows float: an answer, and no
+    // division by zero for the sanitizer build to catch.
+    EXPECT_FALSE(COrvelGeometry::PointOnLine(PointF(0.5f, 0), PointF(0, -3e38f), PointF(1, 3e38f), 2));
 }
 
 TEST(OrvelGeometry, SmallPredicates)
