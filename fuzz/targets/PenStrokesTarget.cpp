@@ -17,6 +17,8 @@
 #include "drawing/KXRegion.h"
 #include "foundation/XMLElementReader.h"
 
+#include "drawing/MathUtilities.h"
+
 #include <tinyxml.h>
 
 #include <cstring>
@@ -27,7 +29,7 @@ void Erase(CAnnotationInkbased* ink)
 {
     const UINT before = ink->GetNumberOfPoints();
     const RectF frame = ink->GetRect();
-    const tagPOINT centre{static_cast<LONG>(frame.X + frame.Width / 2), static_cast<LONG>(frame.Y + frame.Height / 2)};
+    const tagPOINT centre{ClampToInt<LONG>(frame.X + frame.Width / 2.0), ClampToInt<LONG>(frame.Y + frame.Height / 2.0)};
     CRect dirty;
     (void)ink->EraseCircle(centre, 8, &dirty);
     CAtlArray<PointF> corners;

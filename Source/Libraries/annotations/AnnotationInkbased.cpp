@@ -5,37 +5,34 @@
 #include "annotations/WhittlePointFilter.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXRegion.h"
+#include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
 
 namespace {
 
-// Float to int toward zero. Values beyond the int range saturate and a value
-// that is not a number gives 0, so that damaged page text cannot reach the
-// undefined conversion.
-int Truncate(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<float>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<float>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+// Float to int toward zero, defined for damaged page text (see ClampToInt).
+int Truncate(float value) { return ClampToInt(value); }
 
-CRect SquareAbout(PointF centre, int half)
+// Pen widths from a file can be as wide as the int range, so the square's
+// sides are worked out wide and then kept to it.
+CRect SquareAbout(PointF centre, int64_t half)
 {
-    const int x = Truncate(centre.X);
-    const int y = Truncate(centre.Y);
-    return CRect(x - half, y - half, x + half, y + half);
+    const int64_t x = Truncate(centre.X);
+    const int64_t y = Truncate(centre.Y);
+    const auto edge = [](int64_t value) {
+        return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
+                                                    std::numeric_limits<int>::max()));
+    };
+    return CRect(edge(x - half), edge(y - half), edge(x + half), edge(y + half));
 }
 
 bool Inside(const RectF& rect, PointF p)
@@ -426,7 +423,7 @@ void CAnnotationInkbased::SplitSegment(UINT index, PointF first, PointF second)
 
 void CAnnotationInkbased::AddEraserRedrawRect(UINT index, CRect& redraw) const
 {
-    int half = Truncate(GetAdjustedPenWidth()) / 2 + 6;
+    int64_t half = Truncate(GetAdjustedPenWidth()) / 2 + 6;
     const UINT count = m_points.GetCount();
     if (m_endCap != nullptr && (index + 1 == count || count == 1))
         half *= 7;
@@ -435,7 +432,7 @@ void CAnnotationInkbased::AddEraserRedrawRect(UINT index, CRect& redraw) const
 
 CRect CAnnotationInkbased::EraseSquare(UINT index, int extra) const
 {
-    const int k = m_startErased ? 7 : 1;
+    const int64_t k = m_startErased ? 7 : 1;
     return SquareAbout(GetPoint(index, true, false), k * (Truncate(GetAdjustedPenWidth()) / 2 + 2) + extra);
 }
 

@@ -3,6 +3,7 @@
 #include "drawing/MathUtilities.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace {
@@ -39,10 +40,13 @@ bool RectF::Union(RectF& out, const RectF& a, const RectF& b)
     return out.Width > kFloatEpsilon && out.Height > kFloatEpsilon;
 }
 
+// The sides are taken in 64 bits: a rectangle clamped to the int range has a
+// width the int type cannot hold.
 RectF MakeRectF(const CRect& r)
 {
-    return RectF(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.Width()),
-                 static_cast<float>(r.Height()));
+    return RectF(static_cast<float>(r.left), static_cast<float>(r.top),
+                 static_cast<float>(int64_t(r.right) - int64_t(r.left)),
+                 static_cast<float>(int64_t(r.bottom) - int64_t(r.top)));
 }
 
 CRect MakeRect(const RectF& r)
