@@ -36,7 +36,7 @@ TEST(InitializeTiXmlDocumentFromText, ReportsParseErrors)
 TEST(InitializeTiXmlDocumentFromText, MovedTextParsesAsTheSameText)
 {
     const std::string cases[] = {"<a x='1'><b/></a>", std::string("<a/>\0<b>", 8), "<a><b></a>", "",
-                                 std::string("<a>\xc3", 6) + "</a>"};
+                                 std::string("<a>\xc3") + "</a>"};
     for (const std::string& text : cases) {
         TiXmlDocument byPointer;
         TiXmlDocument moved;
