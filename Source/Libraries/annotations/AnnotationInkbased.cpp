@@ -14,25 +14,18 @@
 #include <charconv>
 #include <cstdint>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace {
 
-// Float to int toward zero, defined for damaged page text (see ClampToInt).
-int Truncate(float value) { return ClampToInt(value); }
-
 // Pen widths from a file can be as wide as the int range, so the square's
-// sides are worked out wide and then kept to it.
+// sides are worked out wide (exact in a double) and then kept to it.
 CRect SquareAbout(PointF centre, int64_t half)
 {
-    const int64_t x = Truncate(centre.X);
-    const int64_t y = Truncate(centre.Y);
-    const auto edge = [](int64_t value) {
-        return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(),
-                                                    std::numeric_limits<int>::max()));
-    };
-    return CRect(edge(x - half), edge(y - half), edge(x + half), edge(y + half));
+    const int64_t x = ClampToInt(centre.X);
+    const int64_t y = ClampToInt(centre.Y);
+    return CRect(ClampToInt(double(x - half)), ClampToInt(double(y - half)), ClampToInt(double(x + half)),
+                 ClampToInt(double(y + half)));
 }
 
 bool Inside(const RectF& rect, PointF p)
@@ -290,8 +283,8 @@ HRESULT CAnnotationInkbased::OnCreateMouseMove(KXGraphicsContext*, float x, floa
     CRect repaint(10000, 10000, -10000, -10000);
     const UINT count = m_points.GetCount();
     for (UINT i = count >= 4 ? count - 4 : 0; i < count; ++i) {
-        const int px = Truncate(m_points[i].x);
-        const int py = Truncate(m_points[i].y);
+        const int px = ClampToInt(m_points[i].x);
+        const int py = ClampToInt(m_points[i].y);
         repaint.left = std::min<int>(repaint.left, px);
         repaint.top = std::min<int>(repaint.top, py);
         repaint.right = std::max<int>(repaint.right, px);
@@ -372,7 +365,7 @@ HITTEST CAnnotationInkbased::HitTestBody(PointF point, float zoom, DWORD request
             return HITTEST_BODY;
         return CAnnotationLinebased::HitTestBody(point, zoom, requestMask);
     }
-    const int width = Truncate(GetAdjustedPenWidth());
+    const int width = ClampToInt(GetAdjustedPenWidth());
     const float tolerance = width <= 29 ? 15.0f : static_cast<float>(width / 2);
     PointF previous = GetPoint(0, false, false);
     for (UINT i = 1; i < count; ++i) {
@@ -423,7 +416,7 @@ void CAnnotationInkbased::SplitSegment(UINT index, PointF first, PointF second)
 
 void CAnnotationInkbased::AddEraserRedrawRect(UINT index, CRect& redraw) const
 {
-    int64_t half = Truncate(GetAdjustedPenWidth()) / 2 + 6;
+    int64_t half = ClampToInt(GetAdjustedPenWidth()) / 2 + 6;
     const UINT count = m_points.GetCount();
     if (m_endCap != nullptr && (index + 1 == count || count == 1))
         half *= 7;
@@ -433,7 +426,7 @@ void CAnnotationInkbased::AddEraserRedrawRect(UINT index, CRect& redraw) const
 CRect CAnnotationInkbased::EraseSquare(UINT index, int extra) const
 {
     const int64_t k = m_startErased ? 7 : 1;
-    return SquareAbout(GetPoint(index, true, false), k * (Truncate(GetAdjustedPenWidth()) / 2 + 2) + extra);
+    return SquareAbout(GetPoint(index, true, false), k * (ClampToInt(GetAdjustedPenWidth()) / 2 + 2) + extra);
 }
 
 void CAnnotationInkbased::PurgeEraserStrokes()
@@ -552,7 +545,9 @@ HRESULT CAnnotationInkbased::ErasePolygon(CAtlArray<PointF>& polygon, CRect* dir
     // corner is read.
     if (polygon.GetCount() < 4)
         return E_INVALIDARG;
-    CRect redraw(Truncate(polygon[0].X), Truncate(polygon[0].Y), Truncate(polygon[0].X), Truncate(polygon[0].Y));
+    const int x = ClampToInt(polygon[0].X);
+    const int y = ClampToInt(polygon[0].Y);
+    CRect redraw(x, y, x, y);
     if (!m_points.IsEmpty()) {
         PointF q[4];
         for (int k = 0; k < 4; ++k)
@@ -763,7 +758,7 @@ HRESULT CAnnotationInkbased::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
     KeepFirstFailure(hr, writer->WriteFloatAttribute("thicknessMultiplier", g));
     const LONG stored = m_strokeWidth;
     const float width = GetAdjustedPenWidth();
-    m_strokeWidth = width >= 1.0f ? Truncate(width + 0.5f) : 1;
+    m_strokeWidth = width >= 1.0f ? ClampToInt(width + 0.5f) : 1;
     KeepFirstFailure(hr, CAnnotationLinebased::AddAttributes(mode, writer));
     m_strokeWidth = stored;
     return hr;
@@ -779,7 +774,7 @@ HRESULT CAnnotationInkbased::LoadFromXML(TiXmlElement* element)
         if (CXMLElementReader::GetFloatAttributeFromNode(element, "thicknessMultiplier", &m_thicknessMultiplier) !=
             S_OK)
             m_thicknessMultiplier = origWidth != 0.0f ? static_cast<float>(m_strokeWidth) / origWidth : 1.0f;
-        m_strokeWidth = Truncate(origWidth);
+        m_strokeWidth = ClampToInt(origWidth);
     }
     // A multiplier that is no finite number (an "OrigWidth" of 0, damaged
     // text) would make every width and rectangle meaningless.
