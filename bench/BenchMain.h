@@ -9,16 +9,16 @@
 
 #include <cstdio>
 
-#define VANTRICA_BENCHMARK_MAIN()                                                   \
-    int main(int argc, char** argv)                                                 \
-    {                                                                               \
-        if (!TuneProcessAllocator())                                                \
-            std::fprintf(stderr, "the allocator settings were refused\n");         \
-        benchmark::Initialize(&argc, argv);                                         \
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))                     \
-            return 1;                                                               \
-        benchmark::RunSpecifiedBenchmarks();                                        \
-        benchmark::Shutdown();                                                      \
-        return 0;                                                                   \
-    }                                                                               \
+#define VANTRICA_BENCHMARK_MAIN()                                                                                      \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        if (!TuneProcessAllocator())                                                                                   \
+            std::fprintf(stderr, "the allocator settings were refused\n");                                             \
+        benchmark::Initialize(&argc, argv);                                                                            \
+        if (benchmark::ReportUnrecognizedArguments(argc, argv))                                                        \
+            return 1;                                                                                                  \
+        benchmark::RunSpecifiedBenchmarks();                                                                           \
+        benchmark::Shutdown();                                                                                         \
+        return 0;                                                                                                      \
+    }                                                                                                                  \
     static_assert(true, "")

@@ -66,9 +66,13 @@ void BM_Crc32Ratio(benchmark::State& state)
     double engineBest = 1e9, slicingBest = 1e9, zlibBest = 1e9;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i) {
-            engineBest = std::min(engineBest, SecondsFor([&] { benchmark::DoNotOptimize(CalculateCRC32(d.data(), kCrcBytes)); }));
-            slicingBest = std::min(slicingBest, SecondsFor([&] { benchmark::DoNotOptimize(Crc32Impl::Slicing(d.data(), kCrcBytes)); }));
-            zlibBest = std::min(zlibBest, SecondsFor([&] { benchmark::DoNotOptimize(crc32(0L, d.data(), static_cast<uInt>(kCrcBytes))); }));
+            engineBest = std::min(engineBest,
+                                  SecondsFor([&] { benchmark::DoNotOptimize(CalculateCRC32(d.data(), kCrcBytes)); }));
+            slicingBest = std::min(
+                slicingBest, SecondsFor([&] { benchmark::DoNotOptimize(Crc32Impl::Slicing(d.data(), kCrcBytes)); }));
+            zlibBest = std::min(zlibBest, SecondsFor([&] {
+                                    benchmark::DoNotOptimize(crc32(0L, d.data(), static_cast<uInt>(kCrcBytes)));
+                                }));
         }
     }
     const double mb = double(kCrcBytes) / 1e6;

@@ -30,7 +30,8 @@ const std::vector<std::vector<PointF>>& Strokes()
     return strokes;
 }
 
-struct Page {
+struct Page
+{
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
     ~Page()
@@ -91,7 +92,8 @@ void BM_PageThroughKXGraphicsContext(benchmark::State& state)
         DrawThroughContext(g, InkPen());
         cairo_surface_flush(page.surface);
     }
-    state.counters["strokes_per_s"] = benchmark::Counter(double(kStrokes) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["strokes_per_s"] =
+        benchmark::Counter(double(kStrokes) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_PageWithPlainCairo(benchmark::State& state)
@@ -102,7 +104,8 @@ void BM_PageWithPlainCairo(benchmark::State& state)
         DrawWithCairo(page.cr);
         cairo_surface_flush(page.surface);
     }
-    state.counters["strokes_per_s"] = benchmark::Counter(double(kStrokes) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["strokes_per_s"] =
+        benchmark::Counter(double(kStrokes) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // Processor time of this process: on a busy machine it, unlike the clock,

@@ -17,9 +17,9 @@
 #include <zlib.h>
 
 #include <charconv>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,8 +32,14 @@ namespace {
 constexpr int kStrokes = 20000;
 constexpr int kPoints = 100;
 
-float PointX(int stroke, int point) { return float(stroke % 800) + float(point) * 0.37f; }
-float PointY(int stroke, int point) { return float(stroke % 600) + float(point) * 0.21f; }
+float PointX(int stroke, int point)
+{
+    return float(stroke % 800) + float(point) * 0.37f;
+}
+float PointY(int stroke, int point)
+{
+    return float(stroke % 600) + float(point) * 0.21f;
+}
 
 // Processor time of this (single-threaded) process, so that the ratios hold
 // on a busy machine; page faults of fresh buffers count, as they should.
@@ -128,18 +134,19 @@ void BM_WritePage(benchmark::State& state)
     for (auto _ : state) {
         // The writer's work ends with get_output handing out the text.
         writerBest = std::min(writerBest, SecondsFor([&] {
-            IORVELXMLWriter* writer = nullptr;
-            IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-            WritePage(writer);
-            bytes = static_cast<size_t>(writer->get_output().GetLength());
-            writer->Release();
-        }));
+                                  IORVELXMLWriter* writer = nullptr;
+                                  IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+                                  WritePage(writer);
+                                  bytes = static_cast<size_t>(writer->get_output().GetLength());
+                                  writer->Release();
+                              }));
         size_t direct = 0;
         limitBest = std::min(limitBest, SecondsFor([&] {
-            std::unique_ptr<char[]> buffer(new char[capacity]);
-            direct = FormatPageDirectly(buffer.get());
-            same = same && direct == bytes && std::memcmp(buffer.get(), Page().data(), direct) == 0;
-        }));
+                                 std::unique_ptr<char[]> buffer(new char[capacity]);
+                                 direct = FormatPageDirectly(buffer.get());
+                                 same =
+                                     same && direct == bytes && std::memcmp(buffer.get(), Page().data(), direct) == 0;
+                             }));
     }
     if (!same)
         state.SkipWithError("the direct formatting differs from the writer's output");
@@ -159,16 +166,17 @@ void BM_ParsePage(benchmark::State& state)
         TiXmlDocument document;
         parseBest = std::min(parseBest, SecondsFor([&] { InitializeTiXmlDocumentFromText(&document, page.c_str()); }));
         readBest = std::min(readBest, SecondsFor([&] {
-            CAtlArray<TiXmlElement*> strokes;
-            CXMLElementReader::GetNamedChildNodes(document.RootElement(), strokes, "/stroke");
-            for (UINT i = 0; i < strokes.GetCount(); ++i)
-                for (TiXmlElement* pt = strokes[i]->FirstChildElement(); pt; pt = pt->NextSiblingElement()) {
-                    float x = 0, y = 0;
-                    CXMLElementReader::GetFloatAttributeFromNode(pt, "x", &x);
-                    CXMLElementReader::GetFloatAttributeFromNode(pt, "y", &y);
-                    sum += x + y;
-                }
-        }));
+                                CAtlArray<TiXmlElement*> strokes;
+                                CXMLElementReader::GetNamedChildNodes(document.RootElement(), strokes, "/stroke");
+                                for (UINT i = 0; i < strokes.GetCount(); ++i)
+                                    for (TiXmlElement* pt = strokes[i]->FirstChildElement(); pt;
+                                         pt = pt->NextSiblingElement()) {
+                                        float x = 0, y = 0;
+                                        CXMLElementReader::GetFloatAttributeFromNode(pt, "x", &x);
+                                        CXMLElementReader::GetFloatAttributeFromNode(pt, "y", &y);
+                                        sum += x + y;
+                                    }
+                            }));
     }
     benchmark::DoNotOptimize(sum);
     const double mb = double(page.size()) / 1e6;
@@ -178,7 +186,8 @@ void BM_ParsePage(benchmark::State& state)
 }
 
 // A scratch file for the compressed writers, removed with its folder.
-struct ScratchFile {
+struct ScratchFile
+{
     std::string folder = WinFileHost::ProcessTempFolder() + "/bench-xml";
     std::string file = folder + "/page.xml";
     COrvelFilePath path{CAtlString(FilePathText::FromUtf8(file).c_str())};
@@ -216,15 +225,15 @@ void BM_CompressedFileWrite(benchmark::State& state)
     std::string packed;
     for (auto _ : state) {
         streamBest = std::min(streamBest, SecondsFor([&] {
-            IStream* stream = nullptr;
-            CStreamFactory::CreateWritableCompressedFileStream(&stream, scratch.path);
-            constexpr size_t kPiece = 64 * 1024;
-            for (size_t at = 0; at < page.size(); at += kPiece) {
-                const size_t n = std::min(kPiece, page.size() - at);
-                stream->Write(page.data() + at, static_cast<ULONG>(n), nullptr);
-            }
-            stream->Release();
-        }));
+                                  IStream* stream = nullptr;
+                                  CStreamFactory::CreateWritableCompressedFileStream(&stream, scratch.path);
+                                  constexpr size_t kPiece = 64 * 1024;
+                                  for (size_t at = 0; at < page.size(); at += kPiece) {
+                                      const size_t n = std::min(kPiece, page.size() - at);
+                                      stream->Write(page.data() + at, static_cast<ULONG>(n), nullptr);
+                                  }
+                                  stream->Release();
+                              }));
         zlibBest = std::min(zlibBest, SecondsFor([&] { packed = Compress2(page); }));
     }
     if (scratch.Read() != packed)
@@ -245,11 +254,11 @@ void BM_WholeSave(benchmark::State& state)
     std::string packed;
     for (auto _ : state) {
         saveBest = std::min(saveBest, SecondsFor([&] {
-            IORVELXMLWriter* writer = nullptr;
-            IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, scratch.path);
-            WritePage(writer);
-            writer->Release();
-        }));
+                                IORVELXMLWriter* writer = nullptr;
+                                IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, scratch.path);
+                                WritePage(writer);
+                                writer->Release();
+                            }));
         referenceBest = std::min(referenceBest, SecondsFor([&] { packed = Compress2(WritePageToString()); }));
     }
     if (scratch.Read() != packed)

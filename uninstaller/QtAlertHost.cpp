@@ -16,10 +16,14 @@ QString Text(const WCHAR* text)
 QMessageBox::Icon IconFor(eAlertKind kind)
 {
     switch (kind) {
-    case eAlertStop: return QMessageBox::Critical;
-    case eAlertCaution: return QMessageBox::Warning;
-    case eAlertNote: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+    case eAlertStop:
+        return QMessageBox::Critical;
+    case eAlertCaution:
+        return QMessageBox::Warning;
+    case eAlertNote:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 

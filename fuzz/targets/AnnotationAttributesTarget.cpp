@@ -18,8 +18,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 void CheckDashRoundTrip(eKXDashStyle style)
 {
     IORVELXMLWriter* writer = nullptr;
@@ -63,13 +62,14 @@ void ReadAttributes(TiXmlElement* element)
         eKXLineCap cap = LineCapNoAnchor;
         (void)CXMLAnnotationHelper::GetLineCapFromNode(element, name, &cap);
         CAtlStringA value;
-        if (CXMLElementReader::GetTextAttributeFromNode(element, name, value) == S_OK && HasBase64Prefix(value.GetString()))
+        if (CXMLElementReader::GetTextAttributeFromNode(element, name, value) == S_OK &&
+            HasBase64Prefix(value.GetString()))
             ReadInlineData(value);
     }
     CAtlArray<PointF, CElementTraits<PointF>> points;
     (void)CXMLAnnotationHelper::GetPointsAttributeFromNode(element, points);
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzAnnotationAttributes(const uint8_t* data, size_t size)
 {

@@ -21,8 +21,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 void Exercise(IAnnotation4Base* object)
 {
     KXBackingStore store(32, 32, false);
@@ -53,7 +52,7 @@ void Exercise(IAnnotation4Base* object)
     FuzzCheck(copy->GetAnnotationType() == object->GetAnnotationType(), "a written object changed its kind");
     copy->Release();
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size)
 {
@@ -65,8 +64,7 @@ FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size)
     (void)CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, document.RootElement(), nullptr);
     IAnnotation4Base* root = nullptr;
     if (SUCCEEDED(CXMLAnnotationHelper::CreateAnnotationFromXMLNode(document.RootElement(), nullptr, &root)) &&
-        root != nullptr)
-    {
+        root != nullptr) {
         Exercise(root);
         root->Release();
     }

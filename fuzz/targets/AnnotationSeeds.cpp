@@ -11,8 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace
-{
+namespace {
 std::string Written(const std::function<void(IORVELXMLWriter*)>& write)
 {
     IORVELXMLWriter* writer = nullptr;
@@ -34,23 +33,24 @@ public:
         return S_OK;
     }
 };
-}  // namespace
+} // namespace
 
 void AddAnnotationSeeds(std::vector<SeedInput>& seeds)
 {
-    seeds.push_back({"annotation_attributes", "line.xml", Written([](IORVELXMLWriter* w) {
-                         (void)w->startElement("line");
-                         (void)w->WriteTextAttribute("transform", "rotate(30.50,60.00,45.00)scale(-1,1)translate(-120,0)");
-                         (void)CXMLAnnotationHelper::WriteDashStyleAttribute(w, "stroke-dasharray", DashStyleDashDot, 2);
-                         (void)w->WriteTextAttribute("marker-start", "url(#Circle)");
-                         (void)w->WriteTextAttribute("marker-end", "url(#ArrowEnd)");
-                         (void)w->endElement("line");
-                     })});
+    seeds.push_back(
+        {"annotation_attributes", "line.xml", Written([](IORVELXMLWriter* w) {
+             (void)w->startElement("line");
+             (void)w->WriteTextAttribute("transform", "rotate(30.50,60.00,45.00)scale(-1,1)translate(-120,0)");
+             (void)CXMLAnnotationHelper::WriteDashStyleAttribute(w, "stroke-dasharray", DashStyleDashDot, 2);
+             (void)w->WriteTextAttribute("marker-start", "url(#Circle)");
+             (void)w->WriteTextAttribute("marker-end", "url(#ArrowEnd)");
+             (void)w->endElement("line");
+         })});
     seeds.push_back({"annotation_attributes", "polyline.xml", Written([](IORVELXMLWriter* w) {
                          (void)w->startElement("polyline");
                          (void)w->WriteTextAttribute("points", "1.50,2.00 3,4  5.25,-6");
-                         (void)CXMLAnnotationHelper::WriteDashStyleAttribute(w, "stroke-dasharray",
-                                                                             DashStyleDashDotDot, 1);
+                         (void)CXMLAnnotationHelper::WriteDashStyleAttribute(w, "stroke-dasharray", DashStyleDashDotDot,
+                                                                             1);
                          (void)w->endElement("polyline");
                      })});
     seeds.push_back({"annotation_attributes", "image.xml", Written([](IORVELXMLWriter* w) {
@@ -82,11 +82,9 @@ void AddAnnotationSeeds(std::vector<SeedInput>& seeds)
         "shortcut=\"http://example.org\"/>",
         "<flash x=\"0\" y=\"0\" width=\"320\" height=\"240\" xlink:href=\"file://attachments/m.swf\"/>",
     };
-    for (const XSAVE mode : {XSAVE_CURRENT, XSAVE_EXPORT})
-    {
+    for (const XSAVE mode : {XSAVE_CURRENT, XSAVE_EXPORT}) {
         std::string page = "<page>";
-        for (const char* object : objects)
-        {
+        for (const char* object : objects) {
             IAnnotation4Base* made = nullptr;
             if (CXMLAnnotationHelper::CreateAnnotationFromXMLText(object, nullptr, &made) != S_OK)
                 continue;

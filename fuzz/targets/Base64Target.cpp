@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
@@ -47,16 +47,13 @@ FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
     } removeAfterRun;
     const HRESULT toFile = decode64ToFile(targetPath, text, length);
     const bool fileExists = std::filesystem::exists(target);
-    if (ok)
-    {
+    if (ok) {
         FuzzCheck(toFile == S_OK, "the file decoder refused a text the buffer decoder took");
         std::ifstream in(target, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         FuzzCheck(bytes == std::string(reinterpret_cast<const char*>(decoded.data()), count),
                   "the file decoder wrote other bytes");
-    }
-    else if (toFile != S_OK)
-    {
+    } else if (toFile != S_OK) {
         FuzzCheck(!fileExists, "a refused text left a file behind");
     }
     if (!ok)

@@ -14,8 +14,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 // The limit the fuzzer runs with: big enough for every seed and for every
 // path of the reader (a file beyond it is read as plain), small enough that
 // an input expanding a thousandfold stays cheap.
@@ -37,8 +36,7 @@ bool Inflate(const uint8_t* data, size_t size, std::string* out)
     // map and unmap fresh pages.
     out->reserve(kFuzzDecompressedLimit + sizeof chunk);
     int result = Z_OK;
-    while (result == Z_OK)
-    {
+    while (result == Z_OK) {
         z.next_out = reinterpret_cast<Bytef*>(chunk);
         z.avail_out = sizeof chunk;
         result = inflate(&z, Z_NO_FLUSH);
@@ -55,8 +53,7 @@ std::string ReadAll(IStream* stream)
     std::string bytes;
     char chunk[4096];
     bytes.reserve(kFuzzDecompressedLimit + sizeof chunk);
-    for (;;)
-    {
+    for (;;) {
         ULONG read = 0;
         const HRESULT hr = stream->Read(chunk, sizeof chunk, &read);
         FuzzCheck(read <= sizeof chunk, "read more than asked");
@@ -66,7 +63,7 @@ std::string ReadAll(IStream* stream)
     }
     return bytes;
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size)
 {
@@ -92,8 +89,7 @@ FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size)
         // A clone starts again at the beginning with a copy of its own.
         IStream* clone = nullptr;
         stream->Clone(&clone);
-        if (clone)
-        {
+        if (clone) {
             FuzzCheck(ReadAll(clone) == bytes, "the clone read other bytes");
             clone->Release();
         }

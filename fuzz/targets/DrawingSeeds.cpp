@@ -10,8 +10,7 @@
 
 #include <cstdint>
 
-namespace
-{
+namespace {
 // A small picture with opaque, half-transparent and clear pixels, so that
 // the encoders write their alpha and palette paths.
 cairo_surface_t* SamplePicture()
@@ -32,12 +31,11 @@ void AddPictureSeeds(std::vector<SeedInput>& seeds)
 {
     cairo_surface_t* picture = SamplePicture();
     const std::pair<KXImageCodecs::Encoder, const char*> encoders[] = {
-        {KXImageCodecs::Encoder::PNG, "ours.png"},   {KXImageCodecs::Encoder::JPEG, "ours.jpg"},
-        {KXImageCodecs::Encoder::BMP, "ours.bmp"},   {KXImageCodecs::Encoder::TIFF, "ours.tiff"},
+        {KXImageCodecs::Encoder::PNG, "ours.png"}, {KXImageCodecs::Encoder::JPEG, "ours.jpg"},
+        {KXImageCodecs::Encoder::BMP, "ours.bmp"}, {KXImageCodecs::Encoder::TIFF, "ours.tiff"},
         {KXImageCodecs::Encoder::GIF, "ours.gif"},
     };
-    for (const auto& [encoder, name] : encoders)
-    {
+    for (const auto& [encoder, name] : encoders) {
         std::vector<unsigned char> bytes;
         if (KXImageCodecs::Encode(picture, encoder, bytes))
             seeds.push_back({"picture", name, std::string(bytes.begin(), bytes.end())});
@@ -53,8 +51,7 @@ CTSpan* Run(const char16_t* text, float x, float y, float length, bool bold, flo
     run->m_y = y;
     run->m_textLength = length;
     run->m_font = CFontInfo(CAtlString(u"Liberation Sans"), 0, 12.0f, bold, !bold, false, 0x336699);
-    if (shift != 0.0f)
-    {
+    if (shift != 0.0f) {
         run->m_font.m_superscript = shift > 0.0f;
         run->m_font.m_subscript = shift < 0.0f;
         run->m_font.m_displaySize = 8.0f;
@@ -102,7 +99,7 @@ void AddRichTextSeeds(std::vector<SeedInput>& seeds)
     if (hr == S_OK)
         seeds.push_back({"rich_text", "ours.xml", std::string(out.GetString(), static_cast<size_t>(out.GetLength()))});
 }
-}  // namespace
+} // namespace
 
 void AddDrawingSeeds(std::vector<SeedInput>& seeds)
 {

@@ -1,6 +1,6 @@
 // Seeds of the readers that take XML text, compressed files and archives.
-#include "targets/SeedInputs.h"
 #include "targets/ScratchFolder.h"
+#include "targets/SeedInputs.h"
 
 #include "foundation/CompressedFile.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -13,8 +13,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace
-{
+namespace {
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -92,8 +91,7 @@ void AddCompressedSeeds(std::vector<SeedInput>& seeds, const CFuzzScratch& scrat
 {
     // The page as the XML writer stores it compressed.
     IORVELXMLWriter* writer = nullptr;
-    if (IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, scratch.File("page.xmlz")) == S_OK && writer)
-    {
+    if (IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, scratch.File("page.xmlz")) == S_OK && writer) {
         WritePage(writer);
         writer->Release();
         seeds.push_back({"compressed_file", "page.xmlz", ReadFile(scratch.U8("page.xmlz"))});
@@ -129,8 +127,7 @@ void AddFlashSeeds(std::vector<SeedInput>& seeds)
         uint64_t bits = 0;
         int count = 0;
         auto put = [&](uint32_t value, int width) {
-            for (int i = width - 1; i >= 0; --i)
-            {
+            for (int i = width - 1; i >= 0; --i) {
                 bits = (bits << 1) | ((value >> i) & 1);
                 if (++count % 8 == 0)
                     rect.push_back(static_cast<char>(bits & 0xFF));
@@ -147,10 +144,10 @@ void AddFlashSeeds(std::vector<SeedInput>& seeds)
     std::string body = rect;
     body += std::string("\x00\x18\x01\x00", 4);     // frame rate 24.0, one frame
     body += std::string("\x43\x02\x33\x66\x99", 5); // SetBackgroundColor #336699
-    body += std::string("\x00\x00", 2);                // End tag
+    body += std::string("\x00\x00", 2);             // End tag
     const uint32_t total = static_cast<uint32_t>(8 + body.size());
-    const std::string length = {static_cast<char>(total), static_cast<char>(total >> 8),
-                                static_cast<char>(total >> 16), static_cast<char>(total >> 24)};
+    const std::string length = {static_cast<char>(total), static_cast<char>(total >> 8), static_cast<char>(total >> 16),
+                                static_cast<char>(total >> 24)};
     std::string plain = std::string("FWS\x06", 4) + length + body;
     plain.resize(std::max<size_t>(plain.size(), 32), '\0');
     seeds.push_back({"flash_header", "plain.swf", plain});
@@ -158,13 +155,12 @@ void AddFlashSeeds(std::vector<SeedInput>& seeds)
     uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
     std::string packed(packedSize, '\0');
     if (compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(body.data()),
-                 static_cast<uLong>(body.size())) == Z_OK)
-    {
+                 static_cast<uLong>(body.size())) == Z_OK) {
         packed.resize(packedSize);
         seeds.push_back({"flash_header", "compressed.swf", std::string("CWS\x06", 4) + length + packed});
     }
 }
-}  // namespace
+} // namespace
 
 void AddFileSeeds(std::vector<SeedInput>& seeds)
 {

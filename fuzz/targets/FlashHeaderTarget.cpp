@@ -21,8 +21,7 @@ FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size)
     const bool read = ReadFlashFileHeader(path, header);
     const CSize size2 = CalculateSizeOfFlashMovie(path);
     const COLORREF color = findBKColorOfFlashMovie(path);
-    if (!read)
-    {
+    if (!read) {
         FuzzCheck(size2.cx == 0 && size2.cy == 0, "an unreadable movie has a size");
         FuzzCheck(color == 0xFFFFFFu, "an unreadable movie has a colour");
         return FuzzOutcome::Rejected;

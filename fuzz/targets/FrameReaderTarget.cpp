@@ -14,8 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace
-{
+namespace {
 // A non-blocking socket whose peer sent the input and then went quiet.
 class CInputSocket : public CSocketBase
 {
@@ -25,8 +24,7 @@ public:
     int Read(char* data, int length) override
     {
         FuzzCheck(length >= 0, "negative read length");
-        if (m_pos == m_size)
-        {
+        if (m_pos == m_size) {
             errno = EAGAIN;
             return -1;
         }
@@ -49,7 +47,7 @@ private:
     size_t m_step;
     size_t m_pos = 0;
 };
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzFrameReader(const uint8_t* data, size_t size)
 {
@@ -60,11 +58,9 @@ FuzzOutcome FuzzFrameReader(const uint8_t* data, size_t size)
     COrvelPointer<MessageBufferProcessorIntf> reader;
     CMessageBufferReader::Create(&reader);
     size_t frames = 0;
-    try
-    {
+    try {
         // Every read hands over at least one byte, so this ends.
-        while (reader->Process(&socket) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
-        {
+        while (reader->Process(&socket) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
             if (!reader->HasMessageBeenProcessed())
                 continue;
             COrvelPointer<MessageBufferIntf> body;
@@ -77,9 +73,7 @@ FuzzOutcome FuzzFrameReader(const uint8_t* data, size_t size)
             FuzzDecodeBodyAs(body, frames++);
             reader->Reset();
         }
-    }
-    catch (const CExceptionBase&)
-    {
+    } catch (const CExceptionBase&) {
         return FuzzOutcome::Rejected;
     }
     return FuzzOutcome::Accepted;

@@ -11,10 +11,9 @@
 #include <cstdint>
 #include <span>
 
-enum class FuzzOutcome
-{
-    Accepted,  // the reader took the whole input as valid
-    Rejected   // the reader refused the input with an error
+enum class FuzzOutcome {
+    Accepted, // the reader took the whole input as valid
+    Rejected  // the reader refused the input with an error
 };
 
 FuzzOutcome FuzzBase64(const uint8_t* data, size_t size);
@@ -37,7 +36,7 @@ FuzzOutcome FuzzVideoSettings(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {
-    const char* name;  // folder name under fuzz/corpus and fuzz/regressions
+    const char* name; // folder name under fuzz/corpus and fuzz/regressions
     FuzzOutcome (*run)(const uint8_t* data, size_t size);
 };
 

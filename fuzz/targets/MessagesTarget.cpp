@@ -11,8 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 // One receiver of every message class, made the way a waiting party makes
 // it: with the id it expects, so that the decoder gets past the header.
 constexpr FuzzMessageReceiver kReceivers[] = {
@@ -25,7 +24,8 @@ constexpr FuzzMessageReceiver kReceivers[] = {
     {"5d", [](MessagePtr* m, int32_t id, uint32_t) { C5DMessage::Create(m, id, 0, 0, 0, 0, 0); }},
     {"1i1b", [](MessagePtr* m, int32_t id, uint32_t) { C1i1bMessage::Create(m, id, 0, false); }},
     {"1i1string", [](MessagePtr* m, int32_t id, uint32_t) { C1i1StringMessage::CreateW(m, id, 0, nullptr); }},
-    {"2i1bstring", [](MessagePtr* m, int32_t id, uint32_t) { C2i1bStringMessage::CreateW(m, id, 0, 0, 0, false, nullptr); }},
+    {"2i1bstring",
+     [](MessagePtr* m, int32_t id, uint32_t) { C2i1bStringMessage::CreateW(m, id, 0, 0, 0, false, nullptr); }},
     {"buf2uc", [](MessagePtr* m, int32_t id, uint32_t) { CBuf2UCMessage::Create(m, id, nullptr, 0, 0, 0); }},
     {"2ibuf", [](MessagePtr* m, int32_t id, uint32_t) { C2IBufMessage::Create(m, id, 0, 0, nullptr, 0); }},
     {"tool", [](MessagePtr* m, int32_t id, uint32_t) { CToolMessage::Create(m, id, 0, 0, 0, 0, 0, 0, 0); }},
@@ -35,8 +35,10 @@ constexpr FuzzMessageReceiver kReceivers[] = {
     {"registration", [](MessagePtr* m, int32_t, uint32_t) { CRegistrationMessage::Create(m, 0); }},
     {"request", [](MessagePtr* m, int32_t id, uint32_t) { CEmptyRequestMessage::Create(m, id, 0); }},
     {"response", [](MessagePtr* m, int32_t id, uint32_t b) { CEmptyResponseMessage::Create(m, id, b); }},
-    {"varintresponse", [](MessagePtr* m, int32_t id, uint32_t b) { CVariableIntResponseMessage::Create(m, id, b, 2, 0, 0); }},
-    {"boardsresponse", [](MessagePtr* m, int32_t id, uint32_t b) { CBoardSettingsResponseMessage::Create(m, id, b, nullptr); }},
+    {"varintresponse",
+     [](MessagePtr* m, int32_t id, uint32_t b) { CVariableIntResponseMessage::Create(m, id, b, 2, 0, 0); }},
+    {"boardsresponse",
+     [](MessagePtr* m, int32_t id, uint32_t b) { CBoardSettingsResponseMessage::Create(m, id, b, nullptr); }},
 };
 
 std::string BodyBytes(MessageIntf* message)
@@ -67,7 +69,7 @@ bool DecodeAs(const FuzzMessageReceiver& receiver, MessageBufferIntf* body)
     FuzzCheck(BodyBytes(again) == first, "a re-written body decoded differently");
     return true;
 }
-}  // namespace
+} // namespace
 
 bool FuzzDecodeBodyAs(MessageBufferIntf* body, size_t frameIndex)
 {
@@ -75,7 +77,10 @@ bool FuzzDecodeBodyAs(MessageBufferIntf* body, size_t frameIndex)
     return DecodeAs(kReceivers[(id + frameIndex) % std::size(kReceivers)], body);
 }
 
-std::span<const FuzzMessageReceiver> FuzzMessageReceivers() { return kReceivers; }
+std::span<const FuzzMessageReceiver> FuzzMessageReceivers()
+{
+    return kReceivers;
+}
 
 COrvelPointer<MessageBufferIntf> FuzzMakeBody(const void* data, size_t size)
 {

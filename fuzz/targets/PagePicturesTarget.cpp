@@ -10,8 +10,8 @@
 #include "targets/FuzzTargets.h"
 
 #include "annotations/AnnotationRasterImage.h"
-#include "annotations/PageSnap.h"
 #include "annotations/InlineData.h"
+#include "annotations/PageSnap.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "foundation/ComPtr.h"
@@ -22,8 +22,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 std::string SaveSnaps(CPageSnap& page)
 {
     IORVELXMLWriter* writer = nullptr;
@@ -80,7 +79,7 @@ FuzzOutcome ReadPicture(TiXmlElement* root)
     }
     return FuzzOutcome::Accepted;
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzPagePictures(const uint8_t* data, size_t size)
 {

@@ -29,7 +29,8 @@ void Erase(CAnnotationInkbased* ink)
 {
     const UINT before = ink->GetNumberOfPoints();
     const RectF frame = ink->GetRect();
-    const tagPOINT centre{ClampToInt<LONG>(frame.X + frame.Width / 2.0), ClampToInt<LONG>(frame.Y + frame.Height / 2.0)};
+    const tagPOINT centre{ClampToInt<LONG>(frame.X + frame.Width / 2.0),
+                          ClampToInt<LONG>(frame.Y + frame.Height / 2.0)};
     CRect dirty;
     (void)ink->EraseCircle(centre, 8, &dirty);
     CAtlArray<PointF> corners;

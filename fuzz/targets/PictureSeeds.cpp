@@ -15,8 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace
-{
+namespace {
 std::string Written(const std::function<void(IORVELXMLWriter*)>& write)
 {
     IORVELXMLWriter* writer = nullptr;
@@ -50,7 +49,7 @@ std::string PictureElement(const CAtlString& extension, const CLSID* encoder, LO
     (void)picture->PutProperty(CStringProp(PROP_SNAP_HINT, CAtlString(u"left")));
     return Written([&](IORVELXMLWriter* w) { (void)picture->SaveToXML(XSAVE_CURRENT, w, 0); });
 }
-}  // namespace
+} // namespace
 
 void AddPagePictureSeeds(std::vector<SeedInput>& seeds)
 {

@@ -37,8 +37,7 @@ FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
     const std::string path = scratch.U8("picture.gif");
 
     cairo_surface_t* still = KXImageCodecs::DecodeStill(path);
-    if (still)
-    {
+    if (still) {
         FuzzCheck(cairo_surface_status(still) == CAIRO_STATUS_SUCCESS, "a still picture in error");
         FuzzCheck(cairo_image_surface_get_format(still) == CAIRO_FORMAT_ARGB32, "a still picture not in ARGB32");
         cairo_surface_destroy(still);
@@ -46,21 +45,17 @@ FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
 
     KXImageCodecs::AnimatedFrames animation;
     const bool animated = KXImageCodecs::DecodeAnimatedGif(path, animation);
-    if (animated)
-    {
+    if (animated) {
         FuzzCheck(animation.frames.size() >= 2, "an animation of fewer than two frames");
         FuzzCheck(animation.delays.size() == animation.frames.size(), "a delay missing for a frame");
         const int width = cairo_image_surface_get_width(animation.frames[0]);
         const int height = cairo_image_surface_get_height(animation.frames[0]);
-        for (cairo_surface_t* frame : animation.frames)
-        {
+        for (cairo_surface_t* frame : animation.frames) {
             FuzzCheck(cairo_image_surface_get_width(frame) == width && cairo_image_surface_get_height(frame) == height,
                       "frames of one animation differ in size");
             cairo_surface_destroy(frame);
         }
-    }
-    else
-    {
+    } else {
         FuzzCheck(animation.frames.empty() && animation.delays.empty(), "a refused animation left frames");
     }
     return still || animated ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;

@@ -15,8 +15,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 std::string WriteTextElement(const CTextProperties& text)
 {
     IORVELXMLWriter* writer = nullptr;
@@ -33,8 +32,7 @@ std::unique_ptr<CTextProperties> Read(const std::string& xml, HRESULT* result)
 {
     TiXmlDocument document;
     *result = InitializeTiXmlDocumentFromText(&document, xml.c_str());
-    if (*result != S_OK || !document.RootElement())
-    {
+    if (*result != S_OK || !document.RootElement()) {
         *result = E_INVALIDARG;
         return nullptr;
     }
@@ -42,7 +40,7 @@ std::unique_ptr<CTextProperties> Read(const std::string& xml, HRESULT* result)
     *result = text->LoadFromSVG(document.RootElement());
     return text;
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzRichText(const uint8_t* data, size_t size)
 {

@@ -10,8 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace
-{
+namespace {
 // Removes what the folder holds and keeps the folder.
 void Empty(const std::filesystem::path& folder)
 {
@@ -19,7 +18,7 @@ void Empty(const std::filesystem::path& folder)
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         std::filesystem::remove_all(it->path(), ec);
 }
-}  // namespace
+} // namespace
 
 CFuzzScratch::CFuzzScratch(const char* name)
 {
@@ -51,8 +50,7 @@ bool CFuzzScratch::Write(const std::string& name, const uint8_t* data, size_t si
     if (fd < 0)
         return false;
     size_t done = 0;
-    while (done < size)
-    {
+    while (done < size) {
         const ssize_t n = ::write(fd, data + done, size - done);
         if (n <= 0)
             break;

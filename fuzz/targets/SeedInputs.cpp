@@ -1,16 +1,15 @@
 #include "targets/SeedInputs.h"
 
-#include "foundation/Base64Conversions.h"
 #include "SocketLib/MessageConstants.h"
 #include "SocketLib/Messages.h"
+#include "foundation/Base64Conversions.h"
 #include "targets/SocketLibFuzzSupport.h"
 
 #include <cstring>
 #include <functional>
 #include <utility>
 
-namespace
-{
+namespace {
 void AddBase64Seeds(std::vector<SeedInput>& seeds)
 {
     struct Case
@@ -23,15 +22,11 @@ void AddBase64Seeds(std::vector<SeedInput>& seeds)
     for (int i = 0; i < 256; ++i)
         all.push_back(static_cast<char>(i));
     const Case cases[] = {
-        {"one_byte.b64", "A", ""},
-        {"two_bytes.b64", "AB", ""},
-        {"three_bytes.b64", "ABC", ""},
-        {"text.b64", "<page name=\"Page 1\"/>\n", ""},
-        {"all_bytes.b64", all, ""},
-        {"prefixed.b64", "hello", "+ "},
+        {"one_byte.b64", "A", ""},      {"two_bytes.b64", "AB", ""},
+        {"three_bytes.b64", "ABC", ""}, {"text.b64", "<page name=\"Page 1\"/>\n", ""},
+        {"all_bytes.b64", all, ""},     {"prefixed.b64", "hello", "+ "},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CAtlStringA text = ConvertRawBytesIntoBase64String(reinterpret_cast<const BYTE*>(c.bytes.data()),
                                                            static_cast<DWORD>(c.bytes.size()), CAtlStringA(c.prefix));
         seeds.push_back({"base64", c.name, std::string(text.GetString(), static_cast<size_t>(text.GetLength()))});
@@ -106,8 +101,7 @@ void AddMessageSeeds(std::vector<SeedInput>& seeds)
         {"boardsresponse", [&boards](MessagePtr* m) { CBoardSettingsResponseMessage::Create(m, 22, 98, &boards); }},
     };
     std::string stream;
-    for (const auto& [name, make] : messages)
-    {
+    for (const auto& [name, make] : messages) {
         MessagePtr message;
         make(&message);
         std::string body = Body(message);
@@ -127,7 +121,7 @@ void AddMessageSeeds(std::vector<SeedInput>& seeds)
     seeds.push_back({"frame_reader", "all_messages_step7.frames", std::string(1, '\6') + stream});
     seeds.push_back({"frame_reader", "all_messages_step256.frames", std::string(1, '\xFF') + stream});
 }
-}  // namespace
+} // namespace
 
 // Translated texts as translators write them: plain text, coloured words,
 // a tag left open and one that closes the text.
@@ -139,7 +133,8 @@ void AddColourMarkUpSeeds(std::vector<SeedInput>& seeds)
         {"two_colours.txt", "<.color=#ff0000.>Red<./color.> and <.color=blue.>blue<./color.>"},
         {"left_open.txt", "Keep <.color=green.>going"},
         {"other_tag.txt", "<.size=12.>Big<./size.> text"},
-        {"accented.txt", "Dr\xC3\xBC" "cken Sie <.color=red.>Stopp<./color.>"},
+        {"accented.txt", "Dr\xC3\xBC"
+                         "cken Sie <.color=red.>Stopp<./color.>"},
     };
     for (const auto& [name, text] : texts)
         seeds.push_back({"colour_markup", name, text});

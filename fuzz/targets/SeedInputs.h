@@ -8,8 +8,8 @@
 
 struct SeedInput
 {
-    std::string target;  // name of the fuzz target
-    std::string name;    // file name inside the target's corpus folder
+    std::string target; // name of the fuzz target
+    std::string name;   // file name inside the target's corpus folder
     std::string bytes;
 };
 

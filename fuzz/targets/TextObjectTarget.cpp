@@ -13,8 +13,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 HRESULT LoadText(CoAnnotationText* object, const char* xml)
 {
     TiXmlDocument document;
@@ -23,7 +22,7 @@ HRESULT LoadText(CoAnnotationText* object, const char* xml)
         return E_INVALIDARG;
     return object->LoadFromXML(document.RootElement());
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzTextObject(const uint8_t* data, size_t size)
 {
@@ -36,7 +35,6 @@ FuzzOutcome FuzzTextObject(const uint8_t* data, size_t size)
     CComPtr<CoAnnotationText> again;
     again.Attach(new CoAnnotationText(nullptr));
     FuzzCheck(LoadText(again, written.GetString()) == S_OK, "the text object's own XML was refused");
-    FuzzCheck(again->GetModel().GetPlainText() == object->GetModel().GetPlainText(),
-              "the text did not read back");
+    FuzzCheck(again->GetModel().GetPlainText() == object->GetModel().GetPlainText(), "the text did not read back");
     return FuzzOutcome::Accepted;
 }

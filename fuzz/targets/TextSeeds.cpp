@@ -8,14 +8,13 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/RichTextRTF.h"
 
-namespace
-{
+namespace {
 std::string Saved(IAnnotation4Base* object)
 {
     const CAtlStringA xml = static_cast<CoAnnotationText*>(object)->SaveToXMLString();
     return std::string(xml.GetString(), static_cast<size_t>(xml.GetLength()));
 }
-}  // namespace
+} // namespace
 
 void AddTextSeeds(std::vector<SeedInput>& seeds)
 {

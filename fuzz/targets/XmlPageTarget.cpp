@@ -5,12 +5,12 @@
 // writes a page that parses again.
 #include "targets/FuzzTargets.h"
 
+#include "Base/Utf8Text.h"
 #include "foundation/Base64.h"
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
-#include "libVantricaDocument/TemplateInfo.h"
 #include "foundation/XMLElementReader.h"
-#include "Base/Utf8Text.h"
+#include "libVantricaDocument/TemplateInfo.h"
 
 #include <tinyxml.h>
 
@@ -18,8 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace
-{
+namespace {
 // Every getter a page reader may apply to an attribute.
 void ReadAttribute(TiXmlElement* element, const char* name)
 {
@@ -40,8 +39,7 @@ void ReadAttribute(TiXmlElement* element, const char* name)
     CAtlStringA flash;
     CXMLElementReader::GetBase64FlashDataFromNode(element, name, flash);
     CAtlStringA base64;
-    if (CXMLElementReader::GetBase64AttributeFromNode(element, name, base64) == S_OK)
-    {
+    if (CXMLElementReader::GetBase64AttributeFromNode(element, name, base64) == S_OK) {
         // Embedded pictures and files are decoded from this text.
         const DWORD length = static_cast<DWORD>(base64.GetLength());
         std::vector<BYTE> bytes(3 * (length / 4) + 1);
@@ -73,8 +71,7 @@ void ReadElement(TiXmlElement* element)
     CXMLElementReader::GetDataElementValue(element, data);
     CXMLElementReader::GetElementValueW(element, wide);
     CXMLElementReader::GetFirstNonEmptyChild(element);
-    if (TiXmlElement* first = element->FirstChildElement())
-    {
+    if (TiXmlElement* first = element->FirstChildElement()) {
         CXMLElementReader::GetNamedChildNode(element, first->Value());
         // A path of two levels through the first child, as "/page/svg" is.
         CAtlArray<TiXmlElement*> named;
@@ -104,7 +101,7 @@ void ReadAsPage(TiXmlElement* root, bool utf8)
     CTemplateInfo reread(nullptr);
     FuzzCheck(reread.ReadPageFromXML(again.RootElement()) == S_OK, "the written page did not read");
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
 {
@@ -122,8 +119,7 @@ FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
     // Walk with a list of our own, so that a deeply nested page does not
     // also nest calls here.
     std::vector<TiXmlElement*> pending = {root};
-    while (!pending.empty())
-    {
+    while (!pending.empty()) {
         TiXmlElement* element = pending.back();
         pending.pop_back();
         ReadElement(element);
@@ -137,8 +133,7 @@ FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
     // What the reader writes back out parses again. TinyXML takes bytes that
     // are no UTF-8 into values as they stand and then cannot read its own
     // output, so the check holds for UTF-8 pages only.
-    if (IsUtf8(text))
-    {
+    if (IsUtf8(text)) {
         TiXmlDocument again;
         FuzzCheck(InitializeTiXmlDocumentFromText(&again, xml.GetString()) == S_OK,
                   "the element's own XML did not parse");

@@ -17,8 +17,7 @@
 #include <filesystem>
 #include <string>
 
-namespace
-{
+namespace {
 // Archives that claim more than this in all are skipped, so that the fuzzer
 // spends its time on the reader and not on writing large files.
 constexpr zip_uint64_t kFuzzExpandedLimit = zip_uint64_t(1) << 20;
@@ -36,8 +35,7 @@ bool ClaimsTooMuch(const uint8_t* data, size_t size)
         return false;
     zip_uint64_t total = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && total <= kFuzzExpandedLimit; ++i)
-    {
+    for (zip_int64_t i = 0; i < count && total <= kFuzzExpandedLimit; ++i) {
         zip_stat_t st;
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
             total += st.size > kFuzzExpandedLimit ? kFuzzExpandedLimit + 1 : st.size;
@@ -50,14 +48,12 @@ bool ClaimsTooMuch(const uint8_t* data, size_t size)
 // the single-member targets.
 void CheckNothingEscaped(const CFuzzScratch& scratch)
 {
-    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(scratch.U8()))
-    {
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(scratch.U8())) {
         const std::string name = e.path().filename().string();
-        FuzzCheck(name == "out" || name == "single" || name == "sound",
-                  "extraction wrote outside its folder");
+        FuzzCheck(name == "out" || name == "single" || name == "sound", "extraction wrote outside its folder");
     }
 }
-}  // namespace
+} // namespace
 
 FuzzOutcome FuzzZip(const uint8_t* data, size_t size)
 {
@@ -77,15 +73,12 @@ FuzzOutcome FuzzZip(const uint8_t* data, size_t size)
     nMaxDecompressedFileSize_G = kFuzzExpandedLimit;
 
     // Member lookup by the names the readers ask for, in any case.
-    for (const char16_t* name : {u"page.xml", u"PAGE.XML", u"folder/picture.png", u"missing"})
-    {
+    for (const char16_t* name : {u"page.xml", u"PAGE.XML", u"folder/picture.png", u"missing"}) {
         BYTE* buffer = nullptr;
         DWORD length = 0;
-        if (CZipHelper::UnzipToMemory(zip, CAtlString(name), &buffer, &length))
-        {
+        if (CZipHelper::UnzipToMemory(zip, CAtlString(name), &buffer, &length)) {
             FuzzCheck(buffer != nullptr || length == 0, "a member without its bytes");
-            if (length > 0)
-            {
+            if (length > 0) {
                 // Reading it again into a buffer of the size found gives it whole.
                 BYTE* again = static_cast<BYTE*>(std::malloc(length));
                 CZipHelper::GetSingleFileFromZipToBuffer(zip, CAtlString(name), again, length);

@@ -16,8 +16,7 @@
 
 namespace fs = std::filesystem;
 
-namespace
-{
+namespace {
 const fs::path kFuzzDir = VANTRICA_FUZZ_DIR;
 
 const FuzzTargetEntry* FindTarget(const std::string& name)
@@ -41,7 +40,7 @@ FuzzOutcome RunInput(const FuzzTargetEntry& target, const std::string& bytes)
 
 struct SavedInput
 {
-    std::string kind;  // "corpus" or "regressions"
+    std::string kind; // "corpus" or "regressions"
     std::string target;
     fs::path path;
 };
@@ -59,10 +58,8 @@ bool IsGrownInput(const fs::path& path)
 std::vector<SavedInput> SavedInputs()
 {
     std::vector<SavedInput> inputs;
-    for (const char* kind : {"corpus", "regressions"})
-    {
-        for (const FuzzTargetEntry& target : AllFuzzTargets())
-        {
+    for (const char* kind : {"corpus", "regressions"}) {
+        for (const FuzzTargetEntry& target : AllFuzzTargets()) {
             const fs::path folder = kFuzzDir / kind / target.name;
             if (!fs::is_directory(folder))
                 continue;
@@ -86,11 +83,10 @@ std::string TestName(const testing::TestParamInfo<SavedInput>& info)
             c = '_';
     return name;
 }
-}  // namespace
+} // namespace
 
 class SavedFuzzInputTest : public testing::TestWithParam<SavedInput>
-{
-};
+{};
 
 // Seeds are valid data from our own writers and outside tools: the reader
 // takes them. A grown or regression input only has to be handled without a
@@ -102,8 +98,7 @@ TEST_P(SavedFuzzInputTest, RunsThroughItsReader)
     const FuzzTargetEntry* target = FindTarget(input.target);
     ASSERT_NE(target, nullptr);
     const FuzzOutcome outcome = RunInput(*target, ReadAll(input.path));
-    if (input.kind == "corpus")
-    {
+    if (input.kind == "corpus") {
         EXPECT_EQ(outcome, FuzzOutcome::Accepted) << input.path;
     }
 }
@@ -114,8 +109,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SavedFuzzInputTest);
 // The inputs fuzz-long grew: each only has to run through its reader
 // without a fault. One test per target keeps the test list short.
 class GrownCorpusTest : public testing::TestWithParam<FuzzTargetEntry>
-{
-};
+{};
 
 TEST_P(GrownCorpusTest, RunsThroughItsReader)
 {
@@ -126,8 +120,7 @@ TEST_P(GrownCorpusTest, RunsThroughItsReader)
             if (e.is_regular_file() && IsGrownInput(e.path()))
                 files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files)
-    {
+    for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
         RunInput(GetParam(), ReadAll(file));
     }
@@ -150,8 +143,7 @@ TEST(FuzzCorpusTest, EveryTargetHasSeeds)
 
 TEST(FuzzCorpusTest, WritersMakeInputsTheReadersAccept)
 {
-    for (const SeedInput& seed : MakeSeedInputs())
-    {
+    for (const SeedInput& seed : MakeSeedInputs()) {
         const FuzzTargetEntry* target = FindTarget(seed.target);
         ASSERT_NE(target, nullptr) << seed.target;
         EXPECT_EQ(RunInput(*target, seed.bytes), FuzzOutcome::Accepted) << seed.target << "/" << seed.name;
@@ -163,8 +155,7 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
     // Seeds whose bytes do not depend on the clock or the library version
     // must match the files checked in, so that a change in a writer's output
     // is noticed and the corpus regenerated with fuzz_corpus_writer.
-    for (const SeedInput& seed : MakeSeedInputs())
-    {
+    for (const SeedInput& seed : MakeSeedInputs()) {
         // Archives carry times, and the picture encoders' output follows the
         // codec libraries' versions.
         if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture")
@@ -184,8 +175,7 @@ struct BrokenInput
 };
 
 class BrokenInputTest : public testing::TestWithParam<BrokenInput>
-{
-};
+{};
 
 TEST_P(BrokenInputTest, IsRejected)
 {
@@ -196,29 +186,22 @@ TEST_P(BrokenInputTest, IsRejected)
     EXPECT_EQ(RunInput(*target, ReadAll(path)), FuzzOutcome::Rejected) << path;
 }
 
-INSTANTIATE_TEST_SUITE_P(Regressions, BrokenInputTest,
-                         testing::Values(BrokenInput{"base64", "invalid_character.b64"},
-                                         BrokenInput{"base64", "empty_text.b64"},
-                                         BrokenInput{"base64", "prefix_only.b64"},
-                                         BrokenInput{"frame_reader", "huge_length.frames"},
-                                         BrokenInput{"messages", "truncated_string.body"},
-                                         BrokenInput{"messages", "negative_buffer_length.body"},
-                                         BrokenInput{"xml_page", "lead_byte_at_end.xml"},
-                                         BrokenInput{"xml_page", "unterminated_element.xml"},
-                                         BrokenInput{"xml_page", "nested_thousands_deep.xml"},
-                                         BrokenInput{"xml_page", "stray_lt_hides_nesting.xml"},
-                                         BrokenInput{"compressed_file", "truncated_stream.xmlz"},
-                                         BrokenInput{"zip", "truncated_archive.zip"},
-                                         BrokenInput{"zip", "member_outside_folder.zip"},
-                                         BrokenInput{"flash_header", "truncated_compressed.swf"},
-                                         BrokenInput{"picture", "huge_screen.gif"},
-                                         BrokenInput{"picture", "icon_entry_far_outside.ico"},
-                                         BrokenInput{"video_settings", "unclosed.xml"},
-                                         BrokenInput{"video_settings", "player_as_skin.xml"}),
-                         [](const testing::TestParamInfo<BrokenInput>& info) {
-                             std::string name = std::string(info.param.target) + "_" + info.param.file;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Regressions, BrokenInputTest,
+    testing::Values(
+        BrokenInput{"base64", "invalid_character.b64"}, BrokenInput{"base64", "empty_text.b64"},
+        BrokenInput{"base64", "prefix_only.b64"}, BrokenInput{"frame_reader", "huge_length.frames"},
+        BrokenInput{"messages", "truncated_string.body"}, BrokenInput{"messages", "negative_buffer_length.body"},
+        BrokenInput{"xml_page", "lead_byte_at_end.xml"}, BrokenInput{"xml_page", "unterminated_element.xml"},
+        BrokenInput{"xml_page", "nested_thousands_deep.xml"}, BrokenInput{"xml_page", "stray_lt_hides_nesting.xml"},
+        BrokenInput{"compressed_file", "truncated_stream.xmlz"}, BrokenInput{"zip", "truncated_archive.zip"},
+        BrokenInput{"zip", "member_outside_folder.zip"}, BrokenInput{"flash_header", "truncated_compressed.swf"},
+        BrokenInput{"picture", "huge_screen.gif"}, BrokenInput{"picture", "icon_entry_far_outside.ico"},
+        BrokenInput{"video_settings", "unclosed.xml"}, BrokenInput{"video_settings", "player_as_skin.xml"}),
+    [](const testing::TestParamInfo<BrokenInput>& info) {
+        std::string name = std::string(info.param.target) + "_" + info.param.file;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });

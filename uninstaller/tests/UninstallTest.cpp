@@ -52,8 +52,7 @@ struct OptionCase
 };
 
 class UninstallOptionTest : public testing::TestWithParam<OptionCase>
-{
-};
+{};
 
 TEST_P(UninstallOptionTest, SelectsTheRemover)
 {
@@ -71,14 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{{"Uninstall", "-REALLYUNINSTALL"}, true},
                     OptionCase{{"Uninstall", "-ReallyUninstall"}, true},
                     OptionCase{{"Uninstall", "first", "second", "-rEaLlYuNiNsTaLl"}, true},
-                    OptionCase{{"Uninstall", "-reallyuninstall", "more"}, true},
-                    OptionCase{{"Uninstall"}, false},
+                    OptionCase{{"Uninstall", "-reallyuninstall", "more"}, true}, OptionCase{{"Uninstall"}, false},
                     OptionCase{{"Uninstall", "-reallyuninstallx"}, false},
-                    OptionCase{{"Uninstall", "reallyuninstall"}, false},
-                    OptionCase{{"Uninstall", "-really"}, false},
+                    OptionCase{{"Uninstall", "reallyuninstall"}, false}, OptionCase{{"Uninstall", "-really"}, false},
                     // The program's own name is not an argument.
-                    OptionCase{{"-reallyuninstall"}, false},
-                    OptionCase{{"-reallyuninstall", "x"}, false}));
+                    OptionCase{{"-reallyuninstall"}, false}, OptionCase{{"-reallyuninstall", "x"}, false}));
 
 TEST_F(UninstallerTest, NoLeavesEverythingAndExitsOne)
 {
@@ -122,8 +118,7 @@ struct ElevationCase
 };
 
 class UninstallElevationTest : public UninstallerTest, public testing::WithParamInterface<ElevationCase>
-{
-};
+{};
 
 // "Yes" (Escape) starts the elevation program with the program's absolute
 // path and the one option. A refused or failed start alerts and exits 1.
@@ -177,16 +172,16 @@ TEST_F(UninstallerTest, RemoverStopsTheProductAndRemovesItInOrder)
     const pid_t outsider = StartCopyOfSleep(m_scratch.U8("elsewhere/sleep"), {"63"});
 
     m_answers.push_back({eAnswerKey::Return, [this] {
-        // Everything but the uninstaller's folder and the plain files is gone
-        // when the user is told that the removal is done.
-        EXPECT_FALSE(fs::exists(Install("bin")));
-        EXPECT_FALSE(fs::exists(Install("share")));
-        EXPECT_TRUE(fs::exists(Install("Uninstall Vantrica Quorvia/Uninstall")));
-        EXPECT_TRUE(fs::exists(Install("ReadMe.txt")));
-        EXPECT_FALSE(fs::exists(Receipt()));
-        EXPECT_TRUE(fs::exists(fs::path(Receipt()).parent_path()));
-        EXPECT_FALSE(fs::exists(TrustFile()));
-    }});
+                             // Everything but the uninstaller's folder and the plain files is gone
+                             // when the user is told that the removal is done.
+                             EXPECT_FALSE(fs::exists(Install("bin")));
+                             EXPECT_FALSE(fs::exists(Install("share")));
+                             EXPECT_TRUE(fs::exists(Install("Uninstall Vantrica Quorvia/Uninstall")));
+                             EXPECT_TRUE(fs::exists(Install("ReadMe.txt")));
+                             EXPECT_FALSE(fs::exists(Receipt()));
+                             EXPECT_TRUE(fs::exists(fs::path(Receipt()).parent_path()));
+                             EXPECT_FALSE(fs::exists(TrustFile()));
+                         }});
     EXPECT_EQ(Run({self, "-reallyuninstall"}), 0);
 
     ASSERT_EQ(m_seen.size(), 1u);
@@ -211,10 +206,11 @@ TEST_F(UninstallerTest, RemoverStopsTheProductAndRemovesItInOrder)
     for (pid_t pid : {std::min(polite, stubborn), std::max(polite, stubborn)}) {
         const std::string line = std::to_string(pid) + " " + Install("bin/sleep") + (pid == polite ? " 60" : " 61");
         expected.push_back({LOG_NOTICE, "Stopping process \"" + line + "\n\"\n"});
-        expected.push_back({LOG_NOTICE, "Process is running with PID " + std::to_string(pid) + ".  Sending kill command\n"});
+        expected.push_back(
+            {LOG_NOTICE, "Process is running with PID " + std::to_string(pid) + ".  Sending kill command\n"});
         if (pid == stubborn)
-            expected.push_back(
-                {LOG_NOTICE, "Process failed to terminate gracefully.  Sending kill -9 to PID " + std::to_string(pid) + "\n"});
+            expected.push_back({LOG_NOTICE, "Process failed to terminate gracefully.  Sending kill -9 to PID " +
+                                                std::to_string(pid) + "\n"});
     }
     for (const char* folder : {"bin", "share"}) {
         expected.push_back({LOG_NOTICE, "executing RemoveEntireDirectory() for: "});
@@ -228,8 +224,10 @@ TEST_F(UninstallerTest, RemoverStopsTheProductAndRemovesItInOrder)
 
     // The stubborn process got its ten checks, each with a pause, before the
     // forced kill; the polite one ended before that.
-    const std::string stubbornKill = "Process is running with PID " + std::to_string(stubborn) + ".  Sending kill command\n";
-    const std::string politeKill = "Process is running with PID " + std::to_string(polite) + ".  Sending kill command\n";
+    const std::string stubbornKill =
+        "Process is running with PID " + std::to_string(stubborn) + ".  Sending kill command\n";
+    const std::string politeKill =
+        "Process is running with PID " + std::to_string(polite) + ".  Sending kill command\n";
     int stubbornPauses = -1, politePauses = -1;
     int* counting = nullptr;
     for (const LogLine& line : m_log.lines) {
@@ -258,9 +256,11 @@ TEST_F(UninstallerTest, MissingInstallFolderLogsNonExistantAndSucceeds)
     const std::vector<LogLine> lines = LinesWithoutPauses();
     ASSERT_GT(lines.size(), expected.size());
     expected.push_back(lines[expected.size()]); // the count of the process list
-    expected.push_back({LOG_NOTICE, "Attempting to delete non-existant directory \"" + Receipt() + "\".  Nothing to do\n"});
+    expected.push_back(
+        {LOG_NOTICE, "Attempting to delete non-existant directory \"" + Receipt() + "\".  Nothing to do\n"});
     expected.push_back({LOG_NOTICE, "Uninstall completed successfully.\n"});
-    expected.push_back({LOG_NOTICE, "Attempting to delete non-existant directory \"" + Install() + "\".  Nothing to do\n"});
+    expected.push_back(
+        {LOG_NOTICE, "Attempting to delete non-existant directory \"" + Install() + "\".  Nothing to do\n"});
     EXPECT_EQ(lines, expected);
 }
 
@@ -383,7 +383,8 @@ TEST_F(UninstallerTest, AlertsSpeakTheUsersLanguageFromTheShippedCatalogue)
     ASSERT_EQ(m_seen.size(), 1u);
     EXPECT_EQ(m_seen[0].title, QString::fromUtf8("Désinstallation du logiciel Vantrica Quorvia"));
     EXPECT_EQ(m_seen[0].informative,
-              QString::fromUtf8("Voulez-vous vraiment supprimer complètement le logiciel Vantrica Quorvia et tous ses composants ?"));
+              QString::fromUtf8(
+                  "Voulez-vous vraiment supprimer complètement le logiciel Vantrica Quorvia et tous ses composants ?"));
     EXPECT_EQ(m_seen[0].defaultButton, "Non");
     EXPECT_EQ(m_seen[0].escapeButton, "Oui");
 }

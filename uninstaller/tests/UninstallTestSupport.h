@@ -52,11 +52,7 @@ struct SeenAlert
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
-enum class eAnswerKey
-{
-    Return,
-    Escape
-};
+enum class eAnswerKey { Return, Escape };
 
 struct Answer
 {

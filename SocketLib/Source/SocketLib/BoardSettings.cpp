@@ -6,8 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 // Bytes a record takes at the least (no grid entries, empty name).
 constexpr uint32_t MIN_RECORD_BYTES = (4 + 4 + 1 + 4 + 1 + 4 + 4 + 16 + 2 + 72) + (1 + 12 + 4 + 4 + 1);
 
@@ -19,7 +18,7 @@ std::u16string RecordName(const tagKDSDK_BOARD_SETTINGS& record)
         ++length;
     return std::u16string(record.name, length);
 }
-}  // namespace
+} // namespace
 
 int CBoardSettingsSerializer::GridEntryCount(const tagKDSDK_BOARD_SETTINGS& record)
 {
@@ -31,15 +30,15 @@ uint32_t CBoardSettingsSerializer::GetSize(const BoardSettingsList& list)
 {
     uint32_t size = CSerializer::GetIntSize();
     for (const tagKDSDK_BOARD_SETTINGS& record : list)
-        size += MIN_RECORD_BYTES - 2 + CSerializer::GetStringSizeW(RecordName(record).c_str()) + 16 * GridEntryCount(record);
+        size += MIN_RECORD_BYTES - 2 + CSerializer::GetStringSizeW(RecordName(record).c_str()) +
+                16 * GridEntryCount(record);
     return size;
 }
 
 void CBoardSettingsSerializer::Serialize(CWriteCursor& cursor, const BoardSettingsList& list)
 {
     CSerializer::SerializeInt(cursor, static_cast<int32_t>(list.size()));
-    for (const tagKDSDK_BOARD_SETTINGS& r : list)
-    {
+    for (const tagKDSDK_BOARD_SETTINGS& r : list) {
         CSerializer::SerializeInt(cursor, r.value1);
         CSerializer::SerializeInt(cursor, r.value2);
         CSerializer::SerializeUnsignedByte(cursor, r.value3);
@@ -57,8 +56,7 @@ void CBoardSettingsSerializer::Serialize(CWriteCursor& cursor, const BoardSettin
         for (int32_t v : r.values11)
             CSerializer::SerializeInt(cursor, v);
     }
-    for (const tagKDSDK_BOARD_SETTINGS& r : list)
-    {
+    for (const tagKDSDK_BOARD_SETTINGS& r : list) {
         CSerializer::SerializeBoolean(cursor, r.flag12 != 0);
         for (int32_t v : r.values13)
             CSerializer::SerializeInt(cursor, v);
@@ -76,8 +74,7 @@ bool CBoardSettingsSerializer::Deserialize(CReadCursor& cursor, BoardSettingsLis
     if (cursor.Failed() || count < 0 || static_cast<uint64_t>(count) * MIN_RECORD_BYTES > cursor.Remaining())
         return false;
     BoardSettingsList records(static_cast<size_t>(count), tagKDSDK_BOARD_SETTINGS{});
-    for (tagKDSDK_BOARD_SETTINGS& r : records)
-    {
+    for (tagKDSDK_BOARD_SETTINGS& r : records) {
         r.value1 = CSerializer::DeserializeInt(cursor);
         r.value2 = CSerializer::DeserializeInt(cursor);
         r.value3 = CSerializer::DeserializeUnsignedByte(cursor);
@@ -100,8 +97,7 @@ bool CBoardSettingsSerializer::Deserialize(CReadCursor& cursor, BoardSettingsLis
         if (cursor.Failed())
             return false;
     }
-    for (tagKDSDK_BOARD_SETTINGS& r : records)
-    {
+    for (tagKDSDK_BOARD_SETTINGS& r : records) {
         r.flag12 = CSerializer::DeserializeBoolean(cursor);
         for (int32_t& v : r.values13)
             v = CSerializer::DeserializeInt(cursor);

@@ -16,7 +16,7 @@ struct tagKDSDK_BOARD_SETTINGS
     int32_t value1;
     int32_t value2;
     uint8_t value3;
-    int32_t value4;  // 0 for a connected board
+    int32_t value4; // 0 for a connected board
     int32_t flag5;
     int32_t gridCountX;
     int32_t gridCountY;

@@ -69,13 +69,11 @@ bool CConnectionManager::ConnectClientObject(ConnectedObjectIntf* object, const 
         return false;
     unsigned char received[HANDSHAKE_SIZE];
     if (!socket->ReadFully(reinterpret_cast<char*>(received), HANDSHAKE_SIZE,
-                           SocketLibSettings::GetHandshakeTimeoutMs()))
-    {
+                           SocketLibSettings::GetHandshakeTimeoutMs())) {
         LogError("CConnectionManager::ConnectClientObject: Client timed out waiting for server handshake string.");
         return false;
     }
-    if (!DoHandshakeStringsMatch(received, handshake))
-    {
+    if (!DoHandshakeStringsMatch(received, handshake)) {
         LogError("CConnectionManager::ConnectClientObject: Handshake strings do not match.");
         return false;
     }
@@ -88,8 +86,7 @@ bool CConnectionManager::AddConnection(ConnectedObjectIntf* object, MessagingSoc
     if (!object || !socket)
         return false;
     CSocketIOThread* candidate = nullptr;
-    for (CSocketIOThread* thread : m_ioThreads)
-    {
+    for (CSocketIOThread* thread : m_ioThreads) {
         if (thread->IsContained(socket))
             return false;
         if (!candidate && thread->GetNumberOfSockets() < CSocketIOThread::MAX_SOCKETS)
@@ -97,16 +94,14 @@ bool CConnectionManager::AddConnection(ConnectedObjectIntf* object, MessagingSoc
     }
     socket->SetEventQueue(m_pIncomingQueue);
     socket->SetConnectedObject(object);
-    if (!candidate)
-    {
+    if (!candidate) {
         candidate = new CSocketIOThread(this);
         m_ioThreads.push_back(candidate);
         candidate->Start();
     }
     object->SetConnectionState(candidate, m_pIncomingQueue, socket);
     bool added = candidate->AddSocket(socket);
-    if (!added)
-    {
+    if (!added) {
         object->SetConnectionState(nullptr, nullptr, nullptr);
         socket->SetEventQueue(nullptr);
         socket->SetConnectedObject(nullptr);
@@ -124,8 +119,7 @@ void CConnectionManager::RemoveConnection(ConnectedObjectIntf* object)
         return;
     object->SetConnectionState(nullptr, nullptr, nullptr);
     CCriticalSectionProtectScope scope(&m_lock);
-    for (CSocketIOThread* thread : m_ioThreads)
-    {
+    for (CSocketIOThread* thread : m_ioThreads) {
         if (thread->RemoveSocket(socket))
             break;
     }

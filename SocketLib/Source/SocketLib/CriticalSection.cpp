@@ -9,14 +9,22 @@ CSCriticalSection::CSCriticalSection()
     pthread_mutexattr_destroy(&attr);
 }
 
-CSCriticalSection::~CSCriticalSection() { pthread_mutex_destroy(&m_mutex); }
+CSCriticalSection::~CSCriticalSection()
+{
+    pthread_mutex_destroy(&m_mutex);
+}
 
-int CSCriticalSection::Lock() { return pthread_mutex_lock(&m_mutex); }
+int CSCriticalSection::Lock()
+{
+    return pthread_mutex_lock(&m_mutex);
+}
 
-int CSCriticalSection::Unlock() { return pthread_mutex_unlock(&m_mutex); }
+int CSCriticalSection::Unlock()
+{
+    return pthread_mutex_unlock(&m_mutex);
+}
 
-CCriticalSectionProtectScope::CCriticalSectionProtectScope(CSCriticalSection* section)
-    : m_pSection(section)
+CCriticalSectionProtectScope::CCriticalSectionProtectScope(CSCriticalSection* section) : m_pSection(section)
 {
     if (m_pSection)
         m_pSection->Lock();

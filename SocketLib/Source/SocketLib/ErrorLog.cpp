@@ -5,8 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-namespace
-{
+namespace {
 constexpr int LOG_BUFFER_SIZE = 4096;
 constexpr int TRACE_BUFFER_SIZE = 4096;
 
@@ -27,14 +26,13 @@ CSCriticalSection& TracerCountLock()
     static CSCriticalSection lock;
     return lock;
 }
-}  // namespace
+} // namespace
 
 void LogError(const char* format, ...)
 {
     CSCriticalSection& lock = LogLock();
     lock.Lock();
-    if (errorLogger_G && format)
-    {
+    if (errorLogger_G && format) {
         char buffer[LOG_BUFFER_SIZE];
         va_list args;
         va_start(args, format);
@@ -56,8 +54,7 @@ void SetErrorLogger(SocketLibErrorLogger logger)
 void StartDebugTracer()
 {
     CCriticalSectionProtectScope scope(&TracerCountLock());
-    if (iTraceUsers_G == 0)
-    {
+    if (iTraceUsers_G == 0) {
         pTraceBuffer_G = new char[TRACE_BUFFER_SIZE]();
         pTraceLock_G = new CSCriticalSection();
     }
@@ -67,13 +64,11 @@ void StartDebugTracer()
 void EndDebugTracer()
 {
     CCriticalSectionProtectScope scope(&TracerCountLock());
-    if (iTraceUsers_G <= 0)
-    {
+    if (iTraceUsers_G <= 0) {
         iTraceUsers_G = 0;
         return;
     }
-    if (--iTraceUsers_G == 0)
-    {
+    if (--iTraceUsers_G == 0) {
         delete[] pTraceBuffer_G;
         pTraceBuffer_G = nullptr;
         delete pTraceLock_G;

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 std::string SystemMessage(int error)
 {
     char buffer[256];
@@ -23,17 +22,15 @@ char* CopyText(const std::string& text)
     std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
-}  // namespace
+} // namespace
 
 CExceptionBase::CExceptionBase(const CExceptionBase& other)
     : m_errorCode(other.m_errorCode), m_errorKind(other.m_errorKind)
-{
-}
+{}
 
 CExceptionBase& CExceptionBase::operator=(const CExceptionBase& other)
 {
-    if (this != &other)
-    {
+    if (this != &other) {
         m_errorCode = other.m_errorCode;
         m_errorKind = other.m_errorKind;
         delete[] m_pDescription;
@@ -42,20 +39,20 @@ CExceptionBase& CExceptionBase::operator=(const CExceptionBase& other)
     return *this;
 }
 
-CExceptionBase::~CExceptionBase() { delete[] m_pDescription; }
+CExceptionBase::~CExceptionBase()
+{
+    delete[] m_pDescription;
+}
 
 const char* CExceptionBase::GetErrorDescriptionA()
 {
     delete[] m_pDescription;
     m_pDescription = nullptr;
-    if (m_errorKind == LIBRARY_ERROR)
-    {
+    if (m_errorKind == LIBRARY_ERROR) {
         char* text = nullptr;
         UnicodeToMultiByte(DEFAULT_DESCRIPTION, &text);
         m_pDescription = text ? text : CopyText("");
-    }
-    else if (m_errorKind == SYSTEM_ERROR)
-    {
+    } else if (m_errorKind == SYSTEM_ERROR) {
         m_pDescription = CopyText(SystemMessage(m_errorCode));
     }
     return m_pDescription;
@@ -67,11 +64,14 @@ void CExceptionBase::PrintDebugTrace()
     LogError("Exception (Error code = %d) : %s\n", m_errorCode, description ? description : "<null>");
 }
 
-CSocketException::CSocketException() : CExceptionBase(errno, SYSTEM_ERROR) {}
+CSocketException::CSocketException() : CExceptionBase(errno, SYSTEM_ERROR)
+{}
 
-CSystemException::CSystemException() : CExceptionBase(errno, SYSTEM_ERROR) {}
+CSystemException::CSystemException() : CExceptionBase(errno, SYSTEM_ERROR)
+{}
 
-CSystemException::CSystemException(int32_t errorNumber) : CExceptionBase(errorNumber, SYSTEM_ERROR) {}
+CSystemException::CSystemException(int32_t errorNumber) : CExceptionBase(errorNumber, SYSTEM_ERROR)
+{}
 
 void GetSystemErrorDescriptionA(int error, unsigned char** out)
 {

@@ -9,11 +9,7 @@ public:
     static constexpr int32_t DEFAULT_ERROR_CODE = 0;
     static constexpr const char16_t* DEFAULT_DESCRIPTION = u"";
 
-    enum : int32_t
-    {
-        LIBRARY_ERROR = 0,
-        SYSTEM_ERROR = 1
-    };
+    enum : int32_t { LIBRARY_ERROR = 0, SYSTEM_ERROR = 1 };
 
     CExceptionBase(int32_t code, int32_t kind) : m_errorCode(code), m_errorKind(kind) {}
     CExceptionBase(const CExceptionBase& other);

@@ -9,15 +9,13 @@ void CIncomingDataEvent::Process()
 {
     int32_t messageId = CMessageUtils::DecodeMessageID(m_body);
     uint32_t blockingId = CMessageUtils::DecodeBlockingID(m_body);
-    if (blockingId == 0)
-    {
+    if (blockingId == 0) {
         m_object->OnMessageReceived(m_body);
         return;
     }
     // A blocking response goes to every request waiting for it and never to
     // the connected object, matched or not.
-    for (COrvelPointer<MessageIntf>& message : *m_pRequests)
-    {
+    for (COrvelPointer<MessageIntf>& message : *m_pRequests) {
         auto* request = dynamic_cast<CBlockingRequestMessageBase*>(message.get());
         if (request && request->GetBlockingID() == blockingId && request->GetResponseID() == messageId)
             request->SetResponse(m_body);
@@ -51,8 +49,7 @@ CIncomingMessageQueue::~CIncomingMessageQueue()
     Stop();
     Join();
     CCriticalSectionProtectScope scope(&m_queueLock);
-    for (CMsgQueueEventIntf* event : m_events)
-    {
+    for (CMsgQueueEventIntf* event : m_events) {
         event->Abandon();
         delete event;
     }
@@ -99,15 +96,12 @@ void CIncomingMessageQueue::ClearBlockingRequest(MessageIntf* message)
 void* CIncomingMessageQueue::Run()
 {
     tagLINUX_EVENT_HANDLE* handles[2] = {GetStopEvent()->GetNativeEvent(), m_queueEvent.GetNativeEvent()};
-    while (WaitForEvents(handles, 2, INFINITE_WAIT) == 1)
-    {
-        while (true)
-        {
+    while (WaitForEvents(handles, 2, INFINITE_WAIT) == 1) {
+        while (true) {
             CMsgQueueEventIntf* event = nullptr;
             {
                 CCriticalSectionProtectScope scope(&m_queueLock);
-                if (m_events.empty())
-                {
+                if (m_events.empty()) {
                     m_queueEvent.Reset();
                     break;
                 }

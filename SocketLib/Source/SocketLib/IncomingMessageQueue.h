@@ -29,8 +29,7 @@ class CIncomingDataEvent : public CMsgQueueEventIntf
 public:
     CIncomingDataEvent(ConnectedObjectIntf* object, MessageBufferIntf* body, MonitoredRequestList* requests)
         : m_object(object), m_body(body), m_pRequests(requests)
-    {
-    }
+    {}
     void Process() override;
 
 private:
@@ -44,8 +43,7 @@ class CConnectionClosedEvent : public CMsgQueueEventIntf
 public:
     CConnectionClosedEvent(CConnectionManager* manager, ConnectedObjectIntf* object)
         : m_pManager(manager), m_object(object)
-    {
-    }
+    {}
     void Process() override;
     // The manager is going: the object must not keep pointing at its threads.
     void Abandon() override;
@@ -60,8 +58,7 @@ class CMonitorBlockingMessageEvent : public CMsgQueueEventIntf
 public:
     CMonitorBlockingMessageEvent(MessageIntf* request, MonitoredRequestList* requests)
         : m_request(request), m_pRequests(requests)
-    {
-    }
+    {}
     void Process() override { m_pRequests->push_back(m_request); }
 
 private:
@@ -74,8 +71,7 @@ class CClearBlockingMessageEvent : public CMsgQueueEventIntf
 public:
     CClearBlockingMessageEvent(MessageIntf* request, MonitoredRequestList* requests)
         : m_request(request), m_pRequests(requests)
-    {
-    }
+    {}
     void Process() override;
 
 private:

@@ -91,8 +91,7 @@ void CBlockingRequestMessageBase::ResetBlockingIDs()
 
 CBlockingRequestMessageBase::CBlockingRequestMessageBase(int32_t id, int32_t responseId)
     : CBlockingMessageCommonBase(id, NextBlockingID()), m_responseId(responseId)
-{
-}
+{}
 
 void CBlockingRequestMessageBase::SetResponse(MessageBufferIntf* body)
 {

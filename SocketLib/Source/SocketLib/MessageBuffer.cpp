@@ -18,7 +18,10 @@ CMessageBuffer::CMessageBuffer(uint32_t size, char* data) : m_size(size)
         m_pData = new char[size];
 }
 
-CMessageBuffer::~CMessageBuffer() { delete[] m_pData; }
+CMessageBuffer::~CMessageBuffer()
+{
+    delete[] m_pData;
+}
 
 void CMessageBuffer::Create(COrvelPointer<MessageBufferIntf>* out, uint32_t size, char* data)
 {
@@ -59,19 +62,21 @@ void CMessageBufferProcessorBase::GetMessageBuffer(COrvelPointer<MessageBufferIn
         *out = m_buffer;
 }
 
-void CMessageBufferProcessorBase::SetMessageBuffer(MessageBufferIntf*) {}
+void CMessageBufferProcessorBase::SetMessageBuffer(MessageBufferIntf*)
+{}
 
-uint32_t CMessageBufferProcessorBase::BodySize() { return m_buffer ? m_buffer->GetBufferSize() : 0; }
+uint32_t CMessageBufferProcessorBase::BodySize()
+{
+    return m_buffer ? m_buffer->GetBufferSize() : 0;
+}
 
 char* CMessageBufferProcessorBase::NextSpan(uint32_t* count)
 {
-    if (m_bytesProcessed < 4)
-    {
+    if (m_bytesProcessed < 4) {
         *count = 4 - m_bytesProcessed;
         return reinterpret_cast<char*>(m_lengthBytes) + m_bytesProcessed;
     }
-    if (!m_buffer)
-    {
+    if (!m_buffer) {
         *count = 0;
         return nullptr;
     }
@@ -82,8 +87,7 @@ char* CMessageBufferProcessorBase::NextSpan(uint32_t* count)
     return data + offset;
 }
 
-namespace
-{
+namespace {
 int FailedCall()
 {
     if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -92,7 +96,7 @@ int FailedCall()
         return MessageBufferProcessorIntf::PROCESS_CONTINUE;
     throw CSystemException();
 }
-}  // namespace
+} // namespace
 
 void CMessageBufferWriter::Create(COrvelPointer<MessageBufferProcessorIntf>* out)
 {
@@ -108,8 +112,7 @@ void CMessageBufferWriter::SetMessageBuffer(MessageBufferIntf* buffer)
     for (int i = 0; i < 4; ++i)
         m_lengthBytes[i] = static_cast<unsigned char>((m_lengthField >> (8 * i)) & 0xFF);
     m_smallFrame.clear();
-    if (buffer && m_lengthField > 0 && m_lengthField <= SMALL_FRAME_SIZE - 4)
-    {
+    if (buffer && m_lengthField > 0 && m_lengthField <= SMALL_FRAME_SIZE - 4) {
         char* data = nullptr;
         buffer->GetInternalBuffer(&data, nullptr);
         m_smallFrame.assign(m_lengthBytes, m_lengthBytes + 4);
@@ -131,13 +134,10 @@ int CMessageBufferWriter::Process(CSocketBase* socket)
         return PROCESS_CONTINUE;
     uint32_t count = 0;
     char* span = nullptr;
-    if (!m_smallFrame.empty())
-    {
+    if (!m_smallFrame.empty()) {
         span = m_smallFrame.data() + m_bytesProcessed;
         count = static_cast<uint32_t>(m_smallFrame.size()) - m_bytesProcessed;
-    }
-    else
-    {
+    } else {
         span = NextSpan(&count);
     }
     if (count > MAX_WRITE_SPAN)
@@ -164,7 +164,8 @@ void CMessageBufferReader::Reset()
     m_nBodyCapacity = 0;
 }
 
-void CMessageBufferReader::SetMessageBuffer(MessageBufferIntf*) {}
+void CMessageBufferReader::SetMessageBuffer(MessageBufferIntf*)
+{}
 
 bool CMessageBufferReader::HasMessageBeenProcessed()
 {
@@ -174,19 +175,14 @@ bool CMessageBufferReader::HasMessageBeenProcessed()
 char* CMessageBufferReader::NextBodySpan(uint32_t* count)
 {
     const uint32_t received = m_bytesProcessed - 4;
-    if (received == m_nBodyCapacity)
-    {
-        const uint32_t capacity =
-            std::min(m_lengthField, std::max(INITIAL_BODY_CAPACITY, m_nBodyCapacity * 2u));
-        try
-        {
+    if (received == m_nBodyCapacity) {
+        const uint32_t capacity = std::min(m_lengthField, std::max(INITIAL_BODY_CAPACITY, m_nBodyCapacity * 2u));
+        try {
             std::unique_ptr<char[]> grown(new char[capacity]);
             if (received > 0)
                 std::memcpy(grown.get(), m_pBody.get(), received);
             m_pBody = std::move(grown);
-        }
-        catch (const std::bad_alloc&)
-        {
+        } catch (const std::bad_alloc&) {
             throw CSystemException(ENOMEM);
         }
         m_nBodyCapacity = capacity;
@@ -207,16 +203,14 @@ int CMessageBufferReader::Process(CSocketBase* socket)
     if (result == 0)
         throw CSocketLibException(CExceptionBase::DEFAULT_ERROR_CODE);
     m_bytesProcessed += static_cast<uint32_t>(result);
-    if (m_bytesProcessed == 4)
-    {
+    if (m_bytesProcessed == 4) {
         m_lengthField = static_cast<uint32_t>(m_lengthBytes[0]) | (static_cast<uint32_t>(m_lengthBytes[1]) << 8) |
                         (static_cast<uint32_t>(m_lengthBytes[2]) << 16) |
                         (static_cast<uint32_t>(m_lengthBytes[3]) << 24);
         if (m_lengthField > MAX_FRAME_BODY_SIZE)
             throw CSocketLibException(SOCKETLIB_ERROR_FRAME_TOO_LARGE);
     }
-    if (HasMessageBeenProcessed())
-    {
+    if (HasMessageBeenProcessed()) {
         // The storage is exactly the body now (it never grows past the
         // declared length); the body takes it over.
         CMessageBuffer::Create(&m_buffer, m_lengthField, m_pBody.release());

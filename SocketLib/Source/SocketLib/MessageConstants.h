@@ -23,5 +23,4 @@ struct CServerPublisherSocketConstants
 };
 
 class CServerPublisherSocket : public CServerPublisherSocketConstants
-{
-};
+{};

@@ -7,23 +7,21 @@
 
 using S = CSerializer;
 
-namespace
-{
+namespace {
 char16_t* ToWide(const char* text)
 {
     char16_t* wide = nullptr;
     MultiByteToUnicode(text, &wide);
     return wide;
 }
-}  // namespace
+} // namespace
 
 // --- shared holders ---------------------------------------------------------
 
 void CMessageText::Set(const char16_t* text)
 {
     m_narrow.reset();
-    if (!text)
-    {
+    if (!text) {
         m_wide.reset();
         return;
     }
@@ -40,8 +38,7 @@ void CMessageText::Take(char16_t* text)
 
 const char* CMessageText::GetA()
 {
-    if (!m_narrow && m_wide)
-    {
+    if (!m_narrow && m_wide) {
         char* narrow = nullptr;
         UnicodeToMultiByte(m_wide.get(), &narrow);
         m_narrow.reset(narrow);
@@ -53,16 +50,17 @@ void CMessageBytes::Set(const unsigned char* data, int32_t size)
 {
     length = size;
     bytes.reset();
-    if (data && size > 0)
-    {
+    if (data && size > 0) {
         bytes.reset(new unsigned char[static_cast<size_t>(size)]);
         std::memcpy(bytes.get(), data, static_cast<size_t>(size));
     }
 }
 
-namespace
+namespace {
+const char* AsChars(const CMessageBytes& buffer)
 {
-const char* AsChars(const CMessageBytes& buffer) { return reinterpret_cast<const char*>(buffer.bytes.get()); }
+    return reinterpret_cast<const char*>(buffer.bytes.get());
+}
 
 // Reads a memory buffer followed by the int that must repeat its length.
 bool ReadCheckedBuffer(CReadCursor& cursor, CMessageBytes* buffer)
@@ -84,8 +82,7 @@ bool CopyBufferOut(const CMessageBytes& buffer, unsigned char* data, int32_t* le
 {
     if (!length)
         return false;
-    if (*length == 0 || !data)
-    {
+    if (*length == 0 || !data) {
         *length = buffer.length;
         return false;
     }
@@ -95,7 +92,7 @@ bool CopyBufferOut(const CMessageBytes& buffer, unsigned char* data, int32_t* le
         std::memcpy(data, buffer.bytes.get(), static_cast<size_t>(buffer.length));
     return true;
 }
-}  // namespace
+} // namespace
 
 void CVariableInts::SetFromArgs(int count, va_list* args)
 {
@@ -123,8 +120,7 @@ void CVariableInts::GetData(int count, va_list* args) const
 {
     if (count < 0 || static_cast<size_t>(count) != m_values.size())
         return;
-    for (int32_t v : m_values)
-    {
+    for (int32_t v : m_values) {
         int32_t* out = va_arg(*args, int32_t*);
         if (out)
             *out = v;
@@ -133,32 +129,56 @@ void CVariableInts::GetData(int count, va_list* args) const
 
 // --- simple values ----------------------------------------------------------
 
-void CEmptyMessage::Create(MessagePtr* out, int32_t id) { *out = new CEmptyMessage(id); }
+void CEmptyMessage::Create(MessagePtr* out, int32_t id)
+{
+    *out = new CEmptyMessage(id);
+}
 
-void CIntMessage::Create(MessagePtr* out, int32_t id, int32_t value) { *out = new CIntMessage(id, value); }
-void CIntMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeInt(cursor, m_value); }
+void CIntMessage::Create(MessagePtr* out, int32_t id, int32_t value)
+{
+    *out = new CIntMessage(id, value);
+}
+void CIntMessage::SerializeContent(CWriteCursor& cursor)
+{
+    S::SerializeInt(cursor, m_value);
+}
 bool CIntMessage::DeserializeContent(CReadCursor& cursor)
 {
     m_value = S::DeserializeInt(cursor);
     return true;
 }
 
-void CBooleanMessage::Create(MessagePtr* out, int32_t id, bool value) { *out = new CBooleanMessage(id, value); }
-void CBooleanMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeBoolean(cursor, m_value); }
+void CBooleanMessage::Create(MessagePtr* out, int32_t id, bool value)
+{
+    *out = new CBooleanMessage(id, value);
+}
+void CBooleanMessage::SerializeContent(CWriteCursor& cursor)
+{
+    S::SerializeBoolean(cursor, m_value);
+}
 bool CBooleanMessage::DeserializeContent(CReadCursor& cursor)
 {
     m_value = S::DeserializeBoolean(cursor);
     return true;
 }
 
-void CStringMessage::CreateW(MessagePtr* out, int32_t id, const char16_t* text) { *out = new CStringMessage(id, text); }
+void CStringMessage::CreateW(MessagePtr* out, int32_t id, const char16_t* text)
+{
+    *out = new CStringMessage(id, text);
+}
 void CStringMessage::CreateA(MessagePtr* out, int32_t id, const char* text)
 {
     std::unique_ptr<char16_t[]> wide(ToWide(text));
     *out = new CStringMessage(id, wide.get());
 }
-uint32_t CStringMessage::GetContentSize() { return S::GetStringSizeW(m_text.Get()); }
-void CStringMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeStringW(cursor, m_text.Get()); }
+uint32_t CStringMessage::GetContentSize()
+{
+    return S::GetStringSizeW(m_text.Get());
+}
+void CStringMessage::SerializeContent(CWriteCursor& cursor)
+{
+    S::SerializeStringW(cursor, m_text.Get());
+}
 bool CStringMessage::DeserializeContent(CReadCursor& cursor)
 {
     char16_t* text = nullptr;
@@ -167,7 +187,10 @@ bool CStringMessage::DeserializeContent(CReadCursor& cursor)
     return true;
 }
 
-void C2IntMessage::Create(MessagePtr* out, int32_t id, int32_t a, int32_t b) { *out = new C2IntMessage(id, a, b); }
+void C2IntMessage::Create(MessagePtr* out, int32_t id, int32_t a, int32_t b)
+{
+    *out = new C2IntMessage(id, a, b);
+}
 void C2IntMessage::Get2IntData(int32_t* a, int32_t* b) const
 {
     if (!a || !b)
@@ -215,8 +238,7 @@ bool C3IntMessage::DeserializeContent(CReadCursor& cursor)
 
 C5DMessage::C5DMessage(int32_t id, double a, double b, double c, double d, double e)
     : CAsyncMessageBase(id), m_values{a, b, c, d, e}
-{
-}
+{}
 void C5DMessage::Create(MessagePtr* out, int32_t id, double a, double b, double c, double d, double e)
 {
     *out = new C5DMessage(id, a, b, c, d, e);
@@ -277,7 +299,10 @@ void C1i1StringMessage::CreateA(MessagePtr* out, int32_t id, int32_t value, cons
     std::unique_ptr<char16_t[]> wide(ToWide(text));
     *out = new C1i1StringMessage(id, value, wide.get());
 }
-uint32_t C1i1StringMessage::GetContentSize() { return 4 + S::GetStringSizeW(m_text.Get()); }
+uint32_t C1i1StringMessage::GetContentSize()
+{
+    return 4 + S::GetStringSizeW(m_text.Get());
+}
 void C1i1StringMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_value);
@@ -303,7 +328,10 @@ void C2i1bStringMessage::CreateA(MessagePtr* out, int32_t id, int32_t a, int32_t
     std::unique_ptr<char16_t[]> wide(ToWide(text));
     *out = new C2i1bStringMessage(id, a, b, c, flag, wide.get());
 }
-uint32_t C2i1bStringMessage::GetContentSize() { return 4 + 4 + 4 + 1 + S::GetStringSizeW(m_text.Get()); }
+uint32_t C2i1bStringMessage::GetContentSize()
+{
+    return 4 + 4 + 4 + 1 + S::GetStringSizeW(m_text.Get());
+}
 void C2i1bStringMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_a);
@@ -323,8 +351,7 @@ bool C2i1bStringMessage::DeserializeContent(CReadCursor& cursor)
     m_text.Take(text);
     return true;
 }
-void C2i1bStringMessage::Get2i1bStringDataW(int32_t* a, int32_t* b, int32_t* c, bool* flag, char16_t* text,
-                                            int n) const
+void C2i1bStringMessage::Get2i1bStringDataW(int32_t* a, int32_t* b, int32_t* c, bool* flag, char16_t* text, int n) const
 {
     if (!a || !b || !c || !flag || !text)
         return;
@@ -365,7 +392,10 @@ void CBuf2UCMessage::Create(MessagePtr* out, int32_t id, const unsigned char* da
 {
     *out = new CBuf2UCMessage(id, data, length, x, y);
 }
-uint32_t CBuf2UCMessage::GetContentSize() { return S::GetMemoryBufferSize(AsChars(m_buffer), m_buffer.length) + 4 + 2; }
+uint32_t CBuf2UCMessage::GetContentSize()
+{
+    return S::GetMemoryBufferSize(AsChars(m_buffer), m_buffer.length) + 4 + 2;
+}
 void CBuf2UCMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeMemoryBuffer(cursor, AsChars(m_buffer), m_buffer.length);
@@ -385,8 +415,7 @@ void CBuf2UCMessage::GetBuf2UCData(unsigned char* data, int32_t* length, uint8_t
 {
     if (!CopyBufferOut(m_buffer, data, length))
         return;
-    if (x && y)
-    {
+    if (x && y) {
         *x = m_x;
         *y = m_y;
     }
@@ -397,12 +426,14 @@ C2IBufMessage::C2IBufMessage(int32_t id, int32_t a, int32_t b, const unsigned ch
 {
     m_buffer.Set(data, length);
 }
-void C2IBufMessage::Create(MessagePtr* out, int32_t id, int32_t a, int32_t b, const unsigned char* data,
-                           int32_t length)
+void C2IBufMessage::Create(MessagePtr* out, int32_t id, int32_t a, int32_t b, const unsigned char* data, int32_t length)
 {
     *out = new C2IBufMessage(id, a, b, data, length);
 }
-uint32_t C2IBufMessage::GetContentSize() { return 8 + S::GetMemoryBufferSize(AsChars(m_buffer), m_buffer.length) + 4; }
+uint32_t C2IBufMessage::GetContentSize()
+{
+    return 8 + S::GetMemoryBufferSize(AsChars(m_buffer), m_buffer.length) + 4;
+}
 void C2IBufMessage::SerializeContent(CWriteCursor& cursor)
 {
     S::SerializeInt(cursor, m_a);
@@ -429,15 +460,13 @@ void C2IBufMessage::Get2IBufData(int32_t* a, int32_t* b, unsigned char* data, in
 
 CToolMessage::CToolMessage(int32_t id, int32_t a, int32_t b, uint32_t c, float d, uint32_t e, float f, int32_t g)
     : CAsyncMessageBase(id), m_a(a), m_b(b), m_c(c), m_d(d), m_e(e), m_f(f), m_g(g)
-{
-}
-void CToolMessage::Create(MessagePtr* out, int32_t id, int32_t a, int32_t b, uint32_t c, float d, uint32_t e,
-                          float f, int32_t g)
+{}
+void CToolMessage::Create(MessagePtr* out, int32_t id, int32_t a, int32_t b, uint32_t c, float d, uint32_t e, float f,
+                          int32_t g)
 {
     *out = new CToolMessage(id, a, b, c, d, e, f, g);
 }
-void CToolMessage::GetToolData(int32_t* a, int32_t* b, uint32_t* c, float* d, uint32_t* e, float* f,
-                               int32_t* g) const
+void CToolMessage::GetToolData(int32_t* a, int32_t* b, uint32_t* c, float* d, uint32_t* e, float* f, int32_t* g) const
 {
     if (!a || !b || !c || !d || !e || !f || !g)
         return;
@@ -526,10 +555,15 @@ void CVariableDataAsyncMessage::Create(MessagePtr* out, int32_t id, const CVaria
 
 CRegistrationMessage::CRegistrationMessage(int32_t value)
     : CAsyncMessageBase(CMessageConstants::REGISTRATION_MESSAGE_ID), m_value(value)
+{}
+void CRegistrationMessage::Create(MessagePtr* out, int32_t value)
 {
+    *out = new CRegistrationMessage(value);
 }
-void CRegistrationMessage::Create(MessagePtr* out, int32_t value) { *out = new CRegistrationMessage(value); }
-void CRegistrationMessage::SerializeContent(CWriteCursor& cursor) { S::SerializeInt(cursor, m_value); }
+void CRegistrationMessage::SerializeContent(CWriteCursor& cursor)
+{
+    S::SerializeInt(cursor, m_value);
+}
 bool CRegistrationMessage::DeserializeContent(CReadCursor& cursor)
 {
     m_value = S::DeserializeInt(cursor);

@@ -63,7 +63,7 @@ class CMessageText
 public:
     explicit CMessageText(const char16_t* text = nullptr) { Set(text); }
     void Set(const char16_t* text);
-    void Take(char16_t* text);  // adopts an array-new text
+    void Take(char16_t* text); // adopts an array-new text
     const char16_t* Get() const { return m_wide.get(); }
     const char* GetA();
 
@@ -161,8 +161,7 @@ class C1i1StringMessage : public CAsyncMessageBase
 public:
     C1i1StringMessage(int32_t id, int32_t value, const char16_t* text)
         : CAsyncMessageBase(id), m_value(value), m_text(text)
-    {
-    }
+    {}
     static void Create(MessagePtr* out, int32_t id, int32_t value, const char16_t* text)
     {
         CreateW(out, id, value, text);
@@ -188,15 +187,12 @@ class C2i1bStringMessage : public CAsyncMessageBase
 public:
     C2i1bStringMessage(int32_t id, int32_t a, int32_t b, int32_t c, bool flag, const char16_t* text)
         : CAsyncMessageBase(id), m_a(a), m_b(b), m_c(c), m_flag(flag), m_text(text)
-    {
-    }
-    static void Create(MessagePtr* out, int32_t id, int32_t a, int32_t b, int32_t c, bool flag,
-                       const char16_t* text)
+    {}
+    static void Create(MessagePtr* out, int32_t id, int32_t a, int32_t b, int32_t c, bool flag, const char16_t* text)
     {
         CreateW(out, id, a, b, c, flag, text);
     }
-    static void CreateW(MessagePtr* out, int32_t id, int32_t a, int32_t b, int32_t c, bool flag,
-                        const char16_t* text);
+    static void CreateW(MessagePtr* out, int32_t id, int32_t a, int32_t b, int32_t c, bool flag, const char16_t* text);
     static void CreateA(MessagePtr* out, int32_t id, int32_t a, int32_t b, int32_t c, bool flag, const char* text);
     void Get2i1bStringDataW(int32_t* a, int32_t* b, int32_t* c, bool* flag, char16_t* text, int n) const;
     void Get2i1bStringDataA(int32_t* a, int32_t* b, int32_t* c, bool* flag, char* text, int n) const;
@@ -396,8 +392,7 @@ public:
 protected:
     CVariableIntResponseMessage(int32_t id, uint32_t blockingId, CVariableInts ints)
         : CBlockingResponseMessageBase(id, blockingId), m_ints(std::move(ints))
-    {
-    }
+    {}
     uint32_t GetContentSize() override { return m_ints.GetSize(); }
     void SerializeContent(CWriteCursor& cursor) override { m_ints.Serialize(cursor); }
     bool DeserializeContent(CReadCursor& cursor) override;

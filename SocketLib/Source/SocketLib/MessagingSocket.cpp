@@ -12,8 +12,7 @@
 
 int CReadAheadSocket::Read(char* data, int length)
 {
-    if (m_start == m_end)
-    {
+    if (m_start == m_end) {
         const int received = m_pSocket->Read(m_buffer.get(), READ_AHEAD_SIZE);
         if (received <= 0)
             return received;
@@ -33,16 +32,13 @@ void CMessagingSocket::CreateClient(COrvelPointer<MessagingSocketIntf>* out, con
         return;
     *out = nullptr;
     CClientSockets* socket = nullptr;
-    try
-    {
+    try {
         socket = new CClientSockets(domain, type, protocol, noDelay);
         // A host that is not this machine leaves the socket unconnected: it
         // is not handed out.
         if (socket->Connect(host, port) != 0)
             socket->Close();
-    }
-    catch (CExceptionBase& error)
-    {
+    } catch (CExceptionBase& error) {
         error.PrintDebugTrace();
         if (socket)
             socket->Close();
@@ -56,8 +52,7 @@ void CMessagingSocket::CreateClient(COrvelPointer<MessagingSocketIntf>* out, con
 
 CMessagingSocket::CMessagingSocket(CSocketBase* socket) : m_pSocket(socket)
 {
-    if (m_pSocket)
-    {
+    if (m_pSocket) {
         m_pSocket->SetNonBlockingMode();
         m_pReadAhead = std::make_unique<CReadAheadSocket>(m_pSocket.get());
         CMessageBufferReader::Create(&m_reader);
@@ -82,11 +77,20 @@ void CMessagingSocket::SetConnectedObject(ConnectedObjectIntf* object)
     m_connectedObject = object;
 }
 
-void CMessagingSocket::SetEventQueue(CIncomingMessageQueueIntf* queue) { m_pEventQueue = queue; }
+void CMessagingSocket::SetEventQueue(CIncomingMessageQueueIntf* queue)
+{
+    m_pEventQueue = queue;
+}
 
-CSocketEvent* CMessagingSocket::GetSocketEvent() { return m_pSocket ? m_pSocket->GetSocketEvent() : nullptr; }
+CSocketEvent* CMessagingSocket::GetSocketEvent()
+{
+    return m_pSocket ? m_pSocket->GetSocketEvent() : nullptr;
+}
 
-int CMessagingSocket::GetNativeSocket() { return m_pSocket ? m_pSocket->GetDescriptor() : -1; }
+int CMessagingSocket::GetNativeSocket()
+{
+    return m_pSocket ? m_pSocket->GetDescriptor() : -1;
+}
 
 COrvelPointer<ConnectedObjectIntf> CMessagingSocket::ConnectedObject()
 {
@@ -98,8 +102,7 @@ void CMessagingSocket::ReadMoreData()
 {
     if (!m_reader)
         return;
-    while (m_reader->Process(m_pReadAhead.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
-    {
+    while (m_reader->Process(m_pReadAhead.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
         if (!m_reader->HasMessageBeenProcessed())
             continue;
         COrvelPointer<MessageBufferIntf> body;
@@ -117,13 +120,11 @@ void CMessagingSocket::SendMoreData(MessageBufferIntf* body)
         return;
     if (body)
         m_pendingOutput.emplace_back(body);
-    while (m_writer->Process(m_pSocket.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
-    {
+    while (m_writer->Process(m_pSocket.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
         if (!m_writer->HasMessageBeenProcessed())
             continue;
         m_writer->Reset();
-        if (m_pendingOutput.empty())
-        {
+        if (m_pendingOutput.empty()) {
             // Nothing is held up: stop waking the I/O thread for writability.
             if (CSocketEvent* event = GetSocketEvent())
                 event->SetWriteInterest(false);
@@ -153,8 +154,7 @@ bool CMessagingSocket::WaitFor(unsigned char eventBit, uint32_t timeoutMs)
     uint32_t interest = (eventBit == CSocketEvent::READ_EVENT) ? (POLLIN | POLLPRI) : POLLOUT;
     tagLINUX_EVENT_HANDLE handle{event->GetNativeEvent()->descriptor, interest, 0, 0};
     tagLINUX_EVENT_HANDLE* handles[1] = {&handle};
-    while (true)
-    {
+    while (true) {
         if (CThreadBase::WaitForEvents(handles, 1, timeoutMs) != 0)
             return false;
         uint16_t ready = handle.signalled;
@@ -169,13 +169,11 @@ bool CMessagingSocket::ReadFully(char* buffer, uint32_t length, uint32_t timeout
     if (!GetSocketEvent() || !GetSocketEvent()->GetNativeEvent())
         return false;
     uint32_t done = 0;
-    while (done < length)
-    {
+    while (done < length) {
         if (!WaitFor(CSocketEvent::READ_EVENT, timeoutMs))
             return false;
         int result = m_pSocket->Read(buffer + done, static_cast<int>(length - done));
-        if (result < 0)
-        {
+        if (result < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 continue;
             LogError("CMessagingSocket::ReadFully: Error reading from socket.");
@@ -193,13 +191,10 @@ bool CMessagingSocket::WriteFully(const char* buffer, uint32_t length, uint32_t 
     if (!GetSocketEvent() || !GetSocketEvent()->GetNativeEvent())
         return false;
     uint32_t done = 0;
-    while (done < length)
-    {
+    while (done < length) {
         int result = m_pSocket->Write(buffer + done, static_cast<int>(length - done));
-        if (result < 0)
-        {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-            {
+        if (result < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
                 if (!WaitFor(CSocketEvent::WRITE_EVENT, timeoutMs))
                     return false;
                 continue;

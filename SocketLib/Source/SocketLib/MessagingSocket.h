@@ -33,8 +33,8 @@ class CMessagingSocket : public MessagingSocketIntf
 {
 public:
     // Stores null in *out when the socket cannot be made or connected.
-    static void CreateClient(COrvelPointer<MessagingSocketIntf>* out, const char* host, unsigned short port,
-                             int domain, int type, int protocol, bool noDelay);
+    static void CreateClient(COrvelPointer<MessagingSocketIntf>* out, const char* host, unsigned short port, int domain,
+                             int type, int protocol, bool noDelay);
 
     explicit CMessagingSocket(CSocketBase* socket);
     ~CMessagingSocket() override;

@@ -5,8 +5,7 @@
 CSCriticalSection* pCSObjectModel_G = nullptr;
 int32_t iObjectModelRefCnt_G = 0;
 
-namespace
-{
+namespace {
 // Guards the two globals above; the counts themselves are atomic, so objects
 // counted before any startup are still counted safely.
 CSCriticalSection& StartupLock()
@@ -14,7 +13,7 @@ CSCriticalSection& StartupLock()
     static CSCriticalSection lock;
     return lock;
 }
-}  // namespace
+} // namespace
 
 void ObjectModelStartup()
 {
@@ -29,14 +28,16 @@ void ObjectModelShutdown()
     CCriticalSectionProtectScope scope(&StartupLock());
     if (iObjectModelRefCnt_G > 0)
         --iObjectModelRefCnt_G;
-    if (iObjectModelRefCnt_G == 0 && pCSObjectModel_G)
-    {
+    if (iObjectModelRefCnt_G == 0 && pCSObjectModel_G) {
         delete pCSObjectModel_G;
         pCSObjectModel_G = nullptr;
     }
 }
 
-void ObjectIntf::AddReference() { m_refCount.fetch_add(1); }
+void ObjectIntf::AddReference()
+{
+    m_refCount.fetch_add(1);
+}
 
 void ObjectIntf::ReleaseReference()
 {

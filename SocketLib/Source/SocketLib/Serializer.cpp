@@ -7,8 +7,7 @@
 
 const char* CReadCursor::Take(size_t n)
 {
-    if (m_failed || static_cast<size_t>(m_end - m_pos) < n)
-    {
+    if (m_failed || static_cast<size_t>(m_end - m_pos) < n) {
         m_failed = true;
         return nullptr;
     }
@@ -19,8 +18,7 @@ const char* CReadCursor::Take(size_t n)
 
 char* CWriteCursor::Take(size_t n)
 {
-    if (m_failed || static_cast<size_t>(m_end - m_pos) < n)
-    {
+    if (m_failed || static_cast<size_t>(m_end - m_pos) < n) {
         m_failed = true;
         return nullptr;
     }
@@ -29,8 +27,7 @@ char* CWriteCursor::Take(size_t n)
     return start;
 }
 
-namespace
-{
+namespace {
 void PutLE(CWriteCursor& cursor, uint64_t value, int bytes)
 {
     char* out = cursor.Take(static_cast<size_t>(bytes));
@@ -57,7 +54,7 @@ uint64_t GetLE(CReadCursor& cursor, int bytes)
         value |= static_cast<uint64_t>(static_cast<unsigned char>(data[i])) << (8 * i);
     return value;
 }
-}  // namespace
+} // namespace
 
 std::string CSerializer::WireUTF8(const char16_t* text)
 {
@@ -69,8 +66,7 @@ std::string CSerializer::WireUTF8(const char16_t* text)
     if (!converted)
         return {};
     std::string bytes(converted);
-    if (bytes.size() > MAX_STRING_BYTES)
-    {
+    if (bytes.size() > MAX_STRING_BYTES) {
         size_t cut = MAX_STRING_BYTES;
         while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
             --cut;
@@ -97,9 +93,18 @@ uint32_t CSerializer::GetMemoryBufferSize(const char* data, int32_t length)
     return 4 + ((data && length > 0) ? static_cast<uint32_t>(length) : 0);
 }
 
-void CSerializer::SerializeInt(CWriteCursor& cursor, int32_t value) { PutLE(cursor, static_cast<uint32_t>(value), 4); }
-void CSerializer::SerializeLong(CWriteCursor& cursor, int32_t value) { PutLE(cursor, static_cast<uint32_t>(value), 4); }
-void CSerializer::SerializeUnsignedLong(CWriteCursor& cursor, uint32_t value) { PutLE(cursor, value, 4); }
+void CSerializer::SerializeInt(CWriteCursor& cursor, int32_t value)
+{
+    PutLE(cursor, static_cast<uint32_t>(value), 4);
+}
+void CSerializer::SerializeLong(CWriteCursor& cursor, int32_t value)
+{
+    PutLE(cursor, static_cast<uint32_t>(value), 4);
+}
+void CSerializer::SerializeUnsignedLong(CWriteCursor& cursor, uint32_t value)
+{
+    PutLE(cursor, value, 4);
+}
 
 void CSerializer::SerializeFloat(CWriteCursor& cursor, float value)
 {
@@ -115,11 +120,26 @@ void CSerializer::SerializeDouble(CWriteCursor& cursor, double value)
     PutLE(cursor, bits, 8);
 }
 
-void CSerializer::SerializeUnsignedShort(CWriteCursor& cursor, uint16_t value) { PutLE(cursor, value, 2); }
-void CSerializer::SerializeCharA(CWriteCursor& cursor, char value) { PutLE(cursor, static_cast<unsigned char>(value), 2); }
-void CSerializer::SerializeCharW(CWriteCursor& cursor, char16_t value) { PutLE(cursor, value, 2); }
-void CSerializer::SerializeUnsignedByte(CWriteCursor& cursor, uint8_t value) { PutLE(cursor, value, 1); }
-void CSerializer::SerializeBoolean(CWriteCursor& cursor, bool value) { PutLE(cursor, value ? 1 : 0, 1); }
+void CSerializer::SerializeUnsignedShort(CWriteCursor& cursor, uint16_t value)
+{
+    PutLE(cursor, value, 2);
+}
+void CSerializer::SerializeCharA(CWriteCursor& cursor, char value)
+{
+    PutLE(cursor, static_cast<unsigned char>(value), 2);
+}
+void CSerializer::SerializeCharW(CWriteCursor& cursor, char16_t value)
+{
+    PutLE(cursor, value, 2);
+}
+void CSerializer::SerializeUnsignedByte(CWriteCursor& cursor, uint8_t value)
+{
+    PutLE(cursor, value, 1);
+}
+void CSerializer::SerializeBoolean(CWriteCursor& cursor, bool value)
+{
+    PutLE(cursor, value ? 1 : 0, 1);
+}
 
 void CSerializer::SerializeStringW(CWriteCursor& cursor, const char16_t* text)
 {
@@ -144,9 +164,18 @@ void CSerializer::SerializeMemoryBuffer(CWriteCursor& cursor, const char* data, 
         PutBytes(cursor, data, static_cast<size_t>(written));
 }
 
-int32_t CSerializer::DeserializeInt(CReadCursor& cursor) { return static_cast<int32_t>(GetLE(cursor, 4)); }
-int32_t CSerializer::DeserializeLong(CReadCursor& cursor) { return static_cast<int32_t>(GetLE(cursor, 4)); }
-uint32_t CSerializer::DeserializeUnsignedLong(CReadCursor& cursor) { return static_cast<uint32_t>(GetLE(cursor, 4)); }
+int32_t CSerializer::DeserializeInt(CReadCursor& cursor)
+{
+    return static_cast<int32_t>(GetLE(cursor, 4));
+}
+int32_t CSerializer::DeserializeLong(CReadCursor& cursor)
+{
+    return static_cast<int32_t>(GetLE(cursor, 4));
+}
+uint32_t CSerializer::DeserializeUnsignedLong(CReadCursor& cursor)
+{
+    return static_cast<uint32_t>(GetLE(cursor, 4));
+}
 
 float CSerializer::DeserializeFloat(CReadCursor& cursor)
 {
@@ -164,9 +193,18 @@ double CSerializer::DeserializeDouble(CReadCursor& cursor)
     return value;
 }
 
-int16_t CSerializer::DeserializeShort(CReadCursor& cursor) { return static_cast<int16_t>(GetLE(cursor, 2)); }
-uint8_t CSerializer::DeserializeUnsignedByte(CReadCursor& cursor) { return static_cast<uint8_t>(GetLE(cursor, 1)); }
-bool CSerializer::DeserializeBoolean(CReadCursor& cursor) { return GetLE(cursor, 1) != 0; }
+int16_t CSerializer::DeserializeShort(CReadCursor& cursor)
+{
+    return static_cast<int16_t>(GetLE(cursor, 2));
+}
+uint8_t CSerializer::DeserializeUnsignedByte(CReadCursor& cursor)
+{
+    return static_cast<uint8_t>(GetLE(cursor, 1));
+}
+bool CSerializer::DeserializeBoolean(CReadCursor& cursor)
+{
+    return GetLE(cursor, 1) != 0;
+}
 
 void CSerializer::DeserializeStringW(CReadCursor& cursor, char16_t** out)
 {

@@ -21,9 +21,9 @@ CServerFinder::CServerFinder(const char* host, const unsigned char* identifier, 
     std::memset(m_identifier, 0, sizeof(m_identifier));
     if (identifier)
         std::memcpy(m_identifier, identifier, IDENTIFIER_SIZE);
-    m_pSocket = std::make_unique<CMulticastSocket>(CServerPublisherSocket::PUBLISHER_MCAST_GROUP,
-                                                   SocketLibSettings::GetDiscoveryPort(),
-                                                   CSocketBase::LOCALHOST_ADDRESS, 0);
+    m_pSocket =
+        std::make_unique<CMulticastSocket>(CServerPublisherSocket::PUBLISHER_MCAST_GROUP,
+                                           SocketLibSettings::GetDiscoveryPort(), CSocketBase::LOCALHOST_ADDRESS, 0);
     m_pSocket->SetNonBlockingModeNoWriteEvent();
 }
 
@@ -35,8 +35,7 @@ CServerFinder::~CServerFinder()
 
 int CServerFinder::SendQueryPacket()
 {
-    if (!m_pQuery)
-    {
+    if (!m_pQuery) {
         m_pQuery.reset(new char[SERVER_QUERY_MESSAGE_SIZE]);
         CWriteCursor cursor(m_pQuery.get(), SERVER_QUERY_MESSAGE_SIZE);
         CSerializer::SerializeLong(cursor, SERVER_QUERY_MESSAGE_ID);
@@ -44,8 +43,7 @@ int CServerFinder::SendQueryPacket()
             std::memcpy(identifier, m_identifier, IDENTIFIER_SIZE);
     }
     int result = -1;
-    for (int sends = 0; sends < MAX_QUERY_SENDS; ++sends)
-    {
+    for (int sends = 0; sends < MAX_QUERY_SENDS; ++sends) {
         result = m_pSocket->SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, SocketLibSettings::GetDiscoveryPort(),
                                    m_pQuery.get(), SERVER_QUERY_MESSAGE_SIZE);
         if (result >= SERVER_QUERY_MESSAGE_SIZE)
@@ -67,8 +65,7 @@ unsigned short CServerFinder::ReadReply()
     if (CSerializer::DeserializeLong(cursor) != SERVER_QUERY_RESPONSE_MESSAGE_ID)
         return 0;
     const char* identifier = cursor.Take(IDENTIFIER_SIZE);
-    if (!CConnectionManager::DoHandshakeStringsMatch(reinterpret_cast<const unsigned char*>(identifier),
-                                                     m_identifier))
+    if (!CConnectionManager::DoHandshakeStringsMatch(reinterpret_cast<const unsigned char*>(identifier), m_identifier))
         return 0;
     return static_cast<unsigned short>(CSerializer::DeserializeShort(cursor));
 }
@@ -77,8 +74,7 @@ void* CServerFinder::Run()
 {
     tagLINUX_EVENT_HANDLE* handles[2] = {GetStopEvent()->GetNativeEvent(),
                                          m_pSocket->GetSocketEvent()->GetNativeEvent()};
-    while (true)
-    {
+    while (true) {
         int result = WaitForEvents(handles, 2, INFINITE_WAIT);
         if (result == 0)
             break;
@@ -90,8 +86,7 @@ void* CServerFinder::Run()
         if (!(mask & CSocketEvent::READ_EVENT))
             continue;
         unsigned short port = ReadReply();
-        if (port != 0)
-        {
+        if (port != 0) {
             if (m_pCallback)
                 m_pCallback->OnServerPortFound(port);
             return nullptr;
@@ -105,24 +100,20 @@ void* CServerFinder::Run()
 unsigned short CServerFinder::FindServerPort(const char* host, const unsigned char* identifier, uint32_t timeoutMs)
 {
     unsigned short port = 0;
-    try
-    {
+    try {
         CWaitEvent event(false);
         CFindServerPortCallbackHandler handler(&event);
         {
             CServerFinder finder(host, identifier, &handler);
             finder.Start();
             tagLINUX_EVENT_HANDLE* handles[1] = {event.GetNativeEvent()};
-            for (int attempt = 0; attempt < SocketLibSettings::FIND_SERVER_ATTEMPTS && port == 0; ++attempt)
-            {
+            for (int attempt = 0; attempt < SocketLibSettings::FIND_SERVER_ATTEMPTS && port == 0; ++attempt) {
                 finder.SendQueryPacket();
                 if (WaitForEvents(handles, 1, timeoutMs / SocketLibSettings::FIND_SERVER_ATTEMPTS) == 0)
                     port = handler.GetPort();
             }
         }
-    }
-    catch (CExceptionBase& error)
-    {
+    } catch (CExceptionBase& error) {
         error.PrintDebugTrace();
     }
     return port;

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 
-CSocketIOThread::CSocketIOThread(CConnectionManager* manager) : m_pManager(manager) {}
+CSocketIOThread::CSocketIOThread(CConnectionManager* manager) : m_pManager(manager)
+{}
 
-CSocketIOThread::~CSocketIOThread() { CloseAllSockets(); }
+CSocketIOThread::~CSocketIOThread()
+{
+    CloseAllSockets();
+}
 
 void CSocketIOThread::CloseAllSockets()
 {
@@ -103,14 +107,12 @@ void CSocketIOThread::TakeSnapshot(tagLINUX_EVENT_HANDLE** handles, COrvelPointe
 {
     CCriticalSectionProtectScope scope(&m_socketsLock);
     uint32_t n = 0;
-    for (; n < m_sockets.size() && n < static_cast<uint32_t>(MAX_SOCKETS); ++n)
-    {
+    for (; n < m_sockets.size() && n < static_cast<uint32_t>(MAX_SOCKETS); ++n) {
         snapshot[n] = m_sockets[n];
         CSocketEvent* event = m_sockets[n]->GetSocketEvent();
         handles[3 + n] = event ? event->GetNativeEvent() : nullptr;
     }
-    for (uint32_t i = n; i < static_cast<uint32_t>(MAX_SOCKETS); ++i)
-    {
+    for (uint32_t i = n; i < static_cast<uint32_t>(MAX_SOCKETS); ++i) {
         snapshot[i] = nullptr;
         handles[3 + i] = nullptr;
     }
@@ -128,20 +130,16 @@ void CSocketIOThread::ServeSendQueue()
         batch.swap(m_sendQueue);
         m_sendQueueEvent.Reset();
     }
-    for (const CSendQueueItem& item : batch)
-    {
+    for (const CSendQueueItem& item : batch) {
         // A socket dropped by an earlier failure of this batch gets nothing more.
         if (!IsSocketInList(item.Socket()))
             continue;
         COrvelPointer<MessagingSocketIntf> socket;
         COrvelPointer<MessageBufferIntf> body;
         item.GetItemData(&socket, &body);
-        try
-        {
+        try {
             socket->SendMoreData(body);
-        }
-        catch (CExceptionBase& error)
-        {
+        } catch (CExceptionBase& error) {
             error.PrintDebugTrace();
             RemoveSocket(socket);
         }
@@ -154,20 +152,16 @@ void CSocketIOThread::ServeSocket(MessagingSocketIntf* socket)
     unsigned char mask = event ? event->GetEventMask() : 0;
     // The wait reports neither error nor hang-up on its own; should either
     // show up, the connection is over.
-    if (mask & (CSocketEvent::CLOSE_EVENT | CSocketEvent::ERROR_EVENT))
-    {
+    if (mask & (CSocketEvent::CLOSE_EVENT | CSocketEvent::ERROR_EVENT)) {
         RemoveSocket(socket);
         return;
     }
-    try
-    {
+    try {
         if (mask & CSocketEvent::READ_EVENT)
             socket->ReadMoreData();
         if (mask & CSocketEvent::WRITE_EVENT)
             socket->SendMoreData(nullptr);
-    }
-    catch (CExceptionBase& error)
-    {
+    } catch (CExceptionBase& error) {
         error.PrintDebugTrace();
         RemoveSocket(socket);
     }
@@ -182,31 +176,26 @@ void* CSocketIOThread::Run()
     std::vector<COrvelPointer<MessagingSocketIntf>> snapshot(MAX_SOCKETS);
     uint32_t slotsInUse = 3;
     int errors = 0;
-    while (true)
-    {
+    while (true) {
         int result = WaitForEvents(handles, slotsInUse, INFINITE_WAIT);
-        if (result < 0 || result >= WAIT_SLOTS)
-        {
+        if (result < 0 || result >= WAIT_SLOTS) {
             if (result < 0)
                 LogError("CSocketIOThread::Run(): Timed out or an error occured in CThreadBase::WaitForEvents "
                          "(error %d).  Stopping thread.\n",
                          result);
             else
-                LogError("CSocketIOThread::Run(): Event number out of range (event %d).  Stopping thread.\n",
-                         result);
+                LogError("CSocketIOThread::Run(): Event number out of range (event %d).  Stopping thread.\n", result);
             if (++errors > MAX_WAIT_ERRORS)
                 break;
             continue;
         }
         if (result == 0)
             break;
-        if (result == 1)
-        {
+        if (result == 1) {
             TakeSnapshot(handles, snapshot.data(), &slotsInUse);
             continue;
         }
-        if (result == 2)
-        {
+        if (result == 2) {
             ServeSendQueue();
             continue;
         }

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-namespace SocketLibSettings
-{
+namespace SocketLibSettings {
 // Defaults fixed by the protocol.
 constexpr uint32_t DEFAULT_HANDSHAKE_TIMEOUT_MS = 10000;
 constexpr uint32_t DEFAULT_FIND_SERVER_TIMEOUT_MS = 2000;
@@ -29,4 +28,4 @@ void SetDiscoveryPort(uint16_t port);
 
 // Puts every setting back to its protocol value.
 void ResetToDefaults();
-}  // namespace SocketLibSettings
+} // namespace SocketLibSettings

@@ -17,11 +17,9 @@ CSocketBase::CSocketBase(int domain, int type, int protocol, bool noDelay)
     if (m_socket < 0)
         throw CSocketException();
     // Linux has no SO_NOSIGPIPE: every send passes MSG_NOSIGNAL instead.
-    if (noDelay)
-    {
+    if (noDelay) {
         int one = 1;
-        if (setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0)
-        {
+        if (setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one)) != 0) {
             CSocketException error;
             Close();
             throw error;
@@ -107,8 +105,7 @@ void ResetLinuxSocketWriteEvent(int result, CSocketEvent* event)
 
 CClientSockets::CClientSockets(int domain, int type, int protocol, bool noDelay)
     : CSocketBase(domain, type, protocol, noDelay)
-{
-}
+{}
 
 int CClientSockets::Connect(const char* host, unsigned short port)
 {
@@ -121,8 +118,7 @@ int CClientSockets::Connect(const char* host, unsigned short port)
     peer.sin_port = htons(port);
     peer.sin_addr.s_addr = address;
     int result;
-    do
-    {
+    do {
         result = connect(m_socket, reinterpret_cast<sockaddr*>(&peer), sizeof(peer));
     } while (result != 0 && errno == EINTR);
     if (result != 0)
@@ -130,7 +126,8 @@ int CClientSockets::Connect(const char* host, unsigned short port)
     return 0;
 }
 
-CDatagramSocket::CDatagramSocket() : CSocketBase(AF_INET, SOCK_DGRAM, 0, false) {}
+CDatagramSocket::CDatagramSocket() : CSocketBase(AF_INET, SOCK_DGRAM, 0, false)
+{}
 
 int CDatagramSocket::SendTo(const char* host, unsigned short port, const char* data, int length)
 {
@@ -162,8 +159,7 @@ int CDatagramSocket::ReadFrom(char* data, int length, sockaddr_in* sender)
     return result;
 }
 
-CMulticastSocket::CMulticastSocket(const char* group, unsigned short port, const char* interfaceAddress,
-                                   int timeToLive)
+CMulticastSocket::CMulticastSocket(const char* group, unsigned short port, const char* interfaceAddress, int timeToLive)
 {
     auto fail = [this]() {
         CSocketException error;
@@ -188,8 +184,7 @@ CMulticastSocket::CMulticastSocket(const char* group, unsigned short port, const
         fail();
     if (setsockopt(m_socket, IPPROTO_IP, IP_MULTICAST_TTL, &timeToLive, sizeof(timeToLive)) != 0)
         fail();
-    if (interfaceAddress)
-    {
+    if (interfaceAddress) {
         in_addr outgoing{};
         outgoing.s_addr = inet_addr(interfaceAddress);
         if (setsockopt(m_socket, IPPROTO_IP, IP_MULTICAST_IF, &outgoing, sizeof(outgoing)) != 0)

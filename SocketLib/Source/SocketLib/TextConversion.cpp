@@ -6,32 +6,31 @@
 #include <cwchar>
 #include <vector>
 
-namespace
+namespace {
+bool IsHighSurrogate(uint32_t u)
 {
-bool IsHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(uint32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 // Decodes UTF-16 into code points, stopping at an unpaired surrogate.
 std::vector<uint32_t> Utf16ToCodePoints(const char16_t* text)
 {
     std::vector<uint32_t> points;
-    for (size_t i = 0; text[i]; ++i)
-    {
+    for (size_t i = 0; text[i]; ++i) {
         uint32_t unit = text[i];
-        if (IsHighSurrogate(unit))
-        {
+        if (IsHighSurrogate(unit)) {
             uint32_t next = text[i + 1];
             if (!IsLowSurrogate(next))
                 break;
             points.push_back(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
             ++i;
-        }
-        else if (IsLowSurrogate(unit))
-        {
+        } else if (IsLowSurrogate(unit)) {
             break;
-        }
-        else
-        {
+        } else {
             points.push_back(unit);
         }
     }
@@ -46,37 +45,28 @@ size_t DecodeUtf8(const unsigned char* text, size_t length, size_t i, uint32_t* 
     size_t count;
     uint32_t value;
     uint32_t minimum;
-    if (lead < 0x80)
-    {
+    if (lead < 0x80) {
         *point = lead;
         return 1;
     }
-    if ((lead & 0xE0) == 0xC0)
-    {
+    if ((lead & 0xE0) == 0xC0) {
         count = 2;
         value = lead & 0x1F;
         minimum = 0x80;
-    }
-    else if ((lead & 0xF0) == 0xE0)
-    {
+    } else if ((lead & 0xF0) == 0xE0) {
         count = 3;
         value = lead & 0x0F;
         minimum = 0x800;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
+    } else if ((lead & 0xF8) == 0xF0) {
         count = 4;
         value = lead & 0x07;
         minimum = 0x10000;
-    }
-    else
-    {
+    } else {
         return 0;
     }
     if (length - i < count)
         return 0;
-    for (size_t k = 1; k < count; ++k)
-    {
+    for (size_t k = 1; k < count; ++k) {
         unsigned char c = text[i + k];
         if ((c & 0xC0) != 0x80)
             return 0;
@@ -90,37 +80,27 @@ size_t DecodeUtf8(const unsigned char* text, size_t length, size_t i, uint32_t* 
 
 void AppendUtf16(std::vector<char16_t>& out, uint32_t point)
 {
-    if (point >= 0x10000)
-    {
+    if (point >= 0x10000) {
         point -= 0x10000;
         out.push_back(static_cast<char16_t>(0xD800 + (point >> 10)));
         out.push_back(static_cast<char16_t>(0xDC00 + (point & 0x3FF)));
-    }
-    else
-    {
+    } else {
         out.push_back(static_cast<char16_t>(point));
     }
 }
 
 void AppendUtf8(std::vector<char>& out, uint32_t point)
 {
-    if (point < 0x80)
-    {
+    if (point < 0x80) {
         out.push_back(static_cast<char>(point));
-    }
-    else if (point < 0x800)
-    {
+    } else if (point < 0x800) {
         out.push_back(static_cast<char>(0xC0 | (point >> 6)));
         out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    }
-    else if (point < 0x10000)
-    {
+    } else if (point < 0x10000) {
         out.push_back(static_cast<char>(0xE0 | (point >> 12)));
         out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (point & 0x3F)));
-    }
-    else
-    {
+    } else {
         out.push_back(static_cast<char>(0xF0 | (point >> 18)));
         out.push_back(static_cast<char>(0x80 | ((point >> 12) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | ((point >> 6) & 0x3F)));
@@ -137,7 +117,7 @@ T* ToTerminatedArray(const std::vector<T>& units)
     result[units.size()] = 0;
     return result;
 }
-}  // namespace
+} // namespace
 
 void UTF8ToUnicodeN(const char* text, size_t length, char16_t** out)
 {
@@ -149,8 +129,7 @@ void UTF8ToUnicodeN(const char* text, size_t length, char16_t** out)
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     std::vector<char16_t> units;
     units.reserve(length);
-    for (size_t i = 0; i < length;)
-    {
+    for (size_t i = 0; i < length;) {
         uint32_t point = 0;
         size_t used = DecodeUtf8(bytes, length, i, &point);
         if (used == 0)
@@ -202,8 +181,7 @@ void MultiByteToUnicode(const char* text, char16_t** out)
     std::mbsrtowcs(wide.data(), &source, count + 1, &state);
     // The C library's wide characters are UTF-32 code points on Linux.
     std::vector<char16_t> units;
-    for (size_t i = 0; i < count; ++i)
-    {
+    for (size_t i = 0; i < count; ++i) {
         uint32_t point = static_cast<uint32_t>(wide[i]);
         if (point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
             break;
@@ -248,14 +226,16 @@ size_t StringLenW(const char16_t* text)
 char16_t* StringCopyUTF16(char16_t* dst, const char16_t* src)
 {
     size_t i = 0;
-    do
-    {
+    do {
         dst[i] = src[i];
     } while (src[i++]);
     return dst;
 }
 
-char16_t* StringCopyW(char16_t* dst, const char16_t* src) { return StringCopyUTF16(dst, src); }
+char16_t* StringCopyW(char16_t* dst, const char16_t* src)
+{
+    return StringCopyUTF16(dst, src);
+}
 
 char16_t* StringNCopyUTF16(char16_t* dst, const char16_t* src, uint32_t n)
 {
@@ -269,4 +249,7 @@ char16_t* StringNCopyUTF16(char16_t* dst, const char16_t* src, uint32_t n)
     return dst;
 }
 
-char16_t* StringNCopyW(char16_t* dst, const char16_t* src, uint32_t n) { return StringNCopyUTF16(dst, src, n); }
+char16_t* StringNCopyW(char16_t* dst, const char16_t* src, uint32_t n)
+{
+    return StringNCopyUTF16(dst, src, n);
+}

@@ -11,8 +11,7 @@ CThreadBase::CThreadBase() = default;
 
 CThreadBase::~CThreadBase()
 {
-    if (m_started)
-    {
+    if (m_started) {
         m_stopEvent.Set();
         Join();
     }
@@ -37,8 +36,7 @@ void CThreadBase::Stop()
 
 void CThreadBase::Join()
 {
-    if (m_started && m_joinable)
-    {
+    if (m_started && m_joinable) {
         if (pthread_join(m_thread, nullptr) == 0)
             m_joinable = false;
     }
@@ -51,8 +49,7 @@ void* CThreadBase::ThreadFunction(void* object)
     return nullptr;
 }
 
-namespace
-{
+namespace {
 // poll reports hang-up and error conditions on their own; the waiters of this
 // library expect them to show as readiness, after which the read or write
 // that follows finds the closing or the error.
@@ -60,8 +57,7 @@ uint16_t ReportedConditions(const tagLINUX_EVENT_HANDLE& handle, short revents)
 {
     uint16_t interest = static_cast<uint16_t>(handle.interest & 0xFFFF);
     uint16_t ready = static_cast<uint16_t>(revents) & interest & (POLLIN | POLLPRI | POLLOUT);
-    if (revents & (POLLHUP | POLLERR))
-    {
+    if (revents & (POLLHUP | POLLERR)) {
         if (interest & POLLIN)
             ready |= POLLIN;
         else if (interest & POLLOUT)
@@ -76,16 +72,14 @@ int PollTimeout(uint32_t timeoutMs)
         return -1;
     return timeoutMs > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
 }
-}  // namespace
+} // namespace
 
 int CThreadBase::WaitForEvents(tagLINUX_EVENT_HANDLE** handles, uint32_t count, uint32_t timeoutMs)
 {
     if (!handles)
         return WAIT_FAILED;
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (handles[i] && handles[i]->pending)
-        {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (handles[i] && handles[i]->pending) {
             handles[i]->signalled |= handles[i]->pending;
             handles[i]->pending = 0;
             return static_cast<int>(i);
@@ -93,15 +87,13 @@ int CThreadBase::WaitForEvents(tagLINUX_EVENT_HANDLE** handles, uint32_t count, 
     }
 
     std::vector<pollfd> entries(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         entries[i].fd = handles[i] ? handles[i]->descriptor : -1;
         entries[i].events = handles[i] ? static_cast<short>(handles[i]->interest & (POLLIN | POLLPRI | POLLOUT)) : 0;
         entries[i].revents = 0;
     }
     int result;
-    do
-    {
+    do {
         result = poll(entries.data(), count, PollTimeout(timeoutMs));
     } while (result < 0 && errno == EINTR);
     if (result < 0)
@@ -110,27 +102,22 @@ int CThreadBase::WaitForEvents(tagLINUX_EVENT_HANDLE** handles, uint32_t count, 
         return WAIT_TIMEOUT;
 
     // A closed descriptor fails the whole test, as select() would.
-    for (const pollfd& entry : entries)
-    {
+    for (const pollfd& entry : entries) {
         if (entry.fd >= 0 && (entry.revents & POLLNVAL))
             return WAIT_FAILED;
     }
 
     int reported = WAIT_TIMEOUT;
-    for (uint32_t i = 0; i < count; ++i)
-    {
+    for (uint32_t i = 0; i < count; ++i) {
         if (!handles[i] || entries[i].fd < 0)
             continue;
         uint16_t ready = ReportedConditions(*handles[i], entries[i].revents);
         if (!ready)
             continue;
-        if (reported == WAIT_TIMEOUT)
-        {
+        if (reported == WAIT_TIMEOUT) {
             handles[i]->signalled |= ready;
             reported = static_cast<int>(i);
-        }
-        else
-        {
+        } else {
             handles[i]->pending |= ready;
         }
     }

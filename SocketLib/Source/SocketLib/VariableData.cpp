@@ -5,8 +5,7 @@
 #include <cstring>
 #include <memory>
 
-namespace
-{
+namespace {
 COrvelPointer<MessageBufferIntf> MakeBuffer(uint32_t size)
 {
     COrvelPointer<MessageBufferIntf> buffer;
@@ -32,8 +31,7 @@ COrvelPointer<MessageBufferIntf> MakeParameter(uint8_t type, va_list& args)
         cursor = CWriteCursor(BufferData(buffer), 1 + valueSize);
         CSerializer::SerializeUnsignedByte(cursor, type);
     };
-    switch (type)
-    {
+    switch (type) {
     case CVariableData::DATA_TYPE_UNSIGNED_BYTE:
         start(1);
         CSerializer::SerializeUnsignedByte(cursor, static_cast<uint8_t>(va_arg(args, int)));
@@ -62,23 +60,20 @@ COrvelPointer<MessageBufferIntf> MakeParameter(uint8_t type, va_list& args)
         start(8);
         CSerializer::SerializeDouble(cursor, va_arg(args, double));
         break;
-    case CVariableData::DATA_TYPE_STRING_A:
-    {
+    case CVariableData::DATA_TYPE_STRING_A: {
         const char* text = va_arg(args, const char*);
         start(CSerializer::GetStringSizeA(text));
         CSerializer::SerializeStringA(cursor, text);
         break;
     }
-    case CVariableData::DATA_TYPE_MEMORY_BUFFER:
-    {
+    case CVariableData::DATA_TYPE_MEMORY_BUFFER: {
         const char* data = va_arg(args, const char*);
         int32_t length = va_arg(args, int32_t);
         start(CSerializer::GetMemoryBufferSize(data, length));
         CSerializer::SerializeMemoryBuffer(cursor, data, length);
         break;
     }
-    case CVariableData::DATA_TYPE_STRING_W:
-    {
+    case CVariableData::DATA_TYPE_STRING_W: {
         const char16_t* text = va_arg(args, const char16_t*);
         start(CSerializer::GetStringSizeW(text));
         CSerializer::SerializeStringW(cursor, text);
@@ -97,7 +92,7 @@ COrvelPointer<MessageBufferIntf> MakeParameter(uint8_t type, va_list& args)
         return COrvelPointer<MessageBufferIntf>();
     return buffer;
 }
-}  // namespace
+} // namespace
 
 CVariableData::CVariableData(int count, ...)
 {
@@ -111,12 +106,10 @@ void CVariableData::AppendParameters(int count, va_list args)
 {
     va_list copy;
     va_copy(copy, args);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         uint8_t type = static_cast<uint8_t>(va_arg(copy, int));
         COrvelPointer<MessageBufferIntf> parameter = MakeParameter(type, copy);
-        if (!parameter)
-        {
+        if (!parameter) {
             ClearParameterArray();
             break;
         }
@@ -130,11 +123,9 @@ CVariableData& CVariableData::operator=(const CVariableData& other)
     if (this == &other)
         return *this;
     std::vector<COrvelPointer<MessageBufferIntf>> copies;
-    for (const COrvelPointer<MessageBufferIntf>& source : other.m_parameters)
-    {
+    for (const COrvelPointer<MessageBufferIntf>& source : other.m_parameters) {
         COrvelPointer<MessageBufferIntf> copy;
-        if (source)
-        {
+        if (source) {
             uint32_t size = source->GetBufferSize();
             copy = MakeBuffer(size);
             if (size)
@@ -157,8 +148,7 @@ uint32_t CVariableData::GetSerializedSize() const
 void CVariableData::Serialize(CWriteCursor& cursor) const
 {
     CSerializer::SerializeInt(cursor, static_cast<int32_t>(m_parameters.size()));
-    for (const COrvelPointer<MessageBufferIntf>& parameter : m_parameters)
-    {
+    for (const COrvelPointer<MessageBufferIntf>& parameter : m_parameters) {
         if (parameter)
             CSerializer::SerializeMemoryBuffer(cursor, BufferData(parameter),
                                                static_cast<int32_t>(parameter->GetBufferSize()));
@@ -175,12 +165,10 @@ bool CVariableData::Deserialize(CReadCursor& cursor)
     if (cursor.Failed() || count < 0 || static_cast<uint64_t>(count) * 4 > cursor.Remaining())
         return false;
     std::vector<COrvelPointer<MessageBufferIntf>> parameters;
-    for (int32_t i = 0; i < count; ++i)
-    {
+    for (int32_t i = 0; i < count; ++i) {
         char* bytes = nullptr;
         int32_t length = CSerializer::DeserializeMemoryBuffer(cursor, &bytes);
-        if (cursor.Failed())
-        {
+        if (cursor.Failed()) {
             delete[] bytes;
             return false;
         }
@@ -199,7 +187,10 @@ void CVariableData::CreateParameterArray(int count)
         m_parameters.resize(static_cast<size_t>(count));
 }
 
-void CVariableData::ClearParameterArray() { m_parameters.clear(); }
+void CVariableData::ClearParameterArray()
+{
+    m_parameters.clear();
+}
 
 MessageBufferIntf* CVariableData::GetParameter(int index) const
 {

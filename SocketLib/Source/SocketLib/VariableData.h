@@ -13,8 +13,7 @@
 class CVariableData
 {
 public:
-    enum : uint8_t
-    {
+    enum : uint8_t {
         DATA_TYPE_UNSIGNED_BYTE = 1,
         DATA_TYPE_BOOLEAN = 2,
         DATA_TYPE_CHAR = 3,
@@ -23,7 +22,7 @@ public:
         DATA_TYPE_FLOAT = 6,
         DATA_TYPE_DOUBLE = 7,
         DATA_TYPE_STRING_A = 8,
-        DATA_TYPE_MEMORY_BUFFER = 9,  // two arguments: const char* data, int32 length
+        DATA_TYPE_MEMORY_BUFFER = 9, // two arguments: const char* data, int32 length
         DATA_TYPE_STRING_W = 10,
         DATA_TYPE_CHAR_W = 11
     };

@@ -14,8 +14,7 @@ CWaitEvent::CWaitEvent(bool initiallySet)
     // Close-on-exec keeps the pipe out of child processes.
     if (pipe2(fds, O_CLOEXEC) != 0)
         throw CSystemException();
-    if (fcntl(fds[0], F_SETFL, O_NONBLOCK) != 0)
-    {
+    if (fcntl(fds[0], F_SETFL, O_NONBLOCK) != 0) {
         int error = errno;
         close(fds[0]);
         close(fds[1]);
@@ -29,8 +28,7 @@ CWaitEvent::CWaitEvent(bool initiallySet)
 
 CWaitEvent::~CWaitEvent()
 {
-    if (m_pHandle)
-    {
+    if (m_pHandle) {
         close(m_pHandle->descriptor);
         delete m_pHandle;
         m_pHandle = nullptr;
@@ -42,12 +40,10 @@ CWaitEvent::~CWaitEvent()
 void CWaitEvent::Set()
 {
     CCriticalSectionProtectScope scope(&m_lock);
-    if (m_pHandle && !IsSet())
-    {
+    if (m_pHandle && !IsSet()) {
         const char one = '1';
         ssize_t written;
-        do
-        {
+        do {
             written = write(m_writeDescriptor, &one, 1);
         } while (written < 0 && errno == EINTR);
     }
@@ -59,8 +55,7 @@ void CWaitEvent::Reset()
     if (!m_pHandle)
         return;
     char byte;
-    while (read(m_pHandle->descriptor, &byte, 1) == 1)
-    {
+    while (read(m_pHandle->descriptor, &byte, 1) == 1) {
     }
 }
 
@@ -71,8 +66,7 @@ bool CWaitEvent::IsSet()
         return false;
     pollfd entry{m_pHandle->descriptor, POLLIN, 0};
     int result;
-    do
-    {
+    do {
         result = poll(&entry, 1, 0);
     } while (result < 0 && errno == EINTR);
     return result == 1 && (entry.revents & POLLIN);

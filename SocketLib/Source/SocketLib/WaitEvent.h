@@ -12,9 +12,9 @@ class CSocketBase;
 struct tagLINUX_EVENT_HANDLE
 {
     int32_t descriptor;
-    uint32_t interest;   // poll(2) bits; only the low 16 take part in a wait
-    uint16_t signalled;  // reported by the last wait that returned this handle
-    uint16_t pending;    // ready but not yet reported (a lower handle won)
+    uint32_t interest;  // poll(2) bits; only the low 16 take part in a wait
+    uint16_t signalled; // reported by the last wait that returned this handle
+    uint16_t pending;   // ready but not yet reported (a lower handle won)
 };
 
 class CSEventBase

@@ -75,8 +75,8 @@ void CFfmpegEncoder::GetEncoderArguments(const CAtlStringA& in, const CAtlString
     case eOutputKind::Flv:
         // "-y" stands where it always stood; the deinterlacer is now a filter,
         // and bit rates without a unit would be bits, not kilobits, per second.
-        AddAll(args, {"-b:v", "360k", "-s", "360x232", "-y", "-vf", "yadif",
-                      "-b:a", "56k", "-ar", "22050", "-ac", "2"});
+        AddAll(args,
+               {"-b:v", "360k", "-s", "360x232", "-y", "-vf", "yadif", "-b:a", "56k", "-ar", "22050", "-ac", "2"});
         break;
     case eOutputKind::Other:
         break;

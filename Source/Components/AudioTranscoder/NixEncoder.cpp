@@ -19,10 +19,14 @@ HRESULT ResultOfChildStatus(int status)
 {
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {
-        case 0: return S_OK;
-        case 1: return NIXENCODER_E_CHILD_STATUS_1;
-        case 2: return NIXENCODER_E_CHILD_STATUS_2;
-        default: break;
+        case 0:
+            return S_OK;
+        case 1:
+            return NIXENCODER_E_CHILD_STATUS_1;
+        case 2:
+            return NIXENCODER_E_CHILD_STATUS_2;
+        default:
+            break;
         }
     }
     perror("waitpid");

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <memory>
 
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 

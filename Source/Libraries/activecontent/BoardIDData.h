@@ -3,13 +3,13 @@
 
 class IORVELXMLWriter;
 
-class CBoardIDData {
+class CBoardIDData
+{
 public:
     CBoardIDData() = default;
     CBoardIDData(int eventID, int pointerID, int boardID, int toolID)
         : m_nEventID(eventID), m_nPointerID(pointerID), m_nBoardID(boardID), m_nToolID(toolID)
-    {
-    }
+    {}
 
     // Four sibling elements "id", "pid", "bid", "tid" at the writer's
     // position, with no element around them.

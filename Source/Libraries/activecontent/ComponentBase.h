@@ -11,23 +11,33 @@
 
 #include <utility>
 
-#define DECLARE_LISTENER_OPERATIONS(Aggregate, Op)                                         \
-    virtual int add##Op##Listener(const Aggregate::C##Op##Delegate::listener_type& listener) = 0; \
-    virtual void remove##Op##Listener(int index) = 0;                                      \
-    virtual void block##Op(int index) = 0;                                                 \
+#define DECLARE_LISTENER_OPERATIONS(Aggregate, Op)                                                                     \
+    virtual int add##Op##Listener(const Aggregate::C##Op##Delegate::listener_type& listener) = 0;                      \
+    virtual void remove##Op##Listener(int index) = 0;                                                                  \
+    virtual void block##Op(int index) = 0;                                                                             \
     virtual void unblock##Op(int index) = 0;
 
-#define IMPLEMENT_LISTENER_OPERATIONS(Aggregate, Op)                                                   \
-    int add##Op##Listener(const Aggregate::C##Op##Delegate::listener_type& listener) override          \
-    {                                                                                                  \
-        return AddListener(&Aggregate::m_##Op, listener);                                              \
-    }                                                                                                  \
-    void remove##Op##Listener(int index) override { RemoveListener(&Aggregate::m_##Op, index); }       \
-    void block##Op(int index) override { BlockListener(&Aggregate::m_##Op, index); }                   \
-    void unblock##Op(int index) override { UnblockListener(&Aggregate::m_##Op, index); }
+#define IMPLEMENT_LISTENER_OPERATIONS(Aggregate, Op)                                                                   \
+    int add##Op##Listener(const Aggregate::C##Op##Delegate::listener_type& listener) override                          \
+    {                                                                                                                  \
+        return AddListener(&Aggregate::m_##Op, listener);                                                              \
+    }                                                                                                                  \
+    void remove##Op##Listener(int index) override                                                                      \
+    {                                                                                                                  \
+        RemoveListener(&Aggregate::m_##Op, index);                                                                     \
+    }                                                                                                                  \
+    void block##Op(int index) override                                                                                 \
+    {                                                                                                                  \
+        BlockListener(&Aggregate::m_##Op, index);                                                                      \
+    }                                                                                                                  \
+    void unblock##Op(int index) override                                                                               \
+    {                                                                                                                  \
+        UnblockListener(&Aggregate::m_##Op, index);                                                                    \
+    }
 
 template <class TDelegates>
-class CComponentBase {
+class CComponentBase
+{
 public:
     void setDelegates(TDelegates* delegates) { m_pDelegates = delegates; }
 

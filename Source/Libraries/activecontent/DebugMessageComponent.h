@@ -9,7 +9,8 @@
 inline constexpr const char16_t* IID_IDebugMessageHostComponent = u"{DC4D5F2F-2B84-416d-806B-BA68E05A25FC}";
 inline constexpr const char16_t* IID_IDebugMessageLibComponent = u"{0FEDF6CF-3B01-4727-BB11-E6D7A83385A0}";
 
-class CDebugMessageDelegates {
+class CDebugMessageDelegates
+{
 public:
     using COnAlertMessageDelegate = CDelegate<int, CAtlString>;
     using COnTraceMessageDelegate = CDelegate<int, CAtlString>;
@@ -21,7 +22,8 @@ public:
 };
 
 // The application's side.
-class IDebugMessageHostComponent : public virtual IGenericBase {
+class IDebugMessageHostComponent : public virtual IGenericBase
+{
 public:
     DECLARE_LISTENER_OPERATIONS(CDebugMessageDelegates, OnAlertMessage)
     DECLARE_LISTENER_OPERATIONS(CDebugMessageDelegates, OnTraceMessage)
@@ -30,7 +32,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IDebugMessageLibComponent : public virtual IGenericBase {
+class IDebugMessageLibComponent : public virtual IGenericBase
+{
 public:
     virtual void OnAlertMessage(int id, CAtlString text) = 0;
     virtual void OnTraceMessage(int id, CAtlString text) = 0;
@@ -40,7 +43,8 @@ public:
 
 class CDebugMessageComponent : public IDebugMessageHostComponent,
                                public IDebugMessageLibComponent,
-                               public CComponentBase<CDebugMessageDelegates> {
+                               public CComponentBase<CDebugMessageDelegates>
+{
 public:
     CDebugMessageComponent();
 

@@ -26,18 +26,19 @@ inline constexpr int LISTENER_NOT_CONNECTED = -99;
 
 // One listener's connection and the block that mutes it. Both only point at
 // the signal's shared state, so an array may move them bitwise.
-struct CListenerConnection {
+struct CListenerConnection
+{
     boost::signals2::connection m_connection;
     boost::signals2::shared_connection_block m_blocker;
 };
 
 template <>
 struct IsBitwiseRelocatable<CListenerConnection> : std::true_type
-{
-};
+{};
 
 template <typename... Args>
-class CDelegate {
+class CDelegate
+{
 public:
     // Everything runs on the main thread, so the signal takes no lock.
     using signal_type = typename boost::signals2::signal_type<

@@ -11,7 +11,8 @@
 inline constexpr const char16_t* IID_IDragAndDropHostComponent = u"{8C3EE321-B79C-45ad-ADE4-C04188647EF0}";
 inline constexpr const char16_t* IID_IDragAndDropLibComponent = u"{2A6144C3-BE33-468e-B040-559B52EE5023}";
 
-class CDragAndDropDelegates {
+class CDragAndDropDelegates
+{
 public:
     using COnSubscribeDelegate = CDelegate<int, CAtlString>;
     using COnUnsubscribeDelegate = CDelegate<int, CAtlString>;
@@ -35,7 +36,8 @@ public:
 };
 
 // The application's side.
-class IDragAndDropHostComponent : public virtual IGenericBase {
+class IDragAndDropHostComponent : public virtual IGenericBase
+{
 public:
     virtual void OnSubscribe(int id, CAtlString operation) = 0;
     DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, OnSubscribe)
@@ -52,7 +54,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IDragAndDropLibComponent : public virtual IGenericBase {
+class IDragAndDropLibComponent : public virtual IGenericBase
+{
 public:
     virtual void OnSubscribe(int id, CAtlString operation) = 0;
     DECLARE_LISTENER_OPERATIONS(CDragAndDropDelegates, OnSubscribe)
@@ -70,7 +73,8 @@ public:
 
 class CDragAndDropComponent : public IDragAndDropHostComponent,
                               public IDragAndDropLibComponent,
-                              public CComponentBase<CDragAndDropDelegates> {
+                              public CComponentBase<CDragAndDropDelegates>
+{
 public:
     CDragAndDropComponent();
 

@@ -9,7 +9,8 @@
 
 inline constexpr const char16_t* IID_IFlashCommunicationComponent = u"{BAD1D057-CBFA-4539-B8C8-1DF1E186A214}";
 
-class CFlashCommunicationDelegates {
+class CFlashCommunicationDelegates
+{
 public:
     using CFSCommandDelegate = CDelegate<int, CAtlString, CAtlString>;
     using CSetVariableDelegate = CDelegate<int, CAtlString, CAtlString>;
@@ -19,7 +20,8 @@ public:
 };
 
 // The one interface of the kind.
-class IFlashCommunicationComponent : public virtual IGenericBase {
+class IFlashCommunicationComponent : public virtual IGenericBase
+{
 public:
     virtual void FSCommand(int id, CAtlString command, CAtlString arguments) = 0;
     DECLARE_LISTENER_OPERATIONS(CFlashCommunicationDelegates, FSCommand)
@@ -29,7 +31,8 @@ public:
 };
 
 class CFlashCommunicationComponent : public IFlashCommunicationComponent,
-                                     public CComponentBase<CFlashCommunicationDelegates> {
+                                     public CComponentBase<CFlashCommunicationDelegates>
+{
 public:
     CFlashCommunicationComponent();
 

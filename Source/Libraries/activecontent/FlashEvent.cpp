@@ -2,6 +2,10 @@
 
 IFlashEvent::~IFlashEvent() = default;
 
-void IFlashEvent::onEvent(CAtlString /*message*/) {}
+void IFlashEvent::onEvent(CAtlString /*message*/)
+{}
 
-void IFlashEvent::setProperty(CAtlString name, CAtlString value) { m_properties.SetAt(name, value); }
+void IFlashEvent::setProperty(CAtlString name, CAtlString value)
+{
+    m_properties.SetAt(name, value);
+}

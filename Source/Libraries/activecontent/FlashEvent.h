@@ -7,7 +7,8 @@
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
 
-class IFlashEvent {
+class IFlashEvent
+{
 public:
     virtual ~IFlashEvent();
 

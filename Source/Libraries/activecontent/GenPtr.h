@@ -8,7 +8,8 @@
 #include "foundation/AtlString.h"
 
 template <class I>
-class CGenPtr {
+class CGenPtr
+{
 public:
     CGenPtr() = default;
 

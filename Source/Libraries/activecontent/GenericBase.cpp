@@ -13,7 +13,10 @@ IGeneric* IGenericBase::queryInterface(CAtlString guid)
     return nullptr;
 }
 
-void IGenericBase::destroyInterface(CAtlString /*guid*/) { m_nUseCount--; }
+void IGenericBase::destroyInterface(CAtlString /*guid*/)
+{
+    m_nUseCount--;
+}
 
 void IGenericBase::getGUIDs(int& count, CGUIDHolder* guids)
 {
@@ -30,7 +33,10 @@ void IGenericBase::registerGUID()
     m_nUseCount = 0;
 }
 
-int IGenericBase::countSupportedInterfaces() { return static_cast<int>(m_interfaces.GetCount()); }
+int IGenericBase::countSupportedInterfaces()
+{
+    return static_cast<int>(m_interfaces.GetCount());
+}
 
 void IGenericBase::initializeInterface(CAtlString name, CAtlString guid)
 {

@@ -12,14 +12,16 @@
 // and the broker never files anything under it.
 inline constexpr const char16_t* IID_IGeneric = u"{00000000-0000-0000-0000-000000000000}";
 
-class IGeneric {
+class IGeneric
+{
 public:
     virtual ~IGeneric() {}
 };
 
 // One registered (GUID, interface name) pair. Note the constructor takes the
 // name first while the fields keep the GUID first.
-class CGUIDHolder {
+class CGUIDHolder
+{
 public:
     CGUIDHolder() = default;
     CGUIDHolder(const CAtlString& name, const CAtlString& guid) : m_GUID(guid), m_name(name) {}
@@ -32,13 +34,13 @@ public:
 
 template <>
 struct IsBitwiseRelocatable<CGUIDHolder> : std::true_type
-{
-};
+{};
 
 // Every component and service interface derives from this one virtually, so
 // that an object implementing several interfaces carries one registry and one
 // use count.
-class IGenericBase : public IGeneric {
+class IGenericBase : public IGeneric
+{
 public:
     ~IGenericBase() override;
 

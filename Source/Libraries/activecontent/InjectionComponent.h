@@ -11,7 +11,8 @@
 inline constexpr const char16_t* IID_IInjectionHostComponent = u"{C5632529-1933-4077-BB3D-260BAEB2AD4A}";
 inline constexpr const char16_t* IID_IInjectionLibComponent = u"{9B2B25CB-4AFE-4b21-850D-1F480CC6AE10}";
 
-class CInjectionDelegates {
+class CInjectionDelegates
+{
 public:
     using CInjectTextDelegate = CDelegate<int, int, int, CAtlString>;
     using CInjectXMLDelegate = CDelegate<int, int, int, CAtlString, CAtlString>;
@@ -23,7 +24,8 @@ public:
 };
 
 // The application's side.
-class IInjectionHostComponent : public virtual IGenericBase {
+class IInjectionHostComponent : public virtual IGenericBase
+{
 public:
     DECLARE_LISTENER_OPERATIONS(CInjectionDelegates, InjectText)
     DECLARE_LISTENER_OPERATIONS(CInjectionDelegates, InjectXML)
@@ -32,7 +34,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IInjectionLibComponent : public virtual IGenericBase {
+class IInjectionLibComponent : public virtual IGenericBase
+{
 public:
     virtual void InjectText(int id, int x, int y, CAtlString text) = 0;
     virtual void InjectXML(int id, int x, int y, CAtlString type, CAtlString xml) = 0;
@@ -42,7 +45,8 @@ public:
 
 class CInjectionComponent : public IInjectionHostComponent,
                             public IInjectionLibComponent,
-                            public CComponentBase<CInjectionDelegates> {
+                            public CComponentBase<CInjectionDelegates>
+{
 public:
     CInjectionComponent();
 

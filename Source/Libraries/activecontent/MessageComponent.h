@@ -9,7 +9,8 @@
 inline constexpr const char16_t* IID_IMessageHostComponent = u"{3CE6F500-DCE2-46dd-B047-5DDF6E137DC5}";
 inline constexpr const char16_t* IID_IMessageLibComponent = u"{81FA1DF5-5079-4189-A913-FD67981DA6B0}";
 
-class CMessageDelegates {
+class CMessageDelegates
+{
 public:
     using ConSendHostMessageDelegate = CDelegate<int, CAtlString>;
     using ConSendFlashMessageDelegate = CDelegate<int, CAtlString>;
@@ -19,7 +20,8 @@ public:
 };
 
 // The application's side.
-class IMessageHostComponent : public virtual IGenericBase {
+class IMessageHostComponent : public virtual IGenericBase
+{
 public:
     virtual void onSendHostMessage(int id, CAtlString text) = 0;
     DECLARE_LISTENER_OPERATIONS(CMessageDelegates, onSendFlashMessage)
@@ -27,7 +29,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IMessageLibComponent : public virtual IGenericBase {
+class IMessageLibComponent : public virtual IGenericBase
+{
 public:
     DECLARE_LISTENER_OPERATIONS(CMessageDelegates, onSendHostMessage)
     virtual void onSendFlashMessage(int id, CAtlString text) = 0;
@@ -36,7 +39,8 @@ public:
 
 class CMessageComponent : public IMessageHostComponent,
                           public IMessageLibComponent,
-                          public CComponentBase<CMessageDelegates> {
+                          public CComponentBase<CMessageDelegates>
+{
 public:
     CMessageComponent();
 

@@ -12,7 +12,8 @@
 inline constexpr const char16_t* IID_IPenHostComponent = u"{9FC376F6-5354-4c02-BC1F-174E55CB6843}";
 inline constexpr const char16_t* IID_IPenLibComponent = u"{1CE5FDF4-0C0C-495b-9F48-C7C29BD5E4EA}";
 
-class CPenDelegates {
+class CPenDelegates
+{
 public:
     using COnPenDownDelegate = CDelegate<int, float, float, float, CRGBColour, int, CBoardIDData>;
     using COnPenMoveDelegate = CDelegate<int, float, float, float, CBoardIDData>;
@@ -32,10 +33,11 @@ public:
 };
 
 // The application's side.
-class IPenHostComponent : public virtual IGenericBase {
+class IPenHostComponent : public virtual IGenericBase
+{
 public:
-    virtual void OnPenDown(int id, float x, float y, float z, CRGBColour colour, int thickness, CBoardIDData identity)
-        = 0;
+    virtual void OnPenDown(int id, float x, float y, float z, CRGBColour colour, int thickness,
+                           CBoardIDData identity) = 0;
     virtual void OnPenMove(int id, float x, float y, float z, CBoardIDData identity) = 0;
     virtual void OnPenUp(int id, float x, float y, float z, CBoardIDData identity) = 0;
     virtual void OnSubscribe(int id, CAtlString operation) = 0;
@@ -48,7 +50,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IPenLibComponent : public virtual IGenericBase {
+class IPenLibComponent : public virtual IGenericBase
+{
 public:
     DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnPenDown)
     DECLARE_LISTENER_OPERATIONS(CPenDelegates, OnPenMove)
@@ -62,7 +65,8 @@ public:
     ~IPenLibComponent() override = default;
 };
 
-class CPenComponent : public IPenHostComponent, public IPenLibComponent, public CComponentBase<CPenDelegates> {
+class CPenComponent : public IPenHostComponent, public IPenLibComponent, public CComponentBase<CPenDelegates>
+{
 public:
     CPenComponent();
 

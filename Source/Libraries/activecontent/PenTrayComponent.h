@@ -12,7 +12,8 @@
 inline constexpr const char16_t* IID_IPenTrayHostComponent = u"{2EFDFD40-536B-4ff0-AB5F-95092B7559DB}";
 inline constexpr const char16_t* IID_IPenTrayLibComponent = u"{BE606A91-B868-4614-A3E4-BAE6B1A733B9}";
 
-class CPenTrayDelegates {
+class CPenTrayDelegates
+{
 public:
     using COnPenSelectDelegate = CDelegate<int, CRGBColour, int, CRGBColour, int, CBoardIDData>;
     using COnNoToolDelegate = CDelegate<int, CBoardIDData>;
@@ -28,11 +29,11 @@ public:
 };
 
 // The application's side.
-class IPenTrayHostComponent : public virtual IGenericBase {
+class IPenTrayHostComponent : public virtual IGenericBase
+{
 public:
-    virtual void OnPenSelect(
-        int id, CRGBColour strokeColour, int thickness, CRGBColour fillColour, int opacity, CBoardIDData identity)
-        = 0;
+    virtual void OnPenSelect(int id, CRGBColour strokeColour, int thickness, CRGBColour fillColour, int opacity,
+                             CBoardIDData identity) = 0;
     virtual void OnNoTool(int id, CBoardIDData identity) = 0;
     virtual void OnEraser(int id, CBoardIDData identity) = 0;
     virtual void OnSubscribe(int id, CAtlString operation) = 0;
@@ -43,7 +44,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IPenTrayLibComponent : public virtual IGenericBase {
+class IPenTrayLibComponent : public virtual IGenericBase
+{
 public:
     DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnPenSelect)
     DECLARE_LISTENER_OPERATIONS(CPenTrayDelegates, OnNoTool)
@@ -57,12 +59,13 @@ public:
 
 class CPenTrayComponent : public IPenTrayHostComponent,
                           public IPenTrayLibComponent,
-                          public CComponentBase<CPenTrayDelegates> {
+                          public CComponentBase<CPenTrayDelegates>
+{
 public:
     CPenTrayComponent();
 
     void OnPenSelect(int id, CRGBColour strokeColour, int thickness, CRGBColour fillColour, int opacity,
-        CBoardIDData identity) override
+                     CBoardIDData identity) override
     {
         Fire(&CPenTrayDelegates::m_OnPenSelect, id, strokeColour, thickness, fillColour, opacity, identity);
     }

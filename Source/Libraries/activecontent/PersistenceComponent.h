@@ -10,7 +10,8 @@
 inline constexpr const char16_t* IID_IPersistenceHostComponent = u"{96F541E6-92E1-4fb7-8D66-810D02C95BC0}";
 inline constexpr const char16_t* IID_IPersistenceLibComponent = u"{011C8B5C-C8FC-445c-895B-3CA9C58B3614}";
 
-class CPersistenceDelegates {
+class CPersistenceDelegates
+{
 public:
     using CSetStateDelegate = CDelegate<int, CAtlString, CAtlString>;
     using COnRestoreInitialDelegate = CDelegate<int>;
@@ -24,7 +25,8 @@ public:
 };
 
 // The application's side.
-class IPersistenceHostComponent : public virtual IGenericBase {
+class IPersistenceHostComponent : public virtual IGenericBase
+{
 public:
     virtual void SetState(int id, CAtlString state, CAtlString resources) = 0;
     virtual void OnRestoreInitial(int id) = 0;
@@ -34,7 +36,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IPersistenceLibComponent : public virtual IGenericBase {
+class IPersistenceLibComponent : public virtual IGenericBase
+{
 public:
     DECLARE_LISTENER_OPERATIONS(CPersistenceDelegates, SetState)
     DECLARE_LISTENER_OPERATIONS(CPersistenceDelegates, OnRestoreInitial)
@@ -45,7 +48,8 @@ public:
 
 class CPersistenceComponent : public IPersistenceHostComponent,
                               public IPersistenceLibComponent,
-                              public CComponentBase<CPersistenceDelegates> {
+                              public CComponentBase<CPersistenceDelegates>
+{
 public:
     CPersistenceComponent();
 

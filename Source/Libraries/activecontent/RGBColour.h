@@ -5,7 +5,8 @@
 
 class IORVELXMLWriter;
 
-class CRGBColour {
+class CRGBColour
+{
 public:
     CRGBColour() = default;
     CRGBColour(int red, int green, int blue) : m_nRed(red), m_nGreen(green), m_nBlue(blue) {}
@@ -18,7 +19,8 @@ public:
     int m_nBlue = 0;
 };
 
-class CRGBStroke {
+class CRGBStroke
+{
 public:
     CRGBStroke(CRGBColour colour, int thickness) : m_colour(colour), m_nThickness(thickness) {}
 
@@ -29,7 +31,8 @@ public:
     int m_nThickness;
 };
 
-class CRGBFill {
+class CRGBFill
+{
 public:
     CRGBFill(CRGBColour colour, int opacity) : m_colour(colour), m_nOpacity(opacity) {}
 

@@ -9,7 +9,8 @@
 
 inline constexpr const char16_t* IID_IScriptingComponent = u"{3D51F7B4-5A4A-492e-A58D-2C3F883246B3}";
 
-class CScriptingDelegates {
+class CScriptingDelegates
+{
 public:
     using CEvaluateDelegate = CDelegate<CAtlString>;
     using CLoadScriptDelegate = CDelegate<CAtlString>;
@@ -19,7 +20,8 @@ public:
 };
 
 // The one interface of the kind.
-class IScriptingComponent : public virtual IGenericBase {
+class IScriptingComponent : public virtual IGenericBase
+{
 public:
     virtual void Evaluate(CAtlString script) = 0;
     DECLARE_LISTENER_OPERATIONS(CScriptingDelegates, Evaluate)
@@ -28,7 +30,8 @@ public:
     ~IScriptingComponent() override = default;
 };
 
-class CScriptingComponent : public IScriptingComponent, public CComponentBase<CScriptingDelegates> {
+class CScriptingComponent : public IScriptingComponent, public CComponentBase<CScriptingDelegates>
+{
 public:
     CScriptingComponent();
 

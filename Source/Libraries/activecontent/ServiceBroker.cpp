@@ -2,7 +2,10 @@
 
 #include <vector>
 
-IGeneric* CServiceBroker::getComponent(const CAtlString& guid) { return m_components[guid]; }
+IGeneric* CServiceBroker::getComponent(const CAtlString& guid)
+{
+    return m_components[guid];
+}
 
 HRESULT CServiceBroker::registerComponent(IGeneric* component)
 {
@@ -23,7 +26,10 @@ HRESULT CServiceBroker::registerComponent(IGeneric* component)
     return S_OK;
 }
 
-void CServiceBroker::Reset() { m_components.clear(); }
+void CServiceBroker::Reset()
+{
+    m_components.clear();
+}
 
 CServiceManager& CServiceManager::getInstance()
 {
@@ -31,4 +37,7 @@ CServiceManager& CServiceManager::getInstance()
     return instance;
 }
 
-IServiceBroker* ServiceBroker::GetInstance() { return &CServiceManager::getInstance(); }
+IServiceBroker* ServiceBroker::GetInstance()
+{
+    return &CServiceManager::getInstance();
+}

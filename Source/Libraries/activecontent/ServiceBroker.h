@@ -9,14 +9,16 @@
 
 #include <map>
 
-class IServiceBroker {
+class IServiceBroker
+{
 public:
     virtual IGeneric* getComponent(const CAtlString& guid) = 0;
     [[nodiscard]] virtual HRESULT registerComponent(IGeneric* component) = 0;
     virtual ~IServiceBroker() {}
 };
 
-class CServiceBroker : public IServiceBroker {
+class CServiceBroker : public IServiceBroker
+{
 public:
     // The component filed under guid, or null. An unknown GUID is entered
     // with a null component, which a later registration replaces.
@@ -30,13 +32,15 @@ public:
     void Reset();
 
 private:
-    struct CExactLess {
+    struct CExactLess
+    {
         bool operator()(const CAtlString& a, const CAtlString& b) const { return a.Compare(b) < 0; }
     };
     std::map<CAtlString, IGeneric*, CExactLess> m_components;
 };
 
-class CServiceManager : public CServiceBroker {
+class CServiceManager : public CServiceBroker
+{
 public:
     // Made on the first call, destroyed at process exit.
     static CServiceManager& getInstance();

@@ -10,7 +10,8 @@
 inline constexpr const char16_t* IID_ITextRecognitionHostComponent = u"{E6A3EBBE-609B-4374-AD44-7DCB8994CCC3}";
 inline constexpr const char16_t* IID_ITextRecognitionLibComponent = u"{FF4DC8AC-707E-465c-A661-C5B14C543470}";
 
-class CTextRecognitionDelegates {
+class CTextRecognitionDelegates
+{
 public:
     using ConRecognizedTextDelegate = CDelegate<int, int, int, int, CAtlString*>;
     using ConRecognizedTextOptionsDelegate = CDelegate<int, int, int, int, CAtlString*>;
@@ -30,11 +31,12 @@ public:
 };
 
 // The application's side.
-class ITextRecognitionHostComponent : public virtual IGenericBase {
+class ITextRecognitionHostComponent : public virtual IGenericBase
+{
 public:
     virtual void onRecognizedText(int id, int eventCode, int timestamp, int answerCount, CAtlString* answers) = 0;
-    virtual void onRecognizedTextOptions(int id, int eventCode, int timestamp, int answerCount, CAtlString* answers)
-        = 0;
+    virtual void onRecognizedTextOptions(int id, int eventCode, int timestamp, int answerCount,
+                                         CAtlString* answers) = 0;
     DECLARE_LISTENER_OPERATIONS(CTextRecognitionDelegates, StatelessRecognize)
     DECLARE_LISTENER_OPERATIONS(CTextRecognitionDelegates, AddStroke)
     DECLARE_LISTENER_OPERATIONS(CTextRecognitionDelegates, GetText)
@@ -44,7 +46,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class ITextRecognitionLibComponent : public virtual IGenericBase {
+class ITextRecognitionLibComponent : public virtual IGenericBase
+{
 public:
     DECLARE_LISTENER_OPERATIONS(CTextRecognitionDelegates, onRecognizedText)
     DECLARE_LISTENER_OPERATIONS(CTextRecognitionDelegates, onRecognizedTextOptions)
@@ -58,7 +61,8 @@ public:
 
 class CTextRecognitionComponent : public ITextRecognitionHostComponent,
                                   public ITextRecognitionLibComponent,
-                                  public CComponentBase<CTextRecognitionDelegates> {
+                                  public CComponentBase<CTextRecognitionDelegates>
+{
 public:
     CTextRecognitionComponent();
 

@@ -12,7 +12,8 @@
 inline constexpr const char16_t* IID_IWindowControlHostComponent = u"{0CF474D8-5681-47a4-964C-A884506E8F63}";
 inline constexpr const char16_t* IID_IWindowControlLibComponent = u"{25FAE795-1EA3-4584-AA04-27D56B6F511E}";
 
-class CWindowControlDelegates {
+class CWindowControlDelegates
+{
 public:
     using COnSubscribeDelegate = CDelegate<int, CAtlString>;
     using COnUnsubscribeDelegate = CDelegate<int, CAtlString>;
@@ -80,7 +81,8 @@ public:
 };
 
 // The application's side.
-class IWindowControlHostComponent : public virtual IGenericBase {
+class IWindowControlHostComponent : public virtual IGenericBase
+{
 public:
     virtual void OnSubscribe(int id, CAtlString operation) = 0;
     DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, OnSubscribe)
@@ -119,7 +121,8 @@ public:
 };
 
 // The side of the event bridges that stand for the movies.
-class IWindowControlLibComponent : public virtual IGenericBase {
+class IWindowControlLibComponent : public virtual IGenericBase
+{
 public:
     virtual void OnSubscribe(int id, CAtlString operation) = 0;
     DECLARE_LISTENER_OPERATIONS(CWindowControlDelegates, OnSubscribe)
@@ -159,7 +162,8 @@ public:
 
 class CWindowControlComponent : public IWindowControlHostComponent,
                                 public IWindowControlLibComponent,
-                                public CComponentBase<CWindowControlDelegates> {
+                                public CComponentBase<CWindowControlDelegates>
+{
 public:
     CWindowControlComponent();
 

@@ -8,19 +8,19 @@ using C = eAnnPropClass;
 
 // The record class of each identifier 0 to 62, in identifier order.
 constexpr C kRecordClassById[] = {
-    C::Color,     C::Color,     C::Long,      C::Long,      C::Long,     // 0-4
-    C::Bool,      C::Long,      C::String,    C::String,    C::String,   // 5-9
-    C::Long,      C::String,    C::Long,      C::String,    C::Bool,     // 10-14
-    C::Float,     C::Float,     C::LineCap,   C::LineCap,   C::DashStyle, // 15-19
-    C::Float,     C::String,    C::Bool,      C::TextModel, C::TextShape, // 20-24
-    C::String,    C::FontInfo,  C::None,      C::None,      C::Bool,     // 25-29
-    C::Long,      C::Bool,      C::Bool,      C::String,    C::String,   // 30-34
-    C::String,    C::String,    C::String,    C::String,    C::Bool,     // 35-39
-    C::Bool,      C::None,      C::None,      C::Bool,      C::String,   // 40-44
-    C::Long,      C::Bool,      C::Bool,      C::Bool,      C::Any,      // 45-49
-    C::Any,       C::Color,     C::Any,       C::Any,       C::Any,      // 50-54
-    C::Long,      C::Members,   C::String,    C::String,    C::String,   // 55-59
-    C::String,    C::String,    C::String,                               // 60-62
+    C::Color,  C::Color,    C::Long,    C::Long,      C::Long,      // 0-4
+    C::Bool,   C::Long,     C::String,  C::String,    C::String,    // 5-9
+    C::Long,   C::String,   C::Long,    C::String,    C::Bool,      // 10-14
+    C::Float,  C::Float,    C::LineCap, C::LineCap,   C::DashStyle, // 15-19
+    C::Float,  C::String,   C::Bool,    C::TextModel, C::TextShape, // 20-24
+    C::String, C::FontInfo, C::None,    C::None,      C::Bool,      // 25-29
+    C::Long,   C::Bool,     C::Bool,    C::String,    C::String,    // 30-34
+    C::String, C::String,   C::String,  C::String,    C::Bool,      // 35-39
+    C::Bool,   C::None,     C::None,    C::Bool,      C::String,    // 40-44
+    C::Long,   C::Bool,     C::Bool,    C::Bool,      C::Any,       // 45-49
+    C::Any,    C::Color,    C::Any,     C::Any,       C::Any,       // 50-54
+    C::Long,   C::Members,  C::String,  C::String,    C::String,    // 55-59
+    C::String, C::String,   C::String,                              // 60-62
 };
 static_assert(std::size(kRecordClassById) == PROP_METADATA_PATH + 1, "one class per identifier 0 to 62");
 

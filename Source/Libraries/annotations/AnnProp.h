@@ -101,7 +101,8 @@ enum class eAnnPropClass : int32_t {
 // anything outside 0 to 62).
 eAnnPropClass GetPropertyRecordClass(PROPERTYID id);
 
-class CAnnProp {
+class CAnnProp
+{
 public:
     CAnnProp(const CAnnProp&) = default;
     CAnnProp& operator=(const CAnnProp&) = delete;
@@ -144,7 +145,8 @@ const T* AnnPropCast(const CAnnProp* record)
 
 // The shared body of the records that hold one value compared with ==.
 template <class Derived, typename T, eAnnPropClass K>
-class CAnnValueProp : public CAnnProp {
+class CAnnValueProp : public CAnnProp
+{
 public:
     static constexpr eAnnPropClass kClass = K;
 
@@ -170,54 +172,62 @@ protected:
     CAnnValueProp(PROPERTYID id, const T& value) : CAnnProp(id, K), m_value(value) {}
 };
 
-class CLongProp : public CAnnValueProp<CLongProp, LONG, eAnnPropClass::Long> {
+class CLongProp : public CAnnValueProp<CLongProp, LONG, eAnnPropClass::Long>
+{
 public:
     CLongProp(PROPERTYID id, LONG value) : CAnnValueProp(id, value) {}
     // -1 for the lock flags, so that "no common lock" differs from "unlocked".
     static LONG InvalidValueFor(PROPERTYID id) { return id == PROP_LOCK_FLAGS ? -1 : 0; }
 };
 
-class CBoolProp : public CAnnValueProp<CBoolProp, bool, eAnnPropClass::Bool> {
+class CBoolProp : public CAnnValueProp<CBoolProp, bool, eAnnPropClass::Bool>
+{
 public:
     CBoolProp(PROPERTYID id, bool value) : CAnnValueProp(id, value) {}
     static bool InvalidValueFor(PROPERTYID) { return false; }
 };
 
-class CFloatProp : public CAnnValueProp<CFloatProp, float, eAnnPropClass::Float> {
+class CFloatProp : public CAnnValueProp<CFloatProp, float, eAnnPropClass::Float>
+{
 public:
     CFloatProp(PROPERTYID id, float value) : CAnnValueProp(id, value) {}
     static float InvalidValueFor(PROPERTYID) { return 0.0f; }
 };
 
 // 0xFFFFFFFF means no colour; the invalid value 0xFFFFFFFE means mixed.
-class CColorProp : public CAnnValueProp<CColorProp, COLORREF, eAnnPropClass::Color> {
+class CColorProp : public CAnnValueProp<CColorProp, COLORREF, eAnnPropClass::Color>
+{
 public:
     static constexpr COLORREF kMixed = 0xFFFFFFFEu;
     CColorProp(PROPERTYID id, COLORREF value) : CAnnValueProp(id, value) {}
     static COLORREF InvalidValueFor(PROPERTYID) { return kMixed; }
 };
 
-class CLineCapProp : public CAnnValueProp<CLineCapProp, eKXLineCap, eAnnPropClass::LineCap> {
+class CLineCapProp : public CAnnValueProp<CLineCapProp, eKXLineCap, eAnnPropClass::LineCap>
+{
 public:
     CLineCapProp(PROPERTYID id, eKXLineCap value) : CAnnValueProp(id, value) {}
     static eKXLineCap InvalidValueFor(PROPERTYID) { return static_cast<eKXLineCap>(255); }
 };
 
-class CDashStyleProp : public CAnnValueProp<CDashStyleProp, eKXDashStyle, eAnnPropClass::DashStyle> {
+class CDashStyleProp : public CAnnValueProp<CDashStyleProp, eKXDashStyle, eAnnPropClass::DashStyle>
+{
 public:
     CDashStyleProp(PROPERTYID id, eKXDashStyle value) : CAnnValueProp(id, value) {}
     static eKXDashStyle InvalidValueFor(PROPERTYID) { return static_cast<eKXDashStyle>(5); }
 };
 
 // Compared case-sensitively; the invalid value is "?".
-class CStringProp : public CAnnValueProp<CStringProp, CAtlString, eAnnPropClass::String> {
+class CStringProp : public CAnnValueProp<CStringProp, CAtlString, eAnnPropClass::String>
+{
 public:
     CStringProp(PROPERTYID id, const CAtlString& value) : CAnnValueProp(id, value) {}
     static CAtlString InvalidValueFor(PROPERTYID) { return CAtlString(u"?"); }
 };
 
 // A compound object's member array, carried as a pointer (never owned).
-class CMembersProp : public CAnnValueProp<CMembersProp, CAnnotationArray*, eAnnPropClass::Members> {
+class CMembersProp : public CAnnValueProp<CMembersProp, CAnnotationArray*, eAnnPropClass::Members>
+{
 public:
     explicit CMembersProp(CAnnotationArray* value = nullptr) : CAnnValueProp(PROP_MEMBERS, value) {}
     static CAnnotationArray* InvalidValueFor(PROPERTYID) { return nullptr; }
@@ -225,7 +235,8 @@ public:
 
 // A font description; its identifier is always PROP_FONT, and a mixed font
 // is expressed by the description's mask, so there is no invalid value.
-class CFontInfoProp : public CAnnProp {
+class CFontInfoProp : public CAnnProp
+{
 public:
     static constexpr eAnnPropClass kClass = eAnnPropClass::FontInfo;
 

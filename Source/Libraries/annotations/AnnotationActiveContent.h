@@ -11,7 +11,8 @@ extern const IID UUID_IAnnotation4ActiveContent;
 
 // Implemented by the page's foreground layer. The object that holds the sink
 // counts no reference on it.
-class IRedrawAdvise {
+class IRedrawAdvise
+{
 public:
     // Asks for the object with this PROP_ANNOTATION_ID to be redrawn soon.
     virtual void RequestRedraw(uint32_t annotationId) = 0;
@@ -20,7 +21,8 @@ protected:
     ~IRedrawAdvise() = default;
 };
 
-class IAnnotation4ActiveContent : public IUnknown {
+class IAnnotation4ActiveContent : public IUnknown
+{
 public:
     // Registers the sink; null unregisters. The page registers null (or
     // calls GoingOutOfScope) before it stops showing the object.

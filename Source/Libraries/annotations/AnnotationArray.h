@@ -9,7 +9,8 @@
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
 
-class CAnnotationArray : public CAtlArray<CComPtr<IAnnotation4Base>> {
+class CAnnotationArray : public CAtlArray<CComPtr<IAnnotation4Base>>
+{
 public:
     CAnnotationArray() = default;
     CAnnotationArray(const CAnnotationArray&) = delete;

@@ -36,7 +36,8 @@ CAtlString Narrow8ToWide(const CAtlStringA& text)
 
 } // namespace
 
-CAnnotationBase::CAnnotationBase(ITempFileManager* manager) : m_pTempFileManager(manager) {}
+CAnnotationBase::CAnnotationBase(ITempFileManager* manager) : m_pTempFileManager(manager)
+{}
 
 CAnnotationBase::~CAnnotationBase()
 {
@@ -111,12 +112,18 @@ HRESULT CAnnotationBase::GetProperty(CAnnProp* property)
         record->m_value = m_color;
         return S_OK;
     }
-    case PROP_ALPHA: return setLong(m_alpha);
-    case PROP_LOCK_FLAGS: return setLong(m_lockFlags);
-    case PROP_CLONER: return setBool(m_cloner);
-    case PROP_ANNOTATION_ID: return setLong(m_annotationId);
-    case PROP_COMMENT: return setStringIfAny(m_comment);
-    case PROP_LINK: return setString(m_link);
+    case PROP_ALPHA:
+        return setLong(m_alpha);
+    case PROP_LOCK_FLAGS:
+        return setLong(m_lockFlags);
+    case PROP_CLONER:
+        return setBool(m_cloner);
+    case PROP_ANNOTATION_ID:
+        return setLong(m_annotationId);
+    case PROP_COMMENT:
+        return setStringIfAny(m_comment);
+    case PROP_LINK:
+        return setString(m_link);
     case PROP_LINK_PATH:
         if (m_link.IsEmpty())
             return E_NOTIMPL;
@@ -125,29 +132,44 @@ HRESULT CAnnotationBase::GetProperty(CAnnProp* property)
         if (m_pTempFileManager == nullptr)
             return E_INVALIDARG;
         return setString(GetPathForToken(m_pTempFileManager, m_link).GetFilePathString());
-    case PROP_LINK_LAUNCH: return setLong(m_linkLaunch);
-    case PROP_SOUND: return setString(m_sound);
-    case PROP_SOUND_LAUNCH: return setLong(m_soundLaunch);
+    case PROP_LINK_LAUNCH:
+        return setLong(m_linkLaunch);
+    case PROP_SOUND:
+        return setString(m_sound);
+    case PROP_SOUND_LAUNCH:
+        return setLong(m_soundLaunch);
     case PROP_SOUND_PATH:
         if (m_sound.IsEmpty())
             return E_NOTIMPL;
         return setString(GetPathToSoundFile().GetFilePathString());
-    case PROP_SIZE_FLAG: return setBool(m_sizeFlag);
-    case PROP_SNAP_HINT: return setStringIfAny(Narrow8ToWide(m_snapHint));
-    case PROP_GROUPABLE: return setBool(m_groupable);
-    case PROP_FOREIGN_DATA: return setString(m_foreignData);
-    case PROP_FLIP_HORIZONTAL: return setBool(m_mirrorLeftRight);
-    case PROP_FLIP_VERTICAL: return setBool(m_mirrorTopBottom);
-    case PROP_ONCLICK: return setStringIfAny(m_onClick);
-    case PROP_ONMOUSEDOWN: return setStringIfAny(m_onMouseDown);
-    case PROP_ONMOUSEMOVE: return setStringIfAny(m_onMouseMove);
-    case PROP_ONMOUSEUP: return setStringIfAny(m_onMouseUp);
-    case PROP_METADATA_TOKEN: return setString(m_metadataToken);
+    case PROP_SIZE_FLAG:
+        return setBool(m_sizeFlag);
+    case PROP_SNAP_HINT:
+        return setStringIfAny(Narrow8ToWide(m_snapHint));
+    case PROP_GROUPABLE:
+        return setBool(m_groupable);
+    case PROP_FOREIGN_DATA:
+        return setString(m_foreignData);
+    case PROP_FLIP_HORIZONTAL:
+        return setBool(m_mirrorLeftRight);
+    case PROP_FLIP_VERTICAL:
+        return setBool(m_mirrorTopBottom);
+    case PROP_ONCLICK:
+        return setStringIfAny(m_onClick);
+    case PROP_ONMOUSEDOWN:
+        return setStringIfAny(m_onMouseDown);
+    case PROP_ONMOUSEMOVE:
+        return setStringIfAny(m_onMouseMove);
+    case PROP_ONMOUSEUP:
+        return setStringIfAny(m_onMouseUp);
+    case PROP_METADATA_TOKEN:
+        return setString(m_metadataToken);
     case PROP_METADATA_PATH:
         if (m_metadataToken.IsEmpty() || m_pTempFileManager == nullptr)
             return E_NOTIMPL;
         return setString(GetPathForToken(m_pTempFileManager, m_metadataToken).GetFilePathString());
-    default: return E_NOTIMPL;
+    default:
+        return E_NOTIMPL;
     }
 }
 
@@ -231,7 +253,8 @@ HRESULT CAnnotationBase::PutProperty(const CAnnProp& property)
             return E_INVALIDARG;
         m_metadataToken = text->m_value;
         return S_OK;
-    default: return E_NOTIMPL;
+    default:
+        return E_NOTIMPL;
     }
 }
 
@@ -313,8 +336,8 @@ HRESULT CAnnotationBase::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
     }
     const ANNOTATION_TYPE kind = GetAnnotationType();
     if (kind == ANNOTATION_METAFILE)
-        KeepFirstFailure(hr, writer->WriteTextAttribute(mode == XSAVE_EXPORT ? "transform" : "pwl_transform",
-                                                        FormatTransform()));
+        KeepFirstFailure(
+            hr, writer->WriteTextAttribute(mode == XSAVE_EXPORT ? "transform" : "pwl_transform", FormatTransform()));
     else if (kind != ANNOTATION_TEXT)
         KeepFirstFailure(hr, writer->WriteTextAttribute("transform", FormatTransform()));
     if (m_alpha != 255)
@@ -329,9 +352,10 @@ HRESULT CAnnotationBase::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
         KeepFirstFailure(hr, writer->WriteTextAttributeW("soundtoken", m_sound));
         KeepFirstFailure(hr, writer->WriteLongAttribute("soundlaunch", m_soundLaunch));
     }
-    const std::pair<const char*, const CAtlString*> scripts[] = {
-        {"onclick", &m_onClick}, {"onmouseup", &m_onMouseUp}, {"onmousemove", &m_onMouseMove},
-        {"onmousedown", &m_onMouseDown}};
+    const std::pair<const char*, const CAtlString*> scripts[] = {{"onclick", &m_onClick},
+                                                                 {"onmouseup", &m_onMouseUp},
+                                                                 {"onmousemove", &m_onMouseMove},
+                                                                 {"onmousedown", &m_onMouseDown}};
     for (const auto& [name, script] : scripts)
         if (!script->IsEmpty())
             KeepFirstFailure(hr, writer->WriteTextAttributeW(name, *script));
@@ -415,13 +439,15 @@ HRESULT CAnnotationBase::WriteEndLinkTagIfNeeded(LONG mode, IORVELXMLWriter* wri
     RectF box = m_rect;
     AdjustBoundingRectToSelectionRect(box, 1.0f);
     return CXMLAnnotationHelper::CreateAnnotationLinkTagEnd(writer, m_link, box.X, box.GetBottom() - 15.0f, 14.5f,
-                                                            14.5f, m_linkLaunch != 1, pageIndex,
-                                                            pAnnotationResource_G);
+                                                            14.5f, m_linkLaunch != 1, pageIndex, pAnnotationResource_G);
 }
 
 // ------------------------------------------------------------ operations a kind supplies
 
-HRESULT CAnnotationBase::LoadFromISF(LONG*, int, LONG, float, LONG) { return E_NOTIMPL; }
+HRESULT CAnnotationBase::LoadFromISF(LONG*, int, LONG, float, LONG)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CAnnotationBase::EraseCircle(tagPOINT, int, CRect* dirty)
 {
@@ -450,14 +476,26 @@ HRESULT CAnnotationBase::DrawAnnotation(KXGraphicsContext* context, tagRECT* cli
     return DrawAnnotation(context, area, flag, zoom);
 }
 
-HRESULT CAnnotationBase::GetAnnotationAsVectorList(bool, CAtlArray<tagPenPointF>&, bool) { return E_NOTIMPL; }
-HRESULT CAnnotationBase::InitializeAnnotationFromVectorList(CAtlArray<PointF>&) { return E_NOTIMPL; }
-HRESULT CAnnotationBase::OnCreateButtonDown(KXGraphicsContext*, float, float, UINT, float) { return E_NOTIMPL; }
+HRESULT CAnnotationBase::GetAnnotationAsVectorList(bool, CAtlArray<tagPenPointF>&, bool)
+{
+    return E_NOTIMPL;
+}
+HRESULT CAnnotationBase::InitializeAnnotationFromVectorList(CAtlArray<PointF>&)
+{
+    return E_NOTIMPL;
+}
+HRESULT CAnnotationBase::OnCreateButtonDown(KXGraphicsContext*, float, float, UINT, float)
+{
+    return E_NOTIMPL;
+}
 HRESULT CAnnotationBase::OnCreateMouseMove(KXGraphicsContext*, float, float, UINT, float, tagRECT*)
 {
     return E_NOTIMPL;
 }
-HRESULT CAnnotationBase::OnCreateButtonUp(KXGraphicsContext*, float, float, float) { return E_NOTIMPL; }
+HRESULT CAnnotationBase::OnCreateButtonUp(KXGraphicsContext*, float, float, float)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CAnnotationBase::RestoreFromErasing(bool* changed, CAnnotationArray&)
 {
@@ -466,10 +504,22 @@ HRESULT CAnnotationBase::RestoreFromErasing(bool* changed, CAnnotationArray&)
     return E_NOTIMPL;
 }
 
-HRESULT CAnnotationBase::DrawToPDF(void*, const CAtlString&, DWORD) { return E_NOTIMPL; }
-HRESULT CAnnotationBase::DrawLinkToPDF(void*, DWORD) { return E_NOTIMPL; }
-HRESULT CAnnotationBase::ATSelectAnnotationIfHit(PointF) { return S_FALSE; }
-HRESULT CAnnotationBase::GoingOutOfScope() { return S_OK; }
+HRESULT CAnnotationBase::DrawToPDF(void*, const CAtlString&, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CAnnotationBase::DrawLinkToPDF(void*, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CAnnotationBase::ATSelectAnnotationIfHit(PointF)
+{
+    return S_FALSE;
+}
+HRESULT CAnnotationBase::GoingOutOfScope()
+{
+    return S_OK;
+}
 
 bool CAnnotationBase::NeedsLegacySave(XSAVE mode) const
 {
@@ -502,7 +552,10 @@ HRESULT CAnnotationBase::OffsetBoundingRect(float dx, float dy)
     return S_OK;
 }
 
-float CAnnotationBase::get_Rotation() { return m_rotation; }
+float CAnnotationBase::get_Rotation()
+{
+    return m_rotation;
+}
 
 HRESULT CAnnotationBase::put_Rotation(float degrees)
 {
@@ -516,7 +569,10 @@ PointF CAnnotationBase::GetCenter() const
     return PointF(m_rect.X + m_rect.Width / 2.0f, m_rect.Y + m_rect.Height / 2.0f);
 }
 
-SizeF CAnnotationBase::GetMinimumSize() const { return SizeF(0.1f, 0.1f); }
+SizeF CAnnotationBase::GetMinimumSize() const
+{
+    return SizeF(0.1f, 0.1f);
+}
 
 bool CAnnotationBase::IsBigEnoughForRecognition(float zoom)
 {
@@ -541,8 +597,10 @@ HRESULT CAnnotationBase::GetPDFLinkCoords(PointF& from, PointF& to)
     return S_OK;
 }
 
-void CAnnotationBase::AdjustSelectionRectToBoundingRect(RectF&, float) {}
-void CAnnotationBase::AdjustBoundingRectToSelectionRect(RectF&, float) {}
+void CAnnotationBase::AdjustSelectionRectToBoundingRect(RectF&, float)
+{}
+void CAnnotationBase::AdjustBoundingRectToSelectionRect(RectF&, float)
+{}
 
 HRESULT CAnnotationBase::StampAnnotationOrUpdateBoundingRect(const PointF& start, PointF& end, float stampSize)
 {

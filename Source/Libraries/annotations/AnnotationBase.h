@@ -40,7 +40,8 @@ constexpr float kStampDragLimit = 3.0f;
 // The width of the page, whose margins keep the context button in view.
 constexpr float kContextButtonPageWidth = 800.0f;
 
-class CAnnotationBase : public IAnnotation4Base {
+class CAnnotationBase : public IAnnotation4Base
+{
 public:
     explicit CAnnotationBase(ITempFileManager* manager);
     ~CAnnotationBase() override;
@@ -161,7 +162,8 @@ public:
 
     // The rectangle tests of rubber-band selection; plain functions of their
     // arguments.
-    class CAnnotationHitTester {
+    class CAnnotationHitTester
+    {
     public:
         static HITTEST DoHitTest(const RectF& object, const RectF& test);
         static HITTEST HitTestCheckForZeroDimension(RectF& intersection, const RectF& object, const RectF& test);

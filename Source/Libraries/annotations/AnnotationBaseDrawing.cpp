@@ -180,6 +180,6 @@ void CAnnotationBase::DrawAnimation2(KXGraphicsContext* context, Color color, fl
     (void)context->FillRectangle(&fill, grown);
     KXPen outline(color, 1.0f / zoom);
     const float pixel = 1.0f / zoom;
-    (void)context->DrawRectangle(&outline, RectF(grown.X - pixel, grown.Y - pixel, grown.Width + pixel,
-                                                 grown.Height + pixel));
+    (void)context->DrawRectangle(&outline,
+                                 RectF(grown.X - pixel, grown.Y - pixel, grown.Width + pixel, grown.Height + pixel));
 }

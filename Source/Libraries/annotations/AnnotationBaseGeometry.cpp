@@ -54,10 +54,22 @@ bool SamePoint(PointF a, PointF b)
 
 // ------------------------------------------------------------ transforms
 
-void CAnnotationBase::Transform2DCoordinate(PointF& point) const { Rotate(point, m_rotation, GetCenter()); }
-void CAnnotationBase::Untransform2DCoordinate(PointF& point) const { Rotate(point, -m_rotation, GetCenter()); }
-void CAnnotationBase::TransformAroundPoint(PointF& point, PointF centre) const { Rotate(point, m_rotation, centre); }
-void CAnnotationBase::UntransformAroundPoint(PointF& point, PointF centre) const { Rotate(point, -m_rotation, centre); }
+void CAnnotationBase::Transform2DCoordinate(PointF& point) const
+{
+    Rotate(point, m_rotation, GetCenter());
+}
+void CAnnotationBase::Untransform2DCoordinate(PointF& point) const
+{
+    Rotate(point, -m_rotation, GetCenter());
+}
+void CAnnotationBase::TransformAroundPoint(PointF& point, PointF centre) const
+{
+    Rotate(point, m_rotation, centre);
+}
+void CAnnotationBase::UntransformAroundPoint(PointF& point, PointF centre) const
+{
+    Rotate(point, -m_rotation, centre);
+}
 
 CFloatBox CAnnotationBase::Transform2dRectangle(RectF rect) const
 {
@@ -75,9 +87,9 @@ void CAnnotationBase::Transform2dRectangle(CRect* rect) const
 {
     if (rect == nullptr)
         return;
-    const CFloatBox box = Transform2dRectangle(RectF(static_cast<float>(rect->left), static_cast<float>(rect->top),
-                                                     static_cast<float>(rect->Width()),
-                                                     static_cast<float>(rect->Height())));
+    const CFloatBox box =
+        Transform2dRectangle(RectF(static_cast<float>(rect->left), static_cast<float>(rect->top),
+                                   static_cast<float>(rect->Width()), static_cast<float>(rect->Height())));
     rect->left = ClampToInt(std::min(box.p0.X, box.p2.X));
     rect->right = ClampToInt(std::max(box.p1.X, box.p3.X));
     rect->top = ClampToInt(std::min(box.p0.Y, box.p1.Y));
@@ -413,7 +425,7 @@ HITTEST CAnnotationBase::CAnnotationHitTester::DoHitTest(const RectF& object, co
 }
 
 HITTEST CAnnotationBase::CAnnotationHitTester::HitTestCheckForZeroDimension(RectF& intersection, const RectF& object,
-                                                                          const RectF& test)
+                                                                            const RectF& test)
 {
     if ((object.Width == 0.0f) == (object.Height == 0.0f))
         return HITTEST_NONE;
@@ -431,7 +443,7 @@ HITTEST CAnnotationBase::CAnnotationHitTester::HitTestCheckForZeroDimension(Rect
 }
 
 HITTEST CAnnotationBase::CAnnotationHitTester::HitTestCheckForPartialSelection(const RectF& intersection,
-                                                                             const RectF& object)
+                                                                               const RectF& object)
 {
     const float area = intersection.Width * intersection.Height;
     if (area > object.Width * object.Height / 2.0f)

@@ -33,18 +33,29 @@ CComPtr<IAnnotation4Base> Make(Args... args)
 CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager)
 {
     switch (kind) {
-    case ANNOTATION_TEXT: return Make<CoAnnotationText>(manager);
-    case ANNOTATION_SHAPE: return Make<CoAnnotationShape>(manager);
-    case ANNOTATION_STRAIGHT_LINE: return Make<CoAnnotationStraightLine>(manager);
-    case ANNOTATION_FLASH_MOVIE: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
-    case ANNOTATION_FLASH_VIDEO: return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_VIDEO);
-    case ANNOTATION_RASTER_IMAGE: return Make<CoAnnotationRasterImage>(manager);
-    case ANNOTATION_GROUP: return Make<CoAnnotationCollection>(manager);
-    case ANNOTATION_METAFILE: return Make<CoAnnotationMetafile>(manager);
-    case ANNOTATION_PEN: return Make<CoAnnotationPen>(manager);
-    case ANNOTATION_HILIGHTER: return Make<CoAnnotationHilighter>(manager);
+    case ANNOTATION_TEXT:
+        return Make<CoAnnotationText>(manager);
+    case ANNOTATION_SHAPE:
+        return Make<CoAnnotationShape>(manager);
+    case ANNOTATION_STRAIGHT_LINE:
+        return Make<CoAnnotationStraightLine>(manager);
+    case ANNOTATION_FLASH_MOVIE:
+        return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
+    case ANNOTATION_FLASH_VIDEO:
+        return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_VIDEO);
+    case ANNOTATION_RASTER_IMAGE:
+        return Make<CoAnnotationRasterImage>(manager);
+    case ANNOTATION_GROUP:
+        return Make<CoAnnotationCollection>(manager);
+    case ANNOTATION_METAFILE:
+        return Make<CoAnnotationMetafile>(manager);
+    case ANNOTATION_PEN:
+        return Make<CoAnnotationPen>(manager);
+    case ANNOTATION_HILIGHTER:
+        return Make<CoAnnotationHilighter>(manager);
     // The calligraphic pen joins here when it is built.
-    default: return CComPtr<IAnnotation4Base>();
+    default:
+        return CComPtr<IAnnotation4Base>();
     }
 }
 
@@ -78,8 +89,8 @@ HRESULT GetAnnotationKindForElement(TiXmlElement* element, ANNOTATION_TYPE* kind
         *kind = ANNOTATION_STRAIGHT_LINE;
     } else if (name == "polyline") {
         LONG highlighter = 0;
-        const bool marked = CXMLElementReader::GetLongAttributeFromNode(element, "hilighter", &highlighter) == S_OK &&
-                            highlighter != 0;
+        const bool marked =
+            CXMLElementReader::GetLongAttributeFromNode(element, "hilighter", &highlighter) == S_OK && highlighter != 0;
         *kind = marked ? ANNOTATION_HILIGHTER : ANNOTATION_PEN;
     } else if (name == "text") {
         *kind = ANNOTATION_TEXT;

@@ -4,8 +4,8 @@
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
-const IID UUID_IAnnotation4ActiveContent = {0xAA231E9F, 0x7EFA, 0x030A,
-                                            {0x1A, 0xE7, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
+const IID UUID_IAnnotation4ActiveContent = {
+    0xAA231E9F, 0x7EFA, 0x030A, {0x1A, 0xE7, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
 
 CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind)
     : CAnnotationBase(manager), m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE)
@@ -50,19 +50,28 @@ HRESULT CoAnnotationFlash::GetProperty(CAnnProp* property)
         return S_OK;
     };
     switch (property->m_id) {
-    case PROP_SIZE_FLAG: return setFlag(m_sizeFlag);
-    case PROP_FILE_TOKEN: return setText(m_fileToken);
+    case PROP_SIZE_FLAG:
+        return setFlag(m_sizeFlag);
+    case PROP_FILE_TOKEN:
+        return setText(m_fileToken);
     case PROP_MOVIE_PATH:
         if (m_fileToken.IsEmpty() || m_pTempFileManager == nullptr)
             return E_NOTIMPL;
         return setText(GetPathForToken(m_pTempFileManager, m_fileToken).GetFilePathString());
-    case PROP_MOVIE_NAME: return setText(m_movieName);
-    case PROP_ABOUT_PAGE: return setText(m_aboutPage);
-    case PROP_HELP_PAGE: return setText(m_helpPage);
-    case PROP_PLAYING: return setFlag(m_playing);
-    case PROP_LOOPING: return setFlag(m_looping);
-    case PROP_FLASH_OPTION: return setFlag(m_flashOption);
-    default: return CAnnotationBase::GetProperty(property);
+    case PROP_MOVIE_NAME:
+        return setText(m_movieName);
+    case PROP_ABOUT_PAGE:
+        return setText(m_aboutPage);
+    case PROP_HELP_PAGE:
+        return setText(m_helpPage);
+    case PROP_PLAYING:
+        return setFlag(m_playing);
+    case PROP_LOOPING:
+        return setFlag(m_looping);
+    case PROP_FLASH_OPTION:
+        return setFlag(m_flashOption);
+    default:
+        return CAnnotationBase::GetProperty(property);
     }
 }
 
@@ -83,16 +92,26 @@ HRESULT CoAnnotationFlash::PutProperty(const CAnnProp& property)
         return S_OK;
     };
     switch (property.m_id) {
-    case PROP_SIZE_FLAG: return putFlag(m_sizeFlag);
-    case PROP_FILE_TOKEN: return putText(m_fileToken);
-    case PROP_MOVIE_PATH: return E_NOTIMPL;
-    case PROP_MOVIE_NAME: return putText(m_movieName);
-    case PROP_ABOUT_PAGE: return putText(m_aboutPage);
-    case PROP_HELP_PAGE: return putText(m_helpPage);
-    case PROP_PLAYING: return putFlag(m_playing);
-    case PROP_LOOPING: return putFlag(m_looping);
-    case PROP_FLASH_OPTION: return putFlag(m_flashOption);
-    default: return CAnnotationBase::PutProperty(property);
+    case PROP_SIZE_FLAG:
+        return putFlag(m_sizeFlag);
+    case PROP_FILE_TOKEN:
+        return putText(m_fileToken);
+    case PROP_MOVIE_PATH:
+        return E_NOTIMPL;
+    case PROP_MOVIE_NAME:
+        return putText(m_movieName);
+    case PROP_ABOUT_PAGE:
+        return putText(m_aboutPage);
+    case PROP_HELP_PAGE:
+        return putText(m_helpPage);
+    case PROP_PLAYING:
+        return putFlag(m_playing);
+    case PROP_LOOPING:
+        return putFlag(m_looping);
+    case PROP_FLASH_OPTION:
+        return putFlag(m_flashOption);
+    default:
+        return CAnnotationBase::PutProperty(property);
     }
 }
 
@@ -131,7 +150,10 @@ HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
 }
 
 // The movie's picture comes from the host that plays it.
-HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext*, RectF, bool, float) { return S_OK; }
+HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext*, RectF, bool, float)
+{
+    return S_OK;
+}
 
 HRESULT CoAnnotationFlash::GoingOutOfScope()
 {
@@ -145,10 +167,31 @@ HRESULT CoAnnotationFlash::RegisterRedrawAdvise(IRedrawAdvise* sink)
     return S_OK;
 }
 
-HRESULT CoAnnotationFlash::OnDragEnter(ZRK_DRAG_TYPE, const tagPOINT&) { return S_FALSE; }
-HRESULT CoAnnotationFlash::OnDragOver(const tagPOINT&) { return S_FALSE; }
-HRESULT CoAnnotationFlash::OnDragLeave() { return S_OK; }
-HRESULT CoAnnotationFlash::OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray&, const tagPOINT&) { return E_NOTIMPL; }
-bool CoAnnotationFlash::SupportsDnDType(ZRK_DRAG_TYPE) { return false; }
-bool CoAnnotationFlash::IsDragAndDropAware() { return false; }
-HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath*) { return E_NOTIMPL; }
+HRESULT CoAnnotationFlash::OnDragEnter(ZRK_DRAG_TYPE, const tagPOINT&)
+{
+    return S_FALSE;
+}
+HRESULT CoAnnotationFlash::OnDragOver(const tagPOINT&)
+{
+    return S_FALSE;
+}
+HRESULT CoAnnotationFlash::OnDragLeave()
+{
+    return S_OK;
+}
+HRESULT CoAnnotationFlash::OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray&, const tagPOINT&)
+{
+    return E_NOTIMPL;
+}
+bool CoAnnotationFlash::SupportsDnDType(ZRK_DRAG_TYPE)
+{
+    return false;
+}
+bool CoAnnotationFlash::IsDragAndDropAware()
+{
+    return false;
+}
+HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath*)
+{
+    return E_NOTIMPL;
+}

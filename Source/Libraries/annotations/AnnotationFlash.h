@@ -8,7 +8,8 @@
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationResource.h"
 
-class CoAnnotationFlash : public CAnnotationBase, public IAnnotation4ActiveContent, public IDropTargetAnnotation {
+class CoAnnotationFlash : public CAnnotationBase, public IAnnotation4ActiveContent, public IDropTargetAnnotation
+{
 public:
     // kind is ANNOTATION_FLASH_MOVIE or ANNOTATION_FLASH_VIDEO.
     CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind);

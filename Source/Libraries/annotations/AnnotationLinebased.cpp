@@ -27,9 +27,15 @@ std::atomic<uint64_t>* MarkerCounter(const char* name, eKXLineCap kind, const ch
 {
     const std::string attribute = name != nullptr ? name : "";
     switch (kind) {
-    case LineCapSquareAnchor: *prefix = "Square"; return &g_squareCounter;
-    case LineCapRoundAnchor: *prefix = "Circle"; return &g_circleCounter;
-    case LineCapDiamondAnchor: *prefix = "Diamond"; return &g_diamondCounter;
+    case LineCapSquareAnchor:
+        *prefix = "Square";
+        return &g_squareCounter;
+    case LineCapRoundAnchor:
+        *prefix = "Circle";
+        return &g_circleCounter;
+    case LineCapDiamondAnchor:
+        *prefix = "Diamond";
+        return &g_diamondCounter;
     case LineCapArrowAnchor:
         if (attribute == "marker-start") {
             *prefix = "ArrowStart";
@@ -40,7 +46,8 @@ std::atomic<uint64_t>* MarkerCounter(const char* name, eKXLineCap kind, const ch
             return &g_arrowEndCounter;
         }
         return nullptr;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -105,13 +112,15 @@ HRESULT WriteMarkerElement(IORVELXMLWriter* writer, const CAtlStringA& id, eKXLi
         for (const char* name : {"cx", "cy", "rx", "ry"})
             KeepFirstFailure(hr, writer->WriteLongAttribute(name, 2));
         break;
-    case LineCapSquareAnchor: KeepFirstFailure(hr, writer->WriteTextAttribute("d", "M 0 0 L 4 0 L 4 4 L 0 4 z")); break;
+    case LineCapSquareAnchor:
+        KeepFirstFailure(hr, writer->WriteTextAttribute("d", "M 0 0 L 4 0 L 4 4 L 0 4 z"));
+        break;
     case LineCapDiamondAnchor:
         KeepFirstFailure(hr, writer->WriteTextAttribute("d", "M 2.5 0 L 5.0 2.5 L 2.5 5.0 L 0 2.5 z"));
         break;
     default:
-        KeepFirstFailure(hr, writer->WriteTextAttribute("d", IsEndArrowId(id) ? "M 0 0 L 4 2 L 0 4 z"
-                                                                              : "M 4 0 L 0 2 L 4 4 z"));
+        KeepFirstFailure(
+            hr, writer->WriteTextAttribute("d", IsEndArrowId(id) ? "M 0 0 L 4 2 L 0 4 z" : "M 4 0 L 0 2 L 4 4 z"));
         break;
     }
     KeepFirstFailure(hr, writer->WriteColorAttribute("fill", color));
@@ -120,9 +129,13 @@ HRESULT WriteMarkerElement(IORVELXMLWriter* writer, const CAtlStringA& id, eKXLi
     return hr;
 }
 
-CAnnotationLinebased::CAnnotationLinebased(ITempFileManager* manager) : CAnnotationBase(manager) {}
+CAnnotationLinebased::CAnnotationLinebased(ITempFileManager* manager) : CAnnotationBase(manager)
+{}
 
-Color CAnnotationLinebased::StrokeColor() const { return MakeDrawingColor(m_color, m_alpha); }
+Color CAnnotationLinebased::StrokeColor() const
+{
+    return MakeDrawingColor(m_color, m_alpha);
+}
 
 void CAnnotationLinebased::SetStartCap(eKXLineCap kind)
 {
@@ -160,7 +173,8 @@ HRESULT CAnnotationLinebased::GetProperty(CAnnProp* property)
             return S_OK;
         }
         return E_INVALIDARG;
-    default: return CAnnotationBase::GetProperty(property);
+    default:
+        return CAnnotationBase::GetProperty(property);
     }
 }
 
@@ -189,7 +203,8 @@ HRESULT CAnnotationLinebased::PutProperty(const CAnnProp& property)
             return S_OK;
         }
         return E_INVALIDARG;
-    default: return CAnnotationBase::PutProperty(property);
+    default:
+        return CAnnotationBase::PutProperty(property);
     }
 }
 
@@ -210,8 +225,8 @@ HRESULT CAnnotationLinebased::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
     if (m_sizeFlag)
         KeepFirstFailure(hr, writer->WriteLongAttribute("fixedratio", 1));
     if (m_dashStyle != DashStyleSolid)
-        KeepFirstFailure(hr, CXMLAnnotationHelper::WriteDashStyleAttribute(writer, "stroke-dasharray", m_dashStyle,
-                                                                            m_strokeWidth));
+        KeepFirstFailure(
+            hr, CXMLAnnotationHelper::WriteDashStyleAttribute(writer, "stroke-dasharray", m_dashStyle, m_strokeWidth));
     if (m_startCapKind != LineCapNoAnchor)
         KeepFirstFailure(hr, WriteMarkerAttribute(writer, "marker-start", m_startCapKind, m_startMarkerId));
     if (m_endCapKind != LineCapNoAnchor)

@@ -10,7 +10,8 @@
 
 #include <memory>
 
-class CAnnotationLinebased : public CAnnotationBase {
+class CAnnotationLinebased : public CAnnotationBase
+{
 public:
     explicit CAnnotationLinebased(ITempFileManager* manager);
 
@@ -64,8 +65,7 @@ bool IsWrittenMarkerKind(eKXLineCap kind);
 // "marker-end"), stores it in id and writes the attribute as "url(#id)".
 // Every id is new for the life of the process, so ids never repeat within a
 // page file. Kinds that are not written markers write nothing.
-[[nodiscard]] HRESULT WriteMarkerAttribute(IORVELXMLWriter* writer, const char* name, eKXLineCap kind,
-                                           CAtlStringA& id);
+[[nodiscard]] HRESULT WriteMarkerAttribute(IORVELXMLWriter* writer, const char* name, eKXLineCap kind, CAtlStringA& id);
 // The "marker" definition element of the id, filled with the colour.
 [[nodiscard]] HRESULT WriteMarkerElement(IORVELXMLWriter* writer, const CAtlStringA& id, eKXLineCap kind,
                                          COLORREF color);

@@ -179,8 +179,7 @@ HRESULT CAnnotationManipulator::ScaleAnnotation(IAnnotation4Base* object, float 
 CComPtr<IAnnotation4Base> CAnnotationManipulator::CloneAnnotation(IAnnotation4Base* object, ITempFileManager* manager)
 {
     CAtlStringA text;
-    if (object == nullptr ||
-        FAILED(CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, text, XSAVE_CURRENT)))
+    if (object == nullptr || FAILED(CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, text, XSAVE_CURRENT)))
         return CComPtr<IAnnotation4Base>();
     IAnnotation4Base* made = nullptr;
     CComPtr<IAnnotation4Base> copy;

@@ -15,7 +15,8 @@ class KXBitmap;
 // that a huge or damaged object cannot ask for a bitmap beyond memory.
 constexpr int kMaxObjectPictureSide = 16384;
 
-class CAnnotationManipulator {
+class CAnnotationManipulator
+{
 public:
     // Renders the object into a new bitmap that the caller owns. The size
     // follows the object's redraw rectangle: a width alone keeps the

@@ -13,7 +13,6 @@
 
 #include <tinyxml.h>
 
-
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -35,7 +34,8 @@ const char* const kXLinkNamespace = "http://www.w3.org/1999/xlink";
 
 LONG FormatForExtension(const CAtlString& extension)
 {
-    struct Entry {
+    struct Entry
+    {
         const char16_t* extension;
         LONG format;
     };
@@ -88,12 +88,14 @@ HRESULT CoAnnotationRasterImage::PutProperty(const CAnnProp& property)
     switch (property.m_id) {
     case PROP_COLOR:
     case PROP_FILL_COLOR:
-    case PROP_FILE_PATH: return E_NOTIMPL;
+    case PROP_FILE_PATH:
+        return E_NOTIMPL;
     case PROP_ALPHA:
         if (IsAnimated())
             return E_NOTIMPL;
         break;
-    default: break;
+    default:
+        break;
     }
     return CAnnotationBase::PutProperty(property);
 }
@@ -104,7 +106,8 @@ HRESULT CoAnnotationRasterImage::GetProperty(CAnnProp* property)
         return E_POINTER;
     switch (property->m_id) {
     case PROP_COLOR:
-    case PROP_FILL_COLOR: return E_NOTIMPL;
+    case PROP_FILL_COLOR:
+        return E_NOTIMPL;
     case PROP_ALPHA:
         if (IsAnimated())
             return E_NOTIMPL;
@@ -141,7 +144,8 @@ HRESULT CoAnnotationRasterImage::GetProperty(CAnnProp* property)
         record->m_value = m_imageFormat;
         return S_OK;
     }
-    default: break;
+    default:
+        break;
     }
     return CAnnotationBase::GetProperty(property);
 }

@@ -29,9 +29,8 @@ enum eRasterImageFormat : LONG {
 // The colour of a picture object's base colour field.
 constexpr COLORREF kRasterImageBaseColor = 0x007F7F7Fu;
 
-class CoAnnotationRasterImage : public CAnnotationBase,
-                                public IAnnotation4ActiveContent,
-                                public IFileBasedAnnotation {
+class CoAnnotationRasterImage : public CAnnotationBase, public IAnnotation4ActiveContent, public IFileBasedAnnotation
+{
 public:
     explicit CoAnnotationRasterImage(ITempFileManager* manager);
     ~CoAnnotationRasterImage() override;

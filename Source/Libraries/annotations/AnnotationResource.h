@@ -16,7 +16,8 @@ class KXGraphicsContext;
 class KXImage;
 
 // Owned by the host, never freed by the library, not reference-counted.
-class IAnnotationResource {
+class IAnnotationResource
+{
 public:
     virtual ~IAnnotationResource() = default;
 
@@ -47,7 +48,8 @@ using ZRK_DRAG_TYPE = int32_t;
 // {E60C7274-63EB-4DB7-A6CA-2EDEEC2C22AD}
 extern const IID UUID_IDropTargetAnnotation;
 
-class IDropTargetAnnotation : public IUnknown {
+class IDropTargetAnnotation : public IUnknown
+{
 public:
     virtual HRESULT OnDragEnter(ZRK_DRAG_TYPE type, const tagPOINT& point) = 0;
     virtual HRESULT OnDragOver(const tagPOINT& point) = 0;
@@ -78,7 +80,8 @@ extern const CAtlString DROPT_TEXT;
 
 // The converter's host services: no badge or notice is drawn, no picture is
 // given, and GetPageNumFromHyperlink answers 1, so no page link resolves.
-class CMockPlatformSpecificServicesForLibraries : public IAnnotationResource {
+class CMockPlatformSpecificServicesForLibraries : public IAnnotationResource
+{
 public:
     void DrawLinkIcon(KXGraphicsContext*, RectF) override {}
     void DrawPageLinkIcon(KXGraphicsContext*, RectF) override {}

@@ -56,7 +56,8 @@ void CMyPolygon::RemoveDuplicates()
 
 // ------------------------------------------------------------ construction and properties
 
-CoAnnotationShape::CoAnnotationShape(ITempFileManager* manager) : CAnnotationLinebased(manager) {}
+CoAnnotationShape::CoAnnotationShape(ITempFileManager* manager) : CAnnotationLinebased(manager)
+{}
 
 HRESULT CoAnnotationShape::GetProperty(CAnnProp* property)
 {
@@ -70,7 +71,8 @@ HRESULT CoAnnotationShape::GetProperty(CAnnProp* property)
         }
         return E_INVALIDARG;
     case PROP_START_CAP:
-    case PROP_END_CAP: return E_NOTIMPL;
+    case PROP_END_CAP:
+        return E_NOTIMPL;
     case PROP_PICTURE_FILL:
     case PROP_SHAPE_TOGGLE:
         if (CBoolProp* record = AnnPropCast<CBoolProp>(property)) {
@@ -84,7 +86,8 @@ HRESULT CoAnnotationShape::GetProperty(CAnnProp* property)
             return S_OK;
         }
         return E_INVALIDARG;
-    default: return CAnnotationLinebased::GetProperty(property);
+    default:
+        return CAnnotationLinebased::GetProperty(property);
     }
 }
 
@@ -104,17 +107,26 @@ HRESULT CoAnnotationShape::PutProperty(const CAnnProp& property)
             return E_INVALIDARG;
         (property.m_id == PROP_PICTURE_FILL ? m_pictureFill : m_toggled) = flag->m_value;
         return S_OK;
-    case PROP_PICTURE_FILL_SET: m_hatched = true; return S_OK;
-    case PROP_PICTURE_FILL_FROM_FLAG: m_hatched = m_pictureFill; return S_OK;
+    case PROP_PICTURE_FILL_SET:
+        m_hatched = true;
+        return S_OK;
+    case PROP_PICTURE_FILL_FROM_FLAG:
+        m_hatched = m_pictureFill;
+        return S_OK;
     case PROP_PICTURE_FILL_IF_COLOR:
         if (const CColorProp* record = AnnPropCast<CColorProp>(&property)) {
             m_hatched = record->m_value == m_fillColor;
             return S_OK;
         }
         return E_INVALIDARG;
-    case PROP_PICTURE_FILL_FROM_TOGGLE: m_hatched = m_toggled; return S_OK;
-    case PROP_PICTURE_FILL_APPLY: m_commit = true; return S_OK;
-    default: return CAnnotationLinebased::PutProperty(property);
+    case PROP_PICTURE_FILL_FROM_TOGGLE:
+        m_hatched = m_toggled;
+        return S_OK;
+    case PROP_PICTURE_FILL_APPLY:
+        m_commit = true;
+        return S_OK;
+    default:
+        return CAnnotationLinebased::PutProperty(property);
     }
 }
 
@@ -195,7 +207,8 @@ void CoAnnotationShape::CalculateInnerPolygon(size_t polygon, CAtlArray<PointF>&
     const double half = static_cast<double>(m_strokeWidth) / 2.0;
     // Each edge k runs from p[k-1] to p[k]; its line moved sideways towards
     // the inside by half the stroke.
-    struct MovedEdge {
+    struct MovedEdge
+    {
         SizeF direction;
         PointF point;
         bool tooShort;
@@ -273,7 +286,10 @@ HRESULT CoAnnotationShape::OnCreateButtonUp(KXGraphicsContext*, float x, float y
     return StampAnnotationOrUpdateBoundingRect(m_first, m_second, 20.0f);
 }
 
-HRESULT CoAnnotationShape::DrawToPDF(void*, const CAtlString&, DWORD) { return E_NOTIMPL; }
+HRESULT CoAnnotationShape::DrawToPDF(void*, const CAtlString&, DWORD)
+{
+    return E_NOTIMPL;
+}
 
 // ------------------------------------------------------------ XML
 
@@ -601,10 +617,14 @@ bool FitsInside(IAnnotation4Base* object, const RectF& rect)
         return false;
     const float midX = rect.X + rect.Width / 2.0f;
     const float midY = rect.Y + rect.Height / 2.0f;
-    const PointF samples[] = {PointF(rect.X, rect.Y),       PointF(rect.GetRight(), rect.Y),
-                              PointF(rect.X, rect.GetBottom()), PointF(rect.GetRight(), rect.GetBottom()),
-                              PointF(midX, rect.Y),         PointF(midX, rect.GetBottom()),
-                              PointF(rect.X, midY),         PointF(rect.GetRight(), midY)};
+    const PointF samples[] = {PointF(rect.X, rect.Y),
+                              PointF(rect.GetRight(), rect.Y),
+                              PointF(rect.X, rect.GetBottom()),
+                              PointF(rect.GetRight(), rect.GetBottom()),
+                              PointF(midX, rect.Y),
+                              PointF(midX, rect.GetBottom()),
+                              PointF(rect.X, midY),
+                              PointF(rect.GetRight(), midY)};
     for (const PointF& sample : samples) {
         CAtlString target;
         const tagPOINT p{ClampToInt<LONG>(sample.X), ClampToInt<LONG>(sample.Y)};

@@ -14,7 +14,8 @@
 #include <vector>
 
 // One polygon of a shape and the cache of its inset outline.
-class CMyPolygon {
+class CMyPolygon
+{
 public:
     // Drops a point that repeats its predecessor (within 0.0001), then a
     // last point that repeats the first. An empty polygon stays empty.
@@ -24,7 +25,8 @@ public:
     CAtlArray<PointF> m_innerPoints;
 };
 
-class CoAnnotationShape : public CAnnotationLinebased {
+class CoAnnotationShape : public CAnnotationLinebased
+{
 public:
     explicit CoAnnotationShape(ITempFileManager* manager);
 

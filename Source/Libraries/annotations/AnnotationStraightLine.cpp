@@ -32,7 +32,8 @@ RectF SquareAbout(PointF centre, float side)
 
 } // namespace
 
-CoAnnotationStraightLine::CoAnnotationStraightLine(ITempFileManager* manager) : CAnnotationLinebased(manager) {}
+CoAnnotationStraightLine::CoAnnotationStraightLine(ITempFileManager* manager) : CAnnotationLinebased(manager)
+{}
 
 void CoAnnotationStraightLine::RegenerateBoundingRect()
 {
@@ -65,11 +66,20 @@ HRESULT CoAnnotationStraightLine::PutDirection(LONG direction)
     const float right = m_rect.X + m_rect.Width;
     const float bottom = m_rect.Y + m_rect.Height;
     switch (direction) {
-    case 1: m_start = PointF(left, top), m_end = PointF(right, bottom); break;
-    case 2: m_start = PointF(right, top), m_end = PointF(left, bottom); break;
-    case 3: m_start = PointF(left, bottom), m_end = PointF(right, top); break;
-    case 4: m_start = PointF(right, bottom), m_end = PointF(left, top); break;
-    default: return E_NOTIMPL;
+    case 1:
+        m_start = PointF(left, top), m_end = PointF(right, bottom);
+        break;
+    case 2:
+        m_start = PointF(right, top), m_end = PointF(left, bottom);
+        break;
+    case 3:
+        m_start = PointF(left, bottom), m_end = PointF(right, top);
+        break;
+    case 4:
+        m_start = PointF(right, bottom), m_end = PointF(left, top);
+        break;
+    default:
+        return E_NOTIMPL;
     }
     return S_OK;
 }
@@ -91,14 +101,16 @@ HRESULT CoAnnotationStraightLine::GetProperty(CAnnProp* property)
             return S_OK;
         }
         return E_INVALIDARG;
-    default: return CAnnotationLinebased::GetProperty(property);
+    default:
+        return CAnnotationLinebased::GetProperty(property);
     }
 }
 
 HRESULT CoAnnotationStraightLine::PutProperty(const CAnnProp& property)
 {
     switch (property.m_id) {
-    case PROP_PEN_INFLATION: return E_NOTIMPL;
+    case PROP_PEN_INFLATION:
+        return E_NOTIMPL;
     case PROP_LINE_DIRECTION:
         if (const CLongProp* record = AnnPropCast<CLongProp>(&property))
             return PutDirection(record->m_value);
@@ -118,7 +130,8 @@ HRESULT CoAnnotationStraightLine::PutProperty(const CAnnProp& property)
             return S_OK;
         }
         return E_INVALIDARG;
-    default: return CAnnotationLinebased::PutProperty(property);
+    default:
+        return CAnnotationLinebased::PutProperty(property);
     }
 }
 
@@ -241,7 +254,10 @@ HRESULT CoAnnotationStraightLine::OnCreateButtonUp(KXGraphicsContext*, float x, 
     return StampAnnotationOrUpdateBoundingRect(m_start, m_end, 15.0f);
 }
 
-HRESULT CoAnnotationStraightLine::DrawToPDF(void*, const CAtlString&, DWORD) { return E_NOTIMPL; }
+HRESULT CoAnnotationStraightLine::DrawToPDF(void*, const CAtlString&, DWORD)
+{
+    return E_NOTIMPL;
+}
 
 // ------------------------------------------------------------ drawing
 

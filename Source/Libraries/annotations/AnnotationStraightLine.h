@@ -5,7 +5,8 @@
 
 #include "annotations/AnnotationLinebased.h"
 
-class CoAnnotationStraightLine : public CAnnotationLinebased {
+class CoAnnotationStraightLine : public CAnnotationLinebased
+{
 public:
     explicit CoAnnotationStraightLine(ITempFileManager* manager);
 

@@ -26,8 +26,8 @@ constexpr float kTiny = 0.0001f;
 void AppendFixed(std::string& out, float value, int decimals)
 {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed,
-                                 decimals);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals);
     out.append(buffer, r.ptr);
 }
 

@@ -11,7 +11,8 @@
 
 #include <memory>
 
-class CoAnnotationText : public CAnnotationBase {
+class CoAnnotationText : public CAnnotationBase
+{
 public:
     explicit CoAnnotationText(ITempFileManager* manager);
     ~CoAnnotationText() override;

@@ -12,7 +12,8 @@
 using AnnotationTimerRef = uintptr_t;
 using AnnotationTimerProc = void (*)(AnnotationTimerRef timer, void* data);
 
-class IAnnotationTimerService {
+class IAnnotationTimerService
+{
 public:
     // Calls proc(timer, data) once, delay milliseconds from now, unless the
     // timer is removed first; 0 when no timer could be made.

@@ -22,11 +22,11 @@ enum ANNOTATION_TYPE : int32_t {
 
 // What a page object is written for.
 enum XSAVE : int32_t {
-    XSAVE_CURRENT = 0,     // page files, clipboard, cloning
-    XSAVE_VERSION_90 = 1,  // the older XML document of Save90File
-    XSAVE_VERSION_8X = 2,  // the older XML document of Save8xFile
-    XSAVE_EXPORT = 4,      // SVG for viewers: links become "a" elements
-    XSAVE_GALLERY = 5,     // a gallery item
+    XSAVE_CURRENT = 0,    // page files, clipboard, cloning
+    XSAVE_VERSION_90 = 1, // the older XML document of Save90File
+    XSAVE_VERSION_8X = 2, // the older XML document of Save8xFile
+    XSAVE_EXPORT = 4,     // SVG for viewers: links become "a" elements
+    XSAVE_GALLERY = 5,    // a gallery item
 };
 
 enum tagLINK_TYPE : int32_t {
@@ -57,7 +57,8 @@ enum HITTEST : uint32_t {
 };
 
 // One stored ink point: connected is true when a line runs on to the next.
-struct tagPenPointF {
+struct tagPenPointF
+{
     float x = 0.0f;
     float y = 0.0f;
     bool connected = false;

@@ -9,7 +9,8 @@
 // {F7AE129F-7EFA-F11E-1017-10309388EFAA}
 extern const IID UUID_IFileBasedAnnotation;
 
-class IFileBasedAnnotation : public IUnknown {
+class IFileBasedAnnotation : public IUnknown
+{
 public:
     // Copies the object's file to a new temporary file and hands out its
     // path; E_UNEXPECTED when the object has no working folder.

@@ -10,7 +10,8 @@
 
 #include <string_view>
 
-class CGraphicsPathCommand {
+class CGraphicsPathCommand
+{
 public:
     CGraphicsPathCommand() = default;
     CGraphicsPathCommand(char command, float x, float y) : m_command(command), m_x(x), m_y(y) {}

@@ -24,7 +24,8 @@ extern const IID UUID_IAnnotation4Base;
 // {F7AE129F-7EFA-DEAD-1017-3A309388EFAA}
 extern const IID UUID_IAnnotation4List;
 
-class IAnnotation4Base : public IUnknown {
+class IAnnotation4Base : public IUnknown
+{
 public:
     virtual HRESULT PutProperty(const CAnnProp& property) = 0;
     virtual HRESULT GetProperty(CAnnProp* property) = 0;
@@ -85,7 +86,8 @@ public:
     virtual void AdjustBoundingRectToSelectionRect(RectF& rect, float zoom) = 0;
 };
 
-class IAnnotation4List : public IUnknown {
+class IAnnotation4List : public IUnknown
+{
 public:
     virtual HRESULT GetCount(LONG* count) = 0;
     virtual HRESULT GetSubAnnotationByIndex(LONG index, IAnnotation4Base** member) = 0;

@@ -57,8 +57,7 @@ HRESULT CreateTempFileFromBase64Bytes(const char* data, LONG length, COrvelFileP
     // nor ask for more than an inline value may hold, so that no file is made
     // and nothing is read on a length the data do not back.
     const LONG characters = length - kBase64PrefixLength;
-    if (characters > kMaxInlineDataCharacters ||
-        std::memchr(data, 0, static_cast<size_t>(length)) != nullptr)
+    if (characters > kMaxInlineDataCharacters || std::memchr(data, 0, static_cast<size_t>(length)) != nullptr)
         return E_INVALIDARG;
     const char* text = data + kBase64PrefixLength;
 

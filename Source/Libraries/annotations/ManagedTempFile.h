@@ -20,7 +20,8 @@ class KXImage;
 constexpr int kManagedThumbnailWidth = 80;
 constexpr int kManagedThumbnailHeight = 60;
 
-class CManagedTempFile {
+class CManagedTempFile
+{
 public:
     CManagedTempFile(const COrvelFilePath& path, const CAtlString& token);
     ~CManagedTempFile();

@@ -4,7 +4,8 @@
 // weights stay whole numbers.
 #pragma once
 
-class CMovingExpAverageFilter {
+class CMovingExpAverageFilter
+{
 public:
     void StartFilter(float x, float y);
     void MoveFilter(float x, float y);

@@ -159,8 +159,7 @@ CSnap* CSnap::CreateSnapFromXML(TiXmlElement* element)
 
 CPointSnap::CPointSnap(const char* names, PointF point, float distance)
     : CSnap(names, distance), m_x(point.X), m_y(point.Y)
-{
-}
+{}
 
 bool CPointSnap::IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint)
 {
@@ -189,8 +188,7 @@ void CPointSnap::DebugShowSnapTo(KXGraphicsContext* context)
 
 CHLineSnap::CHLineSnap(const char* names, float x1, float x2, float y, float distance)
     : CSnap(names, distance), m_x1(x1), m_x2(x2), m_y(y)
-{
-}
+{}
 
 bool CHLineSnap::IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint)
 {
@@ -221,8 +219,7 @@ void CHLineSnap::DebugShowSnapTo(KXGraphicsContext* context)
 
 CVLineSnap::CVLineSnap(const char* names, float x, float y1, float y2, float distance)
     : CSnap(names, distance), m_x(x), m_y1(y1), m_y2(y2)
-{
-}
+{}
 
 bool CVLineSnap::IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint)
 {

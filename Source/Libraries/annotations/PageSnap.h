@@ -19,7 +19,8 @@ class TiXmlElement;
 // gives no pieces, a trailing comma a final empty one.
 void ExtractArrayFromCommaSeperatedString(const char* text, CAtlArray<CAtlStringA>& pieces);
 
-class CSnap {
+class CSnap
+{
 public:
     // The names are comma-separated.
     CSnap(const char* names, float distance);
@@ -58,7 +59,8 @@ private:
     ULONG m_refCount = 0;
 };
 
-class CPointSnap : public CSnap {
+class CPointSnap : public CSnap
+{
 public:
     CPointSnap(const char* names, PointF point, float distance);
     bool IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint) override;
@@ -71,7 +73,8 @@ private:
 };
 
 // The segment from (x1, y) to (x2, y).
-class CHLineSnap : public CSnap {
+class CHLineSnap : public CSnap
+{
 public:
     CHLineSnap(const char* names, float x1, float x2, float y, float distance);
     bool IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint) override;
@@ -85,7 +88,8 @@ private:
 };
 
 // The segment from (x, y1) to (x, y2).
-class CVLineSnap : public CSnap {
+class CVLineSnap : public CSnap
+{
 public:
     CVLineSnap(const char* names, float x, float y1, float y2, float distance);
     bool IsInSnapRadius(PointF p, float* distanceSquared, PointF& snapPoint) override;
@@ -98,7 +102,8 @@ private:
     float m_y2;
 };
 
-class CPageSnap {
+class CPageSnap
+{
 public:
     CPageSnap() = default;
     ~CPageSnap();

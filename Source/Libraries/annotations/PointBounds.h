@@ -5,8 +5,8 @@
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
 
-
-class CPointBounds {
+class CPointBounds
+{
 public:
     CPointBounds() = default;
 

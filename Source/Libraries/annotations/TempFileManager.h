@@ -18,7 +18,8 @@ class CTemplateInfo;
 class KXImage;
 class TiXmlElement;
 
-class ITempFileManager {
+class ITempFileManager
+{
 public:
     virtual ~ITempFileManager() = default;
 
@@ -58,8 +59,7 @@ public:
     // Pasted objects and pages: their movies get folders of their own first.
     [[nodiscard]] virtual HRESULT LoadAnnotationsFromPrivateClipboardFormat(TiXmlElement* element,
                                                                             CAnnotationArray& objects) = 0;
-    [[nodiscard]] virtual HRESULT LoadPageFromPrivateClipboardFormat(TiXmlElement* element,
-                                                                     CTemplateInfo** page) = 0;
+    [[nodiscard]] virtual HRESULT LoadPageFromPrivateClipboardFormat(TiXmlElement* element, CTemplateInfo** page) = 0;
 };
 
 // The prefix of tokens that name files of the attachments folder.

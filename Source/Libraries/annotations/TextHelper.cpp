@@ -90,8 +90,8 @@ CTextProperties* CTextHelper::Reformat(const CTextProperties* model, const CFont
     if (font.m_mask & CFM_SIZE)
         ConvertFontInTextView(v, 0, length, FontConvertSize, font.m_size, u"");
     if (font.m_mask & CFM_BOLD)
-        ConvertFontInTextView(v, 0, length, font.m_bold ? FontConvertAddTrait : FontConvertRemoveTrait,
-                              kFontTraitBold, u"");
+        ConvertFontInTextView(v, 0, length, font.m_bold ? FontConvertAddTrait : FontConvertRemoveTrait, kFontTraitBold,
+                              u"");
     if (font.m_mask & CFM_UNDERLINE)
         v->ModifyAttributes(0, length, [&](CRichTextAttributes& a) { a.underline = font.m_underline; });
     if (font.m_mask & CFM_ITALIC)
@@ -118,8 +118,7 @@ HRESULT CTextHelper::SetText(IAnnotation4Base* object, const CAtlString& text, c
 }
 
 HRESULT CTextHelper::CreateTextAnnotation(const CAtlString& text, const CFontInfo& font, ITempFileManager* manager,
-                                          float width, float height, bool keepSize,
-                                          CComPtr<IAnnotation4Base>& object)
+                                          float width, float height, bool keepSize, CComPtr<IAnnotation4Base>& object)
 {
     CComPtr<IAnnotation4Base> made = CreateAnnotationObject(ANNOTATION_TEXT, manager);
     const HRESULT hr = SetText(made, text, font, width, height, keepSize);

@@ -15,7 +15,8 @@
 
 class CoAnnotationText;
 
-class CTextHelper {
+class CTextHelper
+{
 public:
     static RectF BoundingRectToEditRect(const RectF& bounding, const RectF& layout);
     static RectF EditRectToBoundingRect(const RectF& edit, const RectF& layout);

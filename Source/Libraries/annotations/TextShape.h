@@ -10,7 +10,8 @@
 class CTextProperties;
 
 // Whoever filled the record through a get owns the model it names.
-class CTextPropertiesPtr : public CAnnProp {
+class CTextPropertiesPtr : public CAnnProp
+{
 public:
     static constexpr eAnnPropClass kClass = eAnnPropClass::TextModel;
 
@@ -35,7 +36,8 @@ public:
     CTextProperties* m_value;
 };
 
-class CTextShape : public CAnnProp {
+class CTextShape : public CAnnProp
+{
 public:
     static constexpr eAnnPropClass kClass = eAnnPropClass::TextShape;
 

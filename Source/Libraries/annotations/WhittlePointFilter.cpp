@@ -20,8 +20,8 @@ float Length(float x, float y)
 
 } // namespace
 
-HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGraphicsPathCommandArray& out,
-                                        SizeF size, float cosThreshold, float sizeFraction)
+HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGraphicsPathCommandArray& out, SizeF size,
+                                        float cosThreshold, float sizeFraction)
 {
     m_output = &out;
     m_cosThreshold = cosThreshold;

@@ -8,8 +8,8 @@
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
 
-
-class CWhittlePointFilter {
+class CWhittlePointFilter
+{
 public:
     // The cosine of about 171.56 degrees (bits 0xBF7D3AA3).
     static constexpr float DEFAULT_COS_THETA_THRESHOLD = -0.98917598f;

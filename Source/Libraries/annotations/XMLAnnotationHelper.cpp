@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -137,7 +137,8 @@ bool LinkElementAttribute(const CAtlString& link, tagLINK_TYPE kind, LONG pageIn
 
 // What the link element of a link holds: whether the link is recognised at
 // all, and the attribute to write (no name when none is to be written).
-struct LinkElement {
+struct LinkElement
+{
     bool recognised = false;
     tagLINK_TYPE kind = LINK_TYPE_WEB;
     const char* name = nullptr;
@@ -177,9 +178,9 @@ HRESULT FindVQLinkType(const CAtlString& link, tagLINK_TYPE& kind)
     lower.MakeLower();
     const std::u16string_view folded(lower.GetString(), static_cast<size_t>(lower.GetLength()));
     const std::u16string_view text(link.GetString(), static_cast<size_t>(link.GetLength()));
-    static constexpr std::u16string_view kWebSchemes[] = {u"http://",  u"https://",   u"ftp://",    u"mailto:",
-                                                          u"gopher://", u"nntp://",   u"prospero://", u"telnet://",
-                                                          u"news:",    u"wais://"};
+    static constexpr std::u16string_view kWebSchemes[] = {u"http://",   u"https://", u"ftp://",      u"mailto:",
+                                                          u"gopher://", u"nntp://",  u"prospero://", u"telnet://",
+                                                          u"news:",     u"wais://"};
     for (std::u16string_view scheme : kWebSchemes)
         if (StartsWith(folded, scheme)) {
             kind = LINK_TYPE_WEB;
@@ -250,11 +251,20 @@ HRESULT CXMLAnnotationHelper::WriteDashStyleAttribute(IORVELXMLWriter* writer, c
     const int w = penWidth;
     std::string pattern;
     switch (style) {
-    case DashStyleDash: pattern = JoinIntegers({3 * w, w}); break;
-    case DashStyleDot: pattern = JoinIntegers({w, w}); break;
-    case DashStyleDashDot: pattern = JoinIntegers({3 * w, w, w, w}); break;
-    case DashStyleDashDotDot: pattern = JoinIntegers({3 * w, w, w, w, w, w}); break;
-    default: break;
+    case DashStyleDash:
+        pattern = JoinIntegers({3 * w, w});
+        break;
+    case DashStyleDot:
+        pattern = JoinIntegers({w, w});
+        break;
+    case DashStyleDashDot:
+        pattern = JoinIntegers({3 * w, w, w, w});
+        break;
+    case DashStyleDashDotDot:
+        pattern = JoinIntegers({3 * w, w, w, w, w, w});
+        break;
+    default:
+        break;
     }
     return writer->WriteTextAttribute(name, pattern.c_str());
 }
@@ -281,9 +291,14 @@ HRESULT CXMLAnnotationHelper::GetDashStyleAttributeFromElement(TiXmlElement* ele
         *style = dash == gap ? DashStyleDot : DashStyleDash;
         return S_OK;
     }
-    case 4: *style = DashStyleDashDot; return S_OK;
-    case 6: *style = DashStyleDashDotDot; return S_OK;
-    default: return E_FAIL;
+    case 4:
+        *style = DashStyleDashDot;
+        return S_OK;
+    case 6:
+        *style = DashStyleDashDotDot;
+        return S_OK;
+    default:
+        return E_FAIL;
     }
 }
 
@@ -300,8 +315,8 @@ HRESULT CXMLAnnotationHelper::GetLineCapFromNode(TiXmlElement* element, const ch
         return E_FAIL;
     const std::string_view marker = text.substr(5);
     static constexpr std::pair<std::string_view, eKXLineCap> kMarkers[] = {
-        {"Square", LineCapSquareAnchor},   {"Circle", LineCapRoundAnchor},   {"ArrowStart", LineCapArrowAnchor},
-        {"ArrowEnd", LineCapArrowAnchor}, {"Arrow", LineCapArrowAnchor},    {"Diamond", LineCapDiamondAnchor},
+        {"Square", LineCapSquareAnchor},  {"Circle", LineCapRoundAnchor}, {"ArrowStart", LineCapArrowAnchor},
+        {"ArrowEnd", LineCapArrowAnchor}, {"Arrow", LineCapArrowAnchor},  {"Diamond", LineCapDiamondAnchor},
     };
     for (const auto& [prefix, value] : kMarkers)
         if (marker.substr(0, prefix.size()) == prefix) {
@@ -388,7 +403,8 @@ HRESULT CXMLAnnotationHelper::CreateAnnotationLinkTagEnd(IORVELXMLWriter* writer
     if (SUCCEEDED(hr))
         hr = writer->WriteFloatAttribute("height", height);
     if (SUCCEEDED(hr))
-        hr = writer->WriteLongTextAttribute("xlink:href", "data:;base64,", GetLinkBadgeGifBase64(element.kind), nullptr);
+        hr =
+            writer->WriteLongTextAttribute("xlink:href", "data:;base64,", GetLinkBadgeGifBase64(element.kind), nullptr);
     if (SUCCEEDED(hr))
         hr = writer->endElement("image");
     if (SUCCEEDED(hr))
@@ -399,8 +415,11 @@ HRESULT CXMLAnnotationHelper::CreateAnnotationLinkTagEnd(IORVELXMLWriter* writer
 const char* CXMLAnnotationHelper::GetLinkBadgeGifBase64(tagLINK_TYPE kind)
 {
     switch (kind) {
-    case LINK_TYPE_WEB: return kWebBadgeGif;
-    case LINK_TYPE_FILE: return kFileBadgeGif;
-    default: return kPageBadgeGif;
+    case LINK_TYPE_WEB:
+        return kWebBadgeGif;
+    case LINK_TYPE_FILE:
+        return kFileBadgeGif;
+    default:
+        return kPageBadgeGif;
     }
 }

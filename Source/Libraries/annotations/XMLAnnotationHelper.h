@@ -31,7 +31,8 @@ class TiXmlElement;
 [[nodiscard]] HRESULT ReadRequiredFloatAttributes(TiXmlElement* element,
                                                   std::initializer_list<std::pair<const char*, float*>> fields);
 
-class CXMLAnnotationHelper {
+class CXMLAnnotationHelper
+{
 public:
     // Page elements to objects (the kinds by element name and class are
     // those of GetAnnotationKindForElement). The new object reads the
@@ -56,13 +57,12 @@ public:
     // so a rotation without a centre reads as 0) and the mirror flags from
     // "scale(-1,...)"; everything is reset first. The reader's failure for a
     // missing attribute, E_FAIL for an empty one.
-    [[nodiscard]] static HRESULT GetTransformAttributeFromNode(TiXmlElement* element, const char* name,
-                                                               float* rotation, bool* mirrorLeftRight,
-                                                               bool* mirrorTopBottom);
+    [[nodiscard]] static HRESULT GetTransformAttributeFromNode(TiXmlElement* element, const char* name, float* rotation,
+                                                               bool* mirrorLeftRight, bool* mirrorTopBottom);
     // The dash pattern for the pen width as comma-separated integers; an
     // empty value for a solid or unknown style.
-    [[nodiscard]] static HRESULT WriteDashStyleAttribute(IORVELXMLWriter* writer, const char* name,
-                                                         eKXDashStyle style, int penWidth);
+    [[nodiscard]] static HRESULT WriteDashStyleAttribute(IORVELXMLWriter* writer, const char* name, eKXDashStyle style,
+                                                         int penWidth);
     // Two numbers give dash (or dot when they are equal), four dash-dot,
     // six dash-dot-dot; any other count or an empty value gives E_FAIL and
     // leaves the style.
@@ -84,9 +84,8 @@ public:
     static HRESULT CreateAnnotationLinkTagStart(IORVELXMLWriter* writer, const WCHAR* link, float x, float y,
                                                 float width, float height, bool hasBadge, LONG pageIndex,
                                                 IAnnotationResource* host);
-    static HRESULT CreateAnnotationLinkTagEnd(IORVELXMLWriter* writer, const WCHAR* link, float x, float y,
-                                              float width, float height, bool hasBadge, LONG pageIndex,
-                                              IAnnotationResource* host);
+    static HRESULT CreateAnnotationLinkTagEnd(IORVELXMLWriter* writer, const WCHAR* link, float x, float y, float width,
+                                              float height, bool hasBadge, LONG pageIndex, IAnnotationResource* host);
 
     // The base64 text of the 18 x 18 GIF badge written for a link kind.
     static const char* GetLinkBadgeGifBase64(tagLINK_TYPE kind);

@@ -55,7 +55,8 @@ void CFontInfo::FromCF2(const CHARFORMAT2& record)
         m_face = CAtlString(std::u16string(record.szFaceName, length).c_str());
         m_mask |= CFM_FACE | CFM_CHARSET;
     }
-    const struct {
+    const struct
+    {
         uint32_t bit;
         bool CFontInfo::*field;
     } effects[] = {{CFM_ITALIC, &CFontInfo::m_italic},

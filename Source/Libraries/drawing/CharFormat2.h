@@ -16,7 +16,8 @@ constexpr uint32_t CFE_SUBSCRIPT = 0x10000;
 constexpr uint32_t CFE_SUPERSCRIPT = 0x20000;
 constexpr int kCharFormatFaceSize = 32;
 
-struct CHARFORMAT2 {
+struct CHARFORMAT2
+{
     uint32_t cbSize;
     uint32_t dwMask;
     uint32_t dwEffects;

@@ -6,7 +6,8 @@
 
 using ARGB = uint32_t;
 
-class Color {
+class Color
+{
 public:
     Color() : m_argb(0xFF000000u) {}
     Color(ARGB argb) : m_argb(argb) {}

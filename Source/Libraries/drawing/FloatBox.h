@@ -3,7 +3,8 @@
 
 #include "drawing/RectF.h"
 
-class CFloatBox {
+class CFloatBox
+{
 public:
     CFloatBox() = default;
 

@@ -29,7 +29,6 @@ namespace {
 // Cairo's own limit for image surfaces.
 constexpr int kMaxSide = 32767;
 
-
 uint32_t Premultiply(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
     auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
@@ -379,8 +378,8 @@ int AppendToVector(GifFileType* gif, const GifByteType* data, int length)
 // The colours of the visible pixels as they are, when they fit in the
 // palette's room; false when there are more and they must be quantised.
 bool ExactPalette(const std::vector<GifByteType>& red, const std::vector<GifByteType>& green,
-                  const std::vector<GifByteType>& blue, const std::vector<bool>& clear, int room,
-                  GifColorType* colours, std::vector<GifByteType>& indices)
+                  const std::vector<GifByteType>& blue, const std::vector<bool>& clear, int room, GifColorType* colours,
+                  std::vector<GifByteType>& indices)
 {
     std::unordered_map<uint32_t, GifByteType> index;
     for (size_t i = 0; i < red.size(); ++i) {
@@ -485,7 +484,8 @@ bool EndsWithGif(const std::string& path)
 }
 
 // An open GIF decoder, closed when it goes.
-class GifPtr {
+class GifPtr
+{
 public:
     explicit GifPtr(const std::string& path)
     {
@@ -613,7 +613,8 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
     const std::vector<unsigned char> bytes = ReadWholeFile(utf8Path);
     const char* format = DecodableFormatOf(bytes);
     if (!format || !HeaderClaimsFit(format, bytes)) {
-        lastErrorText_G = format ? "the picture claims more memory than allowed" : "not a picture format that can be read";
+        lastErrorText_G =
+            format ? "the picture claims more memory than allowed" : "not a picture format that can be read";
         return nullptr;
     }
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);

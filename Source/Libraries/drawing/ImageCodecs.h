@@ -23,7 +23,8 @@ extern uint64_t nMaxPictureBytes_G;
 // of PNG, JPEG, GIF, BMP, TIFF and ICO.
 cairo_surface_t* DecodeStill(const std::string& utf8Path);
 
-struct AnimatedFrames {
+struct AnimatedFrames
+{
     std::vector<cairo_surface_t*> frames;
     // Milliseconds.
     std::vector<uint32_t> delays;

@@ -13,8 +13,7 @@ constexpr KXPixelFormat kStorePixelFormat = 8202;
 KXBackingStore::KXBackingStore(int width, int height, bool flag)
     : m_bitmap(new KXBitmap(width, height, kStorePixelFormat)), m_graphics(new KXGraphicsContext(m_bitmap)),
       m_width(width), m_height(height), m_flag(flag)
-{
-}
+{}
 
 KXBackingStore::~KXBackingStore()
 {
@@ -65,7 +64,7 @@ HRESULT KXBackingStore::Save(const COrvelFilePath& path, LPCWSTR mimeType)
 {
     if (!m_bitmap)
         return E_UNEXPECTED;
-    _GUID encoder {};
+    _GUID encoder{};
     if (OrvelDrawImageHelper::GetEncoderClsid(mimeType ? mimeType : OrvelDrawImageHelper::GetMimeTypeForPath(path),
                                               &encoder) < 0)
         return E_INVALIDARG;

@@ -8,7 +8,8 @@
 #include "foundation/AtlString.h"
 #include "foundation/OrvelFilePath.h"
 
-class KXBackingStore {
+class KXBackingStore
+{
 public:
     KXBackingStore(int width, int height, bool flag);
     KXBackingStore(const KXBackingStore&) = delete;

@@ -12,8 +12,8 @@ const cairo_user_data_key_t kAdoptedBuffer = {};
 
 cairo_surface_t* SurfaceOverAdoptedBuffer(unsigned char* buffer, int width, int height)
 {
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(buffer, CAIRO_FORMAT_ARGB32, width, height,
-                                                                   width * 4);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(buffer, CAIRO_FORMAT_ARGB32, width, height, width * 4);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return nullptr;
@@ -40,9 +40,11 @@ KXBitmap::KXBitmap(INT width, INT height)
     m_pixels = buffer;
 }
 
-KXBitmap::KXBitmap(INT width, INT height, KXPixelFormat) : KXBitmap(width, height) {}
+KXBitmap::KXBitmap(INT width, INT height, KXPixelFormat) : KXBitmap(width, height)
+{}
 
-KXBitmap::KXBitmap(const CAtlString& path) : KXImage(path, false) {}
+KXBitmap::KXBitmap(const CAtlString& path) : KXImage(path, false)
+{}
 
 KXBitmap::KXBitmap(cairo_surface_t* image)
 {
@@ -75,13 +77,17 @@ void KXBitmap::InitializeWithImage(cairo_surface_t* image)
     blank.m_pixels = nullptr;
 }
 
-KXBitmap::KXBitmap(HBITMAP) {}
+KXBitmap::KXBitmap(HBITMAP)
+{}
 
-KXBitmap::KXBitmap(INT, INT, KXGraphicsContext*) {}
+KXBitmap::KXBitmap(INT, INT, KXGraphicsContext*)
+{}
 
-KXBitmap::KXBitmap(IStream*) {}
+KXBitmap::KXBitmap(IStream*)
+{}
 
-KXBitmap::KXBitmap(HINSTANCE, const WCHAR*) {}
+KXBitmap::KXBitmap(HINSTANCE, const WCHAR*)
+{}
 
 KXBitmap* KXBitmap::FromFile(const CAtlString&)
 {

@@ -7,7 +7,8 @@
 #include <utility>
 #include <vector>
 
-KXBrush::KXBrush() : m_brush(new _KXBrush) {}
+KXBrush::KXBrush() : m_brush(new _KXBrush)
+{}
 
 KXBrush::~KXBrush()
 {
@@ -68,8 +69,7 @@ KXBrush* KXLinearGradientBrush::Clone() const
     if (m_brush->flags & KXBRUSH_RECT)
         return new KXLinearGradientBrush(m_brush->rect, m_brush->firstColor, m_brush->secondColor,
                                          m_brush->gradientMode);
-    return new KXLinearGradientBrush(m_brush->startPoint, m_brush->endPoint, m_brush->firstColor,
-                                     m_brush->secondColor);
+    return new KXLinearGradientBrush(m_brush->startPoint, m_brush->endPoint, m_brush->firstColor, m_brush->secondColor);
 }
 
 cairo_pattern_t* CreateGradientPatternFromBrush(const KXBrush* brush)
@@ -114,7 +114,8 @@ cairo_pattern_t* CreateGradientPatternFromBrush(const KXBrush* brush)
 // edge, so that lines join up from one cell to the next.
 namespace {
 
-struct Segment {
+struct Segment
+{
     int x1, y1, x2, y2;
 };
 
@@ -160,26 +161,45 @@ void Runs(std::vector<Segment>& out, std::initializer_list<int> rows, std::initi
 bool HatchSegments(eKXHatchStyle style, std::vector<Segment>& out)
 {
     switch (style) {
-    case 0: out = {{0, 7, 7, 7}}; return true;
-    case 1: out = {{7, 0, 7, 7}}; return true;
-    case 2: out = {{0, 8, 8, 0}}; return true;
-    case 3: out = {{0, 0, 8, 8}}; return true;
-    case 4: out = {{0, 4, 8, 4}, {4, 0, 4, 8}}; return true;
-    case 5: out = {{0, 8, 8, 0}, {0, 0, 8, 8}}; return true;
-    case 6: out = {{0, 7, 0, 7}, {4, 5, 4, 5}, {0, 3, 0, 3}, {4, 1, 4, 1}}; return true;
+    case 0:
+        out = {{0, 7, 7, 7}};
+        return true;
+    case 1:
+        out = {{7, 0, 7, 7}};
+        return true;
+    case 2:
+        out = {{0, 8, 8, 0}};
+        return true;
+    case 3:
+        out = {{0, 0, 8, 8}};
+        return true;
+    case 4:
+        out = {{0, 4, 8, 4}, {4, 0, 4, 8}};
+        return true;
+    case 5:
+        out = {{0, 8, 8, 0}, {0, 0, 8, 8}};
+        return true;
+    case 6:
+        out = {{0, 7, 0, 7}, {4, 5, 4, 5}, {0, 3, 0, 3}, {4, 1, 4, 1}};
+        return true;
     case 7:
         Dots(out, {7, 3}, {0, 4});
         Dots(out, {5, 1}, {2, 6});
         return true;
-    case 8: case 9: case 10:
+    case 8:
+    case 9:
+    case 10:
         Dots(out, {7, 5, 3, 1}, {0, 4});
         Dots(out, {6, 4, 2, 0}, {2, 6});
         return true;
-    case 11: case 12: case 13:
+    case 11:
+    case 12:
+    case 13:
         Dots(out, {7, 5, 3, 1}, {0, 2, 4, 6});
         Dots(out, {6, 4, 2, 0}, {1, 3, 5, 7});
         return true;
-    case 15: case 16:
+    case 15:
+    case 16:
         Runs(out, {7, 5, 3, 1}, {{1, 3}, {5, 7}});
         Runs(out, {6, 4, 2, 0}, {{0, 1}, {3, 5}, {7, 7}});
         return true;

@@ -44,7 +44,8 @@ enum eKXBrushFlags : uint32_t {
     KXBRUSH_TEXTURE_OFFSET = 0x800,
 };
 
-struct _KXBrush {
+struct _KXBrush
+{
     uint32_t flags = 0;
     Color color = Color(0u);
     RectF rect;
@@ -62,7 +63,8 @@ struct _KXBrush {
     float textureOffsetY = 0.0f;
 };
 
-class KXBrush {
+class KXBrush
+{
 public:
     KXBrush(const KXBrush&) = delete;
     KXBrush& operator=(const KXBrush&) = delete;
@@ -83,7 +85,8 @@ protected:
     _KXBrush* m_brush;
 };
 
-class KXSolidBrush : public KXBrush {
+class KXSolidBrush : public KXBrush
+{
 public:
     explicit KXSolidBrush(const Color& color);
     HRESULT SetColor(const Color& color) override;
@@ -91,7 +94,8 @@ public:
     int GetBrushType() const override { return 0; }
 };
 
-class KXTextureBrush : public KXBrush {
+class KXTextureBrush : public KXBrush
+{
 public:
     // Keeps a clone of the image.
     KXTextureBrush(const KXImage* image, eKXWrapMode wrapMode = WrapModeTile);
@@ -107,7 +111,8 @@ public:
     virtual cairo_pattern_t* CreatePattern(cairo_t* context) const;
 };
 
-class KXLinearGradientBrush : public KXBrush {
+class KXLinearGradientBrush : public KXBrush
+{
 public:
     KXLinearGradientBrush(const RectF& rect, const Color& first, const Color& second, eKXLinearGradientMode mode);
     KXLinearGradientBrush(const PointF& start, const PointF& end, const Color& first, const Color& second);
@@ -115,7 +120,8 @@ public:
     int GetBrushType() const override { return 2; }
 };
 
-class KXHatchBrush : public KXBrush {
+class KXHatchBrush : public KXBrush
+{
 public:
     KXHatchBrush(eKXHatchStyle style, const Color& foreground, const Color& background);
     KXBrush* Clone() const override;

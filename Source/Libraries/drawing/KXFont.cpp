@@ -19,20 +19,18 @@ namespace {
 
 // Windows core fonts that documents name, and the Liberation faces with the
 // same metrics that stand in for them.
-const struct {
+const struct
+{
     const char* name;
     const char* standIn;
 } kMetricAliases[] = {
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
-    {"ArialMT", "LiberationSans"},
-    {"TimesNewRomanPSMT", "LiberationSerif"},
-    {"CourierNewPSMT", "LiberationMono"},
+    {"Arial", "Liberation Sans"},  {"Times New Roman", "Liberation Serif"},  {"Courier New", "Liberation Mono"},
+    {"ArialMT", "LiberationSans"}, {"TimesNewRomanPSMT", "LiberationSerif"}, {"CourierNewPSMT", "LiberationMono"},
 };
 
 // What a lookup found: the family and the face's weight and slant.
-struct FoundFace {
+struct FoundFace
+{
     std::string family;
     int weight = FC_WEIGHT_REGULAR;
     int slant = FC_SLANT_ROMAN;
@@ -185,8 +183,7 @@ int16_t KXFontFamily::GetCellAscent(int32_t) const
     if (!m_cell || !*m_cell || !(*m_cell)->GetRawFont())
         return 0;
     PangoContext* context = KXCreateTextContext(true);
-    PangoFontMetrics* metrics =
-        pango_context_get_metrics(context, (*m_cell)->GetRawFont()->description, nullptr);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, (*m_cell)->GetRawFont()->description, nullptr);
     const double ascent = static_cast<double>(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE;
     pango_font_metrics_unref(metrics);
     g_object_unref(context);
@@ -200,12 +197,12 @@ int16_t KXFontFamily::GetLineSpacing(int32_t) const
 
 // KXCharacterRange ----------------------------------------------------------
 
-KXCharacterRange::KXCharacterRange(int32_t first, int32_t length) : m_range(new _KXCharacterRange {first, length}) {}
+KXCharacterRange::KXCharacterRange(int32_t first, int32_t length) : m_range(new _KXCharacterRange{first, length})
+{}
 
 KXCharacterRange::KXCharacterRange(const KXCharacterRange& other)
     : m_range(other.m_range ? new _KXCharacterRange(*other.m_range) : nullptr)
-{
-}
+{}
 
 KXCharacterRange& KXCharacterRange::operator=(const KXCharacterRange& other)
 {

@@ -30,14 +30,16 @@ enum eKXFontStyle : int32_t {
 };
 
 // The style a KXFont stands for: what ATSUI kept in a style object.
-struct KXFontStyleRecord {
+struct KXFontStyleRecord
+{
     PangoFontDescription* description = nullptr;
     bool underline = false;
     bool strikeThrough = false;
     float size = 0.0f;
 };
 
-class KXFont {
+class KXFont
+{
 public:
     KXFont(const CAtlString& familyName, float emSize, int32_t style = FontStyleRegular, eKXUnit unit = 0);
     KXFont(const KXFont&) = delete;
@@ -57,7 +59,8 @@ private:
     KXFontStyleRecord* m_style = nullptr;
 };
 
-class KXFontFamily {
+class KXFontFamily
+{
 public:
     KXFontFamily() = default;
     KXFontFamily(const KXFontFamily&) = delete;
@@ -76,12 +79,14 @@ private:
     const KXFont** m_cell = nullptr;
 };
 
-struct _KXCharacterRange {
+struct _KXCharacterRange
+{
     int32_t First = 0;
     int32_t Length = 0;
 };
 
-class KXCharacterRange {
+class KXCharacterRange
+{
 public:
     KXCharacterRange() = default;
     KXCharacterRange(int32_t first, int32_t length);
@@ -104,7 +109,8 @@ enum eKXStringFormatFlags : int32_t {
     StringFormatFlagsNoWrap = 0x1000,
 };
 
-struct _KXStringFormat {
+struct _KXStringFormat
+{
     eKXSFType type = 0;
     eKXStringAlignment alignment = 0;
     eKXStringAlignment lineAlignment = 0;
@@ -117,7 +123,8 @@ struct _KXStringFormat {
     KXCharacterRange* ranges = nullptr;
 };
 
-class KXStringFormat {
+class KXStringFormat
+{
 public:
     explicit KXStringFormat(eKXSFType type = 0);
     explicit KXStringFormat(eKXStringFormatFlags flags);

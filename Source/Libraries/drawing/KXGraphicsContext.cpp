@@ -2,11 +2,11 @@
 // settings and clipping. Text lives in KXGraphicsContextText.cpp.
 #include "drawing/KXGraphicsContext.h"
 
-#include "foundation/SystemCalls.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/KXPen.h"
 #include "drawing/PenBrushAdapters.h"
+#include "foundation/SystemCalls.h"
 
 #include <cmath>
 
@@ -39,9 +39,11 @@ KXGraphicsContext::KXGraphicsContext(cairo_t* context)
         m_context = cairo_reference(context);
 }
 
-KXGraphicsContext::KXGraphicsContext(HWND__*) {}
+KXGraphicsContext::KXGraphicsContext(HWND__*)
+{}
 
-KXGraphicsContext::KXGraphicsContext(KXMetaFile*) {}
+KXGraphicsContext::KXGraphicsContext(KXMetaFile*)
+{}
 
 KXGraphicsContext::KXGraphicsContext(KXImage* image)
 {
@@ -155,12 +157,20 @@ HRESULT KXGraphicsContext::SetInterpolationMode(eKXInterpolationMode mode)
     if (!m_context)
         return E_FAIL;
     switch (mode) {
-    case -1: m_state.imageFilter = CAIRO_FILTER_NEAREST; break;
-    case 0: m_state.imageFilter = CAIRO_FILTER_GOOD; break;
+    case -1:
+        m_state.imageFilter = CAIRO_FILTER_NEAREST;
+        break;
+    case 0:
+        m_state.imageFilter = CAIRO_FILTER_GOOD;
+        break;
     case 2:
     case 6:
-    case 7: m_state.imageFilter = CAIRO_FILTER_BEST; break;
-    default: m_state.imageFilter = CAIRO_FILTER_FAST; break;
+    case 7:
+        m_state.imageFilter = CAIRO_FILTER_BEST;
+        break;
+    default:
+        m_state.imageFilter = CAIRO_FILTER_FAST;
+        break;
     }
     return S_OK;
 }
@@ -633,8 +643,8 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, int x, int y, int, int, int
     return S_OK;
 }
 
-HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, float srcx, float srcy, float, float,
-                                     eKXUnit, const KXImageAttributes*)
+HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, float srcx, float srcy, float, float, eKXUnit,
+                                     const KXImageAttributes*)
 {
     if (!image)
         return E_INVALIDARG;
@@ -651,8 +661,8 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, float sr
     return S_OK;
 }
 
-HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, int srcx, int srcy, int srcwidth,
-                                     int srcheight, eKXUnit unit, const KXImageAttributes* attributes)
+HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, int srcx, int srcy, int srcwidth, int srcheight,
+                                     eKXUnit unit, const KXImageAttributes* attributes)
 {
     return DrawImage(image, dest, float(srcx), float(srcy), float(srcwidth), float(srcheight), unit, attributes);
 }
@@ -742,7 +752,8 @@ void DrawContextButton(KXGraphicsContext* context, const Color& color, const Poi
     KXLinearGradientBrush fill(RectF(x + 1, y + 1, s - 2, s - 2), color, shade, LinearGradientModeVertical);
     context->FillRectangle(&fill, x + 1, y + 1, s - 2, s - 2);
 
-    const struct {
+    const struct
+    {
         Color c;
         float x1, y1, x2, y2;
     } lines[] = {

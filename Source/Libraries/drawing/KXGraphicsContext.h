@@ -40,23 +40,32 @@ using eKXCombineMode = int32_t;
 using eKXFillMode = int32_t;
 using Fixed = int32_t;
 
-inline float Fix2X(Fixed f) { return static_cast<float>(f) / 65536.0f; }
-inline Fixed X2Fix(float x) { return static_cast<Fixed>(x * 65536.0f); }
+inline float Fix2X(Fixed f)
+{
+    return static_cast<float>(f) / 65536.0f;
+}
+inline Fixed X2Fix(float x)
+{
+    return static_cast<Fixed>(x * 65536.0f);
+}
 
-struct FixedPoint {
+struct FixedPoint
+{
     Fixed x = 0;
     Fixed y = 0;
 };
 
 // The bounds of laid-out glyphs: y grows downwards from the baseline.
-struct ATSTrapezoid {
+struct ATSTrapezoid
+{
     FixedPoint upperLeft;
     FixedPoint upperRight;
     FixedPoint lowerRight;
     FixedPoint lowerLeft;
 };
 
-class KXGraphicsContext {
+class KXGraphicsContext
+{
 public:
     explicit KXGraphicsContext(cairo_t* context);
     explicit KXGraphicsContext(HWND__* window);
@@ -125,8 +134,7 @@ public:
                                   RectF* bounds) const;
     virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
                                const KXStringFormat* format, const KXBrush* brush);
-    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
-                               const KXBrush* brush);
+    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point, const KXBrush* brush);
     virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const RectF& layoutRect,
                                const KXStringFormat* format, const KXBrush* brush);
     virtual cairo_t* GetHDC() const;
@@ -152,7 +160,8 @@ protected:
 
 private:
     // What the context keeps beside Cairo's own graphics state.
-    struct State {
+    struct State
+    {
         KXPaintState paint;
         cairo_filter_t imageFilter = CAIRO_FILTER_GOOD;
         bool smoothFonts = true;
@@ -176,7 +185,8 @@ private:
 };
 
 // A context over a private bitmap of its own.
-class KXDoubleBufferingGraphicsContext : public KXGraphicsContext {
+class KXDoubleBufferingGraphicsContext : public KXGraphicsContext
+{
 public:
     KXDoubleBufferingGraphicsContext(int width, int height, bool ownsBuffer);
     ~KXDoubleBufferingGraphicsContext() override;
@@ -191,7 +201,8 @@ private:
 };
 
 // Keeps a context's transform for the length of a scope.
-class CMatrixRestore : public CKXMatrix {
+class CMatrixRestore : public CKXMatrix
+{
 public:
     explicit CMatrixRestore(KXGraphicsContext* context);
     ~CMatrixRestore() override;

@@ -4,9 +4,9 @@
 // rectangle's width, cut to the lines that fit and, with trimming 3 and up,
 // ended with an ellipsis.
 #include "drawing/KXBrush.h"
-#include "drawing/MathUtilities.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
+#include "drawing/MathUtilities.h"
 #include "foundation/FilePathText.h"
 
 #include <pango/pangocairo.h>
@@ -35,14 +35,18 @@ double FlushFactor(const KXStringFormat* format)
     if (!format)
         return 0.0;
     switch (format->GetRawSF()->alignment) {
-    case 1: return 0.5;
-    case 2: return 1.0;
-    default: return 0.0;
+    case 1:
+        return 0.5;
+    case 2:
+        return 1.0;
+    default:
+        return 0.0;
     }
 }
 
 // Pango objects released on every way out.
-struct TextLayout {
+struct TextLayout
+{
     PangoContext* context = nullptr;
     PangoLayout* layout = nullptr;
     ~TextLayout()
@@ -75,8 +79,8 @@ void ShowLine(cairo_t* cr, const KXPaintState& paint, PangoLayoutLine* line, dou
 
 } // namespace
 
-HRESULT KXGraphicsContext::GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font,
-                                              const KXStringFormat*, ATSTrapezoid* bounds) const
+HRESULT KXGraphicsContext::GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font, const KXStringFormat*,
+                                              ATSTrapezoid* bounds) const
 {
     const int n = TextLength(text);
     if (!FontUsable(font) || !text || length > n || !bounds)
@@ -111,8 +115,9 @@ HRESULT KXGraphicsContext::MeasureString(LPCWSTR text, int length, const KXFont*
     const HRESULT hr = GetATSUMeasurement(text, length, font, format, &t);
     if (FAILED(hr))
         return hr;
-    *bounds = RectF(origin.X + Fix2X(t.lowerLeft.x), origin.Y + Fix2X(t.lowerLeft.y),
-                    Fix2X(t.lowerRight.x) - Fix2X(t.lowerLeft.x), std::fabs(Fix2X(t.upperLeft.y) - Fix2X(t.lowerLeft.y)));
+    *bounds =
+        RectF(origin.X + Fix2X(t.lowerLeft.x), origin.Y + Fix2X(t.lowerLeft.y),
+              Fix2X(t.lowerRight.x) - Fix2X(t.lowerLeft.x), std::fabs(Fix2X(t.upperLeft.y) - Fix2X(t.lowerLeft.y)));
     return S_OK;
 }
 
@@ -140,9 +145,9 @@ HRESULT KXGraphicsContext::MeasureCharacterRanges(LPCWSTR text, int, const KXFon
         const HRESULT hr = GetATSUMeasurement(part, range->Length, font, format, &t);
         if (FAILED(hr))
             return hr;
-        *regions[i].GetRawRect() = RectF(Fix2X(t.lowerLeft.x), Fix2X(t.lowerLeft.y),
-                                         Fix2X(t.lowerRight.x) - Fix2X(t.lowerLeft.x),
-                                         std::fabs(Fix2X(t.upperLeft.y) - Fix2X(t.lowerLeft.y)));
+        *regions[i].GetRawRect() =
+            RectF(Fix2X(t.lowerLeft.x), Fix2X(t.lowerLeft.y), Fix2X(t.lowerRight.x) - Fix2X(t.lowerLeft.x),
+                  std::fabs(Fix2X(t.upperLeft.y) - Fix2X(t.lowerLeft.y)));
     }
     return S_OK;
 }
@@ -173,8 +178,8 @@ HRESULT KXGraphicsContext::DrawString(LPCWSTR text, int length, const KXFont* fo
     return hr;
 }
 
-HRESULT KXGraphicsContext::DrawLayoutLines(LPCWSTR text, int textLength, const KXFont* font,
-                                           const RectF& rect, const KXStringFormat* format)
+HRESULT KXGraphicsContext::DrawLayoutLines(LPCWSTR text, int textLength, const KXFont* font, const RectF& rect,
+                                           const KXStringFormat* format)
 {
     TextLayout t;
     t.context = KXCreateTextContext(m_state.smoothFonts);
@@ -187,9 +192,7 @@ HRESULT KXGraphicsContext::DrawLayoutLines(LPCWSTR text, int textLength, const K
     const double L = font->GetHeight(72.0f);
     const double flush = FlushFactor(format);
     const double X = rect.X, Y = rect.Y, width = rect.Width, height = rect.Height;
-    const auto lineX = [&](PangoLayoutLine* line) {
-        return width > 0.0 ? X + (width - LineWidth(line)) * flush : X;
-    };
+    const auto lineX = [&](PangoLayoutLine* line) { return width > 0.0 ? X + (width - LineWidth(line)) * flush : X; };
 
     const _KXStringFormat* sf = format ? format->GetRawSF() : nullptr;
     if (width <= 0.0 || !sf || sf->trimming == 0) {

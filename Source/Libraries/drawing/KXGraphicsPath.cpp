@@ -9,8 +9,7 @@
 KXGraphicsPath::KXGraphicsPath()
     : m_surface(cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1)), m_builder(cairo_create(m_surface)),
       m_rawPath(nullptr)
-{
-}
+{}
 
 KXGraphicsPath::KXGraphicsPath(const KXGraphicsPath& other) : KXGraphicsPath()
 {

@@ -12,7 +12,8 @@
 
 #include <vector>
 
-class KXGraphicsPath {
+class KXGraphicsPath
+{
 public:
     KXGraphicsPath();
     KXGraphicsPath(const KXGraphicsPath& other);

@@ -32,7 +32,8 @@ extern const CLSID CLSID_ImageTIF;
 // second.
 constexpr ULONG PropertyTagFrameDelay = 0x5100;
 
-struct KXPropertyItem {
+struct KXPropertyItem
+{
     ULONG id = 0;
     ULONG length = 0;
     WORD type = 0;
@@ -40,7 +41,8 @@ struct KXPropertyItem {
     void* value = nullptr;
 };
 
-struct KXBitmapData {
+struct KXBitmapData
+{
     UINT Width = 0;
     UINT Height = 0;
     INT Stride = 0;
@@ -49,7 +51,8 @@ struct KXBitmapData {
     UINT_PTR Reserved = 0;
 };
 
-struct KXRect {
+struct KXRect
+{
     INT X = 0;
     INT Y = 0;
     INT Width = 0;
@@ -63,7 +66,8 @@ class KXGraphicsContext;
 struct KXEncoderParameters;
 struct KXColorPalette;
 
-class KXImage {
+class KXImage
+{
 public:
     KXImage();
     // Loads the file; with ownsFile the file is deleted when the image is,
@@ -120,7 +124,8 @@ private:
     bool LoadAnimatedGif(const std::string& utf8Path);
 };
 
-class KXBitmap : public KXImage {
+class KXBitmap : public KXImage
+{
 public:
     KXBitmap(INT width, INT height);
     KXBitmap(INT width, INT height, KXPixelFormat format);
@@ -178,7 +183,8 @@ private:
     unsigned char* m_pixels = nullptr;
 };
 
-class KXColorMatrix {
+class KXColorMatrix
+{
 public:
     KXColorMatrix() = default;
     virtual ~KXColorMatrix() = default;
@@ -189,7 +195,8 @@ private:
 };
 
 // Accepted for the image-drawing interface; nothing here changes drawing.
-class KXImageAttributes {
+class KXImageAttributes
+{
 public:
     virtual ~KXImageAttributes() = default;
     virtual HRESULT SetColorKey(uint32_t low, uint32_t high);

@@ -4,12 +4,11 @@
 
 #include <numbers>
 
-CKXMatrix::CKXMatrix() : m_a(1.0f), m_b(0.0f), m_c(0.0f), m_d(1.0f), m_tx(0.0f), m_ty(0.0f) {}
+CKXMatrix::CKXMatrix() : m_a(1.0f), m_b(0.0f), m_c(0.0f), m_d(1.0f), m_tx(0.0f), m_ty(0.0f)
+{}
 
-CKXMatrix::CKXMatrix(const float* e)
-    : m_a(e[0]), m_b(e[1]), m_c(e[2]), m_d(e[3]), m_tx(e[4]), m_ty(e[5])
-{
-}
+CKXMatrix::CKXMatrix(const float* e) : m_a(e[0]), m_b(e[1]), m_c(e[2]), m_d(e[3]), m_tx(e[4]), m_ty(e[5])
+{}
 
 CKXMatrix& CKXMatrix::operator=(const CKXMatrix& other)
 {

@@ -8,7 +8,8 @@
 
 #include <cairo.h>
 
-class CKXMatrix {
+class CKXMatrix
+{
 public:
     CKXMatrix();
     // The six floats in the order a, b, c, d, tx, ty.

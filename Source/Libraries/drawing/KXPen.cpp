@@ -93,8 +93,7 @@ cairo_pattern_t* KXPen::GetColorPattern() const
         return m_colorPattern;
     if (m_colorPattern)
         cairo_pattern_destroy(m_colorPattern);
-    m_colorPattern =
-        cairo_pattern_create_rgba(c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
+    m_colorPattern = cairo_pattern_create_rgba(c.GetR() / 255.0, c.GetG() / 255.0, c.GetB() / 255.0, c.GetA() / 255.0);
     m_patternColor = c.GetValue();
     return m_colorPattern;
 }

@@ -51,7 +51,8 @@ enum eKXPenFlags : uint32_t {
     KXPEN_HIGHLIGHTER = 0x400,
 };
 
-struct _KXCustomLineCap {
+struct _KXCustomLineCap
+{
     KXGraphicsPath* fillPath = nullptr;
     KXGraphicsPath* strokePath = nullptr;
     eKXLineCap strokeCap = LineCapFlat;
@@ -61,7 +62,8 @@ struct _KXCustomLineCap {
 };
 
 // Only the base cap matters when drawing: it picks the hand-drawn shape.
-class KXCustomLineCap {
+class KXCustomLineCap
+{
 public:
     KXCustomLineCap(KXGraphicsPath* fillPath, KXGraphicsPath* strokePath, eKXLineCap baseCap = LineCapFlat,
                     eKXLineCap strokeCap = LineCapFlat, float baseInset = 0.0f);
@@ -79,7 +81,8 @@ private:
 // A new cap for the anchor caps 17 to 20, null for anything else.
 KXCustomLineCap* CreateLineCap(eKXLineCap cap);
 
-struct _KXPen {
+struct _KXPen
+{
     uint32_t flags = 0;
     KXBrush* brush = nullptr;
     Color color = Color(0u);
@@ -94,7 +97,8 @@ struct _KXPen {
     const KXCustomLineCap* customEndCap = nullptr;
 };
 
-class KXPen {
+class KXPen
+{
 public:
     KXPen(const Color& color, float width = 1.0f, bool highlighter = false);
     // The pen paints with a clone of the brush (used with texture brushes).

@@ -5,7 +5,8 @@
 
 KXRegion::KXRegion() = default;
 
-KXRegion::KXRegion(const RectF& rect) : m_rect(rect) {}
+KXRegion::KXRegion(const RectF& rect) : m_rect(rect)
+{}
 
 KXRegion::KXRegion(const KXGraphicsPath* path)
 {
@@ -14,8 +15,7 @@ KXRegion::KXRegion(const KXGraphicsPath* path)
 
 KXRegion::KXRegion(const KXRegion& other)
     : m_rect(other.m_rect), m_path(other.m_path ? std::make_unique<KXGraphicsPath>(*other.m_path) : nullptr)
-{
-}
+{}
 
 HRESULT KXRegion::MakeRegionFromPath(const KXGraphicsPath* path)
 {

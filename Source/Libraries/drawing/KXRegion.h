@@ -9,7 +9,8 @@
 
 class KXGraphicsContext;
 
-class KXRegion {
+class KXRegion
+{
 public:
     KXRegion();
     explicit KXRegion(const RectF& rect);

@@ -29,7 +29,8 @@ constexpr TInt ClampToInt(double value)
     return static_cast<TInt>(value);
 }
 
-class CMathUtilities {
+class CMathUtilities
+{
 public:
     // (v + 0.5) truncated toward zero: -1.7 gives -1 and -2.5 gives -2.
     static float Round(float v);

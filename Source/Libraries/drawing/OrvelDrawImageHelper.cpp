@@ -11,7 +11,8 @@
 
 namespace {
 
-const struct {
+const struct
+{
     const char16_t* mimeType;
     const _GUID* encoder;
 } kEncoders[] = {
@@ -31,7 +32,6 @@ std::u16string LowerExtension(const COrvelFilePath& path)
             c = static_cast<char16_t>(c - u'A' + u'a');
     return ext;
 }
-
 
 } // namespace
 
@@ -89,7 +89,7 @@ HRESULT OrvelDrawImageHelper::OrvelDrawImageSave(KXImage* image, const CAtlStrin
 {
     if (!image)
         return E_INVALIDARG;
-    _GUID encoder {};
+    _GUID encoder{};
     GetEncoderClsid(mimeType ? mimeType : GetMimeTypeForPath(path), &encoder);
     return image->Save(path.GetString(), &encoder);
 }
@@ -185,8 +185,8 @@ HRESULT OrvelDrawImageHelper::GetFrameDelays(KXImage* image, CAtlArray<LONG>& de
     if (frames <= 1)
         return E_FAIL;
     KXPropertyItem item;
-    if (FAILED(image->GetPropertyItem(PropertyTagFrameDelay, image->GetPropertyItemSize(PropertyTagFrameDelay),
-                                      &item)) ||
+    if (FAILED(
+            image->GetPropertyItem(PropertyTagFrameDelay, image->GetPropertyItemSize(PropertyTagFrameDelay), &item)) ||
         !item.value)
         return E_FAIL;
     const auto* values = static_cast<const uint32_t*>(item.value);

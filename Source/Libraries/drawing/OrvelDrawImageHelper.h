@@ -17,7 +17,8 @@
 
 class IStream;
 
-class OrvelDrawImageHelper {
+class OrvelDrawImageHelper
+{
 public:
     // 1 with the encoder of the MIME type (compared exactly, case and all);
     // -1 for any other type, the identifier left alone.

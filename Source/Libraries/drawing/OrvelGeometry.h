@@ -8,7 +8,8 @@
 
 #include <cstddef>
 
-class COrvelGeometry {
+class COrvelGeometry
+{
 public:
     static constexpr float kTolerance = 0.0001f;
 
@@ -41,8 +42,8 @@ public:
     // The segment a-b against the quadrilateral: 0 no contact, 1 a inside and
     // out1 the crossing, 2 b inside (or one crossing with both ends outside),
     // 3 both ends inside, 4 two crossings with out1 the nearer to a.
-    static int IntersectPolygon(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3,
-                                const PointF& a, const PointF& b, PointF& out1, PointF& out2);
+    static int IntersectPolygon(const PointF& p0, const PointF& p1, const PointF& p2, const PointF& p3, const PointF& a,
+                                const PointF& b, PointF& out1, PointF& out2);
 
     // The same over the engine's point arrays; a null array answers false.
     static void RotatePointsAroundPoint(CAtlArray<PointF>* points, const PointF& centre, float angle);

@@ -20,8 +20,7 @@ cairo_pattern_t* Rgba(double r, double g, double b, double a)
 
 enum class Operation { Stroke, Fill };
 
-void Paint(cairo_t* context, const KXPaintState& state, cairo_pattern_t* source, Operation op,
-           cairo_fill_rule_t rule)
+void Paint(cairo_t* context, const KXPaintState& state, cairo_pattern_t* source, Operation op, cairo_fill_rule_t rule)
 {
     if (!context || !source)
         return;
@@ -59,14 +58,12 @@ void Paint(cairo_t* context, const KXPaintState& state, cairo_pattern_t* source,
 
 KXPaintState::KXPaintState()
     : m_globalAlpha(1.0), m_blend(CAIRO_OPERATOR_OVER), m_stroke(Rgba(0, 0, 0, 1)), m_fill(Rgba(0, 0, 0, 1))
-{
-}
+{}
 
 KXPaintState::KXPaintState(const KXPaintState& other)
     : m_globalAlpha(other.m_globalAlpha), m_blend(other.m_blend), m_stroke(cairo_pattern_reference(other.m_stroke)),
       m_fill(cairo_pattern_reference(other.m_fill))
-{
-}
+{}
 
 KXPaintState& KXPaintState::operator=(const KXPaintState& other)
 {
@@ -131,8 +128,7 @@ void KXFillCurrentPath(cairo_t* context, const KXPaintState& state, cairo_fill_r
     Paint(context, state, state.GetFillPattern(), Operation::Fill, rule);
 }
 
-void KXFillCurrentPathWith(cairo_t* context, const KXPaintState& state, cairo_pattern_t* source,
-                           cairo_fill_rule_t rule)
+void KXFillCurrentPathWith(cairo_t* context, const KXPaintState& state, cairo_pattern_t* source, cairo_fill_rule_t rule)
 {
     Paint(context, state, source, Operation::Fill, rule);
 }

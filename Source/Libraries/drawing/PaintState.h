@@ -8,7 +8,8 @@
 
 #include <cairo.h>
 
-class KXPaintState {
+class KXPaintState
+{
 public:
     // Both paints start opaque black, alpha 1, normal blending.
     KXPaintState();

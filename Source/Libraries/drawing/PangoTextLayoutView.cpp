@@ -13,18 +13,20 @@
 
 namespace {
 
-struct LineInfo {
-    int32_t start;   // first unit
-    int32_t end;     // one past the last unit, the line feed included
+struct LineInfo
+{
+    int32_t start; // first unit
+    int32_t end;   // one past the last unit, the line feed included
     float top;
     float height;
-    float baseline;  // from the line's top
+    float baseline; // from the line's top
 };
 
-struct ParagraphLayout {
+struct ParagraphLayout
+{
     PangoLayout* layout = nullptr;
-    int32_t start = 0;                 // first unit of the paragraph
-    std::vector<int32_t> byteOfUnit;   // size = units + 1
+    int32_t start = 0;               // first unit of the paragraph
+    std::vector<int32_t> byteOfUnit; // size = units + 1
     std::vector<LineInfo> lines;
 };
 
@@ -65,7 +67,8 @@ PangoAttrList* MakeAttributes(const CRichText& text, int32_t start, int32_t end,
     return list;
 }
 
-class CPangoTextLayoutView final : public ITextLayoutView {
+class CPangoTextLayoutView final : public ITextLayoutView
+{
 public:
     CPangoTextLayoutView(float width, float height) : m_width(width), m_frame{width, height}
     {
@@ -160,8 +163,8 @@ private:
     {
         PangoRectangle box{};
         const size_t local = static_cast<size_t>(index - paragraph.start);
-        pango_layout_index_to_pos(paragraph.layout, paragraph.byteOfUnit[std::min(local, paragraph.byteOfUnit.size() - 1)],
-                                  &box);
+        pango_layout_index_to_pos(paragraph.layout,
+                                  paragraph.byteOfUnit[std::min(local, paragraph.byteOfUnit.size() - 1)], &box);
         return box;
     }
 
@@ -234,8 +237,7 @@ private:
         p.byteOfUnit.push_back(static_cast<int32_t>(utf8.size()));
         p.layout = pango_layout_new(m_context);
         pango_layout_set_text(p.layout, utf8.data(), static_cast<int>(utf8.size()));
-        const CRichTextAttributes& first =
-            start < m_text.GetLength() ? m_text.AttributesAt(start) : m_typing;
+        const CRichTextAttributes& first = start < m_text.GetLength() ? m_text.AttributesAt(start) : m_typing;
         PangoAttrList* attributes = MakeAttributes(m_text, start, end, p.byteOfUnit);
         pango_layout_set_attributes(p.layout, attributes);
         pango_attr_list_unref(attributes);
@@ -251,10 +253,18 @@ private:
             pango_layout_set_wrap(p.layout, PANGO_WRAP_WORD_CHAR);
         }
         switch (first.alignment) {
-        case RichTextAlignRight: pango_layout_set_alignment(p.layout, PANGO_ALIGN_RIGHT); break;
-        case RichTextAlignCenter: pango_layout_set_alignment(p.layout, PANGO_ALIGN_CENTER); break;
-        case RichTextAlignJustified: pango_layout_set_justify(p.layout, TRUE); break;
-        default: pango_layout_set_alignment(p.layout, PANGO_ALIGN_LEFT); break;
+        case RichTextAlignRight:
+            pango_layout_set_alignment(p.layout, PANGO_ALIGN_RIGHT);
+            break;
+        case RichTextAlignCenter:
+            pango_layout_set_alignment(p.layout, PANGO_ALIGN_CENTER);
+            break;
+        case RichTextAlignJustified:
+            pango_layout_set_justify(p.layout, TRUE);
+            break;
+        default:
+            pango_layout_set_alignment(p.layout, PANGO_ALIGN_LEFT);
+            break;
         }
         PangoLayoutIter* iter = pango_layout_get_iter(p.layout);
         do {

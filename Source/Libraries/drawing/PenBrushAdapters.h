@@ -16,8 +16,7 @@ extern const int x_ndash[5];
 
 // Sets the line state of the context and the stroke paint, global alpha and
 // blend mode of the state from the pen. origin anchors textured paint.
-void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, const PointF& origin,
-                       bool nonROP2);
+void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, const PointF& origin, bool nonROP2);
 // Sets the fill paint, global alpha and blend mode from the brush. A linear
 // gradient sets nothing: fills paint it with CreateGradientPatternFromBrush.
 void SetBrushIntoContext(cairo_t* context, KXPaintState* state, const KXBrush* brush, const PointF& origin,

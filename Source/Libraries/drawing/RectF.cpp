@@ -3,8 +3,8 @@
 #include "drawing/MathUtilities.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 constexpr float kFloatEpsilon = 1.1920929e-7f;

@@ -6,7 +6,8 @@
 #include "foundation/Rect.h"
 #include "foundation/WinTypes.h"
 
-class PointF {
+class PointF
+{
 public:
     PointF() : X(0.0f), Y(0.0f) {}
     PointF(float x, float y) : X(x), Y(y) {}
@@ -19,7 +20,8 @@ public:
     float Y;
 };
 
-class SizeF {
+class SizeF
+{
 public:
     SizeF() : Width(0.0f), Height(0.0f) {}
     SizeF(float width, float height) : Width(width), Height(height) {}
@@ -30,14 +32,14 @@ public:
     float Height;
 };
 
-class RectF {
+class RectF
+{
 public:
     RectF() : X(0.0f), Y(0.0f), Width(0.0f), Height(0.0f) {}
     RectF(float x, float y, float width, float height) : X(x), Y(y), Width(width), Height(height) {}
     RectF(const PointF& location, const SizeF& size)
         : X(location.X), Y(location.Y), Width(size.Width), Height(size.Height)
-    {
-    }
+    {}
 
     float GetLeft() const { return X; }
     float GetTop() const { return Y; }

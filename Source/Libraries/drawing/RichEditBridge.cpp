@@ -65,8 +65,8 @@ void CParagraph::AddToEditControl(ITextLayoutView* view, int32_t& position, bool
         m_lines[i]->AddToEditControl(view, position);
     if (!last) {
         // The line feed takes the attributes of the character before it.
-        const CRichTextAttributes a = position > 0 ? view->GetText().AttributesAt(position - 1)
-                                                   : view->GetTypingAttributes();
+        const CRichTextAttributes a =
+            position > 0 ? view->GetText().AttributesAt(position - 1) : view->GetTypingAttributes();
         view->InsertText(position, std::u16string(1, kLineFeed), a);
         ++position;
     }
@@ -258,9 +258,13 @@ namespace {
 CRichTextAttributes ConvertOne(CRichTextAttributes a, int32_t operation, float number, const std::u16string& name)
 {
     switch (operation) {
-    case FontConvertSize: a.size = number; break;
+    case FontConvertSize:
+        a.size = number;
+        break;
     case FontConvertFace:
-    case FontConvertFamily: a.face = name; break;
+    case FontConvertFamily:
+        a.face = name;
+        break;
     case FontConvertAddTrait:
     case FontConvertRemoveTrait: {
         const bool on = operation == FontConvertAddTrait;
@@ -270,7 +274,8 @@ CRichTextAttributes ConvertOne(CRichTextAttributes a, int32_t operation, float n
             a.italic = on;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return a;
 }
@@ -317,7 +322,7 @@ void ConvertFontInTextView(ITextLayoutView* view, int32_t start, int32_t length,
     const int32_t end = std::min(start + length, text.GetLength());
     for (int32_t i = std::max(start, 0); i < end; ++i) {
         if (text.CharacterAt(i) == kBullet)
-            continue;  // bullets keep their font
+            continue; // bullets keep their font
         view->ModifyAttributes(i, 1, [&](CRichTextAttributes& a) {
             GiveFont(a, typing, operation, name);
             a = ConvertOne(a, operation, number, name);

@@ -12,8 +12,7 @@ void CRichText::Insert(int32_t index, std::u16string_view text, const CRichTextA
     m_attributes.insert(m_attributes.begin() + static_cast<std::ptrdiff_t>(at), text.size(), attributes);
 }
 
-void CRichText::ModifyAttributes(int32_t start, int32_t length,
-                                 const std::function<void(CRichTextAttributes&)>& change)
+void CRichText::ModifyAttributes(int32_t start, int32_t length, const std::function<void(CRichTextAttributes&)>& change)
 {
     const int32_t from = std::max(start, 0);
     const int32_t to = std::min(GetLength(), length < 0 ? GetLength() : start + length);

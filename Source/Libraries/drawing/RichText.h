@@ -22,7 +22,8 @@ enum eRichTextAlignment : int32_t {
     RichTextAlignNatural = 4,
 };
 
-struct CRichTextAttributes {
+struct CRichTextAttributes
+{
     // An empty face means the text has no font of its own (the view's font).
     std::u16string face;
     float size = 12.0f;
@@ -42,7 +43,8 @@ struct CRichTextAttributes {
     bool operator==(const CRichTextAttributes&) const = default;
 };
 
-class CRichText {
+class CRichText
+{
 public:
     int32_t GetLength() const { return static_cast<int32_t>(m_text.size()); }
     const std::u16string& GetText() const { return m_text; }

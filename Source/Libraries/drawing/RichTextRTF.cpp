@@ -52,10 +52,14 @@ void AppendEscaped(std::string& out, std::u16string_view text)
 const char* AlignmentWord(int32_t alignment)
 {
     switch (alignment) {
-    case RichTextAlignRight: return "\\qr";
-    case RichTextAlignCenter: return "\\qc";
-    case RichTextAlignJustified: return "\\qj";
-    default: return "\\ql";
+    case RichTextAlignRight:
+        return "\\qr";
+    case RichTextAlignCenter:
+        return "\\qc";
+    case RichTextAlignJustified:
+        return "\\qj";
+    default:
+        return "\\ql";
     }
 }
 
@@ -133,8 +137,8 @@ std::string RichTextRTF::Write(const CRichText& text)
             out += "\\sub";
         if (a.hasColour) {
             out += "\\cf";
-            AppendNumber(out, static_cast<long>(std::find(colours.begin(), colours.end(), a.colour) -
-                                                colours.begin() + 1));
+            AppendNumber(out,
+                         static_cast<long>(std::find(colours.begin(), colours.end(), a.colour) - colours.begin() + 1));
         }
         out += ' ';
         AppendEscaped(out, std::u16string_view(units).substr(static_cast<size_t>(i), static_cast<size_t>(end - i)));
@@ -151,14 +155,16 @@ namespace {
 
 enum class eDestination { Text, FontTable, ColourTable, Skip };
 
-struct GroupState {
+struct GroupState
+{
     eDestination destination = eDestination::Text;
     CRichTextAttributes character;
     int32_t font = -1;
     int32_t unicodeSkip = 1;
 };
 
-struct FontEntry {
+struct FontEntry
+{
     std::u16string face;
     UINT codePage = 0;
 };
@@ -168,21 +174,36 @@ struct FontEntry {
 UINT CodePageOfCharset(long charset)
 {
     switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return 0;
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return 0;
     }
 }
 
@@ -190,13 +211,59 @@ UINT CodePageOfCharset(long charset)
 bool IsSkippedDestination(std::string_view word)
 {
     static constexpr std::string_view kSkipped[] = {
-        "author",    "buptim",   "category",  "comment",    "company",   "creatim",   "datastore", "doccomm",
-        "falt",      "filetbl",   "fldinst",    "footer",    "footerf",   "footerl",   "footerr",
-        "footnote",  "ftncn",    "ftnsep",    "ftnsepc",    "generator", "header",    "headerf",   "headerl",
-        "headerr",   "info",     "keywords",  "latentstyles", "listoverridetable", "listtable", "listtext",
-        "manager",   "nonshppict", "object",  "operator",   "panose",    "pgdsctbl",  "pict",      "printim",
-        "private",   "revtbl",   "revtim",    "rsidtbl",    "stylesheet", "subject",  "template",  "themedata",
-        "title",     "txe",      "xe",        "xmlnstbl",   "colorschememapping", "mmathPr", "expandedcolortbl",
+        "author",
+        "buptim",
+        "category",
+        "comment",
+        "company",
+        "creatim",
+        "datastore",
+        "doccomm",
+        "falt",
+        "filetbl",
+        "fldinst",
+        "footer",
+        "footerf",
+        "footerl",
+        "footerr",
+        "footnote",
+        "ftncn",
+        "ftnsep",
+        "ftnsepc",
+        "generator",
+        "header",
+        "headerf",
+        "headerl",
+        "headerr",
+        "info",
+        "keywords",
+        "latentstyles",
+        "listoverridetable",
+        "listtable",
+        "listtext",
+        "manager",
+        "nonshppict",
+        "object",
+        "operator",
+        "panose",
+        "pgdsctbl",
+        "pict",
+        "printim",
+        "private",
+        "revtbl",
+        "revtim",
+        "rsidtbl",
+        "stylesheet",
+        "subject",
+        "template",
+        "themedata",
+        "title",
+        "txe",
+        "xe",
+        "xmlnstbl",
+        "colorschememapping",
+        "mmathPr",
+        "expandedcolortbl",
     };
     return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
 }
@@ -204,20 +271,31 @@ bool IsSkippedDestination(std::string_view word)
 // Single control words that stand for one character.
 std::optional<char16_t> SymbolForWord(std::string_view word)
 {
-    if (word == "tab") return u'\t';
-    if (word == "emdash") return u'\u2014';
-    if (word == "endash") return u'\u2013';
-    if (word == "bullet") return u'\u2022';
-    if (word == "lquote") return u'\u2018';
-    if (word == "rquote") return u'\u2019';
-    if (word == "ldblquote") return u'\u201C';
-    if (word == "rdblquote") return u'\u201D';
-    if (word == "emspace") return u'\u2003';
-    if (word == "enspace") return u'\u2002';
+    if (word == "tab")
+        return u'\t';
+    if (word == "emdash")
+        return u'\u2014';
+    if (word == "endash")
+        return u'\u2013';
+    if (word == "bullet")
+        return u'\u2022';
+    if (word == "lquote")
+        return u'\u2018';
+    if (word == "rquote")
+        return u'\u2019';
+    if (word == "ldblquote")
+        return u'\u201C';
+    if (word == "rdblquote")
+        return u'\u201D';
+    if (word == "emspace")
+        return u'\u2003';
+    if (word == "enspace")
+        return u'\u2002';
     return std::nullopt;
 }
 
-class CRtfReader {
+class CRtfReader
+{
 public:
     CRtfReader(std::string_view rtf, CRichText& text) : m_rtf(rtf), m_text(text) {}
 
@@ -307,8 +385,8 @@ private:
             while (m_pos < m_rtf.size() && std::isdigit(static_cast<unsigned char>(m_rtf[m_pos])) &&
                    m_pos - numberStart < 11)
                 ++m_pos;
-            hasParameter = std::from_chars(m_rtf.data() + numberStart, m_rtf.data() + m_pos, parameter).ec ==
-                           std::errc();
+            hasParameter =
+                std::from_chars(m_rtf.data() + numberStart, m_rtf.data() + m_pos, parameter).ec == std::errc();
             while (m_pos < m_rtf.size() && std::isdigit(static_cast<unsigned char>(m_rtf[m_pos])))
                 ++m_pos;
         }
@@ -320,13 +398,30 @@ private:
     void ControlSymbol(char c)
     {
         switch (c) {
-        case '\\': case '{': case '}': PlainByte(static_cast<unsigned char>(c)); break;
-        case '~': Unit(u'\u00A0'); break;
-        case '_': Unit(u'\u2011'); break;
-        case '\'': HexByte(); break;
-        case '*': if (!m_groups.empty()) m_starPending = true; break;
-        case '\n': case '\r': ControlWord("par", false, 0); break;
-        default: break;
+        case '\\':
+        case '{':
+        case '}':
+            PlainByte(static_cast<unsigned char>(c));
+            break;
+        case '~':
+            Unit(u'\u00A0');
+            break;
+        case '_':
+            Unit(u'\u2011');
+            break;
+        case '\'':
+            HexByte();
+            break;
+        case '*':
+            if (!m_groups.empty())
+                m_starPending = true;
+            break;
+        case '\n':
+        case '\r':
+            ControlWord("par", false, 0);
+            break;
+        default:
+            break;
         }
     }
 
@@ -364,12 +459,31 @@ private:
             --m_skipPending;
             return;
         }
-        if (word == "fonttbl") { s.destination = eDestination::FontTable; return; }
-        if (word == "colortbl") { s.destination = eDestination::ColourTable; m_colours.clear(); return; }
-        if (star || IsSkippedDestination(word)) { s.destination = eDestination::Skip; return; }
-        if (word == "ansicpg" && hasParameter) { m_documentCodePage = static_cast<UINT>(parameter); return; }
-        if (word == "mac") { m_documentCodePage = 10000; return; }
-        if (word == "uc" && hasParameter) { s.unicodeSkip = static_cast<int32_t>(std::clamp(parameter, 0L, 10L)); return; }
+        if (word == "fonttbl") {
+            s.destination = eDestination::FontTable;
+            return;
+        }
+        if (word == "colortbl") {
+            s.destination = eDestination::ColourTable;
+            m_colours.clear();
+            return;
+        }
+        if (star || IsSkippedDestination(word)) {
+            s.destination = eDestination::Skip;
+            return;
+        }
+        if (word == "ansicpg" && hasParameter) {
+            m_documentCodePage = static_cast<UINT>(parameter);
+            return;
+        }
+        if (word == "mac") {
+            m_documentCodePage = 10000;
+            return;
+        }
+        if (word == "uc" && hasParameter) {
+            s.unicodeSkip = static_cast<int32_t>(std::clamp(parameter, 0L, 10L));
+            return;
+        }
         if (word == "u" && hasParameter) {
             Unit(static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter));
             m_skipPending = s.unicodeSkip;

@@ -13,7 +13,8 @@
 #include <memory>
 #include <string_view>
 
-class ITextLayoutView {
+class ITextLayoutView
+{
 public:
     virtual ~ITextLayoutView() = default;
 

@@ -54,12 +54,24 @@ std::u16string EscapeHtml(const std::u16string& text)
     out.reserve(text.size());
     for (char16_t c : text) {
         switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&#39;"; break;
-        default: out += c; break;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        case u'\'':
+            out += u"&#39;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -81,15 +93,14 @@ CFontInfo::CFontInfo(const CAtlString& face, BYTE charSet, float size, bool bold
                      COLORREF colour)
     : m_mask(kFontInfoFullMask), m_size(size), m_face(face), m_colour(colour), m_bold(bold), m_italic(italic),
       m_underline(underline), m_charSet(charSet)
-{
-}
+{}
 
 bool CFontInfo::IsEqual(const CFontInfo& o) const
 {
     return std::fabs(m_size - o.m_size) < 0.01f && m_bold == o.m_bold && m_colour == o.m_colour &&
            m_italic == o.m_italic && m_underline == o.m_underline && m_strikeout == o.m_strikeout &&
-           U16(m_face) == U16(o.m_face) && m_pitchAndFamily == o.m_pitchAndFamily &&
-           m_superscript == o.m_superscript && m_subscript == o.m_subscript;
+           U16(m_face) == U16(o.m_face) && m_pitchAndFamily == o.m_pitchAndFamily && m_superscript == o.m_superscript &&
+           m_subscript == o.m_subscript;
 }
 
 void CFontInfo::Combine(const CFontInfo& o)

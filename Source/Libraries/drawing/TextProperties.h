@@ -56,7 +56,8 @@ enum LINEJUSTIFICATION : int32_t {
     JUSTIFY_FULL = 3,
 };
 
-class CFontInfo {
+class CFontInfo
+{
 public:
     CFontInfo() = default;
     CFontInfo(const CAtlString& face, BYTE charSet, float size, bool bold, bool italic, bool underline,
@@ -89,7 +90,8 @@ public:
     bool m_superscript = false;
 };
 
-class CTSpan {
+class CTSpan
+{
 public:
     CTSpan* Clone() const;
     bool IsBulletChar() const;
@@ -123,7 +125,8 @@ public:
     float m_textLength = 0.0f;
 };
 
-class CSpanLines {
+class CSpanLines
+{
 public:
     CSpanLines() = default;
     CSpanLines(const CSpanLines&) = delete;
@@ -166,7 +169,8 @@ public:
     CAtlArray<CTSpan*> m_spans;
 };
 
-class CParagraph {
+class CParagraph
+{
 public:
     CParagraph() = default;
     CParagraph(const CParagraph&) = delete;
@@ -206,7 +210,8 @@ public:
     bool m_bullet = false;
 };
 
-class CTextProperties {
+class CTextProperties
+{
 public:
     CTextProperties() = default;
     CTextProperties(const CTextProperties&) = delete;

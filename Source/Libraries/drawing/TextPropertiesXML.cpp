@@ -39,7 +39,8 @@ bool AttributeIs(TiXmlElement* e, const char* name, const char* expected)
 std::string Fixed2(float value)
 {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
     return std::string(buffer, r.ptr);
 }
 

@@ -19,7 +19,7 @@
 #include <type_traits>
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
-    requires BitwiseRelocatable<TYPE>
+requires BitwiseRelocatable<TYPE>
 class CArray
 {
 public:
@@ -50,15 +50,12 @@ public:
         if (nGrowBy >= 0)
             m_nGrowBy = nGrowBy;
 
-        if (nNewSize == 0)
-        {
+        if (nNewSize == 0) {
             DestroyElements(m_pData, m_nSize);
             delete[] reinterpret_cast<BYTE*>(m_pData);
             m_pData = nullptr;
             m_nSize = m_nMaxSize = 0;
-        }
-        else if (!m_pData)
-        {
+        } else if (!m_pData) {
             const INT nAllocSize = std::max(nNewSize, m_nGrowBy);
             TYPE* pNewData = AllocSlots(nAllocSize);
             std::memset(static_cast<void*>(pNewData), 0, static_cast<size_t>(nAllocSize) * sizeof(TYPE));
@@ -66,22 +63,19 @@ public:
             m_pData = pNewData;
             m_nSize = nNewSize;
             m_nMaxSize = nAllocSize;
-        }
-        else if (nNewSize <= m_nMaxSize)
-        {
+        } else if (nNewSize <= m_nMaxSize) {
             if (nNewSize > m_nSize)
                 ZeroAndConstruct(m_pData + m_nSize, nNewSize - m_nSize);
             else
                 DestroyElements(m_pData + nNewSize, m_nSize - nNewSize);
             m_nSize = nNewSize;
-        }
-        else
-        {
+        } else {
             const INT nGrowBy = m_nGrowBy != 0 ? m_nGrowBy : std::clamp(m_nSize / 8, 4, 1024);
             const int64_t nStepped = static_cast<int64_t>(m_nMaxSize) + nGrowBy;
             const INT nNewMax = std::max(nNewSize, static_cast<INT>(std::min<int64_t>(nStepped, INT32_MAX)));
             TYPE* pNewData = AllocSlots(nNewMax);
-            std::memcpy(static_cast<void*>(pNewData), static_cast<const void*>(m_pData), static_cast<size_t>(m_nSize) * sizeof(TYPE));
+            std::memcpy(static_cast<void*>(pNewData), static_cast<const void*>(m_pData),
+                        static_cast<size_t>(m_nSize) * sizeof(TYPE));
             ZeroAndConstruct(pNewData + m_nSize, nNewSize - m_nSize);
             delete[] reinterpret_cast<BYTE*>(m_pData);
             m_pData = pNewData;
@@ -96,8 +90,7 @@ public:
     {
         if (nIndex < 0)
             return;
-        if (nIndex < m_nSize)
-        {
+        if (nIndex < m_nSize) {
             m_pData[nIndex] = newElement;
             return;
         }
@@ -147,15 +140,12 @@ private:
     template <typename P>
     INT IndexOfOwnElement(const P* pElement) const
     {
-        if constexpr (std::is_same_v<std::remove_cv_t<P>, TYPE>)
-        {
+        if constexpr (std::is_same_v<std::remove_cv_t<P>, TYPE>) {
             std::less<const TYPE*> less;
             if (!m_pData || less(pElement, m_pData) || !less(pElement, m_pData + m_nSize))
                 return -1;
             return static_cast<INT>(pElement - m_pData);
-        }
-        else
-        {
+        } else {
             return -1;
         }
     }

@@ -25,7 +25,7 @@
 #include <new>
 
 template <typename E, class ETraits = CElementTraits<E>>
-    requires BitwiseRelocatable<E>
+requires BitwiseRelocatable<E>
 class CAtlArray
 {
 public:
@@ -38,8 +38,7 @@ public:
 
     ~CAtlArray()
     {
-        if (m_pData)
-        {
+        if (m_pData) {
             CallDestructors(m_pData, m_nSize);
             AtlHeapFree(m_pData);
         }
@@ -108,21 +107,17 @@ public:
     {
         if (nElements == 0)
             return;
-        if (IndexOfOwnElement(std::addressof(element)) >= 0)
-        {
+        if (IndexOfOwnElement(std::addressof(element)) >= 0) {
             const E copy(element);
             InsertAt(iElement, copy, nElements);
             return;
         }
         if (static_cast<uint64_t>(std::max(iElement, m_nSize)) + nElements > UINT32_MAX)
             return;
-        if (iElement >= m_nSize)
-        {
+        if (iElement >= m_nSize) {
             if (!SetCount(iElement + nElements))
                 return;
-        }
-        else
-        {
+        } else {
             const UINT nOldSize = m_nSize;
             if (!SetCount(nOldSize + nElements))
                 return;
@@ -154,10 +149,8 @@ public:
     {
         if (nGrowBy != -1)
             m_nGrowBy = nGrowBy;
-        if (nNewSize == 0)
-        {
-            if (m_pData)
-            {
+        if (nNewSize == 0) {
+            if (m_pData) {
                 CallDestructors(m_pData, m_nSize);
                 AtlHeapFree(m_pData);
                 m_pData = nullptr;
@@ -181,8 +174,7 @@ public:
         if (nNewSize <= m_nMaxSize)
             return true;
         const UINT nGrowBy = m_nGrowBy > 0 ? static_cast<UINT>(m_nGrowBy) : 0;
-        if (!m_pData)
-        {
+        if (!m_pData) {
             const UINT nAllocSize = std::max(nNewSize, nGrowBy);
             E* pNewData = static_cast<E*>(AllocSlots(nAllocSize));
             if (!pNewData)
@@ -239,14 +231,12 @@ private:
     }
     void CheckIndex(UINT iElement) const { CheckIndex(iElement, m_nSize); }
 
-    static void* AllocSlots(UINT nSlots)
-    {
-        return AtlHeapAlloc(static_cast<size_t>(nSlots) * sizeof(E));
-    }
+    static void* AllocSlots(UINT nSlots) { return AtlHeapAlloc(static_cast<size_t>(nSlots) * sizeof(E)); }
 
     static void RelocateElements(E* pDest, E* pSource, UINT nElements)
     {
-        std::memmove(static_cast<void*>(pDest), static_cast<const void*>(pSource), static_cast<size_t>(nElements) * sizeof(E));
+        std::memmove(static_cast<void*>(pDest), static_cast<const void*>(pSource),
+                     static_cast<size_t>(nElements) * sizeof(E));
     }
 
     INT_PTR IndexOfOwnElement(const E* pElement) const

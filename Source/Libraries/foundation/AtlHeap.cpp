@@ -3,8 +3,7 @@
 
 #include <cstdlib>
 
-namespace
-{
+namespace {
 struct HeapProbeState
 {
     int nSuccessesLeft = -1;

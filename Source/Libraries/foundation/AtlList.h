@@ -114,8 +114,7 @@ public:
 
     void RemoveAll()
     {
-        while (m_nElements > 0)
-        {
+        while (m_nElements > 0) {
             CNode* pNode = m_pHead;
             m_pHead = pNode->m_pNext;
             FreeNode(pNode);
@@ -130,8 +129,7 @@ public:
     POSITION Find(INARGTYPE element, POSITION posStartAfter = nullptr) const
     {
         CNode* pNode = posStartAfter ? static_cast<CNode*>(posStartAfter)->m_pNext : m_pHead;
-        for (; pNode; pNode = pNode->m_pNext)
-        {
+        for (; pNode; pNode = pNode->m_pNext) {
             if (ETraits::CompareElements(pNode->m_element, element))
                 return pNode;
         }

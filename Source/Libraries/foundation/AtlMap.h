@@ -73,7 +73,7 @@ public:
     };
 
     explicit CAtlMap(UINT nBins = 17, float fOptimalLoad = 0.75f, float fLoThreshold = 0.25f,
-        float fHiThreshold = 2.25f, UINT nBlockSize = 10)
+                     float fHiThreshold = 2.25f, UINT nBlockSize = 10)
         : m_nBins(nBins != 0 ? nBins : s_anPrimes[0]), m_nodes(nBlockSize)
     {
         SetOptimalLoad(fOptimalLoad, fLoThreshold, fHiThreshold, false);
@@ -124,8 +124,7 @@ public:
         UINT nHash;
         CNode* pPrev;
         CNode* pNode = GetNode(key, iBin, nHash, pPrev);
-        if (!pNode)
-        {
+        if (!pNode) {
             pNode = CreateNode(key, iBin, nHash);
             if (!pNode)
                 throw std::bad_alloc();
@@ -141,8 +140,7 @@ public:
         UINT nHash;
         CNode* pPrev;
         CNode* pNode = GetNode(key, iBin, nHash, pPrev);
-        if (!pNode)
-        {
+        if (!pNode) {
             pNode = CreateNode(key, iBin, nHash);
             if (!pNode)
                 return nullptr;
@@ -178,13 +176,10 @@ public:
     void RemoveAll()
     {
         m_nLockCount++;
-        if (m_ppBins)
-        {
-            for (UINT iBin = 0; iBin < m_nBins; iBin++)
-            {
+        if (m_ppBins) {
+            for (UINT iBin = 0; iBin < m_nBins; iBin++) {
                 CNode* pNode = m_ppBins[iBin];
-                while (pNode)
-                {
+                while (pNode) {
                     CNode* pNext = pNode->m_pNext;
                     FreeNode(pNode);
                     pNode = pNext;
@@ -202,8 +197,7 @@ public:
     {
         if (m_nElements == 0 || !m_ppBins)
             return nullptr;
-        for (UINT iBin = 0; iBin < m_nBins; iBin++)
-        {
+        for (UINT iBin = 0; iBin < m_nBins; iBin++) {
             if (m_ppBins[iBin])
                 return m_ppBins[iBin];
         }
@@ -241,8 +235,7 @@ public:
     {
         if (nBins == 0)
             nBins = PickSize(m_nElements);
-        if (m_ppBins && m_nElements > 0)
-        {
+        if (m_ppBins && m_nElements > 0) {
             Rehash(nBins);
             return true;
         }
@@ -275,17 +268,14 @@ public:
             nBins = PickSize(m_nElements);
         if (nBins == m_nBins)
             return;
-        if (!m_ppBins)
-        {
+        if (!m_ppBins) {
             InitHashTable(nBins, false);
             return;
         }
         CNode** ppNewBins = new CNode*[nBins]();
-        for (UINT iBin = 0; iBin < m_nBins; iBin++)
-        {
+        for (UINT iBin = 0; iBin < m_nBins; iBin++) {
             CNode* pNode = m_ppBins[iBin];
-            while (pNode)
-            {
+            while (pNode) {
                 CNode* pNext = pNode->m_pNext;
                 const UINT iNewBin = pNode->m_nHash % nBins;
                 pNode->m_pNext = ppNewBins[iNewBin];
@@ -308,8 +298,7 @@ public:
         if (!m_ppBins)
             return nullptr;
         pPrev = nullptr;
-        for (CNode* pNode = m_ppBins[iBin]; pNode; pNode = pNode->m_pNext)
-        {
+        for (CNode* pNode = m_ppBins[iBin]; pNode; pNode = pNode->m_pNext) {
             if (pNode->m_nHash == nHash && KTraits::CompareElements(pNode->m_key, key))
                 return pNode;
             pPrev = pNode;
@@ -359,8 +348,7 @@ public:
     {
         if (pNode->m_pNext)
             return pNode->m_pNext;
-        for (UINT iBin = pNode->m_nHash % m_nBins + 1; iBin < m_nBins; iBin++)
-        {
+        for (UINT iBin = pNode->m_nHash % m_nBins + 1; iBin < m_nBins; iBin++) {
             if (m_ppBins[iBin])
                 return m_ppBins[iBin];
         }

@@ -49,12 +49,9 @@ public:
             return nullptr;
         CFreeSlot* pSlot = m_pFree;
         m_pFree = pSlot->m_pNext;
-        try
-        {
+        try {
             return ::new (static_cast<void*>(pSlot)) CNode(std::forward<Args>(args)...);
-        }
-        catch (...)
-        {
+        } catch (...) {
             m_pFree = ::new (static_cast<void*>(pSlot)) CFreeSlot{m_pFree};
             throw;
         }
@@ -70,8 +67,7 @@ public:
     // Gives every block back; only once no node is alive.
     void FreeBlocks()
     {
-        while (m_pBlocks)
-        {
+        while (m_pBlocks) {
             CBlock* pNext = m_pBlocks->m_pNext;
             AtlHeapFree(m_pBlocks);
             m_pBlocks = pNext;

@@ -84,11 +84,14 @@ CAtlString::CAtlString()
     Init();
 }
 
-CAtlString::CAtlString(LPCWSTR psz) : CAtlString(psz, SafeStrlen(psz)) {}
+CAtlString::CAtlString(LPCWSTR psz) : CAtlString(psz, SafeStrlen(psz))
+{}
 
-CAtlString::CAtlString(const uint16_t* psz) : CAtlString(AsWide(psz)) {}
+CAtlString::CAtlString(const uint16_t* psz) : CAtlString(AsWide(psz))
+{}
 
-CAtlString::CAtlString(const uint16_t* pch, int nLength) : CAtlString(AsWide(pch), nLength) {}
+CAtlString::CAtlString(const uint16_t* pch, int nLength) : CAtlString(AsWide(pch), nLength)
+{}
 
 CAtlString::CAtlString(LPCSTR psz, int nLength)
 {
@@ -113,9 +116,11 @@ CAtlString::CAtlString(WCHAR ch, int nRepeat)
     }
 }
 
-CAtlString::CAtlString(uint16_t ch, int nRepeat) : CAtlString(static_cast<WCHAR>(ch), nRepeat) {}
+CAtlString::CAtlString(uint16_t ch, int nRepeat) : CAtlString(static_cast<WCHAR>(ch), nRepeat)
+{}
 
-CAtlString::CAtlString(char ch, int nRepeat) : CAtlString(Widen(ch), nRepeat) {}
+CAtlString::CAtlString(char ch, int nRepeat) : CAtlString(Widen(ch), nRepeat)
+{}
 
 CAtlString::~CAtlString()
 {
@@ -177,7 +182,10 @@ void CAtlString::SetAt(int nIndex, WCHAR ch)
     m_pchData[nIndex] = ch;
 }
 
-void CAtlString::ReleaseBuffer(int nNewLength) { Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::Measure); }
+void CAtlString::ReleaseBuffer(int nNewLength)
+{
+    Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::Measure);
+}
 
 // ---------------------------------------------------------------------------
 // Sub-strings
@@ -197,8 +205,8 @@ int CAtlString::FindText(LPCWSTR pszSub, int nSubLen, int nStart) const
     if (nSubLen <= 0 || nStart > nLen)
         return -1;
     const std::u16string_view text(m_pchData, static_cast<size_t>(nLen));
-    const size_t pos = text.find(std::u16string_view(pszSub, static_cast<size_t>(nSubLen)),
-                                 static_cast<size_t>(nStart));
+    const size_t pos =
+        text.find(std::u16string_view(pszSub, static_cast<size_t>(nSubLen)), static_cast<size_t>(nStart));
     return pos == std::u16string_view::npos ? -1 : static_cast<int>(pos);
 }
 
@@ -209,20 +217,44 @@ int CAtlString::Find(WCHAR ch, int nStart) const
     return FindText(&ch, 1, nStart);
 }
 
-int CAtlString::Find(WCHAR ch) const { return Find(ch, 0); }
-int CAtlString::Find(uint16_t ch) const { return Find(static_cast<WCHAR>(ch), 0); }
-int CAtlString::Find(char ch) const { return Find(Widen(ch), 0); }
-int CAtlString::Find(uint16_t ch, int nStart) const { return Find(static_cast<WCHAR>(ch), nStart); }
-int CAtlString::Find(char ch, int nStart) const { return Find(Widen(ch), nStart); }
+int CAtlString::Find(WCHAR ch) const
+{
+    return Find(ch, 0);
+}
+int CAtlString::Find(uint16_t ch) const
+{
+    return Find(static_cast<WCHAR>(ch), 0);
+}
+int CAtlString::Find(char ch) const
+{
+    return Find(Widen(ch), 0);
+}
+int CAtlString::Find(uint16_t ch, int nStart) const
+{
+    return Find(static_cast<WCHAR>(ch), nStart);
+}
+int CAtlString::Find(char ch, int nStart) const
+{
+    return Find(Widen(ch), nStart);
+}
 
 int CAtlString::Find(LPCWSTR pszSub, int nStart) const
 {
     return FindText(pszSub, SafeStrlen(pszSub), nStart);
 }
 
-int CAtlString::Find(LPCWSTR pszSub) const { return Find(pszSub, 0); }
-int CAtlString::Find(const uint16_t* pszSub) const { return Find(AsWide(pszSub), 0); }
-int CAtlString::Find(const uint16_t* pszSub, int nStart) const { return Find(AsWide(pszSub), nStart); }
+int CAtlString::Find(LPCWSTR pszSub) const
+{
+    return Find(pszSub, 0);
+}
+int CAtlString::Find(const uint16_t* pszSub) const
+{
+    return Find(AsWide(pszSub), 0);
+}
+int CAtlString::Find(const uint16_t* pszSub, int nStart) const
+{
+    return Find(AsWide(pszSub), nStart);
+}
 
 int CAtlString::Find(LPCSTR pszSub, int nStart) const
 {
@@ -230,7 +262,10 @@ int CAtlString::Find(LPCSTR pszSub, int nStart) const
     return FindText(sub.GetString(), sub.GetLength(), nStart);
 }
 
-int CAtlString::Find(LPCSTR pszSub) const { return Find(pszSub, 0); }
+int CAtlString::Find(LPCSTR pszSub) const
+{
+    return Find(pszSub, 0);
+}
 
 int CAtlString::Find(const CAtlString& strSub, int nStart) const
 {
@@ -238,7 +273,10 @@ int CAtlString::Find(const CAtlString& strSub, int nStart) const
     return Find(strSub.GetString(), nStart);
 }
 
-int CAtlString::Find(const CAtlString& strSub) const { return Find(strSub, 0); }
+int CAtlString::Find(const CAtlString& strSub) const
+{
+    return Find(strSub, 0);
+}
 
 int CAtlString::FindOneOfSet(LPCWSTR pszSet, int nSetLen) const
 {
@@ -254,8 +292,14 @@ int CAtlString::FindOneOf(LPCWSTR pszCharSet) const
     return FindOneOfSet(pszCharSet, SafeStrlen(pszCharSet));
 }
 
-int CAtlString::FindOneOf(const uint16_t* pszCharSet) const { return FindOneOf(AsWide(pszCharSet)); }
-int CAtlString::FindOneOf(const CAtlString& strCharSet) const { return FindOneOf(strCharSet.GetString()); }
+int CAtlString::FindOneOf(const uint16_t* pszCharSet) const
+{
+    return FindOneOf(AsWide(pszCharSet));
+}
+int CAtlString::FindOneOf(const CAtlString& strCharSet) const
+{
+    return FindOneOf(strCharSet.GetString());
+}
 
 int CAtlString::FindOneOf(LPCSTR pszCharSet) const
 {
@@ -270,20 +314,48 @@ int CAtlString::ReverseFind(WCHAR ch) const
     return pos == std::u16string_view::npos ? -1 : static_cast<int>(pos);
 }
 
-int CAtlString::ReverseFind(uint16_t ch) const { return ReverseFind(static_cast<WCHAR>(ch)); }
-int CAtlString::ReverseFind(char ch) const { return ReverseFind(Widen(ch)); }
+int CAtlString::ReverseFind(uint16_t ch) const
+{
+    return ReverseFind(static_cast<WCHAR>(ch));
+}
+int CAtlString::ReverseFind(char ch) const
+{
+    return ReverseFind(Widen(ch));
+}
 
 // ---------------------------------------------------------------------------
 // Trimming
 
-void CAtlString::Trim() { TrimLeft(); TrimRight(); }
-void CAtlString::TrimLeft(WCHAR chTarget) { Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget)); }
-void CAtlString::TrimRight(WCHAR chTarget) { Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Cut); }
+void CAtlString::Trim()
+{
+    TrimLeft();
+    TrimRight();
+}
+void CAtlString::TrimLeft(WCHAR chTarget)
+{
+    Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget));
+}
+void CAtlString::TrimRight(WCHAR chTarget)
+{
+    Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Cut);
+}
 
-void CAtlString::TrimLeft(uint16_t chTarget) { TrimLeft(static_cast<WCHAR>(chTarget)); }
-void CAtlString::TrimLeft(char chTarget) { TrimLeft(Widen(chTarget)); }
-void CAtlString::TrimRight(uint16_t chTarget) { TrimRight(static_cast<WCHAR>(chTarget)); }
-void CAtlString::TrimRight(char chTarget) { TrimRight(Widen(chTarget)); }
+void CAtlString::TrimLeft(uint16_t chTarget)
+{
+    TrimLeft(static_cast<WCHAR>(chTarget));
+}
+void CAtlString::TrimLeft(char chTarget)
+{
+    TrimLeft(Widen(chTarget));
+}
+void CAtlString::TrimRight(uint16_t chTarget)
+{
+    TrimRight(static_cast<WCHAR>(chTarget));
+}
+void CAtlString::TrimRight(char chTarget)
+{
+    TrimRight(Widen(chTarget));
+}
 
 void CAtlString::TrimLeftSet(LPCWSTR pszSet, int nSetLen)
 {
@@ -317,12 +389,30 @@ void CAtlString::TrimRightSet(LPCWSTR pszSet, int nSetLen)
     GetData()->nDataLength = nEnd;
 }
 
-void CAtlString::TrimLeft(LPCWSTR pszTargets) { TrimLeftSet(pszTargets, SafeStrlen(pszTargets)); }
-void CAtlString::TrimLeft(const uint16_t* pszTargets) { TrimLeft(AsWide(pszTargets)); }
-void CAtlString::TrimLeft(const CAtlString& strTargets) { TrimLeft(strTargets.GetString()); }
-void CAtlString::TrimRight(LPCWSTR pszTargets) { TrimRightSet(pszTargets, SafeStrlen(pszTargets)); }
-void CAtlString::TrimRight(const uint16_t* pszTargets) { TrimRight(AsWide(pszTargets)); }
-void CAtlString::TrimRight(const CAtlString& strTargets) { TrimRight(strTargets.GetString()); }
+void CAtlString::TrimLeft(LPCWSTR pszTargets)
+{
+    TrimLeftSet(pszTargets, SafeStrlen(pszTargets));
+}
+void CAtlString::TrimLeft(const uint16_t* pszTargets)
+{
+    TrimLeft(AsWide(pszTargets));
+}
+void CAtlString::TrimLeft(const CAtlString& strTargets)
+{
+    TrimLeft(strTargets.GetString());
+}
+void CAtlString::TrimRight(LPCWSTR pszTargets)
+{
+    TrimRightSet(pszTargets, SafeStrlen(pszTargets));
+}
+void CAtlString::TrimRight(const uint16_t* pszTargets)
+{
+    TrimRight(AsWide(pszTargets));
+}
+void CAtlString::TrimRight(const CAtlString& strTargets)
+{
+    TrimRight(strTargets.GetString());
+}
 
 void CAtlString::TrimLeft(LPCSTR pszTargets)
 {
@@ -353,7 +443,10 @@ int CAtlString::Remove(WCHAR chRemove)
     return nCount;
 }
 
-int CAtlString::Remove(uint16_t chRemove) { return Remove(static_cast<WCHAR>(chRemove)); }
+int CAtlString::Remove(uint16_t chRemove)
+{
+    return Remove(static_cast<WCHAR>(chRemove));
+}
 
 int CAtlString::Replace(WCHAR chOld, WCHAR chNew)
 {
@@ -400,8 +493,7 @@ int CAtlString::ReplaceText(LPCWSTR pszOld, LPCWSTR pszNew)
     result.AllocBuffer(static_cast<int>(nResultLen));
     LPWSTR pOut = result.m_pchData;
     size_t from = 0;
-    for (size_t pos = text.find(oldText); pos != std::u16string_view::npos;
-         pos = text.find(oldText, from)) {
+    for (size_t pos = text.find(oldText); pos != std::u16string_view::npos; pos = text.find(oldText, from)) {
         CopyUnits(pOut, m_pchData + from, static_cast<int>(pos - from));
         pOut += pos - from;
         CopyUnits(pOut, pszNew, nNewLen);
@@ -415,7 +507,10 @@ int CAtlString::ReplaceText(LPCWSTR pszOld, LPCWSTR pszNew)
     return nCount;
 }
 
-int CAtlString::Replace(LPCWSTR pszOld, LPCWSTR pszNew) { return ReplaceText(pszOld, pszNew); }
+int CAtlString::Replace(LPCWSTR pszOld, LPCWSTR pszNew)
+{
+    return ReplaceText(pszOld, pszNew);
+}
 
 int CAtlString::Replace(const uint16_t* pszOld, const uint16_t* pszNew)
 {
@@ -459,7 +554,10 @@ int CAtlString::Insert(int nIndex, WCHAR ch)
     return GetData()->nDataLength;
 }
 
-int CAtlString::Insert(int nIndex, uint16_t ch) { return Insert(nIndex, static_cast<WCHAR>(ch)); }
+int CAtlString::Insert(int nIndex, uint16_t ch)
+{
+    return Insert(nIndex, static_cast<WCHAR>(ch));
+}
 
 int CAtlString::Insert(int nIndex, LPCWSTR psz)
 {
@@ -472,7 +570,10 @@ int CAtlString::Insert(int nIndex, LPCWSTR psz)
     return GetData()->nDataLength;
 }
 
-int CAtlString::Insert(int nIndex, const uint16_t* psz) { return Insert(nIndex, AsWide(psz)); }
+int CAtlString::Insert(int nIndex, const uint16_t* psz)
+{
+    return Insert(nIndex, AsWide(psz));
+}
 
 void CAtlString::MakeReverse()
 {
@@ -495,7 +596,10 @@ const CAtlString& CAtlString::operator+=(LPCWSTR psz)
     return *this;
 }
 
-const CAtlString& CAtlString::operator+=(const uint16_t* psz) { return *this += AsWide(psz); }
+const CAtlString& CAtlString::operator+=(const uint16_t* psz)
+{
+    return *this += AsWide(psz);
+}
 
 const CAtlString& CAtlString::operator+=(LPCSTR psz)
 {
@@ -509,19 +613,55 @@ const CAtlString& CAtlString::operator+=(WCHAR ch)
     return *this;
 }
 
-const CAtlString& CAtlString::operator+=(uint16_t ch) { return *this += static_cast<WCHAR>(ch); }
-const CAtlString& CAtlString::operator+=(char ch) { return *this += Widen(ch); }
+const CAtlString& CAtlString::operator+=(uint16_t ch)
+{
+    return *this += static_cast<WCHAR>(ch);
+}
+const CAtlString& CAtlString::operator+=(char ch)
+{
+    return *this += Widen(ch);
+}
 
-void CAtlString::Append(const CAtlString& str) { *this += str; }
-void CAtlString::Append(LPCWSTR psz) { *this += psz; }
-void CAtlString::Append(const uint16_t* psz) { *this += psz; }
-void CAtlString::Append(LPCSTR psz) { *this += psz; }
-void CAtlString::Append(WCHAR ch) { *this += ch; }
-void CAtlString::Append(uint16_t ch) { *this += ch; }
-void CAtlString::Append(char ch) { *this += ch; }
-void CAtlString::Append(LPCWSTR pch, int nLength) { ConcatInPlace(nLength, pch); }
-void CAtlString::Append(const uint16_t* pch, int nLength) { ConcatInPlace(nLength, AsWide(pch)); }
-void CAtlString::Append(LPCSTR pch, int nLength) { ConcatInPlace(nLength, pch); }
+void CAtlString::Append(const CAtlString& str)
+{
+    *this += str;
+}
+void CAtlString::Append(LPCWSTR psz)
+{
+    *this += psz;
+}
+void CAtlString::Append(const uint16_t* psz)
+{
+    *this += psz;
+}
+void CAtlString::Append(LPCSTR psz)
+{
+    *this += psz;
+}
+void CAtlString::Append(WCHAR ch)
+{
+    *this += ch;
+}
+void CAtlString::Append(uint16_t ch)
+{
+    *this += ch;
+}
+void CAtlString::Append(char ch)
+{
+    *this += ch;
+}
+void CAtlString::Append(LPCWSTR pch, int nLength)
+{
+    ConcatInPlace(nLength, pch);
+}
+void CAtlString::Append(const uint16_t* pch, int nLength)
+{
+    ConcatInPlace(nLength, AsWide(pch));
+}
+void CAtlString::Append(LPCSTR pch, int nLength)
+{
+    ConcatInPlace(nLength, pch);
+}
 
 CAtlString CAtlString::Concat(int nLen1, LPCWSTR psz1, int nLen2, LPCWSTR psz2)
 {
@@ -545,8 +685,14 @@ CAtlString operator+(LPCWSTR psz, const CAtlString& s)
     return CAtlString::Concat(CAtlString::SafeStrlen(psz), psz, s.GetLength(), s.m_pchData);
 }
 
-CAtlString operator+(const CAtlString& s, const uint16_t* psz) { return s + AsWide(psz); }
-CAtlString operator+(const uint16_t* psz, const CAtlString& s) { return AsWide(psz) + s; }
+CAtlString operator+(const CAtlString& s, const uint16_t* psz)
+{
+    return s + AsWide(psz);
+}
+CAtlString operator+(const uint16_t* psz, const CAtlString& s)
+{
+    return AsWide(psz) + s;
+}
 
 CAtlString operator+(const CAtlString& s, LPCSTR psz)
 {
@@ -572,10 +718,22 @@ CAtlString operator+(WCHAR ch, const CAtlString& s)
     return CAtlString::Concat(1, &ch, s.GetLength(), s.m_pchData);
 }
 
-CAtlString operator+(const CAtlString& s, uint16_t ch) { return s + static_cast<WCHAR>(ch); }
-CAtlString operator+(uint16_t ch, const CAtlString& s) { return static_cast<WCHAR>(ch) + s; }
-CAtlString operator+(const CAtlString& s, char ch) { return s + Widen(ch); }
-CAtlString operator+(char ch, const CAtlString& s) { return Widen(ch) + s; }
+CAtlString operator+(const CAtlString& s, uint16_t ch)
+{
+    return s + static_cast<WCHAR>(ch);
+}
+CAtlString operator+(uint16_t ch, const CAtlString& s)
+{
+    return static_cast<WCHAR>(ch) + s;
+}
+CAtlString operator+(const CAtlString& s, char ch)
+{
+    return s + Widen(ch);
+}
+CAtlString operator+(char ch, const CAtlString& s)
+{
+    return Widen(ch) + s;
+}
 
 // ---------------------------------------------------------------------------
 // Support for the collection templates

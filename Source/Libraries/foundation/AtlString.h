@@ -14,9 +14,9 @@
 // used on one thread at a time.
 #pragma once
 
+#include "Base/UnitCast.h"
 #include "foundation/AtlStringBuffer.h"
 #include "foundation/WinTypes.h"
-#include "Base/UnitCast.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -235,7 +235,10 @@ public:
     // The argument-list forms only accept a real va_list, so that a literal 0
     // passed to the variadic form can never be taken for one.
     template <typename VaList, std::enable_if_t<IsVaList<VaList>::value, int> = 0>
-    void AppendFormat(LPCWSTR pszFormat, VaList args) { AppendFormatList(pszFormat, args); }
+    void AppendFormat(LPCWSTR pszFormat, VaList args)
+    {
+        AppendFormatList(pszFormat, args);
+    }
     template <typename VaList, std::enable_if_t<IsVaList<VaList>::value, int> = 0>
     void AppendFormat(const uint16_t* pszFormat, VaList args)
     {
@@ -295,12 +298,27 @@ static_assert(sizeof(CAtlString) == sizeof(void*), "strings are relocated bitwis
 // Comparison operators: string against string literally, string against a
 // unit pointer through collation, always evaluated as the string against the
 // pointer (sign reversed when the pointer stands first).
-#define VANTRICA_ATLSTRING_COMPARE_OPS(op, test)                                                        \
-    inline bool operator op(const CAtlString& s1, const CAtlString& s2) { return s1.Compare(s2) test; } \
-    inline bool operator op(const CAtlString& s1, LPCWSTR s2) { return s1.Compare(s2) test; }           \
-    inline bool operator op(LPCWSTR s1, const CAtlString& s2) { return -s2.Compare(s1) test; }          \
-    inline bool operator op(const CAtlString& s1, const uint16_t* s2) { return s1.Compare(s2) test; }   \
-    inline bool operator op(const uint16_t* s1, const CAtlString& s2) { return -s2.Compare(s1) test; }
+#define VANTRICA_ATLSTRING_COMPARE_OPS(op, test)                                                                       \
+    inline bool operator op(const CAtlString& s1, const CAtlString& s2)                                                \
+    {                                                                                                                  \
+        return s1.Compare(s2) test;                                                                                    \
+    }                                                                                                                  \
+    inline bool operator op(const CAtlString& s1, LPCWSTR s2)                                                          \
+    {                                                                                                                  \
+        return s1.Compare(s2) test;                                                                                    \
+    }                                                                                                                  \
+    inline bool operator op(LPCWSTR s1, const CAtlString& s2)                                                          \
+    {                                                                                                                  \
+        return -s2.Compare(s1) test;                                                                                   \
+    }                                                                                                                  \
+    inline bool operator op(const CAtlString& s1, const uint16_t* s2)                                                  \
+    {                                                                                                                  \
+        return s1.Compare(s2) test;                                                                                    \
+    }                                                                                                                  \
+    inline bool operator op(const uint16_t* s1, const CAtlString& s2)                                                  \
+    {                                                                                                                  \
+        return -s2.Compare(s1) test;                                                                                   \
+    }
 
 VANTRICA_ATLSTRING_COMPARE_OPS(==, == 0)
 VANTRICA_ATLSTRING_COMPARE_OPS(!=, != 0)

@@ -10,8 +10,8 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -174,10 +174,8 @@ CAtlStringA::CAtlStringA()
     Init();
 }
 
-CAtlStringA::CAtlStringA(const char* psz)
-    : CAtlStringA(psz, SafeStrlen(psz))
-{
-}
+CAtlStringA::CAtlStringA(const char* psz) : CAtlStringA(psz, SafeStrlen(psz))
+{}
 
 CAtlStringA::CAtlStringA(char ch, int nRepeat)
 {
@@ -188,15 +186,11 @@ CAtlStringA::CAtlStringA(char ch, int nRepeat)
     }
 }
 
-CAtlStringA::CAtlStringA(const char16_t* psz)
-    : CAtlStringA(psz, UnitLength(psz))
-{
-}
+CAtlStringA::CAtlStringA(const char16_t* psz) : CAtlStringA(psz, UnitLength(psz))
+{}
 
-CAtlStringA::CAtlStringA(const uint16_t* psz)
-    : CAtlStringA(UnitCast::AsChar16(psz))
-{
-}
+CAtlStringA::CAtlStringA(const uint16_t* psz) : CAtlStringA(UnitCast::AsChar16(psz))
+{}
 
 CAtlStringA::CAtlStringA(const char16_t* pch, int nLength)
 {
@@ -208,20 +202,14 @@ CAtlStringA::CAtlStringA(const char16_t* pch, int nLength)
     }
 }
 
-CAtlStringA::CAtlStringA(const uint16_t* pch, int nLength)
-    : CAtlStringA(UnitCast::AsChar16(pch), nLength)
-{
-}
+CAtlStringA::CAtlStringA(const uint16_t* pch, int nLength) : CAtlStringA(UnitCast::AsChar16(pch), nLength)
+{}
 
-CAtlStringA::CAtlStringA(char16_t ch, int nRepeat)
-    : CAtlStringA(NarrowUnit(ch), nRepeat)
-{
-}
+CAtlStringA::CAtlStringA(char16_t ch, int nRepeat) : CAtlStringA(NarrowUnit(ch), nRepeat)
+{}
 
-CAtlStringA::CAtlStringA(uint16_t ch, int nRepeat)
-    : CAtlStringA(NarrowUnit(static_cast<char16_t>(ch)), nRepeat)
-{
-}
+CAtlStringA::CAtlStringA(uint16_t ch, int nRepeat) : CAtlStringA(NarrowUnit(static_cast<char16_t>(ch)), nRepeat)
+{}
 
 CAtlStringA::~CAtlStringA()
 {
@@ -282,7 +270,10 @@ void CAtlStringA::SetAt(int nIndex, char ch)
 // ---------------------------------------------------------------------------
 // Raw buffer access
 
-void CAtlStringA::ReleaseBuffer(int nNewLength) { Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::KeepZero); }
+void CAtlStringA::ReleaseBuffer(int nNewLength)
+{
+    Buffer::ReleaseBuffer(m_pchData, nNewLength, Buffer::eEmptyRelease::KeepZero);
+}
 
 // ---------------------------------------------------------------------------
 // Sub-strings
@@ -376,9 +367,19 @@ int CAtlStringA::ReverseFind(char ch) const
 // ---------------------------------------------------------------------------
 // Trimming
 
-void CAtlStringA::Trim() { TrimLeft(); TrimRight(); }
-void CAtlStringA::TrimLeft(char chTarget) { Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget)); }
-void CAtlStringA::TrimRight(char chTarget) { Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Keep); }
+void CAtlStringA::Trim()
+{
+    TrimLeft();
+    TrimRight();
+}
+void CAtlStringA::TrimLeft(char chTarget)
+{
+    Buffer::TrimLeftWhile(m_pchData, Buffer::Is(chTarget));
+}
+void CAtlStringA::TrimRight(char chTarget)
+{
+    Buffer::TrimRightWhile(m_pchData, Buffer::Is(chTarget), Buffer::eTextAfterZero::Keep);
+}
 
 // The set trims read the string and the set as Mac Roman text. Each byte
 // decodes to exactly one unit, so unit positions are byte positions.
@@ -700,14 +701,38 @@ CAtlStringA operator+(const uint16_t* psz, const CAtlStringA& s)
 // ---------------------------------------------------------------------------
 // Comparison
 
-int CAtlStringA::Compare(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, true); }
-int CAtlStringA::Compare(const char* psz) const { return CompareNarrow(m_pchData, psz, true); }
-int CAtlStringA::Compare(const char16_t* psz) const { return CompareWide(m_pchData, psz, true); }
-int CAtlStringA::Compare(const uint16_t* psz) const { return CompareWide(m_pchData, psz, true); }
-int CAtlStringA::CompareNoCase(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, false); }
-int CAtlStringA::CompareNoCase(const char* psz) const { return CompareNarrow(m_pchData, psz, false); }
-int CAtlStringA::CompareNoCase(const char16_t* psz) const { return CompareWide(m_pchData, psz, false); }
-int CAtlStringA::CompareNoCase(const uint16_t* psz) const { return CompareWide(m_pchData, psz, false); }
+int CAtlStringA::Compare(const CAtlStringA& str) const
+{
+    return CompareNarrow(m_pchData, str.m_pchData, true);
+}
+int CAtlStringA::Compare(const char* psz) const
+{
+    return CompareNarrow(m_pchData, psz, true);
+}
+int CAtlStringA::Compare(const char16_t* psz) const
+{
+    return CompareWide(m_pchData, psz, true);
+}
+int CAtlStringA::Compare(const uint16_t* psz) const
+{
+    return CompareWide(m_pchData, psz, true);
+}
+int CAtlStringA::CompareNoCase(const CAtlStringA& str) const
+{
+    return CompareNarrow(m_pchData, str.m_pchData, false);
+}
+int CAtlStringA::CompareNoCase(const char* psz) const
+{
+    return CompareNarrow(m_pchData, psz, false);
+}
+int CAtlStringA::CompareNoCase(const char16_t* psz) const
+{
+    return CompareWide(m_pchData, psz, false);
+}
+int CAtlStringA::CompareNoCase(const uint16_t* psz) const
+{
+    return CompareWide(m_pchData, psz, false);
+}
 
 int CAtlStringA::Collate(const CAtlStringA& str, bool bCaseSensitive) const
 {
@@ -729,14 +754,44 @@ int CAtlStringA::Collate(const uint16_t* psz, bool bCaseSensitive) const
     return CompareWide(m_pchData, psz, bCaseSensitive);
 }
 
-int CAtlStringA::CollateNoCase(const CAtlStringA& str) const { return CompareNarrow(m_pchData, str.m_pchData, false); }
-int CAtlStringA::CollateNoCase(const char* psz) const { return CompareNarrow(m_pchData, psz, false); }
-int CAtlStringA::CollateNoCase(const char16_t* psz) const { return CompareWide(m_pchData, psz, false); }
-int CAtlStringA::CollateNoCase(const uint16_t* psz) const { return CompareWide(m_pchData, psz, false); }
+int CAtlStringA::CollateNoCase(const CAtlStringA& str) const
+{
+    return CompareNarrow(m_pchData, str.m_pchData, false);
+}
+int CAtlStringA::CollateNoCase(const char* psz) const
+{
+    return CompareNarrow(m_pchData, psz, false);
+}
+int CAtlStringA::CollateNoCase(const char16_t* psz) const
+{
+    return CompareWide(m_pchData, psz, false);
+}
+int CAtlStringA::CollateNoCase(const uint16_t* psz) const
+{
+    return CompareWide(m_pchData, psz, false);
+}
 
-bool operator==(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) == 0; }
-bool operator!=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) != 0; }
-bool operator<(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) < 0; }
-bool operator>(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) > 0; }
-bool operator<=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) < 1; }
-bool operator>=(const CAtlStringA& s1, const CAtlStringA& s2) { return s1.Compare(s2) >= 0; }
+bool operator==(const CAtlStringA& s1, const CAtlStringA& s2)
+{
+    return s1.Compare(s2) == 0;
+}
+bool operator!=(const CAtlStringA& s1, const CAtlStringA& s2)
+{
+    return s1.Compare(s2) != 0;
+}
+bool operator<(const CAtlStringA& s1, const CAtlStringA& s2)
+{
+    return s1.Compare(s2) < 0;
+}
+bool operator>(const CAtlStringA& s1, const CAtlStringA& s2)
+{
+    return s1.Compare(s2) > 0;
+}
+bool operator<=(const CAtlStringA& s1, const CAtlStringA& s2)
+{
+    return s1.Compare(s2) < 1;
+}
+bool operator>=(const CAtlStringA& s1, const CAtlStringA& s2)
+{
+    return s1.Compare(s2) >= 0;
+}

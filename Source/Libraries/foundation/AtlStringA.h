@@ -25,7 +25,8 @@ extern CAtlStringAData* _afxDataANil;
 extern char* _afxPchANil;
 extern const char afxChANil;
 
-class CAtlStringA {
+class CAtlStringA
+{
     // The copy-on-write core shared with CAtlString.
     using Buffer = CAtlStringBuffer<char>;
 
@@ -164,7 +165,10 @@ public:
     // Only a real va_list selects this form, never a literal 0 meant for the
     // variadic one.
     template <typename VaList, std::enable_if_t<IsVaList<VaList>::value, int> = 0>
-    void AppendFormat(const char* pszFormat, VaList args) { AppendFormatList(pszFormat, args); }
+    void AppendFormat(const char* pszFormat, VaList args)
+    {
+        AppendFormatList(pszFormat, args);
+    }
 
     // A new CF string of the bytes read as Mac Roman up to the first zero
     // byte; the caller releases it.
@@ -229,16 +233,22 @@ bool operator>=(const CAtlStringA& s1, const CAtlStringA& s2);
 
 // A narrow string against a text pointer: the operator, its test of the
 // comparison, and the reversed test for the pointer standing first.
-#define VANTRICA_ATLSTRINGA_POINTER_OP(op, TUnit, test, reversed)                                    \
-    inline bool operator op(const CAtlStringA& s, const TUnit* psz) { return s.Compare(psz) test; } \
-    inline bool operator op(const TUnit* psz, const CAtlStringA& s) { return s.Compare(psz) reversed; }
+#define VANTRICA_ATLSTRINGA_POINTER_OP(op, TUnit, test, reversed)                                                      \
+    inline bool operator op(const CAtlStringA& s, const TUnit* psz)                                                    \
+    {                                                                                                                  \
+        return s.Compare(psz) test;                                                                                    \
+    }                                                                                                                  \
+    inline bool operator op(const TUnit* psz, const CAtlStringA& s)                                                    \
+    {                                                                                                                  \
+        return s.Compare(psz) reversed;                                                                                \
+    }
 
 // Every operator but ">", which 8-bit text does not have (see above).
-#define VANTRICA_ATLSTRINGA_POINTER_OPS(TUnit)            \
-    VANTRICA_ATLSTRINGA_POINTER_OP(==, TUnit, == 0, == 0) \
-    VANTRICA_ATLSTRINGA_POINTER_OP(!=, TUnit, != 0, != 0) \
-    VANTRICA_ATLSTRINGA_POINTER_OP(<, TUnit, < 0, > 0)    \
-    VANTRICA_ATLSTRINGA_POINTER_OP(<=, TUnit, < 1, > -1)  \
+#define VANTRICA_ATLSTRINGA_POINTER_OPS(TUnit)                                                                         \
+    VANTRICA_ATLSTRINGA_POINTER_OP(==, TUnit, == 0, == 0)                                                              \
+    VANTRICA_ATLSTRINGA_POINTER_OP(!=, TUnit, != 0, != 0)                                                              \
+    VANTRICA_ATLSTRINGA_POINTER_OP(<, TUnit, <0, > 0)                                                                  \
+    VANTRICA_ATLSTRINGA_POINTER_OP(<=, TUnit, <1, > - 1)                                                               \
     VANTRICA_ATLSTRINGA_POINTER_OP(>=, TUnit, >= 0, <= 0)
 
 VANTRICA_ATLSTRINGA_POINTER_OPS(char)

@@ -3,8 +3,8 @@
 // Mac Roman units for its 8-bit arguments, and the result encoded back. Since
 // every byte is one Mac Roman character, 8-bit text (UTF-8 included) passes
 // through unchanged.
-#include "foundation/AtlStringA.h"
 #include "Base/UnitCast.h"
+#include "foundation/AtlStringA.h"
 
 #include "foundation/MacRoman.h"
 #include "foundation/WideFormat.h"

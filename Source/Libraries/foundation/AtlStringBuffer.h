@@ -66,10 +66,7 @@ public:
         return a + b;
     }
 
-    static int SafeStrlen(const TUnit* psz)
-    {
-        return psz ? static_cast<int>(std::char_traits<TUnit>::length(psz)) : 0;
-    }
+    static int SafeStrlen(const TUnit* psz) { return psz ? static_cast<int>(std::char_traits<TUnit>::length(psz)) : 0; }
 
     static void CopyUnits(TUnit* pDest, const TUnit* pSrc, int nCount)
     {

@@ -1,7 +1,7 @@
 // The bridge between CAtlString and the Core Foundation-style strings: both
 // hold UTF-16 units, so text passes unchanged in either direction.
-#include "foundation/AtlString.h"
 #include "Base/UnitCast.h"
+#include "foundation/AtlString.h"
 
 #include "CoreFoundation/CFString.h"
 

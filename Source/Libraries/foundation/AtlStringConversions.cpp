@@ -28,10 +28,8 @@ const CAtlString& CAtlString::operator=(const CAtlStringA& src)
     return *this;
 }
 
-CAtlStringA::CAtlStringA(const CAtlString& str)
-    : CAtlStringA(str.GetString())
-{
-}
+CAtlStringA::CAtlStringA(const CAtlString& str) : CAtlStringA(str.GetString())
+{}
 
 CAtlStringA& CAtlStringA::operator=(const CAtlString& str)
 {
@@ -65,8 +63,8 @@ CAtlStringA MakeUTF8StringFromUnicodeString(const CAtlString& str)
     if (nRoom > INT_MAX)
         throw std::bad_alloc();
     char* pBuffer = result.GetBuffer(static_cast<int>(nRoom));
-    const int nWritten = WideCharToMultiByte(CP_UTF8, 0, str.GetString(), nLen, pBuffer, static_cast<int>(nRoom),
-                                             nullptr, nullptr);
+    const int nWritten =
+        WideCharToMultiByte(CP_UTF8, 0, str.GetString(), nLen, pBuffer, static_cast<int>(nRoom), nullptr, nullptr);
     result.ReleaseBuffer(nWritten);
     return result;
 }

@@ -15,8 +15,7 @@
 
 template <>
 struct IsBitwiseRelocatable<CAtlString> : std::true_type
-{
-};
+{};
 
 template <>
 class CElementTraits<CAtlString> : public CDefaultElementTraits<CAtlString>
@@ -38,8 +37,7 @@ public:
 
 template <>
 struct IsBitwiseRelocatable<CAtlStringA> : std::true_type
-{
-};
+{};
 
 template <>
 class CElementTraits<CAtlStringA> : public CDefaultElementTraits<CAtlStringA>

@@ -3,8 +3,8 @@
 // UTF-16, so every "%s" of the format is turned into "%S" first. A format and
 // a result of ordinary length stay on the stack; the string's buffer is the
 // one allocation.
-#include "foundation/AtlString.h"
 #include "Base/UnitCast.h"
+#include "foundation/AtlString.h"
 
 #include "foundation/WideFormat.h"
 
@@ -18,7 +18,8 @@ namespace {
 
 // The format with every "%s" turned into "%S", left to right, in a copy on
 // the stack (on the heap only for a very long format).
-class CRewrittenFormat {
+class CRewrittenFormat
+{
 public:
     explicit CRewrittenFormat(LPCWSTR pszFormat)
     {

@@ -33,8 +33,8 @@ int CompareUnits(const CAtlString& s1, const CAtlString& s2, bool bCaseSensitive
     if (bCaseSensitive)
         return Sign(u_strCompare(s1.GetString(), s1.GetLength(), s2.GetString(), s2.GetLength(), false));
     UErrorCode status = U_ZERO_ERROR;
-    const int n = u_strCaseCompare(s1.GetString(), s1.GetLength(), s2.GetString(), s2.GetLength(),
-                                   U_FOLD_CASE_DEFAULT, &status);
+    const int n =
+        u_strCaseCompare(s1.GetString(), s1.GetLength(), s2.GetString(), s2.GetLength(), U_FOLD_CASE_DEFAULT, &status);
     return U_FAILURE(status) ? 0 : Sign(n);
 }
 
@@ -72,29 +72,62 @@ void MapCase(CAtlString& str, CaseMapper mapper)
 
 } // namespace
 
-int CAtlString::Compare(const CAtlString& str) const { return CompareUnits(*this, str, true); }
-int CAtlString::CompareNoCase(const CAtlString& str) const { return CompareUnits(*this, str, false); }
+int CAtlString::Compare(const CAtlString& str) const
+{
+    return CompareUnits(*this, str, true);
+}
+int CAtlString::CompareNoCase(const CAtlString& str) const
+{
+    return CompareUnits(*this, str, false);
+}
 int CAtlString::Collate(const CAtlString& str, bool bCaseSensitive) const
 {
     return CompareUnits(*this, str, bCaseSensitive);
 }
-int CAtlString::CollateNoCase(const CAtlString& str) const { return CompareUnits(*this, str, false); }
+int CAtlString::CollateNoCase(const CAtlString& str) const
+{
+    return CompareUnits(*this, str, false);
+}
 
-int CAtlString::Compare(LPCWSTR psz) const { return CollateUnits(m_pchData, GetLength(), psz, true); }
-int CAtlString::CompareNoCase(LPCWSTR psz) const { return CollateUnits(m_pchData, GetLength(), psz, false); }
+int CAtlString::Compare(LPCWSTR psz) const
+{
+    return CollateUnits(m_pchData, GetLength(), psz, true);
+}
+int CAtlString::CompareNoCase(LPCWSTR psz) const
+{
+    return CollateUnits(m_pchData, GetLength(), psz, false);
+}
 int CAtlString::Collate(LPCWSTR psz, bool bCaseSensitive) const
 {
     return CollateUnits(m_pchData, GetLength(), psz, bCaseSensitive);
 }
-int CAtlString::CollateNoCase(LPCWSTR psz) const { return CollateUnits(m_pchData, GetLength(), psz, false); }
+int CAtlString::CollateNoCase(LPCWSTR psz) const
+{
+    return CollateUnits(m_pchData, GetLength(), psz, false);
+}
 
-int CAtlString::Compare(const uint16_t* psz) const { return Compare(AsWide(psz)); }
-int CAtlString::CompareNoCase(const uint16_t* psz) const { return CompareNoCase(AsWide(psz)); }
+int CAtlString::Compare(const uint16_t* psz) const
+{
+    return Compare(AsWide(psz));
+}
+int CAtlString::CompareNoCase(const uint16_t* psz) const
+{
+    return CompareNoCase(AsWide(psz));
+}
 int CAtlString::Collate(const uint16_t* psz, bool bCaseSensitive) const
 {
     return Collate(AsWide(psz), bCaseSensitive);
 }
-int CAtlString::CollateNoCase(const uint16_t* psz) const { return CollateNoCase(AsWide(psz)); }
+int CAtlString::CollateNoCase(const uint16_t* psz) const
+{
+    return CollateNoCase(AsWide(psz));
+}
 
-void CAtlString::MakeLower() { MapCase(*this, u_strToLower); }
-void CAtlString::MakeUpper() { MapCase(*this, u_strToUpper); }
+void CAtlString::MakeLower()
+{
+    MapCase(*this, u_strToLower);
+}
+void CAtlString::MakeUpper()
+{
+    MapCase(*this, u_strToUpper);
+}

@@ -43,13 +43,19 @@ public:
 struct CAutoPtrDelete
 {
     template <typename T>
-    static void Free(T* p) { delete p; }
+    static void Free(T* p)
+    {
+        delete p;
+    }
 };
 
 struct CAutoVectorPtrDelete
 {
     template <typename T>
-    static void Free(T* p) { delete[] p; }
+    static void Free(T* p)
+    {
+        delete[] p;
+    }
 };
 
 template <typename T>

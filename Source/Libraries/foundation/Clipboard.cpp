@@ -52,12 +52,39 @@ UINT RegisterClipboardFormat(const uint16_t* name)
     return RegisterClipboardFormat(copy.c_str());
 }
 
-BOOL OpenClipboard(HWND) { return FALSE; }
-BOOL EmptyClipboard() { return FALSE; }
-HANDLE SetClipboardData(UINT, HANDLE) { return nullptr; }
-BOOL CloseClipboard() { return FALSE; }
-int GetClipboardFormatName(UINT, char16_t*, int) { return 0; }
-BOOL IsClipboardFormatAvailable(UINT) { return FALSE; }
-HDC GetDC(HWND) { return nullptr; }
-int ReleaseDC(HWND, HDC) { return 0; }
-BOOL ClipCursor(const tagRECT*) { return FALSE; }
+BOOL OpenClipboard(HWND)
+{
+    return FALSE;
+}
+BOOL EmptyClipboard()
+{
+    return FALSE;
+}
+HANDLE SetClipboardData(UINT, HANDLE)
+{
+    return nullptr;
+}
+BOOL CloseClipboard()
+{
+    return FALSE;
+}
+int GetClipboardFormatName(UINT, char16_t*, int)
+{
+    return 0;
+}
+BOOL IsClipboardFormatAvailable(UINT)
+{
+    return FALSE;
+}
+HDC GetDC(HWND)
+{
+    return nullptr;
+}
+int ReleaseDC(HWND, HDC)
+{
+    return 0;
+}
+BOOL ClipCursor(const tagRECT*)
+{
+    return FALSE;
+}

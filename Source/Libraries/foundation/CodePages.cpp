@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,7 +18,8 @@
 
 namespace {
 
-struct CodePageName {
+struct CodePageName
+{
     UINT nCodePage;
     const char* pszConverter;
 };
@@ -27,30 +28,67 @@ struct CodePageName {
 // aliases are not used: several of them name IBM variants or the wrong byte
 // order (its "cp1200" is big-endian), so the names are spelled out here.
 constexpr CodePageName kCodePages[] = {
-    {437, "ibm-437"},       {737, "ibm-737"},       {775, "ibm-775"},
-    {850, "ibm-850"},       {852, "ibm-852"},       {855, "ibm-855"},
-    {857, "ibm-857"},       {860, "ibm-860"},       {861, "ibm-861"},
-    {862, "ibm-862"},       {863, "ibm-863"},       {864, "ibm-864"},
-    {865, "ibm-865"},       {866, "ibm-866"},       {869, "ibm-869"},
+    {437, "ibm-437"},
+    {737, "ibm-737"},
+    {775, "ibm-775"},
+    {850, "ibm-850"},
+    {852, "ibm-852"},
+    {855, "ibm-855"},
+    {857, "ibm-857"},
+    {860, "ibm-860"},
+    {861, "ibm-861"},
+    {862, "ibm-862"},
+    {863, "ibm-863"},
+    {864, "ibm-864"},
+    {865, "ibm-865"},
+    {866, "ibm-866"},
+    {869, "ibm-869"},
     {874, "windows-874-2000"},
-    {932, "windows-932"},   {936, "windows-936-2000"},
-    {949, "windows-949-2000"},                      {950, "windows-950-2000"},
-    {1200, "UTF-16LE"},     {1201, "UTF-16BE"},
-    {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"},
-    {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"},
-    {1256, "windows-1256"}, {1257, "windows-1257"}, {1258, "windows-1258"},
-    {10000, "macintosh"},   {10006, "x-mac-greek"}, {10007, "x-mac-cyrillic"},
-    {10029, "x-mac-centraleurroman"},               {10081, "x-mac-turkish"},
-    {12000, "UTF-32LE"},    {12001, "UTF-32BE"},
-    {20127, "US-ASCII"},    {20866, "KOI8-R"},      {21866, "KOI8-U"},
-    {28591, "ISO-8859-1"},  {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
-    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},  {28596, "ISO-8859-6"},
-    {28597, "ISO-8859-7"},  {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},
-    {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
-    {50220, "ISO-2022-JP"}, {50225, "ISO-2022-KR"},
-    {51932, "EUC-JP"},      {51936, "GB2312"},      {51949, "EUC-KR"},
-    {52936, "HZ-GB-2312"},  {54936, "GB18030"},
-    {65000, "UTF-7"},       {65001, "UTF-8"},
+    {932, "windows-932"},
+    {936, "windows-936-2000"},
+    {949, "windows-949-2000"},
+    {950, "windows-950-2000"},
+    {1200, "UTF-16LE"},
+    {1201, "UTF-16BE"},
+    {1250, "windows-1250"},
+    {1251, "windows-1251"},
+    {1252, "windows-1252"},
+    {1253, "windows-1253"},
+    {1254, "windows-1254"},
+    {1255, "windows-1255"},
+    {1256, "windows-1256"},
+    {1257, "windows-1257"},
+    {1258, "windows-1258"},
+    {10000, "macintosh"},
+    {10006, "x-mac-greek"},
+    {10007, "x-mac-cyrillic"},
+    {10029, "x-mac-centraleurroman"},
+    {10081, "x-mac-turkish"},
+    {12000, "UTF-32LE"},
+    {12001, "UTF-32BE"},
+    {20127, "US-ASCII"},
+    {20866, "KOI8-R"},
+    {21866, "KOI8-U"},
+    {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},
+    {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"},
+    {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},
+    {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"},
+    {28605, "ISO-8859-15"},
+    {50220, "ISO-2022-JP"},
+    {50225, "ISO-2022-KR"},
+    {51932, "EUC-JP"},
+    {51936, "GB2312"},
+    {51949, "EUC-KR"},
+    {52936, "HZ-GB-2312"},
+    {54936, "GB18030"},
+    {65000, "UTF-7"},
+    {65001, "UTF-8"},
 };
 
 using ConverterPtr = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
@@ -59,7 +97,8 @@ using ConverterPtr = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
 // characters (0x1A, 0x1C and 0x7F rotated), Greek mu for the micro sign, and
 // a few characters Windows maps differently. Callers expect Windows' tables,
 // so these pages run on ICU's table with Windows' bytes put back.
-struct ByteFix {
+struct ByteFix
+{
     unsigned char byte;
     char16_t unit;
 };
@@ -70,7 +109,8 @@ constexpr ByteFix kFixes852[] = {{0xAA, 0x00AC}};
 constexpr ByteFix kFixes864[] = {{0x25, 0x066A}, {0xD7, 0xFEC1}, {0xD8, 0xFEC5}, {0xF1, 0x0651}};
 constexpr ByteFix kFixes869[] = {{0x88, 0x00B7}, {0xEF, 0x0384}};
 
-struct DosPage {
+struct DosPage
+{
     UINT nCodePage;
     std::vector<ByteFix> fixes;
 };
@@ -86,10 +126,20 @@ const std::vector<DosPage>& DosPages()
         };
         const std::pair<const ByteFix*, size_t> micro{kMicroSign, std::size(kMicroSign)};
         return std::vector<DosPage>{
-            {437, with({micro})}, {737, with({})}, {775, with({})}, {850, with({})},
-            {852, with({{kFixes852, std::size(kFixes852)}})}, {855, with({})}, {857, with({})},
-            {860, with({micro})}, {861, with({micro})}, {862, with({micro})}, {863, with({micro})},
-            {864, with({{kFixes864, std::size(kFixes864)}})}, {865, with({micro})}, {866, with({})},
+            {437, with({micro})},
+            {737, with({})},
+            {775, with({})},
+            {850, with({})},
+            {852, with({{kFixes852, std::size(kFixes852)}})},
+            {855, with({})},
+            {857, with({})},
+            {860, with({micro})},
+            {861, with({micro})},
+            {862, with({micro})},
+            {863, with({micro})},
+            {864, with({{kFixes864, std::size(kFixes864)}})},
+            {865, with({micro})},
+            {866, with({})},
             {869, with({{kFixes869, std::size(kFixes869)}})},
         };
     }();
@@ -100,7 +150,8 @@ constexpr char16_t kNoCharacter = 0xFFFF;
 
 // A single-byte page as two tables: the unit of every byte (kNoCharacter
 // where the byte has none) and the byte of every unit it can encode.
-struct ByteTable {
+struct ByteTable
+{
     std::array<char16_t, 256> units{};
     std::unordered_map<char16_t, unsigned char> bytes;
 };
@@ -215,7 +266,8 @@ bool Decode(UINT nCodePage, const char* pSrc, int nSrcLength, std::u16string& ou
     out.resize(static_cast<size_t>(nSrcLength) * 2 + 1);
     for (int pass = 0; pass < 2; ++pass) {
         err = U_ZERO_ERROR;
-        const int32_t n = ucnv_toUChars(cnv.get(), out.data(), static_cast<int32_t>(out.size()), pSrc, nSrcLength, &err);
+        const int32_t n =
+            ucnv_toUChars(cnv.get(), out.data(), static_cast<int32_t>(out.size()), pSrc, nSrcLength, &err);
         if (err == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(static_cast<size_t>(n) + 1);
             continue;
@@ -319,9 +371,9 @@ int WideCharToMultiByte(UINT nCodePage, DWORD /*dwFlags*/, LPCWSTR pSrc, int nSr
     std::string bytes;
     std::vector<int32_t> offsets;
     const bool bUtf8 = IsUtf8(nCodePage);
-    const bool bEncoded = bUtf8 ? Utf8Text::FromUtf16(pSrc, static_cast<size_t>(nSrcLength), bytes,
-                                                       Utf8Text::eInvalidBecomesQuestion)
-                                : Encode(nCodePage, pSrc, nSrcLength, bytes, offsets);
+    const bool bEncoded =
+        bUtf8 ? Utf8Text::FromUtf16(pSrc, static_cast<size_t>(nSrcLength), bytes, Utf8Text::eInvalidBecomesQuestion)
+              : Encode(nCodePage, pSrc, nSrcLength, bytes, offsets);
     if (!bEncoded)
         return 0;
     const int nNeeded = static_cast<int>(bytes.size());

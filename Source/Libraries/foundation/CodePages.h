@@ -13,14 +13,13 @@ constexpr UINT CP_UTF8 = 65001;
 // zero byte (not converted). With nDestSize 0 the result is the number of
 // units needed; otherwise at most nDestSize units are stored and their number
 // returned. Null or empty input, and bytes not valid in the code page, give 0.
-int MultiByteToWideChar(UINT nCodePage, DWORD dwFlags, LPCSTR pSrc, int nSrcLength,
-                        LPWSTR pDest, int nDestSize);
+int MultiByteToWideChar(UINT nCodePage, DWORD dwFlags, LPCSTR pSrc, int nSrcLength, LPWSTR pDest, int nDestSize);
 
 // UTF-16 units to bytes in the code page, "?" for every character the code
 // page cannot hold. Only whole characters are stored. When both pDefaultChar
 // and pUsedDefaultChar are given, FALSE is stored through the latter.
-int WideCharToMultiByte(UINT nCodePage, DWORD dwFlags, LPCWSTR pSrc, int nSrcLength,
-                        LPSTR pDest, int nDestSize, LPCSTR pDefaultChar, BOOL* pUsedDefaultChar);
+int WideCharToMultiByte(UINT nCodePage, DWORD dwFlags, LPCWSTR pSrc, int nSrcLength, LPSTR pDest, int nDestSize,
+                        LPCSTR pDefaultChar, BOOL* pUsedDefaultChar);
 
 // The ICU converter name that a code page number maps to; UTF-8 for numbers
 // without one.

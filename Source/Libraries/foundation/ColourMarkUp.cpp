@@ -16,8 +16,7 @@ CAtlString Str(std::u16string_view text)
     return CAtlString(text.data(), static_cast<int>(text.size()));
 }
 
-void AddRun(std::u16string_view run, std::u16string_view colour, CAtlStringCArray& texts,
-            CAtlStringCArray& colours)
+void AddRun(std::u16string_view run, std::u16string_view colour, CAtlStringCArray& texts, CAtlStringCArray& colours)
 {
     CAtlString t = Str(run);
     CAtlString c = Str(colour);

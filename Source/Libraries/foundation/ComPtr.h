@@ -86,5 +86,4 @@ private:
 
 template <class T>
 struct IsBitwiseRelocatable<CComPtr<T>> : std::true_type
-{
-};
+{};

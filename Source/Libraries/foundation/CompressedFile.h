@@ -30,7 +30,8 @@ bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain);
 
 // A plain copy of a file that may be stored compressed: a decompressed
 // temporary copy when it was compressed, otherwise the file itself.
-class CDecompressedFileWrapper {
+class CDecompressedFileWrapper
+{
 public:
     explicit CDecompressedFileWrapper(const COrvelFilePath& path);
     ~CDecompressedFileWrapper();

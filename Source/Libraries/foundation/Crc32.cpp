@@ -60,8 +60,8 @@ uint32_t SlicingUpdate(uint32_t crc, const unsigned char* p, size_t length)
     while (length >= 8) {
         uint32_t hi = crc ^ LoadBigEndian32(p);
         uint32_t lo = LoadBigEndian32(p + 4);
-        crc = t[7][hi >> 24] ^ t[6][(hi >> 16) & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[4][hi & 0xFF]
-            ^ t[3][lo >> 24] ^ t[2][(lo >> 16) & 0xFF] ^ t[1][(lo >> 8) & 0xFF] ^ t[0][lo & 0xFF];
+        crc = t[7][hi >> 24] ^ t[6][(hi >> 16) & 0xFF] ^ t[5][(hi >> 8) & 0xFF] ^ t[4][hi & 0xFF] ^ t[3][lo >> 24] ^
+              t[2][(lo >> 16) & 0xFF] ^ t[1][(lo >> 8) & 0xFF] ^ t[0][lo & 0xFF];
         p += 8;
         length -= 8;
     }

@@ -77,14 +77,26 @@ const char* Directive(char16_t letter, int length)
 {
     const int column = std::min(length, 4) - 1;
     switch (letter) {
-    case u'd': { static const char* d[] = {"%e", "%d", "%a", "%A"}; return d[column]; }
-    case u'M': { static const char* m[] = {"%m", "%m", "%b", "%B"}; return m[column]; }
-    case u'y': return column == 3 ? "%Y" : "%y";
-    case u'h': return column == 0 ? "%l" : "%I";
-    case u'H': return column == 0 ? "%k" : "%H";
-    case u'm': return "%M";
-    case u's': return "%S";
-    default: return "%p";  // a and t
+    case u'd': {
+        static const char* d[] = {"%e", "%d", "%a", "%A"};
+        return d[column];
+    }
+    case u'M': {
+        static const char* m[] = {"%m", "%m", "%b", "%B"};
+        return m[column];
+    }
+    case u'y':
+        return column == 3 ? "%Y" : "%y";
+    case u'h':
+        return column == 0 ? "%l" : "%I";
+    case u'H':
+        return column == 0 ? "%k" : "%H";
+    case u'm':
+        return "%M";
+    case u's':
+        return "%S";
+    default:
+        return "%p"; // a and t
     }
 }
 
@@ -163,9 +175,9 @@ std::u16string FormatDateTimeInLocale(const std::string& localeName, const _SYST
 
     std::u16string text;
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat* formatter = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), nullptr, 0,
-                                       reinterpret_cast<const UChar*>(pattern.data()),
-                                       static_cast<int32_t>(pattern.size()), &status);
+    UDateFormat* formatter =
+        udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.c_str(), nullptr, 0,
+                  reinterpret_cast<const UChar*>(pattern.data()), static_cast<int32_t>(pattern.size()), &status);
     if (U_SUCCESS(status)) {
         UChar buffer[256];
         const int32_t length = udat_format(formatter, moment, buffer, 256, nullptr, &status);

@@ -36,14 +36,12 @@
 
 // An iteration position of the lists and maps: the node itself, null for none.
 struct __POSITION
-{
-};
+{};
 using POSITION = __POSITION*;
 
 template <typename T>
 struct IsBitwiseRelocatable : std::bool_constant<std::is_trivially_copyable_v<T>>
-{
-};
+{};
 
 template <typename T>
 concept BitwiseRelocatable = IsBitwiseRelocatable<std::remove_cv_t<T>>::value;
@@ -74,15 +72,11 @@ public:
     using INARGTYPE = const T&;
     using OUTARGTYPE = T&;
 
-    static bool CompareElements(const T& element1, const T& element2)
-    {
-        return element1 == element2;
-    }
+    static bool CompareElements(const T& element1, const T& element2) { return element1 == element2; }
 
     // Integers, enumerations and pointers hash to their own value, cut to the
     // low 32 bits (a 64-bit pointer keeps the bits that vary).
-    static ULONG Hash(const T& element)
-        requires(std::is_integral_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>)
+    static ULONG Hash(const T& element) requires(std::is_integral_v<T> || std::is_enum_v<T> || std::is_pointer_v<T>)
     {
         if constexpr (std::is_pointer_v<T>)
             return static_cast<ULONG>(reinterpret_cast<uintptr_t>(element));
@@ -96,5 +90,4 @@ public:
 // Specialised for key types with a hash of their own (the engine's strings).
 template <typename T>
 class CElementTraits : public CDefaultElementTraits<T>
-{
-};
+{};

@@ -43,18 +43,15 @@ public:
 protected:
     constexpr CSimpleException(bool bAutoDelete, UINT nResourceID) noexcept
         : CException(bAutoDelete), m_nResourceID(nResourceID)
-    {
-    }
+    {}
 };
 
 class CMemoryException : public CSimpleException
 {
 public:
     constexpr CMemoryException() noexcept = default;
-    constexpr CMemoryException(bool bAutoDelete, UINT nResourceID) noexcept
-        : CSimpleException(bAutoDelete, nResourceID)
-    {
-    }
+    constexpr CMemoryException(bool bAutoDelete, UINT nResourceID) noexcept : CSimpleException(bAutoDelete, nResourceID)
+    {}
 };
 
 class CNotSupportedException : public CSimpleException
@@ -63,8 +60,7 @@ public:
     constexpr CNotSupportedException() noexcept = default;
     constexpr CNotSupportedException(bool bAutoDelete, UINT nResourceID) noexcept
         : CSimpleException(bAutoDelete, nResourceID)
-    {
-    }
+    {}
 };
 
 class CInvalidArgException : public CSimpleException
@@ -73,8 +69,7 @@ public:
     constexpr CInvalidArgException() noexcept = default;
     constexpr CInvalidArgException(bool bAutoDelete, UINT nResourceID) noexcept
         : CSimpleException(bAutoDelete, nResourceID)
-    {
-    }
+    {}
 };
 
 class COleException : public CException

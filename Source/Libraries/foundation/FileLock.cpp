@@ -17,7 +17,8 @@ namespace {
 
 // One descriptor, holding the flock, per locked file of this process, with
 // the number of CMACFileLock objects that use it.
-struct HeldLock {
+struct HeldLock
+{
     int fd = -1;
     int users = 0;
 };

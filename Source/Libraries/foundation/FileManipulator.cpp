@@ -23,7 +23,10 @@ namespace {
 
 constexpr std::string_view kUrlHeader = "[InternetShortcut]\nURL=";
 
-std::string Utf8(const COrvelFilePath& path) { return FilePathText::ToUtf8(View(path.GetFilePathString())); }
+std::string Utf8(const COrvelFilePath& path)
+{
+    return FilePathText::ToUtf8(View(path.GetFilePathString()));
+}
 
 // Replaces the target through a flushed temporary file beside it, so a
 // failure leaves the old file as it was.

@@ -55,8 +55,7 @@ private:
 };
 
 class COrvelFilePathArray : public CAtlArray<COrvelFilePath>
-{
-};
+{};
 
 // fopen of a UTF-16 path and mode; the path reaches the file system as UTF-8.
 FILE* _tfopen(LPCWSTR path, LPCWSTR mode);

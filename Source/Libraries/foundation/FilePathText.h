@@ -13,7 +13,10 @@ namespace FilePathText {
 
 std::string ToUtf8(const char16_t* units, size_t count);
 std::string ToUtf8(const char16_t* zeroTerminated);
-inline std::string ToUtf8(std::u16string_view units) { return ToUtf8(units.data(), units.size()); }
+inline std::string ToUtf8(std::u16string_view units)
+{
+    return ToUtf8(units.data(), units.size());
+}
 std::u16string FromUtf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);

@@ -27,7 +27,8 @@ bool ReadExactly(HANDLE file, void* buffer, DWORD count)
 }
 
 // A file handle closed on every way out.
-class FileCloser {
+class FileCloser
+{
 public:
     explicit FileCloser(HANDLE file) : m_file(file) {}
     ~FileCloser()
@@ -71,12 +72,12 @@ HRESULT uncompressSWFFile(HANDLE file, BYTE header[kFlashHeaderSize])
         return LastFileError();
     // The stated length bounds the inflated body as the output buffer of a
     // one-shot uncompress would; only its first bytes are kept.
-    const uint32_t statedLength = uint32_t(header[4]) | (uint32_t(header[5]) << 8) | (uint32_t(header[6]) << 16) |
-                                  (uint32_t(header[7]) << 24);
+    const uint32_t statedLength =
+        uint32_t(header[4]) | (uint32_t(header[5]) << 8) | (uint32_t(header[6]) << 16) | (uint32_t(header[7]) << 24);
     if (SetFilePointer(file, kStoredHeaderBytes, nullptr, FILE_BEGIN) == 0xFFFFFFFFu)
         return LastFileError();
 
-    z_stream stream {};
+    z_stream stream{};
     if (inflateInit(&stream) != Z_OK)
         return E_UNEXPECTED;
     std::vector<Bytef> in(kInflateChunk);

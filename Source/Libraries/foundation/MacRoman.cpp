@@ -14,7 +14,8 @@
 
 namespace {
 
-struct Tables {
+struct Tables
+{
     std::array<char16_t, 256> toUnit{};
     // (unit, byte) for the 128 upper bytes, sorted by unit.
     std::array<std::pair<char16_t, unsigned char>, 128> fromUnit{};

@@ -22,7 +22,7 @@ inline UINT HashKey(ARG_KEY key)
 {
     using Key = std::remove_cvref_t<ARG_KEY>;
     static_assert(std::is_integral_v<Key> || std::is_enum_v<Key> || std::is_pointer_v<Key>,
-        "CMap keys hash through their numeric value");
+                  "CMap keys hash through their numeric value");
     if constexpr (std::is_pointer_v<Key>)
         return static_cast<UINT>(reinterpret_cast<uintptr_t>(key)) >> 4;
     else
@@ -61,8 +61,7 @@ public:
         UINT nHashBucket;
         UINT nHashValue;
         CAssoc* pAssoc = GetAssocAt(key, nHashBucket, nHashValue);
-        if (!pAssoc)
-        {
+        if (!pAssoc) {
             if (!m_pHashTable)
                 InitHashTable(m_nHashTableSize, TRUE);
             pAssoc = NewAssoc(key);
@@ -81,8 +80,7 @@ public:
         nHashBucket = nHashValue % m_nHashTableSize;
         if (!m_pHashTable)
             return nullptr;
-        for (CAssoc* pAssoc = m_pHashTable[nHashBucket]; pAssoc; pAssoc = pAssoc->pNext)
-        {
+        for (CAssoc* pAssoc = m_pHashTable[nHashBucket]; pAssoc; pAssoc = pAssoc->pNext) {
             if (pAssoc->nHashValue == nHashValue && pAssoc->key == key)
                 return pAssoc;
         }
@@ -93,9 +91,9 @@ public:
     // zero bytes first, then the key and a default value. Not yet linked.
     CAssoc* NewAssoc(ARG_KEY key)
     {
-        if (!m_pFreeList)
-        {
-            CPlex* pBlock = CPlex::Create(m_pBlocks, m_nBlockSize > 0 ? static_cast<size_t>(m_nBlockSize) : 0, sizeof(CAssoc));
+        if (!m_pFreeList) {
+            CPlex* pBlock =
+                CPlex::Create(m_pBlocks, m_nBlockSize > 0 ? static_cast<size_t>(m_nBlockSize) : 0, sizeof(CAssoc));
             if (!pBlock)
                 throw std::bad_alloc();
             BYTE* pSlots = static_cast<BYTE*>(pBlock->data());
@@ -106,12 +104,9 @@ public:
         m_pFreeList = pSlot->pNext;
         std::memset(static_cast<void*>(pSlot), 0, sizeof(CAssoc));
         CAssoc* pAssoc;
-        try
-        {
+        try {
             pAssoc = ::new (static_cast<void*>(pSlot)) CAssoc(key);
-        }
-        catch (...)
-        {
+        } catch (...) {
             m_pFreeList = ::new (static_cast<void*>(pSlot)) CFreeSlot{m_pFreeList};
             throw;
         }
@@ -127,13 +122,10 @@ public:
         if (nHashSize == 0)
             nHashSize = 1;
         CAssoc** pNewTable = (bAllocNow || m_nCount > 0) ? new CAssoc*[nHashSize]() : nullptr;
-        if (m_pHashTable)
-        {
-            for (UINT iBucket = 0; iBucket < m_nHashTableSize; iBucket++)
-            {
+        if (m_pHashTable) {
+            for (UINT iBucket = 0; iBucket < m_nHashTableSize; iBucket++) {
                 CAssoc* pAssoc = m_pHashTable[iBucket];
-                while (pAssoc)
-                {
+                while (pAssoc) {
                     CAssoc* pNext = pAssoc->pNext;
                     const UINT iNewBucket = pAssoc->nHashValue % nHashSize;
                     pAssoc->pNext = pNewTable[iNewBucket];
@@ -163,12 +155,9 @@ public:
     // Frees the table and every block; the table size stays.
     void RemoveAll()
     {
-        if (m_pHashTable)
-        {
-            for (UINT iBucket = 0; iBucket < m_nHashTableSize; iBucket++)
-            {
-                for (CAssoc* pAssoc = m_pHashTable[iBucket]; pAssoc;)
-                {
+        if (m_pHashTable) {
+            for (UINT iBucket = 0; iBucket < m_nHashTableSize; iBucket++) {
+                for (CAssoc* pAssoc = m_pHashTable[iBucket]; pAssoc;) {
                     CAssoc* pNext = pAssoc->pNext;
                     pAssoc->~CAssoc();
                     pAssoc = pNext;
@@ -192,8 +181,7 @@ private:
 
     CAssoc* FirstAssocFrom(UINT iBucket) const
     {
-        for (; iBucket < m_nHashTableSize; iBucket++)
-        {
+        for (; iBucket < m_nHashTableSize; iBucket++) {
             if (m_pHashTable[iBucket])
                 return m_pHashTable[iBucket];
         }

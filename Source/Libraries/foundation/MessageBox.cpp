@@ -15,12 +15,18 @@ std::atomic<IMessageBoxHost*> g_messageBoxHost_G{nullptr};
 std::u16string_view MessageText(UINT id)
 {
     switch (id) {
-    case AFX_IDS_NOT_SUPPORTED_EXCEPTION: return u"Operation not supported";
-    case AFX_IDS_RESOURCE_EXCEPTION: return u"Resource not found";
-    case AFX_IDS_MEMORY_EXCEPTION: return u"Out of memory";
-    case AFX_IDS_USER_EXCEPTION: return u"User cannot perform operation";
-    case AFX_IDS_INVALID_ARG_EXCEPTION: return u"Invalid argument";
-    default: return u"Unknown error";
+    case AFX_IDS_NOT_SUPPORTED_EXCEPTION:
+        return u"Operation not supported";
+    case AFX_IDS_RESOURCE_EXCEPTION:
+        return u"Resource not found";
+    case AFX_IDS_MEMORY_EXCEPTION:
+        return u"Out of memory";
+    case AFX_IDS_USER_EXCEPTION:
+        return u"User cannot perform operation";
+    case AFX_IDS_INVALID_ARG_EXCEPTION:
+        return u"Invalid argument";
+    default:
+        return u"Unknown error";
     }
 }
 

@@ -46,8 +46,7 @@ constexpr UINT AFX_IDS_MEMORY_EXCEPTION = 0xF023;
 constexpr UINT AFX_IDS_USER_EXCEPTION = 0xF024;
 constexpr UINT AFX_IDS_INVALID_ARG_EXCEPTION = 0xF025;
 
-enum eAlertKind
-{
+enum eAlertKind {
     eAlertPlain = 0,
     eAlertStop = 1,
     eAlertNote = 2,
@@ -63,8 +62,8 @@ struct tagALERT_REQUEST
     const WCHAR* title = nullptr;   // main text, "Alert"
     const WCHAR* message = nullptr; // explanation, never null ("None" stands for a null text)
     const WCHAR* buttons[3] = {nullptr, nullptr, nullptr};
-    int defaultButton = 1;          // 1 to 3
-    int cancelButton = 2;           // the slot Escape answers, 0 for none; AfxMessageBox uses the second
+    int defaultButton = 1; // 1 to 3
+    int cancelButton = 2;  // the slot Escape answers, 0 for none; AfxMessageBox uses the second
     bool movable = false;
     bool helpButton = false;
 };

@@ -22,7 +22,8 @@ namespace {
 // get_output and at release, so that a point of ink costs a few copies
 // instead of a dozen virtual stream writes. A failed hand-over is reported by
 // the call that caused it and by every call after it.
-class CMyWriter : public IORVELXMLWriter {
+class CMyWriter : public IORVELXMLWriter
+{
 public:
     ~CMyWriter() override
     {
@@ -41,10 +42,7 @@ public:
         return static_cast<ULONG>(count);
     }
 
-    HRESULT OutputXMLHeader() override
-    {
-        return Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
-    }
+    HRESULT OutputXMLHeader() override { return Put("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"); }
     HRESULT OutputSVGBlockForExport(const char* text) override { return WriteRaw(text); }
 
     HRESULT startElement(const char* name) override
@@ -199,11 +197,21 @@ private:
             std::string_view entity;
             size_t length = 1;
             switch (*at) {
-            case '&': entity = "&amp;"; break;
-            case '\'': entity = "&apos;"; break;
-            case '"': entity = "&quot;"; break;
-            case '<': entity = "&lt;"; break;
-            case '>': entity = "&gt;"; break;
+            case '&':
+                entity = "&amp;";
+                break;
+            case '\'':
+                entity = "&apos;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
             default:
                 if (static_cast<unsigned char>(*at) < 0x80) {
                     ++at;
@@ -234,7 +242,8 @@ private:
     HRESULT m_hrFailed = S_OK;
 };
 
-class CMyFileWriter : public CMyWriter {
+class CMyFileWriter : public CMyWriter
+{
 public:
     // Takes over the factory's reference to the stream.
     explicit CMyFileWriter(IStream* stream) { SetStream(stream); }
@@ -247,7 +256,8 @@ public:
     }
 };
 
-class CMyStringWriter : public CMyWriter {
+class CMyStringWriter : public CMyWriter
+{
 public:
     CMyStringWriter()
     {
@@ -368,7 +378,10 @@ HRESULT IORVELXMLWriter::WriteCommaSeperatedArrayAttribute(const char* name, con
     return WriteTextAttribute(name, joined);
 }
 
-HRESULT IORVELXMLWriter::WriteElementValue(const char* text) { return WriteEscapedElementContents(text); }
+HRESULT IORVELXMLWriter::WriteElementValue(const char* text)
+{
+    return WriteEscapedElementContents(text);
+}
 
 HRESULT IORVELXMLWriter::WriteSimpleTextElement(const char* name, const char* text)
 {

@@ -14,7 +14,8 @@
 
 class TiXmlElement;
 
-class IORVELXMLWriter : public IUnknown {
+class IORVELXMLWriter : public IUnknown
+{
 public:
     virtual HRESULT OutputXMLHeader() = 0;
     // The text as it stands, unescaped; an open start tag stays open.

@@ -19,12 +19,13 @@ bool NearlyEqual(double a, double b)
 
 // ---- COleDateTime ---------------------------------------------------------
 
-COleDateTime::COleDateTime() : m_dt(0.0), m_status(valid) {}
+COleDateTime::COleDateTime() : m_dt(0.0), m_status(valid)
+{}
 
-COleDateTime::COleDateTime(DATE value) : m_dt(value), m_status(valid) {}
+COleDateTime::COleDateTime(DATE value) : m_dt(value), m_status(valid)
+{}
 
-COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second)
-    : m_dt(0.0), m_status(valid)
+COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, int second) : m_dt(0.0), m_status(valid)
 {
     SetDateTime(year, month, day, hour, minute, second);
 }
@@ -191,15 +192,15 @@ DATE COleDateTime::StoredFromLinear(double linear)
 
 // ---- COleDateTimeSpan -----------------------------------------------------
 
-COleDateTimeSpan::COleDateTimeSpan() : m_span(0.0), m_status(valid) {}
+COleDateTimeSpan::COleDateTimeSpan() : m_span(0.0), m_status(valid)
+{}
 
 COleDateTimeSpan::COleDateTimeSpan(double days) : m_span(days), m_status(valid)
 {
     CheckRange();
 }
 
-COleDateTimeSpan::COleDateTimeSpan(LONG days, int hours, int minutes, int seconds)
-    : m_span(0.0), m_status(valid)
+COleDateTimeSpan::COleDateTimeSpan(LONG days, int hours, int minutes, int seconds) : m_span(0.0), m_status(valid)
 {
     SetDateTimeSpan(days, hours, minutes, seconds);
 }
@@ -236,10 +237,22 @@ double COleDateTimeSpan::Rounded(double factor) const
     return std::trunc(withHalfSecond * factor);
 }
 
-double COleDateTimeSpan::GetTotalDays() const { return Rounded(1.0); }
-double COleDateTimeSpan::GetTotalHours() const { return Rounded(24.0); }
-double COleDateTimeSpan::GetTotalMinutes() const { return Rounded(1440.0); }
-double COleDateTimeSpan::GetTotalSeconds() const { return Rounded(86400.0); }
+double COleDateTimeSpan::GetTotalDays() const
+{
+    return Rounded(1.0);
+}
+double COleDateTimeSpan::GetTotalHours() const
+{
+    return Rounded(24.0);
+}
+double COleDateTimeSpan::GetTotalMinutes() const
+{
+    return Rounded(1440.0);
+}
+double COleDateTimeSpan::GetTotalSeconds() const
+{
+    return Rounded(86400.0);
+}
 
 LONG COleDateTimeSpan::GetDays() const
 {

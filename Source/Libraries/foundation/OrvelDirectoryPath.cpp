@@ -21,7 +21,8 @@ COrvelDirectoryPath COrvelDirectoryPath::my_GlobalTempFilePath;
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     std::u16string name;
     bool isFolder;
 };
@@ -67,7 +68,8 @@ bool IsPlainName(std::u16string_view name)
 
 } // namespace
 
-COrvelDirectoryPath::COrvelDirectoryPath(const CAtlString& path) : m_strPath(FixFolderPathForPlatform(path)) {}
+COrvelDirectoryPath::COrvelDirectoryPath(const CAtlString& path) : m_strPath(FixFolderPathForPlatform(path))
+{}
 
 COrvelDirectoryPath COrvelDirectoryPath::CreateDirectoryPath(const CAtlString& path)
 {
@@ -248,7 +250,7 @@ COrvelFilePath COrvelDirectoryPath::CreateTempFileNameInDirectory(const CAtlStri
     const std::u16string folder = std::u16string(View(m_strPath)) + u"/";
     COrvelFilePath candidate(Str(folder + name));
     for (int n = 1; candidate.FileExists(); ++n)
-        candidate = COrvelFilePath(Str(folder + std::u16string(View(base)) + u"(" + Digits(n) + u")" +
-                                       std::u16string(View(extension))));
+        candidate = COrvelFilePath(
+            Str(folder + std::u16string(View(base)) + u"(" + Digits(n) + u")" + std::u16string(View(extension))));
     return candidate;
 }

@@ -16,12 +16,10 @@ class COrvelDirectoryPath;
 // Both path classes are one string pointer, so arrays may move them bitwise.
 template <>
 struct IsBitwiseRelocatable<COrvelFilePath> : std::true_type
-{
-};
+{};
 template <>
 struct IsBitwiseRelocatable<COrvelDirectoryPath> : std::true_type
-{
-};
+{};
 
 class COrvelDirectoryPath
 {
@@ -61,8 +59,7 @@ public:
     void FindFilesInDirectory(const CAtlString& pattern, CAtlArray<COrvelFilePath>& files) const;
     // Appends the matching sub-folders (descending into every sub-folder when
     // recursive is set), then sorts the whole array by last folder name.
-    void ListSubDirectories(const CAtlString& pattern, CAtlArray<COrvelDirectoryPath>& folders,
-                            bool recursive) const;
+    void ListSubDirectories(const CAtlString& pattern, CAtlArray<COrvelDirectoryPath>& folders, bool recursive) const;
     static void SortPaths(CAtlArray<COrvelDirectoryPath>& folders);
 
     static COrvelDirectoryPath GetTempDirectoryPath();

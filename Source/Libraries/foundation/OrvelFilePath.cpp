@@ -146,7 +146,8 @@ bool IsContainedRelativePath(const CAtlString& relative)
 
 // ---------------------------------------------------------------- COrvelFilePath
 
-COrvelFilePath::COrvelFilePath(const CAtlString& path) : m_strPath(FixFilePathForPlatform(path)) {}
+COrvelFilePath::COrvelFilePath(const CAtlString& path) : m_strPath(FixFilePathForPlatform(path))
+{}
 
 CAtlStringA COrvelFilePath::GetFilePathStringA() const
 {

@@ -10,8 +10,17 @@
 
 namespace PathText {
 
-inline std::u16string_view View(const CAtlString& s) { return {s.GetString(), size_t(s.GetLength())}; }
-inline CAtlString Str(std::u16string_view v) { return CAtlString(v.data(), int(v.size())); }
-inline CAtlStringA StrA(std::string_view v) { return CAtlStringA(v.data(), int(v.size())); }
+inline std::u16string_view View(const CAtlString& s)
+{
+    return {s.GetString(), size_t(s.GetLength())};
+}
+inline CAtlString Str(std::u16string_view v)
+{
+    return CAtlString(v.data(), int(v.size()));
+}
+inline CAtlStringA StrA(std::string_view v)
+{
+    return CAtlStringA(v.data(), int(v.size()));
+}
 
 } // namespace PathText

@@ -7,8 +7,8 @@
 #include <map>
 #include <mutex>
 #include <pwd.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 CAtlString szProductNameLong_G;
@@ -47,7 +47,7 @@ std::string ExpandTilde(const std::string& path)
     const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
     const std::string home = HomeOf(user);
     if (home.empty())
-        return path;  // an unknown user: left as it is
+        return path; // an unknown user: left as it is
     return home + (slash == std::string::npos ? std::string() : path.substr(slash));
 }
 

@@ -19,8 +19,7 @@ CPlex* CPlex::Create(CPlex*& pHead, size_t nMax, size_t cbElement)
 void CPlex::FreeDataChain()
 {
     CPlex* pBlock = this;
-    while (pBlock)
-    {
+    while (pBlock) {
         CPlex* pNext = pBlock->pNext;
         delete[] reinterpret_cast<BYTE*>(pBlock);
         pBlock = pNext;

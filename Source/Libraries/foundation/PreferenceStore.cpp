@@ -130,8 +130,7 @@ class ScopedDomain
 public:
     ScopedDomain(const CAtlString& domain, LONG effectiveRoot)
         : m_domain(CFStringCreateFromUnits(ToUnits(domain))), m_scope(ScopeOfRoot(effectiveRoot))
-    {
-    }
+    {}
 
     CFHolder<CFTypeRef> Copy(const Units& key) const { return CopyIn(key, m_scope); }
 
@@ -429,7 +428,8 @@ bool MakeFolders(const std::string& folder)
         if (position == std::string::npos)
             break;
     }
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

@@ -4,8 +4,7 @@
 #include "foundation/StreamFactory.h"
 #include "foundation/WholeFile.h"
 
-CReadableCompressedStreamOnFile::CReadableCompressedStreamOnFile(const COrvelFilePath& path,
-                                                                 ULONGLONG startPosition)
+CReadableCompressedStreamOnFile::CReadableCompressedStreamOnFile(const COrvelFilePath& path, ULONGLONG startPosition)
     : m_nStartPosition(startPosition), m_path(path)
 {
     std::vector<BYTE> packed;
@@ -36,8 +35,8 @@ bool CReadableCompressedStreamOnFile::OpenDecompressed(const std::vector<BYTE>& 
     if (!decompressBytes(packed.data(), packed.size(), plain))
         return false;
     m_bCompressed = true;
-    m_pInner = new CReadableStreamOnMemory(std::make_shared<const std::vector<BYTE>>(std::move(plain)),
-                                           m_nStartPosition);
+    m_pInner =
+        new CReadableStreamOnMemory(std::make_shared<const std::vector<BYTE>>(std::move(plain)), m_nStartPosition);
     return true;
 }
 
@@ -52,7 +51,10 @@ HRESULT CReadableCompressedStreamOnFile::QueryInterface(REFIID riid, void** ppvO
     return StreamQueryInterface(this, riid, ppvObject);
 }
 
-ULONG CReadableCompressedStreamOnFile::AddRef() { return static_cast<ULONG>(++m_cRef); }
+ULONG CReadableCompressedStreamOnFile::AddRef()
+{
+    return static_cast<ULONG>(++m_cRef);
+}
 
 ULONG CReadableCompressedStreamOnFile::Release()
 {
@@ -67,8 +69,7 @@ HRESULT CReadableCompressedStreamOnFile::Read(void* pv, ULONG cb, ULONG* pcbRead
     return m_pInner != nullptr ? m_pInner->Read(pv, cb, pcbRead) : E_INVALIDARG;
 }
 
-HRESULT CReadableCompressedStreamOnFile::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin,
-                                              ULARGE_INTEGER* plibNewPosition)
+HRESULT CReadableCompressedStreamOnFile::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
 {
     return m_pInner != nullptr ? m_pInner->Seek(dlibMove, dwOrigin, plibNewPosition) : E_INVALIDARG;
 }
@@ -94,11 +95,32 @@ HRESULT CReadableCompressedStreamOnFile::Clone(IStream** ppstm)
     return S_OK;
 }
 
-bool CReadableCompressedStreamOnFile::IsCompressedFile() { return m_bCompressed; }
+bool CReadableCompressedStreamOnFile::IsCompressedFile()
+{
+    return m_bCompressed;
+}
 
-HRESULT CReadableCompressedStreamOnFile::Write(const void*, ULONG, ULONG*) { return E_NOTIMPL; }
-HRESULT CReadableCompressedStreamOnFile::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
-HRESULT CReadableCompressedStreamOnFile::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT CReadableCompressedStreamOnFile::Revert() { return E_NOTIMPL; }
-HRESULT CReadableCompressedStreamOnFile::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CReadableCompressedStreamOnFile::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
+HRESULT CReadableCompressedStreamOnFile::Write(const void*, ULONG, ULONG*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableCompressedStreamOnFile::SetSize(ULARGE_INTEGER)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableCompressedStreamOnFile::Commit(DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableCompressedStreamOnFile::Revert()
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableCompressedStreamOnFile::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableCompressedStreamOnFile::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}

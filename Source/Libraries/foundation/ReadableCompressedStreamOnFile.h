@@ -10,7 +10,8 @@
 #include <memory>
 #include <vector>
 
-class CReadableCompressedStreamOnFile : public ICompressedStream {
+class CReadableCompressedStreamOnFile : public ICompressedStream
+{
 public:
     CReadableCompressedStreamOnFile(const COrvelFilePath& path, ULONGLONG startPosition);
     // Bytes in memory, shared with the clones.

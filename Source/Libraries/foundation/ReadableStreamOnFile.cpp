@@ -7,7 +7,8 @@
 
 namespace {
 
-struct FileCloser {
+struct FileCloser
+{
     void operator()(FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
@@ -44,7 +45,10 @@ HRESULT CReadableStreamOnFile::QueryInterface(REFIID riid, void** ppvObject)
     return StreamQueryInterface(this, riid, ppvObject);
 }
 
-ULONG CReadableStreamOnFile::AddRef() { return static_cast<ULONG>(++m_cRef); }
+ULONG CReadableStreamOnFile::AddRef()
+{
+    return static_cast<ULONG>(++m_cRef);
+}
 
 ULONG CReadableStreamOnFile::Release()
 {
@@ -71,16 +75,26 @@ HRESULT CReadableStreamOnFile::Read(void* pv, ULONG cb, ULONG* pcbRead)
     return got > 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CReadableStreamOnFile::Write(const void*, ULONG, ULONG*) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnFile::Write(const void*, ULONG, ULONG*)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CReadableStreamOnFile::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
 {
     LONGLONG target = 0;
     switch (dwOrigin) {
-    case STREAM_SEEK_SET: target = dlibMove.QuadPart; break;
-    case STREAM_SEEK_CUR: target = static_cast<LONGLONG>(m_nPosition) + dlibMove.QuadPart; break;
-    case STREAM_SEEK_END: target = static_cast<LONGLONG>(m_nFileSize) + dlibMove.QuadPart; break;
-    default: return STG_E_INVALIDFUNCTION;
+    case STREAM_SEEK_SET:
+        target = dlibMove.QuadPart;
+        break;
+    case STREAM_SEEK_CUR:
+        target = static_cast<LONGLONG>(m_nPosition) + dlibMove.QuadPart;
+        break;
+    case STREAM_SEEK_END:
+        target = static_cast<LONGLONG>(m_nFileSize) + dlibMove.QuadPart;
+        break;
+    default:
+        return STG_E_INVALIDFUNCTION;
     }
     if (target < 0 || static_cast<ULONGLONG>(target) > m_nFileSize) {
         // Parked past the end, so that later reads read nothing.
@@ -101,7 +115,10 @@ HRESULT CReadableStreamOnFile::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULAR
     return S_OK;
 }
 
-HRESULT CReadableStreamOnFile::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnFile::SetSize(ULARGE_INTEGER)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CReadableStreamOnFile::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER*, ULARGE_INTEGER* pcbWritten)
 {
@@ -128,10 +145,22 @@ HRESULT CReadableStreamOnFile::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_I
     return S_OK;
 }
 
-HRESULT CReadableStreamOnFile::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT CReadableStreamOnFile::Revert() { return E_NOTIMPL; }
-HRESULT CReadableStreamOnFile::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CReadableStreamOnFile::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnFile::Commit(DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableStreamOnFile::Revert()
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableStreamOnFile::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableStreamOnFile::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CReadableStreamOnFile::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
 {

@@ -8,7 +8,8 @@
 
 #include <string>
 
-class CReadableStreamOnFile : public IStream {
+class CReadableStreamOnFile : public IStream
+{
 public:
     // path is the file's UTF-8 path.
     CReadableStreamOnFile(const std::string& path, ULONGLONG startPosition);

@@ -7,15 +7,17 @@
 
 CReadableStreamOnMemory::CReadableStreamOnMemory(Bytes bytes, ULONGLONG startPosition)
     : m_bytes(std::move(bytes)), m_nPosition(startPosition)
-{
-}
+{}
 
 HRESULT CReadableStreamOnMemory::QueryInterface(REFIID riid, void** ppvObject)
 {
     return StreamQueryInterface(this, riid, ppvObject);
 }
 
-ULONG CReadableStreamOnMemory::AddRef() { return static_cast<ULONG>(++m_cRef); }
+ULONG CReadableStreamOnMemory::AddRef()
+{
+    return static_cast<ULONG>(++m_cRef);
+}
 
 ULONG CReadableStreamOnMemory::Release()
 {
@@ -40,16 +42,26 @@ HRESULT CReadableStreamOnMemory::Read(void* pv, ULONG cb, ULONG* pcbRead)
     return got > 0 ? S_OK : S_FALSE;
 }
 
-HRESULT CReadableStreamOnMemory::Write(const void*, ULONG, ULONG*) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnMemory::Write(const void*, ULONG, ULONG*)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CReadableStreamOnMemory::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
 {
     LONGLONG target = 0;
     switch (dwOrigin) {
-    case STREAM_SEEK_SET: target = dlibMove.QuadPart; break;
-    case STREAM_SEEK_CUR: target = static_cast<LONGLONG>(m_nPosition) + dlibMove.QuadPart; break;
-    case STREAM_SEEK_END: target = static_cast<LONGLONG>(Size()) + dlibMove.QuadPart; break;
-    default: return STG_E_INVALIDFUNCTION;
+    case STREAM_SEEK_SET:
+        target = dlibMove.QuadPart;
+        break;
+    case STREAM_SEEK_CUR:
+        target = static_cast<LONGLONG>(m_nPosition) + dlibMove.QuadPart;
+        break;
+    case STREAM_SEEK_END:
+        target = static_cast<LONGLONG>(Size()) + dlibMove.QuadPart;
+        break;
+    default:
+        return STG_E_INVALIDFUNCTION;
     }
     if (target < 0 || static_cast<ULONGLONG>(target) > Size()) {
         // Parked past the end, so that later reads read nothing.
@@ -62,7 +74,10 @@ HRESULT CReadableStreamOnMemory::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, UL
     return S_OK;
 }
 
-HRESULT CReadableStreamOnMemory::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnMemory::SetSize(ULARGE_INTEGER)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CReadableStreamOnMemory::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER*, ULARGE_INTEGER* pcbWritten)
 {
@@ -86,10 +101,22 @@ HRESULT CReadableStreamOnMemory::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE
     return S_OK;
 }
 
-HRESULT CReadableStreamOnMemory::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT CReadableStreamOnMemory::Revert() { return E_NOTIMPL; }
-HRESULT CReadableStreamOnMemory::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CReadableStreamOnMemory::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
+HRESULT CReadableStreamOnMemory::Commit(DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableStreamOnMemory::Revert()
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableStreamOnMemory::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CReadableStreamOnMemory::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
 
 HRESULT CReadableStreamOnMemory::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
 {

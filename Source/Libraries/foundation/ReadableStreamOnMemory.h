@@ -8,7 +8,8 @@
 #include <memory>
 #include <vector>
 
-class CReadableStreamOnMemory : public IStream {
+class CReadableStreamOnMemory : public IStream
+{
 public:
     using Bytes = std::shared_ptr<const std::vector<BYTE>>;
 

@@ -5,8 +5,14 @@
 
 namespace {
 
-LONG LowWordSigned(DWORD packed) { return static_cast<int16_t>(packed & 0xFFFFu); }
-LONG HighWordSigned(DWORD packed) { return static_cast<int16_t>((packed >> 16) & 0xFFFFu); }
+LONG LowWordSigned(DWORD packed)
+{
+    return static_cast<int16_t>(packed & 0xFFFFu);
+}
+LONG HighWordSigned(DWORD packed)
+{
+    return static_cast<int16_t>((packed >> 16) & 0xFFFFu);
+}
 
 void ZeroRect(tagRECT* r)
 {
@@ -27,7 +33,10 @@ BOOL SetRect(tagRECT* r, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL SetRectEmpty(tagRECT* r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL SetRectEmpty(tagRECT* r)
+{
+    return SetRect(r, 0, 0, 0, 0);
+}
 
 BOOL CopyRect(tagRECT* dst, const tagRECT* src)
 {
@@ -165,7 +174,10 @@ CPoint::CPoint(DWORD packed)
     y = HighWordSigned(packed);
 }
 
-CSize CPoint::operator-(tagPOINT p) const { return CSize(x - p.x, y - p.y); }
+CSize CPoint::operator-(tagPOINT p) const
+{
+    return CSize(x - p.x, y - p.y);
+}
 
 CRect CPoint::operator+(const tagRECT* r) const
 {

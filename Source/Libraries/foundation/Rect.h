@@ -7,19 +7,22 @@
 
 #include "foundation/WinTypes.h"
 
-struct tagRECT {
+struct tagRECT
+{
     LONG left;
     LONG top;
     LONG right;
     LONG bottom;
 };
 
-struct tagPOINT {
+struct tagPOINT
+{
     LONG x;
     LONG y;
 };
 
-struct tagSIZE {
+struct tagSIZE
+{
     LONG cx;
     LONG cy;
 };
@@ -50,17 +53,38 @@ int MulDiv(int a, int b, int c);
 class CSize;
 class CRect;
 
-class CPoint : public tagPOINT {
+class CPoint : public tagPOINT
+{
 public:
     CPoint() {}
-    CPoint(int initX, int initY) { x = initX; y = initY; }
-    CPoint(tagPOINT p) { x = p.x; y = p.y; }
-    CPoint(tagSIZE s) { x = s.cx; y = s.cy; }
+    CPoint(int initX, int initY)
+    {
+        x = initX;
+        y = initY;
+    }
+    CPoint(tagPOINT p)
+    {
+        x = p.x;
+        y = p.y;
+    }
+    CPoint(tagSIZE s)
+    {
+        x = s.cx;
+        y = s.cy;
+    }
     // Low 16 bits are x, high 16 bits y, each sign-extended.
     explicit CPoint(DWORD packed);
 
-    void SetPoint(int newX, int newY) { x = newX; y = newY; }
-    void Offset(int dx, int dy) { x += dx; y += dy; }
+    void SetPoint(int newX, int newY)
+    {
+        x = newX;
+        y = newY;
+    }
+    void Offset(int dx, int dy)
+    {
+        x += dx;
+        y += dy;
+    }
     void Offset(tagPOINT p) { Offset(p.x, p.y); }
     void Offset(tagSIZE s) { Offset(s.cx, s.cy); }
 
@@ -80,23 +104,56 @@ public:
     CRect operator-(const tagRECT* r) const;
 };
 
-class CSize : public tagSIZE {
+class CSize : public tagSIZE
+{
 public:
     CSize() {}
-    CSize(int initCX, int initCY) { cx = initCX; cy = initCY; }
-    CSize(tagSIZE s) { cx = s.cx; cy = s.cy; }
-    CSize(tagPOINT p) { cx = p.x; cy = p.y; }
+    CSize(int initCX, int initCY)
+    {
+        cx = initCX;
+        cy = initCY;
+    }
+    CSize(tagSIZE s)
+    {
+        cx = s.cx;
+        cy = s.cy;
+    }
+    CSize(tagPOINT p)
+    {
+        cx = p.x;
+        cy = p.y;
+    }
     // Low 16 bits are cx, high 16 bits cy, each sign-extended.
     explicit CSize(DWORD packed);
 
-    void SetSize(int newCX, int newCY) { cx = newCX; cy = newCY; }
+    void SetSize(int newCX, int newCY)
+    {
+        cx = newCX;
+        cy = newCY;
+    }
 
     bool operator==(tagSIZE s) const { return cx == s.cx && cy == s.cy; }
     bool operator!=(tagSIZE s) const { return !(*this == s); }
-    void operator+=(tagSIZE s) { cx += s.cx; cy += s.cy; }
-    void operator-=(tagSIZE s) { cx -= s.cx; cy -= s.cy; }
-    void operator+=(tagPOINT p) { cx += p.x; cy += p.y; }
-    void operator-=(tagPOINT p) { cx -= p.x; cy -= p.y; }
+    void operator+=(tagSIZE s)
+    {
+        cx += s.cx;
+        cy += s.cy;
+    }
+    void operator-=(tagSIZE s)
+    {
+        cx -= s.cx;
+        cy -= s.cy;
+    }
+    void operator+=(tagPOINT p)
+    {
+        cx += p.x;
+        cy += p.y;
+    }
+    void operator-=(tagPOINT p)
+    {
+        cx -= p.x;
+        cy -= p.y;
+    }
 
     CSize operator-() const { return CSize(-cx, -cy); }
     CSize operator+(tagSIZE s) const { return CSize(cx + s.cx, cy + s.cy); }
@@ -107,10 +164,17 @@ public:
     CRect operator-(const tagRECT* r) const;
 };
 
-class CRect : public tagRECT {
+class CRect : public tagRECT
+{
 public:
     CRect() {}
-    CRect(int l, int t, int r, int b) { left = l; top = t; right = r; bottom = b; }
+    CRect(int l, int t, int r, int b)
+    {
+        left = l;
+        top = t;
+        right = r;
+        bottom = b;
+    }
     CRect(const tagRECT& src) { ::CopyRect(this, &src); }
     CRect(const tagRECT* src) { ::CopyRect(this, src); }
     CRect(tagPOINT topLeft, tagPOINT bottomRight);
@@ -134,11 +198,22 @@ public:
     BOOL PtInRect(tagPOINT point) const { return ::PtInRect(this, point); }
 
     void SetRect(int l, int t, int r, int b) { ::SetRect(this, l, t, r, b); }
-    void SetRect(tagPOINT topLeft, tagPOINT bottomRight) { SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y); }
+    void SetRect(tagPOINT topLeft, tagPOINT bottomRight)
+    {
+        SetRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
+    }
     void SetRectEmpty() { ::SetRectEmpty(this); }
     void CopyRect(const tagRECT* src) { ::CopyRect(this, src); }
-    CRect& operator=(const tagRECT& src) { ::CopyRect(this, &src); return *this; }
-    CRect& operator=(const CRect& src) { ::CopyRect(this, &src); return *this; }
+    CRect& operator=(const tagRECT& src)
+    {
+        ::CopyRect(this, &src);
+        return *this;
+    }
+    CRect& operator=(const CRect& src)
+    {
+        ::CopyRect(this, &src);
+        return *this;
+    }
 
     BOOL EqualRect(const tagRECT* r) const { return ::EqualRect(this, r); }
     bool operator==(const tagRECT& r) const { return ::EqualRect(this, &r) != FALSE; }
@@ -162,12 +237,42 @@ public:
     void operator-=(tagSIZE s) { OffsetRect(-s.cx, -s.cy); }
     void operator+=(const tagRECT* r) { InflateRect(r); }
     void operator-=(const tagRECT* r) { DeflateRect(r); }
-    CRect operator+(tagPOINT p) const { CRect c(*this); c += p; return c; }
-    CRect operator+(tagSIZE s) const { CRect c(*this); c += s; return c; }
-    CRect operator-(tagPOINT p) const { CRect c(*this); c -= p; return c; }
-    CRect operator-(tagSIZE s) const { CRect c(*this); c -= s; return c; }
-    CRect operator+(const tagRECT* r) const { CRect c(*this); c.InflateRect(r); return c; }
-    CRect operator-(const tagRECT* r) const { CRect c(*this); c.DeflateRect(r); return c; }
+    CRect operator+(tagPOINT p) const
+    {
+        CRect c(*this);
+        c += p;
+        return c;
+    }
+    CRect operator+(tagSIZE s) const
+    {
+        CRect c(*this);
+        c += s;
+        return c;
+    }
+    CRect operator-(tagPOINT p) const
+    {
+        CRect c(*this);
+        c -= p;
+        return c;
+    }
+    CRect operator-(tagSIZE s) const
+    {
+        CRect c(*this);
+        c -= s;
+        return c;
+    }
+    CRect operator+(const tagRECT* r) const
+    {
+        CRect c(*this);
+        c.InflateRect(r);
+        return c;
+    }
+    CRect operator-(const tagRECT* r) const
+    {
+        CRect c(*this);
+        c.DeflateRect(r);
+        return c;
+    }
 
     void NormalizeRect();
     void SwapLeftRight() { SwapLeftRight(this); }
@@ -175,15 +280,37 @@ public:
 
     BOOL IntersectRect(const tagRECT* a, const tagRECT* b) { return ::IntersectRect(this, a, b); }
     void operator&=(const tagRECT& r) { ::IntersectRect(this, this, &r); }
-    CRect operator&(const tagRECT& r) const { CRect c; ::IntersectRect(&c, this, &r); return c; }
+    CRect operator&(const tagRECT& r) const
+    {
+        CRect c;
+        ::IntersectRect(&c, this, &r);
+        return c;
+    }
     BOOL UnionRect(const tagRECT* a, const tagRECT* b) { return ::UnionRect(this, a, b); }
     void operator|=(const tagRECT& r) { ::UnionRect(this, this, &r); }
-    CRect operator|(const tagRECT& r) const { CRect c; ::UnionRect(&c, this, &r); return c; }
+    CRect operator|(const tagRECT& r) const
+    {
+        CRect c;
+        ::UnionRect(&c, this, &r);
+        return c;
+    }
     BOOL SubtractRect(const tagRECT* a, const tagRECT* b) { return ::SubtractRect(this, a, b); }
 
-    void MoveToX(int x) { right = Width() + x; left = x; }
-    void MoveToY(int y) { bottom = Height() + y; top = y; }
-    void MoveToXY(int x, int y) { MoveToX(x); MoveToY(y); }
+    void MoveToX(int x)
+    {
+        right = Width() + x;
+        left = x;
+    }
+    void MoveToY(int y)
+    {
+        bottom = Height() + y;
+        top = y;
+    }
+    void MoveToXY(int x, int y)
+    {
+        MoveToX(x);
+        MoveToY(y);
+    }
     void MoveToXY(tagPOINT p) { MoveToXY(p.x, p.y); }
 
     CRect MulDiv(int numerator, int denominator) const;

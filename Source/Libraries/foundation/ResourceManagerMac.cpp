@@ -128,8 +128,8 @@ CAtlString CResourceManagerMac::GetTranslatedResourcePath(const char* name, cons
     return FromUtf8(name);
 }
 
-bool CResourceManagerMac::GetTranslatedMarkUpString(const char* key, const char* markUpKind,
-                                                    CAtlStringCArray* texts, CAtlStringCArray* colours)
+bool CResourceManagerMac::GetTranslatedMarkUpString(const char* key, const char* markUpKind, CAtlStringCArray* texts,
+                                                    CAtlStringCArray* colours)
 {
     const CAtlString text = GetTranslatedString(key, nullptr);
     if (!markUpKind || !texts || !colours)

@@ -10,7 +10,10 @@
 
 namespace {
 
-size_t Length(LPCWSTR p) { return p ? std::char_traits<char16_t>::length(p) : 0; }
+size_t Length(LPCWSTR p)
+{
+    return p ? std::char_traits<char16_t>::length(p) : 0;
+}
 
 template <typename Unit>
 int ExtensionIndex(const Unit* path, size_t length)

@@ -23,7 +23,7 @@ public:
 };
 
 template <class T, class TEqual = CSimpleArrayEqualHelper<T>>
-    requires BitwiseRelocatable<T>
+requires BitwiseRelocatable<T>
 class CSimpleArray
 {
 public:
@@ -55,8 +55,7 @@ public:
         // realloc may move the block; an element of this array is found again
         // at its index afterwards.
         const int iOwn = IndexOfOwnElement(std::addressof(t));
-        if (m_nSize == m_nAllocSize)
-        {
+        if (m_nSize == m_nAllocSize) {
             if (m_nAllocSize > INT32_MAX / 2)
                 return false;
             const int nNewAllocSize = m_nAllocSize == 0 ? 1 : m_nSize * 2;
@@ -72,20 +71,16 @@ public:
     }
 
     // Copy-constructs the element into a slot that holds none, unchecked.
-    void InternalSetAtIndex(int nIndex, const T& t)
-    {
-        ::new (static_cast<void*>(m_aT + nIndex)) T(t);
-    }
+    void InternalSetAtIndex(int nIndex, const T& t) { ::new (static_cast<void*>(m_aT + nIndex)) T(t); }
 
     bool RemoveAt(int nIndex)
     {
         if (nIndex < 0 || nIndex >= m_nSize)
             return false;
         m_aT[nIndex].~T();
-        if (nIndex != m_nSize - 1)
-        {
+        if (nIndex != m_nSize - 1) {
             std::memmove(static_cast<void*>(m_aT + nIndex), static_cast<const void*>(m_aT + nIndex + 1),
-                static_cast<size_t>(m_nSize - nIndex - 1) * sizeof(T));
+                         static_cast<size_t>(m_nSize - nIndex - 1) * sizeof(T));
         }
         m_nSize--;
         return true;
@@ -110,8 +105,7 @@ public:
 
     int Find(const T& t) const
     {
-        for (int i = 0; i < m_nSize; i++)
-        {
+        for (int i = 0; i < m_nSize; i++) {
             if (TEqual::IsEqual(m_aT[i], t))
                 return i;
         }

@@ -19,10 +19,28 @@ HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject)
     return E_NOINTERFACE;
 }
 
-HRESULT StgCreateDocfile(LPCOLESTR, DWORD, DWORD, IStorage**) { return E_NOTIMPL; }
-HRESULT StgOpenStorage(LPCOLESTR, IStorage*, DWORD, void*, DWORD, IStorage**) { return E_NOTIMPL; }
-HRESULT StgIsStorageFile(LPCOLESTR) { return E_NOTIMPL; }
+HRESULT StgCreateDocfile(LPCOLESTR, DWORD, DWORD, IStorage**)
+{
+    return E_NOTIMPL;
+}
+HRESULT StgOpenStorage(LPCOLESTR, IStorage*, DWORD, void*, DWORD, IStorage**)
+{
+    return E_NOTIMPL;
+}
+HRESULT StgIsStorageFile(LPCOLESTR)
+{
+    return E_NOTIMPL;
+}
 
-void* CoTaskMemAlloc(size_t cb) { return std::malloc(cb); }
-void* CoTaskMemRealloc(void* pv, size_t cb) { return std::realloc(pv, cb); }
-void CoTaskMemFree(void* pv) { std::free(pv); }
+void* CoTaskMemAlloc(size_t cb)
+{
+    return std::malloc(cb);
+}
+void* CoTaskMemRealloc(void* pv, size_t cb)
+{
+    return std::realloc(pv, cb);
+}
+void CoTaskMemFree(void* pv)
+{
+    std::free(pv);
+}

@@ -9,15 +9,19 @@
 #include "foundation/Unknown.h"
 
 // 64-bit values with the 32-bit halves that older callers address.
-union _LARGE_INTEGER {
-    struct {
+union _LARGE_INTEGER
+{
+    struct
+    {
         DWORD LowPart;
         LONG HighPart;
     } u;
     LONGLONG QuadPart;
 };
-union _ULARGE_INTEGER {
-    struct {
+union _ULARGE_INTEGER
+{
+    struct
+    {
         DWORD LowPart;
         DWORD HighPart;
     } u;
@@ -26,13 +30,15 @@ union _ULARGE_INTEGER {
 using LARGE_INTEGER = _LARGE_INTEGER;
 using ULARGE_INTEGER = _ULARGE_INTEGER;
 
-struct _FILETIME {
+struct _FILETIME
+{
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
 };
 using FILETIME = _FILETIME;
 
-struct tagSTATSTG {
+struct tagSTATSTG
+{
     LPOLESTR pwcsName;
     DWORD type;
     ULARGE_INTEGER cbSize;
@@ -60,13 +66,15 @@ extern const IID IID_IUnknown;
 extern const IID IID_IStream;
 extern const GUID GUID_NULL;
 
-class ISequentialStream : public IUnknown {
+class ISequentialStream : public IUnknown
+{
 public:
     virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
     virtual HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
 };
 
-class IStream : public ISequentialStream {
+class IStream : public ISequentialStream
+{
 public:
     virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
     virtual HRESULT SetSize(ULARGE_INTEGER libNewSize) = 0;
@@ -79,7 +87,8 @@ public:
     virtual HRESULT Clone(IStream** ppstm) = 0;
 };
 
-class IStreamOnBuffer : public IStream {
+class IStreamOnBuffer : public IStream
+{
 public:
     virtual ULONG GetSize() = 0;
     // The caller owns the returned buffer and frees it with delete[].
@@ -87,7 +96,8 @@ public:
     virtual CAtlStringA DetachBufferAsString() = 0;
 };
 
-class ICompressedStream : public IStream {
+class ICompressedStream : public IStream
+{
 public:
     virtual bool IsCompressedFile() = 0;
 };
@@ -99,8 +109,8 @@ HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
 // Structured storage (compound files) does not exist on this platform.
 struct IStorage;
 HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
-HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude,
-                       DWORD reserved, IStorage** ppstgOpen);
+HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD reserved,
+                       IStorage** ppstgOpen);
 HRESULT StgIsStorageFile(LPCOLESTR pwcsName);
 
 void* CoTaskMemAlloc(size_t cb);

@@ -7,7 +7,8 @@
 #include "foundation/OrvelFilePath.h"
 #include "foundation/Stream.h"
 
-class CStreamFactory {
+class CStreamFactory
+{
 public:
     // Null when the file cannot be opened for reading.
     static HRESULT CreateReadableStreamOnFile(IStream** ppStream, const COrvelFilePath& path);
@@ -34,8 +35,7 @@ public:
                                                         ULONGLONG startPosition);
     // The same over bytes in memory (a member read from an archive, a
     // download); the stream keeps a copy of them.
-    static HRESULT CreateReadableCompressedStreamOnMemory(ICompressedStream** ppStream, const void* data,
-                                                          size_t size);
+    static HRESULT CreateReadableCompressedStreamOnMemory(ICompressedStream** ppStream, const void* data, size_t size);
 };
 
 // The UTF-8 form in which a path reaches the file system.

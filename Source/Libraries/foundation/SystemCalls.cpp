@@ -107,8 +107,7 @@ void ResetCurrentMachineOSXVersion()
 }
 
 void ReleaseStgMedium(STGMEDIUM*)
-{
-}
+{}
 
 BOOL AfxIsValidAddress(const void* pointer, UINT_PTR, BOOL)
 {

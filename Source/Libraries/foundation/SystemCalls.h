@@ -51,5 +51,4 @@ AFX_MODULE_STATE* AfxGetStaticModuleState();
 // Debug traces write nothing.
 template <typename... Arguments>
 inline void ATLTRACE(Arguments&&...)
-{
-}
+{}

@@ -90,9 +90,18 @@ LPWSTR A2BSTR(LPCSTR text)
     return A2WBSTR(text);
 }
 
-BSTR OLE2BSTR(LPCWSTR text) { return SysAllocString(text); }
-BSTR T2BSTR(LPCWSTR text) { return SysAllocString(text); }
-BSTR W2BSTR(LPCWSTR text) { return SysAllocString(text); }
+BSTR OLE2BSTR(LPCWSTR text)
+{
+    return SysAllocString(text);
+}
+BSTR T2BSTR(LPCWSTR text)
+{
+    return SysAllocString(text);
+}
+BSTR W2BSTR(LPCWSTR text)
+{
+    return SysAllocString(text);
+}
 
 size_t ocslen(LPCWSTR text)
 {

@@ -18,18 +18,54 @@ LPWSTR AtlA2WHelper(LPWSTR output, LPCSTR text, int count);
 LPSTR AtlW2AHelper(LPSTR output, LPCWSTR units, int count);
 
 // Text, OLE and wide characters are all UTF-16: these give their argument.
-inline LPCWSTR T2COLE(LPCWSTR text) { return text; }
-inline LPCWSTR OLE2CT(LPCWSTR text) { return text; }
-inline LPWSTR T2OLE(LPWSTR text) { return text; }
-inline LPWSTR OLE2T(LPWSTR text) { return text; }
-inline LPWSTR W2OLE(LPWSTR text) { return text; }
-inline LPWSTR OLE2W(LPWSTR text) { return text; }
-inline LPCWSTR W2COLE(LPCWSTR text) { return text; }
-inline LPCWSTR OLE2CW(LPCWSTR text) { return text; }
-inline LPWSTR T2W(LPWSTR text) { return text; }
-inline LPWSTR W2T(LPWSTR text) { return text; }
-inline LPCWSTR T2CW(LPCWSTR text) { return text; }
-inline LPCWSTR W2CT(LPCWSTR text) { return text; }
+inline LPCWSTR T2COLE(LPCWSTR text)
+{
+    return text;
+}
+inline LPCWSTR OLE2CT(LPCWSTR text)
+{
+    return text;
+}
+inline LPWSTR T2OLE(LPWSTR text)
+{
+    return text;
+}
+inline LPWSTR OLE2T(LPWSTR text)
+{
+    return text;
+}
+inline LPWSTR W2OLE(LPWSTR text)
+{
+    return text;
+}
+inline LPWSTR OLE2W(LPWSTR text)
+{
+    return text;
+}
+inline LPCWSTR W2COLE(LPCWSTR text)
+{
+    return text;
+}
+inline LPCWSTR OLE2CW(LPCWSTR text)
+{
+    return text;
+}
+inline LPWSTR T2W(LPWSTR text)
+{
+    return text;
+}
+inline LPWSTR W2T(LPWSTR text)
+{
+    return text;
+}
+inline LPCWSTR T2CW(LPCWSTR text)
+{
+    return text;
+}
+inline LPCWSTR W2CT(LPCWSTR text)
+{
+    return text;
+}
 
 // A block of count units from malloc holding the ASCII text widened, with
 // no length prefix and no terminator; null for non-ASCII text. The caller

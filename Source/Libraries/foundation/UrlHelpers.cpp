@@ -4,25 +4,29 @@
 
 namespace {
 
-struct Protocol {
+struct Protocol
+{
     std::u16string_view recognisedBy;
     tagURLPROTOCOLS value;
 };
 
 // In the order they are tried; the first prefix that begins the text decides.
 constexpr Protocol kRecognition[] = {
-    {u"http://", URL_PROTOCOL_HTTP},     {u"https://", URL_PROTOCOL_HTTPS},   {u"ftp://", URL_PROTOCOL_FTP},
-    {u"file://", URL_PROTOCOL_FILE},     {u"mailto:", URL_PROTOCOL_MAILTO},   {u"gopher://", URL_PROTOCOL_GOPHER},
-    {u"nntp://", URL_PROTOCOL_NNTP},     {u"telnet://", URL_PROTOCOL_TELNET}, {u"news:", URL_PROTOCOL_NEWS},
-    {u"wais://", URL_PROTOCOL_WAIS},     {u"prospero://", URL_PROTOCOL_PROSPERO},
+    {u"http://", URL_PROTOCOL_HTTP}, {u"https://", URL_PROTOCOL_HTTPS},       {u"ftp://", URL_PROTOCOL_FTP},
+    {u"file://", URL_PROTOCOL_FILE}, {u"mailto:", URL_PROTOCOL_MAILTO},       {u"gopher://", URL_PROTOCOL_GOPHER},
+    {u"nntp://", URL_PROTOCOL_NNTP}, {u"telnet://", URL_PROTOCOL_TELNET},     {u"news:", URL_PROTOCOL_NEWS},
+    {u"wais://", URL_PROTOCOL_WAIS}, {u"prospero://", URL_PROTOCOL_PROSPERO},
 };
 
 constexpr const char16_t* kCompletion[] = {
-    u"http://",   u"file://",   u"mailto://", u"ftp://",  u"gopher://",   u"nntp://",
-    u"telnet://", u"news:",     u"wais://",   u"http://", u"https://",    u"prospero://",
+    u"http://",   u"file://", u"mailto://", u"ftp://",  u"gopher://", u"nntp://",
+    u"telnet://", u"news:",   u"wais://",   u"http://", u"https://",  u"prospero://",
 };
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+char16_t LowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
 {
@@ -34,7 +38,10 @@ bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
     return true;
 }
 
-std::u16string_view View(const CAtlString& s) { return {s.GetString(), size_t(s.GetLength())}; }
+std::u16string_view View(const CAtlString& s)
+{
+    return {s.GetString(), size_t(s.GetLength())};
+}
 
 } // namespace
 

@@ -207,8 +207,15 @@ namespace {
 bool IsIntegerType(VARTYPE type)
 {
     switch (type) {
-    case VT_I2: case VT_BOOL: case VT_I4: case VT_INT: case VT_I1:
-    case VT_UI1: case VT_UI2: case VT_UI4: case VT_UINT:
+    case VT_I2:
+    case VT_BOOL:
+    case VT_I4:
+    case VT_INT:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UINT:
         return true;
     default:
         return false;
@@ -218,15 +225,24 @@ bool IsIntegerType(VARTYPE type)
 int64_t IntegerValue(const VARIANT& v)
 {
     switch (v.vt) {
-    case VT_I2: return v.iVal;
-    case VT_BOOL: return v.boolVal;
-    case VT_I4: return v.lVal;
-    case VT_INT: return v.intVal;
-    case VT_I1: return static_cast<signed char>(v.cVal);
-    case VT_UI1: return v.bVal;
-    case VT_UI2: return v.uiVal;
-    case VT_UI4: return v.ulVal;
-    default: return v.uintVal;  // VT_UINT
+    case VT_I2:
+        return v.iVal;
+    case VT_BOOL:
+        return v.boolVal;
+    case VT_I4:
+        return v.lVal;
+    case VT_INT:
+        return v.intVal;
+    case VT_I1:
+        return static_cast<signed char>(v.cVal);
+    case VT_UI1:
+        return v.bVal;
+    case VT_UI2:
+        return v.uiVal;
+    case VT_UI4:
+        return v.ulVal;
+    default:
+        return v.uintVal; // VT_UINT
     }
 }
 

@@ -11,8 +11,7 @@
 using VARTYPE = uint16_t;
 using VARIANT_BOOL = int16_t;
 
-enum : VARTYPE
-{
+enum : VARTYPE {
     VT_EMPTY = 0,
     VT_NULL = 1,
     VT_I2 = 2,

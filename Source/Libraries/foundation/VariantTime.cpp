@@ -74,7 +74,7 @@ BOOL VariantTimeToSystemTime(DATE date, _SYSTEMTIME* st)
         --year;
     while (FirstDayOfYear(year + 1) <= dayCount)
         ++year;
-    const int dayOfYear = static_cast<int>(dayCount - FirstDayOfYear(year)) + 1;  // 1-based
+    const int dayOfYear = static_cast<int>(dayCount - FirstDayOfYear(year)) + 1; // 1-based
     const int leapExtra = IsLeapYear(year) ? 1 : 0;
 
     int month = 1;

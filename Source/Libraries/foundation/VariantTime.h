@@ -12,9 +12,9 @@ using DATE = double;
 struct _SYSTEMTIME
 {
     WORD wYear;
-    WORD wMonth;      // 1..12
-    WORD wDayOfWeek;  // VariantTimeToSystemTime gives 1 for Sunday .. 7 for Saturday
-    WORD wDay;        // 1..31
+    WORD wMonth;     // 1..12
+    WORD wDayOfWeek; // VariantTimeToSystemTime gives 1 for Sunday .. 7 for Saturday
+    WORD wDay;       // 1..31
     WORD wHour;
     WORD wMinute;
     WORD wSecond;

@@ -24,7 +24,8 @@ bool Replace(const std::string& target, const void* bytes, size_t count);
 // file beside the target, and Commit flushes it and renames it over the
 // target. Destroyed uncommitted, the temporary file is removed and the target
 // keeps its old content.
-class Replacement {
+class Replacement
+{
 public:
     explicit Replacement(const std::string& target);
     ~Replacement();

@@ -127,10 +127,17 @@ Unit* IntToText(int value, Unit* buffer, int radix)
     char digits[16];
     std::to_chars_result result{};
     switch (radix) {
-    case 10: result = std::to_chars(digits, digits + sizeof digits, value, 10); break;
-    case 16: result = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(value), 16); break;
-    case 8: result = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(value), 8); break;
-    default: return nullptr;
+    case 10:
+        result = std::to_chars(digits, digits + sizeof digits, value, 10);
+        break;
+    case 16:
+        result = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(value), 16);
+        break;
+    case 8:
+        result = std::to_chars(digits, digits + sizeof digits, static_cast<unsigned>(value), 8);
+        break;
+    default:
+        return nullptr;
     }
     Unit* out = buffer;
     for (const char* p = digits; p != result.ptr; ++p)
@@ -141,8 +148,14 @@ Unit* IntToText(int value, Unit* buffer, int radix)
 
 // ---- UTF-16 / UTF-32 (strict) ----
 
-bool IsHigh(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLow(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHigh(uint32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLow(uint32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 // Converts units [src, srcEnd) into [dst, dstEnd); counts what was written.
 template <typename Unit>
@@ -320,20 +333,56 @@ Unit* Copy(Unit* dst, const Unit* src)
 
 } // namespace
 
-size_t ucalen(const char16_t* p) { return Length(p); }
-size_t ucalen(const uint16_t* p) { return Length(p); }
-int lstrlen(const char16_t* p) { return static_cast<int>(Length(p)); }
-int lstrlen(const uint16_t* p) { return static_cast<int>(Length(p)); }
+size_t ucalen(const char16_t* p)
+{
+    return Length(p);
+}
+size_t ucalen(const uint16_t* p)
+{
+    return Length(p);
+}
+int lstrlen(const char16_t* p)
+{
+    return static_cast<int>(Length(p));
+}
+int lstrlen(const uint16_t* p)
+{
+    return static_cast<int>(Length(p));
+}
 
-char16_t* ucacpy(char16_t* dst, const char16_t* src) { return Copy(dst, src); }
-uint16_t* ucacpy(uint16_t* dst, const uint16_t* src) { return Copy(dst, src); }
-char16_t* ucancpy(char16_t* dst, const char16_t* src, size_t n) { return CopyN(dst, src, n); }
-uint16_t* ucancpy(uint16_t* dst, const uint16_t* src, size_t n) { return CopyN(dst, src, n); }
+char16_t* ucacpy(char16_t* dst, const char16_t* src)
+{
+    return Copy(dst, src);
+}
+uint16_t* ucacpy(uint16_t* dst, const uint16_t* src)
+{
+    return Copy(dst, src);
+}
+char16_t* ucancpy(char16_t* dst, const char16_t* src, size_t n)
+{
+    return CopyN(dst, src, n);
+}
+uint16_t* ucancpy(uint16_t* dst, const uint16_t* src, size_t n)
+{
+    return CopyN(dst, src, n);
+}
 // An empty source still writes the terminator, so dst always holds a text.
-char16_t* lstrcpy(char16_t* dst, const char16_t* src) { return Copy(dst, src); }
-uint16_t* lstrcpy(uint16_t* dst, const uint16_t* src) { return Copy(dst, src); }
-char16_t* lstrcpyn(char16_t* dst, const char16_t* src, int n) { return CopyBounded(dst, src, n); }
-uint16_t* lstrcpyn(uint16_t* dst, const uint16_t* src, int n) { return CopyBounded(dst, src, n); }
+char16_t* lstrcpy(char16_t* dst, const char16_t* src)
+{
+    return Copy(dst, src);
+}
+uint16_t* lstrcpy(uint16_t* dst, const uint16_t* src)
+{
+    return Copy(dst, src);
+}
+char16_t* lstrcpyn(char16_t* dst, const char16_t* src, int n)
+{
+    return CopyBounded(dst, src, n);
+}
+uint16_t* lstrcpyn(uint16_t* dst, const uint16_t* src, int n)
+{
+    return CopyBounded(dst, src, n);
+}
 char16_t* lstrcat(char16_t* dst, const char16_t* src)
 {
     Copy(dst + Length(dst), src);
@@ -344,44 +393,146 @@ uint16_t* lstrcat(uint16_t* dst, const uint16_t* src)
     Copy(dst + Length(dst), src);
     return dst;
 }
-char16_t* ucareverse(char16_t* p) { return Reverse(p); }
-uint16_t* ucareverse(uint16_t* p) { return Reverse(p); }
-bool isucdigit(uint32_t u) { return u >= u'0' && u <= u'9'; }
+char16_t* ucareverse(char16_t* p)
+{
+    return Reverse(p);
+}
+uint16_t* ucareverse(uint16_t* p)
+{
+    return Reverse(p);
+}
+bool isucdigit(uint32_t u)
+{
+    return u >= u'0' && u <= u'9';
+}
 
-int ucacmp(const char16_t* a, const char16_t* b) { return Collate(a, Length(a), b, Length(b), eCase::Sensitive); }
-int ucacmp(const uint16_t* a, const uint16_t* b) { return Collate(a, Length(a), b, Length(b), eCase::Sensitive); }
-int ucacoll(const char16_t* a, const char16_t* b) { return ucacmp(a, b); }
-int ucacoll(const uint16_t* a, const uint16_t* b) { return ucacmp(a, b); }
-int ucaicmp(const char16_t* a, const char16_t* b) { return Collate(a, Length(a), b, Length(b), eCase::Insensitive); }
-int ucaicmp(const uint16_t* a, const uint16_t* b) { return Collate(a, Length(a), b, Length(b), eCase::Insensitive); }
-int ucaicoll(const char16_t* a, const char16_t* b) { return ucaicmp(a, b); }
-int ucaicoll(const uint16_t* a, const uint16_t* b) { return ucaicmp(a, b); }
-int ucancmp(const char16_t* a, const char16_t* b, size_t n) { return Collate(a, n, b, n, eCase::Sensitive); }
-int ucancmp(const uint16_t* a, const uint16_t* b, size_t n) { return Collate(a, n, b, n, eCase::Sensitive); }
-int ucancoll(const char16_t* a, const char16_t* b, size_t n) { return ucancmp(a, b, n); }
-int ucancoll(const uint16_t* a, const uint16_t* b, size_t n) { return ucancmp(a, b, n); }
-int ucanicmp(const char16_t* a, const char16_t* b, size_t n) { return Collate(a, n, b, n, eCase::Insensitive); }
-int ucanicmp(const uint16_t* a, const uint16_t* b, size_t n) { return Collate(a, n, b, n, eCase::Insensitive); }
-int ucanicoll(const char16_t* a, const char16_t* b, size_t n) { return ucanicmp(a, b, n); }
-int ucanicoll(const uint16_t* a, const uint16_t* b, size_t n) { return ucanicmp(a, b, n); }
+int ucacmp(const char16_t* a, const char16_t* b)
+{
+    return Collate(a, Length(a), b, Length(b), eCase::Sensitive);
+}
+int ucacmp(const uint16_t* a, const uint16_t* b)
+{
+    return Collate(a, Length(a), b, Length(b), eCase::Sensitive);
+}
+int ucacoll(const char16_t* a, const char16_t* b)
+{
+    return ucacmp(a, b);
+}
+int ucacoll(const uint16_t* a, const uint16_t* b)
+{
+    return ucacmp(a, b);
+}
+int ucaicmp(const char16_t* a, const char16_t* b)
+{
+    return Collate(a, Length(a), b, Length(b), eCase::Insensitive);
+}
+int ucaicmp(const uint16_t* a, const uint16_t* b)
+{
+    return Collate(a, Length(a), b, Length(b), eCase::Insensitive);
+}
+int ucaicoll(const char16_t* a, const char16_t* b)
+{
+    return ucaicmp(a, b);
+}
+int ucaicoll(const uint16_t* a, const uint16_t* b)
+{
+    return ucaicmp(a, b);
+}
+int ucancmp(const char16_t* a, const char16_t* b, size_t n)
+{
+    return Collate(a, n, b, n, eCase::Sensitive);
+}
+int ucancmp(const uint16_t* a, const uint16_t* b, size_t n)
+{
+    return Collate(a, n, b, n, eCase::Sensitive);
+}
+int ucancoll(const char16_t* a, const char16_t* b, size_t n)
+{
+    return ucancmp(a, b, n);
+}
+int ucancoll(const uint16_t* a, const uint16_t* b, size_t n)
+{
+    return ucancmp(a, b, n);
+}
+int ucanicmp(const char16_t* a, const char16_t* b, size_t n)
+{
+    return Collate(a, n, b, n, eCase::Insensitive);
+}
+int ucanicmp(const uint16_t* a, const uint16_t* b, size_t n)
+{
+    return Collate(a, n, b, n, eCase::Insensitive);
+}
+int ucanicoll(const char16_t* a, const char16_t* b, size_t n)
+{
+    return ucanicmp(a, b, n);
+}
+int ucanicoll(const uint16_t* a, const uint16_t* b, size_t n)
+{
+    return ucanicmp(a, b, n);
+}
 
-const char16_t* ucastr(const char16_t* text, const char16_t* sub) { return Find(text, sub); }
-char16_t* ucastr(char16_t* text, const char16_t* sub) { return const_cast<char16_t*>(Find<char16_t>(text, sub)); }
-const uint16_t* ucastr(const uint16_t* text, const uint16_t* sub) { return Find(text, sub); }
-uint16_t* ucastr(uint16_t* text, const uint16_t* sub) { return const_cast<uint16_t*>(Find<uint16_t>(text, sub)); }
+const char16_t* ucastr(const char16_t* text, const char16_t* sub)
+{
+    return Find(text, sub);
+}
+char16_t* ucastr(char16_t* text, const char16_t* sub)
+{
+    return const_cast<char16_t*>(Find<char16_t>(text, sub));
+}
+const uint16_t* ucastr(const uint16_t* text, const uint16_t* sub)
+{
+    return Find(text, sub);
+}
+uint16_t* ucastr(uint16_t* text, const uint16_t* sub)
+{
+    return const_cast<uint16_t*>(Find<uint16_t>(text, sub));
+}
 
-int ucatoi(const char16_t* p) { return ToInt(p); }
-int ucatoi(const uint16_t* p) { return ToInt(p); }
-double ucatof(const char16_t* p) { return ToDouble(p); }
-double ucatof(const uint16_t* p) { return ToDouble(p); }
-char16_t* itouca(int value, char16_t* buffer, int radix) { return IntToText(value, buffer, radix); }
-uint16_t* itouca(int value, uint16_t* buffer, int radix) { return IntToText(value, buffer, radix); }
+int ucatoi(const char16_t* p)
+{
+    return ToInt(p);
+}
+int ucatoi(const uint16_t* p)
+{
+    return ToInt(p);
+}
+double ucatof(const char16_t* p)
+{
+    return ToDouble(p);
+}
+double ucatof(const uint16_t* p)
+{
+    return ToDouble(p);
+}
+char16_t* itouca(int value, char16_t* buffer, int radix)
+{
+    return IntToText(value, buffer, radix);
+}
+uint16_t* itouca(int value, uint16_t* buffer, int radix)
+{
+    return IntToText(value, buffer, radix);
+}
 
-char16_t makeUCHFromCH(char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); }
-void CAtoUCA(const char* src, char16_t* dst, int n) { Widen(src, dst, n); }
-void CAtoUCA(const char* src, uint16_t* dst, int n) { Widen(src, dst, n); }
-void UCAtoCA(const char16_t* src, char* dst, int n) { Narrow(src, dst, n); }
-void UCAtoCA(const uint16_t* src, char* dst, int n) { Narrow(src, dst, n); }
+char16_t makeUCHFromCH(char c)
+{
+    return static_cast<char16_t>(static_cast<unsigned char>(c));
+}
+void CAtoUCA(const char* src, char16_t* dst, int n)
+{
+    Widen(src, dst, n);
+}
+void CAtoUCA(const char* src, uint16_t* dst, int n)
+{
+    Widen(src, dst, n);
+}
+void UCAtoCA(const char16_t* src, char* dst, int n)
+{
+    Narrow(src, dst, n);
+}
+void UCAtoCA(const uint16_t* src, char* dst, int n)
+{
+    Narrow(src, dst, n);
+}
 
 char16_t* makeUCAFromCA(const char* src)
 {
@@ -394,11 +545,23 @@ char16_t* makeUCAFromCA(const char* src)
     return out;
 }
 
-char* makeCAFromUCA(const char16_t* src) { return MakeNarrow(src); }
-char* makeCAFromUCA(const uint16_t* src) { return MakeNarrow(src); }
+char* makeCAFromUCA(const char16_t* src)
+{
+    return MakeNarrow(src);
+}
+char* makeCAFromUCA(const uint16_t* src)
+{
+    return MakeNarrow(src);
+}
 
-wchar_t* makeWCA32FromUCA(const char16_t* src) { return MakeWca32(src); }
-wchar_t* makeWCA32FromUCA(const uint16_t* src) { return MakeWca32(src); }
+wchar_t* makeWCA32FromUCA(const char16_t* src)
+{
+    return MakeWca32(src);
+}
+wchar_t* makeWCA32FromUCA(const uint16_t* src)
+{
+    return MakeWca32(src);
+}
 
 // Sized for the UTF-16 form, so characters beyond the Basic Multilingual
 // Plane (two units each) always fit.
@@ -417,15 +580,36 @@ char16_t* makeUCAFromWCA32(const wchar_t* src)
     return out;
 }
 
-int UCAtoWCA32(const char16_t* src, wchar_t* dst, int n) { return ToWca32(src, dst, n); }
-int UCAtoWCA32(const uint16_t* src, wchar_t* dst, int n) { return ToWca32(src, dst, n); }
-int WCA32toUCA(const wchar_t* src, char16_t* dst, int n) { return FromWca32(src, dst, n); }
-int WCA32toUCA(const wchar_t* src, uint16_t* dst, int n) { return FromWca32(src, dst, n); }
-void freeWCA32Str(wchar_t* p) { delete[] p; }
+int UCAtoWCA32(const char16_t* src, wchar_t* dst, int n)
+{
+    return ToWca32(src, dst, n);
+}
+int UCAtoWCA32(const uint16_t* src, wchar_t* dst, int n)
+{
+    return ToWca32(src, dst, n);
+}
+int WCA32toUCA(const wchar_t* src, char16_t* dst, int n)
+{
+    return FromWca32(src, dst, n);
+}
+int WCA32toUCA(const wchar_t* src, uint16_t* dst, int n)
+{
+    return FromWca32(src, dst, n);
+}
+void freeWCA32Str(wchar_t* p)
+{
+    delete[] p;
+}
 
 int CToPStr(unsigned char* dst, const char* src)
 {
     return ToPascal(dst, reinterpret_cast<const unsigned char*>(src));
 }
-int WideToPStr(unsigned char* dst, const char16_t* src) { return ToPascal(dst, src); }
-int WideToPStr(unsigned char* dst, const uint16_t* src) { return ToPascal(dst, src); }
+int WideToPStr(unsigned char* dst, const char16_t* src)
+{
+    return ToPascal(dst, src);
+}
+int WideToPStr(unsigned char* dst, const uint16_t* src)
+{
+    return ToPascal(dst, src);
+}

@@ -99,8 +99,7 @@ char* makeCAFromUCA(const char16_t* src);
 char* makeCAFromUCA(const uint16_t* src);
 
 // Conversion status of the UTF-16 / UTF-32 conversions.
-enum eConversionResult
-{
+enum eConversionResult {
     eConversionOK = 0,
     eSourceExhausted = 1, // the source ended inside a character
     eTargetExhausted = 2, // no room for the next character

@@ -98,7 +98,8 @@ void AppendInteger(CWideFormatBuffer& out, const Spec& spec, unsigned long long 
     auto [end, ec] = std::to_chars(digits, digits + sizeof(digits), magnitude, base);
     std::string body(digits, end);
     if (spec.conversion == u'X')
-        std::transform(body.begin(), body.end(), body.begin(), [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
+        std::transform(body.begin(), body.end(), body.begin(),
+                       [](char c) { return c >= 'a' && c <= 'f' ? char(c - 32) : c; });
     if (spec.precision == 0 && magnitude == 0)
         body.clear();
     if (spec.precision > 0 && body.size() < static_cast<size_t>(spec.precision))
@@ -154,10 +155,20 @@ void AppendFloat(CWideFormatBuffer& out, const Spec& spec, Float value)
     const bool upper = conv == u'F' || conv == u'E' || conv == u'G' || conv == u'A';
     std::chars_format format = std::chars_format::fixed;
     switch (conv) {
-    case u'e': case u'E': format = std::chars_format::scientific; break;
-    case u'g': case u'G': format = std::chars_format::general; break;
-    case u'a': case u'A': format = std::chars_format::hex; break;
-    default: break;
+    case u'e':
+    case u'E':
+        format = std::chars_format::scientific;
+        break;
+    case u'g':
+    case u'G':
+        format = std::chars_format::general;
+        break;
+    case u'a':
+    case u'A':
+        format = std::chars_format::hex;
+        break;
+    default:
+        break;
     }
     const bool negative = std::signbit(value);
     const Float magnitude = negative ? -value : value;
@@ -184,7 +195,8 @@ void AppendFloat(CWideFormatBuffer& out, const Spec& spec, Float value)
     if (format == std::chars_format::hex && finite)
         body.insert(0, "0x");
     if (upper)
-        std::transform(body.begin(), body.end(), body.begin(), [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
+        std::transform(body.begin(), body.end(), body.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
 
     std::string prefix;
     if (negative)
@@ -229,14 +241,30 @@ void AppendSigned(CWideFormatBuffer& out, const Spec& spec, va_list& args)
 {
     long long value = 0;
     switch (spec.length) {
-    case Length::Char: value = static_cast<signed char>(va_arg(args, int)); break;
-    case Length::Short: value = static_cast<short>(va_arg(args, int)); break;
-    case Length::Long: value = va_arg(args, long); break;
-    case Length::LongLong: value = va_arg(args, long long); break;
-    case Length::IntMax: value = va_arg(args, intmax_t); break;
-    case Length::Size: value = static_cast<long long>(va_arg(args, size_t)); break;
-    case Length::PtrDiff: value = va_arg(args, ptrdiff_t); break;
-    default: value = va_arg(args, int); break;
+    case Length::Char:
+        value = static_cast<signed char>(va_arg(args, int));
+        break;
+    case Length::Short:
+        value = static_cast<short>(va_arg(args, int));
+        break;
+    case Length::Long:
+        value = va_arg(args, long);
+        break;
+    case Length::LongLong:
+        value = va_arg(args, long long);
+        break;
+    case Length::IntMax:
+        value = va_arg(args, intmax_t);
+        break;
+    case Length::Size:
+        value = static_cast<long long>(va_arg(args, size_t));
+        break;
+    case Length::PtrDiff:
+        value = va_arg(args, ptrdiff_t);
+        break;
+    default:
+        value = va_arg(args, int);
+        break;
     }
     const unsigned long long magnitude =
         value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
@@ -247,14 +275,30 @@ void AppendUnsigned(CWideFormatBuffer& out, const Spec& spec, va_list& args)
 {
     unsigned long long value = 0;
     switch (spec.length) {
-    case Length::Char: value = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-    case Length::Short: value = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-    case Length::Long: value = va_arg(args, unsigned long); break;
-    case Length::LongLong: value = va_arg(args, unsigned long long); break;
-    case Length::IntMax: value = va_arg(args, uintmax_t); break;
-    case Length::Size: value = va_arg(args, size_t); break;
-    case Length::PtrDiff: value = static_cast<unsigned long long>(va_arg(args, ptrdiff_t)); break;
-    default: value = va_arg(args, unsigned); break;
+    case Length::Char:
+        value = static_cast<unsigned char>(va_arg(args, unsigned));
+        break;
+    case Length::Short:
+        value = static_cast<unsigned short>(va_arg(args, unsigned));
+        break;
+    case Length::Long:
+        value = va_arg(args, unsigned long);
+        break;
+    case Length::LongLong:
+        value = va_arg(args, unsigned long long);
+        break;
+    case Length::IntMax:
+        value = va_arg(args, uintmax_t);
+        break;
+    case Length::Size:
+        value = va_arg(args, size_t);
+        break;
+    case Length::PtrDiff:
+        value = static_cast<unsigned long long>(va_arg(args, ptrdiff_t));
+        break;
+    default:
+        value = va_arg(args, unsigned);
+        break;
     }
     AppendInteger(out, spec, value, false);
 }
@@ -265,13 +309,25 @@ bool ReadSpec(LPCWSTR& p, Spec& spec, va_list& args)
 {
     for (;; ++p) {
         switch (*p) {
-        case u'-': spec.leftAlign = true; continue;
-        case u'+': spec.plusSign = true; continue;
-        case u' ': spec.spaceSign = true; continue;
-        case u'#': spec.alternate = true; continue;
-        case u'0': spec.zeroPad = true; continue;
-        case u'\'': continue; // digit grouping: never applied
-        default: break;
+        case u'-':
+            spec.leftAlign = true;
+            continue;
+        case u'+':
+            spec.plusSign = true;
+            continue;
+        case u' ':
+            spec.spaceSign = true;
+            continue;
+        case u'#':
+            spec.alternate = true;
+            continue;
+        case u'0':
+            spec.zeroPad = true;
+            continue;
+        case u'\'':
+            continue; // digit grouping: never applied
+        default:
+            break;
         }
         break;
     }
@@ -313,12 +369,28 @@ bool ReadSpec(LPCWSTR& p, Spec& spec, va_list& args)
             spec.length = Length::LongLong;
         }
         break;
-    case u'q': ++p; spec.length = Length::LongLong; break;
-    case u'L': ++p; spec.length = Length::LongDouble; break;
-    case u'j': ++p; spec.length = Length::IntMax; break;
-    case u'z': ++p; spec.length = Length::Size; break;
-    case u't': ++p; spec.length = Length::PtrDiff; break;
-    default: break;
+    case u'q':
+        ++p;
+        spec.length = Length::LongLong;
+        break;
+    case u'L':
+        ++p;
+        spec.length = Length::LongDouble;
+        break;
+    case u'j':
+        ++p;
+        spec.length = Length::IntMax;
+        break;
+    case u'z':
+        ++p;
+        spec.length = Length::Size;
+        break;
+    case u't':
+        ++p;
+        spec.length = Length::PtrDiff;
+        break;
+    default:
+        break;
     }
     spec.conversion = *p;
     if (*p == 0)
@@ -330,10 +402,14 @@ bool ReadSpec(LPCWSTR& p, Spec& spec, va_list& args)
 void AppendConversion(CWideFormatBuffer& out, const Spec& spec, va_list& args)
 {
     switch (spec.conversion) {
-    case u'd': case u'i':
+    case u'd':
+    case u'i':
         AppendSigned(out, spec, args);
         break;
-    case u'u': case u'o': case u'x': case u'X':
+    case u'u':
+    case u'o':
+    case u'x':
+    case u'X':
         AppendUnsigned(out, spec, args);
         break;
     case u'c': {
@@ -352,8 +428,8 @@ void AppendConversion(CWideFormatBuffer& out, const Spec& spec, va_list& args)
             AppendText(out, spec, u"(null)");
             break;
         }
-        const size_t length = spec.precision >= 0 ? strnlen(psz, static_cast<size_t>(spec.precision))
-                                                  : std::strlen(psz);
+        const size_t length =
+            spec.precision >= 0 ? strnlen(psz, static_cast<size_t>(spec.precision)) : std::strlen(psz);
         CWideFormatStackBuffer<256> text;
         for (size_t i = 0; i < length; ++i)
             text.Append(1, WidenByte(spec, static_cast<unsigned char>(psz[i])));
@@ -383,7 +459,14 @@ void AppendConversion(CWideFormatBuffer& out, const Spec& spec, va_list& args)
         AppendPadded(out, pointer, std::u16string_view(u"0x"), digits.View(), true);
         break;
     }
-    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
+    case u'f':
+    case u'F':
+    case u'e':
+    case u'E':
+    case u'g':
+    case u'G':
+    case u'a':
+    case u'A':
         if (spec.length == Length::LongDouble)
             AppendFloat(out, spec, va_arg(args, long double));
         else

@@ -26,7 +26,8 @@
 // Where the formatter appends: a buffer that the caller usually places on
 // its stack, moving to the heap only when the text outgrows it, so a short
 // result costs no allocation until the caller makes its own.
-class CWideFormatBuffer {
+class CWideFormatBuffer
+{
 public:
     CWideFormatBuffer(char16_t* storage, size_t capacity) : m_pData(storage), m_nCapacity(capacity) {}
     ~CWideFormatBuffer();
@@ -77,7 +78,8 @@ private:
 
 // A format buffer with its first units inside itself: declare one on the stack.
 template <size_t N>
-class CWideFormatStackBuffer : public CWideFormatBuffer {
+class CWideFormatStackBuffer : public CWideFormatBuffer
+{
 public:
     CWideFormatStackBuffer() : CWideFormatBuffer(m_storage, N) {}
 

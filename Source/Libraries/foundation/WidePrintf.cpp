@@ -71,12 +71,30 @@ int ToBoundedBuffer(Unit* buffer, size_t size, const Unit* format, va_list argum
 
 } // namespace
 
-int vfucaprintf(FILE* file, const char16_t* format, va_list arguments) { return ToFile(file, format, arguments); }
-int vfucaprintf(FILE* file, const uint16_t* format, va_list arguments) { return ToFile(file, format, arguments); }
-int vucaprintf(const char16_t* format, va_list arguments) { return ToFile(stdout, format, arguments); }
-int vucaprintf(const uint16_t* format, va_list arguments) { return ToFile(stdout, format, arguments); }
-int vsucaprintf(char16_t* buffer, const char16_t* format, va_list arguments) { return ToBuffer(buffer, format, arguments); }
-int vsucaprintf(uint16_t* buffer, const uint16_t* format, va_list arguments) { return ToBuffer(buffer, format, arguments); }
+int vfucaprintf(FILE* file, const char16_t* format, va_list arguments)
+{
+    return ToFile(file, format, arguments);
+}
+int vfucaprintf(FILE* file, const uint16_t* format, va_list arguments)
+{
+    return ToFile(file, format, arguments);
+}
+int vucaprintf(const char16_t* format, va_list arguments)
+{
+    return ToFile(stdout, format, arguments);
+}
+int vucaprintf(const uint16_t* format, va_list arguments)
+{
+    return ToFile(stdout, format, arguments);
+}
+int vsucaprintf(char16_t* buffer, const char16_t* format, va_list arguments)
+{
+    return ToBuffer(buffer, format, arguments);
+}
+int vsucaprintf(uint16_t* buffer, const uint16_t* format, va_list arguments)
+{
+    return ToBuffer(buffer, format, arguments);
+}
 int vsnucaprintf(char16_t* buffer, size_t size, const char16_t* format, va_list arguments)
 {
     return ToBoundedBuffer(buffer, size, format, arguments);
@@ -86,19 +104,37 @@ int vsnucaprintf(uint16_t* buffer, size_t size, const uint16_t* format, va_list 
     return ToBoundedBuffer(buffer, size, format, arguments);
 }
 
-#define VANTRICA_FORWARD_VARIADIC(call)      \
-    va_list arguments;                       \
-    va_start(arguments, format);             \
-    const int result = call;                 \
-    va_end(arguments);                       \
+#define VANTRICA_FORWARD_VARIADIC(call)                                                                                \
+    va_list arguments;                                                                                                 \
+    va_start(arguments, format);                                                                                       \
+    const int result = call;                                                                                           \
+    va_end(arguments);                                                                                                 \
     return result
 
-int fucaprintf(FILE* file, const char16_t* format, ...) { VANTRICA_FORWARD_VARIADIC(ToFile(file, format, arguments)); }
-int fucaprintf(FILE* file, const uint16_t* format, ...) { VANTRICA_FORWARD_VARIADIC(ToFile(file, format, arguments)); }
-int ucaprintf(const char16_t* format, ...) { VANTRICA_FORWARD_VARIADIC(ToFile(stdout, format, arguments)); }
-int ucaprintf(const uint16_t* format, ...) { VANTRICA_FORWARD_VARIADIC(ToFile(stdout, format, arguments)); }
-int sucaprintf(char16_t* buffer, const char16_t* format, ...) { VANTRICA_FORWARD_VARIADIC(ToBuffer(buffer, format, arguments)); }
-int sucaprintf(uint16_t* buffer, const uint16_t* format, ...) { VANTRICA_FORWARD_VARIADIC(ToBuffer(buffer, format, arguments)); }
+int fucaprintf(FILE* file, const char16_t* format, ...)
+{
+    VANTRICA_FORWARD_VARIADIC(ToFile(file, format, arguments));
+}
+int fucaprintf(FILE* file, const uint16_t* format, ...)
+{
+    VANTRICA_FORWARD_VARIADIC(ToFile(file, format, arguments));
+}
+int ucaprintf(const char16_t* format, ...)
+{
+    VANTRICA_FORWARD_VARIADIC(ToFile(stdout, format, arguments));
+}
+int ucaprintf(const uint16_t* format, ...)
+{
+    VANTRICA_FORWARD_VARIADIC(ToFile(stdout, format, arguments));
+}
+int sucaprintf(char16_t* buffer, const char16_t* format, ...)
+{
+    VANTRICA_FORWARD_VARIADIC(ToBuffer(buffer, format, arguments));
+}
+int sucaprintf(uint16_t* buffer, const uint16_t* format, ...)
+{
+    VANTRICA_FORWARD_VARIADIC(ToBuffer(buffer, format, arguments));
+}
 int snucaprintf(char16_t* buffer, size_t size, const char16_t* format, ...)
 {
     VANTRICA_FORWARD_VARIADIC(ToBoundedBuffer(buffer, size, format, arguments));

@@ -43,7 +43,8 @@ template <typename Unit>
 class Scanner
 {
 public:
-    Scanner(const Unit* text, const Unit* format, ArgList& args) : m_start(text), m_p(text), m_f(format), m_args(args) {}
+    Scanner(const Unit* text, const Unit* format, ArgList& args) : m_start(text), m_p(text), m_f(format), m_args(args)
+    {}
 
     int Run()
     {
@@ -122,19 +123,47 @@ private:
 
         Outcome outcome = Outcome::Mismatch;
         switch (conversion) {
-        case u'd': outcome = Integer(10, true); break;
-        case u'i': outcome = Integer(0, true); break;
-        case u'u': outcome = Integer(10, false); break;
-        case u'o': outcome = Integer(8, false); break;
-        case u'x': case u'X': outcome = Integer(16, false); break;
-        case u'p': m_length = eLength::None; outcome = Integer(16, false, true); break;
-        case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
+        case u'd':
+            outcome = Integer(10, true);
+            break;
+        case u'i':
+            outcome = Integer(0, true);
+            break;
+        case u'u':
+            outcome = Integer(10, false);
+            break;
+        case u'o':
+            outcome = Integer(8, false);
+            break;
+        case u'x':
+        case u'X':
+            outcome = Integer(16, false);
+            break;
+        case u'p':
+            m_length = eLength::None;
+            outcome = Integer(16, false, true);
+            break;
+        case u'f':
+        case u'F':
+        case u'e':
+        case u'E':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A':
             outcome = Real();
             break;
-        case u'c': outcome = Characters(wide); break;
-        case u's': outcome = Sequence(wide, [](uint32_t u) { return !IsSpace(u); }); break;
-        case u'[': outcome = Set(wide); break;
-        default: break;
+        case u'c':
+            outcome = Characters(wide);
+            break;
+        case u's':
+            outcome = Sequence(wide, [](uint32_t u) { return !IsSpace(u); });
+            break;
+        case u'[':
+            outcome = Set(wide);
+            break;
+        default:
+            break;
         }
         if (outcome == Outcome::Done) {
             m_converted = true;
@@ -164,12 +193,28 @@ private:
                 m_length = eLength::ll;
             }
             break;
-        case u'q': ++m_f; m_length = eLength::ll; break;
-        case u'j': ++m_f; m_length = eLength::j; break;
-        case u'z': ++m_f; m_length = eLength::z; break;
-        case u't': ++m_f; m_length = eLength::t; break;
-        case u'L': ++m_f; m_length = eLength::L; break;
-        default: break;
+        case u'q':
+            ++m_f;
+            m_length = eLength::ll;
+            break;
+        case u'j':
+            ++m_f;
+            m_length = eLength::j;
+            break;
+        case u'z':
+            ++m_f;
+            m_length = eLength::z;
+            break;
+        case u't':
+            ++m_f;
+            m_length = eLength::t;
+            break;
+        case u'L':
+            ++m_f;
+            m_length = eLength::L;
+            break;
+        default:
+            break;
         }
     }
 
@@ -182,28 +227,62 @@ private:
     void StoreSigned(long long v)
     {
         switch (m_length) {
-        case eLength::hh: *Next<signed char>() = static_cast<signed char>(v); break;
-        case eLength::h: *Next<short>() = static_cast<short>(v); break;
-        case eLength::l: *Next<long>() = static_cast<long>(v); break;
-        case eLength::ll: case eLength::L: *Next<long long>() = v; break;
-        case eLength::j: *Next<intmax_t>() = static_cast<intmax_t>(v); break;
-        case eLength::z: *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v); break;
-        case eLength::t: *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v); break;
-        case eLength::None: *Next<int>() = static_cast<int>(v); break;
+        case eLength::hh:
+            *Next<signed char>() = static_cast<signed char>(v);
+            break;
+        case eLength::h:
+            *Next<short>() = static_cast<short>(v);
+            break;
+        case eLength::l:
+            *Next<long>() = static_cast<long>(v);
+            break;
+        case eLength::ll:
+        case eLength::L:
+            *Next<long long>() = v;
+            break;
+        case eLength::j:
+            *Next<intmax_t>() = static_cast<intmax_t>(v);
+            break;
+        case eLength::z:
+            *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v);
+            break;
+        case eLength::t:
+            *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v);
+            break;
+        case eLength::None:
+            *Next<int>() = static_cast<int>(v);
+            break;
         }
     }
 
     void StoreUnsigned(unsigned long long v)
     {
         switch (m_length) {
-        case eLength::hh: *Next<unsigned char>() = static_cast<unsigned char>(v); break;
-        case eLength::h: *Next<unsigned short>() = static_cast<unsigned short>(v); break;
-        case eLength::l: *Next<unsigned long>() = static_cast<unsigned long>(v); break;
-        case eLength::ll: case eLength::L: *Next<unsigned long long>() = v; break;
-        case eLength::j: *Next<uintmax_t>() = static_cast<uintmax_t>(v); break;
-        case eLength::z: *Next<size_t>() = static_cast<size_t>(v); break;
-        case eLength::t: *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v); break;
-        case eLength::None: *Next<unsigned>() = static_cast<unsigned>(v); break;
+        case eLength::hh:
+            *Next<unsigned char>() = static_cast<unsigned char>(v);
+            break;
+        case eLength::h:
+            *Next<unsigned short>() = static_cast<unsigned short>(v);
+            break;
+        case eLength::l:
+            *Next<unsigned long>() = static_cast<unsigned long>(v);
+            break;
+        case eLength::ll:
+        case eLength::L:
+            *Next<unsigned long long>() = v;
+            break;
+        case eLength::j:
+            *Next<uintmax_t>() = static_cast<uintmax_t>(v);
+            break;
+        case eLength::z:
+            *Next<size_t>() = static_cast<size_t>(v);
+            break;
+        case eLength::t:
+            *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v);
+            break;
+        case eLength::None:
+            *Next<unsigned>() = static_cast<unsigned>(v);
+            break;
         }
     }
 
@@ -273,8 +352,9 @@ private:
         while (*p != 0 && *p < 0x80 && Room(used)) {
             const auto c = static_cast<char>(*p);
             const bool alnum = DigitValue(static_cast<uint32_t>(c)) < 36;
-            const bool sign = (c == '+' || c == '-') && !ascii.empty() &&
-                              (ascii.back() == 'e' || ascii.back() == 'E' || ascii.back() == 'p' || ascii.back() == 'P');
+            const bool sign =
+                (c == '+' || c == '-') && !ascii.empty() &&
+                (ascii.back() == 'e' || ascii.back() == 'E' || ascii.back() == 'p' || ascii.back() == 'P');
             if (!(alnum || c == '.' || sign))
                 break;
             ascii.push_back(c);
@@ -294,9 +374,15 @@ private:
         float f = 0;
         std::from_chars_result result{};
         switch (m_length) {
-        case eLength::L: result = std::from_chars(first, last, ld, format); break;
-        case eLength::l: result = std::from_chars(first, last, d, format); break;
-        default: result = std::from_chars(first, last, f, format); break;
+        case eLength::L:
+            result = std::from_chars(first, last, ld, format);
+            break;
+        case eLength::l:
+            result = std::from_chars(first, last, d, format);
+            break;
+        default:
+            result = std::from_chars(first, last, f, format);
+            break;
         }
         // Out-of-range values still consume their text; from_chars leaves the
         // value alone then, so the field becomes infinity or zero as strtod would.
@@ -313,9 +399,15 @@ private:
             f = huge ? HUGE_VALF : 0.0f;
         }
         switch (m_length) {
-        case eLength::L: *Next<long double>() = negative ? -ld : ld; break;
-        case eLength::l: *Next<double>() = negative ? -d : d; break;
-        default: *Next<float>() = negative ? -f : f; break;
+        case eLength::L:
+            *Next<long double>() = negative ? -ld : ld;
+            break;
+        case eLength::l:
+            *Next<double>() = negative ? -d : d;
+            break;
+        default:
+            *Next<float>() = negative ? -f : f;
+            break;
         }
         return Outcome::Done;
     }

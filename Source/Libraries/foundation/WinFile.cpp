@@ -40,12 +40,13 @@ namespace {
 
 enum HandleKind : int32_t { kEventHandle = 0, kFileHandle = 3 };
 
-struct HandleRecord {
+struct HandleRecord
+{
     int32_t kind = kFileHandle;
     int readFd = -1;  // event: read end of its pipe
     int writeFd = -1; // event: write end of its pipe
     bool manualReset = false;
-    int fileFd = -1;  // file: the open descriptor
+    int fileFd = -1; // file: the open descriptor
     std::mutex lock;
 };
 
@@ -59,7 +60,10 @@ HandleRecord* Record(HANDLE h)
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH; // 0x80, 0x10, 0x02
 constexpr size_t kCopyChunk = 262144;
 
-std::string Utf8(LPCWSTR path) { return FilePathText::ToUtf8(path); }
+std::string Utf8(LPCWSTR path)
+{
+    return FilePathText::ToUtf8(path);
+}
 
 std::string LastComponent(const std::string& path)
 {
@@ -145,7 +149,8 @@ bool TakeShareLock(int fd, int accessFlags, DWORD shareMode)
         type = F_RDLCK;
     else
         return true;
-    struct flock lock {};
+    struct flock lock
+    {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
@@ -170,8 +175,7 @@ int OpenFlagsForAccess(DWORD access)
 
 // ---------------------------------------------------------------- files
 
-HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD,
-                  HANDLE)
+HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUTES*, DWORD disposition, DWORD, HANDLE)
 {
     if (!path || !*path)
         return InvalidHandleValue();
@@ -250,9 +254,15 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG*, DWORD method)
     std::lock_guard<std::mutex> guard(rec->lock);
     int whence;
     switch (method) {
-    case FILE_BEGIN: whence = SEEK_SET; break;
-    case FILE_CURRENT: whence = SEEK_CUR; break;
-    case FILE_END: whence = SEEK_END; break;
+    case FILE_BEGIN:
+        whence = SEEK_SET;
+        break;
+    case FILE_CURRENT:
+        whence = SEEK_CUR;
+        break;
+    case FILE_END:
+        whence = SEEK_END;
+        break;
     default: {
         const off_t here = ::lseek(rec->fileFd, 0, SEEK_CUR);
         return here < 0 ? 0xFFFFFFFFu : DWORD(uint64_t(here));

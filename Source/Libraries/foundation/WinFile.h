@@ -19,7 +19,10 @@ using OSErr = int32_t;
 #endif
 
 // All bits set: the handle that CreateFile gives on failure.
-inline HANDLE InvalidHandleValue() { return reinterpret_cast<HANDLE>(~uintptr_t(0)); }
+inline HANDLE InvalidHandleValue()
+{
+    return reinterpret_cast<HANDLE>(~uintptr_t(0));
+}
 #ifndef INVALID_HANDLE_VALUE
 #define INVALID_HANDLE_VALUE (InvalidHandleValue())
 #endif
@@ -54,18 +57,21 @@ constexpr OSErr fnfErr = -43;
 struct SECURITY_ATTRIBUTES;
 struct OVERLAPPED;
 
-struct WIN32_FIND_DATA {
+struct WIN32_FIND_DATA
+{
     DWORD dwFileAttributes = 0;
     WCHAR cFileName[MAX_PATH] = {};
 };
 
 // A reference to an item of the file system: its UTF-8 path.
-struct FSRef {
+struct FSRef
+{
     std::string m_path;
 };
 
 // A length-prefixed name of at most 255 UTF-16 units.
-struct HFSUniStr255 {
+struct HFSUniStr255
+{
     uint16_t length = 0;
     char16_t unicode[255] = {};
 };

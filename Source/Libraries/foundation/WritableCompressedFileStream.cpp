@@ -87,7 +87,10 @@ HRESULT CWritableCompressedFileStream::QueryInterface(REFIID riid, void** ppvObj
     return StreamQueryInterface(this, riid, ppvObject);
 }
 
-ULONG CWritableCompressedFileStream::AddRef() { return static_cast<ULONG>(++m_cRef); }
+ULONG CWritableCompressedFileStream::AddRef()
+{
+    return static_cast<ULONG>(++m_cRef);
+}
 
 ULONG CWritableCompressedFileStream::Release()
 {
@@ -135,16 +138,43 @@ HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pc
     return S_OK;
 }
 
-HRESULT CWritableCompressedFileStream::Read(void*, ULONG, ULONG*) { return E_NOTIMPL; }
-HRESULT CWritableCompressedFileStream::Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) { return E_NOTIMPL; }
-HRESULT CWritableCompressedFileStream::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
+HRESULT CWritableCompressedFileStream::Read(void*, ULONG, ULONG*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableCompressedFileStream::Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableCompressedFileStream::SetSize(ULARGE_INTEGER)
+{
+    return E_NOTIMPL;
+}
 HRESULT CWritableCompressedFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*)
 {
     return E_NOTIMPL;
 }
-HRESULT CWritableCompressedFileStream::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT CWritableCompressedFileStream::Revert() { return E_NOTIMPL; }
-HRESULT CWritableCompressedFileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CWritableCompressedFileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CWritableCompressedFileStream::Stat(STATSTG*, DWORD) { return E_NOTIMPL; }
-HRESULT CWritableCompressedFileStream::Clone(IStream**) { return E_NOTIMPL; }
+HRESULT CWritableCompressedFileStream::Commit(DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableCompressedFileStream::Revert()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableCompressedFileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableCompressedFileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableCompressedFileStream::Stat(STATSTG*, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableCompressedFileStream::Clone(IStream**)
+{
+    return E_NOTIMPL;
+}

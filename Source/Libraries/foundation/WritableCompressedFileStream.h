@@ -13,7 +13,8 @@
 
 #include <memory>
 
-class CWritableCompressedFileStream : public IStream {
+class CWritableCompressedFileStream : public IStream
+{
 public:
     CWritableCompressedFileStream(const COrvelFilePath& target, ULONGLONG startPosition);
     ~CWritableCompressedFileStream() override;

@@ -8,7 +8,10 @@ CWritableFileStream::CWritableFileStream(const std::string& path) : m_path(path)
     m_bOpened = m_file != nullptr;
 }
 
-CWritableFileStream::~CWritableFileStream() { Close(); }
+CWritableFileStream::~CWritableFileStream()
+{
+    Close();
+}
 
 HRESULT CWritableFileStream::Close()
 {
@@ -25,7 +28,10 @@ HRESULT CWritableFileStream::QueryInterface(REFIID riid, void** ppvObject)
     return StreamQueryInterface(this, riid, ppvObject);
 }
 
-ULONG CWritableFileStream::AddRef() { return static_cast<ULONG>(++m_cRef); }
+ULONG CWritableFileStream::AddRef()
+{
+    return static_cast<ULONG>(++m_cRef);
+}
 
 ULONG CWritableFileStream::Release()
 {
@@ -80,11 +86,35 @@ HRESULT CWritableFileStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE
     return S_OK;
 }
 
-HRESULT CWritableFileStream::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
-HRESULT CWritableFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) { return E_NOTIMPL; }
-HRESULT CWritableFileStream::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT CWritableFileStream::Revert() { return E_NOTIMPL; }
-HRESULT CWritableFileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CWritableFileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CWritableFileStream::Stat(STATSTG*, DWORD) { return E_NOTIMPL; }
-HRESULT CWritableFileStream::Clone(IStream**) { return E_NOTIMPL; }
+HRESULT CWritableFileStream::SetSize(ULARGE_INTEGER)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableFileStream::Commit(DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableFileStream::Revert()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableFileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableFileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableFileStream::Stat(STATSTG*, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWritableFileStream::Clone(IStream**)
+{
+    return E_NOTIMPL;
+}

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <string>
 
-class CWritableFileStream : public IStream {
+class CWritableFileStream : public IStream
+{
 public:
     // path is the file's UTF-8 path; check IsOpened() afterwards.
     explicit CWritableFileStream(const std::string& path);

@@ -8,14 +8,20 @@
 #include <limits>
 #include <new>
 
-CWriteableBufferStream::~CWriteableBufferStream() { std::free(m_pBuffer); }
+CWriteableBufferStream::~CWriteableBufferStream()
+{
+    std::free(m_pBuffer);
+}
 
 HRESULT CWriteableBufferStream::QueryInterface(REFIID riid, void** ppvObject)
 {
     return StreamQueryInterface(this, riid, ppvObject);
 }
 
-ULONG CWriteableBufferStream::AddRef() { return static_cast<ULONG>(++m_cRef); }
+ULONG CWriteableBufferStream::AddRef()
+{
+    return static_cast<ULONG>(++m_cRef);
+}
 
 ULONG CWriteableBufferStream::Release()
 {
@@ -56,7 +62,10 @@ HRESULT CWriteableBufferStream::Write(const void* pv, ULONG cb, ULONG* pcbWritte
     return S_OK;
 }
 
-ULONG CWriteableBufferStream::GetSize() { return m_nSize; }
+ULONG CWriteableBufferStream::GetSize()
+{
+    return m_nSize;
+}
 
 // The caller frees the buffer as an array, so it gets one of its own; only
 // the tests take this path, the writers take the text.
@@ -102,13 +111,43 @@ CAtlStringA CWriteableBufferStream::DetachText()
     return text;
 }
 
-HRESULT CWriteableBufferStream::Read(void*, ULONG, ULONG*) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::SetSize(ULARGE_INTEGER) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::Commit(DWORD) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::Revert() { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::Stat(STATSTG*, DWORD) { return E_NOTIMPL; }
-HRESULT CWriteableBufferStream::Clone(IStream**) { return E_NOTIMPL; }
+HRESULT CWriteableBufferStream::Read(void*, ULONG, ULONG*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::SetSize(ULARGE_INTEGER)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::Commit(DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::Revert()
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::Stat(STATSTG*, DWORD)
+{
+    return E_NOTIMPL;
+}
+HRESULT CWriteableBufferStream::Clone(IStream**)
+{
+    return E_NOTIMPL;
+}

@@ -4,7 +4,8 @@
 
 #include "foundation/Stream.h"
 
-class CWriteableBufferStream : public IStreamOnBuffer {
+class CWriteableBufferStream : public IStreamOnBuffer
+{
 public:
     CWriteableBufferStream() = default;
     ~CWriteableBufferStream() override;

@@ -18,7 +18,10 @@ namespace {
 // over one character (a lead byte announces at most 4 bytes).
 constexpr size_t kParsePadding = 8;
 
-bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsCSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 // Where the number starts, as the C library's readers skip: blanks and a "+".
 const char* NumberStart(const char* text)

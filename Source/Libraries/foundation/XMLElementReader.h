@@ -48,7 +48,8 @@ double ReadCLocaleDouble(const char* text);
 double ReadCLocaleDouble(std::string_view text);
 LONG ReadCLocaleLong(const char* text);
 
-class CXMLElementReader {
+class CXMLElementReader
+{
 public:
     static HRESULT GetNodeName(TiXmlElement* element, CAtlStringA& name);
     // The element with its attributes, text and child elements, as XML text.

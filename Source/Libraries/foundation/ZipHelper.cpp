@@ -30,7 +30,8 @@ std::string FolderUtf8(const COrvelDirectoryPath& folder)
     return path;
 }
 
-struct ArchiveCloser {
+struct ArchiveCloser
+{
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
@@ -339,8 +340,7 @@ bool CZipHelper::UnzipToMemory(const CZipSource& zip, const CAtlString& name, BY
     return true;
 }
 
-bool CZipHelper::GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer,
-                                              DWORD size)
+bool CZipHelper::GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer, DWORD size)
 {
     if (buffer == nullptr)
         return false;
@@ -397,7 +397,8 @@ bool CZipHelper::ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlStrin
     const std::string path = FilePathUtf8(source);
     const zip_int64_t existing = FindMember(archive.get(), nameInZip);
     if (existing < 0) {
-        const std::string name = FilePathText::ToUtf8(nameInZip.GetString(), static_cast<size_t>(nameInZip.GetLength()));
+        const std::string name =
+            FilePathText::ToUtf8(nameInZip.GetString(), static_cast<size_t>(nameInZip.GetLength()));
         if (!AddFile(archive.get(), path, name))
             return false;
     } else {

@@ -13,7 +13,8 @@
 typedef struct zip zip_t;
 
 // An archive being written, with the folder that member names are relative to.
-struct CZipArchive {
+struct CZipArchive
+{
     zip_t* m_pArchive = nullptr;
     std::string m_rootPath; // UTF-8, no trailing "/"
 };
@@ -22,7 +23,8 @@ struct CZipArchive {
 // already loaded, a member of another archive) that the caller keeps alive
 // while the helper reads them. A file path converts to it, so readers take
 // either.
-class CZipSource {
+class CZipSource
+{
 public:
     CZipSource(const COrvelFilePath& file) : m_file(&file) {}
     CZipSource(const void* data, size_t size) : m_data(data), m_size(size) {}
@@ -37,7 +39,8 @@ private:
     size_t m_size = 0;
 };
 
-class CZipHelper {
+class CZipHelper
+{
 public:
     // Always true, as callers expect, also when the file could not be added.
     static bool ZipFileToFile(const COrvelFilePath& file, const COrvelFilePath& zip);
@@ -51,8 +54,7 @@ public:
     static bool UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder);
     // The member's bytes in a buffer from malloc (the caller frees it).
     static bool UnzipToMemory(const CZipSource& zip, const CAtlString& name, BYTE** buffer, DWORD* size);
-    static bool GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer,
-                                             DWORD size);
+    static bool GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer, DWORD size);
     static bool GetSingleFileFromZip(const CZipSource& zip, const CAtlString& name, const COrvelFilePath& target);
     static bool GetFirstSoundFileFromZip(const CZipSource& zip, const COrvelFilePath& target);
     static bool ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlString& nameInZip,

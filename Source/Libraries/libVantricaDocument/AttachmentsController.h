@@ -4,21 +4,24 @@
 // attachments proper.
 #pragma once
 
-#include "libVantricaDocument/DocumentServices.h"
 #include "foundation/OrvelDirectoryPath.h"
+#include "libVantricaDocument/DocumentServices.h"
 
-class IAttachmentsModel {
+class IAttachmentsModel
+{
 public:
     virtual ~IAttachmentsModel() = default;
     virtual UINT GetNumberOfAttachments() const = 0;
 };
 
-class CAttachmentsModel : public IAttachmentsModel {
+class CAttachmentsModel : public IAttachmentsModel
+{
 public:
     UINT GetNumberOfAttachments() const override { return 0; }
 };
 
-class CAttachmentsController {
+class CAttachmentsController
+{
 public:
     // Creates the model and stores it in *model, which the document owns.
     CAttachmentsController(IDocumentServicesForSubObjects* services, const COrvelDirectoryPath& folder,

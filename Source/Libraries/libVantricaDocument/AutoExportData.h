@@ -19,7 +19,8 @@ enum AEXP_TYPE : int32_t {
     AEXP_PWL = 9,
 };
 
-class CAutoExportData {
+class CAutoExportData
+{
 public:
     // True when the value changed.
     bool SetAutoExportType(AEXP_TYPE type)

@@ -4,13 +4,13 @@
 // a page file holds what the page model writes.
 #include "libVantricaDocument/CrashRecovery.h"
 
-#include "libVantricaDocument/NotePageModel.h"
-#include "libVantricaDocument/PageListModel.h"
-#include "libVantricaDocument/VantricaDocument.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/WholeFile.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
 
 namespace {
 
@@ -28,8 +28,7 @@ COrvelDirectoryPath GetCrashRecoveryBasePath()
 
 CCrashRecovery::CCrashRecovery(CVantricaDocument* document, const COrvelDirectoryPath& folder)
     : m_pDocument(document), m_folder(folder)
-{
-}
+{}
 
 CCrashRecovery::~CCrashRecovery()
 {
@@ -64,10 +63,9 @@ HRESULT CCrashRecovery::WriteOutPage(const tagPAGEID& page)
 {
     if (page.IsEmpty() || !IsContainedRelativePath(page))
         return E_INVALIDARG;
-    CNotePageModel* model =
-        m_pDocument != nullptr && m_pDocument->GetPageListModel() != nullptr
-            ? m_pDocument->GetPageListModel()->GetPageModel(page)
-            : nullptr;
+    CNotePageModel* model = m_pDocument != nullptr && m_pDocument->GetPageListModel() != nullptr
+                                ? m_pDocument->GetPageListModel()->GetPageModel(page)
+                                : nullptr;
     if (model == nullptr)
         return E_INVALIDARG;
     CComPtr<IORVELXMLWriter> writer;

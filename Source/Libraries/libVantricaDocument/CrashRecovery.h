@@ -4,9 +4,9 @@
 // empties the working folder.
 #pragma once
 
-#include "libVantricaDocument/DocumentTypes.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
+#include "libVantricaDocument/DocumentTypes.h"
 
 class CVantricaDocument;
 
@@ -14,7 +14,8 @@ class CVantricaDocument;
 // missing, on every call.
 COrvelDirectoryPath GetCrashRecoveryBasePath();
 
-class CCrashRecovery {
+class CCrashRecovery
+{
 public:
     CCrashRecovery(CVantricaDocument* document, const COrvelDirectoryPath& folder);
     CCrashRecovery(const CCrashRecovery&) = delete;

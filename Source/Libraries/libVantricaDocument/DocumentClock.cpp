@@ -7,7 +7,8 @@
 
 namespace {
 
-class CSystemDocumentClock : public IDocumentClock {
+class CSystemDocumentClock : public IDocumentClock
+{
 public:
     _SYSTEMTIME GetLocalTime() const override
     {

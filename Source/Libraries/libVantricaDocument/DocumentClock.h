@@ -9,7 +9,8 @@
 
 #include <string>
 
-class IDocumentClock {
+class IDocumentClock
+{
 public:
     virtual ~IDocumentClock() = default;
     // The local date and time now.

@@ -4,15 +4,16 @@
 // Models and controllers never call the host directly.
 #pragma once
 
-#include "libVantricaDocument/DocumentTypes.h"
-#include "libVantricaDocument/UndoRedoRecord.h"
 #include "foundation/AtlArray.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/Rect.h"
+#include "libVantricaDocument/DocumentTypes.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
 
 class ITempFileManager;
 
-class IDocumentServicesForSubObjects {
+class IDocumentServicesForSubObjects
+{
 public:
     virtual ~IDocumentServicesForSubObjects() = default;
     virtual tagPAGEID GetCurrentPage() = 0;
@@ -50,7 +51,8 @@ public:
 };
 
 // Answers of questions are Windows-style message-box results (6 is yes).
-class IDocumentParent {
+class IDocumentParent
+{
 public:
     virtual ~IDocumentParent() = default;
     virtual tagPAGEID GetCurrentPage() = 0;
@@ -83,19 +85,22 @@ public:
     virtual void OpenNewInstanceForCrashRecovery(const CAtlString& folder) = 0;
 };
 
-class INumberOfAttachmentsChangedNotifier {
+class INumberOfAttachmentsChangedNotifier
+{
 public:
     virtual ~INumberOfAttachmentsChangedNotifier() = default;
     [[nodiscard]] virtual HRESULT OnNumberOfAttachmentsChanged() = 0;
 };
 
-class IPageListChangedNotifier {
+class IPageListChangedNotifier
+{
 public:
     virtual ~IPageListChangedNotifier() = default;
     virtual void OnPageListChanged() = 0;
 };
 
-class IPageAddedNotifier {
+class IPageAddedNotifier
+{
 public:
     virtual ~IPageAddedNotifier() = default;
     virtual void OnPageAdded(const tagPAGEID& page) = 0;

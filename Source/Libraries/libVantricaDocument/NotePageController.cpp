@@ -5,8 +5,7 @@
 
 CNotePageController::CNotePageController(IDocumentServicesForSubObjects* services, CNotePageModel* model)
     : m_pServices(services), m_pModel(model)
-{
-}
+{}
 
 HRESULT CNotePageController::LoadPageFromTemplateInfo(CTemplateInfo* info)
 {

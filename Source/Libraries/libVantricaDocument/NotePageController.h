@@ -7,7 +7,8 @@
 
 class CTemplateInfo;
 
-class CNotePageController {
+class CNotePageController
+{
 public:
     CNotePageController(IDocumentServicesForSubObjects* services, CNotePageModel* model);
     CNotePageController(const CNotePageController&) = delete;

@@ -11,9 +11,9 @@
 #include "annotations/AnnotationTypes.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/PageSnap.h"
+#include "drawing/Color.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
-#include "drawing/Color.h"
 #include "foundation/Rect.h"
 #include "libVantricaDocument/DocumentServices.h"
 

@@ -6,8 +6,7 @@
 
 CPageListController::CPageListController(IDocumentServicesForSubObjects* services, CPageListModel* model)
     : m_pModel(model), m_pServices(services)
-{
-}
+{}
 
 tagPAGEID CPageListController::CurrentPage() const
 {

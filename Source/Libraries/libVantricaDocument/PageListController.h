@@ -6,7 +6,8 @@
 
 #include "libVantricaDocument/PageListModel.h"
 
-class CPageListController : public IPageListController, public IPageListControllerUndoHelper {
+class CPageListController : public IPageListController, public IPageListControllerUndoHelper
+{
 public:
     CPageListController(IDocumentServicesForSubObjects* services, CPageListModel* model);
     CPageListController(const CPageListController&) = delete;

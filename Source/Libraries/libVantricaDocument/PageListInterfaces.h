@@ -4,15 +4,16 @@
 // restore the list through.
 #pragma once
 
+#include "foundation/AtlArray.h"
 #include "libVantricaDocument/DocumentTypes.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
-#include "foundation/AtlArray.h"
 
 class CNotePageController;
 class CNotePageModel;
 class CTemplateInfo;
 
-class IPageListModel {
+class IPageListModel
+{
 public:
     virtual ~IPageListModel() = default;
     virtual UINT GetNumberOfPages() const = 0;
@@ -26,24 +27,28 @@ public:
     virtual bool IsAttachmentLinkInDocument(const CAtlArray<CAtlString>& attachments) const = 0;
 };
 
-class IPageListModelUndoHelper {
+class IPageListModelUndoHelper
+{
 public:
     virtual ~IPageListModelUndoHelper() = default;
     virtual void SavePageList(CAtlArray<tagPAGEID>& pages) const = 0;
 };
 
-class IPageListController {
+class IPageListController
+{
 public:
     virtual ~IPageListController() = default;
     virtual tagPAGEID AddPage(UINT index) = 0;
     virtual HRESULT DeletePage(const tagPAGEID& page) = 0;
     virtual void MovePage(const tagPAGEID& page, UINT index) = 0;
-    [[nodiscard]] virtual HRESULT AddPageFromTemplateInfo(UINT index, CTemplateInfo* info, bool replaceEmptyCurrent) = 0;
+    [[nodiscard]] virtual HRESULT AddPageFromTemplateInfo(UINT index, CTemplateInfo* info,
+                                                          bool replaceEmptyCurrent) = 0;
     virtual CNotePageController* GetPageController(const tagPAGEID& page) const = 0;
     virtual UINT PushPageListforUndo(tagUNDOREDOTYPE type) = 0;
 };
 
-class IPageListControllerUndoHelper {
+class IPageListControllerUndoHelper
+{
 public:
     virtual ~IPageListControllerUndoHelper() = default;
     virtual void RestorePageList(const CAtlArray<tagPAGEID>& pages, const tagPAGEID& currentPage) = 0;
@@ -51,7 +56,8 @@ public:
 
 // Progress of loading and saving, implemented by the host; a null pointer
 // means no reporting.
-class ILoadSaveProgressNotify {
+class ILoadSaveProgressNotify
+{
 public:
     virtual ~ILoadSaveProgressNotify() = default;
     virtual void OnPageFinished(UINT index) = 0;

@@ -20,8 +20,7 @@ CPageHolder::~CPageHolder()
 
 CPageListModel::CPageListModel(IDocumentServicesForSubObjects* services, const IDocumentClock* clock)
     : m_pServices(services), m_pClock(clock != nullptr ? clock : &GetSystemDocumentClock())
-{
-}
+{}
 
 CPageListModel::~CPageListModel()
 {

@@ -4,16 +4,17 @@
 // back with all its content.
 #pragma once
 
+#include "annotations/AnnotationTypes.h"
+#include "foundation/AtlMap.h"
 #include "libVantricaDocument/DocumentClock.h"
 #include "libVantricaDocument/DocumentServices.h"
 #include "libVantricaDocument/PageListInterfaces.h"
-#include "annotations/AnnotationTypes.h"
-#include "foundation/AtlMap.h"
 
 class IORVELXMLWriter;
 
 // The pair kept for one page; owns both, and deletes the controller first.
-class CPageHolder {
+class CPageHolder
+{
 public:
     CPageHolder(CNotePageController* controller, CNotePageModel* model) : m_pController(controller), m_pModel(model) {}
     CPageHolder(const CPageHolder&) = delete;
@@ -24,7 +25,8 @@ public:
     CNotePageModel* m_pModel;
 };
 
-class CPageListModel : public IPageListModel, public IPageListModelUndoHelper {
+class CPageListModel : public IPageListModel, public IPageListModelUndoHelper
+{
 public:
     // The clock names new pages; null takes the system clock.
     explicit CPageListModel(IDocumentServicesForSubObjects* services, const IDocumentClock* clock = nullptr);

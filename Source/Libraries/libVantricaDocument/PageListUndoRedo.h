@@ -4,7 +4,8 @@
 
 #include "libVantricaDocument/PageListInterfaces.h"
 
-class CPageListUndoRedo : public CUndoRedoRecord {
+class CPageListUndoRedo : public CUndoRedoRecord
+{
 public:
     CPageListUndoRedo(tagUNDOREDOTYPE type, IPageListModelUndoHelper* model, IPageListControllerUndoHelper* controller,
                       const tagPAGEID& currentPage);

@@ -5,7 +5,8 @@
 
 #include "libVantricaDocument/UndoRedoRecord.h"
 
-class IUndoRedoManager {
+class IUndoRedoManager
+{
 public:
     virtual ~IUndoRedoManager() = default;
     virtual tagUNDOREDOTYPE GetUndoType() = 0;
@@ -25,7 +26,8 @@ public:
     virtual void EndUndoGrouping() = 0;
 };
 
-class CUndoRedoManager : public IUndoRedoManager {
+class CUndoRedoManager : public IUndoRedoManager
+{
 public:
     CUndoRedoManager() = default;
     CUndoRedoManager(const CUndoRedoManager&) = delete;

@@ -74,7 +74,8 @@ bool NeedToSaveSubPositions(tagUNDOREDOTYPE type);
 
 // A record captures "before" when it is made; Undo captures "after" and
 // restores "before"; Redo restores "after".
-class CUndoRedoRecord {
+class CUndoRedoRecord
+{
 public:
     explicit CUndoRedoRecord(tagUNDOREDOTYPE type) : m_type(type) {}
     CUndoRedoRecord(const CUndoRedoRecord&) = delete;
@@ -90,7 +91,8 @@ protected:
 };
 
 // A group: undoes its children last first and redoes them first first.
-class CCompoundUndoRedo : public CUndoRedoRecord {
+class CCompoundUndoRedo : public CUndoRedoRecord
+{
 public:
     explicit CCompoundUndoRedo(tagUNDOREDOTYPE type = UNDOTYPE_NONE) : CUndoRedoRecord(type) {}
     ~CCompoundUndoRedo() override;

@@ -2,22 +2,22 @@
 // passes on to its host.
 #include "libVantricaDocument/VantricaDocument.h"
 
+#include "annotations/XMLAnnotationHelper.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/FileLock.h"
+#include "foundation/SystemCalls.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/TempFileManager.h"
-#include "annotations/XMLAnnotationHelper.h"
-#include "foundation/DirectoryManipulator.h"
-#include "foundation/FileLock.h"
-#include "foundation/SystemCalls.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr int kLinkSchemeLength = 7; // "file://" and "page://"
+constexpr int kLinkSchemeLength = 7;      // "file://" and "page://"
 constexpr int kAttachmentLinkLength = 18; // "file://attachments"
 
 } // namespace

@@ -5,12 +5,12 @@
 // user and every change on to its host. It never shows anything itself.
 #pragma once
 
-#include "libVantricaDocument/AutoExportData.h"
-#include "libVantricaDocument/DocumentServices.h"
-#include "libVantricaDocument/UndoRedoManager.h"
 #include "annotations/AnnotationTypes.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
+#include "libVantricaDocument/AutoExportData.h"
+#include "libVantricaDocument/DocumentServices.h"
+#include "libVantricaDocument/UndoRedoManager.h"
 
 class CAttachmentsController;
 class CCrashRecovery;
@@ -23,7 +23,8 @@ class IDocumentUIState;
 class IFileLock;
 class ILoadSaveProgressNotify;
 
-class IVantricaDocument {
+class IVantricaDocument
+{
 public:
     virtual ~IVantricaDocument() = default;
     // Keeps the first host it is given.
@@ -79,7 +80,8 @@ class CVantricaDocument : public IVantricaDocument,
                           public INumberOfAttachmentsChangedNotifier,
                           public IPageListChangedNotifier,
                           public IPageAddedNotifier,
-                          public IDocumentServicesForSubObjects {
+                          public IDocumentServicesForSubObjects
+{
 public:
     CVantricaDocument(const CAtlString& defaultName, IDocumentParent* parent, const COrvelFilePath& videoPlayer,
                       const COrvelFilePath& videoPlayerSkin, const COrvelDirectoryPath& workingFolder);
@@ -107,8 +109,7 @@ public:
     CAtlString GetDisplayableVantricaName() override { return GetVantricaName(); }
     void SetNewFileName(const COrvelFilePath& path) override;
     void SetSuggestedSaveAsName(const COrvelFilePath& path) override;
-    HRESULT SaveToVantricaFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress,
-                               bool emptyUndo) override;
+    HRESULT SaveToVantricaFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool emptyUndo) override;
     HRESULT OpenFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress, bool readOnly) override;
     HRESULT CreateNewEmptyVantrica() override;
     ITempFileManager* GetTempFileManager() override;

@@ -14,11 +14,29 @@ static_assert(sizeof(char16_t) == sizeof(uint16_t) && alignof(char16_t) == align
 
 namespace UnitCast {
 
-inline const char16_t* AsChar16(const uint16_t* units) { return reinterpret_cast<const char16_t*>(units); }
-inline char16_t* AsChar16(uint16_t* units) { return reinterpret_cast<char16_t*>(units); }
-inline const char16_t* AsChar16(const char16_t* units) { return units; }
-inline const uint16_t* AsUInt16(const char16_t* units) { return reinterpret_cast<const uint16_t*>(units); }
-inline uint16_t* AsUInt16(char16_t* units) { return reinterpret_cast<uint16_t*>(units); }
-inline const uint16_t* AsUInt16(const uint16_t* units) { return units; }
+inline const char16_t* AsChar16(const uint16_t* units)
+{
+    return reinterpret_cast<const char16_t*>(units);
+}
+inline char16_t* AsChar16(uint16_t* units)
+{
+    return reinterpret_cast<char16_t*>(units);
+}
+inline const char16_t* AsChar16(const char16_t* units)
+{
+    return units;
+}
+inline const uint16_t* AsUInt16(const char16_t* units)
+{
+    return reinterpret_cast<const uint16_t*>(units);
+}
+inline uint16_t* AsUInt16(char16_t* units)
+{
+    return reinterpret_cast<uint16_t*>(units);
+}
+inline const uint16_t* AsUInt16(const uint16_t* units)
+{
+    return units;
+}
 
 } // namespace UnitCast

@@ -14,9 +14,12 @@ namespace {
 UChar32 Substitute(eInvalidText invalid)
 {
     switch (invalid) {
-    case eInvalidBecomesFFFD: return 0xFFFD;
-    case eInvalidBecomesQuestion: return '?';
-    case eInvalidFails: break;
+    case eInvalidBecomesFFFD:
+        return 0xFFFD;
+    case eInvalidBecomesQuestion:
+        return '?';
+    case eInvalidFails:
+        break;
     }
     return U_SENTINEL;
 }

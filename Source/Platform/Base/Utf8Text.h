@@ -11,9 +11,9 @@
 namespace Utf8Text {
 
 enum eInvalidText {
-    eInvalidFails,            // the whole conversion fails
-    eInvalidBecomesFFFD,      // each bad unit or byte becomes U+FFFD
-    eInvalidBecomesQuestion,  // each bad unit or byte becomes "?"
+    eInvalidFails,           // the whole conversion fails
+    eInvalidBecomesFFFD,     // each bad unit or byte becomes U+FFFD
+    eInvalidBecomesQuestion, // each bad unit or byte becomes "?"
 };
 
 // Replaces out with the converted text; false (out unspecified) when the

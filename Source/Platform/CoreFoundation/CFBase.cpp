@@ -54,8 +54,8 @@ CFStringRef CFCopyDescription(CFTypeRef cf)
 CFStringRef __CFRuntimeBase::CopyDescription() const
 {
     char text[64];
-    const int n = std::snprintf(text, sizeof(text), "<CFType %lu %p>",
-                                static_cast<unsigned long>(GetTypeID()), static_cast<const void*>(this));
+    const int n = std::snprintf(text, sizeof(text), "<CFType %lu %p>", static_cast<unsigned long>(GetTypeID()),
+                                static_cast<const void*>(this));
     std::u16string units(text, text + (n > 0 ? n : 0));
     return CFStringCreateWithCharacters(kCFAllocatorDefault, UnitCast::AsUInt16(units.data()),
                                         static_cast<CFIndex>(units.size()));

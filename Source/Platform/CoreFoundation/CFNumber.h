@@ -7,8 +7,7 @@
 typedef const struct __CFNumber* CFNumberRef;
 
 using CFNumberType = CFIndex;
-enum : CFNumberType
-{
+enum : CFNumberType {
     kCFNumberSInt32Type = 3,
     kCFNumberSInt64Type = 4,
     kCFNumberFloat64Type = 6,

@@ -108,7 +108,8 @@ bool MakeFolders(const std::string& folder)
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat info{};
+    struct stat info
+    {};
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 

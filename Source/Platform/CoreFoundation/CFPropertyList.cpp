@@ -67,8 +67,8 @@ std::string TextOf(const TiXmlElement* element)
 
 CFPropertyListRef ParseDictionary(const TiXmlElement* element, std::string* error)
 {
-    CFHolder<CFMutableDictionaryRef> dictionary(
-        CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
+    CFHolder<CFMutableDictionaryRef> dictionary(CFDictionaryCreateMutable(
+        kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks, &kCFTypeDictionaryValueCallBacks));
     for (const TiXmlElement* child = element->FirstChildElement(); child != nullptr;
          child = child->NextSiblingElement()) {
         if (std::strcmp(child->Value(), "key") != 0) {
@@ -106,7 +106,7 @@ CFPropertyListRef ParseInteger(const TiXmlElement* element)
     int64_t value = 0;
     const auto [end, ec] = std::from_chars(first, last, value);
     if (ec != std::errc() || end != last || first == last)
-        return nullptr;  // kept as a preserved node by the caller
+        return nullptr; // kept as a preserved node by the caller
     return CFNumberCreate(kCFAllocatorDefault, kCFNumberSInt64Type, &value);
 }
 
@@ -144,18 +144,29 @@ void AppendEscaped(std::string& out, const std::string& text)
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\r': out += "&#13;"; break;  // a raw CR would be read back as LF
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break; // a raw CR would be read back as LF
         case '\t':
-        case '\n': out += static_cast<char>(c); break;
+        case '\n':
+            out += static_cast<char>(c);
+            break;
         default:
             if (c < 0x20) {
                 // XML 1.0 cannot carry these control characters at all.
                 out += "\xEF\xBF\xBD";
             } else if (c == 0xEF && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
-                       (static_cast<unsigned char>(text[i + 2]) == 0xBE || static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
+                       (static_cast<unsigned char>(text[i + 2]) == 0xBE ||
+                        static_cast<unsigned char>(text[i + 2]) == 0xBF)) {
                 // U+FFFE and U+FFFF are not XML characters either.
                 out += "\xEF\xBF\xBD";
                 i += 2;
@@ -203,12 +214,14 @@ void WriteValue(std::string& out, CFTypeRef value, int depth)
         AppendEscaped(out, CFStringCopyUTF8(static_cast<CFStringRef>(value)));
         out += "</string>\n";
     } else if (type == CFNumberGetTypeID() && CFNumberIsFloatType(static_cast<CFNumberRef>(value))) {
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetReal(static_cast<CFNumberRef>(value)));
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetReal(static_cast<CFNumberRef>(value)));
         out += "<real>";
         out.append(buffer, ec == std::errc() ? end : buffer);
         out += "</real>\n";
     } else if (type == CFNumberGetTypeID()) {
-        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetInteger(static_cast<CFNumberRef>(value)));
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, CFNumberGetInteger(static_cast<CFNumberRef>(value)));
         out += "<integer>";
         out.append(buffer, ec == std::errc() ? end : buffer);
         out += "</integer>\n";

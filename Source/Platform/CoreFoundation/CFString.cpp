@@ -67,8 +67,7 @@ CFIndex CFStringGetLength(CFStringRef theString)
 
 void CFStringGetCharacters(CFStringRef theString, CFRange range, UniChar* buffer)
 {
-    if (!theString || range.location < 0 || range.length <= 0 ||
-        range.location > theString->m_nLength - range.length)
+    if (!theString || range.location < 0 || range.length <= 0 || range.location > theString->m_nLength - range.length)
         return;
     const UniChar* pUnits = theString->Units() + range.location;
     std::copy(pUnits, pUnits + range.length, buffer);

@@ -84,7 +84,8 @@ FileSizeLimitGuard::~FileSizeLimitGuard()
     std::signal(SIGXFSZ, m_savedHandler);
 }
 
-UmaskGuard::UmaskGuard(unsigned mask) : m_saved(::umask(static_cast<mode_t>(mask))) {}
+UmaskGuard::UmaskGuard(unsigned mask) : m_saved(::umask(static_cast<mode_t>(mask)))
+{}
 
 UmaskGuard::~UmaskGuard()
 {

@@ -99,5 +99,4 @@ private:
 // Waits for an observable event instead of sleeping a fixed time: polls the
 // condition every few milliseconds until it holds (true) or the limit passes
 // (false). The limit is generous because a loaded machine is slow, not wrong.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));

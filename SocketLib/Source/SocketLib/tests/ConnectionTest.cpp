@@ -18,8 +18,7 @@
 
 using namespace SocketLibTest;
 
-namespace
-{
+namespace {
 const unsigned char kIdentifier[16] = {0x5A, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77,
                                        0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0x01};
 
@@ -47,7 +46,10 @@ bool WasLogged(const std::string& text)
     return false;
 }
 
-std::string Hex(const std::string& bytes) { return ToHex(bytes.data(), bytes.size()); }
+std::string Hex(const std::string& bytes)
+{
+    return ToHex(bytes.data(), bytes.size());
+}
 
 std::string BodyHex(MessageIntf* message)
 {
@@ -106,7 +108,7 @@ protected:
     std::unique_ptr<CConnectionManager> m_manager;
     COrvelPointer<CTestConnectedObject> m_object;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ConnectionTest, SilentServiceTimesOutWithTheHandshakeText)
 {
@@ -116,8 +118,8 @@ TEST_F(ConnectionTest, SilentServiceTimesOutWithTheHandshakeText)
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(280));
     EXPECT_LT(elapsed, std::chrono::seconds(5));
-    EXPECT_TRUE(WasLogged(
-        "CConnectionManager::ConnectClientObject: Client timed out waiting for server handshake string."));
+    EXPECT_TRUE(
+        WasLogged("CConnectionManager::ConnectClientObject: Client timed out waiting for server handshake string."));
     EXPECT_EQ(m_manager->GetNumberOfIOThreads(), 0);
     // The socket was closed: the service sees its peer go.
     EXPECT_TRUE(m_fake.WaitForLog("PEER-CLOSED", 1, std::chrono::seconds(5)));
@@ -141,8 +143,8 @@ TEST_F(ConnectionTest, ServiceClosingDuringHandshakeFails)
 {
     ASSERT_TRUE(StartFake({}, {"--handshake", "partial"}));
     EXPECT_FALSE(Connect());
-    EXPECT_TRUE(WasLogged(
-        "CConnectionManager::ConnectClientObject: Client timed out waiting for server handshake string."));
+    EXPECT_TRUE(
+        WasLogged("CConnectionManager::ConnectClientObject: Client timed out waiting for server handshake string."));
 }
 
 TEST_F(ConnectionTest, RegistrationSentOnConnectReachesTheServiceByteForByte)

@@ -21,8 +21,7 @@
 
 using namespace SocketLibTest;
 
-namespace
-{
+namespace {
 const unsigned char kIdentifier[16] = {0xD1, 0x5C, 0x0F, 0xE7, 0x10, 0x20, 0x30, 0x40,
                                        0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
 
@@ -47,22 +46,18 @@ bool LoopbackMulticastWorks()
     if (works >= 0)
         return works == 1;
     works = 0;
-    try
-    {
+    try {
         uint16_t port = FreeUdpPort();
         CMulticastSocket socket(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, CSocketBase::LOCALHOST_ADDRESS, 0);
         const char probe[] = "probe";
         if (socket.SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, probe, sizeof(probe)) ==
-            static_cast<int>(sizeof(probe)))
-        {
+            static_cast<int>(sizeof(probe))) {
             pollfd entry{socket.GetDescriptor(), POLLIN, 0};
             char buffer[16];
             if (poll(&entry, 1, 1000) == 1 && socket.Read(buffer, sizeof(buffer)) == static_cast<int>(sizeof(probe)))
                 works = 1;
         }
-    }
-    catch (CExceptionBase&)
-    {
+    } catch (CExceptionBase&) {
     }
     return works == 1;
 }
@@ -70,7 +65,7 @@ bool LoopbackMulticastWorks()
 std::vector<char> Reply(int32_t id, const unsigned char* identifier, uint16_t port, size_t extra = 0)
 {
     std::vector<char> datagram(22 + extra, 0);
-    std::memcpy(datagram.data(), &id, 4);  // little-endian host
+    std::memcpy(datagram.data(), &id, 4); // little-endian host
     std::memcpy(datagram.data() + 4, identifier, 16);
     datagram[20] = static_cast<char>(port & 0xFF);
     datagram[21] = static_cast<char>(port >> 8);
@@ -109,10 +104,7 @@ protected:
     }
     void TearDown() override { SocketLibSettings::ResetToDefaults(); }
 
-    bool NeedPython()
-    {
-        return !FindPython().empty();
-    }
+    bool NeedPython() { return !FindPython().empty(); }
 
     // Sends a datagram to the group from a socket of the test's own.
     void SendToGroup(const std::vector<char>& datagram)
@@ -130,7 +122,7 @@ protected:
 
     uint16_t m_port = 0;
 };
-}  // namespace
+} // namespace
 
 TEST_F(DiscoveryTest, FindsTheFakeServicesPort)
 {
@@ -148,7 +140,8 @@ TEST_F(DiscoveryTest, GivesUpAfterThreeRoundsWithoutAnswer)
     if (!NeedPython())
         GTEST_SKIP() << "python3 not found: the fake board service cannot run";
     CFakeBoardService fake;
-    ASSERT_TRUE(fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent"}));
+    ASSERT_TRUE(
+        fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent"}));
     auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 600), 0);
     auto elapsed = std::chrono::steady_clock::now() - start;
@@ -163,10 +156,10 @@ TEST_F(DiscoveryTest, MalformedRepliesOfTheServiceAreIgnored)
 {
     if (!NeedPython())
         GTEST_SKIP() << "python3 not found: the fake board service cannot run";
-    for (const char* mode : {"wrong-size", "wrong-id", "wrong-identifier"})
-    {
+    for (const char* mode : {"wrong-size", "wrong-id", "wrong-identifier"}) {
         CFakeBoardService fake;
-        ASSERT_TRUE(fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", mode}));
+        ASSERT_TRUE(
+            fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", mode}));
         EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 450), 0) << mode;
         EXPECT_GE(fake.LogLinesWithPrefix("QUERY").size(), 1u) << mode;
     }
@@ -183,9 +176,9 @@ TEST_F(DiscoveryTest, FinderIgnoresEverythingButAnExactReply)
 
     // Its own query comes back through the group and is dropped by its size.
     EXPECT_GE(finder.SendQueryPacket(), CServerFinder::SERVER_QUERY_MESSAGE_SIZE);
-    SendToGroup(Reply(101, kIdentifier, 1111, 1));   // 23 bytes
-    SendToGroup(Reply(102, kIdentifier, 2222));      // wrong id
-    SendToGroup(Reply(101, otherIdentifier, 3333));  // wrong identifier
+    SendToGroup(Reply(101, kIdentifier, 1111, 1));  // 23 bytes
+    SendToGroup(Reply(102, kIdentifier, 2222));     // wrong id
+    SendToGroup(Reply(101, otherIdentifier, 3333)); // wrong identifier
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(callback.Ports().empty());
     SendToGroup(Reply(101, kIdentifier, 4242));
@@ -200,15 +193,11 @@ TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
     // A source address of this machine that is not loopback.
     in_addr outside{};
     ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) == 0)
-    {
-        for (ifaddrs* i = interfaces; i; i = i->ifa_next)
-        {
-            if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
-            {
+    if (getifaddrs(&interfaces) == 0) {
+        for (ifaddrs* i = interfaces; i; i = i->ifa_next) {
+            if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET) {
                 in_addr address = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
-                if (!CSocketBase::IsLoopbackAddress(address.s_addr))
-                {
+                if (!CSocketBase::IsLoopbackAddress(address.s_addr)) {
                     outside = address;
                     break;
                 }
@@ -229,8 +218,8 @@ TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
         target.sin_family = AF_INET;
         target.sin_port = htons(port);
         target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ssize_t sent = sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&target),
-                              sizeof(target));
+        ssize_t sent =
+            sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&target), sizeof(target));
         close(fd);
         return sent == static_cast<ssize_t>(datagram.size());
     };
@@ -272,9 +261,9 @@ TEST_F(DiscoveryTest, BackgroundFinderReportsAnUnsolicitedAnnouncementOnce)
         CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
         finder.Start();
         CFakeBoardService fake;
-        ASSERT_TRUE(fake.Start(kIdentifier, {},
-                               {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent", "--announce",
-                                "2"}));
+        ASSERT_TRUE(
+            fake.Start(kIdentifier, {},
+                       {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent", "--announce", "2"}));
         servicePort = fake.Port();
         ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,5 +1,5 @@
-#include "SocketLib/ErrorLog.h"
 #include "SocketLib/Exceptions.h"
+#include "SocketLib/ErrorLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<std::string>& Logged()
 {
     static std::vector<std::string> lines;
     return lines;
 }
 
-void Collect(const char* text) { Logged().push_back(text); }
+void Collect(const char* text)
+{
+    Logged().push_back(text);
+}
 
 class ExceptionsTest : public ::testing::Test
 {
@@ -27,7 +29,7 @@ protected:
     }
     void TearDown() override { SetErrorLogger(nullptr); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(ExceptionsTest, LibraryExceptionHasEmptyDescriptionAndTracesCodeZero)
 {

@@ -9,8 +9,7 @@
 
 using namespace SocketLibTest;
 
-namespace
-{
+namespace {
 COrvelPointer<MessageBufferIntf> Body(MessageIntf* message)
 {
     COrvelPointer<MessageBufferIntf> body;
@@ -37,7 +36,7 @@ bool Drain(CIncomingMessageQueue& queue, CTestConnectedObject* object)
     queue.OnReceivedMessage(object, Body(marker));
     return WaitUntil([&] { return object->FrameCount() > before; }, std::chrono::seconds(5));
 }
-}  // namespace
+} // namespace
 
 TEST(IncomingMessageQueueTest, MatchingResponseServesEveryMonitoredEntry)
 {

@@ -1,21 +1,20 @@
-#include "SocketLib/Exceptions.h"
 #include "SocketLib/MessageBuffer.h"
+#include "SocketLib/Exceptions.h"
 #include "SocketLib/Messages.h"
 
 #include "TestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
-#include <string>
 #include <poll.h>
+#include <string>
 #include <sys/socket.h>
 #include <vector>
 
 using SocketLibTest::CAdoptedSocket;
 using SocketLibTest::ToHex;
 
-namespace
-{
+namespace {
 std::string FrameHex(MessageIntf* message)
 {
     COrvelPointer<MessageBufferIntf> body;
@@ -65,21 +64,26 @@ std::vector<unsigned char> Frame(const std::vector<unsigned char>& body)
     frame.insert(frame.end(), body.begin(), body.end());
     return frame;
 }
-}  // namespace
+} // namespace
 
 TEST(FrameLayoutTest, RegistrationMessageIsThirteenBytes)
 {
     MessagePtr message;
     CRegistrationMessage::Create(&message, 7);
     EXPECT_EQ(message->GetMessageSize(), 9u);
-    EXPECT_EQ(FrameHex(message), "09000000" "01000000" "01" "07000000");
+    EXPECT_EQ(FrameHex(message), "09000000"
+                                 "01000000"
+                                 "01"
+                                 "07000000");
 }
 
 TEST(FrameLayoutTest, EmptyOneWayMessageIsNineBytes)
 {
     MessagePtr message;
     CEmptyMessage::Create(&message, 42);
-    EXPECT_EQ(FrameHex(message), "05000000" "2a000000" "01");
+    EXPECT_EQ(FrameHex(message), "05000000"
+                                 "2a000000"
+                                 "01");
 }
 
 TEST(FrameLayoutTest, EmptyBlockingRequestIsThirteenBytes)
@@ -89,7 +93,10 @@ TEST(FrameLayoutTest, EmptyBlockingRequestIsThirteenBytes)
     auto* request = dynamic_cast<CBlockingRequestMessageBase*>(message.get());
     ASSERT_NE(request, nullptr);
     EXPECT_NE(request->GetBlockingID(), 0u);
-    EXPECT_EQ(FrameHex(message), "09000000" "0c000000" "02" + BlockingIdHex(request->GetBlockingID()));
+    EXPECT_EQ(FrameHex(message), "09000000"
+                                 "0c000000"
+                                 "02" +
+                                     BlockingIdHex(request->GetBlockingID()));
 }
 
 TEST(FrameLayoutTest, OutstandingRequestsNeverShareABlockingId)
@@ -125,8 +132,8 @@ TEST(FrameLayoutTest, FramesMatchTheFakeServiceCodec)
         {request, {"encode", "--id", "12", "--kind", "2", "--blocking", std::to_string(blocking)}},
         {text, {"encode", "--id", "9", "--kind", "1", "i:-3", "s:h\xC3\xA9\xF0\x9F\x98\x80"}},
         {mixed, {"encode", "--id", "10", "--kind", "1", "i:1", "i:2", "i:3", "b:1", "s:"}},
-        {tool, {"encode", "--id", "11", "--kind", "1", "i:4", "i:5", "ul:4294967280", "f:1.5", "ul:6", "f:-2.25",
-                "i:7"}},
+        {tool,
+         {"encode", "--id", "11", "--kind", "1", "i:4", "i:5", "ul:4294967280", "f:1.5", "ul:6", "f:-2.25", "i:7"}},
     };
     std::vector<std::vector<std::string>> commands;
     for (const Case& c : cases)
@@ -150,11 +157,13 @@ TEST(MessageUtilsTest, DecodersReadHeaderOrGiveZero)
     response->Serialize(&responseBody);
     oneWay->Serialize(&oneWayBody);
     CMessageBuffer::Create(&shortBody, 8, nullptr);
-    std::memcpy([&] {
-        char* d;
-        shortBody->GetInternalBuffer(&d, nullptr);
-        return d;
-    }(), "\x15\0\0\0\x03\x01\x02\x03", 8);
+    std::memcpy(
+        [&] {
+            char* d;
+            shortBody->GetInternalBuffer(&d, nullptr);
+            return d;
+        }(),
+        "\x15\0\0\0\x03\x01\x02\x03", 8);
     CMessageBuffer::Create(&emptyBody, 0, nullptr);
 
     EXPECT_EQ(CMessageUtils::DecodeMessageID(requestBody), 20);
@@ -174,19 +183,15 @@ TEST_F(SocketPairTest, ReaderFedOneByteAtATimeCompletesEachFrameOnce)
     CMessageBufferReader::Create(&reader);
     std::vector<std::vector<unsigned char>> bodies = {{1, 0, 0, 0, 1, 7, 7}, {}, {9, 0, 0, 0, 1}};
     std::vector<unsigned char> stream;
-    for (const auto& body : bodies)
-    {
+    for (const auto& body : bodies) {
         auto frame = Frame(body);
         stream.insert(stream.end(), frame.begin(), frame.end());
     }
     std::vector<std::vector<unsigned char>> completed;
-    for (unsigned char byte : stream)
-    {
+    for (unsigned char byte : stream) {
         SendFar({byte});
-        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
-        {
-            if (reader->HasMessageBeenProcessed())
-            {
+        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
+            if (reader->HasMessageBeenProcessed()) {
                 COrvelPointer<MessageBufferIntf> body;
                 reader->GetMessageBuffer(&body);
                 char* data = nullptr;
@@ -228,14 +233,10 @@ TEST_F(SocketPairTest, PeerClosingMidFrameRaisesLibraryException)
     SendFar({10, 0, 0, 0, 1, 2, 3});
     m_far.reset();
     bool thrown = false;
-    try
-    {
-        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
-        {
+    try {
+        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
         }
-    }
-    catch (CSocketLibException& error)
-    {
+    } catch (CSocketLibException& error) {
         thrown = true;
         EXPECT_EQ(error.GetErrorCode(), CExceptionBase::DEFAULT_ERROR_CODE);
     }
@@ -252,12 +253,9 @@ TEST_F(SocketPairTest, HugeLengthEndsTheFrameWithoutAllocating)
     bool thrown = false;
     {
         SocketLibTest::CAllocationProbe probe;
-        try
-        {
+        try {
             reader->Process(m_near.get());
-        }
-        catch (CSocketLibException& error)
-        {
+        } catch (CSocketLibException& error) {
             thrown = true;
             EXPECT_EQ(error.GetErrorCode(), SOCKETLIB_ERROR_FRAME_TOO_LARGE);
         }
@@ -279,8 +277,7 @@ TEST_F(SocketPairTest, DeclaredLengthIsNotAllocatedBeforeItsBytesArrive)
     size_t largest = 0;
     {
         SocketLibTest::CAllocationProbe probe;
-        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE)
-        {
+        while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
         }
         largest = probe.LargestRequest();
     }
@@ -306,13 +303,12 @@ TEST_F(SocketPairTest, BodyLargerThanTheFirstStorageArrivesWhole)
     COrvelPointer<MessageBufferProcessorIntf> reader;
     CMessageBufferReader::Create(&reader);
     const size_t piece = 20000;
-    for (size_t sent = 0; sent < stream.size(); sent += piece)
-    {
+    for (size_t sent = 0; sent < stream.size(); sent += piece) {
         SendFar(std::vector<unsigned char>(stream.begin() + static_cast<std::ptrdiff_t>(sent),
-                                           stream.begin() + static_cast<std::ptrdiff_t>(std::min(stream.size(), sent + piece))));
+                                           stream.begin() +
+                                               static_cast<std::ptrdiff_t>(std::min(stream.size(), sent + piece))));
         while (reader->Process(m_near.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE &&
-               !reader->HasMessageBeenProcessed())
-        {
+               !reader->HasMessageBeenProcessed()) {
         }
     }
     ASSERT_TRUE(reader->HasMessageBeenProcessed());
@@ -346,11 +342,9 @@ TEST_F(SocketPairTest, LargeBodyWrittenInPiecesResumesAfterWouldBlock)
 
     std::vector<unsigned char> received;
     int wouldBlock = 0;
-    for (int round = 0; round < 100000 && !writer->HasMessageBeenProcessed(); ++round)
-    {
+    for (int round = 0; round < 100000 && !writer->HasMessageBeenProcessed(); ++round) {
         int status = writer->Process(m_near.get());
-        if (status == MessageBufferProcessorIntf::PROCESS_WOULD_BLOCK)
-        {
+        if (status == MessageBufferProcessorIntf::PROCESS_WOULD_BLOCK) {
             ++wouldBlock;
             // While output is held up the socket waits for writability.
             EXPECT_NE(m_near->GetSocketEvent()->GetNativeEvent()->interest & POLLOUT, 0u);
@@ -362,8 +356,7 @@ TEST_F(SocketPairTest, LargeBodyWrittenInPiecesResumesAfterWouldBlock)
     }
     ASSERT_TRUE(writer->HasMessageBeenProcessed());
     EXPECT_GT(wouldBlock, 0);
-    while (received.size() < size + 4)
-    {
+    while (received.size() < size + 4) {
         unsigned char chunk[8192];
         ssize_t n = recv(m_far->GetDescriptor(), chunk, sizeof(chunk), 0);
         ASSERT_GT(n, 0);
@@ -392,11 +385,13 @@ TEST_F(SocketPairTest, WriterToClosedPeerRaisesSystemException)
 {
     COrvelPointer<MessageBufferIntf> body;
     CMessageBuffer::Create(&body, 16, nullptr);
-    std::memset([&] {
-        char* d;
-        body->GetInternalBuffer(&d, nullptr);
-        return d;
-    }(), 1, 16);
+    std::memset(
+        [&] {
+            char* d;
+            body->GetInternalBuffer(&d, nullptr);
+            return d;
+        }(),
+        1, 16);
     COrvelPointer<MessageBufferProcessorIntf> writer;
     CMessageBufferWriter::Create(&writer);
     writer->SetMessageBuffer(body);

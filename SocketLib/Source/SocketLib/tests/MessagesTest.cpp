@@ -11,8 +11,7 @@
 
 using SocketLibTest::ToHex;
 
-namespace
-{
+namespace {
 COrvelPointer<MessageBufferIntf> Body(MessageIntf* message)
 {
     COrvelPointer<MessageBufferIntf> body;
@@ -82,11 +81,12 @@ std::vector<RoundTripCase> RoundTripCases()
 {
     static const unsigned char bytes[5] = {9, 8, 7, 6, 5};
     static CVariableData variable(4, CVariableData::DATA_TYPE_INT32, 77, CVariableData::DATA_TYPE_STRING_W, u"x",
-                                  CVariableData::DATA_TYPE_DOUBLE, 2.5, CVariableData::DATA_TYPE_MEMORY_BUFFER,
-                                  "abc", 3);
+                                  CVariableData::DATA_TYPE_DOUBLE, 2.5, CVariableData::DATA_TYPE_MEMORY_BUFFER, "abc",
+                                  3);
     static BoardSettingsList boards = {MakeRecord(1, 2, 3, u"Board"), MakeRecord(5, 10, 10, u"Second")};
     return {
-        {"int", [](MessagePtr* m) { CIntMessage::Create(m, 6, -9); }, [](MessagePtr* m) { CIntMessage::Create(m, 6, 0); }},
+        {"int", [](MessagePtr* m) { CIntMessage::Create(m, 6, -9); },
+         [](MessagePtr* m) { CIntMessage::Create(m, 6, 0); }},
         {"bool", [](MessagePtr* m) { CBooleanMessage::Create(m, 7, true); },
          [](MessagePtr* m) { CBooleanMessage::Create(m, 7, false); }},
         {"string", [](MessagePtr* m) { CStringMessage::CreateW(m, 8, u"caf\u00E9 \U0001F600"); },
@@ -123,12 +123,11 @@ std::vector<RoundTripCase> RoundTripCases()
          [](MessagePtr* m) { CBoardSettingsResponseMessage::Create(m, 22, 0, nullptr); }},
     };
 }
-}  // namespace
+} // namespace
 
 TEST(MessagesTest, EveryClassRoundTripsThroughItsBody)
 {
-    for (const RoundTripCase& c : RoundTripCases())
-    {
+    for (const RoundTripCase& c : RoundTripCases()) {
         MessagePtr sent, received;
         c.make(&sent);
         c.makeReceiver(&received);
@@ -142,13 +141,11 @@ TEST(MessagesTest, EveryClassRoundTripsThroughItsBody)
 
 TEST(MessagesTest, EveryShortenedBodyIsRejectedWithoutReadingPastIt)
 {
-    for (const RoundTripCase& c : RoundTripCases())
-    {
+    for (const RoundTripCase& c : RoundTripCases()) {
         MessagePtr sent;
         c.make(&sent);
         COrvelPointer<MessageBufferIntf> body = Body(sent);
-        for (uint32_t size = 0; size < body->GetBufferSize(); ++size)
-        {
+        for (uint32_t size = 0; size < body->GetBufferSize(); ++size) {
             MessagePtr received;
             c.makeReceiver(&received);
             EXPECT_FALSE(received->Deserialize(Prefix(body, size))) << c.name << " cut to " << size;
@@ -197,7 +194,10 @@ TEST(MessagesTest, Buf2UCWithNullDataSendsLengthZeroAndIsRejected)
 {
     MessagePtr sent, received;
     CBuf2UCMessage::Create(&sent, 15, nullptr, 5, 1, 2);
-    EXPECT_EQ(BodyHex(Body(sent)), "0f00000001" "00000000" "05000000" "0102");
+    EXPECT_EQ(BodyHex(Body(sent)), "0f00000001"
+                                   "00000000"
+                                   "05000000"
+                                   "0102");
     CBuf2UCMessage::Create(&received, 15, nullptr, 0, 0, 0);
     EXPECT_FALSE(received->Deserialize(Body(sent)));
 }
@@ -207,15 +207,21 @@ TEST(MessagesTest, NegativeBufferLengthIsRejectedEvenWhenRepeated)
     // A length of -2 on both sides of an empty buffer: the size query would
     // hand -2 to a caller as the room to allocate.
     const std::string bodies[] = {
-        "1000000001" "01000000" "02000000" "feffffff" "feffffff",      // two ints and a buffer
-        "0f00000001" "feffffff" "feffffff" "0304",                      // buffer and two bytes
+        "1000000001"
+        "01000000"
+        "02000000"
+        "feffffff"
+        "feffffff", // two ints and a buffer
+        "0f00000001"
+        "feffffff"
+        "feffffff"
+        "0304", // buffer and two bytes
     };
     MessagePtr twoInt, buf2uc;
     C2IBufMessage::Create(&twoInt, 16, 0, 0, nullptr, 0);
     CBuf2UCMessage::Create(&buf2uc, 15, nullptr, 0, 0, 0);
     MessagePtr receivers[] = {twoInt, buf2uc};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         std::vector<unsigned char> bytes = SocketLibTest::FromHex(bodies[i]);
         char* data = new char[bytes.size()];
         std::memcpy(data, bytes.data(), bytes.size());
@@ -376,8 +382,7 @@ TEST(MessagesTest, ConstructorsWithLiteralZerosBuildWhatTheFactoriesBuild)
         {"boardsresponse", [] { return new CBoardSettingsResponseMessage(22, 0, nullptr); },
          [](MessagePtr* m) { CBoardSettingsResponseMessage::Create(m, 22, 0, nullptr); }},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MessagePtr constructed(c.construct());
         MessagePtr created;
         c.create(&created);

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class CCounted : public virtual ObjectIntf
 {
 public:
@@ -13,7 +12,7 @@ public:
 private:
     int* m_deletions;
 };
-}  // namespace
+} // namespace
 
 TEST(ObjectModelTest, PointerDeletesObjectWhenCleared)
 {

@@ -1,5 +1,5 @@
-#include "SocketLib/MessageBase.h"
 #include "SocketLib/Serializer.h"
+#include "SocketLib/MessageBase.h"
 
 #include "TestSupport.h"
 
@@ -10,8 +10,7 @@
 
 using SocketLibTest::ToHex;
 
-namespace
-{
+namespace {
 template <class Write>
 std::string Written(uint32_t size, Write write)
 {
@@ -22,7 +21,7 @@ std::string Written(uint32_t size, Write write)
     EXPECT_EQ(cursor.Remaining(), 0u);
     return ToHex(buffer.data(), buffer.size());
 }
-}  // namespace
+} // namespace
 
 TEST(SerializerTest, ScalarsAreLittleEndianWithFixedWidths)
 {
@@ -44,8 +43,7 @@ TEST(SerializerTest, ScalarsAreLittleEndianWithFixedWidths)
 
 TEST(SerializerTest, NullAndEmptyTextGoOutAsCountZeroAndReadBackAsNull)
 {
-    for (const char16_t* text : {static_cast<const char16_t*>(nullptr), u""})
-    {
+    for (const char16_t* text : {static_cast<const char16_t*>(nullptr), u""}) {
         EXPECT_EQ(CSerializer::GetStringSizeW(text), 2u);
         std::string hex = Written(2, [&](CWriteCursor& c) { CSerializer::SerializeStringW(c, text); });
         EXPECT_EQ(hex, "0000");
@@ -161,17 +159,19 @@ TEST(SerializerTest, AWriteCursorNeverGoesPastItsEnd)
     EXPECT_TRUE(cursor.Failed());
     CSerializer::SerializeUnsignedByte(cursor, 9); // stays failed
     EXPECT_TRUE(cursor.Failed());
-    EXPECT_EQ(ToHex(buffer.data(), buffer.size()), "0201" "78787878");
+    EXPECT_EQ(ToHex(buffer.data(), buffer.size()), "0201"
+                                                   "78787878");
     EXPECT_EQ(cursor.Remaining(), 0u);
 }
 
-namespace
-{
+namespace {
 // A message whose content does not match the size it announces.
 class CMismatchedMessage : public CAsyncMessageBase
 {
 public:
-    CMismatchedMessage(uint32_t announced, int written) : CAsyncMessageBase(9), m_announced(announced), m_written(written) {}
+    CMismatchedMessage(uint32_t announced, int written)
+        : CAsyncMessageBase(9), m_announced(announced), m_written(written)
+    {}
 
 protected:
     uint32_t GetContentSize() override { return m_announced; }
@@ -186,7 +186,7 @@ private:
     uint32_t m_announced;
     int m_written;
 };
-}  // namespace
+} // namespace
 
 TEST(SerializerTest, AContentOfTheWrongSizeGivesNoBody)
 {
@@ -196,8 +196,7 @@ TEST(SerializerTest, AContentOfTheWrongSizeGivesNoBody)
         int written;
         bool sent;
     } cases[] = {{8, 2, true}, {4, 2, false}, {12, 2, false}, {0, 0, true}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         COrvelPointer<CMismatchedMessage> message(new CMismatchedMessage(c.announced, c.written));
         COrvelPointer<MessageBufferIntf> body;
         message->Serialize(&body);

@@ -1,8 +1,8 @@
+#include "SocketLib/SocketIOThread.h"
 #include "SocketLib/ConnectionManager.h"
 #include "SocketLib/ErrorLog.h"
 #include "SocketLib/IncomingMessageQueue.h"
 #include "SocketLib/MessagingSocket.h"
-#include "SocketLib/SocketIOThread.h"
 
 #include "TestConnectedObject.h"
 #include "TestSupport.h"
@@ -16,8 +16,7 @@
 
 using namespace SocketLibTest;
 
-namespace
-{
+namespace {
 COrvelPointer<MessagingSocketIntf> Connect(CLoopbackListener& listener, std::vector<int>* accepted)
 {
     COrvelPointer<MessagingSocketIntf> socket;
@@ -44,15 +43,15 @@ public:
     void ClearBlockingRequest(MessageIntf*) override {}
     std::atomic<int> m_disconnections{0};
 };
-}  // namespace
+} // namespace
 
 TEST(MessagingSocketTest, ConnectingElsewhereThanThisMachineGivesNoSocket)
 {
     COrvelPointer<MessagingSocketIntf> socket;
     CMessagingSocket::CreateClient(&socket, "192.0.2.1", 9, AF_INET, SOCK_STREAM, IPPROTO_TCP, true);
     EXPECT_EQ(socket.get(), nullptr);
-    CMessagingSocket::CreateClient(&socket, "name.that.does.not.resolve.invalid", 9, AF_INET, SOCK_STREAM,
-                                   IPPROTO_TCP, true);
+    CMessagingSocket::CreateClient(&socket, "name.that.does.not.resolve.invalid", 9, AF_INET, SOCK_STREAM, IPPROTO_TCP,
+                                   true);
     EXPECT_EQ(socket.get(), nullptr);
 }
 
@@ -126,8 +125,7 @@ TEST(MessagingSocketTest, WriteFullyDeliversEveryByte)
     std::string received;
     std::thread reader([&] {
         char chunk[65536];
-        while (received.size() < payload.size())
-        {
+        while (received.size() < payload.size()) {
             ssize_t n = recv(peers[0], chunk, sizeof(chunk), 0);
             if (n <= 0)
                 break;
@@ -147,8 +145,7 @@ TEST(SocketIOThreadTest, SixtySecondSocketIsRefusedByOneThread)
     std::vector<COrvelPointer<MessagingSocketIntf>> sockets;
     CSocketIOThread thread(nullptr);
     thread.Start();
-    for (int i = 0; i < CSocketIOThread::MAX_SOCKETS; ++i)
-    {
+    for (int i = 0; i < CSocketIOThread::MAX_SOCKETS; ++i) {
         sockets.push_back(Connect(listener, &peers));
         ASSERT_NE(sockets.back().get(), nullptr);
         EXPECT_TRUE(thread.AddSocket(sockets.back()));
@@ -171,8 +168,7 @@ TEST(SocketIOThreadTest, DestroyingTheThreadClosesEverySocketItServes)
     {
         CSocketIOThread thread(nullptr);
         thread.Start();
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
             ASSERT_NE(socket.get(), nullptr);
             socket->SetEventQueue(&queue);
@@ -190,8 +186,7 @@ TEST(ConnectionManagerTest, SixtySecondConnectionGetsASecondIOThread)
     std::vector<int> peers;
     CConnectionManager manager;
     std::vector<COrvelPointer<CTestConnectedObject>> objects;
-    for (int i = 0; i <= CSocketIOThread::MAX_SOCKETS; ++i)
-    {
+    for (int i = 0; i <= CSocketIOThread::MAX_SOCKETS; ++i) {
         COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
         ASSERT_NE(socket.get(), nullptr);
         objects.emplace_back(new CTestConnectedObject());
@@ -278,16 +273,14 @@ TEST(ConnectionManagerTest, DestroyingTheManagerDisconnectsLiveObjects)
     std::vector<COrvelPointer<CTestConnectedObject>> objects;
     {
         CConnectionManager manager;
-        for (int i = 0; i < 2; ++i)
-        {
+        for (int i = 0; i < 2; ++i) {
             COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
             ASSERT_NE(socket.get(), nullptr);
             objects.emplace_back(new CTestConnectedObject());
             ASSERT_TRUE(manager.AddConnection(objects.back(), socket));
         }
     }
-    for (auto& object : objects)
-    {
+    for (auto& object : objects) {
         EXPECT_FALSE(object->IsConnected());
         EXPECT_EQ(object->m_disconnections.load(), 1);
         COrvelPointer<MessagingSocketIntf> socket;
@@ -301,8 +294,7 @@ TEST(ConnectionManagerTest, DestroyingTheManagerDisconnectsLiveObjects)
     CloseAll(peers);
 }
 
-namespace
-{
+namespace {
 // A body that counts the references taken to it: moving a queued message
 // along costs references, sending it costs a fixed few.
 class CCountingBuffer : public MessageBufferIntf
@@ -357,7 +349,7 @@ public:
     bool WriteFully(const char*, uint32_t, uint32_t) override { return false; }
     std::atomic<int> m_sent{0};
 };
-}  // namespace
+} // namespace
 
 TEST(SocketIOThreadTest, QueuedBurstCostsTheSameForEveryMessage)
 {

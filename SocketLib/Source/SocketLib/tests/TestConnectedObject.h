@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace SocketLibTest
-{
+namespace SocketLibTest {
 class CTestConnectedObject : public CConnectedObjectBase
 {
 public:
@@ -29,8 +28,7 @@ public:
     void OnConnected() override
     {
         ++m_connections;
-        if (m_registrationValue >= 0)
-        {
+        if (m_registrationValue >= 0) {
             MessagePtr registration;
             CRegistrationMessage::Create(&registration, m_registrationValue);
             TransmitMessage(registration);
@@ -58,4 +56,4 @@ private:
     std::mutex m_framesLock;
     std::vector<std::string> m_frames;
 };
-}  // namespace SocketLibTest
+} // namespace SocketLibTest

@@ -21,8 +21,7 @@
 
 extern char** environ;
 
-namespace
-{
+namespace {
 std::atomic<bool> probeActive_G{false};
 std::atomic<size_t> largestRequest_G{0};
 
@@ -31,11 +30,10 @@ void NoteRequest(size_t size)
     if (!probeActive_G.load(std::memory_order_relaxed))
         return;
     size_t seen = largestRequest_G.load();
-    while (size > seen && !largestRequest_G.compare_exchange_weak(seen, size))
-    {
+    while (size > seen && !largestRequest_G.compare_exchange_weak(seen, size)) {
     }
 }
-}  // namespace
+} // namespace
 
 // The probe replaces the global allocation functions of the test program.
 #pragma GCC diagnostic push
@@ -66,16 +64,33 @@ void* operator new[](size_t size, const std::nothrow_t&) noexcept
     NoteRequest(size);
     return std::malloc(size ? size : 1);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept
+{
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
-namespace SocketLibTest
-{
+namespace SocketLibTest {
 std::string FindPython()
 {
     // The distribution's interpreter first: wrappers found earlier on PATH
@@ -88,8 +103,7 @@ std::string FindPython()
         return {};
     std::stringstream folders(path);
     std::string folder;
-    while (std::getline(folders, folder, ':'))
-    {
+    while (std::getline(folders, folder, ':')) {
         std::string candidate = folder + "/python3";
         if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
             return candidate;
@@ -102,8 +116,7 @@ std::string ToHex(const void* data, size_t size)
     static const char digits[] = "0123456789abcdef";
     std::string hex;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-    {
+    for (size_t i = 0; i < size; ++i) {
         hex += digits[bytes[i] >> 4];
         hex += digits[bytes[i] & 15];
     }
@@ -122,8 +135,7 @@ uint32_t Crc32(const void* data, size_t size)
 {
     uint32_t crc = 0xFFFFFFFF;
     const auto* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i)
-    {
+    for (size_t i = 0; i < size; ++i) {
         crc ^= bytes[i];
         for (int k = 0; k < 8; ++k)
             crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
@@ -131,8 +143,7 @@ uint32_t Crc32(const void* data, size_t size)
     return ~crc;
 }
 
-namespace
-{
+namespace {
 // Starts python3 with the fake service and the arguments; its stdout comes
 // back through *output. Returns the child's pid or -1.
 int SpawnFake(const std::vector<std::string>& arguments, int* output)
@@ -156,8 +167,7 @@ int SpawnFake(const std::vector<std::string>& arguments, int* output)
     int result = posix_spawn(&pid, python.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    if (result != 0)
-    {
+    if (result != 0) {
         close(fds[0]);
         return -1;
     }
@@ -170,8 +180,7 @@ std::string ReadLine(int fd, std::chrono::milliseconds timeout)
 {
     std::string line;
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true)
-    {
+    while (true) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return {};
@@ -193,8 +202,7 @@ void EndChild(int pid)
     if (pid <= 0)
         return;
     kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i)
-    {
+    for (int i = 0; i < 200; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -202,7 +210,7 @@ void EndChild(int pid)
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
 }
-}  // namespace
+} // namespace
 
 std::string RunCodec(const std::vector<std::string>& arguments)
 {
@@ -221,8 +229,7 @@ std::vector<std::string> RunCodecBatch(const std::vector<std::vector<std::string
     ScratchFolder folder;
     {
         std::ofstream file(folder.File("commands.txt"));
-        for (const std::vector<std::string>& command : commands)
-        {
+        for (const std::vector<std::string>& command : commands) {
             for (size_t i = 0; i < command.size(); ++i)
                 file << (i ? "\t" : "") << command[i];
             file << "\n";
@@ -240,7 +247,10 @@ std::vector<std::string> RunCodecBatch(const std::vector<std::vector<std::string
     return lines;
 }
 
-CFakeBoardService::~CFakeBoardService() { StopProcess(); }
+CFakeBoardService::~CFakeBoardService()
+{
+    StopProcess();
+}
 
 bool CFakeBoardService::Start(const unsigned char* identifier, const std::vector<std::string>& script,
                               const std::vector<std::string>& options)
@@ -251,8 +261,9 @@ bool CFakeBoardService::Start(const unsigned char* identifier, const std::vector
             all += line + "\n";
         return all;
     }();
-    std::vector<std::string> arguments = {"serve", "--identifier", ToHex(identifier, 16), "--script",
-                                          m_folder.File("script.txt"), "--log", m_folder.File("log.txt")};
+    std::vector<std::string> arguments = {
+        "serve", "--identifier",          ToHex(identifier, 16), "--script", m_folder.File("script.txt"),
+        "--log", m_folder.File("log.txt")};
     arguments.insert(arguments.end(), options.begin(), options.end());
     int output = -1;
     m_pid = SpawnFake(arguments, &output);
@@ -260,8 +271,7 @@ bool CFakeBoardService::Start(const unsigned char* identifier, const std::vector
         return false;
     std::string line = ReadLine(output, std::chrono::seconds(20));
     close(output);
-    if (line.rfind("READY ", 0) != 0)
-    {
+    if (line.rfind("READY ", 0) != 0) {
         StopProcess();
         return false;
     }
@@ -305,9 +315,15 @@ CAllocationProbe::CAllocationProbe()
     probeActive_G.store(true);
 }
 
-CAllocationProbe::~CAllocationProbe() { probeActive_G.store(false); }
+CAllocationProbe::~CAllocationProbe()
+{
+    probeActive_G.store(false);
+}
 
-size_t CAllocationProbe::LargestRequest() const { return largestRequest_G.load(); }
+size_t CAllocationProbe::LargestRequest() const
+{
+    return largestRequest_G.load();
+}
 
 bool MakeSocketPair(int* a, int* b)
 {
@@ -345,4 +361,4 @@ int CLoopbackListener::Accept(std::chrono::milliseconds timeout)
         return -1;
     return accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
 }
-}  // namespace SocketLibTest
+} // namespace SocketLibTest

@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace SocketLibTest
-{
+namespace SocketLibTest {
 // The python3 interpreter on PATH, or empty.
 std::string FindPython();
 
@@ -91,4 +90,4 @@ private:
     int m_socket = -1;
     uint16_t m_port = 0;
 };
-}  // namespace SocketLibTest
+} // namespace SocketLibTest

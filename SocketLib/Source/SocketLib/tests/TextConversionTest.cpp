@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 std::string ToUtf8(const char16_t* text)
 {
     char* out = nullptr;
@@ -21,7 +20,7 @@ std::u16string FromUtf8(const char* text)
     std::unique_ptr<char16_t[]> owner(out);
     return out ? std::u16string(out) : std::u16string(u"<null>");
 }
-}  // namespace
+} // namespace
 
 TEST(TextConversionTest, NullInputGivesNull)
 {
@@ -39,8 +38,11 @@ TEST(TextConversionTest, CharacterOutsideTheBasicPlaneRoundTrips)
 {
     const char16_t smile[] = u"a\U0001F600b";
     ASSERT_EQ(StringLenW(smile), 4u);
-    EXPECT_EQ(ToUtf8(smile), "a\xF0\x9F\x98\x80" "b");
-    EXPECT_EQ(FromUtf8("a\xF0\x9F\x98\x80" "b"), std::u16string(smile));
+    EXPECT_EQ(ToUtf8(smile), "a\xF0\x9F\x98\x80"
+                             "b");
+    EXPECT_EQ(FromUtf8("a\xF0\x9F\x98\x80"
+                       "b"),
+              std::u16string(smile));
 }
 
 TEST(TextConversionTest, UnpairedSurrogateEndsTheConversion)
@@ -58,10 +60,16 @@ TEST(TextConversionTest, IllFormedUtf8EndsTheConversion)
         const char* input;
         std::u16string expected;
     } cases[] = {
-        {"ab\xC0\xAF" "cd", u"ab"},          // overlong
-        {"ab\xED\xA0\x80" "cd", u"ab"},      // encoded surrogate
-        {"ab\xE2\x82", u"ab"},               // cut off
-        {"ab\xF4\x90\x80\x80" "c", u"ab"},   // beyond U+10FFFF
+        {"ab\xC0\xAF"
+         "cd",
+         u"ab"}, // overlong
+        {"ab\xED\xA0\x80"
+         "cd",
+         u"ab"},               // encoded surrogate
+        {"ab\xE2\x82", u"ab"}, // cut off
+        {"ab\xF4\x90\x80\x80"
+         "c",
+         u"ab"}, // beyond U+10FFFF
         {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
     };
     for (const Case& c : cases)

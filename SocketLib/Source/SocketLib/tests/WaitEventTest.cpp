@@ -1,5 +1,5 @@
-#include "SocketLib/ThreadBase.h"
 #include "SocketLib/WaitEvent.h"
+#include "SocketLib/ThreadBase.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,8 +9,7 @@
 
 #include "TestSupport.h"
 
-namespace
-{
+namespace {
 class CCountingThread : public CThreadBase
 {
 public:
@@ -28,7 +27,7 @@ public:
     }
     std::atomic<int> m_runs{0};
 };
-}  // namespace
+} // namespace
 
 TEST(WaitEventTest, SetTwiceThenResetOnceIsNotSet)
 {

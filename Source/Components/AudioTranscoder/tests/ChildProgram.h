@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-struct ChildResult {
-    bool exited = false;   // ended normally
-    int status = -1;       // exit status (0..255) when it ended normally
-    int signal = 0;        // the signal that ended it otherwise
+struct ChildResult
+{
+    bool exited = false; // ended normally
+    int status = -1;     // exit status (0..255) when it ended normally
+    int signal = 0;      // the signal that ended it otherwise
     std::string out;
     std::string err;
 };

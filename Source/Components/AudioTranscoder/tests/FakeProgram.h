@@ -11,17 +11,21 @@
 
 #include <sys/stat.h>
 
-inline std::string WriteFakeProgram(const ScratchFolder& folder, const std::string& name, const std::string& statusVariable)
+inline std::string WriteFakeProgram(const ScratchFolder& folder, const std::string& name,
+                                    const std::string& statusVariable)
 {
-    folder.Write(name,
-                 "#!/bin/sh\n"
-                 "printf '%s\\n' \"$0\" \"$@\" > \"$0.log\"\n"
-                 "for last in \"$@\"; do :; done\n"
-                 "case \"${" + statusVariable + ":-0}\" in\n"
-                 "  signal) kill -KILL $$ ;;\n"
-                 "  0) : >> \"$last\"; exit 0 ;;\n"
-                 "  *) exit \"$" + statusVariable + "\" ;;\n"
-                 "esac\n");
+    folder.Write(name, "#!/bin/sh\n"
+                       "printf '%s\\n' \"$0\" \"$@\" > \"$0.log\"\n"
+                       "for last in \"$@\"; do :; done\n"
+                       "case \"${" +
+                           statusVariable +
+                           ":-0}\" in\n"
+                           "  signal) kill -KILL $$ ;;\n"
+                           "  0) : >> \"$last\"; exit 0 ;;\n"
+                           "  *) exit \"$" +
+                           statusVariable +
+                           "\" ;;\n"
+                           "esac\n");
     chmod(folder.U8(name).c_str(), 0755);
     return folder.U8(name);
 }

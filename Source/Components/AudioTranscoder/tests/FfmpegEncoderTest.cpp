@@ -15,14 +15,15 @@ std::vector<std::string> Words(const CAtlArray<CAtlStringA>& args)
     return words;
 }
 
-struct ArgumentsCase {
+struct ArgumentsCase
+{
     const char* in;
     const char* out;
     std::vector<std::string> expected;
 };
 
-const std::vector<std::string> kFlvMiddle{"-b:v", "360k", "-s", "360x232", "-y", "-vf", "yadif",
-                                          "-b:a", "56k", "-ar", "22050", "-ac", "2"};
+const std::vector<std::string> kFlvMiddle{"-b:v", "360k", "-s",  "360x232", "-y",  "-vf", "yadif",
+                                          "-b:a", "56k",  "-ar", "22050",   "-ac", "2"};
 
 std::vector<std::string> Flv(const std::string& in, const std::string& out)
 {
@@ -32,7 +33,8 @@ std::vector<std::string> Flv(const std::string& in, const std::string& out)
     return words;
 }
 
-class EncoderArgumentsTest : public testing::TestWithParam<ArgumentsCase> {};
+class EncoderArgumentsTest : public testing::TestWithParam<ArgumentsCase>
+{};
 
 TEST_P(EncoderArgumentsTest, FollowTheOutputExtension)
 {
@@ -43,19 +45,18 @@ TEST_P(EncoderArgumentsTest, FollowTheOutputExtension)
 
 INSTANTIATE_TEST_SUITE_P(
     Extensions, EncoderArgumentsTest,
-    testing::Values(
-        ArgumentsCase{"/m/in.wav", "/m/out.mp3", {"-i", "/m/in.wav", "-b:a", "128k", "/m/out.mp3"}},
-        ArgumentsCase{"/m/in.wav", "/m/OUT.MP3", {"-i", "/m/in.wav", "-b:a", "128k", "/m/OUT.MP3"}},
-        ArgumentsCase{"/m/in.avi", "/m/out.flv", Flv("/m/in.avi", "/m/out.flv")},
-        ArgumentsCase{"/m/in.avi", "/m/out.Flv", Flv("/m/in.avi", "/m/out.Flv")},
-        ArgumentsCase{"/m/in.avi", "/m/out.mp4", {"-i", "/m/in.avi", "/m/out.mp4"}},
-        ArgumentsCase{"/m/in.avi", "/m/out.mp3.mp4", {"-i", "/m/in.avi", "/m/out.mp3.mp4"}},
-        ArgumentsCase{"/m/in.avi", "/m.flv/out", {"-i", "/m/in.avi", "/m.flv/out"}},
-        ArgumentsCase{"/m/in.avi", "/m/out", {"-i", "/m/in.avi", "/m/out"}},
-        // Relative names cannot pass for options or for ffmpeg's other inputs.
-        ArgumentsCase{"in.avi", "-out.mp4", {"-i", "./in.avi", "./-out.mp4"}},
-        ArgumentsCase{"-", "pipe:1.mp3", {"-i", "./-", "-b:a", "128k", "./pipe:1.mp3"}},
-        ArgumentsCase{"concat:a.avi|b.avi", "sub/out.flv", Flv("./concat:a.avi|b.avi", "./sub/out.flv")}));
+    testing::Values(ArgumentsCase{"/m/in.wav", "/m/out.mp3", {"-i", "/m/in.wav", "-b:a", "128k", "/m/out.mp3"}},
+                    ArgumentsCase{"/m/in.wav", "/m/OUT.MP3", {"-i", "/m/in.wav", "-b:a", "128k", "/m/OUT.MP3"}},
+                    ArgumentsCase{"/m/in.avi", "/m/out.flv", Flv("/m/in.avi", "/m/out.flv")},
+                    ArgumentsCase{"/m/in.avi", "/m/out.Flv", Flv("/m/in.avi", "/m/out.Flv")},
+                    ArgumentsCase{"/m/in.avi", "/m/out.mp4", {"-i", "/m/in.avi", "/m/out.mp4"}},
+                    ArgumentsCase{"/m/in.avi", "/m/out.mp3.mp4", {"-i", "/m/in.avi", "/m/out.mp3.mp4"}},
+                    ArgumentsCase{"/m/in.avi", "/m.flv/out", {"-i", "/m/in.avi", "/m.flv/out"}},
+                    ArgumentsCase{"/m/in.avi", "/m/out", {"-i", "/m/in.avi", "/m/out"}},
+                    // Relative names cannot pass for options or for ffmpeg's other inputs.
+                    ArgumentsCase{"in.avi", "-out.mp4", {"-i", "./in.avi", "./-out.mp4"}},
+                    ArgumentsCase{"-", "pipe:1.mp3", {"-i", "./-", "-b:a", "128k", "./pipe:1.mp3"}},
+                    ArgumentsCase{"concat:a.avi|b.avi", "sub/out.flv", Flv("./concat:a.avi|b.avi", "./sub/out.flv")}));
 
 TEST(InjectorArguments, UpdateTheFileInPlaceWithTheEncoderTag)
 {

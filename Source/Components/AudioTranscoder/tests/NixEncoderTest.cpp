@@ -14,12 +14,14 @@ public:
     bool EncodeFile(const CAtlStringA&, const CAtlStringA&) override { return false; }
 };
 
-struct ChildCase {
+struct ChildCase
+{
     const char* status; // what the fake program does
     HRESULT expected;
 };
 
-class StartChildProcessTest : public testing::TestWithParam<ChildCase> {};
+class StartChildProcessTest : public testing::TestWithParam<ChildCase>
+{};
 
 TEST_P(StartChildProcessTest, MapsHowTheChildEnded)
 {
@@ -61,7 +63,8 @@ TEST(StartChildProcess, AMissingProgramIsAFailureAndTheChildNeverReturns)
     ScratchFolder folder;
     CRecordingEncoder encoder;
     CAtlArray<CAtlStringA> args;
-    EXPECT_EQ(encoder.StartChildProcess(CAtlStringA(folder.U8("nothing-here").c_str()), args), NIXENCODER_E_CHILD_FAILED);
+    EXPECT_EQ(encoder.StartChildProcess(CAtlStringA(folder.U8("nothing-here").c_str()), args),
+              NIXENCODER_E_CHILD_FAILED);
 }
 
 } // namespace

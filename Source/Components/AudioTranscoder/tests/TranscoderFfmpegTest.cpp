@@ -42,7 +42,8 @@ double NumberAfter(const std::string& text, const std::string& key)
     return value;
 }
 
-class TranscoderFfmpegTest : public testing::Test {
+class TranscoderFfmpegTest : public testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -97,8 +98,7 @@ TEST_F(TranscoderFfmpegTest, VideoBecomesFlvAt360By232WithStereoSoundAndMetadata
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(Probe(out, {"-select_streams", "v:0", "-show_entries", "stream=width,height", "-of", "csv=p=0"}),
               "360,232\n");
-    EXPECT_EQ(Probe(out, {"-select_streams", "a:0", "-show_entries", "stream=sample_rate,channels", "-of",
-                          "csv=p=0"}),
+    EXPECT_EQ(Probe(out, {"-select_streams", "a:0", "-show_entries", "stream=sample_rate,channels", "-of", "csv=p=0"}),
               "22050,2\n");
     EXPECT_EQ(Probe(out, {"-show_entries", "format=format_name", "-of", "csv=p=0"}), "flv\n");
 
@@ -126,8 +126,7 @@ TEST_F(TranscoderFfmpegTest, ToneBecomesMp3At128Kbits)
     const std::string out = m_folder.U8("tone.MP3");
     const ChildResult result = Convert(VANTRICA_AUDIO_TRANSCODER, Source("tone.wav"), out);
     ASSERT_EQ(result.status, 0) << result.out << result.err;
-    EXPECT_EQ(Probe(out, {"-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of", "csv=p=0"}),
-              "mp3\n");
+    EXPECT_EQ(Probe(out, {"-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of", "csv=p=0"}), "mp3\n");
     const double bitRate =
         NumberAfter(Probe(out, {"-select_streams", "a:0", "-show_entries", "stream=bit_rate", "-of", "csv=p=0"}), "");
     EXPECT_NEAR(bitRate, 128000, 4000);
@@ -146,8 +145,7 @@ TEST_F(TranscoderFfmpegTest, AnExistingOutputIsLeftByteIdentical)
 TEST_F(TranscoderFfmpegTest, AnInputThatIsNoMediaFailsTheEncoding)
 {
     m_folder.Write("noise.avi", "this is no video at all");
-    const ChildResult result =
-        Convert(VANTRICA_MOVIE_TRANSCODER, m_folder.U8("noise.avi"), m_folder.U8("noise.flv"));
+    const ChildResult result = Convert(VANTRICA_MOVIE_TRANSCODER, m_folder.U8("noise.avi"), m_folder.U8("noise.flv"));
     EXPECT_EQ(result.status, 1005 % 256);
     EXPECT_EQ(result.out, "MovieTranscoder: Encoding failed\n");
 }

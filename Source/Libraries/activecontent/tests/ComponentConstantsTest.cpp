@@ -7,12 +7,16 @@
 
 namespace {
 
-struct ConstantCase {
+struct ConstantCase
+{
     const CAtlStringA* constant;
     const char* text;
 };
 
-std::ostream& operator<<(std::ostream& out, const ConstantCase& c) { return out << c.text; }
+std::ostream& operator<<(std::ostream& out, const ConstantCase& c)
+{
+    return out << c.text;
+}
 
 const ConstantCase kConstants[] = {
     {&PERSISTENCE_ONSETSTATE, "OnSetState"},
@@ -76,7 +80,8 @@ const ConstantCase kConstants[] = {
     {&MSG_ONSENDHOSTMESSAGE, "onSendHostMessage"},
 };
 
-class ComponentConstantsTest : public testing::TestWithParam<ConstantCase> {};
+class ComponentConstantsTest : public testing::TestWithParam<ConstantCase>
+{};
 
 TEST_P(ComponentConstantsTest, HoldsTheProtocolNameExactly)
 {
@@ -98,7 +103,8 @@ TEST_P(ComponentConstantsTest, MatchesTheNameInAnyLetterCase)
 
 INSTANTIATE_TEST_SUITE_P(AllNames, ComponentConstantsTest, testing::ValuesIn(kConstants));
 
-struct MatchCase {
+struct MatchCase
+{
     const char* element;
     const CAtlStringA* operation;
     bool matches;
@@ -120,9 +126,15 @@ TEST(ComponentConstants, MatchesWholeNamesOnly)
         {"ONINJECTTEXT", &INJECTION_TEXT, true},
         {"InjectScreenCapture", &INJECTION_SCR, false},
         // Only ASCII letters fold: a Latin-1 or Mac Roman sharp s is no "ss".
-        {"onSendHostMe\xA7" "age", &MSG_ONSENDHOSTMESSAGE, false},
-        {"onSendHostMe\xDF" "age", &MSG_ONSENDHOSTMESSAGE, false},
-        {"onSendHostMe\xC3\x9F" "age", &MSG_ONSENDHOSTMESSAGE, false},
+        {"onSendHostMe\xA7"
+         "age",
+         &MSG_ONSENDHOSTMESSAGE, false},
+        {"onSendHostMe\xDF"
+         "age",
+         &MSG_ONSENDHOSTMESSAGE, false},
+        {"onSendHostMe\xC3\x9F"
+         "age",
+         &MSG_ONSENDHOSTMESSAGE, false},
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(IsOperationName(c.element, *c.operation), c.matches) << (c.element ? c.element : "(null)");

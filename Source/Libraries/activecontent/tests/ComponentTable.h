@@ -20,14 +20,18 @@
 #include <utility>
 #include <vector>
 
-struct ComponentKind {
+struct ComponentKind
+{
     const char* kind;
     std::unique_ptr<IGenericBase> (*make)();
     // (GUID, name) pairs in registration order.
     std::vector<std::pair<std::u16string, std::u16string>> pairs;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const ComponentKind& kind) { return out << kind.kind; }
+inline std::ostream& operator<<(std::ostream& out, const ComponentKind& kind)
+{
+    return out << kind.kind;
+}
 
 template <class C>
 std::unique_ptr<IGenericBase> MakeComponent()
@@ -40,47 +44,57 @@ inline const std::u16string kZeroGUID = u"{00000000-0000-0000-0000-000000000000}
 inline std::vector<ComponentKind> AllComponentKinds()
 {
     return {
-        {"Pen", MakeComponent<CPenComponent>,
+        {"Pen",
+         MakeComponent<CPenComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{9FC376F6-5354-4c02-BC1F-174E55CB6843}", u"ipenhostcomponents"},
           {u"{1CE5FDF4-0C0C-495b-9F48-C7C29BD5E4EA}", u"ipenlibcomponents"}}},
-        {"PenTray", MakeComponent<CPenTrayComponent>,
+        {"PenTray",
+         MakeComponent<CPenTrayComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{2EFDFD40-536B-4ff0-AB5F-95092B7559DB}", u"ipentrayhostcomponents"},
           {u"{BE606A91-B868-4614-A3E4-BAE6B1A733B9}", u"ipentraylibcomponents"}}},
-        {"WindowControl", MakeComponent<CWindowControlComponent>,
+        {"WindowControl",
+         MakeComponent<CWindowControlComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{0CF474D8-5681-47a4-964C-A884506E8F63}", u"iwindowcontrolhostcomponents"},
           {u"{25FAE795-1EA3-4584-AA04-27D56B6F511E}", u"iwindowcontrollibcomponents"}}},
-        {"DragAndDrop", MakeComponent<CDragAndDropComponent>,
+        {"DragAndDrop",
+         MakeComponent<CDragAndDropComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{8C3EE321-B79C-45ad-ADE4-C04188647EF0}", u"idraganddrophostcomponents"},
           {u"{2A6144C3-BE33-468e-B040-559B52EE5023}", u"idraganddroplibcomponents"}}},
-        {"Persistence", MakeComponent<CPersistenceComponent>,
+        {"Persistence",
+         MakeComponent<CPersistenceComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{96F541E6-92E1-4fb7-8D66-810D02C95BC0}", u"ipersistencehostcomponents"},
           {u"{011C8B5C-C8FC-445c-895B-3CA9C58B3614}", u"ipersistencelibcomponents"}}},
-        {"TextRecognition", MakeComponent<CTextRecognitionComponent>,
+        {"TextRecognition",
+         MakeComponent<CTextRecognitionComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{E6A3EBBE-609B-4374-AD44-7DCB8994CCC3}", u"itextrecognitionhostcomponents"},
           {u"{FF4DC8AC-707E-465c-A661-C5B14C543470}", u"itextrecognitionlibcomponents"}}},
-        {"Message", MakeComponent<CMessageComponent>,
+        {"Message",
+         MakeComponent<CMessageComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{3CE6F500-DCE2-46dd-B047-5DDF6E137DC5}", u"imessagehostcomponents"},
           {u"{81FA1DF5-5079-4189-A913-FD67981DA6B0}", u"imessagelibcomponents"}}},
-        {"Injection", MakeComponent<CInjectionComponent>,
+        {"Injection",
+         MakeComponent<CInjectionComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{C5632529-1933-4077-BB3D-260BAEB2AD4A}", u"iinjectionhostcomponents"},
           {u"{9B2B25CB-4AFE-4b21-850D-1F480CC6AE10}", u"iinjectionlibcomponents"}}},
-        {"DebugMessage", MakeComponent<CDebugMessageComponent>,
+        {"DebugMessage",
+         MakeComponent<CDebugMessageComponent>,
          {{kZeroGUID, u"IGeneric"},
           {u"{DC4D5F2F-2B84-416d-806B-BA68E05A25FC}", u"idebugmessagehostcomponents"},
           {u"{0FEDF6CF-3B01-4727-BB11-E6D7A83385A0}", u"idebugmessagelibcomponents"}}},
-        {"Scripting", MakeComponent<CScriptingComponent>,
+        {"Scripting",
+         MakeComponent<CScriptingComponent>,
          {{kZeroGUID, u"IGeneric"}, {u"{3D51F7B4-5A4A-492e-A58D-2C3F883246B3}", u"iscriptinglibcomponents"}}},
-        {"FlashCommunication", MakeComponent<CFlashCommunicationComponent>,
-         {{kZeroGUID, u"IGeneric"},
-          {u"{BAD1D057-CBFA-4539-B8C8-1DF1E186A214}", u"iflashcommunicationlibcomponents"}}},
+        {"FlashCommunication",
+         MakeComponent<CFlashCommunicationComponent>,
+         {{kZeroGUID, u"IGeneric"}, {u"{BAD1D057-CBFA-4539-B8C8-1DF1E186A214}", u"iflashcommunicationlibcomponents"}}},
     };
 }
 
@@ -108,8 +122,12 @@ inline std::u16string Lower(std::u16string text)
 }
 
 // Reads the use count that a component keeps for itself.
-struct UseCountPeek : IGenericBase {
+struct UseCountPeek : IGenericBase
+{
     static int Of(const IGenericBase& object) { return object.*(&UseCountPeek::m_nUseCount); }
 };
 
-inline int UseCount(const IGenericBase& object) { return UseCountPeek::Of(object); }
+inline int UseCount(const IGenericBase& object)
+{
+    return UseCountPeek::Of(object);
+}

@@ -14,7 +14,8 @@ using boost::placeholders::_3;
 
 // A component with its delegates attached, as its event manager leaves it.
 template <class C, class D>
-struct Wired {
+struct Wired
+{
     Wired() { component.setDelegates(&delegates); }
     D delegates;
     C component;
@@ -32,9 +33,8 @@ TEST(Component, PenEventsTravelFromHostToLibraryListeners)
                       std::to_string(b.m_nEventID) + "/" + std::to_string(b.m_nToolID));
     }),
               0);
-    EXPECT_EQ(lib.addOnPenUpListener([&log](int id, float, float, float, CBoardIDData) {
-        log.push_back("up " + std::to_string(id));
-    }),
+    EXPECT_EQ(lib.addOnPenUpListener(
+                  [&log](int id, float, float, float, CBoardIDData) { log.push_back("up " + std::to_string(id)); }),
               0);
     host.OnPenDown(4, 10.0f, 20.0f, 0.0f, CRGBColour(0, 0, 255), 3, CBoardIDData(1, 0, 1, 7));
     host.OnPenMove(4, 11.0f, 21.0f, 0.0f, CBoardIDData(2, 0, 1, 7));
@@ -67,7 +67,8 @@ TEST(Component, WindowControlRequestsReachTheHostListeners)
     }),
               0);
     EXPECT_EQ(host.addonProtectedListener([&log](int id, int x, int y, int w, int h, bool p) {
-        log.push_back("protected " + std::to_string(id) + " " + std::to_string(x + y + w + h) + " " + (p ? "on" : "off"));
+        log.push_back("protected " + std::to_string(id) + " " + std::to_string(x + y + w + h) + " " +
+                      (p ? "on" : "off"));
     }),
               0);
     EXPECT_EQ(host.addshowTitleBarListener([&log](int, bool show) { log.push_back(show ? "title" : "no title"); }), 0);
@@ -88,8 +89,9 @@ TEST(Component, HostToContentWindowEventsReachTheBridgeListeners)
         log.push_back("bounds " + std::to_string(id) + " " + std::to_string(int(desktop.Width)) + " " +
                       std::to_string(int(movie.Height)));
     });
-    (void)lib.addsendZoomRatioListener(
-        [&log](int id, float ratio) { log.push_back("zoom " + std::to_string(id) + " " + std::to_string(int(ratio * 100))); });
+    (void)lib.addsendZoomRatioListener([&log](int id, float ratio) {
+        log.push_back("zoom " + std::to_string(id) + " " + std::to_string(int(ratio * 100)));
+    });
     host.sendDesktopBounds(1, RectF(0, 0, 1024, 768), RectF(10, 10, 320, 240));
     host.sendZoomRatio(1, 1.5f);
     EXPECT_EQ(log, (std::vector<std::string>{"bounds 1 1024 240", "zoom 1 150"}));
@@ -131,8 +133,9 @@ TEST(Component, SingleInterfaceComponentsFireTheirOwnListeners)
 {
     Wired<CFlashCommunicationComponent, CFlashCommunicationDelegates> communication;
     std::vector<std::u16string> log;
-    (void)communication.component.addFSCommandListener(
-        [&log](int, CAtlString command, CAtlString arguments) { log.emplace_back(U16(command) + u"|" + U16(arguments)); });
+    (void)communication.component.addFSCommandListener([&log](int, CAtlString command, CAtlString arguments) {
+        log.emplace_back(U16(command) + u"|" + U16(arguments));
+    });
     (void)communication.component.addSetVariableListener(
         [&log](int, CAtlString target, CAtlString value) { log.emplace_back(U16(target) + u"=" + U16(value)); });
     communication.component.FSCommand(3, u"register", u"<r/>");
@@ -149,7 +152,8 @@ TEST(Component, WithoutDelegatesNothingIsConnected)
 {
     CMessageComponent message;
     bool called = false;
-    EXPECT_EQ(message.addonSendFlashMessageListener([&called](int, CAtlString) { called = true; }), LISTENER_NOT_CONNECTED);
+    EXPECT_EQ(message.addonSendFlashMessageListener([&called](int, CAtlString) { called = true; }),
+              LISTENER_NOT_CONNECTED);
     message.onSendFlashMessage(1, u"hi");
     message.removeonSendFlashMessageListener(0);
     message.blockonSendFlashMessage(0);
@@ -158,7 +162,8 @@ TEST(Component, WithoutDelegatesNothingIsConnected)
 }
 
 // A page-side listener bound to its object, as the page layers bind theirs.
-class CMoveWatcher : public boost::signals2::trackable {
+class CMoveWatcher : public boost::signals2::trackable
+{
 public:
     void OnMove(int id, int x, int y) { moves.push_back(id + x + y); }
     std::vector<int> moves;

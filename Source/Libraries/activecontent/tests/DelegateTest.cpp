@@ -14,12 +14,14 @@ namespace {
 
 enum class Op { Add, Remove, Block, Unblock, Fire };
 
-struct Step {
+struct Step
+{
     Op op;
     int index = 0;
 };
 
-struct DelegateCase {
+struct DelegateCase
+{
     const char* name;
     std::vector<Step> steps;
     // What each Add answered, in order.
@@ -28,13 +30,25 @@ struct DelegateCase {
     std::vector<std::vector<int>> firings;
 };
 
-std::ostream& operator<<(std::ostream& out, const DelegateCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const DelegateCase& c)
+{
+    return out << c.name;
+}
 
 const Step kAdd{Op::Add};
 const Step kFire{Op::Fire};
-Step Remove(int i) { return {Op::Remove, i}; }
-Step Block(int i) { return {Op::Block, i}; }
-Step Unblock(int i) { return {Op::Unblock, i}; }
+Step Remove(int i)
+{
+    return {Op::Remove, i};
+}
+Step Block(int i)
+{
+    return {Op::Block, i};
+}
+Step Unblock(int i)
+{
+    return {Op::Unblock, i};
+}
 
 const DelegateCase kCases[] = {
     {"NoListeners", {kFire}, {}, {{}}},
@@ -61,7 +75,8 @@ const DelegateCase kCases[] = {
     {"BlockingEveryListenerSilencesTheDelegate", {kAdd, kAdd, Block(0), Block(1), kFire}, {0, 1}, {{}}},
 };
 
-class DelegateTableTest : public testing::TestWithParam<DelegateCase> {};
+class DelegateTableTest : public testing::TestWithParam<DelegateCase>
+{};
 
 TEST_P(DelegateTableTest, FollowsTheListenerRules)
 {
@@ -101,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DelegateTableTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DelegateCase>& info) { return std::string(info.param.name); });
 
 // A listener object whose death disconnects what was bound to it.
-class CTracked : public boost::signals2::trackable {
+class CTracked : public boost::signals2::trackable
+{
 public:
     explicit CTracked(std::vector<int>* log) : m_log(log) {}
     void On(int value) { m_log->push_back(value); }

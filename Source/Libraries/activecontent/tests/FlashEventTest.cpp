@@ -4,7 +4,8 @@
 
 namespace {
 
-class CPropertyReader : public IFlashEvent {
+class CPropertyReader : public IFlashEvent
+{
 public:
     std::u16string Get(const char16_t* name) const
     {

@@ -7,12 +7,16 @@
 namespace {
 
 // Starts and ends every test with an empty process broker.
-class GenPtrTest : public testing::Test {
+class GenPtrTest : public testing::Test
+{
 protected:
     void SetUp() override { CServiceManager::getInstance().Reset(); }
     void TearDown() override { CServiceManager::getInstance().Reset(); }
 
-    void Register(IGenericBase& component) { ASSERT_EQ(ServiceBroker::GetInstance()->registerComponent(&component), S_OK); }
+    void Register(IGenericBase& component)
+    {
+        ASSERT_EQ(ServiceBroker::GetInstance()->registerComponent(&component), S_OK);
+    }
 };
 
 template <class I>
@@ -22,7 +26,8 @@ bool Reaches(const char16_t* guid)
     return handle.QueryInterface(guid) && handle.operator->() != nullptr;
 }
 
-struct HandleKind {
+struct HandleKind
+{
     const char* interfaceName;
     const char16_t* guid;
     const char* component;
@@ -50,8 +55,7 @@ const HandleKind kHandles[] = {
     {"IMessageLibComponent", IID_IMessageLibComponent, "Message", Reaches<IMessageLibComponent>},
     {"IInjectionHostComponent", IID_IInjectionHostComponent, "Injection", Reaches<IInjectionHostComponent>},
     {"IInjectionLibComponent", IID_IInjectionLibComponent, "Injection", Reaches<IInjectionLibComponent>},
-    {"IDebugMessageHostComponent", IID_IDebugMessageHostComponent, "DebugMessage",
-     Reaches<IDebugMessageHostComponent>},
+    {"IDebugMessageHostComponent", IID_IDebugMessageHostComponent, "DebugMessage", Reaches<IDebugMessageHostComponent>},
     {"IDebugMessageLibComponent", IID_IDebugMessageLibComponent, "DebugMessage", Reaches<IDebugMessageLibComponent>},
     {"IScriptingComponent", IID_IScriptingComponent, "Scripting", Reaches<IScriptingComponent>},
     {"IFlashCommunicationComponent", IID_IFlashCommunicationComponent, "FlashCommunication",

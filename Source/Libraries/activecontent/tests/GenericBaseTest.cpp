@@ -6,7 +6,8 @@
 
 namespace {
 
-class GenericBaseTest : public testing::TestWithParam<ComponentKind> {};
+class GenericBaseTest : public testing::TestWithParam<ComponentKind>
+{};
 
 TEST_P(GenericBaseTest, ReportsItsInterfacesInRegistrationOrder)
 {
@@ -51,7 +52,9 @@ TEST_P(GenericBaseTest, QueryInterfaceOfAnotherKindAnswersNullAndCountsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, GenericBaseTest, testing::ValuesIn(AllComponentKinds()),
-                         [](const testing::TestParamInfo<ComponentKind>& info) { return std::string(info.param.kind); });
+                         [](const testing::TestParamInfo<ComponentKind>& info) {
+                             return std::string(info.param.kind);
+                         });
 
 TEST(GenericBase, DestroyInterfaceOnlyLowersTheCount)
 {
@@ -91,7 +94,8 @@ TEST(GenericBase, RegisterGUIDAppendsTheLowerCasePairAndClearsTheCount)
 
 TEST(GenericBase, InitializeInterfaceKeepsRepeatedPairs)
 {
-    class CTwice : public virtual IGenericBase {
+    class CTwice : public virtual IGenericBase
+    {
     public:
         CTwice()
         {

@@ -23,13 +23,17 @@ std::string Written(const std::function<void(IORVELXMLWriter*)>& write)
     return text;
 }
 
-struct PayloadCase {
+struct PayloadCase
+{
     const char* name;
     std::function<void(IORVELXMLWriter*)> write;
     const char* xml;
 };
 
-std::ostream& operator<<(std::ostream& out, const PayloadCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const PayloadCase& c)
+{
+    return out << c.name;
+}
 
 const PayloadCase kPayloads[] = {
     {"Identity", [](IORVELXMLWriter* w) { CBoardIDData(1, 0, 1, 7).toXML(w); },
@@ -57,9 +61,13 @@ const PayloadCase kPayloads[] = {
      "<id>4</id><pid>0</pid><bid>1</bid><tid>9</tid></OnPenSelect>"},
 };
 
-class PayloadXMLTest : public testing::TestWithParam<PayloadCase> {};
+class PayloadXMLTest : public testing::TestWithParam<PayloadCase>
+{};
 
-TEST_P(PayloadXMLTest, WritesExactlyTheseBytes) { EXPECT_EQ(Written(GetParam().write), GetParam().xml); }
+TEST_P(PayloadXMLTest, WritesExactlyTheseBytes)
+{
+    EXPECT_EQ(Written(GetParam().write), GetParam().xml);
+}
 
 INSTANTIATE_TEST_SUITE_P(Payloads, PayloadXMLTest, testing::ValuesIn(kPayloads),
                          [](const testing::TestParamInfo<PayloadCase>& info) { return std::string(info.param.name); });
@@ -78,15 +86,14 @@ TEST(PayloadXML, AMessageOfEveryPayloadIsWellFormedForXmllint)
 {
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xmllint is not installed";
-    const std::string xml = Written(
-        [](IORVELXMLWriter* w) {
-            w->OutputXMLHeader();
-            w->startElement("OnPenDown");
-            CRGBStroke(CRGBColour(0, 0, 255), 3).toStrokeXML(w);
-            CRGBFill(CRGBColour(1, 2, 3), -4).toFillXML(w);
-            CBoardIDData(1, 0, 1, 7).toXML(w);
-            w->endElement("OnPenDown");
-        });
+    const std::string xml = Written([](IORVELXMLWriter* w) {
+        w->OutputXMLHeader();
+        w->startElement("OnPenDown");
+        CRGBStroke(CRGBColour(0, 0, 255), 3).toStrokeXML(w);
+        CRGBFill(CRGBColour(1, 2, 3), -4).toFillXML(w);
+        CBoardIDData(1, 0, 1, 7).toXML(w);
+        w->endElement("OnPenDown");
+    });
     FILE* lint = popen("xmllint --noout - 2>/dev/null", "w");
     ASSERT_NE(lint, nullptr);
     std::fwrite(xml.data(), 1, xml.size(), lint);

@@ -6,7 +6,8 @@
 
 namespace {
 
-class ServiceBrokerTest : public testing::Test {
+class ServiceBrokerTest : public testing::Test
+{
 protected:
     CServiceBroker m_broker;
 };
@@ -54,7 +55,8 @@ TEST_F(ServiceBrokerTest, AnUnknownGUIDAnswersNullUntilSomethingIsFiledThere)
 
 TEST_F(ServiceBrokerTest, ObjectsThatAreNoComponentsAreRefused)
 {
-    class CPlain : public IGeneric {
+    class CPlain : public IGeneric
+    {
     } plain;
     EXPECT_EQ(m_broker.registerComponent(nullptr), E_POINTER);
     EXPECT_EQ(m_broker.registerComponent(&plain), E_POINTER);
@@ -62,7 +64,8 @@ TEST_F(ServiceBrokerTest, ObjectsThatAreNoComponentsAreRefused)
 
 TEST_F(ServiceBrokerTest, AComponentOfOnlyTheGenericGUIDIsFiledNowhere)
 {
-    class COnlyGeneric : public virtual IGenericBase {
+    class COnlyGeneric : public virtual IGenericBase
+    {
     public:
         COnlyGeneric() { registerGUID(); }
     } component;

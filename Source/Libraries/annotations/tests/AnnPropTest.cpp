@@ -10,7 +10,8 @@ namespace {
 
 using MakeRecord = std::function<std::unique_ptr<CAnnProp>(PROPERTYID)>;
 
-struct RecordKind {
+struct RecordKind
+{
     const char* name;
     eAnnPropClass recordClass;
     MakeRecord make;
@@ -31,7 +32,8 @@ const RecordKind kRecordKinds[] = {
     {"Members", eAnnPropClass::Members, [](PROPERTYID) { return std::make_unique<CMembersProp>(); }},
 };
 
-class RecordValidity : public ::testing::TestWithParam<RecordKind> {};
+class RecordValidity : public ::testing::TestWithParam<RecordKind>
+{};
 
 // Each identifier accepts exactly the record class of the table (or any
 // record where it reads no value); the others are detected.
@@ -83,7 +85,8 @@ TEST(RecordClassTable, UnusedAndOutOfRangeIdentifiersTakeNoRecord)
     EXPECT_EQ(GetPropertyRecordClass(PROP_MEMBERS), eAnnPropClass::Members);
 }
 
-struct InvalidCase {
+struct InvalidCase
+{
     const char* name;
     std::function<std::unique_ptr<CAnnProp>()> make;
     std::function<std::unique_ptr<CAnnProp>()> expected;
@@ -156,7 +159,8 @@ TEST(RecordCopy, CopiesTheValueNotTheIdentifier)
 }
 
 // A member that answers with a value, or does not answer at all.
-struct Member {
+struct Member
+{
     bool answers;
     std::function<HRESULT(CAnnProp*)> fill;
 };
@@ -172,19 +176,26 @@ HRESULT Combine(CAnnProp* record, const std::vector<Member>& members)
 
 Member Color(COLORREF c)
 {
-    return {true, [c](CAnnProp* r) { return AnnPropCast<CColorProp>(r) ? (AnnPropCast<CColorProp>(r)->m_value = c, S_OK) : E_INVALIDARG; }};
+    return {true, [c](CAnnProp* r) {
+                return AnnPropCast<CColorProp>(r) ? (AnnPropCast<CColorProp>(r)->m_value = c, S_OK) : E_INVALIDARG;
+            }};
 }
 Member Lock(LONG flags)
 {
-    return {true, [flags](CAnnProp* r) { return AnnPropCast<CLongProp>(r) ? (AnnPropCast<CLongProp>(r)->m_value = flags, S_OK) : E_INVALIDARG; }};
+    return {true, [flags](CAnnProp* r) {
+                return AnnPropCast<CLongProp>(r) ? (AnnPropCast<CLongProp>(r)->m_value = flags, S_OK) : E_INVALIDARG;
+            }};
 }
 Member Text(const char16_t* s)
 {
-    return {true, [s](CAnnProp* r) { return AnnPropCast<CStringProp>(r) ? (AnnPropCast<CStringProp>(r)->m_value = s, S_OK) : E_INVALIDARG; }};
+    return {true, [s](CAnnProp* r) {
+                return AnnPropCast<CStringProp>(r) ? (AnnPropCast<CStringProp>(r)->m_value = s, S_OK) : E_INVALIDARG;
+            }};
 }
 const Member kSilent = {false, nullptr};
 
-struct CombineCase {
+struct CombineCase
+{
     const char* name;
     std::function<std::unique_ptr<CAnnProp>()> record;
     std::vector<Member> members;
@@ -198,7 +209,9 @@ TEST(CombineProperty, OverMembersAsTheTableSays)
     const COLORREF blue = 0xFF0000u;
     auto color = [](COLORREF c) { return [c] { return std::make_unique<CColorProp>(PROP_COLOR, c); }; };
     auto lock = [](LONG f) { return [f] { return std::make_unique<CLongProp>(PROP_LOCK_FLAGS, f); }; };
-    auto text = [](const char16_t* s) { return [s] { return std::make_unique<CStringProp>(PROP_COMMENT, CAtlString(s)); }; };
+    auto text = [](const char16_t* s) {
+        return [s] { return std::make_unique<CStringProp>(PROP_COMMENT, CAtlString(s)); };
+    };
     const CombineCase cases[] = {
         {"red red blue", color(0), {Color(red), Color(red), Color(blue)}, S_FALSE, color(0xFFFFFFFEu)},
         {"one member", color(0), {Color(red)}, S_OK, color(red)},
@@ -220,7 +233,10 @@ TEST(CombineProperty, OverMembersAsTheTableSays)
 TEST(CombineProperty, StopsAtTheFirstDifference)
 {
     int asked = 0;
-    std::vector<Member> members = {Color(1), Color(2), {true, [&asked](CAnnProp*) { ++asked; return S_OK; }}};
+    std::vector<Member> members = {Color(1), Color(2), {true, [&asked](CAnnProp*) {
+                                                            ++asked;
+                                                            return S_OK;
+                                                        }}};
     CColorProp record(PROP_COLOR, 0);
     EXPECT_EQ(Combine(&record, members), S_FALSE);
     EXPECT_EQ(asked, 0);
@@ -231,7 +247,10 @@ TEST(CombineProperty, FontsAreMergedNotCompared)
     CFontInfo arial(CAtlString(u"Arial"), 0, 12.0f, true, false, false, 0);
     CFontInfo times(CAtlString(u"Times New Roman"), 0, 12.0f, true, false, false, 0);
     auto font = [](const CFontInfo& f) {
-        return Member{true, [f](CAnnProp* r) { AnnPropCast<CFontInfoProp>(r)->m_value = f; return S_OK; }};
+        return Member{true, [f](CAnnProp* r) {
+                          AnnPropCast<CFontInfoProp>(r)->m_value = f;
+                          return S_OK;
+                      }};
     };
     CFontInfoProp record;
     EXPECT_EQ(Combine(&record, {font(arial), font(times)}), S_OK);

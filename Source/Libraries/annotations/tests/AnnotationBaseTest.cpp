@@ -1,10 +1,10 @@
 #include "FakeTempFileManager.h"
 #include "TestAnnotation.h"
+#include "TestSupport/DecimalCommaLocale.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationTick.h"
 #include "foundation/Stream.h"
 #include "foundation/XMLElementReader.h"
-#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -85,7 +85,8 @@ TEST(AnnotationBase, AnswersItsInterfacesOnly)
     EXPECT_EQ(GetAnnotationIDForAnn(nullptr), 0);
 }
 
-struct ClampCase {
+struct ClampCase
+{
     LONG put;
     LONG stored;
 };
@@ -100,7 +101,8 @@ TEST(AnnotationBase, AlphaIsClampedToAByte)
     }
 }
 
-struct OpacityCase {
+struct OpacityCase
+{
     const char* xml;
     LONG alpha;
 };
@@ -108,9 +110,12 @@ struct OpacityCase {
 TEST(AnnotationBase, OpacityReadFromAFileStaysInRange)
 {
     const OpacityCase cases[] = {
-        {"<rect opacity=\"0.5\"/>", 127},         {"<rect opacity=\"1.5\"/>", 255},
-        {"<rect opacity=\"-2\"/>", 0},            {"<rect stroke-opacity=\"0.2\"/>", 51},
-        {"<rect opacity=\"1e30\"/>", 255},        {"<rect opacity=\"nan\"/>", 255},
+        {"<rect opacity=\"0.5\"/>", 127},
+        {"<rect opacity=\"1.5\"/>", 255},
+        {"<rect opacity=\"-2\"/>", 0},
+        {"<rect stroke-opacity=\"0.2\"/>", 51},
+        {"<rect opacity=\"1e30\"/>", 255},
+        {"<rect opacity=\"nan\"/>", 255},
         {"<rect opacity=\"0.2\" stroke-opacity=\"0.8\"/>", 51},
     };
     for (const OpacityCase& c : cases)
@@ -159,7 +164,8 @@ TEST(AnnotationBase, StringPropertiesRoundTrip)
     }
 }
 
-struct LinkCase {
+struct LinkCase
+{
     const char16_t* link;
     const char16_t* stored;
     tagLINK_TYPE kind;
@@ -187,7 +193,8 @@ TEST(AnnotationBase, LinksAreClassifiedAndUnknownLinksCleared)
     EXPECT_TRUE(Load("<rect shortcut=\"javascript:alert(1)\"/>")->Link().IsEmpty());
 }
 
-struct LaunchCase {
+struct LaunchCase
+{
     ANNOTATION_TYPE kind;
     PROPERTYID id;
     LONG put;
@@ -253,7 +260,8 @@ TEST(AnnotationBase, RotationOfOneHundredMillionIsRefused)
     }
 }
 
-struct LockCase {
+struct LockCase
+{
     const char* xml;
     LONG locks;
 };
@@ -286,7 +294,8 @@ TEST(AnnotationBase, FormatTransformOfTheWorkedExample)
     EXPECT_FALSE(object->NeedsLegacySave(XSAVE_CURRENT));
 }
 
-class FormatTransformLocale : public DecimalCommaLocaleTest {};
+class FormatTransformLocale : public DecimalCommaLocaleTest
+{};
 
 TEST_F(FormatTransformLocale, IsTheSameUnderADecimalComma)
 {
@@ -317,7 +326,8 @@ CComPtr<CTestAnnotation> FullObject(ANNOTATION_TYPE kind = ANNOTATION_SHAPE, con
     return object;
 }
 
-struct ModeCase {
+struct ModeCase
+{
     XSAVE mode;
     const char* expected;
 };
@@ -413,15 +423,20 @@ TEST(AnnotationBase, LoadingWithoutAnElementFails)
 
 // The tick the tests set.
 DWORD g_now = 0;
-DWORD TestTick() { return g_now; }
+DWORD TestTick()
+{
+    return g_now;
+}
 
-class Stamping : public ::testing::Test {
+class Stamping : public ::testing::Test
+{
 protected:
     void SetUp() override { SetAnnotationTickSource(&TestTick); }
     void TearDown() override { SetAnnotationTickSource(nullptr); }
 };
 
-struct StampCase {
+struct StampCase
+{
     DWORD elapsed;
     PointF end;
     RectF expected;
@@ -430,11 +445,11 @@ struct StampCase {
 TEST_F(Stamping, ClickOrDragByTimeAndDistance)
 {
     const StampCase cases[] = {
-        {150, PointF(102, 202), RectF(100, 200, 64, 32)},  // a click: stamped
+        {150, PointF(102, 202), RectF(100, 200, 64, 32)}, // a click: stamped
         {200, PointF(103, 197), RectF(100, 200, 64, 32)},
-        {250, PointF(102, 202), RectF(100, 200, 2, 2)},    // too slow: the drag
+        {250, PointF(102, 202), RectF(100, 200, 2, 2)}, // too slow: the drag
         {201, PointF(101, 201), RectF(100, 200, 1, 1)},
-        {150, PointF(104, 201), RectF(100, 200, 4, 1)},    // too far: the drag
+        {150, PointF(104, 201), RectF(100, 200, 4, 1)}, // too far: the drag
         {150, PointF(90, 195), RectF(90, 195, 10, 5)},
     };
     for (const StampCase& c : cases) {
@@ -446,8 +461,8 @@ TEST_F(Stamping, ClickOrDragByTimeAndDistance)
         PointF end = c.end;
         ASSERT_EQ(object->StampAnnotationOrUpdateBoundingRect(PointF(100, 200), end, 64.0f), S_OK);
         EXPECT_TRUE(object->GetRect().Equals(c.expected))
-            << c.elapsed << ": " << object->GetRect().X << "," << object->GetRect().Y << " "
-            << object->GetRect().Width << "x" << object->GetRect().Height;
+            << c.elapsed << ": " << object->GetRect().X << "," << object->GetRect().Y << " " << object->GetRect().Width
+            << "x" << object->GetRect().Height;
         if (c.expected.Width == 64) {
             EXPECT_TRUE(end.Equals(PointF(164, 232)));
         }

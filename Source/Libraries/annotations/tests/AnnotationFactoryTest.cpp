@@ -1,6 +1,6 @@
+#include "annotations/AnnotationFactory.h"
 #include "PageXml.h"
 #include "annotations/AnnotationArray.h"
-#include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationFlash.h"
 #include "foundation/XMLElementReader.h"
 
@@ -9,13 +9,15 @@
 
 namespace {
 
-struct DispatchCase {
+struct DispatchCase
+{
     const char* xml;
     HRESULT result;
     ANNOTATION_TYPE kind;
 };
 
-class ElementDispatch : public testing::TestWithParam<DispatchCase> {};
+class ElementDispatch : public testing::TestWithParam<DispatchCase>
+{};
 
 TEST_P(ElementDispatch, PicksTheKindByNameAndClass)
 {
@@ -83,9 +85,9 @@ TEST(AnnotationFactory, ElementsThatMakeNoObjectLeaveTheOutPointer)
 TEST(AnnotationFactory, AnObjectThatFailsToLoadIsDropped)
 {
     IAnnotation4Base* object = reinterpret_cast<IAnnotation4Base*>(0x1);
-    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText("<ellipse cx=\"1\" stroke-width=\"2\"/>", nullptr,
-                                                                &object),
-              E_FAIL);
+    EXPECT_EQ(
+        CXMLAnnotationHelper::CreateAnnotationFromXMLText("<ellipse cx=\"1\" stroke-width=\"2\"/>", nullptr, &object),
+        E_FAIL);
     EXPECT_EQ(object, nullptr);
 }
 

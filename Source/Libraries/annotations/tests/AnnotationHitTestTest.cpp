@@ -29,8 +29,8 @@ CComPtr<CTestAnnotation> Square(const char16_t* link = nullptr, LONG linkLaunch 
     return object;
 }
 
-constexpr DWORD kAll = HITTEST_BODY | HITTEST_RESIZE | HITTEST_ROTATE | HITTEST_CONTEXT_BUTTON | HITTEST_LINK |
-                       HITTEST_SOUND;
+constexpr DWORD kAll =
+    HITTEST_BODY | HITTEST_RESIZE | HITTEST_ROTATE | HITTEST_CONTEXT_BUTTON | HITTEST_LINK | HITTEST_SOUND;
 
 TEST(HandleGeometry, ResizeAndRotationPointsOfTheWorkedExample)
 {
@@ -47,7 +47,8 @@ TEST(HandleGeometry, ResizeAndRotationPointsOfTheWorkedExample)
     EXPECT_TRUE(object->GetLinkLocation(2.0f).Equals(RectF(0, 91, 9, 9)));
 }
 
-struct PointCase {
+struct PointCase
+{
     const char* name;
     float zoom;
     int x;
@@ -56,7 +57,8 @@ struct PointCase {
     HITTEST expected;
 };
 
-class PointHits : public ::testing::TestWithParam<PointCase> {};
+class PointHits : public ::testing::TestWithParam<PointCase>
+{};
 
 TEST_P(PointHits, OnTheSquare)
 {
@@ -126,7 +128,8 @@ TEST(PointHitsRotated, ThePointIsTurnedIntoTheObjectFrame)
     EXPECT_EQ(object->HitTestAnnotationAgainstPoint(tagPOINT{119, 50}, 1.0f, kAll, target), HITTEST_ROTATE);
 }
 
-struct BandCase {
+struct BandCase
+{
     const char* name;
     RectF object;
     tagRECT band;
@@ -162,7 +165,8 @@ TEST(RubberBand, RedrawRectangleCountsTheHandleMargin)
     EXPECT_EQ(object->HitTestAnnotationAgainstRedrawRect(tagRECT{-10, -10, 70, 200}), HITTEST_BODY);
 }
 
-struct DragCase {
+struct DragCase
+{
     int x;
     int y;
     float rotation;
@@ -171,11 +175,10 @@ struct DragCase {
 TEST(HandleDrag, RotationSnapsNearTheQuarters)
 {
     const DragCase cases[] = {
-        {50, 200, 180.0f},   // straight below the centre
-        {50, -100, 0.0f},    // straight above
-        {150, 48, 90.0f},    // 89 degrees
-        {-100, 50, 270.0f},
-        {100, 0, 45.0f},
+        {50, 200, 180.0f}, // straight below the centre
+        {50, -100, 0.0f},  // straight above
+        {150, 48, 90.0f},  // 89 degrees
+        {-100, 50, 270.0f}, {100, 0, 45.0f},
     };
     for (const DragCase& c : cases) {
         CComPtr<CTestAnnotation> object = Square();
@@ -231,8 +234,8 @@ TEST(HandleDrag, AResizeKeepsTheRotatedTopLeftCorner)
     object->Transform2DCoordinate(before);
     PointF pointer(153.5f, 203.5f);
     object->Transform2DCoordinate(pointer);
-    ASSERT_EQ(object->PositionHandle(HITTEST_RESIZE, 1.0f, static_cast<int>(pointer.X),
-                                     static_cast<int>(pointer.Y), false, nullptr),
+    ASSERT_EQ(object->PositionHandle(HITTEST_RESIZE, 1.0f, static_cast<int>(pointer.X), static_cast<int>(pointer.Y),
+                                     false, nullptr),
               S_OK);
     PointF after(object->GetRect().X, object->GetRect().Y);
     object->Transform2DCoordinate(after);
@@ -266,15 +269,15 @@ TEST(ContextButton, SlidesToThePageMargin)
 
 TEST(LinkAnimation, GrowsAndShrinksOverTwoAndAHalfSeconds)
 {
-    const std::pair<DWORD, int> cases[] = {{0, 0},    {100, 2},   {624, 12},  {700, 11},  {1250, 0},
-                                           {1300, 1}, {1874, 12}, {2000, 10}, {2500, 0},  {2600, 0},
-                                           {0xFFFFFFF0u, 0}};
+    const std::pair<DWORD, int> cases[] = {{0, 0},     {100, 2},   {624, 12}, {700, 11}, {1250, 0},       {1300, 1},
+                                           {1874, 12}, {2000, 10}, {2500, 0}, {2600, 0}, {0xFFFFFFF0u, 0}};
     for (const auto& [elapsed, growth] : cases)
         EXPECT_EQ(CAnnotationBase::LinkAnimationGrowth(elapsed), growth) << elapsed;
 }
 
 // A host that records which badges are drawn where.
-class RecordingHost : public CMockPlatformSpecificServicesForLibraries {
+class RecordingHost : public CMockPlatformSpecificServicesForLibraries
+{
 public:
     void DrawLinkIcon(KXGraphicsContext*, RectF r) override { drawn.push_back({"link", r}); }
     void DrawPageLinkIcon(KXGraphicsContext*, RectF r) override { drawn.push_back({"page", r}); }
@@ -285,7 +288,8 @@ public:
     std::vector<std::pair<std::string, RectF>> drawn;
 };
 
-class Drawing : public ::testing::Test {
+class Drawing : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -307,7 +311,8 @@ protected:
     int Alpha(int x, int y)
     {
         cairo_surface_flush(m_surface);
-        const unsigned char* row = cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
+        const unsigned char* row =
+            cairo_image_surface_get_data(m_surface) + y * cairo_image_surface_get_stride(m_surface);
         return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
     }
     static DWORD Now() { return s_now; }
@@ -346,8 +351,8 @@ TEST_F(Drawing, SelectionHandlesFollowTheLockFlags)
     CComPtr<CTestAnnotation> object = Square();
     object->SetRect(RectF(50, 80, 100, 100));
     ASSERT_EQ(object->DrawAnnotationSelectionStuff(m_context.get(), 1.0f, kAll, false), S_OK);
-    EXPECT_GT(Alpha(153, 183), 0);  // resize handle
-    EXPECT_GT(Alpha(100, 60), 0);   // rotation handle
+    EXPECT_GT(Alpha(153, 183), 0); // resize handle
+    EXPECT_GT(Alpha(100, 60), 0);  // rotation handle
     EXPECT_TRUE(m_host.drawn.empty());
 
     cairo_save(m_cairo);

@@ -17,7 +17,8 @@
 namespace {
 
 // Timers driven by a clock of the test's own.
-class CFakeTimerService : public IAnnotationTimerService {
+class CFakeTimerService : public IAnnotationTimerService
+{
 public:
     AnnotationTimerRef InstallOneShotTimer(DWORD delay, AnnotationTimerProc proc, void* data) override
     {
@@ -50,7 +51,8 @@ public:
     DWORD NextDelay() const { return m_timers.empty() ? 0 : m_timers.begin()->second.delay; }
 
 private:
-    struct Timer {
+    struct Timer
+    {
         DWORD at;
         DWORD delay;
         AnnotationTimerProc proc;
@@ -61,7 +63,8 @@ private:
     DWORD m_now = 0;
 };
 
-class CRecordingSink : public IRedrawAdvise {
+class CRecordingSink : public IRedrawAdvise
+{
 public:
     void RequestRedraw(uint32_t id) override
     {
@@ -82,7 +85,8 @@ std::string Inline(const std::string& bytes)
     return "data:;base64," + text;
 }
 
-class RasterImageTest : public ::testing::Test {
+class RasterImageTest : public ::testing::Test
+{
 protected:
     void SetUp() override { SetAnnotationTimerService(&timers); }
     void TearDown() override { SetAnnotationTimerService(nullptr); }
@@ -128,11 +132,12 @@ LONG Format(IAnnotation4Base* object)
 TEST_F(RasterImageTest, TokensAreKeptWhateverTheirCase)
 {
     WritePng(folder, "a.png", 4, 4);
-    struct Case {
+    struct Case
+    {
         const char* href;
         const char16_t* token;
-    } const cases[] = {{"images/a.png", u"images/a.png"}, {"IMAGES/a.png", u"IMAGES/a.png"},
-                       {"Images/B.PNG", u"Images/B.PNG"}};
+    } const cases[] = {
+        {"images/a.png", u"images/a.png"}, {"IMAGES/a.png", u"IMAGES/a.png"}, {"Images/B.PNG", u"Images/B.PNG"}};
     for (const Case& c : cases) {
         CComPtr<CoAnnotationRasterImage> object = Make(&manager);
         ASSERT_EQ(Load(object, Image(c.href)), S_OK) << c.href;
@@ -371,7 +376,8 @@ TEST_F(RasterImageTest, AnimatedExportChainsOneSetPerFrame)
     ASSERT_NE(image->Attribute("xlink:href"), nullptr);
     EXPECT_STREQ(image->Attribute("xlink:href"), "");
     EXPECT_STREQ(image->Attribute("xmlns:xlink"), "http://www.w3.org/1999/xlink");
-    struct Frame {
+    struct Frame
+    {
         const char* id;
         const char* begin;
         const char* dur;
@@ -412,7 +418,8 @@ TEST_F(RasterImageTest, HalfTransparentStillPictureIsDrawnWithThatOpacity)
 {
     WritePng(folder, "red.png", 8, 8, 0xFFFF0000u);
     manager.AddManagedFile(CAtlString(u"images/red.png"), "red.png");
-    struct Case {
+    struct Case
+    {
         LONG alpha;
         int low;
         int high;

@@ -1,5 +1,5 @@
-#include "PageXml.h"
 #include "annotations/AnnotationShape.h"
+#include "PageXml.h"
 #include "annotations/AnnotationTick.h"
 #include "foundation/XMLElementReader.h"
 
@@ -124,7 +124,8 @@ TEST(AnnotationShape, ZeroWidthRectangleIsWrittenAsAPath)
     EXPECT_EQ(AttributeOf(xml, "fill-rule"), "evenodd");
 }
 
-class ShapeRoundTrip : public testing::TestWithParam<const char*> {};
+class ShapeRoundTrip : public testing::TestWithParam<const char*>
+{};
 
 TEST_P(ShapeRoundTrip, KeepsItsGeometryAndFill)
 {
@@ -153,8 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnnotationShape, PathWritesAMovePerPolygonAndOneClose)
 {
-    CComPtr<CoAnnotationShape> shape = Shape(
-        "<path d=\"M0 0 L10 0 L10 10 M20 20 L30 20 L30 30 z\" stroke-width=\"1\"/>");
+    CComPtr<CoAnnotationShape> shape =
+        Shape("<path d=\"M0 0 L10 0 L10 10 M20 20 L30 20 L30 30 z\" stroke-width=\"1\"/>");
     ASSERT_TRUE(shape);
     ASSERT_EQ(shape->GetPolygonCount(), 2u);
     EXPECT_EQ(shape->GetPolygon(0).m_points.GetCount(), 3u);
@@ -212,12 +213,14 @@ TEST(AnnotationShape, WithoutStrokeTheFillColourStrokes)
     EXPECT_EQ(stroke.m_value, 0xFF0000u);
 }
 
-struct DuplicateCase {
+struct DuplicateCase
+{
     std::vector<PointF> points;
     std::vector<PointF> expected;
 };
 
-class RemoveDuplicates : public testing::TestWithParam<DuplicateCase> {};
+class RemoveDuplicates : public testing::TestWithParam<DuplicateCase>
+{};
 
 TEST_P(RemoveDuplicates, DropsRepeatsAndTheClosingPoint)
 {

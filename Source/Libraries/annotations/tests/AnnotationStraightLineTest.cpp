@@ -1,7 +1,7 @@
-#include "PageXml.h"
 #include "annotations/AnnotationStraightLine.h"
-#include "drawing/KXImage.h"
+#include "PageXml.h"
 #include "TestSupport/ScratchFolder.h"
+#include "drawing/KXImage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@ namespace {
 CComPtr<CoAnnotationStraightLine> Line(float x1, float y1, float x2, float y2, const std::string& extra = "")
 {
     const std::string xml = "<line x1=\"" + std::to_string(x1) + "\" y1=\"" + std::to_string(y1) + "\" x2=\"" +
-                            std::to_string(x2) + "\" y2=\"" + std::to_string(y2) + "\" " + extra +
-                            "/>";
+                            std::to_string(x2) + "\" y2=\"" + std::to_string(y2) + "\" " + extra + "/>";
     return MakeFromXml<CoAnnotationStraightLine>(xml);
 }
 
-struct SnapCase {
+struct SnapCase
+{
     bool step45;
     float x;
     float y;
@@ -26,7 +26,8 @@ struct SnapCase {
     float expectedY;
 };
 
-class LineSnapping : public testing::TestWithParam<SnapCase> {};
+class LineSnapping : public testing::TestWithParam<SnapCase>
+{};
 
 TEST_P(LineSnapping, EndsOnTheNearestAllowedDirection)
 {

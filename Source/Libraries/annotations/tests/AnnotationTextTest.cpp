@@ -1,16 +1,16 @@
 // The text page object: scaling, its XML forms, properties and creation
 // by pointer.
+#include "annotations/AnnotationText.h"
 #include "PageXml.h"
 #include "PictureFiles.h"
+#include "TestAnnotation.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationManipulator.h"
-#include "annotations/AnnotationText.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
 #include "foundation/Base64.h"
 #include "foundation/XMLElementReader.h"
-#include "TestAnnotation.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -90,7 +90,8 @@ RectF Raw(IAnnotation4Base* object)
 
 TEST(AnnotationTextTest, TransformExamples)
 {
-    const struct {
+    const struct
+    {
         bool mirrored;
         const char* transform;
     } cases[] = {
@@ -360,9 +361,8 @@ TEST(AnnotationTextTest, TextShapeGroupGoesThroughTheFactoryAndBack)
 
     // A page reads the group among its other objects.
     TiXmlDocument page;
-    ASSERT_EQ(InitializeTiXmlDocumentFromText(&page, ("<page>" + xml + SaveText(TextOf(u"alone"), XSAVE_CURRENT) +
-                                                      "</page>")
-                                                         .c_str()),
+    ASSERT_EQ(InitializeTiXmlDocumentFromText(
+                  &page, ("<page>" + xml + SaveText(TextOf(u"alone"), XSAVE_CURRENT) + "</page>").c_str()),
               S_OK);
     CAnnotationArray objects;
     ASSERT_EQ(CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, page.RootElement(), nullptr), S_OK);
@@ -374,13 +374,14 @@ TEST(AnnotationTextTest, TextShapeGroupGoesThroughTheFactoryAndBack)
 TEST(AnnotationTextTest, ShapeElementsTheFactoryRefuses)
 {
     const std::string text = SaveText(TextOf(u"words"), XSAVE_CURRENT);
-    const struct {
+    const struct
+    {
         const char* shape;
         HRESULT result;
     } cases[] = {
-        {"<bogus/>", E_INVALIDARG},                              // no kind of object
-        {"<g class=\"group\"/>", E_INVALIDARG},                  // a group without members
-        {"<ellipse cx=\"1\" stroke-width=\"2\"/>", E_FAIL},      // an object that did not read
+        {"<bogus/>", E_INVALIDARG},                         // no kind of object
+        {"<g class=\"group\"/>", E_INVALIDARG},             // a group without members
+        {"<ellipse cx=\"1\" stroke-width=\"2\"/>", E_FAIL}, // an object that did not read
         {"<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" stroke-width=\"1\"/>", S_OK},
     };
     for (const auto& c : cases) {
@@ -413,9 +414,9 @@ TEST(AnnotationTextTest, OlderFormsHoldAPictureOfTheText)
         const std::string encoded = href.substr(13);
         std::string bytes(encoded.size() / 4 * 3 + 3, '\0');
         DWORD count = 0;
-        ASSERT_EQ(decode64(encoded.data(), static_cast<DWORD>(encoded.size()), reinterpret_cast<BYTE*>(bytes.data()),
-                           &count),
-                  1);
+        ASSERT_EQ(
+            decode64(encoded.data(), static_cast<DWORD>(encoded.size()), reinterpret_cast<BYTE*>(bytes.data()), &count),
+            1);
         bytes.resize(count);
         ScratchFolder folder;
         ASSERT_TRUE(folder.Write("legacy.png", bytes));

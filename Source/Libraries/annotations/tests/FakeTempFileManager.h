@@ -5,9 +5,9 @@
 // working folder keeps them.
 #pragma once
 
+#include "TestSupport/ScratchFolder.h"
 #include "annotations/ManagedTempFile.h"
 #include "annotations/TempFileManager.h"
-#include "TestSupport/ScratchFolder.h"
 #include "drawing/KXImage.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-class CFakeTempFileManager : public ITempFileManager {
+class CFakeTempFileManager : public ITempFileManager
+{
 public:
     explicit CFakeTempFileManager(const ScratchFolder& folder) : m_folder(folder) {}
 
@@ -57,7 +58,8 @@ public:
     {
         if (source.IsEmptyPath() || !source.FileExists())
             return E_INVALIDARG;
-        const std::string name = "images/file" + std::to_string(++m_copies) + FilePathText::ToUtf8(source.GetFileExtension().GetString());
+        const std::string name =
+            "images/file" + std::to_string(++m_copies) + FilePathText::ToUtf8(source.GetFileExtension().GetString());
         std::error_code ec;
         std::filesystem::create_directories(m_folder.U8("images"), ec);
         if (!CFileManipulator::CopyFileTo(source, COrvelFilePath(CAtlString(m_folder.U16(name).c_str())), false))

@@ -59,13 +59,19 @@ TEST(GraphicsPathCommand, ToStringIgnoresTheCLocale)
 
 TEST(GraphicsPathCommand, FromStringTable)
 {
-    struct Case { const char* text; HRESULT hr; char command; float x, y; };
+    struct Case
+    {
+        const char* text;
+        HRESULT hr;
+        char command;
+        float x, y;
+    };
     const Case cases[] = {
         {"  M 1.5 2.25", S_OK, 'M', 1.5f, 2.25f},
         {"L3 4 ", S_OK, 'L', 3, 4},
         {"M1.50 2.25 ", S_OK, 'M', 1.5f, 2.25f},
         {"L  -7   +8", S_OK, 'L', -7, 8},
-        {"L x y", S_OK, 'L', 0, 0},            // atof gives 0 for text that is no number
+        {"L x y", S_OK, 'L', 0, 0}, // atof gives 0 for text that is no number
         {" Z", S_OK, 'Z', 0, 0},
         {"Q 1 2", E_UNEXPECTED, 'Z', 0, 0},
         {"M 1", E_INVALIDARG, 'Z', 0, 0},

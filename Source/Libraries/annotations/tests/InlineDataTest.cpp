@@ -1,4 +1,5 @@
 #include "annotations/InlineData.h"
+#include "TestSupport/ScratchFolder.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
@@ -6,7 +7,6 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
-#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -33,7 +33,8 @@ std::string ReadAll(const COrvelFilePath& path)
 }
 
 // Removes the decoded file when the test ends.
-struct DecodedFile {
+struct DecodedFile
+{
     COrvelFilePath path;
     ~DecodedFile()
     {
@@ -42,7 +43,8 @@ struct DecodedFile {
     }
 };
 
-struct SignatureCase {
+struct SignatureCase
+{
     std::string bytes;
     const char16_t* extension;
 };
@@ -73,16 +75,17 @@ TEST(InlineData, AGivenExtensionWins)
 {
     const std::string text = Inline("GIF89a");
     DecodedFile file;
-    ASSERT_EQ(CreateTempFileFromBase64Bytes(text.c_str(), static_cast<LONG>(text.size()), &file.path,
-                                            CAtlString(u".bin")),
-              S_OK);
+    ASSERT_EQ(
+        CreateTempFileFromBase64Bytes(text.c_str(), static_cast<LONG>(text.size()), &file.path, CAtlString(u".bin")),
+        S_OK);
     EXPECT_EQ(std::u16string(file.path.GetFileExtension().GetString()), u".bin");
 }
 
-struct RefusedCase {
+struct RefusedCase
+{
     const char* name;
     std::string text;
-    LONG length;  // -1: the text's own length
+    LONG length; // -1: the text's own length
 };
 
 TEST(InlineData, RefusesValuesItCannotTrust)

@@ -13,7 +13,8 @@ DWORD FakeTick()
     return g_tick;
 }
 
-class ManagedTempFileTest : public ::testing::Test {
+class ManagedTempFileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -109,7 +110,9 @@ TEST_F(ManagedTempFileTest, SameBytesGiveTheSameSizeAndChecksum)
 TEST_F(ManagedTempFileTest, DestroyingTheEntryLeavesTheFile)
 {
     WritePng(folder, "a.png", 4, 4);
-    { CManagedTempFile entry(Path("a.png"), CAtlString(u"images/a.png")); }
+    {
+        CManagedTempFile entry(Path("a.png"), CAtlString(u"images/a.png"));
+    }
     EXPECT_TRUE(folder.Exists("a.png"));
 }
 

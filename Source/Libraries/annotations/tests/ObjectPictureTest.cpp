@@ -1,9 +1,9 @@
 #include "PageXml.h"
+#include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/AnnotationShape.h"
 #include "drawing/KXImage.h"
 #include "foundation/Base64.h"
-#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,8 @@
 
 namespace {
 
-struct SizeCase {
+struct SizeCase
+{
     float w;
     float h;
     int width;
@@ -22,7 +23,8 @@ struct SizeCase {
     LONG expectedHeight;
 };
 
-class PictureSize : public testing::TestWithParam<SizeCase> {};
+class PictureSize : public testing::TestWithParam<SizeCase>
+{};
 
 TEST_P(PictureSize, FollowsTheRedrawRectangle)
 {
@@ -53,9 +55,8 @@ TEST(ObjectPicture, RedrawsIntoBitmapsOfTheRequestedSize)
     for (const auto& [width, height, keep] : {std::tuple{0, 0, true}, {60, 0, true}, {30, 30, true}, {50, 50, false}}) {
         std::unique_ptr<KXBitmap> bitmap(CAnnotationManipulator::CreateImageForAnnotation(shape, width, height, keep));
         ASSERT_NE(bitmap, nullptr);
-        const SIZE expected = CAnnotationManipulator::PictureSizeFor(static_cast<float>(redraw.Width()),
-                                                                     static_cast<float>(redraw.Height()), width,
-                                                                     height, keep);
+        const SIZE expected = CAnnotationManipulator::PictureSizeFor(
+            static_cast<float>(redraw.Width()), static_cast<float>(redraw.Height()), width, height, keep);
         EXPECT_EQ(static_cast<LONG>(bitmap->GetWidth()), expected.cx);
         EXPECT_EQ(static_cast<LONG>(bitmap->GetHeight()), expected.cy);
     }
@@ -89,9 +90,8 @@ TEST(ObjectPicture, MirroredShapeIsAPictureInTheOlderForms)
     const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
     EXPECT_EQ(::pclose(pipe), 0);
     ASSERT_TRUE(read);
-    EXPECT_EQ(std::string(line).rfind("PNG image data, " + std::to_string(redraw.Width()) + " x " +
-                                           std::to_string(redraw.Height()),
-                                       0),
+    EXPECT_EQ(std::string(line).rfind(
+                  "PNG image data, " + std::to_string(redraw.Width()) + " x " + std::to_string(redraw.Height()), 0),
               0u)
         << line;
 }

@@ -33,7 +33,8 @@ void Load(CPageSnap& page, const std::string& xml)
     ASSERT_EQ(page.LoadFromXML(children), S_OK);
 }
 
-struct ReachCase {
+struct ReachCase
+{
     const char* what;
     PointF p;
     bool caught;
@@ -46,7 +47,8 @@ TEST(SnapTargets, PointsAndLinesCatchOnlyWithinTheirDistance)
     CPointSnap point("a", PointF(100, 100), 10);
     CHLineSnap across("a", 0, 100, 50, 5);
     CVLineSnap down("a", 20, 0, 100, 5);
-    struct Case {
+    struct Case
+    {
         CSnap* target;
         ReachCase c;
     } const cases[] = {
@@ -92,14 +94,11 @@ TEST(SnapTargets, NamesMatchExactlyAndCaseMatters)
 
 TEST(SnapTargets, CommaSeparatedNamesAreSplitAndTrimmed)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         std::vector<std::string> names;
-    } const cases[] = {{"", {}},
-                       {"one", {"one"}},
-                       {" a ,b,\tc ", {"a", "b", "c"}},
-                       {"a,", {"a", ""}},
-                       {",", {"", ""}}};
+    } const cases[] = {{"", {}}, {"one", {"one"}}, {" a ,b,\tc ", {"a", "b", "c"}}, {"a,", {"a", ""}}, {",", {"", ""}}};
     for (const Case& c : cases) {
         CAtlArray<CAtlStringA> pieces;
         ExtractArrayFromCommaSeperatedString(c.text, pieces);
@@ -145,8 +144,7 @@ TEST(PageSnap, TargetsRoundTripInTheirOrder)
     const std::string xml = Save(page);
     EXPECT_EQ(xml.rfind("<snapto>", 0), 0u) << xml;
     EXPECT_NE(xml.find("<snappoint distance=\"10.00\" name=\"a,b\" x=\"1.50\" y=\"2.25\""), std::string::npos) << xml;
-    EXPECT_NE(xml.find("<snaplinex distance=\"5.00\" x1=\"0.00\" x2=\"100.00\" y=\"50.00\""), std::string::npos)
-        << xml;
+    EXPECT_NE(xml.find("<snaplinex distance=\"5.00\" x1=\"0.00\" x2=\"100.00\" y=\"50.00\""), std::string::npos) << xml;
     EXPECT_NE(xml.find("<snapliney distance=\"7.12\" name=\"v\" y1=\"0.00\" y2=\"100.00\" x=\"20.00\""),
               std::string::npos)
         << xml;

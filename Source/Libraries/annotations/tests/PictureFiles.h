@@ -2,11 +2,11 @@
 // picture objects.
 #pragma once
 
+#include "TestSupport/ScratchFolder.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "drawing/tests/AnimatedGif.h"
-#include "TestSupport/ScratchFolder.h"
 
 #include <cairo.h>
 

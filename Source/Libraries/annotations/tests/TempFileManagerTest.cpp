@@ -1,11 +1,12 @@
-#include "FakeTempFileManager.h"
 #include "annotations/TempFileManager.h"
+#include "FakeTempFileManager.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TokenCase {
+struct TokenCase
+{
     const char16_t* token;
     bool contained;
 };

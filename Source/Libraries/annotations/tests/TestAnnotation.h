@@ -6,13 +6,13 @@
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
 
-class CTestAnnotation : public CAnnotationBase {
+class CTestAnnotation : public CAnnotationBase
+{
 public:
     explicit CTestAnnotation(ITempFileManager* manager = nullptr, ANNOTATION_TYPE kind = ANNOTATION_SHAPE,
                              const char* element = "rect")
         : CAnnotationBase(manager), m_kind(kind), m_element(element)
-    {
-    }
+    {}
     static CComPtr<CTestAnnotation> Make(ITempFileManager* manager = nullptr, ANNOTATION_TYPE kind = ANNOTATION_SHAPE,
                                          const char* element = "rect")
     {

@@ -1,6 +1,6 @@
 // Text objects made, re-wrapped and re-formatted through the layout view.
-#include "annotations/AnnotationText.h"
 #include "annotations/TextHelper.h"
+#include "annotations/AnnotationText.h"
 #include "annotations/TextShape.h"
 
 #include <gtest/gtest.h>

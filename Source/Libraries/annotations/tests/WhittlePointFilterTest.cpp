@@ -128,11 +128,21 @@ TEST(WhittlePointFilter, RepeatedPointsAreDropped)
 
 TEST(WhittlePointFilter, ThresholdsAreChecked)
 {
-    struct Case { float cos, fraction; HRESULT hr; };
+    struct Case
+    {
+        float cos, fraction;
+        HRESULT hr;
+    };
     const Case cases[] = {
-        {-0.5f, kFraction, E_INVALIDARG}, {-1.5f, kFraction, E_INVALIDARG}, {-1.0f, kFraction, S_OK},
-        {-0.707107f, kFraction, S_OK},    {kCos, -0.1f, E_INVALIDARG},      {kCos, 1.5f, E_INVALIDARG},
-        {kCos, 1.0f, S_OK},               {kCos, 0.0f, S_OK},               {NAN, kFraction, E_INVALIDARG},
+        {-0.5f, kFraction, E_INVALIDARG},
+        {-1.5f, kFraction, E_INVALIDARG},
+        {-1.0f, kFraction, S_OK},
+        {-0.707107f, kFraction, S_OK},
+        {kCos, -0.1f, E_INVALIDARG},
+        {kCos, 1.5f, E_INVALIDARG},
+        {kCos, 1.0f, S_OK},
+        {kCos, 0.0f, S_OK},
+        {NAN, kFraction, E_INVALIDARG},
     };
     for (const Case& c : cases) {
         CWhittlePointFilter filter;

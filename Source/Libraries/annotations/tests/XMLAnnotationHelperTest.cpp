@@ -1,8 +1,8 @@
-#include "annotations/AnnotationResource.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "TestSupport/DecimalCommaLocale.h"
+#include "annotations/AnnotationResource.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
-#include "TestSupport/DecimalCommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@
 namespace {
 
 // One element parsed from text, kept alive with its document.
-class Element {
+class Element
+{
 public:
     explicit Element(const std::string& xml)
     {
@@ -37,7 +38,8 @@ CAtlStringA Output(IORVELXMLWriter* writer)
     return writer->get_output();
 }
 
-struct LinkCase {
+struct LinkCase
+{
     const char16_t* link;
     HRESULT result;
     tagLINK_TYPE kind;
@@ -75,7 +77,8 @@ TEST(FindVQLinkType, ClassifiesTheLinkTexts)
     }
 }
 
-struct TransformCase {
+struct TransformCase
+{
     const char* value;
     float rotation;
     bool leftRight;
@@ -114,7 +117,8 @@ TEST(TransformAttribute, MissingAndEmptyFailWithEverythingReset)
     float rotation = 99;
     bool lr = true;
     bool tb = true;
-    EXPECT_EQ(CXMLAnnotationHelper::GetTransformAttributeFromNode(empty.get(), "transform", &rotation, &lr, &tb), E_FAIL);
+    EXPECT_EQ(CXMLAnnotationHelper::GetTransformAttributeFromNode(empty.get(), "transform", &rotation, &lr, &tb),
+              E_FAIL);
     EXPECT_EQ(rotation, 0.0f);
     EXPECT_FALSE(lr);
     EXPECT_FALSE(tb);
@@ -124,7 +128,8 @@ TEST(TransformAttribute, MissingAndEmptyFailWithEverythingReset)
     EXPECT_EQ(rotation, 0.0f);
 }
 
-class TransformAttributeLocale : public DecimalCommaLocaleTest {};
+class TransformAttributeLocale : public DecimalCommaLocaleTest
+{};
 
 TEST_F(TransformAttributeLocale, ReadsTheSameUnderADecimalCommaLocale)
 {
@@ -136,7 +141,8 @@ TEST_F(TransformAttributeLocale, ReadsTheSameUnderADecimalCommaLocale)
     EXPECT_FLOAT_EQ(rotation, 30.5f);
 }
 
-struct DashCase {
+struct DashCase
+{
     eKXDashStyle style;
     int width;
     const char* text;
@@ -181,7 +187,8 @@ TEST(DashStyleAttribute, SolidAndUnknownStylesWriteAnEmptyValue)
     }
 }
 
-struct DashReadCase {
+struct DashReadCase
+{
     const char* text;
     HRESULT result;
     eKXDashStyle style;
@@ -216,7 +223,8 @@ TEST(DashStyleAttribute, CountsTheNumbers)
     EXPECT_EQ(style, before);
 }
 
-struct CapCase {
+struct CapCase
+{
     const char* text;
     HRESULT result;
     eKXLineCap cap;
@@ -226,11 +234,16 @@ TEST(LineCapAttribute, ReadsMarkerReferences)
 {
     const eKXLineCap before = LineCapNoAnchor;
     const CapCase cases[] = {
-        {"url(#Square)", S_OK, LineCapSquareAnchor},    {"url(#Circle)", S_OK, LineCapRoundAnchor},
-        {"url(#ArrowStart)", S_OK, LineCapArrowAnchor}, {"url(#ArrowEnd)", S_OK, LineCapArrowAnchor},
-        {"url(#Arrow)", S_OK, LineCapArrowAnchor},      {"url(#Diamond)", S_OK, LineCapDiamondAnchor},
-        {"url(#Star)", E_FAIL, before},                 {"url(#square)", E_FAIL, before},
-        {"url(", E_FAIL, before},                       {"", E_FAIL, before},
+        {"url(#Square)", S_OK, LineCapSquareAnchor},
+        {"url(#Circle)", S_OK, LineCapRoundAnchor},
+        {"url(#ArrowStart)", S_OK, LineCapArrowAnchor},
+        {"url(#ArrowEnd)", S_OK, LineCapArrowAnchor},
+        {"url(#Arrow)", S_OK, LineCapArrowAnchor},
+        {"url(#Diamond)", S_OK, LineCapDiamondAnchor},
+        {"url(#Star)", E_FAIL, before},
+        {"url(#square)", E_FAIL, before},
+        {"url(", E_FAIL, before},
+        {"", E_FAIL, before},
     };
     for (const CapCase& c : cases) {
         IORVELXMLWriter* writer = nullptr;
@@ -246,7 +259,8 @@ TEST(LineCapAttribute, ReadsMarkerReferences)
     }
 }
 
-struct PointsCase {
+struct PointsCase
+{
     const char* text;
     std::vector<std::pair<float, float>> points;
 };
@@ -290,7 +304,8 @@ TEST(PointsAttribute, MissingAttributeLeavesTheArray)
 }
 
 // A host that answers page links with a number and records each question.
-class RecordingHost : public CMockPlatformSpecificServicesForLibraries {
+class RecordingHost : public CMockPlatformSpecificServicesForLibraries
+{
 public:
     HRESULT GetPageNumFromHyperlink(const CAtlString& link, int pageIndex, int& pageNumber) override
     {
@@ -321,10 +336,11 @@ std::string LinkMarkup(const char16_t* link, bool badge, IAnnotationResource* ho
     return xml;
 }
 
-struct MarkupCase {
+struct MarkupCase
+{
     const char16_t* link;
     bool badge;
-    const char* expected;  // what stands between <g> and </g>; {BADGE} is the image
+    const char* expected; // what stands between <g> and </g>; {BADGE} is the image
 };
 
 std::string Badge(const char* gif)

@@ -11,12 +11,13 @@
 #include <cstdlib>
 #include <memory>
 
-class ContextCanvas : public TestCanvas {
+class ContextCanvas : public TestCanvas
+{
 public:
-    ContextCanvas(int width, int height) : TestCanvas(width, height), m_width(width), m_height(height),
-                                           m_graphics(std::make_unique<KXGraphicsContext>(cr()))
-    {
-    }
+    ContextCanvas(int width, int height)
+        : TestCanvas(width, height), m_width(width), m_height(height),
+          m_graphics(std::make_unique<KXGraphicsContext>(cr()))
+    {}
 
     KXGraphicsContext& g() { return *m_graphics; }
 

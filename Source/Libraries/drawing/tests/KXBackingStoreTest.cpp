@@ -1,8 +1,8 @@
 #include "drawing/KXBackingStore.h"
 
 #include "GraphicsTestCanvas.h"
-#include "drawing/KXBrush.h"
 #include "TestSupport/ScratchFolder.h"
+#include "drawing/KXBrush.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ uint32_t StorePixel(KXBackingStore& store, int x, int y)
 {
     cairo_surface_t* s = store.GetOneTimeReadOnlyBitmap()->GetRawImage();
     cairo_surface_flush(s);
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x];
 }
 
 } // namespace
@@ -24,7 +25,8 @@ TEST(KXBackingStore, SaveChoosesTheFormatFromTheExtension)
     ScratchFolder folder;
     KXBackingStore store(8, 8, false);
     store.Clear(Color(0xFF00FF00u));
-    const struct {
+    const struct
+    {
         const char* name;
         std::string magic;
     } cases[] = {{"a.TIFF", "II*"}, {"b.unknown", "\x89PNG"}, {"c.jpeg", "\xFF\xD8"}, {"d.Gif", "GIF8"}};

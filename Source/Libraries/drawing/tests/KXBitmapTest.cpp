@@ -101,7 +101,10 @@ TEST(KXBitmap, FixedAnswers)
     KXPropertyItem item;
     RectF bounds;
     eKXUnit unit = 0;
-    struct Case { HRESULT actual, expected; };
+    struct Case
+    {
+        HRESULT actual, expected;
+    };
     const Case cases[] = {
         {bitmap.GetPixel(0, 0, nullptr), E_INVALIDARG},
         {bitmap.GetPixel(0, 0, &colour), E_FAIL},

@@ -1,8 +1,8 @@
 #include "drawing/KXBrush.h"
+#include "PenBrushTestSupport.h"
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/KXImage.h"
 #include "drawing/PenBrushAdapters.h"
-#include "PenBrushTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -108,12 +108,14 @@ TEST(KXBrush, HorizontalGradientStopsAtItsEnds)
 
 TEST(KXBrush, GradientAxisByMode)
 {
-    struct Case { eKXLinearGradientMode mode; double x0, y0, x1, y1; };
+    struct Case
+    {
+        eKXLinearGradientMode mode;
+        double x0, y0, x1, y1;
+    };
     const Case cases[] = {
-        {LinearGradientModeHorizontal, 10, 20, 40, 20},
-        {LinearGradientModeVertical, 10, 20, 10, 60},
-        {LinearGradientModeForwardDiagonal, 10, 20, 40, 60},
-        {LinearGradientModeBackwardDiagonal, 40, 20, 10, 60},
+        {LinearGradientModeHorizontal, 10, 20, 40, 20},          {LinearGradientModeVertical, 10, 20, 10, 60},
+        {LinearGradientModeForwardDiagonal, 10, 20, 40, 60},     {LinearGradientModeBackwardDiagonal, 40, 20, 10, 60},
         {static_cast<eKXLinearGradientMode>(7), 10, 20, 40, 20},
     };
     for (const Case& c : cases) {

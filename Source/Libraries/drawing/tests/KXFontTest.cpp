@@ -37,12 +37,14 @@ KXSolidBrush& Black()
 
 } // namespace
 
-struct LookupCase {
+struct LookupCase
+{
     const char16_t* name;
     const char16_t* family;
 };
 
-class KXFontLookup : public ::testing::TestWithParam<LookupCase> {};
+class KXFontLookup : public ::testing::TestWithParam<LookupCase>
+{};
 
 TEST_P(KXFontLookup, ResolvesToTheExpectedFamily)
 {
@@ -51,15 +53,15 @@ TEST_P(KXFontLookup, ResolvesToTheExpectedFamily)
     EXPECT_EQ(Family(font), std::u16string(GetParam().family));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, KXFontLookup,
-    ::testing::Values(LookupCase {u"Arial", u"Liberation Sans"}, LookupCase {u"Times New Roman", u"Liberation Serif"},
-                      LookupCase {u"Liberation Sans Bold", u"Liberation Sans"},
-                      // Known by its PostScript name once the spaces are gone.
-                      LookupCase {u"Liberation Serif-Italic", u"Liberation Serif"},
-                      LookupCase {u"Liberation Mono", u"Liberation Mono"},
-                      LookupCase {u"No Such Family 4711", u"Liberation Sans"},
-                      LookupCase {u"", u"Liberation Sans"}));
+INSTANTIATE_TEST_SUITE_P(Names, KXFontLookup,
+                         ::testing::Values(LookupCase{u"Arial", u"Liberation Sans"},
+                                           LookupCase{u"Times New Roman", u"Liberation Serif"},
+                                           LookupCase{u"Liberation Sans Bold", u"Liberation Sans"},
+                                           // Known by its PostScript name once the spaces are gone.
+                                           LookupCase{u"Liberation Serif-Italic", u"Liberation Serif"},
+                                           LookupCase{u"Liberation Mono", u"Liberation Mono"},
+                                           LookupCase{u"No Such Family 4711", u"Liberation Sans"},
+                                           LookupCase{u"", u"Liberation Sans"}));
 
 TEST(KXFontLookupSuffix, PostScriptNameWithRegularSuffixIsFound)
 {
@@ -81,7 +83,8 @@ TEST(KXFontStyles, FullNameKeepsItsFaceAndStyleBitsAddToIt)
 
 TEST(KXFontMetrics, HeightIsThePointSizeScaledFrom72Dpi)
 {
-    const struct {
+    const struct
+    {
         float size, dpi, height;
     } cases[] = {{12, 96, 16}, {12, 72, 12}, {24, 144, 48}, {9, 96, 12}};
     for (const auto& k : cases) {
@@ -238,8 +241,7 @@ TEST(KXDrawString, WithoutTrimmingALayoutRectangleStillGivesOneLine)
     ContextCanvas c(200, 60);
     KXFont font(CAtlString(u"Arial"), 12.0f);
     KXStringFormat format;
-    ASSERT_EQ(c.g().DrawString(u"HHHH HHHH HHHH HHHH HHHH", 24, &font, RectF(0, 0, 100, 60), &format, &Black()),
-              S_OK);
+    ASSERT_EQ(c.g().DrawString(u"HHHH HHHH HHHH HHHH HHHH", 24, &font, RectF(0, 0, 100, 60), &format, &Black()), S_OK);
     EXPECT_TRUE(Near(c.LastInkedRow(), 11, 1));
     EXPECT_GT(c.LastInkedColumn(), 100);
 }
@@ -275,13 +277,15 @@ TEST(KXDrawString, EllipsisTrimmingRunsTheLastLineToTheEndAndCutsIt)
     EXPECT_NE(c.LastInkedColumn(), plain.LastInkedColumn());
 }
 
-struct LineAlignmentCase {
+struct LineAlignmentCase
+{
     int lineAlignment;
     int firstTop;
     bool secondDrawn;
 };
 
-class KXDrawStringLineAlignment : public ::testing::TestWithParam<LineAlignmentCase> {};
+class KXDrawStringLineAlignment : public ::testing::TestWithParam<LineAlignmentCase>
+{};
 
 TEST_P(KXDrawStringLineAlignment, PlacesTheBlockOfLines)
 {
@@ -299,11 +303,11 @@ TEST_P(KXDrawStringLineAlignment, PlacesTheBlockOfLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Alignments, KXDrawStringLineAlignment,
-                         ::testing::Values(LineAlignmentCase {0, 0, true},
+                         ::testing::Values(LineAlignmentCase{0, 0, true},
                                            // 100 - 2 x 12 = 76; 76 + 12 + 12 < 100 fails.
-                                           LineAlignmentCase {2, 76, false},
+                                           LineAlignmentCase{2, 76, false},
                                            // (100 - 24) / 2 = 38.
-                                           LineAlignmentCase {1, 38, true}));
+                                           LineAlignmentCase{1, 38, true}));
 
 TEST(KXDrawString, AlignmentMovesTheLineWithinTheWidth)
 {
@@ -340,7 +344,8 @@ TEST(KXDrawString, FarCoordinatesLandWhereTheyAreAsked)
 namespace {
 
 // Records the layout-rectangle calls that the outline helper makes.
-class RecordingContext : public KXGraphicsContext {
+class RecordingContext : public KXGraphicsContext
+{
 public:
     RecordingContext() : KXGraphicsContext(static_cast<HWND__*>(nullptr)) {}
     using KXGraphicsContext::DrawString;

@@ -1,9 +1,9 @@
 #include "GraphicsTestCanvas.h"
 
-#include "foundation/SystemCalls.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/KXPen.h"
+#include "foundation/SystemCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -254,11 +254,12 @@ TEST(KXGraphicsContextClip, RestoreContextWidensTheClipAgain)
 TEST(KXGraphicsContextClip, UnsupportedModesAndResetChangeNothing)
 {
     ContextCanvas c(100, 100);
-    const struct {
+    const struct
+    {
         int mode;
         HRESULT expected;
-    } cases[] = {{-1, E_INVALIDARG}, {2, E_NOTIMPL}, {3, E_NOTIMPL}, {4, E_NOTIMPL}, {5, E_NOTIMPL},
-                 {6, E_INVALIDARG}, {100, E_INVALIDARG}};
+    } cases[] = {{-1, E_INVALIDARG}, {2, E_NOTIMPL},    {3, E_NOTIMPL},     {4, E_NOTIMPL},
+                 {5, E_NOTIMPL},     {6, E_INVALIDARG}, {100, E_INVALIDARG}};
     for (const auto& k : cases)
         EXPECT_EQ(c.g().SetClip(RectF(0, 0, 10, 10), k.mode), k.expected) << "mode " << k.mode;
     EXPECT_EQ(c.g().ResetClip(), E_NOTIMPL);
@@ -344,7 +345,8 @@ TEST(KXGraphicsContextTransform, NullMatricesAreInvalid)
     EXPECT_EQ(c.g().MultiplyTransform(nullptr), E_INVALIDARG);
 }
 
-struct SettingCase {
+struct SettingCase
+{
     const char* name;
     HRESULT (*set)(KXGraphicsContext&, int);
     int (*get)(const KXGraphicsContext&);
@@ -352,7 +354,8 @@ struct SettingCase {
     int highest;
 };
 
-class KXGraphicsContextSettings : public ::testing::TestWithParam<SettingCase> {};
+class KXGraphicsContextSettings : public ::testing::TestWithParam<SettingCase>
+{};
 
 TEST_P(KXGraphicsContextSettings, ValuesOutsideTheRangeAreRefusedAndChangeNothing)
 {
@@ -370,19 +373,20 @@ TEST_P(KXGraphicsContextSettings, ValuesOutsideTheRangeAreRefusedAndChangeNothin
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, KXGraphicsContextSettings,
-    ::testing::Values(
-        SettingCase {"Smoothing", [](KXGraphicsContext& g, int v) { return g.SetSmoothingMode(v); },
-                     [](const KXGraphicsContext& g) { return g.GetSmoothingMode(); }, -1, 4},
-        SettingCase {"Interpolation", [](KXGraphicsContext& g, int v) { return g.SetInterpolationMode(v); }, nullptr,
-                     -1, 7},
-        SettingCase {"TextHint", [](KXGraphicsContext& g, int v) { return g.SetTextRenderingHint(v); },
-                     [](const KXGraphicsContext& g) { return g.GetTextRenderingHint(); }, 0, 5}),
+    ::testing::Values(SettingCase{"Smoothing", [](KXGraphicsContext& g, int v) { return g.SetSmoothingMode(v); },
+                                  [](const KXGraphicsContext& g) { return g.GetSmoothingMode(); }, -1, 4},
+                      SettingCase{"Interpolation",
+                                  [](KXGraphicsContext& g, int v) { return g.SetInterpolationMode(v); }, nullptr, -1,
+                                  7},
+                      SettingCase{"TextHint", [](KXGraphicsContext& g, int v) { return g.SetTextRenderingHint(v); },
+                                  [](const KXGraphicsContext& g) { return g.GetTextRenderingHint(); }, 0, 5}),
     [](const ::testing::TestParamInfo<SettingCase>& info) { return std::string(info.param.name); });
 
 TEST(KXGraphicsContextSettingsEffect, SmoothingModesSwitchAntialiasing)
 {
     ContextCanvas c(10, 10);
-    const struct {
+    const struct
+    {
         int mode;
         bool antialiased;
     } cases[] = {{-1, false}, {0, true}, {1, false}, {2, true}, {3, false}, {4, true}};

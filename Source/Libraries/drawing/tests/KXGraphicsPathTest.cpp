@@ -7,7 +7,8 @@
 
 namespace {
 
-struct Element {
+struct Element
+{
     cairo_path_data_type_t type;
     std::vector<PointF> points;
 };

@@ -1,8 +1,7 @@
-#include "drawing/ImageCodecs.h"
 #include "drawing/KXImage.h"
+#include "TestSupport/ScratchFolder.h"
 #include "drawing/ImageCodecs.h"
 #include "foundation/FilePathText.h"
-#include "TestSupport/ScratchFolder.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gif_lib.h>
@@ -51,9 +50,10 @@ GdkPixbuf* TestPixbuf(int width, int height, bool alpha)
     return pixbuf;
 }
 
-struct Frame {
-    int delay;   // hundredths of a second
-    int x, y;    // the one pixel this frame paints
+struct Frame
+{
+    int delay; // hundredths of a second
+    int x, y;  // the one pixel this frame paints
     int disposal;
 };
 
@@ -104,7 +104,8 @@ bool WriteGif(const std::string& path, const std::vector<Frame>& frames)
 uint32_t PixelAt(cairo_surface_t* s, int x, int y)
 {
     cairo_surface_flush(s);
-    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x];
+    return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                             y * cairo_image_surface_get_stride(s))[x];
 }
 
 std::string FileType(const std::string& path)
@@ -126,7 +127,8 @@ bool HaveFileTool()
     return std::system("command -v file >/dev/null 2>&1") == 0;
 }
 
-class KXImageTest : public ::testing::Test {
+class KXImageTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -162,7 +164,13 @@ protected:
 
 TEST_F(KXImageTest, EveryPictureFormatLoads)
 {
-    struct Case { const char* name; const char* type; bool alpha; bool exactColours; };
+    struct Case
+    {
+        const char* name;
+        const char* type;
+        bool alpha;
+        bool exactColours;
+    };
     const Case cases[] = {
         {"picture.png", "png", true, true},     {"picture.jpg", "jpeg", false, false},
         {"picture.JPEG", "jpeg", false, false}, {"picture.bmp", "bmp", false, true},
@@ -333,11 +341,17 @@ TEST_F(KXImageTest, EachEncoderWritesItsFormat)
     std::unique_ptr<KXImage> source = Load(SaveWithPixbuf("source.png", "png", true));
     ASSERT_NE(source, nullptr);
     const bool haveFile = HaveFileTool();
-    struct Case { const CLSID* id; const char* name; const char* fileSays; const char* pixbufFormat; };
+    struct Case
+    {
+        const CLSID* id;
+        const char* name;
+        const char* fileSays;
+        const char* pixbufFormat;
+    };
     const CLSID unknown{1, 2, 3, {}};
     const Case cases[] = {
-        {&CLSID_ImagePNG, "out.png", "PNG image", "png"},  {&CLSID_ImageJPG, "out.jpg", "JPEG image", "jpeg"},
-        {&CLSID_ImageBMP, "out.bmp", "bitmap", "bmp"},     {&CLSID_ImageGIF, "out.gif", "GIF image", "gif"},
+        {&CLSID_ImagePNG, "out.png", "PNG image", "png"},   {&CLSID_ImageJPG, "out.jpg", "JPEG image", "jpeg"},
+        {&CLSID_ImageBMP, "out.bmp", "bitmap", "bmp"},      {&CLSID_ImageGIF, "out.gif", "GIF image", "gif"},
         {&CLSID_ImageTIF, "out.tif", "TIFF image", "tiff"}, {&unknown, "unknown.dat", "PNG image", "png"},
         {nullptr, "none.dat", "PNG image", "png"},
     };
@@ -450,14 +464,16 @@ TEST_F(KXImageTest, DamagedGifsLoadOrFailWithoutHarm)
         for (const char value : {'\x00', '\xff', '\x7f'}) {
             std::vector<char> copy = bytes;
             copy[at] = value;
-            std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(copy.data(), static_cast<std::streamsize>(copy.size()));
+            std::ofstream(damaged, std::ios::binary | std::ios::trunc)
+                .write(copy.data(), static_cast<std::streamsize>(copy.size()));
             KXImage image(Wide(damaged), false);
             if (image.GetRawImage()) {
                 EXPECT_GT(image.GetWidth(), 0u);
                 EXPECT_GE(image.GetFrameCount(nullptr), 1u);
             }
         }
-        std::ofstream(damaged, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(at));
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(at));
         KXImage truncated(Wide(damaged), false);
         (void)truncated.GetWidth();
     }
@@ -492,8 +508,8 @@ bool RunConvert(const std::string& arguments)
 }
 
 // Straight colours of some translucent and opaque pixels, one a column.
-const char* const kTranslucentColours[] = {"rgba(200,100,50,0.5)", "rgba(10,250,128,0.25)",
-                                           "rgba(255,255,255,0.75)", "rgba(30,60,90,1)", "rgba(0,0,0,0)"};
+const char* const kTranslucentColours[] = {"rgba(200,100,50,0.5)", "rgba(10,250,128,0.25)", "rgba(255,255,255,0.75)",
+                                           "rgba(30,60,90,1)", "rgba(0,0,0,0)"};
 
 std::string ColoursRow()
 {
@@ -519,7 +535,8 @@ void ExpectSamePixels(cairo_surface_t* surface, const std::vector<unsigned char>
         const int ours[3] = {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
                              static_cast<int>(p & 0xFF)};
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR((ours[c] * 255 + a / 2) / a, s[c], 255 / a + 1) << what << " channel " << c << " of pixel " << x;
+            EXPECT_NEAR((ours[c] * 255 + a / 2) / a, s[c], 255 / a + 1)
+                << what << " channel " << c << " of pixel " << x;
     }
 }
 
@@ -559,7 +576,8 @@ TEST_F(KXImageTest, GifOfFewColoursKeepsThemExactly)
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string made = Path("few.png");
     ASSERT_TRUE(RunConvert("-size 1x1 xc:'#FFFFFF' xc:'#F0F0F0' xc:'#123456' xc:'#FE0102' xc:'#070707' "
-                           "xc:'rgba(0,0,0,0)' +append -depth 8 '" + made + "'"));
+                           "xc:'rgba(0,0,0,0)' +append -depth 8 '" +
+                           made + "'"));
     std::unique_ptr<KXImage> image = Load(made);
     ASSERT_NE(image, nullptr);
     const std::string saved = Path("few.gif");
@@ -680,15 +698,21 @@ bool PeakOfAnimationDecode(const std::string& path, long* peakKiB, bool* accepte
 // with one copy of it (32 MiB), not their decoded indices besides.
 TEST_F(KXImageTest, AnimationMemoryStaysWithinTheFrameCap)
 {
-    struct Case { int side; int frames; bool accepted; long peakLimitKiB; };
+    struct Case
+    {
+        int side;
+        int frames;
+        bool accepted;
+        long peakLimitKiB;
+    };
     const Case cases[] = {{8192, 5, false, 32 * 1024}, {2048, 3, true, (3 * 16 + 32 + 8) * 1024}};
     for (const Case& c : cases) {
         const std::vector<unsigned char> bytes = UniformAnimation(c.side, c.frames);
         ASSERT_FALSE(bytes.empty());
         EXPECT_LT(bytes.size(), 2u * 1024 * 1024);
         const std::string path = Path("uniform" + std::to_string(c.side) + ".gif");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         long peakKiB = 0;
         bool accepted = !c.accepted;
         ASSERT_TRUE(PeakOfAnimationDecode(path, &peakKiB, &accepted));
@@ -725,12 +749,22 @@ void PutLittle(std::vector<unsigned char>& bytes, size_t at, uint32_t value, int
 std::vector<unsigned char> GreyTiff(uint32_t width, uint32_t height, uint32_t rows, bool longWidth)
 {
     constexpr uint16_t kShort = 3, kLong = 4;
-    struct Entry { uint16_t tag, type; uint32_t value; };
+    struct Entry
+    {
+        uint16_t tag, type;
+        uint32_t value;
+    };
     const uint32_t entries = 9;
     const uint32_t pixelsAt = 8 + 2 + entries * 12 + 4;
     const Entry directory[entries] = {
-        {256, longWidth ? kLong : kShort, width}, {257, kLong, height}, {258, kShort, 8}, {259, kShort, 1},
-        {262, kShort, 1}, {273, kLong, pixelsAt}, {277, kShort, 1}, {278, kLong, height},
+        {256, longWidth ? kLong : kShort, width},
+        {257, kLong, height},
+        {258, kShort, 8},
+        {259, kShort, 1},
+        {262, kShort, 1},
+        {273, kLong, pixelsAt},
+        {277, kShort, 1},
+        {278, kLong, height},
         {279, kLong, width * rows},
     };
     std::vector<unsigned char> out = {'I', 'I', 42, 0, 8, 0, 0, 0, entries, 0};
@@ -761,7 +795,12 @@ TEST_F(KXImageTest, IconAndTiffHeadersClaimingTooMuchAreRefused)
     ASSERT_EQ(icon[4], 1);
     ASSERT_EQ(icon[6 + 12], 22);
 
-    struct Case { const char* name; std::vector<unsigned char> bytes; bool loads; };
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        bool loads;
+    };
     std::vector<Case> cases;
     cases.push_back({"icon.ico", icon, true});
     cases.push_back({"tiff-short.tif", GreyTiff(6, 4, 4, false), true});
@@ -786,8 +825,8 @@ TEST_F(KXImageTest, IconAndTiffHeadersClaimingTooMuchAreRefused)
 
     for (const Case& c : cases) {
         const std::string path = Path(c.name);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                    static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
         EXPECT_EQ(surface != nullptr, c.loads) << c.name;
         if (surface) {
@@ -807,8 +846,8 @@ TEST_F(KXImageTest, IconAndTiffFollowTheSettableBudget)
     const std::string icon = SaveWithPixbuf("budget.ico", "ico", true);
     const std::string tiff = Path("budget.tif");
     const std::vector<unsigned char> bytes = GreyTiff(6, 4, 4, false);
-    std::ofstream(tiff, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(tiff, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     const uint64_t saved = KXImageCodecs::nMaxPictureBytes_G;
     for (const std::string& path : {icon, tiff}) {
         for (uint64_t budget : {uint64_t{95}, uint64_t{96}}) {

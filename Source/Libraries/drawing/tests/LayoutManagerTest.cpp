@@ -74,7 +74,7 @@ TEST_F(LayoutManagerTest, LeftToRightLeavesEverythingAlone)
 TEST_F(LayoutManagerTest, RightToLeftMirrorsAboutTheFrame)
 {
     UseLocale("ar_SA.UTF-8");
-    const CRect frame(100, 0, 300, 50);  // axis at x = 200
+    const CRect frame(100, 0, 300, 50); // axis at x = 200
 
     float elements[6] = {};
     CKXMatrix matrix = CLayoutManager::GetMirroringMatrixAccordingToCurrentGUILang(frame);
@@ -108,7 +108,7 @@ TEST_F(LayoutManagerTest, RightToLeftMirrorsAboutTheFrame)
 
     // An odd frame puts the axis on a half unit; edges are truncated.
     CRect inOdd(1, 0, 2, 0);
-    CLayoutManager::AdjustTargetRecAccordingtoCurrentGUILang(inOdd, CRect(0, 0, 5, 0));  // axis 2.5
+    CLayoutManager::AdjustTargetRecAccordingtoCurrentGUILang(inOdd, CRect(0, 0, 5, 0)); // axis 2.5
     EXPECT_EQ(3, inOdd.left);
     EXPECT_EQ(4, inOdd.right);
 }

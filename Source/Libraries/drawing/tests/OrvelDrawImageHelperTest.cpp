@@ -2,8 +2,8 @@
 
 #include "AnimatedGif.h"
 #include "GraphicsTestCanvas.h"
-#include "drawing/KXBrush.h"
 #include "TestSupport/ScratchFolder.h"
+#include "drawing/KXBrush.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +31,17 @@ CAtlString PathIn(const ScratchFolder& folder, const std::string& name)
 
 TEST(OrvelDrawImageHelper, EncoderByMimeTypeIsCaseSensitive)
 {
-    _GUID clsid {};
+    _GUID clsid{};
     EXPECT_EQ(OrvelDrawImageHelper::GetEncoderClsid(u"IMAGE/PNG", &clsid), -1);
     EXPECT_EQ(OrvelDrawImageHelper::GetEncoderClsid(u"image/tiff", &clsid), 1);
     EXPECT_EQ(std::memcmp(&clsid, &CLSID_ImageTIF, 16), 0);
-    const struct {
+    const struct
+    {
         const char16_t* mime;
         const _GUID* encoder;
-    } cases[] = {{u"image/jpeg", &CLSID_ImageJPG}, {u"image/gif", &CLSID_ImageGIF}, {u"image/bmp", &CLSID_ImageBMP},
+    } cases[] = {{u"image/jpeg", &CLSID_ImageJPG},
+                 {u"image/gif", &CLSID_ImageGIF},
+                 {u"image/bmp", &CLSID_ImageBMP},
                  {u"image/png", &CLSID_ImagePNG}};
     for (const auto& k : cases) {
         ASSERT_EQ(OrvelDrawImageHelper::GetEncoderClsid(k.mime, &clsid), 1);
@@ -50,11 +53,12 @@ TEST(OrvelDrawImageHelper, SavePicksTheFormatByExtension)
 {
     ScratchFolder folder;
     auto picture = Picture(4, 4);
-    const struct {
+    const struct
+    {
         const char* name;
         std::string magic;
-    } cases[] = {{"a.TIF", "II*"}, {"b.jpe", "\x89PNG"}, {"c.JPEG", "\xFF\xD8"}, {"d.bmp", "BM"},
-                 {"e.gif", "GIF8"}, {"f", "\x89PNG"}};
+    } cases[] = {{"a.TIF", "II*"}, {"b.jpe", "\x89PNG"}, {"c.JPEG", "\xFF\xD8"},
+                 {"d.bmp", "BM"},  {"e.gif", "GIF8"},    {"f", "\x89PNG"}};
     for (const auto& k : cases) {
         ASSERT_EQ(OrvelDrawImageHelper::OrvelDrawImageSave(picture.get(), PathIn(folder, k.name), nullptr), S_OK)
             << k.name;
@@ -81,10 +85,11 @@ TEST(OrvelDrawImageHelper, ScaleImageNeedsPositiveSizes)
 
 TEST(OrvelDrawImageHelper, ShrunkSizes)
 {
-    const struct {
+    const struct
+    {
         int w, h, maxW, maxH, outW, outH;
     } cases[] = {{400, 200, 100, 100, 100, 50}, {200, 400, 100, 100, 50, 100}, {100, 400, 10, 100, 10, 100},
-                 {1000, 1, 100, 100, 100, 1},  {1, 1000, 100, 100, 1, 100},   {300, 100, 90, 20, 90, 20}};
+                 {1000, 1, 100, 100, 100, 1},   {1, 1000, 100, 100, 1, 100},   {300, 100, 90, 20, 90, 20}};
     for (const auto& k : cases) {
         const CSize s = OrvelDrawImageHelper::ShrunkSize(k.w, k.h, k.maxW, k.maxH);
         EXPECT_EQ(s.cx, k.outW) << k.w << "x" << k.h;

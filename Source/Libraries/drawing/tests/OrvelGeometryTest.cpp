@@ -1,5 +1,5 @@
-#include "drawing/FloatBox.h"
 #include "drawing/OrvelGeometry.h"
+#include "drawing/FloatBox.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,12 @@ const PointF kSquare[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
 
 TEST(OrvelGeometry, RotatePointAboutAPoint)
 {
-    struct Case { PointF p, c; float angle; PointF expected; };
+    struct Case
+    {
+        PointF p, c;
+        float angle;
+        PointF expected;
+    };
     const Case cases[] = {
         {{20, 10}, {10, 10}, 90, {10, 20}},
         {{20, 10}, {10, 10}, 180, {0, 10}},
@@ -45,13 +50,26 @@ TEST(OrvelGeometry, CosAndSinUseSinglePrecisionPi)
 
 TEST(OrvelGeometry, PointInPolygonSquare)
 {
-    struct Case { PointF p; bool edgeCounts; bool inside; };
+    struct Case
+    {
+        PointF p;
+        bool edgeCounts;
+        bool inside;
+    };
     const Case cases[] = {
-        {{5, 5}, false, true},   {{15, 5}, false, false}, {{-1, 5}, false, false}, {{5, -0.6f}, true, false},
-        {{0, 5}, true, true},    {{5, 10}, true, true},   {{10.4f, 5}, true, true}, {{10.6f, 5}, true, false},
+        {{5, 5}, false, true},
+        {{15, 5}, false, false},
+        {{-1, 5}, false, false},
+        {{5, -0.6f}, true, false},
+        {{0, 5}, true, true},
+        {{5, 10}, true, true},
+        {{10.4f, 5}, true, true},
+        {{10.6f, 5}, true, false},
         // Crossings count points on the lower side as y >= p.Y: the bottom
         // edge is inside, the top edge outside.
-        {{5, 10}, false, true},  {{5, 0}, false, false},  {{5, -0.1f}, true, true},
+        {{5, 10}, false, true},
+        {{5, 0}, false, false},
+        {{5, -0.1f}, true, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(COrvelGeometry::IsPointInPolygon(kSquare, 4, c.p, c.edgeCounts), c.inside)
@@ -102,16 +120,20 @@ TEST(OrvelGeometry, LineIntersection)
 
 TEST(OrvelGeometry, SegmentIntersectionTable)
 {
-    struct Case { PointF a1, a2, b1, b2; bool hit; PointF out; };
+    struct Case
+    {
+        PointF a1, a2, b1, b2;
+        bool hit;
+        PointF out;
+    };
     const Case cases[] = {
-        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}},
-        {{0, 0}, {10, 10}, {20, 0}, {30, 10}, false, {}},
-        {{0, 5}, {10, 5}, {5, 0}, {5, 10}, true, {5, 5}},     // vertical b, horizontal a
-        {{5, 0}, {5, 10}, {0, 5}, {10, 5}, true, {5, 5}},     // vertical a
-        {{0, 5}, {10, 5}, {2, 5}, {4, 8}, true, {2, 5}},      // b ends on horizontal a
-        {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false, {}},        // parallel
-        {{0, 0}, {4, 4}, {10, 0}, {6, 4}, false, {}},         // lines meet beyond the segments
-        {{3, 0}, {3, 10}, {4, 0}, {4, 10}, false, {}},        // two verticals apart
+        {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}}, {{0, 0}, {10, 10}, {20, 0}, {30, 10}, false, {}},
+        {{0, 5}, {10, 5}, {5, 0}, {5, 10}, true, {5, 5}}, // vertical b, horizontal a
+        {{5, 0}, {5, 10}, {0, 5}, {10, 5}, true, {5, 5}}, // vertical a
+        {{0, 5}, {10, 5}, {2, 5}, {4, 8}, true, {2, 5}},  // b ends on horizontal a
+        {{0, 0}, {10, 0}, {0, 1}, {10, 1}, false, {}},    // parallel
+        {{0, 0}, {4, 4}, {10, 0}, {6, 4}, false, {}},     // lines meet beyond the segments
+        {{3, 0}, {3, 10}, {4, 0}, {4, 10}, false, {}},    // two verticals apart
     };
     for (const Case& c : cases) {
         PointF out;

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
-class TestCanvas {
+class TestCanvas
+{
 public:
     TestCanvas(int width, int height)
         : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_cr(cairo_create(m_surface))
-    {
-    }
+    {}
     ~TestCanvas()
     {
         cairo_destroy(m_cr);

@@ -62,8 +62,7 @@ TEST(RichEditBridgeTest, TwoParagraphsBecomeOneLineFeedAndComeBack)
     for (size_t p = 0; p < 2; ++p)
         for (size_t l = 0; l < back->m_paragraphs[p]->m_lines.GetCount(); ++l)
             for (size_t s = 0; s < back->m_paragraphs[p]->m_lines[l]->m_spans.GetCount(); ++s)
-                EXPECT_EQ(U16(back->m_paragraphs[p]->m_lines[l]->m_spans[s]->m_text).find(u'\n'),
-                          std::u16string::npos);
+                EXPECT_EQ(U16(back->m_paragraphs[p]->m_lines[l]->m_spans[s]->m_text).find(u'\n'), std::u16string::npos);
     const CTSpan* first = back->m_paragraphs[0]->m_lines[0]->m_spans[0];
     EXPECT_EQ(U16(first->m_font.m_face), u"Liberation Sans");
     EXPECT_EQ(first->m_font.m_size, 20.0f);

@@ -38,7 +38,8 @@ std::string RunTool(const std::string& command)
     return out;
 }
 
-struct TempFile {
+struct TempFile
+{
     explicit TempFile(const std::string& content)
     {
         char name[] = "/tmp/vantrica-rtf-XXXXXX";
@@ -115,14 +116,13 @@ TEST(RichTextRTFTest, HandMadeFileReadsToItsWords)
 {
     // A picture, a field, an unknown destination, \'hh in the document's
     // code page and in a Cyrillic font, \uN with its fallback, binary data.
-    const std::string rtf =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f1\\fcharset204 Cyr;}}"
-        "{\\*\\generator Hand 1.0;}{\\info{\\title Secret title}}"
-        "Caf\\'e9 {\\pict\\pngblip 89504e470d0a1a0a}"
-        "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}} "
-        "{\\*\\unknowndest hidden words}{\\f1 \\'cf\\'f0\\'e8}\\uc1\\u8364? euro "
-        "{\\object\\bin4 {{{{}"
-        "\\par end}";
+    const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f1\\fcharset204 Cyr;}}"
+                            "{\\*\\generator Hand 1.0;}{\\info{\\title Secret title}}"
+                            "Caf\\'e9 {\\pict\\pngblip 89504e470d0a1a0a}"
+                            "{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}} "
+                            "{\\*\\unknowndest hidden words}{\\f1 \\'cf\\'f0\\'e8}\\uc1\\u8364? euro "
+                            "{\\object\\bin4 {{{{}"
+                            "\\par end}";
     CRichText text;
     ASSERT_EQ(RichTextRTF::Read(rtf, text), S_OK);
     EXPECT_EQ(text.GetText(), u"Caf\u00e9 link \u041f\u0440\u0438\u20ac euro \nend");
@@ -147,7 +147,8 @@ TEST(RichTextRTFTest, PandocRTFReadsToItsWords)
 {
     if (!HaveTool("pandoc"))
         GTEST_SKIP() << "pandoc is not installed";
-    TempFile markdown("Hello **bold** and *italic* caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.\n\nSecond [link](http://x.org) para.\n");
+    TempFile markdown(
+        "Hello **bold** and *italic* caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.\n\nSecond [link](http://x.org) para.\n");
     const std::string rtf = RunTool("pandoc -s -f markdown -t rtf " + markdown.path + " 2>/dev/null");
     ASSERT_FALSE(rtf.empty());
     CRichText text;

@@ -182,14 +182,14 @@ TEST(CTextProperties, TrimShiftsARightAlignedTextFirst)
 
 TEST(CTextProperties, WidthThatMattersIsKept)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         bool fixed;
         int lines;
         LINEJUSTIFICATION justification;
-    } cases[] = {{"fixed", true, 1, JUSTIFY_LEFT},
-                 {"twoLines", false, 2, JUSTIFY_LEFT},
-                 {"centred", false, 1, JUSTIFY_CENTER}};
+    } cases[] = {
+        {"fixed", true, 1, JUSTIFY_LEFT}, {"twoLines", false, 2, JUSTIFY_LEFT}, {"centred", false, 1, JUSTIFY_CENTER}};
     for (const auto& k : cases) {
         CTextProperties text;
         text.m_width = 400;
@@ -252,8 +252,8 @@ TEST(CTextProperties, HtmlColoursAndAlignment)
 
 TEST(CTextProperties, HtmlOfABulletParagraph)
 {
-    CParagraph* p = Paragraph(JUSTIFY_LEFT, {Line({MakeRun(u"\u00B7", 0, 0, 0, 12.0f), MakeRun(u"item", 8, 0, 0, 12.0f)})},
-                              true);
+    CParagraph* p =
+        Paragraph(JUSTIFY_LEFT, {Line({MakeRun(u"\u00B7", 0, 0, 0, 12.0f), MakeRun(u"item", 8, 0, 0, 12.0f)})}, true);
     EXPECT_EQ(Text(p->GetHTMLText()),
               u"<p align='left'><font size='13.000000' face='Georgia' color = '#0'><b>\u00B7</b></font>"
               u"<font size='12.000000' face='Arial' color = '#0'>item</font></p>");

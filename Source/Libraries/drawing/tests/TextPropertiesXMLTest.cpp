@@ -169,14 +169,16 @@ TEST(TextPropertiesXML, WritesTheAttributesInOrder)
                            "</tspan></tspan></text>");
 }
 
-struct PositionCase {
+struct PositionCase
+{
     const char* name;
     float xs[3];
     const char16_t* middle;
     int positionsWritten;
 };
 
-class TextPropertiesXMLPositions : public ::testing::TestWithParam<PositionCase> {};
+class TextPropertiesXMLPositions : public ::testing::TestWithParam<PositionCase>
+{};
 
 TEST_P(TextPropertiesXMLPositions, PositionsAreWrittenOnlyWhereNeeded)
 {
@@ -198,10 +200,10 @@ TEST_P(TextPropertiesXMLPositions, PositionsAreWrittenOnlyWhereNeeded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, TextPropertiesXMLPositions,
-                         ::testing::Values(PositionCase {"outOfOrder", {10, 30, 20}, u"b", 3},
-                                           PositionCase {"inOrder", {10, 30, 50}, u"b", 1},
-                                           PositionCase {"afterTab", {10, 30, 50}, u"\t", 2},
-                                           PositionCase {"afterBullet", {10, 30, 50}, u"\u00B7", 2}),
+                         ::testing::Values(PositionCase{"outOfOrder", {10, 30, 20}, u"b", 3},
+                                           PositionCase{"inOrder", {10, 30, 50}, u"b", 1},
+                                           PositionCase{"afterTab", {10, 30, 50}, u"\t", 2},
+                                           PositionCase{"afterBullet", {10, 30, 50}, u"\u00B7", 2}),
                          [](const ::testing::TestParamInfo<PositionCase>& info) {
                              return std::string(info.param.name);
                          });

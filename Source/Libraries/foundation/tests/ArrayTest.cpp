@@ -6,8 +6,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 using ArrayTest = ContainerTest;
 
 // A point record whose constructor zeroes only its first two fields.
@@ -24,8 +23,7 @@ TEST_F(ArrayTest, AddGrowsThroughTheSameCapacitiesAsCAtlArray)
 {
     CArray<PenPointLike, PenPointLike> points;
     std::vector<INT> capacities;
-    for (int i = 0; i < 64; i++)
-    {
+    for (int i = 0; i < 64; i++) {
         EXPECT_EQ(points.Add(PenPointLike(i, i, i)), i);
         if (capacities.empty() || capacities.back() != points.GetMaxSize())
             capacities.push_back(points.GetMaxSize());
@@ -41,8 +39,7 @@ TEST_F(ArrayTest, NewElementsAreZeroBytesThenDefaultConstructed)
     CArray<PenPointLike, PenPointLike> points;
     points.SetAtGrow(5, PenPointLike(7, 8, 9));
     ASSERT_EQ(points.GetSize(), 6);
-    for (int i = 0; i < 5; i++)
-    {
+    for (int i = 0; i < 5; i++) {
         EXPECT_EQ(points[i].x, 0);
         EXPECT_EQ(points[i].y, 0);
         EXPECT_EQ(points[i].pressure, 0) << "the zero fill reaches fields the constructor leaves alone";

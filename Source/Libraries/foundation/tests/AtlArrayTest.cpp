@@ -9,8 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
-namespace
-{
+namespace {
 using AtlArrayTest = ContainerTest;
 
 struct PointLike
@@ -28,7 +27,10 @@ struct PlainRecord
 };
 
 template <typename T>
-concept ArrayCanHold = requires { typename CAtlArray<T>; };
+concept ArrayCanHold = requires
+{
+    typename CAtlArray<T>;
+};
 
 // Types held by value must survive a plain memory move.
 static_assert(ArrayCanHold<int>);
@@ -45,8 +47,7 @@ std::vector<UINT> CapacitiesOfAdds(UINT nAdds)
 {
     CAtlArray<int> array;
     std::vector<UINT> capacities;
-    for (UINT i = 0; i < nAdds; i++)
-    {
+    for (UINT i = 0; i < nAdds; i++) {
         array.Add(static_cast<int>(i));
         if (capacities.empty() || capacities.back() != array.GetCapacity())
             capacities.push_back(array.GetCapacity());
@@ -56,8 +57,8 @@ std::vector<UINT> CapacitiesOfAdds(UINT nAdds)
 
 TEST_F(AtlArrayTest, AddGrowsThroughTheDocumentedCapacities)
 {
-    const std::vector<UINT> expected = {1, 5, 9, 13, 17, 21, 25, 29, 33, 37, 41, 46, 51, 57, 64, 72, 81, 91, 102, 114,
-        128, 144, 162, 182, 204};
+    const std::vector<UINT> expected = {1,  5,  9,  13, 17, 21,  25,  29,  33,  37,  41,  46, 51,
+                                        57, 64, 72, 81, 91, 102, 114, 128, 144, 162, 182, 204};
     EXPECT_EQ(CapacitiesOfAdds(204), expected);
 }
 
@@ -66,8 +67,7 @@ TEST_F(AtlArrayTest, GrowthStepIsCappedAt1024Slots)
     const std::vector<UINT> capacities = CapacitiesOfAdds(20000);
     ASSERT_GE(capacities.size(), 3u);
     // Below 8192 elements the step is an eighth of the count ...
-    for (size_t i = 1; i < capacities.size(); i++)
-    {
+    for (size_t i = 1; i < capacities.size(); i++) {
         const UINT nCount = capacities[i - 1];
         const UINT nStep = std::clamp<UINT>(nCount / 8, 4, 1024);
         EXPECT_EQ(capacities[i], nCount + nStep) << "after capacity " << nCount;
@@ -124,13 +124,10 @@ TEST_F(AtlArrayTest, IndexNotBelowCountThrowsStdException)
     EXPECT_THROW(array.GetAt(2), std::exception);
     EXPECT_THROW(constArray[2], std::exception);
     EXPECT_THROW(array.GetAt(static_cast<UINT>(-1)), std::exception);
-    try
-    {
+    try {
         array[5];
         FAIL() << "no exception";
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         // The base type itself, not a subclass such as out_of_range.
         EXPECT_EQ(typeid(e), typeid(std::exception));
     }
@@ -147,17 +144,10 @@ struct RemoveCase
 TEST_F(AtlArrayTest, RemoveAtClosesTheGapOrIgnoresARangePastTheEnd)
 {
     const RemoveCase cases[] = {
-        {2, 3, {0, 1, 2, 3}},
-        {1, 3, {0}},
-        {0, 1, {1, 2, 3}},
-        {3, 1, {0, 1, 2}},
-        {4, 1, {0, 1, 2, 3}},
-        {0, 4, {}},
-        {1, 0, {0, 1, 2, 3}},
-        {1, UINT32_MAX, {0, 1, 2, 3}},
+        {2, 3, {0, 1, 2, 3}}, {1, 3, {0}}, {0, 1, {1, 2, 3}},    {3, 1, {0, 1, 2}},
+        {4, 1, {0, 1, 2, 3}}, {0, 4, {}},  {1, 0, {0, 1, 2, 3}}, {1, UINT32_MAX, {0, 1, 2, 3}},
     };
-    for (const RemoveCase& c : cases)
-    {
+    for (const RemoveCase& c : cases) {
         CAtlArray<int> array;
         for (int i = 0; i < 4; i++)
             array.Add(i);
@@ -186,8 +176,7 @@ TEST_F(AtlArrayTest, InsertAtPastTheEndFillsWithDefaults)
     points.Add(PointLike(3, 4));
     points.InsertAt(5, PointLike(5, 6));
     ASSERT_EQ(points.GetCount(), 6u);
-    for (UINT i = 2; i < 5; i++)
-    {
+    for (UINT i = 2; i < 5; i++) {
         EXPECT_EQ(points[i].x, 0.0f);
         EXPECT_EQ(points[i].y, 0.0f);
     }
@@ -215,8 +204,7 @@ TEST_F(AtlArrayTest, InsertAtShiftsElementsWithoutCopyingThem)
 
     ASSERT_EQ(refs.GetCount(), 6u);
     EXPECT_EQ(refs[0].Value(), 100);
-    for (UINT i = 1; i < 6; i++)
-    {
+    for (UINT i = 1; i < 6; i++) {
         EXPECT_EQ(refs[i].Value(), static_cast<int>(i) - 1);
         EXPECT_EQ(refs[i].Refs(), 1) << "element " << i << " was copied";
     }
@@ -266,20 +254,15 @@ std::vector<int> g_destroyed;
 struct DestroyRecorder
 {
     int nId = -1;
-    ~DestroyRecorder()
-    {
-        g_destroyed.push_back(nId);
-    }
+    ~DestroyRecorder() { g_destroyed.push_back(nId); }
 };
 } // namespace
 
 template <>
 struct IsBitwiseRelocatable<DestroyRecorder> : std::true_type
-{
-};
+{};
 
-namespace
-{
+namespace {
 TEST_F(AtlArrayTest, ElementsAreDestroyedInAscendingOrder)
 {
     g_destroyed.clear();
@@ -396,7 +379,7 @@ TEST_F(AtlArrayTest, FailedGrowthLeavesTheArrayUnchanged)
     CAtlHeapProbe::FailAfter(0);
     EXPECT_FALSE(array.GrowBuffer(20));
     EXPECT_FALSE(array.SetCount(20));
-    EXPECT_EQ(array.Add(3), 2u);  // room left from the first growth
+    EXPECT_EQ(array.Add(3), 2u); // room left from the first growth
     EXPECT_EQ(array.Add(4), 3u);
     EXPECT_EQ(array.Add(5), 4u);
     EXPECT_EQ(array.Add(6), 0u);

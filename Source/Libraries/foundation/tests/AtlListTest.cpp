@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 using AtlListTest = ContainerTest;
 using IntList = CAtlList<int>;
 
@@ -63,7 +62,7 @@ TEST_F(AtlListTest, NodesAreHandedOutInBlockOrder)
     POSITION first = list.AddTail(0);
     POSITION second = list.AddTail(1);
     EXPECT_EQ(reinterpret_cast<BYTE*>(second) - reinterpret_cast<BYTE*>(first),
-        static_cast<ptrdiff_t>(sizeof(IntList::CNode)));
+              static_cast<ptrdiff_t>(sizeof(IntList::CNode)));
 }
 
 TEST_F(AtlListTest, RemoveAtRelinksTheNeighbours)
@@ -101,8 +100,7 @@ TEST_F(AtlListTest, FindStartsAfterTheGivenPositionAndPrefersTheHead)
 {
     IntList list;
     POSITION first7 = nullptr;
-    for (int value : {1, 7, 3, 7, 5})
-    {
+    for (int value : {1, 7, 3, 7, 5}) {
         POSITION pos = list.AddTail(value);
         if (value == 7 && !first7)
             first7 = pos;

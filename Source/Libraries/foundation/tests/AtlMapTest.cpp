@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 using AtlMapTest = ContainerTest;
 using DwordMap = CAtlMap<DWORD, DWORD>;
 
@@ -23,8 +22,7 @@ bool IsPrime(UINT n)
 {
     if (n < 2)
         return false;
-    for (UINT d = 2; d * d <= n; d++)
-    {
+    for (UINT d = 2; d * d <= n; d++) {
         if (n % d == 0)
             return false;
     }
@@ -33,8 +31,7 @@ bool IsPrime(UINT n)
 
 TEST(AtlMapPrimes, AreTheSmallestPrimesAboveThePowersOfTheCubeRootOfTwo)
 {
-    for (int i = 0; i < 60; i++)
-    {
+    for (int i = 0; i < 60; i++) {
         const double bound = std::pow(2.0, 4.0 + i / 3.0);
         UINT expected = static_cast<UINT>(std::floor(bound)) + 1;
         while (!IsPrime(expected))
@@ -50,10 +47,20 @@ TEST(AtlMapPrimes, AreTheSmallestPrimesAboveThePowersOfTheCubeRootOfTwo)
 TEST(AtlMapPickSize, FollowsTheOptimalLoad)
 {
     const std::pair<UINT, UINT> cases[] = {
-        {0, 17}, {1, 17}, {12, 17}, {13, 17}, {16, 23}, {39, 53}, {63, 103}, {120, 163}, {367, 521}, {579, 821},
+        {0, 17},
+        {1, 17},
+        {12, 17},
+        {13, 17},
+        {16, 23},
+        {39, 53},
+        {63, 103},
+        {120, 163},
+        {367, 521},
+        {579, 821},
         {1173, 1627},
         // Past the last prime the estimate itself is the size.
-        {9000000, 13316089}, {10000000, 13333333},
+        {9000000, 13316089},
+        {10000000, 13333333},
     };
     for (const auto& [nCount, nBins] : cases)
         EXPECT_EQ(AtlMapPickSize(nCount, 0.75f), nBins) << "count " << nCount;
@@ -66,11 +73,9 @@ RehashLog InsertAndLog(DwordMap& map, UINT nFirstKey, UINT nLastKey)
 {
     RehashLog log;
     UINT nBins = map.GetHashTableSize();
-    for (UINT key = nFirstKey; key <= nLastKey; key++)
-    {
+    for (UINT key = nFirstKey; key <= nLastKey; key++) {
         map[key] = key;
-        if (map.GetHashTableSize() != nBins)
-        {
+        if (map.GetHashTableSize() != nBins) {
             nBins = map.GetHashTableSize();
             log.emplace_back(map.GetCount(), nBins);
         }
@@ -82,11 +87,9 @@ RehashLog RemoveAndLog(DwordMap& map, UINT nFirstKey, UINT nLastKey)
 {
     RehashLog log;
     UINT nBins = map.GetHashTableSize();
-    for (UINT key = nLastKey + 1; key-- > nFirstKey;)
-    {
+    for (UINT key = nLastKey + 1; key-- > nFirstKey;) {
         EXPECT_TRUE(map.RemoveKey(key));
-        if (map.GetHashTableSize() != nBins)
-        {
+        if (map.GetHashTableSize() != nBins) {
             nBins = map.GetHashTableSize();
             log.emplace_back(map.GetCount(), nBins);
         }
@@ -101,8 +104,7 @@ TEST_F(AtlMapTest, GrowsAtTheDocumentedInsertions)
     const RehashLog expected = {{39, 53}, {120, 163}, {367, 521}, {1173, 1627}};
     EXPECT_EQ(InsertAndLog(map, 1, 2000), expected);
     EXPECT_EQ(map.GetCount(), 2000u);
-    for (DWORD key = 1; key <= 2000; key++)
-    {
+    for (DWORD key = 1; key <= 2000; key++) {
         DWORD value = 0;
         ASSERT_TRUE(map.Lookup(key, value));
         EXPECT_EQ(value, key);
@@ -123,18 +125,17 @@ TEST_F(AtlMapTest, ShrinksOnceWhenEmptiedFrom163Bins)
 struct ThresholdCase
 {
     UINT nBins;
-    UINT nHigh;  // more pairs than this grow the map
-    UINT nLow;   // fewer pairs than this shrink it; 0: never
+    UINT nHigh; // more pairs than this grow the map
+    UINT nLow;  // fewer pairs than this shrink it; 0: never
 };
 
 TEST_F(AtlMapTest, ThresholdsFollowTheFactorsOfTheBinCount)
 {
     const ThresholdCase cases[] = {
-        {17, 38, 0}, {53, 119, 0}, {67, 150, 0}, {68, 153, 17}, {163, 366, 40}, {257, 578, 64}, {521, 1172, 130},
-        {1627, 3660, 406},
+        {17, 38, 0},    {53, 119, 0},   {67, 150, 0},     {68, 153, 17},
+        {163, 366, 40}, {257, 578, 64}, {521, 1172, 130}, {1627, 3660, 406},
     };
-    for (const ThresholdCase& c : cases)
-    {
+    for (const ThresholdCase& c : cases) {
         SCOPED_TRACE(c.nBins);
         DwordMap map;
         map.InitHashTable(c.nBins, true);
@@ -147,13 +148,10 @@ TEST_F(AtlMapTest, ThresholdsFollowTheFactorsOfTheBinCount)
         map.InitHashTable(c.nBins, true);
         EXPECT_TRUE(InsertAndLog(map, 1, c.nHigh).empty());
         RehashLog shrunk = RemoveAndLog(map, 1, c.nHigh);
-        if (c.nLow == 0)
-        {
+        if (c.nLow == 0) {
             EXPECT_TRUE(shrunk.empty());
             EXPECT_EQ(map.GetHashTableSize(), c.nBins);
-        }
-        else
-        {
+        } else {
             ASSERT_FALSE(shrunk.empty());
             EXPECT_EQ(shrunk[0].first, c.nLow - 1);
             EXPECT_EQ(shrunk[0].second, AtlMapPickSize(c.nLow - 1, 0.75f));
@@ -167,8 +165,7 @@ TEST_F(AtlMapTest, GalleryFileMapSizedTo257Bins)
     CAtlMap<GalleryFileLike*, DWORD> map;
     map.InitHashTable(257, true);
     UINT nGrewAt = 0;
-    for (UINT i = 0; i < files.size() && nGrewAt == 0; i++)
-    {
+    for (UINT i = 0; i < files.size() && nGrewAt == 0; i++) {
         map[&files[i]] = i;
         if (map.GetHashTableSize() != 257)
             nGrewAt = map.GetCount();
@@ -181,8 +178,7 @@ TEST_F(AtlMapTest, GalleryFileMapSizedTo257Bins)
     for (UINT i = 0; i < 100; i++)
         shrinking[&files[i]] = i;
     UINT nShrankAt = 0;
-    for (UINT i = 100; i-- > 0 && nShrankAt == 0;)
-    {
+    for (UINT i = 100; i-- > 0 && nShrankAt == 0;) {
         shrinking.RemoveKey(&files[i]);
         if (shrinking.GetHashTableSize() != 257)
             nShrankAt = shrinking.GetCount();
@@ -232,8 +228,7 @@ TEST_F(AtlMapTest, IterationFormsAgree)
     POSITION posValue = map.GetStartPosition();
     POSITION posAssoc = map.GetStartPosition();
     UINT nVisited = 0;
-    while (posPair)
-    {
+    while (posPair) {
         const DwordMap::CPair* pPair = constMap.GetNext(posPair);
         DWORD& value = map.GetNextValue(posValue);
         DWORD key = 0;

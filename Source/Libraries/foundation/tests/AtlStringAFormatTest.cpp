@@ -1,5 +1,5 @@
-#include "foundation/AtlStringA.h"
 #include "TestSupport/DecimalCommaLocale.h"
+#include "foundation/AtlStringA.h"
 
 #include "CoreFoundation/CFString.h"
 
@@ -35,7 +35,8 @@ void AppendThroughList(CAtlStringA& s, const char* pszFormat, ...)
 
 TEST(AtlStringAFormat, NumbersAndText)
 {
-    struct Case {
+    struct Case
+    {
         std::string expected;
         CAtlStringA actual;
     };

@@ -276,24 +276,17 @@ TEST(AtlStringA, FreeExtraShrinksToTheText)
 TEST(AtlStringA, SubStrings)
 {
     const CAtlStringA s("abc");
-    struct Case {
+    struct Case
+    {
         const char* name;
         CAtlStringA result;
         const char* expected;
     };
     const Case cases[] = {
-        {"Left(-3)", s.Left(-3), ""},
-        {"Left(2)", s.Left(2), "ab"},
-        {"Left(100)", s.Left(100), "abc"},
-        {"Right(1)", s.Right(1), "c"},
-        {"Right(-1)", s.Right(-1), ""},
-        {"Right(3)", s.Right(3), "abc"},
-        {"Mid(5,2)", s.Mid(5, 2), ""},
-        {"Mid(1,100)", s.Mid(1, 100), "bc"},
-        {"Mid(-1,2)", s.Mid(-1, 2), "ab"},
-        {"Mid(1,0)", s.Mid(1, 0), ""},
-        {"Mid(1)", s.Mid(1), "bc"},
-        {"Mid(4)", s.Mid(4), ""},
+        {"Left(-3)", s.Left(-3), ""},     {"Left(2)", s.Left(2), "ab"},        {"Left(100)", s.Left(100), "abc"},
+        {"Right(1)", s.Right(1), "c"},    {"Right(-1)", s.Right(-1), ""},      {"Right(3)", s.Right(3), "abc"},
+        {"Mid(5,2)", s.Mid(5, 2), ""},    {"Mid(1,100)", s.Mid(1, 100), "bc"}, {"Mid(-1,2)", s.Mid(-1, 2), "ab"},
+        {"Mid(1,0)", s.Mid(1, 0), ""},    {"Mid(1)", s.Mid(1), "bc"},          {"Mid(4)", s.Mid(4), ""},
         {"Mid(0,3)", s.Mid(0, 3), "abc"},
     };
     for (const Case& c : cases)
@@ -348,7 +341,8 @@ TEST(AtlStringA, FindCharacterScansTheStoredLengthPastZeroBytes)
 TEST(AtlStringA, FindText)
 {
     const CAtlStringA s("hello world");
-    struct Case {
+    struct Case
+    {
         const char* sub;
         int start;
         int expected;
@@ -379,7 +373,8 @@ TEST(AtlStringA, FindOneOf)
 
 TEST(AtlStringA, TrimWhiteSpace)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         void (CAtlStringA::*trim)();
         const char* expected;
@@ -499,7 +494,8 @@ TEST(AtlStringA, RemoveAndReplaceCharacters)
 
 TEST(AtlStringA, ReplaceText)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* oldText;
         const char* newText;
@@ -706,7 +702,8 @@ TEST(AtlStringA, NarrowingConcatenation)
 {
     const CAtlStringA s("ab");
     EXPECT_EQ(Bytes(s + u"\u00E9\u4E00"), "ab\xE9?");
-    EXPECT_EQ(Bytes(u"\u00E9" + s), "\xE9" "ab");
+    EXPECT_EQ(Bytes(u"\u00E9" + s), "\xE9"
+                                    "ab");
     EXPECT_EQ(Bytes(s + char16_t(0x4E00)), "ab?");
     EXPECT_EQ(Bytes(char16_t(u'x') + s), "xab");
     // An empty wide side gives a copy of the narrow string.
@@ -733,9 +730,8 @@ TEST(AtlStringA, CompareResultsAreMinusOneZeroOrOne)
 {
     using Case = ComparisonCase<char>;
     const Case cases[] = {
-        {"abc", "abc", 0, 0},    {"abc", "abd", -1, -1}, {"b", "abc", 1, 1},
-        {"ABC", "abc", -1, 0},   {"abc", "ABD", 1, -1},  {"", "", 0, 0},
-        {"", "a", -1, -1},       {"a", "", 1, 1},        {"z", "a", 1, 1},
+        {"abc", "abc", 0, 0}, {"abc", "abd", -1, -1}, {"b", "abc", 1, 1}, {"ABC", "abc", -1, 0}, {"abc", "ABD", 1, -1},
+        {"", "", 0, 0},       {"", "a", -1, -1},      {"a", "", 1, 1},    {"z", "a", 1, 1},
     };
     for (const Case& c : cases) {
         const CAtlStringA a(c.a);

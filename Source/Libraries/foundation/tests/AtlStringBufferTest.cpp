@@ -186,7 +186,7 @@ TYPED_TEST(AtlStringBufferTest, SubStringsClampAndShareTheWholeText)
     };
     const Case cases[] = {
         {0, 6, "abcdef"}, {2, 2, "cd"}, {4, 99, "ef"}, {-3, 2, "ab"},
-        {6, 1, ""}, {99, 1, ""}, {1, -1, ""}, {0, INT_MAX, "abcdef"},
+        {6, 1, ""},       {99, 1, ""},  {1, -1, ""},   {0, INT_MAX, "abcdef"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(this->Text(s.Mid(c.nFirst, c.nCount)), c.expected) << c.nFirst << "," << c.nCount;

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 using AtlStringContainersTest = ContainerTest;
 
 int Refs(const CAtlString& str)
@@ -54,15 +53,12 @@ TEST(AtlStringElementTraitsTest, NarrowKeysHashBytesAsSigned)
 TEST(AtlStringElementTraitsTest, NarrowKeysCompareAsOperatorEquals)
 {
     using Traits = CElementTraits<CAtlStringA>;
-    const CAtlStringA texts[] = {CAtlStringA(""), CAtlStringA("abc"), CAtlStringA("ABC"), CAtlStringA("ab"),
-        CAtlStringA("a\xE9"), CAtlStringA("a\xC9")};
-    for (const CAtlStringA& a : texts)
-    {
-        for (const CAtlStringA& b : texts)
-        {
+    const CAtlStringA texts[] = {CAtlStringA(""),   CAtlStringA("abc"),   CAtlStringA("ABC"),
+                                 CAtlStringA("ab"), CAtlStringA("a\xE9"), CAtlStringA("a\xC9")};
+    for (const CAtlStringA& a : texts) {
+        for (const CAtlStringA& b : texts) {
             EXPECT_EQ(Traits::CompareElements(a, b), a == b) << a.GetString() << " / " << b.GetString();
-            if (Traits::CompareElements(a, b))
-            {
+            if (Traits::CompareElements(a, b)) {
                 EXPECT_EQ(Traits::Hash(a), Traits::Hash(b));
             }
         }
@@ -188,16 +184,14 @@ TEST_F(AtlStringContainersTest, ManyStringKeysStayFindableThroughRehashes)
 {
     CAtlMap<CAtlString, int> map;
     std::vector<CAtlString> keys;
-    for (int i = 0; i < 1500; i++)
-    {
+    for (int i = 0; i < 1500; i++) {
         CAtlString key;
         key.Format(u"key-%d", i);
         keys.push_back(key);
         map[key] = i;
     }
     EXPECT_EQ(map.GetHashTableSize(), 1627u);
-    for (int i = 0; i < 1500; i++)
-    {
+    for (int i = 0; i < 1500; i++) {
         int nValue = -1;
         ASSERT_TRUE(map.Lookup(keys[static_cast<size_t>(i)], nValue));
         EXPECT_EQ(nValue, i);
@@ -254,16 +248,13 @@ struct InstalledManifestLike
 
 template <>
 struct IsBitwiseRelocatable<ExtensionInfoLike> : std::true_type
-{
-};
+{};
 
-namespace
-{
+namespace {
 TEST_F(AtlStringContainersTest, RecordsOfStringsAreHeldByValue)
 {
     CAtlArray<ExtensionInfoLike> infos;
-    for (int i = 0; i < 12; i++)
-    {
+    for (int i = 0; i < 12; i++) {
         ExtensionInfoLike info;
         info.strId.Format(u"id%d", i);
         info.strDescription = u"description";
@@ -319,8 +310,7 @@ TEST_F(AtlStringContainersTest, ListsOfStringsFindByValue)
 TEST_F(AtlStringContainersTest, OldArrayGrowsWithStrings)
 {
     CArray<CAtlString, CAtlString&> lines;
-    for (int i = 0; i < 20; i++)
-    {
+    for (int i = 0; i < 20; i++) {
         CAtlString line;
         line.Format(u"line %d", i);
         lines.SetAtGrow(lines.GetSize(), line);

@@ -1,6 +1,6 @@
 // Formatting of CAtlString: the "%s" rewrite, buffer sizing and appending.
-#include "foundation/AtlString.h"
 #include "TestSupport/DecimalCommaLocale.h"
+#include "foundation/AtlString.h"
 
 #include "CoreFoundation/CFString.h"
 
@@ -47,7 +47,8 @@ TEST(AtlStringFormat, PercentSTakesAUnitPointer)
 
 TEST(AtlStringFormat, ListedConversions)
 {
-    struct Case {
+    struct Case
+    {
         CAtlString result;
         const char16_t* expected;
     };

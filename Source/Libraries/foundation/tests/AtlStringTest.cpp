@@ -265,7 +265,8 @@ TEST(AtlString, AssignmentFormsReuseARoomyUniqueBuffer)
 
 TEST(AtlString, GetBufferAndReleaseBuffer)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* initial;
         const char16_t* written; // with its terminator
         int release;             // argument of ReleaseBuffer
@@ -274,9 +275,7 @@ TEST(AtlString, GetBufferAndReleaseBuffer)
     const Case cases[] = {
         {u"", u"hello", -1, u"hello"},  // measured on a string that was empty
         {u"abc", u"hello", -1, u"hel"}, // a non-zero stored length is kept
-        {u"abc", u"hello", 5, u"hello"},
-        {u"abc", u"hello", 2, u"he"},
-        {u"", u"hello", 0, u""},
+        {u"abc", u"hello", 5, u"hello"}, {u"abc", u"hello", 2, u"he"}, {u"", u"hello", 0, u""},
     };
     for (const Case& c : cases) {
         CAtlString s(c.initial);
@@ -285,8 +284,8 @@ TEST(AtlString, GetBufferAndReleaseBuffer)
         EXPECT_EQ(s.GetLength(), static_cast<int>(std::char_traits<char16_t>::length(c.initial)));
         std::memcpy(p, c.written, (std::char_traits<char16_t>::length(c.written) + 1) * sizeof(char16_t));
         s.ReleaseBuffer(c.release);
-        EXPECT_EQ(Text(s), c.expected) << "initial " << std::char_traits<char16_t>::length(c.initial)
-                                       << " release " << c.release;
+        EXPECT_EQ(Text(s), c.expected) << "initial " << std::char_traits<char16_t>::length(c.initial) << " release "
+                                       << c.release;
         EXPECT_EQ(s.GetString()[s.GetLength()], 0);
     }
 }
@@ -364,29 +363,22 @@ TEST(AtlString, LockBufferUnsharesFirst)
 TEST(AtlString, SubStrings)
 {
     const CAtlString s(u"abc");
-    struct Case {
+    struct Case
+    {
         const char* name;
         CAtlString result;
         const char16_t* expected;
         bool sharesSource;
     };
     const Case cases[] = {
-        {"Left(-3)", s.Left(-3), u"", false},
-        {"Left(0)", s.Left(0), u"", false},
-        {"Left(2)", s.Left(2), u"ab", false},
-        {"Left(100)", s.Left(100), u"abc", true},
-        {"Right(-1)", s.Right(-1), u"", false},
-        {"Right(2)", s.Right(2), u"bc", false},
-        {"Right(3)", s.Right(3), u"abc", true},
-        {"Mid(5,2)", s.Mid(5, 2), u"", false},
-        {"Mid(1,100)", s.Mid(1, 100), u"bc", false},
-        {"Mid(-2,2)", s.Mid(-2, 2), u"ab", false},
-        {"Mid(1,-1)", s.Mid(1, -1), u"", false},
-        {"Mid(0,3)", s.Mid(0, 3), u"abc", true},
-        {"Mid(3,1)", s.Mid(3, 1), u"", false},
-        {"Mid(1)", s.Mid(1), u"bc", false},
-        {"Mid(0)", s.Mid(0), u"abc", true},
-        {"Mid(7)", s.Mid(7), u"", false},
+        {"Left(-3)", s.Left(-3), u"", false},        {"Left(0)", s.Left(0), u"", false},
+        {"Left(2)", s.Left(2), u"ab", false},        {"Left(100)", s.Left(100), u"abc", true},
+        {"Right(-1)", s.Right(-1), u"", false},      {"Right(2)", s.Right(2), u"bc", false},
+        {"Right(3)", s.Right(3), u"abc", true},      {"Mid(5,2)", s.Mid(5, 2), u"", false},
+        {"Mid(1,100)", s.Mid(1, 100), u"bc", false}, {"Mid(-2,2)", s.Mid(-2, 2), u"ab", false},
+        {"Mid(1,-1)", s.Mid(1, -1), u"", false},     {"Mid(0,3)", s.Mid(0, 3), u"abc", true},
+        {"Mid(3,1)", s.Mid(3, 1), u"", false},       {"Mid(1)", s.Mid(1), u"bc", false},
+        {"Mid(0)", s.Mid(0), u"abc", true},          {"Mid(7)", s.Mid(7), u"", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Text(c.result), c.expected) << c.name;
@@ -404,7 +396,8 @@ TEST(AtlString, Find)
 {
     const CAtlString s(u"abcabc");
     const uint16_t bc16[] = {u'b', u'c', 0};
-    struct Case {
+    struct Case
+    {
         const char* name;
         int result;
         int expected;
@@ -457,7 +450,8 @@ TEST(AtlString, Find)
 
 TEST(AtlString, TrimWhiteSpace)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* input;
         const char16_t* left;
         const char16_t* right;
@@ -539,21 +533,17 @@ TEST(AtlString, TrimByEmptySetChangesNothingAndDoesNotUnshare)
 
 TEST(AtlString, Delete)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* input;
         int index, count;
         const char16_t* expected;
         int result;
     };
     const Case cases[] = {
-        {u"abcde", 1, 2, u"ade", 5},
-        {u"abc", 9, 1, u"abc", 3},
-        {u"abc", 3, 1, u"abc", 3},
-        {u"abc", -4, 1, u"bc", 3},
-        {u"abc", 0, 0, u"abc", 3},
-        {u"abc", 1, -2, u"abc", 3},
-        {u"abc", 0, 3, u"", 3},
-        {u"abc", 1, 50, u"a", 3}, // a count past the end stops at the end
+        {u"abcde", 1, 2, u"ade", 5}, {u"abc", 9, 1, u"abc", 3}, {u"abc", 3, 1, u"abc", 3},
+        {u"abc", -4, 1, u"bc", 3},   {u"abc", 0, 0, u"abc", 3}, {u"abc", 1, -2, u"abc", 3},
+        {u"abc", 0, 3, u"", 3},      {u"abc", 1, 50, u"a", 3}, // a count past the end stops at the end
         {u"", 0, 1, u"", 0},
     };
     for (const Case& c : cases) {
@@ -568,13 +558,14 @@ TEST(AtlString, Delete)
 
 TEST(AtlString, InsertUnit)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* input;
         int index;
         const char16_t* expected;
     };
     const Case cases[] = {
-        {u"ab", -4, u"Xab"}, {u"ab", 0, u"Xab"}, {u"ab", 1, u"aXb"},
+        {u"ab", -4, u"Xab"}, {u"ab", 0, u"Xab"},  {u"ab", 1, u"aXb"},
         {u"ab", 2, u"abX"},  {u"ab", 99, u"abX"}, {u"", 0, u"X"},
     };
     for (const Case& c : cases) {
@@ -590,7 +581,8 @@ TEST(AtlString, InsertUnit)
 
 TEST(AtlString, InsertText)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* input;
         int index;
         const char16_t* text;
@@ -598,12 +590,8 @@ TEST(AtlString, InsertText)
         int result;
     };
     const Case cases[] = {
-        {u"abc", 99, u"XY", u"abcXY", 5},
-        {u"abc", 1, u"XY", u"aXYbc", 5},
-        {u"abc", -1, u"XY", u"XYabc", 5},
-        {u"abc", 1, u"", u"abc", 3},
-        {u"abc", 1, nullptr, u"abc", 3},
-        {u"", 0, u"XY", u"XY", 2},
+        {u"abc", 99, u"XY", u"abcXY", 5}, {u"abc", 1, u"XY", u"aXYbc", 5}, {u"abc", -1, u"XY", u"XYabc", 5},
+        {u"abc", 1, u"", u"abc", 3},      {u"abc", 1, nullptr, u"abc", 3}, {u"", 0, u"XY", u"XY", 2},
     };
     for (const Case& c : cases) {
         CAtlString s(c.input);
@@ -655,7 +643,8 @@ TEST(AtlString, ReplaceSameUnitDoesNothingAndDoesNotUnshare)
 
 TEST(AtlString, ReplaceText)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* input;
         const char16_t* oldText;
         const char16_t* newText;
@@ -663,12 +652,9 @@ TEST(AtlString, ReplaceText)
         int count;
     };
     const Case cases[] = {
-        {u"a-b-c", u"-", u"--", u"a--b--c", 2},
-        {u"aaaa", u"aa", u"b", u"bb", 2},
-        {u"abcabc", u"abc", u"", u"", 2},
-        {u"abc", u"x", u"y", u"abc", 0},
-        {u"abc", u"", u"y", u"abc", 0},
-        {u"%s and %s", u"%s", u"%S", u"%S and %S", 2},
+        {u"a-b-c", u"-", u"--", u"a--b--c", 2}, {u"aaaa", u"aa", u"b", u"bb", 2},
+        {u"abcabc", u"abc", u"", u"", 2},       {u"abc", u"x", u"y", u"abc", 0},
+        {u"abc", u"", u"y", u"abc", 0},         {u"%s and %s", u"%s", u"%S", u"%S and %S", 2},
         {u"ABC", u"abc", u"x", u"ABC", 0},
     };
     for (const Case& c : cases) {
@@ -766,7 +752,8 @@ TEST(AtlString, ConcatenationOperators)
 {
     const CAtlString s(u"mid");
     const uint16_t p16[] = {u'1', u'6', 0};
-    struct Case {
+    struct Case
+    {
         CAtlString result;
         const char16_t* expected;
     };

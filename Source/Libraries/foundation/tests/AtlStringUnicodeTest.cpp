@@ -27,7 +27,7 @@ TEST(AtlStringCompare, TwoStringsCompareLiterallyByUnitValue)
         {u"abc", u"abd", -1, -1},
         {u"abd", u"abc", 1, 1},
         {u"abc", u"ABC", 1, 0},
-        {u"a", u"B", 1, -1},    // 'a' (0x61) is above 'B' (0x42) by unit value
+        {u"a", u"B", 1, -1}, // 'a' (0x61) is above 'B' (0x42) by unit value
         {u"ab", u"abc", -1, -1},
         {u"", u"a", -1, -1},
         {kPrecomposed, kDecomposed, 1, 1}, // canonically equivalent, but not equal units
@@ -52,21 +52,19 @@ TEST(AtlStringCompare, TwoStringsCompareLiterallyByUnitValue)
 
 TEST(AtlStringCompare, StringAgainstPointerGoesThroughCollation)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* a;
         const char16_t* b;
         int sign;       // case-sensitive collation
         int signNoCase; // case-insensitive collation
     };
     const Case cases[] = {
-        {u"abc", u"abc", 0, 0},
-        {kPrecomposed, kDecomposed, 0, 0},
-        {u"a", u"B", -1, -1}, // collation orders letters, not unit values
-        {u"abc", u"ABC", -1, 0},
-        {u"\uff21", u"A", 0, 0}, // width-insensitive
-        {u"a-b", u"ab", -1, -1}, // punctuation is significant: it sorts before letters
-        {u"", u"a", -1, -1},
-        {u"b", u"a\u00e9", 1, 1},
+        {u"abc", u"abc", 0, 0},  {kPrecomposed, kDecomposed, 0, 0},
+        {u"a", u"B", -1, -1},                             // collation orders letters, not unit values
+        {u"abc", u"ABC", -1, 0}, {u"\uff21", u"A", 0, 0}, // width-insensitive
+        {u"a-b", u"ab", -1, -1},                          // punctuation is significant: it sorts before letters
+        {u"", u"a", -1, -1},     {u"b", u"a\u00e9", 1, 1},
     };
     auto sign = [](int n) { return (n > 0) - (n < 0); };
     for (const Case& c : cases) {
@@ -87,7 +85,7 @@ TEST(AtlStringCompare, StringAgainstPointerGoesThroughCollation)
         EXPECT_EQ(c.b > a, c.sign < 0);
         EXPECT_EQ(a >= c.b, c.sign >= 0);
         EXPECT_EQ(c.b <= a, c.sign >= 0);
-        EXPECT_EQ(b16 < a, c.sign > 0);
+        EXPECT_EQ(b16<a, c.sign> 0);
     }
 }
 
@@ -109,7 +107,8 @@ TEST(AtlStringCompare, NullPointerIsEmptyText)
 
 TEST(AtlStringCase, MappingKeepsTheLength)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* input;
         const char16_t* upper;
         const char16_t* lower;

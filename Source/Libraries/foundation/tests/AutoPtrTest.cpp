@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 struct Tracked
 {
     explicit Tracked(int* pDeaths) : m_pDeaths(pDeaths) {}

@@ -8,8 +8,14 @@
 
 namespace {
 
-CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
-std::string A(const CAtlStringA& s) { return std::string(s.GetString(), size_t(s.GetLength())); }
+CAtlString W(const std::u16string& s)
+{
+    return CAtlString(s.c_str());
+}
+std::string A(const CAtlStringA& s)
+{
+    return std::string(s.GetString(), size_t(s.GetLength()));
+}
 
 TEST(Base64ConversionsTest, RawBytesWithPrefix)
 {

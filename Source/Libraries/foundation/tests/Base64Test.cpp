@@ -30,12 +30,18 @@ bool Decode(const std::string& text, std::string* raw)
 
 TEST(Base64Test, EncodesKnownValues)
 {
-    struct Case {
+    struct Case
+    {
         const char* raw;
         const char* text;
     } cases[] = {
-        {"", ""},          {"a", "YQ=="},         {"ab", "YWI="},       {"abc", "YWJj"},
-        {"abcd", "YWJjZA=="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+        {"", ""},
+        {"a", "YQ=="},
+        {"ab", "YWI="},
+        {"abc", "YWJj"},
+        {"abcd", "YWJjZA=="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\xfd", "//79"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Encode(c.raw), c.text) << c.raw;
@@ -72,13 +78,13 @@ TEST(Base64Test, RejectsWhatIsNotAlphabet)
 {
     std::string out;
     const char* bad[] = {
-        "YW\nJj",     // line break inside
-        "YW Jj",      // blank
+        "YW\nJj",       // line break inside
+        "YW Jj",        // blank
         "YWJj\r\nYQ==", // line break between groups
-        "=WJj",       // padding in the first place
-        "Y=Jj",       // padding in the second place
-        "YW*j",       // character outside the alphabet
-        "\xc3\xa9WJj", // byte of 128 and above
+        "=WJj",         // padding in the first place
+        "Y=Jj",         // padding in the second place
+        "YW*j",         // character outside the alphabet
+        "\xc3\xa9WJj",  // byte of 128 and above
         "",
     };
     for (const char* text : bad)

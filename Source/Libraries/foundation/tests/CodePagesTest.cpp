@@ -24,10 +24,12 @@ std::u16string ToWide(UINT nCodePage, const std::string& bytes)
 
 std::string ToBytes(UINT nCodePage, const std::u16string& units)
 {
-    const int n = WideCharToMultiByte(nCodePage, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(nCodePage, 0, units.data(), static_cast<int>(units.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
     if (n > 0)
-        WideCharToMultiByte(nCodePage, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr, nullptr);
+        WideCharToMultiByte(nCodePage, 0, units.data(), static_cast<int>(units.size()), out.data(), n, nullptr,
+                            nullptr);
     return out;
 }
 
@@ -70,12 +72,12 @@ TEST(MultiByteToWideChar, ASmallDestinationReceivesTheFirstUnits)
 TEST(MultiByteToWideChar, InvalidBytesGiveZero)
 {
     const std::string cases[] = {
-        "\xC3\x28",          // a lead byte without its continuation
-        "abc\xE2\x82",       // cut short at the end
-        "\xC0\xAF",          // an overlong form
-        "\xED\xA0\x80",      // an encoded surrogate
+        "\xC3\x28",     // a lead byte without its continuation
+        "abc\xE2\x82",  // cut short at the end
+        "\xC0\xAF",     // an overlong form
+        "\xED\xA0\x80", // an encoded surrogate
         "\xFF",
-        "\xF4\x90\x80\x80",  // beyond U+10FFFF
+        "\xF4\x90\x80\x80", // beyond U+10FFFF
     };
     for (const std::string& bytes : cases) {
         char16_t out[16];
@@ -94,7 +96,8 @@ TEST(MultiByteToWideChar, CodePagesWithoutAMappingMeanUtf8)
 
 TEST(MultiByteToWideChar, SingleByteCodePages)
 {
-    struct Case {
+    struct Case
+    {
         UINT nCodePage;
         std::string bytes;
         std::u16string units;
@@ -114,7 +117,8 @@ TEST(MultiByteToWideChar, SingleByteCodePages)
 
 namespace {
 
-struct PythonPage {
+struct PythonPage
+{
     UINT nCodePage;
     const char* codec;
 };
@@ -122,25 +126,25 @@ struct PythonPage {
 // Every single-byte page the conversions know, with the name of Python's
 // codec that holds the same table as Windows.
 constexpr PythonPage kSingleBytePages[] = {
-    {437, "cp437"},     {737, "cp737"},     {775, "cp775"},         {850, "cp850"},       {852, "cp852"},
-    {855, "cp855"},     {857, "cp857"},     {860, "cp860"},         {861, "cp861"},       {862, "cp862"},
-    {863, "cp863"},     {864, "cp864"},     {865, "cp865"},         {866, "cp866"},       {869, "cp869"},
-    {874, "cp874"},     {1250, "cp1250"},   {1251, "cp1251"},       {1252, "cp1252"},     {1253, "cp1253"},
-    {1254, "cp1254"},   {1255, "cp1255"},   {1256, "cp1256"},       {1257, "cp1257"},     {1258, "cp1258"},
-    {10000, "mac_roman"}, {10006, "mac_greek"}, {10007, "mac_cyrillic"}, {10029, "mac_latin2"},
-    {10081, "mac_turkish"}, {20127, "ascii"}, {20866, "koi8_r"},    {21866, "koi8_u"},    {28591, "latin_1"},
-    {28592, "iso8859_2"}, {28593, "iso8859_3"}, {28594, "iso8859_4"}, {28595, "iso8859_5"},
-    {28596, "iso8859_6"}, {28597, "iso8859_7"}, {28598, "iso8859_8"}, {28599, "iso8859_9"},
-    {28603, "iso8859_13"}, {28605, "iso8859_15"},
+    {437, "cp437"},       {737, "cp737"},       {775, "cp775"},          {850, "cp850"},        {852, "cp852"},
+    {855, "cp855"},       {857, "cp857"},       {860, "cp860"},          {861, "cp861"},        {862, "cp862"},
+    {863, "cp863"},       {864, "cp864"},       {865, "cp865"},          {866, "cp866"},        {869, "cp869"},
+    {874, "cp874"},       {1250, "cp1250"},     {1251, "cp1251"},        {1252, "cp1252"},      {1253, "cp1253"},
+    {1254, "cp1254"},     {1255, "cp1255"},     {1256, "cp1256"},        {1257, "cp1257"},      {1258, "cp1258"},
+    {10000, "mac_roman"}, {10006, "mac_greek"}, {10007, "mac_cyrillic"}, {10029, "mac_latin2"}, {10081, "mac_turkish"},
+    {20127, "ascii"},     {20866, "koi8_r"},    {21866, "koi8_u"},       {28591, "latin_1"},    {28592, "iso8859_2"},
+    {28593, "iso8859_3"}, {28594, "iso8859_4"}, {28595, "iso8859_5"},    {28596, "iso8859_6"},  {28597, "iso8859_7"},
+    {28598, "iso8859_8"}, {28599, "iso8859_9"}, {28603, "iso8859_13"},   {28605, "iso8859_15"},
 };
 
 // Python's table of each codec: 256 units per codec, -1 where the codec has
 // no character for the byte; empty when python3 cannot be run.
 std::vector<std::vector<int>> PythonTables()
 {
-    std::string command = "python3 -c 'import sys\nfor name in sys.argv[1:]:\n"
-                          "    out = []\n    for b in range(256):\n        try: out.append(str(ord(bytes([b]).decode(name))))\n"
-                          "        except UnicodeDecodeError: out.append(\"-1\")\n    print(\" \".join(out))'";
+    std::string command =
+        "python3 -c 'import sys\nfor name in sys.argv[1:]:\n"
+        "    out = []\n    for b in range(256):\n        try: out.append(str(ord(bytes([b]).decode(name))))\n"
+        "        except UnicodeDecodeError: out.append(\"-1\")\n    print(\" \".join(out))'";
     for (const PythonPage& page : kSingleBytePages)
         command += std::string(" ") + page.codec;
     command += " 2>/dev/null";
@@ -251,7 +255,8 @@ TEST(WideCharToMultiByte, Utf8AndNoTerminator)
 
 TEST(WideCharToMultiByte, OnlyWholeCharactersAreWritten)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string units;
         int nDestSize;
         std::string expected;
@@ -268,7 +273,8 @@ TEST(WideCharToMultiByte, OnlyWholeCharactersAreWritten)
     for (const Case& c : cases) {
         char out[16];
         std::fill(std::begin(out), std::end(out), '#');
-        const int n = WideCharToMultiByte(CP_UTF8, 0, c.units.data(), static_cast<int>(c.units.size()), out, c.nDestSize, nullptr, nullptr);
+        const int n = WideCharToMultiByte(CP_UTF8, 0, c.units.data(), static_cast<int>(c.units.size()), out,
+                                          c.nDestSize, nullptr, nullptr);
         EXPECT_EQ(n, static_cast<int>(c.expected.size()));
         EXPECT_EQ(std::string(out, static_cast<size_t>(n)), c.expected);
         EXPECT_EQ(out[n], '#');
@@ -311,12 +317,11 @@ TEST(WideCharToMultiByte, RoundTripsThroughUtf16CodePages)
 
 TEST(CodePages, EveryMappedConverterExists)
 {
-    const UINT pages[] = {437,   737,   775,   850,   852,   855,   857,   860,   861,   862,   863,   864,
-                          865,   866,   869,   874,   932,   936,   949,   950,   1200,  1201,  1250,  1251,
-                          1252,  1253,  1254,  1255,  1256,  1257,  1258,  10000, 10006, 10007, 10029, 10081,
-                          12000, 12001, 20127, 20866, 21866, 28591, 28592, 28593, 28594, 28595, 28596, 28597,
-                          28598, 28599, 28603, 28605, 50220, 50225, 51932, 51936, 51949, 52936, 54936, 65000,
-                          65001};
+    const UINT pages[] = {437,   737,   775,   850,   852,   855,   857,   860,   861,   862,   863,   864,   865,
+                          866,   869,   874,   932,   936,   949,   950,   1200,  1201,  1250,  1251,  1252,  1253,
+                          1254,  1255,  1256,  1257,  1258,  10000, 10006, 10007, 10029, 10081, 12000, 12001, 20127,
+                          20866, 21866, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28599, 28603, 28605,
+                          50220, 50225, 51932, 51936, 51949, 52936, 54936, 65000, 65001};
     for (UINT cp : pages) {
         const char* name = CodePageConverterName(cp);
         UErrorCode err = U_ZERO_ERROR;
@@ -353,14 +358,15 @@ TEST(MacRoman, EncodeReplacesWhatItCannotHold)
 
 TEST(WideCharToMultiByte, RoundTripsThroughEastAsianCodePages)
 {
-    struct Case {
+    struct Case
+    {
         UINT nCodePage;
         std::u16string text;
     };
     const Case cases[] = {
-        {932, u"a\u3042\u4E00"},  {51932, u"a\u3042\u4E00"}, {50220, u"a\u3042\u4E00b"},
-        {936, u"x\u4E2D\u6587"},   {54936, u"x\u4E2D\u6587"}, {950, u"\u4E2D\u6587"},
-        {949, u"\uD55C\uAE00"},    {51949, u"\uD55C\uAE00"}, {65000, u"a+\u00E9"},
+        {932, u"a\u3042\u4E00"}, {51932, u"a\u3042\u4E00"}, {50220, u"a\u3042\u4E00b"},
+        {936, u"x\u4E2D\u6587"}, {54936, u"x\u4E2D\u6587"}, {950, u"\u4E2D\u6587"},
+        {949, u"\uD55C\uAE00"},  {51949, u"\uD55C\uAE00"},  {65000, u"a+\u00E9"},
     };
     for (const Case& c : cases) {
         const std::string bytes = ToBytes(c.nCodePage, c.text);

@@ -19,11 +19,11 @@ using CollationCase = ComparisonCase<char16_t>;
 // One table of the rules every caller shares.
 const CollationCase kCases[] = {
     {u"a", u"b", -1, -1},
-    {u"a", u"A", -1, 0},             // case counts only when asked
-    {u"e", u"\u00E9", -1, -1},       // accents always count
-    {u"\u00E9", u"e\u0301", 0, 0},   // canonical equivalents are equal
-    {u"\uFF41", u"a", 0, 0},         // width is a third-level difference
-    {u"a-b", u"ab", -1, -1},         // punctuation is significant
+    {u"a", u"A", -1, 0},           // case counts only when asked
+    {u"e", u"\u00E9", -1, -1},     // accents always count
+    {u"\u00E9", u"e\u0301", 0, 0}, // canonical equivalents are equal
+    {u"\uFF41", u"a", 0, 0},       // width is a third-level difference
+    {u"a-b", u"ab", -1, -1},       // punctuation is significant
     {u"", u"", 0, 0},
 };
 

@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,8 +31,8 @@ std::string Compressed(const std::string& plain)
 {
     uLongf size = compressBound(static_cast<uLong>(plain.size()));
     std::string packed(size, '\0');
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size,
-                       reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size())),
+    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(plain.data()),
+                       static_cast<uLong>(plain.size())),
               Z_OK);
     packed.resize(size);
     return packed;
@@ -160,7 +160,8 @@ TEST(CompressedFile, DecompressionStopsAtItsLimit)
 {
     // A hostile stream that expands far beyond the limit, which the test
     // lowers so that it runs quickly.
-    struct LimitGuard {
+    struct LimitGuard
+    {
         size_t saved = nMaxDecompressedFileSize_G;
         ~LimitGuard() { nMaxDecompressedFileSize_G = saved; }
     } guard;
@@ -323,7 +324,8 @@ TEST(CompressedFile, BytesInMemoryReadAsTheSameFile)
 {
     ScratchFolder folder;
     const std::string plain = RandomBytes(5000, 11);
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::string bytes;
         bool compressed;
@@ -456,7 +458,7 @@ TEST(CompressedFile, StreamHeadersOfEveryLevelAndWindowRead)
         }
     }
     for (const std::string& bytes : {std::string("<svg/>"), std::string("x"), std::string("\x78\x00", 2),
-                                    std::string("\x88\x1c\x00\x00", 4), std::string("\xef\xbb\xbf<a/>")}) {
+                                     std::string("\x88\x1c\x00\x00", 4), std::string("\xef\xbb\xbf<a/>")}) {
         std::vector<BYTE> out{1, 2, 3};
         EXPECT_FALSE(decompressBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), out)) << bytes;
         EXPECT_TRUE(out.empty());

@@ -74,8 +74,7 @@ private:
 
 template <>
 struct IsBitwiseRelocatable<CCountedRef> : std::true_type
-{
-};
+{};
 
 // Resets the heap probe and the life counts around each test.
 class ContainerTest : public ::testing::Test

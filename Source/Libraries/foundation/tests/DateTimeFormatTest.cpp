@@ -15,7 +15,7 @@ _SYSTEMTIME MarchFifth()
     st.wYear = 2009;
     st.wMonth = 3;
     st.wDay = 5;
-    st.wDayOfWeek = 4;  // Thursday
+    st.wDayOfWeek = 4; // Thursday
     st.wHour = 15;
     st.wMinute = 7;
     st.wSecond = 9;

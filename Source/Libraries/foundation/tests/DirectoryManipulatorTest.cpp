@@ -13,8 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
-COrvelDirectoryPath D(const ScratchFolder& dir, const std::string& name) { return COrvelDirectoryPath(W(dir.U16(name))); }
+CAtlString W(const std::u16string& s)
+{
+    return CAtlString(s.c_str());
+}
+COrvelDirectoryPath D(const ScratchFolder& dir, const std::string& name)
+{
+    return COrvelDirectoryPath(W(dir.U16(name)));
+}
 
 // A small tree with a non-ASCII file name and a read-only file.
 void MakeTree(const ScratchFolder& dir, const std::string& root)
@@ -100,7 +106,8 @@ TEST(DirectoryManipulatorTest, LinksGoWithoutTouchingTheirTargets)
     fs::create_symlink(dir.U8("gone"), dir.U8("t/dangling"));
     EXPECT_TRUE(CDirectoryManipulator::RemoveDirectoryAndContents(D(dir, "t")));
     EXPECT_FALSE(dir.Exists("t"));
-    struct stat st {};
+    struct stat st
+    {};
     ::stat(dir.U8("outside-ro").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
 }

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 struct HashCase
 {
     std::u16string wide;
@@ -26,8 +25,7 @@ TEST(ElementTraitsTest, StringHashesMultiplyBy33AndAddEachUnit)
         {u"a\u00E9", "a\xE9", 3434, 3178},
         {u"\uFFFF", "\xFF", 0xFFFF, 0xFFFFFFFF},
     };
-    for (const HashCase& c : cases)
-    {
+    for (const HashCase& c : cases) {
         EXPECT_EQ(AtlHashUnits(c.wide.data(), c.wide.size()), c.nWideHash) << c.narrow;
         EXPECT_EQ(AtlHashBytes(c.narrow.data(), c.narrow.size()), c.nNarrowHash) << c.narrow;
     }
@@ -45,8 +43,7 @@ TEST(ElementTraitsTest, StringHashesWrapIn32Bits)
 
 TEST(ElementTraitsTest, IntegersEnumerationsAndPointersHashToTheirValue)
 {
-    enum eKind
-    {
+    enum eKind {
         eFirst = 3,
         eSecond = 70000,
     };
@@ -71,11 +68,9 @@ struct OnePointerClass
 
 template <>
 struct IsBitwiseRelocatable<OnePointerClass> : std::true_type
-{
-};
+{};
 
-namespace
-{
+namespace {
 struct PlainRecord
 {
     DWORD nId;

@@ -52,13 +52,18 @@ SCODE CatchAndProcess(Throw throwIt, CException** caught = nullptr)
 
 TEST(ResultCodes, HaveTheirWindowsValues)
 {
-    struct Case { HRESULT hr; uint32_t bits; };
+    struct Case
+    {
+        HRESULT hr;
+        uint32_t bits;
+    };
     const Case cases[] = {
-        {E_PENDING, 0x8000000Au}, {E_ACCESSDENIED, 0x80070005u}, {DISP_E_BADVARTYPE, 0x80020008u},
-        {STG_E_INVALIDFUNCTION, 0x80030001u}, {STG_E_FILENOTFOUND, 0x80030002u},
-        {STG_E_PATHNOTFOUND, 0x80030003u}, {STG_E_ACCESSDENIED, 0x80030005u},
-        {STG_E_LOCKVIOLATION, 0x80030021u}, {STG_E_MEDIUMFULL, 0x80030070u},
-        {REGDB_E_CLASSNOTREG, 0x80040154u}, {E_NOINTERFACE, 0x80004002u},
+        {E_PENDING, 0x8000000Au},          {E_ACCESSDENIED, 0x80070005u},
+        {DISP_E_BADVARTYPE, 0x80020008u},  {STG_E_INVALIDFUNCTION, 0x80030001u},
+        {STG_E_FILENOTFOUND, 0x80030002u}, {STG_E_PATHNOTFOUND, 0x80030003u},
+        {STG_E_ACCESSDENIED, 0x80030005u}, {STG_E_LOCKVIOLATION, 0x80030021u},
+        {STG_E_MEDIUMFULL, 0x80030070u},   {REGDB_E_CLASSNOTREG, 0x80040154u},
+        {E_NOINTERFACE, 0x80004002u},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(FAILED(c.hr));

@@ -11,7 +11,10 @@
 
 namespace {
 
-CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
+CAtlString W(const std::u16string& s)
+{
+    return CAtlString(s.c_str());
+}
 
 // Whether another program can take an exclusive lock on the file: flock(1)
 // of util-linux, started afresh so that it shares nothing with this process.
@@ -71,8 +74,8 @@ TEST(FileLockTest, TheLockingProcessStillReadsAndWritesTheDocument)
     const COrvelFilePath path(W(dir.U16("doc.vantrica")));
     CMACFileLock lock;
     ASSERT_TRUE(lock.Open(path, 32));
-    HANDLE reader = CreateFile(path.GetFilePathString().GetString(), FILE_ACCESS_READ, 0, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+    HANDLE reader =
+        CreateFile(path.GetFilePathString().GetString(), FILE_ACCESS_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     CloseHandle(reader);
     HANDLE writer = CreateFile(path.GetFilePathString().GetString(), FILE_ACCESS_WRITE, 0, nullptr, 0, 0, nullptr);

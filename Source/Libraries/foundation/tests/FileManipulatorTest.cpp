@@ -1,7 +1,7 @@
 #include "foundation/FileManipulator.h"
 
-#include "foundation/WinFile.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/WinFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
-COrvelFilePath P(const ScratchFolder& dir, const std::string& name) { return COrvelFilePath(W(dir.U16(name))); }
-std::string A(const CAtlStringA& s) { return std::string(s.GetString(), size_t(s.GetLength())); }
-std::u16string U(const CAtlString& s) { return std::u16string(s.GetString(), size_t(s.GetLength())); }
+CAtlString W(const std::u16string& s)
+{
+    return CAtlString(s.c_str());
+}
+COrvelFilePath P(const ScratchFolder& dir, const std::string& name)
+{
+    return COrvelFilePath(W(dir.U16(name)));
+}
+std::string A(const CAtlStringA& s)
+{
+    return std::string(s.GetString(), size_t(s.GetLength()));
+}
+std::u16string U(const CAtlString& s)
+{
+    return std::u16string(s.GetString(), size_t(s.GetLength()));
+}
 
 TEST(FileManipulatorTest, DeleteFile)
 {
@@ -96,7 +108,8 @@ TEST(FileManipulatorTest, WriteWholeFileReplacesAtomically)
     ::chmod(dir.U8("f").c_str(), 0640);
     EXPECT_EQ(CFileManipulator::WriteAsciiStringToFile(P(dir, "f"), "v2", 2), S_OK);
     EXPECT_EQ(dir.Read("f"), "v2"); // no tail of the longer old file
-    struct stat st {};
+    struct stat st
+    {};
     ::stat(dir.U8("f").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u); // the old file's permissions stay
 
@@ -169,7 +182,9 @@ TEST(FileManipulatorTest, OpenFilesWithUtf8Paths)
     ASSERT_NE(f, nullptr);
     std::fputs("x", f);
     std::fclose(f);
-    EXPECT_EQ(dir.Read("\xc3\xbc" "ber \xe6\x97\xa5.txt"), "x");
+    EXPECT_EQ(dir.Read("\xc3\xbc"
+                       "ber \xe6\x97\xa5.txt"),
+              "x");
     EXPECT_EQ(_tfopen(u"", u"rb"), nullptr);
     EXPECT_EQ(_tfopen(name.c_str(), u""), nullptr);
     FILE* g = CFileManipulator::OpenFile(COrvelFilePath(W(name)), "rb");

@@ -24,7 +24,10 @@ std::string LittleEndian32(uint32_t v)
     return s;
 }
 
-std::string Body() { return kRect550x400 + kAfterRect + std::string(40, '\0'); }
+std::string Body()
+{
+    return kRect550x400 + kAfterRect + std::string(40, '\0');
+}
 
 std::string PlainMovie()
 {
@@ -48,7 +51,8 @@ std::string CompressedMovie(uint32_t statedLength)
     return "CWS\x06" + LittleEndian32(statedLength) + Deflate(Body());
 }
 
-class FlashFileHeaderTest : public ::testing::Test {
+class FlashFileHeaderTest : public ::testing::Test
+{
 protected:
     CAtlString Path(const std::string& name) const { return CAtlString(m_folder.U16(name).c_str()); }
     CAtlString Write(const std::string& name, const std::string& bytes) const
@@ -89,9 +93,10 @@ TEST_F(FlashFileHeaderTest, CompressedMovieMadeByPythonZlib)
     if (std::system("command -v python3 >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "python3 is not installed";
     m_folder.Write("body.bin", Body());
-    const std::string cmd = "python3 -c \"import sys,zlib,struct; b=open(sys.argv[1],'rb').read(); "
-                            "open(sys.argv[2],'wb').write(b'CWS\\x07'+struct.pack('<I',8+len(b))+zlib.compress(b,9))\" " +
-                            m_folder.U8("body.bin") + " " + m_folder.U8("py.swf");
+    const std::string cmd =
+        "python3 -c \"import sys,zlib,struct; b=open(sys.argv[1],'rb').read(); "
+        "open(sys.argv[2],'wb').write(b'CWS\\x07'+struct.pack('<I',8+len(b))+zlib.compress(b,9))\" " +
+        m_folder.U8("body.bin") + " " + m_folder.U8("py.swf");
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     const CSize size = CalculateSizeOfFlashMovie(Path("py.swf"));
     EXPECT_EQ(size.cx, 550);
@@ -105,12 +110,14 @@ TEST_F(FlashFileHeaderTest, HugeStatedLengthNeedsNoHugeBuffer)
     EXPECT_EQ(CalculateSizeOfFlashMovie(path).cx, 550);
 }
 
-struct DamagedCase {
+struct DamagedCase
+{
     const char* name;
     std::string bytes;
 };
 
-class DamagedMovieTest : public FlashFileHeaderTest, public ::testing::WithParamInterface<DamagedCase> {};
+class DamagedMovieTest : public FlashFileHeaderTest, public ::testing::WithParamInterface<DamagedCase>
+{};
 
 TEST_P(DamagedMovieTest, GivesZeroSizeAndWhite)
 {
@@ -123,14 +130,11 @@ TEST_P(DamagedMovieTest, GivesZeroSizeAndWhite)
 
 INSTANTIATE_TEST_SUITE_P(
     Headers, DamagedMovieTest,
-    ::testing::Values(
-        DamagedCase {"garbageBody", "CWS\x06" + LittleEndian32(100) + std::string(60, '\x5A')},
-        DamagedCase {"truncatedStream", CompressedMovie(200).substr(0, 14)},
-        DamagedCase {"statedLengthTooShort", CompressedMovie(20)},
-        DamagedCase {"signatureOnly", "CWS"},
-        DamagedCase {"headerWithoutBody", "CWS\x06" + LittleEndian32(100)},
-        DamagedCase {"shortPlainFile", std::string("FWS\x06\x10", 5)},
-        DamagedCase {"emptyFile", ""}),
+    ::testing::Values(DamagedCase{"garbageBody", "CWS\x06" + LittleEndian32(100) + std::string(60, '\x5A')},
+                      DamagedCase{"truncatedStream", CompressedMovie(200).substr(0, 14)},
+                      DamagedCase{"statedLengthTooShort", CompressedMovie(20)}, DamagedCase{"signatureOnly", "CWS"},
+                      DamagedCase{"headerWithoutBody", "CWS\x06" + LittleEndian32(100)},
+                      DamagedCase{"shortPlainFile", std::string("FWS\x06\x10", 5)}, DamagedCase{"emptyFile", ""}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FlashFileHeaderTest, MissingFileGivesDefaults)

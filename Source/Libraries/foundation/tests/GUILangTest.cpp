@@ -1,6 +1,6 @@
-#include "foundation/BasicLayoutManager.h"
-#include "TestSupport/ProcessGuards.h"
 #include "foundation/GUILang.h"
+#include "TestSupport/ProcessGuards.h"
+#include "foundation/BasicLayoutManager.h"
 
 #include "CoreFoundation/CFString.h"
 

@@ -13,7 +13,9 @@ namespace {
 class ChunkStream
 {
 public:
-    ChunkStream(std::vector<BYTE> bytes, std::vector<ULONG> chunks) : m_bytes(std::move(bytes)), m_chunks(std::move(chunks)) {}
+    ChunkStream(std::vector<BYTE> bytes, std::vector<ULONG> chunks)
+        : m_bytes(std::move(bytes)), m_chunks(std::move(chunks))
+    {}
 
     HRESULT Read(void* buffer, ULONG count, ULONG* read)
     {

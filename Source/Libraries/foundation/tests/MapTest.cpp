@@ -6,8 +6,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 // A plain 32-bit value whose default is 0, as the vote table holds.
 struct VoteItemLike
 {
@@ -31,8 +30,7 @@ TEST(MapTest, KeysHashToTheirValueShiftedRightByFour)
     };
     VoteMap map;
     map[99];
-    for (const HashCase& c : cases)
-    {
+    for (const HashCase& c : cases) {
         UINT nBucket = 999;
         UINT nHash = 999;
         map.GetAssocAt(c.nKey, nBucket, nHash);
@@ -46,8 +44,7 @@ std::vector<std::pair<int, int32_t>> Walk(const VoteMap& map)
 {
     std::vector<std::pair<int, int32_t>> entries;
     POSITION pos = map.GetStartPosition();
-    while (pos)
-    {
+    while (pos) {
         int nKey = 0;
         VoteItemLike item;
         map.GetNextAssoc(pos, nKey, item);

@@ -42,11 +42,19 @@ private:
 
 TEST(AfxLoadString, CopiesTheTableTextCutToTheBuffer)
 {
-    struct Case { UINT id; const char16_t* text; };
+    struct Case
+    {
+        UINT id;
+        const char16_t* text;
+    };
     const Case cases[] = {
-        {0xF021, u"Operation not supported"}, {0xF022, u"Resource not found"},
-        {0xF023, u"Out of memory"}, {0xF024, u"User cannot perform operation"},
-        {0xF025, u"Invalid argument"}, {0xF020, u"Unknown error"}, {12345, u"Unknown error"},
+        {0xF021, u"Operation not supported"},
+        {0xF022, u"Resource not found"},
+        {0xF023, u"Out of memory"},
+        {0xF024, u"User cannot perform operation"},
+        {0xF025, u"Invalid argument"},
+        {0xF020, u"Unknown error"},
+        {12345, u"Unknown error"},
     };
     for (const Case& c : cases) {
         WCHAR buffer[64];
@@ -101,10 +109,14 @@ TEST_F(MessageBoxTest, ButtonSetsAndCodesFollowTheKind)
 
 TEST_F(MessageBoxTest, IconBitsChooseTheAlertKind)
 {
-    struct Case { UINT type; eAlertKind kind; };
+    struct Case
+    {
+        UINT type;
+        eAlertKind kind;
+    };
     const Case cases[] = {
-        {0x00, eAlertPlain}, {0x10, eAlertStop}, {0x20, eAlertNote},
-        {0x30, eAlertCaution}, {0x40, eAlertNote}, {0x70, eAlertCaution}, {0x50, eAlertNote},
+        {0x00, eAlertPlain}, {0x10, eAlertStop},    {0x20, eAlertNote}, {0x30, eAlertCaution},
+        {0x40, eAlertNote},  {0x70, eAlertCaution}, {0x50, eAlertNote},
     };
     for (const Case& c : cases) {
         AfxMessageBox(u"text", c.type);
@@ -127,7 +139,11 @@ TEST_F(MessageBoxTest, NoteAlertWithYesAndNo)
 
 TEST_F(MessageBoxTest, DefaultButtonBits)
 {
-    struct Case { UINT type; int defaultButton; };
+    struct Case
+    {
+        UINT type;
+        int defaultButton;
+    };
     const Case cases[] = {{0x000, 1}, {0x100, 2}, {0x200, 3}, {0x300, 2}};
     for (const Case& c : cases) {
         AfxMessageBox(u"text", MB_YESNOCANCEL | c.type);

@@ -4,8 +4,8 @@
 #include "foundation/StreamFactory.h"
 #include "foundation/XMLElementReader.h"
 
-#include "foundation/WinFile.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/WinFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <random>
 #include <string>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -27,7 +27,8 @@ COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
 }
 
 // A string writer released when the test ends.
-class StringWriter {
+class StringWriter
+{
 public:
     StringWriter() { EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&m_writer), S_OK); }
     ~StringWriter() { m_writer->Release(); }
@@ -122,15 +123,16 @@ TEST(ORVELXMLWriter, EscapesTheFiveSpecialCharactersAndKeepsOtherBytes)
 // markup after it. Each bad byte becomes U+FFFD; good characters stay.
 TEST(ORVELXMLWriter, WritesEachByteThatIsNotUtf8AsAReplacementCharacter)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* written;
     };
     const Case cases[] = {
-        {"\xE7>>", "\xEF\xBF\xBD&gt;&gt;"},                   // lead byte without its continuation
-        {"a\xE7", "a\xEF\xBF\xBD"},                             // cut short by the end of the text
-        {"\x80\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // lone continuation bytes
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},           // an overlong '/'
+        {"\xE7>>", "\xEF\xBF\xBD&gt;&gt;"},                       // lead byte without its continuation
+        {"a\xE7", "a\xEF\xBF\xBD"},                               // cut short by the end of the text
+        {"\x80\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // lone continuation bytes
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // an overlong '/'
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
         {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"\xEF\xBF\xBD<", "\xEF\xBF\xBD&lt;"},
@@ -159,42 +161,86 @@ TEST(ORVELXMLWriter, WritesEachByteThatIsNotUtf8AsAReplacementCharacter)
 
 TEST(ORVELXMLWriter, ClosesStartTagsAsTheNextCallNeeds)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         void (*write)(IORVELXMLWriter*);
         const char* expected;
     };
     const Case cases[] = {
-        {"empty element", [](IORVELXMLWriter* w) { w->startElement("a"); w->endElement("a"); }, "<a/>"},
+        {"empty element",
+         [](IORVELXMLWriter* w) {
+             w->startElement("a");
+             w->endElement("a");
+         },
+         "<a/>"},
         {"empty with attribute",
-         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteTextAttribute("k", "v"); w->endElement("a"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("a");
+             w->WriteTextAttribute("k", "v");
+             w->endElement("a");
+         },
          "<a k=\"v\"/>"},
         {"empty content closes the tag",
-         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteElementContents(""); w->endElement("a"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("a");
+             w->WriteElementContents("");
+             w->endElement("a");
+         },
          "<a></a>"},
         {"child closes the parent's tag",
-         [](IORVELXMLWriter* w) { w->startElement("a"); w->startElement("b"); w->endElement("b"); w->endElement("a"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("a");
+             w->startElement("b");
+             w->endElement("b");
+             w->endElement("a");
+         },
          "<a><b/></a>"},
         {"svg block leaves the tag open",
-         [](IORVELXMLWriter* w) { w->startElement("a"); w->OutputSVGBlockForExport(" x=\"1\""); w->endElement("a"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("a");
+             w->OutputSVGBlockForExport(" x=\"1\"");
+             w->endElement("a");
+         },
          "<a x=\"1\"/>"},
         {"long attribute with value2 null",
-         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteLongTextAttribute("k", "a", nullptr, "c"); w->endElement("a"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("a");
+             w->WriteLongTextAttribute("k", "a", nullptr, "c");
+             w->endElement("a");
+         },
          "<a k=\"a\"/>"},
         {"long attribute with all three",
-         [](IORVELXMLWriter* w) { w->startElement("a"); w->WriteLongTextAttribute("k", "a", "&", "c"); w->endElement("a"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("a");
+             w->WriteLongTextAttribute("k", "a", "&", "c");
+             w->endElement("a");
+         },
          "<a k=\"a&amp;c\"/>"},
-        {"simple text element unescaped",
-         [](IORVELXMLWriter* w) { w->WriteSimpleTextElement("t", "<b/>"); }, "<t><b/></t>"},
-        {"simple text element escaped",
-         [](IORVELXMLWriter* w) { w->WriteEscapedSimpleTextElement("t", "<b/>"); }, "<t>&lt;b/&gt;</t>"},
-        {"cdata", [](IORVELXMLWriter* w) { w->startElement("p"); w->WriteCDATAElement("<x>"); w->endElement("p"); },
+        {"simple text element unescaped", [](IORVELXMLWriter* w) { w->WriteSimpleTextElement("t", "<b/>"); },
+         "<t><b/></t>"},
+        {"simple text element escaped", [](IORVELXMLWriter* w) { w->WriteEscapedSimpleTextElement("t", "<b/>"); },
+         "<t>&lt;b/&gt;</t>"},
+        {"cdata",
+         [](IORVELXMLWriter* w) {
+             w->startElement("p");
+             w->WriteCDATAElement("<x>");
+             w->endElement("p");
+         },
          "<p><![CDATA[<x>]]></p>"},
         {"escaped cdata",
-         [](IORVELXMLWriter* w) { w->startElement("p"); w->WriteEscapedCDATAElement("<x>"); w->endElement("p"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("p");
+             w->WriteEscapedCDATAElement("<x>");
+             w->endElement("p");
+         },
          "<p><![CDATA[&lt;x&gt;]]></p>"},
         {"cdata end marker split",
-         [](IORVELXMLWriter* w) { w->startElement("p"); w->WriteCDATAElement("a]]>b"); w->endElement("p"); },
+         [](IORVELXMLWriter* w) {
+             w->startElement("p");
+             w->WriteCDATAElement("a]]>b");
+             w->endElement("p");
+         },
          "<p><![CDATA[a]]]]><![CDATA[>b]]></p>"},
     };
     for (const Case& c : cases) {
@@ -206,7 +252,8 @@ TEST(ORVELXMLWriter, ClosesStartTagsAsTheNextCallNeeds)
 
 TEST(ORVELXMLWriter, FormatsNumbersColoursAndData)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         void (*write)(IORVELXMLWriter*);
         const char* expected;
@@ -225,8 +272,7 @@ TEST(ORVELXMLWriter, FormatsNumbersColoursAndData)
          " c=\"#563412\""},
         {"base64", [](IORVELXMLWriter* w) { w->WriteBase64Attribute("d", reinterpret_cast<const BYTE*>("Man"), 3); },
          " d=\"data:;base64,TWFu\""},
-        {"base64 empty", [](IORVELXMLWriter* w) { w->WriteBase64Attribute("d", nullptr, 0); },
-         " d=\"data:;base64,\""},
+        {"base64 empty", [](IORVELXMLWriter* w) { w->WriteBase64Attribute("d", nullptr, 0); }, " d=\"data:;base64,\""},
     };
     for (const Case& c : cases) {
         StringWriter writer;
@@ -386,7 +432,8 @@ namespace {
 
 // The writer's bytes as each call has always produced them, one call at a
 // time with nothing gathered: the oracle for the gathering writer.
-class ReferenceWriter {
+class ReferenceWriter
+{
 public:
     void Header() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"; }
     void Start(const std::string& name)
@@ -423,12 +470,23 @@ private:
         std::string out;
         for (char c : text) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '\'': out += "&apos;"; break;
-            case '"': out += "&quot;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
             }
         }
         return out;
@@ -443,8 +501,8 @@ void WriteRandomDocument(unsigned seed, IORVELXMLWriter* writer, ReferenceWriter
 {
     std::mt19937 random(seed);
     // Whole characters, so that the text is UTF-8 as the writer expects.
-    const std::vector<std::string> alphabet = {"a", "b", "c", "x", "y", "z", " ", "0", "1", "9", ".", "-",
-                                               "&", "'", "\"", "<", ">", "\xC3\xA9", "\xE2\x82\xAC"};
+    const std::vector<std::string> alphabet = {"a", "b", "c", "x", "y",  "z", " ", "0",        "1",           "9",
+                                               ".", "-", "&", "'", "\"", "<", ">", "\xC3\xA9", "\xE2\x82\xAC"};
     auto text = [&] {
         const size_t length = random() % 50 == 0 ? 70000 + random() % 70000 : random() % 40;
         std::string t;

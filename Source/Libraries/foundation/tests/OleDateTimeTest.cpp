@@ -45,7 +45,7 @@ TEST(OleDateTime, FieldsOfAFullDate)
     EXPECT_EQ(13, dt.GetHour());
     EXPECT_EQ(45, dt.GetMinute());
     EXPECT_EQ(30, dt.GetSecond());
-    EXPECT_EQ(2, dt.GetDayOfWeek());  // a Monday
+    EXPECT_EQ(2, dt.GetDayOfWeek()); // a Monday
 }
 
 TEST(OleDateTime, DayOfWeekOfASaturdayIsSeven)
@@ -73,8 +73,8 @@ TEST(OleDateTime, AssignmentFromSystemTime)
 
 TEST(OleDateTime, NegativeDatesOrderByTheirTime)
 {
-    COleDateTime morning(-1.25);  // 29 Dec 1899 06:00
-    COleDateTime midnight(-1.0);  // 29 Dec 1899 00:00
+    COleDateTime morning(-1.25); // 29 Dec 1899 06:00
+    COleDateTime midnight(-1.0); // 29 Dec 1899 00:00
     EXPECT_TRUE(morning > midnight);
     EXPECT_FALSE(morning < midnight);
     EXPECT_TRUE(midnight < morning);
@@ -90,10 +90,10 @@ TEST(OleDateTime, AddingASpanToANegativeDate)
     EXPECT_EQ(18, dt.GetHour());
     EXPECT_EQ(29, dt.GetDay());
 
-    COleDateTime crossing = COleDateTime(-1.75) + COleDateTimeSpan(1.0);  // 29 Dec 18:00 + 1 day
+    COleDateTime crossing = COleDateTime(-1.75) + COleDateTimeSpan(1.0); // 29 Dec 18:00 + 1 day
     EXPECT_DOUBLE_EQ(0.75, static_cast<DATE>(crossing));
 
-    COleDateTime back = COleDateTime(0.25) - COleDateTimeSpan(0.5);  // 30 Dec 06:00 - 12 h
+    COleDateTime back = COleDateTime(0.25) - COleDateTimeSpan(0.5); // 30 Dec 06:00 - 12 h
     EXPECT_DOUBLE_EQ(-1.75, static_cast<DATE>(back));
 }
 
@@ -118,7 +118,7 @@ TEST(OleDateTime, StatusRulesOfComparison)
     COleDateTime a(1.0), b(1.0);
     a.SetStatus(COleDateTime::invalid);
     b.SetStatus(COleDateTime::invalid);
-    EXPECT_FALSE(a == b);  // two invalid values are never equal
+    EXPECT_FALSE(a == b); // two invalid values are never equal
     EXPECT_FALSE(a < COleDateTime(2.0));
     EXPECT_FALSE(COleDateTime(0.0) > a);
 
@@ -149,7 +149,7 @@ TEST(OleDateTime, CurrentTimeIsValidAndRecent)
 
 TEST(OleDateTimeSpan, HoursMinutesAndTotals)
 {
-    COleDateTimeSpan span(0.0625);  // 1.5 hours
+    COleDateTimeSpan span(0.0625); // 1.5 hours
     EXPECT_EQ(1, span.GetHours());
     EXPECT_EQ(30, span.GetMinutes());
     EXPECT_EQ(0, span.GetSeconds());
@@ -211,7 +211,7 @@ TEST(OleDateTimeSpan, Comparisons)
     EXPECT_TRUE(COleDateTimeSpan(-1.0) < COleDateTimeSpan(0.5));
     EXPECT_TRUE(COleDateTimeSpan(0.5) > COleDateTimeSpan(-1.0));
     EXPECT_TRUE(COleDateTimeSpan(0.5) >= COleDateTimeSpan(0.5));
-    EXPECT_FALSE(COleDateTimeSpan(5e6) < COleDateTimeSpan(0.5));  // invalid left side
+    EXPECT_FALSE(COleDateTimeSpan(5e6) < COleDateTimeSpan(0.5)); // invalid left side
     EXPECT_TRUE(COleDateTimeSpan(1.0) == COleDateTimeSpan(1.0 + 1e-7));
 }
 

@@ -1,8 +1,8 @@
 #include "foundation/OrvelDirectoryPath.h"
 
+#include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
 #include "foundation/WinFile.h"
-#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,14 @@
 
 namespace {
 
-std::u16string U(const CAtlString& s) { return std::u16string(s.GetString(), size_t(s.GetLength())); }
-CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
+std::u16string U(const CAtlString& s)
+{
+    return std::u16string(s.GetString(), size_t(s.GetLength()));
+}
+CAtlString W(const std::u16string& s)
+{
+    return CAtlString(s.c_str());
+}
 
 std::vector<std::u16string> Names(const CAtlArray<COrvelFilePath>& files)
 {
@@ -65,7 +71,8 @@ TEST(OrvelDirectoryPathTest, PathsFromContentNeverClimbOut)
 
 TEST(OrvelDirectoryPathTest, SubdirectoryNeedsWholeFolderNames)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* path;
         const char16_t* other;
         bool inside;
@@ -93,7 +100,8 @@ TEST(OrvelDirectoryPathTest, FindsFilesByPatternInNameOrder)
     std::filesystem::create_directory(dir.U8("folder.png"));
     const COrvelDirectoryPath folder(W(dir.U16()));
 
-    struct Case {
+    struct Case
+    {
         const char16_t* pattern;
         std::vector<std::u16string> names;
     } cases[] = {

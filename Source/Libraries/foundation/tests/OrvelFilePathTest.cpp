@@ -1,8 +1,8 @@
 #include "foundation/OrvelFilePath.h"
 
+#include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
 #include "foundation/WinFile.h"
-#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +14,32 @@
 
 namespace {
 
-std::u16string U(const CAtlString& s) { return std::u16string(s.GetString(), size_t(s.GetLength())); }
-std::string A(const CAtlStringA& s) { return std::string(s.GetString(), size_t(s.GetLength())); }
-CAtlString W(const std::u16string& s) { return CAtlString(s.c_str()); }
+std::u16string U(const CAtlString& s)
+{
+    return std::u16string(s.GetString(), size_t(s.GetLength()));
+}
+std::string A(const CAtlStringA& s)
+{
+    return std::string(s.GetString(), size_t(s.GetLength()));
+}
+CAtlString W(const std::u16string& s)
+{
+    return CAtlString(s.c_str());
+}
 
 TEST(OrvelFilePathTest, NormalisesSeparatorsAndOneTrailingSlash)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* in;
         const char16_t* out;
     } cases[] = {
-        {u"C:\\dir\\file.txt", u"C:/dir/file.txt"}, {u"/tmp/a/", u"/tmp/a"}, {u"/", u""},
-        {u"/a//", u"/a/"},                          {u"rel\\x", u"rel/x"},   {u"", u""},
+        {u"C:\\dir\\file.txt", u"C:/dir/file.txt"},
+        {u"/tmp/a/", u"/tmp/a"},
+        {u"/", u""},
+        {u"/a//", u"/a/"},
+        {u"rel\\x", u"rel/x"},
+        {u"", u""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(U(COrvelFilePath(c.in).GetFilePathString()), c.out);
@@ -37,7 +51,8 @@ TEST(OrvelFilePathTest, NormalisesSeparatorsAndOneTrailingSlash)
 
 TEST(OrvelFilePathTest, SplitsIntoFolderNameAndExtension)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* path;
         const char16_t* name;
         const char16_t* base;
@@ -115,7 +130,8 @@ TEST(OrvelFilePathTest, NameChecksAndCleaning)
 
 TEST(OrvelFilePathTest, MakeValidForCrossPlatform)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* in;
         const char16_t* out;
     } cases[] = {
@@ -205,8 +221,7 @@ TEST(OrvelFilePathTest, TempFileNamesAreNumberedAndCreateNothing)
     EXPECT_EQ(U(first.GetFilePathString()), dir.U16("ZRKTemp.expand"));
     EXPECT_FALSE(first.FileExists());
     dir.Write("ZRKTemp.expand", "");
-    EXPECT_EQ(U(COrvelFilePath::CreateTempFileName(u".expand", u"").GetFilePathString()),
-              dir.U16("ZRKTemp(1).expand"));
+    EXPECT_EQ(U(COrvelFilePath::CreateTempFileName(u".expand", u"").GetFilePathString()), dir.U16("ZRKTemp(1).expand"));
     EXPECT_EQ(U(COrvelFilePath::CreateTempFileName(u".xml", u"ToolsMenu").GetFilePathString()),
               dir.U16("ToolsMenu.xml"));
     COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath());
@@ -218,13 +233,14 @@ TEST(OrvelFilePathTest, TempFileNamesAreNumberedAndCreateNothing)
 
 TEST(OrvelFilePathTest, ContainedRelativePaths)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* relative;
         bool contained;
     } cases[] = {
-        {u"a.png", true},         {u"images/a.png", true}, {u"a..b", true},        {u"", true},
-        {u"../a", false},         {u"a/../../b", false},   {u"..", false},         {u"/etc/passwd", false},
-        {u"\\etc\\passwd", false}, {u"C:\\x", false},      {u"a\\..\\..\\b", false}, {u"x/..", false},
+        {u"a.png", true},          {u"images/a.png", true}, {u"a..b", true},          {u"", true},
+        {u"../a", false},          {u"a/../../b", false},   {u"..", false},           {u"/etc/passwd", false},
+        {u"\\etc\\passwd", false}, {u"C:\\x", false},       {u"a\\..\\..\\b", false}, {u"x/..", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsContainedRelativePath(c.relative), c.contained) << FilePathText::ToUtf8(c.relative);

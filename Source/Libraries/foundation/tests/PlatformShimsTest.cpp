@@ -63,7 +63,7 @@ TEST(PlatformShims, StandardizedPathIsCutAtTheSize)
     std::memset(buffer, 'x', sizeof buffer);
     CocoaStandardizePathUTF8("/abcdefghij", buffer, 4);
     EXPECT_EQ(0, std::memcmp(buffer, "/abc", 4));
-    EXPECT_EQ('x', buffer[4]);  // no terminator written beyond the size
+    EXPECT_EQ('x', buffer[4]); // no terminator written beyond the size
 }
 
 TEST(PlatformShims, AssertionSwitch)

@@ -16,9 +16,8 @@
 
 #include <atomic>
 #include <csignal>
-#include <fcntl.h>
-#include <thread>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,6 +25,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -78,7 +78,8 @@ TEST_F(PreferenceStoreTest, SeparatorsAndOuterSeparatorsAddressTheSameKey)
     for (const WCHAR* path : {u"Software\\Quarnholt.\\Gallery", u"\\Software\\Quarnholt.\\Gallery",
                               u"Software/Quarnholt./Gallery", u"//Software\\Quarnholt./Gallery\\\\"}) {
         ULONG status = 99;
-        EXPECT_EQ(17, ReadInt(1, path, u"v", &status)) << std::string(path, path + std::char_traits<char16_t>::length(path));
+        EXPECT_EQ(17, ReadInt(1, path, u"v", &status))
+            << std::string(path, path + std::char_traits<char16_t>::length(path));
         EXPECT_EQ(kPreferenceFound, status);
     }
 }
@@ -161,7 +162,7 @@ TEST_F(PreferenceStoreTest, TextSurvivesTheFileUnchanged)
 TEST_F(PreferenceStoreTest, EmptyKeyPathStoresATopLevelKey)
 {
     ASSERT_EQ(0, WritePreferenceInt(1, u"", u"TopLevel", 9, kDomain));
-    ASSERT_EQ(0, WritePreferenceInt(1, u"\\//", u"Other", 10, kDomain));  // only separators: empty too
+    ASSERT_EQ(0, WritePreferenceInt(1, u"\\//", u"Other", 10, kDomain)); // only separators: empty too
     ULONG status = 0;
     EXPECT_EQ(9, ReadInt(1, u"", u"TopLevel", &status));
     EXPECT_EQ(10, ReadInt(1, u"", u"Other", &status));
@@ -209,7 +210,8 @@ TEST_F(PreferenceStoreTest, SpecialKeysFallBackToTheUserOnlyWithoutAMachineTopLe
     EXPECT_EQ(kPreferenceFound, status);
 
     // A machine-wide "Other" without the path hides the user's value.
-    ASSERT_EQ(0, WritePreferenceInt(0, u"Other\\ORVEL Board Software\\Install Information\\Elsewhere", u"x", 1, kDomain));
+    ASSERT_EQ(0,
+              WritePreferenceInt(0, u"Other\\ORVEL Board Software\\Install Information\\Elsewhere", u"x", 1, kDomain));
     EXPECT_EQ(-1, ReadInt(0, install, u"Version", &status));
     EXPECT_EQ(kPreferenceNotFound, status);
 }
@@ -249,16 +251,18 @@ TEST_F(PreferenceStoreTest, DeletePreferenceResults)
 
     // A missing value under an existing key: 0, and the key is rewritten
     // (a whole-file replacement puts a new file, a new inode, in place).
-    struct stat before {};
+    struct stat before
+    {};
     ASSERT_EQ(0, ::stat(UserFile().c_str(), &before));
     EXPECT_EQ(0, DeletePreference(1, u"A\\B", u"nothing", kDomain));
-    struct stat after {};
+    struct stat after
+    {};
     ASSERT_EQ(0, ::stat(UserFile().c_str(), &after));
     EXPECT_NE(before.st_ino, after.st_ino);
 
     EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"A\\Missing", u"x", kDomain));
     EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"Missing\\B", u"x", kDomain));
-    EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"A\\B\\y", u"x", kDomain));  // y is a value
+    EXPECT_EQ(kPreferenceKeyMissing, DeletePreference(1, u"A\\B\\y", u"x", kDomain)); // y is a value
 
     ASSERT_EQ(0, WritePreferenceInt(1, u"", u"Top", 1, kDomain));
     EXPECT_EQ(0, DeletePreference(1, u"", u"Top", kDomain));
@@ -346,8 +350,10 @@ TEST(PreferenceKeyPaths, ComponentsAndCounts)
 TEST(PreferenceKeyPaths, WindowsPrefixIsStrippedOnlyFromCapitalSoftware)
 {
     EXPECT_EQ(u"Gallery", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE/Quarnholt./Gallery")));
-    EXPECT_EQ(u"Software\\Quarnholt.\\Gallery", U(ExtractMacPreferencePathFromFullPath(u"/Software/Quarnholt./Gallery/")));
-    EXPECT_EQ(u"Gallery\\X", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Quarnholt.\\Gallery\\SOFTWARE\\Quarnholt.\\X")));
+    EXPECT_EQ(u"Software\\Quarnholt.\\Gallery",
+              U(ExtractMacPreferencePathFromFullPath(u"/Software/Quarnholt./Gallery/")));
+    EXPECT_EQ(u"Gallery\\X",
+              U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Quarnholt.\\Gallery\\SOFTWARE\\Quarnholt.\\X")));
     EXPECT_EQ(u"SOFTWARE\\Other", U(ExtractMacPreferencePathFromFullPath(u"SOFTWARE\\Other")));
 }
 
@@ -389,9 +395,9 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsReported)
 // given format ("FMT_BINARY" or "FMT_XML").
 bool WritePlistWithPython(const std::string& path, const char* format, int value)
 {
-    const std::string command = "python3 -c \"import plistlib,sys; plistlib.dump({'A': {'x': " +
-                                std::to_string(value) + "}}, open(sys.argv[1], 'wb'), fmt=plistlib." + format +
-                                ")\" '" + path + "' 2>/dev/null";
+    const std::string command = "python3 -c \"import plistlib,sys; plistlib.dump({'A': {'x': " + std::to_string(value) +
+                                "}}, open(sys.argv[1], 'wb'), fmt=plistlib." + format + ")\" '" + path +
+                                "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
 }
 
@@ -487,7 +493,8 @@ TEST_F(PreferenceStoreTest, FilesMadeDuringAWriteGetTheUmasksMode)
         const std::string path = m_root + "/made-" + std::to_string(made++);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         ASSERT_GE(fd, 0);
-        struct stat st {};
+        struct stat st
+        {};
         ASSERT_EQ(0, ::fstat(fd, &st));
         ::close(fd);
         ::unlink(path.c_str());

@@ -71,17 +71,18 @@ TEST(Rect, UnionIgnoresEmptyRectangles)
 
 TEST(Rect, IntersectionTable)
 {
-    struct Case {
+    struct Case
+    {
         tagRECT a, b;
         bool result;
         tagRECT expected;
     };
     const Case cases[] = {
-        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {0, 0, 0, 0}},   // touching edges only
+        {{0, 0, 10, 10}, {10, 0, 20, 10}, false, {0, 0, 0, 0}}, // touching edges only
         {{0, 0, 10, 10}, {5, 5, 20, 20}, true, {5, 5, 10, 10}},
         {{0, 0, 10, 10}, {2, 2, 4, 4}, true, {2, 2, 4, 4}},
         {{0, 0, 10, 10}, {20, 20, 30, 30}, false, {0, 0, 0, 0}},
-        {{0, 0, 10, 10}, {5, 5, 5, 9}, false, {0, 0, 0, 0}},      // empty b
+        {{0, 0, 10, 10}, {5, 5, 5, 9}, false, {0, 0, 0, 0}}, // empty b
         {{-10, -10, 0, 0}, {-5, -20, 5, -5}, true, {-5, -10, 0, -5}},
     };
     for (const Case& c : cases) {
@@ -93,7 +94,8 @@ TEST(Rect, IntersectionTable)
 
 TEST(Rect, SubtractionTable)
 {
-    struct Case {
+    struct Case
+    {
         tagRECT a, b;
         bool result;
         tagRECT expected;
@@ -117,7 +119,10 @@ TEST(Rect, SubtractionTable)
 
 TEST(Rect, MulDivRoundsHalvesAwayFromZero)
 {
-    struct Case { int a, b, c, expected; };
+    struct Case
+    {
+        int a, b, c, expected;
+    };
     const Case cases[] = {
         {7, 3, 2, 11},
         {-7, 3, 2, -11},

@@ -91,7 +91,8 @@ TEST_F(ResourceManagerTest, KeyInTheCatalogueIsTranslated)
 TEST_F(ResourceManagerTest, KeyMissingFromTheCatalogueComesBackUnchanged)
 {
     for (const char* key : {"No", "Are you sure?", "yes", "", "caf\xC3\xA9"})
-        EXPECT_EQ(U16(Manager()->GetTranslatedString(key, nullptr)), U16(CAtlString(FilePathText::FromUtf8(key).c_str())))
+        EXPECT_EQ(U16(Manager()->GetTranslatedString(key, nullptr)),
+                  U16(CAtlString(FilePathText::FromUtf8(key).c_str())))
             << key;
     // The empty message id names the catalogue's header in gettext; it is a key like any other here.
     EXPECT_EQ(U16(Manager()->GetTranslatedString("", nullptr)), u"");
@@ -164,8 +165,8 @@ TEST_F(ResourceManagerTest, ResourcePathPrefersTheLanguageFolderThenThePlainOne)
         {"credits.txt", m_scratch.U16("de_DE/credits.txt")},
         {"help.html", m_scratch.U16("help.html")},
         {"missing.txt", u"missing.txt"},
-        {"folder.txt", u"folder.txt"},        // a folder is no resource file
-        {"../about.txt", u"../about.txt"},    // never outside the resource folder
+        {"folder.txt", u"folder.txt"},     // a folder is no resource file
+        {"../about.txt", u"../about.txt"}, // never outside the resource folder
         {"de/about.txt", u"de/about.txt"},
         {"", u""},
     };
@@ -193,8 +194,10 @@ TEST_F(ResourceManagerTest, PreferredLanguagesFollowLanguageAndTheMessageLocale)
 TEST_F(ResourceManagerTest, TranslatedMarkUpIsSplitIntoColouredRuns)
 {
     CAtlStringCArray texts, colours;
-    ASSERT_TRUE(Manager()->GetTranslatedMarkUpString("Press <.color=red.>Stop<./color.> now", "Color", &texts, &colours));
-    EXPECT_EQ(Runs(texts, colours), (std::vector<MarkUpRun>{{u"Dr\u00FCcken Sie jetzt ", u"black"}, {u"Stopp", u"red"}, {u"", u"black"}}));
+    ASSERT_TRUE(
+        Manager()->GetTranslatedMarkUpString("Press <.color=red.>Stop<./color.> now", "Color", &texts, &colours));
+    EXPECT_EQ(Runs(texts, colours),
+              (std::vector<MarkUpRun>{{u"Dr\u00FCcken Sie jetzt ", u"black"}, {u"Stopp", u"red"}, {u"", u"black"}}));
 }
 
 TEST_F(ResourceManagerTest, MarkUpKindMustBeAColourWord)
@@ -204,14 +207,15 @@ TEST_F(ResourceManagerTest, MarkUpKindMustBeAColourWord)
         const char* kind;
         bool accepted;
     };
-    const Case cases[] = {{"Color", true}, {"Colour", true}, {"COLOR", true}, {"colour", true}, {"cOlOuR", true},
-                          {"Colors", false}, {"Font", false}, {"", false}, {nullptr, false}};
+    const Case cases[] = {{"Color", true},   {"Colour", true}, {"COLOR", true}, {"colour", true}, {"cOlOuR", true},
+                          {"Colors", false}, {"Font", false},  {"", false},     {nullptr, false}};
     for (const Case& c : cases) {
         CAtlStringCArray texts, colours;
         CAtlString kept = u"kept";
         texts.Add(kept);
         colours.Add(kept);
-        EXPECT_EQ(Manager()->GetTranslatedMarkUpString("a <.color=red.>b<./color.>", c.kind, &texts, &colours), c.accepted)
+        EXPECT_EQ(Manager()->GetTranslatedMarkUpString("a <.color=red.>b<./color.>", c.kind, &texts, &colours),
+                  c.accepted)
             << (c.kind ? c.kind : "(null)");
         // Runs are appended after what the arrays held; a refusal leaves them alone.
         EXPECT_EQ(texts.GetCount(), c.accepted ? 4 : 1);
@@ -228,8 +232,7 @@ struct MarkUpCase
 };
 
 class ColourMarkUpTest : public testing::TestWithParam<MarkUpCase>
-{
-};
+{};
 
 TEST_P(ColourMarkUpTest, SplitsIntoRuns)
 {
@@ -241,20 +244,23 @@ TEST_P(ColourMarkUpTest, SplitsIntoRuns)
 INSTANTIATE_TEST_SUITE_P(
     Examples, ColourMarkUpTest,
     testing::Values(
-        MarkUpCase{"TaggedWordInPlainText", u"Press <.color=red.>Stop<./color.> now",
+        MarkUpCase{"TaggedWordInPlainText",
+                   u"Press <.color=red.>Stop<./color.> now",
                    {{u"Press ", u"black"}, {u"Stop", u"red"}, {u" now", u"black"}}},
-        MarkUpCase{"NoTags", u"Just text", {{u"Just text", u"black"}}},
-        MarkUpCase{"Empty", u"", {{u"", u"black"}}},
+        MarkUpCase{"NoTags", u"Just text", {{u"Just text", u"black"}}}, MarkUpCase{"Empty", u"", {{u"", u"black"}}},
         MarkUpCase{"TagLeftOpen", u"a <.color=blue.>rest of it", {{u"a ", u"black"}, {u"rest of it", u"blue"}}},
         MarkUpCase{"EndsWithClosingTag", u"<.color=red.>Stop<./color.>", {{u"Stop", u"red"}, {u"", u"black"}}},
-        MarkUpCase{"TwoTagsInARow", u"<.color=red.>A<./color.><.color=#00ff00.>B<./color.>",
+        MarkUpCase{"TwoTagsInARow",
+                   u"<.color=red.>A<./color.><.color=#00ff00.>B<./color.>",
                    {{u"A", u"red"}, {u"B", u"#00ff00"}, {u"", u"black"}}},
         // Another name keeps the colour in force and starts the run after "=".
-        MarkUpCase{"OtherNameKeepsTheColour", u"<.color=red.>A<./color.><.size=12.>B<./size.>",
+        MarkUpCase{"OtherNameKeepsTheColour",
+                   u"<.color=red.>A<./color.><.size=12.>B<./size.>",
                    {{u"A", u"red"}, {u"12.>B", u"red"}, {u"", u"black"}}},
         MarkUpCase{"OtherNameAtTheStart", u"<.font=x.>B<./font.>", {{u"x.>B", u""}, {u"", u"black"}}},
         MarkUpCase{"NameIsCaseSensitive", u"<.Color=red.>B<./Color.>", {{u"red.>B", u""}, {u"", u"black"}}},
-        MarkUpCase{"PlainTextResetsToBlack", u"<.color=red.>A<./color.>b<.size=1.>C<./size.>",
+        MarkUpCase{"PlainTextResetsToBlack",
+                   u"<.color=red.>A<./color.>b<.size=1.>C<./size.>",
                    {{u"A", u"red"}, {u"b", u"black"}, {u"1.>C", u"black"}, {u"", u"black"}}}),
     [](const testing::TestParamInfo<MarkUpCase>& info) { return std::string(info.param.name); });
 
@@ -267,7 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                     MarkUpCase{"ClosingTagWithoutEnd", u"<.color=red.>A<./color", {{u"A", u"red"}}},
                     MarkUpCase{"BareOpener", u"<.", {{u"", u""}}},
                     MarkUpCase{"ClosingTagFirst", u"<./color.>x", {{u"/color.>x", u""}}},
-                    MarkUpCase{"Nested", u"<.color=red.><.color=blue.>x<./color.><./color.>",
+                    MarkUpCase{"Nested",
+                               u"<.color=red.><.color=blue.>x<./color.><./color.>",
                                {{u"<.color=blue.>x", u"red"}, {u"/color.>", u"red"}}}),
     [](const testing::TestParamInfo<MarkUpCase>& info) { return std::string(info.param.name); });
 

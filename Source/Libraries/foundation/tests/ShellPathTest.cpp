@@ -1,7 +1,7 @@
 #include "foundation/ShellPath.h"
 
-#include "foundation/FilePathText.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,8 @@
 namespace {
 
 // A MAX_PATH buffer holding the text.
-struct PathBuffer {
+struct PathBuffer
+{
     WCHAR units[MAX_PATH] = {};
     explicit PathBuffer(std::u16string_view text) { std::copy(text.begin(), text.end(), units); }
     std::u16string Text() const { return units; }
@@ -21,7 +22,8 @@ struct PathBuffer {
 
 TEST(ShellPathTest, ExtensionRule)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* path;
         int index;
     } cases[] = {
@@ -77,7 +79,8 @@ TEST(ShellPathTest, TrailingSeparators)
 
 TEST(ShellPathTest, FindFileName)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* path;
         const char16_t* name;
     } cases[] = {{u"/a/b", u"b"}, {u"a/b/", u"b/"}, {u"name", u"name"}, {u"/", u"/"}, {u"", u""}};
@@ -88,7 +91,8 @@ TEST(ShellPathTest, FindFileName)
 
 TEST(ShellPathTest, RemoveFileSpec)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* path;
         const char16_t* after;
     } cases[] = {{u"/a/b", u"/a"}, {u"/a", u""}, {u"a", u""}, {u"/a/b/", u"/a/"}, {u"a//", u""}};
@@ -103,12 +107,16 @@ TEST(ShellPathTest, RemoveFileSpec)
 
 TEST(ShellPathTest, Append)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* path;
         const char16_t* more;
         const char16_t* after;
     } cases[] = {
-        {u"/a", u"b", u"/a/b"}, {u"/a/", u"b", u"/a/b"}, {u"/a", u"/b", u"/a/b"}, {u"", u"b", u"b"},
+        {u"/a", u"b", u"/a/b"},
+        {u"/a/", u"b", u"/a/b"},
+        {u"/a", u"/b", u"/a/b"},
+        {u"", u"b", u"b"},
     };
     for (const auto& c : cases) {
         PathBuffer b(c.path);
@@ -122,13 +130,13 @@ TEST(ShellPathTest, Append)
 
 TEST(ShellPathTest, Canonicalize)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* in;
         const char16_t* out;
     } cases[] = {
-        {u"/a/b/../c", u"/a/c"},   {u"/a/./b", u"/a/b"},     {u"a/b/../../c", u"/c"},
-        {u"/a/b/", u"/a/b/"},      {u"a//b", u"a//b"},       {u"/a/b/c/../../d", u"/a/d"},
-        {u"/../a", u"/a"},         {u"x", u"x"},
+        {u"/a/b/../c", u"/a/c"}, {u"/a/./b", u"/a/b"},         {u"a/b/../../c", u"/c"}, {u"/a/b/", u"/a/b/"},
+        {u"a//b", u"a//b"},      {u"/a/b/c/../../d", u"/a/d"}, {u"/../a", u"/a"},       {u"x", u"x"},
     };
     for (const auto& c : cases) {
         WCHAR out[MAX_PATH];
@@ -158,18 +166,26 @@ TEST(ShellPathTest, FileSystemQuestions)
 
 TEST(ShellPathTest, NamePattern)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* name;
         const char16_t* pattern;
         bool match;
     } cases[] = {
-        {u"anything", u"*", true},       {u"", u"*", true},
-        {u"a.png", u"*.png", true},      {u"a.b.png", u"*.png", false}, // the first dot is taken
-        {u"photo1", u"photo?", true},    {u"photo", u"photo?", false},
-        {u"photo12", u"photo?", false},  {u"A.PNG", u"*.png", false},   // case-sensitive
-        {u"abc", u"a*", true},           {u"abc", u"a?c", true},
-        {u"abc", u"abc", true},          {u"abcd", u"abc", false},
-        {u"page12.svg", u"page*.svg", true}, {u"x.svg", u"*.s?g", true},
+        {u"anything", u"*", true},
+        {u"", u"*", true},
+        {u"a.png", u"*.png", true},
+        {u"a.b.png", u"*.png", false}, // the first dot is taken
+        {u"photo1", u"photo?", true},
+        {u"photo", u"photo?", false},
+        {u"photo12", u"photo?", false},
+        {u"A.PNG", u"*.png", false}, // case-sensitive
+        {u"abc", u"a*", true},
+        {u"abc", u"a?c", true},
+        {u"abc", u"abc", true},
+        {u"abcd", u"abc", false},
+        {u"page12.svg", u"page*.svg", true},
+        {u"x.svg", u"*.s?g", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(NameMatchesPattern(c.name, c.pattern), c.match)

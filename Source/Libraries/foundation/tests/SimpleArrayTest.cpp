@@ -6,8 +6,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 using SimpleArrayTest = ContainerTest;
 
 struct Unknown
@@ -24,8 +23,7 @@ TEST_F(SimpleArrayTest, CapacityStartsAtOneAndDoubles)
 {
     CSimpleArray<int> array;
     std::vector<int> capacities;
-    for (int i = 0; i < 33; i++)
-    {
+    for (int i = 0; i < 33; i++) {
         ASSERT_TRUE(array.Add(i));
         if (capacities.empty() || capacities.back() != array.GetAllocSize())
             capacities.push_back(array.GetAllocSize());

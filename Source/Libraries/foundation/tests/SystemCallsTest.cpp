@@ -1,5 +1,5 @@
-#include "foundation/Clipboard.h"
 #include "foundation/SystemCalls.h"
+#include "foundation/Clipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +52,14 @@ TEST(SystemCalls, SystemColours)
 
 TEST(SystemCalls, VersionClasses)
 {
-    struct Case { uint32_t version; int expected; };
+    struct Case
+    {
+        uint32_t version;
+        int expected;
+    };
     const Case cases[] = {
         {0x1019, -1}, {0x1020, 0}, {0x1028, 0}, {0x102F, 0}, {0x1030, 1}, {0x1039, 1},
-        {0x1040, 2}, {0x1049, 2}, {0x104F, 2}, {0x1050, 3}, {0x1068, 3}, {0x0900, -1},
+        {0x1040, 2},  {0x1049, 2}, {0x104F, 2}, {0x1050, 3}, {0x1068, 3}, {0x0900, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClassifyOSXVersion(c.version), c.expected) << std::hex << c.version;
@@ -98,14 +102,29 @@ TEST(SystemCalls, CompatibilityCallsDoNothing)
 
 TEST(Clipboard, RegisterClipboardFormatNumbering)
 {
-    struct Case { const char16_t* name; UINT id; };
+    struct Case
+    {
+        const char16_t* name;
+        UINT id;
+    };
     const Case cases[] = {
-        {u"ORVEL_PWL_XML", 27}, {u"ORVEL_PWL_XML_FEEDBACKHINT", 28}, {u"ORVEL_PWL_XML_PAGE", 29},
-        {u"ORVELPENWRITINGCONTROLV1", 30}, {u"RichEdit Text and Objects", 31}, {u"Rich Text Format", 32},
-        {u"UniformResourceLocator", 33}, {u"FileGroupDescriptor", 34}, {u"FileContents", 35},
-        {u"Ink Serialized Format", 36}, {u"Gallery Tree Directory Format", 37}, {u"Mac PICT Image", 38},
+        {u"ORVEL_PWL_XML", 27},
+        {u"ORVEL_PWL_XML_FEEDBACKHINT", 28},
+        {u"ORVEL_PWL_XML_PAGE", 29},
+        {u"ORVELPENWRITINGCONTROLV1", 30},
+        {u"RichEdit Text and Objects", 31},
+        {u"Rich Text Format", 32},
+        {u"UniformResourceLocator", 33},
+        {u"FileGroupDescriptor", 34},
+        {u"FileContents", 35},
+        {u"Ink Serialized Format", 36},
+        {u"Gallery Tree Directory Format", 37},
+        {u"Mac PICT Image", 38},
         {u"ORVEL_VQ_ATTACHMENTS_TAB", 39},
-        {u"rich text format", 0}, {u"Rich Text", 0}, {u"", 0}, {u"CF_TEXT", 0},
+        {u"rich text format", 0},
+        {u"Rich Text", 0},
+        {u"", 0},
+        {u"CF_TEXT", 0},
         // Width is ignored by the comparison: full-width letters name the same format.
         {u"\uFF26ileContents", 35},
     };

@@ -20,7 +20,7 @@ TEST(TextConversion, AsciiHelpers)
     char narrow[8] = {'x', 'x'};
     EXPECT_EQ(narrow, AtlW2AHelper(narrow, u"abc", 3));
     EXPECT_STREQ("abc", narrow);
-    AtlW2AHelper(narrow, u"ab", 5);  // stops at the terminator
+    AtlW2AHelper(narrow, u"ab", 5); // stops at the terminator
     EXPECT_STREQ("ab", narrow);
     AtlW2AHelper(narrow, u"\u00e9t\u00e9", 3);
     EXPECT_STREQ("", narrow);

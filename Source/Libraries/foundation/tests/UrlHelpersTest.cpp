@@ -6,21 +6,32 @@
 
 namespace {
 
-std::u16string U(const CAtlString& s) { return std::u16string(s.GetString(), size_t(s.GetLength())); }
+std::u16string U(const CAtlString& s)
+{
+    return std::u16string(s.GetString(), size_t(s.GetLength()));
+}
 
 TEST(UrlHelpersTest, RecognisesProtocols)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* text;
         tagURLPROTOCOLS protocol;
     } cases[] = {
-        {u"HTTPS://EXAMPLE.COM", URL_PROTOCOL_HTTPS}, {u"http://a", URL_PROTOCOL_HTTP},
-        {u"mailto:ann@example.com", URL_PROTOCOL_MAILTO}, {u"www.example.com", URL_PROTOCOL_UNKNOWN},
-        {u"ftp://x", URL_PROTOCOL_FTP},   {u"file:///tmp", URL_PROTOCOL_FILE},
-        {u"gopher://x", URL_PROTOCOL_GOPHER}, {u"nntp://x", URL_PROTOCOL_NNTP},
-        {u"telnet://x", URL_PROTOCOL_TELNET}, {u"news:comp", URL_PROTOCOL_NEWS},
-        {u"wais://x", URL_PROTOCOL_WAIS}, {u"Prospero://x", URL_PROTOCOL_PROSPERO},
-        {u"", URL_PROTOCOL_UNKNOWN},      {u" http://x", URL_PROTOCOL_UNKNOWN},
+        {u"HTTPS://EXAMPLE.COM", URL_PROTOCOL_HTTPS},
+        {u"http://a", URL_PROTOCOL_HTTP},
+        {u"mailto:ann@example.com", URL_PROTOCOL_MAILTO},
+        {u"www.example.com", URL_PROTOCOL_UNKNOWN},
+        {u"ftp://x", URL_PROTOCOL_FTP},
+        {u"file:///tmp", URL_PROTOCOL_FILE},
+        {u"gopher://x", URL_PROTOCOL_GOPHER},
+        {u"nntp://x", URL_PROTOCOL_NNTP},
+        {u"telnet://x", URL_PROTOCOL_TELNET},
+        {u"news:comp", URL_PROTOCOL_NEWS},
+        {u"wais://x", URL_PROTOCOL_WAIS},
+        {u"Prospero://x", URL_PROTOCOL_PROSPERO},
+        {u"", URL_PROTOCOL_UNKNOWN},
+        {u" http://x", URL_PROTOCOL_UNKNOWN},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetUrlProtocol(c.text), c.protocol);
@@ -46,7 +57,8 @@ TEST(UrlHelpersTest, ValidUrls)
 
 TEST(UrlHelpersTest, MakeValidHyperlink)
 {
-    struct Case {
+    struct Case
+    {
         const char16_t* in;
         bool usable;
         const char16_t* out;

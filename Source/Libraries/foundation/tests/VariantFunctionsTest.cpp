@@ -1,5 +1,5 @@
-#include "foundation/ResultCodes.h"
 #include "foundation/VariantFunctions.h"
+#include "foundation/ResultCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +171,7 @@ TEST(VariantFunctions, CompareStrings)
     EXPECT_EQ(VARCMP_LT, VarBstrCmp(a, b, 0, 0));
     EXPECT_EQ(VARCMP_GT, VarBstrCmp(b, a, 0, 0));
     EXPECT_EQ(VARCMP_EQ, VarBstrCmp(a, a, 0, 0));
-    EXPECT_EQ(-1, VarBstrCmp(a, b, 0, 1));  // flags make the comparison fail
+    EXPECT_EQ(-1, VarBstrCmp(a, b, 0, 1)); // flags make the comparison fail
     EXPECT_EQ(VARCMP_EQ, VarBstrCmp(nullptr, nullptr, 0, 0));
     EXPECT_EQ(VARCMP_EQ, VarBstrCmp(nullptr, empty, 0, 0));
     EXPECT_EQ(VARCMP_NULL, VarBstrCmp(a, nullptr, 0, 0));
@@ -191,7 +191,7 @@ TEST(VariantFunctions, CompareVariants)
     VARIANT flag = Make(VT_BOOL | VT_RESERVED);
     flag.boolVal = -5;
     EXPECT_EQ(VARCMP_EQ, VarCmp(&flag, &small, 0, 0));
-    EXPECT_EQ(VT_BOOL, flag.vt);  // the reserved bit is removed in place
+    EXPECT_EQ(VT_BOOL, flag.vt); // the reserved bit is removed in place
 
     VARIANT null = Make(VT_NULL);
     EXPECT_EQ(VARCMP_NULL, VarCmp(&null, &small, 0, 0));

@@ -25,15 +25,9 @@ struct ToDateCase
 TEST(VariantTime, SystemTimeToVariantTimeKnownDates)
 {
     const ToDateCase cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0.0},
-        {1900, 1, 1, 0, 0, 0, 2.0},
-        {1899, 12, 30, 6, 0, 0, 0.25},
-        {1899, 12, 29, 0, 0, 0, -1.0},
-        {1899, 12, 29, 6, 0, 0, -1.25},
-        {2000, 1, 1, 0, 0, 0, 36526.0},
-        {2000, 2, 29, 12, 0, 0, 36585.5},
-        {100, 1, 1, 0, 0, 0, -657434.0},
-        {9999, 12, 31, 0, 0, 0, 2958465.0},
+        {1899, 12, 30, 0, 0, 0, 0.0},     {1900, 1, 1, 0, 0, 0, 2.0},      {1899, 12, 30, 6, 0, 0, 0.25},
+        {1899, 12, 29, 0, 0, 0, -1.0},    {1899, 12, 29, 6, 0, 0, -1.25},  {2000, 1, 1, 0, 0, 0, 36526.0},
+        {2000, 2, 29, 12, 0, 0, 36585.5}, {100, 1, 1, 0, 0, 0, -657434.0}, {9999, 12, 31, 0, 0, 0, 2958465.0},
     };
     for (const auto& c : cases) {
         _SYSTEMTIME st = MakeSystemTime(c.y, c.mo, c.d, c.h, c.mi, c.s);
@@ -46,16 +40,10 @@ TEST(VariantTime, SystemTimeToVariantTimeKnownDates)
 TEST(VariantTime, SystemTimeToVariantTimeRejectsBadFields)
 {
     const _SYSTEMTIME bad[] = {
-        MakeSystemTime(1900, 2, 29),  // 1900 is not a leap year
-        MakeSystemTime(2009, 2, 29),
-        MakeSystemTime(10000, 1, 1),
-        MakeSystemTime(2000, 0, 1),
-        MakeSystemTime(2000, 13, 1),
-        MakeSystemTime(2000, 4, 31),
-        MakeSystemTime(2000, 4, 0),
-        MakeSystemTime(2000, 4, 1, 24),
-        MakeSystemTime(2000, 4, 1, 0, 60),
-        MakeSystemTime(2000, 4, 1, 0, 0, 60),
+        MakeSystemTime(1900, 2, 29), // 1900 is not a leap year
+        MakeSystemTime(2009, 2, 29),    MakeSystemTime(10000, 1, 1),       MakeSystemTime(2000, 0, 1),
+        MakeSystemTime(2000, 13, 1),    MakeSystemTime(2000, 4, 31),       MakeSystemTime(2000, 4, 0),
+        MakeSystemTime(2000, 4, 1, 24), MakeSystemTime(2000, 4, 1, 0, 60), MakeSystemTime(2000, 4, 1, 0, 0, 60),
     };
     for (const auto& st : bad) {
         DATE date = 0;
@@ -76,13 +64,13 @@ TEST(VariantTime, VariantTimeToSystemTimeSplitsFields)
     EXPECT_EQ(18, st.wHour);
     EXPECT_EQ(0, st.wMinute);
     EXPECT_EQ(0, st.wSecond);
-    EXPECT_EQ(2, st.wDayOfWeek);  // Monday
+    EXPECT_EQ(2, st.wDayOfWeek); // Monday
 
     ASSERT_TRUE(VariantTimeToSystemTime(0.0, &st));
     EXPECT_EQ(1899, st.wYear);
     EXPECT_EQ(12, st.wMonth);
     EXPECT_EQ(30, st.wDay);
-    EXPECT_EQ(7, st.wDayOfWeek);  // Saturday
+    EXPECT_EQ(7, st.wDayOfWeek); // Saturday
 }
 
 TEST(VariantTime, VariantTimeToSystemTimeRoundsToTheSecond)

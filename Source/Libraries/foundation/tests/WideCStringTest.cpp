@@ -55,7 +55,12 @@ TEST(WideCString, LstrcpyAlwaysTerminates)
 
 TEST(WideCString, LstrcpynStaysWithinTheGivenRoom)
 {
-    struct Case { const char16_t* src; int n; const char16_t* expected; };
+    struct Case
+    {
+        const char16_t* src;
+        int n;
+        const char16_t* expected;
+    };
     const Case cases[] = {
         {u"abcdef", 4, u"abc"}, {u"ab", 4, u"ab"}, {u"abc", 4, u"abc"}, {u"", 4, u""}, {u"abc", 1, u""},
     };
@@ -140,11 +145,24 @@ TEST(WideCString, Search)
 
 TEST(WideCString, IntegerParsing)
 {
-    struct Case { const char16_t* text; int value; };
+    struct Case
+    {
+        const char16_t* text;
+        int value;
+    };
     const Case cases[] = {
-        {u"  -42", -42}, {u"42", 42}, {u"+7", 7}, {u"12abc", 12}, {u"abc", 0}, {u"", 0},
-        {u"\t\n 5", 5}, {u"- 5", 0}, {u"99999999999", 2147483647}, {u"-99999999999", -2147483647 - 1},
-        {u"-2147483648", -2147483647 - 1}, {u"1.9", 1},
+        {u"  -42", -42},
+        {u"42", 42},
+        {u"+7", 7},
+        {u"12abc", 12},
+        {u"abc", 0},
+        {u"", 0},
+        {u"\t\n 5", 5},
+        {u"- 5", 0},
+        {u"99999999999", 2147483647},
+        {u"-99999999999", -2147483647 - 1},
+        {u"-2147483648", -2147483647 - 1},
+        {u"1.9", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ucatoi(c.text), c.value) << std::u16string(c.text).size();
@@ -154,10 +172,14 @@ TEST(WideCString, IntegerParsing)
 
 TEST_F(WideCStringUnderDecimalComma, RealParsingIgnoresTheLocale)
 {
-    struct Case { const char16_t* text; double value; };
+    struct Case
+    {
+        const char16_t* text;
+        double value;
+    };
     const Case cases[] = {
-        {u"3.25", 3.25}, {u"  -1.5e2", -150.0}, {u"+0.5", 0.5}, {u".5", 0.5}, {u"7", 7.0},
-        {u"2,5", 2.0}, {u"abc", 0.0}, {u"", 0.0}, {u"1.5px", 1.5}, {u"--1", 0.0},
+        {u"3.25", 3.25}, {u"  -1.5e2", -150.0}, {u"+0.5", 0.5}, {u".5", 0.5},    {u"7", 7.0},
+        {u"2,5", 2.0},   {u"abc", 0.0},         {u"", 0.0},     {u"1.5px", 1.5}, {u"--1", 0.0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(ucatof(c.text), c.value);

@@ -39,9 +39,9 @@ void ExpectLikeC(const char* format, T value)
 
 TEST(WideFormat, IntegersLikeC)
 {
-    const char* formats[] = {"%d", "%i", "%5d", "%-5d|", "%05d", "%+d", "% d", "%02d", "%.2d",
-                             "%.3d", "%01d", "%.0d", "%+.3d", "%-+6d|", "%x", "%X", "%08x",
-                             "%#x", "%#o", "%o", "%u", "%#X", "%10.4x"};
+    const char* formats[] = {"%d",   "%i",   "%5d",  "%-5d|", "%05d",  "%+d",    "% d",   "%02d",
+                             "%.2d", "%.3d", "%01d", "%.0d",  "%+.3d", "%-+6d|", "%x",    "%X",
+                             "%08x", "%#x",  "%#o",  "%o",    "%u",    "%#X",    "%10.4x"};
     const int values[] = {0, 7, -7, 42, -1234, 65535, 2147483647, -2147483647 - 1};
     for (const char* f : formats)
         for (int v : values)
@@ -64,9 +64,9 @@ TEST(WideFormat, LengthModifiersLikeC)
 
 TEST(WideFormat, FloatsLikeC)
 {
-    const char* formats[] = {"%f", "%.2f", "%0.1f", "%0.1lf", "%.5f", "%10.3f", "%-10.3f|", "%+.1f",
-                             "%08.2f", "%.0f", "%#.0f", "%e", "%.3E", "%g", "%G", "%.3g", "%10g",
-                             "% f", "%F"};
+    const char* formats[] = {"%f",    "%.2f",   "%0.1f", "%0.1lf", "%.5f", "%10.3f", "%-10.3f|",
+                             "%+.1f", "%08.2f", "%.0f",  "%#.0f",  "%e",   "%.3E",   "%g",
+                             "%G",    "%.3g",   "%10g",  "% f",    "%F"};
     const double values[] = {0.0, 1.5, -1.5, 0.05, 2.5, 123456.789, 1e-7, 1e21, -0.0, 3.14159265358979};
     for (const char* f : formats)
         for (double v : values)
@@ -95,8 +95,8 @@ TEST(WideFormat, LongFixedDigitsAndAlternateGeneralLikeC)
     expectLikeC("%#.600f", -1.0);
 
     const char* formats[] = {"%#g", "%#G", "%#.3g", "%#.0g", "%#.1g", "%#12.4g", "%#-12.2g|", "%#+g", "%#.10g"};
-    const double values[] = {0.0, 1.0, -1.0, 1.5, 100000.0, 1234567.0, 0.0001, 0.00001234,
-                             1e-300, 1e300, 9.9999999, 0.5};
+    const double values[] = {0.0,    1.0,        -1.0,   1.5,   100000.0,  1234567.0,
+                             0.0001, 0.00001234, 1e-300, 1e300, 9.9999999, 0.5};
     for (const char* f : formats)
         for (double v : values)
             expectLikeC(f, v);
@@ -118,7 +118,8 @@ TEST(WideFormat, InfinityAndNan)
 
 TEST(WideFormat, TextArguments)
 {
-    struct Case {
+    struct Case
+    {
         std::u16string result;
         const char16_t* expected;
     };
@@ -131,8 +132,7 @@ TEST(WideFormat, TextArguments)
         {Format(u"[%.2S]", wide), u"[w\u00e9]"},
         {Format(u"[%s]", narrow), u"[n\u00e9]"},
         {Format(u"[%.1s]", narrow), u"[n]"},
-        {Format(u"[%S|%s]", static_cast<LPCWSTR>(nullptr), static_cast<const char*>(nullptr)),
-         u"[(null)|(null)]"},
+        {Format(u"[%S|%s]", static_cast<LPCWSTR>(nullptr), static_cast<const char*>(nullptr)), u"[(null)|(null)]"},
         {Format(u"%c%c", 'a', '\xE9'), u"a\u00e9"},
         {Format(u"%3c|", 'z'), u"  z|"},
         {Format(u"%C", static_cast<int>(u'\u263a')), u"\u263a"},

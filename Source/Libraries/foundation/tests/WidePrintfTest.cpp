@@ -1,5 +1,5 @@
-#include "foundation/WideCString.h"
 #include "TestSupport/DecimalCommaLocale.h"
+#include "foundation/WideCString.h"
 
 #include <gtest/gtest.h>
 

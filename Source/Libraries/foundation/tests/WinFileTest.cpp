@@ -1,8 +1,8 @@
 #include "foundation/WinFile.h"
 
 #include "TestSupport/ProcessGuards.h"
-#include "foundation/FilePathText.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +25,16 @@ HANDLE Open(const std::u16string& path, DWORD access, DWORD share, DWORD disposi
 
 mode_t ModeOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     ::stat(path.c_str(), &st);
     return st.st_mode & 07777;
 }
 
 // ------------------------------------------------------------ CreateFile
 
-struct DispositionCase {
+struct DispositionCase
+{
     const char* what;
     bool exists;
     DWORD disposition;
@@ -40,7 +42,8 @@ struct DispositionCase {
     bool existsAfter;
 };
 
-class CreateFileDisposition : public ::testing::TestWithParam<DispositionCase> {};
+class CreateFileDisposition : public ::testing::TestWithParam<DispositionCase>
+{};
 
 TEST_P(CreateFileDisposition, OpensOrCreatesAsTheTableSays)
 {
@@ -114,13 +117,15 @@ TEST(WinFileTest, OpenExistingForWritingDoesNotTruncate)
     EXPECT_EQ(dir.Read("f"), "ab" + std::string(98, 'x'));
 }
 
-struct ShareCase {
+struct ShareCase
+{
     const char* what;
     DWORD firstAccess, firstShare, secondAccess, secondShare;
     bool secondOpens;
 };
 
-class CreateFileShareMode : public ::testing::TestWithParam<ShareCase> {};
+class CreateFileShareMode : public ::testing::TestWithParam<ShareCase>
+{};
 
 TEST_P(CreateFileShareMode, ExclusiveOpensExcludeOthers)
 {
@@ -148,8 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShareCase{"read exclusive, read and write exclusive", FILE_ACCESS_READ, 0, 0, 0, false},
                       ShareCase{"read shared, write exclusive", FILE_ACCESS_READ, 2, FILE_ACCESS_WRITE, 0, false},
                       ShareCase{"write exclusive, read shared", FILE_ACCESS_WRITE, 0, FILE_ACCESS_READ, 2, false},
-                      ShareCase{"write exclusive, write exclusive", FILE_ACCESS_WRITE, 0, FILE_ACCESS_WRITE, 0,
-                                false},
+                      ShareCase{"write exclusive, write exclusive", FILE_ACCESS_WRITE, 0, FILE_ACCESS_WRITE, 0, false},
                       ShareCase{"read and write exclusive, read exclusive", 0, 0, 8, 0, false},
                       ShareCase{"write shared, write shared", FILE_ACCESS_WRITE, 1, FILE_ACCESS_WRITE, 1, true}));
 
@@ -441,13 +445,13 @@ TEST(WinFileTest, CopyFileRefusesWhatItCannotCopy)
     ASSERT_EQ(::mkfifo(dir.U8("fifo").c_str(), 0600), 0);
     fs::create_symlink(dir.U8("gone"), dir.U8("dangling"));
     const std::u16string src = dir.U16("src");
-    EXPECT_FALSE(CopyFile(src.c_str(), src.c_str(), FALSE));                               // same pointer
-    EXPECT_FALSE(CopyFile(src.c_str(), dir.U16("src").c_str(), FALSE));                    // same text
-    EXPECT_FALSE(CopyFile(dir.U16("missing").c_str(), dir.U16("a").c_str(), FALSE));       // no source
-    EXPECT_FALSE(CopyFile(dir.U16("fifo").c_str(), dir.U16("b").c_str(), FALSE));          // not a file
-    EXPECT_FALSE(CopyFile(dir.U16("dangling").c_str(), dir.U16("c").c_str(), FALSE));      // dangling link
-    EXPECT_FALSE(CopyFile(src.c_str(), dir.U16("folder").c_str(), FALSE));                 // onto a folder
-    EXPECT_FALSE(CopyFile(src.c_str(), dir.U16("nofolder/x").c_str(), FALSE));             // no parent
+    EXPECT_FALSE(CopyFile(src.c_str(), src.c_str(), FALSE));                          // same pointer
+    EXPECT_FALSE(CopyFile(src.c_str(), dir.U16("src").c_str(), FALSE));               // same text
+    EXPECT_FALSE(CopyFile(dir.U16("missing").c_str(), dir.U16("a").c_str(), FALSE));  // no source
+    EXPECT_FALSE(CopyFile(dir.U16("fifo").c_str(), dir.U16("b").c_str(), FALSE));     // not a file
+    EXPECT_FALSE(CopyFile(dir.U16("dangling").c_str(), dir.U16("c").c_str(), FALSE)); // dangling link
+    EXPECT_FALSE(CopyFile(src.c_str(), dir.U16("folder").c_str(), FALSE));            // onto a folder
+    EXPECT_FALSE(CopyFile(src.c_str(), dir.U16("nofolder/x").c_str(), FALSE));        // no parent
     EXPECT_FALSE(dir.Exists("a") || dir.Exists("b") || dir.Exists("c"));
     EXPECT_TRUE(fs::is_directory(dir.U8("folder")));
     // Nothing half-written is left beside the destinations.
@@ -487,7 +491,9 @@ TEST(WinFileTest, MoveFileRenamesOrMovesIntoAFolder)
 TEST(WinFileTest, MoveFileAcrossFileSystemsCopiesThenDeletes)
 {
     ScratchFolder dir;
-    struct stat here {}, shm {};
+    struct stat here
+    {
+    }, shm{};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.U8().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
     std::string other = "/dev/shm/vantrica-move-XXXXXX";
@@ -541,13 +547,13 @@ TEST(WinFileTest, TempFolderLivesUnderTmpdir)
     std::string root = (fs::temp_directory_path() / "tmpdir-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(root.data()), nullptr);
     {
-    EnvironmentGuard environment{{"TMPDIR", (root + "/").c_str()}};
-    WinFileHost::ResetProcessTempFolder();
-    const std::string folder = WinFileHost::ProcessTempFolder();
-    EXPECT_EQ(folder.rfind(root + "/vantrica-", 0), 0u) << folder;
-    EXPECT_EQ(ModeOf(folder), 0700u);
-    WinFileHost::ResetProcessTempFolder();
-    EXPECT_FALSE(fs::exists(folder));
+        EnvironmentGuard environment{{"TMPDIR", (root + "/").c_str()}};
+        WinFileHost::ResetProcessTempFolder();
+        const std::string folder = WinFileHost::ProcessTempFolder();
+        EXPECT_EQ(folder.rfind(root + "/vantrica-", 0), 0u) << folder;
+        EXPECT_EQ(ModeOf(folder), 0700u);
+        WinFileHost::ResetProcessTempFolder();
+        EXPECT_FALSE(fs::exists(folder));
     }
     fs::remove_all(root);
 }

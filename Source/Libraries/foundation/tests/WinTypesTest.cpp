@@ -4,11 +4,14 @@
 
 TEST(WinTypes, ResultCodesAreNegativeFailures)
 {
-    struct Case { HRESULT hr; uint32_t bits; };
+    struct Case
+    {
+        HRESULT hr;
+        uint32_t bits;
+    };
     const Case cases[] = {
-        {E_FAIL, 0x80004005u}, {E_INVALIDARG, 0x80070057u}, {E_NOTIMPL, 0x80004001u},
-        {E_ABORT, 0x80004004u}, {E_POINTER, 0x80004003u}, {E_UNEXPECTED, 0x8000FFFFu},
-        {E_OUTOFMEMORY, 0x8007000Eu},
+        {E_FAIL, 0x80004005u},    {E_INVALIDARG, 0x80070057u}, {E_NOTIMPL, 0x80004001u},     {E_ABORT, 0x80004004u},
+        {E_POINTER, 0x80004003u}, {E_UNEXPECTED, 0x8000FFFFu}, {E_OUTOFMEMORY, 0x8007000Eu},
     };
     for (const Case& c : cases) {
         EXPECT_LT(c.hr, 0);

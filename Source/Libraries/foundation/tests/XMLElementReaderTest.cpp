@@ -1,6 +1,6 @@
-#include "foundation/ORVELXMLWriter.h"
-#include "TestSupport/DecimalCommaLocale.h"
 #include "foundation/XMLElementReader.h"
+#include "TestSupport/DecimalCommaLocale.h"
+#include "foundation/ORVELXMLWriter.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -11,7 +11,8 @@
 namespace {
 
 // A parsed document whose root element the tests read.
-class Parsed {
+class Parsed
+{
 public:
     explicit Parsed(const char* text) { EXPECT_EQ(InitializeTiXmlDocumentFromText(&m_document, text), S_OK) << text; }
     TiXmlElement* Root() { return m_document.RootElement(); }
@@ -82,7 +83,8 @@ TEST(InitializeTiXmlDocumentFromText, RefusesElementsNestedBeyondTheLimit)
 
 TEST(XmlNestsAtMost, CountsOnlyWhatTheParserNests)
 {
-    struct Case {
+    struct Case
+    {
         std::string text;
         int depth; // the deepest nesting
     };
@@ -137,7 +139,8 @@ TEST(CXMLElementReader, TypedGettersFollowTheirDefaultsAndFailureCodes)
                " short=\"#12\" blanks=\"  12abc\"/>");
     TiXmlElement* e = xml.Root();
 
-    struct Case {
+    struct Case
+    {
         const char* attribute;
         HRESULT floatResult, longResult, boolResult, colorResult, wideResult;
     };

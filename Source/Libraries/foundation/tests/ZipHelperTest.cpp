@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +52,8 @@ void MakeArchive(const std::string& path, const std::vector<std::pair<std::strin
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-struct Member {
+struct Member
+{
     std::string rawName;
     zip_uint16_t method;
 };
@@ -117,8 +118,8 @@ TEST(CZipHelper, FolderTreeZipsWithRelativeUtf8NamesAndUnzipsIdentical)
         }
     }
     const std::vector<std::string> expected = {
-        "Caf\xC3\xA9 \xE2\x82\xAC.txt", "page1.xml", "empty/", "images/", "images/pic.png",
-        "images/small/", "images/small/\xE6\x97\xA5.bin"};
+        "Caf\xC3\xA9 \xE2\x82\xAC.txt", "page1.xml", "empty/", "images/", "images/pic.png", "images/small/",
+        "images/small/\xE6\x97\xA5.bin"};
     EXPECT_EQ(names, expected);
 
     if (ToolAvailable("unzip")) {
@@ -175,17 +176,20 @@ TEST(CZipHelper, MemberLookupIgnoresCase)
     EXPECT_TRUE(CZipHelper::GetSingleFileFromZip(PathIn(folder, "a.zip"), CAtlString(u"PAGES/page1.xml"),
                                                  PathIn(folder, "out.xml")));
     EXPECT_EQ(folder.Read("out.xml"), "<page/>");
-    EXPECT_FALSE(CZipHelper::GetSingleFileFromZip(PathIn(folder, "a.zip"), CAtlString(u"nope"),
-                                                  PathIn(folder, "nope.xml")));
+    EXPECT_FALSE(
+        CZipHelper::GetSingleFileFromZip(PathIn(folder, "a.zip"), CAtlString(u"nope"), PathIn(folder, "nope.xml")));
     EXPECT_FALSE(folder.Exists("nope.xml"));
 }
 
 TEST(CZipHelper, MembersThatClimbOutOfTheFolderAreNotExtracted)
 {
     ScratchFolder folder;
-    MakeArchive(folder.U8("evil.zip"),
-                {{"good.txt", "ok"}, {"../evil", "escaped"}, {"sub/../../evil2", "escaped"}, {"/abs-evil", "escaped"},
-                 {"sub\\..\\..\\evil3", "escaped"}, {"sub/fine.txt", "fine"}});
+    MakeArchive(folder.U8("evil.zip"), {{"good.txt", "ok"},
+                                        {"../evil", "escaped"},
+                                        {"sub/../../evil2", "escaped"},
+                                        {"/abs-evil", "escaped"},
+                                        {"sub\\..\\..\\evil3", "escaped"},
+                                        {"sub/fine.txt", "fine"}});
     std::filesystem::create_directories(folder.U8("inside/target"));
     EXPECT_FALSE(CZipHelper::UnzipToFolder(PathIn(folder, "evil.zip"), FolderIn(folder, "inside/target")))
         << "the refused members are reported";
@@ -202,8 +206,8 @@ TEST(CZipHelper, MembersThatClimbOutOfTheFolderAreNotExtracted)
 TEST(CZipHelper, FindsTheFirstSoundInsideTheSoundsFolder)
 {
     ScratchFolder folder;
-    MakeArchive(folder.U8("old.zip"), {{"sounds/", ""}, {"page.xml", "x"}, {"sounds\\ding.wav", "ding"},
-                                       {"sounds/dong.wav", "dong"}});
+    MakeArchive(folder.U8("old.zip"),
+                {{"sounds/", ""}, {"page.xml", "x"}, {"sounds\\ding.wav", "ding"}, {"sounds/dong.wav", "dong"}});
     EXPECT_TRUE(CZipHelper::GetFirstSoundFileFromZip(PathIn(folder, "old.zip"), PathIn(folder, "s.wav")));
     EXPECT_EQ(folder.Read("s.wav"), "ding");
     MakeArchive(folder.U8("none.zip"), {{"sounds/", ""}, {"soundsx.wav", "x"}});
@@ -215,8 +219,8 @@ TEST(CZipHelper, ReplacesOrAddsAMember)
     ScratchFolder folder;
     MakeArchive(folder.U8("r.zip"), {{"Page.xml", "old"}, {"keep.txt", "keep"}});
     folder.Write("new.xml", "new page");
-    EXPECT_TRUE(CZipHelper::ReplaceFileInArchive(PathIn(folder, "r.zip"), CAtlString(u"page.XML"),
-                                                 PathIn(folder, "new.xml")));
+    EXPECT_TRUE(
+        CZipHelper::ReplaceFileInArchive(PathIn(folder, "r.zip"), CAtlString(u"page.XML"), PathIn(folder, "new.xml")));
     EXPECT_TRUE(CZipHelper::ReplaceFileInArchive(PathIn(folder, "r.zip"), CAtlString(u"added/\u00e9.xml"),
                                                  PathIn(folder, "new.xml")));
     const std::vector<Member> members = Members(folder.U8("r.zip"));
@@ -239,8 +243,7 @@ TEST(CZipHelper, ZipsASingleFileUnderItsName)
     const std::vector<Member> members = Members(folder.U8("one.zip"));
     ASSERT_EQ(members.size(), 1u);
     EXPECT_EQ(members[0].rawName, "one.txt");
-    EXPECT_TRUE(CZipHelper::ZipFileToFile(PathIn(folder, "d/missing.txt"), PathIn(folder, "two.zip")))
-        << "always true";
+    EXPECT_TRUE(CZipHelper::ZipFileToFile(PathIn(folder, "d/missing.txt"), PathIn(folder, "two.zip"))) << "always true";
 }
 
 TEST(CZipHelper, MissingOrDamagedArchivesGiveFalse)
@@ -301,7 +304,8 @@ TEST(CZipHelper, ArchiveInMemoryReadsAsTheSameFile)
 
     // Damaged bytes are refused as a damaged file is.
     const std::string damaged = bytes.substr(0, bytes.size() / 2);
-    EXPECT_FALSE(CZipHelper::UnzipToMemory(CZipSource(damaged.data(), damaged.size()), CAtlString(u"page.xml"),
-                                           &buffer, &size));
-    EXPECT_FALSE(CZipHelper::UnzipToFolder(CZipSource(damaged.data(), damaged.size()), FolderIn(folder, "from-memory")));
+    EXPECT_FALSE(
+        CZipHelper::UnzipToMemory(CZipSource(damaged.data(), damaged.size()), CAtlString(u"page.xml"), &buffer, &size));
+    EXPECT_FALSE(
+        CZipHelper::UnzipToFolder(CZipSource(damaged.data(), damaged.size()), FolderIn(folder, "from-memory")));
 }

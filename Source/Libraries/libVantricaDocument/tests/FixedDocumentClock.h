@@ -3,7 +3,8 @@
 
 #include "libVantricaDocument/DocumentClock.h"
 
-class CFixedDocumentClock : public IDocumentClock {
+class CFixedDocumentClock : public IDocumentClock
+{
 public:
     explicit CFixedDocumentClock(std::string locale = "en_US") : m_locale(std::move(locale))
     {

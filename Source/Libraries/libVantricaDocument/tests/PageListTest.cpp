@@ -12,7 +12,8 @@
 
 namespace {
 
-class PageListTest : public ::testing::Test {
+class PageListTest : public ::testing::Test
+{
 protected:
     PageListTest() : model(&services, &clock), controller(&services, &model) {}
 
@@ -45,12 +46,14 @@ protected:
     CPageListController controller;
 };
 
-struct AddCase {
+struct AddCase
+{
     UINT index;
     std::vector<std::string> order;
 };
 
-class PageListAddTest : public PageListTest, public ::testing::WithParamInterface<AddCase> {};
+class PageListAddTest : public PageListTest, public ::testing::WithParamInterface<AddCase>
+{};
 
 TEST_P(PageListAddTest, InsertsAtIndexOrAppends)
 {
@@ -61,24 +64,25 @@ TEST_P(PageListAddTest, InsertsAtIndexOrAppends)
     EXPECT_EQ(services.log, (std::vector<std::string>{"OnPageAdded page3.svg"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Indexes, PageListAddTest,
-    ::testing::Values(AddCase{0, {"page3.svg", "page0.svg", "page1.svg", "page2.svg"}},
-                      AddCase{1, {"page0.svg", "page3.svg", "page1.svg", "page2.svg"}},
-                      AddCase{3, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}},
-                      AddCase{4, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}},
-                      AddCase{99, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}},
-                      AddCase{0xFFFFFFFFu, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}}));
+INSTANTIATE_TEST_SUITE_P(Indexes, PageListAddTest,
+                         ::testing::Values(AddCase{0, {"page3.svg", "page0.svg", "page1.svg", "page2.svg"}},
+                                           AddCase{1, {"page0.svg", "page3.svg", "page1.svg", "page2.svg"}},
+                                           AddCase{3, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}},
+                                           AddCase{4, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}},
+                                           AddCase{99, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}},
+                                           AddCase{0xFFFFFFFFu, {"page0.svg", "page1.svg", "page2.svg", "page3.svg"}}));
 
-struct DeleteCase {
+struct DeleteCase
+{
     int pages;
-    int current;  // -1: no page current
+    int current; // -1: no page current
     int deleted;
     std::string newCurrent;
     std::vector<std::string> order;
 };
 
-class PageListDeleteTest : public PageListTest, public ::testing::WithParamInterface<DeleteCase> {};
+class PageListDeleteTest : public PageListTest, public ::testing::WithParamInterface<DeleteCase>
+{};
 
 TEST_P(PageListDeleteTest, KeepsCurrentPageValid)
 {
@@ -94,25 +98,24 @@ TEST_P(PageListDeleteTest, KeepsCurrentPageValid)
     EXPECT_NE(controller.GetPageController(Page(c.deleted)), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PageListDeleteTest,
-    ::testing::Values(
-        // The current page in the middle: the following page becomes current.
-        DeleteCase{3, 1, 1, "page2.svg", {"page0.svg", "page2.svg"}},
-        // The current last page: the new last page becomes current.
-        DeleteCase{3, 2, 2, "page1.svg", {"page0.svg", "page1.svg"}},
-        // Another page: the current page stays.
-        DeleteCase{3, 0, 2, "page0.svg", {"page0.svg", "page1.svg"}},
-        // The only page: a fresh empty page replaces it and becomes current.
-        DeleteCase{1, 0, 0, "page1.svg", {"page1.svg"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, PageListDeleteTest,
+                         ::testing::Values(
+                             // The current page in the middle: the following page becomes current.
+                             DeleteCase{3, 1, 1, "page2.svg", {"page0.svg", "page2.svg"}},
+                             // The current last page: the new last page becomes current.
+                             DeleteCase{3, 2, 2, "page1.svg", {"page0.svg", "page1.svg"}},
+                             // Another page: the current page stays.
+                             DeleteCase{3, 0, 2, "page0.svg", {"page0.svg", "page1.svg"}},
+                             // The only page: a fresh empty page replaces it and becomes current.
+                             DeleteCase{1, 0, 0, "page1.svg", {"page1.svg"}}));
 
 TEST_F(PageListTest, DeletingOnlyPageNotifiesNewPage)
 {
     AddPages(1);
     services.current = Page(0);
     EXPECT_EQ(controller.DeletePage(Page(0)), S_OK);
-    EXPECT_EQ(services.log, (std::vector<std::string>{"OnPageListChanged", "OnPageAdded page1.svg",
-                                                      "SetCurrentPage page1.svg"}));
+    EXPECT_EQ(services.log,
+              (std::vector<std::string>{"OnPageListChanged", "OnPageAdded page1.svg", "SetCurrentPage page1.svg"}));
 }
 
 TEST_F(PageListTest, DeletingUnknownPageChangesNothing)
@@ -124,13 +127,15 @@ TEST_F(PageListTest, DeletingUnknownPageChangesNothing)
     EXPECT_TRUE(services.log.empty());
 }
 
-struct MoveCase {
+struct MoveCase
+{
     int page;
     UINT index;
     std::vector<std::string> order;
 };
 
-class PageListMoveTest : public PageListTest, public ::testing::WithParamInterface<MoveCase> {};
+class PageListMoveTest : public PageListTest, public ::testing::WithParamInterface<MoveCase>
+{};
 
 TEST_P(PageListMoveTest, MovesWithinRangeOnly)
 {
@@ -256,7 +261,8 @@ TEST_F(PageListTest, TemplateWithHeldIdKeepsHeldPage)
     EXPECT_EQ(model.GetPageModel(Page(1)), held);
 }
 
-class CRecordingProgress : public ILoadSaveProgressNotify {
+class CRecordingProgress : public ILoadSaveProgressNotify
+{
 public:
     void OnPageFinished(UINT index) override { pages.push_back(index); }
     void SetPos(UINT) override {}

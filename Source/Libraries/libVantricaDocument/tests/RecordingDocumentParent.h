@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-class CRecordingDocumentParent : public IDocumentParent {
+class CRecordingDocumentParent : public IDocumentParent
+{
 public:
     tagPAGEID GetCurrentPage() override { return current; }
     void SetCurrentPage(const tagPAGEID& page) override
@@ -36,7 +37,10 @@ public:
     void MessageBoxFileInUse() override {}
     void MessageBoxCantOpenDroppedFile(const CAtlString&, LONG) override {}
     void MessageBoxAttachmentFailed() override {}
-    void MessageBoxCantOpenWebLink(const CAtlString& link) override { Log("MessageBoxCantOpenWebLink " + Narrow(link)); }
+    void MessageBoxCantOpenWebLink(const CAtlString& link) override
+    {
+        Log("MessageBoxCantOpenWebLink " + Narrow(link));
+    }
     int MessageBoxCantOpenFileLink() override
     {
         Log("MessageBoxCantOpenFileLink");

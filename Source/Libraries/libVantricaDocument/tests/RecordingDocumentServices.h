@@ -3,14 +3,15 @@
 // forwards undo to a real manager and records every notification.
 #pragma once
 
+#include "foundation/AtlStringA.h"
 #include "libVantricaDocument/DocumentServices.h"
 #include "libVantricaDocument/UndoRedoManager.h"
-#include "foundation/AtlStringA.h"
 
 #include <string>
 #include <vector>
 
-class CRecordingDocumentServices : public IDocumentServicesForSubObjects {
+class CRecordingDocumentServices : public IDocumentServicesForSubObjects
+{
 public:
     tagPAGEID GetCurrentPage() override { return current; }
     void SetCurrentPage(const tagPAGEID& page) override

@@ -10,12 +10,12 @@ namespace {
 
 // A record that writes "U name" and "R name" into a shared journal and
 // notes its own destruction.
-class CJournalRecord : public CUndoRedoRecord {
+class CJournalRecord : public CUndoRedoRecord
+{
 public:
     CJournalRecord(std::string name, std::vector<std::string>& journal, tagUNDOREDOTYPE type = UNDOTYPE_MOVE)
         : CUndoRedoRecord(type), m_name(std::move(name)), m_journal(journal)
-    {
-    }
+    {}
     ~CJournalRecord() override { m_journal.push_back("~" + m_name); }
     void Undo() override { m_journal.push_back("U " + m_name); }
     void Redo() override { m_journal.push_back("R " + m_name); }
@@ -25,7 +25,8 @@ private:
     std::vector<std::string>& m_journal;
 };
 
-class UndoRedoManagerTest : public ::testing::Test {
+class UndoRedoManagerTest : public ::testing::Test
+{
 protected:
     CUndoRedoRecord* Record(const char* name, tagUNDOREDOTYPE type = UNDOTYPE_MOVE)
     {

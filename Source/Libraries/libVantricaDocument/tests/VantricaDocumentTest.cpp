@@ -1,7 +1,7 @@
+#include "libVantricaDocument/VantricaDocument.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListController.h"
-#include "libVantricaDocument/VantricaDocument.h"
 
 #include "RecordingDocumentParent.h"
 
@@ -15,7 +15,8 @@
 
 namespace {
 
-struct DocumentDeleter {
+struct DocumentDeleter
+{
     void operator()(CVantricaDocument* document) const
     {
         if (document != nullptr)
@@ -30,14 +31,16 @@ DocumentPtr MakeDocument(IDocumentParent* parent)
 }
 
 // A do-nothing record that makes the undo stack count.
-class CEmptyRecord : public CUndoRedoRecord {
+class CEmptyRecord : public CUndoRedoRecord
+{
 public:
     CEmptyRecord() : CUndoRedoRecord(UNDOTYPE_MOVE) {}
     void Undo() override {}
     void Redo() override {}
 };
 
-class VantricaDocumentTest : public ::testing::Test {
+class VantricaDocumentTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -93,13 +96,15 @@ TEST_F(VantricaDocumentTest, NameComesFromDefaultThenFileName)
     EXPECT_EQ(document->GetVantricaName(), CAtlString(u"Fractions"));
 }
 
-struct FileNameCase {
+struct FileNameCase
+{
     const char16_t* path;
     const char16_t* stored;
     const char16_t* name;
 };
 
-class DocumentFileNameTest : public VantricaDocumentTest, public ::testing::WithParamInterface<FileNameCase> {};
+class DocumentFileNameTest : public VantricaDocumentTest, public ::testing::WithParamInterface<FileNameCase>
+{};
 
 TEST_P(DocumentFileNameTest, OlderExtensionsBecomePwlExactly)
 {
@@ -108,14 +113,14 @@ TEST_P(DocumentFileNameTest, OlderExtensionsBecomePwlExactly)
     EXPECT_EQ(document->GetVantricaName(), CAtlString(GetParam().name));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Extensions, DocumentFileNameTest,
-    ::testing::Values(FileNameCase{u"/nowhere/Lesson.zrk", u"/nowhere/Lesson.pwl", u"Lesson"},
-                      FileNameCase{u"/nowhere/Lesson.pwr", u"/nowhere/Lesson.pwl", u"Lesson"},
-                      // The comparison counts letter case.
-                      FileNameCase{u"/nowhere/Lesson.ZRK", u"/nowhere/Lesson.ZRK", u"Lesson"},
-                      FileNameCase{u"/nowhere/Lesson.vantrica", u"/nowhere/Lesson.vantrica", u"Lesson"},
-                      FileNameCase{u"/nowhere/a.b.pwl", u"/nowhere/a.b.pwl", u"a.b"}));
+INSTANTIATE_TEST_SUITE_P(Extensions, DocumentFileNameTest,
+                         ::testing::Values(FileNameCase{u"/nowhere/Lesson.zrk", u"/nowhere/Lesson.pwl", u"Lesson"},
+                                           FileNameCase{u"/nowhere/Lesson.pwr", u"/nowhere/Lesson.pwl", u"Lesson"},
+                                           // The comparison counts letter case.
+                                           FileNameCase{u"/nowhere/Lesson.ZRK", u"/nowhere/Lesson.ZRK", u"Lesson"},
+                                           FileNameCase{u"/nowhere/Lesson.vantrica", u"/nowhere/Lesson.vantrica",
+                                                        u"Lesson"},
+                                           FileNameCase{u"/nowhere/a.b.pwl", u"/nowhere/a.b.pwl", u"a.b"}));
 
 TEST_F(VantricaDocumentTest, ReadOnlyFollowsWhetherFileCanBeWritten)
 {
@@ -238,7 +243,8 @@ TEST_F(VantricaDocumentTest, ForceRedrawAsksHostForWholePage)
 }
 
 // ActivateLink: the link, the host's answers, and what must follow.
-struct LinkCase {
+struct LinkCase
+{
     const char16_t* link;
     int openResult;
     int answer;
@@ -248,7 +254,8 @@ struct LinkCase {
     const char16_t* viewPage; // the view's current page afterwards
 };
 
-class ActivateLinkTest : public VantricaDocumentTest, public ::testing::WithParamInterface<LinkCase> {};
+class ActivateLinkTest : public VantricaDocumentTest, public ::testing::WithParamInterface<LinkCase>
+{};
 
 TEST_P(ActivateLinkTest, FollowsLinkThroughHostAndView)
 {
@@ -267,24 +274,36 @@ TEST_P(ActivateLinkTest, FollowsLinkThroughHostAndView)
 INSTANTIATE_TEST_SUITE_P(
     Links, ActivateLinkTest,
     ::testing::Values(
-        LinkCase{u"", 0, 6, 0, false, {}, u"page1.svg"},
-        LinkCase{u"nonsense", 0, 6, 0, false, {}, u"page1.svg"},
+        LinkCase{u"", 0, 6, 0, false, {}, u"page1.svg"}, LinkCase{u"nonsense", 0, 6, 0, false, {}, u"page1.svg"},
         LinkCase{u"http://example.org/a", 0, 6, 0, false, {"OpenVQFileLink http://example.org/a"}, u"page1.svg"},
-        LinkCase{u"HTTPS://example.org", 1, 6, 1, false,
+        LinkCase{u"HTTPS://example.org",
+                 1,
+                 6,
+                 1,
+                 false,
                  {"OpenVQFileLink HTTPS://example.org", "MessageBoxCantOpenWebLink HTTPS://example.org"},
                  u"page1.svg"},
         // Any failure but 1 counts as opened for a web address.
         LinkCase{u"mailto:a@b.org", 5, 6, 0, false, {"OpenVQFileLink mailto:a@b.org"}, u"page1.svg"},
         LinkCase{u"file:///home/t/sheet.pdf", 0, 6, 0, false, {"OpenVQFileLink /home/t/sheet.pdf"}, u"page1.svg"},
-        LinkCase{u"file:///gone.pdf", 1, 6, 0, true,
-                 {"OpenVQFileLink /gone.pdf", "MessageBoxCantOpenFileLink"}, u"page1.svg"},
-        LinkCase{u"file:///gone.pdf", 1, 2, 1, false,
-                 {"OpenVQFileLink /gone.pdf", "MessageBoxCantOpenFileLink"}, u"page1.svg"},
-        LinkCase{u"FILE://Attachments\\notes.txt", 0, 6, 0, false, {"OpenVQFileLink Attachments/notes.txt"},
+        LinkCase{u"file:///gone.pdf",
+                 1,
+                 6,
+                 0,
+                 true,
+                 {"OpenVQFileLink /gone.pdf", "MessageBoxCantOpenFileLink"},
                  u"page1.svg"},
+        LinkCase{u"file:///gone.pdf",
+                 1,
+                 2,
+                 1,
+                 false,
+                 {"OpenVQFileLink /gone.pdf", "MessageBoxCantOpenFileLink"},
+                 u"page1.svg"},
+        LinkCase{
+            u"FILE://Attachments\\notes.txt", 0, 6, 0, false, {"OpenVQFileLink Attachments/notes.txt"}, u"page1.svg"},
         // An attachment link that climbs out of its folder is not opened.
-        LinkCase{u"file://attachments/../../etc/passwd", 0, 2, 1, false, {"MessageBoxCantOpenFileLink"},
-                 u"page1.svg"},
+        LinkCase{u"file://attachments/../../etc/passwd", 0, 2, 1, false, {"MessageBoxCantOpenFileLink"}, u"page1.svg"},
         LinkCase{u"page://page2.svg", 0, 6, 0, false, {}, u"page2.svg"},
         LinkCase{u"page://page7.svg", 0, 6, 0, true, {"MessageBoxCantOpenPageLink"}, u"page1.svg"},
         LinkCase{u"page://page7.svg", 0, 3, 1, false, {"MessageBoxCantOpenPageLink"}, u"page1.svg"},
@@ -293,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{u"nextPage();", 0, 6, 0, false, {}, u"page2.svg"},
         LinkCase{u"previousPage();", 0, 6, 0, false, {}, u"page0.svg"}));
 
-class CRecordingPageObserver : public ICurrentPageChangedNotifier {
+class CRecordingPageObserver : public ICurrentPageChangedNotifier
+{
 public:
     void OnCurrentPageChanged(const tagPAGEID& oldPage, const tagPAGEID& newPage) override
     {
@@ -314,8 +334,8 @@ TEST_F(VantricaDocumentTest, PageLinksNotifyTheView)
     EXPECT_EQ(document->ActivateLink(u"previousPage();", answeredYes), 0);
     EXPECT_EQ(document->ActivateLink(u"firstPage();", answeredYes), 0);
     // The last page is empty, so nextPage() there adds nothing.
-    EXPECT_EQ(observer.changes, (std::vector<std::string>{"page0.svg>page1.svg", "page1.svg>page0.svg",
-                                                          "page0.svg>page0.svg"}));
+    EXPECT_EQ(observer.changes,
+              (std::vector<std::string>{"page0.svg>page1.svg", "page1.svg>page0.svg", "page0.svg>page0.svg"}));
     EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
 }
 

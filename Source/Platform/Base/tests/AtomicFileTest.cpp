@@ -16,7 +16,8 @@ namespace {
 
 unsigned ModeOf(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0xFFFF;
 }
 
@@ -45,7 +46,8 @@ TEST(AtomicFile, ReplacesTheContentAndKeepsTheMode)
 
 TEST(AtomicFile, ANewFileGetsTheUmasksMode)
 {
-    const struct {
+    const struct
+    {
         unsigned umask;
         unsigned mode;
     } cases[] = {{022, 0644}, {027, 0640}, {077, 0600}, {0, 0666}};

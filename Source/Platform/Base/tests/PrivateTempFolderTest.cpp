@@ -21,7 +21,8 @@ TEST(PrivateTempFolder, IsOnePrivateFolderForEveryThread)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(1u, std::set<std::string>(seen.begin(), seen.end()).size());
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(0, ::stat(seen[0].c_str(), &st));
     EXPECT_EQ(0700u, st.st_mode & 07777);
 }

@@ -11,7 +11,8 @@ namespace {
 // One case of a conversion either way: the input, how bad input is
 // handled, whether it converts, and the output.
 template <typename TIn, typename TOut>
-struct ConvertCase {
+struct ConvertCase
+{
     const char* name;
     TIn input;
     eInvalidText invalid;
@@ -29,9 +30,17 @@ const EncodeCase kEncodeCases[] = {
     {"embedded zero kept", std::u16string(u"a\0b", 3), eInvalidFails, true, std::string("a\0b", 3)},
     {"lone high fails", u"a\xD800", eInvalidFails, false, ""},
     {"lone low fails", u"\xDC00z", eInvalidFails, false, ""},
-    {"lone high becomes FFFD", u"a\xD800" u"b", eInvalidBecomesFFFD, true, "a\xEF\xBF\xBD" "b"},
+    {"lone high becomes FFFD",
+     u"a\xD800"
+     u"b",
+     eInvalidBecomesFFFD, true,
+     "a\xEF\xBF\xBD"
+     "b"},
     {"reversed pair becomes two FFFD", u"\xDC00\xD800", eInvalidBecomesFFFD, true, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {"lone surrogates become ?", u"a\xD800" u"b\xDFFF", eInvalidBecomesQuestion, true, "a?b?"},
+    {"lone surrogates become ?",
+     u"a\xD800"
+     u"b\xDFFF",
+     eInvalidBecomesQuestion, true, "a?b?"},
     {"all lone surrogates, widest output", u"\xD800\xD800\xD800", eInvalidBecomesFFFD, true,
      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
 };
@@ -45,9 +54,15 @@ const DecodeCase kDecodeCases[] = {
     {"overlong fails", "\xC0\xAF", eInvalidFails, false, u""},
     {"encoded surrogate fails", "\xED\xA0\x80", eInvalidFails, false, u""},
     {"above U+10FFFF fails", "\xF4\x90\x80\x80", eInvalidFails, false, u""},
-    {"stray byte becomes FFFD", "a\xFF" "b", eInvalidBecomesFFFD, true, u"a\uFFFDb"},
+    {"stray byte becomes FFFD",
+     "a\xFF"
+     "b",
+     eInvalidBecomesFFFD, true, u"a\uFFFDb"},
     {"every byte bad, widest output", "\xFF\xFE\xFD", eInvalidBecomesFFFD, true, u"\uFFFD\uFFFD\uFFFD"},
-    {"stray byte becomes ?", "a\xFF" "b", eInvalidBecomesQuestion, true, u"a?b"},
+    {"stray byte becomes ?",
+     "a\xFF"
+     "b",
+     eInvalidBecomesQuestion, true, u"a?b"},
 };
 
 // Runs a table through one direction, each into an output that holds

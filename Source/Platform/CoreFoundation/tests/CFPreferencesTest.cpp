@@ -1,18 +1,18 @@
+#include "CoreFoundation/CFPreferences.h"
 #include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFHolder.h"
-#include "CoreFoundation/CFStringUTF8.h"
 #include "CoreFoundation/CFNumber.h"
-#include "CoreFoundation/CFPreferences.h"
+#include "CoreFoundation/CFStringUTF8.h"
 
 #include "TestSupport/PreferenceFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,7 +51,8 @@ TEST_F(CFPreferencesTest, DomainNamesThatAreNotFileNamesAreRefused)
 {
     for (const char* name : {"", ".", "..", "../escape", "a/b"}) {
         auto domain = Str(name);
-        EXPECT_EQ("", CFPreferencesGetStorePath(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost)) << name;
+        EXPECT_EQ("", CFPreferencesGetStorePath(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost))
+            << name;
         CFPreferencesSetValue(Str("k").Get(), Str("v").Get(), domain.Get(), kCFPreferencesCurrentUser,
                               kCFPreferencesAnyHost);
         EXPECT_FALSE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost)) << name;
@@ -63,21 +64,25 @@ TEST_F(CFPreferencesTest, SetIsPendingUntilSynchronised)
 {
     auto domain = Str("com.example.Test");
     auto key = Str("Greeting");
-    CFPreferencesSetValue(key.Get(), Str("hello").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    CFPreferencesSetValue(key.Get(), Str("hello").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                          kCFPreferencesAnyHost);
     const std::string path = m_user + "/com.example.Test.plist";
     EXPECT_FALSE(std::filesystem::exists(path));
-    CFHolder<CFTypeRef> pending(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    CFHolder<CFTypeRef> pending(
+        CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     ASSERT_TRUE(pending);
     EXPECT_EQ(u"hello", CFStringCopyUnits(static_cast<CFStringRef>(pending.Get())));
 
     ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     EXPECT_NE(std::string::npos, ReadFile(path).find("<key>Greeting</key>"));
     CFPreferencesResetPendingChanges();
-    CFHolder<CFTypeRef> stored(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
+    CFHolder<CFTypeRef> stored(
+        CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     ASSERT_TRUE(stored);
     EXPECT_EQ(u"hello", CFStringCopyUnits(static_cast<CFStringRef>(stored.Get())));
     // The machine scope is a different file.
-    CFHolder<CFTypeRef> machine(CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesAnyUser, kCFPreferencesCurrentHost));
+    CFHolder<CFTypeRef> machine(
+        CFPreferencesCopyValue(key.Get(), domain.Get(), kCFPreferencesAnyUser, kCFPreferencesCurrentHost));
     EXPECT_FALSE(machine);
 
     CFPreferencesSetValue(key.Get(), nullptr, domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
@@ -89,11 +94,13 @@ TEST_F(CFPreferencesTest, SynchroniseKeepsKeysWrittenByOthers)
 {
     const std::string path = m_user + "/com.example.Test.plist";
     std::filesystem::create_directories(m_user);
-    std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Other</key><date>2001-01-01T00:00:00Z</date></dict></plist>";
+    std::ofstream(path) << "<?xml version=\"1.0\"?><plist "
+                           "version=\"1.0\"><dict><key>Other</key><date>2001-01-01T00:00:00Z</date></dict></plist>";
     auto domain = Str("com.example.Test");
     int32_t seven = 7;
     CFHolder<CFNumberRef> number(CFNumberCreate(kCFAllocatorDefault, kCFNumberIntType, &seven));
-    CFPreferencesSetValue(Str("Mine").Get(), number.Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    CFPreferencesSetValue(Str("Mine").Get(), number.Get(), domain.Get(), kCFPreferencesCurrentUser,
+                          kCFPreferencesAnyHost);
     ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     const std::string text = ReadFile(path);
     EXPECT_NE(std::string::npos, text.find("<date>2001-01-01T00:00:00Z</date>")) << text;
@@ -103,7 +110,8 @@ TEST_F(CFPreferencesTest, SynchroniseKeepsKeysWrittenByOthers)
 TEST_F(CFPreferencesTest, AFailedWriteIsReportedAndLeavesTheFileWhole)
 {
     auto domain = Str("com.example.Test");
-    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                          kCFPreferencesAnyHost);
     ASSERT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     const std::string path = m_user + "/com.example.Test.plist";
     const std::string before = ReadFile(path);
@@ -123,8 +131,7 @@ TEST_F(CFPreferencesTest, AFailedWriteIsReportedAndLeavesTheFileWhole)
     // No temporary file is left behind.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(m_user))
-        files += entry.path().filename().string() != "com.example.Test.plist" &&
-                 entry.path().extension() != ".lock";
+        files += entry.path().filename().string() != "com.example.Test.plist" && entry.path().extension() != ".lock";
     EXPECT_EQ(0, files);
     // The change stayed pending and reaches the file on the next try.
     EXPECT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
@@ -137,7 +144,8 @@ TEST_F(CFPreferencesTest, AnUnreadableFileIsNotOverwritten)
     std::filesystem::create_directories(m_user);
     std::ofstream(path) << "<plist><dict><key>broken";
     auto domain = Str("com.example.Test");
-    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                          kCFPreferencesAnyHost);
     EXPECT_FALSE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     EXPECT_EQ("<plist><dict><key>broken", ReadFile(path));
 }
@@ -147,7 +155,8 @@ TEST_F(CFPreferencesTest, ScopeLockNestsWithSynchronise)
     auto domain = Str("com.example.Test");
     CFPreferencesScopeLock lock(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
     ASSERT_TRUE(lock.IsLocked());
-    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost);
+    CFPreferencesSetValue(Str("A").Get(), Str("1").Get(), domain.Get(), kCFPreferencesCurrentUser,
+                          kCFPreferencesAnyHost);
     EXPECT_TRUE(CFPreferencesSynchronize(domain.Get(), kCFPreferencesCurrentUser, kCFPreferencesAnyHost));
     EXPECT_TRUE(std::filesystem::exists(m_user + "/com.example.Test.plist.lock"));
 }

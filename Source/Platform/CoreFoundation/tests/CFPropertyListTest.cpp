@@ -1,8 +1,8 @@
+#include "CoreFoundation/CFPropertyList.h"
 #include "CoreFoundation/CFDictionary.h"
 #include "CoreFoundation/CFHolder.h"
-#include "CoreFoundation/CFStringUTF8.h"
 #include "CoreFoundation/CFNumber.h"
-#include "CoreFoundation/CFPropertyList.h"
+#include "CoreFoundation/CFStringUTF8.h"
 
 #include <gtest/gtest.h>
 
@@ -58,21 +58,21 @@ TEST(CFDictionary, MutableCopySharesEntriesButNotTheTable)
 
 TEST(CFPropertyList, RoundTripKeepsTypesTextAndForeignNodes)
 {
-    const std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<plist version=\"1.0\">\n<dict>\n"
-        "\t<key>name</key>\n\t<string>  spaced &amp; &lt;b&gt; caf\xC3\xA9 </string>\n"
-        "\t<key>count</key>\n\t<integer>-42</integer>\n"
-        "\t<key>flag</key>\n\t<true/>\n"
-        "\t<key>list</key>\n\t<array><string>a</string><real>1.5</real></array>\n"
-        "\t<key>nested</key>\n\t<dict><key>empty</key><string/></dict>\n"
-        "</dict>\n</plist>\n";
+    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<plist version=\"1.0\">\n<dict>\n"
+                             "\t<key>name</key>\n\t<string>  spaced &amp; &lt;b&gt; caf\xC3\xA9 </string>\n"
+                             "\t<key>count</key>\n\t<integer>-42</integer>\n"
+                             "\t<key>flag</key>\n\t<true/>\n"
+                             "\t<key>list</key>\n\t<array><string>a</string><real>1.5</real></array>\n"
+                             "\t<key>nested</key>\n\t<dict><key>empty</key><string/></dict>\n"
+                             "</dict>\n</plist>\n";
     std::string error;
     CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(text, &error));
     ASSERT_TRUE(parsed) << error;
     ASSERT_EQ(CFDictionaryGetTypeID(), CFGetTypeID(parsed.Get()));
     auto d = static_cast<CFDictionaryRef>(parsed.Get());
-    EXPECT_EQ(u"  spaced & <b> caf\u00e9 ", CFStringCopyUnits(static_cast<CFStringRef>(CFDictionaryGetValue(d, Str("name").Get()))));
+    EXPECT_EQ(u"  spaced & <b> caf\u00e9 ",
+              CFStringCopyUnits(static_cast<CFStringRef>(CFDictionaryGetValue(d, Str("name").Get()))));
     int32_t count = 0;
     CFNumberGetValue(static_cast<CFNumberRef>(CFDictionaryGetValue(d, Str("count").Get())), kCFNumberIntType, &count);
     EXPECT_EQ(-42, count);
@@ -93,13 +93,14 @@ TEST(CFPropertyList, CarriageReturnsSurviveAndControlCharactersAreReplaced)
     CFHolder<CFMutableDictionaryRef> d(CFDictionaryCreateMutable(kCFAllocatorDefault, 0, &kCFTypeDictionaryKeyCallBacks,
                                                                  &kCFTypeDictionaryValueCallBacks));
     const char16_t units[] = u"a\r\nb\x01";
-    CFHolder<CFStringRef> value(CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units), 5));
+    CFHolder<CFStringRef> value(
+        CFStringCreateWithCharacters(kCFAllocatorDefault, reinterpret_cast<const UniChar*>(units), 5));
     CFDictionarySetValue(d.Get(), Str("k").Get(), value.Get());
     const std::string written = CFPropertyListCreateXMLText(d.Get());
     CFHolder<CFTypeRef> parsed(CFPropertyListCreateFromXMLText(written, nullptr));
     ASSERT_TRUE(parsed) << written;
-    EXPECT_EQ(u"a\r\nb\uFFFD",
-              CFStringCopyUnits(static_cast<CFStringRef>(CFDictionaryGetValue(static_cast<CFDictionaryRef>(parsed.Get()), Str("k").Get()))));
+    EXPECT_EQ(u"a\r\nb\uFFFD", CFStringCopyUnits(static_cast<CFStringRef>(
+                                   CFDictionaryGetValue(static_cast<CFDictionaryRef>(parsed.Get()), Str("k").Get()))));
 }
 
 TEST(CFPropertyList, RejectsMalformedDocuments)
