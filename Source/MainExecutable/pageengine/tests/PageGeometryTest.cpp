@@ -79,6 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{"PercentShrinksWithSlack", 100, 800, 600, 1000, kTop, true, 1.0f, 630, CRect(0, 0, 800, 600), false},
         ZoomCase{"PercentNeverAsksAbove2200", 25, 800, 1000, 600, kTop, false, 0.25f, 2200, CRect(-1200, 0, 2000, 4000),
                  false},
+        // The menu's zoom steps in a view of 800 by 600.
+        ZoomCase{"Step75", 75, 800, 600, 600, kTop, true, 0.75f, 800, CRect(-133, 0, 934, 800), false},
+        ZoomCase{"Step125", 125, 800, 600, 600, kTop, true, 1.25f, 600, CRect(0, 0, 640, 480), true},
+        ZoomCase{"Step150", 150, 800, 600, 600, kTop, true, 1.5f, 600, CRect(0, 0, 533, 400), true},
+        ZoomCase{"Step200", 200, 800, 600, 600, kTop, true, 2.0f, 600, CRect(0, 0, 400, 300), true},
+        ZoomCase{"Step300", 300, 800, 600, 600, kTop, true, 3.0f, 600, CRect(0, 0, 267, 200), true},
         // Whole page.
         ZoomCase{"WholePageFitsTheHeight", kWholePage, 400, 300, 600, kTop, false, 0.5f, 600, CRect(0, 0, 800, 600),
                  false},
