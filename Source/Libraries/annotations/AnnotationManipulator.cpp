@@ -138,10 +138,13 @@ bool CAnnotationManipulator::IsCollectionAnnotation(IAnnotation4Base* object)
 
 namespace {
 
+// A yes/no property read into a record holding "no", without looking at the
+// result: an object that does not answer says no.
 bool ReadFlag(IAnnotation4Base* object, PROPERTYID id)
 {
     CBoolProp flag(id, false);
-    return SUCCEEDED(object->GetProperty(&flag)) && flag.m_value;
+    (void)object->GetProperty(&flag);
+    return flag.m_value;
 }
 
 } // namespace
@@ -213,11 +216,7 @@ CComPtr<IAnnotation4Base> CAnnotationManipulator::CloneAnnotation(IAnnotation4Ba
 
 bool CAnnotationManipulator::CanGroupAnnotation(IAnnotation4Base* object)
 {
-    if (object == nullptr)
-        return false;
-    CBoolProp groupable(PROP_GROUPABLE, false);
-    (void)object->GetProperty(&groupable);
-    return groupable.m_value;
+    return object != nullptr && ReadFlag(object, PROP_GROUPABLE);
 }
 
 // ------------------------------------------------------------ kind and flag tests
@@ -279,11 +278,7 @@ bool CAnnotationManipulator::IsLockedAnnotation(IAnnotation4Base* object, int ma
 
 bool CAnnotationManipulator::IsClonerAnnotation(IAnnotation4Base* object)
 {
-    if (object == nullptr)
-        return false;
-    CBoolProp cloner(PROP_CLONER, false);
-    (void)object->GetProperty(&cloner);
-    return cloner.m_value;
+    return object != nullptr && ReadFlag(object, PROP_CLONER);
 }
 
 bool CAnnotationManipulator::HasOnlyPenAnnotations(IAnnotation4Base* object)
