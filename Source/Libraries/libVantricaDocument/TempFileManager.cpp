@@ -62,9 +62,15 @@ CAtlString ReadStringProperty(IAnnotation4Base* object, PROPERTYID id, bool& rea
 }
 
 // Every object of the page that may use a file: the foreground in stacking
-// order, then the protected layers. The page model keeps no objects yet.
-void CollectPageObjects(CNotePageModel*, CAnnotationArray&)
-{}
+// order, then the protected layers.
+void CollectPageObjects(CNotePageModel* page, CAnnotationArray& objects)
+{
+    page->GetAnnotationArray(objects);
+    for (const CComPtr<IAnnotation4Base>& pattern :
+         {page->GetProtectedNonRepeatingPattern(), page->GetProtectedRepeatingPattern()})
+        if (pattern != nullptr)
+            objects.Add(pattern);
+}
 
 } // namespace
 
