@@ -155,6 +155,10 @@ std::vector<SeedInput> MakeSeedInputs()
     AddInkSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
+<<<<<<< HEAD
     AddPackageSeeds(seeds);
+=======
+    AddGalleryItemSeeds(seeds);
+>>>>>>> main
     return seeds;
 }

@@ -159,7 +159,7 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
         // Archives carry times (a package also a fresh identifier), and the picture encoders' output follows the
         // codec libraries' versions.
         if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture" ||
-            seed.target == "package")
+            seed.target == "package" || seed.target == "gallery_item")
             continue;
         const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
         ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";

@@ -1,4 +1,5 @@
-// CGalleryItemFileHelper: the two files at the root of every package this
+// CGalleryItemFileHelper: gallery item files (".galleryitem", ZIP archives
+// of a small package folder holding one page or one page object) and the two files at the root of every package this
 // program writes, "imsmanifest.xml" (the package's files by kind) and
 // "metadata.xml" (its format and title), and the reader that takes the page
 // list and the attachments back out of a manifest. It lives beside the
@@ -13,6 +14,7 @@
 #include "foundation/OrvelFilePath.h"
 
 #include <string>
+#include <string_view>
 
 // The namespaces and the identifier host this program owns; fixed, and the
 // same in every file it writes or reads.
@@ -23,6 +25,19 @@ constexpr const char* kIdentifierHost = "www.orvel.invalid";
 constexpr const char16_t* kVantricaPackageFormat = u"application/x-quelbrix-vantrica";
 // The text written where a text would be empty (U+FEFF).
 constexpr const char16_t* kEmptyMetadataText = u"\uFEFF";
+
+// What an item holds, read from the format text of its metadata.
+enum eGalleryItemType : LONG {
+    GALLERYITEM_OTHER = 0,
+    GALLERYITEM_TEMPLATE_PAGE = 1,
+    GALLERYITEM_BACKGROUND_PAGE = 2,
+    GALLERYITEM_TEXT = 3,
+    GALLERYITEM_INK = 4,
+    GALLERYITEM_SOUND = 5,
+    GALLERYITEM_PICTURE = 6,
+    GALLERYITEM_FLASH_MOVIE = 7,
+    GALLERYITEM_FLASH_VIDEO = 8,
+};
 
 class CGalleryItemFileHelper
 {
@@ -69,4 +84,11 @@ public:
 
     // A manifest larger than this is refused unread.
     static constexpr size_t kMaxManifestSize = size_t(16) << 20;
+
+    // The kind by the first marker found after the item format in the bytes
+    // of "metadata.xml"; GALLERYITEM_OTHER for a missing file, a damaged
+    // archive or missing metadata.
+    static eGalleryItemType GetGalleryItemType(const COrvelFilePath& item);
+    // The same for the metadata's bytes.
+    static eGalleryItemType GetGalleryItemTypeFromMetadata(std::string_view metadata);
 };
