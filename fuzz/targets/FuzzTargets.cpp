@@ -6,11 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-<<<<<<< HEAD
-    static const std::array<FuzzTargetEntry, 19> targets = {{
-=======
-    static const std::array<FuzzTargetEntry, 18> targets = {{
->>>>>>> main
+    static const std::array<FuzzTargetEntry, 20> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -28,12 +24,9 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"colour_markup", &FuzzColourMarkUp},
         {"pen_strokes", &FuzzPenStrokes},
         {"video_settings", &FuzzVideoSettings},
-<<<<<<< HEAD
         {"package", &FuzzPackage},
         {"manifest", &FuzzManifest},
-=======
         {"gallery_item", &FuzzGalleryItem},
->>>>>>> main
     }};
     return targets;
 }

@@ -155,10 +155,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddInkSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
-<<<<<<< HEAD
     AddPackageSeeds(seeds);
-=======
     AddGalleryItemSeeds(seeds);
->>>>>>> main
     return seeds;
 }
