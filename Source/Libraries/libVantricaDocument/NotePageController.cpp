@@ -25,3 +25,19 @@ void CNotePageController::RequestFullRedraw()
     m_pServices->RedrawPage(tagRECT{0, 0, 800, m_pModel->GetPageHeight()});
     m_pServices->OnThumbnailChanged(m_pModel->GetUniquePageID());
 }
+
+void CNotePageController::SetPageHeight(int height)
+{
+    if (m_pModel == nullptr || height == m_pModel->GetPageHeight())
+        return;
+    m_pModel->SetPageHeight(height);
+    RequestFullRedraw();
+}
+
+void CNotePageController::SetScreenShade(CRect rect, DWORD flags, bool snap)
+{
+    if (m_pModel == nullptr)
+        return;
+    m_pModel->SetScreenShade(rect, flags, snap);
+    RequestFullRedraw();
+}

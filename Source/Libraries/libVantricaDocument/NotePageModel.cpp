@@ -454,16 +454,48 @@ HRESULT CNotePageModel::GetTemplateInfoFromPage(CTemplateInfo** out)
     return S_OK;
 }
 
-HRESULT CNotePageModel::WritePageToXML(IORVELXMLWriter*, XSAVE, LONG)
+HRESULT CNotePageModel::WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG pageNumber)
 {
-    // The page element is written by the page file's writer, which is not
-    // part of this library yet; the page writes nothing until then.
-    return S_OK;
+    CTemplateInfo page(m_pServices != nullptr ? m_pServices->GetTempFileManager() : nullptr);
+    FillTemplateInfo(&page);
+    page.m_PageID = m_pageID;
+    return page.WritePageToXML(writer, mode, pageNumber);
+}
+
+HRESULT CNotePageModel::ReadPageFromXML(TiXmlElement* page)
+{
+    // Read into a page in transit first, so that a page that cannot be read
+    // leaves the model as it was.
+    CTemplateInfo info(m_pServices != nullptr ? m_pServices->GetTempFileManager() : nullptr);
+    const HRESULT hr = info.ReadPageFromXML(page);
+    if (FAILED(hr))
+        return hr;
+    return ReadPageFromTemplateInfo(&info);
+}
+
+HRESULT CNotePageModel::ReadPageFrom_PWL_or_ZRK_File(TiXmlElement* page)
+{
+    return ReadPageFromXML(page);
 }
 
 HRESULT CNotePageModel::MoveAnnotationsToProtectedLayer()
 {
-    // Folding the objects into the protected layer is the page file's
-    // work; until it exists the page keeps its objects as they are.
-    return S_OK;
+    CTemplateInfo* made = nullptr;
+    HRESULT hr = GetTemplateInfoFromPage(&made);
+    const std::unique_ptr<CTemplateInfo> page(made);
+    if (FAILED(hr))
+        return hr;
+    if (page == nullptr)
+        return E_FAIL;
+    hr = page->MoveAnnotationsToProtectedLayer();
+    if (FAILED(hr))
+        return hr;
+    // The page is rebuilt from the copy: the old registry goes, and the
+    // objects read back get new ids.
+    m_nonRepeatingPattern = nullptr;
+    m_repeatingPattern = nullptr;
+    m_foreground.RemoveAll();
+    m_masterList.clear();
+    hr = ReadPageFromTemplateInfo(page.get());
+    return FAILED(hr) ? hr : S_OK;
 }
