@@ -5,6 +5,7 @@
 
 #include "RecordingDocumentServices.h"
 #include "annotations/AnnotationFactory.h"
+#include "annotations/TextHelper.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
@@ -57,10 +58,18 @@ inline CComPtr<IAnnotation4Base> Box(int x, int y, int width, int height)
                          std::to_string(width) + "\" height=\"" + std::to_string(height) + "\" fill=\"#00ff00\"/>");
 }
 
-inline CComPtr<IAnnotation4Base> Text(int x, int y)
+// A text of one line in black sans, its top-left corner at (x, y).
+inline CComPtr<IAnnotation4Base> Text(int x, int y, const char16_t* words = u"Hello")
 {
-    return ObjectFromXml("<text transform=\"translate(" + std::to_string(x) + "," + std::to_string(y) +
-                         ") rotate(0,25,0) scale(1.000,1.000)\"/>");
+    const CFontInfo font(CAtlString(u"Liberation Sans"), 0, 24, false, false, false, 0x000000);
+    CComPtr<IAnnotation4Base> text;
+    EXPECT_EQ(CTextHelper::CreateTextAnnotation(CAtlString(words), font, nullptr, 200, 100, false, text), S_OK);
+    if (text != nullptr) {
+        float l = 0, t = 0, r = 0, b = 0;
+        (void)text->get_RawPosition(&l, &t, &r, &b);
+        (void)text->OffsetBoundingRect(static_cast<float>(x) - l, static_cast<float>(y) - t);
+    }
+    return text;
 }
 
 inline CComPtr<IAnnotation4Base> GroupOf(std::initializer_list<CComPtr<IAnnotation4Base>> members)
