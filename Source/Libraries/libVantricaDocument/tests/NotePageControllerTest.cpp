@@ -2,6 +2,7 @@
 // and stacking objects, page settings, pasting and the undo pushes.
 #include "PageControllerFixture.h"
 #include "annotations/AnnotationArray.h"
+#include "annotations/PageSnap.h"
 #include "libVantricaDocument/PageUndoRedo.h"
 
 namespace {
@@ -233,6 +234,22 @@ TEST_F(PageControllerTest, MirroringTwiceRestores)
     EXPECT_EQ(controller.MirrorAnnotations(ids, PROP_FLIP_HORIZONTAL), S_OK);
     EXPECT_FALSE(Mirrored(a));
     EXPECT_FALSE(Mirrored(b));
+}
+
+TEST_F(PageControllerTest, EndOfMoveSnapsHintedObjectsOntoTheirTargets)
+{
+    model.GetPageSnap().AddSnap(new CPointSnap("corner", PointF(100, 100), 50));
+    const CComPtr<IAnnotation4Base> hinted = Box(70, 80, 40, 20);
+    ASSERT_EQ(hinted->PutProperty(CStringProp(PROP_SNAP_HINT, CAtlString(u"corner"))), S_OK);
+    const CComPtr<IAnnotation4Base> plain = Box(70, 80, 40, 20);
+    CAtlArray<tagANNOTATION_ID> ids;
+    ids.Add(Show(hinted));
+    ids.Add(Show(plain));
+    ForgetNotifications();
+    EXPECT_FALSE(controller.PositionObjectsAtEndOfMove(PointF(0, 0), ids));
+    EXPECT_TRUE(Raw(hinted).Equals(RectF(80, 90, 40, 20)));
+    EXPECT_TRUE(Raw(plain).Equals(RectF(70, 80, 40, 20)));
+    EXPECT_EQ(services.redraws.size(), 1u);
 }
 
 // Three objects whose tight rectangle starts at the origin.
