@@ -5,6 +5,7 @@
 #include "libVantricaDocument/PageUndoRedo.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -173,11 +174,12 @@ TEST_F(PageControllerTest, EditingATextInsideNestedGroupsRebuildsEachLevel)
     (void)outer->PutProperty(CStringProp(PROP_LINK, CAtlString(u"http://example.org/")));
     const tagANNOTATION_ID outerID = Show(outer);
     tagANNOTATION_ID newGroup = 0, newText = 0;
-    // The rich text of another text, which that text keeps.
+    // A copy of another text's rich text; the caller owns it.
     const CComPtr<IAnnotation4Base> source = Text(0, 0, u"Changed");
     CTextPropertiesPtr richText;
     ASSERT_EQ(source->GetProperty(&richText), S_OK);
-    ASSERT_NE(richText.m_value, nullptr);
+    const std::unique_ptr<CTextProperties> owned(richText.m_value);
+    ASSERT_NE(owned, nullptr);
     ASSERT_EQ(controller.ReplaceTextAnnotationInsideGroup(outerID, IdOf(text), richText, &newGroup, &newText), S_OK);
     EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{newGroup});
     const CComPtr<IAnnotation4Base> rebuilt = model.FindInMasterList(newGroup);
