@@ -317,7 +317,7 @@ int CNotePageController::CleanUpSingleAnnotationEraserMess(CComPtr<IAnnotation4B
     const UINT index = m_pModel->GetForegroundAnnotationIndex(object);
     CAnnotationArray fragments;
     bool changed = false;
-    if (FAILED(TurnErasedObjectIntoFragments(object, fragments, &changed)) || !changed)
+    if (FAILED(CAnnotationManipulator::TurnErasedAnnotationIntoFragments(object, fragments, &changed)) || !changed)
         return 0;
     for (UINT i = 0; i < fragments.GetCount(); ++i)
         (void)AddToForeground(AddToMasterList(fragments[i]), index);
@@ -370,7 +370,8 @@ UINT CNotePageController::CleanupCompoundAnnotationEraserMess(CComPtr<IAnnotatio
         }
         CAnnotationArray fragments;
         bool childChanged = false;
-        if (SUCCEEDED(TurnErasedObjectIntoFragments(child, fragments, &childChanged)) && childChanged) {
+        if (SUCCEEDED(CAnnotationManipulator::TurnErasedAnnotationIntoFragments(child, fragments, &childChanged)) &&
+            childChanged) {
             firstChange(i);
             for (UINT f = 0; f < fragments.GetCount(); ++f) {
                 CAnnotationManipulator::PositionRelativeToParent(group, fragments[f]);

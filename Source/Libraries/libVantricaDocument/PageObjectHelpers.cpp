@@ -31,29 +31,3 @@ CComPtr<IAnnotation4Base> MemberAt(IAnnotation4List* list, LONG index)
         member.Release();
     return member;
 }
-
-bool IsTextObject(IAnnotation4Base* object)
-{
-    return object != nullptr && object->GetAnnotationType() == ANNOTATION_TEXT;
-}
-
-bool GroupHoldsText(IAnnotation4Base* object)
-{
-    const CComPtr<IAnnotation4List> list = AsAnnotationList(object);
-    const LONG count = MemberCount(list);
-    for (LONG i = 0; i < count; ++i) {
-        const CComPtr<IAnnotation4Base> member = MemberAt(list, i);
-        if (IsTextObject(member) || GroupHoldsText(member))
-            return true;
-    }
-    return false;
-}
-
-HRESULT TurnErasedObjectIntoFragments(IAnnotation4Base* object, CAnnotationArray& fragments, bool* changed)
-{
-    bool restored = false;
-    const HRESULT hr = object != nullptr ? object->RestoreFromErasing(&restored, fragments) : E_POINTER;
-    if (changed != nullptr)
-        *changed = SUCCEEDED(hr) && restored;
-    return hr;
-}

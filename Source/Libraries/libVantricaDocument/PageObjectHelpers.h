@@ -1,9 +1,7 @@
-// Small questions and steps on page objects that the page controller and
-// the page's undo records share: the group face of an object, members by
-// index, text tests and the fragments an eraser leaves.
+// The group face of a page object and its members by index, as the page
+// controller and the page's undo records walk groups.
 #pragma once
 
-#include "annotations/AnnotationArray.h"
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/ComPtr.h"
 
@@ -15,12 +13,3 @@ CComPtr<IAnnotation4Base> AsAnnotationBase(IAnnotation4List* list);
 LONG MemberCount(IAnnotation4List* list);
 // Null for an index out of range.
 CComPtr<IAnnotation4Base> MemberAt(IAnnotation4List* list, LONG index);
-
-bool IsTextObject(IAnnotation4Base* object);
-// A group with a text object among its members, at any depth.
-bool GroupHoldsText(IAnnotation4Base* object);
-// The pieces an erased object leaves (none when it was erased entirely);
-// changed is false, and the object's own failure returned, when it was not
-// erased.
-[[nodiscard]] HRESULT TurnErasedObjectIntoFragments(IAnnotation4Base* object, CAnnotationArray& fragments,
-                                                    bool* changed);

@@ -1,5 +1,6 @@
 #include "libVantricaDocument/PageUndoRedo.h"
 
+#include "annotations/AnnotationManipulator.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 
 #include <cassert>
@@ -15,7 +16,9 @@ bool PropertyChangeRequiresCloning(IAnnotation4Base* object, PROPERTYID property
 {
     if (property != PROP_COLOR && property != PROP_TEXT_MODEL && property != PROP_FONT)
         return false;
-    return IsTextObject(object) || (AsAnnotationList(object) != nullptr && GroupHoldsText(object));
+    return CAnnotationManipulator::IsTextAnnotation(object) ||
+           (CAnnotationManipulator::IsCollectionAnnotation(object) &&
+            CAnnotationManipulator::CollectionHasTextAnnotations(object));
 }
 
 // ---------------------------------------------------------------- page state
