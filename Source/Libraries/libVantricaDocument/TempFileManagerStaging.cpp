@@ -7,6 +7,7 @@
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/OrvelDrawImageHelper.h"
@@ -164,11 +165,48 @@ void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COr
                 objects.Add(object);
                 (void)CFileManipulator::DeleteFile(file);
             }
+        } else if (extension == CAtlString(u".mp3") || extension == CAtlString(u".flv")) {
+            CAtlString token;
+            if (FAILED(CopyOrMoveToWorkingSet(file, file.GetBaseFileName(), token, false)))
+                continue;
+            CComPtr<IAnnotation4Base> object;
+            const HRESULT hr =
+                extension == CAtlString(u".mp3")
+                    ? CAnnotationManipulator::CreateAnnotationForSound(token, file.GetBaseFileName(), this, &object)
+                    : CAnnotationManipulator::CreateAnnotationForFlashVideo(token, this, &object);
+            if (SUCCEEDED(hr) && object != nullptr)
+                objects.Add(object);
+        } else if (extension == CAtlString(u".swf")) {
+            CAtlString token;
+            if (FAILED(AddFlashFile(file, token, false)))
+                continue;
+            CComPtr<IAnnotation4Base> object;
+            if (SUCCEEDED(CAnnotationManipulator::CreateAnnotationForFlashFile(GetPathNameForToken(token), token, this,
+                                                                               &object)) &&
+                object != nullptr)
+                objects.Add(object);
+        } else if (extension == CAtlString(u".url")) {
+            const CAtlString address = CFileManipulator::ResolveURLShortcut(file);
+            CAtlString caption = file.GetBaseFileName();
+            if (address.Find(COrvelFilePath::MakeNameLegal(caption)) == 0)
+                caption = address;
+            CComPtr<IAnnotation4Base> object;
+            if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(address, caption, this, &object, 0)) &&
+                object != nullptr) {
+                objects.Add(object);
+                (void)CFileManipulator::DeleteFile(file);
+            }
+        } else if (extension == CAtlString(u".lnk")) {
+            CComPtr<IAnnotation4Base> object;
+            if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForFile(CFileManipulator::ResolveShortcut(file),
+                                                                              this, &object)) &&
+                object != nullptr) {
+                objects.Add(object);
+                (void)CFileManipulator::DeleteFile(file);
+            }
         }
-        // Sounds, movies, videos, shortcuts and other files need objects
-        // of kinds the import cannot make yet (sound, movie and link
-        // objects, attachments); they produce nothing, as a file that
-        // cannot be used at all does.
+        // Other files would become attachments with a link object; the
+        // attachments cannot take files in yet, so they produce nothing.
     }
     LimitAnnotationsToMaximumWidth(objects, kMaximumObjectWidth);
 }

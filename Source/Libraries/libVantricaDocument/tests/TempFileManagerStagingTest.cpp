@@ -13,6 +13,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "annotations/tests/PictureFiles.h"
 #include "drawing/KXImage.h"
+#include "foundation/FileManipulator.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 
@@ -172,6 +173,40 @@ TEST_F(StagingTest, OtherPictureKindsAreConvertedToPng)
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Text(Token(objects[0], PROP_FILE_TOKEN)), u"images/drawing.png");
     EXPECT_FALSE(scratch.Exists(Staged("drawing.bmp")));
+}
+
+TEST_F(StagingTest, SoundsAndMoviesAreMovedInAndGetTheirObjects)
+{
+    Manager();
+    scratch.Write(Staged("bell.mp3"), "ID3 sound");
+    scratch.Write(Staged("quiz.swf"), std::string("FWS\x09\x20\x00\x00\x00", 8) + std::string(24, '\0'));
+    CAtlArray<COrvelFilePath> files;
+    files.Add(StagedPath("bell.mp3"));
+    files.Add(StagedPath("quiz.swf"));
+    CAnnotationArray objects;
+    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    EXPECT_EQ(objects.GetCount(), 2u);
+    EXPECT_TRUE(scratch.Exists("doc/sounds/bell.mp3"));
+    EXPECT_FALSE(scratch.Exists(Staged("bell.mp3")));
+    EXPECT_TRUE(scratch.Exists("doc/flash/flash/quiz.swf"));
+    EXPECT_FALSE(scratch.Exists(Staged("quiz.swf")));
+}
+
+TEST_F(StagingTest, ShortcutsBecomeLinkObjects)
+{
+    Manager();
+    ASSERT_EQ(
+        CFileManipulator::CreateURLShortcut(CAtlString(u"http://example.invalid/lesson"), StagedPath("lesson.url")),
+        S_OK);
+    CAtlArray<COrvelFilePath> files;
+    files.Add(StagedPath("lesson.url"));
+    CAnnotationArray objects;
+    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ASSERT_EQ(objects.GetCount(), 1u);
+    CStringProp link(PROP_LINK, CAtlString());
+    ASSERT_EQ(objects[0]->GetProperty(&link), S_OK);
+    EXPECT_EQ(Text(link.m_value), u"http://example.invalid/lesson");
+    EXPECT_FALSE(scratch.Exists(Staged("lesson.url")));
 }
 
 TEST_F(StagingTest, FilesElsewhereAreCopiedFirstAndStay)
