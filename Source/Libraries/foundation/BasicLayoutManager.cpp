@@ -17,6 +17,13 @@ bool CBasicLayoutManager::IsUIRightToLeft()
     return m_pGUILang->IsUIRightToLeft();
 }
 
+int CBasicLayoutManager::GetCurrentUserLanguageID()
+{
+    if (m_pGUILang == nullptr)
+        InitLayoutManager(nullptr);
+    return m_pGUILang->GetCurrentUserLanguageID();
+}
+
 unsigned int CBasicLayoutManager::ReturnDialogStyleAccordingtoCurrentGUILang(const unsigned int& style)
 {
     return IsUIRightToLeft() ? (style | kRightToLeftDialogStyle) : style;

@@ -17,6 +17,8 @@ public:
     // argument is not used.
     static void InitLayoutManager(IGUILang* pGUILang);
     static bool IsUIRightToLeft();
+    // The Windows language identifier of the interface's language.
+    static int GetCurrentUserLanguageID();
     static unsigned int ReturnDialogStyleAccordingtoCurrentGUILang(const unsigned int& style);
     static unsigned int ReturnMessageBoxStyleAccordingtoCurrentGUILang(const unsigned int& style);
 

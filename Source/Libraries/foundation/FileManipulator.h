@@ -46,16 +46,26 @@ class CAutoFileDestructor
 {
 public:
     explicit CAutoFileDestructor(const COrvelFilePath& path) : m_path(path) {}
-    ~CAutoFileDestructor() { CFileManipulator::DeleteFile(m_path); }
+    ~CAutoFileDestructor()
+    {
+        if (!m_path.IsEmptyPath())
+            CFileManipulator::DeleteFile(m_path);
+    }
     CAutoFileDestructor(const CAutoFileDestructor&) = delete;
     CAutoFileDestructor& operator=(const CAutoFileDestructor&) = delete;
+    // Keeps the file: the end of scope then deletes nothing.
+    void Detach() { m_path = COrvelFilePath(); }
 
 private:
     COrvelFilePath m_path;
 };
 
 class COrvelFilePathArray : public CAtlArray<COrvelFilePath>
-{};
+{
+public:
+    COrvelFilePathArray() = default;
+    explicit COrvelFilePathArray(const COrvelFilePath& path) { Add(path); }
+};
 
 // fopen of a UTF-16 path and mode; the path reaches the file system as UTF-8.
 FILE* _tfopen(LPCWSTR path, LPCWSTR mode);

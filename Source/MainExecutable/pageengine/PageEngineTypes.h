@@ -44,6 +44,9 @@ inline int BoardNumberOfStream(short stream)
 enum PFCURSOR : int32_t {
     PFCURSOR_ARROW = 0,
     PFCURSOR_RESIZE_UP_DOWN = 1,
+    // Shows no cursor of its own: the extend-page button of a page that
+    // cannot grow.
+    PFCURSOR_NO_CURSOR = 3,
     PFCURSOR_POINTING_HAND = 4,
     PFCURSOR_RESIZE_LEFT_RIGHT = 5,
     PFCURSOR_STRAIGHT_LINE = 7,

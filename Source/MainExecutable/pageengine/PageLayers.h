@@ -1,5 +1,6 @@
-// The thirteen layers of a page, bottom to top. Each takes its place in the
-// chain with the constructor arguments the page gives it; until a layer's
+// The layers of a page between the template layer at the bottom and the
+// lens at the top (each of those two has a file of its own), bottom to top.
+// Each takes its place in the chain with the constructor arguments the page gives it; until a layer's
 // own behaviour is built it passes every call on unchanged (so the chain
 // answers as if the call had reached the bottom) and paints nothing of its
 // own. The few members the page object calls on particular layers answer
@@ -25,12 +26,6 @@ public:
 
 protected:
     IWhiteboardPageUtilities* m_pUtilities;
-};
-
-class CTemplateLayer : public CPlaceholderLayer
-{
-public:
-    explicit CTemplateLayer(IWhiteboardPageUtilities* utilities) : CPlaceholderLayer(utilities, nullptr) {}
 };
 
 class CRectangleSelectionLayer : public CPlaceholderLayer
@@ -156,14 +151,6 @@ class CScreenShadeLayer : public CPlaceholderLayer
 {
 public:
     CScreenShadeLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-};
-
-class CLensLayer : public CPlaceholderLayer
-{
-public:
-    CLensLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
         : CPlaceholderLayer(utilities, next)
     {}
 };

@@ -12,4 +12,7 @@ public:
     // kind without one).
     virtual void SetCursor(PFCURSOR cursor) = 0;
     virtual void SetToolTipForLink() = 0;
+    // The width in pixels of the view's horizontal scroll bar, which the
+    // extend-page button keeps clear of.
+    virtual float GetScrollBarWidth() = 0;
 };

@@ -6,9 +6,14 @@
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"
 #include "pageengine/PageParent.h"
+#include "pageengine/PlatformServices.h"
 #include "pageengine/RichEditWrapper.h"
+#include "pageengine/TemplateLayer.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -19,7 +24,35 @@ constexpr eKXUnit kExpandButtonFontUnit = 2;
 // How close (page units) the shade must come to the page bottom to cover it.
 constexpr int kShadeBottomMargin = 30;
 
+// The input filter: moves this old (ms) or older take the redraw lock, and
+// from the second age on only moves far from the last one pass.
+constexpr DWORD kFreshMoveAge = 20;
+constexpr DWORD kOldMoveAge = 30;
+constexpr DWORD kLateMoveAge = 40;
+constexpr int64_t kNearMoveDistance = 2;
+constexpr int64_t kSparseMoveDistance = 200;
+
+// |dx| + |dy|, wide enough for any two points.
+int64_t InputDistance(const CPoint& last, tagPOINT pt)
+{
+    return std::llabs(static_cast<int64_t>(pt.x) - last.x) + std::llabs(static_cast<int64_t>(pt.y) - last.y);
+}
+
 } // namespace
+
+// The one redraw lock level that the input filter holds while moves arrive
+// late: taken when made, given back when destroyed.
+class CInputRedrawLock
+{
+public:
+    explicit CInputRedrawLock(IWhiteboardPageUtilities* page) : m_pPage(page) { m_pPage->LockPageRedraw(); }
+    ~CInputRedrawLock() { m_pPage->UnlockPageRedraw(); }
+    CInputRedrawLock(const CInputRedrawLock&) = delete;
+    CInputRedrawLock& operator=(const CInputRedrawLock&) = delete;
+
+private:
+    IWhiteboardPageUtilities* m_pPage;
+};
 
 IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings)
 {
@@ -34,6 +67,9 @@ CWhiteboardPage::CWhiteboardPage(const tagWBStrings& strings)
 
 CWhiteboardPage::~CWhiteboardPage()
 {
+    // The view is going away with the page: the held-back redraw is dropped.
+    m_pPageParent = nullptr;
+    m_pInputRedrawLock.reset();
     delete m_pHeadLayer;
     m_pHeadLayer = nullptr;
     m_pLensLayer = nullptr;
@@ -69,7 +105,7 @@ void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
     IWhiteboardPageUtilities* utilities = this;
     IDocumentUIState* state = m_pDocumentUIState;
     IToolManager* tools = m_pToolManager;
-    CPageLayer* layer = new CTemplateLayer(utilities);
+    CPageLayer* layer = new CTemplateLayer(utilities, nullptr);
     layer = new CRectangleSelectionLayer(tools, state, utilities, layer);
     m_pForegroundLayer = new CForegroundLayer(window, tools, utilities, layer);
     m_pShowLinksLayer = new CShowLinksLayer(state, utilities, m_pForegroundLayer);
@@ -113,6 +149,8 @@ void CWhiteboardPage::DrawPage(KXGraphicsContext& ctx, CRect dirty)
     CMatrixRestore whole(&ctx);
     if (dirty.Width() == 0 || dirty.Height() == 0)
         return;
+    if (m_nExpandButtonWidth == 0)
+        CalculateAndCacheExpandButtonWidth(ctx);
     if (m_pDocumentUIState == nullptr || m_pLensLayer == nullptr || m_pHeadLayer == nullptr)
         return;
     {
@@ -120,6 +158,7 @@ void CWhiteboardPage::DrawPage(KXGraphicsContext& ctx, CRect dirty)
         PrepareGraphicsForDrawingOfAnnotations(ctx);
         m_pHeadLayer->RefreshBackingStore(ctx, dirty);
     }
+    DrawBottomExpandButton(ctx);
 }
 
 // ------------------------------------------------------------ input
@@ -134,6 +173,8 @@ bool CWhiteboardPage::WantDragStart(tagPOINT pt)
     if (m_pDocumentUIState == nullptr)
         return true;
     m_pDocumentUIState->OnWhiteboardActivated();
+    if (IsOnExpandButton(pt))
+        return false;
     return m_pHeadLayer != nullptr && m_pHeadLayer->WantDragStart(pt);
 }
 
@@ -150,6 +191,10 @@ HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UIN
         return E_FAIL;
     m_ptLastInput = CPoint(pt);
     m_pDocumentUIState->OnWhiteboardActivated();
+    if (IsPointOnActiveExpandButton(pt)) {
+        (void)ExpandPage(kExpandPageStep, true);
+        return S_OK;
+    }
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     return m_pHeadLayer->OnLButtonDown(stream, ctx, flags, pt, action);
 }
@@ -159,13 +204,18 @@ HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT 
     if (m_pHeadLayer == nullptr)
         return E_FAIL;
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    return m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
+    const HRESULT result = m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
+    // After the head, so that the one repaint includes what the up drew.
+    (void)RemoveRedrawLock();
+    return result;
 }
 
-HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD)
+HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age)
 {
     if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
         return E_FAIL;
+    if (ShouldFilterPoint(pt, age))
+        return S_OK;
     m_ptLastInput = CPoint(pt);
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     return m_pHeadLayer->OnMouseMove(stream, ctx, flags, pt);
@@ -175,7 +225,61 @@ HRESULT CWhiteboardPage::SetCursor(tagPOINT pt)
 {
     if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
         return E_FAIL;
+    if (IsPointOnActiveExpandButton(pt)) {
+        if (m_pPlatformServices != nullptr)
+            m_pPlatformServices->SetCursor(GetPageHeight() < kMaxPageHeight ? PFCURSOR_POINTING_HAND
+                                                                            : PFCURSOR_NO_CURSOR);
+        return S_OK;
+    }
     return m_pHeadLayer->SetCursor(m_pPlatformServices, pt);
+}
+
+// ------------------------------------------------------------ input filter
+
+bool CWhiteboardPage::ShouldFilterPoint(tagPOINT pt, DWORD age)
+{
+    if (age < kFreshMoveAge) {
+        (void)RemoveRedrawLock();
+        return ShouldFilterByDistance(pt, age);
+    }
+    if (age < kOldMoveAge)
+        return ShouldFilterByDistance(pt, age);
+    (void)AddRedrawLock();
+    if (age < kLateMoveAge)
+        return ShouldFilterByDistance(pt, age);
+    return LetSparseSlowPointsThrough(pt, age);
+}
+
+bool CWhiteboardPage::ShouldFilterByDistance(tagPOINT pt, DWORD)
+{
+    if (InputDistance(m_ptLastInput, pt) <= kNearMoveDistance)
+        return true;
+    m_ptLastInput = CPoint(pt);
+    return false;
+}
+
+bool CWhiteboardPage::LetSparseSlowPointsThrough(tagPOINT pt, DWORD)
+{
+    if (InputDistance(m_ptLastInput, pt) <= kSparseMoveDistance)
+        return true;
+    m_ptLastInput = CPoint(pt);
+    return false;
+}
+
+bool CWhiteboardPage::AddRedrawLock()
+{
+    if (m_pInputRedrawLock != nullptr)
+        return false;
+    m_pInputRedrawLock = std::make_unique<CInputRedrawLock>(this);
+    return true;
+}
+
+bool CWhiteboardPage::RemoveRedrawLock()
+{
+    if (m_pInputRedrawLock == nullptr)
+        return false;
+    m_pInputRedrawLock.reset();
+    return true;
 }
 
 HRESULT CWhiteboardPage::OnDoubleClick(tagPOINT pt)
@@ -531,24 +635,6 @@ bool CWhiteboardPage::HasAnnotationWithLinkOnPage()
 
 // ------------------------------------------------------------ view geometry
 
-void CWhiteboardPage::OnViewWindowResize(int width, int height)
-{
-    m_nViewWidth = width;
-    m_nViewHeight = height;
-}
-
-void CWhiteboardPage::OnVisiblePartOfDocumentChanged(CRect)
-{}
-void CWhiteboardPage::OnGlobalZoomChanged(tagZOOMRATIO)
-{}
-void CWhiteboardPage::RecalculateScrollBarsAndZoom(bool)
-{}
-
-HRESULT CWhiteboardPage::ExpandPage(int, bool)
-{
-    return E_NOTIMPL;
-}
-
 bool CWhiteboardPage::IsScreenShadeCoveringPageBottom()
 {
     if (m_pNotePageModel == nullptr)
@@ -584,7 +670,7 @@ void CWhiteboardPage::OnNotifyThatDocumentChanged(const tagRECT* changed)
         InflateRedrawRectForSelectionStuff(rect, GetRawZoom());
     if (m_nRedrawLockCount > 0)
         m_rcPendingRedraw.UnionRect(&m_rcPendingRedraw, &rect);
-    else if (m_pPageParent != nullptr)
+    else if (!rect.IsRectEmpty() && m_pPageParent != nullptr)
         m_pPageParent->OnPageCallbackRefreshScreen(rect);
 }
 
@@ -594,12 +680,14 @@ void CWhiteboardPage::RequestPageRedraw(CRect rect)
         m_rcPendingRedraw.UnionRect(&m_rcPendingRedraw, &rect);
         return;
     }
-    if (m_pPageParent != nullptr)
+    if (!rect.IsRectEmpty() && m_pPageParent != nullptr)
         m_pPageParent->OnPageCallbackRefreshScreen(rect);
 }
 
 void CWhiteboardPage::LockPageRedraw()
 {
+    if (m_nRedrawLockCount == 0)
+        m_rcPendingRedraw = CRect(0, 0, 0, 0);
     m_nRedrawLockCount++;
 }
 
@@ -613,8 +701,9 @@ void CWhiteboardPage::UnlockPageRedraw()
         return;
     const CRect pending = m_rcPendingRedraw;
     m_rcPendingRedraw = CRect(0, 0, 0, 0);
-    if (!pending.IsRectEmpty() && m_pPageParent != nullptr)
-        m_pPageParent->OnPageCallbackRefreshScreen(pending);
+    // Virtual: a page of a side-by-side view places the rectangle itself.
+    if (!pending.IsRectEmpty())
+        RequestPageRedraw(pending);
 }
 
 // ------------------------------------------------------------ text editing and spelling

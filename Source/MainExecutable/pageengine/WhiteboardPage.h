@@ -14,6 +14,8 @@
 
 #include <memory>
 
+class CInputRedrawLock;
+class CLensLayer;
 class IAppWindowInformation;
 class IPageParent;
 class IPlatformServices;
@@ -295,11 +297,39 @@ public:
     // Page units land in view pixels: the visible part's origin moves to the
     // view's corner and the raw zoom scales.
     void PrepareGraphicsForDrawingOfAnnotations(KXGraphicsContext& ctx);
+
+    // The input filter: true drops the move. By the move's age (ms) it also
+    // takes or gives back one level of the redraw lock.
+    bool ShouldFilterPoint(tagPOINT pt, DWORD age);
+    // True when the move is within 2 (|dx| + |dy|) of the last point passed
+    // on; otherwise the point becomes that last point.
+    bool ShouldFilterByDistance(tagPOINT pt, DWORD age);
+    // The same with a distance of 200, for moves that arrive late.
+    bool LetSparseSlowPointsThrough(tagPOINT pt, DWORD age);
+    // Take and give back the filter's one redraw lock level; false when
+    // there was nothing to do.
+    bool AddRedrawLock();
+    bool RemoveRedrawLock();
+
+    // The extend-page button, in view pixels; empty in whole-page zoom.
+    CRect GetBottomExpandButtonRect();
+    void CalculateAndCacheExpandButtonWidth(KXGraphicsContext& ctx);
+    void DrawBottomExpandButton(KXGraphicsContext& ctx);
     bool IsScreenShadeCoveringPageBottom();
     // True while a selection exists and once more after it went away.
     bool RedrawSelectionHandlePortion();
 
 protected:
+    // The button's own test, without the screen shade: the page bottom is in
+    // view and the point is on the button.
+    bool IsOnExpandButton(tagPOINT pt);
+    // Shown and clickable: also not hidden under the screen shade.
+    bool IsExpandButtonActive();
+    bool IsPointOnActiveExpandButton(tagPOINT pt);
+    int GetPageHeight() const;
+    // Through the page controller, which redraws.
+    void SetPageHeight(int height);
+
     // Builds the thirteen layers bottom to top and wires them.
     virtual void BuildLayerChain(IAppWindowInformation* window);
 
@@ -319,6 +349,7 @@ protected:
     CRect m_rcPendingRedraw{0, 0, 0, 0};
     int m_nExpandButtonWidth = 0;
     CPoint m_ptLastInput{0, 0};
+    std::unique_ptr<CInputRedrawLock> m_pInputRedrawLock;
     CRect m_rcLinkAnimation{0, 0, 0, 0};
     ISelectedAnnotations* m_pSelectedAnnotations = nullptr;
     std::unique_ptr<KXFont> m_pExpandButtonFont;

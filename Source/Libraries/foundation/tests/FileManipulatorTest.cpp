@@ -48,6 +48,25 @@ TEST(FileManipulatorTest, DeleteFile)
     CAutoFileDestructor harmless(P(dir, "never-made"));
 }
 
+TEST(FileManipulatorTest, ADetachedGuardLeavesTheFile)
+{
+    ScratchFolder dir;
+    dir.Write("kept", "x");
+    {
+        CAutoFileDestructor guard(P(dir, "kept"));
+        guard.Detach();
+    }
+    EXPECT_TRUE(dir.Exists("kept"));
+}
+
+TEST(FileManipulatorTest, APathArrayMadeFromOnePathHoldsIt)
+{
+    const COrvelFilePath path(W(u"/tmp/one.png"));
+    const COrvelFilePathArray files(path);
+    ASSERT_EQ(files.GetCount(), 1u);
+    EXPECT_EQ(U(files[0].GetFilePathString()), u"/tmp/one.png");
+}
+
 TEST(FileManipulatorTest, CopyToFileAndToFolder)
 {
     ScratchFolder dir;

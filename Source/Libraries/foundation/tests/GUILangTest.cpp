@@ -135,6 +135,18 @@ TEST(BasicLayoutManager, StylesFollowTheDirection)
     }
 }
 
+TEST(BasicLayoutManager, LanguageIdentifierComesFromTheProcessSettings)
+{
+    // Without settings of its own the manager takes the process's first.
+    ProcessStateGuard restore{[] { CBasicLayoutManager::m_pGUILang = nullptr; }};
+    CBasicLayoutManager::m_pGUILang = nullptr;
+    LocaleScope locale("fr_CA.UTF-8");
+    EXPECT_EQ(CMacGUILangSettings::GetInstance()->GetCurrentUserLanguageID(),
+              CBasicLayoutManager::GetCurrentUserLanguageID());
+    EXPECT_EQ(CMacGUILangSettings::GetInstance(), CBasicLayoutManager::m_pGUILang);
+    EXPECT_EQ(0x0C0C, CBasicLayoutManager::GetCurrentUserLanguageID());
+}
+
 TEST(BasicLayoutManager, InitKeepsTheProcessSettings)
 {
     CGenericGUILang other;

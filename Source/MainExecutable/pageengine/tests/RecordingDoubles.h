@@ -25,7 +25,11 @@ public:
     explicit CRecordingPageParent(CallLog& log) : m_log(log) {}
     HRESULT ShowUnlockMenu(tagPOINT) override { return Note("ShowUnlockMenu", S_OK); }
     HRESULT ShowClonerMenu(tagPOINT) override { return Note("ShowClonerMenu", S_OK); }
-    int ShowBackgroundContextMenu(tagPOINT) override { return Note("ShowBackgroundContextMenu", 0); }
+    int ShowBackgroundContextMenu(tagPOINT pt) override
+    {
+        m_log.push_back("ShowBackgroundContextMenu " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+        return 0;
+    }
     HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS*, tagPOINT) override { return Note("ShowContextMenu", S_OK); }
     HRESULT InvokePropertiesDialog(CAnnotationArray&) override { return Note("InvokePropertiesDialog", S_OK); }
     HRESULT InvokeHyperlinkDialog() override { return Note("InvokeHyperlinkDialog", S_OK); }
@@ -39,7 +43,10 @@ public:
     bool LoopToNextPageWithText(const tagPAGEID&) override { return false; }
     bool HasNoTextAnnotations(INotePageModel*) override { return true; }
     void OnPageCallbackRefreshScreen(tagRECT rect) override { m_log.push_back("Refresh " + RectText(rect)); }
-    void OnPageCallbackSetScrollbarsEtc(tagRECT, tagRECT, bool) override {}
+    void OnPageCallbackSetScrollbarsEtc(tagRECT page, tagRECT visible, bool horizontal) override
+    {
+        m_log.push_back("SetScrollbars " + RectText(page) + " " + RectText(visible) + (horizontal ? " horz" : ""));
+    }
     void OnSelectedAnnotationsChanged() override { m_log.push_back("OnSelectedAnnotationsChanged"); }
     bool HasFocus() override { return true; }
     bool PromptForAColor(bool, DWORD, DWORD& chosen) override
@@ -81,6 +88,9 @@ public:
     explicit CRecordingPlatformServices(CallLog& log) : m_log(log) {}
     void SetCursor(PFCURSOR cursor) override { m_log.push_back("SetCursor " + std::to_string(cursor)); }
     void SetToolTipForLink() override {}
+    float GetScrollBarWidth() override { return scrollBarWidth; }
+
+    float scrollBarWidth = 15.4f;
 
 private:
     CallLog& m_log;

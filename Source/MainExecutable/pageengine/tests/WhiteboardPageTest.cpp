@@ -5,6 +5,7 @@
 
 #include "CairoImage.h"
 #include "RecordingDoubles.h"
+#include "TestPage.h"
 #include "drawing/Color.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
@@ -59,31 +60,6 @@ public:
 private:
     RectF m_rect;
     ARGB m_colour;
-};
-
-// The page with a hook for layers above its own chain and access to what
-// the tests set up.
-class CTestPage : public CWhiteboardPage
-{
-public:
-    CTestPage() : CWhiteboardPage(tagWBStrings{u"Out of Memory", u"Extend Page"}) {}
-    void SetRawZoom(float zoom) { m_fRawZoom = zoom; }
-    void StartTextEditing()
-    {
-        CComPtr<IRichEditWrapper> editor;
-        editor.Attach(new CTestRichEditWrapper());
-        editor->AddRef();
-        m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
-    }
-    std::function<CPageLayer*(CPageLayer*)> addAbove;
-
-protected:
-    void BuildLayerChain(IAppWindowInformation* window) override
-    {
-        CWhiteboardPage::BuildLayerChain(window);
-        if (addAbove)
-            m_pHeadLayer = addAbove(m_pHeadLayer);
-    }
 };
 
 class WhiteboardPageTest : public ::testing::Test

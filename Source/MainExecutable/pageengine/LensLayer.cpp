@@ -1,0 +1,182 @@
+// The lens: view pixels to page units, the clicks beside the page, the
+// arrow outside it and the grey margins.
+#include "pageengine/LensLayer.h"
+
+#include "drawing/Color.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXPen.h"
+#include "drawing/MathUtilities.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/PageGeometry.h"
+#include "pageengine/PlatformServices.h"
+
+namespace {
+
+constexpr ARGB kMarginFill = 0xFFD3D3D3;
+constexpr ARGB kPageEdge = 0xFF000000;
+// The margin fills reach this far beyond the visible part on its outer sides.
+constexpr int kMarginOverhang = 2;
+
+} // namespace
+
+CPoint ConvertFromWindowToDocumentCoordinates(IDocumentUIState* state, IWhiteboardPageUtilities* page, CPoint pt)
+{
+    float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
+    // A zoom of 0 would send every point to infinity; the page never sets
+    // one, so treat it as 1:1 rather than divide by it.
+    if (!(zoom > 0.0f))
+        zoom = 1.0f;
+    CPoint doc(ClampToInt(static_cast<double>(pt.x) / zoom), ClampToInt(static_cast<double>(pt.y) / zoom));
+    if (state != nullptr) {
+        const CRect visible = state->GetVisiblePartOfDocument();
+        doc.x += visible.left;
+        doc.y += visible.top;
+    }
+    return doc;
+}
+
+CLensLayer::CLensLayer(IDocumentUIState* state, IWhiteboardPageUtilities* utilities, CPageLayer* next)
+    : CPageLayer(next), m_pUtilities(utilities), m_pDocumentUIState(state)
+{}
+
+CPoint CLensLayer::ToPage(tagPOINT pt) const
+{
+    return ConvertFromWindowToDocumentCoordinates(m_pDocumentUIState, m_pUtilities, CPoint(pt));
+}
+
+bool CLensLayer::IsBesidePage(const CPoint& doc)
+{
+    // One unsigned comparison covers both sides.
+    return static_cast<uint32_t>(doc.x) > static_cast<uint32_t>(kPageWidth);
+}
+
+bool CLensLayer::IsTextEditing() const
+{
+    return m_pUtilities != nullptr && m_pUtilities->IsCurrentlyTextEditing();
+}
+
+bool CLensLayer::WantDragStart(tagPOINT pt)
+{
+    const CPoint doc = ToPage(pt);
+    if (IsBesidePage(doc))
+        return false;
+    return CPageLayer::WantDragStart(doc);
+}
+
+HRESULT CLensLayer::OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return CPageLayer::OnLButtonDragStart(stream, ctx, flags, ToPage(pt));
+}
+
+HRESULT CLensLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action)
+{
+    if ((flags & POINTER_RIGHT_BUTTON) != 0)
+        return S_OK;
+    const CPoint doc = ToPage(pt);
+    if (doc.x < 0)
+        return S_OK;
+    // Right of the page only a text editor that reaches past it takes clicks.
+    if (doc.x > kPageWidth && !IsTextEditing())
+        return S_OK;
+    return CPageLayer::OnLButtonDown(stream, ctx, flags, doc, action);
+}
+
+HRESULT CLensLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return CPageLayer::OnLButtonUp(stream, ctx, flags, ToPage(pt));
+}
+
+HRESULT CLensLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    return CPageLayer::OnMouseMove(stream, ctx, flags, ToPage(pt));
+}
+
+HRESULT CLensLayer::OnDoubleClick(tagPOINT pt)
+{
+    return CPageLayer::OnDoubleClick(ToPage(pt));
+}
+
+HRESULT CLensLayer::SetCursor(IPlatformServices* services, tagPOINT pt)
+{
+    const CPoint doc = ToPage(pt);
+    CRect area(0, 0, 0, 0);
+    if (m_pDocumentUIState != nullptr)
+        area = m_pDocumentUIState->GetVisiblePartOfDocument();
+    if (area.right > kPageWidth) {
+        INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+        area = CRect(0, 0, kPageWidth, model != nullptr ? model->GetPageHeight() : 0);
+    }
+    if (area.PtInRect(doc) || IsTextEditing())
+        return CPageLayer::SetCursor(services, doc);
+    if (services != nullptr)
+        services->SetCursor(PFCURSOR_ARROW);
+    return S_OK;
+}
+
+HRESULT CLensLayer::OnRButtonDown(UINT flags, tagPOINT pt)
+{
+    const CPoint doc = ToPage(pt);
+    if (IsBesidePage(doc))
+        return S_OK;
+    return CPageLayer::OnRButtonDown(flags, doc);
+}
+
+void CLensLayer::OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt)
+{
+    CPageLayer::OnDragEnter(type, feedback, copy, ToPage(pt));
+}
+
+HRESULT CLensLayer::HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files)
+{
+    return CPageLayer::HandleDropOnContainer(type, ToPage(pt), files);
+}
+
+bool CLensLayer::IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt)
+{
+    return CPageLayer::IsDropOnContainer(type, ToPage(pt));
+}
+
+CPoint CLensLayer::RemoveDragDropFeedback(tagPOINT pt)
+{
+    return CPageLayer::RemoveDragDropFeedback(ToPage(pt));
+}
+
+bool CLensLayer::OnDropMoveMyAnnotations(tagPOINT pt)
+{
+    return CPageLayer::OnDropMoveMyAnnotations(ToPage(pt));
+}
+
+int32_t CLensLayer::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
+{
+    return CPageLayer::OnDragOver(type, copy, ToPage(pt));
+}
+
+HRESULT CLensLayer::CreateFromChar(tagPOINT pt, UINT ch)
+{
+    return CPageLayer::CreateFromChar(ToPage(pt), ch);
+}
+
+void CLensLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty)
+{
+    CPageLayer::RefreshBackingStore(ctx, dirty);
+    if (m_pDocumentUIState == nullptr)
+        return;
+    const CRect visible = m_pDocumentUIState->GetVisiblePartOfDocument();
+    if (visible.left >= 0 && visible.right <= kPageWidth)
+        return;
+    const float zoom = m_pUtilities != nullptr ? m_pUtilities->GetRawZoom() : 1.0f;
+    KXPen edge{Color(kPageEdge), zoom};
+    KXSolidBrush margin{Color(kMarginFill)};
+    const int top = visible.top - kMarginOverhang;
+    const int height = visible.Height() + 2 * kMarginOverhang;
+    if (visible.left < 0) {
+        (void)ctx.FillRectangle(&margin, visible.left - kMarginOverhang, top, kMarginOverhang - visible.left, height);
+        (void)ctx.DrawLine(&edge, 0, visible.top, 0, visible.bottom);
+    }
+    if (visible.right > kPageWidth) {
+        (void)ctx.FillRectangle(&margin, kPageWidth, top, visible.right - kPageWidth + kMarginOverhang, height);
+        (void)ctx.DrawLine(&edge, kPageWidth, visible.top, kPageWidth, visible.bottom);
+    }
+}

@@ -1,0 +1,159 @@
+// What the page tests share: the page with a hook for layers above its own
+// chain, a layer that records the calls reaching it, and a page object that
+// fills its rectangle with one colour.
+#pragma once
+
+#include "RecordingDoubles.h"
+#include "annotations/AnnotationBase.h"
+#include "drawing/Color.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXGraphicsContext.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "libVantricaDocument/NotePageController.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/WhiteboardPage.h"
+
+#include <functional>
+#include <string>
+
+class CTestPage : public CWhiteboardPage
+{
+public:
+    CTestPage() : CWhiteboardPage(tagWBStrings{u"Out of Memory", u"Extend Page"}) {}
+    void SetRawZoom(float zoom) { m_fRawZoom = zoom; }
+    void StartTextEditing()
+    {
+        CComPtr<IRichEditWrapper> editor;
+        editor.Attach(new CTestRichEditWrapper());
+        editor->AddRef();
+        m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
+    }
+    bool HoldsInputRedrawLock() const { return m_pInputRedrawLock != nullptr; }
+    bool HasHorizontalScrollBar() const { return m_bHorzScrollBar; }
+    int ExpandButtonWidth() const { return m_nExpandButtonWidth; }
+    std::function<CPageLayer*(CPageLayer*)> addAbove;
+
+protected:
+    void BuildLayerChain(IAppWindowInformation* window) override
+    {
+        CWhiteboardPage::BuildLayerChain(window);
+        if (addAbove)
+            m_pHeadLayer = addAbove(m_pHeadLayer);
+    }
+};
+
+inline std::string PointText(tagPOINT pt)
+{
+    return std::to_string(pt.x) + "," + std::to_string(pt.y);
+}
+
+// Writes each pointer call that reaches it, with its point, and passes it
+// on; with a page it asks for a redraw around every move and button-up.
+class CRecordingLayer : public CPageLayer
+{
+public:
+    CRecordingLayer(CallLog& log, CPageLayer* next, IWhiteboardPageUtilities* page = nullptr)
+        : CPageLayer(next), m_log(log), m_pPage(page)
+    {}
+    bool WantDragStart(tagPOINT pt) override
+    {
+        m_log.push_back("WantDragStart " + PointText(pt));
+        return CPageLayer::WantDragStart(pt);
+    }
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override
+    {
+        m_log.push_back("Down " + PointText(pt));
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    }
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override
+    {
+        m_log.push_back("Up " + PointText(pt));
+        Touch(pt);
+        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+    }
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override
+    {
+        m_log.push_back("Move " + PointText(pt));
+        Touch(pt);
+        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+    }
+    HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override
+    {
+        m_log.push_back("RDown " + PointText(pt));
+        return CPageLayer::OnRButtonDown(flags, pt);
+    }
+    HRESULT SetCursor(IPlatformServices* services, tagPOINT pt) override
+    {
+        m_log.push_back("Cursor " + PointText(pt));
+        return CPageLayer::SetCursor(services, pt);
+    }
+    CPoint RemoveDragDropFeedback(tagPOINT pt) override
+    {
+        m_log.push_back("Feedback " + PointText(pt));
+        return CPoint(pt);
+    }
+
+private:
+    void Touch(tagPOINT pt)
+    {
+        if (m_pPage != nullptr)
+            m_pPage->RequestPageRedraw(CRect(pt.x, pt.y, pt.x + 1, pt.y + 1));
+    }
+    CallLog& m_log;
+    IWhiteboardPageUtilities* m_pPage;
+};
+
+// A page object that fills its raw rectangle.
+class CFillObject : public CAnnotationBase
+{
+public:
+    explicit CFillObject(ARGB colour) : CAnnotationBase(nullptr), m_colour(colour) {}
+    static CComPtr<IAnnotation4Base> Make(float left, float top, float right, float bottom, ARGB colour)
+    {
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(new CFillObject(colour));
+        (void)object->put_RawPosition(left, top, right, bottom);
+        return object;
+    }
+    HRESULT SaveToXML(XSAVE, IORVELXMLWriter*, LONG) override { return S_OK; }
+    using CAnnotationBase::DrawAnnotation;
+    HRESULT DrawAnnotation(KXGraphicsContext* context, RectF, bool, float) override
+    {
+        float l = 0, t = 0, r = 0, b = 0;
+        (void)get_RawPosition(&l, &t, &r, &b);
+        KXSolidBrush brush{Color(m_colour)};
+        return context->FillRectangle(&brush, l, t, r - l, b - t);
+    }
+    ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_SHAPE; }
+    HITTEST HitTestAnnotationAgainstPoint(tagPOINT, float, DWORD, CAtlString&) override { return HITTEST_NONE; }
+
+private:
+    ARGB m_colour;
+};
+
+// A page initialised with the recording view, services and view state, and
+// a real page model and controller.
+class CPageWithModel
+{
+public:
+    CPageWithModel() { Initialize(); }
+    // Builds the chain again (after page.addAbove is set).
+    void Initialize()
+    {
+        (void)page.Initialize(nullptr, &platform, &parent, nullptr, &state, &model, &controller, nullptr);
+    }
+    // Fits the page into a view of that size as the view's resize does.
+    void Show(tagZOOMRATIO zoom, int width, int height)
+    {
+        state.SetGlobalZoomRatio(zoom);
+        page.OnViewWindowResize(width, height);
+    }
+
+    CallLog log;
+    CRecordingPageParent parent{log};
+    CRecordingPlatformServices platform{log};
+    CRecordingUIState state{log};
+    CNotePageModel model{nullptr, u"page0.svg", u"Page 1"};
+    CNotePageController controller{nullptr, &model};
+    CTestPage page;
+};
