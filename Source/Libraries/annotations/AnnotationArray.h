@@ -15,6 +15,14 @@ public:
     CAnnotationArray() = default;
     CAnnotationArray(const CAnnotationArray&) = delete;
     CAnnotationArray& operator=(const CAnnotationArray&) = delete;
+
+    // Empty (0,0,0,0) for an empty array; else the union of the members'
+    // redraw rectangles without handles.
+    CRect GetTightArrayBoundingRect() const;
+    // Empty for an empty array; else the extent of the members' redraw
+    // rectangles with handles at the zoom.
+    CRect GetArrayBoundingRect(float zoom) const;
+    CRect GetArrayBoundingRect() const { return GetArrayBoundingRect(1.0f); }
 };
 
 // Combines one property over every member of the array (the walk of

@@ -1,0 +1,466 @@
+// The page controller's rebuilding operations: property changes applied
+// to copies, the eraser and its clean-up, and handwriting groups.
+#include "PageControllerFixture.h"
+#include "annotations/TextShape.h"
+#include "libVantricaDocument/PageUndoRedo.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+CComPtr<IAnnotation4Base> MemberOf(IAnnotation4Base* group, LONG index)
+{
+    return MemberAt(AsAnnotationList(group), index);
+}
+
+LONG CountOf(IAnnotation4Base* group)
+{
+    return MemberCount(AsAnnotationList(group));
+}
+
+template <class Prop, class Value>
+Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
+{
+    Prop record(id, start);
+    EXPECT_EQ(object->GetProperty(&record), S_OK) << id;
+    return record.m_value;
+}
+
+// --------------------------------------------------------------- property changes
+
+TEST_F(PageControllerTest, ATextLayoutChangeReplacesTheTextByACopyInItsPlace)
+{
+    const tagANNOTATION_ID below = Show(Box(0, 0, 10, 10));
+    const CComPtr<IAnnotation4Base> text = Text(40, 60);
+    const tagANNOTATION_ID id = Show(text);
+    const tagANNOTATION_ID above = Show(Box(0, 0, 10, 10));
+    tagANNOTATION_ID replaced = 0;
+    EXPECT_EQ(controller.PutAnnotationProperty(id, CColorProp(PROP_COLOR, 0x0000FF), &replaced), S_OK);
+    ASSERT_NE(replaced, kNoAnnotationID);
+    EXPECT_NE(replaced, id);
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{below, replaced, above}));
+    const CComPtr<IAnnotation4Base> copy = model.FindInMasterList(replaced);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, text);
+    EXPECT_EQ(copy->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ((Read<CColorProp, COLORREF>(copy, PROP_COLOR, 0)), 0x0000FFu);
+    // The old text stays registered and unchanged, for undo.
+    EXPECT_EQ(model.FindInMasterList(id), text);
+    EXPECT_NE((Read<CColorProp, COLORREF>(text, PROP_COLOR, 0)), 0x0000FFu);
+}
+
+TEST_F(PageControllerTest, AChangeThatNeedsNoCopyIsMadeInPlace)
+{
+    const CComPtr<IAnnotation4Base> text = Text(40, 60);
+    const tagANNOTATION_ID id = Show(text);
+    ForgetNotifications();
+    tagANNOTATION_ID replaced = 0;
+    EXPECT_EQ(controller.PutAnnotationProperty(id, CLongProp(PROP_ALPHA, 128), &replaced), S_OK);
+    EXPECT_EQ(replaced, kNoAnnotationID);
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
+    EXPECT_EQ((Read<CLongProp, LONG>(text, PROP_ALPHA, 0)), 128);
+    EXPECT_EQ(services.redraws.size(), 1u);
+}
+
+TEST_F(PageControllerTest, ARefusedPropertyIsSkippedSilently)
+{
+    const tagANNOTATION_ID id = Show(Box(0, 0, 10, 10));
+    ForgetNotifications();
+    CAtlArray<CAnnProp*> properties;
+    properties.Add(new CTextPropertiesPtr());
+    properties.Add(new CLongProp(PROP_ALPHA, 10));
+    EXPECT_EQ(controller.PutAnnotationProperties(id, properties, nullptr), S_OK);
+    DeleteAnnPropArray(properties);
+    EXPECT_EQ((Read<CLongProp, LONG>(model.FindInMasterList(id), PROP_ALPHA, 0)), 10);
+    EXPECT_EQ(services.redraws.size(), 1u);
+}
+
+TEST_F(PageControllerTest, AnUnknownIdChangesNothing)
+{
+    tagANNOTATION_ID replaced = 0;
+    EXPECT_EQ(controller.PutAnnotationProperty(77, CLongProp(PROP_ALPHA, 10), &replaced), E_INVALIDARG);
+    EXPECT_EQ(replaced, kNoAnnotationID);
+}
+
+TEST_F(PageControllerTest, WhichChangesNeedACopy)
+{
+    struct Case
+    {
+        const char* name;
+        CComPtr<IAnnotation4Base> object;
+        PROPERTYID property;
+        bool copy;
+    };
+    const Case cases[] = {
+        {"text colour", Text(0, 0), PROP_COLOR, true},
+        {"text model", Text(0, 0), PROP_TEXT_MODEL, true},
+        {"text font", Text(0, 0), PROP_FONT, true},
+        {"text opacity", Text(0, 0), PROP_ALPHA, false},
+        {"shape colour", Box(0, 0, 5, 5), PROP_COLOR, false},
+        {"group holding text", GroupOf({Box(0, 0, 5, 5), Text(0, 0)}), PROP_COLOR, true},
+        {"group in group holding text", GroupOf({GroupOf({Text(0, 0)})}), PROP_FONT, true},
+        {"group of shapes", GroupOf({Box(0, 0, 5, 5)}), PROP_COLOR, false},
+    };
+    for (const Case& c : cases) {
+        CAtlArray<CAnnProp*> properties;
+        properties.Add(new CLongProp(PROP_ALPHA, 1));
+        EXPECT_FALSE(CNotePageController::PropertyChangeRequiresCloning(c.object, properties)) << c.name;
+        properties.Add(new CLongProp(c.property, 1));
+        EXPECT_EQ(CNotePageController::PropertyChangeRequiresCloning(c.object, properties), c.copy) << c.name;
+        EXPECT_EQ(PropertyChangeRequiresCloning(c.object, c.property), c.copy) << c.name;
+        DeleteAnnPropArray(properties);
+    }
+}
+
+TEST_F(PageControllerTest, AGroupWithTextIsRebuiltWithACopiedTextAndTheSameShape)
+{
+    const CComPtr<IAnnotation4Base> text = Text(40, 60);
+    const CComPtr<IAnnotation4Base> shape = Box(200, 50, 40, 40);
+    const CComPtr<IAnnotation4Base> group = GroupOf({text, shape});
+    (void)group->PutProperty(CStringProp(PROP_LINK, CAtlString(u"http://example.org/")));
+    (void)group->PutProperty(CLongProp(PROP_ALPHA, 120));
+    (void)group->PutProperty(CStringProp(PROP_SOUND, CAtlString(u"ding.wav")));
+    (void)group->PutProperty(CLongProp(PROP_SOUND_LAUNCH, 1));
+    (void)group->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, true));
+    (void)group->put_Rotation(10.0f);
+    const tagANNOTATION_ID id = Show(group);
+    tagANNOTATION_ID replaced = kNoAnnotationID;
+    EXPECT_EQ(controller.PutAnnotationProperty(id, CColorProp(PROP_COLOR, 0x00FF00), &replaced), S_OK);
+    ASSERT_NE(replaced, kNoAnnotationID);
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{replaced});
+    const CComPtr<IAnnotation4Base> rebuilt = model.FindInMasterList(replaced);
+    ASSERT_EQ(CountOf(rebuilt), 2);
+    const CComPtr<IAnnotation4Base> copiedText = MemberOf(rebuilt, 0);
+    EXPECT_NE(copiedText, text);
+    EXPECT_EQ(copiedText->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_NE(model.FindInMasterList(IdOf(copiedText)), nullptr);
+    EXPECT_EQ(MemberOf(rebuilt, 1), shape);
+    EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
+    EXPECT_EQ((Read<CLongProp, LONG>(rebuilt, PROP_ALPHA, 0)), 120);
+    EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_SOUND, CAtlString())), CAtlString(u"ding.wav"));
+    EXPECT_EQ((Read<CLongProp, LONG>(rebuilt, PROP_SOUND_LAUNCH, 0)), 1);
+    EXPECT_EQ((Read<CBoolProp, bool>(rebuilt, PROP_FLIP_HORIZONTAL, false)),
+              (Read<CBoolProp, bool>(group, PROP_FLIP_HORIZONTAL, false)));
+    EXPECT_FLOAT_EQ(rebuilt->get_Rotation(), group->get_Rotation());
+    EXPECT_EQ(model.FindInMasterList(id), group);
+    EXPECT_EQ(CountOf(group), 2);
+}
+
+TEST_F(PageControllerTest, PropertyUndoOfACopiedTextBringsTheOldTextBack)
+{
+    const tagANNOTATION_ID id = Show(Text(40, 60));
+    CAtlArray<tagANNOTATION_ID> ids;
+    ids.Add(id);
+    const CColorProp colour(PROP_COLOR, 0x0000FF);
+    controller.PushPropertyForUndo(ids, colour);
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_COLOR);
+    tagANNOTATION_ID replaced = kNoAnnotationID;
+    EXPECT_EQ(controller.PutAnnotationProperty(id, colour, &replaced), S_OK);
+    services.undo.Undo();
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
+    services.undo.Redo();
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{replaced});
+}
+
+// ------------------------------------------------------- text inside a group
+
+TEST_F(PageControllerTest, EditingATextInsideNestedGroupsRebuildsEachLevel)
+{
+    const CComPtr<IAnnotation4Base> text = Text(40, 60);
+    const CComPtr<IAnnotation4Base> inner = GroupOf({Box(0, 0, 5, 5), text});
+    const CComPtr<IAnnotation4Base> shape = Box(100, 100, 5, 5);
+    const CComPtr<IAnnotation4Base> outer = GroupOf({inner, shape});
+    (void)outer->PutProperty(CStringProp(PROP_LINK, CAtlString(u"http://example.org/")));
+    const tagANNOTATION_ID outerID = Show(outer);
+    tagANNOTATION_ID newGroup = 0, newText = 0;
+    // A copy of another text's rich text; the caller owns it.
+    const CComPtr<IAnnotation4Base> source = Text(0, 0, u"Changed");
+    CTextPropertiesPtr richText;
+    ASSERT_EQ(source->GetProperty(&richText), S_OK);
+    const std::unique_ptr<CTextProperties> owned(richText.m_value);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_EQ(controller.ReplaceTextAnnotationInsideGroup(outerID, IdOf(text), richText, &newGroup, &newText), S_OK);
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{newGroup});
+    const CComPtr<IAnnotation4Base> rebuilt = model.FindInMasterList(newGroup);
+    ASSERT_EQ(CountOf(rebuilt), 2);
+    const CComPtr<IAnnotation4Base> rebuiltInner = MemberOf(rebuilt, 0);
+    EXPECT_NE(rebuiltInner, inner);
+    EXPECT_EQ(MemberOf(rebuilt, 1), shape);
+    EXPECT_EQ(IdOf(MemberOf(rebuiltInner, 1)), newText);
+    EXPECT_NE(MemberOf(rebuiltInner, 1), text);
+    CStringProp plain(PROP_PLAIN_TEXT, CAtlString());
+    EXPECT_EQ(MemberOf(rebuiltInner, 1)->GetProperty(&plain), S_OK);
+    EXPECT_EQ(plain.m_value, CAtlString(u"Changed"));
+    EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
+    EXPECT_TRUE(controller.CollectionHasNeededText(outerID, IdOf(text)));
+    EXPECT_FALSE(controller.CollectionHasNeededText(newGroup, IdOf(text)));
+}
+
+TEST_F(PageControllerTest, EditingATextInsideSomethingThatIsNoGroupIsUnexpected)
+{
+    const tagANNOTATION_ID text = Show(Text(0, 0));
+    tagANNOTATION_ID newGroup = 0, newText = 0;
+    const CTextPropertiesPtr richText;
+    EXPECT_EQ(controller.ReplaceTextAnnotationInsideGroup(text, text, richText, &newGroup, &newText),
+              static_cast<HRESULT>(0x8000FFFF));
+    EXPECT_EQ(newGroup, kNoAnnotationID);
+    EXPECT_EQ(controller.ReplaceTextAnnotationInsideGroup(999, text, richText, &newGroup, &newText),
+              static_cast<HRESULT>(0x8000FFFF));
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{text});
+}
+
+// -------------------------------------------------------------------- erasing
+
+TEST_F(PageControllerTest, TheEraserLeavesALockedObjectAlone)
+{
+    const CComPtr<IAnnotation4Base> stroke = Stroke("0,50 200,50");
+    (void)stroke->PutProperty(CLongProp(PROP_LOCK_FLAGS, 1));
+    const tagANNOTATION_ID id = Show(stroke);
+    ForgetNotifications();
+    controller.DoEraseCircleInForegroundList(PointF(100, 50), 10);
+    EXPECT_TRUE(services.redraws.empty());
+    controller.CleanupEraserMess(0);
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
+}
+
+TEST_F(PageControllerTest, AStrokeCutInTheMiddleLeavesTwoFragmentsTheSecondBelow)
+{
+    const tagANNOTATION_ID below = Show(Box(300, 300, 10, 10));
+    const CComPtr<IAnnotation4Base> stroke = Stroke("0,50 200,50");
+    const tagANNOTATION_ID id = Show(stroke);
+    const tagANNOTATION_ID above = Show(Box(300, 300, 10, 10));
+    ForgetNotifications();
+    controller.DoEraseCircleInForegroundList(PointF(100.7f, 50.2f), 10.9f);
+    EXPECT_EQ(services.redraws.size(), 1u);
+    ForgetNotifications();
+    controller.CleanupEraserMess(0);
+    EXPECT_EQ(services.redraws.size(), 1u);
+    const std::vector<tagANNOTATION_ID> order = Order();
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], below);
+    EXPECT_EQ(order[3], above);
+    // The piece from the stroke's end lies below the piece from its start.
+    float l = 0, t = 0, r = 0, b = 0;
+    (void)At(1)->get_RawPosition(&l, &t, &r, &b);
+    EXPECT_GE(l, 100.0f);
+    (void)At(2)->get_RawPosition(&l, &t, &r, &b);
+    EXPECT_EQ(l, 0.0f);
+    EXPECT_LE(r, 100.0f);
+    EXPECT_FALSE(model.IsInForegroundList(id));
+    EXPECT_EQ(model.FindInMasterList(id), stroke);
+}
+
+TEST_F(PageControllerTest, ErasingByPolygonAndRegionReachesTheStroke)
+{
+    const tagANNOTATION_ID id = Show(Stroke("0,50 200,50"));
+    const PointF square[] = {PointF(90, 40), PointF(110, 40), PointF(110, 60), PointF(90, 60)};
+    controller.DoErasePolygonInForegroundList(square, 4);
+    controller.DoErasePolygonInForegroundList(nullptr, 0);
+    controller.CleanupEraserMess(0);
+    EXPECT_EQ(Order().size(), 2u);
+    EXPECT_FALSE(model.IsInForegroundList(id));
+}
+
+// A group of three short strokes with a long stroke above it; the eraser
+// takes the listed members entirely and cuts the long stroke.
+struct GroupEraseCase
+{
+    const char* name;
+    std::vector<int> erased;
+    // Objects left where the group was: 0 none, 1 the remaining stroke, 2 a
+    // new group of the remaining two.
+    int left;
+};
+
+class GroupEraseTest : public PageControllerTest, public ::testing::WithParamInterface<GroupEraseCase>
+{};
+
+TEST_P(GroupEraseTest, CleanUpRebuildsTheGroupAndGoesOn)
+{
+    const GroupEraseCase& c = GetParam();
+    const int xs[] = {100, 200, 300};
+    CComPtr<IAnnotation4Base> members[3];
+    for (int i = 0; i < 3; ++i)
+        members[i] = Stroke(std::to_string(xs[i] - 5) + ",50 " + std::to_string(xs[i] + 5) + ",50").p();
+    const CComPtr<IAnnotation4Base> group = GroupOf({members[0], members[1], members[2]});
+    const tagANNOTATION_ID groupID = Show(group);
+    const tagANNOTATION_ID longID = Show(Stroke("0,500 400,500"));
+    for (const int i : c.erased)
+        controller.DoEraseCircleInForegroundList(PointF(static_cast<float>(xs[i]), 50), 20);
+    controller.DoEraseCircleInForegroundList(PointF(200, 500), 20);
+    controller.CleanupEraserMess(0);
+
+    const std::vector<tagANNOTATION_ID> order = Order();
+    EXPECT_FALSE(model.IsInForegroundList(groupID));
+    EXPECT_FALSE(model.IsInForegroundList(longID));
+    // The long stroke above was still examined: two pieces on top.
+    ASSERT_EQ(order.size(), static_cast<size_t>(c.left == 0 ? 2 : 3)) << c.name;
+    if (c.left == 1) {
+        EXPECT_EQ(At(0)->GetAnnotationType(), ANNOTATION_PEN);
+        EXPECT_NE(model.FindInMasterList(order[0]), nullptr);
+    } else if (c.left == 2) {
+        const CComPtr<IAnnotation4Base> rebuilt = At(0);
+        ASSERT_EQ(CountOf(rebuilt), 2);
+        int m = 0;
+        for (int i = 0; i < 3; ++i)
+            if (std::find(c.erased.begin(), c.erased.end(), i) == c.erased.end()) {
+                EXPECT_EQ(MemberOf(rebuilt, m++), members[i]) << c.name;
+            }
+        EXPECT_EQ(model.FindInMasterList(order[0]), rebuilt);
+    }
+    for (size_t k = order.size() - 2; k < order.size(); ++k)
+        EXPECT_EQ(At(static_cast<UINT>(k))->GetAnnotationType(), ANNOTATION_PEN);
+    // The old group is kept whole, for undo.
+    EXPECT_EQ(CountOf(group), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GroupEraseTest,
+                         ::testing::Values(GroupEraseCase{"one of three", {1}, 2},
+                                           GroupEraseCase{"two of three", {0, 2}, 1},
+                                           GroupEraseCase{"all three", {0, 1, 2}, 0}));
+
+TEST_F(PageControllerTest, AGroupWithACutMemberHoldsItsFragmentsInPlace)
+{
+    const CComPtr<IAnnotation4Base> first = Stroke("0,0 10,10");
+    const CComPtr<IAnnotation4Base> cut = Stroke("0,50 200,50");
+    const CComPtr<IAnnotation4Base> last = Stroke("0,100 10,110");
+    const tagANNOTATION_ID groupID = Show(GroupOf({first, GroupOf({cut}), last}));
+    controller.DoEraseCircleInForegroundList(PointF(100, 50), 10);
+    controller.CleanupEraserMess(0);
+    ASSERT_EQ(Order().size(), 1u);
+    EXPECT_NE(Order()[0], groupID);
+    const CComPtr<IAnnotation4Base> rebuilt = At(0);
+    // The inner group of two fragments sits between the untouched strokes.
+    ASSERT_EQ(CountOf(rebuilt), 3);
+    EXPECT_EQ(MemberOf(rebuilt, 0), first);
+    EXPECT_EQ(CountOf(MemberOf(rebuilt, 1)), 2);
+    EXPECT_EQ(MemberOf(rebuilt, 2), last);
+}
+
+TEST_F(PageControllerTest, CleanUpWithNothingErasedChangesNothing)
+{
+    const tagANNOTATION_ID a = Show(Stroke("0,50 200,50"));
+    const tagANNOTATION_ID g = Show(GroupOf({Stroke("0,0 10,10"), Stroke("20,0 30,10")}));
+    ForgetNotifications();
+    controller.CleanupEraserMess(0);
+    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{a, g}));
+    EXPECT_TRUE(services.redraws.empty());
+}
+
+TEST_F(PageControllerTest, ErasingUndoesAsOneStep)
+{
+    const tagANNOTATION_ID id = Show(Stroke("0,50 200,50"));
+    controller.PushPageStateForUndo(UNDOTYPE_ERASING, false);
+    controller.DoEraseCircleInForegroundList(PointF(100, 50), 10);
+    controller.CleanupEraserMess(0);
+    ASSERT_EQ(Order().size(), 2u);
+    services.undo.Undo();
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
+}
+
+// --------------------------------------------------------- handwriting groups
+
+DWORD g_now = 0;
+DWORD FakeTicks()
+{
+    return g_now;
+}
+
+class HandwritingTest : public PageControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        g_now = 10000;
+        controller.SetTickSource(FakeTicks);
+    }
+    tagANNOTATION_ID Write(const std::string& points)
+    {
+        const tagANNOTATION_ID id = Register(Stroke(points));
+        EXPECT_EQ(controller.AddGroupableWritingToPage(id), S_OK);
+        return id;
+    }
+};
+
+TEST_F(HandwritingTest, AFirstStrokeIsShownAlone)
+{
+    const tagANNOTATION_ID id = Write("0,0 50,20");
+    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
+    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_WRITING);
+}
+
+TEST_F(HandwritingTest, TwoNearbyStrokesInQuickSuccessionAreOneGroupAndOneUndoStep)
+{
+    const tagANNOTATION_ID first = Write("0,0 50,20");
+    g_now += 800;
+    const tagANNOTATION_ID second = Write("150,0 200,20");
+    ASSERT_EQ(Order().size(), 1u);
+    const CComPtr<IAnnotation4Base> group = At(0);
+    ASSERT_EQ(CountOf(group), 2);
+    EXPECT_EQ(IdOf(MemberOf(group, 0)), first);
+    EXPECT_EQ(IdOf(MemberOf(group, 1)), second);
+    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
+    services.undo.Undo();
+    EXPECT_TRUE(Order().empty());
+    EXPECT_FALSE(services.undo.CanUndo());
+}
+
+TEST_F(HandwritingTest, AStrokeLongAfterTheLastStepStartsANewUndoStep)
+{
+    (void)Write("0,0 50,20");
+    g_now += 800;
+    (void)Write("150,0 200,20");
+    g_now += 1200; // 2000 ms after the first step
+    const tagANNOTATION_ID third = Write("100,30 150,50");
+    EXPECT_EQ(services.undo.GetUndoCount(), 2u);
+    ASSERT_EQ(Order().size(), 1u);
+    EXPECT_EQ(CountOf(At(0)), 3);
+    services.undo.Undo();
+    // The step before the third stroke: the group of the first two.
+    ASSERT_EQ(Order().size(), 1u);
+    EXPECT_EQ(CountOf(At(0)), 2);
+    EXPECT_NE(model.FindInMasterList(third), nullptr);
+    services.undo.Undo();
+    EXPECT_TRUE(Order().empty());
+}
+
+TEST_F(HandwritingTest, AStrokeFarAwayStartsANewGroup)
+{
+    (void)Write("0,0 50,20");
+    g_now += 300;
+    (void)Write("150,0 200,20");
+    g_now += 300;
+    const tagANNOTATION_ID far = Write("1200,0 1250,20");
+    const std::vector<tagANNOTATION_ID> order = Order();
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(CountOf(At(0)), 2);
+    EXPECT_EQ(order[1], far);
+    EXPECT_EQ(services.undo.GetUndoCount(), 2u);
+    // The next nearby stroke joins the new group.
+    g_now += 300;
+    (void)Write("1300,0 1350,20");
+    ASSERT_EQ(Order().size(), 2u);
+    EXPECT_EQ(CountOf(At(1)), 2);
+}
+
+TEST_F(HandwritingTest, FinishingForcesANewGroup)
+{
+    (void)Write("0,0 50,20");
+    controller.ForceGroupableWritingFinish();
+    g_now += 100;
+    (void)Write("60,0 100,20");
+    EXPECT_EQ(Order().size(), 2u);
+    EXPECT_EQ(services.undo.GetUndoCount(), 2u);
+}
+
+TEST_F(HandwritingTest, WritingNeedsAPageAndARegisteredStroke)
+{
+    CNotePageController alone(&services, nullptr);
+    EXPECT_EQ(alone.AddGroupableWritingToPage(1), static_cast<HRESULT>(0x80004005));
+    EXPECT_EQ(controller.AddGroupableWritingToPage(12345), E_INVALIDARG);
+    EXPECT_TRUE(Order().empty());
+}
+
+} // namespace
