@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -155,10 +156,26 @@ namespace {
 
 enum class eDestination { Text, FontTable, ColourTable, Skip };
 
+// The character formatting a group sets; the face comes from the group's
+// font number and the alignment from the paragraph. Plain values only, so
+// that the copy every group opening makes (thousands deep in damaged files)
+// costs no allocation.
+struct CharacterFormat
+{
+    float size = CRichTextAttributes().size;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    int32_t superscript = 0;
+    bool hasColour = false;
+    COLORREF colour = 0;
+};
+
 struct GroupState
 {
     eDestination destination = eDestination::Text;
-    CRichTextAttributes character;
+    CharacterFormat character;
     int32_t font = -1;
     int32_t unicodeSkip = 1;
 };
@@ -353,8 +370,7 @@ private:
         std::u16string face = m_fontName;
         while (!face.empty() && (face.back() == u';' || face.back() == u' '))
             face.pop_back();
-        m_fonts.resize(std::max(m_fonts.size(), static_cast<size_t>(m_fontNumber) + 1));
-        m_fonts[static_cast<size_t>(m_fontNumber)] = FontEntry{face, m_fontCodePage};
+        m_fonts[m_fontNumber] = FontEntry{face, m_fontCodePage};
         m_fontNumber = -1;
         m_fontName.clear();
         m_fontCodePage = 0;
@@ -524,7 +540,7 @@ private:
     void CharacterWord(std::string_view word, bool hasParameter, long parameter)
     {
         GroupState& s = State();
-        CRichTextAttributes& a = s.character;
+        CharacterFormat& a = s.character;
         const bool on = !hasParameter || parameter != 0;
         if (word == "par" || word == "line" || word == "sect" || word == "page") {
             Unit(u'\n');
@@ -539,7 +555,7 @@ private:
         } else if (word == "qj") {
             m_alignment = RichTextAlignJustified;
         } else if (word == "plain") {
-            a = CRichTextAttributes();
+            a = CharacterFormat();
             s.font = -1;
         } else if (word == "b") {
             a.bold = on;
@@ -591,11 +607,24 @@ private:
         m_bytes.push_back(static_cast<char>(c));
     }
 
+    // The entry of a font number up to the table's highest (none for a
+    // number the table skipped); font 0's for any other number.
+    const FontEntry* FontNumbered(int32_t font) const
+    {
+        if (m_fonts.empty())
+            return nullptr;
+        if (font < 0 || font > m_fonts.rbegin()->first)
+            font = 0;
+        const auto entry = m_fonts.find(font);
+        return entry == m_fonts.end() ? nullptr : &entry->second;
+    }
+
     UINT CurrentCodePage() const
     {
         const int32_t font = m_groups.back().font;
-        if (font >= 0 && static_cast<size_t>(font) < m_fonts.size() && m_fonts[static_cast<size_t>(font)].codePage)
-            return m_fonts[static_cast<size_t>(font)].codePage;
+        const auto entry = m_fonts.find(font);
+        if (entry != m_fonts.end() && entry->second.codePage)
+            return entry->second.codePage;
         return m_documentCodePage;
     }
 
@@ -632,11 +661,17 @@ private:
         }
         if (s.destination != eDestination::Text)
             return;
-        CRichTextAttributes a = s.character;
-        if (s.font >= 0 && static_cast<size_t>(s.font) < m_fonts.size())
-            a.face = m_fonts[static_cast<size_t>(s.font)].face;
-        else if (s.font >= 0 || a.face.empty())
-            a.face = m_fonts.empty() ? std::u16string() : m_fonts.front().face;
+        CRichTextAttributes a;
+        a.size = s.character.size;
+        a.bold = s.character.bold;
+        a.italic = s.character.italic;
+        a.underline = s.character.underline;
+        a.strikethrough = s.character.strikethrough;
+        a.superscript = s.character.superscript;
+        a.hasColour = s.character.hasColour;
+        a.colour = s.character.colour;
+        if (const FontEntry* font = FontNumbered(s.font))
+            a.face = font->face;
         a.alignment = m_alignment;
         m_text.Append(std::u16string_view(&unit, 1), a);
         if (unit == u'\n')
@@ -659,7 +694,8 @@ private:
     size_t m_overflow = 0;
     size_t m_pos = 0;
     std::vector<GroupState> m_groups;
-    std::vector<FontEntry> m_fonts;
+    // By number: a table may skip numbers or give one in the thousands.
+    std::map<int32_t, FontEntry> m_fonts;
     std::vector<std::optional<COLORREF>> m_colours;
     std::string m_bytes;
     UINT m_documentCodePage = 1252;
