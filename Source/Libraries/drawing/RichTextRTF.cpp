@@ -70,7 +70,8 @@ std::string RichTextRTF::Write(const CRichText& text)
 {
     std::vector<std::u16string> faces;
     std::vector<COLORREF> colours;
-    for (int32_t i = 0; i < text.GetLength(); ++i) {
+    // Every unit of a run has the same attributes.
+    for (int32_t i = 0; i < text.GetLength(); i = text.RunEnd(i)) {
         const CRichTextAttributes& a = text.AttributesAt(i);
         const std::u16string face = a.face.empty() ? std::u16string(u"Times New Roman") : a.face;
         if (std::find(faces.begin(), faces.end(), face) == faces.end())
@@ -170,6 +171,8 @@ struct CharacterFormat
     int32_t superscript = 0;
     bool hasColour = false;
     COLORREF colour = 0;
+
+    bool operator==(const CharacterFormat&) const = default;
 };
 
 struct GroupState
@@ -367,6 +370,8 @@ private:
     {
         if (m_fontNumber < 0)
             return;
+        // The entry may be the gathered run's font.
+        FlushRun();
         std::u16string face = m_fontName;
         while (!face.empty() && (face.back() == u';' || face.back() == u' '))
             face.pop_back();
@@ -661,26 +666,45 @@ private:
         }
         if (s.destination != eDestination::Text)
             return;
-        CRichTextAttributes a;
-        a.size = s.character.size;
-        a.bold = s.character.bold;
-        a.italic = s.character.italic;
-        a.underline = s.character.underline;
-        a.strikethrough = s.character.strikethrough;
-        a.superscript = s.character.superscript;
-        a.hasColour = s.character.hasColour;
-        a.colour = s.character.colour;
-        if (const FontEntry* font = FontNumbered(s.font))
-            a.face = font->face;
-        a.alignment = m_alignment;
-        m_text.Append(std::u16string_view(&unit, 1), a);
+        const FontEntry* font = FontNumbered(s.font);
+        if (!m_run.empty() && (!(s.character == m_runFormat) || font != m_runFont || m_alignment != m_runAlignment))
+            FlushRun();
+        if (m_run.empty()) {
+            m_runFormat = s.character;
+            m_runFont = font;
+            m_runAlignment = m_alignment;
+        }
+        m_run += unit;
         if (unit == u'\n')
             ApplyParagraph();
+    }
+
+    // Units of one formatting are gathered and appended together: one set
+    // of attributes made for the run, not one for every unit.
+    void FlushRun()
+    {
+        if (m_run.empty())
+            return;
+        CRichTextAttributes a;
+        a.size = m_runFormat.size;
+        a.bold = m_runFormat.bold;
+        a.italic = m_runFormat.italic;
+        a.underline = m_runFormat.underline;
+        a.strikethrough = m_runFormat.strikethrough;
+        a.superscript = m_runFormat.superscript;
+        a.hasColour = m_runFormat.hasColour;
+        a.colour = m_runFormat.colour;
+        if (m_runFont)
+            a.face = m_runFont->face;
+        a.alignment = m_runAlignment;
+        m_text.Append(m_run, a);
+        m_run.clear();
     }
 
     // Paragraph attributes belong to the whole paragraph as they stand at its end.
     void ApplyParagraph()
     {
+        FlushRun();
         const int32_t alignment = m_alignment;
         m_text.ModifyAttributes(m_paragraphStart, m_text.GetLength() - m_paragraphStart,
                                 [alignment](CRichTextAttributes& a) { a.alignment = alignment; });
@@ -705,6 +729,10 @@ private:
     int32_t m_paragraphStart = 0;
     int32_t m_fontNumber = -1;
     std::u16string m_fontName;
+    std::u16string m_run;
+    CharacterFormat m_runFormat;
+    const FontEntry* m_runFont = nullptr;
+    int32_t m_runAlignment = RichTextAlignNatural;
     UINT m_fontCodePage = 0;
     COLORREF m_colour = 0;
     bool m_colourSet = false;
