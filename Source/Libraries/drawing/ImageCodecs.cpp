@@ -156,7 +156,12 @@ bool IconClaimsFit(const std::vector<unsigned char>& b)
     if (6 + count * kDirectoryEntry > b.size())
         return false;
     for (size_t i = 0; i < count; ++i) {
+        const uint64_t length = Little(b, 6 + i * kDirectoryEntry + 8, 4);
         const uint64_t at = Little(b, 6 + i * kDirectoryEntry + 12, 4);
+        // The loader grows its buffer toward the entry's stated end before
+        // it has the bytes; a whole file holds every entry it lists.
+        if (at + length > b.size())
+            return false;
         if (at + 24 <= b.size() && std::memcmp(&b[at], "\x89PNG\r\n\x1a\n", 8) == 0) {
             if (!FitsTheBudget(Big(b, at + 16, 4), Big(b, at + 20, 4)))
                 return false;

@@ -814,6 +814,8 @@ TEST_F(KXImageTest, IconAndTiffHeadersClaimingTooMuchAreRefused)
     const uint32_t headerPastEnd = static_cast<uint32_t>(icon.size()) - 39;
     cases.push_back({"entry-header-past-end.ico", patchedIcon(6 + 12, headerPastEnd, 4), false});
     cases.push_back({"more-entries-than-file.ico", patchedIcon(4, 40, 2), false});
+    cases.push_back(
+        {"entry-longer-than-file.ico", patchedIcon(6 + 8, static_cast<uint32_t>(icon.size()) - 21, 4), false});
     cases.push_back({"wide-bitmap.ico", patchedIcon(22 + 4, 100000, 4), false});
     cases.push_back({"tall-bitmap.ico", patchedIcon(22 + 8, 2 * 40000, 4), false});
     cases.push_back({"upside-down-tall-bitmap.ico", patchedIcon(22 + 8, static_cast<uint32_t>(-2 * 40000), 4), false});
