@@ -3,9 +3,12 @@
 // all through IAnnotation4Base without knowing the kind.
 #pragma once
 
+#include "annotations/AnnotationArray.h"
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/RectF.h"
 #include "foundation/ComPtr.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/OrvelFilePath.h"
 
 class ITempFileManager;
 
@@ -29,6 +32,19 @@ public:
 
     // Kind and flag tests; false for a null object.
     static bool IsCollectionAnnotation(IAnnotation4Base* object);
+    static bool IsTextAnnotation(IAnnotation4Base* object);
+    static bool IsFlashOrVideoAnnotation(IAnnotation4Base* object);
+    static bool IsRasterImageAnnotation(IAnnotation4Base* object);
+    // Some lock bit of the mask is set. This and the other flag tests read
+    // the property into a record holding its "no" value and do not look at
+    // the result: an object that does not answer gives that value.
+    static bool IsLockedAnnotation(IAnnotation4Base* object, int mask);
+    static bool IsClonerAnnotation(IAnnotation4Base* object);
+    // A pen stroke, or a list object all of whose members are pen strokes or
+    // such lists (an empty list counts).
+    static bool HasOnlyPenAnnotations(IAnnotation4Base* object);
+    // A group holding a text object, directly or in a group inside it.
+    static bool CollectionHasTextAnnotations(IAnnotation4Base* object);
     // PROP_GROUPABLE read into a record holding false: an object that does
     // not answer cannot be grouped.
     static bool CanGroupAnnotation(IAnnotation4Base* object);
@@ -43,6 +59,8 @@ public:
     // about that centre, so that the member keeps its look when it leaves
     // the group.
     static void PositionRelativeToParent(IAnnotation4Base* parent, IAnnotation4Base* child);
+    // The reverse: the member back in the group's own frame.
+    static void UnpositionRelativeToParent(IAnnotation4Base* parent, IAnnotation4Base* child);
 
     // Scales the object's raw edges about the page origin; the object's
     // answer to the new edges.
@@ -50,4 +68,46 @@ public:
     // An independent copy made from what the object writes of itself (save
     // mode 0), bound to the working folder; null when that fails.
     static CComPtr<IAnnotation4Base> CloneAnnotation(IAnnotation4Base* object, ITempFileManager* manager);
+    // Ends an erase gesture: the pieces that replace the object.
+    [[nodiscard]] static HRESULT TurnErasedAnnotationIntoFragments(IAnnotation4Base* object,
+                                                                   CAnnotationArray& fragments, bool* changed);
+    // The object alone in a standalone SVG file, moved to the origin for the
+    // write and put back afterwards. The file is replaced whole or not at all.
+    [[nodiscard]] static HRESULT SaveAnnotationToSVGFile(IAnnotation4Base* object, const COrvelFilePath& path,
+                                                         XSAVE mode);
+    // Appends the sound, picture or movie, and attachment files the object
+    // (and every member of a group) names.
+    static void GetDependenciesForAnnotation(IAnnotation4Base* object, COrvelFilePathArray& files,
+                                             COrvelFilePathArray& sounds, COrvelFilePathArray& attachments);
+
+    // Objects for inserted or dropped content; each hands one reference to
+    // the caller.
+    [[nodiscard]] static HRESULT CreateAnnotationForFlashFile(const COrvelFilePath& movie, const CAtlString& token,
+                                                              ITempFileManager* manager, IAnnotation4Base** object);
+    [[nodiscard]] static HRESULT CreateAnnotationForFlashVideo(const CAtlString& token, ITempFileManager* manager,
+                                                               IAnnotation4Base** object);
+    // The size a movie of that many pixels is inserted at: wider than 780,
+    // it is made 800 wide keeping its proportions.
+    static CSize FitInsertedMovieSize(CSize pixels);
+    // A caption that opens the link; the last argument is not used.
+    [[nodiscard]] static HRESULT CreateTextAnnotationForLink(const CAtlString& link, const CAtlString& caption,
+                                                             ITempFileManager* manager, IAnnotation4Base** object,
+                                                             int unused);
+    [[nodiscard]] static HRESULT CreateTextAnnotationForFile(const COrvelFilePath& file, ITempFileManager* manager,
+                                                             IAnnotation4Base** object);
+    [[nodiscard]] static HRESULT CreateAnnotationForSound(const CAtlString& sound, const CAtlString& caption,
+                                                          ITempFileManager* manager, IAnnotation4Base** object);
+    [[nodiscard]] static HRESULT CreateTextAnnotationForURL(const CAtlString& address, ITempFileManager* manager,
+                                                            IAnnotation4Base** object);
+
+    // The part of a shape's rectangle (as fractions of it) that text placed
+    // inside the shape may take.
+    static RectF FindBestTextEditRect(IAnnotation4Base* object);
 };
+
+// Mirrors the member about the group's centre on each axis the group is
+// mirrored on, turning the member's own mirroring over (its own inverse).
+void ApplyParentMirroring(IAnnotation4Base* parent, IAnnotation4Base* child);
+// The file's path below the folder, without the separator; the file must lie
+// inside the folder (empty otherwise).
+CAtlString GetRelativePathName(const COrvelFilePath& file, const COrvelDirectoryPath& folder);
