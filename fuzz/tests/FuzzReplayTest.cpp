@@ -200,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"picture", "icon_entry_longer_than_file.ico"},
         BrokenInput{"picture", "stray_byte_then_huge_frame.gif"},
         BrokenInput{"text_object", "frame_group_of_nothing_readable.xml"},
-        BrokenInput{"video_settings", "unclosed.xml"}, BrokenInput{"video_settings", "player_as_skin.xml"}),
+        BrokenInput{"text_object", "frame_group_of_an_empty_group.xml"}, BrokenInput{"video_settings", "unclosed.xml"},
+        BrokenInput{"video_settings", "player_as_skin.xml"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)

@@ -156,6 +156,12 @@ HRESULT CXMLAnnotationHelper::CreateAnnotationFromXMLText(const char* text, ITem
     return CreateAnnotationFromXMLNode(document.FirstChildElement(), manager, object);
 }
 
+bool CXMLAnnotationHelper::IsGroupOfNothing(IAnnotation4Base* object)
+{
+    const auto* group = dynamic_cast<const CoAnnotationCollection*>(object);
+    return group != nullptr && object->GetAnnotationType() == ANNOTATION_GROUP && group->Members().IsEmpty();
+}
+
 HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objects, TiXmlElement* parent,
                                                          ITempFileManager* manager)
 {
@@ -170,7 +176,10 @@ HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objec
         if (SUCCEEDED(CreateAnnotationFromXMLNode(child, manager, &object))) {
             CComPtr<IAnnotation4Base> held;
             held.Attach(object);
-            objects.Add(held);
+            // A member group of nothing readable would be written as an
+            // empty group, which is refused when read: it is left out now.
+            if (!IsGroupOfNothing(held))
+                objects.Add(held);
             continue;
         }
         if (name != "a")

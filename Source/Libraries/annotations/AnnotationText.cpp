@@ -2,7 +2,6 @@
 // creation by pointer.
 #include "annotations/AnnotationText.h"
 
-#include "annotations/CompoundAnnotation.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -415,7 +414,7 @@ HRESULT CoAnnotationText::LoadTextShape(TiXmlElement* element, TiXmlElement** te
     shape.Attach(made);
     // A frame that is a group of nothing readable would be written as an
     // empty group, which is refused when read back.
-    if (const auto* group = dynamic_cast<const CCompoundAnnotation*>(made); group && group->Members().IsEmpty())
+    if (CXMLAnnotationHelper::IsGroupOfNothing(made))
         return E_INVALIDARG;
     m_shape = shape;
     *text = children[1];
