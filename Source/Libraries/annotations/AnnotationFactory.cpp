@@ -10,6 +10,7 @@
 #include "annotations/AnnotationShape.h"
 #include "annotations/AnnotationStraightLine.h"
 #include "annotations/AnnotationText.h"
+#include "annotations/GroupOfNothing.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -154,12 +155,6 @@ HRESULT CXMLAnnotationHelper::CreateAnnotationFromXMLText(const char* text, ITem
     if (FAILED(hr))
         return hr;
     return CreateAnnotationFromXMLNode(document.FirstChildElement(), manager, object);
-}
-
-bool CXMLAnnotationHelper::IsGroupOfNothing(IAnnotation4Base* object)
-{
-    const auto* group = dynamic_cast<const CoAnnotationCollection*>(object);
-    return group != nullptr && object->GetAnnotationType() == ANNOTATION_GROUP && group->Members().IsEmpty();
 }
 
 HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objects, TiXmlElement* parent,

@@ -2,6 +2,7 @@
 // creation by pointer.
 #include "annotations/AnnotationText.h"
 
+#include "annotations/GroupOfNothing.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -414,7 +415,7 @@ HRESULT CoAnnotationText::LoadTextShape(TiXmlElement* element, TiXmlElement** te
     shape.Attach(made);
     // A frame that is a group of nothing readable would be written as an
     // empty group, which is refused when read back.
-    if (CXMLAnnotationHelper::IsGroupOfNothing(made))
+    if (IsGroupOfNothing(made))
         return E_INVALIDARG;
     m_shape = shape;
     *text = children[1];

@@ -44,12 +44,8 @@ public:
     // The same for the first element of a UTF-8 text.
     [[nodiscard]] static HRESULT CreateAnnotationFromXMLText(const char* text, ITempFileManager* manager,
                                                              IAnnotation4Base** object);
-    // Whether the object is a group without members (one whose members
-    // could not be read); such a group is written as an empty group, which
-    // is refused when read.
-    static bool IsGroupOfNothing(IAnnotation4Base* object);
     // Appends an object for every child element that makes one, in document
-    // order (but no member group of nothing). An "a" element after an object gives that object its link
+    // order. An "a" element after an object gives that object its link
     // ("xlink:href"); other elements that make no object are skipped.
     [[nodiscard]] static HRESULT LoadSubAnnotationsFromNode(CAnnotationArray& objects, TiXmlElement* parent,
                                                             ITempFileManager* manager);
