@@ -155,5 +155,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddInkSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
+    AddGalleryItemSeeds(seeds);
     return seeds;
 }
