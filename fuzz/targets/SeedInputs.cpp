@@ -155,6 +155,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddInkSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
+    AddPackageSeeds(seeds);
     AddGalleryItemSeeds(seeds);
     return seeds;
 }
