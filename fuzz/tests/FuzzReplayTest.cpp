@@ -198,7 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"compressed_file", "truncated_stream.xmlz"}, BrokenInput{"zip", "truncated_archive.zip"},
         BrokenInput{"zip", "member_outside_folder.zip"}, BrokenInput{"flash_header", "truncated_compressed.swf"},
         BrokenInput{"picture", "huge_screen.gif"}, BrokenInput{"picture", "icon_entry_far_outside.ico"},
-        BrokenInput{"video_settings", "unclosed.xml"}, BrokenInput{"video_settings", "player_as_skin.xml"}),
+        BrokenInput{"picture", "icon_entry_longer_than_file.ico"},
+        BrokenInput{"picture", "stray_byte_then_huge_frame.gif"},
+        BrokenInput{"text_object", "frame_group_of_nothing_readable.xml"},
+        BrokenInput{"text_object", "frame_group_of_an_empty_group.xml"}, BrokenInput{"video_settings", "unclosed.xml"},
+        BrokenInput{"video_settings", "player_as_skin.xml"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)

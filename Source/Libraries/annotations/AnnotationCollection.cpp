@@ -404,7 +404,8 @@ CRect CoAnnotationCollection::get_RedrawRect(bool withBadges, float zoom)
     const float xs[] = {box.p0.X, box.p1.X, box.p2.X, box.p3.X};
     const float ys[] = {box.p0.Y, box.p1.Y, box.p2.Y, box.p3.Y};
     return CRect(ClampToInt(*std::min_element(xs, xs + 4)), ClampToInt(*std::min_element(ys, ys + 4)),
-                 ClampToInt(*std::max_element(xs, xs + 4)) + 2, ClampToInt(*std::max_element(ys, ys + 4)) + 2);
+                 ClampToInt(std::trunc(*std::max_element(xs, xs + 4)) + 2.0),
+                 ClampToInt(std::trunc(*std::max_element(ys, ys + 4)) + 2.0));
 }
 
 // ------------------------------------------------------------ erasing

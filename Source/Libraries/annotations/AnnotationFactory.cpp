@@ -10,6 +10,7 @@
 #include "annotations/AnnotationShape.h"
 #include "annotations/AnnotationStraightLine.h"
 #include "annotations/AnnotationText.h"
+#include "annotations/GroupOfNothing.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -170,7 +171,10 @@ HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objec
         if (SUCCEEDED(CreateAnnotationFromXMLNode(child, manager, &object))) {
             CComPtr<IAnnotation4Base> held;
             held.Attach(object);
-            objects.Add(held);
+            // A member group of nothing readable would be written as an
+            // empty group, which is refused when read: it is left out now.
+            if (!IsGroupOfNothing(held))
+                objects.Add(held);
             continue;
         }
         if (name != "a")

@@ -2,6 +2,7 @@
 // creation by pointer.
 #include "annotations/AnnotationText.h"
 
+#include "annotations/GroupOfNothing.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -412,6 +413,10 @@ HRESULT CoAnnotationText::LoadTextShape(TiXmlElement* element, TiXmlElement** te
         return hr;
     CComPtr<IAnnotation4Base> shape;
     shape.Attach(made);
+    // A frame that is a group of nothing readable would be written as an
+    // empty group, which is refused when read back.
+    if (IsGroupOfNothing(made))
+        return E_INVALIDARG;
     m_shape = shape;
     *text = children[1];
     return S_OK;

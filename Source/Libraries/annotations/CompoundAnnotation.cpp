@@ -286,10 +286,12 @@ HRESULT CCompoundAnnotation::OnCreateMouseMove(KXGraphicsContext*, float x, floa
     if (dirty != nullptr) {
         const float xs[] = {previous.X, before.X, box.X, box.GetRight()};
         const float ys[] = {previous.Y, before.Y, box.Y, box.GetBottom()};
-        dirty->left = ClampToInt(*std::min_element(xs, xs + 4)) - 15;
-        dirty->top = ClampToInt(*std::min_element(ys, ys + 4)) - 15;
-        dirty->right = ClampToInt(*std::max_element(xs, xs + 4)) + 15;
-        dirty->bottom = ClampToInt(*std::max_element(ys, ys + 4)) + 15;
+        // The margin is added before clamping: a box at the edge of the
+        // range must not overflow.
+        dirty->left = ClampToInt(std::trunc(*std::min_element(xs, xs + 4)) - 15.0);
+        dirty->top = ClampToInt(std::trunc(*std::min_element(ys, ys + 4)) - 15.0);
+        dirty->right = ClampToInt(std::trunc(*std::max_element(xs, xs + 4)) + 15.0);
+        dirty->bottom = ClampToInt(std::trunc(*std::max_element(ys, ys + 4)) + 15.0);
     }
     return S_OK;
 }

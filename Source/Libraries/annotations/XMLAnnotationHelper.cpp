@@ -71,13 +71,13 @@ int CountDashNumbers(const char* text)
     return count;
 }
 
-std::string JoinIntegers(std::initializer_list<int> values)
+std::string JoinIntegers(std::initializer_list<int64_t> values)
 {
     std::string text;
-    for (int value : values) {
+    for (int64_t value : values) {
         if (!text.empty())
             text += ',';
-        char digits[16];
+        char digits[24];
         const auto result = std::to_chars(digits, digits + sizeof digits, value);
         text.append(digits, result.ptr);
     }
@@ -248,7 +248,8 @@ HRESULT CXMLAnnotationHelper::WriteDashStyleAttribute(IORVELXMLWriter* writer, c
 {
     if (writer == nullptr)
         return E_POINTER;
-    const int w = penWidth;
+    // Three times the widest pen does not fit an int.
+    const int64_t w = penWidth;
     std::string pattern;
     switch (style) {
     case DashStyleDash:

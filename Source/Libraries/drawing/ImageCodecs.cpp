@@ -90,9 +90,9 @@ std::vector<unsigned char> ReadWholeFile(const std::string& utf8Path)
     return bytes;
 }
 
-// The gdk-pixbuf loader for the bytes, by the signatures those loaders
-// recognise, or null for every format we do not decode: the choice is made
-// before any loader sees the bytes.
+// The format of the bytes, named as gdk-pixbuf names its loaders, by the
+// signatures those loaders recognise, or null for every format we do not
+// decode: the choice is made before any decoder sees the bytes.
 const char* DecodableFormatOf(const std::vector<unsigned char>& bytes)
 {
     auto startsWith = [&bytes](const char* magic, size_t count) {
@@ -111,51 +111,6 @@ const char* DecodableFormatOf(const std::vector<unsigned char>& bytes)
     if (startsWith("\0\0\1\0", 4) || startsWith("\0\0\2\0", 4))
         return "ico";
     return nullptr;
-}
-
-// Walks the blocks of a GIF file and adds up the pixels of every frame's
-// own raster, which giflib allocates as it reads the frame. False for a
-// file whose frames would need more than the picture budget, so that a
-// small file that merely claims large frames costs nothing; a damaged file
-// is left for giflib to refuse.
-bool FramesFitTheBudget(const std::vector<unsigned char>& bytes)
-{
-    size_t at = 13;
-    if (bytes.size() < at)
-        return true;
-    const unsigned screenFlags = bytes[10];
-    if (screenFlags & 0x80)
-        at += 3u << ((screenFlags & 7) + 1);
-    auto skipSubBlocks = [&]() {
-        while (at < bytes.size() && bytes[at] != 0)
-            at += 1u + bytes[at];
-        ++at;
-    };
-    uint64_t pixels = 0;
-    while (at < bytes.size()) {
-        const unsigned char kind = bytes[at++];
-        if (kind == 0x21) { // extension: label, then sub-blocks
-            ++at;
-            skipSubBlocks();
-        } else if (kind == 0x2C) { // frame: descriptor, colour table, code size, data
-            if (at + 9 > bytes.size())
-                return true;
-            const uint64_t width = bytes[at + 4] | (bytes[at + 5] << 8);
-            const uint64_t height = bytes[at + 6] | (bytes[at + 7] << 8);
-            const unsigned flags = bytes[at + 8];
-            pixels += width * height;
-            if (pixels * 4 > nMaxPictureBytes_G)
-                return false;
-            at += 9;
-            if (flags & 0x80)
-                at += 3u << ((flags & 7) + 1);
-            ++at;
-            skipSubBlocks();
-        } else {
-            break; // the trailer, or bytes giflib will refuse
-        }
-    }
-    return true;
 }
 
 constexpr size_t kMaxJpegScans = 100;
@@ -201,7 +156,12 @@ bool IconClaimsFit(const std::vector<unsigned char>& b)
     if (6 + count * kDirectoryEntry > b.size())
         return false;
     for (size_t i = 0; i < count; ++i) {
+        const uint64_t length = Little(b, 6 + i * kDirectoryEntry + 8, 4);
         const uint64_t at = Little(b, 6 + i * kDirectoryEntry + 12, 4);
+        // The loader grows its buffer toward the entry's stated end before
+        // it has the bytes; a whole file holds every entry it lists.
+        if (at + length > b.size())
+            return false;
         if (at + 24 <= b.size() && std::memcmp(&b[at], "\x89PNG\r\n\x1a\n", 8) == 0) {
             if (!FitsTheBudget(Big(b, at + 16, 4), Big(b, at + 20, 4)))
                 return false;
@@ -255,7 +215,7 @@ bool HeaderClaimsFit(const char* format, const std::vector<unsigned char>& b)
     if (f == "png" && b.size() >= 24)
         return FitsTheBudget(Big(b, 16, 4), Big(b, 20, 4));
     if (f == "gif" && b.size() >= 10)
-        return FitsTheBudget(Little(b, 6, 2), Little(b, 8, 2)) && FramesFitTheBudget(b);
+        return FitsTheBudget(Little(b, 6, 2), Little(b, 8, 2));
     if (f == "bmp" && b.size() >= 26) {
         const uint32_t pixelsAt = Little(b, 10, 4);
         const uint32_t infoSize = Little(b, 14, 4);
@@ -483,14 +443,13 @@ bool EndsWithGif(const std::string& path)
     return tail == ".gif";
 }
 
-// An open GIF decoder, closed when it goes.
+// An open GIF decoder over bytes in memory, closed when it goes.
 class GifPtr
 {
 public:
-    explicit GifPtr(const std::string& path)
+    explicit GifPtr(const std::vector<unsigned char>& bytes) : m_bytes(bytes)
     {
-        int error = 0;
-        m_gif = DGifOpenFileName(path.c_str(), &error);
+        m_gif = DGifOpen(this, Read, &m_error);
     }
     ~GifPtr()
     {
@@ -502,8 +461,27 @@ public:
     GifPtr& operator=(const GifPtr&) = delete;
     GifFileType* get() const { return m_gif; }
     GifFileType* operator->() const { return m_gif; }
+    // giflib's text for the last failure.
+    const char* ErrorText() const
+    {
+        const char* text = GifErrorString(m_gif ? m_gif->Error : m_error);
+        return text ? text : "the GIF file is damaged";
+    }
 
 private:
+    static int Read(GifFileType* gif, GifByteType* into, int length)
+    {
+        auto* self = static_cast<GifPtr*>(gif->UserData);
+        const size_t count = std::min(static_cast<size_t>(std::max(length, 0)), self->m_bytes.size() - self->m_at);
+        if (count > 0)
+            std::memcpy(into, self->m_bytes.data() + self->m_at, count);
+        self->m_at += count;
+        return static_cast<int>(count);
+    }
+
+    const std::vector<unsigned char>& m_bytes;
+    size_t m_at = 0;
+    int m_error = 0;
     GifFileType* m_gif = nullptr;
 };
 
@@ -534,9 +512,9 @@ bool ReadExtension(GifFileType* gif, GraphicsControlBlock* gcb)
 // Walks the file's records without decoding a pixel: true when it holds two
 // frames or more and both their canvases and the pixels to decode stay
 // within the cap. width and height receive the canvas size.
-bool AnimationFitsTheCap(const std::string& utf8Path, int& width, int& height)
+bool AnimationFitsTheCap(const std::vector<unsigned char>& bytes, int& width, int& height)
 {
-    GifPtr gif(utf8Path);
+    GifPtr gif(bytes);
     if (!gif.get())
         return false;
     width = gif->SWidth;
@@ -605,6 +583,98 @@ bool PaintFrame(GifFileType* gif, const GraphicsControlBlock& gcb, std::vector<G
     return true;
 }
 
+void FreeFrames(AnimatedFrames& frames)
+{
+    for (cairo_surface_t* frame : frames.frames)
+        cairo_surface_destroy(frame);
+    frames.frames.clear();
+    frames.delays.clear();
+}
+
+// Composites the file's frames in order onto a canvas of its screen size,
+// each as the disposal method of the one before leaves the canvas, up to
+// maxFrames. False when giflib cannot read them or they would need more
+// than the picture budget (the screen's canvas, or the pixels to decode,
+// which a small file may claim by the billion); frames made so far stay in
+// out for the caller to free.
+bool ComposeFrames(const GifPtr& gif, size_t maxFrames, AnimatedFrames& out)
+{
+    if (!gif.get())
+        return false;
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
+    if (width <= 0 || height <= 0 || !FitsTheBudget(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
+        return false;
+    std::vector<uint32_t> canvas(static_cast<size_t>(width) * height, 0u);
+    std::vector<uint32_t> saved;
+    std::vector<GifPixelType> line;
+    uint64_t pixelsToDecode = 0;
+    GraphicsControlBlock gcb = NoControlBlock();
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    while (record != TERMINATE_RECORD_TYPE && out.frames.size() < maxFrames) {
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK)
+            return false;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!ReadExtension(gif.get(), &gcb))
+                return false;
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE)
+            continue;
+        if (DGifGetImageDesc(gif.get()) != GIF_OK)
+            return false;
+        const GifImageDesc& desc = gif->Image;
+        if (desc.Width <= 0 || desc.Height <= 0)
+            return false;
+        pixelsToDecode += static_cast<uint64_t>(desc.Width) * static_cast<uint64_t>(desc.Height);
+        if (pixelsToDecode > nMaxPictureBytes_G)
+            return false;
+        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
+            saved = canvas;
+        line.resize(static_cast<size_t>(desc.Width));
+        if (!PaintFrame(gif.get(), gcb, line, canvas, width, height))
+            return false;
+        cairo_surface_t* frame = NewSurface(width, height);
+        if (!frame)
+            return false;
+        cairo_surface_flush(frame);
+        unsigned char* data = cairo_image_surface_get_data(frame);
+        const int stride = cairo_image_surface_get_stride(frame);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(data + static_cast<size_t>(y) * stride, &canvas[static_cast<size_t>(y) * width],
+                        static_cast<size_t>(width) * 4);
+        cairo_surface_mark_dirty(frame);
+        out.frames.push_back(frame);
+        out.delays.push_back(static_cast<uint32_t>(std::max(gcb.DelayTime, 0)) * 10u);
+
+        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+            for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y)
+                for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x)
+                    canvas[static_cast<size_t>(y) * width + x] = 0;
+        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
+            canvas = saved;
+        }
+        gcb = NoControlBlock();
+    }
+    return true;
+}
+
+// A GIF shown still is its first frame, decoded by the same giflib
+// compositor as animations: one reader of GIF files, whose every
+// allocation the budget bounds.
+cairo_surface_t* DecodeStillGif(const std::vector<unsigned char>& bytes)
+{
+    AnimatedFrames first;
+    GifPtr gif(bytes);
+    if (!ComposeFrames(gif, 1, first) || first.frames.empty()) {
+        lastErrorText_G = gif.ErrorText();
+        FreeFrames(first);
+        return nullptr;
+    }
+    lastErrorText_G.clear();
+    return first.frames.front();
+}
+
 } // namespace
 
 cairo_surface_t* DecodeStill(const std::string& utf8Path)
@@ -617,6 +687,8 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
             format ? "the picture claims more memory than allowed" : "not a picture format that can be read";
         return nullptr;
     }
+    if (std::strcmp(format, "gif") == 0)
+        return DecodeStillGif(bytes);
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);
     if (!loader)
         return nullptr;
@@ -643,68 +715,17 @@ bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)
 {
     if (!EndsWithGif(utf8Path))
         return false;
+    const std::vector<unsigned char> bytes = ReadWholeFile(utf8Path);
     // The headers say what the frames will cost before any is decoded.
     int width = 0, height = 0;
-    if (!AnimationFitsTheCap(utf8Path, width, height))
+    if (!AnimationFitsTheCap(bytes, width, height))
         return false;
-    GifPtr gif(utf8Path);
-    bool ok = gif.get() != nullptr;
-    std::vector<uint32_t> canvas(ok ? static_cast<size_t>(width) * height : 0, 0u);
-    std::vector<uint32_t> saved;
-    std::vector<GifPixelType> line;
-    GraphicsControlBlock gcb = NoControlBlock();
-    GifRecordType record = UNDEFINED_RECORD_TYPE;
-    while (ok && record != TERMINATE_RECORD_TYPE) {
-        ok = DGifGetRecordType(gif.get(), &record) == GIF_OK;
-        if (!ok)
-            break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            ok = ReadExtension(gif.get(), &gcb);
-            continue;
-        }
-        if (record != IMAGE_DESC_RECORD_TYPE)
-            continue;
-        ok = DGifGetImageDesc(gif.get()) == GIF_OK;
-        const GifImageDesc& desc = gif->Image;
-        ok = ok && desc.Width > 0 && desc.Height > 0;
-        if (!ok)
-            break;
-        if (gcb.DisposalMode == DISPOSE_PREVIOUS)
-            saved = canvas;
-        line.resize(static_cast<size_t>(desc.Width));
-        ok = PaintFrame(gif.get(), gcb, line, canvas, width, height);
-        cairo_surface_t* frame = ok ? NewSurface(width, height) : nullptr;
-        if (!frame) {
-            ok = false;
-            break;
-        }
-        cairo_surface_flush(frame);
-        unsigned char* data = cairo_image_surface_get_data(frame);
-        const int stride = cairo_image_surface_get_stride(frame);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(data + static_cast<size_t>(y) * stride, &canvas[static_cast<size_t>(y) * width],
-                        static_cast<size_t>(width) * 4);
-        cairo_surface_mark_dirty(frame);
-        out.frames.push_back(frame);
-        out.delays.push_back(static_cast<uint32_t>(std::max(gcb.DelayTime, 0)) * 10u);
-
-        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y)
-                for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x)
-                    canvas[static_cast<size_t>(y) * width + x] = 0;
-        } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            canvas = saved;
-        }
-        gcb = NoControlBlock();
+    GifPtr gif(bytes);
+    if (!ComposeFrames(gif, SIZE_MAX, out) || out.frames.size() < 2) {
+        FreeFrames(out);
+        return false;
     }
-    ok = ok && out.frames.size() > 1;
-    if (!ok) {
-        for (cairo_surface_t* frame : out.frames)
-            cairo_surface_destroy(frame);
-        out.frames.clear();
-        out.delays.clear();
-    }
-    return ok;
+    return true;
 }
 
 bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>& out)

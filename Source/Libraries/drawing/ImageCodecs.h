@@ -1,6 +1,7 @@
-// The codec layer under KXImage: gdk-pixbuf for decoding and for the PNG,
-// JPEG, BMP and TIFF encoders, giflib for animated GIF frames and for
-// writing GIF, and the atomic file write that every encoder ends with.
+// The codec layer under KXImage: gdk-pixbuf for decoding and encoding PNG,
+// JPEG, BMP and TIFF (and decoding ICO), giflib for reading and writing GIF
+// (still or animated), and the atomic file write that every encoder ends
+// with.
 // Surfaces here are Cairo ARGB32 image surfaces.
 #pragma once
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -69,7 +70,8 @@ std::string RichTextRTF::Write(const CRichText& text)
 {
     std::vector<std::u16string> faces;
     std::vector<COLORREF> colours;
-    for (int32_t i = 0; i < text.GetLength(); ++i) {
+    // Every unit of a run has the same attributes.
+    for (int32_t i = 0; i < text.GetLength(); i = text.RunEnd(i)) {
         const CRichTextAttributes& a = text.AttributesAt(i);
         const std::u16string face = a.face.empty() ? std::u16string(u"Times New Roman") : a.face;
         if (std::find(faces.begin(), faces.end(), face) == faces.end())
@@ -155,10 +157,28 @@ namespace {
 
 enum class eDestination { Text, FontTable, ColourTable, Skip };
 
+// The character formatting a group sets; the face comes from the group's
+// font number and the alignment from the paragraph. Plain values only, so
+// that the copy every group opening makes (thousands deep in damaged files)
+// costs no allocation.
+struct CharacterFormat
+{
+    float size = CRichTextAttributes().size;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    int32_t superscript = 0;
+    bool hasColour = false;
+    COLORREF colour = 0;
+
+    bool operator==(const CharacterFormat&) const = default;
+};
+
 struct GroupState
 {
     eDestination destination = eDestination::Text;
-    CRichTextAttributes character;
+    CharacterFormat character;
     int32_t font = -1;
     int32_t unicodeSkip = 1;
 };
@@ -350,11 +370,12 @@ private:
     {
         if (m_fontNumber < 0)
             return;
+        // The entry may be the gathered run's font.
+        FlushRun();
         std::u16string face = m_fontName;
         while (!face.empty() && (face.back() == u';' || face.back() == u' '))
             face.pop_back();
-        m_fonts.resize(std::max(m_fonts.size(), static_cast<size_t>(m_fontNumber) + 1));
-        m_fonts[static_cast<size_t>(m_fontNumber)] = FontEntry{face, m_fontCodePage};
+        m_fonts[m_fontNumber] = FontEntry{face, m_fontCodePage};
         m_fontNumber = -1;
         m_fontName.clear();
         m_fontCodePage = 0;
@@ -524,7 +545,7 @@ private:
     void CharacterWord(std::string_view word, bool hasParameter, long parameter)
     {
         GroupState& s = State();
-        CRichTextAttributes& a = s.character;
+        CharacterFormat& a = s.character;
         const bool on = !hasParameter || parameter != 0;
         if (word == "par" || word == "line" || word == "sect" || word == "page") {
             Unit(u'\n');
@@ -539,7 +560,7 @@ private:
         } else if (word == "qj") {
             m_alignment = RichTextAlignJustified;
         } else if (word == "plain") {
-            a = CRichTextAttributes();
+            a = CharacterFormat();
             s.font = -1;
         } else if (word == "b") {
             a.bold = on;
@@ -591,11 +612,24 @@ private:
         m_bytes.push_back(static_cast<char>(c));
     }
 
+    // The entry of a font number up to the table's highest (none for a
+    // number the table skipped); font 0's for any other number.
+    const FontEntry* FontNumbered(int32_t font) const
+    {
+        if (m_fonts.empty())
+            return nullptr;
+        if (font < 0 || font > m_fonts.rbegin()->first)
+            font = 0;
+        const auto entry = m_fonts.find(font);
+        return entry == m_fonts.end() ? nullptr : &entry->second;
+    }
+
     UINT CurrentCodePage() const
     {
         const int32_t font = m_groups.back().font;
-        if (font >= 0 && static_cast<size_t>(font) < m_fonts.size() && m_fonts[static_cast<size_t>(font)].codePage)
-            return m_fonts[static_cast<size_t>(font)].codePage;
+        const auto entry = m_fonts.find(font);
+        if (entry != m_fonts.end() && entry->second.codePage)
+            return entry->second.codePage;
         return m_documentCodePage;
     }
 
@@ -632,20 +666,45 @@ private:
         }
         if (s.destination != eDestination::Text)
             return;
-        CRichTextAttributes a = s.character;
-        if (s.font >= 0 && static_cast<size_t>(s.font) < m_fonts.size())
-            a.face = m_fonts[static_cast<size_t>(s.font)].face;
-        else if (s.font >= 0 || a.face.empty())
-            a.face = m_fonts.empty() ? std::u16string() : m_fonts.front().face;
-        a.alignment = m_alignment;
-        m_text.Append(std::u16string_view(&unit, 1), a);
+        const FontEntry* font = FontNumbered(s.font);
+        if (!m_run.empty() && (!(s.character == m_runFormat) || font != m_runFont || m_alignment != m_runAlignment))
+            FlushRun();
+        if (m_run.empty()) {
+            m_runFormat = s.character;
+            m_runFont = font;
+            m_runAlignment = m_alignment;
+        }
+        m_run += unit;
         if (unit == u'\n')
             ApplyParagraph();
+    }
+
+    // Units of one formatting are gathered and appended together: one set
+    // of attributes made for the run, not one for every unit.
+    void FlushRun()
+    {
+        if (m_run.empty())
+            return;
+        CRichTextAttributes a;
+        a.size = m_runFormat.size;
+        a.bold = m_runFormat.bold;
+        a.italic = m_runFormat.italic;
+        a.underline = m_runFormat.underline;
+        a.strikethrough = m_runFormat.strikethrough;
+        a.superscript = m_runFormat.superscript;
+        a.hasColour = m_runFormat.hasColour;
+        a.colour = m_runFormat.colour;
+        if (m_runFont)
+            a.face = m_runFont->face;
+        a.alignment = m_runAlignment;
+        m_text.Append(m_run, a);
+        m_run.clear();
     }
 
     // Paragraph attributes belong to the whole paragraph as they stand at its end.
     void ApplyParagraph()
     {
+        FlushRun();
         const int32_t alignment = m_alignment;
         m_text.ModifyAttributes(m_paragraphStart, m_text.GetLength() - m_paragraphStart,
                                 [alignment](CRichTextAttributes& a) { a.alignment = alignment; });
@@ -659,7 +718,8 @@ private:
     size_t m_overflow = 0;
     size_t m_pos = 0;
     std::vector<GroupState> m_groups;
-    std::vector<FontEntry> m_fonts;
+    // By number: a table may skip numbers or give one in the thousands.
+    std::map<int32_t, FontEntry> m_fonts;
     std::vector<std::optional<COLORREF>> m_colours;
     std::string m_bytes;
     UINT m_documentCodePage = 1252;
@@ -669,6 +729,10 @@ private:
     int32_t m_paragraphStart = 0;
     int32_t m_fontNumber = -1;
     std::u16string m_fontName;
+    std::u16string m_run;
+    CharacterFormat m_runFormat;
+    const FontEntry* m_runFont = nullptr;
+    int32_t m_runAlignment = RichTextAlignNatural;
     UINT m_fontCodePage = 0;
     COLORREF m_colour = 0;
     bool m_colourSet = false;

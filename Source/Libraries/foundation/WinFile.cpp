@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -423,14 +424,17 @@ bool CopyRegularFile(const std::string& from, const std::string& to, bool failIf
     // partial or emptied destination behind.
     PlatformFiles::CAtomicFileWriter out;
     bool ok = out.Open(to, st.st_mode & 07777) == 0;
-    std::string buf(kCopyChunk, '\0');
+    // A small file needs no more room than itself (and a byte to see its
+    // end); the buffer is not cleared, as it is only ever read into.
+    const size_t room = std::min(kCopyChunk, static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 1);
+    const std::unique_ptr<char[]> buf(new char[room]);
     while (ok) {
-        const ssize_t n = ReadUpTo(src, buf.data(), buf.size());
+        const ssize_t n = ReadUpTo(src, buf.get(), room);
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        ok = out.Write(buf.data(), size_t(n)) == 0;
+        ok = out.Write(buf.get(), size_t(n)) == 0;
     }
     ::close(src);
     // Refuse an existing name even when it appeared meanwhile.

@@ -814,6 +814,8 @@ TEST_F(KXImageTest, IconAndTiffHeadersClaimingTooMuchAreRefused)
     const uint32_t headerPastEnd = static_cast<uint32_t>(icon.size()) - 39;
     cases.push_back({"entry-header-past-end.ico", patchedIcon(6 + 12, headerPastEnd, 4), false});
     cases.push_back({"more-entries-than-file.ico", patchedIcon(4, 40, 2), false});
+    cases.push_back(
+        {"entry-longer-than-file.ico", patchedIcon(6 + 8, static_cast<uint32_t>(icon.size()) - 21, 4), false});
     cases.push_back({"wide-bitmap.ico", patchedIcon(22 + 4, 100000, 4), false});
     cases.push_back({"tall-bitmap.ico", patchedIcon(22 + 8, 2 * 40000, 4), false});
     cases.push_back({"upside-down-tall-bitmap.ico", patchedIcon(22 + 8, static_cast<uint32_t>(-2 * 40000), 4), false});
@@ -859,4 +861,92 @@ TEST_F(KXImageTest, IconAndTiffFollowTheSettableBudget)
         }
     }
     KXImageCodecs::nMaxPictureBytes_G = saved;
+}
+
+namespace {
+
+void PutLittle16(std::vector<unsigned char>& bytes, int value)
+{
+    bytes.push_back(static_cast<unsigned char>(value & 0xFF));
+    bytes.push_back(static_cast<unsigned char>((value >> 8) & 0xFF));
+}
+
+// A GIF89a of an 8 x 6 screen and a two-colour table, then `between`, then
+// one frame at the origin that claims width x height pixels but carries only
+// a few bytes of compressed data.
+std::vector<unsigned char> GifClaimingFrame(int width, int height, const std::vector<unsigned char>& between)
+{
+    std::vector<unsigned char> bytes = {'G', 'I', 'F', '8', '9', 'a'};
+    PutLittle16(bytes, 8);
+    PutLittle16(bytes, 6);
+    bytes.insert(bytes.end(), {0x80, 0, 0, 0, 0, 0, 255, 0, 0});
+    bytes.insert(bytes.end(), between.begin(), between.end());
+    bytes.push_back(0x2C);
+    PutLittle16(bytes, 0);
+    PutLittle16(bytes, 0);
+    PutLittle16(bytes, width);
+    PutLittle16(bytes, height);
+    bytes.insert(bytes.end(), {0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B});
+    return bytes;
+}
+
+} // namespace
+
+// A small GIF whose frame claims far more pixels than its screen is refused
+// without decoding (or allocating) them, also when a stray byte stands
+// before the frame, which one picture library skips and another refuses.
+TEST_F(KXImageTest, StillGifFramesClaimingTooMuchAreRefused)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"huge-frame.gif", GifClaimingFrame(30000, 30000, {})},
+        {"wide-frame.gif", GifClaimingFrame(65535, 2, {})},
+        {"stray-byte-then-huge-frame.gif", GifClaimingFrame(18179, 17993, {0x00})},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path(c.name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        EXPECT_EQ(KXImageCodecs::DecodeStill(path), nullptr) << c.name;
+        EXPECT_FALSE(KXImageCodecs::LastErrorText().empty()) << c.name;
+        EXPECT_EQ(Load(path), nullptr) << c.name;
+    }
+}
+
+// An 8 x 6 still GIF takes 192 bytes as a picture.
+TEST_F(KXImageTest, StillGifFollowsTheSettableBudget)
+{
+    const std::string path = Path("budget.gif");
+    ASSERT_TRUE(WriteGif(path, {{0, 2, 1, 0}}));
+    const uint64_t saved = KXImageCodecs::nMaxPictureBytes_G;
+    for (uint64_t budget : {uint64_t{191}, uint64_t{192}}) {
+        KXImageCodecs::nMaxPictureBytes_G = budget;
+        cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
+        EXPECT_EQ(surface != nullptr, budget == 192) << budget;
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+    KXImageCodecs::nMaxPictureBytes_G = saved;
+}
+
+// A still GIF that ImageMagick wrote, with a transparent pixel, reads as
+// ImageMagick reads it.
+TEST_F(KXImageTest, StillGifPixelsReadAsImageMagickReadsThem)
+{
+    if (!HaveConvert())
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string path = Path("row.gif");
+    ASSERT_TRUE(
+        RunConvert("-size 1x1 xc:red xc:lime xc:blue xc:white xc:none xc:'rgb(10,20,30)' +append '" + path + "'"));
+    const std::vector<unsigned char> straight = ReadWithConvert(path);
+    cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_height(surface), 1);
+    ExpectSamePixels(surface, straight, "row.gif");
+    EXPECT_EQ(PixelAt(surface, 4, 0), 0u);
+    cairo_surface_destroy(surface);
 }

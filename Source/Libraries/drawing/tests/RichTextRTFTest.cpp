@@ -161,3 +161,27 @@ TEST(RichTextRTFTest, PandocRTFReadsToItsWords)
         sawBold |= text.AttributesAt(i).bold && text.CharacterAt(i) == u'b';
     EXPECT_TRUE(sawBold);
 }
+
+// Font numbers as a table gives them: a table may skip numbers or use one in
+// the thousands; a number the table skipped has no face, and one past the
+// table takes font 0's. Formatting changes inside a word split its runs.
+TEST(RichTextRTFTest, FontNumbersAndFormattingRuns)
+{
+    const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Zero;}{\\f2 Two;}{\\f4000 Far;}}"
+                            "a{\\f2 b}{\\f1 c}{\\f4000 d}{\\f9999 e}{\\f2 f\\b g\\b0 h}\\par "
+                            "{\\f2\\i i}j}";
+    CRichText text;
+    ASSERT_EQ(RichTextRTF::Read(rtf, text), S_OK);
+    ASSERT_EQ(text.GetText(), u"abcdefgh\nij");
+    const std::u16string faces[] = {u"Zero", u"Two", u"",     u"Far", u"Zero", u"Two",
+                                    u"Two",  u"Two", u"Zero", u"Two", u"Zero"};
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+        EXPECT_EQ(Utf8(text.AttributesAt(i).face), Utf8(faces[i])) << "unit " << i;
+    EXPECT_FALSE(text.AttributesAt(5).bold);
+    EXPECT_TRUE(text.AttributesAt(6).bold);
+    EXPECT_FALSE(text.AttributesAt(7).bold);
+    EXPECT_TRUE(text.AttributesAt(9).italic);
+    EXPECT_FALSE(text.AttributesAt(10).italic);
+    EXPECT_EQ(text.RunEnd(5), 6);
+    EXPECT_EQ(text.RunEnd(7), 8);
+}
