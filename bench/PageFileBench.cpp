@@ -3,7 +3,8 @@
 // PDF surface. The references are TinyXML's parse of the same file and the
 // same paths stroked with plain Cairo calls; each benchmark reports
 // reference_per_page (the goal is at least 0.5) and the process's peak
-// resident memory.
+// resident memory. The read also reports the ratio of processor times,
+// which a loaded machine disturbs less than the wall clock.
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
 #include "annotations/IAnnotation4Base.h"
@@ -20,6 +21,7 @@
 #include <tinyxml.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -43,6 +45,15 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The processor time of this thread: on a shared, loaded machine the wall
+// clock also counts the time other programs held the processor.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Strokes in page units.
 const std::vector<std::vector<PointF>>& Strokes()
 {
@@ -63,16 +74,8 @@ const std::string& PageFile()
                 std::snprintf(pair, sizeof pair, "%.2f,%.2f ", p.X, p.Y);
                 points += pair;
             }
-            // Ink strokes when the object factory makes pen objects; until
-            // then open polygon shapes of the same points stand in for them.
-            const std::string attributes =
-                " points=\"" + points + "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"3\"/>";
-            std::string xml = "<polyline" + attributes;
-            IAnnotation4Base* probe = nullptr;
-            if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &probe)))
-                xml = "<polygon" + attributes;
-            else
-                probe->Release();
+            const std::string xml =
+                "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"3\"/>";
             IAnnotation4Base* made = nullptr;
             if (SUCCEEDED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &made))) {
                 CComPtr<IAnnotation4Base> object;
@@ -144,23 +147,31 @@ CTemplateInfo& ReadPage()
 void BM_ReadPageFile(benchmark::State& state)
 {
     double pageSeconds = 0, referenceSeconds = 0;
+    double pageCpu = 0, referenceCpu = 0;
     size_t objects = 0;
+    // Written before the clock runs: the first call makes the file.
+    const COrvelFilePath path = PagePath();
     for (auto _ : state) {
         auto start = Clock::now();
+        double cpu = ThreadSeconds();
         {
             CTemplateInfo page(nullptr);
-            benchmark::DoNotOptimize(page.ReadPageFromSVGFile(PagePath()));
+            benchmark::DoNotOptimize(page.ReadPageFromSVGFile(path));
             objects = page.m_Annotations.GetCount();
         }
+        pageCpu += ThreadSeconds() - cpu;
         pageSeconds += Seconds(start);
         start = Clock::now();
+        cpu = ThreadSeconds();
         {
             TiXmlDocument document;
             benchmark::DoNotOptimize(document.LoadFile(PageFile().c_str()));
         }
+        referenceCpu += ThreadSeconds() - cpu;
         referenceSeconds += Seconds(start);
     }
     state.counters["objects"] = static_cast<double>(objects);
+    state.counters["tinyxml_per_page_cpu"] = pageCpu > 0 ? referenceCpu / pageCpu : 0;
     Report(state, pageSeconds, referenceSeconds, "tinyxml");
 }
 
@@ -221,7 +232,7 @@ void BM_DrawPageToPdf(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ReadPageFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadPageFile)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_DrawPageToBitmap)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DrawPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

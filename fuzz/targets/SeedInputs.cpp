@@ -156,5 +156,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFancyPenSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
+    AddGalleryItemSeeds(seeds);
     return seeds;
 }

@@ -37,3 +37,5 @@ void AddFancyPenSeeds(std::vector<SeedInput>& seeds);
 void AddVideoSettingsSeeds(std::vector<SeedInput>& seeds);
 // The seeds of page files written by the page-file writer.
 void AddPageFileSeeds(std::vector<SeedInput>& seeds);
+// The seeds of gallery items: one object, a template page, a background page.
+void AddGalleryItemSeeds(std::vector<SeedInput>& seeds);

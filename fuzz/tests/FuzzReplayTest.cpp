@@ -158,7 +158,8 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
     for (const SeedInput& seed : MakeSeedInputs()) {
         // Archives carry times, and the picture encoders' output follows the
         // codec libraries' versions.
-        if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture")
+        if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture" ||
+            seed.target == "gallery_item")
             continue;
         const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
         ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";

@@ -463,7 +463,22 @@ HRESULT CNotePageModel::WritePageToXML(IORVELXMLWriter*, XSAVE, LONG)
 
 HRESULT CNotePageModel::MoveAnnotationsToProtectedLayer()
 {
-    // Folding the objects into the protected layer is the page file's
-    // work; until it exists the page keeps its objects as they are.
-    return S_OK;
+    CTemplateInfo* made = nullptr;
+    HRESULT hr = GetTemplateInfoFromPage(&made);
+    const std::unique_ptr<CTemplateInfo> page(made);
+    if (FAILED(hr))
+        return hr;
+    if (page == nullptr)
+        return E_FAIL;
+    hr = page->MoveAnnotationsToProtectedLayer();
+    if (FAILED(hr))
+        return hr;
+    // The page is rebuilt from the copy: the old registry goes, and the
+    // objects read back get new ids.
+    m_nonRepeatingPattern = nullptr;
+    m_repeatingPattern = nullptr;
+    m_foreground.RemoveAll();
+    m_masterList.clear();
+    hr = ReadPageFromTemplateInfo(page.get());
+    return FAILED(hr) ? hr : S_OK;
 }

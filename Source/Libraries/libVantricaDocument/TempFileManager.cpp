@@ -62,9 +62,20 @@ CAtlString ReadStringProperty(IAnnotation4Base* object, PROPERTYID id, bool& rea
 }
 
 // Every object of the page that may use a file: the foreground in stacking
-// order, then the protected layers. The page model keeps no objects yet.
-void CollectPageObjects(CNotePageModel*, CAnnotationArray&)
-{}
+// order, then the protected layers.
+void CollectPageObjects(const INotePageModel* page, CAnnotationArray& objects)
+{
+    for (UINT i = 0; i < page->GetForegroundAnnotationCount(); ++i) {
+        const CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(i);
+        if (object != nullptr)
+            objects.Add(object);
+    }
+    for (const CComPtr<IAnnotation4Base>& pattern :
+         {page->GetProtectedNonRepeatingPattern(), page->GetProtectedRepeatingPattern()}) {
+        if (pattern != nullptr)
+            objects.Add(pattern);
+    }
+}
 
 } // namespace
 
@@ -364,21 +375,6 @@ HRESULT CTempFileManager::LoadPageFromPrivateClipboardFormat(TiXmlElement* eleme
         return hr;
     *page = pasted.release();
     return S_OK;
-}
-
-void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAnnotationArray&)
-{
-    // Staging comes with the import of outside files.
-}
-
-void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAtlArray<CTemplateInfo*>&)
-{
-    // Staging comes with the import of outside files.
-}
-
-void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>&, CAnnotationArray&)
-{
-    // Staging comes with the import of outside files.
 }
 
 void CTempFileManager::AppendUsedFiles(IAnnotation4Base* object, CAtlArray<COrvelFilePath>& files,

@@ -10,6 +10,7 @@
 #include "annotations/TempFileManager.h"
 #include "foundation/AtlMap.h"
 #include "foundation/AtlStringElementTraits.h"
+#include "foundation/ComPtr.h"
 #include "foundation/OrvelDirectoryPath.h"
 
 class CAttachmentsController;
@@ -17,6 +18,7 @@ class CManagedTempFile;
 class IAnnotation4Base;
 class IPageListModel;
 class TiXmlDocument;
+class TiXmlElement;
 
 // The two operations the document itself uses beside those its objects see.
 class ITempFileManagerEx : public ITempFileManager
@@ -86,6 +88,25 @@ public:
     // "flash") folders of their own and points the objects at them.
     void CreateNewFoldersForFlashFiles(TiXmlElement* element);
 
+    // Importing outside content: a staged picture as a picture object at the
+    // page origin, an object or a page from a gallery item. A package's media
+    // are moved in under free names; the fix-up map takes each reference of
+    // the package to its new name.
+    CComPtr<IAnnotation4Base> HandleStagingAreaImage(const COrvelFilePath& file);
+    [[nodiscard]] HRESULT ProcessGalleryItemFile(const COrvelFilePath& file, IAnnotation4Base** object);
+    [[nodiscard]] HRESULT LoadPageFromGalleryItemFile(const COrvelFilePath& file, CTemplateInfo** page);
+    [[nodiscard]] HRESULT UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMap<CAtlString, CAtlString>& fixups);
+    [[nodiscard]] HRESULT AddFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                      CAtlMap<CAtlString, CAtlString>& fixups);
+    [[nodiscard]] HRESULT AddAttachmentsAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                           CAtlMap<CAtlString, CAtlString>& fixups);
+    [[nodiscard]] HRESULT AddFlashFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                           CAtlMap<CAtlString, CAtlString>& fixups);
+    // Parses the page file into the document and rewrites its references.
+    [[nodiscard]] HRESULT FixupPageInFixupFolder(const COrvelFilePath& page,
+                                                 const CAtlMap<CAtlString, CAtlString>& fixups,
+                                                 TiXmlDocument* document);
+
     const COrvelDirectoryPath& GetRootFolder() const { return m_folder; }
     const COrvelDirectoryPath& GetPlayingVideosFolder() const { return m_playingVideosFolder; }
     const COrvelFilePath& GetSkinFile() const { return m_skinFile; }
@@ -121,6 +142,13 @@ private:
     COrvelFilePath m_skinFile;
     CAttachmentsController* m_pAttachments;
 };
+
+// Rewrites the references ("xlink:href", "shortcut" page links,
+// "soundtoken") of the element and every element below it by the map.
+[[nodiscard]] HRESULT OrvelGalleryFixup(TiXmlElement* element, const CAtlMap<CAtlString, CAtlString>& fixups);
+// Narrows objects wider than the maximum, keeping their top-left corner and
+// their proportions.
+void LimitAnnotationsToMaximumWidth(CAnnotationArray& objects, float maximum);
 
 // The starting movie of a folder into which a Flash resource block was
 // unpacked: the one named by its "startingfile.txt", else its only movie.

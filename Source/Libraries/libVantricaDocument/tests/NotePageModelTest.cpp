@@ -4,6 +4,7 @@
 
 #include "RecordingDocumentServices.h"
 #include "TestPageObject.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include <gtest/gtest.h>
@@ -444,6 +445,64 @@ TEST_F(NotePageModelTest, PageInTransitRoundTrip)
     EXPECT_EQ(copy.GetUniquePageID(), tagPAGEID(u"page1.svg"));
     // The objects were registered anew in the copy.
     EXPECT_NE(GetAnnotationIDForAnn(copy.GetForegroundAnnotationByIndex(0)), 0);
+}
+
+CComPtr<IAnnotation4Base> Shape(const char* xml)
+{
+    IAnnotation4Base* made = nullptr;
+    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &made), S_OK) << xml;
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    return object;
+}
+
+TEST_F(NotePageModelTest, LockedBackgroundObjectsMoveIntoTheProtectedLayer)
+{
+    page.SetPageHeight(900);
+    page.SetBackgroundColor(0x00FF00);
+    const CComPtr<IAnnotation4Base> background =
+        Shape("<rect x=\"0\" y=\"0\" width=\"800\" height=\"100\" fill=\"#ff0000\" stroke=\"none\"/>");
+    ASSERT_EQ(background->PutProperty(CLongProp(PROP_LOCK_FLAGS, 30)), S_OK);
+    (void)background->PutProperty(CBoolProp(PROP_GROUPABLE, true));
+    const tagANNOTATION_ID backgroundId = Show(background);
+    const CComPtr<IAnnotation4Base> shown =
+        Shape("<ellipse cx=\"300\" cy=\"300\" rx=\"40\" ry=\"20\" fill=\"none\" stroke=\"#0000ff\"/>");
+    const tagANNOTATION_ID shownId = Show(shown);
+
+    ASSERT_EQ(page.MoveAnnotationsToProtectedLayer(), S_OK);
+    // The registry was rebuilt: the object that stays shown has a new id, and
+    // the old ids find nothing.
+    ASSERT_EQ(page.GetForegroundAnnotationCount(), 1u);
+    EXPECT_EQ(page.GetForegroundAnnotationByIndex(0), shown);
+    EXPECT_NE(GetAnnotationIDForAnn(shown), shownId);
+    EXPECT_EQ(page.FindInMasterList(backgroundId), nullptr);
+    EXPECT_EQ(page.FindInMasterList(shownId), nullptr);
+    // The locked object is folded into the new non-repeating pattern, unlocked.
+    const CComPtr<IAnnotation4Base> layer = page.GetProtectedNonRepeatingPattern();
+    ASSERT_NE(layer, nullptr);
+    CComPtr<IAnnotation4List> members;
+    ASSERT_EQ(layer->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&members)), S_OK);
+    LONG count = 0;
+    ASSERT_EQ(members->GetCount(&count), S_OK);
+    ASSERT_EQ(count, 1);
+    CComPtr<IAnnotation4Base> member;
+    ASSERT_EQ(members->GetSubAnnotationByIndex(0, &member), S_OK);
+    EXPECT_EQ(member, background);
+    EXPECT_EQ(ReadLong(background, PROP_LOCK_FLAGS), 0);
+    EXPECT_EQ(page.GetProtectedRepeatingPattern(), nullptr);
+    // What is not folded is kept.
+    EXPECT_EQ(page.GetPageHeight(), 900);
+    EXPECT_EQ(page.GetBackgroundColor(), 0x00FF00u);
+    EXPECT_FALSE(page.IsEmpty(false));
+}
+
+TEST_F(NotePageModelTest, APageWithNothingToFoldKeepsItsLayers)
+{
+    const tagANNOTATION_ID id = Show(Shape("<rect x=\"10\" y=\"10\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"));
+    ASSERT_EQ(page.MoveAnnotationsToProtectedLayer(), S_OK);
+    EXPECT_EQ(page.GetForegroundAnnotationCount(), 1u);
+    EXPECT_EQ(page.GetProtectedNonRepeatingPattern(), nullptr);
+    EXPECT_EQ(page.FindInMasterList(id), nullptr);
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListInterfaces.h"
 #include "libVantricaDocument/TemplateInfo.h"
+
+#include "RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationTick.h"
+#include "annotations/IAnnotation4Base.h"
 #include "annotations/ManagedTempFile.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "annotations/tests/PictureFiles.h"
 #include "foundation/Crc32.h"
 #include "foundation/XMLElementReader.h"
@@ -14,6 +21,8 @@
 #include <tinyxml.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -417,6 +426,96 @@ TEST_F(WorkingFolderTest, PastedPageIsReadIntoTheWorkingFolder)
     EXPECT_EQ(owned->m_pTempFileManager, &Manager());
     EXPECT_STREQ(document.RootElement()->FirstChildElement("flash")->Attribute("xlink:href"), "flash/flash1/quiz.swf");
     EXPECT_EQ(Manager().LoadPageFromPrivateClipboardFormat(nullptr, &page), E_INVALIDARG);
+}
+
+// The document's pages in order, each a real page model.
+class PageListOfModels : public IPageListModel
+{
+public:
+    CNotePageModel& Add(const char16_t* id)
+    {
+        models.push_back(std::make_unique<CNotePageModel>(&services, CAtlString(id), CAtlString(u"")));
+        return *models.back();
+    }
+    UINT GetNumberOfPages() const override { return static_cast<UINT>(models.size()); }
+    void GetPageIDs(CAtlArray<tagPAGEID>& pages) const override
+    {
+        for (const auto& model : models)
+            pages.Add(model->GetUniquePageID());
+    }
+    bool IsValidPageID(const tagPAGEID&) const override { return true; }
+    bool VerifyPageIDUniqueness() const override { return true; }
+    CNotePageModel* GetPageModel(const tagPAGEID& page) const override
+    {
+        for (const auto& model : models) {
+            if (model->GetUniquePageID() == page)
+                return model.get();
+        }
+        return nullptr;
+    }
+    int GetPageDisplayIndex(const tagPAGEID&) const override { return 0; }
+    tagPAGEID GetIDFromIndex(UINT index) const override { return models[index]->GetUniquePageID(); }
+    bool IsPageLinkInDocument(const tagPAGEID&) const override { return false; }
+    bool IsAttachmentLinkInDocument(const CAtlArray<CAtlString>&) const override { return false; }
+
+    CRecordingDocumentServices services;
+    std::vector<std::unique_ptr<CNotePageModel>> models;
+};
+
+TEST_F(WorkingFolderTest, UsedFilesAreTakenFromEveryPage)
+{
+    WritePng(outside, "photo.png", 8, 8);
+    WritePng(outside, "other.png", 9, 9);
+    WritePng(outside, "pattern.png", 10, 10);
+    outside.Write("quiz.swf", "FWS");
+    ASSERT_EQ(Text(Copy("photo.png", u"photo")), u"images/photo.png");
+    ASSERT_EQ(Text(Copy("other.png", u"other")), u"images/other.png");
+    ASSERT_EQ(Text(Copy("pattern.png", u"pattern")), u"images/pattern.png");
+    ASSERT_EQ(Text(Copy("quiz.swf", u"quiz")), u"flash/flash/quiz.swf");
+    const auto picture = [&](const char* token) {
+        const std::string xml =
+            std::string("<image x=\"0\" y=\"0\" width=\"8\" height=\"8\" xlink:href=\"") + token + "\"/>";
+        IAnnotation4Base* made = nullptr;
+        EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), &Manager(), &made), S_OK);
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(made);
+        return object;
+    };
+
+    PageListOfModels pages;
+    CNotePageModel& first = pages.Add(u"page0.svg");
+    CNotePageModel& second = pages.Add(u"page1.svg");
+    // Two pictures of one file on the first page: the file is listed once.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(first.AddToForeground(first.AddToMasterList(picture("images/photo.png")), 0xFFFFFFFF), S_OK);
+    // A group on the second page, and a pattern below it.
+    const CComPtr<IAnnotation4Base> group = CreateCollectionObject(&Manager());
+    ASSERT_NE(group, nullptr);
+    CComPtr<IAnnotation4List> members;
+    ASSERT_EQ(group->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&members)), S_OK);
+    ASSERT_EQ(members->InsertAnnotation(picture("images/other.png"), -1), S_OK);
+    ASSERT_EQ(members->InsertAnnotation(picture("images/photo.png"), -1), S_OK);
+    ASSERT_EQ(second.AddToForeground(second.AddToMasterList(group), 0xFFFFFFFF), S_OK);
+    second.SetProtectedRepeatingPattern(picture("images/pattern.png"));
+    IAnnotation4Base* movie = nullptr;
+    ASSERT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(
+                  "<flash x=\"0\" y=\"0\" width=\"100\" height=\"100\" xlink:href=\"flash/flash/quiz.swf\"/>",
+                  &Manager(), &movie),
+              S_OK);
+    CComPtr<IAnnotation4Base> flash;
+    flash.Attach(movie);
+    ASSERT_EQ(second.AddToForeground(second.AddToMasterList(flash), 0), S_OK);
+
+    CAtlArray<COrvelFilePath> files;
+    CAtlArray<COrvelDirectoryPath> folders;
+    Manager().CalculateUsedFiles(&pages, files, folders);
+    std::vector<std::u16string> listed;
+    for (size_t i = 0; i < files.GetCount(); ++i)
+        listed.push_back(Text(files[i].GetFilePathString()));
+    EXPECT_EQ(listed, (std::vector<std::u16string>{Root("images/photo.png"), Root("images/other.png"),
+                                                   Root("images/pattern.png")}));
+    ASSERT_EQ(folders.GetCount(), 1u);
+    EXPECT_EQ(Text(folders[0].GetDirectoryPathString()), Root("flash/flash"));
 }
 
 TEST_F(WorkingFolderTest, StartingMovieOfAnUnpackedBlock)

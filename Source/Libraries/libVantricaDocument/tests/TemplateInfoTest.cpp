@@ -62,11 +62,6 @@ RectF Raw(IAnnotation4Base* object)
     return RectF(l, t, r - l, b - t);
 }
 
-bool HaveGroups()
-{
-    return CreateCollectionObject(nullptr) != nullptr;
-}
-
 TEST(PageFile, EmptyPageIsWrittenAsTheBarePageElement)
 {
     CTemplateInfo page(nullptr);
@@ -253,8 +248,6 @@ TEST(PageFile, CompressedPageReadsLikeThePlainOne)
 
 TEST(PageFile, ProtectedLayerIsReadAndWritten)
 {
-    if (!HaveGroups())
-        GTEST_SKIP() << "group objects are not part of the object factory yet";
     const std::string svg = std::string("<svg height=\"600\"><g class=\"protected\"><defs>") +
                             "<pattern id=\"TopLeftPattern\">" + kObjects[0] + "</pattern>" +
                             "<pattern id=\"TopPattern\">" + kObjects[1] + "</pattern>" +
@@ -282,12 +275,6 @@ TEST(PageFile, ProtectedLayerIsReadAndWritten)
 
 TEST(PageFile, RepeatingPatternIsCopiedDownATallPage)
 {
-    if (!HaveGroups())
-        GTEST_SKIP() << "group objects are not part of the object factory yet";
-    // With real groups these expectations do not hold yet (a shape writes a
-    // "path", not a "rect"; the folded layer's count differs); kept skipping
-    // until the page model checks them against the group objects.
-    GTEST_SKIP() << "expectations not yet checked against the group objects";
     CTemplateInfo page(nullptr);
     page.m_nPageHeight = 1000;
     const CComPtr<IAnnotation4Base> top = Object(kObjects[0]); // 50 high
@@ -308,29 +295,41 @@ TEST(PageFile, RepeatingPatternIsCopiedDownATallPage)
         S_OK);
     LONG count = 0;
     ASSERT_EQ(folded->GetCount(&count), S_OK);
-    // The old pattern, copies at 50, 350 and 650, and the locked object.
-    EXPECT_EQ(count, 5);
+    // The old pattern, copies at 50, 350, 650 and 950 (each start below the
+    // page height gets one), and the locked object.
+    EXPECT_EQ(count, 6);
+    const float starts[] = {50, 350, 650, 950};
+    for (LONG i = 0; i < count; ++i) {
+        CComPtr<IAnnotation4Base> member;
+        ASSERT_EQ(folded->GetSubAnnotationByIndex(i, &member), S_OK);
+        if (i == 0)
+            EXPECT_EQ(member, top);
+        else if (i == count - 1)
+            EXPECT_EQ(member, locked);
+        else
+            EXPECT_FLOAT_EQ(Raw(member).Y, starts[i - 1]) << i;
+    }
     EXPECT_EQ(page.m_Annotations.GetCount(), 1u);
     EXPECT_GE(Raw(page.m_pProtectedRepeatingPattern).Y, 1000.0f);
 }
 
 TEST(PageFile, ExportTilesTheRepeatingPattern)
 {
-    if (!HaveGroups())
-        GTEST_SKIP() << "group objects are not part of the object factory yet";
-    // With real groups these expectations do not hold yet (a shape writes a
-    // "path", not a "rect"; the folded layer's count differs); kept skipping
-    // until the page model checks them against the group objects.
-    GTEST_SKIP() << "expectations not yet checked against the group objects";
     CTemplateInfo page(nullptr);
     const CComPtr<IAnnotation4Base> tile = Object(
         "<rect x=\"0\" y=\"0\" width=\"100\" height=\"150\" fill=\"#00ff00\" stroke=\"#000000\" stroke-width=\"1\"/>");
     page.m_pProtectedRepeatingPattern = tile;
     const std::string written = Written(page, XSAVE_EXPORT);
+    // The tile is a shape, which an export writes as a "path": 8 columns of
+    // 4 rows, each column top to bottom before the next.
     size_t tiles = 0;
-    for (size_t at = written.find("<rect x="); at != std::string::npos; at = written.find("<rect x=", at + 1))
+    for (size_t at = written.find("<path "); at != std::string::npos; at = written.find("<path ", at + 1))
         ++tiles;
-    EXPECT_EQ(tiles, 32u);
+    EXPECT_EQ(tiles, 32u) << written;
+    const size_t second = written.find("d=\"M0.00 150.00 ");
+    const size_t nextColumn = written.find("d=\"M100.00 0.00 ");
+    EXPECT_NE(second, std::string::npos);
+    EXPECT_LT(second, nextColumn);
     EXPECT_NE(written.find("fill=\"url(#RepeatingPattern)\""), std::string::npos);
     EXPECT_EQ(Raw(page.m_pProtectedRepeatingPattern).X, 0.0f);
 }

@@ -1,0 +1,394 @@
+// Bringing outside content into the working folder: staged files become
+// page objects, gallery items become objects or pages. The media of an
+// imported package are moved in under names that do not collide with the
+// document's own, and the references of its page XML are rewritten to the
+// new names (the fix-ups) before the page is read.
+#include "libVantricaDocument/TempFileManager.h"
+
+#include "annotations/AnnProp.h"
+#include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationManipulator.h"
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/AtlStringA.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/XMLElementReader.h"
+#include "foundation/ZipHelper.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include <tinyxml.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kMaximumObjectWidth = 800.0f;
+const char16_t kPageLinkPrefix[] = u"page://";
+constexpr int kPageLinkPrefixLength = 7;
+
+CAtlString LowerExtension(const COrvelFilePath& file)
+{
+    CAtlString extension = file.GetFileExtension();
+    extension.MakeLower();
+    return extension;
+}
+
+bool IsOneOf(const CAtlString& text, std::initializer_list<const char16_t*> choices)
+{
+    for (const char16_t* choice : choices) {
+        if (text == CAtlString(choice))
+            return true;
+    }
+    return false;
+}
+
+COrvelDirectoryPath SubFolder(const COrvelDirectoryPath& folder, const char16_t* name)
+{
+    COrvelDirectoryPath sub = folder;
+    sub.AddDirectoryToPath(CAtlString(name));
+    return sub;
+}
+
+bool IsPageItem(eGalleryItemType kind)
+{
+    return kind == GALLERYITEM_TEMPLATE_PAGE || kind == GALLERYITEM_BACKGROUND_PAGE;
+}
+
+// The attribute's value; false when it is missing or empty.
+bool ReadAttribute(TiXmlElement* element, const char* name, CAtlString& value)
+{
+    const char* text = element->Attribute(name);
+    if (text == nullptr || *text == '\0')
+        return false;
+    value = MakeWideStringFromUTF8String(CAtlStringA(text));
+    return true;
+}
+
+void ReplaceAttribute(TiXmlElement* element, const char* name, const CAtlString& value)
+{
+    element->SetAttribute(name, MakeUTF8StringFromUnicodeString(value).GetString());
+}
+
+} // namespace
+
+void LimitAnnotationsToMaximumWidth(CAnnotationArray& objects, float maximum)
+{
+    for (size_t i = 0; i < objects.GetCount(); ++i) {
+        IAnnotation4Base* object = objects[i];
+        float left = 0, top = 0, right = 0, bottom = 0;
+        if (object == nullptr || FAILED(object->get_RawPosition(&left, &top, &right, &bottom)))
+            continue;
+        const float width = right - left;
+        if (!(width > maximum))
+            continue;
+        const float height = bottom - top;
+        (void)object->put_RawPosition(left, top, left + maximum, top + height * maximum / width);
+    }
+}
+
+HRESULT OrvelGalleryFixup(TiXmlElement* element, const CAtlMap<CAtlString, CAtlString>& fixups)
+{
+    if (element == nullptr)
+        return S_OK;
+    CAtlString value;
+    CAtlString replacement;
+    for (const char* name : {"xlink:href", "soundtoken"}) {
+        if (ReadAttribute(element, name, value) && fixups.Lookup(value, replacement))
+            ReplaceAttribute(element, name, replacement);
+    }
+    if (ReadAttribute(element, "shortcut", value) && value.GetLength() >= kPageLinkPrefixLength &&
+        value.Left(kPageLinkPrefixLength).CompareNoCase(kPageLinkPrefix) == 0 &&
+        fixups.Lookup(value.Mid(kPageLinkPrefixLength), replacement))
+        ReplaceAttribute(element, "shortcut", CAtlString(kPageLinkPrefix) + replacement);
+    // The parser bounds how deep elements nest, so this recursion is bounded.
+    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
+        (void)OrvelGalleryFixup(child, fixups);
+    return S_OK;
+}
+
+// ------------------------------------------------------------ objects
+
+CComPtr<IAnnotation4Base> CTempFileManager::HandleStagingAreaImage(const COrvelFilePath& file)
+{
+    CAtlString token;
+    if (FAILED(MoveStagingAreaFileToWorkingSet(file, file.GetBaseFileName(), token)))
+        return nullptr;
+    const CSize size = OrvelDrawImageHelper::GetImageFileSize(GetPathNameForToken(token));
+    // The element is built rather than formatted as text: the token comes
+    // from an outside file name and may hold quotes or ampersands.
+    TiXmlElement image("image");
+    image.SetAttribute("x", 0);
+    image.SetAttribute("y", 0);
+    image.SetAttribute("width", size.cx);
+    image.SetAttribute("height", size.cy);
+    image.SetAttribute("xlink:href", MakeUTF8StringFromUnicodeString(token).GetString());
+    IAnnotation4Base* made = nullptr;
+    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLNode(&image, this, &made)) || made == nullptr)
+        return nullptr;
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    return object;
+}
+
+void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                             CAnnotationArray& objects)
+{
+    for (size_t i = 0; i < files.GetCount(); ++i) {
+        const COrvelFilePath& file = files[i];
+        const CAtlString extension = LowerExtension(file);
+        if (IsOneOf(extension, {u".jpg", u".jpeg", u".png", u".gif"})) {
+            const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(file);
+            if (object != nullptr)
+                objects.Add(object);
+        } else if (IsOneOf(extension, {u".bmp", u".tiff", u".tif", u".dib", u".ppm", u".xbm", u".xpm"})) {
+            const COrvelFilePath png =
+                m_stagingFolder.CreateTempFileNameInDirectory(file.GetBaseFileName(), CAtlString(u".png"));
+            if (png.IsEmptyPath() || !OrvelDrawImageHelper::CreatePNGFromImageFile(file, png))
+                continue;
+            const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(png);
+            if (object != nullptr) {
+                objects.Add(object);
+                (void)CFileManipulator::DeleteFile(file);
+            }
+        } else if (extension == CAtlString(u".galleryitem")) {
+            // Page items are made into pages by CreatePagesOnFilesInStagingArea.
+            if (IsPageItem(CGalleryItemFileHelper::GetGalleryItemType(file)))
+                continue;
+            CComPtr<IAnnotation4Base> object;
+            (void)ProcessGalleryItemFile(file, &object);
+            if (object != nullptr) {
+                objects.Add(object);
+                (void)CFileManipulator::DeleteFile(file);
+            }
+        } else if (extension == CAtlString(u".mp3") || extension == CAtlString(u".flv")) {
+            CAtlString token;
+            if (FAILED(CopyOrMoveToWorkingSet(file, file.GetBaseFileName(), token, false)))
+                continue;
+            CComPtr<IAnnotation4Base> object;
+            const HRESULT hr =
+                extension == CAtlString(u".mp3")
+                    ? CAnnotationManipulator::CreateAnnotationForSound(token, file.GetBaseFileName(), this, &object)
+                    : CAnnotationManipulator::CreateAnnotationForFlashVideo(token, this, &object);
+            if (SUCCEEDED(hr) && object != nullptr)
+                objects.Add(object);
+        } else if (extension == CAtlString(u".swf")) {
+            CAtlString token;
+            if (FAILED(AddFlashFile(file, token, false)))
+                continue;
+            CComPtr<IAnnotation4Base> object;
+            if (SUCCEEDED(CAnnotationManipulator::CreateAnnotationForFlashFile(GetPathNameForToken(token), token, this,
+                                                                               &object)) &&
+                object != nullptr)
+                objects.Add(object);
+        } else if (extension == CAtlString(u".url")) {
+            const CAtlString address = CFileManipulator::ResolveURLShortcut(file);
+            CAtlString caption = file.GetBaseFileName();
+            if (address.Find(COrvelFilePath::MakeNameLegal(caption)) == 0)
+                caption = address;
+            CComPtr<IAnnotation4Base> object;
+            if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(address, caption, this, &object, 0)) &&
+                object != nullptr) {
+                objects.Add(object);
+                (void)CFileManipulator::DeleteFile(file);
+            }
+        } else if (extension == CAtlString(u".lnk")) {
+            CComPtr<IAnnotation4Base> object;
+            if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForFile(CFileManipulator::ResolveShortcut(file),
+                                                                              this, &object)) &&
+                object != nullptr) {
+                objects.Add(object);
+                (void)CFileManipulator::DeleteFile(file);
+            }
+        }
+        // Other files would become attachments with a link object; the
+        // attachments cannot take files in yet, so they produce nothing.
+    }
+    LimitAnnotationsToMaximumWidth(objects, kMaximumObjectWidth);
+}
+
+void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
+{
+    CAtlArray<COrvelFilePath> staged;
+    for (size_t i = 0; i < files.GetCount(); ++i) {
+        (void)CDirectoryManipulator::CreateDirectory(m_stagingFolder);
+        const COrvelFilePath copy =
+            m_stagingFolder.CreateTempFileNameInDirectory(files[i].GetBaseFileName(), files[i].GetFileExtension());
+        if (copy.IsEmptyPath())
+            continue;
+        (void)CFileManipulator::CopyFileTo(files[i], copy, true);
+        staged.Add(copy);
+    }
+    CreateAnnotationsOnFilesInStagingArea(staged, objects);
+}
+
+HRESULT CTempFileManager::ProcessGalleryItemFile(const COrvelFilePath& file, IAnnotation4Base** object)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    CAtlMap<CAtlString, CAtlString> fixups;
+    (void)UnzipAndMakeFixups(file, fixups);
+    const COrvelFilePath page = m_fixupFolder.CreateFilePath(CAtlString(u"page0.svg"));
+    if (!page.FileExists())
+        return E_INVALIDARG;
+    TiXmlDocument document;
+    HRESULT hr = FixupPageInFixupFolder(page, fixups, &document);
+    if (FAILED(hr))
+        return hr;
+    CAnnotationArray made;
+    hr = CXMLAnnotationHelper::LoadSubAnnotationsFromNode(made, document.RootElement(), this);
+    if (FAILED(hr))
+        return hr;
+    if (made.GetCount() != 1)
+        return E_INVALIDARG;
+    *object = made[0];
+    (*object)->AddRef();
+    CAtlString metadataToken;
+    const COrvelFilePath metadata = m_fixupFolder.CreateFilePath(CAtlString(u"metadata.xml"));
+    if (metadata.FileExists()) {
+        hr = MoveStagingAreaFileToWorkingSet(metadata, CAtlString(u"metadata"), metadataToken);
+        if (FAILED(hr))
+            return hr;
+    }
+    (void)(*object)->PutProperty(CStringProp(PROP_METADATA_TOKEN, metadataToken));
+    return S_OK;
+}
+
+// ------------------------------------------------------------ pages
+
+void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                       CAtlArray<CTemplateInfo*>& pages)
+{
+    for (size_t i = 0; i < files.GetCount(); ++i) {
+        const COrvelFilePath& file = files[i];
+        if (LowerExtension(file) != CAtlString(u".galleryitem") ||
+            !IsPageItem(CGalleryItemFileHelper::GetGalleryItemType(file)))
+            continue;
+        CTemplateInfo* page = nullptr;
+        if (SUCCEEDED(LoadPageFromGalleryItemFile(file, &page)) && page != nullptr)
+            pages.Add(page);
+        // Whole documents are imported with the document package.
+    }
+}
+
+HRESULT CTempFileManager::LoadPageFromGalleryItemFile(const COrvelFilePath& file, CTemplateInfo** page)
+{
+    if (page == nullptr)
+        return E_POINTER;
+    *page = nullptr;
+    CAtlMap<CAtlString, CAtlString> fixups;
+    HRESULT hr = UnzipAndMakeFixups(file, fixups);
+    if (FAILED(hr))
+        return hr;
+    const COrvelFilePath pageFile = m_fixupFolder.CreateFilePath(CAtlString(u"page0.svg"));
+    if (!pageFile.FileExists())
+        return E_INVALIDARG;
+    TiXmlDocument document;
+    hr = FixupPageInFixupFolder(pageFile, fixups, &document);
+    if (FAILED(hr))
+        return hr;
+    auto made = std::make_unique<CTemplateInfo>(this);
+    made->m_nBackgroundPage = CGalleryItemFileHelper::GetGalleryItemType(file) == GALLERYITEM_BACKGROUND_PAGE ? 1 : 0;
+    // A page that cannot be read is not handed out (the caller would have
+    // to know to delete it).
+    hr = made->ReadPageFromXML(document.RootElement());
+    if (FAILED(hr))
+        return hr;
+    *page = made.release();
+    return hr;
+}
+
+// ------------------------------------------------------------ fix-ups
+
+HRESULT CTempFileManager::UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMap<CAtlString, CAtlString>& fixups)
+{
+    (void)CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_fixupFolder);
+    (void)CDirectoryManipulator::CreateDirectory(m_fixupFolder);
+    // Members that would land outside the folder are refused by the unzipper.
+    (void)CZipHelper::UnzipToFolder(package, m_fixupFolder);
+    HRESULT hr = AddFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"images"), fixups);
+    if (SUCCEEDED(hr))
+        hr = AddAttachmentsAndCalculateFixups(SubFolder(m_fixupFolder, u"attachments"), fixups);
+    if (SUCCEEDED(hr))
+        hr = AddFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"sounds"), fixups);
+    if (SUCCEEDED(hr))
+        hr = AddFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"videos"), fixups);
+    if (SUCCEEDED(hr))
+        hr = AddFlashFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"flash"), fixups);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CTempFileManager::AddFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                      CAtlMap<CAtlString, CAtlString>& fixups)
+{
+    CAtlArray<COrvelFilePath> files;
+    folder.FindFilesInDirectory(CAtlString(u"*"), files);
+    for (size_t i = 0; i < files.GetCount(); ++i) {
+        CAtlString token;
+        const HRESULT hr = MoveStagingAreaFileToWorkingSet(files[i], files[i].GetBaseFileName(), token);
+        if (FAILED(hr))
+            return hr;
+        const CAtlString old = folder.GetLastDirectoryName() + u"/" + files[i].GetFileName();
+        if (old.CompareNoCase(token) != 0)
+            fixups.SetAt(old, token);
+    }
+    return S_OK;
+}
+
+HRESULT CTempFileManager::AddAttachmentsAndCalculateFixups(const COrvelDirectoryPath&, CAtlMap<CAtlString, CAtlString>&)
+{
+    // The attachments controller cannot take files in yet; references to
+    // the package's attachments stay as they are, as for an attachment that
+    // could not be added.
+    return S_OK;
+}
+
+HRESULT CTempFileManager::AddFlashFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                           CAtlMap<CAtlString, CAtlString>& fixups)
+{
+    CAtlArray<COrvelDirectoryPath> movies;
+    folder.ListSubDirectories(CAtlString(u"*"), movies, false);
+    for (size_t i = 0; i < movies.GetCount(); ++i) {
+        const CAtlString oldName = movies[i].GetLastDirectoryName();
+        COrvelDirectoryPath target;
+        if (!CreateNumberedSubFolder(m_flashFolder, oldName, target))
+            continue;
+        (void)CDirectoryManipulator::RecursivelyCopyDirectory(movies[i], target, true);
+        const CAtlString newName = target.GetLastDirectoryName();
+        CAtlArray<COrvelFilePath> files;
+        target.FindFilesInDirectory(CAtlString(u"*.swf"), files);
+        for (size_t j = 0; j < files.GetCount(); ++j) {
+            const CAtlString name = files[j].GetFileName();
+            const CAtlString token = CAtlString(u"flash/") + newName + u"/" + name;
+            m_flashFiles.SetAt(token, files[j]);
+            const CAtlString old = CAtlString(u"flash/") + oldName + u"/" + name;
+            if (old != token)
+                fixups.SetAt(old, token);
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CTempFileManager::FixupPageInFixupFolder(const COrvelFilePath& page,
+                                                 const CAtlMap<CAtlString, CAtlString>& fixups, TiXmlDocument* document)
+{
+    if (document == nullptr)
+        return E_POINTER;
+    // The page comes from outside: held to the page reader's own limit.
+    if (page.GetFileSize() > kMaxPageFileSize)
+        return E_INVALIDARG;
+    CAtlStringA text;
+    HRESULT hr = CFileManipulator::ReadAsciiFileIntoAsciiString(page, text);
+    if (FAILED(hr))
+        return hr;
+    hr = InitializeTiXmlDocumentFromText(document, std::string(text.GetString(), size_t(text.GetLength())));
+    if (FAILED(hr))
+        return hr;
+    if (!fixups.IsEmpty())
+        (void)OrvelGalleryFixup(document->RootElement(), fixups);
+    return S_OK;
+}

@@ -1,0 +1,73 @@
+// Seeds of the gallery item target: items of one picture object and of a
+// page, their pages written by the page-file writer and their pictures by
+// the picture encoder, packed by the archive writer.
+#include "targets/ScratchFolder.h"
+#include "targets/SeedInputs.h"
+
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXImage.h"
+#include "foundation/ComPtr.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/ZipHelper.h"
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+std::string Metadata(const char* format)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><lom:lom><lom:technical>"
+                       "<lom:format>") +
+           format + "</lom:format></lom:technical></lom:lom>";
+}
+
+// The item's package folder zipped; empty when any step fails.
+std::string Item(const CFuzzScratch& scratch, const char* name, const char* objectXml, const char* format)
+{
+    const std::string folder = std::string(name) + "_package";
+    std::error_code ec;
+    std::filesystem::create_directories(scratch.U8(folder + "/images"), ec);
+    KXBitmap picture(6, 4);
+    if (picture.Save(CAtlString(scratch.File(folder + "/images/a.png").GetFilePathString()), &CLSID_ImagePNG) != S_OK)
+        return std::string();
+    CTemplateInfo page(nullptr);
+    IAnnotation4Base* made = nullptr;
+    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(objectXml, nullptr, &made)))
+        return std::string();
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    page.m_Annotations.Add(object);
+    const std::string metadata = Metadata(format);
+    if (FAILED(page.WritePageToSVGFile(scratch.File(folder + "/page0.svg"), XSAVE_GALLERY, 1)) ||
+        !scratch.Write(folder + "/metadata.xml", reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()))
+        return std::string();
+    const std::string zip = std::string(name) + ".galleryitem";
+    if (!CZipHelper::ZipFolderToFile(scratch.Folder(folder), scratch.File(zip)))
+        return std::string();
+    std::ifstream in(scratch.U8(zip), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+void AddGalleryItemSeeds(std::vector<SeedInput>& seeds)
+{
+    CFuzzScratch scratch("gallery_item_seeds");
+    if (!scratch.IsReady())
+        return;
+    const char* picture = "<image x=\"0\" y=\"0\" width=\"6\" height=\"4\" xlink:href=\"images/a.png\"/>";
+    seeds.push_back(
+        {"gallery_item", "picture.galleryitem",
+         Item(scratch, "picture", picture, "application/x-quelbrix-galleryitem;x-original-type=image/png")});
+    seeds.push_back({"gallery_item", "template_page.galleryitem",
+                     Item(scratch, "template", picture,
+                          "application/x-quelbrix-galleryitem;x-original-type=image/xml+svg;"
+                          "x-quelbrix-vantrica-page=template")});
+    seeds.push_back(
+        {"gallery_item", "background_page.galleryitem",
+         Item(scratch, "background", "<rect x=\"0\" y=\"0\" width=\"800\" height=\"100\" fill=\"#ff0000\"/>",
+              "application/x-quelbrix-galleryitem;x-original-type=image/xml+svg;"
+              "x-quelbrix-vantrica-page=background")});
+}

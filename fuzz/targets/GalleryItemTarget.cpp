@@ -1,0 +1,68 @@
+// A gallery item dropped on a document: the archive is staged in the
+// working folder, which imports it as one object or as a page (unpacking
+// it, moving its media in and rewriting its page's references).
+//
+// Outcome: Accepted when an object or a page was made, Rejected otherwise.
+// Whatever the archive holds, nothing is written outside the document's
+// folder, and every media file an imported object names lies inside it.
+#include "targets/FuzzTargets.h"
+#include "targets/ScratchFolder.h"
+
+#include "annotations/AnnProp.h"
+#include "annotations/AnnotationArray.h"
+#include "annotations/IAnnotation4Base.h"
+#include "libVantricaDocument/TempFileManager.h"
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+void CheckInside(CTempFileManager& manager, IAnnotation4Base* object, const std::string& root)
+{
+    CStringProp token(PROP_FILE_TOKEN, CAtlString());
+    if (object == nullptr || FAILED(object->GetProperty(&token)) || token.m_value.IsEmpty())
+        return;
+    const COrvelFilePath path = manager.GetPathNameForToken(token.m_value);
+    if (path.IsEmptyPath())
+        return;
+    const std::string text(path.GetFilePathStringA().GetString());
+    FuzzCheck(text.compare(0, root.size() + 1, root + "/") == 0, "a token resolves outside the document");
+    FuzzCheck(text.find("/../") == std::string::npos, "a token climbs out of its folder");
+}
+} // namespace
+
+FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20)
+        return FuzzOutcome::Rejected;
+    CFuzzScratch scratch("gallery_item");
+    if (!scratch.IsReady())
+        return FuzzOutcome::Rejected;
+    size_t made = 0;
+    {
+        CTempFileManager manager(nullptr, scratch.Folder("doc"), COrvelFilePath(), COrvelFilePath());
+        if (!scratch.Write("doc/scratch/item.galleryitem", data, size))
+            return FuzzOutcome::Rejected;
+        CAtlArray<COrvelFilePath> files;
+        files.Add(scratch.File("doc/scratch/item.galleryitem"));
+        CAnnotationArray objects;
+        manager.CreateAnnotationsOnFilesInStagingArea(files, objects);
+        CAtlArray<CTemplateInfo*> pages;
+        manager.CreatePagesOnFilesInStagingArea(files, pages);
+        const std::string root = scratch.U8("doc");
+        for (size_t i = 0; i < objects.GetCount(); ++i)
+            CheckInside(manager, objects[i], root);
+        for (size_t i = 0; i < pages.GetCount(); ++i) {
+            const std::unique_ptr<CTemplateInfo> page(pages[i]);
+            for (size_t j = 0; j < page->m_Annotations.GetCount(); ++j)
+                CheckInside(manager, page->m_Annotations[j], root);
+        }
+        made = objects.GetCount() + pages.GetCount();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(scratch.U8(), ec))
+            FuzzCheck(entry.path().filename() == "doc", "the import wrote outside the document's folder");
+    }
+    return made > 0 ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
+}
