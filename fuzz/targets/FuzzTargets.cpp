@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 19> targets = {{
+    static const std::array<FuzzTargetEntry, 21> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -25,6 +25,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"pen_strokes", &FuzzPenStrokes},
         {"video_settings", &FuzzVideoSettings},
         {"fancy_pen", &FuzzFancyPen},
+        {"package", &FuzzPackage},
+        {"manifest", &FuzzManifest},
         {"gallery_item", &FuzzGalleryItem},
     }};
     return targets;

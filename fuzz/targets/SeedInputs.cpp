@@ -156,6 +156,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFancyPenSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
+    AddPackageSeeds(seeds);
     AddGalleryItemSeeds(seeds);
     return seeds;
 }

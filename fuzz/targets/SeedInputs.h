@@ -37,5 +37,7 @@ void AddFancyPenSeeds(std::vector<SeedInput>& seeds);
 void AddVideoSettingsSeeds(std::vector<SeedInput>& seeds);
 // The seeds of page files written by the page-file writer.
 void AddPageFileSeeds(std::vector<SeedInput>& seeds);
+// The seeds of packages and manifests written by the package writer.
+void AddPackageSeeds(std::vector<SeedInput>& seeds);
 // The seeds of gallery items: one object, a template page, a background page.
 void AddGalleryItemSeeds(std::vector<SeedInput>& seeds);

@@ -7,6 +7,7 @@
 // helper refused it or one of its members.
 #include "targets/FuzzTargets.h"
 #include "targets/ScratchFolder.h"
+#include "targets/ZipClaims.h"
 
 #include "foundation/CompressedFile.h"
 #include "foundation/ZipHelper.h"
@@ -21,28 +22,6 @@ namespace {
 // Archives that claim more than this in all are skipped, so that the fuzzer
 // spends its time on the reader and not on writing large files.
 constexpr zip_uint64_t kFuzzExpandedLimit = zip_uint64_t(1) << 20;
-
-bool ClaimsTooMuch(const uint8_t* data, size_t size)
-{
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (source && !archive)
-        zip_source_free(source);
-    zip_error_fini(&error);
-    if (!archive)
-        return false;
-    zip_uint64_t total = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && total <= kFuzzExpandedLimit; ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-            total += st.size > kFuzzExpandedLimit ? kFuzzExpandedLimit + 1 : st.size;
-    }
-    zip_discard(archive);
-    return total > kFuzzExpandedLimit;
-}
 
 // Nothing may appear in the scratch folder beside the extraction folder and
 // the single-member targets.
@@ -59,7 +38,7 @@ FuzzOutcome FuzzZip(const uint8_t* data, size_t size)
 {
     if (size > 1u << 20)
         return FuzzOutcome::Rejected;
-    if (ClaimsTooMuch(data, size))
+    if (ZipClaimsMoreThan(data, size, kFuzzExpandedLimit))
         return FuzzOutcome::Rejected;
     CFuzzScratch scratch("zip");
     FuzzCheck(scratch.IsReady(), "no scratch folder");

@@ -156,10 +156,10 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
     // must match the files checked in, so that a change in a writer's output
     // is noticed and the corpus regenerated with fuzz_corpus_writer.
     for (const SeedInput& seed : MakeSeedInputs()) {
-        // Archives carry times, and the picture encoders' output follows the
+        // Archives carry times (a package also a fresh identifier), and the picture encoders' output follows the
         // codec libraries' versions.
         if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture" ||
-            seed.target == "gallery_item")
+            seed.target == "package" || seed.target == "gallery_item")
             continue;
         const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
         ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";

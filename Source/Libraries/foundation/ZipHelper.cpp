@@ -415,3 +415,114 @@ bool CZipHelper::ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlStrin
     }
     return Close(std::move(archive), zip);
 }
+
+bool CZipHelper::CreateArchiveInMemory(CZipArchive& archive, const COrvelDirectoryPath& root)
+{
+    DiscardArchive(archive);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t* made = source != nullptr ? zip_open_from_source(source, ZIP_TRUNCATE, &error) : nullptr;
+    zip_error_fini(&error);
+    if (made == nullptr) {
+        if (source != nullptr)
+            zip_source_free(source);
+        return false;
+    }
+    // The source outlives the archive, so its bytes can be read after the close.
+    zip_source_keep(source);
+    archive.m_pArchive = made;
+    archive.m_pMemory = source;
+    archive.m_rootPath = FolderUtf8(root);
+    return true;
+}
+
+bool CZipHelper::AddFileToZip(CZipArchive& archive, const COrvelFilePath& file)
+{
+    if (archive.m_pArchive == nullptr)
+        return false;
+    const std::string path = FilePathUtf8(file);
+    const std::string& root = archive.m_rootPath;
+    if (root.empty() || path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
+        path[root.size()] != '/')
+        return false;
+    const std::string name = path.substr(root.size() + 1);
+    if (!IsSafeMemberName(name))
+        return false;
+    return AddFile(archive.m_pArchive, path, name);
+}
+
+bool CZipHelper::FinishArchiveInMemory(CZipArchive& archive, std::vector<BYTE>& bytes)
+{
+    bytes.clear();
+    if (archive.m_pArchive == nullptr || archive.m_pMemory == nullptr) {
+        DiscardArchive(archive);
+        return false;
+    }
+    const bool empty = zip_get_num_entries(archive.m_pArchive, 0) == 0;
+    if (zip_close(archive.m_pArchive) != 0) {
+        DiscardArchive(archive);
+        return false;
+    }
+    archive.m_pArchive = nullptr;
+    zip_source_t* source = archive.m_pMemory;
+    archive.m_pMemory = nullptr;
+    bool ok = true;
+    if (empty) {
+        // libzip leaves the bytes of an archive without members empty.
+        static const BYTE kEmptyArchive[22] = {'P', 'K', 5, 6};
+        bytes.assign(kEmptyArchive, kEmptyArchive + sizeof kEmptyArchive);
+    } else if (zip_source_open(source) != 0) {
+        ok = false;
+    } else {
+        ok = zip_source_seek(source, 0, SEEK_END) == 0;
+        const zip_int64_t size = ok ? zip_source_tell(source) : -1;
+        ok = ok && size >= 0 && zip_source_seek(source, 0, SEEK_SET) == 0;
+        if (ok) {
+            bytes.resize(static_cast<size_t>(size));
+            ok = zip_source_read(source, bytes.data(), static_cast<zip_uint64_t>(size)) == size;
+        }
+        zip_source_close(source);
+    }
+    zip_source_free(source);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+void CZipHelper::DiscardArchive(CZipArchive& archive)
+{
+    if (archive.m_pArchive != nullptr)
+        zip_discard(archive.m_pArchive);
+    archive.m_pArchive = nullptr;
+    if (archive.m_pMemory != nullptr)
+        zip_source_free(archive.m_pMemory);
+    archive.m_pMemory = nullptr;
+}
+
+bool CZipHelper::IsSafeMemberName(const std::string& name)
+{
+    std::vector<std::string> parts;
+    return SafeParts(name, parts);
+}
+
+bool CZipHelper::ListMemberNames(const CZipSource& zip, std::vector<std::string>& names, bool& unsafe)
+{
+    names.clear();
+    unsafe = false;
+    ArchivePtr archive = OpenForReading(zip);
+    if (!archive)
+        return false;
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
+        if (name == nullptr) {
+            unsafe = true;
+            continue;
+        }
+        if (!IsSafeMemberName(name))
+            unsafe = true;
+        names.emplace_back(name);
+    }
+    return true;
+}

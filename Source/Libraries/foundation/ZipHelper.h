@@ -9,14 +9,17 @@
 #include "foundation/OrvelFilePath.h"
 
 #include <string>
+#include <vector>
 
 typedef struct zip zip_t;
+typedef struct zip_source zip_source_t;
 
 // An archive being written, with the folder that member names are relative to.
 struct CZipArchive
 {
     zip_t* m_pArchive = nullptr;
-    std::string m_rootPath; // UTF-8, no trailing "/"
+    std::string m_rootPath;            // UTF-8, no trailing "/"
+    zip_source_t* m_pMemory = nullptr; // the bytes of an archive built in memory
 };
 
 // Where an archive is read from: a file, or bytes in memory (a package
@@ -57,6 +60,24 @@ public:
     static bool GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer, DWORD size);
     static bool GetSingleFileFromZip(const CZipSource& zip, const CAtlString& name, const COrvelFilePath& target);
     static bool GetFirstSoundFileFromZip(const CZipSource& zip, const COrvelFilePath& target);
+    // An archive built in memory, named relative to the root folder; its
+    // bytes come out whole at FinishArchiveInMemory, so that the caller
+    // decides how and where they are stored.
+    static bool CreateArchiveInMemory(CZipArchive& archive, const COrvelDirectoryPath& root);
+    // Adds one file lying in the root folder or below it, under its path
+    // relative to the root; false when the file is elsewhere or cannot be
+    // added.
+    static bool AddFileToZip(CZipArchive& archive, const COrvelFilePath& file);
+    // Writes the archive out and hands over its bytes; false when any step
+    // fails. The archive is closed either way.
+    static bool FinishArchiveInMemory(CZipArchive& archive, std::vector<BYTE>& bytes);
+    static void DiscardArchive(CZipArchive& archive);
+    // The stored names of all members, in archive order; false when the
+    // archive cannot be read. unsafe is set when a name is absolute or climbs
+    // out of its folder with "..".
+    static bool ListMemberNames(const CZipSource& zip, std::vector<std::string>& names, bool& unsafe);
+    // Whether the stored name stays inside the folder it is extracted into.
+    static bool IsSafeMemberName(const std::string& name);
     static bool ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlString& nameInZip,
                                      const COrvelFilePath& source);
 

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
+#include "foundation/Unknown.h"
 
 #include <cstdint>
+
+class IORVELXMLWriter;
+class TiXmlElement;
 
 enum AEXP_TYPE : int32_t {
     AEXP_NONE = 0,
@@ -42,6 +46,20 @@ public:
     int GetAutoExportTime() const { return m_time; }
     LONG GetAutoExportImageWidth() const { return m_imageWidth; }
     const COrvelFilePath& GetAutoExportPath() const { return m_path; }
+
+    // The "AutoExport" element; always S_OK.
+    HRESULT SaveToXML(IORVELXMLWriter* writer) const;
+    // The header and the element, replacing the file whole.
+    [[nodiscard]] HRESULT SaveToFile(const COrvelFilePath& path) const;
+    // E_INVALIDARG, and nothing changed, for any other element. A missing or
+    // empty "time" keeps the time; a type of no known name keeps the type.
+    [[nodiscard]] HRESULT LoadFromXML(TiXmlElement* element);
+    [[nodiscard]] HRESULT LoadFromFile(const COrvelFilePath& path);
+
+    // The stored name of a type ("None" for 0 and 5).
+    static const char* GetTypeName(AEXP_TYPE type);
+    // A settings file larger than this is refused unread.
+    static constexpr size_t kMaxSettingsFileSize = 1 << 20;
 
 private:
     AEXP_TYPE m_type = AEXP_NONE;

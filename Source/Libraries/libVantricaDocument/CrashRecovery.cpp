@@ -1,25 +1,85 @@
 // The recovery writer. A page identifier counts as taken once its file
-// exists, so a page is written as soon as it is added. The manifest and the
-// page's content come with the package writer and the page file; until then
-// a page file holds what the page model writes.
+// exists, so a page is written as soon as it is added. Every file here is
+// replaced whole, so a crash in the middle of a write leaves the previous
+// version for the next start to recover.
 #include "libVantricaDocument/CrashRecovery.h"
 
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/WholeFile.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kMaxPageFileTries = 100000;
 
+// A folder of ours that no other user can read or plant files in: made
+// 0700 when missing, and accepted only as a real folder that we own, which
+// is then held to 0700.
+bool MakePrivateFolder(const std::string& path)
+{
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 0777) == 0700 || ::chmod(path.c_str(), 0700) == 0;
+}
+
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache.
+std::string UserCacheFolder()
+{
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::string(home) + "/.cache";
+    return std::string();
+}
+
+// The folder that holds the page files is the first place of the path that
+// names the kind; "annotationmetadata" is tried first as it is the most
+// specific.
+int MediaListOf(const COrvelFilePath& file)
+{
+    static const char16_t* const kKinds[] = {u"annotationmetadata", u"images", u"sounds", u"flash", u"videos"};
+    const CAtlString folder = file.GetDirectoryPath().GetDirectoryPathString();
+    for (int i = 0; i < 5; i++)
+        if (folder.Find(kKinds[i]) >= 0)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 COrvelDirectoryPath GetCrashRecoveryBasePath()
 {
+    // Working folders must outlive the process to be recovered, so they lie
+    // in the user's own cache folder, never in a shared fixed folder.
+    const std::string cache = UserCacheFolder();
+    if (!cache.empty()) {
+        std::error_code ignored;
+        (void)std::filesystem::create_directories(cache, ignored);
+        const std::string product = cache + "/ORVEL Vantrica";
+        const std::string root = product + "/VantricaCrashRecovery";
+        if (MakePrivateFolder(product) && MakePrivateFolder(root))
+            return COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA(root.c_str())));
+    }
+    // No usable cache folder: the process's private folder still keeps the
+    // document safe while the program runs.
     COrvelDirectoryPath root = COrvelDirectoryPath::GetVantricaTempDirectoryPath();
     root.AddDirectoryToPath(u"VantricaCrashRecovery");
     (void)CDirectoryManipulator::CreateDirectory(root);
@@ -48,6 +108,8 @@ tagPAGEID CCrashRecovery::SuggestUniquePageID() const
 
 HRESULT CCrashRecovery::WriteRecoveryPage(const tagPAGEID& page)
 {
+    if (m_pDocument == nullptr)
+        return E_INVALIDARG;
     const HRESULT hr = WriteOutFileManifest();
     if (FAILED(hr))
         return hr;
@@ -56,7 +118,10 @@ HRESULT CCrashRecovery::WriteRecoveryPage(const tagPAGEID& page)
 
 HRESULT CCrashRecovery::OnNumberOfAttachmentsChanged()
 {
-    return WriteOutFileManifest();
+    if (m_pDocument == nullptr)
+        return E_INVALIDARG;
+    const HRESULT hr = WriteOutFileManifest();
+    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT CCrashRecovery::WriteOutPage(const tagPAGEID& page)
@@ -82,6 +147,40 @@ HRESULT CCrashRecovery::WriteOutPage(const tagPAGEID& page)
 
 HRESULT CCrashRecovery::WriteOutFileManifest()
 {
+    if (m_pDocument == nullptr || m_pDocument->GetPageListModel() == nullptr)
+        return E_INVALIDARG;
+    CPageListModel* pageList = m_pDocument->GetPageListModel();
+    CAtlArray<tagPAGEID> ids;
+    pageList->GetPageIDs(ids);
+    CAtlArray<COrvelFilePath> pages;
+    for (UINT i = 0; i < ids.GetCount(); i++)
+        pages.Add(GetNameOfPageFile(ids[i]));
+    // The attachments model keeps no list of its own yet: no references.
+    CAtlArray<CAtlString> references;
+    CAtlArray<CAtlString> descriptions;
+    // annotationmetadata, images, sounds, flash, videos
+    CAtlArray<COrvelFilePath> media[5];
+    if (ITempFileManagerEx* manager = m_pDocument->GetTempFileManagerEx()) {
+        CAtlArray<COrvelFilePath> used;
+        CAtlArray<COrvelDirectoryPath> folders;
+        manager->CalculateUsedFiles(pageList, used, folders);
+        for (UINT i = 0; i < used.GetCount(); i++) {
+            const int list = MediaListOf(used[i]);
+            if (list >= 0)
+                media[list].Add(used[i]);
+        }
+    }
+    if (!CGalleryItemFileHelper::WriteManifestXml(m_folder.CreateFilePath(u"imsmanifest.xml"), pages, media[1],
+                                                  media[2], references, descriptions, media[3], media[4], media[0]))
+        return E_UNEXPECTED;
+    if (FAILED(CGalleryItemFileHelper::WriteMetadataXml(m_folder.CreateFilePath(u"metadata.xml"),
+                                                        CAtlString(kVantricaPackageFormat),
+                                                        CAtlString(kEmptyMetadataText))))
+        return E_UNEXPECTED;
+    if (!ids.IsEmpty()) {
+        if (CNotePageModel* first = pageList->GetPageModel(ids[0]))
+            (void)first->SaveToImage(m_folder.CreateFilePath(u"preview.png"), kPreviewSize, kPreviewSize, true);
+    }
     return S_OK;
 }
 

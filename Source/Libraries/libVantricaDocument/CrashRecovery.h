@@ -10,13 +10,16 @@
 
 class CVantricaDocument;
 
-// "VantricaCrashRecovery" in the program's temporary folder; created when
-// missing, on every call.
+// "ORVEL Vantrica/VantricaCrashRecovery" in the user's cache folder, private
+// to the user (0700); created when missing, on every call.
 COrvelDirectoryPath GetCrashRecoveryBasePath();
 
 class CCrashRecovery
 {
 public:
+    // The preview picture of the first page fits in this square.
+    static constexpr int kPreviewSize = 200;
+
     CCrashRecovery(CVantricaDocument* document, const COrvelDirectoryPath& folder);
     CCrashRecovery(const CCrashRecovery&) = delete;
     CCrashRecovery& operator=(const CCrashRecovery&) = delete;

@@ -1,12 +1,30 @@
-// CGalleryItemFileHelper: gallery item files (".galleryitem"), ZIP archives
-// of a small package folder holding one page or one page object. Only what
-// the document layer needs of them lives here, beside the working folder
-// that imports them: telling which kind of content an item holds.
+// CGalleryItemFileHelper: gallery item files (".galleryitem", ZIP archives
+// of a small package folder holding one page or one page object) and the two files at the root of every package this
+// program writes, "imsmanifest.xml" (the package's files by kind) and
+// "metadata.xml" (its format and title), and the reader that takes the page
+// list and the attachments back out of a manifest. It lives beside the
+// package code because it needs nothing above the document layer; the
+// gallery uses the same functions.
 #pragma once
 
+#include "foundation/AtlArray.h"
+#include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
+#include "foundation/AtlStringElementTraits.h"
 #include "foundation/OrvelFilePath.h"
 
+#include <string>
 #include <string_view>
+
+// The namespaces and the identifier host this program owns; fixed, and the
+// same in every file it writes or reads.
+constexpr const char* kDocumentNamespace = "http://www.orvel.invalid/2006-01/vantrica";
+constexpr const char* kGalleryNamespace = "http://www.orvel.invalid/2006-01/gallery";
+constexpr const char* kIdentifierHost = "www.orvel.invalid";
+// The format text of a document package.
+constexpr const char16_t* kVantricaPackageFormat = u"application/x-quelbrix-vantrica";
+// The text written where a text would be empty (U+FEFF).
+constexpr const char16_t* kEmptyMetadataText = u"\uFEFF";
 
 // What an item holds, read from the format text of its metadata.
 enum eGalleryItemType : LONG {
@@ -24,6 +42,49 @@ enum eGalleryItemType : LONG {
 class CGalleryItemFileHelper
 {
 public:
+    static void SetClientSoftwareVersionInfo(const CAtlStringA& text);
+    static const CAtlStringA& GetClientSoftwareVersionInfo();
+
+    // Every file lies in the folder of the first page or below it, which is
+    // the base of every relative reference; false, and nothing written, when
+    // there is no page or the file cannot be written (it is replaced
+    // whole, so a failure leaves the old manifest as it was).
+    [[nodiscard]] static bool WriteManifestXml(const COrvelFilePath& target, CAtlArray<COrvelFilePath>& pages,
+                                               CAtlArray<COrvelFilePath>& images, CAtlArray<COrvelFilePath>& sounds,
+                                               CAtlArray<CAtlString>& attachmentReferences,
+                                               CAtlArray<CAtlString>& attachmentDescriptions,
+                                               CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
+                                               CAtlArray<COrvelFilePath>& objectMetadata);
+    // The manifest's bytes; empty when there is no page.
+    static std::string ManifestXmlText(CAtlArray<COrvelFilePath>& pages, CAtlArray<COrvelFilePath>& images,
+                                       CAtlArray<COrvelFilePath>& sounds, CAtlArray<CAtlString>& attachmentReferences,
+                                       CAtlArray<CAtlString>& attachmentDescriptions, CAtlArray<COrvelFilePath>& flash,
+                                       CAtlArray<COrvelFilePath>& videos, CAtlArray<COrvelFilePath>& objectMetadata);
+
+    // A fresh identifier and the current local time; E_FAIL when the file
+    // cannot be written.
+    [[nodiscard]] static HRESULT WriteMetadataXml(const COrvelFilePath& target, const CAtlString& format,
+                                                  const CAtlString& title);
+    // The metadata's bytes for the given identifier URI and creation time.
+    static std::string MetadataXmlText(const CAtlString& format, const CAtlString& title, const char* identifier,
+                                       const char* creationTime);
+    // "http://" host "/randomid?id=" and a new upper-case UUID.
+    static std::string MakeRandomIdentifier();
+    // The current local time as "%d-%02d-%02dT%02d:%02d:%02d".
+    static std::string MakeCreationTime();
+
+    // True when the file was parsed and has a root element; the lists are
+    // appended to (left as they were on false).
+    [[nodiscard]] static bool ParseManifestXml(const COrvelFilePath& manifest, CAtlArray<CAtlString>& pages,
+                                               CAtlArray<CAtlString>& attachmentReferences,
+                                               CAtlArray<CAtlString>& attachmentDescriptions);
+    [[nodiscard]] static bool ParseManifestXmlText(std::string text, CAtlArray<CAtlString>& pages,
+                                                   CAtlArray<CAtlString>& attachmentReferences,
+                                                   CAtlArray<CAtlString>& attachmentDescriptions);
+
+    // A manifest larger than this is refused unread.
+    static constexpr size_t kMaxManifestSize = size_t(16) << 20;
+
     // The kind by the first marker found after the item format in the bytes
     // of "metadata.xml"; GALLERYITEM_OTHER for a missing file, a damaged
     // archive or missing metadata.

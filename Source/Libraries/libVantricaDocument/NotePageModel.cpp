@@ -454,11 +454,28 @@ HRESULT CNotePageModel::GetTemplateInfoFromPage(CTemplateInfo** out)
     return S_OK;
 }
 
-HRESULT CNotePageModel::WritePageToXML(IORVELXMLWriter*, XSAVE, LONG)
+HRESULT CNotePageModel::WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG pageNumber)
 {
-    // The page element is written by the page file's writer, which is not
-    // part of this library yet; the page writes nothing until then.
-    return S_OK;
+    CTemplateInfo page(m_pServices != nullptr ? m_pServices->GetTempFileManager() : nullptr);
+    FillTemplateInfo(&page);
+    page.m_PageID = m_pageID;
+    return page.WritePageToXML(writer, mode, pageNumber);
+}
+
+HRESULT CNotePageModel::ReadPageFromXML(TiXmlElement* page)
+{
+    // Read into a page in transit first, so that a page that cannot be read
+    // leaves the model as it was.
+    CTemplateInfo info(m_pServices != nullptr ? m_pServices->GetTempFileManager() : nullptr);
+    const HRESULT hr = info.ReadPageFromXML(page);
+    if (FAILED(hr))
+        return hr;
+    return ReadPageFromTemplateInfo(&info);
+}
+
+HRESULT CNotePageModel::ReadPageFrom_PWL_or_ZRK_File(TiXmlElement* page)
+{
+    return ReadPageFromXML(page);
 }
 
 HRESULT CNotePageModel::MoveAnnotationsToProtectedLayer()

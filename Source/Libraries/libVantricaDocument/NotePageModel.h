@@ -25,6 +25,7 @@ class CTemplateInfo;
 class KXBitmap;
 class IORVELXMLWriter;
 class KXGraphicsContext;
+class TiXmlElement;
 
 // The page is 800 units wide and between 600 and 2200 high; content below
 // the bottom grows it by a margin of 30, up to the cap.
@@ -175,6 +176,10 @@ public:
     void GetAnnotationArray(CAnnotationArray& objects) const;
     void FillTemplateInfo(CTemplateInfo* info) const;
     [[nodiscard]] HRESULT ReadPageFromTemplateInfo(CTemplateInfo* info);
+    // A page element of a page file, or of the older single-file document;
+    // the model is unchanged when it cannot be read.
+    [[nodiscard]] HRESULT ReadPageFromXML(TiXmlElement* page);
+    [[nodiscard]] HRESULT ReadPageFrom_PWL_or_ZRK_File(TiXmlElement* page);
     CPageSnap& GetPageSnap() { return m_pageSnap; }
 
     // Drawing the page, and the cached pictures of it that the page sorter

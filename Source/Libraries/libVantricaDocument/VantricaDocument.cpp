@@ -35,11 +35,7 @@ CVantricaDocument::CVantricaDocument(const CAtlString& defaultName, IDocumentPar
 
 CVantricaDocument::~CVantricaDocument()
 {
-    if (m_pWriteLock != nullptr) {
-        m_pWriteLock->Close();
-        delete m_pWriteLock;
-        m_pWriteLock = nullptr;
-    }
+    ReleaseWriteLockOnFile();
     delete m_pAttachmentsController;
     m_pAttachmentsController = nullptr;
     delete m_pPageListModel;
@@ -112,25 +108,21 @@ void CVantricaDocument::SetSuggestedSaveAsName(const COrvelFilePath& path)
     m_suggestedSaveAsName = path.GetFileName();
 }
 
-HRESULT CVantricaDocument::SaveToVantricaFile(const COrvelFilePath&, ILoadSaveProgressNotify*, bool)
-{
-    return E_NOTIMPL;
-}
-
-HRESULT CVantricaDocument::OpenFile(const COrvelFilePath&, ILoadSaveProgressNotify*, bool)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CVantricaDocument::Initialize()
 {
+    // A document is filled once; a second fill keeps the parts it has.
+    if (m_pAttachmentsController != nullptr && m_pTempFileManager != nullptr && m_pUIState != nullptr)
+        return S_OK;
     std::srand(GetTickCount());
-    m_pAttachmentsController = new CAttachmentsController(this, m_workingFolder, &m_pAttachmentsModel);
-    m_pTempFileManager =
-        new CTempFileManager(m_pAttachmentsController, m_workingFolder, m_videoPlayer, m_videoPlayerSkin);
+    if (m_pAttachmentsController == nullptr)
+        m_pAttachmentsController = new CAttachmentsController(this, m_workingFolder, &m_pAttachmentsModel);
+    if (m_pTempFileManager == nullptr)
+        m_pTempFileManager =
+            new CTempFileManager(m_pAttachmentsController, m_workingFolder, m_videoPlayer, m_videoPlayerSkin);
     if (m_pTempFileManager == nullptr || m_pAttachmentsController == nullptr)
         return E_FAIL;
-    m_pUIState = new CDocumentUIState;
+    if (m_pUIState == nullptr)
+        m_pUIState = new CDocumentUIState;
     return S_OK;
 }
 
@@ -146,6 +138,11 @@ HRESULT CVantricaDocument::CreateNewEmptyVantrica()
 }
 
 ITempFileManager* CVantricaDocument::GetTempFileManager()
+{
+    return m_pTempFileManager;
+}
+
+ITempFileManagerEx* CVantricaDocument::GetTempFileManagerEx()
 {
     return m_pTempFileManager;
 }
@@ -417,7 +414,7 @@ CVantricaDocument* OpenCrashRecoveryDocument(const COrvelDirectoryPath& folder, 
                                              IDocumentParent* parent, const COrvelFilePath& videoPlayer,
                                              const COrvelFilePath& videoPlayerSkin)
 {
-    // Loading the unpacked package comes with the package reader; the
-    // document is handed out whatever the load gives.
-    return new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder);
+    auto* document = new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder);
+    (void)document->ProcessUnzippedFolder(folder, nullptr);
+    return document;
 }

@@ -12,6 +12,8 @@
 #include "libVantricaDocument/DocumentServices.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 
+#include <vector>
+
 class CAttachmentsController;
 class CCrashRecovery;
 class CDocumentUIState;
@@ -22,6 +24,7 @@ class IAttachmentsModel;
 class IDocumentUIState;
 class IFileLock;
 class ILoadSaveProgressNotify;
+class ITempFileManagerEx;
 
 class IVantricaDocument
 {
@@ -166,8 +169,24 @@ public:
     [[nodiscard]] HRESULT Initialize();
     void ForceRedraw(const tagPAGEID& page);
     const COrvelDirectoryPath& GetWorkingFolder() const { return m_workingFolder; }
+    ITempFileManagerEx* GetTempFileManagerEx();
+
+    // Saving and opening. Each writer replaces its file whole: on failure
+    // the old file is as it was.
+    [[nodiscard]] HRESULT Save95ZipFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
+    [[nodiscard]] HRESULT Save90File(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
+    [[nodiscard]] HRESULT Save8xFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
+    [[nodiscard]] HRESULT Load95ZipFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
+    [[nodiscard]] HRESULT ProcessUnzippedFolder(const COrvelDirectoryPath& folder, ILoadSaveProgressNotify* progress);
+    [[nodiscard]] HRESULT ConvertFileAndLoad(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
+    bool CreateWriteLockOnFile(const COrvelFilePath& path);
+    void ReleaseWriteLockOnFile();
+    bool HoldsWriteLock() const { return m_pWriteLock != nullptr; }
 
 private:
+    // The package's bytes, every member checked.
+    [[nodiscard]] HRESULT BuildPackage(std::vector<BYTE>& bytes, ILoadSaveProgressNotify* progress);
+    [[nodiscard]] HRESULT SaveSingleFileXML(const COrvelFilePath& file, ILoadSaveProgressNotify* progress, XSAVE mode);
     int ActivateFileLink(const CAtlString& link, bool& answeredYes);
     int ActivatePageLink(const CAtlString& link, bool& answeredYes);
 
@@ -201,7 +220,14 @@ private:
 // when the folder cannot be made.
 CVantricaDocument* CreateVantricaDocument(const CAtlString& defaultName, IDocumentParent* parent,
                                           const COrvelFilePath& videoPlayer, const COrvelFilePath& videoPlayerSkin);
-// A document on a working folder left over from an earlier run.
+// A document on a working folder left over from an earlier run, loaded as an
+// unpacked package whatever the load gives.
 CVantricaDocument* OpenCrashRecoveryDocument(const COrvelDirectoryPath& folder, const CAtlString& defaultName,
                                              IDocumentParent* parent, const COrvelFilePath& videoPlayer,
                                              const COrvelFilePath& videoPlayerSkin);
+
+// S_OK when a lock can be taken on the file (no other program holds it).
+[[nodiscard]] HRESULT IsFileWriteable(const CAtlString& path);
+// Makes the package and older-form writers fail as a full disk would after
+// this many bytes; 0 lifts the limit. For tests only.
+void SetPackageWriteLimitForTesting(size_t bytes);

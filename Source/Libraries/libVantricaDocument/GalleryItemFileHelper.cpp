@@ -1,0 +1,380 @@
+// The package manifest and metadata files. Both are built as text first and
+// then replace their file whole, so that a document's working folder never
+// holds half a manifest, whatever happens during the write.
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+
+#include "foundation/ComPtr.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/WholeFile.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+namespace {
+
+CAtlStringA s_softwareVersionInfo;
+
+constexpr const char* kImsNamespace = "http://www.imsglobal.org/xsd/imscp_v1p1";
+constexpr const char* kAdlcpNamespace = "http://www.adlnet.org/xsd/adlcp_v1p3";
+constexpr const char* kLomNamespace = "http://ltsc.ieee.org/xsd/LOM";
+constexpr const char* kAdlMetadataSchema = "http://www.adlnet.org/metadata/MDO_01";
+
+std::string Utf8(const CAtlString& text)
+{
+    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+}
+
+std::string Utf8Path(const COrvelFilePath& path)
+{
+    const CAtlStringA bytes = path.GetFilePathStringA();
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+}
+
+std::string Text(IORVELXMLWriter* writer)
+{
+    const CAtlStringA text = writer->get_output();
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+// The file's path below the base folder, "/"-separated; false for a file
+// that does not lie below it (never listed: its reference would leave the
+// package).
+bool RelativeReference(const std::string& base, const COrvelFilePath& file, std::string& relative)
+{
+    const std::string path = Utf8Path(file);
+    if (base.empty() || path.size() <= base.size() + 1 || path.compare(0, base.size(), base) != 0 ||
+        path[base.size()] != '/')
+        return false;
+    relative = path.substr(base.size() + 1);
+    return true;
+}
+
+void WriteFileElements(IORVELXMLWriter* writer, const std::string& base, CAtlArray<COrvelFilePath>& files)
+{
+    for (UINT i = 0; i < files.GetCount(); i++) {
+        std::string relative;
+        if (!RelativeReference(base, files[i], relative))
+            continue;
+        (void)writer->startElement("file");
+        (void)writer->WriteTextAttribute("href", relative.c_str());
+        (void)writer->endElement("file");
+    }
+}
+
+void WriteResource(IORVELXMLWriter* writer, const char* identifier, const std::string& base,
+                   CAtlArray<COrvelFilePath>& files)
+{
+    (void)writer->startElement("resource");
+    (void)writer->WriteTextAttribute("identifier", identifier);
+    WriteFileElements(writer, base, files);
+    (void)writer->endElement("resource");
+}
+
+// An element holding only text, written as it stands (the texts are ours).
+HRESULT Simple(IORVELXMLWriter* writer, const char* name, const char* text)
+{
+    HRESULT hr = writer->startElement(name);
+    if (SUCCEEDED(hr))
+        hr = writer->WriteElementContents(text);
+    if (SUCCEEDED(hr))
+        hr = writer->endElement(name);
+    return hr;
+}
+
+// "lom:string" with language "en" inside the named element; the text is
+// escaped, and an empty one becomes U+FEFF.
+HRESULT LomString(IORVELXMLWriter* writer, const char* name, const std::string& text)
+{
+    const std::string shown = text.empty() ? Utf8(CAtlString(kEmptyMetadataText)) : text;
+    HRESULT hr = writer->startElement(name);
+    if (SUCCEEDED(hr))
+        hr = writer->startElement("lom:string");
+    if (SUCCEEDED(hr))
+        hr = writer->WriteTextAttribute("language", "en");
+    if (SUCCEEDED(hr))
+        hr = writer->WriteEscapedElementContents(shown.c_str());
+    if (SUCCEEDED(hr))
+        hr = writer->endElement("lom:string");
+    if (SUCCEEDED(hr))
+        hr = writer->endElement(name);
+    return hr;
+}
+
+HRESULT SourceValue(IORVELXMLWriter* writer, const char* name, const char* value)
+{
+    HRESULT hr = writer->startElement(name);
+    if (SUCCEEDED(hr))
+        hr = Simple(writer, "lom:source", "LOMv1.0");
+    if (SUCCEEDED(hr))
+        hr = Simple(writer, "lom:value", value);
+    if (SUCCEEDED(hr))
+        hr = writer->endElement(name);
+    return hr;
+}
+
+bool EqualsNoCase(const char* text, const char* wanted)
+{
+    if (text == nullptr)
+        return false;
+    for (; *text != 0 && *wanted != 0; ++text, ++wanted) {
+        char a = *text;
+        char b = *wanted;
+        if (a >= 'A' && a <= 'Z')
+            a = static_cast<char>(a - 'A' + 'a');
+        if (b >= 'A' && b <= 'Z')
+            b = static_cast<char>(b - 'A' + 'a');
+        if (a != b)
+            return false;
+    }
+    return *text == 0 && *wanted == 0;
+}
+
+CAtlString AttributeText(TiXmlElement* element, const char* name)
+{
+    const char* value = element->Attribute(name);
+    return value != nullptr ? MakeWideStringFromUTF8String(CAtlStringA(value)) : CAtlString();
+}
+
+} // namespace
+
+void CGalleryItemFileHelper::SetClientSoftwareVersionInfo(const CAtlStringA& text)
+{
+    s_softwareVersionInfo = text;
+}
+
+const CAtlStringA& CGalleryItemFileHelper::GetClientSoftwareVersionInfo()
+{
+    return s_softwareVersionInfo;
+}
+
+std::string CGalleryItemFileHelper::ManifestXmlText(CAtlArray<COrvelFilePath>& pages, CAtlArray<COrvelFilePath>& images,
+                                                    CAtlArray<COrvelFilePath>& sounds,
+                                                    CAtlArray<CAtlString>& attachmentReferences,
+                                                    CAtlArray<CAtlString>& attachmentDescriptions,
+                                                    CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
+                                                    CAtlArray<COrvelFilePath>& objectMetadata)
+{
+    if (pages.IsEmpty())
+        return std::string();
+    std::string base = Utf8(pages[0].GetDirectoryPath().GetDirectoryPathString());
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    CComPtr<IORVELXMLWriter> writer;
+    if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)))
+        return std::string();
+    (void)writer->OutputXMLHeader();
+    (void)writer->startElement("manifest");
+    (void)writer->WriteTextAttribute("identifier", "id1");
+    (void)writer->WriteTextAttribute("version", "2006-01");
+    if (!s_softwareVersionInfo.IsEmpty())
+        (void)writer->WriteTextAttribute("orvelvantrica:filesource", s_softwareVersionInfo.GetString());
+    (void)writer->WriteTextAttribute("xmlns", kImsNamespace);
+    (void)writer->WriteTextAttribute("xmlns:adlcp", kAdlcpNamespace);
+    (void)writer->WriteTextAttribute("xmlns:orvelvantrica", kDocumentNamespace);
+    (void)writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace);
+
+    (void)writer->startElement("metadata");
+    (void)Simple(writer, "schema", "ADL SCORM");
+    (void)Simple(writer, "schemaversion", "CAM 1.3");
+    (void)Simple(writer, "adlcp:location", "metadata.xml");
+    (void)writer->endElement("metadata");
+    (void)writer->startElement("organizations");
+    (void)writer->endElement("organizations");
+
+    (void)writer->startElement("resources");
+    (void)writer->startElement("resource");
+    (void)writer->WriteTextAttribute("identifier", "pages");
+    std::string first;
+    if (!RelativeReference(base, pages[0], first))
+        first = Utf8(pages[0].GetFileName());
+    (void)writer->WriteTextAttribute("href", first.c_str());
+    (void)writer->WriteTextAttribute("type", "webcontent");
+    (void)writer->WriteTextAttribute("adlcp:scormType", "asset");
+    WriteFileElements(writer, base, pages);
+    (void)writer->endElement("resource");
+    WriteResource(writer, "images", base, images);
+    WriteResource(writer, "sounds", base, sounds);
+    (void)writer->startElement("resource");
+    (void)writer->WriteTextAttribute("identifier", "attachments");
+    for (UINT i = 0; i < attachmentReferences.GetCount(); i++) {
+        (void)writer->startElement("file");
+        (void)writer->WriteTextAttributeW("href", attachmentReferences[i]);
+        (void)writer->WriteTextAttributeW("orvelvantrica:description", i < attachmentDescriptions.GetCount()
+                                                                           ? attachmentDescriptions[i]
+                                                                           : CAtlString());
+        (void)writer->endElement("file");
+    }
+    (void)writer->endElement("resource");
+    WriteResource(writer, "flash", base, flash);
+    WriteResource(writer, "videos", base, videos);
+    WriteResource(writer, "annotationmetadata", base, objectMetadata);
+    (void)writer->endElement("resources");
+    (void)writer->endElement("manifest");
+    return Text(writer);
+}
+
+bool CGalleryItemFileHelper::WriteManifestXml(const COrvelFilePath& target, CAtlArray<COrvelFilePath>& pages,
+                                              CAtlArray<COrvelFilePath>& images, CAtlArray<COrvelFilePath>& sounds,
+                                              CAtlArray<CAtlString>& attachmentReferences,
+                                              CAtlArray<CAtlString>& attachmentDescriptions,
+                                              CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
+                                              CAtlArray<COrvelFilePath>& objectMetadata)
+{
+    const std::string text = ManifestXmlText(pages, images, sounds, attachmentReferences, attachmentDescriptions, flash,
+                                             videos, objectMetadata);
+    if (text.empty() || target.IsEmptyPath())
+        return false;
+    return WholeFile::Replace(Utf8Path(target), text.data(), text.size());
+}
+
+std::string CGalleryItemFileHelper::MakeRandomIdentifier()
+{
+    std::random_device device;
+    unsigned char bytes[16];
+    for (unsigned char& byte : bytes)
+        byte = static_cast<unsigned char>(device() & 0xFF);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string id = std::string("http://") + kIdentifierHost + "/randomid?id=";
+    for (int i = 0; i < 16; i++) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            id += '-';
+        id += kHex[bytes[i] >> 4];
+        id += kHex[bytes[i] & 0x0F];
+    }
+    return id;
+}
+
+std::string CGalleryItemFileHelper::MakeCreationTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+std::string CGalleryItemFileHelper::MetadataXmlText(const CAtlString& format, const CAtlString& title,
+                                                    const char* identifier, const char* creationTime)
+{
+    CComPtr<IORVELXMLWriter> writer;
+    if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)))
+        return std::string();
+    HRESULT hr = writer->OutputXMLHeader();
+    auto step = [&hr](HRESULT next) {
+        if (SUCCEEDED(hr))
+            hr = next;
+    };
+    step(writer->startElement("lom:lom"));
+    step(writer->WriteTextAttribute("xmlns:lom", kLomNamespace));
+    step(writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
+
+    step(writer->startElement("lom:metaMetadata"));
+    step(writer->startElement("lom:identifier"));
+    step(Simple(writer, "lom:catalog", "URI"));
+    step(Simple(writer, "lom:entry", kAdlMetadataSchema));
+    step(writer->endElement("lom:identifier"));
+    step(Simple(writer, "lom:metadataSchema", "LOMv1.0"));
+    step(Simple(writer, "lom:metadataSchema", "SCORM_CAM_v1.3"));
+    step(writer->endElement("lom:metaMetadata"));
+
+    step(writer->startElement("lom:general"));
+    step(writer->startElement("lom:identifier"));
+    step(Simple(writer, "lom:category", "URI"));
+    step(writer->startElement("lom:entry"));
+    step(writer->WriteEscapedElementContents(identifier));
+    step(writer->endElement("lom:entry"));
+    step(writer->endElement("lom:identifier"));
+    step(LomString(writer, "lom:title", Utf8(title)));
+    step(LomString(writer, "lom:description", std::string()));
+    step(LomString(writer, "lom:keyword", std::string()));
+    step(writer->endElement("lom:general"));
+
+    step(writer->startElement("lom:technical"));
+    step(writer->startElement("lom:format"));
+    step(writer->WriteEscapedElementContents(Utf8(format).c_str()));
+    step(writer->endElement("lom:format"));
+    step(writer->endElement("lom:technical"));
+
+    step(writer->startElement("lom:rights"));
+    step(SourceValue(writer, "lom:cost", "no"));
+    step(SourceValue(writer, "lom:copyrightAndOtherRestrictions", "yes"));
+    step(LomString(writer, "lom:description", std::string()));
+    step(writer->endElement("lom:rights"));
+
+    step(writer->startElement("lom:lifeCycle"));
+    step(writer->startElement("orvelgallery:creationdatetime"));
+    step(writer->WriteEscapedElementContents(creationTime));
+    step(writer->endElement("orvelgallery:creationdatetime"));
+    step(LomString(writer, "lom:version", creationTime));
+    step(SourceValue(writer, "lom:status", "final"));
+    step(writer->endElement("lom:lifeCycle"));
+    step(writer->endElement("lom:lom"));
+    return SUCCEEDED(hr) ? Text(writer) : std::string();
+}
+
+HRESULT CGalleryItemFileHelper::WriteMetadataXml(const COrvelFilePath& target, const CAtlString& format,
+                                                 const CAtlString& title)
+{
+    const std::string text = MetadataXmlText(format, title, MakeRandomIdentifier().c_str(), MakeCreationTime().c_str());
+    if (text.empty())
+        return E_FAIL;
+    if (target.IsEmptyPath() || !WholeFile::Replace(Utf8Path(target), text.data(), text.size()))
+        return E_FAIL;
+    return S_OK;
+}
+
+bool CGalleryItemFileHelper::ParseManifestXml(const COrvelFilePath& manifest, CAtlArray<CAtlString>& pages,
+                                              CAtlArray<CAtlString>& attachmentReferences,
+                                              CAtlArray<CAtlString>& attachmentDescriptions)
+{
+    std::vector<BYTE> bytes;
+    if (manifest.IsEmptyPath() || !WholeFile::Read(Utf8Path(manifest), bytes) || bytes.size() > kMaxManifestSize)
+        return false;
+    return ParseManifestXmlText(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), pages,
+                                attachmentReferences, attachmentDescriptions);
+}
+
+bool CGalleryItemFileHelper::ParseManifestXmlText(std::string text, CAtlArray<CAtlString>& pages,
+                                                  CAtlArray<CAtlString>& attachmentReferences,
+                                                  CAtlArray<CAtlString>& attachmentDescriptions)
+{
+    if (text.size() > kMaxManifestSize)
+        return false;
+    TiXmlDocument document;
+    if (FAILED(InitializeTiXmlDocumentFromText(&document, std::move(text))))
+        return false;
+    TiXmlElement* root = document.RootElement();
+    if (root == nullptr)
+        return false;
+    TiXmlElement* resources = root->FirstChildElement("resources");
+    if (resources == nullptr)
+        return true;
+    for (TiXmlElement* resource = resources->FirstChildElement(); resource != nullptr;
+         resource = resource->NextSiblingElement()) {
+        const char* identifier = resource->Attribute("identifier");
+        if (EqualsNoCase(identifier, "pages")) {
+            for (TiXmlElement* file = resource->FirstChildElement(); file != nullptr;
+                 file = file->NextSiblingElement()) {
+                const char* href = file->Attribute("href");
+                if (href != nullptr)
+                    pages.Add(MakeWideStringFromUTF8String(CAtlStringA(href)));
+            }
+        } else if (EqualsNoCase(identifier, "attachments")) {
+            for (TiXmlElement* file = resource->FirstChildElement(); file != nullptr;
+                 file = file->NextSiblingElement()) {
+                attachmentReferences.Add(AttributeText(file, "href"));
+                attachmentDescriptions.Add(AttributeText(file, "orvelvantrica:description"));
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,803 @@
+// Saving and opening ".vantrica" packages, the older single-file form and
+// crash recovery, checked with unzip and xmllint and by reading back.
+#include "libVantricaDocument/CrashRecovery.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TempFileManager.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include "RecordingDocumentParent.h"
+#include "TestSupport/ScratchFolder.h"
+#include "annotations/AnnotationArray.h"
+#include "annotations/tests/PictureFiles.h"
+#include "foundation/FileLock.h"
+#include "foundation/ResultCodes.h"
+#include "foundation/XMLElementReader.h"
+#include "foundation/ZipHelper.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+#include <zip.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct DocumentDeleter
+{
+    void operator()(CVantricaDocument* document) const
+    {
+        if (document != nullptr)
+            document->Delete();
+    }
+};
+using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
+
+COrvelFilePath PathOf(const std::string& path)
+{
+    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
+}
+
+std::string Utf8(const CAtlString& text)
+{
+    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+}
+
+std::string FolderOf(CVantricaDocument* document)
+{
+    std::string folder = Utf8(document->GetWorkingFolder().GetDirectoryPathString());
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+int RunQuietly(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::string Quote(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+struct Member
+{
+    std::string name;
+    bool deflated;
+    bool utf8;
+};
+
+std::vector<Member> Members(const std::string& package)
+{
+    std::vector<Member> members;
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        return members;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); i++) {
+        zip_stat_t st;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const std::string text = name != nullptr ? name : "";
+        members.push_back(
+            {text, st.comp_method == ZIP_CM_DEFLATE || text.back() == '/', raw != nullptr && std::string(raw) == text});
+    }
+    zip_discard(archive);
+    return members;
+}
+
+std::vector<std::string> Names(const std::vector<Member>& members)
+{
+    std::vector<std::string> names;
+    for (const Member& m : members)
+        names.push_back(m.name);
+    return names;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, got);
+    std::fclose(f);
+    return bytes;
+}
+
+// A host that converts older files by handing out a prepared package.
+class CPackageHost : public CRecordingDocumentParent
+{
+public:
+    bool ConvertFile(const COrvelFilePath&, const COrvelFilePath& destination) override
+    {
+        if (converted.empty())
+            return false;
+        std::error_code ec;
+        std::filesystem::copy_file(converted, Utf8(destination.GetFilePathString()),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        return !ec;
+    }
+    std::string converted;
+};
+
+class PackageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.IsReady());
+        const char* old = std::getenv("XDG_CACHE_HOME");
+        savedCache = old != nullptr ? old : "";
+        hadCache = old != nullptr;
+        std::filesystem::create_directories(scratch.U8("cache"));
+        setenv("XDG_CACHE_HOME", scratch.U8("cache").c_str(), 1);
+        SetPackageWriteLimitForTesting(0);
+    }
+    void TearDown() override
+    {
+        SetPackageWriteLimitForTesting(0);
+        if (hadCache)
+            setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+        else
+            unsetenv("XDG_CACHE_HOME");
+    }
+
+    DocumentPtr NewDocument(IDocumentParent* parent)
+    {
+        return DocumentPtr(CreateVantricaDocument(u"Untitled", parent, COrvelFilePath(), COrvelFilePath()));
+    }
+
+    // A two-page document: a rectangle and a picture on the first page, a
+    // movie and a line on the second, every page written to the folder.
+    DocumentPtr TwoPageDocument(CRecordingDocumentParent& parent)
+    {
+        DocumentPtr document = NewDocument(&parent);
+        EXPECT_EQ(document->CreateNewEmptyVantrica(), S_OK);
+        document->GetPageListController()->AddPage(0xFFFFFFFFu);
+        CAtlArray<tagPAGEID> pages;
+        document->GetPageListModel()->GetPageIDs(pages);
+        EXPECT_EQ(pages.GetCount(), 2u);
+
+        WritePng(scratch, "photo.png", 8, 6);
+        scratch.Write("quiz.swf", std::string("FWS\x09", 4) + std::string(64, '\0'));
+        CAtlString picture, movie;
+        EXPECT_EQ(document->GetTempFileManager()->CopyFileToWorkingSet(PathOf(scratch.U8("photo.png")),
+                                                                       CAtlString(u"photo"), picture),
+                  S_OK);
+        EXPECT_EQ(document->GetTempFileManager()->CopyFileToWorkingSet(PathOf(scratch.U8("quiz.swf")),
+                                                                       CAtlString(u"quiz"), movie),
+                  S_OK);
+        Fill(document.get(), pages[0],
+             "<svg height=\"700\"><title>First</title><g class=\"foreground\"><rect x=\"10\" y=\"20\" width=\"100\" "
+             "height=\"50\" "
+             "fill=\"#ff0000\"/><image x=\"1\" y=\"2\" width=\"8\" height=\"6\" xlink:href=\"" +
+                 Utf8(picture) + "\"/></g></svg>");
+        Fill(document.get(), pages[1],
+             "<svg><title>Second</title><g class=\"foreground\"><flash x=\"5\" y=\"5\" width=\"40\" height=\"30\" "
+             "xlink:href=\"" +
+                 Utf8(movie) + "\"/><line x1=\"500\" y1=\"100\" x2=\"700\" y2=\"150\" stroke=\"#00ff00\"/></g></svg>");
+        for (UINT i = 0; i < pages.GetCount(); i++)
+            document->AutoSavePage(pages[i]);
+        parent.current = pages[0];
+        return document;
+    }
+
+    static void Fill(CVantricaDocument* document, const tagPAGEID& page, const std::string& xml)
+    {
+        TiXmlDocument parsed;
+        ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
+        CNotePageModel* model = document->GetPageListModel()->GetPageModel(page);
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->ReadPageFromXML(parsed.RootElement()), S_OK);
+    }
+
+    // Each page's name and its objects' types, in page order.
+    static std::vector<std::string> Outline(CVantricaDocument* document)
+    {
+        std::vector<std::string> outline;
+        CAtlArray<tagPAGEID> pages;
+        document->GetPageListModel()->GetPageIDs(pages);
+        for (UINT i = 0; i < pages.GetCount(); i++) {
+            CNotePageModel* model = document->GetPageListModel()->GetPageModel(pages[i]);
+            std::string line =
+                Utf8(pages[i]) + " " + Utf8(model->GetPageName()) + " " + std::to_string(model->GetPageHeight());
+            CAnnotationArray objects;
+            model->GetAnnotationArray(objects);
+            for (UINT j = 0; j < objects.GetCount(); j++)
+                line += " " + std::to_string(objects[j]->GetAnnotationType());
+            outline.push_back(line);
+        }
+        return outline;
+    }
+
+    ScratchFolder scratch;
+    std::string savedCache;
+    bool hadCache = false;
+};
+
+TEST_F(PackageTest, SavedPackageListsItsMembersInOrder)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    const std::string target = scratch.U8("lesson.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+
+    const std::vector<Member> members = Members(target);
+    const std::vector<std::string> names = Names(members);
+    ASSERT_GE(names.size(), 6u);
+    // Media files first, then the manifest, metadata, preview and the
+    // pages, then the movie's folder with what it holds.
+    const auto manifest = std::find(names.begin(), names.end(), "imsmanifest.xml");
+    ASSERT_NE(manifest, names.end());
+    ASSERT_GE(names.end() - manifest, 5);
+    for (auto it = names.begin(); it != manifest; ++it)
+        EXPECT_EQ(it->rfind("images/", 0), 0u) << *it;
+    EXPECT_NE(std::find(names.begin(), manifest, "images/photo.png"), manifest);
+    const std::vector<std::string> middle(manifest, manifest + 5);
+    EXPECT_EQ(middle,
+              (std::vector<std::string>{"imsmanifest.xml", "metadata.xml", "preview.png", "page0.svg", "page1.svg"}));
+    const std::vector<std::string> folders(manifest + 5, names.end());
+    ASSERT_FALSE(folders.empty());
+    for (const std::string& name : folders)
+        EXPECT_EQ(name.rfind("flash/", 0), 0u) << name;
+    EXPECT_TRUE(std::any_of(folders.begin(), folders.end(),
+                            [](const std::string& n) { return n.size() > 4 && n.substr(n.size() - 4) == ".swf"; }));
+    for (const Member& m : members) {
+        EXPECT_TRUE(m.deflated) << m.name;
+        EXPECT_TRUE(m.utf8) << m.name;
+    }
+    EXPECT_EQ(RunQuietly("unzip -t " + Quote(target)), 0);
+
+    const std::string unpacked = scratch.U8("unpacked");
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(target) + " -d " + Quote(unpacked)), 0);
+    for (const char* name : {"imsmanifest.xml", "metadata.xml", "page0.svg", "page1.svg"})
+        EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(unpacked + "/" + name)), 0) << name;
+    EXPECT_FALSE(std::filesystem::exists(unpacked + "/settings.xml"));
+    // A PNG that fits in 200 x 200 keeping the page's proportions (the
+    // first page is 800 by 700).
+    const std::string png = ReadAll(unpacked + "/preview.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&png](size_t at) {
+        unsigned value = 0;
+        for (size_t i = 0; i < 4; i++)
+            value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+        return value;
+    };
+    EXPECT_EQ(be32(16), 200u);
+    EXPECT_EQ(be32(20), 175u);
+}
+
+TEST_F(PackageTest, ReopenedPackageHasTheSamePages)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    const std::vector<std::string> before = Outline(document.get());
+    const std::string target = scratch.U8("lesson.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+
+    CPackageHost other;
+    DocumentPtr reopened = NewDocument(&other);
+    ASSERT_EQ(reopened->OpenFile(PathOf(target), nullptr, true), S_OK);
+    EXPECT_EQ(Outline(reopened.get()), before);
+    EXPECT_FALSE(reopened->IsAccessReadOnly());
+    EXPECT_TRUE(reopened->HoldsWriteLock());
+    EXPECT_EQ(Utf8(reopened->GetFileName().GetFilePathString()), target);
+    const std::string folder = FolderOf(reopened.get());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/images/photo.png"));
+
+    // Saved again from the reopened document, the same members come out.
+    other.current = reopened->GetPageListModel()->GetIDFromIndex(0);
+    const std::string again = scratch.U8("again.vantrica");
+    ASSERT_EQ(reopened->SaveToVantricaFile(PathOf(again), nullptr, false), S_OK);
+    EXPECT_EQ(Names(Members(again)), Names(Members(target)));
+    DocumentPtr third = NewDocument(&other);
+    ASSERT_EQ(third->OpenFile(PathOf(again), nullptr, false), S_OK);
+    EXPECT_EQ(Outline(third.get()), before);
+}
+
+TEST_F(PackageTest, SavingOverItsOwnFileKeepsTheName)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    const std::string target = scratch.U8("lesson.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+    DocumentPtr reopened = NewDocument(&host);
+    ASSERT_EQ(reopened->OpenFile(PathOf(target), nullptr, true), S_OK);
+    host.current = reopened->GetPageListModel()->GetIDFromIndex(0);
+    reopened->GetPageListController()->AddPage(0xFFFFFFFFu);
+    EXPECT_EQ(reopened->SaveToVantricaFile(COrvelFilePath(), nullptr, true), S_OK);
+    EXPECT_EQ(reopened->GetUndoRedoManager()->GetUndoCount(), 0u);
+    DocumentPtr third = NewDocument(&host);
+    ASSERT_EQ(third->OpenFile(PathOf(target), nullptr, false), S_OK);
+    EXPECT_EQ(third->GetPageListModel()->GetNumberOfPages(), 3u);
+}
+
+TEST_F(PackageTest, SavingNeedsAName)
+{
+    CPackageHost host;
+    DocumentPtr document = NewDocument(&host);
+    ASSERT_EQ(document->CreateNewEmptyVantrica(), S_OK);
+    EXPECT_EQ(document->SaveToVantricaFile(COrvelFilePath(), nullptr, false), E_INVALIDARG);
+    document->SetShouldSaveFormat(static_cast<XSAVE>(7));
+    EXPECT_EQ(document->SaveToVantricaFile(PathOf(scratch.U8("x.vantrica")), nullptr, false), E_UNEXPECTED);
+    EXPECT_FALSE(scratch.Exists("x.vantrica"));
+}
+
+TEST_F(PackageTest, AnotherProgramsLockRefusesTheSave)
+{
+    CPackageHost host;
+    DocumentPtr holder = TwoPageDocument(host);
+    const std::string target = scratch.U8("held.vantrica");
+    ASSERT_EQ(holder->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+    // A lock held by another process (flock is per open file, so a child
+    // holds it).
+    const pid_t child = fork();
+    if (child == 0) {
+        IFileLock* lock = CreateFileLock();
+        if (lock->Open(PathOf(target), 32))
+            ::pause();
+        _exit(1);
+    }
+    ASSERT_GT(child, 0);
+    bool held = false;
+    for (int i = 0; i < 200 && !held; i++) {
+        held = FAILED(IsFileWriteable(PathOf(target).GetFilePathString()));
+        if (!held)
+            usleep(10000);
+    }
+    EXPECT_TRUE(held);
+    DocumentPtr other = TwoPageDocument(host);
+    EXPECT_EQ(other->SaveToVantricaFile(PathOf(target), nullptr, false), E_ACCESSDENIED);
+    DocumentPtr opened = NewDocument(&host);
+    EXPECT_EQ(opened->OpenFile(PathOf(target), nullptr, true), S_OK);
+    EXPECT_TRUE(opened->IsAccessReadOnly());
+    EXPECT_FALSE(opened->HoldsWriteLock());
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+TEST_F(PackageTest, OlderSingleFileFormsAreOneXmlFile)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    for (XSAVE mode : {XSAVE_VERSION_90, XSAVE_VERSION_8X}) {
+        document->SetShouldSaveFormat(mode);
+        const std::string target = scratch.U8("old" + std::to_string(mode) + ".pwl");
+        ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+        EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(target)), 0);
+        const std::string text = scratch.Read("old" + std::to_string(mode) + ".pwl");
+        EXPECT_EQ(text.find("<pwl xmlns=\"http://www.orvel.invalid/2006-01/vantrica\" "
+                            "xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+                            "<FileSource"),
+                  55u);
+        EXPECT_NE(text.find("<Whiteboard><svg"), std::string::npos);
+    }
+}
+
+// ------------------------------------------------------------ opening
+
+enum class eFixture {
+    ZeroBytes,
+    NotZip,
+    Missing,
+    NoManifest,
+    OlderNoConverter,
+    OlderConverted,
+    ZipOfFolder,
+    ClimbingMember,
+    BadPageNames
+};
+
+struct OpenCase
+{
+    const char* name;
+    eFixture fixture;
+    HRESULT result;
+    int pages; // -1: not checked
+};
+
+class PackageOpenTest : public PackageTest, public ::testing::WithParamInterface<OpenCase>
+{};
+
+TEST_P(PackageOpenTest, OpensAsTheTableSays)
+{
+    const OpenCase& c = GetParam();
+    CPackageHost host;
+    std::string path = scratch.U8("case.vantrica");
+    {
+        DocumentPtr source = TwoPageDocument(host);
+        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    }
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    switch (c.fixture) {
+    case eFixture::ZeroBytes:
+        scratch.Write("case.vantrica", "");
+        break;
+    case eFixture::NotZip:
+        scratch.Write("case.vantrica", "This is not an archive at all.");
+        break;
+    case eFixture::Missing:
+        break;
+    case eFixture::NoManifest:
+        std::filesystem::remove(scratch.U8("tree/imsmanifest.xml"));
+        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+        break;
+    case eFixture::OlderNoConverter:
+        path = scratch.U8("old.pwl");
+        scratch.Write("old.pwl", "<pwl/>");
+        break;
+    case eFixture::OlderConverted:
+        path = scratch.U8("old.PWL");
+        scratch.Write("old.PWL", "<pwl/>");
+        host.converted = scratch.U8("good.vantrica");
+        break;
+    case eFixture::ZipOfFolder:
+        path = scratch.U8("case.VANTRICA");
+        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.VANTRICA ."), 0);
+        break;
+    case eFixture::ClimbingMember: {
+        scratch.Write("evil.txt", "evil");
+        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) +
+                             " && zip -qr ../case.vantrica . && zip -q ../case.vantrica "
+                             "../evil.txt"),
+                  0);
+        break;
+    }
+    case eFixture::BadPageNames: {
+        // The manifest names files that are not page files: ignored, the
+        // page files found in the folder are the pages.
+        const std::string manifest =
+            "<manifest><resources><resource identifier=\"pages\"><file href=\"../../escape.svg\"/>"
+            "<file href=\"imsmanifest.xml\"/></resource></resources></manifest>";
+        scratch.Write("tree/imsmanifest.xml", manifest);
+        ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+        break;
+    }
+    }
+    DocumentPtr document = NewDocument(&host);
+    const std::string folder = FolderOf(document.get());
+    EXPECT_EQ(document->OpenFile(PathOf(path), nullptr, true), c.result);
+    if (c.pages >= 0) {
+        EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), static_cast<UINT>(c.pages));
+    }
+    if (c.fixture == eFixture::ClimbingMember) {
+        EXPECT_FALSE(std::filesystem::exists(folder + "/page0.svg")) << "nothing may be extracted";
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder).parent_path() / "evil.txt"));
+    }
+    if (c.fixture == eFixture::OlderConverted) {
+        EXPECT_TRUE(document->LoadedZRK());
+        EXPECT_TRUE(document->GetFileName().IsEmptyPath());
+        EXPECT_EQ(Utf8(document->GetSuggestedSaveAsName()), "old.vantrica");
+    }
+    if (c.fixture == eFixture::ZeroBytes) {
+        EXPECT_EQ(Utf8(document->GetFileName().GetFilePathString()), path);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackageOpenTest,
+    ::testing::Values(OpenCase{"ZeroBytesIsANewDocument", eFixture::ZeroBytes, S_OK, 1},
+                      OpenCase{"NotAZip", eFixture::NotZip, E_INVALIDARG, 0},
+                      OpenCase{"Missing", eFixture::Missing, STG_E_PATHNOTFOUND, 0},
+                      OpenCase{"WithoutManifestThePageFilesCount", eFixture::NoManifest, S_OK, 2},
+                      OpenCase{"OlderFileWithoutConverter", eFixture::OlderNoConverter, E_INVALIDARG, 0},
+                      OpenCase{"OlderFileConverted", eFixture::OlderConverted, S_OK, 2},
+                      OpenCase{"ZipOfAnUnpackedFolder", eFixture::ZipOfFolder, S_OK, 2},
+                      OpenCase{"MemberClimbingOutIsRefused", eFixture::ClimbingMember, E_INVALIDARG, 0},
+                      OpenCase{"ManifestNamingOtherFiles", eFixture::BadPageNames, S_OK, 2}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PackageTest, OlderFileWithoutAHostIsUnexpected)
+{
+    scratch.Write("old.pwl", "<pwl/>");
+    DocumentPtr document = NewDocument(nullptr);
+    EXPECT_EQ(document->OpenFile(PathOf(scratch.U8("old.pwl")), nullptr, false), E_UNEXPECTED);
+}
+
+TEST_F(PackageTest, FallbackPagesGoByPageNumber)
+{
+    CPackageHost host;
+    DocumentPtr document = NewDocument(&host);
+    const std::string folder = FolderOf(document.get());
+    for (int n : {10, 2, 1}) {
+        std::string page = "<svg><title>P" + std::to_string(n) + "</title></svg>";
+        FILE* f = std::fopen((folder + "/page" + std::to_string(n) + ".svg").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(page.c_str(), f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(document->ProcessUnzippedFolder(document->GetWorkingFolder(), nullptr), S_OK);
+    std::vector<std::string> names;
+    for (const std::string& line : Outline(document.get()))
+        names.push_back(line.substr(0, line.find(' ', line.find(' ') + 1)));
+    EXPECT_EQ(names, (std::vector<std::string>{"page1.svg P1", "page2.svg P2", "page10.svg P10"}));
+}
+
+TEST_F(PackageTest, SettingsInsideAPackageAreNotRead)
+{
+    CPackageHost host;
+    {
+        DocumentPtr source = TwoPageDocument(host);
+        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    }
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    scratch.Write("tree/settings.xml", "<AutoExport time=\"OnPageChange\" type=\"HTML\" path=\"/tmp/anywhere\"/>");
+    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+    DocumentPtr document = NewDocument(&host);
+    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    EXPECT_EQ(document->GetAutoExportType(), AEXP_NONE);
+    EXPECT_EQ(document->GetAutoExportTime(), 0);
+    EXPECT_FALSE(std::filesystem::exists(FolderOf(document.get()) + "/settings.xml"));
+}
+
+TEST_F(PackageTest, ProgressCountsPagesThenAttachments)
+{
+    class CProgress : public ILoadSaveProgressNotify
+    {
+    public:
+        void OnPageFinished(UINT index) override { pages.push_back(index); }
+        void SetPos(UINT) override {}
+        void OnAttachmentFinished(UINT index) override { attachments.push_back(index); }
+        std::vector<UINT> pages, attachments;
+    } progress;
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(scratch.U8("p.vantrica")), &progress, false), S_OK);
+    ASSERT_FALSE(progress.pages.empty());
+    EXPECT_TRUE(std::is_sorted(progress.pages.begin(), progress.pages.end()));
+    EXPECT_LT(progress.pages.back(), 2u);
+    CProgress loading;
+    DocumentPtr reopened = NewDocument(&host);
+    ASSERT_EQ(reopened->OpenFile(PathOf(scratch.U8("p.vantrica")), &loading, false), S_OK);
+    EXPECT_EQ(loading.pages, (std::vector<UINT>{1, 2}));
+}
+
+// ------------------------------------------------------------ failures while saving
+
+// A small tmpfs mounted for one test; unmounted when it goes.
+class CSmallDisk
+{
+public:
+    CSmallDisk(const std::string& path, const char* size) : m_path(path)
+    {
+        std::filesystem::create_directories(path);
+        const std::string options = std::string("size=") + size + ",mode=0777";
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~CSmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    bool MakeReadOnly() const
+    {
+        return ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+
+TEST_F(PackageTest, FullDiskLeavesTheOldDocument)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    CSmallDisk disk(scratch.U8("disk"), "256k");
+    const std::string target = scratch.U8("disk/lesson.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+    const std::string before = ReadAll(target);
+    // A picture of noise, which does not compress, overflows the disk.
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 320);
+        std::mt19937 random(7);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        for (int i = 0; i < cairo_image_surface_get_stride(surface) * 320; i++)
+            data[i] = static_cast<unsigned char>(random());
+        cairo_surface_mark_dirty(surface);
+        ASSERT_EQ(cairo_surface_write_to_png(surface, scratch.U8("noise.png").c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+    }
+    CAtlString noise;
+    ASSERT_EQ(document->GetTempFileManager()->CopyFileToWorkingSet(PathOf(scratch.U8("noise.png")),
+                                                                   CAtlString(u"noise"), noise),
+              S_OK);
+    const tagPAGEID last = document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    Fill(document.get(), last,
+         "<svg><g class=\"foreground\"><image x=\"1\" y=\"2\" width=\"320\" height=\"320\" xlink:href=\"" +
+             Utf8(noise) + "\"/></g></svg>");
+    document->AutoSavePage(last);
+    if (!disk.Mounted())
+        SetPackageWriteLimitForTesting(before.size());
+    const HRESULT hr = document->SaveToVantricaFile(PathOf(target), nullptr, false);
+    EXPECT_EQ(hr, MakeHResult(0x80070070u));
+    EXPECT_TRUE(ReadAll(target) == before) << "the old document changed";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{"lesson.vantrica"})) << "the temporary file is removed";
+}
+
+TEST_F(PackageTest, ReadOnlyFolderLeavesTheOldDocument)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    CSmallDisk disk(scratch.U8("ro"), "1m");
+    const std::string target = scratch.U8("ro/lesson.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+    const std::string before = ReadAll(target);
+    document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    if (disk.Mounted())
+        ASSERT_TRUE(disk.MakeReadOnly());
+    else
+        ASSERT_EQ(::chmod(scratch.U8("ro").c_str(), 0555), 0);
+    const HRESULT hr = document->SaveToVantricaFile(PathOf(target), nullptr, false);
+    if (!disk.Mounted())
+        (void)::chmod(scratch.U8("ro").c_str(), 0755);
+    EXPECT_EQ(hr, E_ACCESSDENIED);
+    EXPECT_TRUE(ReadAll(target) == before) << "the old document changed";
+}
+
+TEST_F(PackageTest, KilledSaveLeavesTheOldOrTheNewDocument)
+{
+    CPackageHost host;
+    DocumentPtr old = TwoPageDocument(host);
+    const std::string target = scratch.U8("killed.vantrica");
+    ASSERT_EQ(old->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+
+    // A large new document: many pages, each written to its folder.
+    DocumentPtr large = TwoPageDocument(host);
+    std::string page = "<svg><g class=\"foreground\">";
+    for (int i = 0; i < 400; i++)
+        page += "<line x1=\"" + std::to_string(i * 7919 % 800) + "\" y1=\"" + std::to_string(i * 104729 % 600) +
+                "\" x2=\"" + std::to_string(i * 31 % 800) + "\" y2=\"" + std::to_string(i * 17 % 600) +
+                "\" stroke=\"#00ff00\"/>";
+    page += "</g></svg>";
+    constexpr UINT kLargePages = 30;
+    while (large->GetPageListModel()->GetNumberOfPages() < kLargePages) {
+        const tagPAGEID id = large->GetPageListController()->AddPage(0xFFFFFFFFu);
+        Fill(large.get(), id, page);
+        large->AutoSavePage(id);
+    }
+    // How long a child takes for the whole save (forking makes it slower
+    // than the same save here).
+    long long micros = 0;
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = fork();
+        if (child == 0) {
+            const HRESULT hr = large->SaveToVantricaFile(PathOf(scratch.U8("timing.vantrica")), nullptr, false);
+            _exit(SUCCEEDED(hr) ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        micros =
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<long long> when(0, micros + micros / 4 + 1);
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int run = 0; run < 60; run++) {
+        // Every other run starts again from the old document.
+        if (run % 2 == 0) {
+            ASSERT_EQ(old->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            const HRESULT hr = large->SaveToVantricaFile(PathOf(target), nullptr, false);
+            _exit(SUCCEEDED(hr) ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        usleep(static_cast<useconds_t>(when(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        // A save that ended on its own must have succeeded.
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+        }
+
+        DocumentPtr opened = NewDocument(&host);
+        ASSERT_EQ(opened->OpenFile(PathOf(target), nullptr, false), S_OK) << "run " << run;
+        const UINT pages = opened->GetPageListModel()->GetNumberOfPages();
+        EXPECT_TRUE(pages == 2 || pages == kLargePages) << "run " << run << ": " << pages << " pages";
+        (pages == 2 ? sawOld : sawNew)++;
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+}
+
+// ------------------------------------------------------------ crash recovery
+
+TEST_F(PackageTest, RecoveryFolderIsPrivateToTheUser)
+{
+    const COrvelDirectoryPath root = GetCrashRecoveryBasePath();
+    const std::string path = Utf8(root.GetDirectoryPathString());
+    EXPECT_EQ(path.rfind(scratch.U8("cache"), 0), 0u) << path;
+    struct stat st;
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A folder loosened by someone is held to 0700 again.
+    ::chmod(path.c_str(), 0777);
+    (void)GetCrashRecoveryBasePath();
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(PackageTest, RecoveryRewritesPageAndManifest)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    const std::string folder = FolderOf(document.get());
+    const std::string manifest = ReadAll(folder + "/imsmanifest.xml");
+    EXPECT_NE(manifest.find("<file href=\"page0.svg\"/><file href=\"page1.svg\"/>"), std::string::npos);
+    EXPECT_NE(manifest.find("<resource identifier=\"images\"><file href=\"images/photo.png\"/>"), std::string::npos);
+    EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(folder + "/imsmanifest.xml")), 0);
+    EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(folder + "/metadata.xml")), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/preview.png"));
+
+    // A page added later: its file and a manifest listing it.
+    const tagPAGEID added = document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + Utf8(added)));
+    EXPECT_NE(ReadAll(folder + "/imsmanifest.xml").find("<file href=\"" + Utf8(added) + "\"/>"), std::string::npos);
+
+    // The folder left behind reopens to the same pages.
+    const std::vector<std::string> before = Outline(document.get());
+    const std::string copy = scratch.U8("left-over");
+    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+    DocumentPtr recovered(
+        OpenCrashRecoveryDocument(COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((copy + "/").c_str()))),
+                                  u"Untitled", &host, COrvelFilePath(), COrvelFilePath()));
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_EQ(Outline(recovered.get()), before);
+}
+
+TEST_F(PackageTest, RecoveredSettingsComeFromTheWorkingFolder)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    document->SetAutoExportType(AEXP_PDF);
+    document->SetAutoExportTime(-1);
+    document->SetAutoExportPath(PathOf("/exports"));
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(scratch.U8("s.vantrica")), nullptr, false), S_OK);
+    const std::string folder = FolderOf(document.get());
+    EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(folder + "/settings.xml")), 0);
+    const std::string copy = scratch.U8("left-over");
+    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+    DocumentPtr recovered(
+        OpenCrashRecoveryDocument(COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((copy + "/").c_str()))),
+                                  u"Untitled", &host, COrvelFilePath(), COrvelFilePath()));
+    EXPECT_EQ(recovered->GetAutoExportType(), AEXP_PDF);
+    EXPECT_EQ(recovered->GetAutoExportTime(), -1);
+    EXPECT_EQ(Utf8(recovered->GetAutoExportPath().GetFilePathString()), "/exports");
+}
+
+} // namespace

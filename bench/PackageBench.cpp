@@ -1,0 +1,191 @@
+// A 50-page document of 200 strokes a page saved as a package and opened
+// again. The save is timed against zlib compressing the same bytes at level
+// 6 on the same core (zlib_per_save: the goal is at least 0.7); the reopen
+// against TinyXML parsing the same page files (tinyxml_per_open).
+#include "BenchMain.h"
+#include "RandomWalkStrokes.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "foundation/WholeFile.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 50;
+constexpr int kStrokesPerPage = 200;
+constexpr int kPointsPerStroke = 60;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string Utf8(const CAtlString& text)
+{
+    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+}
+
+COrvelFilePath PathOf(const std::string& path)
+{
+    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
+}
+
+// The folder everything of the benchmark goes to, the recovery folders too.
+const std::string& BenchFolder()
+{
+    static const std::string folder = [] {
+        std::string path = Utf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        path += "/package-bench";
+        std::filesystem::create_directories(path + "/cache");
+        setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
+        return path;
+    }();
+    return folder;
+}
+
+std::string PageXml(int page)
+{
+    const auto strokes = MakeRandomWalkStrokes(kStrokesPerPage, kPointsPerStroke, 800.0f, 600.0f, 4.0f);
+    std::string xml = "<svg><title>Page " + std::to_string(page) + "</title><g class=\"foreground\">";
+    char pair[64];
+    for (const auto& stroke : strokes) {
+        xml += "<polyline points=\"";
+        for (const PointF& p : stroke) {
+            std::snprintf(pair, sizeof pair, "%.2f,%.2f ", p.X + page, p.Y);
+            xml += pair;
+        }
+        xml += "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"3\"/>";
+    }
+    return xml + "</g></svg>";
+}
+
+CVantricaDocument* LargeDocument()
+{
+    (void)BenchFolder();
+    CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
+    if (document == nullptr || FAILED(document->CreateNewEmptyVantrica()))
+        return document;
+    while (document->GetPageListModel()->GetNumberOfPages() < kPages)
+        document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    for (UINT i = 0; i < pages.GetCount(); i++) {
+        TiXmlDocument parsed;
+        const std::string xml = PageXml(static_cast<int>(i));
+        parsed.Parse(xml.c_str());
+        if (FAILED(document->GetPageListModel()->GetPageModel(pages[i])->ReadPageFromXML(parsed.RootElement())))
+            std::fprintf(stderr, "page %u could not be read\n", i);
+        document->AutoSavePage(pages[i]);
+    }
+    return document;
+}
+
+// Every file of the working folder that the package holds, as one buffer.
+std::string PackagedBytes(CVantricaDocument* document)
+{
+    std::string bytes;
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(Utf8(document->GetWorkingFolder().GetDirectoryPathString()))) {
+        if (!entry.is_regular_file() || entry.path().filename() == "settings.xml")
+            continue;
+        std::vector<BYTE> file;
+        if (WholeFile::Read(entry.path().string(), file))
+            bytes.append(file.begin(), file.end());
+    }
+    return bytes;
+}
+
+void BM_SavePackage(benchmark::State& state)
+{
+    CVantricaDocument* document = LargeDocument();
+    const std::string target = BenchFolder() + "/lesson.vantrica";
+    double saveSeconds = 0, zlibSeconds = 0;
+    std::string bytes = PackagedBytes(document);
+    std::vector<Bytef> packed(compressBound(bytes.size()));
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (FAILED(document->SaveToVantricaFile(PathOf(target), nullptr, false)))
+            state.SkipWithError("the save failed");
+        saveSeconds += Seconds(start);
+        start = Clock::now();
+        uLongf length = packed.size();
+        benchmark::DoNotOptimize(
+            compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6));
+        zlibSeconds += Seconds(start);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["save_ms"] = 1000.0 * saveSeconds / runs;
+    state.counters["zlib_ms"] = 1000.0 * zlibSeconds / runs;
+    state.counters["zlib_per_save"] = saveSeconds > 0 ? zlibSeconds / saveSeconds : 0;
+    state.counters["package_mb"] = static_cast<double>(std::filesystem::file_size(target)) / (1 << 20);
+    state.counters["content_mb"] = static_cast<double>(bytes.size()) / (1 << 20);
+    document->Delete();
+}
+
+void BM_ReopenPackage(benchmark::State& state)
+{
+    const std::string target = BenchFolder() + "/reopen.vantrica";
+    std::vector<std::string> pageFiles;
+    {
+        CVantricaDocument* document = LargeDocument();
+        if (FAILED(document->SaveToVantricaFile(PathOf(target), nullptr, false)))
+            state.SkipWithError("the save failed");
+        const std::string folder = BenchFolder() + "/pages";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        CAtlArray<tagPAGEID> pages;
+        document->GetPageListModel()->GetPageIDs(pages);
+        const std::string working = Utf8(document->GetWorkingFolder().GetDirectoryPathString());
+        for (UINT i = 0; i < pages.GetCount(); i++) {
+            const std::string to = folder + "/" + Utf8(pages[i]);
+            std::filesystem::copy_file(working + "/" + Utf8(pages[i]), to);
+            pageFiles.push_back(to);
+        }
+        document->Delete();
+    }
+    double openSeconds = 0, tinyxmlSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
+        if (FAILED(document->OpenFile(PathOf(target), nullptr, false)) ||
+            document->GetPageListModel()->GetNumberOfPages() != kPages)
+            state.SkipWithError("the reopen failed");
+        openSeconds += Seconds(start);
+        document->Delete();
+        start = Clock::now();
+        for (const std::string& file : pageFiles) {
+            TiXmlDocument parsed;
+            benchmark::DoNotOptimize(parsed.LoadFile(file.c_str()));
+        }
+        tinyxmlSeconds += Seconds(start);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = 1000.0 * openSeconds / runs;
+    state.counters["tinyxml_ms"] = 1000.0 * tinyxmlSeconds / runs;
+    state.counters["tinyxml_per_open"] = openSeconds > 0 ? tinyxmlSeconds / openSeconds : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReopenPackage)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+VANTRICA_BENCHMARK_MAIN();

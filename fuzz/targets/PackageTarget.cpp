@@ -1,0 +1,53 @@
+// A ".vantrica" package as it arrives to be opened: written to a file and
+// opened by a new document, which checks its member names, extracts it into
+// the document's working folder and reads the manifest and the page files.
+//
+// Outcome: Accepted when the document opened with at least one page,
+// Rejected when the opening failed or nothing could be read.
+#include "targets/FuzzTargets.h"
+#include "targets/ScratchFolder.h"
+#include "targets/ZipClaims.h"
+
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+constexpr zip_uint64_t kFuzzExpandedLimit = zip_uint64_t(1) << 20;
+
+// Only the package and the user's cache folder (holding the working
+// folders) may be in the scratch folder afterwards.
+void CheckNothingEscaped(const CFuzzScratch& scratch)
+{
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(scratch.U8())) {
+        const std::string name = e.path().filename().string();
+        FuzzCheck(name == "in.vantrica" || name == "cache", "opening wrote outside the working folder");
+    }
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator(scratch.U8("cache"))) {
+        FuzzCheck(e.path().filename() == "ORVEL Vantrica", "opening wrote outside the recovery folder");
+    }
+}
+} // namespace
+
+FuzzOutcome FuzzPackage(const uint8_t* data, size_t size)
+{
+    if (size > 1u << 20 || ZipClaimsMoreThan(data, size, kFuzzExpandedLimit))
+        return FuzzOutcome::Rejected;
+    CFuzzScratch scratch("package");
+    FuzzCheck(scratch.IsReady(), "no scratch folder");
+    std::error_code ec;
+    std::filesystem::create_directory(scratch.U8("cache"), ec);
+    setenv("XDG_CACHE_HOME", scratch.U8("cache").c_str(), 1);
+    FuzzCheck(scratch.Write("in.vantrica", data, size), "cannot write the package");
+
+    CVantricaDocument* document = CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath());
+    FuzzCheck(document != nullptr, "no document");
+    const HRESULT hr = document->OpenFile(scratch.File("in.vantrica"), nullptr, false);
+    const UINT pages = document->GetPageListModel()->GetNumberOfPages();
+    CheckNothingEscaped(scratch);
+    document->Delete();
+    return SUCCEEDED(hr) && pages > 0 ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
+}
