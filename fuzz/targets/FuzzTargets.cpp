@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 20> targets = {{
+    static const std::array<FuzzTargetEntry, 21> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -24,6 +24,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"colour_markup", &FuzzColourMarkUp},
         {"pen_strokes", &FuzzPenStrokes},
         {"video_settings", &FuzzVideoSettings},
+        {"fancy_pen", &FuzzFancyPen},
         {"package", &FuzzPackage},
         {"manifest", &FuzzManifest},
         {"gallery_item", &FuzzGalleryItem},

@@ -33,6 +33,7 @@ FuzzOutcome FuzzTextObject(const uint8_t* data, size_t size);
 FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPenStrokes(const uint8_t* data, size_t size);
 FuzzOutcome FuzzVideoSettings(const uint8_t* data, size_t size);
+FuzzOutcome FuzzFancyPen(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPackage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzManifest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size);

@@ -8,6 +8,7 @@
 // Rejected otherwise. Restoring after an erase gives back every point, and a
 // stroke written in the page form reads back as the same kind.
 #include "targets/FuzzTargets.h"
+#include "targets/InkErasing.h"
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationInkbased.h"
@@ -25,31 +26,6 @@
 #include <string>
 
 namespace {
-void Erase(CAnnotationInkbased* ink)
-{
-    const UINT before = ink->GetNumberOfPoints();
-    const RectF frame = ink->GetRect();
-    const tagPOINT centre{ClampToInt<LONG>(frame.X + frame.Width / 2.0),
-                          ClampToInt<LONG>(frame.Y + frame.Height / 2.0)};
-    CRect dirty;
-    (void)ink->EraseCircle(centre, 8, &dirty);
-    CAtlArray<PointF> corners;
-    for (const PointF& p : {PointF(frame.X, frame.Y), PointF(frame.X + 10, frame.Y), PointF(frame.X + 10, frame.Y + 40),
-                            PointF(frame.X, frame.Y + 40)})
-        corners.Add(p);
-    (void)ink->ErasePolygon(corners, &dirty);
-    KXGraphicsPath corner;
-    (void)corner.AddRectangle(RectF(frame.GetRight() - 6.0f, frame.GetBottom() - 6.0f, 12.0f, 12.0f));
-    KXRegion region(&corner);
-    (void)ink->EraseRegion(region, &dirty);
-    CAnnotationArray pieces;
-    bool changed = false;
-    if (ink->RestoreFromErasing(&changed, pieces) == S_OK)
-        FuzzCheck(ink->GetNumberOfPoints() == before, "restoring a stroke lost points");
-    for (UINT i = 0; i < pieces.GetCount(); ++i)
-        FuzzCheck(pieces[i]->GetAnnotationType() == ink->GetAnnotationType(), "a piece changed its kind");
-}
-
 void Exercise(IAnnotation4Base* object)
 {
     const ANNOTATION_TYPE kind = object->GetAnnotationType();
@@ -63,7 +39,7 @@ void Exercise(IAnnotation4Base* object)
     CAtlString target;
     for (const tagPOINT point : {tagPOINT{0, 0}, tagPOINT{10, 10}, tagPOINT{100, 50}})
         (void)ink->HitTestAnnotationAgainstPoint(point, 1.0f, HITTEST_BODY | HITTEST_REQUEST_1024, target);
-    Erase(ink);
+    EraseAndRestoreInk(ink);
 
     CAtlStringA exported;
     (void)CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(ink, exported, XSAVE_EXPORT);

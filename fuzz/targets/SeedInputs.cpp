@@ -153,6 +153,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddTextSeeds(seeds);
     AddColourMarkUpSeeds(seeds);
     AddInkSeeds(seeds);
+    AddFancyPenSeeds(seeds);
     AddVideoSettingsSeeds(seeds);
     AddPageFileSeeds(seeds);
     AddPackageSeeds(seeds);

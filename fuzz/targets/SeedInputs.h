@@ -31,6 +31,8 @@ void AddPagePictureSeeds(std::vector<SeedInput>& seeds);
 void AddTextSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the pen stroke reader: strokes written by the ink objects.
 void AddInkSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the calligraphic pen reader: pens written by the pen itself.
+void AddFancyPenSeeds(std::vector<SeedInput>& seeds);
 // The seeds of a video object's player settings.
 void AddVideoSettingsSeeds(std::vector<SeedInput>& seeds);
 // The seeds of page files written by the page-file writer.

@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationCollection.h"
+#include "annotations/AnnotationFancyPen.h"
 #include "annotations/AnnotationFlash.h"
 #include "annotations/AnnotationHilighter.h"
 #include "annotations/AnnotationMetafile.h"
@@ -54,7 +55,8 @@ CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFile
         return Make<CoAnnotationPen>(manager);
     case ANNOTATION_HILIGHTER:
         return Make<CoAnnotationHilighter>(manager);
-    // The calligraphic pen joins here when it is built.
+    case ANNOTATION_FANCY_PEN:
+        return Make<CoAnnotationFancyPen>(manager);
     default:
         return CComPtr<IAnnotation4Base>();
     }

@@ -100,15 +100,17 @@ protected:
     // Mapped points for one drawing call.
     CAtlArray<PointF> m_scratch;
 
+    // The erasers' shared steps, for kinds that remove whole points.
+    void SaveOriginalStateBeforeErase();
+    void AddEraserRedrawRect(UINT index, CRect& redraw) const;
+    void PurgeEraserStrokes();
+
 private:
     void SetPointsFromBox(const PointF* points, UINT count);
-    void SaveOriginalStateBeforeErase();
     void RemoveEntireSegment(UINT index);
     void ReplaceSegmentStart(UINT index, PointF point);
     void ReplaceSegmentEnd(UINT index, PointF point);
     void SplitSegment(UINT index, PointF first, PointF second);
-    void AddEraserRedrawRect(UINT index, CRect& redraw) const;
-    void PurgeEraserStrokes();
     // The square of half-size k x ((W truncated) div 2 + 2) + extra about
     // the page point of the point, k being 7 once the start was erased.
     CRect EraseSquare(UINT index, int extra) const;

@@ -1,0 +1,494 @@
+#include "annotations/AnnotationFancyPen.h"
+
+#include "annotations/AnnotationArray.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXRegion.h"
+#include "drawing/MathUtilities.h"
+#include "drawing/OrvelGeometry.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+
+LONG CoAnnotationFancyPen::iInkCounter_g = 0;
+
+namespace {
+
+bool IsRefusedProperty(PROPERTYID id)
+{
+    return id == PROP_COLOR || id == PROP_ALPHA || id == PROP_START_CAP || id == PROP_END_CAP || id == PROP_DASH_STYLE;
+}
+
+bool Inside(const RectF& rect, float x, float y)
+{
+    return x >= rect.X && x < rect.GetRight() && y >= rect.Y && y < rect.GetBottom();
+}
+
+// Grows the rectangle on every side; the image size and width come from the
+// page, so the edges are held to the integer range instead of wrapping.
+void Grow(CRect& rect, double by)
+{
+    rect = CRect(ClampToInt(rect.left - by), ClampToInt(rect.top - by), ClampToInt(rect.right + by),
+                 ClampToInt(rect.bottom + by));
+}
+
+} // namespace
+
+CoAnnotationFancyPen::CoAnnotationFancyPen(ITempFileManager* manager) : CAnnotationInkbased(manager)
+{
+    m_strokeWidth = 3;
+    m_thicknessMultiplier = 1.0f;
+    m_sizeFlag = false;
+    m_cachedWidth = static_cast<float>(m_strokeWidth);
+}
+
+CoAnnotationFancyPen::~CoAnnotationFancyPen()
+{
+    for (UINT i = 0; i < m_inks.GetCount(); ++i)
+        m_inks[i]->Release();
+}
+
+void CoAnnotationFancyPen::AddInk(CPenInk* ink)
+{
+    if (ink == nullptr)
+        return;
+    ink->AddRef();
+    m_inks.Add(ink);
+}
+
+// ------------------------------------------------------------ properties
+
+HRESULT CoAnnotationFancyPen::GetProperty(CAnnProp* property)
+{
+    if (property == nullptr)
+        return E_POINTER;
+    if (IsRefusedProperty(property->m_id))
+        return E_NOTIMPL;
+    return CAnnotationInkbased::GetProperty(property);
+}
+
+HRESULT CoAnnotationFancyPen::PutProperty(const CAnnProp& property)
+{
+    if (IsRefusedProperty(property.m_id))
+        return E_NOTIMPL;
+    const HRESULT hr = CAnnotationInkbased::PutProperty(property);
+    if (SUCCEEDED(hr))
+        UpdateCachedPen();
+    return hr;
+}
+
+bool CoAnnotationFancyPen::NeedsLegacySave(XSAVE mode) const
+{
+    return mode == XSAVE_VERSION_8X || CAnnotationInkbased::NeedsLegacySave(mode);
+}
+
+void CoAnnotationFancyPen::UpdateCachedPen()
+{
+    const float width = GetAdjustedPenWidth();
+    if (width == m_cachedWidth)
+        return;
+    for (UINT i = 0; i < m_inks.GetCount(); ++i)
+        m_inks[i]->UpdatePen(width);
+}
+
+void CoAnnotationFancyPen::AdjustSelectionRectToBoundingRect(RectF& rect, float zoom)
+{
+    CAnnotationInkbased::AdjustSelectionRectToBoundingRect(rect, zoom);
+    UpdateCachedPen();
+}
+
+HRESULT CoAnnotationFancyPen::DrawToPDF(void*, const CAtlString&, DWORD)
+{
+    return E_NOTIMPL;
+}
+
+// ------------------------------------------------------------ points and pieces
+
+HRESULT CoAnnotationFancyPen::InitializeAnnotationFromVectorList(CAtlArray<PointF>& points)
+{
+    (void)CAnnotationInkbased::InitializeAnnotationFromVectorList(points);
+    if (!m_points.IsEmpty())
+        m_points[m_points.GetCount() - 1].connected = false;
+    return S_OK;
+}
+
+CComPtr<IAnnotation4Base> CoAnnotationFancyPen::CreateMatchingSegment(CAtlArray<PointF>& points, bool, bool)
+{
+    auto* piece = new CoAnnotationFancyPen(m_pTempFileManager);
+    CComPtr<IAnnotation4Base> held;
+    held.Attach(piece);
+    piece->m_penType = m_penType;
+    piece->m_strokeWidth = m_strokeWidth;
+    piece->m_imageSize = m_imageSize;
+    piece->m_cachedWidth = m_cachedWidth;
+    for (UINT i = 0; i < m_inks.GetCount(); ++i)
+        piece->AddInk(m_inks[i]);
+    (void)piece->InitializeAnnotationFromVectorList(points);
+    piece->m_thicknessMultiplier = m_thicknessMultiplier * GetMinRatio();
+    return held;
+}
+
+void CoAnnotationFancyPen::InterpolateControlPoints(float x, float y, float)
+{
+    const float spacing = GetAdjustedPenWidth() + static_cast<float>(m_imageSize);
+    const float d = spacing > 1.0f ? spacing : 1.0f;
+    m_cachedWidth = static_cast<float>(m_strokeWidth) + static_cast<float>(m_imageSize);
+    if (m_points.IsEmpty()) {
+        (void)AddPoint(nullptr, PointF(x, y), false, false, 1.0f);
+        if (!m_points.IsEmpty())
+            m_points[m_points.GetCount() - 1].connected = false;
+        return;
+    }
+    const tagPenPointF last = m_points[m_points.GetCount() - 1];
+    const float dx = x - last.x;
+    const float dy = y - last.y;
+    float distance = std::sqrt(std::max(dx * dx + dy * dy, 0.000001f));
+    if (!(distance >= d))
+        return;
+    const float sx = dx < 0.0f ? -1.0f : 1.0f;
+    const float sy = dy < 0.0f ? -1.0f : 1.0f;
+    float cx = 0.0f, cy = 1.0f;
+    if (dx != 0.0f) {
+        const float a = std::atan(dy / dx);
+        cx = std::fabs(std::cos(a));
+        cy = std::fabs(std::sin(a));
+    }
+    const PointF step(cx * d * sx, cy * d * sy);
+    PointF next(last.x, last.y);
+    // A stroke of damaged or enormous coordinates must not lay stamps
+    // without end: the walk stops once a step no longer moves the point.
+    while (distance >= d) {
+        const PointF previous = next;
+        next = PointF(next.X + step.X, next.Y + step.Y);
+        if (next.Equals(previous))
+            break;
+        m_points[m_points.GetCount() - 1].connected = true;
+        const UINT before = m_points.GetCount();
+        (void)AddPoint(nullptr, next, false, false, 1.0f);
+        m_points[m_points.GetCount() - 1].connected = false;
+        if (m_points.GetCount() == before)
+            break;
+        distance -= d;
+    }
+}
+
+// ------------------------------------------------------------ creation
+
+HRESULT CoAnnotationFancyPen::OnCreateButtonDown(KXGraphicsContext* context, float x, float y, UINT flags, float zoom)
+{
+    if (!IsStampPen())
+        return CAnnotationInkbased::OnCreateButtonDown(context, x, y, flags, zoom);
+    m_thicknessMultiplier = 1.0f;
+    m_points.RemoveAll();
+    m_virtualFrame.Width = 0.0f;
+    m_virtualFrame.Height = 0.0f;
+    m_creating = true;
+    m_filter.StartFilter(x, y);
+    (void)AddPoint(context, PointF(x, y), false, false, zoom);
+    if (!m_points.IsEmpty())
+        m_points[0].connected = false;
+    return S_OK;
+}
+
+HRESULT CoAnnotationFancyPen::OnCreateMouseMove(KXGraphicsContext* context, float x, float y, UINT flags, float zoom,
+                                                tagRECT* dirty)
+{
+    if (!IsStampPen())
+        return CAnnotationInkbased::OnCreateMouseMove(context, x, y, flags, zoom, dirty);
+    if (dirty == nullptr)
+        return E_INVALIDARG;
+    m_filter.MoveFilter(x, y);
+    CRect repaint;
+    if (!m_points.IsEmpty()) {
+        const PointF last = GetPoint(m_points.GetCount() - 1, false, false);
+        repaint = CRect(ClampToInt(last.X), ClampToInt(last.Y), ClampToInt(last.X), ClampToInt(last.Y));
+    }
+    const PointF outputs[] = {PointF(m_filter.ox1, m_filter.oy1), PointF(m_filter.ox2, m_filter.oy2),
+                              PointF(m_filter.ox3, m_filter.oy3)};
+    for (const PointF& p : outputs) {
+        InterpolateControlPoints(p.X, p.Y, zoom);
+        repaint.left = std::min<LONG>(repaint.left, ClampToInt(p.X));
+        repaint.top = std::min<LONG>(repaint.top, ClampToInt(p.Y));
+        repaint.right = std::max<LONG>(repaint.right, ClampToInt(p.X));
+        repaint.bottom = std::max<LONG>(repaint.bottom, ClampToInt(p.Y));
+    }
+    Grow(repaint, m_startCapKind != LineCapNoAnchor ? 6.0 * m_strokeWidth : m_strokeWidth + 2.0);
+    *dirty = repaint;
+    return S_OK;
+}
+
+HRESULT CoAnnotationFancyPen::OnCreateButtonUp(KXGraphicsContext* context, float x, float y, float zoom)
+{
+    if (!IsStampPen())
+        return CAnnotationInkbased::OnCreateButtonUp(context, x, y, zoom);
+    m_filter.EndFilter(x, y);
+    InterpolateControlPoints(x, y, zoom);
+    m_creating = false;
+    return S_OK;
+}
+
+// ------------------------------------------------------------ drawing
+
+void CoAnnotationFancyPen::IntermediateDraw(KXGraphicsContext* context, float)
+{
+    const UINT count = m_points.GetCount();
+    if (context == nullptr || count == 0)
+        return;
+    const PointF p1 = GetPoint(count >= 2 ? count - 2 : 0, false, false);
+    const PointF p2 = GetPoint(count - 1, false, false);
+    if (count >= 2 && p1.Equals(p2))
+        return;
+    m_cachedWidth = GetAdjustedPenWidth();
+    for (UINT i = 0; i < m_inks.GetCount(); ++i) {
+        CPenInk* ink = m_inks[i];
+        if (ink->GetInkStyle() == CPenInk::kStampInk)
+            continue;
+        if (KXPen* pen = ink->GetPen(m_cachedWidth))
+            (void)context->DrawLine(pen, p1, p2);
+    }
+}
+
+HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float)
+{
+    if (context == nullptr)
+        return E_POINTER;
+    if (!flag && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
+        return S_OK;
+    const UINT count = m_points.GetCount();
+    if (count == 0)
+        return S_OK;
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    const PointF* points = ObjectPoints();
+    if (points == nullptr)
+        return E_OUTOFMEMORY;
+    const float w = GetAdjustedPenWidth();
+    RectF selection = m_rect;
+    AdjustBoundingRectToSelectionRect(selection, 0.0f);
+    const float side = std::min(selection.Width, selection.Height);
+    for (UINT k = 0; k < m_inks.GetCount(); ++k) {
+        CPenInk* ink = m_inks[k];
+        if (ink->GetInkStyle() == CPenInk::kStampInk) {
+            if (count == 1) {
+                ink->SizeInk(0, std::max(1.0f, side));
+                ink->DrawAnnoAt(0, selection.X + side / 2.0f, selection.Y + side / 2.0f, 0.0f, context, flag);
+                continue;
+            }
+            ink->SizeInk(0, std::max(1.0f, w + static_cast<float>(m_imageSize)));
+            for (UINT i = 0; i < count; ++i) {
+                if (i > 0 && points[i].Equals(points[i - 1]))
+                    continue;
+                const float x = static_cast<float>(ClampToInt(points[i].X));
+                const float y = static_cast<float>(ClampToInt(points[i].Y));
+                if (RectF(x - w / 2.0f, y - w / 2.0f, w, w).IntersectsWith(clip))
+                    ink->DrawAnnoAt(0, points[i].X, points[i].Y, 0.0f, context, flag);
+            }
+            continue;
+        }
+        KXPen* pen = ink->GetPen(w);
+        if (pen == nullptr)
+            continue;
+        if (ink->GetInkStyle() == CPenInk::kImageInk) {
+            KXTextureBrush* brush = ink->GetTextureBrush();
+            if (brush == nullptr || pen->GetBrush() == nullptr)
+                continue;
+            (void)brush->TranslateTransform(points[0].X, points[0].Y);
+            (void)pen->SetBrush(brush);
+        }
+        if (count == 1) {
+            if (KXBrush* brush = pen->GetBrush())
+                (void)context->FillEllipse(brush, RectF(selection.X, selection.Y, side, side));
+        } else {
+            for (UINT s = 0; s < count;) {
+                UINT e = s;
+                while (e + 1 < count && m_points[e].connected)
+                    ++e;
+                (void)context->DrawLines(pen, points + s, static_cast<int>(e - s + 1));
+                s = e + 1;
+            }
+        }
+        ink->ResetTransform();
+    }
+    return S_OK;
+}
+
+// ------------------------------------------------------------ erasing
+
+void CoAnnotationFancyPen::RemoveStamp(UINT index, CRect& redraw)
+{
+    if (index > 0)
+        m_points[index - 1].connected = false;
+    AddEraserRedrawRect(index, redraw);
+    m_points.RemoveAt(index);
+}
+
+void CoAnnotationFancyPen::CleanUpPoints()
+{
+    int connected = 0;
+    for (UINT i = 0; i < m_points.GetCount(); ++i) {
+        if (m_points[i].connected) {
+            ++connected;
+        } else if (connected == 0) {
+            tagPenPointF copy = m_points[i];
+            copy.connected = true;
+            m_points.InsertAt(i, copy);
+            ++i;
+        } else {
+            connected = 0;
+        }
+    }
+}
+
+HRESULT CoAnnotationFancyPen::EraseCircle(tagPOINT centre, int radius, CRect* dirty)
+{
+    if (!IsStampPen())
+        return CAnnotationInkbased::EraseCircle(centre, radius, dirty);
+    CRect redraw(0, 0, 0, 0);
+    if (!m_points.IsEmpty()) {
+        redraw = CRect(centre.x, centre.y, centre.x, centre.y);
+        SaveOriginalStateBeforeErase();
+        const PointF c = PageToStored(PointF(static_cast<float>(centre.x), static_cast<float>(centre.y)));
+        const float r = m_rect.Width != 0.0f ? static_cast<float>(radius) * m_virtualFrame.Width / m_rect.Width
+                                             : static_cast<float>(radius);
+        const RectF eraser(c.X - r, c.Y - r, 2.0f * r, 2.0f * r);
+        if (eraser.IntersectsWith(m_virtualFrame)) {
+            for (UINT i = 0; i < m_points.GetCount();) {
+                if (Inside(eraser, m_points[i].x, m_points[i].y))
+                    RemoveStamp(i, redraw);
+                else
+                    ++i;
+            }
+        }
+        CleanUpPoints();
+        if (!redraw.IsRectEmpty()) {
+            Grow(redraw, 2.0 * m_imageSize);
+            Grow(redraw, 40.0);
+        }
+    }
+    if (dirty != nullptr)
+        *dirty = redraw;
+    return S_OK;
+}
+
+HRESULT CoAnnotationFancyPen::ErasePolygon(CAtlArray<PointF>& polygon, CRect* dirty)
+{
+    if (!IsStampPen())
+        return CAnnotationInkbased::ErasePolygon(polygon, dirty);
+    if (polygon.GetCount() < 4)
+        return E_INVALIDARG;
+    CRect redraw(ClampToInt(polygon[0].X), ClampToInt(polygon[0].Y), ClampToInt(polygon[0].X),
+                 ClampToInt(polygon[0].Y));
+    if (!m_points.IsEmpty()) {
+        SaveOriginalStateBeforeErase();
+        PointF q[4];
+        for (int k = 0; k < 4; ++k)
+            q[k] = PageToStored(polygon[static_cast<UINT>(k)]);
+        float left = q[0].X, top = q[0].Y, right = q[0].X, bottom = q[0].Y;
+        for (const PointF& corner : q) {
+            left = std::min(left, corner.X);
+            top = std::min(top, corner.Y);
+            right = std::max(right, corner.X);
+            bottom = std::max(bottom, corner.Y);
+        }
+        if (RectF(left, top, right - left, bottom - top).IntersectsWith(m_virtualFrame)) {
+            for (UINT i = 0; i < m_points.GetCount();) {
+                if (COrvelGeometry::IsInPolygon(q[0], q[1], q[2], q[3], PointF(m_points[i].x, m_points[i].y), false))
+                    RemoveStamp(i, redraw);
+                else
+                    ++i;
+            }
+        }
+        CleanUpPoints();
+        if (!redraw.IsRectEmpty()) {
+            Grow(redraw, 2.0 * ClampToInt(GetAdjustedPenWidth()));
+        }
+    }
+    if (dirty != nullptr)
+        *dirty = redraw;
+    return S_OK;
+}
+
+HRESULT CoAnnotationFancyPen::EraseRegion(KXRegion& region, CRect* dirty)
+{
+    if (!IsStampPen())
+        return CAnnotationInkbased::EraseRegion(region, dirty);
+    CRect redraw(0, 0, 0, 0);
+    if (!m_points.IsEmpty()) {
+        SaveOriginalStateBeforeErase();
+        for (UINT i = 0; i < m_points.GetCount();) {
+            if (region.IsVisible(GetPoint(i, true, false)))
+                RemoveStamp(i, redraw);
+            else
+                ++i;
+        }
+        if (!redraw.IsRectEmpty()) {
+            PurgeEraserStrokes();
+            Grow(redraw, 2.0 * m_imageSize);
+        }
+    }
+    if (dirty != nullptr)
+        *dirty = redraw;
+    return S_OK;
+}
+
+// ------------------------------------------------------------ XML
+
+HRESULT CoAnnotationFancyPen::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    if (NeedsLegacySave(mode))
+        return SaveLegacyAnnotation(writer);
+    const float w = GetAdjustedPenWidth();
+    if (mode == XSAVE_EXPORT) {
+        HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
+        if (FAILED(hr))
+            return hr;
+        CAtlArray<PointF> pagePoints;
+        for (UINT i = 0; i < m_points.GetCount(); ++i)
+            pagePoints.Add(GetPoint(i, true, false));
+        for (UINT k = 0; k < m_inks.GetCount(); ++k)
+            (void)m_inks[k]->SaveToXML(XSAVE_EXPORT, writer, iInkCounter_g++, &pagePoints, w);
+        return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+    }
+    HRESULT hr = writer->startElement("g");
+    KeepFirstFailure(hr, writer->WriteTextAttribute("class", "fancypen"));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("pentype", m_penType));
+    if (m_imageSize != 0)
+        KeepFirstFailure(hr, writer->WriteLongAttribute("image_size", m_imageSize));
+    KeepFirstFailure(hr, AddAttributes(mode, writer));
+    if (static_cast<float>(m_strokeWidth) != w)
+        KeepFirstFailure(hr, writer->WriteBOOLAttribute("need_regen", true));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("points", FormatPointsText()));
+    if (FAILED(hr))
+        return hr;
+    for (UINT k = 0; k < m_inks.GetCount(); ++k)
+        (void)m_inks[k]->SaveToXML(mode, writer, static_cast<LONG>(k), nullptr, w);
+    (void)writer->endElement("g");
+    return S_OK;
+}
+
+HRESULT CoAnnotationFancyPen::LoadFromXML(TiXmlElement* element)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    (void)CAnnotationInkbased::LoadFromXML(element);
+    HRESULT hr = CXMLElementReader::GetLongAttributeFromNode(element, "pentype", &m_penType);
+    if (FAILED(hr))
+        return hr;
+    if (CXMLElementReader::GetLongAttributeFromNode(element, "image_size", &m_imageSize) != S_OK)
+        m_imageSize = 0;
+    m_cachedWidth = static_cast<float>(m_strokeWidth);
+    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        auto* ink = new CPenInk();
+        if (SUCCEEDED(ink->LoadFromXML(child, m_pTempFileManager)))
+            m_inks.Add(ink);
+        else
+            ink->Release();
+    }
+    return S_OK;
+}

@@ -1,0 +1,277 @@
+#include "annotations/PenInk.h"
+
+#include "annotations/AnnotationLinebased.h"
+#include "annotations/AnnotationManipulator.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXGraphicsContext.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace {
+
+// The side of an image ink's tile: "tiled_size", 20 when it is not given.
+// The size comes from the page, so it is held to a tile a page can afford.
+constexpr LONG kDefaultTileSide = 20;
+constexpr LONG kMaxTileSide = 1024;
+
+LONG TileSide(LONG tiledSize)
+{
+    if (tiledSize <= 0)
+        return kDefaultTileSide;
+    return std::min(tiledSize, kMaxTileSide);
+}
+
+std::string PictureId(LONG order, LONG counter)
+{
+    char text[64];
+    std::string id = "KXImage";
+    id.append(text, std::to_chars(text, text + sizeof text, order).ptr);
+    id.push_back('_');
+    id.append(text, std::to_chars(text, text + sizeof text, counter).ptr);
+    return id;
+}
+
+void AppendFixed(std::string& text, float value, int decimals)
+{
+    char digits[64];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
+}
+
+} // namespace
+
+CPenInk::~CPenInk()
+{
+    m_templates.RemoveAll();
+    m_tile.reset();
+    m_pen.reset();
+    m_textureBrush.reset();
+}
+
+LONG CPenInk::Release()
+{
+    const LONG count = --m_refCount;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT CPenInk::LoadFromXML(TiXmlElement* element, ITempFileManager* manager)
+{
+    if (element == nullptr)
+        return E_INVALIDARG;
+    HRESULT hr = CXMLElementReader::GetLongAttributeFromNode(element, "inkstyle", &m_inkStyle);
+    if (FAILED(hr))
+        return hr;
+    if (CXMLElementReader::GetLongAttributeFromNode(element, "tiled_size", &m_tiledSize) != S_OK)
+        m_tiledSize = 0;
+    if (m_inkStyle == kPenInk || m_inkStyle == kImageInk)
+        return CXMLAnnotationHelper::LoadSubAnnotationsFromNode(m_templates, element, manager);
+    for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
+        hr = CXMLAnnotationHelper::LoadSubAnnotationsFromNode(m_templates, child, manager);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+void CPenInk::UpdatePen(float width)
+{
+    m_pen.reset();
+    if (m_inkStyle == kPenInk) {
+        CColorProp colour(PROP_COLOR, 0xFFFFFFFEu);
+        CLongProp stroke(PROP_LINE_WIDTH, 3);
+        CLongProp alpha(PROP_ALPHA, 255);
+        if (!m_templates.IsEmpty()) {
+            CComPtr<IAnnotation4Base> model = m_templates[0];
+            (void)model->GetProperty(&colour);
+            (void)model->GetProperty(&stroke);
+            (void)model->GetProperty(&alpha);
+        }
+        m_pen = std::make_unique<KXPen>(MakeDrawingColor(colour.m_value, alpha.m_value),
+                                        static_cast<float>(stroke.m_value) + width);
+    } else if (m_inkStyle == kImageInk) {
+        if (!m_tile) {
+            const LONG side = TileSide(m_tiledSize);
+            m_tile = std::make_unique<KXBitmap>(side, side);
+            std::unique_ptr<KXGraphicsContext> context(KXGraphicsContext::FromImage(m_tile.get()));
+            if (context) {
+                (void)context->SetSmoothingMode(2);
+                KXSolidBrush white{Color(0xFFFFFFFFu)};
+                (void)context->FillRectangle(&white, RectF(-1.0f, -1.0f, 100.0f, 100.0f));
+                CComPtr<IAnnotation4Base> copy = m_templates.IsEmpty()
+                                                     ? CComPtr<IAnnotation4Base>()
+                                                     : CAnnotationManipulator::CloneAnnotation(m_templates[0], nullptr);
+                if (copy) {
+                    const float t = static_cast<float>(side);
+                    (void)copy->put_RawPosition(0.0f, 0.0f, t, t);
+                    (void)copy->DrawAnnotation(context.get(), RectF(0.0f, 0.0f, 10000.0f, 1000.0f), false, 1.0f);
+                }
+            }
+        }
+        m_textureBrush = std::make_unique<KXTextureBrush>(m_tile.get());
+        m_pen = std::make_unique<KXPen>(m_textureBrush.get(), width - 3.0f);
+    } else {
+        return;
+    }
+    (void)m_pen->SetStartCap(LineCapRound);
+    (void)m_pen->SetEndCap(LineCapRound);
+    (void)m_pen->SetLineJoin(LineJoinRound);
+}
+
+KXPen* CPenInk::GetPen(float width)
+{
+    if (m_inkStyle == kStampInk)
+        return nullptr;
+    if (!m_pen)
+        UpdatePen(width);
+    return m_pen.get();
+}
+
+void CPenInk::SizeInk(UINT index, float size)
+{
+    if (index < m_templates.GetCount())
+        (void)m_templates[index]->put_RawPosition(0.0f, 0.0f, size, size);
+    m_stampSize = size;
+}
+
+void CPenInk::DrawAnnoAt(UINT index, float x, float y, float, KXGraphicsContext* context, bool flag)
+{
+    if (context == nullptr)
+        return;
+    RectF visible;
+    if (FAILED(context->GetVisibleClipBounds(&visible)))
+        return;
+    const float s = m_stampSize;
+    visible = RectF(visible.X - s, visible.Y - s, visible.Width + 2.0f * s, visible.Height + 2.0f * s);
+    if (!(x >= visible.X && x < visible.GetRight() && y >= visible.Y && y < visible.GetBottom()) ||
+        index >= m_templates.GetCount())
+        return;
+    (void)context->TranslateTransform(x - s / 2.0f, y - s / 2.0f);
+    (void)m_templates[index]->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), flag, 1.0f);
+    (void)context->TranslateTransform(s / 2.0f - x, s / 2.0f - y);
+}
+
+void CPenInk::ResetTransform()
+{
+    if (!m_textureBrush)
+        return;
+    (void)m_textureBrush->ResetTransform();
+    if (m_pen)
+        (void)m_pen->SetBrush(m_textureBrush.get());
+}
+
+HRESULT CPenInk::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG order, const CAtlArray<PointF>* points,
+                           float width)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    if (mode != XSAVE_EXPORT) {
+        HRESULT hr = writer->startElement("g");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("class", "penink"));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("inkstyle", m_inkStyle));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("order", order));
+        if (m_tiledSize != 0)
+            KeepFirstFailure(hr, writer->WriteLongAttribute("tiled_size", m_tiledSize));
+        // A template that cannot write itself ends the ink with its error,
+        // but the elements opened are still closed, so that the page stays
+        // well-formed and the pen can go on with its next ink.
+        for (UINT k = 0; k < m_templates.GetCount() && SUCCEEDED(hr); ++k) {
+            if (m_inkStyle == kStampInk) {
+                hr = writer->startElement("g");
+                KeepFirstFailure(hr, writer->WriteTextAttribute("class", "imageink"));
+                KeepFirstFailure(hr, writer->WriteLongAttribute("anno_num", static_cast<LONG>(k)));
+                KeepFirstFailure(hr, m_templates[k]->SaveToXML(mode, writer, 0));
+                KeepFirstFailure(hr, writer->endElement("g"));
+            } else {
+                hr = m_templates[k]->SaveToXML(mode, writer, 0);
+            }
+        }
+        KeepFirstFailure(hr, writer->endElement("g"));
+        return hr;
+    }
+
+    const float s = width;
+    const float h = s / 2.0f;
+    const UINT count = points != nullptr ? points->GetCount() : 0;
+    HRESULT hr = S_OK;
+    for (UINT k = 0; k < m_templates.GetCount() && SUCCEEDED(hr); ++k) {
+        CComPtr<IAnnotation4Base> copy = CAnnotationManipulator::CloneAnnotation(m_templates[k], nullptr);
+        if (!copy)
+            continue;
+        if (m_inkStyle == kPenInk) {
+            if (count < 2)
+                continue;
+            CAtlArray<PointF> list;
+            list.Copy(*points);
+            (void)copy->InitializeAnnotationFromVectorList(list);
+            CLongProp stroke(PROP_LINE_WIDTH, 0);
+            (void)copy->GetProperty(&stroke);
+            (void)copy->PutProperty(CLongProp(PROP_LINE_WIDTH, static_cast<LONG>(width) + stroke.m_value));
+            hr = copy->SaveToXML(XSAVE_EXPORT, writer, 0);
+        } else if (m_inkStyle == kStampInk) {
+            (void)copy->put_RawPosition(0.0f, 0.0f, s, s);
+            const std::string id = PictureId(order, m_idCounter++);
+            hr = writer->startElement("defs");
+            KeepFirstFailure(hr, writer->startElement("g"));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("class", "group"));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("id", id.c_str()));
+            KeepFirstFailure(hr, copy->SaveToXML(XSAVE_EXPORT, writer, 0));
+            KeepFirstFailure(hr, writer->endElement("g"));
+            KeepFirstFailure(hr, writer->endElement("defs"));
+            const std::string href = "#" + id;
+            for (UINT i = 0; i < count && SUCCEEDED(hr); ++i) {
+                std::string transform = "translate(";
+                AppendFixed(transform, (*points)[i].X - h, 2);
+                transform.push_back(',');
+                AppendFixed(transform, (*points)[i].Y - h, 2);
+                transform.push_back(')');
+                hr = writer->startElement("use");
+                KeepFirstFailure(hr, writer->WriteTextAttribute("xlink:href", href.c_str()));
+                KeepFirstFailure(hr, writer->WriteTextAttribute("transform", transform.c_str()));
+                KeepFirstFailure(hr, writer->endElement("use"));
+            }
+        } else if (m_inkStyle == kImageInk) {
+            // The pattern has the side the drawn tile has: a pattern of side
+            // 0 would hide the ink from every reader of the export.
+            const LONG side = TileSide(m_tiledSize);
+            const float t = static_cast<float>(side);
+            (void)copy->put_RawPosition(0.0f, 0.0f, t, t);
+            const std::string id = PictureId(order, m_idCounter++);
+            hr = writer->startElement("defs");
+            KeepFirstFailure(hr, writer->startElement("pattern"));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("id", id.c_str()));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("patternUnits", "userSpaceOnUse"));
+            KeepFirstFailure(hr, writer->WriteLongAttribute("x", 0));
+            KeepFirstFailure(hr, writer->WriteLongAttribute("y", 0));
+            KeepFirstFailure(hr, writer->WriteLongAttribute("width", side));
+            KeepFirstFailure(hr, writer->WriteLongAttribute("height", side));
+            KeepFirstFailure(hr, copy->SaveToXML(XSAVE_EXPORT, writer, 0));
+            KeepFirstFailure(hr, writer->endElement("pattern"));
+            KeepFirstFailure(hr, writer->endElement("defs"));
+            std::string text;
+            for (UINT i = 0; i < count; ++i) {
+                AppendFixed(text, (*points)[i].X, 1);
+                text.push_back(',');
+                AppendFixed(text, (*points)[i].Y, 1);
+                text.push_back(' ');
+            }
+            const std::string stroke = "url(#" + id + ")";
+            KeepFirstFailure(hr, writer->startElement("polyline"));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("points", text.c_str()));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linecap", "round"));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("stroke", stroke.c_str()));
+            KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
+            KeepFirstFailure(
+                hr, writer->WriteLongAttribute("stroke-width", static_cast<LONG>(std::max(width - 3.0f, 1.0f))));
+            KeepFirstFailure(hr, writer->endElement("polyline"));
+        }
+    }
+    return hr;
+}
