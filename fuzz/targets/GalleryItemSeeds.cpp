@@ -1,6 +1,7 @@
 // Seeds of the gallery item target: items of one picture object and of a
 // page, their pages written by the page-file writer and their pictures by
-// the picture encoder, packed by the archive writer.
+// the picture encoder, packed by the archive writer, and a page item made
+// whole by the gallery item writer.
 #include "targets/ScratchFolder.h"
 #include "targets/SeedInputs.h"
 
@@ -17,6 +18,12 @@
 #include <iterator>
 
 namespace {
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 std::string Metadata(const char* format)
 {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><lom:lom><lom:technical>"
@@ -47,8 +54,24 @@ std::string Item(const CFuzzScratch& scratch, const char* name, const char* obje
     const std::string zip = std::string(name) + ".galleryitem";
     if (!CZipHelper::ZipFolderToFile(scratch.Folder(folder), scratch.File(zip)))
         return std::string();
-    std::ifstream in(scratch.U8(zip), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Bytes(scratch.U8(zip));
+}
+
+// A page item as the gallery item writer makes it, with its preview,
+// manifest and metadata.
+std::string WrittenPageItem(const CFuzzScratch& scratch, const char* objectXml)
+{
+    CTemplateInfo page(nullptr);
+    IAnnotation4Base* made = nullptr;
+    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(objectXml, nullptr, &made)))
+        return std::string();
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    page.m_Annotations.Add(object);
+    page.m_strTitle = CAtlString(u"Written");
+    if (FAILED(page.SavePageToGalleryItemFile(scratch.File("written.galleryitem"))))
+        return std::string();
+    return Bytes(scratch.U8("written.galleryitem"));
 }
 } // namespace
 
@@ -70,4 +93,7 @@ void AddGalleryItemSeeds(std::vector<SeedInput>& seeds)
          Item(scratch, "background", "<rect x=\"0\" y=\"0\" width=\"800\" height=\"100\" fill=\"#ff0000\"/>",
               "application/x-quelbrix-galleryitem;x-original-type=image/xml+svg;"
               "x-quelbrix-vantrica-page=background")});
+    seeds.push_back({"gallery_item", "written_page.galleryitem",
+                     WrittenPageItem(scratch, "<rect x=\"10\" y=\"20\" width=\"300\" height=\"100\" "
+                                              "fill=\"#00ff00\"/>")});
 }

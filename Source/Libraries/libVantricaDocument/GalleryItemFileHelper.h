@@ -16,6 +16,11 @@
 #include <string>
 #include <string_view>
 
+class CAnnotationArray;
+class COrvelFilePathArray;
+class IAnnotation4Base;
+class KXImage;
+
 // The namespaces and the identifier host this program owns; fixed, and the
 // same in every file it writes or reads.
 constexpr const char* kDocumentNamespace = "http://www.orvel.invalid/2006-01/vantrica";
@@ -42,6 +47,13 @@ enum eGalleryItemType : LONG {
 class CGalleryItemFileHelper
 {
 public:
+    // A page item: the page file's bytes, the preview (PNG; none when null)
+    // and every picture, sound and attachment the objects use, zipped into
+    // the target, which is replaced whole: a failure at any step is
+    // reported and leaves an older item as it was.
+    [[nodiscard]] static HRESULT SavePageToGalleryItemFile(const COrvelFilePath& target, const CAtlStringA& pageXml,
+                                                           CAnnotationArray& objects, KXImage* preview);
+
     static void SetClientSoftwareVersionInfo(const CAtlStringA& text);
     static const CAtlStringA& GetClientSoftwareVersionInfo();
 
@@ -92,3 +104,14 @@ public:
     // The same for the metadata's bytes.
     static eGalleryItemType GetGalleryItemTypeFromMetadata(std::string_view metadata);
 };
+
+// Copies the pictures, sounds and attachments the object uses into the
+// package folder's "images", "sounds" and "attachments" and appends the
+// copies' paths to the lists. A movie object answers E_FAIL: its folder is
+// reached through the movie's own interface, which this layer does not have.
+// A null object adds nothing.
+[[nodiscard]] HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDirectoryPath& package,
+                                                    CAtlArray<COrvelFilePath>& images,
+                                                    CAtlArray<COrvelFilePath>& sounds, CAtlArray<COrvelFilePath>& flash,
+                                                    CAtlArray<COrvelFilePath>& videos,
+                                                    CAtlArray<COrvelFilePath>& attachments);

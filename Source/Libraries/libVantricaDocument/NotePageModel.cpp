@@ -462,6 +462,15 @@ HRESULT CNotePageModel::WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG
     return page.WritePageToXML(writer, mode, pageNumber);
 }
 
+HRESULT CNotePageModel::SaveToGalleryItemFile(const COrvelFilePath& path)
+{
+    CTemplateInfo page(m_pServices != nullptr ? m_pServices->GetTempFileManager() : nullptr);
+    FillTemplateInfo(&page);
+    page.m_PageID = m_pageID;
+    const HRESULT hr = page.SavePageToGalleryItemFile(path);
+    return FAILED(hr) ? hr : S_OK;
+}
+
 HRESULT CNotePageModel::ReadPageFromXML(TiXmlElement* page)
 {
     // Read into a page in transit first, so that a page that cannot be read

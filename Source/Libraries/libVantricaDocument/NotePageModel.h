@@ -91,6 +91,8 @@ public:
     virtual DWORD GetScreenShade(CRect& rect) const = 0;
     virtual DWORD GetBackgroundColor() const = 0;
     [[nodiscard]] virtual HRESULT WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG pageNumber) = 0;
+    // The page as a page item of the gallery (".galleryitem").
+    [[nodiscard]] virtual HRESULT SaveToGalleryItemFile(const COrvelFilePath& path) = 0;
     // The caller owns the page in transit.
     [[nodiscard]] virtual HRESULT GetTemplateInfoFromPage(CTemplateInfo** out) = 0;
     // strict: an object counts even when it is locked.
@@ -146,6 +148,7 @@ public:
     DWORD GetScreenShade(CRect& rect) const override;
     DWORD GetBackgroundColor() const override { return m_backgroundColor; }
     [[nodiscard]] HRESULT WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG pageNumber) override;
+    [[nodiscard]] HRESULT SaveToGalleryItemFile(const COrvelFilePath& path) override;
     [[nodiscard]] HRESULT GetTemplateInfoFromPage(CTemplateInfo** out) override;
     bool IsEmpty(bool strict) const override;
     void DebugShowSnapTo(KXGraphicsContext* context) override;

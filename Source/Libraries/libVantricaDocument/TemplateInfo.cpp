@@ -8,11 +8,15 @@
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXBackingStore.h"
+#include "drawing/KXGraphicsContext.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/WholeFile.h"
 #include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/DrawPageHelper.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <tinyxml.h>
 
@@ -260,6 +264,34 @@ HRESULT CTemplateInfo::WritePageToSVGFile(const COrvelFilePath& path, XSAVE mode
         return hr;
     const CAtlStringA text = writer->get_output();
     return CFileManipulator::WriteAsciiStringToFile(path, text.GetString(), static_cast<DWORD>(text.GetLength()));
+}
+
+HRESULT CTemplateInfo::SavePageToGalleryItemFile(const COrvelFilePath& path)
+{
+    CComPtr<IORVELXMLWriter> writer;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr))
+        return hr;
+    // The gallery mode writes the XML header itself.
+    hr = WritePageToXML(writer, XSAVE_GALLERY, 1);
+    if (FAILED(hr))
+        return hr;
+    const CAtlStringA pageXml = writer->get_output();
+    // The item carries the protected layer's objects too, so that the files
+    // they use travel with it.
+    CAnnotationArray objects;
+    objects.Append(m_Annotations);
+    if (m_pProtectedNonRepeatingPattern != nullptr)
+        objects.Add(m_pProtectedNonRepeatingPattern);
+    if (m_pProtectedRepeatingPattern != nullptr)
+        objects.Add(m_pProtectedRepeatingPattern);
+    // The preview shows the top of the page at the standard height.
+    KXBackingStore preview(kGalleryPreviewWidth, kGalleryPreviewHeight, false);
+    (void)preview.GetGraphics()->ScaleTransform(kGalleryPreviewScale, kGalleryPreviewScale);
+    DrawPageHelper(preview.GetGraphics(), true, false, m_Annotations, m_BackgroundColor, kPageFileStandardHeight,
+                   m_pProtectedNonRepeatingPattern, m_pProtectedRepeatingPattern);
+    return CGalleryItemFileHelper::SavePageToGalleryItemFile(path, pageXml, objects,
+                                                             preview.GetOneTimeReadOnlyBitmap());
 }
 
 // ------------------------------------------------------------------ reading

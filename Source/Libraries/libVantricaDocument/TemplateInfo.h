@@ -30,6 +30,10 @@ constexpr int kPageFileMinHeight = 200;
 constexpr int kPageFileStandardHeight = 600;
 constexpr int kPageFileMaxHeight = 2200;
 constexpr int kPageFileWidth = 800;
+// A page item's preview picture: the page drawn at this scale.
+constexpr int kGalleryPreviewWidth = 128;
+constexpr int kGalleryPreviewHeight = 96;
+constexpr float kGalleryPreviewScale = 0.16f;
 
 class CTemplateInfo
 {
@@ -45,6 +49,10 @@ public:
     // The page as a whole file (with its header), replacing the file
     // atomically: a failure leaves the old file as it was and is reported.
     [[nodiscard]] HRESULT WritePageToSVGFile(const COrvelFilePath& path, XSAVE mode, LONG pageNumber);
+    // The page as a page item of the gallery, with a preview of its top
+    // and the files its objects use; a failed write is reported and leaves
+    // an older item at the path as it was.
+    [[nodiscard]] HRESULT SavePageToGalleryItemFile(const COrvelFilePath& path);
     [[nodiscard]] HRESULT ReadPageFromXML(TiXmlElement* svg);
     // A plain page file or one compressed as a single zlib stream.
     [[nodiscard]] HRESULT ReadPageFromSVGFile(const COrvelFilePath& path);

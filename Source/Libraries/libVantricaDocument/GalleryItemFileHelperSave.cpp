@@ -1,0 +1,109 @@
+// Writing gallery item files: a page, its preview and the files its objects
+// use are gathered in a private scratch folder and zipped into the item.
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+
+#include "annotations/AnnotationManipulator.h"
+#include "annotations/IAnnotation4Base.h"
+#include "drawing/KXImage.h"
+#include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "foundation/WholeFile.h"
+#include "foundation/ZipHelper.h"
+
+namespace {
+
+constexpr const char16_t* kPageTemplateFormat =
+    u"application/x-quelbrix-galleryitem;x-original-type=image/xml+svg;x-quelbrix-vantrica-page=template";
+
+// Copies each file into the named sub-folder of the package and lists the
+// copies; a name already there keeps the first file (copies never replace).
+void CopyIntoPackage(const COrvelFilePathArray& files, const COrvelDirectoryPath& package, const char16_t* name,
+                     CAtlArray<COrvelFilePath>& copies)
+{
+    if (files.IsEmpty())
+        return;
+    COrvelDirectoryPath folder = package;
+    folder.AddDirectoryToPath(CAtlString(name));
+    (void)CDirectoryManipulator::CreateDirectory(folder);
+    for (UINT i = 0; i < files.GetCount(); i++) {
+        const COrvelFilePath copy = folder.CreateFilePath(files[i].GetFileName());
+        if (copy.IsEmptyPath())
+            continue;
+        if (!copy.FileExists())
+            (void)CFileManipulator::CopyFileTo(files[i], copy, true);
+        copies.Add(copy);
+    }
+}
+
+} // namespace
+
+HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDirectoryPath& package,
+                                      CAtlArray<COrvelFilePath>& images, CAtlArray<COrvelFilePath>& sounds,
+                                      CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
+                                      CAtlArray<COrvelFilePath>& attachments)
+{
+    (void)flash;
+    (void)videos;
+    if (object == nullptr)
+        return S_OK;
+    // A movie's folder is reached through the movie object's own interface,
+    // which lives above the document layer; without it the movie cannot be
+    // carried along.
+    const ANNOTATION_TYPE kind = object->GetAnnotationType();
+    if (kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO)
+        return E_FAIL;
+    COrvelFilePathArray pictures;
+    COrvelFilePathArray sounded;
+    COrvelFilePathArray attached;
+    CAnnotationManipulator::GetDependenciesForAnnotation(object, pictures, sounded, attached);
+    CopyIntoPackage(pictures, package, u"images", images);
+    CopyIntoPackage(sounded, package, u"sounds", sounds);
+    CopyIntoPackage(attached, package, u"attachments", attachments);
+    return S_OK;
+}
+
+HRESULT CGalleryItemFileHelper::SavePageToGalleryItemFile(const COrvelFilePath& target, const CAtlStringA& pageXml,
+                                                          CAnnotationArray& objects, KXImage* preview)
+{
+    if (target.IsEmptyPath())
+        return E_INVALIDARG;
+    const COrvelDirectoryPath package = COrvelDirectoryPath::CreateUniqueSubDirectoryPath(
+        COrvelDirectoryPath::GetTempFileDirectoryPath(), CAtlString(u"orvelgallery"));
+    if (package.IsEmptyPath() || !CDirectoryManipulator::CreateDirectory(package))
+        return E_FAIL;
+    const CAutoDirectoryDestructor guard(package);
+
+    const COrvelFilePath page = package.CreateFilePath(CAtlString(u"page0.svg"));
+    if (!WholeFile::Replace(std::string(page.GetFilePathStringA().GetString()), pageXml.GetString(),
+                            static_cast<size_t>(pageXml.GetLength())))
+        return E_FAIL;
+    // The encoder is chosen by the extension.
+    if (preview != nullptr &&
+        FAILED(OrvelDrawImageHelper::OrvelDrawImageSave(
+            preview, package.CreateFilePath(CAtlString(u"preview.png")).GetFilePathString(), nullptr)))
+        return E_FAIL;
+
+    CAtlArray<COrvelFilePath> images, sounds, flash, videos, attachments;
+    for (UINT i = 0; i < objects.GetCount(); i++)
+        (void)ExtractDependentFilesToFolder(objects[i], package, images, sounds, flash, videos, attachments);
+    CAtlArray<CAtlString> references, descriptions;
+    for (UINT i = 0; i < attachments.GetCount(); i++) {
+        const CAtlString name = attachments[i].GetFileName();
+        descriptions.Add(name);
+        references.Add(CAtlString(u"file://attachments/") + name);
+    }
+    CAtlArray<COrvelFilePath> pages, objectMetadata;
+    pages.Add(page);
+    if (!WriteManifestXml(package.CreateFilePath(CAtlString(u"imsmanifest.xml")), pages, images, sounds, references,
+                          descriptions, flash, videos, objectMetadata))
+        return E_FAIL;
+    HRESULT hr = WriteMetadataXml(package.CreateFilePath(CAtlString(u"metadata.xml")), CAtlString(kPageTemplateFormat),
+                                  CAtlString(kEmptyMetadataText));
+    if (FAILED(hr))
+        return hr;
+    // The archive is built beside the target and moved over it once closed,
+    // so a failed write leaves an older item whole.
+    return CZipHelper::ZipFolderToFile(package, target) ? S_OK : E_FAIL;
+}

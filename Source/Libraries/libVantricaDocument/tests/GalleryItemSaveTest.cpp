@@ -1,0 +1,244 @@
+// Saving a page as a gallery item: the archive and its XML checked with
+// unzip and xmllint, and the item read back by the gallery import.
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/TempFileManager.h"
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include "RecordingDocumentServices.h"
+#include "TestSupport/ScratchFolder.h"
+#include "annotations/AnnotationArray.h"
+#include "annotations/IAnnotation4Base.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "annotations/tests/PictureFiles.h"
+#include "foundation/ComPtr.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/ZipHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+int RunQuietly(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::string Quote(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+COrvelFilePath PathOf(const std::u16string& path)
+{
+    return COrvelFilePath(CAtlString(path.c_str()));
+}
+
+CComPtr<IAnnotation4Base> Object(const char* xml, ITempFileManager* manager)
+{
+    IAnnotation4Base* made = nullptr;
+    EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, manager, &made), S_OK) << xml;
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    return object;
+}
+
+std::string PageXml(CTemplateInfo& page)
+{
+    CComPtr<IORVELXMLWriter> writer;
+    EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
+    EXPECT_EQ(page.WritePageToXML(writer, XSAVE_GALLERY, 1), S_OK);
+    const CAtlStringA text = writer->get_output();
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+std::string Member(const COrvelFilePath& item, const char16_t* name)
+{
+    BYTE* bytes = nullptr;
+    DWORD size = 0;
+    if (!CZipHelper::UnzipToMemory(CZipSource(item), CAtlString(name), &bytes, &size))
+        return std::string();
+    std::string text(reinterpret_cast<const char*>(bytes), size);
+    std::free(bytes);
+    return text;
+}
+
+class GalleryItemSaveTest : public ::testing::Test
+{
+protected:
+    CTempFileManager& Manager(const std::string& folder)
+    {
+        auto& slot = folder == "doc" ? source : target;
+        if (!slot)
+            slot = std::make_unique<CTempFileManager>(nullptr,
+                                                      COrvelDirectoryPath(CAtlString(scratch.U16(folder).c_str())),
+                                                      COrvelFilePath(), COrvelFilePath());
+        return *slot;
+    }
+
+    // A page with a picture held in the document's working folder, a shape
+    // and a title, taller than the standard page.
+    void FillPage(CTemplateInfo& page)
+    {
+        ScratchFolder outside;
+        WritePng(outside, "a.png", 8, 8, 0xFF00FF00u);
+        CAtlString token;
+        ASSERT_EQ(Manager("doc").CopyFileToWorkingSet(PathOf(outside.U16("a.png")), CAtlString(u"a"), token), S_OK);
+        ASSERT_EQ(token, CAtlString(u"images/a.png"));
+        page.m_Annotations.Add(
+            Object("<image x=\"5\" y=\"6\" width=\"8\" height=\"8\" xlink:href=\"images/a.png\"/>", &Manager("doc")));
+        page.m_Annotations.Add(
+            Object("<rect x=\"20\" y=\"30\" width=\"50\" height=\"40\" fill=\"#ff0000\"/>", &Manager("doc")));
+        page.m_strTitle = CAtlString(u"Grid");
+        page.m_nPageHeight = 900;
+        page.m_BackgroundColor = 0x00FFEEDD;
+    }
+
+    ScratchFolder scratch;
+    std::unique_ptr<CTempFileManager> source;
+    std::unique_ptr<CTempFileManager> target;
+};
+
+TEST_F(GalleryItemSaveTest, PageItemPassesTheOutsideToolsAndHoldsItsFiles)
+{
+    CTemplateInfo page(&Manager("doc"));
+    FillPage(page);
+    const std::string item = scratch.U8("out/page.galleryitem");
+    ASSERT_TRUE(std::filesystem::create_directories(scratch.U8("out")));
+    ASSERT_EQ(page.SavePageToGalleryItemFile(PathOf(scratch.U16("out/page.galleryitem"))), S_OK);
+
+    ASSERT_EQ(RunQuietly("unzip -t " + Quote(item)), 0);
+    const std::string unpacked = scratch.U8("unpacked");
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(item) + " -d " + Quote(unpacked)), 0);
+    for (const char* name : {"imsmanifest.xml", "metadata.xml", "page0.svg"})
+        EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(unpacked + "/" + name)), 0) << name;
+    EXPECT_TRUE(scratch.Exists("unpacked/images/a.png"));
+
+    // The page file is the page writer's gallery form, byte for byte.
+    EXPECT_EQ(scratch.Read("unpacked/page0.svg"), PageXml(page));
+    // The manifest lists the page and the picture by their place in the
+    // package.
+    const std::string manifest = scratch.Read("unpacked/imsmanifest.xml");
+    EXPECT_NE(manifest.find("\"page0.svg\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("\"images/a.png\""), std::string::npos) << manifest;
+    EXPECT_EQ(manifest.find(scratch.U8()), std::string::npos) << "no absolute path";
+    EXPECT_EQ(CGalleryItemFileHelper::GetGalleryItemType(PathOf(scratch.U16("out/page.galleryitem"))),
+              GALLERYITEM_TEMPLATE_PAGE);
+
+    // A 128 x 96 PNG preview.
+    const std::string png = scratch.Read("unpacked/preview.png");
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    auto be32 = [&png](size_t at) {
+        unsigned value = 0;
+        for (size_t i = 0; i < 4; i++)
+            value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+        return value;
+    };
+    EXPECT_EQ(be32(16), 128u);
+    EXPECT_EQ(be32(20), 96u);
+    // The item is all that is left in its folder.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.U8("out")))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"page.galleryitem"});
+}
+
+TEST_F(GalleryItemSaveTest, ImportGivesTheSamePageBack)
+{
+    CTemplateInfo page(&Manager("doc"));
+    FillPage(page);
+    const COrvelFilePath item = PathOf(scratch.U16("page.galleryitem"));
+    ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
+
+    CTemplateInfo* read = nullptr;
+    ASSERT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
+    ASSERT_NE(read, nullptr);
+    std::unique_ptr<CTemplateInfo> back(read);
+    ASSERT_EQ(back->m_Annotations.GetCount(), page.m_Annotations.GetCount());
+    for (UINT i = 0; i < page.m_Annotations.GetCount(); i++)
+        EXPECT_EQ(back->m_Annotations[i]->GetAnnotationType(), page.m_Annotations[i]->GetAnnotationType()) << i;
+    EXPECT_EQ(back->m_nPageHeight, 900);
+    EXPECT_EQ(back->m_strTitle, CAtlString(u"Grid"));
+    EXPECT_EQ(back->m_nBackgroundPage, 0);
+    // The picture came into the other document and the objects are the same.
+    EXPECT_TRUE(scratch.Exists("other/images/a.png"));
+    EXPECT_EQ(PageXml(*back), PageXml(page));
+}
+
+TEST_F(GalleryItemSaveTest, ModelSavesItsPage)
+{
+    CRecordingDocumentServices services;
+    CNotePageModel model(&services, u"page0.svg", u"Shapes");
+    for (const char* xml : {"<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#00ff00\"/>",
+                            "<rect x=\"40\" y=\"50\" width=\"10\" height=\"10\" fill=\"#0000ff\"/>"}) {
+        const tagANNOTATION_ID id = model.AddToMasterList(Object(xml, nullptr));
+        ASSERT_EQ(model.AddToForeground(id, 0xFFFFFFFFu), S_OK);
+    }
+    const COrvelFilePath item = PathOf(scratch.U16("model.galleryitem"));
+    ASSERT_EQ(model.SaveToGalleryItemFile(item), S_OK);
+    EXPECT_EQ(RunQuietly("unzip -t " + Quote(scratch.U8("model.galleryitem"))), 0);
+
+    CTemplateInfo* read = nullptr;
+    ASSERT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
+    std::unique_ptr<CTemplateInfo> back(read);
+    CTemplateInfo* filled = nullptr;
+    ASSERT_EQ(model.GetTemplateInfoFromPage(&filled), S_OK);
+    std::unique_ptr<CTemplateInfo> original(filled);
+    ASSERT_EQ(back->m_Annotations.GetCount(), 2u);
+    EXPECT_EQ(PageXml(*back), PageXml(*original));
+}
+
+TEST_F(GalleryItemSaveTest, FailedWriteIsReportedAndKeepsTheOlderItem)
+{
+    CTemplateInfo page(&Manager("doc"));
+    FillPage(page);
+    // No folder to write into.
+    EXPECT_TRUE(FAILED(page.SavePageToGalleryItemFile(PathOf(scratch.U16("missing/page.galleryitem")))));
+    EXPECT_FALSE(scratch.Exists("missing/page.galleryitem"));
+    EXPECT_EQ(CGalleryItemFileHelper::SavePageToGalleryItemFile(COrvelFilePath(), CAtlStringA("<svg/>"),
+                                                                page.m_Annotations, nullptr),
+              E_INVALIDARG);
+
+    // A second save replaces the first whole.
+    const COrvelFilePath item = PathOf(scratch.U16("page.galleryitem"));
+    ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
+    page.m_Annotations.RemoveAt(0);
+    ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
+    EXPECT_EQ(Member(item, u"page0.svg"), PageXml(page));
+    EXPECT_EQ(RunQuietly("unzip -t " + Quote(scratch.U8("page.galleryitem"))), 0);
+}
+
+TEST(GalleryItemDependencies, PicturesAreCopiedIntoThePackageAndListedEachTime)
+{
+    ScratchFolder scratch;
+    CTempFileManager manager(nullptr, COrvelDirectoryPath(CAtlString(scratch.U16("doc").c_str())), COrvelFilePath(),
+                             COrvelFilePath());
+    ScratchFolder outside;
+    WritePng(outside, "a.png", 4, 4, 0xFF0000FFu);
+    CAtlString token;
+    ASSERT_EQ(manager.CopyFileToWorkingSet(PathOf(outside.U16("a.png")), CAtlString(u"a"), token), S_OK);
+    const CComPtr<IAnnotation4Base> picture =
+        Object("<image x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"images/a.png\"/>", &manager);
+    ASSERT_TRUE(std::filesystem::create_directories(scratch.U8("package")));
+    const COrvelDirectoryPath package(CAtlString(scratch.U16("package").c_str()));
+
+    CAtlArray<COrvelFilePath> images, sounds, flash, videos, attachments;
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(ExtractDependentFilesToFolder(picture, package, images, sounds, flash, videos, attachments), S_OK);
+    ASSERT_EQ(images.GetCount(), 2u);
+    EXPECT_EQ(images[0].GetFileName(), CAtlString(u"a.png"));
+    EXPECT_TRUE(scratch.Exists("package/images/a.png"));
+    EXPECT_TRUE(sounds.IsEmpty());
+    EXPECT_TRUE(attachments.IsEmpty());
+    EXPECT_EQ(ExtractDependentFilesToFolder(nullptr, package, images, sounds, flash, videos, attachments), S_OK);
+    EXPECT_EQ(images.GetCount(), 2u);
+}
+
+} // namespace
