@@ -18,6 +18,17 @@
 #include <iterator>
 
 namespace {
+bool AddObject(CTemplateInfo& page, const char* objectXml)
+{
+    IAnnotation4Base* made = nullptr;
+    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(objectXml, nullptr, &made)))
+        return false;
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    page.m_Annotations.Add(object);
+    return true;
+}
+
 std::string Bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -41,12 +52,8 @@ std::string Item(const CFuzzScratch& scratch, const char* name, const char* obje
     if (picture.Save(CAtlString(scratch.File(folder + "/images/a.png").GetFilePathString()), &CLSID_ImagePNG) != S_OK)
         return std::string();
     CTemplateInfo page(nullptr);
-    IAnnotation4Base* made = nullptr;
-    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(objectXml, nullptr, &made)))
+    if (!AddObject(page, objectXml))
         return std::string();
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    page.m_Annotations.Add(object);
     const std::string metadata = Metadata(format);
     if (FAILED(page.WritePageToSVGFile(scratch.File(folder + "/page0.svg"), XSAVE_GALLERY, 1)) ||
         !scratch.Write(folder + "/metadata.xml", reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()))
@@ -62,12 +69,8 @@ std::string Item(const CFuzzScratch& scratch, const char* name, const char* obje
 std::string WrittenPageItem(const CFuzzScratch& scratch, const char* objectXml)
 {
     CTemplateInfo page(nullptr);
-    IAnnotation4Base* made = nullptr;
-    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(objectXml, nullptr, &made)))
+    if (!AddObject(page, objectXml))
         return std::string();
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    page.m_Annotations.Add(object);
     page.m_strTitle = CAtlString(u"Written");
     if (FAILED(page.SavePageToGalleryItemFile(scratch.File("written.galleryitem"))))
         return std::string();

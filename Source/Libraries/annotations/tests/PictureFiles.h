@@ -27,6 +27,23 @@ inline void WritePng(const ScratchFolder& folder, const std::string& name, int w
     (void)bitmap.Save(CAtlString(folder.U16(name).c_str()), &CLSID_ImagePNG);
 }
 
+// The width and height a PNG file's header gives; false when the bytes are
+// not a PNG file.
+inline bool PngSize(const std::string& png, unsigned& width, unsigned& height)
+{
+    if (png.size() < 24 || png.compare(0, 8, std::string("\x89PNG\r\n\x1a\n", 8)) != 0)
+        return false;
+    auto be32 = [&png](size_t at) {
+        unsigned value = 0;
+        for (size_t i = 0; i < 4; i++)
+            value = (value << 8) | static_cast<unsigned char>(png[at + i]);
+        return value;
+    };
+    width = be32(16);
+    height = be32(20);
+    return true;
+}
+
 // The premultiplied ARGB pixel at (x, y) of a bitmap a context drew into.
 inline uint32_t PixelAt(const KXBitmap& bitmap, int x, int y)
 {

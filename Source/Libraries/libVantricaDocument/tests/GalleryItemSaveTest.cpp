@@ -133,16 +133,11 @@ TEST_F(GalleryItemSaveTest, PageItemPassesTheOutsideToolsAndHoldsItsFiles)
 
     // A 128 x 96 PNG preview.
     const std::string png = scratch.Read("unpacked/preview.png");
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    auto be32 = [&png](size_t at) {
-        unsigned value = 0;
-        for (size_t i = 0; i < 4; i++)
-            value = (value << 8) | static_cast<unsigned char>(png[at + i]);
-        return value;
-    };
-    EXPECT_EQ(be32(16), 128u);
-    EXPECT_EQ(be32(20), 96u);
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_TRUE(PngSize(png, width, height));
+    EXPECT_EQ(width, 128u);
+    EXPECT_EQ(height, 96u);
     // The item is all that is left in its folder.
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.U8("out")))

@@ -276,16 +276,11 @@ TEST_F(PackageTest, SavedPackageListsItsMembersInOrder)
     // A PNG that fits in 200 x 200 keeping the page's proportions (the
     // first page is 800 by 700).
     const std::string png = ReadAll(unpacked + "/preview.png");
-    ASSERT_GE(png.size(), 24u);
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
-    auto be32 = [&png](size_t at) {
-        unsigned value = 0;
-        for (size_t i = 0; i < 4; i++)
-            value = (value << 8) | static_cast<unsigned char>(png[at + i]);
-        return value;
-    };
-    EXPECT_EQ(be32(16), 200u);
-    EXPECT_EQ(be32(20), 175u);
+    unsigned width = 0;
+    unsigned height = 0;
+    ASSERT_TRUE(PngSize(png, width, height));
+    EXPECT_EQ(width, 200u);
+    EXPECT_EQ(height, 175u);
 }
 
 TEST_F(PackageTest, ReopenedPackageHasTheSamePages)
