@@ -252,15 +252,26 @@ void CNotePageController::SetPageHeight(int height)
     RequestFullRedraw();
 }
 
-HRESULT CNotePageController::ReadPageFromXML(TiXmlElement*)
+HRESULT CNotePageController::ReadPageFromXML(TiXmlElement* page)
 {
-    // The page model does not read page elements yet.
-    return E_NOTIMPL;
+    if (page == nullptr || m_pModel == nullptr)
+        return E_INVALIDARG;
+    const HRESULT hr = m_pModel->ReadPageFromXML(page);
+    if (FAILED(hr))
+        return hr;
+    RequestFullRedraw();
+    return S_OK;
 }
 
-HRESULT CNotePageController::ReadPageFrom_PWL_or_ZRK_File(TiXmlElement*)
+HRESULT CNotePageController::ReadPageFrom_PWL_or_ZRK_File(TiXmlElement* page)
 {
-    return E_NOTIMPL;
+    if (page == nullptr || m_pModel == nullptr)
+        return E_INVALIDARG;
+    const HRESULT hr = m_pModel->ReadPageFrom_PWL_or_ZRK_File(page);
+    if (FAILED(hr))
+        return hr;
+    RequestFullRedraw();
+    return S_OK;
 }
 
 HRESULT CNotePageController::LoadPageFromTemplateInfo(CTemplateInfo* info)

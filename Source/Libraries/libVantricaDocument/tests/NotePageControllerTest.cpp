@@ -3,7 +3,10 @@
 #include "PageControllerFixture.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/PageSnap.h"
+#include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/PageUndoRedo.h"
+
+#include <tinyxml.h>
 
 namespace {
 
@@ -544,3 +547,28 @@ TEST_F(PageControllerTest, ClearingAndUngroupingRepaintTheWholePage)
 }
 
 } // namespace
+
+// Reading a page element through the controller fills the model and repaints
+// the whole page once; a reader's failure leaves both as they were.
+TEST_F(PageControllerTest, ReadingAPageFillsTheModelAndRepaintsOnce)
+{
+    using Reader = HRESULT (CNotePageController::*)(TiXmlElement*);
+    for (const Reader read :
+         {&CNotePageController::ReadPageFromXML, &CNotePageController::ReadPageFrom_PWL_or_ZRK_File}) {
+        CRedrawRecordingServices pageServices;
+        CNotePageModel pageModel{&pageServices, u"page0.svg", u"First"};
+        CNotePageController pageController{&pageServices, &pageModel};
+
+        TiXmlDocument page;
+        ASSERT_EQ(InitializeTiXmlDocumentFromText(&page, "<svg><g class=\"foreground\"><rect x=\"10\" y=\"20\" "
+                                                         "width=\"30\" height=\"40\" fill=\"#00ff00\"/><line x1=\"5\" "
+                                                         "y1=\"5\" x2=\"60\" y2=\"70\" stroke=\"#ff0000\"/></g></svg>"),
+                  S_OK);
+        EXPECT_EQ((pageController.*read)(page.RootElement()), S_OK);
+        EXPECT_EQ(pageModel.GetForegroundAnnotationCount(), 2u);
+        EXPECT_EQ(pageServices.redraws.size(), 1u);
+
+        EXPECT_EQ((pageController.*read)(nullptr), E_INVALIDARG);
+        EXPECT_EQ(pageServices.redraws.size(), 1u);
+    }
+}
