@@ -3,9 +3,12 @@
 // calls back to the view.
 #include "pageengine/WhiteboardPage.h"
 
+#include "annotations/IAnnotation4Base.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
+#include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"
 #include "pageengine/PageParent.h"
@@ -731,12 +734,50 @@ void CWhiteboardPage::HighlightFontToolbar()
         m_pTextEditingLayer->HighlightFontToolbar();
 }
 
-CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>&,
-                                                                            CComPtr<IAnnotation4Base>&)
+namespace {
+
+// Holds the controller's repaint requests until the scope ends, also when a
+// step throws, so that the whole replacement is painted once.
+class CControllerUpdateLock
 {
-    // Replacing an object goes through the page controller, whose editing
-    // interface the engine does not reach yet.
-    return CComPtr<IRichEditWrapper>();
+public:
+    explicit CControllerUpdateLock(INotePageController* controller) : m_pController(controller)
+    {
+        m_pController->LockUIUpdates();
+    }
+    CControllerUpdateLock(const CControllerUpdateLock&) = delete;
+    CControllerUpdateLock& operator=(const CControllerUpdateLock&) = delete;
+    ~CControllerUpdateLock() { m_pController->UnlockUIUpdates(true); }
+
+private:
+    INotePageController* m_pController;
+};
+
+} // namespace
+
+CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
+                                                                            CComPtr<IAnnotation4Base>& copy)
+{
+    INotePageController* controller = GetNotePageController();
+    if (controller == nullptr || m_pNotePageModel == nullptr || source == nullptr || copy == nullptr)
+        return CComPtr<IRichEditWrapper>();
+    const CControllerUpdateLock lock(controller);
+    controller->PushPageStateForUndo(UNDOTYPE_TEXT, false);
+    // The copy takes the source's place in the stacking order; a source
+    // that is not shown leaves the copy on top.
+    const auto sourceID = static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(source));
+    const UINT index = m_pNotePageModel->GetForegroundAnnotationIndex(sourceID);
+    controller->RemoveFromForeground(sourceID);
+    const tagANNOTATION_ID copyID = controller->AddToMasterList(copy);
+    (void)controller->AddToForeground(copyID, index);
+    CComPtr<IRichEditWrapper> editor = StartEditingText(copy);
+    if (m_pTextEditingLayer != nullptr)
+        m_pTextEditingLayer->OnTextEditingStarted(editor, copy);
+    // A view that opened no editor leaves the copy shown but not edited.
+    if (editor != nullptr)
+        editor->ActivateTextEditing();
+    RequestPageRedraw(CRect(0, 0, 800, 2000));
+    return editor;
 }
 
 CComPtr<IRichEditWrapper> CWhiteboardPage::StartEditingText(CComPtr<IAnnotation4Base>& text)
@@ -791,11 +832,16 @@ void CWhiteboardPage::GetBackgroundColor(DWORD& colour)
         colour = m_pNotePageModel->GetBackgroundColor();
 }
 
-HRESULT CWhiteboardPage::SetBackgroundColor(DWORD)
+HRESULT CWhiteboardPage::SetBackgroundColor(DWORD colour)
 {
-    // A colour change is recorded for undo by the page controller, whose
-    // editing interface the engine does not reach yet.
-    return E_NOTIMPL;
+    // Asked for each time: a page shown beside another answers the
+    // controller of the page that is active now.
+    INotePageController* controller = GetNotePageController();
+    if (controller == nullptr)
+        return E_FAIL;
+    controller->PushBackgroundColorForUndo();
+    controller->SetBackgroundColor(colour);
+    return S_OK;
 }
 
 HRESULT CWhiteboardPage::DebugShowSnapTo(KXGraphicsContext& ctx)

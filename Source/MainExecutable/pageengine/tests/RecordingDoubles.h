@@ -136,7 +136,7 @@ private:
     CallLog& m_log;
 };
 
-// A text editor that does nothing but count its references.
+// A text editor that does nothing but count its references and activations.
 class CTestRichEditWrapper : public IRichEditWrapper
 {
 public:
@@ -168,7 +168,9 @@ public:
     void MoveRichEditCtrl(int, int) override {}
     void HighlightFontToolbar() override {}
     void SetFocus() override {}
-    void ActivateTextEditing() override {}
+    void ActivateTextEditing() override { ++activations; }
+
+    int activations = 0;
 
 private:
     ULONG m_refs = 0;

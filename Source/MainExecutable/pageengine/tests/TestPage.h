@@ -3,6 +3,7 @@
 // fills its rectangle with one colour.
 #pragma once
 
+#include "RecordingDocumentServices.h"
 #include "RecordingDoubles.h"
 #include "annotations/AnnotationBase.h"
 #include "drawing/Color.h"
@@ -132,7 +133,7 @@ private:
 };
 
 // A page initialised with the recording view, services and view state, and
-// a real page model and controller.
+// a real page model and controller over recording document services.
 class CPageWithModel
 {
 public:
@@ -153,7 +154,10 @@ public:
     CRecordingPageParent parent{log};
     CRecordingPlatformServices platform{log};
     CRecordingUIState state{log};
-    CNotePageModel model{nullptr, u"page0.svg", u"Page 1"};
-    CNotePageController controller{nullptr, &model};
+    // The document's side: object ids, undo and the repaints the controller
+    // asks for.
+    CRecordingDocumentServices services;
+    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
+    CNotePageController controller{&services, &model};
     CTestPage page;
 };
