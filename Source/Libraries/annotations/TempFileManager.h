@@ -25,8 +25,9 @@ public:
 
     // A token beginning "file://attachments" (any case) names a file of the
     // working folder's "attachments" folder by what follows the next "/";
-    // any other token the path recorded for it; unknown tokens give an
-    // empty path.
+    // any other token the path recorded for it; unknown tokens, and tokens
+    // that would lead out of the working folder (absolute, "..", or through
+    // a link), give an empty path.
     virtual COrvelFilePath GetPathNameForToken(const CAtlString& token) = 0;
     // Copies the file into the working folder under a name made from the
     // hint and the file's extension and hands out its token; a file already

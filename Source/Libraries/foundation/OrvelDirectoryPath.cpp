@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,45 @@ bool COrvelDirectoryPath::IsSubdirectoryOf(const COrvelDirectoryPath& other) con
         return false;
     // Only whole folder names count: /a/bc is not inside /a/b.
     return mine.size() == theirs.size() || mine[theirs.size()] == u'/';
+}
+
+namespace {
+
+// Whether the normalised path is the folder itself or lies below it, whole
+// names only.
+bool IsBelow(const std::filesystem::path& folder, const std::filesystem::path& file)
+{
+    auto mine = file.begin();
+    for (auto part = folder.begin(); part != folder.end(); ++part, ++mine) {
+        // A trailing separator leaves an empty last element.
+        if (part->empty() && std::next(part) == folder.end())
+            break;
+        if (mine == file.end() || *mine != *part)
+            return false;
+    }
+    return mine != file.end() && !mine->empty();
+}
+
+} // namespace
+
+bool COrvelDirectoryPath::HoldsFile(const COrvelFilePath& file) const
+{
+    const std::string folderText = FilePathText::ToUtf8(View(m_strPath));
+    const std::string fileText = FilePathText::ToUtf8(View(file.GetFilePathString()));
+    if (folderText.empty() || fileText.empty())
+        return false;
+    const std::filesystem::path folder = std::filesystem::path(folderText).lexically_normal();
+    const std::filesystem::path path = std::filesystem::path(fileText).lexically_normal();
+    if (!IsBelow(folder, path))
+        return false;
+    // Links are followed as far as the path exists; a link that leads out
+    // of the folder counts as outside, whatever its name says.
+    std::error_code error;
+    const std::filesystem::path realFolder = std::filesystem::weakly_canonical(folder, error);
+    if (error)
+        return false;
+    const std::filesystem::path realFile = std::filesystem::weakly_canonical(path, error);
+    return !error && IsBelow(realFolder, realFile);
 }
 
 int COrvelDirectoryPath::GetNumberOfDaysOld() const

@@ -51,6 +51,11 @@ public:
     bool IsEqualPath(const COrvelDirectoryPath& other) const;
     // True when this folder is the other or lies below it.
     bool IsSubdirectoryOf(const COrvelDirectoryPath& other) const;
+    // True when the file lies below this folder: after "." and ".." are
+    // folded, and, where the file or its folders exist, after symbolic links
+    // are followed too. A reference read from a document is only turned
+    // into a path of its working folder when this holds.
+    bool HoldsFile(const COrvelFilePath& file) const;
     int GetNumberOfDaysOld() const;
     bool IsValidForCrossPlatform() const;
     void MakeValidForCrossPlatform();

@@ -109,18 +109,22 @@ CTempFileManager::~CTempFileManager()
 
 COrvelFilePath CTempFileManager::GetPathNameForToken(const CAtlString& token)
 {
-    if (IsAttachmentsToken(token)) {
-        // The name comes from a page or a link: it may not leave the folder.
-        if (!IsContainedToken(token))
-            return COrvelFilePath();
-        return COrvelFilePath(JoinName(m_folder, u"attachments/") + token.Mid(kAttachmentsPrefixLength + 1));
+    // Every reference a page object, a link or the package reads is turned
+    // into a path here: one that is absolute, climbs out with "..", or leads
+    // out of the working folder through a link gives no path, so the object
+    // shows its file as missing and nothing outside is read or packaged.
+    if (!IsContainedToken(token))
+        return COrvelFilePath();
+    COrvelFilePath path;
+    if (IsAttachmentsToken(token))
+        path = COrvelFilePath(JoinName(m_folder, u"attachments/") + token.Mid(kAttachmentsPrefixLength + 1));
+    else if (!m_flashFiles.Lookup(token, path)) {
+        if (CManagedTempFile* entry = LookupToken(token))
+            path = entry->GetPath();
     }
-    COrvelFilePath movie;
-    if (m_flashFiles.Lookup(token, movie))
-        return movie;
-    if (CManagedTempFile* entry = LookupToken(token))
-        return entry->GetPath();
-    return COrvelFilePath();
+    if (path.IsEmptyPath() || !m_folder.HoldsFile(path))
+        return COrvelFilePath();
+    return path;
 }
 
 CManagedTempFile* CTempFileManager::LookupToken(const CAtlString& token) const
@@ -306,8 +310,12 @@ void CTempFileManager::InitializeFrom95ZipFile()
     for (const COrvelDirectoryPath* folder : {&m_imagesFolder, &m_soundsFolder, &m_videosFolder}) {
         CAtlArray<COrvelFilePath> files;
         folder->FindFilesInDirectory(u"*", files);
-        for (size_t i = 0; i < files.GetCount(); ++i)
-            (void)AddNewFileToMap(files[i]);
+        for (size_t i = 0; i < files.GetCount(); ++i) {
+            // Registering reads the file (its checksum): a link out of the
+            // folder is left alone.
+            if (m_folder.HoldsFile(files[i]))
+                (void)AddNewFileToMap(files[i]);
+        }
     }
     CAtlArray<COrvelDirectoryPath> movieFolders;
     m_flashFolder.ListSubDirectories(u"*", movieFolders, false);
@@ -323,8 +331,10 @@ void CTempFileManager::InitializeFrom95ZipFile()
     }
     CAtlArray<COrvelFilePath> metadata;
     m_metadataFolder.FindFilesInDirectory(u"*", metadata);
-    for (size_t i = 0; i < metadata.GetCount(); ++i)
-        (void)AddNewFileToMap(metadata[i]);
+    for (size_t i = 0; i < metadata.GetCount(); ++i) {
+        if (m_folder.HoldsFile(metadata[i]))
+            (void)AddNewFileToMap(metadata[i]);
+    }
 }
 
 void CTempFileManager::CreateNewFoldersForFlashFiles(TiXmlElement* element)
@@ -389,7 +399,8 @@ void CTempFileManager::AppendUsedFiles(IAnnotation4Base* object, CAtlArray<COrve
         const CAtlString token = ReadStringProperty(object, PROP_FILE_TOKEN, read);
         COrvelFilePath movie;
         if (read && m_flashFiles.Lookup(token, movie)) {
-            folders.Add(movie.GetDirectoryPath());
+            if (!GetPathNameForToken(token).IsEmptyPath())
+                folders.Add(movie.GetDirectoryPath());
         } else if (read) {
             const COrvelFilePath path = GetPathNameForToken(token);
             if (!path.IsEmptyPath())

@@ -113,21 +113,6 @@ bool IsPageFileName(const CAtlString& name, unsigned long& number)
     return true;
 }
 
-bool FileIsInside(const std::string& root, const COrvelFilePath& file)
-{
-    const std::string path = Utf8Path(file);
-    return path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
-}
-
-std::string FolderText(const COrvelDirectoryPath& folder)
-{
-    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(folder.GetDirectoryPathString());
-    std::string text(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
 // Checks the package's member names and extracts it into the folder; a
 // package with a member that could land outside the folder is refused
 // before anything is written. A "settings.xml" that came with it is removed.
@@ -219,9 +204,8 @@ HRESULT CVantricaDocument::BuildPackage(std::vector<BYTE>& bytes, ILoadSaveProgr
     if (m_pTempFileManager != nullptr)
         m_pTempFileManager->CalculateUsedFiles(m_pPageListModel, files, folders);
     // Media outside the working folder cannot be named inside the package.
-    const std::string root = FolderText(m_workingFolder);
     for (size_t i = files.GetCount(); i-- > 0;)
-        if (!FileIsInside(root, files[i]))
+        if (!m_workingFolder.HoldsFile(files[i]))
             files.RemoveAt(i);
     files.Add(manifest);
     files.Add(m_workingFolder.CreateFilePath(kMetadataName));
@@ -263,7 +247,7 @@ HRESULT CVantricaDocument::BuildPackage(std::vector<BYTE>& bytes, ILoadSaveProgr
         report();
     }
     for (UINT i = 0; i < folders.GetCount(); i++) {
-        if (!FileIsInside(root, COrvelFilePath(folders[i].GetDirectoryPathString())) ||
+        if (!m_workingFolder.HoldsFile(COrvelFilePath(folders[i].GetDirectoryPathString())) ||
             !CZipHelper::AddFolderToZip(archive, folders[i])) {
             CZipHelper::DiscardArchive(archive);
             return E_FAIL;

@@ -92,6 +92,43 @@ TEST(OrvelDirectoryPathTest, SubdirectoryNeedsWholeFolderNames)
     EXPECT_FALSE(COrvelDirectoryPath(u"/a/B").IsEqualPath(COrvelDirectoryPath(u"/a/b")));
 }
 
+TEST(OrvelDirectoryPathTest, HoldsOnlyFilesThatStayBelowIt)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.U8("doc/images"));
+    ASSERT_TRUE(scratch.Write("doc/images/a.png", "picture"));
+    ASSERT_TRUE(scratch.Write("secret.txt", "secret"));
+    std::filesystem::create_directories(scratch.U8("elsewhere"));
+    std::filesystem::create_symlink(scratch.U8("secret.txt"), scratch.U8("doc/images/link.png"));
+    std::filesystem::create_directory_symlink(scratch.U8("elsewhere"), scratch.U8("doc/away"));
+    std::filesystem::create_symlink(scratch.U8("doc/images/a.png"), scratch.U8("doc/inner.png"));
+    const std::u16string root = scratch.U16("doc");
+    const COrvelDirectoryPath folder(W(root));
+    struct Case
+    {
+        std::u16string path;
+        bool held;
+    } cases[] = {
+        {root + u"/images/a.png", true},
+        {root + u"/images/missing/b.png", true},
+        {root + u"/images/./a.png", true},
+        {root + u"/images/../images/a.png", true},
+        {root + u"/inner.png", true},
+        {root + u"/../secret.txt", false},
+        {root + u"/images/../../secret.txt", false},
+        {root + u"/images/link.png", false},
+        {root + u"/away/new.png", false},
+        {root, false},
+        {root + u"/", false},
+        {root + u"2/x.png", false},
+        {u"/etc/passwd", false},
+        {u"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(folder.HoldsFile(COrvelFilePath(W(c.path))), c.held) << FilePathText::ToUtf8(c.path);
+    EXPECT_FALSE(COrvelDirectoryPath().HoldsFile(COrvelFilePath(W(root + u"/images/a.png"))));
+}
+
 TEST(OrvelDirectoryPathTest, FindsFilesByPatternInNameOrder)
 {
     ScratchFolder dir;

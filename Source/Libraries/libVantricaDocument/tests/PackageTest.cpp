@@ -20,6 +20,7 @@
 #include <tinyxml.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -545,6 +546,59 @@ TEST_F(PackageTest, SettingsInsideAPackageAreNotRead)
     EXPECT_EQ(document->GetAutoExportType(), AEXP_NONE);
     EXPECT_EQ(document->GetAutoExportTime(), 0);
     EXPECT_FALSE(std::filesystem::exists(FolderOf(document.get()) + "/settings.xml"));
+}
+
+TEST_F(PackageTest, ReferencesOutOfThePackageAreNotFollowed)
+{
+    CPackageHost host;
+    {
+        DocumentPtr source = TwoPageDocument(host);
+        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    }
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    // The file beside the unpacked tree is what "../outside.png" names from
+    // inside the working folder of a careless reader.
+    WritePng(scratch, "outside.png", 5, 3, 0xFF123456u);
+    const std::string secret = ReadAll(scratch.U8("outside.png"));
+    ASSERT_FALSE(secret.empty());
+    std::string page = ReadAll(scratch.U8("tree/page0.svg"));
+    const size_t end = page.find("</g>");
+    ASSERT_NE(end, std::string::npos);
+    page.insert(end, "<image x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"../outside.png\"/>"
+                     "<image x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"images/../../outside.png\"/>"
+                     "<flash x=\"1\" y=\"1\" width=\"5\" height=\"3\" xlink:href=\"../outside.png\"/>"
+                     "<rect x=\"1\" y=\"1\" width=\"5\" height=\"3\" soundtoken=\"../outside.png\"/>"
+                     "<a xlink:href=\"file://attachments/../../outside.png\"/>");
+    ASSERT_TRUE(scratch.Write("tree/page0.svg", page));
+    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+
+    DocumentPtr document = NewDocument(&host);
+    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    const std::vector<std::string> outline = Outline(document.get());
+    ASSERT_EQ(outline.size(), 2u);
+    // The referring objects are read; their files show as missing.
+    EXPECT_EQ(std::count(outline[0].begin(), outline[0].end(), ' '), 8) << outline[0];
+    const std::string folder = FolderOf(document.get());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            EXPECT_NE(ReadAll(entry.path().string()), secret) << entry.path();
+        }
+    }
+
+    const std::string again = scratch.U8("again.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(again), nullptr, false), S_OK);
+    EXPECT_EQ(RunQuietly("unzip -tq " + Quote(again)), 0);
+    for (const std::string& name : Names(Members(again))) {
+        EXPECT_EQ(name.find(".."), std::string::npos) << name;
+        EXPECT_EQ(name.find("outside"), std::string::npos) << name;
+    }
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(again) + " -d " + Quote(scratch.U8("again"))), 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.U8("again"))) {
+        if (entry.is_regular_file()) {
+            EXPECT_NE(ReadAll(entry.path().string()), secret) << entry.path();
+        }
+    }
+    EXPECT_EQ(ReadAll(scratch.U8("outside.png")), secret);
 }
 
 TEST_F(PackageTest, ProgressCountsPagesThenAttachments)

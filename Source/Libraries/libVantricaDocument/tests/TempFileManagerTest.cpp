@@ -7,6 +7,7 @@
 #include "RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationTick.h"
@@ -356,6 +357,90 @@ TEST_F(WorkingFolderTest, OpeningAPackageRegistersItsMedia)
     EXPECT_TRUE(Manager().GetPathNameForToken(CAtlString(u"scratch/staged.png")).IsEmptyPath());
     EXPECT_NE(Manager().GetThumbnail(CAtlString(u"images/photo.png")), nullptr);
     EXPECT_EQ(Manager().GetThumbnail(CAtlString(u"sounds/bell.mp3")), nullptr);
+}
+
+// The named property of the one object read from the page text, or "" when
+// the object has none.
+std::u16string ReadObjectPath(CTempFileManager& manager, const std::string& element, PROPERTYID id)
+{
+    TiXmlDocument document;
+    EXPECT_EQ(InitializeTiXmlDocumentFromText(&document, ("<svg>" + element + "</svg>").c_str()), S_OK);
+    CAnnotationArray objects;
+    EXPECT_EQ(CXMLAnnotationHelper::LoadSubAnnotationsFromNode(objects, document.RootElement(), &manager), S_OK);
+    if (objects.GetCount() != 1)
+        return u"(no object)";
+    CStringProp property(id, CAtlString());
+    if (FAILED(objects[0]->GetProperty(&property)))
+        return u"";
+    return Text(property.m_value);
+}
+
+TEST_F(WorkingFolderTest, PageReferencesNeverLeaveTheFolder)
+{
+    Manager();
+    WritePng(scratch, "doc/images/photo.png", 4, 4);
+    scratch.Write("doc/sounds/bell.mp3", "ID3");
+    std::filesystem::create_directories(scratch.U8("doc/flash/flash1"));
+    scratch.Write("doc/flash/flash1/quiz.swf", "FWS");
+    std::filesystem::create_directories(scratch.U8("doc/attachments/sub"));
+    scratch.Write("doc/attachments/report.pdf", "pdf");
+    scratch.Write("doc/attachments/sub/report.pdf", "pdf");
+    WritePng(scratch, "outside.png", 4, 4);
+    outside.Write("secret.pdf", "secret");
+    // Links the folder could only hold if something put them there: they
+    // lead out and are refused like "..".
+    std::filesystem::create_symlink(scratch.U8("outside.png"), scratch.U8("doc/images/linked.png"));
+    std::filesystem::create_directory_symlink(outside.U8(), scratch.U8("doc/attachments/away"));
+    Manager().InitializeFrom95ZipFile();
+
+    const std::string absolute = scratch.U8("outside.png");
+    const std::string rect = "<rect x=\"0\" y=\"0\" width=\"5\" height=\"5\"";
+    auto link = [&](const std::string& reference) { return rect + "/><a xlink:href=\"" + reference + "\"/>"; };
+    auto image = [](const std::string& reference) {
+        return "<image x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"" + reference + "\"/>";
+    };
+    auto sound = [](const std::string& reference) {
+        return "<image x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"images/photo.png\" soundtoken=\"" +
+               reference + "\"/>";
+    };
+    auto movie = [](const std::string& reference) {
+        return "<flash x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"" + reference + "\"/>";
+    };
+    struct Case
+    {
+        std::string element;
+        PROPERTYID property;
+        std::u16string path;
+    };
+    const Case cases[] = {
+        {link("file://attachments/report.pdf"), PROP_LINK_PATH, Root("attachments/report.pdf")},
+        {link("file://attachments/sub/report.pdf"), PROP_LINK_PATH, Root("attachments/sub/report.pdf")},
+        {link("file://attachments/../outside.png"), PROP_LINK_PATH, u""},
+        {link("file://attachments/a/../../outside.png"), PROP_LINK_PATH, u""},
+        {link("file://attachments/" + absolute), PROP_LINK_PATH, u""},
+        {link("file://attachments/"), PROP_LINK_PATH, u""},
+        {link("file://attachments/away/secret.pdf"), PROP_LINK_PATH, u""},
+        {sound("sounds/bell.mp3"), PROP_SOUND_PATH, Root("sounds/bell.mp3")},
+        {sound("../outside.png"), PROP_SOUND_PATH, u""},
+        {sound("sounds/../../outside.png"), PROP_SOUND_PATH, u""},
+        {sound(absolute), PROP_SOUND_PATH, u""},
+        {sound(""), PROP_SOUND_PATH, u""},
+        {image("images/photo.png"), PROP_FILE_PATH, Root("images/photo.png")},
+        {image("../outside.png"), PROP_FILE_PATH, u""},
+        {image("images/../../outside.png"), PROP_FILE_PATH, u""},
+        {image(absolute), PROP_FILE_PATH, u""},
+        {image(""), PROP_FILE_PATH, u""},
+        {image("images/linked.png"), PROP_FILE_PATH, u""},
+        {movie("flash/flash1/quiz.swf"), PROP_MOVIE_PATH, Root("flash/flash1/quiz.swf")},
+        {movie("../outside.png"), PROP_MOVIE_PATH, u""},
+        {movie("flash/../../outside.png"), PROP_MOVIE_PATH, u""},
+        {movie(absolute), PROP_MOVIE_PATH, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadObjectPath(Manager(), c.element, c.property), c.path) << c.element;
+    // The linked picture was never read to be registered.
+    EXPECT_EQ(Manager().LookupToken(CAtlString(u"images/linked.png")), nullptr);
+    EXPECT_EQ(Manager().GetImage(CAtlString(u"images/linked.png")), nullptr);
 }
 
 TEST_F(WorkingFolderTest, DestructionRemovesTheWholeFolder)
