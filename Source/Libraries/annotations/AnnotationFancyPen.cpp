@@ -180,18 +180,11 @@ void CoAnnotationFancyPen::InterpolateControlPoints(float x, float y, float)
 
 HRESULT CoAnnotationFancyPen::OnCreateButtonDown(KXGraphicsContext* context, float x, float y, UINT flags, float zoom)
 {
-    if (!IsStampPen())
-        return CAnnotationInkbased::OnCreateButtonDown(context, x, y, flags, zoom);
-    m_thicknessMultiplier = 1.0f;
-    m_points.RemoveAll();
-    m_virtualFrame.Width = 0.0f;
-    m_virtualFrame.Height = 0.0f;
-    m_creating = true;
-    m_filter.StartFilter(x, y);
-    (void)AddPoint(context, PointF(x, y), false, false, zoom);
-    if (!m_points.IsEmpty())
+    const HRESULT hr = CAnnotationInkbased::OnCreateButtonDown(context, x, y, flags, zoom);
+    // A stamp pen's first stamp stands alone: nothing leads into it.
+    if (SUCCEEDED(hr) && IsStampPen() && !m_points.IsEmpty())
         m_points[0].connected = false;
-    return S_OK;
+    return hr;
 }
 
 HRESULT CoAnnotationFancyPen::OnCreateMouseMove(KXGraphicsContext* context, float x, float y, UINT flags, float zoom,
