@@ -223,6 +223,13 @@ bool HeaderClaimsFit(const char* format, const std::vector<unsigned char>& b)
             return false;
         if (infoSize == 12)
             return FitsTheBudget(Little(b, 18, 2), Little(b, 20, 2));
+        // The loader reserves the colour table the header claims before it
+        // reads it; a real table lies inside the file.
+        if (infoSize >= 40 && b.size() >= 50) {
+            const uint64_t colours = Little(b, 46, 4);
+            if (14 + uint64_t{infoSize} + colours * 4 > b.size())
+                return false;
+        }
         return FitsTheBudget(Little(b, 18, 4), SignedMagnitude(Little(b, 22, 4)));
     }
     if (f == "ico" && b.size() >= 6)

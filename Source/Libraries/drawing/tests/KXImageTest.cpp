@@ -740,7 +740,7 @@ std::vector<unsigned char> FileBytes(const std::string& path)
 void PutLittle(std::vector<unsigned char>& bytes, size_t at, uint32_t value, int count)
 {
     for (int i = 0; i < count; ++i)
-        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+        bytes.at(at + i) = static_cast<unsigned char>(value >> (8 * i));
 }
 
 // An uncompressed grey TIFF (little-endian) whose first directory claims
@@ -783,11 +783,11 @@ std::vector<unsigned char> GreyTiff(uint32_t width, uint32_t height, uint32_t ro
 
 } // namespace
 
-// Icons and TIFF files are refused from their headers when an icon's entry
-// lies outside the file or a picture claims more than the budget: the
-// loaders would reserve that memory before reading a pixel (a 187-byte
-// icon made them reallocate gigabytes).
-TEST_F(KXImageTest, IconAndTiffHeadersClaimingTooMuchAreRefused)
+// Icons, TIFF and BMP files are refused from their headers when an icon's
+// entry lies outside the file, a BMP's colour table runs past its end or a
+// picture claims more than the budget: the loaders would reserve that memory
+// before reading a pixel (a 187-byte icon made them reallocate gigabytes).
+TEST_F(KXImageTest, IconTiffAndBmpHeadersClaimingTooMuchAreRefused)
 {
     const std::vector<unsigned char> icon = FileBytes(SaveWithPixbuf("made.ico", "ico", true));
     // One directory entry, its bitmap header right after it.
@@ -821,6 +821,12 @@ TEST_F(KXImageTest, IconAndTiffHeadersClaimingTooMuchAreRefused)
     cases.push_back({"upside-down-tall-bitmap.ico", patchedIcon(22 + 8, static_cast<uint32_t>(-2 * 40000), 4), false});
     cases.push_back({"wide-short.tif", GreyTiff(40000, 1, 1, false), false});
     cases.push_back({"huge-long.tif", GreyTiff(30000, 30000, 1, true), false});
+    const std::vector<unsigned char> bitmap = FileBytes(SaveWithPixbuf("made.bmp", "bmp", false));
+    ASSERT_GE(bitmap.size(), 54u);
+    cases.push_back({"bitmap.bmp", bitmap, true});
+    std::vector<unsigned char> hugeColourTable = bitmap;
+    PutLittle(hugeColourTable, 46, 0xFF004040, 4);
+    cases.push_back({"colour-table-past-end.bmp", hugeColourTable, false});
     std::vector<unsigned char> farDirectory = GreyTiff(6, 4, 4, false);
     PutLittle(farDirectory, 4, 0x6a6a6a6a, 4);
     cases.push_back({"directory-outside.tif", farDirectory, false});
