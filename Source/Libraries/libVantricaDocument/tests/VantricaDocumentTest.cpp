@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -212,6 +214,29 @@ TEST_F(VantricaDocumentTest, DeleteRemovesWorkingFolder)
     EXPECT_FALSE(second->GetWorkingFolder().IsEqualPath(folder));
     document.reset();
     EXPECT_FALSE(folder.DirectoryExists());
+}
+
+// Documents made at the same moment (other threads here, other programs in
+// use) never share a working folder: each removes its own when it closes.
+TEST_F(VantricaDocumentTest, DocumentsMadeAtOnceGetFoldersOfTheirOwn)
+{
+    constexpr int kThreads = 8, kEach = 6;
+    std::vector<std::vector<DocumentPtr>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kEach; ++i)
+                made[t].push_back(MakeDocument(nullptr));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::u16string> folders;
+    for (const auto& documents : made)
+        for (const DocumentPtr& document : documents) {
+            ASSERT_NE(document, nullptr);
+            folders.insert(document->GetWorkingFolder().GetDirectoryPathString().GetString());
+        }
+    EXPECT_EQ(folders.size(), static_cast<size_t>(kThreads * kEach));
 }
 
 TEST_F(VantricaDocumentTest, WithoutHostQuestionsAnswerThemselves)
