@@ -5,6 +5,8 @@
 #include "foundation/PathText.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -20,6 +22,27 @@ bool CDirectoryManipulator::CreateDirectory(const COrvelDirectoryPath& folder)
     if (parent.RemoveLastSubdirectoryFromPath() && !parent.IsEmptyPath() && !CreateDirectory(parent))
         return false;
     return ::CreateDirectory(folder.GetDirectoryPathString().GetString(), nullptr) != FALSE;
+}
+
+COrvelDirectoryPath CDirectoryManipulator::CreateUniqueSubDirectory(const COrvelDirectoryPath& parent,
+                                                                    const CAtlString& name)
+{
+    if (!CreateDirectory(parent))
+        return COrvelDirectoryPath();
+    // The first free name can be taken between looking and creating; making
+    // the folder is the claim, so a lost race looks again.
+    constexpr int kMaxTries = 1000;
+    for (int i = 0; i < kMaxTries; ++i) {
+        const COrvelDirectoryPath candidate = COrvelDirectoryPath::CreateUniqueSubDirectoryPath(parent, name);
+        if (candidate.IsEmptyPath())
+            return COrvelDirectoryPath();
+        std::error_code error;
+        if (std::filesystem::create_directory(FilePathText::ToUtf8(View(candidate.GetDirectoryPathString())), error))
+            return candidate;
+        if (error && error != std::errc::file_exists)
+            return COrvelDirectoryPath();
+    }
+    return COrvelDirectoryPath();
 }
 
 bool CDirectoryManipulator::RemoveDirectory(const COrvelDirectoryPath& folder)

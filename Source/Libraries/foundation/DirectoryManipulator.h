@@ -10,6 +10,10 @@ class CDirectoryManipulator
 public:
     // Creates the folder and any missing parents; true when it exists afterwards.
     static bool CreateDirectory(const COrvelDirectoryPath& folder);
+    // Creates parent/name, or parent/name<n> with the first free n, as a
+    // folder of the caller's own: a name someone else creates first, even at
+    // the same moment, is skipped. The empty path when none could be made.
+    static COrvelDirectoryPath CreateUniqueSubDirectory(const COrvelDirectoryPath& parent, const CAtlString& name);
     // Removes the folder only when it is empty; true when it is gone.
     static bool RemoveDirectory(const COrvelDirectoryPath& folder);
     // Deletes the matching files of the folder; false when one could not be deleted.

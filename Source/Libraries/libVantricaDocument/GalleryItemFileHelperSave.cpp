@@ -69,9 +69,9 @@ HRESULT CGalleryItemFileHelper::SavePageToGalleryItemFile(const COrvelFilePath& 
 {
     if (target.IsEmptyPath())
         return E_INVALIDARG;
-    const COrvelDirectoryPath package = COrvelDirectoryPath::CreateUniqueSubDirectoryPath(
+    const COrvelDirectoryPath package = CDirectoryManipulator::CreateUniqueSubDirectory(
         COrvelDirectoryPath::GetTempFileDirectoryPath(), CAtlString(u"orvelgallery"));
-    if (package.IsEmptyPath() || !CDirectoryManipulator::CreateDirectory(package))
+    if (package.IsEmptyPath())
         return E_FAIL;
     const CAutoDirectoryDestructor guard(package);
 

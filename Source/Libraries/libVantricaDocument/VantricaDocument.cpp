@@ -5,7 +5,6 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileLock.h"
-#include "foundation/FilePathText.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/CrashRecovery.h"
@@ -15,8 +14,6 @@
 #include "libVantricaDocument/TempFileManager.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -403,41 +400,14 @@ void CVantricaDocument::ForceRedraw(const tagPAGEID& page)
         controller->RequestFullRedraw();
 }
 
-namespace {
-
-// A new document's working folder must be its own: every document removes
-// its folder when it closes, so two programs (or two documents) that chose
-// the same free name at the same moment would lose each other's pages.
-// Creating the folder is the claim; a name someone else created first is
-// skipped.
-COrvelDirectoryPath ClaimNewWorkingFolder(const COrvelDirectoryPath& root)
-{
-    if (root.IsEmptyPath())
-        return COrvelDirectoryPath();
-    constexpr int kMaxTries = 100000;
-    for (int n = 0; n < kMaxTries; ++n) {
-        COrvelDirectoryPath candidate = root;
-        CAtlString name(u"VQQuorvia");
-        if (n > 0)
-            name.AppendFormat(u"%i", n);
-        candidate.AddDirectoryToPath(name);
-        const CAtlString& text = candidate.GetDirectoryPathString();
-        const std::string path = FilePathText::ToUtf8(text.GetString(), static_cast<size_t>(text.GetLength()));
-        std::error_code error;
-        if (std::filesystem::create_directory(path, error))
-            return candidate;
-        if (error && error != std::errc::file_exists)
-            return COrvelDirectoryPath();
-    }
-    return COrvelDirectoryPath();
-}
-
-} // namespace
-
 CVantricaDocument* CreateVantricaDocument(const CAtlString& defaultName, IDocumentParent* parent,
                                           const COrvelFilePath& videoPlayer, const COrvelFilePath& videoPlayerSkin)
 {
-    const COrvelDirectoryPath folder = ClaimNewWorkingFolder(GetCrashRecoveryBasePath());
+    // Every document removes its working folder when it closes, so the
+    // folder must be its own even when another program makes one at the
+    // same moment.
+    const COrvelDirectoryPath folder =
+        CDirectoryManipulator::CreateUniqueSubDirectory(GetCrashRecoveryBasePath(), u"VQQuorvia");
     if (folder.IsEmptyPath())
         return nullptr;
     return new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -198,3 +201,39 @@ TEST(DirectoryManipulatorTest, RecursiveCopyRefusesAMissingSourceAndItsOwnInside
 }
 
 } // namespace
+
+// Each caller gets a folder of its own: names that exist are skipped, and
+// callers racing for the same first free name never share one.
+TEST(DirectoryManipulatorTest, UniqueSubDirectoriesAreNeverShared)
+{
+    ScratchFolder dir;
+    const COrvelDirectoryPath parent = D(dir, "parent");
+    fs::create_directories(dir.U8("parent/work"));
+    dir.Write("parent/work1", "a file, not a folder");
+
+    const COrvelDirectoryPath first = CDirectoryManipulator::CreateUniqueSubDirectory(parent, CAtlString(u"work"));
+    EXPECT_EQ(first.GetLastDirectoryName(), CAtlString(u"work2"));
+    EXPECT_TRUE(first.DirectoryExists());
+
+    constexpr int kThreads = 8, kEach = 10;
+    std::vector<std::vector<COrvelDirectoryPath>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        // Strings share their buffers without locks, so each thread makes
+        // its own path.
+        threads.emplace_back([&made, &dir, t] {
+            const COrvelDirectoryPath own = D(dir, "parent");
+            for (int i = 0; i < kEach; ++i)
+                made[t].push_back(CDirectoryManipulator::CreateUniqueSubDirectory(own, CAtlString(u"work")));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::u16string> names;
+    for (const auto& folders : made)
+        for (const COrvelDirectoryPath& folder : folders) {
+            ASSERT_FALSE(folder.IsEmptyPath());
+            names.insert(folder.GetDirectoryPathString().GetString());
+        }
+    EXPECT_EQ(names.size(), static_cast<size_t>(kThreads * kEach));
+    EXPECT_FALSE(names.count(first.GetDirectoryPathString().GetString()));
+}
