@@ -252,37 +252,33 @@ void CNotePageController::SetPageHeight(int height)
     RequestFullRedraw();
 }
 
+HRESULT CNotePageController::RepaintAfterRead(HRESULT read)
+{
+    if (FAILED(read))
+        return read;
+    RequestFullRedraw();
+    return S_OK;
+}
+
 HRESULT CNotePageController::ReadPageFromXML(TiXmlElement* page)
 {
     if (page == nullptr || m_pModel == nullptr)
         return E_INVALIDARG;
-    const HRESULT hr = m_pModel->ReadPageFromXML(page);
-    if (FAILED(hr))
-        return hr;
-    RequestFullRedraw();
-    return S_OK;
+    return RepaintAfterRead(m_pModel->ReadPageFromXML(page));
 }
 
 HRESULT CNotePageController::ReadPageFrom_PWL_or_ZRK_File(TiXmlElement* page)
 {
     if (page == nullptr || m_pModel == nullptr)
         return E_INVALIDARG;
-    const HRESULT hr = m_pModel->ReadPageFrom_PWL_or_ZRK_File(page);
-    if (FAILED(hr))
-        return hr;
-    RequestFullRedraw();
-    return S_OK;
+    return RepaintAfterRead(m_pModel->ReadPageFrom_PWL_or_ZRK_File(page));
 }
 
 HRESULT CNotePageController::LoadPageFromTemplateInfo(CTemplateInfo* info)
 {
     if (info == nullptr || m_pModel == nullptr)
         return E_INVALIDARG;
-    const HRESULT hr = m_pModel->ReadPageFromTemplateInfo(info);
-    if (FAILED(hr))
-        return hr;
-    RequestFullRedraw();
-    return S_OK;
+    return RepaintAfterRead(m_pModel->ReadPageFromTemplateInfo(info));
 }
 
 // --------------------------------------------- moving, resizing, rotating, mirroring

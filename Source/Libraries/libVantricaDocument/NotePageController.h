@@ -150,6 +150,8 @@ protected:
     CComPtr<IAnnotation4List> NewGroup() const;
     ITempFileManager* WorkingFolder() const;
     void GrowPageIfNeeded();
+    // A page read's result: a failure as it is, else the whole page repainted and S_OK.
+    HRESULT RepaintAfterRead(HRESULT read);
     void ReleaseAutoGroup();
     DWORD Now() const;
     INotePageModelUndoHelper* ModelHelper() const { return m_pModel; }
