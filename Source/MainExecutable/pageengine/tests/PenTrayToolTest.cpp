@@ -122,9 +122,7 @@ TEST_F(PenTrayToolFixture, AShapeKeepsTheBoardsObjectWithItsColours)
     CColorProp stroke(PROP_COLOR, 0);
     ASSERT_EQ(shape->GetProperty(&stroke), S_OK);
     EXPECT_EQ(stroke.m_value, 0x800000u);
-    CLongProp opacity(PROP_ALPHA, 0);
-    ASSERT_EQ(shape->GetProperty(&opacity), S_OK);
-    EXPECT_EQ(opacity.m_value, 102);
+    EXPECT_EQ(LongOfObject(shape, PROP_ALPHA), 102);
 }
 
 TEST_F(PenTrayToolFixture, ACreativePenIsMadeFromTheBoardsGroup)
@@ -137,9 +135,7 @@ TEST_F(PenTrayToolFixture, ACreativePenIsMadeFromTheBoardsGroup)
     const CComPtr<IAnnotation4Base> pen = manager->CreateToolPrototype(2, nullptr);
     ASSERT_NE(pen, nullptr);
     EXPECT_EQ(pen->GetAnnotationType(), ANNOTATION_FANCY_PEN);
-    CLongProp width(PROP_LINE_WIDTH, 0);
-    ASSERT_EQ(pen->GetProperty(&width), S_OK);
-    EXPECT_EQ(width.m_value, 9);
+    EXPECT_EQ(LongOfObject(pen, PROP_LINE_WIDTH), 9);
 }
 
 TEST_F(PenTrayToolFixture, NoToolGivesTheBoardAndTheMouseTheSelectionTool)

@@ -77,6 +77,14 @@ protected:
         return value.m_value;
     }
 
+    // The object's value of a number property; -12345 when it has none.
+    static LONG LongOfObject(IAnnotation4Base* object, PROPERTYID id)
+    {
+        CLongProp value(id, -12345);
+        EXPECT_EQ(object->GetProperty(&value), S_OK);
+        return value.m_value;
+    }
+
     ScratchFolder folder;
     ToolManagerInputs inputs;
     CRecordingToolObserver observer;

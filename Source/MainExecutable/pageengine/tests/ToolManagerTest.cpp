@@ -259,9 +259,7 @@ TEST_F(ToolManagerTest, PrototypesComeFromTheStreamsToolAndTheLastTextTool)
     const CComPtr<IAnnotation4Base> pen = manager->CreateToolPrototype(1, nullptr);
     ASSERT_NE(pen, nullptr);
     EXPECT_EQ(pen->GetAnnotationType(), ANNOTATION_PEN);
-    CLongProp width(PROP_LINE_WIDTH, 0);
-    ASSERT_EQ(pen->GetProperty(&width), S_OK);
-    EXPECT_EQ(width.m_value, 8);
+    EXPECT_EQ(LongOfObject(pen, PROP_LINE_WIDTH), 8);
     EXPECT_EQ(manager->CreateToolPrototype(2, nullptr), nullptr);
 
     manager->SwitchMainTool(TOOL_SELECT);
