@@ -380,10 +380,12 @@ CComPtr<IAnnotation4Base> CForegroundLayer::FindDropAnnotationAtPoint(tagPOINT p
     INotePageModel* model = Model();
     if (model == nullptr)
         return CComPtr<IAnnotation4Base>();
-    const tagRECT point{pt.x, pt.y, pt.x, pt.y};
+    // The unit square at the point: a rectangle without area meets no
+    // object's bounds.
+    const tagRECT point{pt.x, pt.y, pt.x + 1, pt.y + 1};
     for (UINT i = 0; i < model->GetForegroundAnnotationCount(); i++) {
         const CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
-        if (IsValidAnnotationForDnd(object) && object->HitTestAnnotationAgainstBoundingRect(point) == HITTEST_BODY)
+        if (IsValidAnnotationForDnd(object) && object->HitTestAnnotationAgainstBoundingRect(point) != HITTEST_NONE)
             return object;
     }
     return CComPtr<IAnnotation4Base>();
