@@ -259,8 +259,7 @@ private:
     template <class T>
     T Note(const char* call, T result)
     {
-        m_log.push_back(call);
-        return result;
+        return NoteCall(m_log, call, result);
     }
     CallLog& m_log;
 };
