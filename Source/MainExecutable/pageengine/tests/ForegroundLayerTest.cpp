@@ -9,6 +9,7 @@
 #include "FakeToolManager.h"
 #include "RecordingDocumentServices.h"
 #include "RecordingDoubles.h"
+#include "TestPage.h"
 #include "TestSupport/ScratchFolder.h"
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnotationBase.h"
@@ -1022,6 +1023,27 @@ TEST_F(ForegroundDropTest, MovingOffTheTargetRepaintsBothAndLeavingClearsIt)
     layer->OnDragLeave();
     EXPECT_EQ(Take(), (CallLog{Repaint(first, false), "lower DragLeave"}));
     EXPECT_EQ(layer->GetDropTarget(), nullptr);
+}
+
+// ------------------------------------------------------------ on a page
+
+TEST(ForegroundOnAPageTest, PagePaintsItsObjectsInStackingOrderOverTheBackground)
+{
+    CPageWithModel p;
+    p.Show(100, 800, 600);
+    p.model.SetBackgroundColor(0x00FFFFFF);
+    for (const CComPtr<IAnnotation4Base>& object :
+         {CFillObject::Make(10, 10, 30, 30, 0xFFFF0000), CFillObject::Make(20, 20, 40, 40, 0xFF0000FF)})
+        ASSERT_EQ(p.controller.AddToForeground(p.controller.AddToMasterList(object), kTopOfPage), S_OK);
+    CairoImage image(64);
+    KXGraphicsContext ctx(image.cr);
+
+    p.page.DrawPage(ctx, CRect(0, 0, 64, 64));
+
+    EXPECT_EQ(image.Pixel(15, 15), 0xFFFF0000u) << "the bottom object";
+    EXPECT_EQ(image.Pixel(25, 25), 0xFF0000FFu) << "the top object over it";
+    EXPECT_EQ(image.Pixel(35, 35), 0xFF0000FFu);
+    EXPECT_EQ(image.Pixel(50, 50), 0xFFFFFFFFu) << "the background";
 }
 
 } // namespace
