@@ -95,14 +95,6 @@ public:
     void RemoveDraggedAnnotationsFromCurrentPage() {}
 };
 
-class CEraserLayer : public CPlaceholderLayer
-{
-public:
-    CEraserLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-};
-
 class CAnnotationCreationLayer : public CPlaceholderLayer
 {
 public:
