@@ -103,14 +103,6 @@ public:
     {}
 };
 
-class CAnnotationCreationLayer : public CPlaceholderLayer
-{
-public:
-    CAnnotationCreationLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-};
-
 // The layer that passes pen input to Flash objects.
 class CVevoraroRizuvLayer : public CPlaceholderLayer
 {
