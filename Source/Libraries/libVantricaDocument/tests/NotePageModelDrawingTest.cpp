@@ -176,3 +176,31 @@ TEST_F(PageModelDrawing, ShadeDarkensOnlyTheSorterThumbnail)
 }
 
 } // namespace
+
+namespace {
+
+// A change asks only for a redraw of the thumbnail; whoever reads or draws
+// it next sees the page as it is then.
+TEST_F(PageModelDrawing, OutOfDateThumbnailIsRedrawnWhenRead)
+{
+    page.SynchronizeThumbnailBitmap();
+    Show(R"(<rect x="0" y="0" width="800" height="600" fill="#FF0000" stroke="#FF0000"/>)");
+    page.SetPageHeight(1200);
+    page.InvalidateThumbnailBitmap();
+    // The size follows the page at once.
+    EXPECT_EQ(page.GetThumbnailWidth(), 40);
+    EXPECT_EQ(PixelAt(*page.GetThumbnailBitmap(), 20, 10), kRed);
+
+    KXBitmap cell(100, 90);
+    {
+        KXGraphicsContext context(&cell);
+        Show(R"(<rect x="0" y="0" width="800" height="1200" fill="#FFFFFF" stroke="#FFFFFF"/>)");
+        page.InvalidateThumbnailBitmap();
+        (void)page.Draw80x60Thumbnail(&context, CRect(0, 0, 100, 90), COLORREF{0x00FF0000}, COLORREF{0x000000FF}, false,
+                                      CRect(0, 0, 0, 0), 1);
+    }
+    // The cell shows the thumbnail as redrawn for it, centred across.
+    EXPECT_EQ(PixelAt(cell, 50, 10), kWhite);
+}
+
+} // namespace
