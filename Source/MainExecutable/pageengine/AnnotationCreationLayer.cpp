@@ -100,8 +100,12 @@ void CAnnotationCreationLayer::RefreshBackingStore(KXGraphicsContext& ctx, const
 HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
                                                 CURSORACTION& action)
 {
+    // Without a tool manager there is nothing to create with; the page is
+    // left to the layers below as if this one were not there.
+    if (m_pToolManager == nullptr)
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
     const int board = BoardNumberOfStream(stream);
-    const TOOL tool = m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool(board) : TOOL_NONE;
+    const TOOL tool = m_pToolManager->GetCurrentTool(board);
     switch (tool) {
     case TOOL_SELECT:
     case TOOL_TEXT:

@@ -393,6 +393,15 @@ INSTANTIATE_TEST_SUITE_P(Tools, CreationDispatchTest,
                                            DispatchCase{TOOL_CONNECTOR, false}, DispatchCase{TOOL_SHAPE, false},
                                            DispatchCase{TOOL_ERASER, true}, DispatchCase{TOOL(9), false}));
 
+TEST_F(CreationLayerChainTest, WithoutToolManagerDownsPassThrough)
+{
+    CAnnotationCreationLayer alone(nullptr, &state, &page, new CRecordingLayer(lower, nullptr));
+    CURSORACTION action = 0;
+    EXPECT_EQ(alone.OnLButtonDown(0, ctx, 0, tagPOINT{20, 20}, action), E_NOTIMPL);
+    EXPECT_FALSE(alone.WantDragStart(tagPOINT{5, 5}));
+    EXPECT_EQ(lower, (CallLog{"Down 20,20"}));
+}
+
 TEST_F(CreationLayerChainTest, MovesAndUpsOfIdleStreamReachLowerLayers)
 {
     tools.SetTool(0, TOOL_PEN);
