@@ -29,8 +29,8 @@ bool IsInk(ANNOTATION_TYPE kind)
 
 void ReportCreation(const char* step, TOOL tool, short stream)
 {
-    (void)GetStatCollector()->LOGVAArg(LOGTYPE_OBJECT_CREATION, "sii",
-                                       {std::string(step), static_cast<int32_t>(tool), static_cast<int32_t>(stream)});
+    GetStatCollector()->LOGVAArg(LOGTYPE_ANNOTATION_CREATION, "sii", step, static_cast<int>(tool),
+                                 static_cast<int>(stream));
 }
 
 } // namespace

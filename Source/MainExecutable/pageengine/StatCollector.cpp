@@ -1,37 +1,38 @@
 #include "pageengine/StatCollector.h"
 
-#include <cstring>
+#include <cstdarg>
 
 namespace {
 
-class CNullStatCollector : public IStatCollector
+class CSilentStatCollector : public IStatCollector
 {
 public:
-    HRESULT LOGVAArg(eLogType, const char* format, std::initializer_list<CStatValue> values) override
-    {
-        return StatValuesMatchFormat(format, values) ? S_OK : E_INVALIDARG;
-    }
     void WriteOutTool(IAnnotation4Base*) override {}
+
+protected:
+    void LogEntry(eLogType, const std::vector<Value>&) override {}
 };
 
-CNullStatCollector g_nullCollector;
-IStatCollector* g_pCollector = &g_nullCollector;
+CSilentStatCollector g_silentCollector;
+IStatCollector* g_pCollector = &g_silentCollector;
 
 } // namespace
 
-bool StatValuesMatchFormat(const char* format, std::initializer_list<CStatValue> values)
+void IStatCollector::LOGVAArg(eLogType type, const char* format, ...)
 {
-    if (format == nullptr || std::strlen(format) != values.size())
-        return false;
-    const char* letter = format;
-    for (const CStatValue& value : values) {
-        const bool matches = (*letter == 's' && std::holds_alternative<std::string>(value)) ||
-                             (*letter == 'i' && std::holds_alternative<int32_t>(value));
-        if (!matches)
-            return false;
-        ++letter;
+    std::vector<Value> values;
+    va_list arguments;
+    va_start(arguments, format);
+    for (const char* letter = format; letter != nullptr && (*letter == 's' || *letter == 'i'); ++letter) {
+        if (*letter == 's') {
+            const char* text = va_arg(arguments, const char*);
+            values.emplace_back(std::string(text != nullptr ? text : ""));
+        } else {
+            values.emplace_back(static_cast<int32_t>(va_arg(arguments, int)));
+        }
     }
-    return true;
+    va_end(arguments);
+    LogEntry(type, values);
 }
 
 IStatCollector* GetStatCollector()
@@ -39,7 +40,9 @@ IStatCollector* GetStatCollector()
     return g_pCollector;
 }
 
-void SetStatCollector(IStatCollector* collector)
+IStatCollector* SetStatCollector(IStatCollector* collector)
 {
-    g_pCollector = collector != nullptr ? collector : &g_nullCollector;
+    IStatCollector* previous = g_pCollector;
+    g_pCollector = collector != nullptr ? collector : &g_silentCollector;
+    return previous;
 }

@@ -1,44 +1,46 @@
-// IStatCollector: the usage-statistics collector the tools and layers report
-// to. The application installs its logging collector while usage logging is
-// on; otherwise the collector in place records nothing. The values of an
-// entry are typed, and an entry whose values do not match its format
-// letters ("s" a string, "i" an integer) is refused rather than read
-// blindly.
+// IStatCollector: the usage-statistics collector that the page engine
+// reports what users do to (erasing, drawing with a tool). The application
+// installs its collector at start-up; until then, and whenever usage logging
+// is off, the collector in place records nothing.
 #pragma once
 
-#include "annotations/IAnnotation4Base.h"
+#include "foundation/WinTypes.h"
 
-#include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <variant>
+#include <vector>
 
-// The kinds of entry the page engine writes.
+class IAnnotation4Base;
+
+// The kinds of entry the engine writes.
 enum eLogType : int32_t {
     LOGTYPE_ERASER = 6,
-    LOGTYPE_OBJECT_CREATION = 7,
+    LOGTYPE_ANNOTATION_CREATION = 7,
 };
-
-using CStatValue = std::variant<std::string, int32_t>;
 
 class IStatCollector
 {
 public:
+    // One value of an entry: the letter "s" of a format stands for a
+    // string, "i" for an integer.
+    using Value = std::variant<std::string, int32_t>;
+
     virtual ~IStatCollector() = default;
-    // One entry of the kind; E_INVALIDARG when the values do not follow the
-    // format letters.
-    [[nodiscard]] virtual HRESULT LOGVAArg(eLogType type, const char* format,
-                                           std::initializer_list<CStatValue> values) = 0;
-    // The tool settings an object was made with.
+
+    // Records one entry whose values follow the format's letters. Reading
+    // stops at the first letter that is neither "s" nor "i", so that a bad
+    // format never reads arguments that were not passed; a null string
+    // counts as empty.
+    void LOGVAArg(eLogType type, const char* format, ...);
+    // Records the tool settings an object was drawn with.
     virtual void WriteOutTool(IAnnotation4Base* object) = 0;
+
+protected:
+    virtual void LogEntry(eLogType type, const std::vector<Value>& values) = 0;
 };
 
-// True when the values follow the format letters one by one.
-bool StatValuesMatchFormat(const char* format, std::initializer_list<CStatValue> values);
-
-// The collector in place; never null (a collector that records nothing
-// until the application installs its own).
+// The collector in place: the installed one, or one that records nothing.
 IStatCollector* GetStatCollector();
-// Installs a collector (not owned); null puts back the one that records
-// nothing.
-void SetStatCollector(IStatCollector* collector);
+// Installs a collector (null puts back the one that records nothing) and
+// answers the one it replaced. The collector is not owned.
+IStatCollector* SetStatCollector(IStatCollector* collector);

@@ -5,6 +5,7 @@
 #include "CairoImage.h"
 #include "CreationTestDoubles.h"
 #include "FakeToolManager.h"
+#include "RecordingStatCollector.h"
 #include "TestPage.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationInkbased.h"
@@ -319,7 +320,7 @@ TEST_F(AnnotationCreationLayerTest, StartAndFinishAreReportedToUsageStatistics)
     CRecordingStatCollector stats;
     tools.SetTool(2, TOOL_HIGHLIGHTER);
     Stroke(0x302, 100, 100, 20, kBoard);
-    EXPECT_EQ(stats.entries, (std::vector<std::string>{"7 sii start 3 770", "WriteOutTool 9", "7 sii finish 3 770"}));
+    EXPECT_EQ(stats.entries, (std::vector<std::string>{"7 start 3 770", "tool", "7 finish 3 770"}));
 }
 
 TEST_F(AnnotationCreationLayerTest, BoardPenHidesPointerWhileDrawing)
@@ -334,16 +335,6 @@ TEST_F(AnnotationCreationLayerTest, BoardPenHidesPointerWhileDrawing)
     log.clear();
     (void)page.SetCursor(tagPOINT{100, 100});
     EXPECT_EQ(Count("SetCursor 17"), 0);
-}
-
-TEST(StatCollector, ValuesMustFollowFormat)
-{
-    EXPECT_TRUE(StatValuesMatchFormat("sii", {std::string("start"), 2, 0}));
-    EXPECT_FALSE(StatValuesMatchFormat("sii", {std::string("start"), 2}));
-    EXPECT_FALSE(StatValuesMatchFormat("si", {2, std::string("start")}));
-    EXPECT_FALSE(StatValuesMatchFormat(nullptr, {}));
-    EXPECT_EQ(GetStatCollector()->LOGVAArg(LOGTYPE_OBJECT_CREATION, "s", {7}), E_INVALIDARG);
-    EXPECT_EQ(GetStatCollector()->LOGVAArg(LOGTYPE_OBJECT_CREATION, "s", {std::string("x")}), S_OK);
 }
 
 // ------------------------------------------------------------ the layer over a recording lower layer

@@ -1,11 +1,9 @@
 // Doubles for the object-creation tests: a selection that records what is
-// done to it, a usage-statistics collector that keeps its entries, and a
-// stroke that records how it was grown.
+// done to it and a stroke that records how it was grown.
 #pragma once
 
 #include "TestPage.h"
 #include "pageengine/SelectedAnnotations.h"
-#include "pageengine/StatCollector.h"
 
 #include <string>
 #include <vector>
@@ -60,35 +58,6 @@ public:
 
 private:
     CallLog& m_log;
-};
-
-// Keeps each entry as "type format value value ..." and each tool write as
-// "WriteOutTool <kind>"; installs itself while it lives.
-class CRecordingStatCollector : public IStatCollector
-{
-public:
-    CRecordingStatCollector() { SetStatCollector(this); }
-    ~CRecordingStatCollector() override { SetStatCollector(nullptr); }
-    CRecordingStatCollector(const CRecordingStatCollector&) = delete;
-    CRecordingStatCollector& operator=(const CRecordingStatCollector&) = delete;
-
-    HRESULT LOGVAArg(eLogType type, const char* format, std::initializer_list<CStatValue> values) override
-    {
-        if (!StatValuesMatchFormat(format, values))
-            return E_INVALIDARG;
-        std::string line = std::to_string(type) + " " + format;
-        for (const CStatValue& value : values)
-            line += " " + (std::holds_alternative<std::string>(value) ? std::get<std::string>(value)
-                                                                      : std::to_string(std::get<int32_t>(value)));
-        entries.push_back(line);
-        return S_OK;
-    }
-    void WriteOutTool(IAnnotation4Base* object) override
-    {
-        entries.push_back("WriteOutTool " + std::to_string(object != nullptr ? object->GetAnnotationType() : 0));
-    }
-
-    std::vector<std::string> entries;
 };
 
 // A pen-kind object that records the context each creation call brought
