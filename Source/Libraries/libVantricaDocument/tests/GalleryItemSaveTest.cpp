@@ -103,6 +103,17 @@ protected:
         page.m_BackgroundColor = 0x00FFEEDD;
     }
 
+    // Saves the page as an item of that name and imports it into another
+    // document; null when the import gave no page.
+    std::unique_ptr<CTemplateInfo> SavedAndImported(CTemplateInfo& page, const std::string& name)
+    {
+        const COrvelFilePath item = PathOf(scratch.U16(name));
+        EXPECT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
+        CTemplateInfo* read = nullptr;
+        EXPECT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
+        return std::unique_ptr<CTemplateInfo>(read);
+    }
+
     ScratchFolder scratch;
     std::unique_ptr<CTempFileManager> source;
     std::unique_ptr<CTempFileManager> target;
@@ -152,13 +163,8 @@ TEST_F(GalleryItemSaveTest, ImportGivesTheSamePageBack)
 {
     CTemplateInfo page(&Manager("doc"));
     FillPage(page);
-    const COrvelFilePath item = PathOf(scratch.U16("page.galleryitem"));
-    ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
-
-    CTemplateInfo* read = nullptr;
-    ASSERT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
-    ASSERT_NE(read, nullptr);
-    std::unique_ptr<CTemplateInfo> back(read);
+    const std::unique_ptr<CTemplateInfo> back = SavedAndImported(page, "page.galleryitem");
+    ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->m_Annotations.GetCount(), page.m_Annotations.GetCount());
     for (UINT i = 0; i < page.m_Annotations.GetCount(); i++)
         EXPECT_EQ(back->m_Annotations[i]->GetAnnotationType(), page.m_Annotations[i]->GetAnnotationType()) << i;
@@ -326,13 +332,8 @@ TEST_F(GalleryItemMovieTest, ImportedMoviesPlayFromTheirOwnFolders)
 {
     CTemplateInfo page(&Manager("doc"));
     FillMoviePage(page);
-    const COrvelFilePath item = PathOf(scratch.U16("movies.galleryitem"));
-    ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
-
-    CTemplateInfo* read = nullptr;
-    ASSERT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
-    ASSERT_NE(read, nullptr);
-    std::unique_ptr<CTemplateInfo> back(read);
+    const std::unique_ptr<CTemplateInfo> back = SavedAndImported(page, "movies.galleryitem");
+    ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->m_Annotations.GetCount(), 2u);
     for (UINT i = 0; i < 2; i++) {
         CStringProp path(PROP_MOVIE_PATH, CAtlString());
