@@ -158,5 +158,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPageFileSeeds(seeds);
     AddPackageSeeds(seeds);
     AddGalleryItemSeeds(seeds);
+    AddInternetShortcutSeeds(seeds);
     return seeds;
 }
