@@ -127,6 +127,24 @@ HRESULT ExtractPackage(const COrvelFilePath& package, const COrvelDirectoryPath&
     return extracted ? S_OK : E_FAIL;
 }
 
+// The files of the stored copies, in list order. A copy is always inside the
+// working folder; one that is not could not be named inside the package.
+void ListStoredAttachments(const IAttachmentsModel& model, const COrvelDirectoryPath& folder,
+                           CAtlArray<COrvelFilePath>& files)
+{
+    CAtlArray<tagATTACHMENT_ID> ids;
+    model.GetAttachmentIDs(ids);
+    for (UINT i = 0; i < ids.GetCount(); i++) {
+        IPublicAttachmentInfo* info = nullptr;
+        if (FAILED(model.GetAttachmentInfo(ids[i], &info)) || info == nullptr ||
+            info->GetAttachmentType() != ATTACHMENT_FILE_COPY)
+            continue;
+        const COrvelFilePath file(info->GetHREF());
+        if (folder.HoldsFile(file))
+            files.Add(file);
+    }
+}
+
 } // namespace
 
 void SetPackageWriteLimitForTesting(size_t bytes)
@@ -216,6 +234,8 @@ HRESULT CVantricaDocument::BuildPackage(std::vector<BYTE>& bytes, ILoadSaveProgr
     m_pPageListModel->GetPageIDs(pages);
     for (UINT i = 0; i < pages.GetCount(); i++)
         files.Add(m_pCrashRecovery->GetNameOfPageFile(pages[i]));
+    if (m_pAttachmentsModel != nullptr)
+        ListStoredAttachments(*m_pAttachmentsModel, m_workingFolder, files);
 
     CZipArchive archive;
     if (!CZipHelper::CreateArchiveInMemory(archive, m_workingFolder))
@@ -295,6 +315,11 @@ HRESULT CVantricaDocument::SaveSingleFileXML(const COrvelFilePath& file, ILoadSa
     if (FAILED(hr))
         return hr;
     (void)writer->endElement("Whiteboard");
+    if (m_pAttachmentsController != nullptr) {
+        hr = m_pAttachmentsController->SaveToXML(writer, mode);
+        if (FAILED(hr))
+            return hr;
+    }
     hr = writer->endElement("pwl");
     if (FAILED(hr))
         return hr;
@@ -432,6 +457,14 @@ HRESULT CVantricaDocument::ProcessUnzippedFolder(const COrvelDirectoryPath& fold
         (void)m_pPageListModel->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id);
         if (progress != nullptr)
             progress->OnPageFinished(static_cast<UINT>(i + 1));
+    }
+    if (parsed && m_pAttachmentsController != nullptr) {
+        CAtlArray<SaveAttachment> attachments;
+        for (UINT i = 0; i < references.GetCount() && i < descriptions.GetCount(); i++)
+            attachments.Add(SaveAttachment{references[i], descriptions[i]});
+        COrvelDirectoryPath attachmentsFolder = folder;
+        attachmentsFolder.AddDirectoryToPath(u"attachments");
+        m_pAttachmentsController->LoadFromManifest(attachmentsFolder, attachments);
     }
     const COrvelFilePath settings = folder.CreateFilePath(kSettingsName);
     if (settings.FileExists())
