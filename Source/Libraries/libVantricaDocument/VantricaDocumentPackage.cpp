@@ -96,23 +96,6 @@ HRESULT ReplaceTarget(const COrvelFilePath& target, const void* bytes, size_t co
     return FromErrno(error);
 }
 
-// "page" digits ".svg": the only names a page file may have, so that a page
-// list read from a package cannot name a file outside the working folder.
-bool IsPageFileName(const CAtlString& name, unsigned long& number)
-{
-    const int length = name.GetLength();
-    if (length < 9 || name.Left(4) != u"page" || name.Right(4) != u".svg")
-        return false;
-    number = 0;
-    for (int i = 4; i < length - 4; i++) {
-        const char16_t c = name[i];
-        if (c < u'0' || c > u'9' || i - 4 >= 9)
-            return false;
-        number = number * 10 + static_cast<unsigned long>(c - u'0');
-    }
-    return true;
-}
-
 // Checks the package's member names and extracts it into the folder; a
 // package with a member that could land outside the folder is refused
 // before anything is written. A "settings.xml" that came with it is removed.
