@@ -2,6 +2,7 @@
 
 #include "libVantricaDocument/AttachmentFileManager.h"
 
+#include "ChecksumTwin.h"
 #include "RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -406,12 +407,8 @@ TEST_F(AttachmentsTest, MissingShortcutTargetIsReported)
 
 TEST_F(AttachmentsTest, IdenticalFileIsReusedOnlyWhenTheBytesAgree)
 {
-    // Adding the generator polynomial to the last bytes keeps the checksum.
-    std::string first(64, 'a');
-    std::string second = first;
-    const unsigned char generator[] = {0x01, 0x04, 0xC1, 0x1D, 0xB7};
-    for (size_t i = 0; i < sizeof generator; ++i)
-        second[second.size() - sizeof generator + i] ^= static_cast<char>(generator[i]);
+    const std::string first(64, 'a');
+    const std::string second = ChecksumTwinOf(first);
     ASSERT_EQ(CalculateCRC32(first.data(), first.size()), CalculateCRC32(second.data(), second.size()));
 
     std::filesystem::create_directory(outside.U8("one"));

@@ -232,6 +232,16 @@ protected:
         return outline;
     }
 
+    // A copy of a working folder, as a crash leaves it, opened again.
+    DocumentPtr RecoverCopyOf(const std::string& folder, IDocumentParent& host)
+    {
+        const std::string copy = scratch.U8("left-over");
+        std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+        return DocumentPtr(OpenCrashRecoveryDocument(
+            COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((copy + "/").c_str()))), u"Untitled", &host,
+            COrvelFilePath(), COrvelFilePath()));
+    }
+
     ScratchFolder scratch;
     std::string savedCache;
     bool hadCache = false;
@@ -411,11 +421,7 @@ TEST_F(PackageTest, AttachmentChangesRewriteTheRecoveryManifest)
 
     // The folder left behind reopens with its attachments.
     const std::vector<std::string> before = AttachmentOutline(document.get());
-    const std::string copy = scratch.U8("left-over");
-    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
-    DocumentPtr recovered(
-        OpenCrashRecoveryDocument(COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((copy + "/").c_str()))),
-                                  u"Untitled", &host, COrvelFilePath(), COrvelFilePath()));
+    DocumentPtr recovered = RecoverCopyOf(folder, host);
     ASSERT_NE(recovered, nullptr);
     EXPECT_EQ(AttachmentOutline(recovered.get()), before);
 }
@@ -956,11 +962,7 @@ TEST_F(PackageTest, RecoveryRewritesPageAndManifest)
 
     // The folder left behind reopens to the same pages.
     const std::vector<std::string> before = Outline(document.get());
-    const std::string copy = scratch.U8("left-over");
-    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
-    DocumentPtr recovered(
-        OpenCrashRecoveryDocument(COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((copy + "/").c_str()))),
-                                  u"Untitled", &host, COrvelFilePath(), COrvelFilePath()));
+    DocumentPtr recovered = RecoverCopyOf(folder, host);
     ASSERT_NE(recovered, nullptr);
     EXPECT_EQ(Outline(recovered.get()), before);
 }
