@@ -159,5 +159,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPackageSeeds(seeds);
     AddGalleryItemSeeds(seeds);
     AddInternetShortcutSeeds(seeds);
+    AddToolboxSeeds(seeds);
     return seeds;
 }
