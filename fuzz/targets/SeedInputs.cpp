@@ -159,6 +159,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPackageSeeds(seeds);
     AddGalleryItemSeeds(seeds);
     AddInternetShortcutSeeds(seeds);
+    AddPenTraySeeds(seeds);
     AddToolboxSeeds(seeds);
     return seeds;
 }

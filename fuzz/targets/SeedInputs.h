@@ -43,5 +43,7 @@ void AddPackageSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryItemSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the ".url" and ".desktop" shortcut reader.
 void AddInternetShortcutSeeds(std::vector<SeedInput>& seeds);
+// The seeds of pen-tray tool descriptions, as the board connection hands them over.
+void AddPenTraySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the toolbox file: files the tool settings wrote.
 void AddToolboxSeeds(std::vector<SeedInput>& seeds);
