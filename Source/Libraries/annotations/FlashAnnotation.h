@@ -6,6 +6,7 @@
 // path.
 #pragma once
 
+#include "foundation/Rect.h"
 #include "foundation/Unknown.h"
 #include "foundation/WinTypes.h"
 
