@@ -8,10 +8,12 @@
 #include "drawing/KXPen.h"
 #include "foundation/AtlMap.h"
 #include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
 #include "foundation/ComPtr.h"
 #include "pageengine/PageEngineTypes.h"
 
 class ITempFileManager;
+class KXImage;
 
 class IToolManager
 {
@@ -52,6 +54,9 @@ public:
                               const char* xml, eKXDashStyle dash) = 0;
     virtual void SetConnectorTool(int stream, unsigned long colour, int width, int opacity, eKXDashStyle dash,
                                   eKXLineCap startCap, eKXLineCap endCap) = 0;
+    // A creative pen made from the page-object text of a creative-pen
+    // object; the image is the menu picture and may be null.
+    virtual void SetFancyPenTool(int stream, int width, int opacity, const CAtlStringA& xml, KXImage* image) = 0;
     // Replaces the tool names by kind and the text of the customise item.
     virtual void SetToolTextForLanguage(CAtlMap<int, CAtlString>& names, CAtlString& customise) = 0;
 };

@@ -88,6 +88,10 @@ public:
     {
         Set(stream, TOOL_CONNECTOR);
     }
+    void SetFancyPenTool(int stream, int, int, const CAtlStringA&, KXImage*) override
+    {
+        Set(stream, TOOL_CREATIVE_PEN);
+    }
     void SetToolTextForLanguage(CAtlMap<int, CAtlString>&, CAtlString&) override {}
 
     std::vector<std::string> log;
