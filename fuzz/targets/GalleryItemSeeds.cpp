@@ -1,5 +1,5 @@
-// Seeds of the gallery item target: items of one picture object and of a
-// page, their pages written by the page-file writer and their pictures by
+// Seeds of the gallery item target: items of one picture object (one with
+// a sound) and of a page, their pages written by the page-file writer and their pictures by
 // the picture encoder, packed by the archive writer, and a page item made
 // whole by the gallery item writer.
 #include "targets/ScratchFolder.h"
@@ -42,12 +42,19 @@ std::string Metadata(const char* format)
            format + "</lom:format></lom:technical></lom:lom>";
 }
 
-// The item's package folder zipped; empty when any step fails.
-std::string Item(const CFuzzScratch& scratch, const char* name, const char* objectXml, const char* format)
+// The item's package folder zipped; empty when any step fails. With a
+// sound, the folder's "sounds" holds it.
+std::string Item(const CFuzzScratch& scratch, const char* name, const char* objectXml, const char* format,
+                 const std::string& sound = std::string())
 {
     const std::string folder = std::string(name) + "_package";
     std::error_code ec;
     std::filesystem::create_directories(scratch.U8(folder + "/images"), ec);
+    if (!sound.empty()) {
+        std::filesystem::create_directories(scratch.U8(folder + "/sounds"), ec);
+        if (!scratch.Write(folder + "/sounds/a.mp3", reinterpret_cast<const uint8_t*>(sound.data()), sound.size()))
+            return std::string();
+    }
     KXBitmap picture(6, 4);
     if (picture.Save(CAtlString(scratch.File(folder + "/images/a.png").GetFilePathString()), &CLSID_ImagePNG) != S_OK)
         return std::string();
@@ -87,6 +94,11 @@ void AddGalleryItemSeeds(std::vector<SeedInput>& seeds)
     seeds.push_back(
         {"gallery_item", "picture.galleryitem",
          Item(scratch, "picture", picture, "application/x-quelbrix-galleryitem;x-original-type=image/png")});
+    seeds.push_back({"gallery_item", "sound.galleryitem",
+                     Item(scratch, "sound", picture,
+                          "application/x-quelbrix-galleryitem;x-original-type=audio/mp3;"
+                          "x-quelbrix-vantrica-sound=yes",
+                          std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10))});
     seeds.push_back({"gallery_item", "template_page.galleryitem",
                      Item(scratch, "template", picture,
                           "application/x-quelbrix-galleryitem;x-original-type=image/xml+svg;"

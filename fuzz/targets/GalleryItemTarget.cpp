@@ -1,6 +1,7 @@
 // A gallery item dropped on a document: the archive is staged in the
 // working folder, which imports it as one object or as a page (unpacking
-// it, moving its media in and rewriting its page's references).
+// it, moving its media in and rewriting its page's references), and the
+// sound it carries is taken in as a drop onto an object would take it.
 //
 // Outcome: Accepted when an object or a page was made, Rejected otherwise.
 // Whatever the archive holds, nothing is written outside the document's
@@ -11,6 +12,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/IAnnotation4Base.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
@@ -19,17 +21,23 @@
 #include <string>
 
 namespace {
-void CheckInside(CTempFileManager& manager, IAnnotation4Base* object, const std::string& root)
+void CheckTokenInside(CTempFileManager& manager, const CAtlString& token, const std::string& root)
 {
-    CStringProp token(PROP_FILE_TOKEN, CAtlString());
-    if (object == nullptr || FAILED(object->GetProperty(&token)) || token.m_value.IsEmpty())
+    if (token.IsEmpty())
         return;
-    const COrvelFilePath path = manager.GetPathNameForToken(token.m_value);
+    const COrvelFilePath path = manager.GetPathNameForToken(token);
     if (path.IsEmptyPath())
         return;
     const std::string text(path.GetFilePathStringA().GetString());
     FuzzCheck(text.compare(0, root.size() + 1, root + "/") == 0, "a token resolves outside the document");
     FuzzCheck(text.find("/../") == std::string::npos, "a token climbs out of its folder");
+}
+
+void CheckInside(CTempFileManager& manager, IAnnotation4Base* object, const std::string& root)
+{
+    CStringProp token(PROP_FILE_TOKEN, CAtlString());
+    if (object != nullptr && SUCCEEDED(object->GetProperty(&token)))
+        CheckTokenInside(manager, token.m_value, root);
 }
 } // namespace
 
@@ -43,7 +51,8 @@ FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size)
     size_t made = 0;
     {
         CTempFileManager manager(nullptr, scratch.Folder("doc"), COrvelFilePath(), COrvelFilePath());
-        if (!scratch.Write("doc/scratch/item.galleryitem", data, size))
+        if (!scratch.Write("doc/scratch/item.galleryitem", data, size) ||
+            !scratch.Write("doc/scratch/drop.galleryitem", data, size))
             return FuzzOutcome::Rejected;
         CAtlArray<COrvelFilePath> files;
         files.Add(scratch.File("doc/scratch/item.galleryitem"));
@@ -59,6 +68,10 @@ FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size)
             for (size_t j = 0; j < page->m_Annotations.GetCount(); ++j)
                 CheckInside(manager, page->m_Annotations[j], root);
         }
+        CAtlString sound;
+        if (SUCCEEDED(CGalleryItemFileHelper::ExtractSoundFromFile(scratch.File("doc/scratch/drop.galleryitem"), sound,
+                                                                   &manager)))
+            CheckTokenInside(manager, sound, root);
         made = objects.GetCount() + pages.GetCount();
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(scratch.U8(), ec))

@@ -19,6 +19,7 @@
 class CAnnotationArray;
 class COrvelFilePathArray;
 class IAnnotation4Base;
+class ITempFileManager;
 class KXImage;
 
 // The namespaces and the identifier host this program owns; fixed, and the
@@ -103,6 +104,15 @@ public:
     static eGalleryItemType GetGalleryItemType(const COrvelFilePath& item);
     // The same for the metadata's bytes.
     static eGalleryItemType GetGalleryItemTypeFromMetadata(std::string_view metadata);
+
+    // Copies the first file of the item's "sounds" folder into the
+    // document's working folder and puts its token in token. An item
+    // without a sound (or a file that is no archive) answers S_OK and leaves
+    // token as it was; E_INVALIDARG when the sound could not be taken out or
+    // there is no working folder; a failed copy answers the working
+    // folder's failure.
+    [[nodiscard]] static HRESULT ExtractSoundFromFile(const COrvelFilePath& item, CAtlString& token,
+                                                      ITempFileManager* manager);
 };
 
 // Copies the pictures, sounds and attachments the object uses into the

@@ -1,6 +1,9 @@
-// Reading gallery item files: the kind of content an item holds.
+// Reading gallery item files: the kind of content an item holds, and the
+// sound it carries.
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
+#include "annotations/TempFileManager.h"
+#include "foundation/FileManipulator.h"
 #include "foundation/ZipHelper.h"
 
 #include <cstdlib>
@@ -55,4 +58,28 @@ eGalleryItemType CGalleryItemFileHelper::GetGalleryItemType(const COrvelFilePath
         return GALLERYITEM_OTHER;
     const std::unique_ptr<BYTE, decltype(&std::free)> owned(buffer, &std::free);
     return GetGalleryItemTypeFromMetadata(std::string_view(reinterpret_cast<const char*>(buffer), size));
+}
+
+HRESULT CGalleryItemFileHelper::ExtractSoundFromFile(const COrvelFilePath& item, CAtlString& token,
+                                                     ITempFileManager* manager)
+{
+    // The sound keeps the item's name, so that the working folder names its
+    // copy after what the user dragged.
+    CAtlString name = item.GetFileName();
+    const int suffix = name.Find(u".galleryitem");
+    if (suffix > 0)
+        name = name.Left(suffix);
+    COrvelFilePath sound = COrvelFilePath::CreateTempFileName(CAtlString(u".mp3"), name);
+    if (sound.IsEmptyPath())
+        sound = COrvelFilePath::CreateTempFileName(CAtlString(u".mp3"), CAtlString());
+    if (!CZipHelper::GetFirstSoundFileFromZip(item, sound))
+        return S_OK;
+    if (!sound.FileExists() || manager == nullptr) {
+        (void)CFileManipulator::DeleteFile(sound);
+        return E_INVALIDARG;
+    }
+    const HRESULT copied = manager->CopyFileToWorkingSet(sound, sound.GetBaseFileName(), token);
+    // The working folder holds its own copy now.
+    (void)CFileManipulator::DeleteFile(sound);
+    return copied;
 }

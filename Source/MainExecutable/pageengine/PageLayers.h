@@ -37,18 +37,7 @@ public:
 };
 
 class CDragAndDropLayer;
-
-class CForegroundLayer : public CPlaceholderLayer
-{
-public:
-    CForegroundLayer(IAppWindowInformation*, IToolManager*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
-
-private:
-    CDragAndDropLayer* m_pDragDropLayer = nullptr;
-};
+class CForegroundLayer;
 
 class CShowLinksLayer : public CPlaceholderLayer
 {
@@ -77,6 +66,13 @@ public:
         : CPlaceholderLayer(utilities, next)
     {}
     void RemoveDraggedAnnotationsFromCurrentPage() {}
+    // Runs a drag of the page's own objects; none is run yet.
+    [[nodiscard]] virtual HRESULT StartDragAndDrop(CAtlArray<tagANNOTATION_ID>&, CPoint) { return S_OK; }
+    // The objects of the drag under way, which drop targets leave out.
+    virtual CAtlArray<tagANNOTATION_ID>& GetIDsOfDraggedAnnotations() { return m_draggedIDs; }
+
+private:
+    CAtlArray<tagANNOTATION_ID> m_draggedIDs;
 };
 
 class CEraserLayer : public CPlaceholderLayer

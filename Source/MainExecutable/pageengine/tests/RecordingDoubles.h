@@ -19,6 +19,14 @@ inline std::string RectText(const tagRECT& r)
            std::to_string(r.bottom);
 }
 
+// Writes the call to the log and hands its result back.
+template <class T>
+T NoteCall(CallLog& log, const char* call, T result)
+{
+    log.push_back(call);
+    return result;
+}
+
 class CRecordingPageParent : public IPageParent
 {
 public:
@@ -76,8 +84,7 @@ private:
     template <class T>
     T Note(const char* call, T result)
     {
-        m_log.push_back(call);
-        return result;
+        return NoteCall(m_log, call, result);
     }
     CallLog& m_log;
 };

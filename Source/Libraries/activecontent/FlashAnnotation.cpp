@@ -1,0 +1,4 @@
+#include "activecontent/FlashAnnotation.h"
+
+// {F1A5A11E-7EFA-030A-1F1A-10309388EFAA}
+const IID UUID_IFlashAnnotation = {0xF1A5A11E, 0x7EFA, 0x030A, {0x1F, 0x1A, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};

@@ -1,0 +1,37 @@
+// IFlashAnnotation: how the page engine drives a Flash movie or video page
+// object, reached through the object's QueryInterface. Only the operations
+// the engine calls so far are declared; they keep their relative order, and
+// the rest of the object's movie interface joins them as its callers come.
+#pragma once
+
+#include "foundation/Rect.h"
+#include "foundation/Unknown.h"
+
+// Lives in the page engine; the object only hands it on to its player.
+class IAppWindowInformation;
+
+extern const IID UUID_IFlashAnnotation;
+
+// The commands a movie's player container carries out.
+enum eFlashCmd : int32_t {
+    FLASHCMD_CONTEXT_MENU = 0,
+    FLASHCMD_PAUSE = 1,
+    FLASHCMD_PLAY = 2,
+    FLASHCMD_REWIND = 3,
+    FLASHCMD_STEP_FORWARD = 4,
+    FLASHCMD_STEP_BACK = 5,
+    FLASHCMD_LOOP = 6,
+    FLASHCMD_RESUME = 7,
+    FLASHCMD_ACTIVATE = 8,
+    FLASHCMD_DEACTIVATE = 9,
+};
+
+class IFlashAnnotation : public IUnknown
+{
+public:
+    // A pointer move in page units; the movie converts it to its own frame.
+    virtual HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) = 0;
+    virtual HRESULT IssueFlashCommand(eFlashCmd command) = 0;
+    // Attaches the object's player to the application window.
+    virtual HRESULT HookUpControls(IAppWindowInformation* window) = 0;
+};
