@@ -1,13 +1,11 @@
 #include "annotations/AnnotationFlash.h"
 
-#include "annotations/FlashAnnotation.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
 const IID UUID_IAnnotation4ActiveContent = {
     0xAA231E9F, 0x7EFA, 0x030A, {0x1A, 0xE7, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
-const IID UUID_IFlashAnnotation = {0xF7AE129F, 0x7EFA, 0xF1A5, {0x10, 0x17, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
 
 CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind)
     : CAnnotationBase(manager), m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE)

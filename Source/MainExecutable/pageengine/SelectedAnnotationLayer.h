@@ -9,8 +9,8 @@
 // page model again, so an object that has left the page is simply skipped.
 #pragma once
 
+#include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnotationTypes.h"
-#include "annotations/FlashAnnotation.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
 #include "pageengine/PageLayer.h"

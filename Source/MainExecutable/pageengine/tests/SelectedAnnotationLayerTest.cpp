@@ -42,15 +42,12 @@ public:
         return Note("Flash down " + std::to_string(flags) + " " + PointText(pt));
     }
     HRESULT OnMouseMove(UINT, tagPOINT pt, float) override { return Note("Flash move " + PointText(pt)); }
-    HRESULT OnLButtonUp(UINT, tagPOINT pt, float) override { return Note("Flash up " + PointText(pt)); }
-    HRESULT OnKeyDown(UINT key, UINT) override { return Note("Flash key down " + std::to_string(key)); }
-    HRESULT OnKeyUp(UINT key, UINT) override { return Note("Flash key up " + std::to_string(key)); }
-    HRESULT OnChar(tagPOINT, UINT ch) override { return Note("Flash char " + std::to_string(ch)); }
     HRESULT OnActivate(bool active, tagPOINT pt, float) override
     {
         return Note(std::string(active ? "Flash active " : "Flash inactive ") + PointText(pt));
     }
-    HRESULT DoSaveData() override { return Note("Flash save"); }
+    HRESULT IssueFlashCommand(eFlashCmd command) override { return Note("Flash command " + std::to_string(command)); }
+    HRESULT HookUpControls(IAppWindowInformation*) override { return Note("Flash hooked up"); }
 
 private:
     HRESULT Note(const std::string& line)
@@ -488,6 +485,33 @@ TEST_F(SelectionPaintTest, ObjectsOutsideTheDirtyRectangleAreNotDecorated)
     const std::unique_ptr<CairoImage> image = Paint(CRect(280, 0, 500, 500));
     EXPECT_EQ(At(*image, HandlesOf(left).rotate), kBlue);
     EXPECT_NE(At(*image, HandlesOf(right).rotate), kBlue);
+}
+
+// Selecting headless from pointer events alone, through the whole chain:
+// the view's clicks reach the objects, and the selection shows.
+TEST_F(SelectionPaintTest, ClicksThroughThePageSelectAndThePaintShowsIt)
+{
+    tools.SetTool(kMouseInputStream, TOOL_SELECT);
+    CairoImage scratch(2);
+    KXGraphicsContext ctx(scratch.cr);
+    CURSORACTION action = 0;
+    EXPECT_EQ(page.OnLButtonDown(kMouseInputStream, ctx, POINTER_LEFT_BUTTON, HandlesOf(left).body, action), S_OK);
+    EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{left}));
+    const std::unique_ptr<CairoImage> one = Paint();
+    EXPECT_EQ(At(*one, HandlesOf(left).resize), kWhite);
+
+    // A right click on the other object selects it alone.
+    EXPECT_EQ(page.OnRButtonDown(POINTER_RIGHT_BUTTON, HandlesOf(right).body), S_OK);
+    EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{right}));
+    const std::unique_ptr<CairoImage> other = Paint();
+    EXPECT_EQ(At(*other, HandlesOf(left).resize), kBlue);
+    EXPECT_EQ(At(*other, HandlesOf(right).resize), kWhite);
+
+    // Picking another tool takes the selection away.
+    page.OnCurrentToolChanged(TOOL_PEN, kMouseInputStream);
+    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    const std::unique_ptr<CairoImage> none = Paint();
+    EXPECT_EQ(At(*none, HandlesOf(right).resize), kBlue);
 }
 
 // The spelling check's text keeps its frame while nothing is selected.
