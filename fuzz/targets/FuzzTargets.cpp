@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 21> targets = {{
+    static const std::array<FuzzTargetEntry, 23> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -28,6 +28,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"package", &FuzzPackage},
         {"manifest", &FuzzManifest},
         {"gallery_item", &FuzzGalleryItem},
+        {"pen_tray", &FuzzPenTray},
+        {"toolbox_file", &FuzzToolboxFile},
     }};
     return targets;
 }

@@ -158,5 +158,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPageFileSeeds(seeds);
     AddPackageSeeds(seeds);
     AddGalleryItemSeeds(seeds);
+    AddPenTraySeeds(seeds);
+    AddToolboxSeeds(seeds);
     return seeds;
 }

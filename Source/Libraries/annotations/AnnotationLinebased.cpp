@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -68,6 +69,13 @@ Color MakeDrawingColor(COLORREF color, LONG alpha)
 bool IsWrittenMarkerKind(eKXLineCap kind)
 {
     return kind >= LineCapSquareAnchor && kind <= LineCapArrowAnchor;
+}
+
+void ResetMarkerIdCounters()
+{
+    for (std::atomic<uint64_t>* counter :
+         {&g_squareCounter, &g_circleCounter, &g_diamondCounter, &g_arrowStartCounter, &g_arrowEndCounter})
+        counter->store(0, std::memory_order_relaxed);
 }
 
 HRESULT WriteMarkerAttribute(IORVELXMLWriter* writer, const char* name, eKXLineCap kind, CAtlStringA& id)

@@ -61,6 +61,11 @@ Color MakeDrawingColor(COLORREF color, LONG alpha);
 // diamond, arrow).
 bool IsWrittenMarkerKind(eKXLineCap kind);
 
+// Starts every marker id counter at 0 again (tests and seed writers only:
+// the program never reuses an id), so that a writer's output does not
+// depend on what the process wrote before.
+void ResetMarkerIdCounters();
+
 // Picks the next id of the marker kind for the attribute ("marker-start" or
 // "marker-end"), stores it in id and writes the attribute as "url(#id)".
 // Every id is new for the life of the process, so ids never repeat within a

@@ -75,14 +75,6 @@ private:
     CAtlArray<tagANNOTATION_ID> m_draggedIDs;
 };
 
-class CEraserLayer : public CPlaceholderLayer
-{
-public:
-    CEraserLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-};
-
 class CAnnotationCreationLayer : public CPlaceholderLayer
 {
 public:

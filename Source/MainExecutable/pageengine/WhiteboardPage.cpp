@@ -10,6 +10,7 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/EraserLayer.h"
 #include "pageengine/ForegroundLayer.h"
 #include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"

@@ -1,0 +1,114 @@
+// CDrawingTool: what a pointer does on the page. Every tool is a small
+// reference-counted object of one kind holding that kind's drawing
+// parameters; the kinds that create page objects also keep a prototype
+// object carrying those parameters, which the creation layer grows into the
+// user's stroke and the tool menus show as the tool's picture.
+#pragma once
+
+#include "annotations/AnnProp.h"
+#include "annotations/IAnnotation4Base.h"
+#include "foundation/ComPtr.h"
+#include "foundation/Rect.h"
+#include "pageengine/PageEngineTypes.h"
+
+class ITempFileManager;
+class KXGraphicsContext;
+
+class CDrawingTool
+{
+public:
+    CDrawingTool() = default;
+    CDrawingTool(const CDrawingTool&) = delete;
+    CDrawingTool& operator=(const CDrawingTool&) = delete;
+
+    // The new count; at 0 the tool is destroyed.
+    LONG AddRef();
+    LONG Release();
+
+    virtual ~CDrawingTool();
+    // S_OK with the record filled, E_NOTIMPL for a property the kind does
+    // not hold, E_INVALIDARG for a record of the wrong class.
+    [[nodiscard]] virtual HRESULT GetProperty(CAnnProp* property);
+    virtual TOOL GetCurrentToolType() const { return TOOL_NONE; }
+    // A new object carrying the tool's parameters, owned by the caller;
+    // empty for the kinds that make no objects or when it cannot be made.
+    virtual CComPtr<IAnnotation4Base> CreateToolPrototype(ITempFileManager* manager);
+    // Takes the parameters from the object; the kept prototype stays as it
+    // was until a copy is made.
+    virtual void UpdateFromPrototype(IAnnotation4Base* object);
+    // A property the kind does not hold, or a record of the wrong class,
+    // changes nothing.
+    virtual void PutProperty(const CAnnProp& property);
+    // Draws the menu picture: selected and checked are the menu cell's
+    // states.
+    virtual void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked);
+    virtual CSize GetMenuItemSize() const { return CSize(1, 1); }
+
+    // The prototype the tool keeps for its menu picture (no count added).
+    IAnnotation4Base* GetPrototype() const { return m_prototype; }
+    LONG GetRefCount() const { return m_refCount; }
+
+protected:
+    // Builds the kept prototype without a temp-file manager.
+    void KeepOwnPrototype()
+    {
+        CComPtr<IAnnotation4Base> made = CreateToolPrototype(nullptr);
+        m_prototype.Attach(made.Detach());
+    }
+
+    CComPtr<IAnnotation4Base> m_prototype;
+
+private:
+    LONG m_refCount = 1;
+};
+
+// The menu cell states the menu-picture routines take.
+enum DMICHECK : int32_t {
+    DMICHECK_CHECKED = 1,
+    DMICHECK_UNCHECKED = 2,
+};
+enum DMISEL : int32_t {
+    DMISEL_SELECTED = 0,
+    DMISEL_UNSELECTED = 1,
+};
+
+inline DMICHECK CheckStateOf(bool checked)
+{
+    return checked ? DMICHECK_CHECKED : DMICHECK_UNCHECKED;
+}
+inline DMISEL SelectionStateOf(bool selected)
+{
+    return selected ? DMISEL_SELECTED : DMISEL_UNSELECTED;
+}
+
+// Asks the object for the property in a record that starts at start and
+// answers the record's value afterwards: the start value when the object
+// does not answer.
+template <class Record, typename T>
+T ReadPropertyOr(IAnnotation4Base* object, PROPERTYID id, T start)
+{
+    Record record(id, start);
+    if (object != nullptr)
+        (void)object->GetProperty(&record);
+    return record.m_value;
+}
+
+// Fills record from value when the record is of class Record; the answer
+// GetProperty gives.
+template <class Record, typename T>
+HRESULT AnswerProperty(CAnnProp* property, const T& value)
+{
+    Record* record = AnnPropCast<Record>(property);
+    if (record == nullptr)
+        return E_INVALIDARG;
+    record->m_value = value;
+    return S_OK;
+}
+
+// Sets field from the record when it is of class Record.
+template <class Record, typename T>
+void TakeProperty(const CAnnProp& property, T& field)
+{
+    if (const Record* record = AnnPropCast<Record>(&property))
+        field = record->m_value;
+}

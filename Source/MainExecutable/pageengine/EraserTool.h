@@ -1,0 +1,31 @@
+// CEraserTool: erases along the pointer with a circle of one diameter. It
+// makes no objects; its menu picture is one of the application's eraser
+// bitmaps, which it shows but does not own.
+#pragma once
+
+#include "pageengine/DrawingTool.h"
+
+class KXBitmap;
+
+class CEraserTool : public CDrawingTool
+{
+public:
+    CEraserTool(KXBitmap* menuBitmap, int diameter);
+    ~CEraserTool() override;
+
+    CEraserTool* CreateCopy() const;
+
+    HRESULT GetProperty(CAnnProp* property) override;
+    TOOL GetCurrentToolType() const override { return TOOL_ERASER; }
+    void PutProperty(const CAnnProp& property) override;
+    void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked) override;
+    // The bitmap's size with room for the check mark and a margin.
+    CSize GetMenuItemSize() const override;
+
+    int GetDiameter() const { return m_diameter; }
+    KXBitmap* GetMenuBitmap() const { return m_menuBitmap; }
+
+private:
+    int m_diameter = 0;
+    KXBitmap* m_menuBitmap = nullptr;
+};

@@ -1,0 +1,65 @@
+#include "pageengine/HilighterTool.h"
+
+#include "annotations/AnnotationFactory.h"
+#include "pageengine/AnnotationGUIHelper.h"
+
+CHilighterTool::CHilighterTool(COLORREF colour, int width, KXImage* menuImage)
+    : m_colour(colour), m_width(width), m_menuImage(menuImage)
+{
+    KeepOwnPrototype();
+}
+
+CHilighterTool::CHilighterTool(IAnnotation4Base* object, KXImage* menuImage) : m_menuImage(menuImage)
+{
+    UpdateFromPrototype(object);
+    KeepOwnPrototype();
+}
+
+CHilighterTool* CHilighterTool::CreateCopy() const
+{
+    return new CHilighterTool(m_colour, m_width, m_menuImage);
+}
+
+HRESULT CHilighterTool::GetProperty(CAnnProp* property)
+{
+    if (property == nullptr)
+        return E_POINTER;
+    switch (property->GetPropertyId()) {
+    case PROP_COLOR:
+        return AnswerProperty<CColorProp>(property, m_colour);
+    case PROP_LINE_WIDTH:
+        return AnswerProperty<CLongProp>(property, m_width);
+    default:
+        return E_NOTIMPL;
+    }
+}
+
+void CHilighterTool::PutProperty(const CAnnProp& property)
+{
+    if (property.GetPropertyId() == PROP_COLOR)
+        TakeProperty<CColorProp>(property, m_colour);
+    else if (property.GetPropertyId() == PROP_LINE_WIDTH)
+        TakeProperty<CLongProp>(property, m_width);
+}
+
+CComPtr<IAnnotation4Base> CHilighterTool::CreateToolPrototype(ITempFileManager* manager)
+{
+    CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_HILIGHTER, manager);
+    if (!object)
+        return object;
+    (void)object->PutProperty(CColorProp(PROP_COLOR, m_colour));
+    (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width));
+    return object;
+}
+
+void CHilighterTool::UpdateFromPrototype(IAnnotation4Base* object)
+{
+    m_colour = ReadPropertyOr<CColorProp>(object, PROP_COLOR, COLORREF{0xFFFFFFFEu});
+    m_width = ReadPropertyOr<CLongProp>(object, PROP_LINE_WIDTH, LONG{0});
+}
+
+void CHilighterTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)
+{
+    CAnnotationGUIHelper::DrawPenMenuItem(context, m_prototype, m_menuImage, rect, CheckStateOf(checked),
+                                          SelectionStateOf(selected));
+}

@@ -1,0 +1,32 @@
+// CHilighterTool: draws see-through highlighter ink of one colour and width.
+#pragma once
+
+#include "pageengine/DrawingTool.h"
+
+class KXImage;
+
+class CHilighterTool : public CDrawingTool
+{
+public:
+    CHilighterTool(COLORREF colour, int width, KXImage* menuImage);
+    CHilighterTool(IAnnotation4Base* object, KXImage* menuImage);
+
+    CHilighterTool* CreateCopy() const;
+
+    HRESULT GetProperty(CAnnProp* property) override;
+    TOOL GetCurrentToolType() const override { return TOOL_HIGHLIGHTER; }
+    CComPtr<IAnnotation4Base> CreateToolPrototype(ITempFileManager* manager) override;
+    void UpdateFromPrototype(IAnnotation4Base* object) override;
+    void PutProperty(const CAnnProp& property) override;
+    void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked) override;
+    CSize GetMenuItemSize() const override { return CSize(100, 41); }
+
+    COLORREF GetColour() const { return m_colour; }
+    int GetWidth() const { return m_width; }
+    KXImage* GetMenuImage() const { return m_menuImage; }
+
+private:
+    COLORREF m_colour = 0;
+    int m_width = 0;
+    KXImage* m_menuImage = nullptr;
+};

@@ -1,0 +1,29 @@
+// The parameters the pen and the straight-line tool share, and the one way
+// both answer, take, hand on and read them back: the two kinds differ only
+// in the object they make and their menu picture.
+#pragma once
+
+#include "annotations/AnnProp.h"
+
+class IAnnotation4Base;
+
+struct CLineToolFields
+{
+    COLORREF m_colour = 0;
+    int m_width = 0;
+    int m_opacity = 255;
+    eKXDashStyle m_dashStyle = DashStyleSolid;
+    eKXLineCap m_startCap = LineCapNoAnchor;
+    eKXLineCap m_endCap = LineCapNoAnchor;
+
+    // Colour, width, opacity, both caps and the dash style; E_NOTIMPL for
+    // any other property.
+    [[nodiscard]] HRESULT GetProperty(CAnnProp* property) const;
+    void PutProperty(const CAnnProp& property);
+    // Puts colour, width, opacity, dash style, end cap and start cap on the
+    // object, in that order.
+    void PutOnto(IAnnotation4Base* object) const;
+    // Reads the same back in the same order; a property the object does
+    // not answer takes the reading's start value.
+    void ReadFrom(IAnnotation4Base* object);
+};

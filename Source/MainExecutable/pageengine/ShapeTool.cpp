@@ -1,0 +1,101 @@
+#include "pageengine/ShapeTool.h"
+
+#include "annotations/XMLAnnotationHelper.h"
+#include "pageengine/AnnotationGUIHelper.h"
+
+CShapeTool::CShapeTool(COLORREF lineColour, int width, COLORREF fillColour, int opacity, const CAtlStringA& xml,
+                       eKXDashStyle dash)
+    : m_lineColour(lineColour), m_fillColour(fillColour), m_width(width), m_opacity(opacity), m_xml(xml),
+      m_dashStyle(dash)
+{
+    KeepOwnPrototype();
+}
+
+CShapeTool::CShapeTool(IAnnotation4Base* object)
+{
+    UpdateFromPrototype(object);
+    KeepOwnPrototype();
+}
+
+CShapeTool* CShapeTool::CreateCopy() const
+{
+    return new CShapeTool(m_lineColour, m_width, m_fillColour, m_opacity, m_xml, m_dashStyle);
+}
+
+HRESULT CShapeTool::GetProperty(CAnnProp* property)
+{
+    if (property == nullptr)
+        return E_POINTER;
+    switch (property->GetPropertyId()) {
+    case PROP_COLOR:
+        return AnswerProperty<CColorProp>(property, m_lineColour);
+    case PROP_FILL_COLOR:
+        return AnswerProperty<CColorProp>(property, m_fillColour);
+    case PROP_LINE_WIDTH:
+        return AnswerProperty<CLongProp>(property, m_width);
+    case PROP_ALPHA:
+        return AnswerProperty<CLongProp>(property, m_opacity);
+    case PROP_DASH_STYLE:
+        return AnswerProperty<CDashStyleProp>(property, m_dashStyle);
+    default:
+        return E_NOTIMPL;
+    }
+}
+
+void CShapeTool::PutProperty(const CAnnProp& property)
+{
+    switch (property.GetPropertyId()) {
+    case PROP_COLOR:
+        TakeProperty<CColorProp>(property, m_lineColour);
+        break;
+    case PROP_FILL_COLOR:
+        TakeProperty<CColorProp>(property, m_fillColour);
+        break;
+    case PROP_LINE_WIDTH:
+        TakeProperty<CLongProp>(property, m_width);
+        break;
+    case PROP_ALPHA:
+        TakeProperty<CLongProp>(property, m_opacity);
+        break;
+    case PROP_DASH_STYLE:
+        TakeProperty<CDashStyleProp>(property, m_dashStyle);
+        break;
+    default:
+        break;
+    }
+}
+
+CComPtr<IAnnotation4Base> CShapeTool::CreateToolPrototype(ITempFileManager* manager)
+{
+    CComPtr<IAnnotation4Base> object;
+    if (m_xml.IsEmpty() ||
+        FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(m_xml.GetString(), manager, &object)))
+        return {};
+    if (!object)
+        return object;
+    (void)object->PutProperty(CColorProp(PROP_COLOR, m_lineColour));
+    (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width));
+    (void)object->PutProperty(CLongProp(PROP_ALPHA, m_opacity));
+    (void)object->PutProperty(CColorProp(PROP_FILL_COLOR, m_fillColour));
+    (void)object->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle));
+    return object;
+}
+
+void CShapeTool::UpdateFromPrototype(IAnnotation4Base* object)
+{
+    m_lineColour = ReadPropertyOr<CColorProp>(object, PROP_COLOR, COLORREF{0xFFFFFFFEu});
+    m_width = ReadPropertyOr<CLongProp>(object, PROP_LINE_WIDTH, LONG{0});
+    m_opacity = ReadPropertyOr<CLongProp>(object, PROP_ALPHA, LONG{0});
+    m_fillColour = ReadPropertyOr<CColorProp>(object, PROP_FILL_COLOR, COLORREF{0xFFFFFFFEu});
+    m_dashStyle = ReadPropertyOr<CDashStyleProp>(object, PROP_DASH_STYLE, static_cast<eKXDashStyle>(5));
+    CAtlStringA xml;
+    if (object != nullptr &&
+        SUCCEEDED(CXMLAnnotationHelper::GenerateXMLStringFromAnnotation(object, xml, XSAVE_CURRENT)))
+        m_xml = xml;
+}
+
+void CShapeTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)
+{
+    CAnnotationGUIHelper::DrawShapeMenuItem(context, m_prototype, rect, CheckStateOf(checked),
+                                            SelectionStateOf(selected));
+}
