@@ -98,6 +98,9 @@ public:
     // strict: an object counts even when it is locked.
     virtual bool IsEmpty(bool strict) const = 0;
     virtual void DebugShowSnapTo(KXGraphicsContext* context) = 0;
+    // Turns the comments of the shown objects into point targets at their
+    // centres and writes each comment there (null context: targets only).
+    virtual void DebugSaveSnapToPoints(KXGraphicsContext* context) = 0;
     virtual void SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<tagUNDOPOS>& positions,
                                       bool recurse) const = 0;
     virtual tagPAGEID GetUniquePageID() const = 0;
@@ -152,6 +155,7 @@ public:
     [[nodiscard]] HRESULT GetTemplateInfoFromPage(CTemplateInfo** out) override;
     bool IsEmpty(bool strict) const override;
     void DebugShowSnapTo(KXGraphicsContext* context) override;
+    void DebugSaveSnapToPoints(KXGraphicsContext* context) override;
     void SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<tagUNDOPOS>& positions,
                               bool recurse) const override;
     tagPAGEID GetUniquePageID() const override { return m_pageID; }

@@ -891,7 +891,9 @@ HRESULT CWhiteboardPage::DebugShowSnapTo(KXGraphicsContext& ctx)
 HRESULT CWhiteboardPage::DebugSaveSnapToPoints(KXGraphicsContext& ctx)
 {
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    return E_NOTIMPL;
+    if (m_pNotePageModel != nullptr)
+        m_pNotePageModel->DebugSaveSnapToPoints(&ctx);
+    return S_OK;
 }
 
 // ------------------------------------------------------------ sounds

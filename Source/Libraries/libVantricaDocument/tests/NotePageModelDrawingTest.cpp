@@ -161,6 +161,41 @@ TEST_F(PageModelDrawing, MultiSizeThumbnailKeepsOrFillsItsBox)
     EXPECT_EQ(page.GetMultiSizeThumbnail(), nullptr);
 }
 
+// Whether any pixel of the box is mostly cyan (premultiplied, so partly
+// covered text pixels count too).
+bool HasCyanIn(const KXBitmap& bitmap, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++) {
+            const uint32_t p = PixelAt(bitmap, x, y);
+            const uint32_t r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+            if (g > 0x60u && b > 0x60u && r < 0x20u)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(PageModelDrawing, SnapPointCommentsAreWrittenAtTheObjectCentres)
+{
+    Show("<rect x=\"100\" y=\"100\" width=\"100\" height=\"60\" fill=\"#ff0000\"/>");
+    Show("<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" fill=\"#ff0000\"/>");
+    const CComPtr<IAnnotation4Base> commented = page.GetForegroundAnnotationByIndex(0);
+    ASSERT_NE(commented, nullptr);
+    ASSERT_EQ(commented->PutProperty(CStringProp(PROP_COMMENT, CAtlString(u"Dock"))), S_OK);
+
+    KXBitmap picture(300, 200);
+    {
+        KXGraphicsContext context(&picture);
+        page.DebugSaveSnapToPoints(&context);
+    }
+    EXPECT_EQ(page.GetPageSnap().GetCount(), 1u);
+    // The text starts at the centre (150, 130); nothing is written about the
+    // uncommented object or elsewhere.
+    EXPECT_TRUE(HasCyanIn(picture, 145, 110, 210, 150));
+    EXPECT_FALSE(HasCyanIn(picture, 0, 0, 100, 100));
+    EXPECT_FALSE(HasCyanIn(picture, 220, 0, 300, 200));
+}
+
 TEST_F(PageModelDrawing, ShadeDarkensOnlyTheSorterThumbnail)
 {
     page.SetScreenShade(CRect(0, 300, 800, 600), SHADE_ALL, false);
