@@ -264,6 +264,14 @@ public:
     }
     ULONG AddRef() override { return CScriptedObject::AddRef(); }
     ULONG Release() override { return CScriptedObject::Release(); }
+    HRESULT OnLButtonDown(UINT flags, tagPOINT pt, float) override
+    {
+        return Note("OnLButtonDown " + std::to_string(flags) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+    }
+    HRESULT OnActivate(bool active, tagPOINT, float) override
+    {
+        return Note(std::string("OnActivate ") + (active ? "true" : "false"));
+    }
     HRESULT OnMouseMove(UINT flags, tagPOINT pt, float) override
     {
         return Note("OnMouseMove " + std::to_string(flags) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
