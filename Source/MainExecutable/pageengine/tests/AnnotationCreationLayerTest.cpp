@@ -121,6 +121,13 @@ protected:
         return RectF(l, t, r - l, b - t);
     }
     int Count(const std::string& line) const { return static_cast<int>(std::count(log.begin(), log.end(), line)); }
+    // Lines that start with the call's name, whatever object they name.
+    int CountCalls(const std::string& call) const
+    {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+            return line == call || line.starts_with(call + " ");
+        }));
+    }
 
     CallLog log;
     CRecordingPageParent parent{log};
@@ -154,7 +161,7 @@ TEST_F(AnnotationCreationLayerTest, PenStrokeBecomesOneGroupableWritingObjectNot
     EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_WRITING);
     // The press cleared the selection and nothing selected the new stroke.
     EXPECT_EQ(Count("UnselectAll"), 1);
-    EXPECT_EQ(Count("AddSelection") + Count("Select") + Count("AddSelectionActive"), 0);
+    EXPECT_EQ(CountCalls("AddSelection") + CountCalls("Select") + CountCalls("AddSelectionActive"), 0);
     EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
 
     // Groupable: the next stroke written beside it joins it in one group.

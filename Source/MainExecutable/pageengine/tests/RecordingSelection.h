@@ -31,7 +31,7 @@ public:
         m_log.push_back("UnselectAll");
         objects.clear();
     }
-    void Select(CAtlArray<tagANNOTATION_ID>&) override {}
+    void Select(CAtlArray<tagANNOTATION_ID>&) override { m_log.push_back("Select"); }
     void AddSelection(IAnnotation4Base* object) override
     {
         m_log.push_back("AddSelection " + IdText(object));
