@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 23> targets = {{
+    static const std::array<FuzzTargetEntry, 24> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -28,6 +28,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"package", &FuzzPackage},
         {"manifest", &FuzzManifest},
         {"gallery_item", &FuzzGalleryItem},
+        {"internet_shortcut", &FuzzInternetShortcut},
         {"pen_tray", &FuzzPenTray},
         {"toolbox_file", &FuzzToolboxFile},
     }};

@@ -37,6 +37,7 @@ FuzzOutcome FuzzFancyPen(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPackage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzManifest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size);
+FuzzOutcome FuzzInternetShortcut(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPenTray(const uint8_t* data, size_t size);
 FuzzOutcome FuzzToolboxFile(const uint8_t* data, size_t size);
 

@@ -4,6 +4,7 @@
 #include "targets/SeedInputs.h"
 
 #include "foundation/WholeFile.h"
+#include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -57,6 +58,15 @@ void AddPackageSeed(std::vector<SeedInput>& seeds)
     CVantricaDocument* document = CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath());
     if (document != nullptr && document->CreateNewEmptyVantrica() == S_OK) {
         document->GetPageListController()->AddPage(0xFFFFFFFFu);
+        // One attachment of each kind, so that the opener reads them back.
+        if (WholeFile::Replace(scratch.U8("notes.txt"), "notes", 5)) {
+            CAttachmentsController* attachments = document->GetAttachmentsController();
+            (void)attachments->AddThisPath(scratch.File("notes.txt"), true);
+            CAtlArray<COrvelFilePath> shortcut;
+            shortcut.Add(scratch.File("notes.txt"));
+            attachments->AddThesePaths(shortcut, true);
+            (void)attachments->AddURL(u"Example", u"https://example.org/");
+        }
         if (document->SaveToVantricaFile(scratch.File("lesson.vantrica"), nullptr, false) == S_OK) {
             std::vector<BYTE> bytes;
             if (WholeFile::Read(scratch.U8("lesson.vantrica"), bytes))

@@ -158,6 +158,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPageFileSeeds(seeds);
     AddPackageSeeds(seeds);
     AddGalleryItemSeeds(seeds);
+    AddInternetShortcutSeeds(seeds);
     AddPenTraySeeds(seeds);
     AddToolboxSeeds(seeds);
     return seeds;

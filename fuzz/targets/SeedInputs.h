@@ -41,6 +41,8 @@ void AddPageFileSeeds(std::vector<SeedInput>& seeds);
 void AddPackageSeeds(std::vector<SeedInput>& seeds);
 // The seeds of gallery items: one object, a template page, a background page.
 void AddGalleryItemSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the ".url" and ".desktop" shortcut reader.
+void AddInternetShortcutSeeds(std::vector<SeedInput>& seeds);
 // The seeds of pen-tray tool descriptions, as the board connection hands them over.
 void AddPenTraySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the toolbox file: files the tool settings wrote.

@@ -6,6 +6,7 @@ CVideoSettingsFixture::CVideoSettingsFixture(const CFuzzScratch& scratch)
 {
     if (!scratch.IsReady())
         return;
+    m_root = scratch.U8();
     std::error_code ec;
     std::filesystem::create_directories(scratch.U8("player"), ec);
     const auto write = [&scratch](const char* name, const std::string& bytes) {
@@ -25,4 +26,15 @@ HRESULT CVideoSettingsFixture::Wrap(const std::string& settingsIn, COrvelFilePat
 {
     return m_manager->CreateSWFToWrapFLVVideo(m_video, movie, settingsOut,
                                               CAtlStringA(settingsIn.c_str(), static_cast<int>(settingsIn.size())));
+}
+
+void CVideoSettingsFixture::Reset() const
+{
+    if (m_root.empty())
+        return;
+    std::error_code ec;
+    const std::filesystem::path wrappers = std::filesystem::path(m_root) / "doc" / "playingvideos";
+    for (std::filesystem::directory_iterator it(wrappers, ec), end; !ec && it != end; it.increment(ec))
+        std::filesystem::remove_all(it->path(), ec);
+    std::filesystem::remove(std::filesystem::path(m_root) / "player" / "videoplayer.properties", ec);
 }

@@ -43,16 +43,32 @@ void CheckSettings(const CAtlStringA& settings, const std::string& video)
     FuzzCheck(contentPaths == 1 && last != nullptr && last->ValueStr() == "contentPath", "contentPath not last");
     FuzzCheck(last->GetText() != nullptr && video == last->GetText(), "contentPath names another file");
 }
+
+// The working folder and the player folder are made once per process (a
+// working folder costs folders, copies and a checksum) and taken back to
+// their first state before every input.
+struct CVideoSettingsProcess
+{
+    CFuzzScratch scratch{"video_settings"};
+    CVideoSettingsFixture fixture{scratch};
+};
+
+CVideoSettingsProcess& Process()
+{
+    static CVideoSettingsProcess process;
+    return process;
+}
 } // namespace
 
 FuzzOutcome FuzzVideoSettings(const uint8_t* data, size_t size)
 {
     if (size > 1u << 16)
         return FuzzOutcome::Rejected;
-    CFuzzScratch scratch("video_settings");
-    CVideoSettingsFixture fixture(scratch);
+    const CFuzzScratch& scratch = Process().scratch;
+    CVideoSettingsFixture& fixture = Process().fixture;
     if (!fixture.IsReady())
         return FuzzOutcome::Rejected;
+    fixture.Reset();
     const std::string text(reinterpret_cast<const char*>(data), size);
     COrvelFilePath movie;
     CAtlStringA settings;

@@ -29,8 +29,13 @@ enum eFlashCmd : int32_t {
 class IFlashAnnotation : public IUnknown
 {
 public:
-    // A pointer move in page units; the movie converts it to its own frame.
+    // Pointer events in page units; the movie converts them to its own
+    // frame.
+    virtual HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) = 0;
     virtual HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) = 0;
+    // The object became, or stopped being, the selected object whose
+    // content takes the pointer.
+    virtual HRESULT OnActivate(bool active, tagPOINT point, float zoom) = 0;
     virtual HRESULT IssueFlashCommand(eFlashCmd command) = 0;
     // Attaches the object's player to the application window.
     virtual HRESULT HookUpControls(IAppWindowInformation* window) = 0;

@@ -26,6 +26,10 @@ inline void KeepFirstFailure(HRESULT& hr, HRESULT result)
         hr = result;
 }
 
+// The namespace every element that carries "xlink:href" declares, so that
+// outside XML tools can read the page files.
+constexpr const char* kXLinkNamespace = "http://www.w3.org/1999/xlink";
+
 // Opaque black and light grey, the hatch colours of shapes.
 constexpr ARGB ANNOTATION_HATCHCOLOR1 = 0xFF000000u;
 constexpr ARGB ANNOTATION_HATCHCOLOR2 = 0xFFD3D3D3u;

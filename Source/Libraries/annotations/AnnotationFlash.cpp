@@ -136,6 +136,7 @@ HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
         return hr;
     const char* element = m_kind == ANNOTATION_FLASH_VIDEO ? "video" : "flash";
     hr = writer->startElement(element);
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("x", m_rect.X));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("y", m_rect.Y));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("width", m_rect.Width));
@@ -191,7 +192,15 @@ bool CoAnnotationFlash::IsDragAndDropAware()
 {
     return false;
 }
-HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath*)
+HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath* folder)
 {
-    return E_NOTIMPL;
+    if (folder == nullptr)
+        return E_POINTER;
+    // The movie's own folder in the working folder: what it loads lies
+    // beside it. No movie (or one the working folder does not hold) has none.
+    const COrvelFilePath movie = GetPathForToken(m_pTempFileManager, m_fileToken);
+    if (movie.IsEmptyPath())
+        return E_FAIL;
+    *folder = movie.GetDirectoryPath();
+    return S_OK;
 }

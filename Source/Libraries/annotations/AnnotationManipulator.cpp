@@ -111,7 +111,7 @@ HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
     const CRect redraw = get_RedrawRect(false, 1.0f);
     if (SUCCEEDED(hr)) {
         hr = writer->startElement("image");
-        KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
         KeepFirstFailure(hr, writer->WriteFloatAttribute("x", static_cast<float>(redraw.left)));
         KeepFirstFailure(hr, writer->WriteFloatAttribute("y", static_cast<float>(redraw.top)));
         KeepFirstFailure(hr, writer->WriteFloatAttribute("width", static_cast<float>(redraw.right - redraw.left)));
@@ -345,7 +345,7 @@ HRESULT CAnnotationManipulator::SaveAnnotationToSVGFile(IAnnotation4Base* object
     // Outside SVG tools need the namespaces; readers of the page form look
     // at neither.
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns", "http://www.w3.org/2000/svg"));
-    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("width", right - left));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("height", bottom - top));
     if (SUCCEEDED(hr)) {

@@ -30,7 +30,6 @@ CAtlMap<AnnotationTimerRef, CoAnnotationRasterImage*>& TimerMap()
 }
 
 const char16_t* const kTempPrefix = u"ZRKImageTemp";
-const char* const kXLinkNamespace = "http://www.w3.org/1999/xlink";
 
 LONG FormatForExtension(const CAtlString& extension)
 {

@@ -54,6 +54,9 @@ enum HITTEST : uint32_t {
     // Only in request masks: lets the body test run without asking for
     // the body itself.
     HITTEST_REQUEST_1024 = 1024,
+    // The same bit as an answer: the live area of a Flash object, where its
+    // content takes the pointer.
+    HITTEST_FLASH_CONTENT = 1024,
 };
 
 // One stored ink point: connected is true when a line runs on to the next.

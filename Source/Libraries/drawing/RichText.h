@@ -56,15 +56,34 @@ public:
     {
         Insert(GetLength(), text, attributes);
     }
-    // The attributes of the unit at index (index inside the text).
-    const CRichTextAttributes& AttributesAt(int32_t index) const { return m_attributes[static_cast<size_t>(index)]; }
-    // Changes the attributes of [start, start + length), clipped to the text.
+    // The attributes of the unit at index (index inside the text). The
+    // reference holds until the text or its attributes next change.
+    const CRichTextAttributes& AttributesAt(int32_t index) const { return m_runs[RunAt(index)].attributes; }
+    // Changes the attributes of [start, start + length), clipped to the
+    // text. The change is applied to stretches of equal attributes, once
+    // each, so it must depend on nothing but the record it is given.
     void ModifyAttributes(int32_t start, int32_t length, const std::function<void(CRichTextAttributes&)>& change);
     // The end of the longest stretch from index whose attributes equal those at index.
-    int32_t RunEnd(int32_t index) const;
+    int32_t RunEnd(int32_t index) const { return m_runs[RunAt(index)].end; }
     void Clear();
 
 private:
+    // The units up to end (exclusive) from the previous run's end. Runs are
+    // never empty, two neighbours never have equal attributes, and the last
+    // ends at the text's length: so a run is exactly a longest stretch.
+    struct Run
+    {
+        int32_t end;
+        CRichTextAttributes attributes;
+    };
+
+    size_t RunAt(int32_t index) const;
+    // Makes a run begin at index (a unit index, or the length) and gives
+    // that run's position (the run count for the length).
+    size_t SplitAt(int32_t index);
+    // Joins equal neighbours among the runs from first to last.
+    void JoinEqualRuns(size_t first, size_t last);
+
     std::u16string m_text;
-    std::vector<CRichTextAttributes> m_attributes;
+    std::vector<Run> m_runs;
 };

@@ -7,6 +7,7 @@
 #include "foundation/ElementTraits.h"
 #include "foundation/Unknown.h"
 
+#include <memory>
 #include <type_traits>
 
 template <class T>
@@ -35,7 +36,8 @@ public:
     }
     CComPtr& operator=(CComPtr&& other) noexcept
     {
-        if (this != &other) {
+        // operator& hands out the inner pointer's address, hence addressof.
+        if (this != std::addressof(other)) {
             Release();
             m_p = other.m_p;
             other.m_p = nullptr;

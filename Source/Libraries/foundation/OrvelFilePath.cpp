@@ -5,6 +5,7 @@
 #include "foundation/PathText.h"
 #include "foundation/ShellPath.h"
 
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -217,9 +218,34 @@ bool COrvelFilePath::IsDirectory() const
     return PathIsDirectory(m_strPath.GetString());
 }
 
+namespace {
+
+// A program that lost its execute bit on the way (a download, a copy from a
+// memory stick) is still a program: an ELF image or a "#!" script.
+bool HasProgramHeader(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    char header[4] = {0, 0, 0, 0};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const ssize_t got = regular ? ::read(fd, header, sizeof header) : 0;
+    ::close(fd);
+    return (got == 4 && std::memcmp(header,
+                                    "\x7f"
+                                    "ELF",
+                                    4) == 0) ||
+           (got >= 2 && header[0] == '#' && header[1] == '!');
+}
+
+} // namespace
+
 bool COrvelFilePath::IsExecutable() const
 {
-    return !IsDirectory() && PathIsExe(m_strPath.GetString()) != 0;
+    if (IsDirectory())
+        return false;
+    return PathIsExe(m_strPath.GetString()) != 0 || HasProgramHeader(FilePathText::ToUtf8(View(m_strPath)));
 }
 
 bool COrvelFilePath::CanFileBeWrittenTo() const

@@ -8,6 +8,7 @@
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/WholeFile.h"
+#include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -61,6 +62,35 @@ int MediaListOf(const COrvelFilePath& file)
         if (folder.Find(kKinds[i]) >= 0)
             return i;
     return -1;
+}
+
+// The manifest's reference and display name of every listed attachment.
+void ListAttachments(const IAttachmentsModel& model, CAtlArray<CAtlString>& references,
+                     CAtlArray<CAtlString>& descriptions)
+{
+    CAtlArray<tagATTACHMENT_ID> ids;
+    model.GetAttachmentIDs(ids);
+    for (UINT i = 0; i < ids.GetCount(); i++) {
+        IPublicAttachmentInfo* info = nullptr;
+        if (FAILED(model.GetAttachmentInfo(ids[i], &info)) || info == nullptr)
+            continue;
+        CAtlString reference;
+        switch (info->GetAttachmentType()) {
+        case ATTACHMENT_FILE_COPY:
+            reference = CAtlString(u"attachments/") + COrvelFilePath(info->GetHREF()).GetFileName();
+            break;
+        case ATTACHMENT_SHORTCUT:
+            reference = CAtlString(u"file://") + info->GetHREF();
+            break;
+        case ATTACHMENT_URL:
+            reference = info->GetHREF();
+            break;
+        default:
+            break;
+        }
+        references.Add(reference);
+        descriptions.Add(info->GetDisplayName());
+    }
 }
 
 } // namespace
@@ -155,9 +185,10 @@ HRESULT CCrashRecovery::WriteOutFileManifest()
     CAtlArray<COrvelFilePath> pages;
     for (UINT i = 0; i < ids.GetCount(); i++)
         pages.Add(GetNameOfPageFile(ids[i]));
-    // The attachments model keeps no list of its own yet: no references.
     CAtlArray<CAtlString> references;
     CAtlArray<CAtlString> descriptions;
+    if (IAttachmentsModel* attachments = m_pDocument->GetAttachmentsModel())
+        ListAttachments(*attachments, references, descriptions);
     // annotationmetadata, images, sounds, flash, videos
     CAtlArray<COrvelFilePath> media[5];
     if (ITempFileManagerEx* manager = m_pDocument->GetTempFileManagerEx()) {

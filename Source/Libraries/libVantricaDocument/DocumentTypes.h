@@ -22,6 +22,24 @@ inline tagPAGEID GetEmptyPageID()
     return tagPAGEID();
 }
 
+// "page" digits ".svg" (at most nine digits): the only names a page file may
+// have, so that a page list read from a package cannot name a file outside
+// the folder it is read from. The number comes back in number.
+inline bool IsPageFileName(const CAtlString& name, unsigned long& number)
+{
+    const int length = name.GetLength();
+    if (length < 9 || name.Left(4) != u"page" || name.Right(4) != u".svg")
+        return false;
+    number = 0;
+    for (int i = 4; i < length - 4; i++) {
+        const char16_t c = name[i];
+        if (c < u'0' || c > u'9' || i - 4 >= 9)
+            return false;
+        number = number * 10 + static_cast<unsigned long>(c - u'0');
+    }
+    return true;
+}
+
 inline tagATTACHMENT_ID GetEmptyAttachmentID()
 {
     return tagATTACHMENT_ID();

@@ -117,8 +117,10 @@ public:
 
 // Copies the pictures, sounds and attachments the object uses into the
 // package folder's "images", "sounds" and "attachments" and appends the
-// copies' paths to the lists. A movie object answers E_FAIL: its folder is
-// reached through the movie's own interface, which this layer does not have.
+// copies' paths to the lists. A Flash movie's folder is copied whole to
+// "flash/<folder>" and a Flash video's to "<folder>", their files listed in
+// the Flash or video list; such an object without a movie folder answers
+// E_FAIL (its other files are still copied), as does a failed folder copy.
 // A null object adds nothing.
 [[nodiscard]] HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDirectoryPath& package,
                                                     CAtlArray<COrvelFilePath>& images,

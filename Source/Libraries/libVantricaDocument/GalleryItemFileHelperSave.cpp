@@ -3,9 +3,11 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include "annotations/AnnotationManipulator.h"
+#include "annotations/AnnotationResource.h"
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/OrvelDirectoryPath.h"
@@ -37,6 +39,45 @@ void CopyIntoPackage(const COrvelFilePathArray& files, const COrvelDirectoryPath
     }
 }
 
+// A Flash movie (kind 8) or video (kind 11) plays from a folder of its own
+// in the working folder, with whatever it loads beside it: the whole folder
+// goes into the package ("flash/<folder>" for a movie, "<folder>" for a
+// video), and every file of it is listed by its place there.
+HRESULT CopyMovieFolderIntoPackage(IAnnotation4Base* object, const COrvelDirectoryPath& package,
+                                   CAtlArray<COrvelFilePath>& listed)
+{
+    CComPtr<IDropTargetAnnotation> movie;
+    if (FAILED(object->QueryInterface(UUID_IDropTargetAnnotation, reinterpret_cast<void**>(&movie))) ||
+        movie == nullptr)
+        return E_FAIL;
+    COrvelDirectoryPath folder;
+    if (FAILED(movie->getTempDir(&folder)) || folder.IsEmptyPath() || !folder.DirectoryExists())
+        return E_FAIL;
+    COrvelDirectoryPath copy = package;
+    if (object->GetAnnotationType() == ANNOTATION_FLASH_MOVIE)
+        copy.AddDirectoryToPath(CAtlString(u"flash"));
+    copy.AddDirectoryToPath(folder.GetLastDirectoryName());
+    if (copy.IsEmptyPath())
+        return E_FAIL;
+
+    CAtlArray<COrvelDirectoryPath> below;
+    folder.ListSubDirectories(CAtlString(u"*"), below, true);
+    const int skip = folder.GetDirectoryPathString().GetLength() + 1;
+    const auto listFiles = [&](const COrvelDirectoryPath& from) {
+        COrvelFilePathArray files;
+        from.FindFilesInDirectory(CAtlString(u"*"), files);
+        for (UINT i = 0; i < files.GetCount(); i++) {
+            const COrvelFilePath placed = copy.CreateFilePath(files[i].GetFilePathString().Mid(skip));
+            if (!placed.IsEmptyPath())
+                listed.Add(placed);
+        }
+    };
+    listFiles(folder);
+    for (UINT i = 0; i < below.GetCount(); i++)
+        listFiles(below[i]);
+    return CDirectoryManipulator::RecursivelyCopyDirectory(folder, copy, false);
+}
+
 } // namespace
 
 HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDirectoryPath& package,
@@ -44,16 +85,12 @@ HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDire
                                       CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
                                       CAtlArray<COrvelFilePath>& attachments)
 {
-    (void)flash;
-    (void)videos;
     if (object == nullptr)
         return S_OK;
-    // A movie's folder is reached through the movie object's own interface,
-    // which lives above the document layer; without it the movie cannot be
-    // carried along.
+    HRESULT hr = S_OK;
     const ANNOTATION_TYPE kind = object->GetAnnotationType();
     if (kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO)
-        return E_FAIL;
+        hr = CopyMovieFolderIntoPackage(object, package, kind == ANNOTATION_FLASH_MOVIE ? flash : videos);
     COrvelFilePathArray pictures;
     COrvelFilePathArray sounded;
     COrvelFilePathArray attached;
@@ -61,7 +98,7 @@ HRESULT ExtractDependentFilesToFolder(IAnnotation4Base* object, const COrvelDire
     CopyIntoPackage(pictures, package, u"images", images);
     CopyIntoPackage(sounded, package, u"sounds", sounds);
     CopyIntoPackage(attached, package, u"attachments", attachments);
-    return S_OK;
+    return hr;
 }
 
 HRESULT CGalleryItemFileHelper::SavePageToGalleryItemFile(const COrvelFilePath& target, const CAtlStringA& pageXml,

@@ -89,7 +89,7 @@ void CNotePageController::RedrawThumbnail()
 {
     if (m_pModel == nullptr)
         return;
-    m_pModel->SynchronizeThumbnailBitmap();
+    m_pModel->InvalidateThumbnailBitmap();
     if (m_pServices != nullptr)
         m_pServices->OnThumbnailChanged(m_pModel->GetUniquePageID());
 }

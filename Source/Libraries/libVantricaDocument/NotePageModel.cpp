@@ -3,6 +3,9 @@
 #include "libVantricaDocument/NotePageModel.h"
 
 #include "annotations/AnnotationManipulator.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXFont.h"
+#include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
@@ -18,6 +21,10 @@ const char16_t kPageLinkPrefix[] = u"page://";
 const char16_t kAttachmentLinkPrefix[] = u"file://attachments";
 // The prefix and the slash that follows it.
 constexpr int kAttachmentLinkSkip = 19;
+// The snap targets made from object comments while laying out a page.
+constexpr float kDebugSnapRadius = 50.0f;
+constexpr float kDebugSnapFontSize = 10.0f;
+constexpr ARGB kDebugSnapTextColor = 0xFF00FFFFu;
 
 CComPtr<IAnnotation4List> AsList(IAnnotation4Base* object)
 {
@@ -368,6 +375,24 @@ bool CNotePageModel::SnapObject(tagANNOTATION_ID, PointF point, const char* hint
 void CNotePageModel::DebugShowSnapTo(KXGraphicsContext* context)
 {
     m_pageSnap.DebugShowSnapTo(context);
+}
+
+void CNotePageModel::DebugSaveSnapToPoints(KXGraphicsContext* context)
+{
+    for (UINT i = 0; i < m_foreground.GetCount(); i++) {
+        const CComPtr<IAnnotation4Base> object = FindInMasterList(m_foreground[i]);
+        CStringProp comment(PROP_COMMENT, CAtlString());
+        if (object == nullptr || FAILED(object->GetProperty(&comment)) || comment.m_value.IsEmpty())
+            continue;
+        const PointF centre = CAnnotationManipulator::GetAnnotationCenter(object);
+        m_pageSnap.AddSnap(
+            new CPointSnap(MakeUTF8StringFromUnicodeString(comment.m_value).GetString(), centre, kDebugSnapRadius));
+        if (context == nullptr)
+            continue;
+        KXFont font(CAtlString(u"Arial"), kDebugSnapFontSize);
+        KXSolidBrush brush{Color(kDebugSnapTextColor)};
+        (void)context->DrawString(comment.m_value.GetString(), comment.m_value.GetLength(), &font, centre, &brush);
+    }
 }
 
 // ------------------------------------------------------------ undo snapshots

@@ -98,6 +98,9 @@ public:
     // strict: an object counts even when it is locked.
     virtual bool IsEmpty(bool strict) const = 0;
     virtual void DebugShowSnapTo(KXGraphicsContext* context) = 0;
+    // Turns the comments of the shown objects into point targets at their
+    // centres and writes each comment there (null context: targets only).
+    virtual void DebugSaveSnapToPoints(KXGraphicsContext* context) = 0;
     virtual void SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<tagUNDOPOS>& positions,
                                       bool recurse) const = 0;
     virtual tagPAGEID GetUniquePageID() const = 0;
@@ -152,6 +155,7 @@ public:
     [[nodiscard]] HRESULT GetTemplateInfoFromPage(CTemplateInfo** out) override;
     bool IsEmpty(bool strict) const override;
     void DebugShowSnapTo(KXGraphicsContext* context) override;
+    void DebugSaveSnapToPoints(KXGraphicsContext* context) override;
     void SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<tagUNDOPOS>& positions,
                               bool recurse) const override;
     tagPAGEID GetUniquePageID() const override { return m_pageID; }
@@ -194,8 +198,13 @@ public:
     [[nodiscard]] HRESULT SaveToImage(const COrvelFilePath& path, int width, int height, bool staticDrawing);
     // Redraws the 60-pixel-high thumbnail.
     void SynchronizeThumbnailBitmap();
+    // Fits the thumbnail's size to the page at once but leaves its redraw
+    // to the next reader: a page of thousands of strokes takes a good part
+    // of a second to draw, far too long to repeat for every stroke added.
+    void InvalidateThumbnailBitmap();
     void DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool shade);
-    KXBitmap* GetThumbnailBitmap() const { return m_thumbnail.get(); }
+    // Up to date: redrawn first when it was out of date.
+    KXBitmap* GetThumbnailBitmap();
     // Where the thumbnail sits in a page-sorter cell: centred across, at the top.
     CRect Get80x60ThumbnailRect(CRect cell) const;
     // Draws a page-sorter cell; the second rectangle is not read. Returns
@@ -214,6 +223,9 @@ public:
     CRect DrawMultiSizeThumbnail(KXGraphicsContext* context, CRect cell, COLORREF fill, COLORREF frame);
 
 protected:
+    // Gives the thumbnail the width of the page's shape; the scale of page
+    // units to thumbnail pixels.
+    float FitThumbnailToPage();
     // The lowest edge of the foreground objects, at least start.
     int LowestContent(int start) const;
     void AppendUndoPositions(IAnnotation4Base* object, CAtlArray<tagUNDOPOS>& positions, bool recurse) const;
@@ -223,6 +235,7 @@ protected:
     bool AnyForegroundLink(Visit visit) const;
 
     int m_thumbnailWidth = 80;
+    bool m_thumbnailStale = false;
     CAtlArray<tagANNOTATION_ID> m_foreground;
     // Holds one reference to every object ever registered on the page.
     std::map<tagANNOTATION_ID, CComPtr<IAnnotation4Base>> m_masterList;

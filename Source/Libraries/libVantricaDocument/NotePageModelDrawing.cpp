@@ -55,7 +55,7 @@ HRESULT CNotePageModel::SaveToImage(const COrvelFilePath& path, int width, int h
     return store.Save(path, nullptr);
 }
 
-void CNotePageModel::SynchronizeThumbnailBitmap()
+float CNotePageModel::FitThumbnailToPage()
 {
     const float s = 600.0f / static_cast<float>(m_pageHeight) / 10.0f;
     const int width = static_cast<int>(kPageWidthF * s);
@@ -63,6 +63,26 @@ void CNotePageModel::SynchronizeThumbnailBitmap()
         m_thumbnailWidth = width;
         m_thumbnail = std::make_unique<KXBitmap>(width, kThumbnailHeight);
     }
+    return s;
+}
+
+void CNotePageModel::InvalidateThumbnailBitmap()
+{
+    (void)FitThumbnailToPage();
+    m_thumbnailStale = true;
+}
+
+KXBitmap* CNotePageModel::GetThumbnailBitmap()
+{
+    if (m_thumbnailStale)
+        SynchronizeThumbnailBitmap();
+    return m_thumbnail.get();
+}
+
+void CNotePageModel::SynchronizeThumbnailBitmap()
+{
+    const float s = FitThumbnailToPage();
+    m_thumbnailStale = false;
     KXGraphicsContext context(m_thumbnail.get());
     KXSolidBrush background{Color(PageColourFromCOLORREF(m_backgroundColor))};
     (void)context.FillRectangle(&background, 0, 0, 80, kThumbnailHeight);
@@ -106,8 +126,8 @@ CRect CNotePageModel::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell,
     (void)context->SetSmoothingMode(kSmoothingNone);
     KXSolidBrush brush{fill};
     (void)context->FillRectangle(&brush, MakeRectF(cell));
-    if (m_thumbnail != nullptr)
-        (void)context->DrawImage(m_thumbnail.get(), MakeRectF(r));
+    if (KXBitmap* thumbnail = GetThumbnailBitmap(); thumbnail != nullptr)
+        (void)context->DrawImage(thumbnail, MakeRectF(r));
     RectangleDropShadow(context, MakeRectF(r), Color(0xFF000000u), 5.0f, 128);
     if (selected) {
         KXPen pen(frame, 2.0f);

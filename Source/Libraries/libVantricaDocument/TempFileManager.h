@@ -95,6 +95,10 @@ public:
     CComPtr<IAnnotation4Base> HandleStagingAreaImage(const COrvelFilePath& file);
     [[nodiscard]] HRESULT ProcessGalleryItemFile(const COrvelFilePath& file, IAnnotation4Base** object);
     [[nodiscard]] HRESULT LoadPageFromGalleryItemFile(const COrvelFilePath& file, CTemplateInfo** page);
+    // The pages of a ".vantrica" document, renamed where the open document
+    // has pages of those names; its shortcuts and web addresses join the
+    // attachments.
+    [[nodiscard]] HRESULT LoadPagesFromVantricaFile(const COrvelFilePath& file, CAtlArray<CTemplateInfo*>& pages);
     [[nodiscard]] HRESULT UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMap<CAtlString, CAtlString>& fixups);
     [[nodiscard]] HRESULT AddFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
                                                       CAtlMap<CAtlString, CAtlString>& fixups);
@@ -113,6 +117,11 @@ public:
     DWORD GetLoadedImageCount() const { return m_loadedImageCount; }
 
 private:
+    // The object rules for one staged file; false for the kinds that become
+    // pages (page gallery items and documents), which are not attached.
+    bool CreateAnnotationOnStagedFile(const COrvelFilePath& file, CAnnotationArray& objects);
+    // The fallback: the file as an attachment, with a text object linking it.
+    void AttachWithLinkObject(const COrvelFilePath& file, CAnnotationArray& objects);
     void AppendUsedFiles(IAnnotation4Base* object, CAtlArray<COrvelFilePath>& files,
                          CAtlArray<COrvelDirectoryPath>& folders);
     [[nodiscard]] HRESULT WrapVideoInFolder(const COrvelFilePath& video, const COrvelDirectoryPath& folder,

@@ -16,6 +16,7 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
+#include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
@@ -23,13 +24,17 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr float kMaximumObjectWidth = 800.0f;
 const char16_t kPageLinkPrefix[] = u"page://";
 constexpr int kPageLinkPrefixLength = 7;
+constexpr int kMaxImportedPageNumbers = 10000;
 
 CAtlString LowerExtension(const COrvelFilePath& file)
 {
@@ -45,6 +50,15 @@ bool IsOneOf(const CAtlString& text, std::initializer_list<const char16_t*> choi
             return true;
     }
     return false;
+}
+
+// The open document's and the incoming document's page names are compared
+// in lower case.
+std::u16string LowerName(const CAtlString& name)
+{
+    CAtlString lower = name;
+    lower.MakeLower();
+    return std::u16string(lower.GetString(), static_cast<size_t>(lower.GetLength()));
 }
 
 COrvelDirectoryPath SubFolder(const COrvelDirectoryPath& folder, const char16_t* name)
@@ -139,76 +153,98 @@ void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COr
                                                              CAnnotationArray& objects)
 {
     for (size_t i = 0; i < files.GetCount(); ++i) {
-        const COrvelFilePath& file = files[i];
-        const CAtlString extension = LowerExtension(file);
-        if (IsOneOf(extension, {u".jpg", u".jpeg", u".png", u".gif"})) {
-            const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(file);
-            if (object != nullptr)
-                objects.Add(object);
-        } else if (IsOneOf(extension, {u".bmp", u".tiff", u".tif", u".dib", u".ppm", u".xbm", u".xpm"})) {
-            const COrvelFilePath png =
-                m_stagingFolder.CreateTempFileNameInDirectory(file.GetBaseFileName(), CAtlString(u".png"));
-            if (png.IsEmptyPath() || !OrvelDrawImageHelper::CreatePNGFromImageFile(file, png))
-                continue;
-            const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(png);
-            if (object != nullptr) {
-                objects.Add(object);
-                (void)CFileManipulator::DeleteFile(file);
-            }
-        } else if (extension == CAtlString(u".galleryitem")) {
-            // Page items are made into pages by CreatePagesOnFilesInStagingArea.
-            if (IsPageItem(CGalleryItemFileHelper::GetGalleryItemType(file)))
-                continue;
-            CComPtr<IAnnotation4Base> object;
-            (void)ProcessGalleryItemFile(file, &object);
-            if (object != nullptr) {
-                objects.Add(object);
-                (void)CFileManipulator::DeleteFile(file);
-            }
-        } else if (extension == CAtlString(u".mp3") || extension == CAtlString(u".flv")) {
-            CAtlString token;
-            if (FAILED(CopyOrMoveToWorkingSet(file, file.GetBaseFileName(), token, false)))
-                continue;
-            CComPtr<IAnnotation4Base> object;
-            const HRESULT hr =
-                extension == CAtlString(u".mp3")
-                    ? CAnnotationManipulator::CreateAnnotationForSound(token, file.GetBaseFileName(), this, &object)
-                    : CAnnotationManipulator::CreateAnnotationForFlashVideo(token, this, &object);
-            if (SUCCEEDED(hr) && object != nullptr)
-                objects.Add(object);
-        } else if (extension == CAtlString(u".swf")) {
-            CAtlString token;
-            if (FAILED(AddFlashFile(file, token, false)))
-                continue;
-            CComPtr<IAnnotation4Base> object;
-            if (SUCCEEDED(CAnnotationManipulator::CreateAnnotationForFlashFile(GetPathNameForToken(token), token, this,
-                                                                               &object)) &&
-                object != nullptr)
-                objects.Add(object);
-        } else if (extension == CAtlString(u".url")) {
-            const CAtlString address = CFileManipulator::ResolveURLShortcut(file);
-            CAtlString caption = file.GetBaseFileName();
-            if (address.Find(COrvelFilePath::MakeNameLegal(caption)) == 0)
-                caption = address;
-            CComPtr<IAnnotation4Base> object;
-            if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(address, caption, this, &object, 0)) &&
-                object != nullptr) {
-                objects.Add(object);
-                (void)CFileManipulator::DeleteFile(file);
-            }
-        } else if (extension == CAtlString(u".lnk")) {
-            CComPtr<IAnnotation4Base> object;
-            if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForFile(CFileManipulator::ResolveShortcut(file),
-                                                                              this, &object)) &&
-                object != nullptr) {
-                objects.Add(object);
-                (void)CFileManipulator::DeleteFile(file);
-            }
-        }
-        // Other files would become attachments with a link object; the
-        // attachments cannot take files in yet, so they produce nothing.
+        const size_t before = objects.GetCount();
+        if (CreateAnnotationOnStagedFile(files[i], objects) && objects.GetCount() == before)
+            AttachWithLinkObject(files[i], objects);
     }
     LimitAnnotationsToMaximumWidth(objects, kMaximumObjectWidth);
+}
+
+void CTempFileManager::AttachWithLinkObject(const COrvelFilePath& file, CAnnotationArray& objects)
+{
+    if (m_pAttachments == nullptr)
+        return;
+    const tagATTACHMENT_ID id = m_pAttachments->AddThisPath(file, false);
+    if (id.IsEmpty())
+        return;
+    CComPtr<IAnnotation4Base> object;
+    if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(CAtlString(u"file://") + id, file.GetFileName(),
+                                                                      this, &object, 0)) &&
+        object != nullptr)
+        objects.Add(object);
+}
+
+bool CTempFileManager::CreateAnnotationOnStagedFile(const COrvelFilePath& file, CAnnotationArray& objects)
+{
+    const CAtlString extension = LowerExtension(file);
+    if (IsOneOf(extension, {u".jpg", u".jpeg", u".png", u".gif"})) {
+        const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(file);
+        if (object != nullptr)
+            objects.Add(object);
+    } else if (IsOneOf(extension, {u".bmp", u".tiff", u".tif", u".dib", u".ppm", u".xbm", u".xpm"})) {
+        const COrvelFilePath png =
+            m_stagingFolder.CreateTempFileNameInDirectory(file.GetBaseFileName(), CAtlString(u".png"));
+        if (png.IsEmptyPath() || !OrvelDrawImageHelper::CreatePNGFromImageFile(file, png))
+            return true;
+        const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(png);
+        if (object != nullptr) {
+            objects.Add(object);
+            (void)CFileManipulator::DeleteFile(file);
+        }
+    } else if (extension == CAtlString(u".galleryitem")) {
+        // Page items are made into pages by CreatePagesOnFilesInStagingArea.
+        if (IsPageItem(CGalleryItemFileHelper::GetGalleryItemType(file)))
+            return false;
+        CComPtr<IAnnotation4Base> object;
+        (void)ProcessGalleryItemFile(file, &object);
+        if (object != nullptr) {
+            objects.Add(object);
+            (void)CFileManipulator::DeleteFile(file);
+        }
+    } else if (extension == CAtlString(u".mp3") || extension == CAtlString(u".flv")) {
+        CAtlString token;
+        if (FAILED(CopyOrMoveToWorkingSet(file, file.GetBaseFileName(), token, false)))
+            return true;
+        CComPtr<IAnnotation4Base> object;
+        const HRESULT hr =
+            extension == CAtlString(u".mp3")
+                ? CAnnotationManipulator::CreateAnnotationForSound(token, file.GetBaseFileName(), this, &object)
+                : CAnnotationManipulator::CreateAnnotationForFlashVideo(token, this, &object);
+        if (SUCCEEDED(hr) && object != nullptr)
+            objects.Add(object);
+    } else if (extension == CAtlString(u".swf")) {
+        CAtlString token;
+        if (FAILED(AddFlashFile(file, token, false)))
+            return true;
+        CComPtr<IAnnotation4Base> object;
+        if (SUCCEEDED(CAnnotationManipulator::CreateAnnotationForFlashFile(GetPathNameForToken(token), token, this,
+                                                                           &object)) &&
+            object != nullptr)
+            objects.Add(object);
+    } else if (extension == CAtlString(u".url")) {
+        const CAtlString address = CFileManipulator::ResolveURLShortcut(file);
+        CAtlString caption = file.GetBaseFileName();
+        if (address.Find(COrvelFilePath::MakeNameLegal(caption)) == 0)
+            caption = address;
+        CComPtr<IAnnotation4Base> object;
+        if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(address, caption, this, &object, 0)) &&
+            object != nullptr) {
+            objects.Add(object);
+            (void)CFileManipulator::DeleteFile(file);
+        }
+    } else if (extension == CAtlString(u".lnk")) {
+        CComPtr<IAnnotation4Base> object;
+        if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForFile(CFileManipulator::ResolveShortcut(file), this,
+                                                                          &object)) &&
+            object != nullptr) {
+            objects.Add(object);
+            (void)CFileManipulator::DeleteFile(file);
+        }
+    } else if (file.GetFileExtension() == CAtlString(u".vantrica")) {
+        // Documents are made into pages by CreatePagesOnFilesInStagingArea.
+        return false;
+    }
+    return true;
 }
 
 void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
@@ -265,13 +301,16 @@ void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFil
 {
     for (size_t i = 0; i < files.GetCount(); ++i) {
         const COrvelFilePath& file = files[i];
+        if (LowerExtension(file) == CAtlString(u".vantrica")) {
+            (void)LoadPagesFromVantricaFile(file, pages);
+            continue;
+        }
         if (LowerExtension(file) != CAtlString(u".galleryitem") ||
             !IsPageItem(CGalleryItemFileHelper::GetGalleryItemType(file)))
             continue;
         CTemplateInfo* page = nullptr;
         if (SUCCEEDED(LoadPageFromGalleryItemFile(file, &page)) && page != nullptr)
             pages.Add(page);
-        // Whole documents are imported with the document package.
     }
 }
 
@@ -300,6 +339,81 @@ HRESULT CTempFileManager::LoadPageFromGalleryItemFile(const COrvelFilePath& file
         return hr;
     *page = made.release();
     return hr;
+}
+
+HRESULT CTempFileManager::LoadPagesFromVantricaFile(const COrvelFilePath& file, CAtlArray<CTemplateInfo*>& pages)
+{
+    CAtlMap<CAtlString, CAtlString> fixups;
+    HRESULT hr = UnzipAndMakeFixups(file, fixups);
+    if (FAILED(hr))
+        return hr;
+    std::set<std::u16string> inUse;
+    CAtlArray<COrvelFilePath> own;
+    m_folder.FindFilesInDirectory(CAtlString(u"page*.svg"), own);
+    for (size_t i = 0; i < own.GetCount(); ++i)
+        inUse.insert(LowerName(own[i].GetFileName()));
+    // Pages handed out before in the same import have no file yet; two
+    // documents dropped together must not both bring a page0.svg.
+    for (size_t i = 0; i < pages.GetCount(); ++i)
+        if (pages[i] != nullptr && !pages[i]->m_PageID.IsEmpty())
+            inUse.insert(LowerName(pages[i]->m_PageID));
+
+    CAtlArray<CAtlString> listed;
+    CAtlArray<CAtlString> references;
+    CAtlArray<CAtlString> descriptions;
+    if (CGalleryItemFileHelper::ParseManifestXml(m_fixupFolder.CreateFilePath(CAtlString(u"imsmanifest.xml")), listed,
+                                                 references, descriptions)) {
+        if (m_pAttachments != nullptr) {
+            CAtlArray<SaveAttachment> links;
+            for (size_t i = 0; i < references.GetCount() && i < descriptions.GetCount(); ++i)
+                links.Add(SaveAttachment{references[i], descriptions[i]});
+            m_pAttachments->MergeLinksOnlyFromManifest(links);
+        }
+    } else {
+        listed.RemoveAll();
+        CAtlArray<COrvelFilePath> found;
+        m_fixupFolder.FindFilesInDirectory(CAtlString(u"page*.svg"), found);
+        for (size_t i = 0; i < found.GetCount(); ++i)
+            listed.Add(found[i].GetFileName());
+    }
+
+    // Each incoming page takes its own name, or the first free page name
+    // when the open document already has one of that name. Only page file
+    // names are taken: the name is read inside the fix-up folder.
+    std::vector<std::pair<CAtlString, CAtlString>> incoming; // file name, page identifier
+    for (size_t i = 0; i < listed.GetCount(); ++i) {
+        const std::u16string lower = LowerName(listed[i]);
+        const CAtlString name(lower.c_str(), static_cast<int>(lower.size()));
+        unsigned long number = 0;
+        if (!IsPageFileName(name, number))
+            continue;
+        CAtlString id = name;
+        if (inUse.count(lower) != 0) {
+            for (int n = 0; n < kMaxImportedPageNumbers; ++n) {
+                CAtlString candidate;
+                candidate.Format(u"page%i.svg", n);
+                if (inUse.count(LowerName(candidate)) == 0) {
+                    id = candidate;
+                    fixups.SetAt(name, candidate);
+                    break;
+                }
+            }
+        }
+        inUse.insert(LowerName(id));
+        incoming.emplace_back(listed[i], id);
+    }
+
+    for (const auto& [name, id] : incoming) {
+        TiXmlDocument document;
+        if (FAILED(FixupPageInFixupFolder(m_fixupFolder.CreateFilePath(name), fixups, &document)))
+            continue;
+        auto page = std::make_unique<CTemplateInfo>(this);
+        if (FAILED(page->ReadPageFromXML(document.RootElement())))
+            continue;
+        page->m_PageID = id;
+        pages.Add(page.release());
+    }
+    return S_OK;
 }
 
 // ------------------------------------------------------------ fix-ups
@@ -339,11 +453,23 @@ HRESULT CTempFileManager::AddFolderAndCalculateFixups(const COrvelDirectoryPath&
     return S_OK;
 }
 
-HRESULT CTempFileManager::AddAttachmentsAndCalculateFixups(const COrvelDirectoryPath&, CAtlMap<CAtlString, CAtlString>&)
+HRESULT CTempFileManager::AddAttachmentsAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                           CAtlMap<CAtlString, CAtlString>& fixups)
 {
-    // The attachments controller cannot take files in yet; references to
-    // the package's attachments stay as they are, as for an attachment that
-    // could not be added.
+    if (m_pAttachments == nullptr)
+        return S_OK;
+    CAtlArray<COrvelFilePath> files;
+    folder.FindFilesInDirectory(CAtlString(u"*"), files);
+    for (size_t i = 0; i < files.GetCount(); ++i) {
+        // An attachment that could not be added keeps its references.
+        const tagATTACHMENT_ID id = m_pAttachments->AddThisPath(files[i], true);
+        if (id.IsEmpty())
+            continue;
+        const CAtlString added = CAtlString(u"file://") + id;
+        const CAtlString old = CAtlString(u"file://attachments/") + files[i].GetFileName();
+        if (old.CompareNoCase(added) != 0)
+            fixups.SetAt(old, added);
+    }
     return S_OK;
 }
 

@@ -96,23 +96,6 @@ HRESULT ReplaceTarget(const COrvelFilePath& target, const void* bytes, size_t co
     return FromErrno(error);
 }
 
-// "page" digits ".svg": the only names a page file may have, so that a page
-// list read from a package cannot name a file outside the working folder.
-bool IsPageFileName(const CAtlString& name, unsigned long& number)
-{
-    const int length = name.GetLength();
-    if (length < 9 || name.Left(4) != u"page" || name.Right(4) != u".svg")
-        return false;
-    number = 0;
-    for (int i = 4; i < length - 4; i++) {
-        const char16_t c = name[i];
-        if (c < u'0' || c > u'9' || i - 4 >= 9)
-            return false;
-        number = number * 10 + static_cast<unsigned long>(c - u'0');
-    }
-    return true;
-}
-
 // Checks the package's member names and extracts it into the folder; a
 // package with a member that could land outside the folder is refused
 // before anything is written. A "settings.xml" that came with it is removed.
@@ -125,6 +108,24 @@ HRESULT ExtractPackage(const COrvelFilePath& package, const COrvelDirectoryPath&
     const bool extracted = CZipHelper::UnzipToFolder(package, folder);
     (void)CFileManipulator::DeleteFile(folder.CreateFilePath(kSettingsName));
     return extracted ? S_OK : E_FAIL;
+}
+
+// The files of the stored copies, in list order. A copy is always inside the
+// working folder; one that is not could not be named inside the package.
+void ListStoredAttachments(const IAttachmentsModel& model, const COrvelDirectoryPath& folder,
+                           CAtlArray<COrvelFilePath>& files)
+{
+    CAtlArray<tagATTACHMENT_ID> ids;
+    model.GetAttachmentIDs(ids);
+    for (UINT i = 0; i < ids.GetCount(); i++) {
+        IPublicAttachmentInfo* info = nullptr;
+        if (FAILED(model.GetAttachmentInfo(ids[i], &info)) || info == nullptr ||
+            info->GetAttachmentType() != ATTACHMENT_FILE_COPY)
+            continue;
+        const COrvelFilePath file(info->GetHREF());
+        if (folder.HoldsFile(file))
+            files.Add(file);
+    }
 }
 
 } // namespace
@@ -216,6 +217,8 @@ HRESULT CVantricaDocument::BuildPackage(std::vector<BYTE>& bytes, ILoadSaveProgr
     m_pPageListModel->GetPageIDs(pages);
     for (UINT i = 0; i < pages.GetCount(); i++)
         files.Add(m_pCrashRecovery->GetNameOfPageFile(pages[i]));
+    if (m_pAttachmentsModel != nullptr)
+        ListStoredAttachments(*m_pAttachmentsModel, m_workingFolder, files);
 
     CZipArchive archive;
     if (!CZipHelper::CreateArchiveInMemory(archive, m_workingFolder))
@@ -295,6 +298,11 @@ HRESULT CVantricaDocument::SaveSingleFileXML(const COrvelFilePath& file, ILoadSa
     if (FAILED(hr))
         return hr;
     (void)writer->endElement("Whiteboard");
+    if (m_pAttachmentsController != nullptr) {
+        hr = m_pAttachmentsController->SaveToXML(writer, mode);
+        if (FAILED(hr))
+            return hr;
+    }
     hr = writer->endElement("pwl");
     if (FAILED(hr))
         return hr;
@@ -432,6 +440,14 @@ HRESULT CVantricaDocument::ProcessUnzippedFolder(const COrvelDirectoryPath& fold
         (void)m_pPageListModel->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id);
         if (progress != nullptr)
             progress->OnPageFinished(static_cast<UINT>(i + 1));
+    }
+    if (parsed && m_pAttachmentsController != nullptr) {
+        CAtlArray<SaveAttachment> attachments;
+        for (UINT i = 0; i < references.GetCount() && i < descriptions.GetCount(); i++)
+            attachments.Add(SaveAttachment{references[i], descriptions[i]});
+        COrvelDirectoryPath attachmentsFolder = folder;
+        attachmentsFolder.AddDirectoryToPath(u"attachments");
+        m_pAttachmentsController->LoadFromManifest(attachmentsFolder, attachments);
     }
     const COrvelFilePath settings = folder.CreateFilePath(kSettingsName);
     if (settings.FileExists())

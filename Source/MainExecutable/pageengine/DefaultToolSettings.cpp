@@ -270,6 +270,9 @@ void CDefaultToolSettings::ModifyTool(TOOL tool, UINT index, IAnnotation4Base* o
 
 HRESULT CDefaultToolSettings::LoadToolBoxFile()
 {
+    // A second reading replaces the variants instead of adding a second
+    // copy of every one.
+    ReleaseVariants();
     const HRESULT parsed = ParseFile();
     if (m_pens.GetCount() < kMinimumPens)
         CreateDefaultPens();
@@ -483,7 +486,7 @@ HRESULT CDefaultToolSettings::ReportNotSaved(HRESULT failure)
     return failure;
 }
 
-void CDefaultToolSettings::DeleteAllTools()
+void CDefaultToolSettings::ReleaseVariants()
 {
     ReleaseAll(m_connectors);
     ReleaseAll(m_hilighters);
@@ -492,6 +495,11 @@ void CDefaultToolSettings::DeleteAllTools()
     ReleaseAll(m_fonts);
     ReleaseAll(m_fancyPens);
     ReleaseAll(m_erasers);
+}
+
+void CDefaultToolSettings::DeleteAllTools()
+{
+    ReleaseVariants();
     if (m_selectionTool != nullptr) {
         m_selectionTool->Release();
         m_selectionTool = nullptr;

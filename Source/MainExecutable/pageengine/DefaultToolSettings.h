@@ -122,6 +122,7 @@ private:
     [[nodiscard]] HRESULT GetToolBoxWriter(IORVELXMLWriter** writer);
     [[nodiscard]] HRESULT WriteToolboxText(IORVELXMLWriter* writer);
     [[nodiscard]] HRESULT ReportNotSaved(HRESULT failure);
+    void ReleaseVariants();
     void DeleteAllTools();
 
     CAtlArray<CConnectorTool*> m_connectors;

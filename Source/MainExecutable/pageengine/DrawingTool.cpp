@@ -1,5 +1,7 @@
 #include "pageengine/DrawingTool.h"
 
+#include "annotations/XMLAnnotationHelper.h"
+
 LONG CDrawingTool::AddRef()
 {
     return ++m_refCount;
@@ -33,3 +35,11 @@ void CDrawingTool::PutProperty(const CAnnProp&)
 
 void CDrawingTool::DrawItem(KXGraphicsContext*, CRect, bool, bool)
 {}
+
+CComPtr<IAnnotation4Base> CreateObjectFromXml(const CAtlStringA& xml, ITempFileManager* manager)
+{
+    CComPtr<IAnnotation4Base> object;
+    if (xml.IsEmpty() || FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.GetString(), manager, &object)))
+        return {};
+    return object;
+}

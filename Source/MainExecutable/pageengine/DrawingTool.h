@@ -7,6 +7,7 @@
 
 #include "annotations/AnnProp.h"
 #include "annotations/IAnnotation4Base.h"
+#include "foundation/AtlStringA.h"
 #include "foundation/ComPtr.h"
 #include "foundation/Rect.h"
 #include "pageengine/PageEngineTypes.h"
@@ -93,22 +94,6 @@ T ReadPropertyOr(IAnnotation4Base* object, PROPERTYID id, T start)
     return record.m_value;
 }
 
-// Fills record from value when the record is of class Record; the answer
-// GetProperty gives.
-template <class Record, typename T>
-HRESULT AnswerProperty(CAnnProp* property, const T& value)
-{
-    Record* record = AnnPropCast<Record>(property);
-    if (record == nullptr)
-        return E_INVALIDARG;
-    record->m_value = value;
-    return S_OK;
-}
-
-// Sets field from the record when it is of class Record.
-template <class Record, typename T>
-void TakeProperty(const CAnnProp& property, T& field)
-{
-    if (const Record* record = AnnPropCast<Record>(&property))
-        field = record->m_value;
-}
+// The object the page-object XML text makes, or an empty reference when the
+// text is empty or makes none.
+CComPtr<IAnnotation4Base> CreateObjectFromXml(const CAtlStringA& xml, ITempFileManager* manager);

@@ -3,6 +3,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "pageengine/MenuPaintingHelper.h"
+#include "pageengine/ToolPropertyTable.h"
 
 #include <memory>
 
@@ -22,17 +23,12 @@ CEraserTool* CEraserTool::CreateCopy() const
 
 HRESULT CEraserTool::GetProperty(CAnnProp* property)
 {
-    if (property == nullptr)
-        return E_POINTER;
-    if (property->GetPropertyId() == PROP_LINE_WIDTH)
-        return AnswerProperty<CLongProp>(property, m_diameter);
-    return E_NOTIMPL;
+    return CToolPropertyTable({{PROP_LINE_WIDTH, &m_diameter}}).Get(property);
 }
 
 void CEraserTool::PutProperty(const CAnnProp& property)
 {
-    if (property.GetPropertyId() == PROP_LINE_WIDTH)
-        TakeProperty<CLongProp>(property, m_diameter);
+    (void)CToolPropertyTable({{PROP_LINE_WIDTH, &m_diameter}}).Put(property);
 }
 
 CSize CEraserTool::GetMenuItemSize() const

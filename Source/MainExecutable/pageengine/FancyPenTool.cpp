@@ -1,6 +1,5 @@
 #include "pageengine/FancyPenTool.h"
 
-#include "annotations/XMLAnnotationHelper.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 CFancyPenTool::CFancyPenTool(int width, int opacity, const CAtlStringA& xml, KXImage* menuImage)
@@ -17,48 +16,31 @@ CFancyPenTool* CFancyPenTool::CreateCopy() const
     return copy;
 }
 
+CToolPropertyTable CFancyPenTool::Properties()
+{
+    return {{PROP_LINE_WIDTH, &m_width}, {PROP_ALPHA, &m_opacity}};
+}
+
 HRESULT CFancyPenTool::GetProperty(CAnnProp* property)
 {
-    if (property == nullptr)
-        return E_POINTER;
-    switch (property->GetPropertyId()) {
-    case PROP_COLOR:
-        return m_hasColour ? AnswerProperty<CColorProp>(property, m_colour) : E_NOTIMPL;
-    case PROP_LINE_WIDTH:
-        return AnswerProperty<CLongProp>(property, m_width);
-    case PROP_ALPHA:
-        return AnswerProperty<CLongProp>(property, m_opacity);
-    default:
-        return E_NOTIMPL;
-    }
+    if (property != nullptr && property->GetPropertyId() == PROP_COLOR)
+        return m_hasColour ? CToolPropertyTable({{PROP_COLOR, &m_colour}}).Get(property) : E_NOTIMPL;
+    return Properties().Get(property);
 }
 
 void CFancyPenTool::PutProperty(const CAnnProp& property)
 {
-    switch (property.GetPropertyId()) {
-    case PROP_COLOR:
-        if (AnnPropCast<CColorProp>(&property) != nullptr) {
-            TakeProperty<CColorProp>(property, m_colour);
+    if (property.GetPropertyId() == PROP_COLOR) {
+        if (CToolPropertyTable({{PROP_COLOR, &m_colour}}).Put(property))
             m_hasColour = true;
-        }
-        break;
-    case PROP_LINE_WIDTH:
-        TakeProperty<CLongProp>(property, m_width);
-        break;
-    case PROP_ALPHA:
-        TakeProperty<CLongProp>(property, m_opacity);
-        break;
-    default:
-        break;
+        return;
     }
+    (void)Properties().Put(property);
 }
 
 CComPtr<IAnnotation4Base> CFancyPenTool::CreateToolPrototype(ITempFileManager* manager)
 {
-    CComPtr<IAnnotation4Base> object;
-    if (m_xml.IsEmpty() ||
-        FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(m_xml.GetString(), manager, &object)))
-        return {};
+    CComPtr<IAnnotation4Base> object = CreateObjectFromXml(m_xml, manager);
     // Only the width: the XML's own colours and opacities stay.
     if (object)
         (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width));

@@ -6,6 +6,7 @@
 
 #include "foundation/AtlStringA.h"
 #include "pageengine/DrawingTool.h"
+#include "pageengine/ToolPropertyTable.h"
 
 class KXImage;
 
@@ -31,6 +32,8 @@ public:
     int GetOpacity() const { return m_opacity; }
 
 private:
+    CToolPropertyTable Properties();
+
     COLORREF m_colour = 0;
     bool m_hasColour = false;
     int m_width = 0;

@@ -20,26 +20,19 @@ CHilighterTool* CHilighterTool::CreateCopy() const
     return new CHilighterTool(m_colour, m_width, m_menuImage);
 }
 
+CToolPropertyTable CHilighterTool::Properties()
+{
+    return {{PROP_COLOR, &m_colour}, {PROP_LINE_WIDTH, &m_width}};
+}
+
 HRESULT CHilighterTool::GetProperty(CAnnProp* property)
 {
-    if (property == nullptr)
-        return E_POINTER;
-    switch (property->GetPropertyId()) {
-    case PROP_COLOR:
-        return AnswerProperty<CColorProp>(property, m_colour);
-    case PROP_LINE_WIDTH:
-        return AnswerProperty<CLongProp>(property, m_width);
-    default:
-        return E_NOTIMPL;
-    }
+    return Properties().Get(property);
 }
 
 void CHilighterTool::PutProperty(const CAnnProp& property)
 {
-    if (property.GetPropertyId() == PROP_COLOR)
-        TakeProperty<CColorProp>(property, m_colour);
-    else if (property.GetPropertyId() == PROP_LINE_WIDTH)
-        TakeProperty<CLongProp>(property, m_width);
+    (void)Properties().Put(property);
 }
 
 CComPtr<IAnnotation4Base> CHilighterTool::CreateToolPrototype(ITempFileManager* manager)

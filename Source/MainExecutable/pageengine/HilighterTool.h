@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pageengine/DrawingTool.h"
+#include "pageengine/ToolPropertyTable.h"
 
 class KXImage;
 
@@ -26,6 +27,8 @@ public:
     KXImage* GetMenuImage() const { return m_menuImage; }
 
 private:
+    CToolPropertyTable Properties();
+
     COLORREF m_colour = 0;
     int m_width = 0;
     KXImage* m_menuImage = nullptr;

@@ -2,52 +2,20 @@
 
 #include "pageengine/DrawingTool.h"
 
-HRESULT CLineToolFields::GetProperty(CAnnProp* property) const
+CToolPropertyTable CLineToolFields::Properties()
 {
-    if (property == nullptr)
-        return E_POINTER;
-    switch (property->GetPropertyId()) {
-    case PROP_COLOR:
-        return AnswerProperty<CColorProp>(property, m_colour);
-    case PROP_LINE_WIDTH:
-        return AnswerProperty<CLongProp>(property, m_width);
-    case PROP_ALPHA:
-        return AnswerProperty<CLongProp>(property, m_opacity);
-    case PROP_START_CAP:
-        return AnswerProperty<CLineCapProp>(property, m_startCap);
-    case PROP_END_CAP:
-        return AnswerProperty<CLineCapProp>(property, m_endCap);
-    case PROP_DASH_STYLE:
-        return AnswerProperty<CDashStyleProp>(property, m_dashStyle);
-    default:
-        return E_NOTIMPL;
-    }
+    return {{PROP_COLOR, &m_colour},       {PROP_LINE_WIDTH, &m_width}, {PROP_ALPHA, &m_opacity},
+            {PROP_START_CAP, &m_startCap}, {PROP_END_CAP, &m_endCap},   {PROP_DASH_STYLE, &m_dashStyle}};
+}
+
+HRESULT CLineToolFields::GetProperty(CAnnProp* property)
+{
+    return Properties().Get(property);
 }
 
 void CLineToolFields::PutProperty(const CAnnProp& property)
 {
-    switch (property.GetPropertyId()) {
-    case PROP_COLOR:
-        TakeProperty<CColorProp>(property, m_colour);
-        break;
-    case PROP_LINE_WIDTH:
-        TakeProperty<CLongProp>(property, m_width);
-        break;
-    case PROP_ALPHA:
-        TakeProperty<CLongProp>(property, m_opacity);
-        break;
-    case PROP_START_CAP:
-        TakeProperty<CLineCapProp>(property, m_startCap);
-        break;
-    case PROP_END_CAP:
-        TakeProperty<CLineCapProp>(property, m_endCap);
-        break;
-    case PROP_DASH_STYLE:
-        TakeProperty<CDashStyleProp>(property, m_dashStyle);
-        break;
-    default:
-        break;
-    }
+    (void)Properties().Put(property);
 }
 
 void CLineToolFields::PutOnto(IAnnotation4Base* object) const

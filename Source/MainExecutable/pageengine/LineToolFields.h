@@ -4,6 +4,7 @@
 #pragma once
 
 #include "annotations/AnnProp.h"
+#include "pageengine/ToolPropertyTable.h"
 
 class IAnnotation4Base;
 
@@ -18,7 +19,7 @@ struct CLineToolFields
 
     // Colour, width, opacity, both caps and the dash style; E_NOTIMPL for
     // any other property.
-    [[nodiscard]] HRESULT GetProperty(CAnnProp* property) const;
+    [[nodiscard]] HRESULT GetProperty(CAnnProp* property);
     void PutProperty(const CAnnProp& property);
     // Puts colour, width, opacity, dash style, end cap and start cap on the
     // object, in that order.
@@ -26,4 +27,7 @@ struct CLineToolFields
     // Reads the same back in the same order; a property the object does
     // not answer takes the reading's start value.
     void ReadFrom(IAnnotation4Base* object);
+
+private:
+    CToolPropertyTable Properties();
 };

@@ -59,22 +59,6 @@ public:
     {}
 };
 
-class CSelectedAnnotationLayer : public CPlaceholderLayer
-{
-public:
-    CSelectedAnnotationLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CForegroundLayer*,
-                             CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
-    // The selection interface; none until the selection is built.
-    ISelectedAnnotations* GetSelectedAnnotations() { return nullptr; }
-    void addWindowControlListeners() {}
-
-private:
-    CDragAndDropLayer* m_pDragDropLayer = nullptr;
-};
-
 class CDragAndDropLayer : public CPlaceholderLayer
 {
 public:
@@ -89,14 +73,6 @@ public:
 
 private:
     CAtlArray<tagANNOTATION_ID> m_draggedIDs;
-};
-
-class CAnnotationCreationLayer : public CPlaceholderLayer
-{
-public:
-    CAnnotationCreationLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
 };
 
 // The layer that passes pen input to Flash objects.

@@ -22,55 +22,28 @@ CShapeTool* CShapeTool::CreateCopy() const
     return new CShapeTool(m_lineColour, m_width, m_fillColour, m_opacity, m_xml, m_dashStyle);
 }
 
+CToolPropertyTable CShapeTool::Properties()
+{
+    return {{PROP_COLOR, &m_lineColour},
+            {PROP_FILL_COLOR, &m_fillColour},
+            {PROP_LINE_WIDTH, &m_width},
+            {PROP_ALPHA, &m_opacity},
+            {PROP_DASH_STYLE, &m_dashStyle}};
+}
+
 HRESULT CShapeTool::GetProperty(CAnnProp* property)
 {
-    if (property == nullptr)
-        return E_POINTER;
-    switch (property->GetPropertyId()) {
-    case PROP_COLOR:
-        return AnswerProperty<CColorProp>(property, m_lineColour);
-    case PROP_FILL_COLOR:
-        return AnswerProperty<CColorProp>(property, m_fillColour);
-    case PROP_LINE_WIDTH:
-        return AnswerProperty<CLongProp>(property, m_width);
-    case PROP_ALPHA:
-        return AnswerProperty<CLongProp>(property, m_opacity);
-    case PROP_DASH_STYLE:
-        return AnswerProperty<CDashStyleProp>(property, m_dashStyle);
-    default:
-        return E_NOTIMPL;
-    }
+    return Properties().Get(property);
 }
 
 void CShapeTool::PutProperty(const CAnnProp& property)
 {
-    switch (property.GetPropertyId()) {
-    case PROP_COLOR:
-        TakeProperty<CColorProp>(property, m_lineColour);
-        break;
-    case PROP_FILL_COLOR:
-        TakeProperty<CColorProp>(property, m_fillColour);
-        break;
-    case PROP_LINE_WIDTH:
-        TakeProperty<CLongProp>(property, m_width);
-        break;
-    case PROP_ALPHA:
-        TakeProperty<CLongProp>(property, m_opacity);
-        break;
-    case PROP_DASH_STYLE:
-        TakeProperty<CDashStyleProp>(property, m_dashStyle);
-        break;
-    default:
-        break;
-    }
+    (void)Properties().Put(property);
 }
 
 CComPtr<IAnnotation4Base> CShapeTool::CreateToolPrototype(ITempFileManager* manager)
 {
-    CComPtr<IAnnotation4Base> object;
-    if (m_xml.IsEmpty() ||
-        FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(m_xml.GetString(), manager, &object)))
-        return {};
+    CComPtr<IAnnotation4Base> object = CreateObjectFromXml(m_xml, manager);
     if (!object)
         return object;
     (void)object->PutProperty(CColorProp(PROP_COLOR, m_lineColour));

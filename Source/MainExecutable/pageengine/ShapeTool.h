@@ -5,6 +5,7 @@
 
 #include "foundation/AtlStringA.h"
 #include "pageengine/DrawingTool.h"
+#include "pageengine/ToolPropertyTable.h"
 
 class CShapeTool : public CDrawingTool
 {
@@ -26,6 +27,8 @@ public:
     const CAtlStringA& GetXML() const { return m_xml; }
 
 private:
+    CToolPropertyTable Properties();
+
     COLORREF m_lineColour = 0;
     COLORREF m_fillColour = 0xFFFFFFFFu;
     int m_width = 0;

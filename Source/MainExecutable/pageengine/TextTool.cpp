@@ -28,42 +28,31 @@ CTextTool* CTextTool::CreateCopy() const
     return new CTextTool(m_font, m_opacity);
 }
 
+CToolPropertyTable CTextTool::Properties()
+{
+    // The text tool's colour is its font's.
+    return {{PROP_COLOR, &m_font.m_colour}, {PROP_ALPHA, &m_opacity}};
+}
+
 HRESULT CTextTool::GetProperty(CAnnProp* property)
 {
-    if (property == nullptr)
-        return E_POINTER;
-    switch (property->GetPropertyId()) {
-    case PROP_COLOR:
-        return AnswerProperty<CColorProp>(property, m_font.m_colour);
-    case PROP_ALPHA:
-        return AnswerProperty<CLongProp>(property, m_opacity);
-    case PROP_FONT:
-        if (CFontInfoProp* record = AnnPropCast<CFontInfoProp>(property)) {
-            record->m_value = m_font;
-            return S_OK;
-        }
+    if (property == nullptr || property->GetPropertyId() != PROP_FONT)
+        return Properties().Get(property);
+    CFontInfoProp* record = AnnPropCast<CFontInfoProp>(property);
+    if (record == nullptr)
         return E_INVALIDARG;
-    default:
-        return E_NOTIMPL;
-    }
+    record->m_value = m_font;
+    return S_OK;
 }
 
 void CTextTool::PutProperty(const CAnnProp& property)
 {
-    switch (property.GetPropertyId()) {
-    case PROP_COLOR:
-        TakeProperty<CColorProp>(property, m_font.m_colour);
-        break;
-    case PROP_ALPHA:
-        TakeProperty<CLongProp>(property, m_opacity);
-        break;
-    case PROP_FONT:
-        if (const CFontInfoProp* record = AnnPropCast<CFontInfoProp>(&property))
-            m_font = record->m_value;
-        break;
-    default:
-        break;
+    if (property.GetPropertyId() != PROP_FONT) {
+        (void)Properties().Put(property);
+        return;
     }
+    if (const CFontInfoProp* record = AnnPropCast<CFontInfoProp>(&property))
+        m_font = record->m_value;
 }
 
 CComPtr<IAnnotation4Base> CTextTool::CreateToolPrototype(ITempFileManager* manager)

@@ -4,6 +4,7 @@
 
 #include "drawing/TextProperties.h"
 #include "pageengine/DrawingTool.h"
+#include "pageengine/ToolPropertyTable.h"
 
 class CTextTool : public CDrawingTool
 {
@@ -25,6 +26,8 @@ public:
     int GetOpacity() const { return m_opacity; }
 
 private:
+    CToolPropertyTable Properties();
+
     CFontInfo m_font;
     int m_opacity = 255;
 };

@@ -3,12 +3,14 @@
 // calls back to the view.
 #include "pageengine/WhiteboardPage.h"
 
+#include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/AnnotationCreationLayer.h"
 #include "pageengine/EraserLayer.h"
 #include "pageengine/ForegroundLayer.h"
 #include "pageengine/LensLayer.h"
@@ -131,7 +133,7 @@ void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
     m_pFlashLayer->addWindowControlListeners();
     m_pFlashLayer->addDndListeners();
     m_pSelectedAnnotationLayer->addWindowControlListeners();
-    m_pSelectedAnnotations = m_pSelectedAnnotationLayer->GetSelectedAnnotations();
+    m_pSelectedAnnotations = m_pSelectedAnnotationLayer;
     m_pHeadLayer = m_pLensLayer;
 }
 
@@ -468,128 +470,156 @@ bool CWhiteboardPage::OnOverrideCanRedo()
 
 // ------------------------------------------------------------ the selection's own operations
 //
-// These go to the selected-annotation layer's selection interface. Until
-// that layer is built the page has no selection: commands do nothing and
-// answer "not handled", questions answer no.
+// These go to the selected-annotation layer's selection interface, which
+// exists once the chain is built; before that the page has no selection:
+// commands answer "not handled" and questions answer no.
 
-HRESULT CWhiteboardPage::MirrorSelectedItems(PROPERTYID)
+HRESULT CWhiteboardPage::MirrorSelectedItems(PROPERTYID mirror)
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->MirrorSelectedItems(mirror) : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::OnClone()
 {
+    if (m_pSelectedAnnotations != nullptr)
+        m_pSelectedAnnotations->DoClone();
     return S_OK;
 }
 HRESULT CWhiteboardPage::OnRecognize()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->OnRecognize() : E_NOTIMPL;
 }
-HRESULT CWhiteboardPage::OnRecognize(UINT, const CAtlString&)
+HRESULT CWhiteboardPage::OnRecognize(UINT index, const CAtlString& text)
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->OnRecognize(index, text) : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::DoGroup()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoGroup() : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::DoUngroup()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoUngroup() : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::DoMoveToFront()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveToFront() : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::DoMoveToBack()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveToBack() : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::DoMoveForwards()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveForward() : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::DoMoveBackwards()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveBackward() : E_NOTIMPL;
 }
-HRESULT CWhiteboardPage::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&)
+HRESULT CWhiteboardPage::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types)
 {
-    return E_NOTIMPL;
+    if (m_pSelectedAnnotations == nullptr)
+        return E_NOTIMPL;
+    m_pSelectedAnnotations->GetSelectedAnnotationTypes(types);
+    return S_OK;
 }
-HRESULT CWhiteboardPage::GetSelectedAnnotations(CAnnotationArray&)
+HRESULT CWhiteboardPage::GetSelectedAnnotations(CAnnotationArray& objects)
 {
-    return E_NOTIMPL;
+    if (m_pSelectedAnnotations == nullptr)
+        return E_NOTIMPL;
+    m_pSelectedAnnotations->GetSelectedAnnotations(objects);
+    return S_OK;
 }
 bool CWhiteboardPage::IsOnlyNoPropertyAnns()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->IsOnlyNoPropertyAnns();
 }
 bool CWhiteboardPage::HasSoundAndObjectLaunchAnns()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasSoundAndObjectLaunchAnns();
 }
 bool CWhiteboardPage::HasLinkAndObjectLaunchAnns()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasLinkAndObjectLaunchAnns();
 }
 bool CWhiteboardPage::HasFlashAnnotations()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasFlashAnnotations();
 }
 bool CWhiteboardPage::HasVideoAnnotations()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasVideoAnnotations();
 }
 bool CWhiteboardPage::HasFlashOrVideoAnnotations()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasFlashOrVideoAnnotations();
 }
 bool CWhiteboardPage::CanMoveForward()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveForward();
 }
 bool CWhiteboardPage::CanMoveBackward()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveBackward();
 }
 bool CWhiteboardPage::CanMoveToBack()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveToBack();
 }
 bool CWhiteboardPage::CanMoveToFront()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveToFront();
 }
 bool CWhiteboardPage::CanGroup()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanGroup();
 }
 bool CWhiteboardPage::CanUngroup()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasGroupedItems();
 }
 bool CWhiteboardPage::CanRecognize()
 {
-    return false;
+    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanRecognize();
 }
 HRESULT CWhiteboardPage::InvokePropertyDlgOnSelectedAnnotations()
 {
-    return E_NOTIMPL;
+    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->InvokePropertyDlg() : E_NOTIMPL;
 }
 HRESULT CWhiteboardPage::OnModifyPictureBackgroundTransparency()
 {
-    return E_NOTIMPL;
+    if (m_pSelectedAnnotations == nullptr)
+        return E_NOTIMPL;
+    m_pSelectedAnnotations->ModifyImageBackgroundTransparency();
+    return S_OK;
 }
+
 void CWhiteboardPage::StartEditingSelectedText()
-{}
+{
+    if (m_pSelectedAnnotations == nullptr || m_pNotePageModel == nullptr)
+        return;
+    CAtlArray<tagANNOTATION_ID> texts;
+    m_pSelectedAnnotations->GetSelectedTextAnnotations(texts);
+    if (texts.GetCount() != 1 || IsLockedSelection(LOCK_LOCKED, false))
+        return;
+    const CComPtr<IAnnotation4Base> source = m_pNotePageModel->FindInMasterList(texts[0]);
+    if (source == nullptr)
+        return;
+    CComPtr<IAnnotation4Base> copy = CAnnotationManipulator::CloneAnnotation(source, GetTempFileManager());
+    (void)ReplaceAnnotationAndStartEditing(source, copy);
+}
 
 HRESULT CWhiteboardPage::OnPageLoseFocus()
 {
+    if (m_pSelectedAnnotations != nullptr)
+        m_pSelectedAnnotations->ForceRedraw();
     return S_OK;
 }
 
 HRESULT CWhiteboardPage::OnPageGetFocus()
 {
+    if (m_pSelectedAnnotations != nullptr)
+        m_pSelectedAnnotations->ForceRedraw();
     if (IsCurrentlyTextEditing())
         m_pTextEditingLayer->SetFocus();
     return S_OK;
@@ -599,6 +629,8 @@ HRESULT CWhiteboardPage::UnselectAll()
 {
     if (m_pTextEditingLayer != nullptr)
         (void)m_pTextEditingLayer->FinishEditingText();
+    if (m_pSelectedAnnotations != nullptr)
+        m_pSelectedAnnotations->UnselectAll();
     return S_OK;
 }
 
@@ -796,8 +828,11 @@ HRESULT CWhiteboardPage::OnSpellingSuggestions()
 
 HRESULT CWhiteboardPage::OnCheckSpelling()
 {
-    // The selection's text objects; none until the selection is built.
     CAtlArray<tagANNOTATION_ID> texts;
+    if (m_pSelectedAnnotations != nullptr)
+        m_pSelectedAnnotations->GetSelectedTextAnnotations(texts);
+    if (!texts.IsEmpty())
+        (void)UnselectAll();
     DoSpellingCheck(&texts);
     return S_OK;
 }
@@ -857,7 +892,9 @@ HRESULT CWhiteboardPage::DebugShowSnapTo(KXGraphicsContext& ctx)
 HRESULT CWhiteboardPage::DebugSaveSnapToPoints(KXGraphicsContext& ctx)
 {
     PrepareGraphicsForDrawingOfAnnotations(ctx);
-    return E_NOTIMPL;
+    if (m_pNotePageModel != nullptr)
+        m_pNotePageModel->DebugSaveSnapToPoints(&ctx);
+    return S_OK;
 }
 
 // ------------------------------------------------------------ sounds

@@ -10,6 +10,7 @@
 #include "foundation/FileManipulator.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "pageengine/PageLayers.h"
+#include "pageengine/SelectedAnnotationLayer.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <memory>

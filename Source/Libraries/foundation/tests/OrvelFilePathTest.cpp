@@ -189,6 +189,35 @@ TEST(OrvelFilePathTest, FileSystemQuestions)
     EXPECT_FALSE(COrvelFilePath().FileExists());
 }
 
+TEST(OrvelFilePathTest, ProgramsAreKnownByExecuteBitOrHeader)
+{
+    ScratchFolder dir;
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        mode_t mode;
+        bool program;
+    } cases[] = {
+        {"plain.txt", "hello", 0644, false},
+        {"tool", "hello", 0755, true},
+        {"elf.bin",
+         std::string("\x7f"
+                     "ELF\x02\x01",
+                     6),
+         0644, true},
+        {"script.sh", "#!/bin/sh\necho\n", 0644, true},
+        {"hash.txt", "# not a script\n", 0644, false},
+        {"short", "#", 0644, false},
+        {"empty", "", 0644, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(dir.Write(c.name, c.bytes));
+        ASSERT_EQ(::chmod(dir.U8(c.name).c_str(), c.mode), 0);
+        EXPECT_EQ(COrvelFilePath(W(dir.U16(c.name))).IsExecutable(), c.program) << c.name;
+    }
+}
+
 TEST(OrvelFilePathTest, DaysOldAreWholeDays)
 {
     ScratchFolder dir;

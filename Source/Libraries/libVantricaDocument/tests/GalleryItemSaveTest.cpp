@@ -8,6 +8,7 @@
 #include "RecordingDocumentServices.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "annotations/tests/PictureFiles.h"
@@ -17,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -100,6 +103,17 @@ protected:
         page.m_BackgroundColor = 0x00FFEEDD;
     }
 
+    // Saves the page as an item of that name and imports it into another
+    // document; null when the import gave no page.
+    std::unique_ptr<CTemplateInfo> SavedAndImported(CTemplateInfo& page, const std::string& name)
+    {
+        const COrvelFilePath item = PathOf(scratch.U16(name));
+        EXPECT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
+        CTemplateInfo* read = nullptr;
+        EXPECT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
+        return std::unique_ptr<CTemplateInfo>(read);
+    }
+
     ScratchFolder scratch;
     std::unique_ptr<CTempFileManager> source;
     std::unique_ptr<CTempFileManager> target;
@@ -149,13 +163,8 @@ TEST_F(GalleryItemSaveTest, ImportGivesTheSamePageBack)
 {
     CTemplateInfo page(&Manager("doc"));
     FillPage(page);
-    const COrvelFilePath item = PathOf(scratch.U16("page.galleryitem"));
-    ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
-
-    CTemplateInfo* read = nullptr;
-    ASSERT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
-    ASSERT_NE(read, nullptr);
-    std::unique_ptr<CTemplateInfo> back(read);
+    const std::unique_ptr<CTemplateInfo> back = SavedAndImported(page, "page.galleryitem");
+    ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->m_Annotations.GetCount(), page.m_Annotations.GetCount());
     for (UINT i = 0; i < page.m_Annotations.GetCount(); i++)
         EXPECT_EQ(back->m_Annotations[i]->GetAnnotationType(), page.m_Annotations[i]->GetAnnotationType()) << i;
@@ -234,6 +243,126 @@ TEST(GalleryItemDependencies, PicturesAreCopiedIntoThePackageAndListedEachTime)
     EXPECT_TRUE(attachments.IsEmpty());
     EXPECT_EQ(ExtractDependentFilesToFolder(nullptr, package, images, sounds, flash, videos, attachments), S_OK);
     EXPECT_EQ(images.GetCount(), 2u);
+}
+
+// Lines of a command's output.
+std::vector<std::string> OutputLines(const std::string& command)
+{
+    std::vector<std::string> lines;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return lines;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    (void)::pclose(pipe);
+    return lines;
+}
+
+class GalleryItemMovieTest : public GalleryItemSaveTest
+{
+protected:
+    // A Flash movie with a file beside it and one in a sub-folder, and a
+    // Flash video, as an opened document holds them.
+    void FillMoviePage(CTemplateInfo& page)
+    {
+        CTempFileManager& doc = Manager("doc");
+        (void)std::filesystem::create_directories(scratch.U8("doc/flash/flash1/resources"));
+        (void)std::filesystem::create_directories(scratch.U8("doc/videos"));
+        ASSERT_TRUE(scratch.Write("doc/flash/flash1/quiz.swf",
+                                  std::string("FWS\x09\x20\x00\x00\x00", 8) + std::string(24, '\0')));
+        ASSERT_TRUE(scratch.Write("doc/flash/flash1/help.html", "<p>help</p>"));
+        ASSERT_TRUE(scratch.Write("doc/flash/flash1/resources/logo.png", "logo"));
+        ASSERT_TRUE(scratch.Write("doc/videos/clip.flv", "FLV"));
+        doc.InitializeFrom95ZipFile();
+        const CAtlString movieToken(u"flash/flash1/quiz.swf");
+        ASSERT_TRUE(doc.GetPathNameForToken(movieToken).FileExists());
+        CComPtr<IAnnotation4Base> movie;
+        ASSERT_EQ(CAnnotationManipulator::CreateAnnotationForFlashFile(doc.GetPathNameForToken(movieToken), movieToken,
+                                                                       &doc, &movie),
+                  S_OK);
+        CComPtr<IAnnotation4Base> video;
+        ASSERT_EQ(CAnnotationManipulator::CreateAnnotationForFlashVideo(CAtlString(u"videos/clip.flv"), &doc, &video),
+                  S_OK);
+        ASSERT_EQ(movie->GetAnnotationType(), ANNOTATION_FLASH_MOVIE);
+        ASSERT_EQ(video->GetAnnotationType(), ANNOTATION_FLASH_VIDEO);
+        page.m_Annotations.Add(movie);
+        page.m_Annotations.Add(video);
+    }
+};
+
+TEST_F(GalleryItemMovieTest, MovieFoldersAreCopiedWholeAndListed)
+{
+    CTemplateInfo page(&Manager("doc"));
+    FillMoviePage(page);
+    const std::string item = scratch.U8("movies.galleryitem");
+    ASSERT_EQ(page.SavePageToGalleryItemFile(PathOf(scratch.U16("movies.galleryitem"))), S_OK);
+    ASSERT_EQ(RunQuietly("unzip -t " + Quote(item)), 0);
+
+    const std::vector<std::string> members = OutputLines("unzip -Z1 " + Quote(item));
+    for (const char* name : {"flash/flash1/quiz.swf", "flash/flash1/help.html", "flash/flash1/resources/logo.png",
+                             "videos/clip.flv", "page0.svg", "imsmanifest.xml"})
+        EXPECT_EQ(std::count(members.begin(), members.end(), name), 1) << name;
+    const std::string unpacked = scratch.U8("unpacked");
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(item) + " -d " + Quote(unpacked)), 0);
+    EXPECT_EQ(scratch.Read("unpacked/flash/flash1/resources/logo.png"), "logo");
+    EXPECT_EQ(scratch.Read("unpacked/videos/clip.flv"), "FLV");
+    EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(unpacked + "/imsmanifest.xml")), 0);
+    // Every file of the movie's folder in the Flash list, the video in the
+    // video list, each by its place in the package.
+    const std::string manifest = scratch.Read("unpacked/imsmanifest.xml");
+    const size_t flashList = manifest.find("identifier=\"flash\"");
+    const size_t videoList = manifest.find("identifier=\"videos\"");
+    ASSERT_NE(flashList, std::string::npos) << manifest;
+    ASSERT_NE(videoList, std::string::npos) << manifest;
+    for (const char* name :
+         {"\"flash/flash1/help.html\"", "\"flash/flash1/quiz.swf\"", "\"flash/flash1/resources/logo.png\""}) {
+        const size_t at = manifest.find(name);
+        EXPECT_TRUE(at > flashList && at < videoList) << name << manifest;
+    }
+    EXPECT_GT(manifest.find("\"videos/clip.flv\""), videoList) << manifest;
+    EXPECT_EQ(manifest.find(scratch.U8()), std::string::npos) << "no absolute path";
+}
+
+TEST_F(GalleryItemMovieTest, ImportedMoviesPlayFromTheirOwnFolders)
+{
+    CTemplateInfo page(&Manager("doc"));
+    FillMoviePage(page);
+    const std::unique_ptr<CTemplateInfo> back = SavedAndImported(page, "movies.galleryitem");
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->m_Annotations.GetCount(), 2u);
+    for (UINT i = 0; i < 2; i++) {
+        CStringProp path(PROP_MOVIE_PATH, CAtlString());
+        ASSERT_EQ(back->m_Annotations[i]->GetProperty(&path), S_OK) << i;
+        const COrvelFilePath movie(path.m_value);
+        EXPECT_TRUE(movie.FileExists()) << i;
+        EXPECT_TRUE(COrvelDirectoryPath(CAtlString(scratch.U16("other").c_str())).HoldsFile(movie)) << i;
+    }
+    // The movie's companions came along into its new folder.
+    CStringProp moviePath(PROP_MOVIE_PATH, CAtlString());
+    ASSERT_EQ(back->m_Annotations[0]->GetProperty(&moviePath), S_OK);
+    const COrvelDirectoryPath folder = COrvelFilePath(moviePath.m_value).GetDirectoryPath();
+    EXPECT_TRUE(folder.CreateFilePath(CAtlString(u"resources/logo.png")).FileExists());
+    EXPECT_TRUE(folder.CreateFilePath(CAtlString(u"help.html")).FileExists());
+}
+
+TEST_F(GalleryItemMovieTest, AMovieWithoutItsFolderFailsAndCopiesNothing)
+{
+    // A movie whose file the working folder does not hold.
+    CComPtr<IAnnotation4Base> movie;
+    ASSERT_EQ(CAnnotationManipulator::CreateAnnotationForFlashFile(COrvelFilePath(), CAtlString(u"flash/gone/x.swf"),
+                                                                   &Manager("doc"), &movie),
+              S_OK);
+    ASSERT_TRUE(std::filesystem::create_directories(scratch.U8("package")));
+    const COrvelDirectoryPath package(CAtlString(scratch.U16("package").c_str()));
+    CAtlArray<COrvelFilePath> images, sounds, flash, videos, attachments;
+    EXPECT_EQ(ExtractDependentFilesToFolder(movie, package, images, sounds, flash, videos, attachments), E_FAIL);
+    EXPECT_TRUE(flash.IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.U8("package")));
 }
 
 } // namespace

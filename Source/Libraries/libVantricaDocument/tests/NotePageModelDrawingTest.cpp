@@ -161,6 +161,41 @@ TEST_F(PageModelDrawing, MultiSizeThumbnailKeepsOrFillsItsBox)
     EXPECT_EQ(page.GetMultiSizeThumbnail(), nullptr);
 }
 
+// Whether any pixel of the box is mostly cyan (premultiplied, so partly
+// covered text pixels count too).
+bool HasCyanIn(const KXBitmap& bitmap, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; y++)
+        for (int x = left; x < right; x++) {
+            const uint32_t p = PixelAt(bitmap, x, y);
+            const uint32_t r = (p >> 16) & 0xFFu, g = (p >> 8) & 0xFFu, b = p & 0xFFu;
+            if (g > 0x60u && b > 0x60u && r < 0x20u)
+                return true;
+        }
+    return false;
+}
+
+TEST_F(PageModelDrawing, SnapPointCommentsAreWrittenAtTheObjectCentres)
+{
+    Show("<rect x=\"100\" y=\"100\" width=\"100\" height=\"60\" fill=\"#ff0000\"/>");
+    Show("<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" fill=\"#ff0000\"/>");
+    const CComPtr<IAnnotation4Base> commented = page.GetForegroundAnnotationByIndex(0);
+    ASSERT_NE(commented, nullptr);
+    ASSERT_EQ(commented->PutProperty(CStringProp(PROP_COMMENT, CAtlString(u"Dock"))), S_OK);
+
+    KXBitmap picture(300, 200);
+    {
+        KXGraphicsContext context(&picture);
+        page.DebugSaveSnapToPoints(&context);
+    }
+    EXPECT_EQ(page.GetPageSnap().GetCount(), 1u);
+    // The text starts at the centre (150, 130); nothing is written about the
+    // uncommented object or elsewhere.
+    EXPECT_TRUE(HasCyanIn(picture, 145, 110, 210, 150));
+    EXPECT_FALSE(HasCyanIn(picture, 0, 0, 100, 100));
+    EXPECT_FALSE(HasCyanIn(picture, 220, 0, 300, 200));
+}
+
 TEST_F(PageModelDrawing, ShadeDarkensOnlyTheSorterThumbnail)
 {
     page.SetScreenShade(CRect(0, 300, 800, 600), SHADE_ALL, false);
@@ -173,6 +208,34 @@ TEST_F(PageModelDrawing, ShadeDarkensOnlyTheSorterThumbnail)
 
     page.SynchronizeMultiSizeThumbnail(80, 60, true);
     EXPECT_EQ(PixelAt(*page.GetMultiSizeThumbnail(), 40, 50), kWhite);
+}
+
+} // namespace
+
+namespace {
+
+// A change asks only for a redraw of the thumbnail; whoever reads or draws
+// it next sees the page as it is then.
+TEST_F(PageModelDrawing, OutOfDateThumbnailIsRedrawnWhenRead)
+{
+    page.SynchronizeThumbnailBitmap();
+    Show(R"(<rect x="0" y="0" width="800" height="600" fill="#FF0000" stroke="#FF0000"/>)");
+    page.SetPageHeight(1200);
+    page.InvalidateThumbnailBitmap();
+    // The size follows the page at once.
+    EXPECT_EQ(page.GetThumbnailWidth(), 40);
+    EXPECT_EQ(PixelAt(*page.GetThumbnailBitmap(), 20, 10), kRed);
+
+    KXBitmap cell(100, 90);
+    {
+        KXGraphicsContext context(&cell);
+        Show(R"(<rect x="0" y="0" width="800" height="1200" fill="#FFFFFF" stroke="#FFFFFF"/>)");
+        page.InvalidateThumbnailBitmap();
+        (void)page.Draw80x60Thumbnail(&context, CRect(0, 0, 100, 90), COLORREF{0x00FF0000}, COLORREF{0x000000FF}, false,
+                                      CRect(0, 0, 0, 0), 1);
+    }
+    // The cell shows the thumbnail as redrawn for it, centred across.
+    EXPECT_EQ(PixelAt(cell, 50, 10), kWhite);
 }
 
 } // namespace

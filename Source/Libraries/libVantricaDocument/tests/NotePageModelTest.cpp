@@ -276,6 +276,55 @@ TEST_F(NotePageModelTest, BottomShadeSnapsToATallPage)
     EXPECT_EQ(stored.bottom, 1000);
 }
 
+CComPtr<IAnnotation4Base> Commented(float left, float top, float right, float bottom, const char16_t* comment)
+{
+    CComPtr<IAnnotation4Base> object = CTestPageObject::Make(left, top, right, bottom);
+    EXPECT_EQ(object->PutProperty(CStringProp(PROP_COMMENT, CAtlString(comment))), S_OK);
+    return object;
+}
+
+TEST_F(NotePageModelTest, CommentsOfShownObjectsBecomeSnapPointsAtTheirCentres)
+{
+    Show(Commented(100, 100, 200, 200, u"dock"));
+    Show(CTestPageObject::Make(300, 300, 320, 320));
+    Show(Commented(400, 300, 500, 400, u"left, right"));
+    // Registered but not shown: no target.
+    (void)page.AddToMasterList(Commented(0, 0, 40, 40, u"hidden"));
+    page.DebugSaveSnapToPoints(nullptr);
+    ASSERT_EQ(page.GetPageSnap().GetCount(), 2u);
+
+    struct Probe
+    {
+        PointF point;
+        const char* hint;
+        bool snaps;
+        PointF target;
+    };
+    const Probe probes[] = {
+        {PointF(180, 150), "dock", true, PointF(150, 150)},
+        {PointF(150, 199), "dock", true, PointF(150, 150)},
+        // The catch distance is 50, exclusive.
+        {PointF(200, 150), "dock", false, PointF()},
+        {PointF(150, 150), "left", false, PointF()},
+        // Each comma-separated piece of a comment is a hint of its own.
+        {PointF(460, 350), "right", true, PointF(450, 350)},
+        {PointF(440, 340), "left", true, PointF(450, 350)},
+        {PointF(20, 20), "hidden", false, PointF()},
+    };
+    for (const Probe& p : probes) {
+        PointF target(-1, -1);
+        EXPECT_EQ(page.SnapObject(0, p.point, p.hint, target), p.snaps) << p.hint << " " << p.point.X;
+        if (p.snaps) {
+            EXPECT_EQ(target.X, p.target.X) << p.hint;
+            EXPECT_EQ(target.Y, p.target.Y) << p.hint;
+        }
+    }
+    // Each call adds the targets again: it is a development aid that
+    // records what is on the page when it is asked.
+    page.DebugSaveSnapToPoints(nullptr);
+    EXPECT_EQ(page.GetPageSnap().GetCount(), 4u);
+}
+
 TEST_F(NotePageModelTest, EmptinessCountsLockedObjectsOnlyWhenStrict)
 {
     const CComPtr<IAnnotation4Base> locked = CTestPageObject::Make(0, 0, 10, 10);

@@ -1,5 +1,6 @@
 // Saving and opening ".vantrica" packages, the older single-file form and
 // crash recovery, checked with unzip and xmllint and by reading back.
+#include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
@@ -231,6 +232,16 @@ protected:
         return outline;
     }
 
+    // A copy of a working folder, as a crash leaves it, opened again.
+    DocumentPtr RecoverCopyOf(const std::string& folder, IDocumentParent& host)
+    {
+        const std::string copy = scratch.U8("left-over");
+        std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
+        return DocumentPtr(OpenCrashRecoveryDocument(
+            COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((copy + "/").c_str()))), u"Untitled", &host,
+            COrvelFilePath(), COrvelFilePath()));
+    }
+
     ScratchFolder scratch;
     std::string savedCache;
     bool hadCache = false;
@@ -240,6 +251,8 @@ TEST_F(PackageTest, SavedPackageListsItsMembersInOrder)
 {
     CPackageHost host;
     DocumentPtr document = TwoPageDocument(host);
+    ASSERT_TRUE(scratch.Write("notes.txt", "attached notes"));
+    ASSERT_FALSE(document->GetAttachmentsController()->AddThisPath(PathOf(scratch.U8("notes.txt")), true).IsEmpty());
     const std::string target = scratch.U8("lesson.vantrica");
     ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
 
@@ -250,14 +263,15 @@ TEST_F(PackageTest, SavedPackageListsItsMembersInOrder)
     // pages, then the movie's folder with what it holds.
     const auto manifest = std::find(names.begin(), names.end(), "imsmanifest.xml");
     ASSERT_NE(manifest, names.end());
-    ASSERT_GE(names.end() - manifest, 5);
+    ASSERT_GE(names.end() - manifest, 6);
     for (auto it = names.begin(); it != manifest; ++it)
         EXPECT_EQ(it->rfind("images/", 0), 0u) << *it;
     EXPECT_NE(std::find(names.begin(), manifest, "images/photo.png"), manifest);
-    const std::vector<std::string> middle(manifest, manifest + 5);
-    EXPECT_EQ(middle,
-              (std::vector<std::string>{"imsmanifest.xml", "metadata.xml", "preview.png", "page0.svg", "page1.svg"}));
-    const std::vector<std::string> folders(manifest + 5, names.end());
+    // The stored attachments follow the pages.
+    const std::vector<std::string> middle(manifest, manifest + 6);
+    EXPECT_EQ(middle, (std::vector<std::string>{"imsmanifest.xml", "metadata.xml", "preview.png", "page0.svg",
+                                                "page1.svg", "attachments/notes.txt"}));
+    const std::vector<std::string> folders(manifest + 6, names.end());
     ASSERT_FALSE(folders.empty());
     for (const std::string& name : folders)
         EXPECT_EQ(name.rfind("flash/", 0), 0u) << name;
@@ -273,6 +287,12 @@ TEST_F(PackageTest, SavedPackageListsItsMembersInOrder)
     ASSERT_EQ(RunQuietly("unzip -q " + Quote(target) + " -d " + Quote(unpacked)), 0);
     for (const char* name : {"imsmanifest.xml", "metadata.xml", "page0.svg", "page1.svg"})
         EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(unpacked + "/" + name)), 0) << name;
+    EXPECT_EQ(ReadAll(unpacked + "/attachments/notes.txt"), "attached notes");
+    EXPECT_NE(ReadAll(unpacked + "/imsmanifest.xml")
+                  .find("<resource identifier=\"attachments\"><file href=\"attachments/notes.txt\" "
+                        "orvelvantrica:description=\"notes.txt\"/></resource>"),
+              std::string::npos)
+        << ReadAll(unpacked + "/imsmanifest.xml");
     EXPECT_FALSE(std::filesystem::exists(unpacked + "/settings.xml"));
     // A PNG that fits in 200 x 200 keeping the page's proportions (the
     // first page is 800 by 700).
@@ -310,6 +330,100 @@ TEST_F(PackageTest, ReopenedPackageHasTheSamePages)
     DocumentPtr third = NewDocument(&other);
     ASSERT_EQ(third->OpenFile(PathOf(again), nullptr, false), S_OK);
     EXPECT_EQ(Outline(third.get()), before);
+}
+
+// Each attachment as kind, display name, reference and (for a stored copy)
+// its bytes, in list order.
+std::vector<std::string> AttachmentOutline(CVantricaDocument* document)
+{
+    std::vector<std::string> outline;
+    IAttachmentsModel* model = document->GetAttachmentsModel();
+    CAtlArray<tagATTACHMENT_ID> ids;
+    model->GetAttachmentIDs(ids);
+    for (UINT i = 0; i < ids.GetCount(); i++) {
+        IPublicAttachmentInfo* info = nullptr;
+        if (FAILED(model->GetAttachmentInfo(ids[i], &info)))
+            continue;
+        std::string line = std::to_string(info->GetAttachmentType()) + " " + Utf8(info->GetDisplayName()) + " ";
+        // A link file's name may be numbered anew when a folder is reopened.
+        if (info->GetAttachmentType() == ATTACHMENT_FILE_COPY)
+            line += Utf8(ids[i]) + " " + ReadAll(Utf8(info->GetHREF()));
+        else
+            line += Utf8(info->GetHREF());
+        outline.push_back(line);
+    }
+    return outline;
+}
+
+TEST_F(PackageTest, AttachmentsOfEveryKindRoundTrip)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    ASSERT_TRUE(scratch.Write("report.pdf", "%PDF report"));
+    std::filesystem::create_directories(scratch.U8("far"));
+    ASSERT_TRUE(scratch.Write("far/plan.txt", "plan"));
+    CAttachmentsController* attachments = document->GetAttachmentsController();
+    ASSERT_FALSE(attachments->AddThisPath(PathOf(scratch.U8("report.pdf")), true).IsEmpty());
+    CAtlArray<COrvelFilePath> shortcuts;
+    shortcuts.Add(PathOf(scratch.U8("far/plan.txt")));
+    attachments->AddThesePaths(shortcuts, true);
+    ASSERT_FALSE(attachments->AddURL(u"Example site", u"https://example.org/a?b=1&c=2").IsEmpty());
+    // A second copy of the same name is stored under its numbered name.
+    ASSERT_TRUE(scratch.Write("report.pdf", "%PDF second"));
+    ASSERT_FALSE(attachments->AddThisPath(PathOf(scratch.U8("report.pdf")), true).IsEmpty());
+    const std::vector<std::string> before = AttachmentOutline(document.get());
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(before[0], "1 plan.txt " + scratch.U8("far/plan.txt"));
+    EXPECT_EQ(before[1], "2 Example site https://example.org/a?b=1&c=2");
+    EXPECT_EQ(before[2], "0 report.pdf attachments/report(5).pdf %PDF second");
+
+    const std::string target = scratch.U8("attached.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+    EXPECT_EQ(RunQuietly("unzip -t " + Quote(target)), 0);
+    const std::vector<std::string> names = Names(Members(target));
+    EXPECT_NE(std::find(names.begin(), names.end(), "attachments/report(5).pdf"), names.end());
+    // Link files and the replaced copy stay out of the package.
+    for (const std::string& name : names) {
+        if (name.rfind("attachments/", 0) == 0) {
+            EXPECT_EQ(name, "attachments/report(5).pdf");
+        }
+    }
+
+    CPackageHost other;
+    DocumentPtr reopened = NewDocument(&other);
+    ASSERT_EQ(reopened->OpenFile(PathOf(target), nullptr, false), S_OK);
+    EXPECT_EQ(AttachmentOutline(reopened.get()), before);
+    EXPECT_EQ(reopened->GetUndoRedoManager()->GetUndoCount(), 0u);
+
+    other.current = reopened->GetPageListModel()->GetIDFromIndex(0);
+    const std::string again = scratch.U8("again.vantrica");
+    ASSERT_EQ(reopened->SaveToVantricaFile(PathOf(again), nullptr, false), S_OK);
+    EXPECT_EQ(Names(Members(again)), names);
+    DocumentPtr third = NewDocument(&other);
+    ASSERT_EQ(third->OpenFile(PathOf(again), nullptr, false), S_OK);
+    EXPECT_EQ(AttachmentOutline(third.get()), before);
+}
+
+TEST_F(PackageTest, AttachmentChangesRewriteTheRecoveryManifest)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    const std::string folder = FolderOf(document.get());
+    ASSERT_FALSE(document->GetAttachmentsController()->AddURL(u"Site", u"https://example.org/").IsEmpty());
+    const std::string manifest = ReadAll(folder + "/imsmanifest.xml");
+    EXPECT_NE(manifest.find("<resource identifier=\"attachments\"><file href=\"https://example.org/\" "
+                            "orvelvantrica:description=\"Site\"/></resource>"),
+              std::string::npos)
+        << manifest;
+    EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(folder + "/imsmanifest.xml")), 0);
+    ASSERT_TRUE(scratch.Write("kept.txt", "kept"));
+    ASSERT_FALSE(document->GetAttachmentsController()->AddThisPath(PathOf(scratch.U8("kept.txt")), true).IsEmpty());
+
+    // The folder left behind reopens with its attachments.
+    const std::vector<std::string> before = AttachmentOutline(document.get());
+    DocumentPtr recovered = RecoverCopyOf(folder, host);
+    ASSERT_NE(recovered, nullptr);
+    EXPECT_EQ(AttachmentOutline(recovered.get()), before);
 }
 
 TEST_F(PackageTest, SavingOverItsOwnFileKeepsTheName)
@@ -389,7 +503,35 @@ TEST_F(PackageTest, OlderSingleFileFormsAreOneXmlFile)
                             "<FileSource"),
                   55u);
         EXPECT_NE(text.find("<Whiteboard><svg"), std::string::npos);
+        // No attachments: an empty list after the pages.
+        EXPECT_NE(text.find("</Whiteboard><files/></pwl>"), std::string::npos);
     }
+}
+
+TEST_F(PackageTest, OlderSingleFileFormsCarryTheAttachments)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    ASSERT_TRUE(scratch.Write("data.bin", std::string("\0\x01\x02 bytes \xff", 11)));
+    ASSERT_FALSE(document->GetAttachmentsController()->AddThisPath(PathOf(scratch.U8("data.bin")), true).IsEmpty());
+    document->SetShouldSaveFormat(XSAVE_VERSION_90);
+    const std::string target = scratch.U8("old.pwl");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+    EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(target)), 0);
+    const std::string text = ReadAll(target);
+    EXPECT_NE(text.find("</Whiteboard><files><att Name=\"data.bin\" Description=\"data.bin\" "
+                        "data=\"data:;base64,AAECIGJ5dGVzIP8=\"/></files></pwl>"),
+              std::string::npos)
+        << text.substr(text.find("</Whiteboard>"));
+
+    // A stored copy that cannot be read fails the save and leaves no file.
+    IPublicAttachmentInfo* info = nullptr;
+    CAtlArray<tagATTACHMENT_ID> ids;
+    document->GetAttachmentsModel()->GetAttachmentIDs(ids);
+    ASSERT_EQ(document->GetAttachmentsModel()->GetAttachmentInfo(ids[0], &info), S_OK);
+    ASSERT_TRUE(std::filesystem::remove(Utf8(info->GetHREF())));
+    EXPECT_EQ(document->SaveToVantricaFile(PathOf(scratch.U8("lost.pwl")), nullptr, false), E_FAIL);
+    EXPECT_FALSE(scratch.Exists("lost.pwl"));
 }
 
 // ------------------------------------------------------------ opening
@@ -820,11 +962,7 @@ TEST_F(PackageTest, RecoveryRewritesPageAndManifest)
 
     // The folder left behind reopens to the same pages.
     const std::vector<std::string> before = Outline(document.get());
-    const std::string copy = scratch.U8("left-over");
-    std::filesystem::copy(folder, copy, std::filesystem::copy_options::recursive);
-    DocumentPtr recovered(
-        OpenCrashRecoveryDocument(COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((copy + "/").c_str()))),
-                                  u"Untitled", &host, COrvelFilePath(), COrvelFilePath()));
+    DocumentPtr recovered = RecoverCopyOf(folder, host);
     ASSERT_NE(recovered, nullptr);
     EXPECT_EQ(Outline(recovered.get()), before);
 }

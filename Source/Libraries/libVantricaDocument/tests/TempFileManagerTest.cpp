@@ -4,6 +4,7 @@
 #include "libVantricaDocument/PageListInterfaces.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
+#include "ChecksumTwin.h"
 #include "RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -163,13 +164,8 @@ TEST_F(WorkingFolderTest, TheSamePictureTwiceGivesOneToken)
 
 TEST_F(WorkingFolderTest, EqualSizeAndChecksumAreNotTheSameFile)
 {
-    // The checksum has no final inversion and starts from 0, so adding its
-    // generator polynomial (x^32 + 0x04C11DB7) to the last bytes keeps it.
-    std::string first(64, 'a');
-    std::string second = first;
-    const unsigned char generator[] = {0x01, 0x04, 0xC1, 0x1D, 0xB7};
-    for (size_t i = 0; i < sizeof generator; ++i)
-        second[second.size() - sizeof generator + i] ^= static_cast<char>(generator[i]);
+    const std::string first(64, 'a');
+    const std::string second = ChecksumTwinOf(first);
     ASSERT_NE(first, second);
     ASSERT_EQ(CalculateCRC32(first.data(), first.size()), CalculateCRC32(second.data(), second.size()));
     outside.Write("a.xml", first);

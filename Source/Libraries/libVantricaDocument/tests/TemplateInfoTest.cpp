@@ -1,11 +1,15 @@
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include "libVantricaDocument/CrashRecovery.h"
+#include "libVantricaDocument/TempFileManager.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationFactory.h"
+#include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/TextHelper.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "annotations/tests/PictureFiles.h"
 #include "foundation/ComPtr.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -14,8 +18,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -119,6 +126,183 @@ TEST(PageFile, ObjectsRoundTripToTheSameBytes)
     for (XSAVE mode : {XSAVE_VERSION_90, XSAVE_VERSION_8X, XSAVE_EXPORT, XSAVE_GALLERY}) {
         TiXmlDocument document;
         EXPECT_EQ(InitializeTiXmlDocumentFromText(&document, Written(again, mode).c_str()), S_OK) << mode;
+    }
+}
+
+// A page holding every kind of object the factory makes, its media in a
+// working folder of its own.
+class EveryKindPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        (void)std::filesystem::create_directories(scratch.U8("doc/flash/flash1"));
+        (void)std::filesystem::create_directories(scratch.U8("doc/videos"));
+        (void)std::filesystem::create_directories(scratch.U8("doc/images"));
+        WritePng(scratch, "doc/images/photo.png", 8, 6, 0xFF00FF00u);
+        ASSERT_TRUE(scratch.Write("doc/flash/flash1/quiz.swf",
+                                  std::string("FWS\x09\x20\x00\x00\x00", 8) + std::string(24, '\0')));
+        ASSERT_TRUE(scratch.Write("doc/videos/clip.flv", "FLV"));
+        manager.InitializeFrom95ZipFile();
+    }
+
+    CComPtr<IAnnotation4Base> FromXml(const char* xml)
+    {
+        IAnnotation4Base* made = nullptr;
+        EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, &manager, &made), S_OK) << xml;
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(made);
+        return object;
+    }
+    CComPtr<IAnnotation4Base> Stroke(ANNOTATION_TYPE kind, std::initializer_list<PointF> points, LONG width,
+                                     COLORREF colour)
+    {
+        CComPtr<IAnnotation4Base> object = CreateAnnotationObject(kind, &manager);
+        EXPECT_NE(object, nullptr);
+        CAtlArray<PointF> list;
+        for (const PointF& p : points)
+            list.Add(p);
+        EXPECT_EQ(object->InitializeAnnotationFromVectorList(list), S_OK);
+        EXPECT_EQ(object->PutProperty(CLongProp(PROP_LINE_WIDTH, width)), S_OK);
+        EXPECT_EQ(object->PutProperty(CColorProp(PROP_COLOR, colour)), S_OK);
+        return object;
+    }
+    // A text laid out in the font, as wide as its words.
+    CComPtr<IAnnotation4Base> Text(const char16_t* text)
+    {
+        const CFontInfo font(CAtlString(u"Liberation Serif"), 0, 24, true, false, false, 0x0000FF);
+        CComPtr<IAnnotation4Base> object;
+        EXPECT_EQ(CTextHelper::CreateTextAnnotation(CAtlString(text), font, &manager, 300, 400, false, object), S_OK);
+        return object;
+    }
+    // A text box placed at whole page units: the page file keeps a text's
+    // place and width only to whole units (its transform), so only such a
+    // box reads back exactly.
+    CComPtr<IAnnotation4Base> PlacedText(const char16_t* text, float left, float top, float width)
+    {
+        CComPtr<IAnnotation4Base> object = Text(text);
+        EXPECT_EQ(object->put_RawPosition(left, top, left + width, top + 100), S_OK);
+        return object;
+    }
+    CComPtr<IAnnotation4Base> Group(std::initializer_list<CComPtr<IAnnotation4Base>> members, float rotation)
+    {
+        CComPtr<IAnnotation4Base> group = CreateCollectionObject(&manager);
+        CComPtr<IAnnotation4List> list;
+        EXPECT_EQ(group->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)), S_OK);
+        for (const CComPtr<IAnnotation4Base>& member : members)
+            EXPECT_EQ(list->InsertAnnotation(member, -1), S_OK);
+        EXPECT_EQ(group->put_Rotation(rotation), S_OK);
+        return group;
+    }
+
+    // The page's objects, bottom first.
+    void Fill(CTemplateInfo& page)
+    {
+        for (const char* xml : kObjects)
+            page.m_Annotations.Add(FromXml(xml));
+        page.m_Annotations.Add(FromXml("<polygon points=\"10,400 90,400 50,480\" fill=\"#ffcc00\" "
+                                       "stroke=\"#000000\" stroke-width=\"2\"/>"));
+        page.m_Annotations.Add(
+            Stroke(ANNOTATION_PEN, {PointF(10, 10), PointF(40.5f, 12.25f), PointF(80, 60)}, 3, 0x0000FF));
+        page.m_Annotations.Add(Stroke(ANNOTATION_HILIGHTER, {PointF(0, 40), PointF(60, 40)}, 20, 0x00FFFF));
+        page.m_Annotations.Add(FromXml("<g class=\"fancypen\" pentype=\"1\" stroke-width=\"4\" "
+                                       "points=\"0,0 50,0 50,50 \"><g class=\"penink\" inkstyle=\"1\" "
+                                       "order=\"0\"><polyline points=\"0,0 1,1 \" stroke=\"#0000ff\" "
+                                       "stroke-width=\"2\"/></g></g>"));
+        CComPtr<IAnnotation4Base> text = PlacedText(u"Caf\u00e9 & <friends>\nsecond line", 100, 200, 240);
+        EXPECT_EQ(text->put_Rotation(15), S_OK);
+        page.m_Annotations.Add(text);
+        // A group of a pen stroke, a text and a turned group inside it.
+        page.m_Annotations.Add(
+            Group({Stroke(ANNOTATION_PEN, {PointF(500, 500), PointF(600, 520)}, 5, 0x00FF00),
+                   PlacedText(u"in a group", 520, 540, 130), Group({FromXml(kObjects[0]), FromXml(kObjects[2])}, 90)},
+                  0));
+        page.m_Annotations.Add(FromXml("<g class=\"metafile\"><rect x=\"0\" y=\"0\" width=\"100\" height=\"100\" "
+                                       "fill=\"#ff0000\" stroke-width=\"1\"/><polygon points=\"10,10 90,10 50,90\" "
+                                       "stroke-width=\"2\"/></g>"));
+        page.m_Annotations.Add(
+            FromXml("<image x=\"600\" y=\"50\" width=\"80\" height=\"60\" xlink:href=\"images/photo.png\"/>"));
+        CComPtr<IAnnotation4Base> movie;
+        const CAtlString movieToken(u"flash/flash1/quiz.swf");
+        EXPECT_EQ(CAnnotationManipulator::CreateAnnotationForFlashFile(manager.GetPathNameForToken(movieToken),
+                                                                       movieToken, &manager, &movie),
+                  S_OK);
+        page.m_Annotations.Add(movie);
+        CComPtr<IAnnotation4Base> video;
+        EXPECT_EQ(
+            CAnnotationManipulator::CreateAnnotationForFlashVideo(CAtlString(u"videos/clip.flv"), &manager, &video),
+            S_OK);
+        page.m_Annotations.Add(video);
+    }
+
+    static std::vector<ANNOTATION_TYPE> Kinds(CTemplateInfo& page)
+    {
+        std::vector<ANNOTATION_TYPE> kinds;
+        for (UINT i = 0; i < page.m_Annotations.GetCount(); i++)
+            kinds.push_back(page.m_Annotations[i]->GetAnnotationType());
+        return kinds;
+    }
+
+    ScratchFolder scratch;
+    CTempFileManager manager{nullptr, COrvelDirectoryPath(CAtlString(scratch.U16("doc").c_str())), COrvelFilePath(),
+                             COrvelFilePath()};
+};
+
+TEST_F(EveryKindPage, WrittenReadAndWrittenAgainGivesTheSameBytes)
+{
+    CTemplateInfo page(&manager);
+    Fill(page);
+    page.m_strTitle = u"Every kind";
+    const std::vector<ANNOTATION_TYPE> kinds = Kinds(page);
+    for (ANNOTATION_TYPE kind : {ANNOTATION_TEXT, ANNOTATION_PEN, ANNOTATION_SHAPE, ANNOTATION_STRAIGHT_LINE,
+                                 ANNOTATION_GROUP, ANNOTATION_RASTER_IMAGE, ANNOTATION_METAFILE, ANNOTATION_FLASH_MOVIE,
+                                 ANNOTATION_HILIGHTER, ANNOTATION_FANCY_PEN, ANNOTATION_FLASH_VIDEO})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "kind " << kind;
+
+    const std::string first = Written(page, XSAVE_CURRENT);
+    CTemplateInfo again(&manager);
+    ASSERT_EQ(Read(again, first), S_OK);
+    EXPECT_EQ(Kinds(again), kinds);
+    EXPECT_EQ(Written(again, XSAVE_CURRENT), first);
+}
+
+// A text as wide as its words and a turned group of a pen stroke and a text
+// lose their fractions of a unit on the first read (texts keep whole units,
+// pen points tenths); from then on the page reads back exactly.
+TEST_F(EveryKindPage, FreeTextsAndTurnedGroupsSettleAfterTheFirstRead)
+{
+    CTemplateInfo page(&manager);
+    CComPtr<IAnnotation4Base> text = Text(u"Caf\u00e9 & <friends>\nsecond line");
+    EXPECT_EQ(text->put_Rotation(15), S_OK);
+    page.m_Annotations.Add(text);
+    page.m_Annotations.Add(
+        Group({Stroke(ANNOTATION_PEN, {PointF(500, 500), PointF(600, 520)}, 5, 0x00FF00), Text(u"in a group")}, 30));
+
+    std::string written = Written(page, XSAVE_CURRENT);
+    std::vector<std::string> rounds;
+    for (int round = 0; round < 3; round++) {
+        CTemplateInfo again(&manager);
+        ASSERT_EQ(Read(again, written), S_OK);
+        ASSERT_EQ(Kinds(again), Kinds(page));
+        written = Written(again, XSAVE_CURRENT);
+        rounds.push_back(written);
+    }
+    EXPECT_EQ(rounds[1], rounds[0]);
+    EXPECT_EQ(rounds[2], rounds[0]);
+}
+
+TEST_F(EveryKindPage, WrittenPagesPassXmllintInEveryMode)
+{
+    if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xmllint is not installed";
+    CTemplateInfo page(&manager);
+    Fill(page);
+    int index = 0;
+    for (XSAVE mode : {XSAVE_CURRENT, XSAVE_VERSION_90, XSAVE_VERSION_8X, XSAVE_EXPORT, XSAVE_GALLERY}) {
+        const std::string name = "page" + std::to_string(index++) + ".svg";
+        ASSERT_EQ(page.WritePageToSVGFile(COrvelFilePath(CAtlString(scratch.U16(name).c_str())), mode, 1), S_OK);
+        const std::string command = "xmllint --noout '" + scratch.U8(name) + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << mode << ": " << scratch.Read(name);
     }
 }
 

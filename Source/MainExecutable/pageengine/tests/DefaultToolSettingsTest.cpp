@@ -581,6 +581,16 @@ TEST_F(DefaultToolSettingsTest, AReadOnlyFileIsMadeWritableAndRewrittenAtExit)
     EXPECT_TRUE(m_host.reports.empty());
 }
 
+TEST_F(DefaultToolSettingsTest, ReadingAgainReplacesTheVariants)
+{
+    WriteFile(File(Menu("pens", Repeat(7, [](int i) { return PenXml(Custom(i)); }))));
+    auto settings = Make();
+    ASSERT_EQ(settings->GetNumberOfTools(TOOL_PEN), 7u);
+    EXPECT_EQ(settings->LoadToolBoxFile(), S_OK);
+    ExpectCounts(*settings, {7, 2, 7, 6, 8, 15, 3});
+    EXPECT_EQ(settings->GetPenTool(6)->GetFields().m_colour, Custom(6));
+}
+
 TEST_F(DefaultToolSettingsTest, AFailedWriteIsReportedAndTheUsersFileKept)
 {
     const std::string users = File(Menu("pens", Repeat(7, [](int i) { return PenXml(Custom(i)); })));

@@ -6,6 +6,7 @@
 #include "pageengine/EraserLayer.h"
 #include "CairoImage.h"
 #include "FakeToolManager.h"
+#include "RecordingSelection.h"
 #include "RecordingStatCollector.h"
 #include "TestPage.h"
 #include "annotations/AnnotationPen.h"
@@ -77,11 +78,13 @@ private:
     CallLog& m_steps;
 };
 
-// The page's redraw lock and the redraws the layer asks for.
+// The page's redraw lock, the redraws the layer asks for and the
+// selection's changes.
 class CStepPage : public CTestPage
 {
 public:
-    explicit CStepPage(CallLog& steps) : m_steps(steps) {}
+    CStepPage(CallLog& steps, CallLog& selection) : m_steps(steps), m_selection(selection) {}
+    ISelectedAnnotations* GetSelectedAnnotations() override { return &m_selection; }
     void LockPageRedraw() override
     {
         m_steps.push_back("Lock");
@@ -105,6 +108,7 @@ public:
 
 private:
     CallLog& m_steps;
+    CRecordingSelection m_selection;
     bool m_bUnlocking = false;
 };
 
@@ -177,13 +181,14 @@ protected:
     CallLog log;
     CallLog steps;
     CallLog below;
+    CallLog selection;
     CRecordingPageParent parent{log};
     CRecordingPlatformServices platform{log};
     CRecordingUIState state{log};
     CRecordingDocumentServices services;
     CNotePageModel model{&services, u"page0.svg", u"Page 1"};
     CStepController controller{&services, &model, steps};
-    CStepPage page{steps};
+    CStepPage page{steps, selection};
     CFakeToolManager tools;
     CRecordingStatCollector stats;
     std::unique_ptr<CEraserLayer> layer;
@@ -197,6 +202,7 @@ TEST_F(EraserLayerTest, DownAndUpAtOnePointEraseOneCircleAndRecordTheSteps)
 {
     EXPECT_EQ(Down({100, 100}), S_OK);
     EXPECT_EQ(action, 1);
+    EXPECT_EQ(selection, CallLog{"UnselectAll"});
     EXPECT_TRUE(steps.empty());
     EXPECT_EQ(Up({100, 100}), S_OK);
 
@@ -497,6 +503,7 @@ TEST_F(EraserLayerTest, OtherToolsPassEverythingDown)
     EXPECT_EQ(Up({5, 6}), E_NOTIMPL);
     EXPECT_EQ(below, (CallLog{"Down 1,2", "Move 3,4", "Up 5,6"}));
     EXPECT_TRUE(steps.empty());
+    EXPECT_TRUE(selection.empty());
     EXPECT_EQ(action, 0);
 }
 

@@ -312,6 +312,39 @@ TEST_F(WhiteboardPageTest, StartEditingTextOpensTheViewsEditor)
     EXPECT_EQ(log, (CallLog{"StartEditingText"}));
 }
 
+class PageWithModelTest : public ::testing::Test, public CPageWithModel
+{};
+
+TEST_F(PageWithModelTest, SnapPointsAreSavedInPageUnitsAndWrittenWhereTheViewShowsThem)
+{
+    CComPtr<IAnnotation4Base> object = CFillObject::Make(110, 110, 150, 150, 0xFFFF0000u);
+    ASSERT_EQ(object->PutProperty(CStringProp(PROP_COMMENT, CAtlString(u"Dock"))), S_OK);
+    ASSERT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
+    page.SetRawZoom(2.0f);
+    state.visible = CRect(100, 100, 900, 700);
+
+    CairoImage image(200);
+    KXGraphicsContext ctx(image.cr);
+    EXPECT_EQ(page.DebugSaveSnapToPoints(ctx), S_OK);
+    PointF target;
+    ASSERT_TRUE(model.SnapObject(0, PointF(140, 130), "Dock", target));
+    EXPECT_EQ(target.X, 130.0f);
+    EXPECT_EQ(target.Y, 130.0f);
+    // The centre (130, 130) is at (60, 60) in the view; the text begins there.
+    auto cyanIn = [&image](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; y++)
+            for (int x = left; x < right; x++) {
+                const uint32_t p = image.Pixel(x, y);
+                if (((p >> 8) & 0xFFu) > 0x60u && (p & 0xFFu) > 0x60u && ((p >> 16) & 0xFFu) < 0x20u)
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(cyanIn(55, 30, 160, 90));
+    EXPECT_FALSE(cyanIn(0, 0, 50, 200));
+    EXPECT_FALSE(cyanIn(0, 100, 200, 200));
+}
+
 struct RoundCase
 {
     RectF rect;

@@ -1,0 +1,300 @@
+// Importing with attachments: files of unknown kinds become attachments with
+// a link object, a package's stored attachments are added and their
+// references rewritten, and whole documents come in as pages with their
+// links and page names fixed up.
+#include "libVantricaDocument/AttachmentsController.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/TempFileManager.h"
+#include "libVantricaDocument/TemplateInfo.h"
+
+#include "RecordingDocumentServices.h"
+
+#include "TestSupport/ScratchFolder.h"
+#include "annotations/AnnProp.h"
+#include "annotations/AnnotationArray.h"
+#include "annotations/IAnnotation4Base.h"
+#include "foundation/ZipHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Narrow(const CAtlString& text)
+{
+    return CRecordingDocumentServices::Narrow(text);
+}
+
+class AnsweringServices : public CRecordingDocumentServices
+{
+public:
+    int MessageBoxDuplicateAttachment(const CAtlString& name, bool) override
+    {
+        log.push_back("Duplicate " + Narrow(name));
+        return duplicateAnswer;
+    }
+    int duplicateAnswer = 6;
+};
+
+struct Page
+{
+    std::string name;
+    std::string xml;
+};
+
+class StagingImportTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.IsReady());
+        std::filesystem::create_directories(scratch.U8("doc"));
+        const COrvelDirectoryPath folder(CAtlString(scratch.U16("doc").c_str()));
+        IAttachmentsModel* made = nullptr;
+        attachments = std::make_unique<CAttachmentsController>(&services, folder, &made);
+        model.reset(made);
+        manager = std::make_unique<CTempFileManager>(attachments.get(), folder, COrvelFilePath(), COrvelFilePath());
+        std::filesystem::create_directories(scratch.U8("doc/scratch"));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        attachments.reset();
+        model.reset();
+    }
+
+    COrvelFilePath Staged(const std::string& name) const
+    {
+        return COrvelFilePath(CAtlString(scratch.U16("doc/scratch/" + name).c_str()));
+    }
+    std::vector<std::string> IDs() const
+    {
+        CAtlArray<tagATTACHMENT_ID> ids;
+        model->GetAttachmentIDs(ids);
+        std::vector<std::string> out;
+        for (UINT i = 0; i < ids.GetCount(); i++)
+            out.push_back(Narrow(ids[i]));
+        return out;
+    }
+    static std::string Link(IAnnotation4Base* object)
+    {
+        CStringProp link(PROP_LINK, CAtlString());
+        EXPECT_EQ(object->GetProperty(&link), S_OK);
+        return Narrow(link.m_value);
+    }
+
+    // A document package in the staging folder: the pages (listed in the
+    // manifest in this order unless listed is false), one stored attachment
+    // notes.txt, and the manifest's attachment references.
+    COrvelFilePath MakeDocument(const std::string& name, const std::vector<Page>& pages,
+                                const std::vector<std::pair<std::string, std::string>>& references = {},
+                                bool listed = true, const std::string& manifest = "")
+    {
+        ScratchFolder package;
+        std::filesystem::create_directories(package.U8("attachments"));
+        package.Write("attachments/notes.txt", "incoming notes");
+        CAtlArray<COrvelFilePath> pageFiles, none[6];
+        CAtlArray<CAtlString> hrefs, descriptions;
+        for (const Page& page : pages) {
+            package.Write(page.name, page.xml);
+            pageFiles.Add(COrvelFilePath(CAtlString(package.U16(page.name).c_str())));
+        }
+        for (const auto& [href, description] : references) {
+            hrefs.Add(CAtlString(href.c_str()));
+            descriptions.Add(CAtlString(description.c_str()));
+        }
+        if (!manifest.empty())
+            package.Write("imsmanifest.xml", manifest);
+        else if (listed)
+            package.Write("imsmanifest.xml",
+                          CGalleryItemFileHelper::ManifestXmlText(pageFiles, none[0], none[1], hrefs, descriptions,
+                                                                  none[2], none[3], none[4]));
+        const COrvelFilePath file = Staged(name);
+        EXPECT_TRUE(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(package.U16().c_str())), file));
+        return file;
+    }
+
+    ScratchFolder scratch;
+    AnsweringServices services;
+    std::unique_ptr<CAttachmentsController> attachments;
+    std::unique_ptr<IAttachmentsModel> model;
+    std::unique_ptr<CTempFileManager> manager;
+};
+
+const std::string kPage = "<?xml version=\"1.0\"?><svg width=\"800\" height=\"600\"><g class=\"foreground\">"
+                          "<rect x=\"1\" y=\"2\" width=\"30\" height=\"40\"/></g></svg>";
+
+std::string PageLinkingTo(const std::string& link)
+{
+    return "<?xml version=\"1.0\"?><svg width=\"800\" height=\"600\"><g class=\"foreground\">"
+           "<rect x=\"1\" y=\"2\" width=\"30\" height=\"40\" stroke-width=\"1\" shortcut=\"" +
+           link + "\"/></g></svg>";
+}
+
+TEST_F(StagingImportTest, UnknownFilesBecomeAttachmentsWithALinkObject)
+{
+    ASSERT_TRUE(scratch.Write("doc/scratch/report.pdf", "%PDF"));
+    CAtlArray<COrvelFilePath> files;
+    files.Add(Staged("report.pdf"));
+    CAnnotationArray objects;
+    manager->CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ASSERT_EQ(objects.GetCount(), 1u);
+    EXPECT_EQ(Link(objects[0]), "file://attachments/report.pdf");
+    EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/report.pdf"});
+    EXPECT_EQ(scratch.Read("doc/attachments/report.pdf"), "%PDF");
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_ADD_ATTACHMENT);
+
+    // The same file again is the attachment already there: a second link
+    // object, no second copy.
+    CAnnotationArray again;
+    manager->CreateAnnotationsOnFilesInStagingArea(files, again);
+    ASSERT_EQ(again.GetCount(), 1u);
+    EXPECT_EQ(Link(again[0]), "file://attachments/report.pdf");
+    EXPECT_EQ(IDs().size(), 1u);
+    EXPECT_TRUE(services.log.empty());
+}
+
+TEST_F(StagingImportTest, OnlyALowerCaseDocumentExtensionIsLeftToThePages)
+{
+    const COrvelFilePath lower = MakeDocument("lesson.vantrica", {{"page0.svg", kPage}, {"page1.svg", kPage}});
+    std::filesystem::copy_file(scratch.U8("doc/scratch/lesson.vantrica"), scratch.U8("doc/scratch/Report.VANTRICA"));
+    CAtlArray<COrvelFilePath> files;
+    files.Add(lower);
+    files.Add(Staged("Report.VANTRICA"));
+
+    CAnnotationArray objects;
+    manager->CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ASSERT_EQ(objects.GetCount(), 1u);
+    EXPECT_EQ(Link(objects[0]), "file://attachments/Report.VANTRICA");
+
+    CAtlArray<CTemplateInfo*> pages;
+    manager->CreatePagesOnFilesInStagingArea(files, pages);
+    std::vector<std::unique_ptr<CTemplateInfo>> owned;
+    for (UINT i = 0; i < pages.GetCount(); i++)
+        owned.emplace_back(pages[i]);
+    ASSERT_EQ(owned.size(), 4u);
+    // Pages of two documents dropped together never share a name.
+    std::vector<std::string> ids;
+    for (const auto& page : owned)
+        ids.push_back(Narrow(page->m_PageID));
+    EXPECT_EQ(ids, (std::vector<std::string>{"page0.svg", "page1.svg", "page2.svg", "page3.svg"}));
+}
+
+TEST_F(StagingImportTest, ImportedPagesTakeFreeNamesAndTheirLinksFollow)
+{
+    for (const char* name : {"doc/page0.svg", "doc/page1.svg", "doc/page2.svg"})
+        ASSERT_TRUE(scratch.Write(name, kPage));
+    CAtlArray<COrvelFilePath> files;
+    files.Add(MakeDocument("in.vantrica", {{"page0.svg", PageLinkingTo("page://page1.svg")}, {"page1.svg", kPage}}));
+    CAtlArray<CTemplateInfo*> pages;
+    manager->CreatePagesOnFilesInStagingArea(files, pages);
+    ASSERT_EQ(pages.GetCount(), 2u);
+    std::unique_ptr<CTemplateInfo> first(pages[0]);
+    std::unique_ptr<CTemplateInfo> second(pages[1]);
+    EXPECT_EQ(Narrow(first->m_PageID), "page3.svg");
+    EXPECT_EQ(Narrow(second->m_PageID), "page4.svg");
+    ASSERT_EQ(first->m_Annotations.GetCount(), 1u);
+    EXPECT_EQ(Link(first->m_Annotations[0]), "page://page4.svg");
+    EXPECT_EQ(first->m_pTempFileManager, manager.get());
+}
+
+TEST_F(StagingImportTest, PageNamesAreGivenInManifestOrder)
+{
+    for (const char* name : {"doc/page0.svg", "doc/page1.svg"})
+        ASSERT_TRUE(scratch.Write(name, kPage));
+    CAtlArray<COrvelFilePath> files;
+    files.Add(MakeDocument("in.vantrica", {{"page2.svg", kPage}, {"page0.svg", kPage}}));
+    CAtlArray<CTemplateInfo*> pages;
+    ASSERT_EQ(manager->LoadPagesFromVantricaFile(files[0], pages), S_OK);
+    ASSERT_EQ(pages.GetCount(), 2u);
+    std::unique_ptr<CTemplateInfo> first(pages[0]);
+    std::unique_ptr<CTemplateInfo> second(pages[1]);
+    EXPECT_EQ(Narrow(first->m_PageID), "page2.svg");
+    EXPECT_EQ(Narrow(second->m_PageID), "page3.svg");
+}
+
+TEST_F(StagingImportTest, WithoutAManifestThePageFilesAreThePages)
+{
+    CAtlArray<CTemplateInfo*> pages;
+    ASSERT_EQ(manager->LoadPagesFromVantricaFile(
+                  MakeDocument("bare.vantrica", {{"page1.svg", kPage}, {"page0.svg", kPage}}, {}, false), pages),
+              S_OK);
+    std::vector<std::unique_ptr<CTemplateInfo>> owned;
+    for (UINT i = 0; i < pages.GetCount(); i++)
+        owned.emplace_back(pages[i]);
+    ASSERT_EQ(owned.size(), 2u);
+    EXPECT_EQ(Narrow(owned[0]->m_PageID), "page0.svg");
+    EXPECT_EQ(Narrow(owned[1]->m_PageID), "page1.svg");
+    // No manifest, no attachment links; the stored file still comes in.
+    EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/notes.txt"});
+}
+
+TEST_F(StagingImportTest, ManifestPagesThatAreNotPageFilesAreSkipped)
+{
+    ASSERT_TRUE(scratch.Write("secret.svg", kPage));
+    CAtlArray<CTemplateInfo*> pages;
+    // The manifest names a file outside the package, a file that is not a
+    // page file, and one page.
+    const std::string manifest = "<?xml version=\"1.0\"?><manifest><resources><resource identifier=\"pages\">"
+                                 "<file href=\"../secret.svg\"/><file href=\"notes.svg\"/><file href=\"page5.svg\"/>"
+                                 "</resource></resources></manifest>";
+    const COrvelFilePath file =
+        MakeDocument("odd.vantrica", {{"notes.svg", kPage}, {"page5.svg", kPage}}, {}, true, manifest);
+    ASSERT_EQ(manager->LoadPagesFromVantricaFile(file, pages), S_OK);
+    ASSERT_EQ(pages.GetCount(), 1u);
+    std::unique_ptr<CTemplateInfo> only(pages[0]);
+    EXPECT_EQ(Narrow(only->m_PageID), "page5.svg");
+}
+
+TEST_F(StagingImportTest, ImportedDocumentBringsItsAttachments)
+{
+    ASSERT_TRUE(scratch.Write("notes.txt", "our own notes"));
+    ASSERT_FALSE(
+        attachments->AddThisPath(COrvelFilePath(CAtlString(scratch.U16("notes.txt").c_str())), true).IsEmpty());
+    const COrvelFilePath file = MakeDocument(
+        "in.vantrica", {{"page0.svg", PageLinkingTo("file://attachments/notes.txt")}},
+        {{"attachments/notes.txt", "notes.txt"}, {"https://example.org/", "Example"}, {"file:///srv/plan.txt", "x"}});
+    CAtlArray<CTemplateInfo*> pages;
+    ASSERT_EQ(manager->LoadPagesFromVantricaFile(file, pages), S_OK);
+    ASSERT_EQ(pages.GetCount(), 1u);
+    std::unique_ptr<CTemplateInfo> page(pages[0]);
+    // The incoming copy replaced ours in the list (the user said yes); the
+    // links were merged without questions.
+    EXPECT_EQ(services.log, std::vector<std::string>{"Duplicate notes.txt"});
+    EXPECT_EQ(IDs(), (std::vector<std::string>{"attachments/notes(3).txt", "attachments/Example.url",
+                                               "attachments/plan.txt.lnk"}));
+    EXPECT_EQ(scratch.Read("doc/attachments/notes(3).txt"), "incoming notes");
+    EXPECT_EQ(scratch.Read("doc/attachments/notes.txt"), "our own notes");
+}
+
+TEST_F(StagingImportTest, StoredAttachmentReferencesAreMappedToTheirNewNames)
+{
+    ASSERT_TRUE(scratch.Write("a.txt", "ours"));
+    ASSERT_FALSE(attachments->AddThisPath(COrvelFilePath(CAtlString(scratch.U16("a.txt").c_str())), true).IsEmpty());
+    std::filesystem::create_directories(scratch.U8("incoming"));
+    ASSERT_TRUE(scratch.Write("incoming/a.txt", "theirs"));
+    ASSERT_TRUE(scratch.Write("incoming/b.txt", "new"));
+    const COrvelDirectoryPath folder(CAtlString(scratch.U16("incoming").c_str()));
+
+    services.duplicateAnswer = 2; // skip: a.txt keeps its references
+    CAtlMap<CAtlString, CAtlString> skipped;
+    ASSERT_EQ(manager->AddAttachmentsAndCalculateFixups(folder, skipped), S_OK);
+    EXPECT_TRUE(skipped.IsEmpty());
+
+    services.duplicateAnswer = 6;
+    ASSERT_TRUE(scratch.Write("incoming/b.txt", "newer"));
+    CAtlMap<CAtlString, CAtlString> fixups;
+    ASSERT_EQ(manager->AddAttachmentsAndCalculateFixups(folder, fixups), S_OK);
+    CAtlString mapped;
+    ASSERT_TRUE(fixups.Lookup(CAtlString(u"file://attachments/a.txt"), mapped));
+    EXPECT_EQ(Narrow(mapped), "file://attachments/a(4).txt");
+    ASSERT_TRUE(fixups.Lookup(CAtlString(u"file://attachments/b.txt"), mapped));
+    EXPECT_EQ(Narrow(mapped), "file://attachments/b(5).txt");
+    EXPECT_EQ(fixups.GetCount(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+// CAnnotationCreationLayer: turns pointer strokes into page objects. While
+// the pressing pointer's tool is a pen, highlighter, creative pen, straight
+// line or shape, the layer takes a fresh prototype of that tool from the
+// tool manager, grows it with the stroke's points (in page units) and, at
+// the button-up, hands the finished object to the page's controller, which
+// adds it and records the undo step. Every input stream grows an object of
+// its own, so that several pens can draw at once. The selection, text and
+// eraser tools' events pass through to the layers below.
+#pragma once
+
+#include "annotations/IAnnotation4Base.h"
+#include "foundation/AtlMap.h"
+#include "foundation/ComPtr.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/PageLayer.h"
+#include "pageengine/WhiteboardPageUtilities.h"
+
+class IDocumentUIState;
+class IToolManager;
+
+class CAnnotationCreationLayer : public CPageLayer
+{
+public:
+    CAnnotationCreationLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
+                             CPageLayer* next);
+    // Objects still growing are dropped: nothing half drawn reaches the page.
+    ~CAnnotationCreationLayer() override;
+
+    bool WantDragStart(tagPOINT pt) override;
+    void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    void OnCurrentToolChanged(TOOL tool, int stream) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT SetCursor(IPlatformServices* services, tagPOINT pt) override;
+    HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
+    void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) override;
+    HRESULT CreateFromChar(tagPOINT pt, UINT ch) override;
+
+    // Puts a finished object on top of the page through the controller;
+    // strokes of ink join the automatic writing group and record their own
+    // undo step, every other kind records the undo type given.
+    void AddAnnotation(tagUNDOREDOTYPE undoType, IAnnotation4Base* object);
+    // The next pen stroke starts a new automatic writing group.
+    void FinalizeAutoGrouping();
+
+    // The number of objects growing now.
+    UINT GetObjectsInProgressCount() const { return m_objectsInProgress.GetCount(); }
+
+private:
+    struct CObjectInProgress
+    {
+        CComPtr<IAnnotation4Base> object;
+        // The board-contact flag of the button-down: a later point of the
+        // stream that carries another is not the same pointer.
+        UINT originFlags = 0;
+    };
+
+    // The stream's growing object, or null.
+    CObjectInProgress* Find(short stream);
+    static bool IsSameOrigin(const CObjectInProgress& growing, UINT flags);
+
+    IWhiteboardPageUtilities* m_pUtilities;
+    IToolManager* m_pToolManager;
+    CAtlMap<short, CObjectInProgress> m_objectsInProgress;
+};
+
+// The undo type a finished object of the kind is recorded with.
+tagUNDOREDOTYPE UndoTypeForCreatedObject(ANNOTATION_TYPE kind);
+// False for a line or shape no bigger than the smallest object worth
+// keeping; ink is always kept, so that a tap leaves a dot.
+bool ShouldKeepCreatedObject(ANNOTATION_TYPE kind, float left, float top, float right, float bottom);

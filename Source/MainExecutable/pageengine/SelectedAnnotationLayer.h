@@ -1,0 +1,145 @@
+// CSelectedAnnotationLayer: the page's selection. It keeps the identifiers of
+// the objects the user picked with the selection tool, ordered by stacking
+// order (topmost first), paints their selection decoration over everything
+// below, tells which part of the selection lies under a point, and empties
+// the selection when the tool changes and before undo and redo. Other layers,
+// the tools and the page reach the selection through ISelectedAnnotations.
+//
+// The selection holds identifiers, not objects: every look-up goes to the
+// page model again, so an object that has left the page is simply skipped.
+#pragma once
+
+#include "activecontent/FlashAnnotation.h"
+#include "annotations/AnnotationTypes.h"
+#include "foundation/AtlArray.h"
+#include "foundation/ComPtr.h"
+#include "pageengine/PageLayer.h"
+#include "pageengine/SelectedAnnotations.h"
+#include "pageengine/WhiteboardPageUtilities.h"
+
+class CDragAndDropLayer;
+class CForegroundLayer;
+class IDocumentUIState;
+class IToolManager;
+
+// What the hit test asks of every selected object: body, rotate handle,
+// context button, link, sound and Flash content always; the resize handle
+// only when a single object is selected.
+constexpr DWORD kSelectionHitMaskOne = 0x5F2;
+constexpr DWORD kSelectionHitMaskMany = 0x5E2;
+// The decoration drawn around every selected object: frame always, then
+// resize handle, rotate handle and context button by these bits.
+constexpr DWORD kSelectionDecorationOne = 0x70;
+constexpr DWORD kSelectionDecorationMany = 0x60;
+
+class CSelectedAnnotationLayer : public CPageLayer, public ISelectedAnnotations
+{
+public:
+    CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
+                             CForegroundLayer* foreground, CPageLayer* next);
+    ~CSelectedAnnotationLayer() override;
+
+    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
+    // Hosted content's window controls do not reach the selection yet.
+    void addWindowControlListeners() {}
+
+    // CPageLayer
+    void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
+    void OnCurrentToolChanged(TOOL tool, int stream) override;
+    HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
+    UINT GetSelectedAnnotationCount() override;
+    // The common value over the selection: S_OK when every object that has
+    // the property agrees, S_FALSE (record marked mixed) when they differ,
+    // E_NOTIMPL when none has it, E_UNEXPECTED on an empty selection.
+    HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
+    bool OnOverrideUndo() override;
+    bool OnOverrideRedo() override;
+
+    // Both bases: the chain's questions and the selection interface.
+    bool IsLockedSelection(int lockMask, bool exact) override;
+    bool IsClonerSelection() override;
+    void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
+
+    // ISelectedAnnotations
+    unsigned int GetCount() override;
+    CComPtr<IAnnotation4Base> GetAt(unsigned int index) override;
+    void UnselectAll() override;
+    void AddSelection(IAnnotation4Base* object) override;
+    void AddSelectionActive(IAnnotation4Base* object, unsigned int flags, tagPOINT point) override;
+    void Unselect(IAnnotation4Base* object) override;
+    bool IsSelected(IAnnotation4Base* object) override;
+    void ForceRedraw() override;
+    // Bottom-most first; an object that left the page appends an empty
+    // pointer.
+    void GetSelectedAnnotations(CAnnotationArray& objects) override;
+
+    // Arranging, properties, recognition and hosted content of a selection
+    // are not built yet: questions answer no, commands E_NOTIMPL, lists stay
+    // as they are.
+    bool HasGroupedItems() override { return false; }
+    bool CanGroup() override { return false; }
+    bool HasTextAnnotations() override { return false; }
+    bool CanRecognize() override { return false; }
+    [[nodiscard]] HRESULT OnRecognize() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT MirrorSelectedItems(PROPERTYID) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT DoMoveForward() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT DoMoveBackward() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT DoMoveToFront() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT DoMoveToBack() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT DoGroup() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT DoUngroup() override { return E_NOTIMPL; }
+    void DoClone() override {}
+    void ModifyImageBackgroundTransparency() override {}
+    bool CanMoveToBack() override { return false; }
+    bool CanMoveForward() override { return false; }
+    bool CanMoveBackward() override { return false; }
+    bool CanMoveToFront() override { return false; }
+    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>&) override {}
+    [[nodiscard]] HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
+    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
+    bool IsOnlyNoPropertyAnns() override { return false; }
+    bool HasSoundAndObjectLaunchAnns() override { return false; }
+    bool HasLinkAndObjectLaunchAnns() override { return false; }
+    bool HasFlashAnnotations() override { return false; }
+    bool HasVideoAnnotations() override { return false; }
+    bool HasFlashOrVideoAnnotations() override { return false; }
+
+    // The topmost selected object under pt and the part of it that was hit
+    // (kind); no object and HITTEST_NONE when the selection is not hit, or
+    // when a lock of any selected object forbids the handle under pt.
+    CComPtr<IAnnotation4Base> CheckForHit(tagPOINT pt, HITTEST* kind);
+    // The union of the selected objects' redraw rectangles, handles
+    // included, at the raw zoom.
+    CRect GetSelectedBoundingRect();
+    // Appends the selected identifiers, topmost first.
+    void CreateIDArray(CAtlArray<tagANNOTATION_ID>& ids);
+    // The selected objects still on the page, bottom-most first.
+    void CreateAnnotationArray(CAnnotationArray& objects);
+    // Replaces the selection without repainting or deactivating the objects
+    // that leave it; only the new objects are announced.
+    void SelectTheseAnnotations(CAtlArray<tagANNOTATION_ID>& ids);
+
+    // What the last selection-tool button-down hit (HITTEST_FLASH_CONTENT
+    // while a selected Flash object's content takes the pointer).
+    HITTEST GetHitKind() const { return m_hitKind; }
+
+private:
+    CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
+    float RawZoom();
+    void RequestRedraw(const CRect& rect);
+    // The object's live content, or empty for any other object.
+    static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
+    // The selection's context menu; menus of the selection are not built
+    // yet, so nothing is shown.
+    HRESULT InvokeRightClickMenu(tagPOINT pt);
+
+    IWhiteboardPageUtilities* m_pUtilities;
+    IToolManager* m_pToolManager;
+    CComPtr<IFlashAnnotation> m_pActiveFlash;
+    CDragAndDropLayer* m_pDragDropLayer = nullptr;
+    HITTEST m_hitKind = HITTEST_NONE;
+    bool m_bPressedOnEmptySpace = false;
+    CAtlArray<tagANNOTATION_ID> m_selection;
+    CForegroundLayer* m_pForegroundLayer;
+};

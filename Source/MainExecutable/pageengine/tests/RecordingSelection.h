@@ -1,0 +1,81 @@
+// A selection for layer tests: a list of objects, each change written to a
+// log; every question about the selection answers "no".
+#pragma once
+
+#include "RecordingDoubles.h"
+#include "annotations/IAnnotation4Base.h"
+#include "pageengine/SelectedAnnotations.h"
+
+#include <string>
+#include <vector>
+
+inline std::string IdText(IAnnotation4Base* object)
+{
+    return std::to_string(GetAnnotationIDForAnn(object));
+}
+
+class CRecordingSelection : public ISelectedAnnotations
+{
+public:
+    explicit CRecordingSelection(CallLog& log) : m_log(log) {}
+
+    unsigned int GetCount() override { return static_cast<unsigned int>(objects.size()); }
+    bool IsLockedSelection(int, bool) override { return false; }
+    bool IsClonerSelection() override { return false; }
+    CComPtr<IAnnotation4Base> GetAt(unsigned int index) override
+    {
+        return index < objects.size() ? objects[index] : CComPtr<IAnnotation4Base>();
+    }
+    void UnselectAll() override
+    {
+        m_log.push_back("UnselectAll");
+        objects.clear();
+    }
+    void Select(CAtlArray<tagANNOTATION_ID>&) override { m_log.push_back("Select"); }
+    void AddSelection(IAnnotation4Base* object) override
+    {
+        m_log.push_back("AddSelection " + IdText(object));
+        objects.emplace_back(object);
+    }
+    void AddSelectionActive(IAnnotation4Base* object, unsigned int flags, tagPOINT) override
+    {
+        m_log.push_back("AddSelectionActive " + IdText(object) + " " + std::to_string(flags));
+    }
+    void Unselect(IAnnotation4Base*) override {}
+    bool IsSelected(IAnnotation4Base*) override { return false; }
+    bool HasGroupedItems() override { return false; }
+    bool CanGroup() override { return false; }
+    bool HasTextAnnotations() override { return false; }
+    bool CanRecognize() override { return false; }
+    HRESULT OnRecognize() override { return E_NOTIMPL; }
+    HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
+    HRESULT MirrorSelectedItems(PROPERTYID) override { return E_NOTIMPL; }
+    HRESULT DoMoveForward() override { return E_NOTIMPL; }
+    HRESULT DoMoveBackward() override { return E_NOTIMPL; }
+    HRESULT DoMoveToFront() override { return E_NOTIMPL; }
+    HRESULT DoMoveToBack() override { return E_NOTIMPL; }
+    HRESULT DoGroup() override { return E_NOTIMPL; }
+    HRESULT DoUngroup() override { return E_NOTIMPL; }
+    void DoClone() override {}
+    void ModifyImageBackgroundTransparency() override {}
+    bool CanMoveToBack() override { return false; }
+    bool CanMoveForward() override { return false; }
+    bool CanMoveBackward() override { return false; }
+    bool CanMoveToFront() override { return false; }
+    void ForceRedraw() override {}
+    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>&) override {}
+    void GetSelectedAnnotations(CAnnotationArray&) override {}
+    HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
+    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
+    bool IsOnlyNoPropertyAnns() override { return false; }
+    bool HasSoundAndObjectLaunchAnns() override { return false; }
+    bool HasLinkAndObjectLaunchAnns() override { return false; }
+    bool HasFlashAnnotations() override { return false; }
+    bool HasVideoAnnotations() override { return false; }
+    bool HasFlashOrVideoAnnotations() override { return false; }
+
+    std::vector<CComPtr<IAnnotation4Base>> objects;
+
+private:
+    CallLog& m_log;
+};
