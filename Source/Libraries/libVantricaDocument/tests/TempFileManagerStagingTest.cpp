@@ -365,3 +365,24 @@ TEST(WidthLimit, WideObjectsKeepCornerAndProportions)
 }
 
 } // namespace
+
+// A staged Flash video is moved into the videos folder and becomes a video
+// object that plays it through the program's player movies.
+TEST_F(StagingTest, StagedFlashVideoIsMovedInAndBecomesAVideoObject)
+{
+    ScratchFolder player;
+    player.Write("videoplayer.swf", "player movie");
+    player.Write("videoplayerskin.swf", "default skin");
+    manager = std::make_unique<CTempFileManager>(nullptr, COrvelDirectoryPath(CAtlString(scratch.U16("doc").c_str())),
+                                                 PathOf(player.U16("videoplayer.swf")),
+                                                 PathOf(player.U16("videoplayerskin.swf")));
+    scratch.Write(Staged("clip.flv"), "FLV");
+    CAtlArray<COrvelFilePath> files;
+    files.Add(StagedPath("clip.flv"));
+    CAnnotationArray objects;
+    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    ASSERT_EQ(objects.GetCount(), 1u);
+    EXPECT_EQ(objects[0]->GetAnnotationType(), ANNOTATION_FLASH_VIDEO);
+    EXPECT_TRUE(scratch.Exists("doc/videos/clip.flv"));
+    EXPECT_FALSE(scratch.Exists(Staged("clip.flv")));
+}
