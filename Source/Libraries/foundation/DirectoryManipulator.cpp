@@ -6,22 +6,61 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using PathText::View;
+
+namespace {
+
+// Removes everything inside the folder, listing each folder of the tree once:
+// a sub-folder is emptied and then removed, anything else (a link too, never
+// what it points to) is removed as it is. Permissions are left as they are,
+// so a locked folder makes the removal fail and be reported.
+bool EmptyFolder(const std::string& root)
+{
+    std::error_code error;
+    std::vector<std::pair<std::string, bool>> items; // name, is a folder
+    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        const bool isFolder = it->symlink_status(kindError).type() == std::filesystem::file_type::directory;
+        items.emplace_back(it->path().filename().string(), isFolder);
+    }
+    bool all = !error;
+    for (const auto& [name, isFolder] : items) {
+        const std::string path = root + "/" + name;
+        if (isFolder)
+            all = EmptyFolder(path) && ::rmdir(path.c_str()) == 0 && all;
+        else
+            all = ::unlink(path.c_str()) == 0 && all;
+    }
+    return all;
+}
+
+} // namespace
 
 bool CDirectoryManipulator::CreateDirectory(const COrvelDirectoryPath& folder)
 {
     if (folder.IsEmptyPath())
         return false;
-    if (folder.DirectoryExists())
+    // Making the folder is the test; only a missing parent takes a second
+    // step (folders are made by the dozen for every document and import).
+    const std::string path = FilePathText::ToUtf8(View(folder.GetDirectoryPathString()));
+    if (::mkdir(path.c_str(), 0777) == 0)
         return true;
-    COrvelDirectoryPath parent = folder;
-    if (parent.RemoveLastSubdirectoryFromPath() && !parent.IsEmptyPath() && !CreateDirectory(parent))
+    if (errno == EEXIST)
+        return folder.DirectoryExists();
+    if (errno != ENOENT)
         return false;
-    return ::CreateDirectory(folder.GetDirectoryPathString().GetString(), nullptr) != FALSE;
+    COrvelDirectoryPath parent = folder;
+    if (!parent.RemoveLastSubdirectoryFromPath() || parent.IsEmptyPath() || !CreateDirectory(parent))
+        return false;
+    return ::mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && folder.DirectoryExists());
 }
 
 COrvelDirectoryPath CDirectoryManipulator::CreateUniqueSubDirectory(const COrvelDirectoryPath& parent,
@@ -65,17 +104,9 @@ bool CDirectoryManipulator::RemoveFilesFromDirectory(const COrvelDirectoryPath& 
 
 bool CDirectoryManipulator::RemoveAllFilesAndSubDirectories(const COrvelDirectoryPath& folder)
 {
-    CAtlArray<COrvelDirectoryPath> subFolders;
-    folder.ListSubDirectories(u"*", subFolders, true);
-    bool all = true;
-    for (UINT i = 0; i < subFolders.GetCount(); ++i) {
-        const COrvelDirectoryPath& sub = subFolders[i];
-        if (!sub.DirectoryExists())
-            continue; // already removed with its parent
-        all = RemoveAllFilesAndSubDirectories(sub) && all;
-        all = RemoveDirectory(sub) && all;
-    }
-    return RemoveFilesFromDirectory(folder, u"*") && all;
+    if (!folder.DirectoryExists())
+        return true;
+    return EmptyFolder(FilePathText::ToUtf8(View(folder.GetDirectoryPathString())));
 }
 
 bool CDirectoryManipulator::RemoveDirectoryAndContents(const COrvelDirectoryPath& folder)

@@ -202,6 +202,13 @@ void COrvelDirectoryPath::FindFilesInDirectory(const CAtlString& pattern, CAtlAr
 void COrvelDirectoryPath::ListSubDirectories(const CAtlString& pattern, CAtlArray<COrvelDirectoryPath>& folders,
                                              bool recursive) const
 {
+    CollectSubDirectories(pattern, folders, recursive);
+    SortPaths(folders);
+}
+
+void COrvelDirectoryPath::CollectSubDirectories(const CAtlString& pattern, CAtlArray<COrvelDirectoryPath>& folders,
+                                                bool recursive) const
+{
     for (const Entry& e : ListEntries(m_strPath)) {
         if (!e.isFolder)
             continue;
@@ -209,9 +216,8 @@ void COrvelDirectoryPath::ListSubDirectories(const CAtlString& pattern, CAtlArra
         if (NameMatchesPattern(e.name, View(pattern)))
             folders.Add(sub);
         if (recursive)
-            sub.ListSubDirectories(pattern, folders, true);
+            sub.CollectSubDirectories(pattern, folders, true);
     }
-    SortPaths(folders);
 }
 
 void COrvelDirectoryPath::SortPaths(CAtlArray<COrvelDirectoryPath>& folders)

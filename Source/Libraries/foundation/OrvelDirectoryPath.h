@@ -84,6 +84,9 @@ public:
     static COrvelDirectoryPath my_GlobalTempFilePath;
 
 private:
+    // ListSubDirectories without the sort, which is done once at the end.
+    void CollectSubDirectories(const CAtlString& pattern, CAtlArray<COrvelDirectoryPath>& folders,
+                               bool recursive) const;
     CAtlString m_strPath;
 };
 

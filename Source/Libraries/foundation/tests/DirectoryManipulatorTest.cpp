@@ -44,6 +44,10 @@ TEST(DirectoryManipulatorTest, CreateDirectoryMakesParents)
     EXPECT_TRUE(fs::is_directory(dir.U8("a/b/c")));
     EXPECT_TRUE(CDirectoryManipulator::CreateDirectory(D(dir, "a/b/c")));
     EXPECT_FALSE(CDirectoryManipulator::CreateDirectory(COrvelDirectoryPath()));
+    // A file where one of the parents should be.
+    dir.Write("file", "x");
+    EXPECT_FALSE(CDirectoryManipulator::CreateDirectory(D(dir, "file/sub/deeper")));
+    EXPECT_EQ(dir.Read("file"), "x");
 }
 
 TEST(DirectoryManipulatorTest, RemoveDirectoryRemovesOnlyAnEmptyFolder)
