@@ -6,14 +6,11 @@
 CConnectorTool::CConnectorTool(COLORREF colour, int width, int opacity, eKXDashStyle dash, eKXLineCap startCap,
                                eKXLineCap endCap)
     : m_line{colour, width, opacity, dash, startCap, endCap}
-{
-    KeepOwnPrototype();
-}
+{}
 
 CConnectorTool::CConnectorTool(IAnnotation4Base* object)
 {
     UpdateFromPrototype(object);
-    KeepOwnPrototype();
 }
 
 CConnectorTool* CConnectorTool::CreateCopy() const
@@ -31,6 +28,6 @@ CComPtr<IAnnotation4Base> CConnectorTool::CreateToolPrototype(ITempFileManager* 
 
 void CConnectorTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)
 {
-    CAnnotationGUIHelper::DrawStraightLineMenuItem(context, m_prototype, rect, CheckStateOf(checked),
+    CAnnotationGUIHelper::DrawStraightLineMenuItem(context, GetPrototype(), rect, CheckStateOf(checked),
                                                    SelectionStateOf(selected));
 }

@@ -63,6 +63,47 @@ void ForEachObject(TiXmlElement* items, const std::function<void(IAnnotation4Bas
             take(objects[i]);
 }
 
+// A built-in shape as a shape tool takes it from its object.
+struct BuiltInShape
+{
+    COLORREF lineColour;
+    COLORREF fillColour;
+    int width;
+    int opacity;
+    eKXDashStyle dashStyle;
+    std::string xml;
+};
+
+// The built-in shapes, read from their XML once per process: every settings
+// object that falls back on them copies the values instead of reading and
+// rewriting the objects again. A shape whose XML gives no object is left
+// out.
+const std::vector<BuiltInShape>& BuiltInShapes()
+{
+    static const std::vector<BuiltInShape> shapes = [] {
+        std::vector<BuiltInShape> made;
+        for (int i = 0; i < DefaultToolTables::kBuiltInShapeCount; ++i) {
+            CComPtr<IAnnotation4Base> object;
+            const std::string xml = DefaultToolTables::BuiltInShapeXml(i);
+            if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &object)) || !object)
+                continue;
+            CShapeTool tool(object);
+            CColorProp line(PROP_COLOR, 0), fill(PROP_FILL_COLOR, 0);
+            CLongProp width(PROP_LINE_WIDTH, 0), opacity(PROP_ALPHA, 0);
+            CDashStyleProp dash(PROP_DASH_STYLE, DashStyleSolid);
+            (void)tool.GetProperty(&line);
+            (void)tool.GetProperty(&fill);
+            (void)tool.GetProperty(&width);
+            (void)tool.GetProperty(&opacity);
+            (void)tool.GetProperty(&dash);
+            made.push_back({line.m_value, fill.m_value, static_cast<int>(width.m_value),
+                            static_cast<int>(opacity.m_value), dash.m_value, tool.GetXML().GetString()});
+        }
+        return made;
+    }();
+    return shapes;
+}
+
 bool IsKind(IAnnotation4Base* object, ANNOTATION_TYPE kind)
 {
     return object->GetAnnotationType() == kind;
@@ -412,14 +453,9 @@ void CDefaultToolSettings::CreateDefaultFancyPens()
 void CDefaultToolSettings::CreateDefaultShapes()
 {
     ReleaseAll(m_shapes);
-    for (int i = 0; i < DefaultToolTables::kBuiltInShapeCount; ++i) {
-        CComPtr<IAnnotation4Base> object;
-        const std::string xml = DefaultToolTables::BuiltInShapeXml(i);
-        // A shape whose XML gives no object is left out.
-        if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), nullptr, &object)) || !object)
-            continue;
-        m_shapes.Add(new CShapeTool(object));
-    }
+    for (const BuiltInShape& shape : BuiltInShapes())
+        m_shapes.Add(new CShapeTool(shape.lineColour, shape.width, shape.fillColour, shape.opacity,
+                                    CAtlStringA(shape.xml.c_str()), shape.dashStyle));
 }
 
 void CDefaultToolSettings::CreateDefaultFonts()

@@ -17,6 +17,16 @@ LONG CDrawingTool::Release()
 
 CDrawingTool::~CDrawingTool() = default;
 
+IAnnotation4Base* CDrawingTool::GetPrototype()
+{
+    if (!m_prototypeMade) {
+        m_prototypeMade = true;
+        CComPtr<IAnnotation4Base> made = CreateToolPrototype(nullptr);
+        m_prototype.Attach(made.Detach());
+    }
+    return m_prototype;
+}
+
 HRESULT CDrawingTool::GetProperty(CAnnProp*)
 {
     return E_NOTIMPL;

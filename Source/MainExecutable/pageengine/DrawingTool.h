@@ -45,21 +45,17 @@ public:
     virtual void DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked);
     virtual CSize GetMenuItemSize() const { return CSize(1, 1); }
 
-    // The prototype the tool keeps for its menu picture (no count added).
-    IAnnotation4Base* GetPrototype() const { return m_prototype; }
+    // The prototype the tool keeps for its menu picture (no count added):
+    // made without a temp-file manager when first asked for, from the
+    // parameters the tool has then, and kept as it is until a copy is made.
+    // Tools are made by the dozen when the toolbox file is read, and most
+    // of their pictures are never drawn.
+    IAnnotation4Base* GetPrototype();
     LONG GetRefCount() const { return m_refCount; }
 
-protected:
-    // Builds the kept prototype without a temp-file manager.
-    void KeepOwnPrototype()
-    {
-        CComPtr<IAnnotation4Base> made = CreateToolPrototype(nullptr);
-        m_prototype.Attach(made.Detach());
-    }
-
-    CComPtr<IAnnotation4Base> m_prototype;
-
 private:
+    CComPtr<IAnnotation4Base> m_prototype;
+    bool m_prototypeMade = false;
     LONG m_refCount = 1;
 };
 

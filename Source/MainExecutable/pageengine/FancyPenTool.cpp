@@ -4,9 +4,7 @@
 
 CFancyPenTool::CFancyPenTool(int width, int opacity, const CAtlStringA& xml, KXImage* menuImage)
     : m_width(width), m_opacity(opacity), m_xml(xml), m_menuImage(menuImage)
-{
-    KeepOwnPrototype();
-}
+{}
 
 CFancyPenTool* CFancyPenTool::CreateCopy() const
 {
@@ -57,6 +55,6 @@ void CFancyPenTool::UpdateFromPrototype(IAnnotation4Base* object)
 
 void CFancyPenTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)
 {
-    CAnnotationGUIHelper::DrawPenMenuItem(context, m_prototype, m_menuImage, rect, CheckStateOf(checked),
+    CAnnotationGUIHelper::DrawPenMenuItem(context, GetPrototype(), m_menuImage, rect, CheckStateOf(checked),
                                           SelectionStateOf(selected));
 }

@@ -5,14 +5,11 @@
 
 CHilighterTool::CHilighterTool(COLORREF colour, int width, KXImage* menuImage)
     : m_colour(colour), m_width(width), m_menuImage(menuImage)
-{
-    KeepOwnPrototype();
-}
+{}
 
 CHilighterTool::CHilighterTool(IAnnotation4Base* object, KXImage* menuImage) : m_menuImage(menuImage)
 {
     UpdateFromPrototype(object);
-    KeepOwnPrototype();
 }
 
 CHilighterTool* CHilighterTool::CreateCopy() const
@@ -53,6 +50,6 @@ void CHilighterTool::UpdateFromPrototype(IAnnotation4Base* object)
 
 void CHilighterTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)
 {
-    CAnnotationGUIHelper::DrawPenMenuItem(context, m_prototype, m_menuImage, rect, CheckStateOf(checked),
+    CAnnotationGUIHelper::DrawPenMenuItem(context, GetPrototype(), m_menuImage, rect, CheckStateOf(checked),
                                           SelectionStateOf(selected));
 }

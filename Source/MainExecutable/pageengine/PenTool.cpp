@@ -6,14 +6,11 @@
 CPenTool::CPenTool(COLORREF colour, int width, int opacity, eKXDashStyle dash, eKXLineCap startCap, eKXLineCap endCap,
                    KXImage* menuImage)
     : m_line{colour, width, opacity, dash, startCap, endCap}, m_menuImage(menuImage)
-{
-    KeepOwnPrototype();
-}
+{}
 
 CPenTool::CPenTool(IAnnotation4Base* object, KXImage* menuImage) : m_menuImage(menuImage)
 {
     UpdateFromPrototype(object);
-    KeepOwnPrototype();
 }
 
 CPenTool* CPenTool::CreateCopy() const
@@ -31,6 +28,6 @@ CComPtr<IAnnotation4Base> CPenTool::CreateToolPrototype(ITempFileManager* manage
 
 void CPenTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)
 {
-    CAnnotationGUIHelper::DrawPenMenuItem(context, m_prototype, m_menuImage, rect, CheckStateOf(checked),
+    CAnnotationGUIHelper::DrawPenMenuItem(context, GetPrototype(), m_menuImage, rect, CheckStateOf(checked),
                                           SelectionStateOf(selected));
 }

@@ -7,14 +7,11 @@ CShapeTool::CShapeTool(COLORREF lineColour, int width, COLORREF fillColour, int 
                        eKXDashStyle dash)
     : m_lineColour(lineColour), m_fillColour(fillColour), m_width(width), m_opacity(opacity), m_xml(xml),
       m_dashStyle(dash)
-{
-    KeepOwnPrototype();
-}
+{}
 
 CShapeTool::CShapeTool(IAnnotation4Base* object)
 {
     UpdateFromPrototype(object);
-    KeepOwnPrototype();
 }
 
 CShapeTool* CShapeTool::CreateCopy() const
@@ -69,6 +66,6 @@ void CShapeTool::UpdateFromPrototype(IAnnotation4Base* object)
 
 void CShapeTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected, bool checked)
 {
-    CAnnotationGUIHelper::DrawShapeMenuItem(context, m_prototype, rect, CheckStateOf(checked),
+    CAnnotationGUIHelper::DrawShapeMenuItem(context, GetPrototype(), rect, CheckStateOf(checked),
                                             SelectionStateOf(selected));
 }

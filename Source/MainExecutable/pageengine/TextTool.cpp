@@ -13,14 +13,11 @@ constexpr float kPrototypeHeight = 400.0f;
 } // namespace
 
 CTextTool::CTextTool(const CFontInfo& font, int opacity) : m_font(font), m_opacity(opacity)
-{
-    KeepOwnPrototype();
-}
+{}
 
 CTextTool::CTextTool(IAnnotation4Base* object)
 {
     UpdateFromPrototype(object);
-    KeepOwnPrototype();
 }
 
 CTextTool* CTextTool::CreateCopy() const
