@@ -141,5 +141,4 @@ private:
     HITTEST m_hitKind = HITTEST_NONE;
     bool m_bPressedOnEmptySpace = false;
     CAtlArray<tagANNOTATION_ID> m_selection;
-    CForegroundLayer* m_pForegroundLayer;
 };
