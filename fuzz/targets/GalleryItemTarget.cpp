@@ -8,6 +8,7 @@
 // folder, and every media file an imported object names lies inside it.
 #include "targets/FuzzTargets.h"
 #include "targets/ScratchFolder.h"
+#include "targets/ZipClaims.h"
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
@@ -43,7 +44,9 @@ void CheckInside(CTempFileManager& manager, IAnnotation4Base* object, const std:
 
 FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size)
 {
-    if (size > 1u << 20)
+    // A gallery item is an archive: bytes that are none give no object, no
+    // page and no sound, before anything is staged.
+    if (size > 1u << 20 || !ZipOpens(data, size))
         return FuzzOutcome::Rejected;
     CFuzzScratch scratch("gallery_item");
     if (!scratch.IsReady())

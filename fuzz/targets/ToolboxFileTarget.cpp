@@ -1,7 +1,16 @@
 // The toolbox file "ToolsMenu.xml" read from arbitrary bytes: the settings
-// are made on the file (reading it, filling the kinds below their minimum
-// with the built-ins, rewriting it when it did not read), written back and
-// read again.
+// read the file and fill the kinds below their minimum with the built-ins.
+// One input in sixteen (chosen by its bytes, so that a finding replays) is
+// also written back and read again: that costs the same few dozen tools
+// whatever the input, as the built-ins are written too, and would cut the
+// rate of every run tenfold.
+//
+// Text that does not parse is not handed to the settings: they then make the
+// built-ins and rewrite the file, the same work for every such input, which
+// the unit tests cover.
+//
+// The settings objects live for the whole process (their destructor writes
+// the file): each run reads the file again, which replaces their variants.
 //
 // Outcome: Accepted when the bytes parsed as XML with a root element,
 // Rejected otherwise. Every kind holds at least its minimum of variants,
@@ -20,10 +29,10 @@
 
 namespace {
 
-std::unique_ptr<CDefaultToolSettings> Open(const COrvelFilePath& path)
+CDefaultToolSettings* Open(const COrvelFilePath& path)
 {
     CAtlArray<KXBitmap*> noBitmaps;
-    return std::make_unique<CDefaultToolSettings>(path, nullptr, nullptr, noBitmaps);
+    return new CDefaultToolSettings(path, nullptr, nullptr, noBitmaps);
 }
 
 void CheckMinimums(CDefaultToolSettings& settings)
@@ -40,26 +49,42 @@ void CheckMinimums(CDefaultToolSettings& settings)
     FuzzCheck(settings.GetNumberOfTools(TOOL_TEXT) >= CDefaultToolSettings::kMinimumFonts, "too few fonts");
 }
 
+// FNV-1a of the bytes: which inputs are also written back.
+bool WriteBack(const uint8_t* data, size_t size)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    return hash % 16 == 0;
+}
+
 } // namespace
 
 FuzzOutcome FuzzToolboxFile(const uint8_t* data, size_t size)
 {
     CFuzzScratch run("toolbox_file");
-    if (!run.IsReady() || !run.Write("ToolsMenu.xml", data, size))
+    if (!run.IsReady())
         return FuzzOutcome::Rejected;
-    const COrvelFilePath path = run.File("ToolsMenu.xml");
     TiXmlDocument document;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const bool parses =
-        InitializeTiXmlDocumentFromText(&document, text.c_str()) == S_OK && document.RootElement() != nullptr;
+    if (InitializeTiXmlDocumentFromText(&document, text.c_str()) != S_OK || document.RootElement() == nullptr)
+        return FuzzOutcome::Rejected;
+    if (!run.Write("ToolsMenu.xml", data, size))
+        return FuzzOutcome::Rejected;
 
-    auto first = Open(path);
+    const COrvelFilePath path = run.File("ToolsMenu.xml");
+    static CDefaultToolSettings* const first = Open(path);
+    static CDefaultToolSettings* const second = Open(path);
+    FuzzCheck(first->LoadToolBoxFile() == S_OK, "a toolbox file that parses was not read");
     CheckMinimums(*first);
+    if (!WriteBack(data, size))
+        return FuzzOutcome::Accepted;
+
     FuzzCheck(first->SaveToolboxFile() == S_OK, "the toolbox file was not written");
-    auto second = Open(path);
+    FuzzCheck(second->LoadToolBoxFile() == S_OK, "a written toolbox file did not read");
     CheckMinimums(*second);
     for (TOOL kind : {TOOL_PEN, TOOL_HIGHLIGHTER, TOOL_CONNECTOR, TOOL_TEXT})
         FuzzCheck(second->GetNumberOfTools(kind) == first->GetNumberOfTools(kind),
                   "a written toolbox file read back with other variants");
-    return parses ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
+    return FuzzOutcome::Accepted;
 }

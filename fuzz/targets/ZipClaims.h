@@ -1,6 +1,7 @@
 // Archives whose members claim more than a limit in all are skipped by the
 // targets that extract them, so that the fuzzer spends its time on the
-// readers and not on writing large files.
+// readers and not on writing large files; targets whose reader takes
+// nothing but archives skip bytes that are none.
 #pragma once
 
 #include <zip.h>
@@ -8,7 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-inline bool ZipClaimsMoreThan(const uint8_t* data, size_t size, zip_uint64_t limit)
+// The archive libzip reads from the bytes, or null; zip_discard frees it.
+inline zip_t* OpenZipInMemory(const uint8_t* data, size_t size)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -17,6 +19,22 @@ inline bool ZipClaimsMoreThan(const uint8_t* data, size_t size, zip_uint64_t lim
     if (source && !archive)
         zip_source_free(source);
     zip_error_fini(&error);
+    return archive;
+}
+
+// True for bytes libzip reads as an archive at all.
+inline bool ZipOpens(const uint8_t* data, size_t size)
+{
+    zip_t* archive = OpenZipInMemory(data, size);
+    if (!archive)
+        return false;
+    zip_discard(archive);
+    return true;
+}
+
+inline bool ZipClaimsMoreThan(const uint8_t* data, size_t size, zip_uint64_t limit)
+{
+    zip_t* archive = OpenZipInMemory(data, size);
     if (!archive)
         return false;
     zip_uint64_t total = 0;
