@@ -34,7 +34,10 @@ void CheckNothingEscaped(const CFuzzScratch& scratch)
 
 FuzzOutcome FuzzPackage(const uint8_t* data, size_t size)
 {
-    if (size > 1u << 20 || ZipClaimsMoreThan(data, size, kFuzzExpandedLimit))
+    // A package is an archive (an empty file opens as a new document):
+    // bytes that are none are refused before any document is made, as
+    // opening would refuse them.
+    if (size > 1u << 20 || (size > 0 && !ZipOpens(data, size)) || ZipClaimsMoreThan(data, size, kFuzzExpandedLimit))
         return FuzzOutcome::Rejected;
     CFuzzScratch scratch("package");
     FuzzCheck(scratch.IsReady(), "no scratch folder");
