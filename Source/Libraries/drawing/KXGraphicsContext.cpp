@@ -582,12 +582,17 @@ void KXGraphicsContext::PaintImage(KXImage* image, double x, double y, double wi
     cairo_translate(m_context, x, y);
     cairo_scale(m_context, width / iw, height / ih);
     cairo_set_source_surface(m_context, surface, 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(m_context);
-    // Pad so that scaled edges are not faded against the transparent outside.
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, m_state.imageFilter);
-    cairo_set_operator(m_context, m_state.paint.m_blend);
-    cairo_paint_with_alpha(m_context, m_state.paint.m_globalAlpha);
+    // A transform that cannot be inverted puts the context in an error state:
+    // it draws nothing, and asking it for its source would make a new
+    // pattern that nobody owns.
+    if (cairo_status(m_context) == CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_t* pattern = cairo_get_source(m_context);
+        // Pad so that scaled edges are not faded against the transparent outside.
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(pattern, m_state.imageFilter);
+        cairo_set_operator(m_context, m_state.paint.m_blend);
+        cairo_paint_with_alpha(m_context, m_state.paint.m_globalAlpha);
+    }
     cairo_restore(m_context);
 }
 

@@ -22,7 +22,10 @@ enum class Operation { Stroke, Fill };
 
 void Paint(cairo_t* context, const KXPaintState& state, cairo_pattern_t* source, Operation op, cairo_fill_rule_t rule)
 {
-    if (!context || !source)
+    // A context in an error state (a transform that cannot be inverted, for
+    // one) draws nothing, and asking it for its source would make a new
+    // pattern that nobody owns.
+    if (!context || !source || cairo_status(context) != CAIRO_STATUS_SUCCESS)
         return;
     if (op == Operation::Stroke && state.m_globalAlpha >= 1.0 && cairo_get_operator(context) == state.m_blend) {
         // An opaque stroke in the blend already set changes nothing but the

@@ -445,6 +445,24 @@ TEST(KXGraphicsContextImages, IntegerSourceFormScalesAtTheOriginAndClipsElsewher
     EXPECT_EQ(clipped.Alpha(15, 15), 0); // outside the image's natural 10 x 10
 }
 
+// A transform that cannot be inverted puts Cairo's context in an error
+// state: strokes, fills and pictures then draw nothing and leave no pattern
+// behind (the sanitizer run checks for leaks).
+TEST(KXGraphicsContextTransform, NonInvertibleTransformDrawsNothing)
+{
+    auto image = SolidBitmap(kRed);
+    ContextCanvas c(20, 20);
+    ASSERT_EQ(c.g().ScaleTransform(0.0f, 0.0f), S_OK);
+    KXPen pen(Color(kBlue), 3.0f);
+    const PointF points[] = {PointF(2, 2), PointF(18, 2), PointF(18, 18)};
+    (void)c.g().DrawLines(&pen, points, 3);
+    (void)c.g().DrawLine(&pen, 0.0f, 10.0f, 20.0f, 10.0f);
+    (void)c.g().DrawImage(image.get(), 0.0f, 0.0f, 20.0f, 20.0f);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(c.Alpha(x, y), 0) << x << "," << y;
+}
+
 TEST(KXGraphicsContextImages, FloatFormsDrawIntoTheirRectangles)
 {
     auto image = SolidBitmap(kBlue);
