@@ -122,7 +122,11 @@ void CSnap::DrawDebugName(KXGraphicsContext* context, PointF at)
 HRESULT CSnap::WriteCommonAttributes(IORVELXMLWriter* writer)
 {
     HRESULT hr = writer->WriteFloatAttribute("distance", m_distance);
-    if (SUCCEEDED(hr))
+    // A single empty name (from a name of blanks) would be written as
+    // name="", which reads back as no name at all: it is left out, so that
+    // the targets read back as they were written.
+    const bool onlyAnEmptyName = m_names.GetCount() == 1 && m_names[0].IsEmpty();
+    if (SUCCEEDED(hr) && !onlyAnEmptyName)
         hr = writer->WriteCommaSeperatedArrayAttribute("name", m_names);
     return hr;
 }

@@ -155,6 +155,22 @@ TEST(PageSnap, TargetsRoundTripInTheirOrder)
     EXPECT_EQ(Save(read), xml);
 }
 
+// A name of nothing but blanks reads as one empty name; it is written as no
+// name, which is what a written name="" would read back as.
+TEST(PageSnap, BlankNameIsWrittenAsNoNameAndReadsBackTheSame)
+{
+    CPageSnap page;
+    Load(page, "<snapto><snappoint name=\"\n \n\" x=\"1\"/><snaplinex name=\" , \" x2=\"4\"/></snapto>");
+    ASSERT_EQ(page.GetCount(), 2u);
+    const std::string xml = Save(page);
+    EXPECT_NE(xml.find("<snappoint distance=\"0.00\" x=\"1.00\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("name=\",\""), std::string::npos) << "two empty names stay two" << xml;
+    CPageSnap read;
+    Load(read, xml);
+    ASSERT_EQ(read.GetCount(), 2u);
+    EXPECT_EQ(Save(read), xml);
+}
+
 TEST(PageSnap, ReadingSkipsOtherElementsAndFallsBackToTheHintAttribute)
 {
     CPageSnap page;
