@@ -8,6 +8,7 @@
 // of its own (nothing outside the document is read through a page file); the
 // targets read write the same text as they read back.
 #include "targets/FuzzTargets.h"
+#include "targets/PictureBudget.h"
 
 #include "annotations/AnnotationRasterImage.h"
 #include "annotations/InlineData.h"
@@ -92,5 +93,8 @@ FuzzOutcome FuzzPagePictures(const uint8_t* data, size_t size)
     TiXmlElement* root = document.RootElement();
     if (std::string(root->Value()) == "snapto")
         return ReadSnaps(root);
+    // Inline pictures claiming millions of pixels are refused as they are
+    // with a smaller budget, without decoding them for seconds.
+    const CFuzzPictureBudget budget;
     return ReadPicture(root);
 }

@@ -7,6 +7,7 @@
 // Outcome: Accepted when either decoder made a picture, Rejected when both
 // refused the bytes.
 #include "targets/FuzzTargets.h"
+#include "targets/PictureBudget.h"
 #include "targets/ScratchFolder.h"
 
 #include "drawing/ImageCodecs.h"
@@ -19,16 +20,7 @@ FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
 {
     if (size > 1u << 20)
         return FuzzOutcome::Rejected;
-    // Pictures of up to 16 384 pixels (128 by 128): every decoder path, at a
-    // cost that keeps the fuzzer fast. The loaders clear every picture they
-    // allocate, and a larger one would also pass the sanitizer allocator's
-    // pooled sizes, so that every run faults in fresh pages.
-    struct BudgetGuard
-    {
-        uint64_t saved = KXImageCodecs::nMaxPictureBytes_G;
-        ~BudgetGuard() { KXImageCodecs::nMaxPictureBytes_G = saved; }
-    } budgetGuard;
-    KXImageCodecs::nMaxPictureBytes_G = uint64_t(64) << 10;
+    const CFuzzPictureBudget budget;
     CFuzzScratch scratch("picture");
     FuzzCheck(scratch.IsReady(), "no scratch folder");
     // The compositor takes only names ending in ".gif"; the still decoder
