@@ -4,6 +4,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
+#include "drawing/MathUtilities.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -212,7 +214,10 @@ HRESULT CPenInk::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG order, cons
             (void)copy->InitializeAnnotationFromVectorList(list);
             CLongProp stroke(PROP_LINE_WIDTH, 0);
             (void)copy->GetProperty(&stroke);
-            (void)copy->PutProperty(CLongProp(PROP_LINE_WIDTH, static_cast<LONG>(width) + stroke.m_value));
+            // A width read from a file may be anything: the sum is made
+            // in double and clamped, never overflowed.
+            const LONG sum = ClampToInt<LONG>(std::trunc(static_cast<double>(width)) + stroke.m_value);
+            (void)copy->PutProperty(CLongProp(PROP_LINE_WIDTH, sum));
             hr = copy->SaveToXML(XSAVE_EXPORT, writer, 0);
         } else if (m_inkStyle == kStampInk) {
             (void)copy->put_RawPosition(0.0f, 0.0f, s, s);
