@@ -2,6 +2,7 @@
 // stays the identity between calls, so the recorded coordinates are user
 // units.
 #include "drawing/KXGraphicsPath.h"
+#include "drawing/PaintState.h"
 
 #include <cmath>
 #include <numbers>
@@ -68,7 +69,8 @@ HRESULT KXGraphicsPath::AddEllipse(float x, float y, float w, float h)
     // and adds only its one point.
     if (w != 0.0f && h != 0.0f) {
         cairo_scale(m_builder, w / 2.0, h / 2.0);
-        cairo_arc(m_builder, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
+        if (KXUnitCircleFitsCairo(m_builder))
+            cairo_arc(m_builder, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
         cairo_close_path(m_builder);
     } else {
         cairo_move_to(m_builder, 0.0, 0.0);
@@ -116,7 +118,8 @@ HRESULT KXGraphicsPath::AddArc(int x, int y, int w, int h, float startAngle, flo
         cairo_scale(m_builder, rx, ry);
         // cairo_arc runs with increasing angles like an anticlockwise arc of a
         // y-up system: a negative sweep goes the long way round.
-        cairo_arc(m_builder, 0.0, 0.0, 1.0, a0, a1);
+        if (KXUnitCircleFitsCairo(m_builder))
+            cairo_arc(m_builder, 0.0, 0.0, 1.0, a0, a1);
         cairo_restore(m_builder);
     }
     m_points = {start, end};

@@ -1,6 +1,7 @@
 // Paint state and the stroke and fill operations that honour it.
 #include "drawing/PaintState.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -119,6 +120,17 @@ void KXPaintState::SetFillPattern(cairo_pattern_t* pattern)
 {
     if (pattern)
         Replace(m_fill, pattern);
+}
+
+bool KXUnitCircleFitsCairo(cairo_t* context)
+{
+    constexpr double kLimit = 8388608.0; // 2^23
+    double xx = 1.0, xy = 0.0, yx = 0.0, yy = 1.0;
+    cairo_user_to_device_distance(context, &xx, &xy);
+    cairo_user_to_device_distance(context, &yx, &yy);
+    const double a = std::hypot(xx, xy);
+    const double b = std::hypot(yx, yy);
+    return std::isfinite(a) && std::isfinite(b) && a <= kLimit && b <= kLimit;
 }
 
 void KXStrokeCurrentPath(cairo_t* context, const KXPaintState& state)

@@ -40,6 +40,13 @@ private:
 // Strokes or fills the context's current path (and clears it) with the
 // paint, the global alpha and the blend mode of the state.
 void KXStrokeCurrentPath(cairo_t* context, const KXPaintState& state);
+
+// Whether a circle of radius 1 in the context's user space can be drawn:
+// Cairo keeps device coordinates in 24.8 fixed point, so nothing beyond
+// 2^23 device units can be drawn, and it splits an arc into a number of
+// curves that grows with its radius (a radius of 1e20 would take minutes).
+// Arcs larger than that are left out.
+bool KXUnitCircleFitsCairo(cairo_t* context);
 void KXFillCurrentPath(cairo_t* context, const KXPaintState& state, cairo_fill_rule_t rule);
 // Fills with a given source (a gradient, a cap's colour) under the state's
 // alpha and blend mode.

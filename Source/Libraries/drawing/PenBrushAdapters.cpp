@@ -84,7 +84,8 @@ void FillCircle(cairo_t* context, const KXPaintState& state, const KXPen* pen, c
     cairo_save(context);
     cairo_translate(context, q.X, q.Y);
     cairo_scale(context, radius, radius);
-    cairo_arc(context, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
+    if (KXUnitCircleFitsCairo(context))
+        cairo_arc(context, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
     cairo_close_path(context);
     cairo_restore(context);
     FillShape(context, state, pen);
@@ -230,7 +231,8 @@ void AddEllipseToContext(cairo_t* context, const PointF& centre, float rx, float
     cairo_save(context);
     cairo_translate(context, centre.X, centre.Y);
     cairo_scale(context, rx, ry);
-    cairo_arc(context, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
+    if (KXUnitCircleFitsCairo(context))
+        cairo_arc(context, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
     cairo_close_path(context);
     cairo_restore(context);
 }
@@ -245,10 +247,13 @@ void AddPieToContext(cairo_t* context, const PointF& centre, float rx, float ry,
     cairo_translate(context, centre.X, centre.Y);
     cairo_scale(context, rx, ry);
     cairo_move_to(context, 0.0, 0.0);
-    if (sweepAngle >= 0.0f)
-        cairo_arc(context, 0.0, 0.0, 1.0, a0, a1);
-    else
-        cairo_arc_negative(context, 0.0, 0.0, 1.0, a0, a1);
+    // A pie too large to draw is only its centre.
+    if (KXUnitCircleFitsCairo(context)) {
+        if (sweepAngle >= 0.0f)
+            cairo_arc(context, 0.0, 0.0, 1.0, a0, a1);
+        else
+            cairo_arc_negative(context, 0.0, 0.0, 1.0, a0, a1);
+    }
     cairo_close_path(context);
     cairo_restore(context);
 }

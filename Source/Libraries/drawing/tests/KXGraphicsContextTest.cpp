@@ -107,6 +107,29 @@ TEST(KXGraphicsContextShapes, EllipseIsInscribedInItsRectangle)
     EXPECT_EQ(outline.Alpha(50, 50), 0);
 }
 
+// Cairo splits an arc into a number of curves that grows with its radius;
+// one beyond the 2^23 device units it can draw at all is left out instead
+// of taking minutes.
+TEST(KXGraphicsContextShapes, EllipsesTooLargeToDrawAreLeftOut)
+{
+    ContextCanvas c(40, 40);
+    KXPen pen(Color(kRed), 2.0f);
+    KXSolidBrush brush{Color(kBlue)};
+    ASSERT_EQ(c.g().DrawEllipse(&pen, 10.0f, 10.0f, 1e20f, 1e20f), S_OK);
+    ASSERT_EQ(c.g().FillEllipse(&brush, -5e19f, -5e19f, 1e20f, 1e20f), S_OK);
+    ASSERT_EQ(c.g().FillPie(&brush, RectF(0.0f, 0.0f, 3e19f, 3e19f), 0.0f, 90.0f), S_OK);
+    KXGraphicsPath path;
+    ASSERT_EQ(path.AddEllipse(0.0f, 0.0f, 1e20f, 1e20f), S_OK);
+    ASSERT_EQ(path.AddArc(0, 0, 2000000000, 2000000000, 0.0f, 90.0f), S_OK);
+    (void)c.g().FillPath(&brush, &path);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(c.Alpha(x, y), 0) << x << "," << y;
+    // An ellipse that fits is still drawn.
+    ASSERT_EQ(c.g().FillEllipse(&brush, 0.0f, 0.0f, 40.0f, 40.0f), S_OK);
+    EXPECT_EQ(c.Pixel(20, 20), kBlue);
+}
+
 TEST(KXGraphicsContextShapes, PolygonFillUsesTheEvenOddRule)
 {
     ContextCanvas c(100, 100);
