@@ -2,6 +2,8 @@
 #include "foundation/Rect.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -12,6 +14,16 @@ LONG LowWordSigned(DWORD packed)
 LONG HighWordSigned(DWORD packed)
 {
     return static_cast<int16_t>((packed >> 16) & 0xFFFFu);
+}
+
+// A coordinate moved by a distance, held at the limits of its type instead
+// of wrapping round: rectangles are grown and moved by amounts read from
+// files, and a wrapped edge lands on the far side of the page.
+LONG Moved(LONG value, int64_t by)
+{
+    const int64_t moved = static_cast<int64_t>(value) + by;
+    return static_cast<LONG>(
+        std::clamp<int64_t>(moved, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
 }
 
 void ZeroRect(tagRECT* r)
@@ -65,10 +77,10 @@ BOOL InflateRect(tagRECT* r, int dx, int dy)
 {
     if (!r)
         return FALSE;
-    r->left -= dx;
-    r->top -= dy;
-    r->right += dx;
-    r->bottom += dy;
+    r->left = Moved(r->left, -static_cast<int64_t>(dx));
+    r->top = Moved(r->top, -static_cast<int64_t>(dy));
+    r->right = Moved(r->right, dx);
+    r->bottom = Moved(r->bottom, dy);
     return TRUE;
 }
 
@@ -76,10 +88,10 @@ BOOL OffsetRect(tagRECT* r, int dx, int dy)
 {
     if (!r)
         return FALSE;
-    r->left += dx;
-    r->right += dx;
-    r->top += dy;
-    r->bottom += dy;
+    r->left = Moved(r->left, dx);
+    r->right = Moved(r->right, dx);
+    r->top = Moved(r->top, dy);
+    r->bottom = Moved(r->bottom, dy);
     return TRUE;
 }
 

@@ -52,6 +52,27 @@ TEST(Rect, InflateAndOffsetMoveTheSides)
     EXPECT_TRUE(RectIs(r, 3, -8, 17, 8));
 }
 
+// Sides are held at the limits of the type instead of wrapping round to the
+// far side.
+TEST(Rect, InflateAndOffsetStopAtTheLimits)
+{
+    constexpr LONG kMin = INT32_MIN, kMax = INT32_MAX;
+    tagRECT r{kMin, kMin + 1, kMax, kMax - 1};
+    ASSERT_TRUE(InflateRect(&r, 2, 2));
+    EXPECT_EQ(r.left, kMin);
+    EXPECT_EQ(r.top, kMin);
+    EXPECT_EQ(r.right, kMax);
+    EXPECT_EQ(r.bottom, kMax);
+    ASSERT_TRUE(InflateRect(&r, INT32_MIN, INT32_MIN));
+    EXPECT_TRUE(RectIs(r, 0, 0, -1, -1));
+    tagRECT s{0, 0, 10, 10};
+    ASSERT_TRUE(OffsetRect(&s, kMax, kMin));
+    EXPECT_EQ(s.left, kMax);
+    EXPECT_EQ(s.right, kMax);
+    EXPECT_EQ(s.top, kMin);
+    EXPECT_EQ(s.bottom, kMin + 10);
+}
+
 TEST(Rect, UnionIgnoresEmptyRectangles)
 {
     const tagRECT empty{0, 0, 0, 5};
