@@ -10,6 +10,7 @@
 // an object of the same kind, except a group left without members, whose
 // element makes no object by design.
 #include "targets/FuzzTargets.h"
+#include "targets/PictureBudget.h"
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -56,6 +57,9 @@ void Exercise(IAnnotation4Base* object)
 
 FuzzOutcome FuzzAnnotationObjects(const uint8_t* data, size_t size)
 {
+    // Inline pictures claiming millions of pixels are refused as they are
+    // with a smaller budget, without decoding them for seconds.
+    const CFuzzPictureBudget budget;
     const std::string text(reinterpret_cast<const char*>(data), size);
     TiXmlDocument document;
     if (InitializeTiXmlDocumentFromText(&document, text.c_str()) != S_OK || document.RootElement() == nullptr)

@@ -4,6 +4,7 @@
 // every typed getter, as the other readers do. What the page reader read
 // writes a page that parses again.
 #include "targets/FuzzTargets.h"
+#include "targets/PictureBudget.h"
 
 #include "Base/Utf8Text.h"
 #include "foundation/Base64.h"
@@ -105,6 +106,9 @@ void ReadAsPage(TiXmlElement* root, bool utf8)
 
 FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
 {
+    // Inline pictures claiming millions of pixels are refused as they are
+    // with a smaller budget, without decoding them for seconds.
+    const CFuzzPictureBudget budget;
     if (size > 1u << 20)
         return FuzzOutcome::Rejected;
     const std::string text(reinterpret_cast<const char*>(data), size);
