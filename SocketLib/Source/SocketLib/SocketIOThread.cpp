@@ -130,9 +130,13 @@ void CSocketIOThread::ServeSendQueue()
         batch.swap(m_sendQueue);
         m_sendQueueEvent.Reset();
     }
+    // A socket whose write failed earlier in this batch gets nothing more.
+    // Whether a socket is listed says nothing here: a connection's first
+    // message (its registration) is queued while the connection is made,
+    // before its socket joins the list.
+    std::vector<MessagingSocketIntf*> failed;
     for (const CSendQueueItem& item : batch) {
-        // A socket dropped by an earlier failure of this batch gets nothing more.
-        if (!IsSocketInList(item.Socket()))
+        if (std::find(failed.begin(), failed.end(), item.Socket()) != failed.end())
             continue;
         COrvelPointer<MessagingSocketIntf> socket;
         COrvelPointer<MessageBufferIntf> body;
@@ -141,6 +145,7 @@ void CSocketIOThread::ServeSendQueue()
             socket->SendMoreData(body);
         } catch (CExceptionBase& error) {
             error.PrintDebugTrace();
+            failed.push_back(socket);
             RemoveSocket(socket);
         }
     }

@@ -368,3 +368,17 @@ TEST(SocketIOThreadTest, QueuedBurstCostsTheSameForEveryMessage)
     const uint64_t drainReferences = body->m_references.load() - queuedReferences;
     EXPECT_LE(drainReferences, 4u * kMessages);
 }
+
+TEST(SocketIOThreadTest, MessageQueuedBeforeItsSocketIsListedIsStillSent)
+{
+    // A new connection's registration is queued while the connection is
+    // made, so the thread may serve it before the socket joins its list.
+    COrvelPointer<CCountingBuffer> body(new CCountingBuffer());
+    COrvelPointer<CCountingSocket> socket(new CCountingSocket());
+    COrvelPointer<MessageIntf> message(new CSharedBodyMessage(body));
+    CSocketIOThread thread(nullptr);
+    thread.Start();
+    thread.OnSendMessage(socket, message);
+    EXPECT_TRUE(WaitUntil([&] { return socket->m_sent.load() == 1; }, std::chrono::seconds(5)));
+    EXPECT_TRUE(thread.AddSocket(socket));
+}
