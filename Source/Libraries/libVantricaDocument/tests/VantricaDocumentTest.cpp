@@ -5,7 +5,11 @@
 
 #include "RecordingDocumentParent.h"
 
+#include "foundation/WholeFile.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <memory>
 #include <set>
@@ -212,8 +216,13 @@ TEST_F(VantricaDocumentTest, DeleteRemovesWorkingFolder)
     EXPECT_EQ(folder.GetLastDirectoryName().Left(9), CAtlString(u"VQQuorvia"));
     DocumentPtr second = MakeDocument(&host);
     EXPECT_FALSE(second->GetWorkingFolder().IsEqualPath(folder));
+    // Another program may take the freed name at once, so what must be gone
+    // is this folder's content, marked as this process's own.
+    const std::string marker =
+        std::string(folder.GetDirectoryPathStringA().GetString()) + "/owner-" + std::to_string(::getpid());
+    ASSERT_TRUE(WholeFile::Replace(marker, "x", 1));
     document.reset();
-    EXPECT_FALSE(folder.DirectoryExists());
+    EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 // Documents made at the same moment (other threads here, other programs in
