@@ -3,6 +3,7 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PathText.h"
+#include "foundation/WinFile.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -15,34 +16,6 @@
 #include <unistd.h>
 
 using PathText::View;
-
-namespace {
-
-// Removes everything inside the folder, listing each folder of the tree once:
-// a sub-folder is emptied and then removed, anything else (a link too, never
-// what it points to) is removed as it is. Permissions are left as they are,
-// so a locked folder makes the removal fail and be reported.
-bool EmptyFolder(const std::string& root)
-{
-    std::error_code error;
-    std::vector<std::pair<std::string, bool>> items; // name, is a folder
-    for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kindError;
-        const bool isFolder = it->symlink_status(kindError).type() == std::filesystem::file_type::directory;
-        items.emplace_back(it->path().filename().string(), isFolder);
-    }
-    bool all = !error;
-    for (const auto& [name, isFolder] : items) {
-        const std::string path = root + "/" + name;
-        if (isFolder)
-            all = EmptyFolder(path) && ::rmdir(path.c_str()) == 0 && all;
-        else
-            all = ::unlink(path.c_str()) == 0 && all;
-    }
-    return all;
-}
-
-} // namespace
 
 bool CDirectoryManipulator::CreateDirectory(const COrvelDirectoryPath& folder)
 {
@@ -106,7 +79,10 @@ bool CDirectoryManipulator::RemoveAllFilesAndSubDirectories(const COrvelDirector
 {
     if (!folder.DirectoryExists())
         return true;
-    return EmptyFolder(FilePathText::ToUtf8(View(folder.GetDirectoryPathString())));
+    // Permissions are left as they are: a locked folder makes the removal
+    // fail and be reported.
+    return WinFileHost::EmptyFolder(FilePathText::ToUtf8(View(folder.GetDirectoryPathString())),
+                                    WinFileHost::LockedFolders::Leave);
 }
 
 bool CDirectoryManipulator::RemoveDirectoryAndContents(const COrvelDirectoryPath& folder)

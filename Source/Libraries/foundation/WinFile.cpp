@@ -98,41 +98,53 @@ void DrainPipe(int fd)
     }
 }
 
-// Empties and removes the folder that dirFd names inside parentFd. Works on
-// descriptors and never follows a symbolic link, so a link inside the tree
-// is removed as a link and nothing outside the tree is touched. A folder
-// without write permission is given it first (its "locked" state).
-bool RemoveTreeAt(int parentFd, const char* name)
+bool RemoveTreeAt(int parentFd, const char* name, WinFileHost::LockedFolders locked);
+
+// Removes everything inside the open folder fd (which it takes over): each
+// folder of the tree is listed once, a sub-folder is emptied and then
+// removed, anything else (a link too, never what it points to) is removed
+// as it is. Works on descriptors, so nothing outside the tree is touched.
+// Goes on past an item it cannot remove and reports whether all went.
+bool EmptyTreeAt(int fd, WinFileHost::LockedFolders locked)
+{
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool all = true;
+    while (true) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            all = all && errno == 0;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        all = RemoveTreeAt(::dirfd(dir), entry->d_name, locked) && all;
+    }
+    ::closedir(dir);
+    return all;
+}
+
+// Removes the item that name names inside parentFd, a folder with everything
+// in it, never following a symbolic link. With LockedFolders::Unlock a
+// folder without write permission is given it first (its "locked" state).
+bool RemoveTreeAt(int parentFd, const char* name, WinFileHost::LockedFolders locked)
 {
     struct stat st;
     if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISDIR(st.st_mode))
         return ::unlinkat(parentFd, name, 0) == 0;
-    if ((st.st_mode & S_IRWXU) != S_IRWXU)
+    if (locked == WinFileHost::LockedFolders::Unlock && (st.st_mode & S_IRWXU) != S_IRWXU)
         ::fchmodat(parentFd, name, (st.st_mode & 07777) | S_IRWXU, 0);
     const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    bool ok = true;
-    while (ok) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
-            ok = errno == 0;
-            break;
-        }
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        ok = RemoveTreeAt(::dirfd(dir), entry->d_name);
-    }
-    ::closedir(dir);
-    return ok && ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+    const bool emptied = EmptyTreeAt(fd, locked);
+    return emptied && ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
 }
 
 // Takes the lock that stands for the share mode: an open-file-description
@@ -396,7 +408,13 @@ bool DeleteItem(const std::string& path)
 {
     if (path.empty())
         return false;
-    return RemoveTreeAt(AT_FDCWD, path.c_str());
+    return RemoveTreeAt(AT_FDCWD, path.c_str(), LockedFolders::Unlock);
+}
+
+bool EmptyFolder(const std::string& path, LockedFolders locked)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 && EmptyTreeAt(fd, locked);
 }
 
 bool CopyRegularFile(const std::string& from, const std::string& to, bool failIfExists)

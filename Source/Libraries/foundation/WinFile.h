@@ -121,6 +121,13 @@ OSErr GetParentFSRAndNameFromFilePath(LPCWSTR path, FSRef* parent, HFSUniStr255*
 namespace WinFileHost {
 
 bool DeleteItem(const std::string& path);
+// What removing a tree does with a folder the user may not write into:
+// unlock it (give the owner full access first), or leave it, so that the
+// removal fails and is reported.
+enum class LockedFolders { Unlock, Leave };
+// Removes everything inside the folder, which stays; links are removed as
+// links. Goes on past what it cannot remove; true when everything went.
+bool EmptyFolder(const std::string& path, LockedFolders locked);
 bool CopyRegularFile(const std::string& from, const std::string& to, bool failIfExists);
 bool MoveItem(const std::string& from, const std::string& to);
 bool ItemExists(const std::string& path);
