@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <utility>
-#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
