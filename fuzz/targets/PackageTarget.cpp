@@ -37,7 +37,10 @@ FuzzOutcome FuzzPackage(const uint8_t* data, size_t size)
     // A package is an archive (an empty file opens as a new document):
     // bytes that are none are refused before any document is made, as
     // opening would refuse them.
-    if (size > 1u << 20 || (size > 0 && !ZipOpens(data, size)) || ZipClaimsMoreThan(data, size, kFuzzExpandedLimit))
+    if (size > 1u << 20)
+        return FuzzOutcome::Rejected;
+    const int64_t claimed = size > 0 ? ZipClaimedSize(data, size, kFuzzExpandedLimit) : 0;
+    if (claimed < 0 || claimed > static_cast<int64_t>(kFuzzExpandedLimit))
         return FuzzOutcome::Rejected;
     CFuzzScratch scratch("package");
     FuzzCheck(scratch.IsReady(), "no scratch folder");

@@ -22,21 +22,13 @@ inline zip_t* OpenZipInMemory(const uint8_t* data, size_t size)
     return archive;
 }
 
-// True for bytes libzip reads as an archive at all.
-inline bool ZipOpens(const uint8_t* data, size_t size)
+// What the members of the archive in the bytes claim to hold in all, counted
+// up to limit + 1; -1 for bytes libzip does not read as an archive at all.
+inline int64_t ZipClaimedSize(const uint8_t* data, size_t size, zip_uint64_t limit)
 {
     zip_t* archive = OpenZipInMemory(data, size);
     if (!archive)
-        return false;
-    zip_discard(archive);
-    return true;
-}
-
-inline bool ZipClaimsMoreThan(const uint8_t* data, size_t size, zip_uint64_t limit)
-{
-    zip_t* archive = OpenZipInMemory(data, size);
-    if (!archive)
-        return false;
+        return -1;
     zip_uint64_t total = 0;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count && total <= limit; ++i) {
@@ -45,5 +37,15 @@ inline bool ZipClaimsMoreThan(const uint8_t* data, size_t size, zip_uint64_t lim
             total += st.size > limit ? limit + 1 : st.size;
     }
     zip_discard(archive);
-    return total > limit;
+    return static_cast<int64_t>(total > limit ? limit + 1 : total);
+}
+
+inline bool ZipOpens(const uint8_t* data, size_t size)
+{
+    return ZipClaimedSize(data, size, 0) >= 0;
+}
+
+inline bool ZipClaimsMoreThan(const uint8_t* data, size_t size, zip_uint64_t limit)
+{
+    return ZipClaimedSize(data, size, limit) > static_cast<int64_t>(limit);
 }
