@@ -891,15 +891,20 @@ TEST_F(PackageTest, KilledSaveLeavesTheOldOrTheNewDocument)
             std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
     }
 
+    // Kills land anywhere from the start to a little past the measured
+    // length. The load of the machine changes how long a save takes, so
+    // the range follows what the runs see: it shrinks after a save that
+    // finished and grows after one that was cut short, and runs go on (to
+    // a bound) until both outcomes were seen.
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<long long> when(0, micros + micros / 4 + 1);
     int sawOld = 0;
     int sawNew = 0;
-    for (int run = 0; run < 60; run++) {
+    for (int run = 0; run < 240 && (run < 60 || sawOld == 0 || sawNew == 0); run++) {
         // Every other run starts again from the old document.
         if (run % 2 == 0) {
             ASSERT_EQ(old->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
         }
+        std::uniform_int_distribution<long long> when(0, micros + micros / 4 + 1);
         const pid_t child = fork();
         if (child == 0) {
             const HRESULT hr = large->SaveToVantricaFile(PathOf(target), nullptr, false);
@@ -913,6 +918,9 @@ TEST_F(PackageTest, KilledSaveLeavesTheOldOrTheNewDocument)
         // A save that ended on its own must have succeeded.
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
+            micros -= micros / 8;
+        } else {
+            micros += micros / 8 + 1;
         }
 
         DocumentPtr opened = NewDocument(&host);
