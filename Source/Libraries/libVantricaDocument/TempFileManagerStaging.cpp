@@ -18,6 +18,7 @@
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/InternetShortcut.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include <tinyxml.h>
@@ -222,7 +223,13 @@ bool CTempFileManager::CreateAnnotationOnStagedFile(const COrvelFilePath& file, 
             object != nullptr)
             objects.Add(object);
     } else if (extension == CAtlString(u".url")) {
-        const CAtlString address = CFileManipulator::ResolveURLShortcut(file);
+        // Shortcuts come from other programs in their own forms (line ends,
+        // a byte-order mark, further keys); one of our own that the outside
+        // reader refuses, such as one whose address is not UTF-8, is still
+        // read as it was written.
+        CAtlString address;
+        if (CInternetShortcut::Read(file, address) != eOutsideShortcutKind::WebAddress)
+            address = CFileManipulator::ResolveURLShortcut(file);
         CAtlString caption = file.GetBaseFileName();
         if (address.Find(COrvelFilePath::MakeNameLegal(caption)) == 0)
             caption = address;

@@ -194,19 +194,37 @@ TEST_F(StagingTest, SoundsAndMoviesAreMovedInAndGetTheirObjects)
 
 TEST_F(StagingTest, ShortcutsBecomeLinkObjects)
 {
+    // Our own writer's form, then forms other programs leave.
+    const struct
+    {
+        const char* content;
+        const char16_t* address;
+    } cases[] = {
+        {nullptr, u"http://example.invalid/lesson"},
+        {"\xEF\xBB\xBF[InternetShortcut]\r\nURL=http://example.invalid/crlf\r\nIconIndex=0\r\n",
+         u"http://example.invalid/crlf"},
+        {"[{000214A0-0000-0000-C000-000000000046}]\nProp3=19,11\n[InternetShortcut]\nIDList=\n"
+         "URL=https://example.invalid/a?b=1\nHotKey=0\n",
+         u"https://example.invalid/a?b=1"},
+        {"[InternetShortcut]\nURL=http://caf\xE9\n", u"http://caf\u00e9"},
+    };
     Manager();
-    ASSERT_EQ(
-        CFileManipulator::CreateURLShortcut(CAtlString(u"http://example.invalid/lesson"), StagedPath("lesson.url")),
-        S_OK);
-    CAtlArray<COrvelFilePath> files;
-    files.Add(StagedPath("lesson.url"));
-    CAnnotationArray objects;
-    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
-    ASSERT_EQ(objects.GetCount(), 1u);
-    CStringProp link(PROP_LINK, CAtlString());
-    ASSERT_EQ(objects[0]->GetProperty(&link), S_OK);
-    EXPECT_EQ(Text(link.m_value), u"http://example.invalid/lesson");
-    EXPECT_FALSE(scratch.Exists(Staged("lesson.url")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "our own");
+        if (c.content)
+            scratch.Write(Staged("lesson.url"), c.content);
+        else
+            ASSERT_EQ(CFileManipulator::CreateURLShortcut(CAtlString(c.address), StagedPath("lesson.url")), S_OK);
+        CAtlArray<COrvelFilePath> files;
+        files.Add(StagedPath("lesson.url"));
+        CAnnotationArray objects;
+        Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+        ASSERT_EQ(objects.GetCount(), 1u);
+        CStringProp link(PROP_LINK, CAtlString());
+        ASSERT_EQ(objects[0]->GetProperty(&link), S_OK);
+        EXPECT_EQ(Text(link.m_value), c.address);
+        EXPECT_FALSE(scratch.Exists(Staged("lesson.url")));
+    }
 }
 
 TEST_F(StagingTest, FilesElsewhereAreCopiedFirstAndStay)
