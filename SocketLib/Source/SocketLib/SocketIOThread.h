@@ -62,7 +62,8 @@ private:
     void ServeSendQueue();
     void ServeSocket(MessagingSocketIntf* socket);
 
-    CConnectionManager* m_pManager;
+    // The manager that owns the thread; kept for its owner, not read here.
+    [[maybe_unused]] CConnectionManager* m_pManager;
     CSCriticalSection m_socketsLock;
     std::vector<COrvelPointer<MessagingSocketIntf>> m_sockets;
     CWaitEvent m_socketsChanged{false};
