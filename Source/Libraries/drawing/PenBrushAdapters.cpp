@@ -80,14 +80,7 @@ void FillCircle(cairo_t* context, const KXPaintState& state, const KXPen* pen, c
 {
     if (radius <= 0.0f)
         return;
-    cairo_new_path(context);
-    cairo_save(context);
-    cairo_translate(context, q.X, q.Y);
-    cairo_scale(context, radius, radius);
-    if (KXUnitCircleFitsCairo(context))
-        cairo_arc(context, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
-    cairo_close_path(context);
-    cairo_restore(context);
+    AddEllipseToContext(context, q, radius, radius);
     FillShape(context, state, pen);
 }
 
