@@ -1,11 +1,13 @@
-# vantrica_library(NAME [LINK libs...] [TEST_LINK libs...])
+# vantrica_library(NAME [QT] [LINK libs...] [TEST_LINK libs...])
 #
 # One static library per subsystem folder: every .cpp beside the calling
 # CMakeLists.txt is a source, every .cpp in tests/ belongs to the library's
 # test program, which CTest runs. Headers are included as
-# "<folder>/<Header>.h" from the parent folder.
+# "<folder>/<Header>.h" from the parent folder. QT (used through
+# vantrica_qt_library) links Qt Widgets, runs moc, and gives the test program
+# a main with a QApplication on the offscreen platform.
 function(vantrica_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "INCLUDE_ROOT" "LINK;TEST_LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   if(NOT ARG_INCLUDE_ROOT)
     get_filename_component(ARG_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -14,19 +16,38 @@ function(vantrica_library name)
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
   set_property(GLOBAL APPEND PROPERTY VANTRICA_LIBRARIES ${name})
+  set(test_main GTest::gtest_main)
+  set(test_environment)
+  if(ARG_QT)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    set(test_main QtTestMain Qt6::Test)
+    set(test_environment ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  endif()
 
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(BUILD_TESTING AND test_sources)
     add_executable(${name}_tests ${test_sources})
-    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} TestSupport TestLeakSuppressions GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} TestSupport TestLeakSuppressions GTest::gtest GTest::gmock ${test_main})
     target_compile_definitions(${name}_tests PRIVATE
       VANTRICA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       VANTRICA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    if(ARG_QT)
+      set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
+    endif()
     gtest_discover_tests(${name}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${name})
+      PROPERTIES LABELS ${name} ${test_environment})
   endif()
+endfunction()
+
+# vantrica_qt_library(NAME [LINK libs...] [TEST_LINK libs...])
+#
+# A library of the main program's windows: vantrica_library with Qt. Only
+# these libraries (and the uninstaller) link Qt; the engine never does.
+function(vantrica_qt_library name)
+  vantrica_library(${name} QT ${ARGN})
 endfunction()
 
 # vantrica_program(NAME sources...)

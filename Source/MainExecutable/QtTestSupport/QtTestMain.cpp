@@ -1,5 +1,6 @@
-// The uninstaller's tests need a Qt application for the message boxes; they
-// run it on the offscreen platform, so no display is needed.
+// The main of every test program of the Qt window libraries and the
+// uninstaller: widgets need a QApplication, and the tests run it on the
+// offscreen platform, so no display is needed.
 #include <QApplication>
 
 #include <gtest/gtest.h>
