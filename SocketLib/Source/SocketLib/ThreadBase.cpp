@@ -55,7 +55,7 @@ namespace {
 // that follows finds the closing or the error.
 uint16_t ReportedConditions(const tagLINUX_EVENT_HANDLE& handle, short revents)
 {
-    uint16_t interest = static_cast<uint16_t>(handle.interest & 0xFFFF);
+    uint16_t interest = static_cast<uint16_t>(handle.interest.load(std::memory_order_relaxed) & 0xFFFF);
     uint16_t ready = static_cast<uint16_t>(revents) & interest & (POLLIN | POLLPRI | POLLOUT);
     if (revents & (POLLHUP | POLLERR)) {
         if (interest & POLLIN)
@@ -89,7 +89,9 @@ int CThreadBase::WaitForEvents(tagLINUX_EVENT_HANDLE** handles, uint32_t count, 
     std::vector<pollfd> entries(count);
     for (uint32_t i = 0; i < count; ++i) {
         entries[i].fd = handles[i] ? handles[i]->descriptor : -1;
-        entries[i].events = handles[i] ? static_cast<short>(handles[i]->interest & (POLLIN | POLLPRI | POLLOUT)) : 0;
+        entries[i].events = handles[i] ? static_cast<short>(handles[i]->interest.load(std::memory_order_relaxed) &
+                                                            (POLLIN | POLLPRI | POLLOUT))
+                                       : 0;
         entries[i].revents = 0;
     }
     int result;

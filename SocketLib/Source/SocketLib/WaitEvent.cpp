@@ -117,7 +117,7 @@ void CSocketEvent::SetWriteInterest(bool on)
     if (!m_pHandle)
         return;
     if (on)
-        m_pHandle->interest |= POLLOUT;
+        m_pHandle->interest.fetch_or(POLLOUT, std::memory_order_relaxed);
     else
-        m_pHandle->interest &= ~static_cast<uint32_t>(POLLOUT);
+        m_pHandle->interest.fetch_and(~static_cast<uint32_t>(POLLOUT), std::memory_order_relaxed);
 }

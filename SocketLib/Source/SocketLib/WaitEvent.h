@@ -5,6 +5,7 @@
 
 #include "SocketLib/CriticalSection.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CSocketBase;
@@ -12,7 +13,10 @@ class CSocketBase;
 struct tagLINUX_EVENT_HANDLE
 {
     int32_t descriptor;
-    uint32_t interest;  // poll(2) bits; only the low 16 take part in a wait
+    // poll(2) bits; only the low 16 take part in a wait. A thread that
+    // writes through the socket changes it while the waiting thread builds
+    // its wait from it; it is a hint for the next wait and orders nothing.
+    std::atomic<uint32_t> interest;
     uint16_t signalled; // reported by the last wait that returned this handle
     uint16_t pending;   // ready but not yet reported (a lower handle won)
 };

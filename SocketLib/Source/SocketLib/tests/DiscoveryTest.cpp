@@ -188,6 +188,21 @@ TEST_F(DiscoveryTest, FinderIgnoresEverythingButAnExactReply)
     EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{4242});
 }
 
+TEST_F(DiscoveryTest, QueriesSentWhileTheFinderWaitsLeaveItListening)
+{
+    // Every query sent on the caller's thread changes what the finder's
+    // socket waits for, while the finder's thread builds its wait from it.
+    CRecordingCallback callback;
+    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+    finder.Start();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_GE(finder.SendQueryPacket(), CServerFinder::SERVER_QUERY_MESSAGE_SIZE);
+    SendToGroup(Reply(101, kIdentifier, 4343));
+    ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
+    finder.Join();
+    EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{4343});
+}
+
 TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
 {
     // A source address of this machine that is not loopback.
