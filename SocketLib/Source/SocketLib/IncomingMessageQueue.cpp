@@ -48,12 +48,23 @@ CIncomingMessageQueue::~CIncomingMessageQueue()
 {
     Stop();
     Join();
-    CCriticalSectionProtectScope scope(&m_queueLock);
-    for (CMsgQueueEventIntf* event : m_events) {
-        event->Abandon();
-        delete event;
+    // Abandoning an event takes its object's lock, and a thread waiting in a
+    // blocking request holds that lock until it queues the request's
+    // clearing here: the queue's lock is never held while abandoning, and
+    // what such a thread queues meanwhile is abandoned in the next round.
+    while (true) {
+        std::deque<CMsgQueueEventIntf*> events;
+        {
+            CCriticalSectionProtectScope scope(&m_queueLock);
+            events.swap(m_events);
+        }
+        if (events.empty())
+            break;
+        for (CMsgQueueEventIntf* event : events) {
+            event->Abandon();
+            delete event;
+        }
     }
-    m_events.clear();
     m_monitored.clear();
 }
 

@@ -7,8 +7,11 @@
 #include "TestConnectedObject.h"
 #include "TestSupport.h"
 
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -291,6 +294,72 @@ TEST(ConnectionManagerTest, DestroyingTheManagerDisconnectsLiveObjects)
         CIntMessage::Create(&message, 5, 1);
         object->TransmitMessage(message);
     }
+    CloseAll(peers);
+}
+
+namespace {
+// Reads one whole frame from a plain peer; false when none came in time.
+bool ReadOneFrame(int peer, std::chrono::milliseconds timeout)
+{
+    std::vector<unsigned char> bytes;
+    const auto frameSize = [&] {
+        return 4 + (size_t{bytes[0]} | size_t{bytes[1]} << 8 | size_t{bytes[2]} << 16 | size_t{bytes[3]} << 24);
+    };
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (bytes.size() < 4 || bytes.size() < frameSize()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd entry{peer, POLLIN, 0};
+        if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) != 1)
+            return false;
+        unsigned char byte;
+        if (recv(peer, &byte, 1, 0) != 1)
+            return false;
+        bytes.push_back(byte);
+    }
+    return true;
+}
+} // namespace
+
+TEST(ConnectionManagerTest, DestroyingTheManagerWhileARequestWaitsEndsWithTheWait)
+{
+    // The requester holds its object's lock while it waits and takes the
+    // queue's lock when the wait ends; the queue going away takes the
+    // object's lock to tell it that its connection is gone. Neither may wait
+    // for the other.
+    CLoopbackListener listener;
+    std::vector<int> peers;
+    auto* manager = new CConnectionManager();
+    COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
+    {
+        COrvelPointer<MessagingSocketIntf> socket = Connect(listener, &peers);
+        ASSERT_NE(socket.get(), nullptr);
+        ASSERT_TRUE(manager->AddConnection(object, socket));
+    }
+    MessagePtr request;
+    CEmptyRequestMessage::Create(&request, 30, 31);
+    auto requested = std::make_shared<std::promise<void>>();
+    std::future<void> requestEnded = requested->get_future();
+    std::thread([object, request, requested] {
+        COrvelPointer<MessageBufferIntf> response;
+        object->TransmitBlockingMessage(request, &response, 400);
+        requested->set_value();
+    }).detach();
+    // Once the peer holds the request, the requester is waiting with the
+    // object's lock held; nothing can answer it any more once the manager
+    // stops its queue.
+    ASSERT_TRUE(ReadOneFrame(peers[0], std::chrono::seconds(5)));
+    auto destroyed = std::make_shared<std::promise<void>>();
+    std::future<void> destructionEnded = destroyed->get_future();
+    std::thread([manager, destroyed] {
+        delete manager;
+        destroyed->set_value();
+    }).detach();
+    // On failure both threads stay blocked; they hold what they use.
+    ASSERT_EQ(destructionEnded.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(requestEnded.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(object->IsConnected());
+    EXPECT_EQ(object->m_disconnections.load(), 1);
     CloseAll(peers);
 }
 
