@@ -5,8 +5,8 @@
 #include "SocketLib/Messages.h"
 #include "SocketLib/SocketLibSettings.h"
 
+#include "SocketLibTestSupport.h"
 #include "TestConnectedObject.h"
-#include "TestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

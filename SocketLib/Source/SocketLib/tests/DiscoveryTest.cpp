@@ -4,7 +4,7 @@
 #include "SocketLib/ServerFinder.h"
 #include "SocketLib/SocketLibSettings.h"
 
-#include "TestSupport.h"
+#include "SocketLibTestSupport.h"
 
 #include <arpa/inet.h>
 #include <atomic>

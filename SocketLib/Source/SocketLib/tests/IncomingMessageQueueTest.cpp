@@ -1,8 +1,8 @@
 #include "SocketLib/IncomingMessageQueue.h"
 #include "SocketLib/Messages.h"
 
+#include "SocketLibTestSupport.h"
 #include "TestConnectedObject.h"
-#include "TestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "SocketLib/Exceptions.h"
 #include "SocketLib/Messages.h"
 
-#include "TestSupport.h"
+#include "SocketLibTestSupport.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "SocketLib/Messages.h"
 #include "SocketLib/TextConversion.h"
 
-#include "TestSupport.h"
+#include "SocketLibTestSupport.h"
 
 #include <cstring>
 #include <functional>

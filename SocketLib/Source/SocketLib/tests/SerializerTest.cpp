@@ -1,7 +1,7 @@
 #include "SocketLib/Serializer.h"
 #include "SocketLib/MessageBase.h"
 
-#include "TestSupport.h"
+#include "SocketLibTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>

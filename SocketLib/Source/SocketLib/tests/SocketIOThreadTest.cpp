@@ -4,8 +4,8 @@
 #include "SocketLib/IncomingMessageQueue.h"
 #include "SocketLib/MessagingSocket.h"
 
+#include "SocketLibTestSupport.h"
 #include "TestConnectedObject.h"
-#include "TestSupport.h"
 
 #include <future>
 #include <gtest/gtest.h>

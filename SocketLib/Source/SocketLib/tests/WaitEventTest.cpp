@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <thread>
 
-#include "TestSupport.h"
+#include "SocketLibTestSupport.h"
 
 namespace {
 class CCountingThread : public CThreadBase

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "SocketLibTestSupport.h"
 
 #include <arpa/inet.h>
 #include <atomic>
