@@ -1,13 +1,20 @@
 // 50 000 small messages through the board messaging library against the same
-// bytes over raw loopback TCP, in one run, both ways:
+// bytes over raw loopback TCP, both ways:
 //   sending:   the library's TransmitMessage per message against one send()
 //              per frame on a plain socket; a plain peer reads both;
 //   receiving: a plain peer writes each frame with its own send(); the
 //              library delivers each to its connected object against a
 //              plain recv() loop that splits the same frames.
-// Counters: <way>_library_ns and <way>_raw_ns per message, and
-// <way>_raw_per_library, the raw time over the library's (1: as fast as raw
-// TCP; the goal is 0.5 or more each way).
+// The allocator is set up as in the program (BenchMain.h). Each round times
+// the library and the reference back to back, in alternating order, so that
+// both see the same load; a loaded machine moves single rounds a lot, so the
+// figures are the medians over the rounds. Counters per way:
+// <way>_library_ns and <way>_raw_ns, the median time per message;
+// <way>_raw_per_library, the median of the rounds' raw time over the
+// library's (1: as fast as raw TCP; the goal is 0.8 or more each way); and
+// <way>_ratio_spread, the interquartile range of the rounds' ratios over
+// their median.
+#include "BenchMain.h"
 #include "SocketLib/ConnectedObjectBase.h"
 #include "SocketLib/ConnectionManager.h"
 #include "SocketLib/Messages.h"
@@ -20,15 +27,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr int kMessages = 50000;
+// Rounds per run: enough that the medians move less than a tenth between
+// runs on a machine shared with other work.
+constexpr int kRounds = 15;
 const unsigned char kIdentifier[CConnectionManager::HANDSHAKE_SIZE] = {'b', 'e', 'n', 'c', 'h'};
 
 using Clock = std::chrono::steady_clock;
@@ -252,28 +264,74 @@ double RawReceive(const CListener& listener, const std::vector<char>& frame)
     return ns;
 }
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The value below which the given share of the values lies (nearest rank).
+double Quantile(std::vector<double> values, double share)
+{
+    std::sort(values.begin(), values.end());
+    const size_t rank = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[rank];
+}
+
+// Library and raw times of every round of one way.
+struct Rounds
+{
+    std::vector<double> library;
+    std::vector<double> raw;
+
+    // Alternating which side goes first cancels what the first run leaves
+    // to the second (warm caches, a woken peer).
+    template <typename Library, typename Raw>
+    void Run(int round, Library&& library, Raw&& raw)
+    {
+        if (round % 2 == 0) {
+            this->library.push_back(library());
+            this->raw.push_back(raw());
+        } else {
+            this->raw.push_back(raw());
+            this->library.push_back(library());
+        }
+    }
+
+    void Report(benchmark::State& state, const std::string& way) const
+    {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < library.size(); ++i)
+            ratios.push_back(library[i] > 0 ? raw[i] / library[i] : 0);
+        const double median = Median(ratios);
+        state.counters[way + "_library_ns"] = Median(library) / kMessages;
+        state.counters[way + "_raw_ns"] = Median(raw) / kMessages;
+        state.counters[way + "_raw_per_library"] = median;
+        state.counters[way + "_ratio_spread"] =
+            median > 0 ? (Quantile(ratios, 0.75) - Quantile(ratios, 0.25)) / median : 0;
+    }
+};
+
 void BM_MessagingAgainstRawTcp(benchmark::State& state)
 {
     CListener listener;
     const std::vector<char> frame = Frame(7);
-    double librarySend = 0, rawSend = 0, libraryReceive = 0, rawReceive = 0;
+    Rounds send, receive;
     for (auto _ : state) {
-        librarySend += LibrarySend(listener, frame.size());
-        rawSend += RawSend(listener, frame);
-        libraryReceive += LibraryReceive(listener, frame);
-        rawReceive += RawReceive(listener, frame);
+        for (int round = 0; round < kRounds; ++round) {
+            send.Run(
+                round, [&] { return LibrarySend(listener, frame.size()); }, [&] { return RawSend(listener, frame); });
+            receive.Run(
+                round, [&] { return LibraryReceive(listener, frame); }, [&] { return RawReceive(listener, frame); });
+        }
     }
-    const double messages = static_cast<double>(state.iterations()) * kMessages;
-    state.counters["send_library_ns"] = librarySend / messages;
-    state.counters["send_raw_ns"] = rawSend / messages;
-    state.counters["send_raw_per_library"] = librarySend > 0 ? rawSend / librarySend : 0;
-    state.counters["receive_library_ns"] = libraryReceive / messages;
-    state.counters["receive_raw_ns"] = rawReceive / messages;
-    state.counters["receive_raw_per_library"] = libraryReceive > 0 ? rawReceive / libraryReceive : 0;
+    send.Report(state, "send");
+    receive.Report(state, "receive");
 }
 
 } // namespace
 
-BENCHMARK(BM_MessagingAgainstRawTcp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MessagingAgainstRawTcp)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+VANTRICA_BENCHMARK_MAIN();
