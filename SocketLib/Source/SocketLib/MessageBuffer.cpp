@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <new>
+#include <sys/uio.h>
 
 CMessageBuffer::CMessageBuffer(uint32_t size, char* data) : m_size(size)
 {
@@ -104,23 +106,44 @@ void CMessageBufferWriter::Create(COrvelPointer<MessageBufferProcessorIntf>* out
         *out = new CMessageBufferWriter();
 }
 
+void CMessageBufferWriter::Create(COrvelPointer<CMessageBufferWriter>* out)
+{
+    if (out)
+        *out = new CMessageBufferWriter();
+}
+
+void CMessageBufferWriter::Reset()
+{
+    CMessageBufferProcessorBase::Reset();
+    m_queued.clear();
+}
+
 void CMessageBufferWriter::SetMessageBuffer(MessageBufferIntf* buffer)
 {
     Reset();
+    StartFrame(buffer);
+}
+
+void CMessageBufferWriter::StartFrame(MessageBufferIntf* buffer)
+{
     m_buffer = buffer;
+    m_bytesProcessed = 0;
     m_lengthField = buffer ? buffer->GetBufferSize() : 0;
     for (int i = 0; i < 4; ++i)
         m_lengthBytes[i] = static_cast<unsigned char>((m_lengthField >> (8 * i)) & 0xFF);
-    m_smallFrame.clear();
-    if (buffer && m_lengthField > 0 && m_lengthField <= SMALL_FRAME_SIZE - 4) {
-        char* data = nullptr;
-        buffer->GetInternalBuffer(&data, nullptr);
-        m_smallFrame.assign(m_lengthBytes, m_lengthBytes + 4);
-        m_smallFrame.insert(m_smallFrame.end(), data, data + m_lengthField);
-    }
 }
 
-bool CMessageBufferWriter::HasMessageBeenProcessed()
+void CMessageBufferWriter::AppendMessageBuffer(MessageBufferIntf* buffer)
+{
+    if (!buffer || buffer->GetBufferSize() == 0)
+        return;
+    if (HasMessageBeenProcessed())
+        StartFrame(buffer);
+    else
+        m_queued.emplace_back(buffer);
+}
+
+bool CMessageBufferWriter::IsCurrentFrameWritten()
 {
     uint32_t size = BodySize();
     if (size == 0 && m_bytesProcessed == 0)
@@ -128,26 +151,79 @@ bool CMessageBufferWriter::HasMessageBeenProcessed()
     return m_bytesProcessed == 4 + size;
 }
 
+bool CMessageBufferWriter::HasMessageBeenProcessed()
+{
+    return IsCurrentFrameWritten() && m_queued.empty();
+}
+
+void CMessageBufferWriter::TakeNextFrame()
+{
+    if (!IsCurrentFrameWritten() || m_queued.empty())
+        return;
+    StartFrame(m_queued.front());
+    m_queued.pop_front();
+}
+
+void CMessageBufferWriter::Advance(uint32_t written)
+{
+    while (written > 0) {
+        TakeNextFrame();
+        if (IsCurrentFrameWritten())
+            break; // the socket cannot have taken more than it was offered
+        const uint32_t left = 4 + BodySize() - m_bytesProcessed;
+        const uint32_t step = std::min(written, left);
+        m_bytesProcessed += step;
+        written -= step;
+    }
+    TakeNextFrame();
+}
+
 int CMessageBufferWriter::Process(CSocketBase* socket)
 {
+    TakeNextFrame();
     if (HasMessageBeenProcessed())
         return PROCESS_CONTINUE;
-    uint32_t count = 0;
-    char* span = nullptr;
-    if (!m_smallFrame.empty()) {
-        span = m_smallFrame.data() + m_bytesProcessed;
-        count = static_cast<uint32_t>(m_smallFrame.size()) - m_bytesProcessed;
-    } else {
-        span = NextSpan(&count);
+    // The rest of the current frame, then the queued frames whole, up to
+    // the limits of one write.
+    iovec pieces[MAX_WRITE_PIECES];
+    unsigned char lengths[MAX_WRITE_PIECES / 2][4];
+    int count = 0;
+    uint32_t total = 0;
+    auto add = [&](const void* data, uint32_t size) {
+        size = std::min(size, MAX_WRITE_SPAN - total);
+        if (size == 0 || count == MAX_WRITE_PIECES)
+            return;
+        pieces[count++] = iovec{const_cast<void*>(data), size};
+        total += size;
+    };
+    uint32_t span = 0;
+    char* rest = NextSpan(&span);
+    add(rest, span);
+    if (m_bytesProcessed < 4) {
+        char* body = nullptr;
+        if (m_buffer)
+            m_buffer->GetInternalBuffer(&body, nullptr);
+        add(body, BodySize());
     }
-    if (count > MAX_WRITE_SPAN)
-        count = MAX_WRITE_SPAN;
-    int result = socket ? socket->Write(span, static_cast<int>(count)) : -1;
+    for (size_t i = 0;
+         i < m_queued.size() && i < std::size(lengths) && count + 2 <= MAX_WRITE_PIECES && total < MAX_WRITE_SPAN;
+         ++i) {
+        MessageBufferIntf* frame = m_queued[i];
+        char* body = nullptr;
+        uint32_t size = 0;
+        frame->GetInternalBuffer(&body, &size);
+        unsigned char* length = lengths[i];
+        for (int b = 0; b < 4; ++b)
+            length[b] = static_cast<unsigned char>((size >> (8 * b)) & 0xFF);
+        add(length, 4);
+        add(body, size);
+    }
+    int result = socket ? socket->WriteGathered(pieces, count) : -1;
     if (result < 0)
         return FailedCall();
     if (result == 0)
         throw CSocketLibException(CExceptionBase::DEFAULT_ERROR_CODE);
-    m_bytesProcessed += static_cast<uint32_t>(result);
+    Advance(static_cast<uint32_t>(result));
     return PROCESS_CONTINUE;
 }
 

@@ -7,8 +7,8 @@
 #include "SocketLib/ObjectModel.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
-#include <vector>
 
 class CSocketBase;
 
@@ -73,23 +73,42 @@ protected:
     unsigned char m_lengthBytes[4] = {0, 0, 0, 0};
 };
 
+// Writes frames through a non-blocking socket: the frame set with
+// SetMessageBuffer and those appended behind it, in order, each whole. One
+// Process call hands the socket as much of them as one gathered write
+// takes, so a run of small frames costs one send instead of one each.
 class CMessageBufferWriter : public CMessageBufferProcessorBase
 {
 public:
+    // The most bytes one write is offered.
     static constexpr uint32_t MAX_WRITE_SPAN = 65536;
-    // Frames up to this size are written from one copy of length and body,
-    // so that a small message costs one send instead of two.
-    static constexpr uint32_t SMALL_FRAME_SIZE = 4096;
+    // The most pieces one gathered write is given (IOV_MAX on Linux); each
+    // frame takes two, its length and its body.
+    static constexpr int MAX_WRITE_PIECES = 1024;
 
     static void Create(COrvelPointer<MessageBufferProcessorIntf>* out);
+    static void Create(COrvelPointer<CMessageBufferWriter>* out);
+    // Drops the frame being written and every frame queued behind it.
+    void Reset() override;
     void SetMessageBuffer(MessageBufferIntf* buffer) override;
+    // Queues a frame behind those held; a frame without body bytes sends
+    // nothing and is dropped.
+    void AppendMessageBuffer(MessageBufferIntf* buffer);
+    // True when every frame held is written.
     bool HasMessageBeenProcessed() override;
     int Process(CSocketBase* socket) override;
 
 private:
     CMessageBufferWriter() = default;
+    bool IsCurrentFrameWritten();
+    // Makes the buffer the frame being written, from its first byte.
+    void StartFrame(MessageBufferIntf* buffer);
+    // Makes the first queued frame the current one once the current one is
+    // written.
+    void TakeNextFrame();
+    void Advance(uint32_t written);
 
-    std::vector<char> m_smallFrame;
+    std::deque<COrvelPointer<MessageBufferIntf>> m_queued;
 };
 
 class CMessageBufferReader : public CMessageBufferProcessorBase

@@ -21,6 +21,10 @@ public:
     virtual CSocketEvent* GetSocketEvent() = 0;
     virtual int GetNativeSocket() = 0;
     virtual void ReadMoreData() = 0;
+    // Queues a frame body behind the pending output without writing.
+    virtual void QueueOutput(MessageBufferIntf* body) = 0;
+    // Queues the body (when not null), then writes pending output until the
+    // socket would block or nothing is left.
     virtual void SendMoreData(MessageBufferIntf* body) = 0;
     virtual void OnClosed() = 0;
     virtual bool ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs) = 0;

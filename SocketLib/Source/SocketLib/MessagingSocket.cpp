@@ -64,7 +64,6 @@ CMessagingSocket::~CMessagingSocket()
 {
     m_pEventQueue = nullptr;
     m_pSocket.reset();
-    m_pendingOutput.clear();
     m_writer = nullptr;
     m_reader = nullptr;
     std::lock_guard<std::mutex> guard(m_objectLock);
@@ -114,25 +113,27 @@ void CMessagingSocket::ReadMoreData()
     }
 }
 
+void CMessagingSocket::QueueOutput(MessageBufferIntf* body)
+{
+    if (m_writer && body)
+        m_writer->AppendMessageBuffer(body);
+}
+
 void CMessagingSocket::SendMoreData(MessageBufferIntf* body)
 {
     if (!m_writer)
         return;
-    if (body)
-        m_pendingOutput.emplace_back(body);
-    while (m_writer->Process(m_pSocket.get()) == MessageBufferProcessorIntf::PROCESS_CONTINUE) {
-        if (!m_writer->HasMessageBeenProcessed())
-            continue;
-        m_writer->Reset();
-        if (m_pendingOutput.empty()) {
-            // Nothing is held up: stop waking the I/O thread for writability.
-            if (CSocketEvent* event = GetSocketEvent())
-                event->SetWriteInterest(false);
+    QueueOutput(body);
+    // Each Process hands the socket everything pending that one write
+    // takes. A write that would block leaves write interest on, and the
+    // thread's next WRITE_EVENT continues here.
+    while (!m_writer->HasMessageBeenProcessed()) {
+        if (m_writer->Process(m_pSocket.get()) == MessageBufferProcessorIntf::PROCESS_WOULD_BLOCK)
             return;
-        }
-        m_writer->SetMessageBuffer(m_pendingOutput.front());
-        m_pendingOutput.pop_front();
     }
+    // Nothing is held up: stop waking the I/O thread for writability.
+    if (CSocketEvent* event = GetSocketEvent())
+        event->SetWriteInterest(false);
 }
 
 void CMessagingSocket::OnClosed()

@@ -6,7 +6,6 @@
 #include "SocketLib/MessagingInterfaces.h"
 #include "SocketLib/Sockets.h"
 
-#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -44,6 +43,7 @@ public:
     CSocketEvent* GetSocketEvent() override;
     int GetNativeSocket() override;
     void ReadMoreData() override;
+    void QueueOutput(MessageBufferIntf* body) override;
     void SendMoreData(MessageBufferIntf* body) override;
     void OnClosed() override;
     bool ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs) override;
@@ -63,6 +63,6 @@ private:
     COrvelPointer<ConnectedObjectIntf> m_connectedObject;
     std::unique_ptr<CReadAheadSocket> m_pReadAhead;
     COrvelPointer<MessageBufferProcessorIntf> m_reader;
-    COrvelPointer<MessageBufferProcessorIntf> m_writer;
-    std::deque<COrvelPointer<MessageBufferIntf>> m_pendingOutput;
+    // Holds the pending output: the frame being written and those behind it.
+    COrvelPointer<CMessageBufferWriter> m_writer;
 };

@@ -130,22 +130,28 @@ void CSocketIOThread::ServeSendQueue()
         batch.swap(m_sendQueue);
         m_sendQueueEvent.Reset();
     }
-    // A socket whose write failed earlier in this batch gets nothing more.
-    // Whether a socket is listed says nothing here: a connection's first
-    // message (its registration) is queued while the connection is made,
-    // before its socket joins the list.
-    std::vector<MessagingSocketIntf*> failed;
+    // Every socket's frames of the batch join its pending output in order,
+    // then each socket writes them with as few sends as it can. Whether a
+    // socket is listed says nothing here: a connection's first message (its
+    // registration) is queued while the connection is made, before its
+    // socket joins the list.
+    std::vector<COrvelPointer<MessagingSocketIntf>> sockets;
     for (const CSendQueueItem& item : batch) {
-        if (std::find(failed.begin(), failed.end(), item.Socket()) != failed.end())
-            continue;
         COrvelPointer<MessagingSocketIntf> socket;
         COrvelPointer<MessageBufferIntf> body;
         item.GetItemData(&socket, &body);
+        socket->QueueOutput(body);
+        if (sockets.empty() || sockets.back().get() != socket.get()) {
+            auto seen = [&](const COrvelPointer<MessagingSocketIntf>& s) { return s.get() == socket.get(); };
+            if (std::none_of(sockets.begin(), sockets.end(), seen))
+                sockets.push_back(socket);
+        }
+    }
+    for (const COrvelPointer<MessagingSocketIntf>& socket : sockets) {
         try {
-            socket->SendMoreData(body);
+            socket->SendMoreData(nullptr);
         } catch (CExceptionBase& error) {
             error.PrintDebugTrace();
-            failed.push_back(socket);
             RemoveSocket(socket);
         }
     }

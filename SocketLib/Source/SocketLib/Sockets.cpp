@@ -70,6 +70,18 @@ int CSocketBase::Write(const char* data, int length)
     return result;
 }
 
+int CSocketBase::WriteGathered(const iovec* pieces, int count)
+{
+    if (m_socket == -1)
+        return -1;
+    msghdr message{};
+    message.msg_iov = const_cast<iovec*>(pieces);
+    message.msg_iovlen = static_cast<size_t>(count);
+    int result = static_cast<int>(sendmsg(m_socket, &message, MSG_NOSIGNAL));
+    ResetLinuxSocketWriteEvent(result, m_pSocketEvent);
+    return result;
+}
+
 uint32_t CSocketBase::GetClientIPAddress(const char* host)
 {
     if (!host)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <netinet/in.h>
+#include <sys/uio.h>
 
 class CSocketEvent;
 
@@ -24,6 +25,8 @@ public:
     virtual bool SetNonBlockingMode();
     virtual int Read(char* data, int length);
     virtual int Write(const char* data, int length);
+    // One send of the pieces in order, as Write does for one.
+    virtual int WriteGathered(const iovec* pieces, int count);
 
     int GetDescriptor() const { return m_socket; }
     CSocketEvent* GetSocketEvent() const { return m_pSocketEvent; }

@@ -4,6 +4,9 @@
 
 #include "SocketLibTestSupport.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -398,4 +401,169 @@ TEST_F(SocketPairTest, WriterToClosedPeerRaisesSystemException)
     m_far.reset();
     // No SIGPIPE: the write reports EPIPE as a system error.
     EXPECT_THROW(writer->Process(m_near.get()), CSystemException);
+}
+
+namespace {
+// A socket that takes at most `limit` bytes per write and refuses every
+// `blockEvery`-th write as full (0: never), recording what it took and what
+// each write was offered.
+class CThrottledSocket : public CSocketBase
+{
+public:
+    CThrottledSocket(size_t limit, int blockEvery) : m_limit(limit), m_blockEvery(blockEvery) {}
+
+    int WriteGathered(const iovec* pieces, int count) override
+    {
+        ++m_writes;
+        size_t offered = 0;
+        for (int i = 0; i < count; ++i)
+            offered += pieces[i].iov_len;
+        m_largestOffer = std::max(m_largestOffer, offered);
+        m_mostPieces = std::max(m_mostPieces, count);
+        if (m_blockEvery > 0 && m_writes % m_blockEvery == 0) {
+            errno = EAGAIN;
+            return -1;
+        }
+        size_t left = std::min(offered, m_limit);
+        const size_t taken = left;
+        for (int i = 0; i < count && left > 0; ++i) {
+            const size_t n = std::min(left, pieces[i].iov_len);
+            m_taken.append(static_cast<const char*>(pieces[i].iov_base), n);
+            left -= n;
+        }
+        return static_cast<int>(taken);
+    }
+
+    std::string m_taken;
+    int m_writes = 0;
+    size_t m_largestOffer = 0;
+    int m_mostPieces = 0;
+
+private:
+    size_t m_limit;
+    int m_blockEvery;
+};
+
+COrvelPointer<MessageBufferIntf> Body(const std::string& bytes)
+{
+    COrvelPointer<MessageBufferIntf> body;
+    char* data = bytes.empty() ? nullptr : new char[bytes.size()];
+    if (data)
+        std::memcpy(data, bytes.data(), bytes.size());
+    CMessageBuffer::Create(&body, static_cast<uint32_t>(bytes.size()), data);
+    return body;
+}
+
+std::string FrameBytes(const std::string& body)
+{
+    const uint32_t n = static_cast<uint32_t>(body.size());
+    std::string frame = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                         static_cast<char>(n >> 24)};
+    return frame + body;
+}
+
+// Bodies of many sizes, empty ones among them, with or without a few longer
+// than one write may carry, and their wire bytes (an empty body sends
+// nothing).
+struct FrameRun
+{
+    std::vector<std::string> bodies;
+    std::string wire;
+};
+
+FrameRun MixedFrames(bool withLong)
+{
+    FrameRun run;
+    for (int i = 0; i < 300; ++i) {
+        const size_t size = (withLong && i % 50 == 7) ? 70000 : (i % 9 == 4 ? 0 : 5 + i % 23);
+        std::string body(size, '\0');
+        for (size_t b = 0; b < size; ++b)
+            body[b] = static_cast<char>((i * 31 + b) % 251);
+        run.bodies.push_back(body);
+        if (!body.empty())
+            run.wire += FrameBytes(body);
+    }
+    return run;
+}
+
+struct ThrottleCase
+{
+    size_t limit;
+    int blockEvery;
+    bool withLong;
+};
+
+class WriterThrottleTest : public ::testing::TestWithParam<ThrottleCase>
+{};
+} // namespace
+
+TEST_P(WriterThrottleTest, QueuedFramesLeaveWholeAndInOrderWhateverTheSocketTakes)
+{
+    const FrameRun run = MixedFrames(GetParam().withLong);
+    CThrottledSocket socket(GetParam().limit, GetParam().blockEvery);
+    COrvelPointer<CMessageBufferWriter> writer;
+    CMessageBufferWriter::Create(&writer);
+    size_t next = 0;
+    // Frames keep joining while earlier ones are partly written.
+    for (int round = 0; round < 1000000 && !(next == run.bodies.size() && writer->HasMessageBeenProcessed()); ++round) {
+        for (int i = 0; i < 3 && next < run.bodies.size(); ++i)
+            writer->AppendMessageBuffer(Body(run.bodies[next++]));
+        writer->Process(&socket);
+    }
+    ASSERT_TRUE(writer->HasMessageBeenProcessed());
+    ASSERT_EQ(socket.m_taken.size(), run.wire.size());
+    EXPECT_TRUE(socket.m_taken == run.wire);
+    EXPECT_LE(socket.m_largestOffer, CMessageBufferWriter::MAX_WRITE_SPAN);
+    EXPECT_LE(socket.m_mostPieces, CMessageBufferWriter::MAX_WRITE_PIECES);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, WriterThrottleTest,
+                         ::testing::Values(ThrottleCase{1, 0, false}, ThrottleCase{3, 2, false},
+                                           ThrottleCase{4, 0, false}, ThrottleCase{17, 3, false},
+                                           ThrottleCase{4099, 0, true}, ThrottleCase{1u << 20, 0, true},
+                                           ThrottleCase{1u << 20, 2, true}));
+
+TEST(WriterTest, SmallFramesGoOutInOneWriteAndTheWriteLimitsHold)
+{
+    CThrottledSocket socket(SIZE_MAX, 0);
+    COrvelPointer<CMessageBufferWriter> writer;
+    CMessageBufferWriter::Create(&writer);
+    std::string wire;
+    for (int i = 0; i < 100; ++i) {
+        const std::string body(13, static_cast<char>(i));
+        writer->AppendMessageBuffer(Body(body));
+        wire += FrameBytes(body);
+    }
+    EXPECT_EQ(writer->Process(&socket), MessageBufferProcessorIntf::PROCESS_CONTINUE);
+    EXPECT_TRUE(writer->HasMessageBeenProcessed());
+    EXPECT_EQ(socket.m_writes, 1);
+    EXPECT_TRUE(socket.m_taken == wire);
+
+    // More small frames than one write may carry pieces for, and more bytes
+    // than one write may be offered.
+    for (int i = 0; i < 2000; ++i)
+        writer->AppendMessageBuffer(Body("x"));
+    writer->AppendMessageBuffer(Body(std::string(200000, 'y')));
+    while (!writer->HasMessageBeenProcessed())
+        ASSERT_EQ(writer->Process(&socket), MessageBufferProcessorIntf::PROCESS_CONTINUE);
+    EXPECT_EQ(socket.m_mostPieces, CMessageBufferWriter::MAX_WRITE_PIECES);
+    EXPECT_EQ(socket.m_largestOffer, CMessageBufferWriter::MAX_WRITE_SPAN);
+    EXPECT_EQ(socket.m_taken.size(), wire.size() + 2000 * 5 + 200004);
+}
+
+TEST(WriterTest, SettingAFrameDropsWhatWasQueued)
+{
+    CThrottledSocket socket(SIZE_MAX, 0);
+    COrvelPointer<CMessageBufferWriter> writer;
+    CMessageBufferWriter::Create(&writer);
+    writer->AppendMessageBuffer(Body("first"));
+    writer->AppendMessageBuffer(Body("second"));
+    writer->SetMessageBuffer(Body("third"));
+    COrvelPointer<MessageBufferIntf> current;
+    writer->GetMessageBuffer(&current);
+    ASSERT_NE(current.get(), nullptr);
+    EXPECT_EQ(current->GetBufferSize(), 5u);
+    writer->Process(&socket);
+    EXPECT_TRUE(writer->HasMessageBeenProcessed());
+    EXPECT_TRUE(socket.m_taken == FrameBytes("third"));
 }

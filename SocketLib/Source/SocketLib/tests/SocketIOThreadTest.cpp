@@ -408,14 +408,20 @@ public:
     CSocketEvent* GetSocketEvent() override { return nullptr; }
     int GetNativeSocket() override { return -1; }
     void ReadMoreData() override {}
-    void SendMoreData(MessageBufferIntf* body) override
+    void QueueOutput(MessageBufferIntf* body) override
     {
         if (body)
-            ++m_sent;
+            ++m_queued;
+    }
+    void SendMoreData(MessageBufferIntf* body) override
+    {
+        QueueOutput(body);
+        m_sent = m_queued.load();
     }
     void OnClosed() override {}
     bool ReadFully(char*, uint32_t, uint32_t) override { return false; }
     bool WriteFully(const char*, uint32_t, uint32_t) override { return false; }
+    std::atomic<int> m_queued{0};
     std::atomic<int> m_sent{0};
 };
 } // namespace
@@ -450,4 +456,75 @@ TEST(SocketIOThreadTest, MessageQueuedBeforeItsSocketIsListedIsStillSent)
     thread.OnSendMessage(socket, message);
     EXPECT_TRUE(WaitUntil([&] { return socket->m_sent.load() == 1; }, std::chrono::seconds(5)));
     EXPECT_TRUE(thread.AddSocket(socket));
+}
+
+namespace {
+// One end of a socket pair that counts the sends made through it.
+class CCountingWritesSocket : public CAdoptedSocket
+{
+public:
+    explicit CCountingWritesSocket(int descriptor) : CAdoptedSocket(descriptor) {}
+    int Write(const char* data, int length) override
+    {
+        ++m_writes;
+        return CAdoptedSocket::Write(data, length);
+    }
+    int WriteGathered(const iovec* pieces, int count) override
+    {
+        ++m_writes;
+        return CAdoptedSocket::WriteGathered(pieces, count);
+    }
+    std::atomic<int> m_writes{0};
+};
+
+std::string FrameOf(MessageIntf* message)
+{
+    COrvelPointer<MessageBufferIntf> body;
+    message->Serialize(&body);
+    char* data = nullptr;
+    uint32_t size = 0;
+    body->GetInternalBuffer(&data, &size);
+    std::string frame(reinterpret_cast<const char*>(&size), 4); // little-endian host
+    return frame + std::string(data, size);
+}
+
+std::string ReadBytes(int fd, size_t count)
+{
+    std::string bytes;
+    char chunk[4096];
+    while (bytes.size() < count) {
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, 5000) != 1)
+            break;
+        const ssize_t n = recv(fd, chunk, std::min(sizeof(chunk), count - bytes.size()), 0);
+        if (n <= 0)
+            break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+} // namespace
+
+TEST(SocketIOThreadTest, FramesQueuedForOneWakeUpLeaveInOneSendInOrder)
+{
+    int near = -1, far = -1;
+    ASSERT_TRUE(MakeSocketPair(&near, &far));
+    auto* counting = new CCountingWritesSocket(near);
+    COrvelPointer<MessagingSocketIntf> socket(new CMessagingSocket(counting));
+    CSocketIOThread thread(nullptr);
+    ASSERT_TRUE(thread.AddSocket(socket));
+    std::string expected;
+    // Queued before the thread runs, so that one wake-up finds them all.
+    for (int i = 0; i < 200; ++i) {
+        MessagePtr message;
+        CIntMessage::Create(&message, 42, i);
+        expected += FrameOf(message);
+        thread.OnSendMessage(socket, message);
+    }
+    thread.Start();
+    EXPECT_TRUE(ReadBytes(far, expected.size()) == expected);
+    EXPECT_EQ(counting->m_writes.load(), 1);
+    thread.Stop();
+    thread.Join();
+    close(far);
 }
