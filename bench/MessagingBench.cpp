@@ -7,13 +7,17 @@
 //              plain recv() loop that splits the same frames.
 // The allocator is set up as in the program (BenchMain.h). Each round times
 // the library and the reference back to back, in alternating order, so that
-// both see the same load; a loaded machine moves single rounds a lot, so the
-// figures are the medians over the rounds. Counters per way:
-// <way>_library_ns and <way>_raw_ns, the median time per message;
+// both see the same load; a loaded machine moves single rounds a lot (the
+// library's sending takes a few tens of milliseconds, so one preemption
+// counts), so the figures are medians over many rounds. Counters per way:
+// <way>_library_ns and <way>_raw_ns, the median wall time per message;
 // <way>_raw_per_library, the median of the rounds' raw time over the
-// library's (1: as fast as raw TCP; the goal is 0.8 or more each way); and
-// <way>_ratio_spread, the interquartile range of the rounds' ratios over
-// their median.
+// library's (1: as fast as raw TCP; the goal is 0.8 or more each way);
+// <way>_ratio_spread, the width of the 95 % confidence interval of that
+// median (from the rounds' order statistics) over the median, which says
+// how far another run may move it; and <way>_cpu_raw_per_library, the same
+// median for the processor time of the whole process (both ends of the
+// connection), which a loaded machine disturbs less than the wall clock.
 #include "BenchMain.h"
 #include "SocketLib/ConnectedObjectBase.h"
 #include "SocketLib/ConnectionManager.h"
@@ -25,10 +29,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <future>
 #include <string>
@@ -38,9 +44,10 @@
 namespace {
 
 constexpr int kMessages = 50000;
-// Rounds per run: enough that the medians move less than a tenth between
-// runs on a machine shared with other work.
-constexpr int kRounds = 15;
+// Rounds per run: on a machine loaded with twice as many runnable threads
+// as processors, 41 rounds keep the ratios' confidence intervals within
+// about a fifth of the ratios.
+constexpr int kRounds = 41;
 const unsigned char kIdentifier[CConnectionManager::HANDSHAKE_SIZE] = {'b', 'e', 'n', 'c', 'h'};
 
 using Clock = std::chrono::steady_clock;
@@ -48,6 +55,14 @@ using Clock = std::chrono::steady_clock;
 double NsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// Processor time of every thread of the process, in nanoseconds.
+double ProcessCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return 1e9 * static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec);
 }
 
 // The frame of one CIntMessage, as the library writes it.
@@ -271,19 +286,32 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The value below which the given share of the values lies (nearest rank).
-double Quantile(std::vector<double> values, double share)
+// The width of the 95 % confidence interval of the median, over the median:
+// the interval between the order statistics n/2 -+ 0.98 sqrt(n), which holds
+// whatever the distribution.
+double MedianSpread(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    const size_t rank = static_cast<size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
-    return values[rank];
+    const double n = static_cast<double>(values.size());
+    const double half = 0.98 * std::sqrt(n);
+    const size_t low = static_cast<size_t>(std::max(0.0, std::floor(n / 2 - half)));
+    const size_t high = static_cast<size_t>(std::min(n - 1, std::ceil(n / 2 + half) - 1));
+    const double median = Median(values);
+    return median > 0 ? (values[high] - values[low]) / median : 0;
 }
 
-// Library and raw times of every round of one way.
+std::vector<double> Ratios(const std::vector<double>& numerators, const std::vector<double>& denominators)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < numerators.size(); ++i)
+        ratios.push_back(denominators[i] > 0 ? numerators[i] / denominators[i] : 0);
+    return ratios;
+}
+
+// Wall and processor times of every round of one way, library and raw.
 struct Rounds
 {
-    std::vector<double> library;
-    std::vector<double> raw;
+    std::vector<double> library, raw, libraryCpu, rawCpu;
 
     // Alternating which side goes first cancels what the first run leaves
     // to the second (warm caches, a woken peer).
@@ -291,25 +319,33 @@ struct Rounds
     void Run(int round, Library&& library, Raw&& raw)
     {
         if (round % 2 == 0) {
-            this->library.push_back(library());
-            this->raw.push_back(raw());
+            Time(library, &this->library, &libraryCpu);
+            Time(raw, &this->raw, &rawCpu);
         } else {
-            this->raw.push_back(raw());
-            this->library.push_back(library());
+            Time(raw, &this->raw, &rawCpu);
+            Time(library, &this->library, &libraryCpu);
         }
     }
 
     void Report(benchmark::State& state, const std::string& way) const
     {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < library.size(); ++i)
-            ratios.push_back(library[i] > 0 ? raw[i] / library[i] : 0);
-        const double median = Median(ratios);
+        const std::vector<double> ratios = Ratios(raw, library);
         state.counters[way + "_library_ns"] = Median(library) / kMessages;
         state.counters[way + "_raw_ns"] = Median(raw) / kMessages;
-        state.counters[way + "_raw_per_library"] = median;
-        state.counters[way + "_ratio_spread"] =
-            median > 0 ? (Quantile(ratios, 0.75) - Quantile(ratios, 0.25)) / median : 0;
+        state.counters[way + "_raw_per_library"] = Median(ratios);
+        state.counters[way + "_ratio_spread"] = MedianSpread(ratios);
+        state.counters[way + "_cpu_raw_per_library"] = Median(Ratios(rawCpu, libraryCpu));
+    }
+
+private:
+    // The run returns its own wall time; the processor time is taken around
+    // it, set-up included on both sides.
+    template <typename Run>
+    static void Time(Run&& run, std::vector<double>* wall, std::vector<double>* cpu)
+    {
+        const double start = ProcessCpuNs();
+        wall->push_back(run());
+        cpu->push_back(ProcessCpuNs() - start);
     }
 };
 
