@@ -51,16 +51,6 @@ std::string Hex(const std::string& bytes)
     return ToHex(bytes.data(), bytes.size());
 }
 
-std::string BodyHex(MessageIntf* message)
-{
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    char* data = nullptr;
-    uint32_t size = 0;
-    body->GetInternalBuffer(&data, &size);
-    return ToHex(data, size);
-}
-
 // The hex field of a fake log line.
 std::string LoggedHex(const std::string& line)
 {
@@ -241,8 +231,8 @@ TEST_F(ConnectionTest, LargeFrameToTheServiceLeavesWholeBeforeFramesQueuedAfterI
     char expected[64];
     std::snprintf(expected, sizeof(expected), "FRAME len=%u crc=%08x id=50 kind=1", size, Crc32(data, size));
     EXPECT_EQ(lines[0].rfind(expected, 0), 0u) << lines[0];
-    EXPECT_EQ(LoggedHex(lines[1]), BodyHex(second));
-    EXPECT_EQ(LoggedHex(lines[2]), BodyHex(third));
+    EXPECT_EQ(LoggedHex(lines[1]), Hex(SerializedBody(second)));
+    EXPECT_EQ(LoggedHex(lines[2]), Hex(SerializedBody(third)));
 }
 
 TEST_F(ConnectionTest, PeerCloseGivesExactlyOneDisconnection)

@@ -15,19 +15,15 @@
 #include <vector>
 
 using SocketLibTest::CAdoptedSocket;
+using SocketLibTest::FrameOf;
+using SocketLibTest::SerializedBody;
 using SocketLibTest::ToHex;
 
 namespace {
 std::string FrameHex(MessageIntf* message)
 {
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    char* data = nullptr;
-    uint32_t size = 0;
-    body->GetInternalBuffer(&data, &size);
-    unsigned char length[4] = {static_cast<unsigned char>(size), static_cast<unsigned char>(size >> 8),
-                               static_cast<unsigned char>(size >> 16), static_cast<unsigned char>(size >> 24)};
-    return ToHex(length, 4) + ToHex(data, size);
+    const std::string frame = FrameOf(SerializedBody(message));
+    return ToHex(frame.data(), frame.size());
 }
 
 std::string BlockingIdHex(uint32_t id)
@@ -454,14 +450,6 @@ COrvelPointer<MessageBufferIntf> Body(const std::string& bytes)
     return body;
 }
 
-std::string FrameBytes(const std::string& body)
-{
-    const uint32_t n = static_cast<uint32_t>(body.size());
-    std::string frame = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
-                         static_cast<char>(n >> 24)};
-    return frame + body;
-}
-
 // Bodies of many sizes, empty ones among them, with or without a few longer
 // than one write may carry, and their wire bytes (an empty body sends
 // nothing).
@@ -481,7 +469,7 @@ FrameRun MixedFrames(bool withLong)
             body[b] = static_cast<char>((i * 31 + b) % 251);
         run.bodies.push_back(body);
         if (!body.empty())
-            run.wire += FrameBytes(body);
+            run.wire += FrameOf(body);
     }
     return run;
 }
@@ -532,7 +520,7 @@ TEST(WriterTest, SmallFramesGoOutInOneWriteAndTheWriteLimitsHold)
     for (int i = 0; i < 100; ++i) {
         const std::string body(13, static_cast<char>(i));
         writer->AppendMessageBuffer(Body(body));
-        wire += FrameBytes(body);
+        wire += FrameOf(body);
     }
     EXPECT_EQ(writer->Process(&socket), MessageBufferProcessorIntf::PROCESS_CONTINUE);
     EXPECT_TRUE(writer->HasMessageBeenProcessed());
@@ -565,5 +553,5 @@ TEST(WriterTest, SettingAFrameDropsWhatWasQueued)
     EXPECT_EQ(current->GetBufferSize(), 5u);
     writer->Process(&socket);
     EXPECT_TRUE(writer->HasMessageBeenProcessed());
-    EXPECT_TRUE(socket.m_taken == FrameBytes("third"));
+    EXPECT_TRUE(socket.m_taken == FrameOf("third"));
 }

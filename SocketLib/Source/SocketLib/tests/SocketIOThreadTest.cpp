@@ -477,17 +477,6 @@ public:
     std::atomic<int> m_writes{0};
 };
 
-std::string FrameOf(MessageIntf* message)
-{
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    char* data = nullptr;
-    uint32_t size = 0;
-    body->GetInternalBuffer(&data, &size);
-    std::string frame(reinterpret_cast<const char*>(&size), 4); // little-endian host
-    return frame + std::string(data, size);
-}
-
 std::string ReadBytes(int fd, size_t count)
 {
     std::string bytes;
@@ -518,7 +507,7 @@ TEST(SocketIOThreadTest, FramesQueuedForOneWakeUpLeaveInOneSendInOrder)
     for (int i = 0; i < 200; ++i) {
         MessagePtr message;
         CIntMessage::Create(&message, 42, i);
-        expected += FrameOf(message);
+        expected += FrameOf(SerializedBody(message));
         thread.OnSendMessage(socket, message);
     }
     thread.Start();

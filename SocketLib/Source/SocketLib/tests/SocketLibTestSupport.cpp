@@ -123,6 +123,24 @@ std::string ToHex(const void* data, size_t size)
     return hex;
 }
 
+std::string SerializedBody(MessageIntf* message)
+{
+    COrvelPointer<MessageBufferIntf> body;
+    message->Serialize(&body);
+    char* data = nullptr;
+    uint32_t size = 0;
+    body->GetInternalBuffer(&data, &size);
+    return std::string(data, size);
+}
+
+std::string FrameOf(const std::string& body)
+{
+    const uint32_t n = static_cast<uint32_t>(body.size());
+    const std::string length = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                                static_cast<char>(n >> 24)};
+    return length + body;
+}
+
 std::vector<unsigned char> FromHex(const std::string& hex)
 {
     std::vector<unsigned char> bytes;

@@ -3,6 +3,7 @@
 // allocations, and bounded waiting.
 #pragma once
 
+#include "SocketLib/MessageBase.h"
 #include "SocketLib/Sockets.h"
 
 #include "TestSupport/ProcessGuards.h"
@@ -19,6 +20,9 @@ namespace SocketLibTest {
 std::string FindPython();
 
 std::string ToHex(const void* data, size_t size);
+// The body a message serialises to, and the frame that carries a body.
+std::string SerializedBody(MessageIntf* message);
+std::string FrameOf(const std::string& body);
 std::vector<unsigned char> FromHex(const std::string& hex);
 uint32_t Crc32(const void* data, size_t size);
 
