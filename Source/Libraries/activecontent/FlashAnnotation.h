@@ -33,9 +33,18 @@ public:
     // frame.
     virtual HRESULT OnLButtonDown(UINT flags, tagPOINT point, float zoom) = 0;
     virtual HRESULT OnMouseMove(UINT flags, tagPOINT point, float zoom) = 0;
+    virtual HRESULT OnLButtonUp(UINT flags, tagPOINT point, float zoom) = 0;
+    // Keys and typed characters for the movie of the page's only selected
+    // object.
+    virtual HRESULT OnKeyDown(UINT key, UINT flags) = 0;
+    virtual HRESULT OnKeyUp(UINT key, UINT flags) = 0;
+    virtual HRESULT OnChar(tagPOINT point, UINT character) = 0;
     // The object became, or stopped being, the selected object whose
     // content takes the pointer.
     virtual HRESULT OnActivate(bool active, tagPOINT point, float zoom) = 0;
+    // Asks the movie to hand its state over to the object's stored data, so
+    // that a copy or a dragged object carries it.
+    virtual HRESULT DoSaveData() = 0;
     virtual HRESULT IssueFlashCommand(eFlashCmd command) = 0;
     // Attaches the object's player to the application window.
     virtual HRESULT HookUpControls(IAppWindowInformation* window) = 0;

@@ -1,11 +1,29 @@
-// The selection set, its hit test, its decoration and the events that empty
-// it.
+// The selection set, its hit test, its decoration, the events that empty
+// it, and the direct manipulation of the selection with the selection tool.
 #include "pageengine/SelectedAnnotationLayer.h"
 
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationManipulator.h"
 #include "drawing/KXGraphicsContext.h"
+#include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/IToolManager.h"
+#include "pageengine/PageLayers.h"
+#include "pageengine/PlatformServices.h"
+#include "pageengine/RichEditWrapper.h"
+
+namespace {
+
+// What the view is told after a button-down on a handle.
+constexpr CURSORACTION kCursorActionResize = 1;
+constexpr CURSORACTION kCursorActionRotate = 2;
+
+bool IsShiftOrCommand(UINT flags)
+{
+    return (flags & (POINTER_SHIFT | POINTER_COMMAND)) != 0;
+}
+
+} // namespace
 
 CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState*,
                                                    IWhiteboardPageUtilities* utilities, CForegroundLayer*,
@@ -17,6 +35,7 @@ CSelectedAnnotationLayer::~CSelectedAnnotationLayer()
 {
     // The page is going away: nothing is repainted and no movie is told.
     m_selection.RemoveAll();
+    m_pHandleDrag.reset();
     m_pActiveFlash.Release();
 }
 
@@ -354,4 +373,319 @@ HRESULT CSelectedAnnotationLayer::OnRButtonDown(UINT flags, tagPOINT pt)
 HRESULT CSelectedAnnotationLayer::InvokeRightClickMenu(tagPOINT)
 {
     return E_NOTIMPL;
+}
+
+// ------------------------------------------------------------ direct manipulation
+
+INotePageController* CSelectedAnnotationLayer::Controller()
+{
+    return m_pUtilities != nullptr ? m_pUtilities->GetNotePageController() : nullptr;
+}
+
+bool CSelectedAnnotationLayer::IsSelectionToolCurrent()
+{
+    return m_pToolManager != nullptr && m_pToolManager->GetCurrentTool() == TOOL_SELECT;
+}
+
+HRESULT CSelectedAnnotationLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                                CURSORACTION& action)
+{
+    m_pActiveFlash.Release();
+    if (!IsSelectionToolCurrent())
+        return OnLButtonDownElsewhere(stream, ctx, flags, pt, action);
+
+    const CComPtr<IAnnotation4Base> object = CheckForHit(pt, &m_hitKind);
+    switch (m_hitKind) {
+    case HITTEST_FLASH_CONTENT:
+        m_pActiveFlash = FlashOf(object);
+        if (m_pActiveFlash != nullptr)
+            (void)m_pActiveFlash->OnLButtonDown(flags, pt, RawZoom()); // the movie's own answer is not ours
+        return S_OK;
+    case HITTEST_BODY:
+        return OnBodyButtonDown(stream, ctx, flags, pt, action, object);
+    case HITTEST_ROTATE:
+        StartHandleDrag(object, HITTEST_ROTATE, pt);
+        action = kCursorActionRotate;
+        return S_OK;
+    case HITTEST_RESIZE:
+        StartHandleDrag(object, HITTEST_RESIZE, pt);
+        UnselectAll();
+        AddSelection(object);
+        action = kCursorActionResize;
+        return S_OK;
+    case HITTEST_CONTEXT_BUTTON:
+        (void)InvokeRightClickMenu(pt); // the click is taken whether a menu shows or not
+        return S_OK;
+    case HITTEST_NONE:
+        if (!IsShiftOrCommand(flags))
+            m_bPressedOnEmptySpace = true;
+        m_ptEmptySpace = CPoint(pt);
+        break;
+    default:
+        break;
+    }
+    return OnLButtonDownElsewhere(stream, ctx, flags, pt, action);
+}
+
+HRESULT CSelectedAnnotationLayer::OnBodyButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                                   CURSORACTION& action, IAnnotation4Base* object)
+{
+    // A locked object among the selection hands the click to the layers
+    // below with the selection emptied: they treat it as a click on the
+    // page.
+    if (IsLockedSelection(LOCK_LOCKED, false)) {
+        UnselectAll();
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    }
+    if ((flags & POINTER_COMMAND) != 0) {
+        Unselect(object);
+        return S_OK;
+    }
+    if ((flags & POINTER_SHIFT) != 0)
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    // One repaint for the whole change.
+    if (m_pUtilities != nullptr)
+        m_pUtilities->LockPageRedraw();
+    UnselectAll();
+    AddSelection(object);
+    if (m_pUtilities != nullptr)
+        m_pUtilities->UnlockPageRedraw();
+    return S_OK;
+}
+
+HRESULT CSelectedAnnotationLayer::OnLButtonDownElsewhere(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                                         CURSORACTION& action)
+{
+    if (!IsShiftOrCommand(flags)) {
+        UnselectAll();
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    }
+    // Shift and Command extend the selection; with a locked object in it
+    // there is nothing to extend, and the click goes nowhere.
+    if (IsLockedSelection(LOCK_MODE_IN_PLACE, false))
+        return S_OK;
+    return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+}
+
+void CSelectedAnnotationLayer::StartHandleDrag(const CComPtr<IAnnotation4Base>& object, HITTEST handle, tagPOINT pt)
+{
+    m_pHandleDrag.reset();
+    m_pHandleDrag = std::make_unique<CHandleDrag>(Controller(), object, handle, pt);
+}
+
+HRESULT CSelectedAnnotationLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    if ((flags & (POINTER_LEFT_BUTTON | POINTER_BOARD_CONTACT)) == 0)
+        m_bPressedOnEmptySpace = false;
+    switch (m_hitKind) {
+    case HITTEST_RESIZE:
+        OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
+        return S_OK;
+    case HITTEST_ROTATE:
+        OnRotateMouseMove(pt);
+        return S_OK;
+    case HITTEST_FLASH_CONTENT:
+        if (m_pActiveFlash != nullptr)
+            (void)m_pActiveFlash->OnMouseMove(flags, pt, RawZoom()); // the movie's own answer is not ours
+        return S_OK;
+    default:
+        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+    }
+}
+
+void CSelectedAnnotationLayer::OnResizeMouseMove(tagPOINT pt, bool keepProportions)
+{
+    if (m_pHandleDrag != nullptr)
+        m_pHandleDrag->ResizeTo(pt, keepProportions, RawZoom());
+}
+
+void CSelectedAnnotationLayer::OnRotateMouseMove(tagPOINT pt)
+{
+    if (m_pHandleDrag == nullptr)
+        return;
+    // The others turn with the grabbed object.
+    CAtlArray<tagANNOTATION_ID> others;
+    if (m_selection.GetCount() > 1 && m_pHandleDrag->GetObject() != nullptr) {
+        const auto grabbed = static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(m_pHandleDrag->GetObject()));
+        for (UINT i = 0; i < m_selection.GetCount(); i++) {
+            if (m_selection[i] != grabbed)
+                others.Add(m_selection[i]);
+        }
+    }
+    m_pHandleDrag->RotateTo(pt, others, RawZoom());
+}
+
+HRESULT CSelectedAnnotationLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    m_bPressedOnEmptySpace = false;
+    switch (m_hitKind) {
+    case HITTEST_RESIZE:
+    case HITTEST_ROTATE:
+    case HITTEST_FLASH_CONTENT:
+        if (m_hitKind == HITTEST_RESIZE)
+            OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
+        else if (m_hitKind == HITTEST_ROTATE)
+            OnRotateMouseMove(pt);
+        // The thumbnail is redrawn once, with the last step in it.
+        m_pHandleDrag.reset();
+        if (m_pActiveFlash != nullptr)
+            (void)m_pActiveFlash->OnLButtonUp(flags, pt, RawZoom()); // the movie's own answer is not ours
+        m_hitKind = HITTEST_NONE;
+        m_pActiveFlash.Release();
+        return S_OK;
+    default:
+        m_pHandleDrag.reset();
+        RequestRedraw(GetSelectedBoundingRect());
+        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+    }
+}
+
+// ------------------------------------------------------------ dragging the selection
+
+bool CSelectedAnnotationLayer::WantDragStartThisLayerOnly(tagPOINT pt)
+{
+    HITTEST kind = HITTEST_NONE;
+    (void)CheckForHit(pt, &kind); // only the kind matters here
+    if (kind != HITTEST_BODY && kind != HITTEST_LINK && kind != HITTEST_SOUND)
+        return false;
+    return IsClonerSelection() || !IsLockedSelection(LOCK_NO_MOVE, false) || !IsLockedSelection(LOCK_NO_ROTATE, false);
+}
+
+bool CSelectedAnnotationLayer::WantDragStart(tagPOINT pt)
+{
+    if (WantDragStartThisLayerOnly(pt))
+        return true;
+    HITTEST kind = HITTEST_NONE;
+    (void)CheckForHit(pt, &kind); // only the kind matters here
+    switch (kind) {
+    case HITTEST_NONE:
+    case HITTEST_BODY:
+    case HITTEST_LINK:
+    case HITTEST_SOUND:
+        return CPageLayer::WantDragStart(pt);
+    default:
+        return false;
+    }
+}
+
+HRESULT CSelectedAnnotationLayer::OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    if (!WantDragStartThisLayerOnly(pt))
+        return CPageLayer::OnLButtonDragStart(stream, ctx, flags, pt);
+    CAtlArray<tagANNOTATION_ID> ids;
+    CreateIDArray(ids);
+    // A movie's state travels in its object's stored data: have each one
+    // write it there before the objects leave.
+    for (UINT i = 0; i < ids.GetCount(); i++) {
+        const CComPtr<IAnnotation4Base> object = Find(ids[i]);
+        if (!CAnnotationManipulator::IsFlashOrVideoAnnotation(object))
+            continue;
+        if (CComPtr<IFlashAnnotation> flash = FlashOf(object)) {
+            m_pActiveFlash = flash;
+            (void)m_pActiveFlash->DoSaveData(); // a movie that keeps nothing still travels
+        }
+    }
+    if (m_pDragDropLayer != nullptr)
+        (void)m_pDragDropLayer->StartDragAndDrop(ids, CPoint(pt)); // the drag reports its own outcome
+    return S_OK;
+}
+
+// ------------------------------------------------------------ cursor
+
+HRESULT CSelectedAnnotationLayer::SetCursor(IPlatformServices* services, tagPOINT pt)
+{
+    if (!IsSelectionToolCurrent())
+        return CPageLayer::SetCursor(services, pt);
+    HITTEST kind = HITTEST_NONE;
+    (void)CheckForHit(pt, &kind); // only the kind matters here
+    PFCURSOR cursor = PFCURSOR_ARROW;
+    switch (kind) {
+    case HITTEST_BODY:
+        cursor = PFCURSOR_SELECTED_BODY;
+        break;
+    case HITTEST_ROTATE:
+        cursor = PFCURSOR_ROTATE;
+        break;
+    case HITTEST_RESIZE:
+        cursor = PFCURSOR_RESIZE;
+        break;
+    case HITTEST_LINK:
+    case HITTEST_SOUND:
+        cursor = PFCURSOR_POINTING_HAND;
+        break;
+    case HITTEST_CONTEXT_BUTTON:
+        cursor = PFCURSOR_ARROW;
+        break;
+    default:
+        return CPageLayer::SetCursor(services, pt);
+    }
+    if (services != nullptr)
+        services->SetCursor(cursor);
+    return S_OK;
+}
+
+// ------------------------------------------------------------ keys
+
+CComPtr<IFlashAnnotation> CSelectedAnnotationLayer::SoleSelectedFlash(bool withVideo)
+{
+    if (m_selection.GetCount() != 1)
+        return CComPtr<IFlashAnnotation>();
+    const CComPtr<IAnnotation4Base> object = GetAt(0);
+    const bool kind = withVideo ? CAnnotationManipulator::IsFlashOrVideoAnnotation(object)
+                                : object != nullptr && object->GetAnnotationType() == ANNOTATION_FLASH_MOVIE;
+    return kind ? FlashOf(object) : CComPtr<IFlashAnnotation>();
+}
+
+HRESULT CSelectedAnnotationLayer::OnKeyDown(UINT key, UINT flags)
+{
+    if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(true)) {
+        (void)flash->OnKeyDown(key, flags); // the movie's own answer is not ours
+        return S_OK;
+    }
+    return CPageLayer::OnKeyDown(key, flags);
+}
+
+HRESULT CSelectedAnnotationLayer::OnKeyUp(UINT key, UINT flags)
+{
+    if (m_selection.IsEmpty())
+        return CPageLayer::OnKeyUp(key, flags);
+    if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(true)) {
+        (void)flash->OnKeyUp(key, flags); // the movie's own answer is not ours
+        return S_OK;
+    }
+    // The nudge comes with the release, so a held key moves once.
+    switch (key) {
+    case KEY_UP_ARROW:
+        return TinyMoveWithArrowKeys(0, -1);
+    case KEY_DOWN_ARROW:
+        return TinyMoveWithArrowKeys(0, 1);
+    case KEY_LEFT_ARROW:
+        return TinyMoveWithArrowKeys(-1, 0);
+    case KEY_RIGHT_ARROW:
+        return TinyMoveWithArrowKeys(1, 0);
+    default:
+        return CPageLayer::OnKeyUp(key, flags);
+    }
+}
+
+HRESULT CSelectedAnnotationLayer::TinyMoveWithArrowKeys(int dx, int dy)
+{
+    INotePageController* controller = Controller();
+    if (m_selection.IsEmpty() || IsLockedSelection(LOCK_NO_MOVE, false) || controller == nullptr)
+        return E_FAIL;
+    const float zoom = RawZoom();
+    controller->LockUIUpdates();
+    for (UINT i = 0; i < m_selection.GetCount(); i++)
+        controller->OffsetAnnotation(m_selection[i], static_cast<float>(dx), static_cast<float>(dy), zoom);
+    controller->UnlockUIUpdates(true);
+    return S_OK;
+}
+
+HRESULT CSelectedAnnotationLayer::CreateFromChar(tagPOINT pt, UINT ch)
+{
+    if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(false)) {
+        (void)flash->OnChar(pt, ch); // the movie's own answer is not ours
+        return S_OK;
+    }
+    return CPageLayer::CreateFromChar(pt, ch);
 }

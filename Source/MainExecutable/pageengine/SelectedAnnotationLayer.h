@@ -5,6 +5,13 @@
 // the selection when the tool changes and before undo and redo. Other layers,
 // the tools and the page reach the selection through ISelectedAnnotations.
 //
+// With the selection tool the selection is also handled directly: a click
+// on a selected body narrows the selection to it (Command-click removes it),
+// a drag of the body hands the selection to the drag-and-drop layer, the
+// handles resize and rotate, the context button opens the object menu, the
+// arrow keys nudge, and the pointer and keys inside a selected Flash object
+// go to its movie.
+//
 // The selection holds identifiers, not objects: every look-up goes to the
 // page model again, so an object that has left the page is simply skipped.
 #pragma once
@@ -13,9 +20,12 @@
 #include "annotations/AnnotationTypes.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
+#include "pageengine/HandleDrag.h"
 #include "pageengine/PageLayer.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/WhiteboardPageUtilities.h"
+
+#include <memory>
 
 class CDragAndDropLayer;
 class CForegroundLayer;
@@ -44,14 +54,23 @@ public:
     void addWindowControlListeners() {}
 
     // CPageLayer
+    bool WantDragStart(tagPOINT pt) override;
+    HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     void RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty) override;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     void OnCurrentToolChanged(TOOL tool, int stream) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT SetCursor(IPlatformServices* services, tagPOINT pt) override;
     HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
     UINT GetSelectedAnnotationCount() override;
     // The common value over the selection: S_OK when every object that has
     // the property agrees, S_FALSE (record marked mixed) when they differ,
     // E_NOTIMPL when none has it, E_UNEXPECTED on an empty selection.
     HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
+    HRESULT OnKeyDown(UINT key, UINT flags) override;
+    HRESULT OnKeyUp(UINT key, UINT flags) override;
+    HRESULT CreateFromChar(tagPOINT pt, UINT ch) override;
     bool OnOverrideUndo() override;
     bool OnOverrideRedo() override;
 
@@ -124,6 +143,19 @@ public:
     // while a selected Flash object's content takes the pointer).
     HITTEST GetHitKind() const { return m_hitKind; }
 
+    // True when the selection's body, link or sound is under pt and the
+    // selection may move (a cloner always may: its drag makes copies).
+    bool WantDragStartThisLayerOnly(tagPOINT pt);
+    // One step of the handle drag under way; nothing without one.
+    void OnResizeMouseMove(tagPOINT pt, bool keepProportions);
+    void OnRotateMouseMove(tagPOINT pt);
+    // Moves every selected object by (dx, dy) page units, recording no undo
+    // step; E_FAIL when nothing is selected or a selected object may not
+    // move.
+    [[nodiscard]] HRESULT TinyMoveWithArrowKeys(int dx, int dy);
+    // The handle drag under way, or null.
+    const CHandleDrag* GetHandleDrag() const { return m_pHandleDrag.get(); }
+
 private:
     CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
     float RawZoom();
@@ -133,6 +165,17 @@ private:
     // The selection's context menu; menus of the selection are not built
     // yet, so nothing is shown.
     HRESULT InvokeRightClickMenu(tagPOINT pt);
+    INotePageController* Controller();
+    bool IsSelectionToolCurrent();
+    // The button-down of any tool that no part of the selection took.
+    HRESULT OnLButtonDownElsewhere(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action);
+    HRESULT OnBodyButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action,
+                             IAnnotation4Base* object);
+    // Replaces the handle drag (the old one lets the thumbnail go first).
+    void StartHandleDrag(const CComPtr<IAnnotation4Base>& object, HITTEST handle, tagPOINT pt);
+    // The movie of the selection's only object when that is a Flash object
+    // (with video too when withVideo), or empty.
+    CComPtr<IFlashAnnotation> SoleSelectedFlash(bool withVideo);
 
     IWhiteboardPageUtilities* m_pUtilities;
     IToolManager* m_pToolManager;
@@ -141,4 +184,8 @@ private:
     HITTEST m_hitKind = HITTEST_NONE;
     bool m_bPressedOnEmptySpace = false;
     CAtlArray<tagANNOTATION_ID> m_selection;
+    std::unique_ptr<CHandleDrag> m_pHandleDrag;
+    // Where the last selection-tool button-down hit nothing of the
+    // selection: where a Flash object's own window frame is grabbed.
+    CPoint m_ptEmptySpace{0, 0};
 };

@@ -276,6 +276,14 @@ public:
     {
         return Note("OnMouseMove " + std::to_string(flags) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
     }
+    HRESULT OnLButtonUp(UINT flags, tagPOINT pt, float) override
+    {
+        return Note("OnLButtonUp " + std::to_string(flags) + " " + std::to_string(pt.x) + "," + std::to_string(pt.y));
+    }
+    HRESULT OnKeyDown(UINT key, UINT) override { return Note("OnKeyDown " + std::to_string(key)); }
+    HRESULT OnKeyUp(UINT key, UINT) override { return Note("OnKeyUp " + std::to_string(key)); }
+    HRESULT OnChar(tagPOINT, UINT ch) override { return Note("OnChar " + std::to_string(ch)); }
+    HRESULT DoSaveData() override { return Note("DoSaveData"); }
     HRESULT IssueFlashCommand(eFlashCmd command) override
     {
         return Note("IssueFlashCommand " + std::to_string(command));

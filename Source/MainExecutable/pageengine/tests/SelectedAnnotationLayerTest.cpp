@@ -5,11 +5,12 @@
 #include "pageengine/SelectedAnnotationLayer.h"
 #include "CairoImage.h"
 #include "FakeToolManager.h"
+#include "LiveFlashObject.h"
+#include "SelectionHandles.h"
 #include "TestPage.h"
 
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationFactory.h"
-#include "annotations/AnnotationFlash.h"
 
 #include <gtest/gtest.h>
 
@@ -20,43 +21,6 @@
 #include <vector>
 
 namespace {
-
-// A Flash object with live content: records what the selection tells it.
-class CLiveFlashObject : public CoAnnotationFlash, public IFlashAnnotation
-{
-public:
-    explicit CLiveFlashObject(CallLog& log) : CoAnnotationFlash(nullptr, ANNOTATION_FLASH_MOVIE), m_log(log) {}
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (object != nullptr && IsEqualGUID(riid, UUID_IFlashAnnotation)) {
-            *object = static_cast<IFlashAnnotation*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return CoAnnotationFlash::QueryInterface(riid, object);
-    }
-    ULONG AddRef() override { return CoAnnotationFlash::AddRef(); }
-    ULONG Release() override { return CoAnnotationFlash::Release(); }
-    HRESULT OnLButtonDown(UINT flags, tagPOINT pt, float) override
-    {
-        return Note("Flash down " + std::to_string(flags) + " " + PointText(pt));
-    }
-    HRESULT OnMouseMove(UINT, tagPOINT pt, float) override { return Note("Flash move " + PointText(pt)); }
-    HRESULT OnActivate(bool active, tagPOINT pt, float) override
-    {
-        return Note(std::string(active ? "Flash active " : "Flash inactive ") + PointText(pt));
-    }
-    HRESULT IssueFlashCommand(eFlashCmd command) override { return Note("Flash command " + std::to_string(command)); }
-    HRESULT HookUpControls(IAppWindowInformation*) override { return Note("Flash hooked up"); }
-
-private:
-    HRESULT Note(const std::string& line)
-    {
-        m_log.push_back(line);
-        return S_OK;
-    }
-    CallLog& m_log;
-};
 
 // A page whose chain holds the real selection layer, driven by a fake tool
 // manager.
@@ -97,25 +61,6 @@ protected:
     }
     static std::string Refresh(const CRect& rect) { return "Refresh " + RectText(rect); }
     static std::string Redraw(IAnnotation4Base* object) { return Refresh(object->get_RedrawRect(true, 1.0f)); }
-    // Where the object's own decoration puts its handles at zoom 1.
-    struct Handles
-    {
-        tagPOINT resize;
-        tagPOINT rotate;
-        tagPOINT context;
-        tagPOINT body;
-    };
-    static Handles HandlesOf(IAnnotation4Base* object)
-    {
-        auto* base = dynamic_cast<CAnnotationBase*>(object);
-        PointF resize, rotate;
-        RectF frame;
-        base->MakeResizeHandles(1.0f, resize, frame, rotate);
-        const PointF context = object->GetContextButtonLocation(1.0f);
-        auto at = [](PointF p) { return tagPOINT{static_cast<LONG>(p.X), static_cast<LONG>(p.Y)}; };
-        return Handles{at(resize), at(rotate), at(context),
-                       tagPOINT{static_cast<LONG>(frame.X + frame.Width / 2), static_cast<LONG>(frame.Y + 20)}};
-    }
     CSelectedAnnotationLayer* Layer() { return static_cast<CSelectedAnnotationLayer*>(selection); }
 
     CFakeToolManager tools;
