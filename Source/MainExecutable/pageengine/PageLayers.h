@@ -28,14 +28,6 @@ protected:
     IWhiteboardPageUtilities* m_pUtilities;
 };
 
-class CRectangleSelectionLayer : public CPlaceholderLayer
-{
-public:
-    CRectangleSelectionLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-};
-
 class CDragAndDropLayer;
 class CForegroundLayer;
 

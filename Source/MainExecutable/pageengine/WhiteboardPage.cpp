@@ -17,6 +17,7 @@
 #include "pageengine/PageGeometry.h"
 #include "pageengine/PageParent.h"
 #include "pageengine/PlatformServices.h"
+#include "pageengine/RectangleSelectionLayer.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageengine/TemplateLayer.h"
 

@@ -265,9 +265,11 @@ TEST_F(HeadlessPageTest, SelectionToolClickSelectsTheInkAndAToolChangeEmptiesIt)
     EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{leftPiece}));
     EXPECT_EQ(p.page.GetSelectedAnnotationCount(), 1u);
 
-    // A click where nothing lies is taken by no layer: nothing more is
-    // selected.
-    EXPECT_EQ(Click({120, 150}), E_NOTIMPL);
+    // A click where nothing lies starts and ends an empty band: the
+    // selection empties.
+    EXPECT_EQ(Click({120, 150}), S_OK);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(Click({60, 100}), S_OK);
     EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{leftPiece}));
 
     // The board's pen changing to the pen menu's first pen reaches the page

@@ -112,7 +112,9 @@ TEST_F(WhiteboardPageTest, AnInitializedChainConsumesNothingYet)
     EXPECT_EQ(page.OnLButtonUp(0, ctx, POINTER_LEFT_BUTTON, {1, 1}), E_NOTIMPL);
     EXPECT_EQ(page.OnKeyDown('a', 0), E_NOTIMPL);
     EXPECT_EQ(page.OnAppActive(true), E_NOTIMPL);
-    EXPECT_EQ(page.SetCursor({1, 1}), E_NOTIMPL);
+    // The rectangle selection layer always answers the cursor question,
+    // and without a tool sets none.
+    EXPECT_EQ(page.SetCursor({1, 1}), S_OK);
     EXPECT_FALSE(page.WantDragStart({1, 1}));
     EXPECT_EQ(page.RemoveDragDropFeedback({5, 5}), CPoint(0, 0));
     EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
