@@ -9,6 +9,7 @@
 
 #include "CairoImage.h"
 #include "FakeToolManager.h"
+#include "SelectionFixtures.h"
 #include "TestPage.h"
 
 #include "annotations/AnnotationFactory.h"
@@ -36,15 +37,9 @@ protected:
 
     CComPtr<IAnnotation4Base> Picture(float left, float top, float right, float bottom)
     {
-        CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_RASTER_IMAGE, nullptr);
-        (void)object->put_RawPosition(left, top, right, bottom);
-        EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
-        return object;
+        return PlacePicture(controller, left, top, right, bottom);
     }
-    static void Lock(IAnnotation4Base* object, LONG flags)
-    {
-        ASSERT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, flags)), S_OK);
-    }
+    static void Lock(IAnnotation4Base* object, LONG flags) { SetLockFlags(object, flags); }
     std::vector<IAnnotation4Base*> Selected()
     {
         std::vector<IAnnotation4Base*> objects;

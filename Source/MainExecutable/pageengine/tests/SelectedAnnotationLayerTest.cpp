@@ -6,7 +6,7 @@
 #include "CairoImage.h"
 #include "FakeToolManager.h"
 #include "LiveFlashObject.h"
-#include "SelectionHandles.h"
+#include "SelectionFixtures.h"
 #include "TestPage.h"
 
 #include "annotations/AnnotationBase.h"
@@ -35,10 +35,7 @@ protected:
     // A picture on top of the page, its raw frame as given.
     CComPtr<IAnnotation4Base> Picture(float left, float top, float right, float bottom)
     {
-        CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_RASTER_IMAGE, nullptr);
-        (void)object->put_RawPosition(left, top, right, bottom);
-        Show(object);
-        return object;
+        return PlacePicture(controller, left, top, right, bottom);
     }
     void Show(IAnnotation4Base* object)
     {
@@ -48,10 +45,7 @@ protected:
     {
         return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
     }
-    static void Lock(IAnnotation4Base* object, LONG flags)
-    {
-        ASSERT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, flags)), S_OK);
-    }
+    static void Lock(IAnnotation4Base* object, LONG flags) { SetLockFlags(object, flags); }
     std::vector<IAnnotation4Base*> Selected()
     {
         std::vector<IAnnotation4Base*> objects;

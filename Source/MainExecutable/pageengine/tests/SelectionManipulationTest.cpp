@@ -9,7 +9,8 @@
 #include "CairoImage.h"
 #include "FakeToolManager.h"
 #include "LiveFlashObject.h"
-#include "SelectionHandles.h"
+#include "RecordingDragDropLayer.h"
+#include "SelectionFixtures.h"
 #include "TestPage.h"
 
 #include "annotations/AnnotationFactory.h"
@@ -134,24 +135,6 @@ private:
     CallLog& m_log;
 };
 
-// Writes down the drags it is asked to run.
-class CRecordingDragDropLayer : public CDragAndDropLayer
-{
-public:
-    explicit CRecordingDragDropLayer(CallLog& log) : CDragAndDropLayer(nullptr, nullptr, nullptr), m_log(log) {}
-    HRESULT StartDragAndDrop(CAtlArray<tagANNOTATION_ID>& ids, CPoint pt) override
-    {
-        std::string line = "StartDragAndDrop";
-        for (UINT i = 0; i < ids.GetCount(); i++)
-            line += " " + std::to_string(ids[i]);
-        m_log.push_back(line + " at " + PointText(pt));
-        return S_OK;
-    }
-
-private:
-    CallLog& m_log;
-};
-
 class ManipulationTest : public ::testing::Test, public CPageWithModel
 {
 protected:
@@ -167,10 +150,7 @@ protected:
 
     CComPtr<IAnnotation4Base> Picture(float left, float top, float right, float bottom)
     {
-        CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_RASTER_IMAGE, nullptr);
-        (void)object->put_RawPosition(left, top, right, bottom);
-        Show(object);
-        return object;
+        return PlacePicture(recorder, left, top, right, bottom);
     }
     CComPtr<IAnnotation4Base> Movie(float left, float top, float right, float bottom,
                                     ANNOTATION_TYPE kind = ANNOTATION_FLASH_MOVIE)
@@ -192,10 +172,7 @@ protected:
     {
         return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
     }
-    static void Lock(IAnnotation4Base* object, LONG flags)
-    {
-        ASSERT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, flags)), S_OK);
-    }
+    static void Lock(IAnnotation4Base* object, LONG flags) { SetLockFlags(object, flags); }
     struct Frame
     {
         float left, top, right, bottom;

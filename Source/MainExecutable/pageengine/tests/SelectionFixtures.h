@@ -1,0 +1,45 @@
+// What the selection tests share: pictures placed on a page through its
+// controller, and where a page object's own selection decoration puts its
+// handles at zoom 1, so that the tests can click them.
+#pragma once
+
+#include "annotations/AnnotationBase.h"
+#include "annotations/AnnotationFactory.h"
+#include "libVantricaDocument/INotePageController.h"
+
+#include <gtest/gtest.h>
+
+// A picture with the raw frame given, on top of the page.
+inline CComPtr<IAnnotation4Base> PlacePicture(INotePageController& controller, float left, float top, float right,
+                                              float bottom)
+{
+    CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_RASTER_IMAGE, nullptr);
+    EXPECT_EQ(object->put_RawPosition(left, top, right, bottom), S_OK);
+    EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
+    return object;
+}
+
+inline void SetLockFlags(IAnnotation4Base* object, LONG flags)
+{
+    ASSERT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, flags)), S_OK);
+}
+
+struct Handles
+{
+    tagPOINT resize;
+    tagPOINT rotate;
+    tagPOINT context;
+    tagPOINT body;
+};
+
+inline Handles HandlesOf(IAnnotation4Base* object)
+{
+    auto* base = dynamic_cast<CAnnotationBase*>(object);
+    PointF resize, rotate;
+    RectF frame;
+    base->MakeResizeHandles(1.0f, resize, frame, rotate);
+    const PointF context = object->GetContextButtonLocation(1.0f);
+    auto at = [](PointF p) { return tagPOINT{static_cast<LONG>(p.X), static_cast<LONG>(p.Y)}; };
+    return Handles{at(resize), at(rotate), at(context),
+                   tagPOINT{static_cast<LONG>(frame.X + frame.Width / 2), static_cast<LONG>(frame.Y + 20)}};
+}
