@@ -1,0 +1,29 @@
+// CLZWEncoder: compresses data into one block of the older binary
+// document's LZW variant (the format is described in LZWCodec.h) with a
+// dictionary of its own, growing it exactly as the decoder will.
+// About 140 KB: make it on the heap.
+#pragma once
+
+#include "converter/LZWDictionary.h"
+
+namespace ZRK {
+
+class CLZWEncoder
+{
+public:
+    // The algorithm of compression(), with its arguments and results.
+    LONG Encode(ULONG* pnOutputLength, ULONG* pnInputLeft, BYTE* pOutput, ULONG nCapacity, const BYTE* pInput,
+                ULONG nInputLength);
+
+    // The dictionary as the last Encode left it.
+    const CLZWDictionary& GetDictionary() const { return m_dictionary; }
+
+private:
+    // The code of the longest phrase that matches the input at nPosition,
+    // and its length in *pnLength.
+    INT LongestMatch(const BYTE* pInput, ULONG nInputLength, ULONG nPosition, LONG* pnLength) const;
+
+    CLZWDictionary m_dictionary;
+};
+
+} // namespace ZRK
