@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 24> targets = {{
+    static const std::array<FuzzTargetEntry, 26> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -31,6 +31,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"internet_shortcut", &FuzzInternetShortcut},
         {"pen_tray", &FuzzPenTray},
         {"toolbox_file", &FuzzToolboxFile},
+        {"lzw_decoder", &FuzzLzwDecoder},
+        {"legacy_serializer", &FuzzLegacySerializer},
     }};
     return targets;
 }

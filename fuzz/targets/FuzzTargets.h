@@ -40,6 +40,8 @@ FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size);
 FuzzOutcome FuzzInternetShortcut(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPenTray(const uint8_t* data, size_t size);
 FuzzOutcome FuzzToolboxFile(const uint8_t* data, size_t size);
+FuzzOutcome FuzzLzwDecoder(const uint8_t* data, size_t size);
+FuzzOutcome FuzzLegacySerializer(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

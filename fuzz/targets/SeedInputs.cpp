@@ -161,5 +161,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddInternetShortcutSeeds(seeds);
     AddPenTraySeeds(seeds);
     AddToolboxSeeds(seeds);
+    AddLegacyBinarySeeds(seeds);
     return seeds;
 }

@@ -47,3 +47,6 @@ void AddInternetShortcutSeeds(std::vector<SeedInput>& seeds);
 void AddPenTraySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the toolbox file: files the tool settings wrote.
 void AddToolboxSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the older binary document's readers: LZW blocks, serialized
+// values and vote tables.
+void AddLegacyBinarySeeds(std::vector<SeedInput>& seeds);

@@ -202,7 +202,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"picture", "stray_byte_then_huge_frame.gif"},
         BrokenInput{"text_object", "frame_group_of_nothing_readable.xml"},
         BrokenInput{"text_object", "frame_group_of_an_empty_group.xml"}, BrokenInput{"video_settings", "unclosed.xml"},
-        BrokenInput{"video_settings", "player_as_skin.xml"}),
+        BrokenInput{"video_settings", "player_as_skin.xml"}, BrokenInput{"lzw_decoder", "codes_not_whole_words.lzw"},
+        BrokenInput{"lzw_decoder", "code_outside_dictionary.lzw"},
+        BrokenInput{"lzw_decoder", "codes_end_before_data.lzw"}, BrokenInput{"lzw_decoder", "length_beyond_room.lzw"},
+        BrokenInput{"legacy_serializer", "vote_field_past_end.bin"},
+        BrokenInput{"legacy_serializer", "string_past_end.bin"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)
