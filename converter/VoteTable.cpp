@@ -10,6 +10,13 @@ constexpr INT kBlockSize = 10;
 // A count, then per entry a DWORD key and the item.
 constexpr ULONGLONG kCountSize = 2;
 constexpr ULONGLONG kEntrySize = 4 + CVoteItem::kSavedSize;
+// The map hashes a key to its value shifted right by 4, so a table can be
+// made whose keys all share one bin, and each entry loaded then walks all
+// the entries before it. Tables of votes are small; one that claims more
+// entries than this gets about eight bins an entry before it is loaded,
+// which keeps the worst table of 65,535 entries to a fraction of a second.
+constexpr WORD kEntriesForSeventeenBins = 1000;
+constexpr UINT kBinsPerEntry = 8;
 } // namespace
 
 CVoteTable::CVoteTable() : m_map(kBlockSize)
@@ -38,6 +45,9 @@ HRESULT CVoteTable::Load(IStream* pStream)
 {
     CIStreamSerializer serializer(pStream);
     const WORD nEntries = serializer.GetWord();
+    const UINT nBins = kBinsPerEntry * nEntries + 1;
+    if (nEntries > kEntriesForSeventeenBins && m_map.GetHashTableSize() < nBins)
+        m_map.InitHashTable(nBins);
     for (WORD i = 0; i < nEntries; ++i) {
         const int key = static_cast<int>(serializer.GetDWord());
         CVoteItem item;

@@ -26,7 +26,8 @@ public:
     // Writes the low 16 bits of the entry count, then every entry in the
     // map's order. Stream failures are thrown (see CVoteItem); else S_OK.
     HRESULT Save(IStream* pStream, bool bClearDirty);
-    // Adds the entries read; a key read twice keeps the later item.
+    // Adds the entries read; a key read twice keeps the later item. A table
+    // of more than 1,000 entries is given more hash bins first.
     HRESULT Load(IStream* pStream);
     // Both give the size Save writes.
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) const;

@@ -2,7 +2,7 @@
 #include "converter/BufferSerializer.h"
 
 #include "ByteStreams.h"
-#include "foundation/Exception.h"
+#include "ThrownCode.h"
 #include "foundation/ResultCodes.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +53,7 @@ TEST(BufferSerializerTest, AWritePastTheEndThrowsMediumFullAndWritesNothing)
     std::string bytes(3, '\x55');
     CBufferSerializer serializer(reinterpret_cast<BYTE*>(bytes.data()), 3);
     EXPECT_EQ(serializer.PutWord(0x0101), 2);
-    HRESULT code = S_OK;
-    try {
-        serializer.PutWord(0x0202);
-    } catch (CException* e) {
-        code = COleException::Process(e);
-        e->Delete();
-    }
-    EXPECT_EQ(code, STG_E_MEDIUMFULL);
+    EXPECT_EQ(ZRKTest::ThrownCode([&] { serializer.PutWord(0x0202); }), STG_E_MEDIUMFULL);
     EXPECT_EQ(ToHex(bytes), "01 01 55");
 }
 

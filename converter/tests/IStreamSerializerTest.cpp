@@ -3,34 +3,19 @@
 #include "converter/IStreamSerializer.h"
 
 #include "ByteStreams.h"
-#include "foundation/Exception.h"
+#include "ThrownCode.h"
 #include "foundation/ResultCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 using namespace ZRK;
 using ZRKTest::CFailingStream;
 using ZRKTest::Hex;
+using ZRKTest::ThrownCode;
 
 namespace {
-
-// The code of the OLE exception that the call throws; S_OK when it throws
-// none.
-HRESULT ThrownCode(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (CException* e) {
-        const HRESULT code = COleException::Process(e);
-        EXPECT_NE(dynamic_cast<COleException*>(e), nullptr);
-        e->Delete();
-        return code;
-    }
-    return S_OK;
-}
 
 TEST(IStreamSerializerTest, AFailingReadThrowsTheStreamsCode)
 {

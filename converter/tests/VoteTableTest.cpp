@@ -3,7 +3,7 @@
 #include "converter/VoteTable.h"
 
 #include "ByteStreams.h"
-#include "foundation/Exception.h"
+#include "ThrownCode.h"
 #include "foundation/ResultCodes.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 using namespace ZRK;
 using ZRKTest::Hex;
+using ZRKTest::ThrownCode;
 using ZRKTest::ToHex;
 
 namespace {
@@ -144,13 +145,7 @@ HRESULT LoadFailure(const std::string& bytes, HRESULT streamFailure)
 {
     auto* stream = new ZRKTest::CFailingStream(bytes, streamFailure);
     CVoteTable table;
-    HRESULT code = S_OK;
-    try {
-        table.Load(stream);
-    } catch (CException* e) {
-        code = COleException::Process(e);
-        e->Delete();
-    }
+    const HRESULT code = ThrownCode([&] { table.Load(stream); });
     stream->Release();
     return code;
 }
@@ -164,29 +159,46 @@ TEST(VoteTableTest, StreamFailuresArriveAsExceptions)
     CVoteTable table;
     Add(table, 1, 1);
     auto* stream = new ZRKTest::CFailingStream("", STG_E_MEDIUMFULL);
-    HRESULT code = S_OK;
-    try {
-        table.Save(stream, true);
-    } catch (CException* e) {
-        code = COleException::Process(e);
-        e->Delete();
-    }
+    EXPECT_EQ(ThrownCode([&] { table.Save(stream, true); }), STG_E_MEDIUMFULL);
     stream->Release();
-    EXPECT_EQ(code, STG_E_MEDIUMFULL);
 }
 
 TEST(VoteTableTest, AFieldLongerThanTheStreamStopsTheLoad)
 {
     CVoteTable table;
     const CComPtr<IStream> in = ZRKTest::ReadingStream(Hex("01 00 00 00 00 01 01 00 05 00 FF FF"));
-    HRESULT code = S_OK;
-    try {
-        table.Load(in);
-    } catch (CException* e) {
-        code = COleException::Process(e);
-        e->Delete();
-    }
-    EXPECT_TRUE(FAILED(code));
+    EXPECT_TRUE(FAILED(ThrownCode([&] { table.Load(in); })));
+}
+
+std::string SavedTable(int entries, int keyStep)
+{
+    CVoteTable table;
+    for (int i = 0; i < entries; ++i)
+        Add(table, i * keyStep, static_cast<DWORD>(i));
+    return Saved(table);
+}
+
+TEST(VoteTableTest, SmallTablesKeepSeventeenBins)
+{
+    CVoteTable table;
+    EXPECT_EQ(table.GetMap().GetHashTableSize(), 17u);
+    const CComPtr<IStream> in = ZRKTest::ReadingStream(SavedTable(1000, 1));
+    EXPECT_EQ(table.Load(in), S_OK);
+    EXPECT_EQ(table.GetMap().GetHashTableSize(), 17u);
+    EXPECT_EQ(table.GetMap().GetCount(), 1000);
+}
+
+TEST(VoteTableTest, ALargeTableWhoseKeysShareABinGetsMoreBins)
+{
+    // Keys whose shifted values are multiples of 17 all fall into bin 0 of
+    // the seventeen.
+    CVoteTable table;
+    const CComPtr<IStream> in = ZRKTest::ReadingStream(SavedTable(5000, 17 * 16));
+    EXPECT_EQ(table.Load(in), S_OK);
+    EXPECT_EQ(table.GetMap().GetHashTableSize(), 40001u);
+    const std::map<int, DWORD> entries = Entries(table);
+    ASSERT_EQ(entries.size(), 5000u);
+    EXPECT_EQ(entries.at(4999 * 17 * 16), 4999u);
 }
 
 } // namespace
