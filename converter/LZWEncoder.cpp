@@ -83,6 +83,43 @@ ULONG Store(ULONG* pnOutputLength, ULONG* pnInputLeft, BYTE* pOutput, ULONG nCap
     return nCopied;
 }
 
+// The code of the longest phrase that matches the input at nPosition, and
+// its length in *pnLength.
+INT LongestMatch(const CLZWDictionary& dictionary, const BYTE* pInput, ULONG nInputLength, ULONG nPosition,
+                 LONG* pnLength)
+{
+    INT code = pInput[nPosition];
+    LONG nLength = 1;
+    while (nLength < CLZWDictionary::kMaxPhraseLength && nPosition + nLength < nInputLength) {
+        const INT child = dictionary.FindChild(code, pInput[nPosition + nLength]);
+        if (child == CLZWDictionary::kNone)
+            break;
+        code = child;
+        ++nLength;
+    }
+    *pnLength = nLength;
+    return code;
+}
+
+// Writes the codes of the whole input, teaching the dictionary as the
+// decoder will learn; false when the output filled up first.
+bool WriteCodes(CLZWDictionary& dictionary, CCodeWriter& writer, const BYTE* pInput, ULONG nInputLength)
+{
+    INT previousCode = CLZWDictionary::kNone;
+    LONG nPreviousLength = 0;
+    for (ULONG nPosition = 0; nPosition < nInputLength;) {
+        LONG nLength = 0;
+        const INT code = LongestMatch(dictionary, pInput, nInputLength, nPosition, &nLength);
+        if (!writer.Put(code, nPosition, nPosition + static_cast<ULONG>(nLength)))
+            return false;
+        dictionary.UpdateDictionary(previousCode, pInput + nPosition, nLength, nPreviousLength);
+        previousCode = code;
+        nPreviousLength = nLength;
+        nPosition += static_cast<ULONG>(nLength);
+    }
+    return writer.Finish(nInputLength);
+}
+
 } // namespace
 
 LONG CLZWEncoder::Encode(ULONG* pnOutputLength, ULONG* pnInputLeft, BYTE* pOutput, ULONG nCapacity, const BYTE* pInput,
@@ -104,47 +141,18 @@ LONG CLZWEncoder::Encode(ULONG* pnOutputLength, ULONG* pnInputLeft, BYTE* pOutpu
     WriteBigEndian32(pOutput + 4, nInputLength);
     std::memset(pOutput + 8, 0, kLZWHeaderSize - 8);
     CCodeWriter writer(pOutput + kLZWHeaderSize, nCapacity - kLZWHeaderSize);
-    const auto outputFull = [&] {
-        const ULONG nWritten = kLZWHeaderSize + writer.BytesWritten();
-        if (nWritten + kWorthwhileSaving >= writer.InputCovered())
-            return storeInstead();
-        *pnOutputLength = nWritten;
-        *pnInputLeft = nInputLength - writer.InputCovered();
-        return kLZWOutputFull;
-    };
-
-    INT previousCode = CLZWDictionary::kNone;
-    LONG nPreviousLength = 0;
-    for (ULONG nPosition = 0; nPosition < nInputLength;) {
-        LONG nLength = 0;
-        const INT code = LongestMatch(pInput, nInputLength, nPosition, &nLength);
-        if (!writer.Put(code, nPosition, nPosition + static_cast<ULONG>(nLength)))
-            return outputFull();
-        m_dictionary.UpdateDictionary(previousCode, pInput + nPosition, nLength, nPreviousLength);
-        previousCode = code;
-        nPreviousLength = nLength;
-        nPosition += static_cast<ULONG>(nLength);
+    if (WriteCodes(m_dictionary, writer, pInput, nInputLength)) {
+        *pnOutputLength = kLZWHeaderSize + writer.BytesWritten();
+        *pnInputLeft = 0;
+        return kLZWDone;
     }
-    if (!writer.Finish(nInputLength))
-        return outputFull();
+    // The output filled up: the codes written are kept only when they save
+    // something over the input they cover.
+    if (kLZWHeaderSize + writer.BytesWritten() + kWorthwhileSaving >= writer.InputCovered())
+        return storeInstead();
     *pnOutputLength = kLZWHeaderSize + writer.BytesWritten();
-    *pnInputLeft = 0;
-    return kLZWDone;
-}
-
-INT CLZWEncoder::LongestMatch(const BYTE* pInput, ULONG nInputLength, ULONG nPosition, LONG* pnLength) const
-{
-    INT code = pInput[nPosition];
-    LONG nLength = 1;
-    while (nLength < CLZWDictionary::kMaxPhraseLength && nPosition + nLength < nInputLength) {
-        const INT child = m_dictionary.FindChild(code, pInput[nPosition + nLength]);
-        if (child == CLZWDictionary::kNone)
-            break;
-        code = child;
-        ++nLength;
-    }
-    *pnLength = nLength;
-    return code;
+    *pnInputLeft = nInputLength - writer.InputCovered();
+    return kLZWOutputFull;
 }
 
 } // namespace ZRK

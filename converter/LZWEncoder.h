@@ -19,10 +19,6 @@ public:
     const CLZWDictionary& GetDictionary() const { return m_dictionary; }
 
 private:
-    // The code of the longest phrase that matches the input at nPosition,
-    // and its length in *pnLength.
-    INT LongestMatch(const BYTE* pInput, ULONG nInputLength, ULONG nPosition, LONG* pnLength) const;
-
     CLZWDictionary m_dictionary;
 };
 
