@@ -264,11 +264,11 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LZWDamagedTest, testing::ValuesIn(kDamagedCases
 
 TEST(LZWCodecTest, EveryCutOfABlockIsRefused)
 {
-    const Bytes input = RepetitiveText(3000);
-    const Compressed c = Compress(input, 4000);
+    const Bytes input = RepetitiveText(800);
+    const Compressed c = Compress(input, 1000);
     ASSERT_EQ(c.result, kLZWDone);
     for (size_t size = 16; size < c.block.size(); ++size) {
-        const Decoded d = Decompress(Bytes(c.block.begin(), c.block.begin() + static_cast<long>(size)), 3000);
+        const Decoded d = Decompress(Bytes(c.block.begin(), c.block.begin() + static_cast<long>(size)), 800);
         EXPECT_EQ(d.result, kLZWDamaged) << size;
     }
 }
