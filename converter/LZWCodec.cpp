@@ -14,7 +14,7 @@ namespace {
 // Shorter input is not worth compressing.
 constexpr ULONG kSmallestCompressedInput = 1024;
 
-// The codec's work arrays (about 140 KB) come from the heap, one set per
+// The codec's work arrays (about 72 KB) come from the heap, one set per
 // call; a failed allocation throws the memory exception.
 template <class Codec>
 std::unique_ptr<Codec> MakeCodec()

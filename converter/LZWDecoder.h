@@ -1,6 +1,6 @@
 // CLZWDecoder: expands one block of the older binary document's LZW variant
 // (the format is described in LZWCodec.h) with a dictionary of its own.
-// About 140 KB: make it on the heap.
+// About 72 KB: make it on the heap.
 #pragma once
 
 #include "converter/LZWDictionary.h"

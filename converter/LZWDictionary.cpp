@@ -1,6 +1,7 @@
 #include "converter/LZWDictionary.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ZRK {
 
@@ -16,10 +17,8 @@ void CLZWDictionary::Initialise()
     for (INT code = 0; code < kFirstPhraseCode; ++code)
         m_character[code] = static_cast<BYTE>(code);
     std::fill(m_character.begin() + kFirstPhraseCode, m_character.end(), BYTE(0xFF));
-    m_parent.fill(kNone);
-    m_firstChild.fill(kNone);
-    m_rightSibling.fill(kNone);
-    m_leftSibling.fill(kNone);
+    for (auto* links : {&m_parent, &m_firstChild, &m_rightSibling, &m_leftSibling})
+        std::memset(links->data(), 0xFF, sizeof(*links));
     m_nSize = kFirstPhraseCode;
     m_nRecyclePosition = kFirstPhraseCode;
 }
@@ -95,8 +94,8 @@ INT CLZWDictionary::TakeLeaf(INT extending)
 
 void CLZWDictionary::Unlink(INT code)
 {
-    const INT left = m_leftSibling[code];
-    const INT right = m_rightSibling[code];
+    const Link left = m_leftSibling[code];
+    const Link right = m_rightSibling[code];
     if (left != kNone)
         m_rightSibling[left] = right;
     else if (m_parent[code] != kNone)
@@ -107,15 +106,15 @@ void CLZWDictionary::Unlink(INT code)
 
 void CLZWDictionary::LinkAsFirstChild(INT parent, INT code, BYTE character)
 {
-    const INT oldFirst = m_firstChild[parent];
+    const Link oldFirst = m_firstChild[parent];
     m_character[code] = character;
-    m_parent[code] = parent;
+    m_parent[code] = static_cast<Link>(parent);
     m_firstChild[code] = kNone;
     m_leftSibling[code] = kNone;
     m_rightSibling[code] = oldFirst;
     if (oldFirst != kNone)
-        m_leftSibling[oldFirst] = code;
-    m_firstChild[parent] = code;
+        m_leftSibling[oldFirst] = static_cast<Link>(code);
+    m_firstChild[parent] = static_cast<Link>(code);
 }
 
 } // namespace ZRK

@@ -16,6 +16,7 @@
 #include "foundation/WinTypes.h"
 
 #include <array>
+#include <cstdint>
 
 namespace ZRK {
 
@@ -67,11 +68,15 @@ private:
     void Unlink(INT code);
     void LinkAsFirstChild(INT parent, INT code, BYTE character);
 
+    // Codes fit in 16 bits: the arrays stay small (under 80 KB in all) and
+    // kNone is all bits set, so one fill of 0xFF bytes clears every link.
+    using Link = int16_t;
+
     std::array<BYTE, kCodeCount> m_character;
-    std::array<INT, kCodeCount> m_parent;
-    std::array<INT, kCodeCount> m_firstChild;
-    std::array<INT, kCodeCount> m_rightSibling;
-    std::array<INT, kCodeCount> m_leftSibling;
+    std::array<Link, kCodeCount> m_parent;
+    std::array<Link, kCodeCount> m_firstChild;
+    std::array<Link, kCodeCount> m_rightSibling;
+    std::array<Link, kCodeCount> m_leftSibling;
     INT m_nSize = kFirstPhraseCode;
     INT m_nRecyclePosition = kFirstPhraseCode;
 };

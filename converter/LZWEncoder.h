@@ -1,7 +1,7 @@
 // CLZWEncoder: compresses data into one block of the older binary
 // document's LZW variant (the format is described in LZWCodec.h) with a
 // dictionary of its own, growing it exactly as the decoder will.
-// About 140 KB: make it on the heap.
+// About 72 KB: make it on the heap.
 #pragma once
 
 #include "converter/LZWDictionary.h"

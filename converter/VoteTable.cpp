@@ -12,10 +12,10 @@ constexpr ULONGLONG kCountSize = 2;
 constexpr ULONGLONG kEntrySize = 4 + CVoteItem::kSavedSize;
 // The map hashes a key to its value shifted right by 4, so a table can be
 // made whose keys all share one bin, and each entry loaded then walks all
-// the entries before it. Tables of votes are small; one that claims more
-// entries than this gets about eight bins an entry before it is loaded,
-// which keeps the worst table of 65,535 entries to a fraction of a second.
-constexpr WORD kEntriesForSeventeenBins = 1000;
+// the entries before it. Tables of votes are small; once a table being
+// loaded passes this many entries it gets more bins as it grows, so that
+// even the worst table of 65,535 entries loads in a fraction of a second.
+constexpr INT kEntriesForSeventeenBins = 1000;
 constexpr UINT kBinsPerEntry = 8;
 } // namespace
 
@@ -45,9 +45,6 @@ HRESULT CVoteTable::Load(IStream* pStream)
 {
     CIStreamSerializer serializer(pStream);
     const WORD nEntries = serializer.GetWord();
-    const UINT nBins = kBinsPerEntry * nEntries + 1;
-    if (nEntries > kEntriesForSeventeenBins && m_map.GetHashTableSize() < nBins)
-        m_map.InitHashTable(nBins);
     for (WORD i = 0; i < nEntries; ++i) {
         const int key = static_cast<int>(serializer.GetDWord());
         CVoteItem item;
@@ -55,8 +52,17 @@ HRESULT CVoteTable::Load(IStream* pStream)
         if (FAILED(hr))
             return hr;
         m_map.SetAt(key, item);
+        GrowBinsForCount();
     }
     return S_OK;
+}
+
+void CVoteTable::GrowBinsForCount()
+{
+    const UINT nCount = static_cast<UINT>(m_map.GetCount());
+    // Doubling keeps the moves into new bins linear in the entries loaded.
+    if (nCount > kEntriesForSeventeenBins && m_map.GetHashTableSize() < nCount * kBinsPerEntry / 2)
+        m_map.InitHashTable(nCount * kBinsPerEntry * 2 + 1);
 }
 
 HRESULT CVoteTable::GetSizeMax(ULARGE_INTEGER* pcbSize) const

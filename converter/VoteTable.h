@@ -27,13 +27,15 @@ public:
     // map's order. Stream failures are thrown (see CVoteItem); else S_OK.
     HRESULT Save(IStream* pStream, bool bClearDirty);
     // Adds the entries read; a key read twice keeps the later item. A table
-    // of more than 1,000 entries is given more hash bins first.
+    // that passes 1,000 entries is given more hash bins as it grows.
     HRESULT Load(IStream* pStream);
     // Both give the size Save writes.
     HRESULT GetSizeMax(ULARGE_INTEGER* pcbSize) const;
     HRESULT GetSizeExact(ULARGE_INTEGER* pcbSize) const;
 
 private:
+    void GrowBinsForCount();
+
     CVoteMap m_map;
 };
 

@@ -195,7 +195,7 @@ TEST(VoteTableTest, ALargeTableWhoseKeysShareABinGetsMoreBins)
     CVoteTable table;
     const CComPtr<IStream> in = ZRKTest::ReadingStream(SavedTable(5000, 17 * 16));
     EXPECT_EQ(table.Load(in), S_OK);
-    EXPECT_EQ(table.GetMap().GetHashTableSize(), 40001u);
+    EXPECT_EQ(table.GetMap().GetHashTableSize(), 64081u);
     const std::map<int, DWORD> entries = Entries(table);
     ASSERT_EQ(entries.size(), 5000u);
     EXPECT_EQ(entries.at(4999 * 17 * 16), 4999u);
