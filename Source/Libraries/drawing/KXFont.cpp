@@ -164,6 +164,12 @@ CAtlString KXFont::GetResolvedFamilyName() const
     return CAtlString(family.c_str());
 }
 
+bool KXIsFontFamilyInstalled(const CAtlString& family)
+{
+    FoundFace face;
+    return FindByProperty(FC_FAMILY, FilePathText::ToUtf8(family.GetString()), face);
+}
+
 // KXFontFamily --------------------------------------------------------------
 
 KXFontFamily::~KXFontFamily()

@@ -161,6 +161,12 @@ void DrawWhiteOutlinedText(KXGraphicsContext* context, const KXFont* font, const
                            uint32_t textColour, LPCWSTR text, const RectF& rect);
 } // namespace DrawTextHelper
 
+// Whether fontconfig has the family, or the metric-compatible face that
+// stands in for it ("Times New Roman" is there when Liberation Serif is).
+// Unlike KXFont, which always finds some face, this says no for a name the
+// system lacks.
+bool KXIsFontFamilyInstalled(const CAtlString& family);
+
 // The Pango context that lays text out for the drawing library: 72 dpi,
 // metric hinting off. The caller owns the reference.
 PangoContext* KXCreateTextContext(bool smoothFonts);

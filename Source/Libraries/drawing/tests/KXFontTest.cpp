@@ -63,6 +63,18 @@ INSTANTIATE_TEST_SUITE_P(Names, KXFontLookup,
                                            LookupCase{u"No Such Family 4711", u"Liberation Sans"},
                                            LookupCase{u"", u"Liberation Sans"}));
 
+TEST(KXFontInstalled, SaysNoForAFamilyTheSystemLacks)
+{
+    EXPECT_TRUE(KXIsFontFamilyInstalled(CAtlString(u"Liberation Sans")));
+    // Names of documents that the Liberation faces stand in for.
+    EXPECT_TRUE(KXIsFontFamilyInstalled(CAtlString(u"Times New Roman")));
+    EXPECT_TRUE(KXIsFontFamilyInstalled(CAtlString(u"arial")));
+    EXPECT_FALSE(KXIsFontFamilyInstalled(CAtlString(u"No Such Family 4711")));
+    EXPECT_FALSE(KXIsFontFamilyInstalled(CAtlString(u"")));
+    // A full face name is not a family.
+    EXPECT_FALSE(KXIsFontFamilyInstalled(CAtlString(u"Liberation Sans Bold")));
+}
+
 TEST(KXFontLookupSuffix, PostScriptNameWithRegularSuffixIsFound)
 {
     if (!FontInstalled("DejaVu Math TeX Gyre"))
