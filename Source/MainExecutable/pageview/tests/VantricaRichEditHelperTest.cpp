@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 using namespace RichTextTest;
 
@@ -81,6 +82,11 @@ struct TwipsCase
     qreal points; // 0: the size stays as it was
 };
 
+void PrintTo(const TwipsCase& c, std::ostream* out)
+{
+    *out << c.twips << " twips";
+}
+
 class ApplyFormattingSize : public ::testing::TestWithParam<TwipsCase>
 {};
 
@@ -106,6 +112,11 @@ struct ColourCase
     COLORREF colour;
     QRgb expected;
 };
+
+void PrintTo(const ColourCase& c, std::ostream* out)
+{
+    *out << std::hex << "0x" << c.colour;
+}
 
 class ApplyFormattingColour : public ::testing::TestWithParam<ColourCase>
 {};
@@ -134,6 +145,11 @@ struct ScriptCase
     uint32_t effects;
     int32_t level; // after, starting from superscript
 };
+
+void PrintTo(const ScriptCase& c, std::ostream* out)
+{
+    *out << std::hex << "mask 0x" << c.mask << " effects 0x" << c.effects;
+}
 
 class ApplyFormattingScript : public ::testing::TestWithParam<ScriptCase>
 {};
