@@ -31,7 +31,10 @@ char16_t CRichTextStorage::CharacterAt(int32_t index) const
 QString CRichTextStorage::GetString(CRichTextRange range) const
 {
     range = Clamp(range);
-    QString text = m_document->toRawText().mid(range.location, range.length);
+    QTextCursor cursor(m_document);
+    cursor.setPosition(range.location);
+    cursor.setPosition(range.End(), QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
     text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
     return text;
 }
@@ -45,24 +48,18 @@ int32_t CRichTextStorage::Find(char16_t character, int32_t start, int32_t end) c
     return -1;
 }
 
-int32_t CRichTextStorage::Count(char16_t character, CRichTextRange range) const
-{
-    range = Clamp(range);
-    int32_t count = 0;
-    for (int32_t i = range.location; i < range.End(); ++i)
-        count += CharacterAt(i) == character ? 1 : 0;
-    return count;
-}
-
 QTextCharFormat CRichTextStorage::AttributesAt(int32_t index) const
 {
     QTextCharFormat format;
-    ForEachRun(index, index + 1, [&](int32_t, int32_t, const QTextCharFormat& run) { format = run; });
+    ForEachRun(index, index + 1, [&](int32_t, int32_t, const QTextCharFormat& run) {
+        format = run;
+        return false;
+    });
     return format;
 }
 
 void CRichTextStorage::ForEachRun(int32_t start, int32_t end,
-                                  const std::function<void(int32_t, int32_t, const QTextCharFormat&)>& visit) const
+                                  const std::function<bool(int32_t, int32_t, const QTextCharFormat&)>& visit) const
 {
     end = std::min(end, GetLength());
     if (start < 0 || start >= end)
@@ -73,50 +70,60 @@ void CRichTextStorage::ForEachRun(int32_t start, int32_t end,
             const QTextFragment fragment = it.fragment();
             const int32_t from = std::max(fragment.position(), start);
             const int32_t to = std::min(fragment.position() + fragment.length(), end);
-            if (from < to)
-                visit(from, to, fragment.charFormat());
+            if (from < to && !visit(from, to, fragment.charFormat()))
+                return;
         }
         // The break's format is the one Qt hands out as the next block's.
         const int32_t separator = block.position() + block.length() - 1;
-        if (separator >= start && separator < end && block.next().isValid())
-            visit(separator, separator + 1, block.next().charFormat());
-    }
-}
-
-int32_t CRichTextStorage::RunEnd(int32_t index, int32_t limit,
-                                 const std::function<QVariant(const QTextCharFormat&)>& key) const
-{
-    limit = std::min(limit, GetLength());
-    if (index >= limit)
-        return index;
-    const QVariant value = key(AttributesAt(index));
-    int32_t runEnd = index;
-    bool stopped = false;
-    ForEachRun(index, limit, [&](int32_t, int32_t to, const QTextCharFormat& format) {
-        if (stopped || key(format) != value) {
-            stopped = true;
+        if (separator >= start && separator < end && block.next().isValid() &&
+            !visit(separator, separator + 1, block.next().charFormat()))
             return;
-        }
-        runEnd = to;
-    });
-    return runEnd;
+    }
 }
 
 bool CRichTextStorage::IsUniform(CRichTextRange range, const std::function<QVariant(const QTextCharFormat&)>& key) const
 {
     range = Clamp(range);
-    return range.length > 0 && RunEnd(range.location, range.End(), key) == range.End();
+    if (range.length == 0)
+        return false;
+    const QVariant value = key(AttributesAt(range.location));
+    bool uniform = true;
+    ForEachRun(range.location, range.End(), [&](int32_t, int32_t, const QTextCharFormat& format) {
+        uniform = key(format) == value;
+        return uniform;
+    });
+    return uniform;
 }
 
-void CRichTextStorage::ModifyAttributes(CRichTextRange range, const std::function<void(QTextCharFormat&)>& change)
+void CRichTextStorage::ModifyAttributes(CRichTextRange range, const std::function<void(QTextCharFormat&)>& change,
+                                        std::optional<char16_t> keep)
 {
     range = Clamp(range);
+    const QString text = keep ? GetString(range) : QString();
     std::vector<std::pair<CRichTextRange, QTextCharFormat>> changes;
+    // Neighbours that end up alike are changed at once: Qt's cost is per change.
+    const auto add = [&](int32_t from, int32_t to, const QTextCharFormat& changed) {
+        if (from >= to)
+            return;
+        if (!changes.empty() && changes.back().first.End() == from && changes.back().second == changed)
+            changes.back().first.length += to - from;
+        else
+            changes.emplace_back(CRichTextRange{from, to - from}, changed);
+    };
     ForEachRun(range.location, range.End(), [&](int32_t from, int32_t to, const QTextCharFormat& format) {
         QTextCharFormat changed = format;
         change(changed);
-        if (changed != format)
-            changes.emplace_back(CRichTextRange{from, to - from}, changed);
+        if (changed == format)
+            return true;
+        // The stretch in pieces around the characters that keep theirs.
+        for (int32_t i = from; keep && i < to; ++i) {
+            if (text[i - range.location] == QChar(*keep)) {
+                add(from, i, changed);
+                from = i + 1;
+            }
+        }
+        add(from, to, changed);
+        return true;
     });
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();

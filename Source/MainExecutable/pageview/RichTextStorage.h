@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QTextDocument;
 
@@ -39,21 +40,20 @@ public:
     QString GetString(CRichTextRange range) const;
     // The first index of character in [start, end), or -1.
     int32_t Find(char16_t character, int32_t start, int32_t end) const;
-    int32_t Count(char16_t character, CRichTextRange range) const;
 
     // The attributes of the character at index (inside the text).
     QTextCharFormat AttributesAt(int32_t index) const;
-    // Calls visit with the stretches of one format that make up [start, end), in order.
+    // Calls visit with the stretches of one format that make up [start,
+    // end), in order, until it answers false.
     void ForEachRun(int32_t start, int32_t end,
-                    const std::function<void(int32_t, int32_t, const QTextCharFormat&)>& visit) const;
-    // The end of the longest stretch from index, up to limit, over which key
-    // gives what it gives at index.
-    int32_t RunEnd(int32_t index, int32_t limit, const std::function<QVariant(const QTextCharFormat&)>& key) const;
+                    const std::function<bool(int32_t, int32_t, const QTextCharFormat&)>& visit) const;
     // Whether key gives one value over the whole (non-empty) range.
     bool IsUniform(CRichTextRange range, const std::function<QVariant(const QTextCharFormat&)>& key) const;
-    // Changes the attributes over the range, stretch by stretch; change must
-    // depend on nothing but the format it is given.
-    void ModifyAttributes(CRichTextRange range, const std::function<void(QTextCharFormat&)>& change);
+    // Changes the attributes over the range, stretch by stretch, as one
+    // edit; change must depend on nothing but the format it is given.
+    // Characters equal to keep, when given, keep their attributes.
+    void ModifyAttributes(CRichTextRange range, const std::function<void(QTextCharFormat&)>& change,
+                          std::optional<char16_t> keep = std::nullopt);
 
     // The paragraph holding index (index may be the text's length).
     CRichTextParagraph ParagraphAt(int32_t index) const;

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -84,29 +85,27 @@ CRangeFormatting FormattingOfCaret(IRichTextView* view, const CRichTextStorage& 
     return found;
 }
 
-// Whether any run after the first one's font differs, property by
-// property; marker dots and their spaces are passed over.
+// Whether the font of any run from the first examined index on differs,
+// property by property; marker dots and their spaces are passed over.
 void FindMixedFonts(const CRichTextStorage& storage, CRichTextRange range, int32_t first, const QFont& viewFont,
                     CRangeFormatting& found)
 {
-    const auto key = [&](const QTextCharFormat& format) {
-        const QFont font = CRichEditAttributes::FontOf(format, viewFont);
-        return QVariant(QVariantList{font.family(), font.pointSizeF(), font.weight(), font.italic()});
-    };
-    if (storage.IsUniform(range, key))
-        return;
-    for (int32_t at = storage.RunEnd(first, range.End(), key); at < range.End();) {
-        if (storage.CharacterAt(at) == kRichEditMarkerDot) {
-            at += 2;
-            continue;
+    int32_t skipTo = first;
+    storage.ForEachRun(first, range.End(), [&](int32_t from, int32_t to, const QTextCharFormat& format) {
+        from = std::max(from, skipTo);
+        if (from < to && storage.CharacterAt(from) == kRichEditMarkerDot) {
+            skipTo = from + 2;
+            from = std::min(skipTo, to);
         }
-        const QFont font = CRichEditAttributes::FontOf(storage.AttributesAt(at), viewFont);
+        if (from >= to)
+            return true;
+        const QFont font = CRichEditAttributes::FontOf(format, viewFont);
         found.faceMixed |= font.family() != found.font.family();
         found.sizeMixed |= std::fabs(font.pointSizeF() - found.font.pointSizeF()) >= 0.0001;
         found.boldMixed |= CRichEditAttributes::IsBold(font) != CRichEditAttributes::IsBold(found.font);
         found.italicMixed |= font.italic() != found.font.italic();
-        at = storage.RunEnd(at, range.End(), key);
-    }
+        return true;
+    });
 }
 
 // Whether every paragraph the range touches has the same alignment of its own.

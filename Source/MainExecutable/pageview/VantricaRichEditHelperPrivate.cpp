@@ -62,14 +62,6 @@ private:
     bool m_familyInstalled = false;
 };
 
-// The font as a run compares it: what text without a font of its own shows
-// is the view's font.
-QVariant FontKey(const QTextCharFormat& format, const QFont& viewFont)
-{
-    const QFont font = CRichEditAttributes::FontOf(format, viewFont);
-    return QVariantList{font.family(), font.pointSizeF(), font.weight(), font.italic()};
-}
-
 // A marker after which the range starts follows a size change: the dot and
 // its space take the new size, each keeping its own family (the space
 // carries the line's text attributes, which typing after the marker picks up).
@@ -95,6 +87,7 @@ std::optional<qreal> LargestSize(const CRichTextStorage& storage, const CRichTex
     storage.ForEachRun(line.start, line.contentsEnd, [&](int32_t, int32_t, const QTextCharFormat& format) {
         if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
             largest = std::max(largest.value_or(0.0), format.fontPointSize());
+        return true;
     });
     return largest;
 }
@@ -169,20 +162,14 @@ void CVantricaRichEditHelperPrivate::ConvertFontInTextView(IRichTextView* view, 
         return;
     }
 
-    const auto key = [&](const QTextCharFormat& format) { return FontKey(format, viewFont); };
-    for (int32_t at = range.location; at < range.End();) {
-        const int32_t runEnd = storage.RunEnd(at, range.End(), key);
-        // Marker dots keep their font: the run stops short of one.
-        const int32_t dot = storage.Find(kRichEditMarkerDot, at, runEnd);
-        const int32_t cutEnd = dot >= 0 ? dot : runEnd;
-        if (cutEnd > at) {
-            const QFont font = CRichEditAttributes::FontOf(storage.AttributesAt(at), viewFont);
-            if (const std::optional<QFont> converted = conversion.Convert(font))
-                storage.ModifyAttributes({at, cutEnd - at},
-                                         [&](QTextCharFormat& format) { CRichEditAttributes::SetFont(format, *converted); });
-        }
-        at = dot >= 0 ? dot + 1 : runEnd;
-    }
+    // Run by run up to each marker dot and on after it: the dots keep their font.
+    storage.ModifyAttributes(
+        range,
+        [&](QTextCharFormat& format) {
+            if (const std::optional<QFont> font = conversion.Convert(CRichEditAttributes::FontOf(format, viewFont)))
+                CRichEditAttributes::SetFont(format, *font);
+        },
+        kRichEditMarkerDot);
 }
 
 void CVantricaRichEditHelperPrivate::SetTextAttribute(IRichTextView* view, CRichTextRange range, int property,
@@ -205,13 +192,7 @@ void CVantricaRichEditHelperPrivate::SetTextAttribute(IRichTextView* view, CRich
         return;
     }
     // Piece by piece between the marker dots, so that no dot is ever underlined.
-    for (int32_t at = range.location; at < range.End();) {
-        const int32_t dot = storage.Find(kRichEditMarkerDot, at, range.End());
-        const int32_t pieceEnd = dot >= 0 ? dot : range.End();
-        if (pieceEnd > at)
-            storage.ModifyAttributes({at, pieceEnd - at}, set);
-        at = dot >= 0 ? dot + 1 : range.End();
-    }
+    storage.ModifyAttributes(range, set, kRichEditMarkerDot);
 }
 
 void CVantricaRichEditHelperPrivate::AdjustListMarkerAtStartOfLines(IRichTextView* view, CRichTextRange range,
