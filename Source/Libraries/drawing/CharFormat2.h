@@ -5,6 +5,7 @@
 
 #include "foundation/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // Effect bits; the mask uses the same values (see TextProperties.h).
@@ -39,7 +40,19 @@ struct CHARFORMAT2
     uint8_t bRevAuthor;
     uint8_t bReserved1;
 };
+// The published layout, field by field: the face name follows the two
+// bytes at 24 and 25, and two bytes of padding put crBackColor at 96.
 static_assert(sizeof(CHARFORMAT2) == 116, "CHARFORMAT2 is 116 bytes");
+static_assert(offsetof(CHARFORMAT2, dwMask) == 4 && offsetof(CHARFORMAT2, dwEffects) == 8 &&
+              offsetof(CHARFORMAT2, yHeight) == 12 && offsetof(CHARFORMAT2, yOffset) == 16 &&
+              offsetof(CHARFORMAT2, crTextColor) == 20 && offsetof(CHARFORMAT2, bCharSet) == 24 &&
+              offsetof(CHARFORMAT2, bPitchAndFamily) == 25 && offsetof(CHARFORMAT2, szFaceName) == 26);
+static_assert(offsetof(CHARFORMAT2, wWeight) == 90 && offsetof(CHARFORMAT2, sSpacing) == 92 &&
+              offsetof(CHARFORMAT2, crBackColor) == 96 && offsetof(CHARFORMAT2, lcid) == 100 &&
+              offsetof(CHARFORMAT2, dwReserved) == 104 && offsetof(CHARFORMAT2, sStyle) == 108 &&
+              offsetof(CHARFORMAT2, wKerning) == 110 && offsetof(CHARFORMAT2, bUnderlineType) == 112 &&
+              offsetof(CHARFORMAT2, bAnimation) == 113 && offsetof(CHARFORMAT2, bRevAuthor) == 114 &&
+              offsetof(CHARFORMAT2, bReserved1) == 115);
 
 // A zeroed record with size 116, mask 0xE8000007 (size, colour, face,
 // character set, bold, italic, underline), height = size x 20 (twips),
