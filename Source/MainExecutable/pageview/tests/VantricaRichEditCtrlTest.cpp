@@ -280,13 +280,14 @@ TEST_F(CRichEditCtrlTest, EscapeAloneDoesNotEndEditingButShiftEscapeDoes)
 
 struct AlignmentKeyCase
 {
+    const char* name; // test names shun the brackets and backslash of the keys
     Qt::Key key;
     Qt::Alignment alignment;
 };
 
 void PrintTo(const AlignmentKeyCase& c, std::ostream* out)
 {
-    *out << "Ctrl+Shift+" << QKeySequence(c.key).toString().toStdString();
+    *out << c.name;
 }
 
 class CRichEditCtrlAlignmentTest : public CRichEditCtrlTest, public ::testing::WithParamInterface<AlignmentKeyCase>
@@ -306,13 +307,14 @@ TEST_P(CRichEditCtrlAlignmentTest, AlignsTheParagraphsOfTheSelection)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CRichEditCtrlAlignmentTest,
-    ::testing::Values(AlignmentKeyCase{Qt::Key_BracketRight, Qt::AlignRight | Qt::AlignAbsolute},
+    ::testing::Values(AlignmentKeyCase{"BracketRight", Qt::Key_BracketRight, Qt::AlignRight | Qt::AlignAbsolute},
                       // Shift turns ] into } on the US layout.
-                      AlignmentKeyCase{Qt::Key_BraceRight, Qt::AlignRight | Qt::AlignAbsolute},
-                      AlignmentKeyCase{Qt::Key_BracketLeft, Qt::AlignLeft | Qt::AlignAbsolute},
-                      AlignmentKeyCase{Qt::Key_BraceLeft, Qt::AlignLeft | Qt::AlignAbsolute},
-                      AlignmentKeyCase{Qt::Key_Backslash, Qt::AlignHCenter},
-                      AlignmentKeyCase{Qt::Key_Bar, Qt::AlignHCenter}));
+                      AlignmentKeyCase{"BraceRight", Qt::Key_BraceRight, Qt::AlignRight | Qt::AlignAbsolute},
+                      AlignmentKeyCase{"BracketLeft", Qt::Key_BracketLeft, Qt::AlignLeft | Qt::AlignAbsolute},
+                      AlignmentKeyCase{"BraceLeft", Qt::Key_BraceLeft, Qt::AlignLeft | Qt::AlignAbsolute},
+                      AlignmentKeyCase{"Backslash", Qt::Key_Backslash, Qt::AlignHCenter},
+                      AlignmentKeyCase{"Bar", Qt::Key_Bar, Qt::AlignHCenter}),
+    [](const ::testing::TestParamInfo<AlignmentKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CRichEditCtrlTest, OtherControlShiftKeysDoNotAlign)
 {
