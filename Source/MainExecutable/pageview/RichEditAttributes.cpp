@@ -114,26 +114,26 @@ int32_t CRichEditAttributes::AlignmentFromQt(Qt::Alignment alignment)
 {
     const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
     if (horizontal & Qt::AlignJustify)
-        return RichEditAlignJustified;
+        return RichTextAlignJustified;
     if (horizontal & Qt::AlignHCenter)
-        return RichEditAlignCenter;
+        return RichTextAlignCenter;
     if (horizontal & Qt::AlignRight)
-        return RichEditAlignRight;
+        return RichTextAlignRight;
     if ((horizontal & Qt::AlignLeft) && (horizontal & Qt::AlignAbsolute))
-        return RichEditAlignLeft;
-    return RichEditAlignNatural;
+        return RichTextAlignLeft;
+    return RichTextAlignNatural;
 }
 
 Qt::Alignment CRichEditAttributes::AlignmentToQt(int32_t alignment)
 {
     switch (alignment) {
-    case RichEditAlignLeft:
+    case RichTextAlignLeft:
         return Qt::AlignLeft | Qt::AlignAbsolute;
-    case RichEditAlignRight:
+    case RichTextAlignRight:
         return Qt::AlignRight | Qt::AlignAbsolute;
-    case RichEditAlignCenter:
+    case RichTextAlignCenter:
         return Qt::AlignHCenter;
-    case RichEditAlignJustified:
+    case RichTextAlignJustified:
         return Qt::AlignJustify;
     default:
         return Qt::AlignLeft;

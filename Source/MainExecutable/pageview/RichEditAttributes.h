@@ -9,6 +9,8 @@
 // which only draws it. Paragraph alignment is the block's.
 #pragma once
 
+#include "drawing/RichText.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -23,15 +25,6 @@ constexpr int RichEditListStyleAttributeName = QTextFormat::UserProperty + 1;
 constexpr int RichEditSuperscriptLevelAttributeName = QTextFormat::UserProperty + 2;
 constexpr char16_t kRichEditMarkerDot = 0x00B7;
 constexpr char16_t kRichEditMarkerSpace = 0x0020;
-
-// Alignment values as the format panel and the text model number them.
-enum eRichEditAlignment : int32_t {
-    RichEditAlignLeft = 0,
-    RichEditAlignRight = 1,
-    RichEditAlignCenter = 2,
-    RichEditAlignJustified = 3,
-    RichEditAlignNatural = 4,
-};
 
 class CRichEditAttributes
 {
@@ -62,7 +55,8 @@ public:
     // Sets the level and the vertical alignment that draws it; 0 removes both.
     static void SetSuperscriptLevel(QTextCharFormat& format, int32_t level);
 
-    // Left and right are absolute; natural is the leading side.
+    // Alignment values as the text model numbers them (eRichTextAlignment):
+    // left and right are absolute; natural is the leading side.
     static int32_t AlignmentFromQt(Qt::Alignment alignment);
     static Qt::Alignment AlignmentToQt(int32_t alignment);
 

@@ -444,7 +444,8 @@ bool CVantricaRichEditCtrl::EditForKey(const QKeyEvent* event)
         paste();
     } else if (const std::optional<CRichTextRange> range = RangeToDelete(event)) {
         DeleteText(*range);
-    } else if (event->matches(QKeySequence::InsertParagraphSeparator) || event->matches(QKeySequence::InsertLineSeparator)) {
+    } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+               event->matches(QKeySequence::InsertLineSeparator)) {
         // A line break inside a paragraph has no place in a text object: both are paragraph breaks.
         InsertText(GetSelectedRange(), {{QStringLiteral("\n"), GetTypingAttributes()}});
     } else if (IsTypedText(event)) {

@@ -25,15 +25,16 @@ QColor ColourFromColorRef(COLORREF colour)
 {
     if (colour == 0xFFFFFFFFu || colour == 0xFFFFFFFEu)
         return QColor(Qt::black);
-    return QColor::fromRgbF(static_cast<float>(GetRValue(colour) / 255.0), static_cast<float>(GetGValue(colour) / 255.0),
+    return QColor::fromRgbF(static_cast<float>(GetRValue(colour) / 255.0),
+                            static_cast<float>(GetGValue(colour) / 255.0),
                             static_cast<float>(GetBValue(colour) / 255.0), 1.0f);
 }
 
 COLORREF ColorRefFromColour(const QColor& colour)
 {
     const QColor rgb = colour.toRgb();
-    const auto component = [](float value) { return static_cast<uint32_t>(value * 255.0f) & 0xFF; };
-    return component(rgb.redF()) | component(rgb.greenF()) << 8 | component(rgb.blueF()) << 16;
+    const auto component = [](float value) { return static_cast<BYTE>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    return RGB(component(rgb.redF()), component(rgb.greenF()), component(rgb.blueF()));
 }
 
 // The face name may fill its field without a terminator.
@@ -55,7 +56,7 @@ struct CRangeFormatting
     bool italicMixed = false;
     QColor colour;
     bool colourMixed = false;
-    int32_t alignment = RichEditAlignNatural;
+    int32_t alignment = RichTextAlignNatural;
     bool alignmentMixed = false;
     bool underline = false;
     bool underlineMixed = false;
@@ -66,9 +67,8 @@ struct CRangeFormatting
 
 int32_t ParagraphAlignment(IRichTextView* view, const QTextBlockFormat& paragraph)
 {
-    return CRichEditAttributes::AlignmentFromQt(paragraph.hasProperty(QTextFormat::BlockAlignment)
-                                                    ? paragraph.alignment()
-                                                    : view->GetAlignment());
+    return CRichEditAttributes::AlignmentFromQt(
+        paragraph.hasProperty(QTextFormat::BlockAlignment) ? paragraph.alignment() : view->GetAlignment());
 }
 
 // A caret: everything from the typing attributes, nothing varies.
@@ -112,8 +112,7 @@ void FindMixedFonts(const CRichTextStorage& storage, CRichTextRange range, int32
 bool ParagraphsAgree(const CRichTextStorage& storage, CRichTextRange range)
 {
     const QVariant first = storage.ParagraphAttributesAt(range.location).property(QTextFormat::BlockAlignment);
-    for (int32_t at = storage.ParagraphAt(range.location).end; at < range.End();
-         at = storage.ParagraphAt(at).end) {
+    for (int32_t at = storage.ParagraphAt(range.location).end; at < range.End(); at = storage.ParagraphAt(at).end) {
         if (storage.ParagraphAttributesAt(at).property(QTextFormat::BlockAlignment) != first)
             return false;
     }
@@ -172,8 +171,8 @@ CFontInfo FontInfoOf(const CRangeFormatting& found)
     {
         bool mixed;
         uint32_t bit;
-    } properties[] = {{found.faceMixed, CFM_FACE},     {found.sizeMixed, CFM_SIZE},
-                      {found.boldMixed, CFM_BOLD},     {found.italicMixed, CFM_ITALIC},
+    } properties[] = {{found.faceMixed, CFM_FACE},    {found.sizeMixed, CFM_SIZE},
+                      {found.boldMixed, CFM_BOLD},    {found.italicMixed, CFM_ITALIC},
                       {found.colourMixed, CFM_COLOR}, {found.underlineMixed, CFM_UNDERLINE}};
     for (const auto& property : properties) {
         if (property.mixed)

@@ -24,9 +24,8 @@ public:
     // bits of the properties that vary over the range cleared), the
     // alignment, and the list style, each with whether it varies. False,
     // writing nothing, without a view; any out pointer may be null.
-    static bool GetFormattingFromRange(IRichTextView* view, CRichTextRange range, CFontInfo* font,
-                                       int32_t* alignment, bool* alignmentMixed, int32_t* listStyle,
-                                       bool* listStyleMixed);
+    static bool GetFormattingFromRange(IRichTextView* view, CRichTextRange range, CFontInfo* font, int32_t* alignment,
+                                       bool* alignmentMixed, int32_t* listStyle, bool* listStyleMixed);
 
     // Adds (list style 1) or removes (0) the list markers of the lines the
     // range touches and sets their list style; replaced receives the range

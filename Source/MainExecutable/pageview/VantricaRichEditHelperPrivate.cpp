@@ -98,8 +98,7 @@ void MarkerFormats(IRichTextView* view, const CRichTextStorage& storage, const C
                    CListMarkerEdit& edit)
 {
     const QTextCharFormat typing = view->GetTypingAttributes();
-    const bool fromTyping =
-        view->GetSelectedRange() == CRichTextRange{line.start, 0} && !typing.properties().isEmpty();
+    const bool fromTyping = view->GetSelectedRange() == CRichTextRange{line.start, 0} && !typing.properties().isEmpty();
     const QFont viewFont = CRichEditAttributes::ViewFont(view);
     QTextCharFormat base;
     std::optional<qreal> size;

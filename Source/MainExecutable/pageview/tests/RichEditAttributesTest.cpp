@@ -26,17 +26,17 @@ TEST_P(RichEditAlignment, GoesBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RichEditAlignment,
-                         ::testing::Values(AlignmentCase{RichEditAlignLeft, Qt::AlignLeft | Qt::AlignAbsolute},
-                                           AlignmentCase{RichEditAlignRight, Qt::AlignRight | Qt::AlignAbsolute},
-                                           AlignmentCase{RichEditAlignCenter, Qt::AlignHCenter},
-                                           AlignmentCase{RichEditAlignJustified, Qt::AlignJustify},
+                         ::testing::Values(AlignmentCase{RichTextAlignLeft, Qt::AlignLeft | Qt::AlignAbsolute},
+                                           AlignmentCase{RichTextAlignRight, Qt::AlignRight | Qt::AlignAbsolute},
+                                           AlignmentCase{RichTextAlignCenter, Qt::AlignHCenter},
+                                           AlignmentCase{RichTextAlignJustified, Qt::AlignJustify},
                                            // Natural is the leading side, which follows the text's direction.
-                                           AlignmentCase{RichEditAlignNatural, Qt::AlignLeft}));
+                                           AlignmentCase{RichTextAlignNatural, Qt::AlignLeft}));
 
 TEST(RichEditAttributes, AlignmentsFromElsewhere)
 {
-    EXPECT_EQ(CRichEditAttributes::AlignmentFromQt(Qt::AlignRight), RichEditAlignRight);
-    EXPECT_EQ(CRichEditAttributes::AlignmentFromQt(Qt::AlignHCenter | Qt::AlignVCenter), RichEditAlignCenter);
+    EXPECT_EQ(CRichEditAttributes::AlignmentFromQt(Qt::AlignRight), RichTextAlignRight);
+    EXPECT_EQ(CRichEditAttributes::AlignmentFromQt(Qt::AlignHCenter | Qt::AlignVCenter), RichTextAlignCenter);
     EXPECT_EQ(CRichEditAttributes::AlignmentToQt(17), Qt::AlignLeft);
 }
 

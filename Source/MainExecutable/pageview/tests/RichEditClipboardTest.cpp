@@ -56,7 +56,8 @@ TEST(RichEditClipboard, HtmlKeepsWhatATextObjectHoldsAndDropsTheRest)
     EXPECT_FALSE(green->format.hasProperty(QTextFormat::BackgroundBrush));
     EXPECT_FALSE(CRichEditAttributes::FontOf(green->format, QFont()).bold());
     EXPECT_EQ(CRichEditAttributes::ListStyleOf(green->format), 1);
-    const auto script = std::find_if(runs.begin(), runs.end(), [](const auto& run) { return run.text.startsWith("2"); });
+    const auto script =
+        std::find_if(runs.begin(), runs.end(), [](const auto& run) { return run.text.startsWith("2"); });
     ASSERT_NE(script, runs.end());
     EXPECT_EQ(CRichEditAttributes::SuperscriptLevelOf(script->format), 1);
 }

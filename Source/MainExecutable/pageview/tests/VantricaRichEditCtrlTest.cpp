@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ReturnInABulletedLine", {"· ab", "· cd"}, {3, 0}, eEdit::Return, {}, "· a\n· b\n· cd", "111", 6},
         EditCase{"ReturnAtTheEndOfABulletedLine", {"· ab"}, {4, 0}, eEdit::Return, {}, "· ab\n· ", "11", 7},
         EditCase{"ReturnOverASelection", {"· abc"}, {3, 1}, eEdit::Return, {}, "· a\n· c", "11", 6},
-        EditCase{"PastingTwoLines", {"· ab", "· cd"}, {3, 0}, eEdit::Paste, "x\r\ny\n", "· ax\n· y\n· b\n· cd", "1111",
-                 11},
+        EditCase{
+            "PastingTwoLines", {"· ab", "· cd"}, {3, 0}, eEdit::Paste, "x\r\ny\n", "· ax\n· y\n· b\n· cd", "1111", 11},
         EditCase{"PastingOneLine", {"· ab"}, {3, 0}, eEdit::Paste, "xy", "· axyb", "1", 5},
         EditCase{"ReturnWithoutAList", {"ab"}, {1, 0}, eEdit::Return, {}, "a\nb", "--", 2},
         EditCase{"PastingLinesWithoutAList", {"ab"}, {1, 0}, eEdit::Paste, "x\ny\n", "ax\ny\nb", "---", 5},
@@ -236,31 +236,27 @@ TEST_F(CRichEditCtrlTest, CopiedTextPastesWithItsFormat)
 
 TEST_F(CRichEditCtrlTest, DroppedLinesFollowTheListRulesAndAMoveLeavesItsPlace)
 {
+    const auto drop = [&](const QString& text, int32_t at, Qt::DropAction action) {
+        QMimeData data;
+        data.setText(text);
+        QGraphicsSceneDragDropEvent event(QEvent::GraphicsSceneDrop);
+        event.setMimeData(&data);
+        event.setPos(m_control->mapFromScene(m_view.mapToScene(PointOf(at))));
+        event.setProposedAction(action);
+        event.setDropAction(action);
+        event.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
+        // Dragged from this control's own view.
+        event.setSource(m_view.viewport());
+        event.setWidget(m_view.viewport());
+        m_scene.sendEvent(m_control, &event);
+    };
     Lines({"· ab"}, {4, 0});
-    QMimeData lines;
-    lines.setText("x\ny");
-    QGraphicsSceneDragDropEvent drop(QEvent::GraphicsSceneDrop);
-    drop.setMimeData(&lines);
-    drop.setPos(m_control->mapFromScene(m_view.mapToScene(PointOf(3))));
-    drop.setProposedAction(Qt::CopyAction);
-    drop.setDropAction(Qt::CopyAction);
-    drop.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
-    m_scene.sendEvent(m_control, &drop);
+    drop("x\ny", 3, Qt::CopyAction);
     EXPECT_EQ(Text(), "· ax\n· yb");
     EXPECT_EQ(ListStyles(), "11");
 
     Lines({"abcd"}, {0, 2});
-    QMimeData moved;
-    moved.setText("ab");
-    QGraphicsSceneDragDropEvent move(QEvent::GraphicsSceneDrop);
-    move.setMimeData(&moved);
-    move.setPos(m_control->mapFromScene(m_view.mapToScene(PointOf(4))));
-    move.setProposedAction(Qt::MoveAction);
-    move.setDropAction(Qt::MoveAction);
-    move.setPossibleActions(Qt::CopyAction | Qt::MoveAction);
-    move.setSource(m_view.viewport());
-    move.setWidget(m_view.viewport());
-    m_scene.sendEvent(m_control, &move);
+    drop("ab", 4, Qt::MoveAction);
     EXPECT_EQ(Text(), "cdab");
 }
 

@@ -54,9 +54,8 @@ struct CFormatting
 CFormatting Read(CRichTextDocumentView& view, CRichTextRange range)
 {
     CFormatting read;
-    EXPECT_TRUE(CVantricaRichEditHelper::GetFormattingFromRange(&view, range, &read.font, &read.alignment,
-                                                                &read.alignmentMixed, &read.listStyle,
-                                                                &read.listStyleMixed));
+    EXPECT_TRUE(CVantricaRichEditHelper::GetFormattingFromRange(
+        &view, range, &read.font, &read.alignment, &read.alignmentMixed, &read.listStyle, &read.listStyleMixed));
     return read;
 }
 
@@ -103,9 +102,8 @@ TEST_P(ApplyFormattingSize, TakesWholePointsTruncated)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, ApplyFormattingSize,
-                         ::testing::Values(TwipsCase{239, 11}, TwipsCase{240, 12}, TwipsCase{241, 12},
-                                           TwipsCase{20, 1}, TwipsCase{19, 0}, TwipsCase{0, 0},
-                                           TwipsCase{-40, 0}));
+                         ::testing::Values(TwipsCase{239, 11}, TwipsCase{240, 12}, TwipsCase{241, 12}, TwipsCase{20, 1},
+                                           TwipsCase{19, 0}, TwipsCase{0, 0}, TwipsCase{-40, 0}));
 
 struct ColourCase
 {
@@ -170,21 +168,20 @@ TEST_P(ApplyFormattingScript, NeedsBothMaskBits)
     EXPECT_EQ(after.verticalAlignment(), drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bits, ApplyFormattingScript,
-                         ::testing::Values(ScriptCase{CFM_SUBSCRIPT, CFE_SUBSCRIPT, 1},
-                                           ScriptCase{CFM_SUPERSCRIPT, 0, 1},
-                                           ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT, 0, 0},
-                                           ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT, CFE_SUBSCRIPT, -1},
-                                           ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT, CFE_SUPERSCRIPT, 1},
-                                           ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT,
-                                                      CFE_SUBSCRIPT | CFE_SUPERSCRIPT, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Bits, ApplyFormattingScript,
+    ::testing::Values(ScriptCase{CFM_SUBSCRIPT, CFE_SUBSCRIPT, 1}, ScriptCase{CFM_SUPERSCRIPT, 0, 1},
+                      ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT, 0, 0},
+                      ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT, CFE_SUBSCRIPT, -1},
+                      ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT, CFE_SUPERSCRIPT, 1},
+                      ScriptCase{CFM_SUBSCRIPT | CFM_SUPERSCRIPT, CFE_SUBSCRIPT | CFE_SUPERSCRIPT, -1}));
 
 TEST(ApplyFormatting, SeveralFieldsAreOneUndoableChange)
 {
     CRichTextDocumentView view;
     SetLines(view.GetTextDocument(), {"abc"});
-    CHARFORMAT2 format = Record(CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_COLOR | CFM_SIZE,
-                                CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE);
+    CHARFORMAT2 format =
+        Record(CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_COLOR | CFM_SIZE, CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE);
     format.crTextColor = 0x0000FF00;
     format.yHeight = 600;
     CVantricaRichEditHelper::ApplyFormattingToRange(&view, {0, 3}, format);
@@ -209,7 +206,8 @@ TEST(ApplyFormatting, BoldOffAndItalicOffRemoveTheTraits)
 {
     CRichTextDocumentView view;
     SetLines(view.GetTextDocument(), {"ab"});
-    CVantricaRichEditHelper::ApplyFormattingToRange(&view, {0, 2}, Record(CFM_BOLD | CFM_ITALIC, CFE_BOLD | CFE_ITALIC));
+    CVantricaRichEditHelper::ApplyFormattingToRange(&view, {0, 2},
+                                                    Record(CFM_BOLD | CFM_ITALIC, CFE_BOLD | CFE_ITALIC));
     CVantricaRichEditHelper::ApplyFormattingToRange(&view, {0, 1}, Record(CFM_BOLD | CFM_ITALIC));
     EXPECT_EQ(FontAt(view.GetTextDocument(), 0).weight(), QFont::Normal);
     EXPECT_FALSE(FontAt(view.GetTextDocument(), 0).italic());
@@ -238,7 +236,8 @@ TEST(ApplyFormatting, ACaretChangesTheTypingAttributes)
     CRichTextDocumentView view;
     SetLines(view.GetTextDocument(), {"ab"});
     view.SetSelectedRange({1, 0});
-    CHARFORMAT2 format = Record(CFM_SIZE | CFM_UNDERLINE | CFM_SUBSCRIPT | CFM_SUPERSCRIPT, CFE_UNDERLINE | CFE_SUPERSCRIPT);
+    CHARFORMAT2 format =
+        Record(CFM_SIZE | CFM_UNDERLINE | CFM_SUBSCRIPT | CFM_SUPERSCRIPT, CFE_UNDERLINE | CFE_SUPERSCRIPT);
     format.yHeight = 500;
     CVantricaRichEditHelper::ApplyFormattingToRange(&view, {1, 0}, format);
     const QTextCharFormat typing = view.GetTypingAttributes();
@@ -508,7 +507,7 @@ TEST(GetFormatting, AlignmentOfTheParagraphs)
     SetLines(document, {"ab", "cd"});
     // Paragraphs without an alignment of their own show the view's.
     CFormatting read = Read(view, {0, 5});
-    EXPECT_EQ(read.alignment, RichEditAlignRight);
+    EXPECT_EQ(read.alignment, RichTextAlignRight);
     EXPECT_FALSE(read.alignmentMixed);
 
     QTextCursor cursor(document);
@@ -516,7 +515,7 @@ TEST(GetFormatting, AlignmentOfTheParagraphs)
     centre.setAlignment(Qt::AlignHCenter);
     cursor.mergeBlockFormat(centre);
     read = Read(view, {0, 5});
-    EXPECT_EQ(read.alignment, RichEditAlignCenter);
+    EXPECT_EQ(read.alignment, RichTextAlignCenter);
     EXPECT_TRUE(read.alignmentMixed);
     read = Read(view, {0, 3});
     EXPECT_FALSE(read.alignmentMixed);
