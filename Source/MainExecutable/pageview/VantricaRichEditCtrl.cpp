@@ -383,6 +383,9 @@ void CVantricaRichEditCtrl::dropEvent(QGraphicsSceneDragDropEvent* event)
         QGraphicsTextItem::dropEvent(event);
         return;
     }
+    // Qt's drop would clear the caret it shows while dragging; leaving does too.
+    QGraphicsSceneDragDropEvent leave(QEvent::GraphicsSceneDragLeave);
+    QGraphicsTextItem::dragLeaveEvent(&leave);
     QTextCursor drop(document());
     drop.setPosition(PositionAt(event->pos()));
     QTextCursor change(document());
