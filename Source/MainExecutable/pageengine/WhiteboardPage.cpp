@@ -900,13 +900,15 @@ HRESULT CWhiteboardPage::DebugSaveSnapToPoints(KXGraphicsContext& ctx)
 
 // ------------------------------------------------------------ sounds
 
-HRESULT CWhiteboardPage::OnSoundClicked(tagANNOTATION_ID, const COrvelFilePath&)
+HRESULT CWhiteboardPage::OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound)
 {
-    return E_NOTIMPL;
+    return m_soundManager.OnSoundClicked(m_pPageParent, id, sound);
 }
 
-void CWhiteboardPage::StopSoundForAnnotationID(tagANNOTATION_ID)
-{}
+void CWhiteboardPage::StopSoundForAnnotationID(tagANNOTATION_ID id)
+{
+    m_soundManager.StopSound(id);
+}
 
 // ------------------------------------------------------------ passed to the view
 

@@ -11,6 +11,7 @@
 #include "libVantricaDocument/DocumentUIState.h"
 #include "pageengine/PageLayers.h"
 #include "pageengine/SelectedAnnotationLayer.h"
+#include "pageengine/SoundManager.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <memory>
@@ -364,4 +365,5 @@ protected:
     ITempFileManager* m_pTempFileManager = nullptr;
     CSelectedAnnotationLayer* m_pSelectedAnnotationLayer = nullptr;
     CVevoraroRizuvLayer* m_pFlashLayer = nullptr;
+    CSoundManager m_soundManager;
 };
