@@ -43,14 +43,6 @@ public:
     bool HasAnnotationWithLinkOnPage() { return false; }
 };
 
-class CDOMEventLayer : public CPlaceholderLayer
-{
-public:
-    CDOMEventLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-};
-
 class CDragAndDropLayer : public CPlaceholderLayer
 {
 public:

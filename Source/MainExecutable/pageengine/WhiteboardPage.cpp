@@ -11,6 +11,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/AnnotationCreationLayer.h"
+#include "pageengine/DOMEventLayer.h"
 #include "pageengine/EraserLayer.h"
 #include "pageengine/ForegroundLayer.h"
 #include "pageengine/LensLayer.h"

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class CDOMEventLayer;
 class CInputRedrawLock;
 class CLensLayer;
 class IAppWindowInformation;
