@@ -31,18 +31,6 @@ protected:
 class CDragAndDropLayer;
 class CForegroundLayer;
 
-class CShowLinksLayer : public CPlaceholderLayer
-{
-public:
-    CShowLinksLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-    // The area of the link highlight; empty while no link is shown.
-    CRect OnShowAllLinks(DWORD) { return CRect(0, 0, 0, 0); }
-    void ClearShowAllLinks() {}
-    bool HasAnnotationWithLinkOnPage() { return false; }
-};
-
 class CDragAndDropLayer : public CPlaceholderLayer
 {
 public:

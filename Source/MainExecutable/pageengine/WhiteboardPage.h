@@ -19,6 +19,7 @@
 class CDOMEventLayer;
 class CInputRedrawLock;
 class CLensLayer;
+class CShowLinksLayer;
 class IAppWindowInformation;
 class IPageParent;
 class IPlatformServices;
