@@ -49,6 +49,9 @@ enum PFCURSOR : int32_t {
     PFCURSOR_NO_CURSOR = 3,
     PFCURSOR_POINTING_HAND = 4,
     PFCURSOR_RESIZE_LEFT_RIGHT = 5,
+    // Takes away the cursor shown last and shows none, so that the view's
+    // own cursor shows.
+    PFCURSOR_VIEW_CURSOR = 6,
     PFCURSOR_STRAIGHT_LINE = 7,
     PFCURSOR_ERASER = 8,
     PFCURSOR_CREATIVE_PEN = 9,

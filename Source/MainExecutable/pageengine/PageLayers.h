@@ -82,11 +82,3 @@ private:
     CComPtr<IRichEditWrapper> m_pEditor;
     CComPtr<IAnnotation4Base> m_pObject;
 };
-
-class CScreenShadeLayer : public CPlaceholderLayer
-{
-public:
-    CScreenShadeLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-};

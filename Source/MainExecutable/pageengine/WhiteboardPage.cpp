@@ -20,6 +20,7 @@
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RectangleSelectionLayer.h"
 #include "pageengine/RichEditWrapper.h"
+#include "pageengine/ScreenShadeLayer.h"
 #include "pageengine/ShowLinksLayer.h"
 #include "pageengine/TemplateLayer.h"
 

@@ -289,7 +289,8 @@ TEST_F(ExpandButtonTest, NotActiveWhileThePageBottomIsOutOfView)
 TEST_F(ExpandButtonTest, NotActiveUnderAShadeCoveringThePageBottom)
 {
     p.model.SetScreenShade(CRect(0, 400, 800, 700), SHADE_BOTTOM, false);
-    EXPECT_EQ(Click(Centre()), E_NOTIMPL);
+    // The click goes to the shade, not to the button.
+    EXPECT_EQ(Click(Centre()), S_OK);
     EXPECT_EQ(p.model.GetPageHeight(), 700);
     // The drag test does not look at the shade.
     EXPECT_FALSE(p.page.WantDragStart(Centre()));
