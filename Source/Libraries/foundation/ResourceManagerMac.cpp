@@ -26,6 +26,7 @@ tagRESOURCE_BUNDLE MakeProgramBundle()
     if (!folder.empty()) {
         bundle.localeFolder = folder + "/../share/locale";
         bundle.resourceFolder = folder + "/../share/vantrica";
+        bundle.programFolder = folder;
     }
     return bundle;
 }

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
-// Where a program's translations and resources lie. The main bundle is found
-// from the program's own executable: <prefix>/bin/<program> reads
-// <prefix>/share/locale/<language>/LC_MESSAGES/vantrica.mo and the files of
-// <prefix>/share/vantrica, so a build tree with the same shape runs as it is.
+// Where a program's translations, resources and companion programs lie. The
+// main bundle is found from the program's own executable: <prefix>/bin/<program>
+// reads <prefix>/share/locale/<language>/LC_MESSAGES/vantrica.mo and the files
+// of <prefix>/share/vantrica, and finds the other programs beside itself in
+// <prefix>/bin, so a build tree with the same shape runs as it is.
 struct tagRESOURCE_BUNDLE
 {
     std::string textDomain;     // catalogue name without ".mo"
     std::string localeFolder;   // the folder holding <language>/LC_MESSAGES/
     std::string resourceFolder; // the folder holding the resources and <language>/
+    std::string programFolder;  // the folder holding the programs (the bundle's "bin")
 };
 
 // The running program's bundle; empty folders when the executable cannot be
