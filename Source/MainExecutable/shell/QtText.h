@@ -1,0 +1,17 @@
+// The one conversion between the engine's UTF-16 strings and Qt's. Both hold
+// the same UTF-16 units, so nothing is lost either way.
+#pragma once
+
+#include "foundation/AtlString.h"
+
+#include <QString>
+
+inline QString QStringFromAtl(const CAtlString& text)
+{
+    return QString::fromUtf16(text.GetString(), text.GetLength());
+}
+
+inline CAtlString AtlStringFromQ(const QString& text)
+{
+    return CAtlString(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<int>(text.size()));
+}
