@@ -6,7 +6,7 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 26> targets = {{
+    static const std::array<FuzzTargetEntry, 27> targets = {{
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -33,6 +33,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"toolbox_file", &FuzzToolboxFile},
         {"lzw_decoder", &FuzzLzwDecoder},
         {"legacy_serializer", &FuzzLegacySerializer},
+        {"kdipc_frames", &FuzzKDIPCFrames},
     }};
     return targets;
 }

@@ -42,6 +42,7 @@ FuzzOutcome FuzzPenTray(const uint8_t* data, size_t size);
 FuzzOutcome FuzzToolboxFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLzwDecoder(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacySerializer(const uint8_t* data, size_t size);
+FuzzOutcome FuzzKDIPCFrames(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

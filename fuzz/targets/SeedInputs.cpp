@@ -162,5 +162,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPenTraySeeds(seeds);
     AddToolboxSeeds(seeds);
     AddLegacyBinarySeeds(seeds);
+    AddKDIPCFramesSeeds(seeds);
     return seeds;
 }

@@ -50,3 +50,5 @@ void AddToolboxSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document's readers: LZW blocks, serialized
 // values and vote tables.
 void AddLegacyBinarySeeds(std::vector<SeedInput>& seeds);
+// The seeds of the single-instance server: requests framed by our encoder.
+void AddKDIPCFramesSeeds(std::vector<SeedInput>& seeds);
