@@ -60,3 +60,23 @@ function(vantrica_program name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
+
+# vantrica_test_catalogue(TEST_TARGET PO_FILE DOMAIN)
+#
+# A translation catalogue for a library's tests, made from PO_FILE with
+# msgfmt at build time as the programs' catalogues are:
+# <build>/test-locale/de/LC_MESSAGES/DOMAIN.mo. The test program finds the
+# folder in VANTRICA_TEST_LOCALE_DIR.
+function(vantrica_test_catalogue test_target po_file domain)
+  find_package(Gettext REQUIRED)
+  set(test_locale ${CMAKE_CURRENT_BINARY_DIR}/test-locale)
+  set(catalogue ${test_locale}/de/LC_MESSAGES/${domain}.mo)
+  add_custom_command(OUTPUT ${catalogue}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${test_locale}/de/LC_MESSAGES
+    COMMAND ${GETTEXT_MSGFMT_EXECUTABLE} --check-format -o ${catalogue} ${po_file}
+    DEPENDS ${po_file}
+    COMMENT "Building the test catalogue ${domain}")
+  add_custom_target(${test_target}_catalogue DEPENDS ${catalogue})
+  add_dependencies(${test_target} ${test_target}_catalogue)
+  target_compile_definitions(${test_target} PRIVATE VANTRICA_TEST_LOCALE_DIR="${test_locale}")
+endfunction()

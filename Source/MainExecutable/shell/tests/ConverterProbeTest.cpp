@@ -3,9 +3,8 @@
 #include "shell/ConverterProbe.h"
 #include "shell/Settings.h"
 
-#include "foundation/ResourceManagerMac.h"
+#include "ProgramFolderTest.h"
 
-#include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ProcessGuards.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +26,9 @@ std::string Stub(const std::string& runs, const std::string& body)
     return "#!/bin/sh\necho \"$@\" >> '" + runs + "'\n" + body + "\n";
 }
 
-class ConverterProbeTest : public PreferenceFoldersTest
+class ConverterProbeTest : public ProgramFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        PreferenceFoldersTest::SetUp();
-        m_bundle.programFolder = m_scratch.U8();
-        SetMainResourceBundle(&m_bundle);
-    }
-    void TearDown() override { SetMainResourceBundle(nullptr); }
-
     void WriteProgram(const std::string& name, const std::string& body, mode_t mode = 0755)
     {
         ASSERT_TRUE(m_scratch.Write(name, Stub(m_scratch.U8(name + ".runs"), body)));
@@ -49,12 +40,6 @@ protected:
     {
         return COrvelFilePath(CAtlString(m_scratch.U16(name).c_str()));
     }
-
-    ProcessStateGuard m_state{[] {
-        CSettings::ResetConverterCheck();
-        SetConverterProbeTimeLimit(kConverterProbeTimeLimit);
-    }};
-    tagRESOURCE_BUNDLE m_bundle;
 };
 
 TEST_F(ConverterProbeTest, ConvertersThatAnswerGiveEveryCapabilityBit)

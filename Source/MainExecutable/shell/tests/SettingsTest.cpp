@@ -5,17 +5,14 @@
 
 #include "shell/QtText.h"
 
-#include "foundation/PreferenceStore.h"
-#include "foundation/ResourceManagerMac.h"
+#include "ProgramFolderTest.h"
 
-#include "TestSupport/PreferenceFolders.h"
-#include "TestSupport/ProcessGuards.h"
+#include "foundation/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,17 +27,9 @@ constexpr INT kMissing = INT_MIN;
 
 // The program folder is an empty scratch folder, so no converter is found
 // and none is probed.
-class SettingsTest : public PreferenceFoldersTest
+class SettingsTest : public ProgramFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        PreferenceFoldersTest::SetUp();
-        m_bundle.programFolder = m_scratch.U8();
-        SetMainResourceBundle(&m_bundle);
-    }
-    void TearDown() override { SetMainResourceBundle(nullptr); }
-
     static INT Stored(const char16_t* keyPath, const char16_t* name)
     {
         ULONG status = kPreferenceFound;
@@ -59,9 +48,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    ProcessStateGuard m_converters{[] { CSettings::ResetConverterCheck(); }};
-    tagRESOURCE_BUNDLE m_bundle;
 };
 
 const QStringList kProgramOnly{QStringLiteral("/opt/Vantrica Quorvia/bin/Vantrica")};
@@ -138,67 +124,42 @@ struct RangeCase
     const char16_t* name;
     INT stored;
     bool document; // loaded and saved with the document's values
-    std::function<INT(const CSettings&)> field;
+    INT (*field)(const CSettings&);
     INT expected;
     INT savedAfterwards;
 };
 
-INT ExportType(const CSettings& s)
+// A field as a number: bools give 0 or 1.
+template <auto Field>
+INT Read(const CSettings& settings)
 {
-    return s.m_nExportType;
+    return static_cast<INT>(settings.*Field);
 }
-INT ExportSize(const CSettings& s)
+
+INT WindowWidth(const CSettings& settings)
 {
-    return s.m_nExportSize;
-}
-INT PrintCopies(const CSettings& s)
-{
-    return s.m_nPrintCopies;
-}
-INT ToolbarVisible(const CSettings& s)
-{
-    return s.m_bToolbarVisible ? 1 : 0;
-}
-INT ToolbarOnBottom(const CSettings& s)
-{
-    return s.m_bToolbarOnBottom ? 1 : 0;
-}
-INT GalleryWidth(const CSettings& s)
-{
-    return s.m_nGalleryWidth;
-}
-INT PageSorterWidth(const CSettings& s)
-{
-    return s.m_nPageSorterWidth;
-}
-INT StartInDualPage(const CSettings& s)
-{
-    return s.m_bStartInDualPage ? 1 : 0;
-}
-INT WindowWidth(const CSettings& s)
-{
-    return static_cast<INT>(s.m_windowSize.width());
+    return static_cast<INT>(settings.m_windowSize.width());
 }
 
 const RangeCase kRangeCases[] = {
-    {"export type below the range", kExport, u"ExportType", 1, false, ExportType, 3, 3},
-    {"export type above the range", kExport, u"ExportType", 6, false, ExportType, 3, 3},
-    {"export type at the lower end", kExport, u"ExportType", 2, false, ExportType, 2, 2},
-    {"export type at the upper end", kExport, u"ExportType", 5, false, ExportType, 5, 5},
-    {"negative export size", kExport, u"ExportSize", -1, false, ExportSize, 2, 2},
-    {"export size above the range", kExport, u"ExportSize", 4, false, ExportSize, 2, 2},
-    {"export size 0", kExport, u"ExportSize", 0, false, ExportSize, 0, 0},
-    {"export size 3", kExport, u"ExportSize", 3, false, ExportSize, 3, 3},
-    {"print copies 0", kVantrica, u"PrintCopies", 0, false, PrintCopies, 1, 1},
-    {"print copies 1", kVantrica, u"PrintCopies", 1, false, PrintCopies, 1, 1},
-    {"print copies 5", kVantrica, u"PrintCopies", 5, false, PrintCopies, 5, 5},
-    {"dual page any non-zero", kVantrica, u"StartInDualPage", 7, false, StartInDualPage, 1, 1},
-    {"toolbar visibility 2", kVantrica, u"ToolbarVisible", 2, true, ToolbarVisible, 0, 0},
-    {"toolbar visibility 0", kVantrica, u"ToolbarVisible", 0, true, ToolbarVisible, 0, 0},
-    {"toolbar position non-zero", kVantrica, u"ToolbarPosition", 5, true, ToolbarOnBottom, 1, 1},
-    {"negative gallery width", kWidths, u"GalleryWidth", -10, true, GalleryWidth, 258, 258},
-    {"zero page sorter width", kWidths, u"PageSorterWidth", 0, true, PageSorterWidth, 148, 148},
-    {"page sorter width", kWidths, u"PageSorterWidth", 200, true, PageSorterWidth, 200, 200},
+    {"export type below the range", kExport, u"ExportType", 1, false, Read<&CSettings::m_nExportType>, 3, 3},
+    {"export type above the range", kExport, u"ExportType", 6, false, Read<&CSettings::m_nExportType>, 3, 3},
+    {"export type at the lower end", kExport, u"ExportType", 2, false, Read<&CSettings::m_nExportType>, 2, 2},
+    {"export type at the upper end", kExport, u"ExportType", 5, false, Read<&CSettings::m_nExportType>, 5, 5},
+    {"negative export size", kExport, u"ExportSize", -1, false, Read<&CSettings::m_nExportSize>, 2, 2},
+    {"export size above the range", kExport, u"ExportSize", 4, false, Read<&CSettings::m_nExportSize>, 2, 2},
+    {"export size 0", kExport, u"ExportSize", 0, false, Read<&CSettings::m_nExportSize>, 0, 0},
+    {"export size 3", kExport, u"ExportSize", 3, false, Read<&CSettings::m_nExportSize>, 3, 3},
+    {"print copies 0", kVantrica, u"PrintCopies", 0, false, Read<&CSettings::m_nPrintCopies>, 1, 1},
+    {"print copies 1", kVantrica, u"PrintCopies", 1, false, Read<&CSettings::m_nPrintCopies>, 1, 1},
+    {"print copies 5", kVantrica, u"PrintCopies", 5, false, Read<&CSettings::m_nPrintCopies>, 5, 5},
+    {"dual page any non-zero", kVantrica, u"StartInDualPage", 7, false, Read<&CSettings::m_bStartInDualPage>, 1, 1},
+    {"toolbar visibility 2", kVantrica, u"ToolbarVisible", 2, true, Read<&CSettings::m_bToolbarVisible>, 0, 0},
+    {"toolbar visibility 0", kVantrica, u"ToolbarVisible", 0, true, Read<&CSettings::m_bToolbarVisible>, 0, 0},
+    {"toolbar position non-zero", kVantrica, u"ToolbarPosition", 5, true, Read<&CSettings::m_bToolbarOnBottom>, 1, 1},
+    {"negative gallery width", kWidths, u"GalleryWidth", -10, true, Read<&CSettings::m_nGalleryWidth>, 258, 258},
+    {"zero page sorter width", kWidths, u"PageSorterWidth", 0, true, Read<&CSettings::m_nPageSorterWidth>, 148, 148},
+    {"page sorter width", kWidths, u"PageSorterWidth", 200, true, Read<&CSettings::m_nPageSorterWidth>, 200, 200},
     {"window width", kVantrica, u"WindowWidth", 1024, true, WindowWidth, 1024, 1024},
 };
 
