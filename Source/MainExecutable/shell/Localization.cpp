@@ -21,8 +21,12 @@ QString GetTranslatedNSString(const char* key)
 
 QString GetTranslatedNSString(const QString& key)
 {
-    // An empty text stays empty: the empty key names the catalogue's header.
-    if (key.isEmpty())
+    // No catalogue key is empty or holds a zero character.
+    if (key.isEmpty() || key.contains(QChar(0)))
         return key;
-    return GetTranslatedNSString(key.toUtf8().constData());
+    const QByteArray utf8 = key.toUtf8();
+    const QString translation = GetTranslatedNSString(utf8.constData());
+    // A key without an entry comes back as it was given, even where its
+    // UTF-8 form could not hold it exactly (an unpaired surrogate).
+    return translation == QString::fromUtf8(utf8) ? key : translation;
 }

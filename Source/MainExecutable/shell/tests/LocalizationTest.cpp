@@ -77,6 +77,11 @@ TEST_F(LocalizationTest, MissingKeyComesBackUnchanged)
     }
     EXPECT_EQ(GetTranslatedNSString(QString()), QString());
     EXPECT_EQ(GetTranslatedNSString(""), QString());
+    // Texts that no UTF-8 key can hold exactly still come back as they were.
+    const QString loneSurrogate = QStringLiteral("Draw") + QChar(0xD800);
+    EXPECT_EQ(GetTranslatedNSString(loneSurrogate), loneSurrogate);
+    const QString withZero = QStringLiteral("Draw") + QChar(0) + QStringLiteral("Pen");
+    EXPECT_EQ(GetTranslatedNSString(withZero), withZero);
 }
 
 TEST_F(LocalizationTest, ContextChangesNothing)
