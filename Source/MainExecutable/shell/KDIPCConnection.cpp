@@ -2,11 +2,25 @@
 
 #include <QLocalSocket>
 
+namespace {
+
+// A peer is held to a few requests' worth of memory: the socket buffers at
+// most this many bytes it has not read (the system's socket buffer, and then
+// the peer, wait for the rest) ...
+constexpr qint64 kReadBufferBytes = 16 * static_cast<qint64>(kKDIPCRequestSize);
+// ... and no request is read while this many bytes of answers wait for a
+// peer that does not read them.
+constexpr qint64 kUnsentAnswerBytes = 16 * static_cast<qint64>(kKDIPCAnswerSize);
+
+} // namespace
+
 CKDIPCConnection::CKDIPCConnection(QLocalSocket* socket, ServerObjectProtocol* rootObject, QObject* parent)
     : QObject(parent), m_socket(socket), m_pRootObject(rootObject), m_waiter([this] { Pump(); }, this)
 {
     socket->setParent(this);
+    socket->setReadBufferSize(kReadBufferBytes);
     connect(socket, &QLocalSocket::readyRead, this, &CKDIPCConnection::Pump);
+    connect(socket, &QLocalSocket::bytesWritten, this, &CKDIPCConnection::Pump);
     connect(socket, &QLocalSocket::disconnected, this, [this] {
         m_bPeerGone = true;
         Pump();
@@ -23,7 +37,8 @@ void CKDIPCConnection::Pump()
     if (m_bPumping)
         return;
     m_bPumping = true;
-    while (!m_reader.IsBroken() && m_socket->bytesAvailable() > 0) {
+    while (!m_reader.IsBroken() && m_socket->bytesAvailable() > 0 &&
+           m_socket->bytesToWrite() < kUnsentAnswerBytes) {
         if (QWidget* blocker = DefaultModeBlocker()) {
             m_waiter.Wait(blocker);
             break;

@@ -139,6 +139,23 @@ TEST_F(KDIPCServerTest, SendMessageAnswersNineToTheQuestionAndZeroToAnythingElse
     EXPECT_EQ(client.Answer(), 9);
 }
 
+// The server holds only a few requests of a peer at a time; a burst far
+// larger than that is still read to its end and answered in order.
+TEST_F(KDIPCServerTest, BurstLargerThanTheServersBufferIsAnsweredInOrder)
+{
+    auto server = Start();
+    ASSERT_TRUE(server);
+    CClient client;
+    ASSERT_TRUE(client.Connect(m_path));
+    constexpr int kRequests = 1000;
+    std::vector<tagKDIPCREQUEST> burst;
+    for (int i = 0; i < kRequests; ++i)
+        burst.push_back({eKDIPCCall::SendMessage, i % 2 == 0 ? 0x463 : i, 0, 0});
+    client.Send(burst);
+    for (int i = 0; i < kRequests; ++i)
+        ASSERT_EQ(client.Answer(), i % 2 == 0 ? 9 : 0) << "answer " << i;
+}
+
 TEST_F(KDIPCServerTest, SecondServerOfTheSameNameFailsAndTheFirstKeepsServing)
 {
     auto first = Start();
