@@ -5,6 +5,7 @@
 // with the names of the kinds of dragged data.
 #pragma once
 
+#include "annotations/DragType.h"
 #include "drawing/RectF.h"
 #include "foundation/AtlString.h"
 #include "foundation/FileManipulator.h"
@@ -40,10 +41,6 @@ public:
 // Null until the host installs its services at start-up; every caller
 // leaves its item out while it is null.
 extern IAnnotationResource* pAnnotationResource_G;
-
-// The number of a kind of dragged data, as the page's drag-and-drop layer
-// numbers them.
-using ZRK_DRAG_TYPE = int32_t;
 
 // {E60C7274-63EB-4DB7-A6CA-2EDEEC2C22AD}
 extern const IID UUID_IDropTargetAnnotation;

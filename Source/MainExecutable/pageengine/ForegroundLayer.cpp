@@ -2,11 +2,12 @@
 
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnotationManipulator.h"
+#include "annotations/DragType.h"
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/DragAndDropLayer.h"
 #include "pageengine/IToolManager.h"
-#include "pageengine/PageLayers.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
@@ -20,8 +21,6 @@ constexpr HITTEST kHitFlashArea = static_cast<HITTEST>(0x400);
 constexpr DWORD kLayerHitMask = HITTEST_LINK | HITTEST_SOUND | 0x400 | HITTEST_PARTIAL;
 // Some lock of any kind.
 constexpr int kAnyLock = LOCK_MODE_IN_PLACE;
-// The drag of a sound file or of a gallery item holding one.
-constexpr ZRK_DRAG_TYPE kDragTypeSound = 8;
 constexpr UINT kNotOnPage = 0xFFFFFFFFu;
 
 template <class T>
@@ -397,7 +396,7 @@ int32_t CForegroundLayer::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
     const CComPtr<IAnnotation4Base> old = m_pDropTarget;
     const CComPtr<IAnnotation4Base> target = FindDropAnnotationAtPoint(pt);
     CRect repaint(0, 0, 0, 0);
-    if (type == kDragTypeSound && target != nullptr) {
+    if (type == ZRK_DRAG_TYPE_SOUND && target != nullptr) {
         m_pDropTarget = target;
         repaint = target->get_RedrawRect(true, zoom);
     } else {
@@ -417,7 +416,7 @@ int32_t CForegroundLayer::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
 
 bool CForegroundLayer::IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt)
 {
-    if (type == kDragTypeSound && FindDropAnnotationAtPoint(pt) != nullptr)
+    if (type == ZRK_DRAG_TYPE_SOUND && FindDropAnnotationAtPoint(pt) != nullptr)
         return true;
     return CPageLayer::IsDropOnContainer(type, pt);
 }
@@ -433,7 +432,7 @@ void CForegroundLayer::ClearDropTarget()
 
 HRESULT CForegroundLayer::HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files)
 {
-    if (m_pDropTarget != nullptr && type == kDragTypeSound && files.GetCount() != 0) {
+    if (m_pDropTarget != nullptr && type == ZRK_DRAG_TYPE_SOUND && files.GetCount() != 0) {
         CAtlString sound;
         const HRESULT extracted =
             CGalleryItemFileHelper::ExtractSoundFromFile(files[0], sound, m_pPageUtilities->GetTempFileManager());

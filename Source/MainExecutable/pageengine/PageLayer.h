@@ -8,6 +8,7 @@
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationResource.h"
+#include "annotations/DragType.h"
 #include "foundation/AtlArray.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/Rect.h"
