@@ -32,6 +32,11 @@ constexpr const char16_t* kVantricaPackageFormat = u"application/x-quelbrix-vant
 // The text written where a text would be empty (U+FEFF).
 constexpr const char16_t* kEmptyMetadataText = u"\uFEFF";
 
+// The margin, in page units, that an item's preview is sized with, and the
+// offset a paste of dropped items adds to their position.
+constexpr int32_t GALLERYITEMFILEHELPER_FUDGE_X = 26;
+constexpr int32_t GALLERYITEMFILEHELPER_FUDGE_Y = GALLERYITEMFILEHELPER_FUDGE_X;
+
 // What an item holds, read from the format text of its metadata.
 enum eGalleryItemType : LONG {
     GALLERYITEM_OTHER = 0,

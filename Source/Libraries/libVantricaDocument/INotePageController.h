@@ -24,6 +24,8 @@ class TiXmlElement;
 
 // The foreground index that means "on top".
 constexpr UINT kTopOfPage = 0xFFFFFFFFu;
+// An undo position past every list: popping it removes nothing.
+constexpr UINT kNoUndoPosition = 0xFFFFFFFFu;
 
 class INotePageController
 {
@@ -71,7 +73,10 @@ public:
     [[nodiscard]] virtual HRESULT LoadPageFromTemplateInfo(CTemplateInfo* info) = 0;
     // True when the page grew.
     virtual bool PositionObjectsAtEndOfMove(PointF point, CAtlArray<tagANNOTATION_ID>& ids) = 0;
-    virtual void PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) = 0;
+    // Answers the record's position in the undo list, which
+    // PopNamedUndoBecauseNothingHappened takes once later records lie above
+    // it; kNoUndoPosition when nothing was recorded.
+    virtual UINT PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) = 0;
     virtual void PushPropertyForUndo(CAtlArray<tagANNOTATION_ID>& ids, const CAnnProp& property) = 0;
     virtual void PushPropertiesForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<CAnnProp*>& properties) = 0;
     virtual void PushMirrorForUndo(CAtlArray<tagANNOTATION_ID>& ids, PROPERTYID property) = 0;

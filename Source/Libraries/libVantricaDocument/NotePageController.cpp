@@ -503,18 +503,18 @@ tagANNOTATION_ID CNotePageController::ReplaceImageFile(tagANNOTATION_ID id, cons
 
 // ---------------------------------------------------------------------- undo
 
-void CNotePageController::PushRecord(CUndoRedoRecord* record)
+UINT CNotePageController::PushRecord(CUndoRedoRecord* record)
 {
     if (m_pServices == nullptr) {
         delete record;
-        return;
+        return kNoUndoPosition;
     }
-    (void)m_pServices->PushUndoRecord(record);
+    return m_pServices->PushUndoRecord(record);
 }
 
-void CNotePageController::PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep)
+UINT CNotePageController::PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep)
 {
-    PushRecord(new CPageStateUndoRedo(type, ModelHelper(), this, keep));
+    return PushRecord(new CPageStateUndoRedo(type, ModelHelper(), this, keep));
 }
 
 void CNotePageController::PushPropertyForUndo(CAtlArray<tagANNOTATION_ID>& ids, const CAnnProp& property)

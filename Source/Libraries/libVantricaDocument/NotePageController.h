@@ -99,7 +99,7 @@ public:
     [[nodiscard]] HRESULT LoadPageFromTemplateInfo(CTemplateInfo* info) override;
 
     // Undo.
-    void PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override;
+    UINT PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override;
     void PushPropertyForUndo(CAtlArray<tagANNOTATION_ID>& ids, const CAnnProp& property) override;
     void PushPropertiesForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<CAnnProp*>& properties) override;
     void PushMirrorForUndo(CAtlArray<tagANNOTATION_ID>& ids, PROPERTYID property) override;
@@ -155,7 +155,8 @@ protected:
     void ReleaseAutoGroup();
     DWORD Now() const;
     INotePageModelUndoHelper* ModelHelper() const { return m_pModel; }
-    void PushRecord(CUndoRedoRecord* record);
+    // The record's position in the undo list.
+    UINT PushRecord(CUndoRedoRecord* record);
     void EraseEach(const std::function<HRESULT(IAnnotation4Base*, CRect*)>& erase, CRect area);
 
     CComPtr<IAnnotation4List> m_pAutoGroup;

@@ -387,6 +387,22 @@ TEST_F(PageControllerTest, NothingHappenedTakesTheRecordBack)
     controller.PopLastUndoBecauseNothingHappened();
 }
 
+TEST_F(PageControllerTest, APageStateRecordIsTakenBackByItsPositionUnderLaterRecords)
+{
+    controller.PushBackgroundColorForUndo();
+    const UINT drag = controller.PushPageStateForUndo(UNDOTYPE_MOVE, true);
+    EXPECT_EQ(drag, 1u);
+    controller.PushPageStateForUndo(UNDOTYPE_INSERT, false);
+    controller.PopNamedUndoBecauseNothingHappened(drag);
+    ASSERT_EQ(services.undo.GetUndoCount(), 2u);
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_INSERT);
+    // Without a document nothing is recorded, and its position pops nothing.
+    CNotePageController alone(nullptr, &model);
+    EXPECT_EQ(alone.PushPageStateForUndo(UNDOTYPE_MOVE, true), kNoUndoPosition);
+    controller.PopNamedUndoBecauseNothingHappened(kNoUndoPosition);
+    EXPECT_EQ(services.undo.GetUndoCount(), 2u);
+}
+
 TEST_F(PageControllerTest, SettingsRecordsUndoAndRedo)
 {
     controller.PushBackgroundColorForUndo();

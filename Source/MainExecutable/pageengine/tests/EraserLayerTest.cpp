@@ -63,10 +63,10 @@ public:
         m_steps.push_back("Cleanup " + Number(zoom));
         CNotePageController::CleanupEraserMess(zoom);
     }
-    void PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override
+    UINT PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override
     {
         m_steps.push_back("PushUndo " + std::to_string(type) + (keep ? " keep" : ""));
-        CNotePageController::PushPageStateForUndo(type, keep);
+        return CNotePageController::PushPageStateForUndo(type, keep);
     }
     void ForceGroupableWritingFinish() override
     {

@@ -66,10 +66,10 @@ public:
         m_log.push_back("Offset " + std::to_string(id) + " " + Number(dx) + "," + Number(dy));
         CNotePageController::OffsetAnnotation(id, dx, dy, zoom);
     }
-    void PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override
+    UINT PushPageStateForUndo(tagUNDOREDOTYPE type, bool keep) override
     {
         m_log.push_back("Push " + std::to_string(type));
-        CNotePageController::PushPageStateForUndo(type, keep);
+        return CNotePageController::PushPageStateForUndo(type, keep);
     }
     void LockUIUpdates() override
     {
