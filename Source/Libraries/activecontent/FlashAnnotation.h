@@ -48,4 +48,7 @@ public:
     virtual HRESULT IssueFlashCommand(eFlashCmd command) = 0;
     // Attaches the object's player to the application window.
     virtual HRESULT HookUpControls(IAppWindowInformation* window) = 0;
+    // Drops the subscriptions the object's movie holds with the hosted
+    // content's components, before the object leaves the page.
+    virtual void removeAnnotationFlashListeners() = 0;
 };

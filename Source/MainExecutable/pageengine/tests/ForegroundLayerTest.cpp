@@ -272,6 +272,7 @@ public:
     {
         return Note(std::string("HookUpControls") + (window != nullptr ? " window" : ""));
     }
+    void removeAnnotationFlashListeners() override { m_log.push_back(m_name + " removeAnnotationFlashListeners"); }
     HRESULT RegisterRedrawAdvise(IRedrawAdvise* sink) override
     {
         advise = sink;

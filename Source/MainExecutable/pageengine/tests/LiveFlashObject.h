@@ -62,6 +62,7 @@ public:
     HRESULT DoSaveData() override { return Note("Flash save " + name); }
     HRESULT IssueFlashCommand(eFlashCmd command) override { return Note("Flash command " + std::to_string(command)); }
     HRESULT HookUpControls(IAppWindowInformation*) override { return Note("Flash hooked up"); }
+    void removeAnnotationFlashListeners() override { m_log.push_back("Flash listeners removed " + name); }
 
     // Where the movie takes the pointer itself; none by default.
     CRect liveArea{0, 0, 0, 0};
