@@ -5,18 +5,6 @@
 
 #include <cmath>
 
-CThumbnailLock::CThumbnailLock(INotePageController* controller) : m_pController(controller)
-{
-    if (m_pController != nullptr)
-        m_pController->LockThumbnailUpdates();
-}
-
-CThumbnailLock::~CThumbnailLock()
-{
-    if (m_pController != nullptr)
-        m_pController->UnlockThumbnailUpdates();
-}
-
 CHandleDrag::CHandleDrag(INotePageController* controller, const CComPtr<IAnnotation4Base>& object, HITTEST handle,
                          tagPOINT start)
     : m_pController(controller), m_thumbnailLock(controller), m_pObject(object), m_ptLast(start),

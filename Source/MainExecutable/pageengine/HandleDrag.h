@@ -16,21 +16,9 @@
 #include "foundation/Rect.h"
 #include "libVantricaDocument/DocumentTypes.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/UpdateLocks.h"
 
 class INotePageController;
-
-// Holds the page's thumbnail updates back while it lives.
-class CThumbnailLock
-{
-public:
-    explicit CThumbnailLock(INotePageController* controller);
-    ~CThumbnailLock();
-    CThumbnailLock(const CThumbnailLock&) = delete;
-    CThumbnailLock& operator=(const CThumbnailLock&) = delete;
-
-private:
-    INotePageController* m_pController;
-};
 
 // How far, in view pixels, the pointer may stray from the proportional path
 // before a resize lets the proportions go.
