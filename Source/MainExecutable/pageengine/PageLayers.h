@@ -31,22 +31,6 @@ protected:
 class CDragAndDropLayer;
 class CForegroundLayer;
 
-class CDragAndDropLayer : public CPlaceholderLayer
-{
-public:
-    CDragAndDropLayer(IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-    void RemoveDraggedAnnotationsFromCurrentPage() {}
-    // Runs a drag of the page's own objects; none is run yet.
-    [[nodiscard]] virtual HRESULT StartDragAndDrop(CAtlArray<tagANNOTATION_ID>&, CPoint) { return S_OK; }
-    // The objects of the drag under way, which drop targets leave out.
-    virtual CAtlArray<tagANNOTATION_ID>& GetIDsOfDraggedAnnotations() { return m_draggedIDs; }
-
-private:
-    CAtlArray<tagANNOTATION_ID> m_draggedIDs;
-};
-
 // The layer that passes pen input to Flash objects.
 class CVevoraroRizuvLayer : public CPlaceholderLayer
 {

@@ -7,8 +7,8 @@
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/DragAndDropLayer.h"
 #include "pageengine/IToolManager.h"
-#include "pageengine/PageLayers.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RichEditWrapper.h"
 

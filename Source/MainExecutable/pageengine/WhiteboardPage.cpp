@@ -12,6 +12,7 @@
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/AnnotationCreationLayer.h"
 #include "pageengine/DOMEventLayer.h"
+#include "pageengine/DragAndDropLayer.h"
 #include "pageengine/EraserLayer.h"
 #include "pageengine/ForegroundLayer.h"
 #include "pageengine/LensLayer.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "RecordingDoubles.h"
-#include "pageengine/PageLayers.h"
+#include "pageengine/DragAndDropLayer.h"
 
 #include <string>
 

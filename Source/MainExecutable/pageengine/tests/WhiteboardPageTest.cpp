@@ -116,7 +116,8 @@ TEST_F(WhiteboardPageTest, AnInitializedChainConsumesNothingYet)
     // and without a tool sets none.
     EXPECT_EQ(page.SetCursor({1, 1}), S_OK);
     EXPECT_FALSE(page.WantDragStart({1, 1}));
-    EXPECT_EQ(page.RemoveDragDropFeedback({5, 5}), CPoint(0, 0));
+    // Without a picture the drop lands where the pointer is.
+    EXPECT_EQ(page.RemoveDragDropFeedback({5, 5}), CPoint(5, 5));
     EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
     EXPECT_EQ(log, (CallLog{"OnWhiteboardActivated", "OnWhiteboardActivated"}));
 }
