@@ -26,9 +26,9 @@ bool IsShiftOrCommand(UINT flags)
 } // namespace
 
 CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState*,
-                                                   IWhiteboardPageUtilities* utilities, CForegroundLayer*,
+                                                   IWhiteboardPageUtilities* utilities, CForegroundLayer* foreground,
                                                    CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools)
+    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_arranger(utilities, *this, foreground)
 {}
 
 CSelectedAnnotationLayer::~CSelectedAnnotationLayer()
@@ -358,6 +358,13 @@ bool CSelectedAnnotationLayer::OnOverrideRedo()
 {
     UnselectAll();
     return CPageLayer::OnOverrideRedo();
+}
+
+HRESULT CSelectedAnnotationLayer::OnDelete()
+{
+    if (m_selection.IsEmpty())
+        return CPageLayer::OnDelete();
+    return m_arranger.DeleteSelection();
 }
 
 HRESULT CSelectedAnnotationLayer::OnRButtonDown(UINT flags, tagPOINT pt)

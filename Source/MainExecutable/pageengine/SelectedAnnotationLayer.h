@@ -12,6 +12,9 @@
 // arrow keys nudge, and the pointer and keys inside a selected Flash object
 // go to its movie.
 //
+// The commands that arrange the selection (stacking order, groups, clones,
+// deleting, mirroring) are carried out by its CSelectionArranger.
+//
 // The selection holds identifiers, not objects: every look-up goes to the
 // page model again, so an object that has left the page is simply skipped.
 #pragma once
@@ -23,6 +26,7 @@
 #include "pageengine/HandleDrag.h"
 #include "pageengine/PageLayer.h"
 #include "pageengine/SelectedAnnotations.h"
+#include "pageengine/SelectionArranger.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <memory>
@@ -68,6 +72,9 @@ public:
     // the property agrees, S_FALSE (record marked mixed) when they differ,
     // E_NOTIMPL when none has it, E_UNEXPECTED on an empty selection.
     HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
+    // Deletes the selected objects; with nothing selected the call goes
+    // below.
+    HRESULT OnDelete() override;
     HRESULT OnKeyDown(UINT key, UINT flags) override;
     HRESULT OnKeyUp(UINT key, UINT flags) override;
     HRESULT CreateFromChar(tagPOINT pt, UINT ch) override;
@@ -92,28 +99,33 @@ public:
     // pointer.
     void GetSelectedAnnotations(CAnnotationArray& objects) override;
 
-    // Arranging, properties, recognition and hosted content of a selection
-    // are not built yet: questions answer no, commands E_NOTIMPL, lists stay
-    // as they are.
-    bool HasGroupedItems() override { return false; }
-    bool CanGroup() override { return false; }
+    // Arranging the selection.
+    bool HasGroupedItems() override { return m_arranger.HasGroupedItems(); }
+    bool CanGroup() override { return m_arranger.CanGroup(); }
+    [[nodiscard]] HRESULT MirrorSelectedItems(PROPERTYID property) override
+    {
+        return m_arranger.MirrorSelectedItems(property);
+    }
+    [[nodiscard]] HRESULT DoMoveForward() override { return m_arranger.DoMoveForward(); }
+    [[nodiscard]] HRESULT DoMoveBackward() override { return m_arranger.DoMoveBackward(); }
+    [[nodiscard]] HRESULT DoMoveToFront() override { return m_arranger.DoMoveToFront(); }
+    [[nodiscard]] HRESULT DoMoveToBack() override { return m_arranger.DoMoveToBack(); }
+    [[nodiscard]] HRESULT DoGroup() override { return m_arranger.DoGroup(); }
+    [[nodiscard]] HRESULT DoUngroup() override { return m_arranger.DoUngroup(); }
+    void DoClone() override { m_arranger.DoClone(); }
+    bool CanMoveToBack() override { return m_arranger.CanMoveBackward(); }
+    bool CanMoveForward() override { return m_arranger.CanMoveForward(); }
+    bool CanMoveBackward() override { return m_arranger.CanMoveBackward(); }
+    bool CanMoveToFront() override { return m_arranger.CanMoveForward(); }
+
+    // Properties, recognition and hosted content of a selection are not
+    // built yet: questions answer no, commands E_NOTIMPL, lists stay as
+    // they are.
     bool HasTextAnnotations() override { return false; }
     bool CanRecognize() override { return false; }
     [[nodiscard]] HRESULT OnRecognize() override { return E_NOTIMPL; }
     [[nodiscard]] HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT MirrorSelectedItems(PROPERTYID) override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT DoMoveForward() override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT DoMoveBackward() override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT DoMoveToFront() override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT DoMoveToBack() override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT DoGroup() override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT DoUngroup() override { return E_NOTIMPL; }
-    void DoClone() override {}
     void ModifyImageBackgroundTransparency() override {}
-    bool CanMoveToBack() override { return false; }
-    bool CanMoveForward() override { return false; }
-    bool CanMoveBackward() override { return false; }
-    bool CanMoveToFront() override { return false; }
     void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>&) override {}
     [[nodiscard]] HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
     void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
@@ -155,13 +167,15 @@ public:
     [[nodiscard]] HRESULT TinyMoveWithArrowKeys(int dx, int dy);
     // The handle drag under way, or null.
     const CHandleDrag* GetHandleDrag() const { return m_pHandleDrag.get(); }
+    CSelectionArranger& GetArranger() { return m_arranger; }
+
+    // The object's live content, or empty for any other object.
+    static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
 
 private:
     CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
     float RawZoom();
     void RequestRedraw(const CRect& rect);
-    // The object's live content, or empty for any other object.
-    static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
     // The selection's context menu; menus of the selection are not built
     // yet, so nothing is shown.
     HRESULT InvokeRightClickMenu(tagPOINT pt);
@@ -188,4 +202,5 @@ private:
     // Where the last selection-tool button-down hit nothing of the
     // selection: where a Flash object's own window frame is grabbed.
     CPoint m_ptEmptySpace{0, 0};
+    CSelectionArranger m_arranger;
 };

@@ -636,12 +636,12 @@ TEST_F(SelectionTest, ThePageHandsOutTheSelectionOfItsChain)
     ASSERT_EQ(objects.GetCount(), 2u);
     EXPECT_EQ(objects[0], a);
     EXPECT_EQ(objects[1], b);
-    // The commands of a selection that are not built yet say so.
-    EXPECT_EQ(page.DoGroup(), E_NOTIMPL);
-    EXPECT_EQ(page.DoMoveToFront(), E_NOTIMPL);
-    EXPECT_EQ(page.OnClone(), S_OK);
+    // The page's commands on a selection reach the selection layer.
+    EXPECT_TRUE(page.CanGroup());
     EXPECT_FALSE(page.CanUngroup());
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 2u);
+    EXPECT_EQ(page.DoGroup(), S_OK);
+    EXPECT_TRUE(page.CanUngroup());
+    EXPECT_EQ(page.GetSelectedAnnotationCount(), 1u);
 }
 
 } // namespace
