@@ -82,7 +82,7 @@ bool CSelectionArranger::CanMoveBackward()
     return m_selection.GetCount() != 0 && IndexOfFirstSelectionNotBottomMost() != -1;
 }
 
-HRESULT CSelectionArranger::DoMoveToFront()
+HRESULT CSelectionArranger::ChangeOrder(const OrderMove& move)
 {
     INotePageController* controller = Controller();
     if (controller == nullptr)
@@ -91,66 +91,57 @@ HRESULT CSelectionArranger::DoMoveToFront()
     const CUIUpdateLock ui(controller);
     CAtlArray<tagANNOTATION_ID> ids;
     m_selection.CreateIDArray(ids);
-    return controller->DoMoveToFront(ids);
+    return move(*controller, ids);
+}
+
+HRESULT CSelectionArranger::DoMoveToFront()
+{
+    return ChangeOrder([](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+        return controller.DoMoveToFront(ids);
+    });
 }
 
 HRESULT CSelectionArranger::DoMoveToBack()
 {
-    INotePageController* controller = Controller();
-    if (controller == nullptr)
-        return E_UNEXPECTED;
-    controller->PushPageStateForUndo(UNDOTYPE_ORDER_CHANGE, false);
-    const CUIUpdateLock ui(controller);
-    CAtlArray<tagANNOTATION_ID> ids;
-    m_selection.CreateIDArray(ids);
-    return controller->DoMoveToBack(ids);
+    return ChangeOrder(
+        [](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) { return controller.DoMoveToBack(ids); });
 }
 
-void CSelectionArranger::MoveInStack(tagANNOTATION_ID id, UINT index)
+void CSelectionArranger::MoveInStack(INotePageController& controller, tagANNOTATION_ID id, UINT index)
 {
-    INotePageController* controller = Controller();
-    controller->RemoveFromForeground(id);
+    controller.RemoveFromForeground(id);
     // The object was shown a moment ago, so it is registered.
-    (void)controller->AddToForeground(id, index);
+    (void)controller.AddToForeground(id, index);
 }
 
 HRESULT CSelectionArranger::DoMoveForward()
 {
-    INotePageController* controller = Controller();
-    if (controller == nullptr)
-        return E_UNEXPECTED;
-    controller->PushPageStateForUndo(UNDOTYPE_ORDER_CHANGE, false);
-    const CUIUpdateLock ui(controller);
     // Walking down from the highest selected object, each changes place
     // with the object just above it; a selected neighbour has moved up
     // already, so adjacent selected objects rise together.
-    CAtlArray<tagANNOTATION_ID> ids;
-    m_selection.CreateIDArray(ids);
-    const int first = IndexOfFirstSelectionNotTopMost();
-    for (UINT i = static_cast<UINT>(first); i < ids.GetCount(); i++) {
-        const UINT index = IndexOf(ids[i]);
-        // An object no longer shown is not brought back.
-        if (index != kTopOfPage)
-            MoveInStack(ids[i], index + 1);
-    }
-    return S_OK;
+    return ChangeOrder([this](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+        const auto first = static_cast<UINT>(IndexOfFirstSelectionNotTopMost());
+        for (UINT i = first; i < ids.GetCount(); i++) {
+            const UINT index = IndexOf(ids[i]);
+            // An object no longer shown is not brought back.
+            if (index != kTopOfPage)
+                MoveInStack(controller, ids[i], index + 1);
+        }
+        return S_OK;
+    });
 }
 
 HRESULT CSelectionArranger::DoMoveBackward()
 {
-    INotePageController* controller = Controller();
-    if (controller == nullptr)
-        return E_UNEXPECTED;
-    controller->PushPageStateForUndo(UNDOTYPE_ORDER_CHANGE, false);
-    const CUIUpdateLock ui(controller);
-    CAtlArray<tagANNOTATION_ID> ids;
-    m_selection.CreateIDArray(ids);
-    for (int i = IndexOfFirstSelectionNotBottomMost(); i >= 0; i--) {
-        const UINT index = IndexOf(ids[static_cast<UINT>(i)]);
-        if (index != kTopOfPage && index != 0)
-            MoveInStack(ids[static_cast<UINT>(i)], index - 1);
-    }
-    return S_OK;
+    return ChangeOrder([this](INotePageController& controller, CAtlArray<tagANNOTATION_ID>& ids) {
+        for (int i = IndexOfFirstSelectionNotBottomMost(); i >= 0; i--) {
+            const tagANNOTATION_ID id = ids[static_cast<UINT>(i)];
+            const UINT index = IndexOf(id);
+            if (index != kTopOfPage && index != 0)
+                MoveInStack(controller, id, index - 1);
+        }
+        return S_OK;
+    });
 }
 
 // ------------------------------------------------------------ groups

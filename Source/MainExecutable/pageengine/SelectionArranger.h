@@ -14,6 +14,8 @@
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/DocumentTypes.h"
 
+#include <functional>
+
 class CForegroundLayer;
 class CSelectedAnnotationLayer;
 class INotePageController;
@@ -79,8 +81,13 @@ private:
     UINT IndexOf(tagANNOTATION_ID id) const;
     // Some selected object may be grouped (locks aside).
     bool HasGroupableObject();
+    using OrderMove = std::function<HRESULT(INotePageController&, CAtlArray<tagANNOTATION_ID>&)>;
+    // The frame of the four moves in the stacking order: one "Order Change"
+    // record, and one repaint after the move, which gets the selection
+    // topmost first.
+    HRESULT ChangeOrder(const OrderMove& move);
     // Removes the shown object and inserts it at the index.
-    void MoveInStack(tagANNOTATION_ID id, UINT index);
+    static void MoveInStack(INotePageController& controller, tagANNOTATION_ID id, UINT index);
 
     IWhiteboardPageUtilities* m_pUtilities;
     CSelectedAnnotationLayer& m_selection;
