@@ -46,40 +46,9 @@ KXImage* FilledPicture(int width, int height, double red, double green, double b
     return bitmap;
 }
 
-struct Frame
-{
-    float left, top, right, bottom;
-    bool operator==(const Frame& other) const
-    {
-        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-    }
-};
-
-Frame FrameOf(IAnnotation4Base* object)
-{
-    Frame f{};
-    EXPECT_EQ(object->get_RawPosition(&f.left, &f.top, &f.right, &f.bottom), S_OK);
-    return f;
-}
-
-Frame Moved(Frame f, float dx, float dy)
-{
-    return Frame{f.left + dx, f.top + dy, f.right + dx, f.bottom + dy};
-}
-
-void PrintTo(const Frame& f, std::ostream* out)
-{
-    *out << f.left << "," << f.top << "," << f.right << "," << f.bottom;
-}
-
 tagPOINT Plus(tagPOINT pt, int dx, int dy)
 {
     return tagPOINT{pt.x + dx, pt.y + dy};
-}
-
-tagANNOTATION_ID Id(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
 }
 
 class DragAndDropTest : public ::testing::Test
@@ -179,6 +148,11 @@ TEST_F(DragAndDropTest, ADragWithinThePageMovesLiveAndLeavesOneMoveRecordThatUnd
             EXPECT_EQ(FrameOf(a), Moved(aBefore, 50, 30)) << "the objects follow the pointer";
             EXPECT_EQ(FrameOf(b), Moved(bBefore, 50, 30));
             EXPECT_TRUE(page.DragLayer().AreObjectsMoved());
+            // The drop targets of the page leave these out.
+            const CAtlArray<tagANNOTATION_ID>& ids = page.DragLayer().GetIDsOfDraggedAnnotations();
+            ASSERT_EQ(ids.GetCount(), 2u);
+            EXPECT_EQ(ids[0], Id(a)) << "bottom-most first";
+            EXPECT_EQ(ids[1], Id(b));
         }),
         DragStep::Over(Plus(start, 100, 60)),
         DragStep::Drop(Plus(start, 100, 60)),
@@ -254,7 +228,7 @@ TEST_F(DragAndDropTest, ACopyDroppedOnThePageTakesBackOnlyTheRecordOfTheDragsSta
         DragStep::Over(Plus(start, 60, 300), true),
         DragStep::Drop(Plus(start, 60, 300), true),
         // The view pastes the copies under a record of its own.
-        DragStep::Call([&] { (void)controller.PushPageStateForUndo(UNDOTYPE_INSERT, false); }),
+        DragStep::Call([&] { controller.PushPageStateForUndo(UNDOTYPE_INSERT, false); }),
     };
 
     EXPECT_EQ(DragSelectionFrom(start), S_OK);
@@ -392,7 +366,7 @@ TEST_P(DragToAnotherPageTest, KeepsTheOneRecordOfBothPagesWhateverTheDragAnswers
         // The side panel drops the objects on another page, which records
         // its state, and has this page let them go.
         DragStep::Call([&] {
-            (void)otherController.PushPageStateForUndo(UNDOTYPE_MOVE, false);
+            otherController.PushPageStateForUndo(UNDOTYPE_MOVE, false);
             page.RemoveDraggedAnnotationsFromCurrentPage();
         }),
     };
@@ -419,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DragToAnotherPageTest,
 TEST_F(DragAndDropTest, ObjectsLeaveThePageForAnotherOnlyWhileADragRuns)
 {
     const CComPtr<IAnnotation4Base> a = Picture(100, 100, 200, 200);
-    (void)controller.PushPageStateForUndo(UNDOTYPE_INSERT, false);
+    controller.PushPageStateForUndo(UNDOTYPE_INSERT, false);
     page.RemoveDraggedAnnotationsFromCurrentPage();
     EXPECT_TRUE(Shown(a));
     EXPECT_EQ(UndoCount(), 1u);

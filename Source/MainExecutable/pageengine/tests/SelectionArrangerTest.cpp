@@ -44,35 +44,6 @@ public:
     std::function<void()> onRemoved;
 };
 
-struct Frame
-{
-    float left, top, right, bottom;
-    bool operator==(const Frame& other) const
-    {
-        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
-    }
-};
-
-Frame FrameOf(IAnnotation4Base* object)
-{
-    Frame f{};
-    EXPECT_EQ(object->get_RawPosition(&f.left, &f.top, &f.right, &f.bottom), S_OK);
-    return f;
-}
-
-// Takes over the reference a new object is made with.
-CComPtr<IAnnotation4Base> Owned(IAnnotation4Base* made)
-{
-    CComPtr<IAnnotation4Base> object;
-    object.Attach(made);
-    return object;
-}
-
-tagANNOTATION_ID Id(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-}
-
 std::vector<CComPtr<IAnnotation4Base>> MembersOf(IAnnotation4Base* group)
 {
     std::vector<CComPtr<IAnnotation4Base>> members;

@@ -1,6 +1,7 @@
 // What the selection tests share: pictures placed on a page through its
-// controller, and where a page object's own selection decoration puts its
-// handles at zoom 1, so that the tests can click them.
+// controller, objects' identifiers and raw frames, and where a page
+// object's own selection decoration puts its handles at zoom 1, so that the
+// tests can click them.
 #pragma once
 
 #include "annotations/AnnotationBase.h"
@@ -8,6 +9,8 @@
 #include "libVantricaDocument/INotePageController.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 // A picture with the raw frame given, on top of the page.
 inline CComPtr<IAnnotation4Base> PlacePicture(INotePageController& controller, float left, float top, float right,
@@ -17,6 +20,46 @@ inline CComPtr<IAnnotation4Base> PlacePicture(INotePageController& controller, f
     EXPECT_EQ(object->put_RawPosition(left, top, right, bottom), S_OK);
     EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
     return object;
+}
+
+inline tagANNOTATION_ID Id(IAnnotation4Base* object)
+{
+    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
+}
+
+// Takes over the reference a new object is made with.
+inline CComPtr<IAnnotation4Base> Owned(IAnnotation4Base* made)
+{
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    return object;
+}
+
+// An object's raw frame, compared and printed whole.
+struct Frame
+{
+    float left, top, right, bottom;
+    bool operator==(const Frame& other) const
+    {
+        return left == other.left && top == other.top && right == other.right && bottom == other.bottom;
+    }
+};
+
+inline Frame FrameOf(IAnnotation4Base* object)
+{
+    Frame f{};
+    EXPECT_EQ(object->get_RawPosition(&f.left, &f.top, &f.right, &f.bottom), S_OK);
+    return f;
+}
+
+inline Frame Moved(Frame f, float dx, float dy)
+{
+    return Frame{f.left + dx, f.top + dy, f.right + dx, f.bottom + dy};
+}
+
+inline void PrintTo(const Frame& f, std::ostream* out)
+{
+    *out << f.left << "," << f.top << "," << f.right << "," << f.bottom;
 }
 
 inline void SetLockFlags(IAnnotation4Base* object, LONG flags)
