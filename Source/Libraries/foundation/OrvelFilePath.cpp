@@ -145,6 +145,12 @@ bool IsContainedRelativePath(const CAtlString& relative)
     return true;
 }
 
+bool IsPlainPathName(const CAtlString& name)
+{
+    const std::u16string_view text = View(name);
+    return !text.empty() && text.find_first_of(u"/\\") == std::u16string_view::npos && text != u"." && text != u"..";
+}
+
 // ---------------------------------------------------------------- COrvelFilePath
 
 COrvelFilePath::COrvelFilePath(const CAtlString& path) : m_strPath(FixFilePathForPlatform(path))

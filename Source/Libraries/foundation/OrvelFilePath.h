@@ -61,3 +61,7 @@ bool GetFsRefFromString(const CAtlString& path, FSRef* ref);
 // content, stays inside the folder it is joined to: not empty, not absolute
 // (no leading "/" or "\", no drive mark) and without a ".." component.
 bool IsContainedRelativePath(const CAtlString& relative);
+// True when the name, made from a document's content, names one entry
+// directly inside the folder it is joined to: not empty, without "/" or
+// "\", and neither "." nor "..".
+bool IsPlainPathName(const CAtlString& name);

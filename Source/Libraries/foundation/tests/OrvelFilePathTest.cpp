@@ -275,4 +275,19 @@ TEST(OrvelFilePathTest, ContainedRelativePaths)
         EXPECT_EQ(IsContainedRelativePath(c.relative), c.contained) << FilePathText::ToUtf8(c.relative);
 }
 
+TEST(OrvelFilePathTest, PlainPathNames)
+{
+    struct Case
+    {
+        const char16_t* name;
+        bool plain;
+    } cases[] = {
+        {u"a.png", true},  {u"..a", true},   {u"a..", true},  {u"...", true},     {u"C:x", true},
+        {u"", false},      {u".", false},    {u"..", false},  {u"a/b", false},    {u"a\\b", false},
+        {u"/etc", false},  {u"\\x", false}, {u"x/", false},  {u"../x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPlainPathName(c.name), c.plain) << FilePathText::ToUtf8(c.name);
+}
+
 } // namespace
