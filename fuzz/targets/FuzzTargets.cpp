@@ -34,6 +34,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"lzw_decoder", &FuzzLzwDecoder},
         {"legacy_serializer", &FuzzLegacySerializer},
         {"kdipc_frames", &FuzzKDIPCFrames},
+        {"pwl_document", &FuzzPwlDocument},
     }};
     return targets;
 }

@@ -43,6 +43,7 @@ FuzzOutcome FuzzToolboxFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLzwDecoder(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacySerializer(const uint8_t* data, size_t size);
 FuzzOutcome FuzzKDIPCFrames(const uint8_t* data, size_t size);
+FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -163,5 +163,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddToolboxSeeds(seeds);
     AddLegacyBinarySeeds(seeds);
     AddKDIPCFramesSeeds(seeds);
+    AddPwlDocumentSeeds(seeds);
     return seeds;
 }

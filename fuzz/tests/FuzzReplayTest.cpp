@@ -161,6 +161,9 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
         if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture" ||
             seed.target == "package" || seed.target == "gallery_item")
             continue;
+        // The compressed form of a document follows zlib's version too.
+        if (seed.name == "document_compressed.pwl")
+            continue;
         const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
         ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";
         EXPECT_EQ(ReadAll(path), seed.bytes) << path;
