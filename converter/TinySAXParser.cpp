@@ -35,7 +35,8 @@ bool EndsName(int c)
     }
 }
 
-// Empties the arrays on leaving, whatever the notifier did with them.
+// The attributes are let go once StartElement has seen them, so that large
+// values are not held while the element's content is read.
 void Clear(CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values)
 {
     names.RemoveAll();
@@ -205,9 +206,11 @@ HRESULT CTinySAXParser::ReadAttributeValue(Tag& tag, const std::string& attribut
     bool streamed = false;
     for (int c = ReadEscaped(quote); c != 0; c = ReadEscaped(quote)) {
         value.push_back(static_cast<char>(c));
-        if (notify && value.size() == kBase64PrefixLength &&
-            IsBase64Block(static_cast<int>(value.size()), value.data()) &&
-            m_notifier->ShouldPutBase64IntoFile(Path(), Str(tag.name), Str(attribute), &m_file)) {
+        if (!notify || value.size() != kBase64PrefixLength || !IsBase64Block(static_cast<int>(kBase64PrefixLength), value.data()))
+            continue;
+        // A notifier that says yes without naming a file gets no earlier one.
+        m_file.Empty();
+        if (m_notifier->ShouldPutBase64IntoFile(Path(), Str(tag.name), Str(attribute), &m_file)) {
             const HRESULT hr = StreamBase64IntoFile(quote);
             if (FAILED(hr))
                 return hr;

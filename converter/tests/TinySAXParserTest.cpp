@@ -178,6 +178,32 @@ TEST(TinySAXParserTest, AFileThatCannotBeOpenedFailsTheValue)
     EXPECT_FALSE(folder.Exists("missing"));
 }
 
+// Says yes to the first value with a file, and yes to the others without one.
+class CForgetfulNotifier : public CRecordingNotifier
+{
+public:
+    bool ShouldPutBase64IntoFile(const CAtlStringA& path, const CAtlStringA& element, const CAtlStringA& attribute,
+                                 COrvelFilePath* file) override
+    {
+        if (m_answered++ == 0)
+            return CRecordingNotifier::ShouldPutBase64IntoFile(path, element, attribute, file);
+        return true;
+    }
+
+private:
+    int m_answered = 0;
+};
+
+TEST(TinySAXParserTest, AYesWithoutAFileOverwritesNoEarlierFile)
+{
+    ScratchFolder folder;
+    CForgetfulNotifier notifier;
+    notifier.base64File = PathIn(folder, "first");
+    EXPECT_EQ(ParseText(kHeader + "<a><b v=\"data:;base64,QUJD\"/><c v=\"data:;base64,REVG\"/></a>", notifier),
+              E_INVALIDARG);
+    EXPECT_EQ(folder.Read("first"), "ABC");
+}
+
 TEST(TinySAXParserTest, StreamsValuesLargerThanItsBuffersWhateverTheStreamHandsOut)
 {
     std::mt19937 random(72);
