@@ -42,6 +42,12 @@ bool Decompress(const std::string& source, const std::string& target)
 
 } // namespace CompressedFileUtf8
 
+bool HasZlibHeader(const BYTE* data, size_t size)
+{
+    return data != nullptr && size >= 2 && (data[0] & 0x0f) == Z_DEFLATED && (data[0] >> 4) <= 7 &&
+           ((data[0] << 8) | data[1]) % 31 == 0;
+}
+
 bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain)
 {
     plain.clear();
@@ -50,7 +56,7 @@ bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain)
     // inflate refuses a stream whose two-byte header is not a deflate header
     // before writing anything; telling that here spares callers that try
     // plain files (page files are read this way) the output buffer.
-    if (size < 2 || (data[0] & 0x0f) != Z_DEFLATED || (data[0] >> 4) > 7 || ((data[0] << 8) | data[1]) % 31 != 0)
+    if (!HasZlibHeader(data, size))
         return false;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)

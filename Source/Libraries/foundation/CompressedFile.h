@@ -28,6 +28,11 @@ bool decompressFile(const COrvelFilePath& source, const COrvelFilePath& target);
 // plain emptied, as decompressFile refuses its data.
 bool decompressBytes(const BYTE* data, size_t size, std::vector<BYTE>& plain);
 
+// Whether the bytes begin with a zlib header (RFC 1950: deflate, a window
+// of at most 32 KiB, a valid check). Data without one is no compressed
+// file, so a reader can tell a plain file from its first two bytes.
+bool HasZlibHeader(const BYTE* data, size_t size);
+
 // A plain copy of a file that may be stored compressed: a decompressed
 // temporary copy when it was compressed, otherwise the file itself.
 class CDecompressedFileWrapper

@@ -4,12 +4,34 @@
 #include "foundation/StreamFactory.h"
 #include "foundation/WholeFile.h"
 
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Whether the file begins with a zlib header. A plain file, which may be
+// far larger than memory should hold, is then read as a stream and never
+// loaded whole only to find out that it does not inflate.
+bool StartsWithZlibHeader(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    BYTE header[2];
+    const size_t read = std::fread(header, 1, sizeof header, file);
+    std::fclose(file);
+    return HasZlibHeader(header, read);
+}
+
+} // namespace
+
 CReadableCompressedStreamOnFile::CReadableCompressedStreamOnFile(const COrvelFilePath& path, ULONGLONG startPosition)
     : m_nStartPosition(startPosition), m_path(path)
 {
+    const std::string utf8 = FilePathUtf8(path);
     std::vector<BYTE> packed;
-    if (!WholeFile::Read(FilePathUtf8(path), packed) || !OpenDecompressed(packed)) {
-        auto* file = new CReadableStreamOnFile(FilePathUtf8(path), startPosition);
+    if (!StartsWithZlibHeader(utf8) || !WholeFile::Read(utf8, packed) || !OpenDecompressed(packed)) {
+        auto* file = new CReadableStreamOnFile(utf8, startPosition);
         if (file->IsOpened())
             m_pInner = file;
         else

@@ -452,6 +452,7 @@ TEST(CompressedFile, StreamHeadersOfEveryLevelAndWindowRead)
             ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
             packed.resize(z.total_out);
             deflateEnd(&z);
+            EXPECT_TRUE(HasZlibHeader(packed.data(), packed.size())) << level << " " << window;
             std::vector<BYTE> out;
             ASSERT_TRUE(decompressBytes(packed.data(), packed.size(), out)) << level << " " << window;
             EXPECT_EQ(std::string(out.begin(), out.end()), plain) << level << " " << window;
@@ -459,6 +460,7 @@ TEST(CompressedFile, StreamHeadersOfEveryLevelAndWindowRead)
     }
     for (const std::string& bytes : {std::string("<svg/>"), std::string("x"), std::string("\x78\x00", 2),
                                      std::string("\x88\x1c\x00\x00", 4), std::string("\xef\xbb\xbf<a/>")}) {
+        EXPECT_FALSE(HasZlibHeader(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size())) << bytes;
         std::vector<BYTE> out{1, 2, 3};
         EXPECT_FALSE(decompressBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), out)) << bytes;
         EXPECT_TRUE(out.empty());
