@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,60 +34,80 @@ std::string Repeat(const std::string& text, size_t count)
 
 // ------------------------------------------------------------------ events
 
-struct EventCase
+// A document and what the reader makes of it: its result and, for a
+// document it takes, the calls in order.
+struct DocumentCase
 {
     const char* name;
     std::string document;
+    HRESULT result;
     Events events;
 };
 
-class ReaderEvents : public testing::TestWithParam<EventCase>
+DocumentCase Read(const char* name, std::string document, Events events)
+{
+    return {name, std::move(document), S_OK, std::move(events)};
+}
+
+DocumentCase Refused(const char* name, std::string document, HRESULT result)
+{
+    return {name, std::move(document), result, {}};
+}
+
+class Documents : public testing::TestWithParam<DocumentCase>
 {};
 
-TEST_P(ReaderEvents, ReportsTheDocumentInOrder)
+TEST_P(Documents, GiveTheirResultAndCalls)
 {
     CRecordingNotifier notifier;
-    EXPECT_EQ(ParseText(GetParam().document, notifier), S_OK);
-    EXPECT_EQ(notifier.events, GetParam().events);
+    EXPECT_EQ(ParseText(GetParam().document, notifier), GetParam().result);
+    if (GetParam().result == S_OK) {
+        EXPECT_EQ(notifier.events, GetParam().events);
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<DocumentCase>& info)
+{
+    return info.param.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Documents, ReaderEvents,
+    Read, Documents,
     testing::Values(
-        EventCase{"EmptyElementWithBothQuotes", kHeader + "<a x='1' y=\"2\"/>", {"Start  a x=1 y=2", "End  a"}},
-        EventCase{"WhiteSpaceBetweenElementsIsText",
+        Read("EmptyElementWithBothQuotes", kHeader + "<a x='1' y=\"2\"/>", {"Start  a x=1 y=2", "End  a"}),
+        Read("WhiteSpaceBetweenElementsIsText",
                   kHeader + "\n<pwl>\n  <a/>\n</pwl>",
-                  {"Start  pwl", "Body /pwl [\n  ]", "Start /pwl a", "End /pwl a", "Body /pwl [\n]", "End  pwl"}},
-        EventCase{"PathsOfNestedElements",
+                  {"Start  pwl", "Body /pwl [\n  ]", "Start /pwl a", "End /pwl a", "Body /pwl [\n]", "End  pwl"}),
+        Read("PathsOfNestedElements",
                   kHeader + "<pwl><Whiteboard><svg><g>x</g></svg></Whiteboard></pwl>",
                   {"Start  pwl", "Start /pwl Whiteboard", "Start /pwl/Whiteboard svg", "Start /pwl/Whiteboard/svg g",
                    "Body /pwl/Whiteboard/svg/g [x]", "End /pwl/Whiteboard/svg g", "End /pwl/Whiteboard svg",
-                   "End /pwl Whiteboard", "End  pwl"}},
-        EventCase{"EntitiesInTextAndOthersKept",
+                   "End /pwl Whiteboard", "End  pwl"}),
+        Read("EntitiesInTextAndOthersKept",
                   kHeader + "<t>a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos; &#65; &#x26; &nbsp; &</t>",
-                  {"Start  t", "Body /t [a <b> & \"c\" 'd' &#65; &#x26; &nbsp; &]", "End  t"}},
-        EventCase{"EntitiesInValues",
+                  {"Start  t", "Body /t [a <b> & \"c\" 'd' &#65; &#x26; &nbsp; &]", "End  t"}),
+        Read("EntitiesInValues",
                   kHeader + "<a v=\"&lt;&gt;&amp;&quot;&apos;\" w='&#x26;&copy;&amp' q='&apos;'/>",
-                  {"Start  a v=<>&\"' w=&#x26;&copy;&amp q='", "End  a"}},
-        EventCase{"CDATAGoesOutRaw",
+                  {"Start  a v=<>&\"' w=&#x26;&copy;&amp q='", "End  a"}),
+        Read("CDATAGoesOutRaw",
                   kHeader + "<c><![CDATA[x < y & z]]></c>",
-                  {"Start  c", "Raw [<![CDATA[]", "Raw [x < y & z]", "Raw []]>]", "End  c"}},
-        EventCase{"SlashRightAfterTheName", kHeader + "<a><b/><c x=\"1\"/><d /></a>",
+                  {"Start  c", "Raw [<![CDATA[]", "Raw [x < y & z]", "Raw []]>]", "End  c"}),
+        Read("SlashRightAfterTheName", kHeader + "<a><b/><c x=\"1\"/><d /></a>",
                   {"Start  a", "Start /a b", "End /a b", "Start /a c x=1", "End /a c", "Start /a d", "End /a d",
-                   "End  a"}},
-        EventCase{"HeaderAttributesUnheardAndTheRestUnread",
+                   "End  a"}),
+        Read("HeaderAttributesUnheardAndTheRestUnread",
                   " \r\n\t<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<a></a >trailing <junk",
-                  {"Start  a", "End  a"}},
-        EventCase{"BlanksAroundTheEqualsSign", kHeader + "<a x = \"1\"\n\ty\t=\t'2'></a>",
-                  {"Start  a x=1 y=2", "End  a"}},
-        EventCase{"AQuestionMarkInATagIsDropped", kHeader + "<a ?x=\"1\"/>", {"Start  a x=1", "End  a"}},
-        EventCase{"ValuesWithoutTheExactPrefixStay",
+                  {"Start  a", "End  a"}),
+        Read("BlanksAroundTheEqualsSign", kHeader + "<a x = \"1\"\n\ty\t=\t'2'></a>",
+                  {"Start  a x=1 y=2", "End  a"}),
+        Read("AQuestionMarkInATagIsDropped", kHeader + "<a ?x=\"1\"/>", {"Start  a x=1", "End  a"}),
+        Read("ValuesWithoutTheExactPrefixStay",
                   kHeader + "<a href=\"data:image/png;base64,QUJD\" b=\"data:;base64\" c=\"Data:;base64,QQ==\"/>",
-                  {"Start  a href=data:image/png;base64,QUJD b=data:;base64 c=Data:;base64,QQ==", "End  a"}},
-        EventCase{"ADeclinedBase64ValueStays",
+                  {"Start  a href=data:image/png;base64,QUJD b=data:;base64 c=Data:;base64,QQ==", "End  a"}),
+        Read("ADeclinedBase64ValueStays",
                   kHeader + "<a href=\"data:;base64,QUJD\"/>",
-                  {"Should  a href", "Start  a href=data:;base64,QUJD", "End  a"}}),
-    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
+                  {"Should  a href", "Start  a href=data:;base64,QUJD", "End  a"})),
+    CaseName);
 
 TEST(TinySAXParserTest, StreamsTheBase64OfTheExampleIntoTheNamedFile)
 {
@@ -227,51 +248,35 @@ TEST(TinySAXParserTest, StreamsValuesLargerThanItsBuffersWhateverTheStreamHandsO
 
 // ------------------------------------------------------------------ malformed input
 
-struct FailureCase
-{
-    const char* name;
-    std::string document;
-    HRESULT result;
-};
-
-class MalformedDocuments : public testing::TestWithParam<FailureCase>
-{};
-
-TEST_P(MalformedDocuments, AreRefusedWithTheirCode)
-{
-    CRecordingNotifier notifier;
-    EXPECT_EQ(ParseText(GetParam().document, notifier), GetParam().result);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Documents, MalformedDocuments,
+    Refused, Documents,
     testing::Values(
-        FailureCase{"Empty", "", E_INVALIDARG}, FailureCase{"WithoutDeclaration", "<a/>", E_INVALIDARG},
-        FailureCase{"Utf8ByteOrderMark", "\xEF\xBB\xBF" + kHeader + "<a/>", E_INVALIDARG},
-        FailureCase{"DeclarationInCapitals", "<?XML version=\"1.0\"?><a/>", E_INVALIDARG},
-        FailureCase{"DeclarationCut", "<?xml version=\"1.0\"", E_INVALIDARG},
-        FailureCase{"DeclarationUnclosed", "<?xml version=\"1.0\"><a/>", E_INVALIDARG},
-        FailureCase{"NoRoot", kHeader, E_INVALIDARG},
-        FailureCase{"CommentInsideRoot", kHeader + "<pwl><!-- note --></pwl>", E_INVALIDARG},
-        FailureCase{"ProcessingInstructionInsideRoot", kHeader + "<pwl><?pi?></pwl>", E_INVALIDARG},
-        FailureCase{"ProcessingInstructionWithDataInsideRoot", kHeader + "<pwl><?pi data?></pwl>", E_INVALIDARG},
-        FailureCase{"DeclarationInsideRoot", kHeader + "<pwl><!DOCTYPE pwl></pwl>", E_INVALIDARG},
-        FailureCase{"CutInsideContent", kHeader + "<pwl><a>text", E_UNEXPECTED},
-        FailureCase{"CutAfterStartTag", kHeader + "<pwl>", E_UNEXPECTED},
-        FailureCase{"CutByAZeroByte", kHeader + std::string("<a>x\0</a>", 9), E_UNEXPECTED},
-        FailureCase{"CutInsideAName", kHeader + "<pwl><def", E_INVALIDARG},
-        FailureCase{"CutInsideAnAttribute", kHeader + "<pwl a=\"abc", E_INVALIDARG},
-        FailureCase{"CutInsideAnEntity", kHeader + "<pwl a=\"&am", E_INVALIDARG},
-        FailureCase{"CutInsideCDATA", kHeader + "<pwl><![CDATA[abc", E_INVALIDARG},
-        FailureCase{"CutInsideAnEndTag", kHeader + "<pwl></pw", E_INVALIDARG},
-        FailureCase{"BracketInsideCDATA", kHeader + "<pwl><![CDATA[a]b]]></pwl>", E_INVALIDARG},
-        FailureCase{"OtherEndTag", kHeader + "<a></b>", E_INVALIDARG},
-        FailureCase{"EndTagInOtherCase", kHeader + "<a></A>", E_INVALIDARG},
-        FailureCase{"UnquotedValue", kHeader + "<a x=1/>", E_INVALIDARG},
-        FailureCase{"AttributeWithoutValue", kHeader + "<a x/>", E_INVALIDARG},
-        FailureCase{"SlashNotClosingTheTag", kHeader + "<a / >", E_INVALIDARG},
-        FailureCase{"UnclosedQuote", kHeader + "<a x='1\"/>", E_INVALIDARG}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+        Refused("Empty", "", E_INVALIDARG), Refused("WithoutDeclaration", "<a/>", E_INVALIDARG),
+        Refused("Utf8ByteOrderMark", "\xEF\xBB\xBF" + kHeader + "<a/>", E_INVALIDARG),
+        Refused("DeclarationInCapitals", "<?XML version=\"1.0\"?><a/>", E_INVALIDARG),
+        Refused("DeclarationCut", "<?xml version=\"1.0\"", E_INVALIDARG),
+        Refused("DeclarationUnclosed", "<?xml version=\"1.0\"><a/>", E_INVALIDARG),
+        Refused("NoRoot", kHeader, E_INVALIDARG),
+        Refused("CommentInsideRoot", kHeader + "<pwl><!-- note --></pwl>", E_INVALIDARG),
+        Refused("ProcessingInstructionInsideRoot", kHeader + "<pwl><?pi?></pwl>", E_INVALIDARG),
+        Refused("ProcessingInstructionWithDataInsideRoot", kHeader + "<pwl><?pi data?></pwl>", E_INVALIDARG),
+        Refused("DeclarationInsideRoot", kHeader + "<pwl><!DOCTYPE pwl></pwl>", E_INVALIDARG),
+        Refused("CutInsideContent", kHeader + "<pwl><a>text", E_UNEXPECTED),
+        Refused("CutAfterStartTag", kHeader + "<pwl>", E_UNEXPECTED),
+        Refused("CutByAZeroByte", kHeader + std::string("<a>x\0</a>", 9), E_UNEXPECTED),
+        Refused("CutInsideAName", kHeader + "<pwl><def", E_INVALIDARG),
+        Refused("CutInsideAnAttribute", kHeader + "<pwl a=\"abc", E_INVALIDARG),
+        Refused("CutInsideAnEntity", kHeader + "<pwl a=\"&am", E_INVALIDARG),
+        Refused("CutInsideCDATA", kHeader + "<pwl><![CDATA[abc", E_INVALIDARG),
+        Refused("CutInsideAnEndTag", kHeader + "<pwl></pw", E_INVALIDARG),
+        Refused("BracketInsideCDATA", kHeader + "<pwl><![CDATA[a]b]]></pwl>", E_INVALIDARG),
+        Refused("OtherEndTag", kHeader + "<a></b>", E_INVALIDARG),
+        Refused("EndTagInOtherCase", kHeader + "<a></A>", E_INVALIDARG),
+        Refused("UnquotedValue", kHeader + "<a x=1/>", E_INVALIDARG),
+        Refused("AttributeWithoutValue", kHeader + "<a x/>", E_INVALIDARG),
+        Refused("SlashNotClosingTheTag", kHeader + "<a / >", E_INVALIDARG),
+        Refused("UnclosedQuote", kHeader + "<a x='1\"/>", E_INVALIDARG)),
+    CaseName);
 
 TEST(TinySAXParserTest, NamesMustBeShorterThanTwoHundredCharacters)
 {
