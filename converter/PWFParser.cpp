@@ -132,9 +132,8 @@ void CreateMissingDirectory(const COrvelDirectoryPath& folder)
 } // namespace
 
 HRESULT CPWFParser::UnpackPWFToFolder(TiXmlElement* block, const COrvelDirectoryPath& documentFolder,
-                                      const COrvelDirectoryPath& targetFolder, COrvelFilePath& movie,
-                                      CAtlString& help, CAtlString& about, CAtlString& object, CAtlString& href,
-                                      CAtlString& fragment)
+                                      const COrvelDirectoryPath& targetFolder, COrvelFilePath& movie, CAtlString& help,
+                                      CAtlString& about, CAtlString& object, CAtlString& href, CAtlString& fragment)
 {
     if (block == nullptr || AttributeW(block, "id").IsEmpty())
         return E_FAIL;

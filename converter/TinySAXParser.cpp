@@ -181,8 +181,8 @@ HRESULT CTinySAXParser::ReadAttributes(Tag& tag, bool notify)
         if (c == '>' || c == '/') {
             // The notifier's result is not looked at: the tag goes on.
             if (tag.streamed && notify)
-                m_notifier->HavePutBase64IntoFile(m_file, Path(), Str(tag.name), Str(tag.streamedAttribute),
-                                                  tag.names, tag.values);
+                m_notifier->HavePutBase64IntoFile(m_file, Path(), Str(tag.name), Str(tag.streamedAttribute), tag.names,
+                                                  tag.values);
             return S_OK;
         }
         std::string attribute;
@@ -206,7 +206,8 @@ HRESULT CTinySAXParser::ReadAttributeValue(Tag& tag, const std::string& attribut
     bool streamed = false;
     for (int c = ReadEscaped(quote); c != 0; c = ReadEscaped(quote)) {
         value.push_back(static_cast<char>(c));
-        if (!notify || value.size() != kBase64PrefixLength || !IsBase64Block(static_cast<int>(kBase64PrefixLength), value.data()))
+        if (!notify || value.size() != kBase64PrefixLength ||
+            !IsBase64Block(static_cast<int>(kBase64PrefixLength), value.data()))
             continue;
         // A notifier that says yes without naming a file gets no earlier one.
         m_file.Empty();

@@ -1,5 +1,5 @@
-#include "TestSupport/ScratchFolder.h"
 #include "converter/PWFParser.h"
+#include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
 #include "foundation/XMLElementReader.h"
 
@@ -76,20 +76,20 @@ constexpr char kFlash[] = "data:application/x-shockwave-flash;base64,";
 
 TEST_F(PWFParserTest, UnpacksAWholeBlock)
 {
-    const std::string block = std::string("<pwf id=\"clip\"><defs>") + "<swf folder=\"\" id=\"clip.swf\" " +
-                              "default_file=\"true\" thumbnail=\"thumb.png\" xlink:href=\"" + kFlash +
-                              "Rld TCQ==\"/>" +
-                              "<resource id=\"thumb\" type=\"png\" encoding=\"base64\"><![CDATA[iVBORw==]]></resource>" +
-                              "<resource folder=\"data\" id=\"config\" encoding=\"text\" length=\"3\">"
-                              "<![CDATA[<a>&amp;</a>]]></resource>" +
-                              "<resources><resource id=\"r1\" type=\"txt\"><![CDATA[one]]></resource>"
-                              "<resource id=\"thumb\" type=\"png\" encoding=\"BASE64\"><![CDATA[QUJD]]></resource>"
-                              "</resources>" +
-                              "<HelpText>skipped</HelpText></defs>" +
-                              "<object classid=\"clsid:x\" width=\"10\" codebase=\"http://x\"><param name=\"loop\" "
-                              "value=\"true\"/></object>" +
-                              "<about folder=\"docs\" id=\"about.html\"/><HELP folder=\"docs\" id=\"help.html\"/>" +
-                              "<flash xlink:href=\"clip.swf#intro\"/></pwf>";
+    const std::string block =
+        std::string("<pwf id=\"clip\"><defs>") + "<swf folder=\"\" id=\"clip.swf\" " +
+        "default_file=\"true\" thumbnail=\"thumb.png\" xlink:href=\"" + kFlash + "Rld TCQ==\"/>" +
+        "<resource id=\"thumb\" type=\"png\" encoding=\"base64\"><![CDATA[iVBORw==]]></resource>" +
+        "<resource folder=\"data\" id=\"config\" encoding=\"text\" length=\"3\">"
+        "<![CDATA[<a>&amp;</a>]]></resource>" +
+        "<resources><resource id=\"r1\" type=\"txt\"><![CDATA[one]]></resource>"
+        "<resource id=\"thumb\" type=\"png\" encoding=\"BASE64\"><![CDATA[QUJD]]></resource>"
+        "</resources>" +
+        "<HelpText>skipped</HelpText></defs>" +
+        "<object classid=\"clsid:x\" width=\"10\" codebase=\"http://x\"><param name=\"loop\" "
+        "value=\"true\"/></object>" +
+        "<about folder=\"docs\" id=\"about.html\"/><HELP folder=\"docs\" id=\"help.html\"/>" +
+        "<flash xlink:href=\"clip.swf#intro\"/></pwf>";
     Outputs out;
     ASSERT_EQ(Unpack(block, out), S_OK);
     EXPECT_EQ(U8(out.movie.GetFilePathString()), m_scratch.U8("doc/flash/clip.swf"));
@@ -154,8 +154,8 @@ TEST_F(PWFParserTest, ThePreviewIsTheMainMoviesThumbnailAfterIt)
 {
     const std::string block = std::string("<pwf id=\"x\"><defs>") +
                               "<resource id=\"thumb\" type=\"png\"><![CDATA[before]]></resource>" +
-                              "<swf id=\"m.swf\" default_file=\"True\" thumbnail=\"thumb.png\" xlink:href=\"" +
-                              kFlash + "QQ==\"/>" + "<resource id=\"Thumb\" type=\"png\"><![CDATA[case]]></resource>" +
+                              "<swf id=\"m.swf\" default_file=\"True\" thumbnail=\"thumb.png\" xlink:href=\"" + kFlash +
+                              "QQ==\"/>" + "<resource id=\"Thumb\" type=\"png\"><![CDATA[case]]></resource>" +
                               "<resource id=\"thumb\" type=\"gif\"><![CDATA[after]]></resource>" + "</defs></pwf>";
     Outputs out;
     ASSERT_EQ(Unpack(block, out), S_OK);
@@ -183,8 +183,8 @@ TEST_F(PWFParserTest, ResourceTypesAndEncodings)
         {"id=\"g\" type=\"txt\"", "", "doc/flash/g.txt", ""},
     };
     for (const auto& c : cases) {
-        TiXmlElement* resource = Parse(std::string("<resource ") + c.attributes + "><![CDATA[" + c.content +
-                                       "]]></resource>");
+        TiXmlElement* resource =
+            Parse(std::string("<resource ") + c.attributes + "><![CDATA[" + c.content + "]]></resource>");
         EXPECT_EQ(LoadResourceFromXML(resource, DocumentFolder(), TargetFolder(), COrvelFilePath()), S_OK);
         EXPECT_EQ(m_scratch.Read(c.file), c.bytes) << c.attributes;
     }
@@ -207,8 +207,8 @@ TEST_F(PWFParserTest, ABlockWithoutIdWritesNothing)
         EXPECT_TRUE(out.movie.IsEmptyPath());
     }
     Outputs out;
-    EXPECT_EQ(CPWFParser::UnpackPWFToFolder(nullptr, DocumentFolder(), TargetFolder(), out.movie, out.help,
-                                            out.about, out.object, out.href, out.fragment),
+    EXPECT_EQ(CPWFParser::UnpackPWFToFolder(nullptr, DocumentFolder(), TargetFolder(), out.movie, out.help, out.about,
+                                            out.object, out.href, out.fragment),
               E_FAIL);
     EXPECT_EQ(Entries(), before);
 }
@@ -220,8 +220,8 @@ class HostileNames : public PWFParserTest, public testing::WithParamInterface<co
 
 TEST_P(HostileNames, AreRefusedBeforeAnythingIsWritten)
 {
-    const std::string defs = std::string("<defs><resource id=\"first\"><![CDATA[1]]></resource>") +
-                             std::string(GetParam()) + "</defs>";
+    const std::string defs =
+        std::string("<defs><resource id=\"first\"><![CDATA[1]]></resource>") + std::string(GetParam()) + "</defs>";
     const std::set<std::string> before = Entries();
     Outputs out;
     EXPECT_EQ(Unpack("<pwf id=\"x\">" + defs + "<flash xlink:href=\"a.swf#b\"/></pwf>", out), E_FAIL) << GetParam();
@@ -234,24 +234,24 @@ TEST_P(HostileNames, AreRefusedBeforeAnythingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileNames,
-    testing::Values("<swf folder=\"..\" id=\"canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf folder=\"../..\" id=\"canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf folder=\"a/b\" id=\"m.swf\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf folder=\"/tmp\" id=\"m.swf\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf id=\"../../canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf id=\"..\\..\\canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf id=\"..\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf id=\"\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<swf xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
-                    "<resource folder=\"..\" id=\"canary\" type=\"txt\"><![CDATA[x]]></resource>",
-                    "<resource folder=\"../x\" id=\"r\"><![CDATA[x]]></resource>",
-                    "<resource id=\"../../canary\" type=\"txt\"><![CDATA[x]]></resource>",
-                    "<resource id=\"/tmp/r\"><![CDATA[x]]></resource>",
-                    "<resource id=\"r\" type=\"/../../../canary.txt\"><![CDATA[x]]></resource>",
-                    "<resource id=\"\" type=\".\"><![CDATA[x]]></resource>",
-                    "<resource id=\"r\\x\"><![CDATA[x]]></resource>",
-                    "<resource id=\"\xff\"><![CDATA[x]]></resource>",
-                    "<RESOURCES><resource id=\"ok\"/><resource folder=\"..\" id=\"canary\" type=\"txt\"/></RESOURCES>"));
+    testing::Values(
+        "<swf folder=\"..\" id=\"canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf folder=\"../..\" id=\"canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf folder=\"a/b\" id=\"m.swf\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf folder=\"/tmp\" id=\"m.swf\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf id=\"../../canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf id=\"..\\..\\canary.txt\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf id=\"..\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf id=\"\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<swf xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
+        "<resource folder=\"..\" id=\"canary\" type=\"txt\"><![CDATA[x]]></resource>",
+        "<resource folder=\"../x\" id=\"r\"><![CDATA[x]]></resource>",
+        "<resource id=\"../../canary\" type=\"txt\"><![CDATA[x]]></resource>",
+        "<resource id=\"/tmp/r\"><![CDATA[x]]></resource>",
+        "<resource id=\"r\" type=\"/../../../canary.txt\"><![CDATA[x]]></resource>",
+        "<resource id=\"\" type=\".\"><![CDATA[x]]></resource>", "<resource id=\"r\\x\"><![CDATA[x]]></resource>",
+        "<resource id=\"\xff\"><![CDATA[x]]></resource>",
+        "<RESOURCES><resource id=\"ok\"/><resource folder=\"..\" id=\"canary\" type=\"txt\"/></RESOURCES>"));
 
 TEST_F(PWFParserTest, LinksWithHostileNamesAreLeftOut)
 {
@@ -278,8 +278,8 @@ TEST_F(PWFParserTest, LinksWithHostileNamesAreLeftOut)
 
 TEST_F(PWFParserTest, AMovieRefusedForItsNameMakesNoFolder)
 {
-    TiXmlElement* swf =
-        Parse(std::string("<swf folder=\"../up\" id=\"m.swf\" default_file=\"true\" xlink:href=\"") + kFlash + "QQ==\"/>");
+    TiXmlElement* swf = Parse(std::string("<swf folder=\"../up\" id=\"m.swf\" default_file=\"true\" xlink:href=\"") +
+                              kFlash + "QQ==\"/>");
     COrvelFilePath file, thumbnail;
     bool isDefault = false;
     EXPECT_EQ(LoadSWFFromXML(DocumentFolder(), TargetFolder(), swf, file, isDefault, thumbnail), E_INVALIDARG);
@@ -303,6 +303,19 @@ TEST_F(PWFParserTest, AMainMovieNamesItsThumbnailInTheDocumentFolder)
     EXPECT_TRUE(isDefault);
     EXPECT_EQ(U8(thumbnail.GetFilePathString()), m_scratch.U8("doc/t\xc3\xa9.png"));
     EXPECT_EQ(U8(file.GetFilePathString()), m_scratch.U8("doc/flash/m.swf"));
+}
+
+TEST_F(PWFParserTest, ANameTheFileSystemCannotHoldWritesNothing)
+{
+    const std::string tooLong(300, 'f');
+    const std::string block = std::string("<pwf id=\"x\"><defs><swf folder=\"") + tooLong +
+                              "\" id=\"m.swf\" default_file=\"true\" xlink:href=\"" + kFlash + "QQ==\"/>" +
+                              "<resource id=\"" + tooLong + "\"><![CDATA[x]]></resource></defs></pwf>";
+    Outputs out;
+    EXPECT_EQ(Unpack(block, out), S_OK);
+    EXPECT_EQ(out.movie.GetFileName(), CAtlString(u"m.swf"));
+    std::set<std::string> expected{"canary.txt", "doc", "doc/flash"};
+    EXPECT_EQ(Entries(), expected);
 }
 
 } // namespace

@@ -124,8 +124,9 @@ TEST(PatternUtilityTest, CountsCopiesUpToThePageWidth)
 
 TEST(PatternUtilityTest, LinesBeyondAnyPageAreNotRepeated)
 {
-    for (const char* line : {"<line x1=\"1e30\" x2=\"1\"/>", "<line x1=\"1\" x2=\"-3e38\"/>", "<line x1=\"1e999\" x2=\"1\"/>",
-                             "<line x1=\"nan\" x2=\"1\"/>", "<line x1=\"\" x2=\"1\"/>"}) {
+    for (const char* line :
+         {"<line x1=\"1e30\" x2=\"1\"/>", "<line x1=\"1\" x2=\"-3e38\"/>", "<line x1=\"1e999\" x2=\"1\"/>",
+          "<line x1=\"nan\" x2=\"1\"/>", "<line x1=\"\" x2=\"1\"/>"}) {
         const std::string main = std::string("<pattern id=\"MainPattern\" width=\"100\"><g>") + line + "</g></pattern>";
         EXPECT_EQ(Checked(main), Unchanged(main)) << line;
     }

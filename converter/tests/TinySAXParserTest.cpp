@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,38 +75,31 @@ INSTANTIATE_TEST_SUITE_P(
     Read, Documents,
     testing::Values(
         Read("EmptyElementWithBothQuotes", kHeader + "<a x='1' y=\"2\"/>", {"Start  a x=1 y=2", "End  a"}),
-        Read("WhiteSpaceBetweenElementsIsText",
-                  kHeader + "\n<pwl>\n  <a/>\n</pwl>",
-                  {"Start  pwl", "Body /pwl [\n  ]", "Start /pwl a", "End /pwl a", "Body /pwl [\n]", "End  pwl"}),
-        Read("PathsOfNestedElements",
-                  kHeader + "<pwl><Whiteboard><svg><g>x</g></svg></Whiteboard></pwl>",
-                  {"Start  pwl", "Start /pwl Whiteboard", "Start /pwl/Whiteboard svg", "Start /pwl/Whiteboard/svg g",
-                   "Body /pwl/Whiteboard/svg/g [x]", "End /pwl/Whiteboard/svg g", "End /pwl/Whiteboard svg",
-                   "End /pwl Whiteboard", "End  pwl"}),
+        Read("WhiteSpaceBetweenElementsIsText", kHeader + "\n<pwl>\n  <a/>\n</pwl>",
+             {"Start  pwl", "Body /pwl [\n  ]", "Start /pwl a", "End /pwl a", "Body /pwl [\n]", "End  pwl"}),
+        Read("PathsOfNestedElements", kHeader + "<pwl><Whiteboard><svg><g>x</g></svg></Whiteboard></pwl>",
+             {"Start  pwl", "Start /pwl Whiteboard", "Start /pwl/Whiteboard svg", "Start /pwl/Whiteboard/svg g",
+              "Body /pwl/Whiteboard/svg/g [x]", "End /pwl/Whiteboard/svg g", "End /pwl/Whiteboard svg",
+              "End /pwl Whiteboard", "End  pwl"}),
         Read("EntitiesInTextAndOthersKept",
-                  kHeader + "<t>a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos; &#65; &#x26; &nbsp; &</t>",
-                  {"Start  t", "Body /t [a <b> & \"c\" 'd' &#65; &#x26; &nbsp; &]", "End  t"}),
-        Read("EntitiesInValues",
-                  kHeader + "<a v=\"&lt;&gt;&amp;&quot;&apos;\" w='&#x26;&copy;&amp' q='&apos;'/>",
-                  {"Start  a v=<>&\"' w=&#x26;&copy;&amp q='", "End  a"}),
-        Read("CDATAGoesOutRaw",
-                  kHeader + "<c><![CDATA[x < y & z]]></c>",
-                  {"Start  c", "Raw [<![CDATA[]", "Raw [x < y & z]", "Raw []]>]", "End  c"}),
+             kHeader + "<t>a &lt;b&gt; &amp; &quot;c&quot; &apos;d&apos; &#65; &#x26; &nbsp; &</t>",
+             {"Start  t", "Body /t [a <b> & \"c\" 'd' &#65; &#x26; &nbsp; &]", "End  t"}),
+        Read("EntitiesInValues", kHeader + "<a v=\"&lt;&gt;&amp;&quot;&apos;\" w='&#x26;&copy;&amp' q='&apos;'/>",
+             {"Start  a v=<>&\"' w=&#x26;&copy;&amp q='", "End  a"}),
+        Read("CDATAGoesOutRaw", kHeader + "<c><![CDATA[x < y & z]]></c>",
+             {"Start  c", "Raw [<![CDATA[]", "Raw [x < y & z]", "Raw []]>]", "End  c"}),
         Read("SlashRightAfterTheName", kHeader + "<a><b/><c x=\"1\"/><d /></a>",
-                  {"Start  a", "Start /a b", "End /a b", "Start /a c x=1", "End /a c", "Start /a d", "End /a d",
-                   "End  a"}),
+             {"Start  a", "Start /a b", "End /a b", "Start /a c x=1", "End /a c", "Start /a d", "End /a d", "End  a"}),
         Read("HeaderAttributesUnheardAndTheRestUnread",
-                  " \r\n\t<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<a></a >trailing <junk",
-                  {"Start  a", "End  a"}),
-        Read("BlanksAroundTheEqualsSign", kHeader + "<a x = \"1\"\n\ty\t=\t'2'></a>",
-                  {"Start  a x=1 y=2", "End  a"}),
+             " \r\n\t<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n<a></a >trailing <junk",
+             {"Start  a", "End  a"}),
+        Read("BlanksAroundTheEqualsSign", kHeader + "<a x = \"1\"\n\ty\t=\t'2'></a>", {"Start  a x=1 y=2", "End  a"}),
         Read("AQuestionMarkInATagIsDropped", kHeader + "<a ?x=\"1\"/>", {"Start  a x=1", "End  a"}),
         Read("ValuesWithoutTheExactPrefixStay",
-                  kHeader + "<a href=\"data:image/png;base64,QUJD\" b=\"data:;base64\" c=\"Data:;base64,QQ==\"/>",
-                  {"Start  a href=data:image/png;base64,QUJD b=data:;base64 c=Data:;base64,QQ==", "End  a"}),
-        Read("ADeclinedBase64ValueStays",
-                  kHeader + "<a href=\"data:;base64,QUJD\"/>",
-                  {"Should  a href", "Start  a href=data:;base64,QUJD", "End  a"})),
+             kHeader + "<a href=\"data:image/png;base64,QUJD\" b=\"data:;base64\" c=\"Data:;base64,QQ==\"/>",
+             {"Start  a href=data:image/png;base64,QUJD b=data:;base64 c=Data:;base64,QQ==", "End  a"}),
+        Read("ADeclinedBase64ValueStays", kHeader + "<a href=\"data:;base64,QUJD\"/>",
+             {"Should  a href", "Start  a href=data:;base64,QUJD", "End  a"})),
     CaseName);
 
 TEST(TinySAXParserTest, StreamsTheBase64OfTheExampleIntoTheNamedFile)
@@ -116,10 +109,9 @@ TEST(TinySAXParserTest, StreamsTheBase64OfTheExampleIntoTheNamedFile)
     notifier.base64File = PathIn(folder, "image1");
     const std::string document = kHeader + "<pwl><defs><image id=\"1\" xlink:href=\"data:;base64,QUJD\"/></defs></pwl>";
     ASSERT_EQ(ParseText(document, notifier), S_OK);
-    EXPECT_EQ(notifier.events,
-              (Events{"Start  pwl", "Start /pwl defs", "Should /pwl/defs image xlink:href",
-                      "Have file /pwl/defs image xlink:href id=1", "Start /pwl/defs image id=1",
-                      "End /pwl/defs image", "End /pwl defs", "End  pwl"}));
+    EXPECT_EQ(notifier.events, (Events{"Start  pwl", "Start /pwl defs", "Should /pwl/defs image xlink:href",
+                                       "Have file /pwl/defs image xlink:href id=1", "Start /pwl/defs image id=1",
+                                       "End /pwl/defs image", "End /pwl defs", "End  pwl"}));
     EXPECT_EQ(folder.Read("image1"), "ABC");
 }
 
@@ -129,7 +121,8 @@ TEST(TinySAXParserTest, ReportsTheLastStreamedValueOfATag)
     CRecordingNotifier notifier;
     notifier.base64File = PathIn(folder, "data");
     ASSERT_EQ(ParseText(kHeader + "<a p=\"data:;base64,QQ==\" id=\"7\" q=\"data:;base64,QUI=\"></a>", notifier), S_OK);
-    EXPECT_EQ(notifier.events, (Events{"Should  a p", "Should  a q", "Have file  a q id=7", "Start  a id=7", "End  a"}));
+    EXPECT_EQ(notifier.events,
+              (Events{"Should  a p", "Should  a q", "Have file  a q id=7", "Start  a id=7", "End  a"}));
     EXPECT_EQ(folder.Read("data"), "AB");
 }
 
@@ -235,8 +228,8 @@ TEST(TinySAXParserTest, StreamsValuesLargerThanItsBuffersWhateverTheStreamHandsO
     encode64(bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, 0, &needed);
     std::string text(needed, '\0');
     ASSERT_EQ(encode64(bytes.data(), static_cast<DWORD>(bytes.size()), text.data(), needed, nullptr), 1);
-    const std::string document = kHeader + "<pwl><defs><image id=\"9\" xlink:href=\"data:;base64," + text +
-                                 "\"/></defs></pwl>";
+    const std::string document =
+        kHeader + "<pwl><defs><image id=\"9\" xlink:href=\"data:;base64," + text + "\"/></defs></pwl>";
     for (const ULONG chunk : {0u, 1u, 7u, 4999u}) {
         ScratchFolder folder;
         CRecordingNotifier notifier;
@@ -250,32 +243,32 @@ TEST(TinySAXParserTest, StreamsValuesLargerThanItsBuffersWhateverTheStreamHandsO
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, Documents,
-    testing::Values(
-        Refused("Empty", "", E_INVALIDARG), Refused("WithoutDeclaration", "<a/>", E_INVALIDARG),
-        Refused("Utf8ByteOrderMark", "\xEF\xBB\xBF" + kHeader + "<a/>", E_INVALIDARG),
-        Refused("DeclarationInCapitals", "<?XML version=\"1.0\"?><a/>", E_INVALIDARG),
-        Refused("DeclarationCut", "<?xml version=\"1.0\"", E_INVALIDARG),
-        Refused("DeclarationUnclosed", "<?xml version=\"1.0\"><a/>", E_INVALIDARG),
-        Refused("NoRoot", kHeader, E_INVALIDARG),
-        Refused("CommentInsideRoot", kHeader + "<pwl><!-- note --></pwl>", E_INVALIDARG),
-        Refused("ProcessingInstructionInsideRoot", kHeader + "<pwl><?pi?></pwl>", E_INVALIDARG),
-        Refused("ProcessingInstructionWithDataInsideRoot", kHeader + "<pwl><?pi data?></pwl>", E_INVALIDARG),
-        Refused("DeclarationInsideRoot", kHeader + "<pwl><!DOCTYPE pwl></pwl>", E_INVALIDARG),
-        Refused("CutInsideContent", kHeader + "<pwl><a>text", E_UNEXPECTED),
-        Refused("CutAfterStartTag", kHeader + "<pwl>", E_UNEXPECTED),
-        Refused("CutByAZeroByte", kHeader + std::string("<a>x\0</a>", 9), E_UNEXPECTED),
-        Refused("CutInsideAName", kHeader + "<pwl><def", E_INVALIDARG),
-        Refused("CutInsideAnAttribute", kHeader + "<pwl a=\"abc", E_INVALIDARG),
-        Refused("CutInsideAnEntity", kHeader + "<pwl a=\"&am", E_INVALIDARG),
-        Refused("CutInsideCDATA", kHeader + "<pwl><![CDATA[abc", E_INVALIDARG),
-        Refused("CutInsideAnEndTag", kHeader + "<pwl></pw", E_INVALIDARG),
-        Refused("BracketInsideCDATA", kHeader + "<pwl><![CDATA[a]b]]></pwl>", E_INVALIDARG),
-        Refused("OtherEndTag", kHeader + "<a></b>", E_INVALIDARG),
-        Refused("EndTagInOtherCase", kHeader + "<a></A>", E_INVALIDARG),
-        Refused("UnquotedValue", kHeader + "<a x=1/>", E_INVALIDARG),
-        Refused("AttributeWithoutValue", kHeader + "<a x/>", E_INVALIDARG),
-        Refused("SlashNotClosingTheTag", kHeader + "<a / >", E_INVALIDARG),
-        Refused("UnclosedQuote", kHeader + "<a x='1\"/>", E_INVALIDARG)),
+    testing::Values(Refused("Empty", "", E_INVALIDARG), Refused("WithoutDeclaration", "<a/>", E_INVALIDARG),
+                    Refused("Utf8ByteOrderMark", "\xEF\xBB\xBF" + kHeader + "<a/>", E_INVALIDARG),
+                    Refused("DeclarationInCapitals", "<?XML version=\"1.0\"?><a/>", E_INVALIDARG),
+                    Refused("DeclarationCut", "<?xml version=\"1.0\"", E_INVALIDARG),
+                    Refused("DeclarationUnclosed", "<?xml version=\"1.0\"><a/>", E_INVALIDARG),
+                    Refused("NoRoot", kHeader, E_INVALIDARG),
+                    Refused("CommentInsideRoot", kHeader + "<pwl><!-- note --></pwl>", E_INVALIDARG),
+                    Refused("ProcessingInstructionInsideRoot", kHeader + "<pwl><?pi?></pwl>", E_INVALIDARG),
+                    Refused("ProcessingInstructionWithDataInsideRoot", kHeader + "<pwl><?pi data?></pwl>",
+                            E_INVALIDARG),
+                    Refused("DeclarationInsideRoot", kHeader + "<pwl><!DOCTYPE pwl></pwl>", E_INVALIDARG),
+                    Refused("CutInsideContent", kHeader + "<pwl><a>text", E_UNEXPECTED),
+                    Refused("CutAfterStartTag", kHeader + "<pwl>", E_UNEXPECTED),
+                    Refused("CutByAZeroByte", kHeader + std::string("<a>x\0</a>", 9), E_UNEXPECTED),
+                    Refused("CutInsideAName", kHeader + "<pwl><def", E_INVALIDARG),
+                    Refused("CutInsideAnAttribute", kHeader + "<pwl a=\"abc", E_INVALIDARG),
+                    Refused("CutInsideAnEntity", kHeader + "<pwl a=\"&am", E_INVALIDARG),
+                    Refused("CutInsideCDATA", kHeader + "<pwl><![CDATA[abc", E_INVALIDARG),
+                    Refused("CutInsideAnEndTag", kHeader + "<pwl></pw", E_INVALIDARG),
+                    Refused("BracketInsideCDATA", kHeader + "<pwl><![CDATA[a]b]]></pwl>", E_INVALIDARG),
+                    Refused("OtherEndTag", kHeader + "<a></b>", E_INVALIDARG),
+                    Refused("EndTagInOtherCase", kHeader + "<a></A>", E_INVALIDARG),
+                    Refused("UnquotedValue", kHeader + "<a x=1/>", E_INVALIDARG),
+                    Refused("AttributeWithoutValue", kHeader + "<a x/>", E_INVALIDARG),
+                    Refused("SlashNotClosingTheTag", kHeader + "<a / >", E_INVALIDARG),
+                    Refused("UnclosedQuote", kHeader + "<a x='1\"/>", E_INVALIDARG)),
     CaseName);
 
 TEST(TinySAXParserTest, NamesMustBeShorterThanTwoHundredCharacters)

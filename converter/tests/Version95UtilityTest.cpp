@@ -29,18 +29,17 @@ bool HavePython()
 // the UTF-16 and zlib forms are made by another program than ours.
 bool WriteFormsWithPython(const ScratchFolder& folder, const std::string& name)
 {
-    const std::string script =
-        "import sys,zlib\n"
-        "p=sys.argv[1]\n"
-        "b=open(p,'rb').read()\n"
-        "t=b.decode('utf-8').replace('encoding=\"UTF-8\"','encoding=\"UTF-16\"')\n"
-        "open(p+'.le','wb').write(b'\\xff\\xfe'+t.encode('utf-16-le'))\n"
-        "open(p+'.be','wb').write(b'\\xfe\\xff'+t.encode('utf-16-be'))\n"
-        "open(p+'.le-odd','wb').write(b'\\xff\\xfe'+t.encode('utf-16-le')+b'\\n')\n"
-        "open(p+'.be-odd','wb').write(b'\\xfe\\xff'+t.encode('utf-16-be')+b'\\n')\n"
-        "open(p+'.nomark','wb').write(t.encode('utf-16-le'))\n"
-        "open(p+'.z','wb').write(zlib.compress(b))\n"
-        "open(p+'.bom','wb').write(b'\\xef\\xbb\\xbf'+b)\n";
+    const std::string script = "import sys,zlib\n"
+                               "p=sys.argv[1]\n"
+                               "b=open(p,'rb').read()\n"
+                               "t=b.decode('utf-8').replace('encoding=\"UTF-8\"','encoding=\"UTF-16\"')\n"
+                               "open(p+'.le','wb').write(b'\\xff\\xfe'+t.encode('utf-16-le'))\n"
+                               "open(p+'.be','wb').write(b'\\xfe\\xff'+t.encode('utf-16-be'))\n"
+                               "open(p+'.le-odd','wb').write(b'\\xff\\xfe'+t.encode('utf-16-le')+b'\\n')\n"
+                               "open(p+'.be-odd','wb').write(b'\\xfe\\xff'+t.encode('utf-16-be')+b'\\n')\n"
+                               "open(p+'.nomark','wb').write(t.encode('utf-16-le'))\n"
+                               "open(p+'.z','wb').write(zlib.compress(b))\n"
+                               "open(p+'.bom','wb').write(b'\\xef\\xbb\\xbf'+b)\n";
     if (!folder.Write("forms.py", script))
         return false;
     const std::string command = "python3 '" + folder.U8("forms.py") + "' '" + folder.U8(name) + "'";
@@ -198,14 +197,18 @@ TEST(Version95UtilityTest, UnpairedSurrogatesBecomeReplacementCharacters)
 {
     ScratchFolder folder;
     EXPECT_EQ(Converted(folder, Utf16LE(std::u16string(u"a") + char16_t(0xD800) + u"b" + char16_t(0xDC00))),
-              "a\xef\xbf\xbd" "b\xef\xbf\xbd");
+              "a\xef\xbf\xbd"
+              "b\xef\xbf\xbd");
     EXPECT_EQ(Converted(folder, Utf16LE(std::u16string(u"a") + char16_t(0xD83D))), "a\xef\xbf\xbd");
 }
 
 TEST(Version95UtilityTest, ALastHalfUnitIsLeftOutInEitherOrder)
 {
     ScratchFolder folder;
-    EXPECT_EQ(Converted(folder, std::string("\xff\xfe" "a\0b\0c", 7)), "ab");
+    EXPECT_EQ(Converted(folder, std::string("\xff\xfe"
+                                            "a\0b\0c",
+                                            7)),
+              "ab");
     EXPECT_EQ(Converted(folder, std::string("\xfe\xff\0a\0b\0", 7)), "ab");
     EXPECT_EQ(Converted(folder, std::string("\xfe\xff", 2)), "");
 }

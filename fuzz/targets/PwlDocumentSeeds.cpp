@@ -130,7 +130,8 @@ void WritePage(IORVELXMLWriter* w)
     w->WriteTextAttribute("y", "14");
     w->WriteTextAttribute("font-family", "Arial");
     w->WriteTextAttribute("font-size", "12pt");
-    w->WriteEscapedElementContents("Gr\xc3\xbc\xc3\x9f" "e & <willkommen>\n");
+    w->WriteEscapedElementContents("Gr\xc3\xbc\xc3\x9f"
+                                   "e & <willkommen>\n");
     w->endElement("tspan");
     w->endElement("text");
     w->endElement("g");

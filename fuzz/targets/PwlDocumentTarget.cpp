@@ -147,7 +147,9 @@ private:
             if (SUCCEEDED(CPWFParser::UnpackPWFToFolder(document.RootElement(), m_scratch.Folder("doc"), target, movie,
                                                         help, about, object, href, fragment)) &&
                 !movie.IsEmptyPath())
-                FuzzCheck(target.HoldsFile(movie), "the main movie lies outside its folder");
+                // By name: a folder name too long for the file system is
+                // never made, so its movie cannot be looked up on the disk.
+                FuzzCheck(movie.GetDirectoryPath().IsSubdirectoryOf(target), "the main movie lies outside its folder");
             return;
         }
         IORVELXMLWriter* page = nullptr;
