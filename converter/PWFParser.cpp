@@ -62,9 +62,17 @@ bool ResourceNames(TiXmlElement* resource, CAtlString& folder, CAtlString& id, C
            DecodeName(fileBytes, file) && IsPlainPathName(file);
 }
 
+// The folder and file names an "swf" would be written under.
+bool SWFNames(TiXmlElement* swf, CAtlString& folder, CAtlString& id)
+{
+    return DecodeName(Attribute(swf, "folder"), folder) && IsFolderName(folder) &&
+           DecodeName(Attribute(swf, "id"), id) && IsPlainPathName(id);
+}
+
 bool HasPlainSWFNames(TiXmlElement* swf)
 {
-    return IsFolderName(AttributeW(swf, "folder")) && IsPlainPathName(AttributeW(swf, "id"));
+    CAtlString folder, id;
+    return SWFNames(swf, folder, id);
 }
 
 bool HasPlainResourceNames(TiXmlElement* resource)
@@ -270,16 +278,15 @@ HRESULT LoadResourceFromXML(TiXmlElement* resource, const COrvelDirectoryPath& d
 HRESULT LoadSWFFromXML(const COrvelDirectoryPath& documentFolder, const COrvelDirectoryPath& targetFolder,
                        TiXmlElement* swf, COrvelFilePath& file, bool& isDefault, COrvelFilePath& thumbnail)
 {
-    if (swf == nullptr || !HasPlainSWFNames(swf))
+    CAtlString folderName, name;
+    if (swf == nullptr || !SWFNames(swf, folderName, name))
         return E_INVALIDARG;
     COrvelDirectoryPath folder = targetFolder;
     CreateMissingDirectory(folder);
-    const CAtlString folderName = AttributeW(swf, "folder");
     if (!folderName.IsEmpty()) {
         folder.AddDirectoryToPath(folderName);
         CreateMissingDirectory(folder);
     }
-    const CAtlString name = AttributeW(swf, "id");
     isDefault = Attribute(swf, "default_file").CompareNoCase("true") == 0;
     CAtlStringA data;
     if (FAILED(CXMLElementReader::GetBase64FlashDataFromNode(swf, "xlink:href", data)))

@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         "<resource id=\"/tmp/r\"><![CDATA[x]]></resource>",
         "<resource id=\"r\" type=\"/../../../canary.txt\"><![CDATA[x]]></resource>",
         "<resource id=\"\" type=\".\"><![CDATA[x]]></resource>", "<resource id=\"r\\x\"><![CDATA[x]]></resource>",
-        "<resource id=\"\xff\"><![CDATA[x]]></resource>",
+        "<resource id=\"\xff\"><![CDATA[x]]></resource>", "<resource folder=\"\xff\" id=\"r\"><![CDATA[x]]></resource>",
+        "<swf folder=\"\xff\" id=\"m.swf\" xlink:href=\"data:application/x-shockwave-flash;base64,QQ==\"/>",
         "<RESOURCES><resource id=\"ok\"/><resource folder=\"..\" id=\"canary\" type=\"txt\"/></RESOURCES>"));
 
 TEST_F(PWFParserTest, LinksWithHostileNamesAreLeftOut)
