@@ -49,6 +49,24 @@ inline CComPtr<IStream> ReadingStream(const std::string& bytes)
     return stream;
 }
 
+// A reading stream on a copy of the bytes that hands out at most chunk
+// bytes per read (0: as many as asked), as a pipe or a slow source would.
+class CChunkedStream : public CReadableStreamOnMemory
+{
+public:
+    CChunkedStream(const std::string& bytes, ULONG chunk)
+        : CReadableStreamOnMemory(std::make_shared<const std::vector<BYTE>>(bytes.begin(), bytes.end()), 0),
+          m_chunk(chunk)
+    {}
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
+    {
+        return CReadableStreamOnMemory::Read(pv, m_chunk == 0 ? cb : std::min(cb, m_chunk), pcbRead);
+    }
+
+private:
+    ULONG m_chunk;
+};
+
 // A writing stream whose bytes the test takes.
 class CollectingStream
 {

@@ -1,4 +1,4 @@
-#include "MemoryStreams.h"
+#include "ParseText.h"
 #include "RecordingNotifier.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -323,7 +323,7 @@ TEST(TinySAXParserTest, RefusesMissingStreamOrNotifier)
     CTinySAXParser parser;
     CRecordingNotifier notifier;
     CComPtr<IStream> stream;
-    stream.Attach(new CChunkedStream(kHeader + "<a/>", 0));
+    stream.Attach(new ZRKTest::CChunkedStream(kHeader + "<a/>", 0));
     EXPECT_EQ(parser.ParseFile(nullptr, &notifier), E_INVALIDARG);
     EXPECT_EQ(parser.ParseFile(stream, nullptr), E_INVALIDARG);
     EXPECT_TRUE(notifier.events.empty());
