@@ -3,6 +3,8 @@
 #include "foundation/Base64.h"
 #include "foundation/FileManipulator.h"
 
+namespace ZRK {
+
 CBase64FileWriter::~CBase64FileWriter()
 {
     Abandon();
@@ -68,3 +70,5 @@ void CBase64FileWriter::Abandon()
     CFileManipulator::DeleteFile(m_path);
     m_path.Empty();
 }
+
+} // namespace ZRK

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdio>
 
+namespace ZRK {
+
 class CBase64FileWriter
 {
 public:
@@ -42,3 +44,5 @@ private:
     size_t m_held = 0;
     std::array<unsigned char, kFlushAbove + 3> m_bytes{};
 };
+
+} // namespace ZRK

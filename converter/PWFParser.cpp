@@ -9,6 +9,8 @@
 
 #include <tinyxml.h>
 
+namespace ZRK {
+
 namespace {
 
 bool IsNamed(TiXmlElement* element, const char* name)
@@ -300,3 +302,5 @@ HRESULT LoadSWFFromXML(const COrvelDirectoryPath& documentFolder, const COrvelDi
         decode64ToFile(file, data.GetString(), static_cast<DWORD>(data.GetLength()));
     return S_OK;
 }
+
+} // namespace ZRK

@@ -21,6 +21,8 @@
 
 class TiXmlElement;
 
+namespace ZRK {
+
 class CPWFParser
 {
 public:
@@ -71,3 +73,5 @@ public:
 [[nodiscard]] HRESULT LoadSWFFromXML(const COrvelDirectoryPath& documentFolder, const COrvelDirectoryPath& targetFolder,
                                      TiXmlElement* swf, COrvelFilePath& file, bool& isDefault,
                                      COrvelFilePath& thumbnail);
+
+} // namespace ZRK

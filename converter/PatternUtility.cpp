@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ZRK {
+
 namespace {
 
 // Coordinates beyond this are no line of a page; truncating them to an
@@ -125,3 +127,5 @@ HRESULT CPatternUtility::FixMainPattern(TiXmlElement* group, LONG width)
     }
     return S_OK;
 }
+
+} // namespace ZRK

@@ -15,6 +15,8 @@ class IORVELXMLWriter;
 class TiXmlDocument;
 class TiXmlElement;
 
+namespace ZRK {
+
 class CPatternUtility
 {
 public:
@@ -41,3 +43,5 @@ public:
     // Heights that differ by this much or less need no rectangle.
     static constexpr float kHeightTolerance = 2.0f;
 };
+
+} // namespace ZRK

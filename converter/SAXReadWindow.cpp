@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace ZRK {
+
 void CSAXReadWindow::Attach(IStream* stream)
 {
     m_stream = stream;
@@ -54,3 +56,5 @@ bool CSAXReadWindow::Refill()
     m_count = keep + read;
     return true;
 }
+
+} // namespace ZRK

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 
+namespace ZRK {
+
 class CSAXReadWindow
 {
 public:
@@ -53,3 +55,5 @@ private:
     size_t m_count = 0;
     std::array<unsigned char, kWindowSize> m_bytes{};
 };
+
+} // namespace ZRK

@@ -11,6 +11,8 @@
 #include "foundation/AtlStringElementTraits.h"
 #include "foundation/OrvelFilePath.h"
 
+namespace ZRK {
+
 class ITinySAXNotifier
 {
 public:
@@ -39,3 +41,5 @@ public:
                                           const CAtlStringA& element, const CAtlStringA& attribute,
                                           CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values) = 0;
 };
+
+} // namespace ZRK

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace ZRK {
+
 namespace {
 
 constexpr char kBase64Prefix[] = "data:;base64,";
@@ -370,3 +372,5 @@ HRESULT CTinySAXParser::ReadEndTag(const std::string& name)
         return E_INVALIDARG;
     return S_OK;
 }
+
+} // namespace ZRK

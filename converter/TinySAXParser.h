@@ -23,6 +23,8 @@
 
 #include <string>
 
+namespace ZRK {
+
 class CTinySAXParser
 {
 public:
@@ -72,3 +74,5 @@ private:
     std::string m_path;    // the path of the element whose content is read
     COrvelFilePath m_file; // filled by the notifier for a streamed value
 };
+
+} // namespace ZRK

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+namespace ZRK {
+
 namespace {
 
 // Converted a piece at a time; an even number, so pieces hold whole units.
@@ -157,3 +159,5 @@ HRESULT CVersion95Utility::Parse9XFile(const COrvelFilePath& source, ITinySAXNot
     CTinySAXParser parser;
     return parser.ParseFile(stream, notifier);
 }
+
+} // namespace ZRK

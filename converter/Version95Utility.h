@@ -11,6 +11,8 @@
 
 #include <cstddef>
 
+namespace ZRK {
+
 class ITinySAXNotifier;
 
 class CVersion95Utility
@@ -42,3 +44,5 @@ public:
     // E_INVALIDARG.
     [[nodiscard]] static HRESULT Parse9XFile(const COrvelFilePath& source, ITinySAXNotifier* notifier);
 };
+
+} // namespace ZRK

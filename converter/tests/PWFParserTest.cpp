@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+using namespace ZRK;
+
 namespace {
 
 namespace fs = std::filesystem;

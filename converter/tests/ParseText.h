@@ -14,6 +14,6 @@ inline HRESULT ParseText(const std::string& document, CRecordingNotifier& notifi
 {
     CComPtr<IStream> stream;
     stream.Attach(new ZRKTest::CChunkedStream(document, chunk));
-    CTinySAXParser parser;
+    ZRK::CTinySAXParser parser;
     return parser.ParseFile(stream, &notifier);
 }

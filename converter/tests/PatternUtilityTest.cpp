@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace ZRK;
+
 namespace {
 
 // The pattern mended and written, as the page capture receives it.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CRecordingNotifier : public ITinySAXNotifier
+class CRecordingNotifier : public ZRK::ITinySAXNotifier
 {
 public:
     std::vector<std::string> events;

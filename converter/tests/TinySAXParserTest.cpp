@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+using namespace ZRK;
+
 namespace {
 
 const std::string kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";

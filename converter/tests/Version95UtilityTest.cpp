@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+using namespace ZRK;
+
 namespace {
 
 using Events = std::vector<std::string>;

@@ -39,7 +39,7 @@ std::string S(const CAtlStringA& text)
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
-class CFuzzPwlNotifier : public ITinySAXNotifier
+class CFuzzPwlNotifier : public ZRK::ITinySAXNotifier
 {
 public:
     explicit CFuzzPwlNotifier(const CFuzzScratch& scratch) : m_scratch(scratch) {}
@@ -144,8 +144,8 @@ private:
             COrvelFilePath movie;
             CAtlString help, about, object, href, fragment;
             const COrvelDirectoryPath target = m_scratch.Folder("doc/flash" + std::to_string(++m_blocks));
-            if (SUCCEEDED(CPWFParser::UnpackPWFToFolder(document.RootElement(), m_scratch.Folder("doc"), target, movie,
-                                                        help, about, object, href, fragment)) &&
+            if (SUCCEEDED(ZRK::CPWFParser::UnpackPWFToFolder(document.RootElement(), m_scratch.Folder("doc"), target,
+                                                             movie, help, about, object, href, fragment)) &&
                 !movie.IsEmptyPath())
                 // By name: a folder name too long for the file system is
                 // never made, so its movie cannot be looked up on the disk.
@@ -155,7 +155,7 @@ private:
         IORVELXMLWriter* page = nullptr;
         if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&page)))
             return;
-        FuzzCheck(SUCCEEDED(CPatternUtility::CheckPattern(&document, page)), "a read pattern was not written");
+        FuzzCheck(SUCCEEDED(ZRK::CPatternUtility::CheckPattern(&document, page)), "a read pattern was not written");
         page->Release();
     }
 
@@ -203,7 +203,7 @@ FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size)
     HRESULT hr = E_FAIL;
     {
         CFuzzPwlNotifier notifier(scratch);
-        hr = CVersion95Utility::Parse9XFile(scratch.File("doc.pwl"), &notifier);
+        hr = ZRK::CVersion95Utility::Parse9XFile(scratch.File("doc.pwl"), &notifier);
         if (SUCCEEDED(hr))
             FuzzCheck(notifier.OpenElements() == 0, "the reader accepted a document with open elements");
     }
