@@ -10,6 +10,7 @@
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/ComPtr.h"
 #include "pageengine/PageLayer.h"
+#include "pageengine/TextEditingLayer.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 class IAppWindowInformation;
@@ -45,24 +46,4 @@ public:
 
 private:
     CDragAndDropLayer* m_pDragDropLayer = nullptr;
-};
-
-class CTextEditingLayer : public CPlaceholderLayer
-{
-public:
-    CTextEditingLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-    // The editor opened over the object; editing lasts until finished.
-    void OnTextEditingStarted(const CComPtr<IRichEditWrapper>& editor, const CComPtr<IAnnotation4Base>& object);
-    // Ends the editing; the text object that results (none yet).
-    CComPtr<IAnnotation4Base> FinishEditingText();
-    bool IsCurrentlyEditing() const { return m_bEditing; }
-    void SetFocus();
-    void HighlightFontToolbar();
-
-private:
-    bool m_bEditing = false;
-    CComPtr<IRichEditWrapper> m_pEditor;
-    CComPtr<IAnnotation4Base> m_pObject;
 };
