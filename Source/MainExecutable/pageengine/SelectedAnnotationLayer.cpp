@@ -696,3 +696,16 @@ HRESULT CSelectedAnnotationLayer::CreateFromChar(tagPOINT pt, UINT ch)
     }
     return CPageLayer::CreateFromChar(pt, ch);
 }
+
+// ------------------------------------------------------------ text of the selection
+
+void CSelectedAnnotationLayer::GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids)
+{
+    ids.RemoveAll();
+    for (UINT i = 0; i < m_selection.GetCount(); i++) {
+        const CComPtr<IAnnotation4Base> object = GetAt(i);
+        if (CAnnotationManipulator::IsTextAnnotation(object) ||
+            CAnnotationManipulator::CollectionHasTextAnnotations(object))
+            ids.Add(m_selection[i]);
+    }
+}

@@ -118,6 +118,11 @@ public:
     bool CanMoveBackward() override { return m_arranger.CanMoveBackward(); }
     bool CanMoveToFront() override { return m_arranger.CanMoveForward(); }
 
+    // The selected text objects and groups holding text, in selection
+    // order; what text editing and the spelling check of the selection act
+    // on.
+    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) override;
+
     // Properties, recognition and hosted content of a selection are not
     // built yet: questions answer no, commands E_NOTIMPL, lists stay as
     // they are.
@@ -126,7 +131,6 @@ public:
     [[nodiscard]] HRESULT OnRecognize() override { return E_NOTIMPL; }
     [[nodiscard]] HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
     void ModifyImageBackgroundTransparency() override {}
-    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>&) override {}
     [[nodiscard]] HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
     void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
     bool IsOnlyNoPropertyAnns() override { return false; }
