@@ -27,6 +27,7 @@
 #include "pageengine/PageLayer.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/SelectionArranger.h"
+#include "pageengine/SelectionRecognition.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <memory>
@@ -123,13 +124,17 @@ public:
     // on.
     void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) override;
 
-    // Properties, recognition and hosted content of a selection are not
-    // built yet: questions answer no, commands E_NOTIMPL, lists stay as
-    // they are.
+    // Handwriting recognition of the selection.
+    bool CanRecognize() override { return Recognition().CanRecognize(); }
+    [[nodiscard]] HRESULT OnRecognize() override { return Recognition().OnRecognize(); }
+    [[nodiscard]] HRESULT OnRecognize(unsigned int index, const CAtlString& text) override
+    {
+        return Recognition().OnRecognize(index, text);
+    }
+
+    // Properties and hosted content of a selection are not built yet:
+    // questions answer no, commands E_NOTIMPL, lists stay as they are.
     bool HasTextAnnotations() override { return false; }
-    bool CanRecognize() override { return false; }
-    [[nodiscard]] HRESULT OnRecognize() override { return E_NOTIMPL; }
-    [[nodiscard]] HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
     void ModifyImageBackgroundTransparency() override {}
     [[nodiscard]] HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
     void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
@@ -177,6 +182,7 @@ public:
     static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
 
 private:
+    CSelectionRecognition Recognition() { return CSelectionRecognition(m_pUtilities, m_pToolManager, this); }
     CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
     float RawZoom();
     void RequestRedraw(const CRect& rect);

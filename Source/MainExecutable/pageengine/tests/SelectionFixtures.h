@@ -8,9 +8,12 @@
 #include "annotations/AnnotationFactory.h"
 #include "libVantricaDocument/INotePageController.h"
 
+#include <tinyxml.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 // A picture with the raw frame given, on top of the page.
 inline CComPtr<IAnnotation4Base> PlacePicture(INotePageController& controller, float left, float top, float right,
@@ -60,6 +63,19 @@ inline Frame Moved(Frame f, float dx, float dy)
 inline void PrintTo(const Frame& f, std::ostream* out)
 {
     *out << f.left << "," << f.top << "," << f.right << "," << f.bottom;
+}
+
+// A filled rectangle shape with the raw frame given, not on any page.
+inline CComPtr<IAnnotation4Base> MakeRectangleShape(float left, float top, float right, float bottom)
+{
+    CComPtr<IAnnotation4Base> shape = CreateAnnotationObject(ANNOTATION_SHAPE, nullptr);
+    const std::string xml = "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
+                            std::to_string(right - left) + "\" height=\"" + std::to_string(bottom - top) +
+                            "\" fill=\"#FF0000\" stroke=\"#000000\" stroke-width=\"2\"/>";
+    TiXmlDocument document;
+    document.Parse(xml.c_str());
+    EXPECT_EQ(shape->LoadFromXML(document.RootElement()), S_OK);
+    return shape;
 }
 
 inline void SetLockFlags(IAnnotation4Base* object, LONG flags)

@@ -7,6 +7,7 @@
 #include "FakeToolManager.h"
 #include "RecordingRichEdit.h"
 #include "RecordingStatCollector.h"
+#include "SelectionFixtures.h"
 #include "TestPage.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
@@ -14,8 +15,6 @@
 #include "drawing/KXImage.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/TextTool.h"
-
-#include <tinyxml.h>
 
 #include <gtest/gtest.h>
 
@@ -56,19 +55,6 @@ Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
     return record.m_value;
 }
 
-// A filled rectangle shape with the frame given.
-CComPtr<IAnnotation4Base> MakeShape(float left, float top, float right, float bottom)
-{
-    CComPtr<IAnnotation4Base> shape = CreateAnnotationObject(ANNOTATION_SHAPE, nullptr);
-    std::string xml = "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
-                      std::to_string(right - left) + "\" height=\"" + std::to_string(bottom - top) +
-                      "\" fill=\"#FF0000\" stroke=\"#000000\" stroke-width=\"2\"/>";
-    TiXmlDocument document;
-    document.Parse(xml.c_str());
-    EXPECT_EQ(shape->LoadFromXML(document.RootElement()), S_OK);
-    return shape;
-}
-
 class TextEditingLayerTest : public ::testing::Test
 {
 protected:
@@ -101,9 +87,9 @@ protected:
     CComPtr<IAnnotation4Base> MakeText(const char16_t* words, float left, float top)
     {
         CComPtr<IAnnotation4Base> text;
-        EXPECT_EQ(CTextHelper::CreateTextAnnotation(CAtlString(words), CFontInfo(CAtlString(u"Arial"), 0, 24.0f,
-                                                                                 false, false, false, kBlue),
-                                                    nullptr, 300.0f, 100.0f, false, text),
+        EXPECT_EQ(CTextHelper::CreateTextAnnotation(
+                      CAtlString(words), CFontInfo(CAtlString(u"Arial"), 0, 24.0f, false, false, false, kBlue), nullptr,
+                      300.0f, 100.0f, false, text),
                   S_OK);
         const RectF size = Bounds(text);
         EXPECT_EQ(text->put_RawPosition(left, top, left + size.Width, top + size.Height), S_OK);
@@ -209,7 +195,7 @@ TEST_F(TextEditingLayerTest, WithoutATextToolNothingIsCreated)
 {
     textToolExists = false;
     EXPECT_EQ(Layer()->CreateFromChar(tagPOINT{100, 100}, 'a'), E_UNEXPECTED);
-    Show(MakeShape(100, 100, 300, 200));
+    Show(MakeRectangleShape(100, 100, 300, 200));
     EXPECT_EQ(page.OnDoubleClick(tagPOINT{150, 150}), E_UNEXPECTED);
     EXPECT_EQ(ShownCount(), 1u);
     EXPECT_EQ(Shown(0)->GetAnnotationType(), ANNOTATION_SHAPE);
@@ -240,7 +226,7 @@ TEST_P(TextEditingDoubleClickTest, EditsOnlyUnlockedTextsAndShapesUnderTheSelect
     if (c.kind == KIND_TEXT) {
         object = MakeText(u"Hello", 100, 100);
     } else if (c.kind == KIND_SHAPE) {
-        object = MakeShape(100, 100, 300, 200);
+        object = MakeRectangleShape(100, 100, 300, 200);
     } else {
         object = CreateAnnotationObject(ANNOTATION_PEN, nullptr);
         CAtlArray<PointF> points;
@@ -287,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextEditingLayerTest, AShapeBecomesATextInItAtTheSameStackingIndexWithItsProperties)
 {
     Show(MakeText(u"below", 500, 500));
-    CComPtr<IAnnotation4Base> shape = MakeShape(100, 100, 300, 200);
+    CComPtr<IAnnotation4Base> shape = MakeRectangleShape(100, 100, 300, 200);
     ASSERT_EQ(shape->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_NO_MOVE)), S_OK);
     ASSERT_EQ(shape->PutProperty(CStringProp(PROP_LINK, CAtlString(u"http://example.org/"))), S_OK);
     ASSERT_EQ(shape->PutProperty(CLongProp(PROP_LINK_LAUNCH, 1)), S_OK);
@@ -385,7 +371,7 @@ TEST_F(TextEditingLayerTest, AnEmptiedPlainTextLeavesThePage)
 TEST_F(TextEditingLayerTest, AnEmptiedTextInAShapeGivesTheShapeBackAtItsIndex)
 {
     Show(MakeText(u"below", 500, 500));
-    Show(MakeShape(100, 100, 300, 200));
+    Show(MakeRectangleShape(100, 100, 300, 200));
     Show(MakeText(u"above", 500, 600));
     EditByDoubleClick(tagPOINT{150, 150});
 
@@ -463,8 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"MovedLessThanThree", CRect(102, 98, 302, 148), false, 100.0f, 100.0f},
                       FrameCase{"MovedThree", CRect(103, 100, 303, 150), false, 103.0f, 100.0f},
                       FrameCase{"MovedFar", CRect(140, 170, 340, 220), false, 140.0f, 170.0f},
-                      FrameCase{"RightJustifiedKeepsRightAndBottom", CRect(101, 101, 301, 151), true, 301.0f,
-                                151.0f}),
+                      FrameCase{"RightJustifiedKeepsRightAndBottom", CRect(101, 101, 301, 151), true, 301.0f, 151.0f}),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextEditingLayerTest, TheEditorsScaleScalesAPlainText)
@@ -586,7 +571,7 @@ TEST_F(TextEditingLayerTest, SelectionCommandsAndPropertiesGoToTheEditor)
     EXPECT_EQ(page.PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
     EXPECT_EQ(page.PutSelectedItemsLinkProperties(CAtlString(u"http://example.org/"), CAtlString(), 1), S_OK);
 
-    const CallLog expected{"Editor SelectAll", "Editor Delete",      "Editor GetProperty 26",
+    const CallLog expected{"Editor SelectAll",     "Editor Delete",        "Editor GetProperty 26",
                            "Editor SetProperty 0", "Editor SetProperty 8", "Editor SetProperty 10"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(ShownCount(), 1u);
@@ -628,9 +613,8 @@ TEST_P(TextEditingCursorTest, TheEditorDecidesTheCursorOverItself)
     log.clear();
     EXPECT_EQ(Layer()->SetCursor(&platform, tagPOINT{130, 90}), GetParam().expected);
     // Only 0 lets the layers below set their cursor.
-    const bool passedDown = std::any_of(log.begin(), log.end(), [](const std::string& line) {
-        return line.starts_with("SetCursor");
-    });
+    const bool passedDown =
+        std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.starts_with("SetCursor"); });
     EXPECT_EQ(passedDown, GetParam().editorAnswer == 0);
 }
 

@@ -1,0 +1,479 @@
+// Handwriting recognition of the selection, through a real page, selection
+// and page controller, with a recogniser double whose answers each test
+// scripts: which selections can be recognised, the session over one
+// object's strokes, "Recognize All", a chosen candidate, and what the text
+// that replaces the ink carries. One test reads a word written as pen
+// strokes (the outlines of a font's glyphs, as Cairo lays them out) with the
+// application's own recogniser.
+#include "pageengine/SelectionRecognition.h"
+#include "FakeToolManager.h"
+#include "SelectionFixtures.h"
+#include "TestPage.h"
+#include "activecontent/InkRecognizer.h"
+#include "activecontent/InkServices.h"
+#include "annotations/AnnotationFactory.h"
+#include "annotations/CompoundAnnotation.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/TextTool.h"
+
+#include <cairo.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kBlue = 0xFF0000;
+constexpr COLORREF kGreen = 0x00FF00;
+
+// A recogniser whose answers the test writes; it keeps the strokes it was
+// fed and the order of the session's calls.
+class CScriptedInkRecognizer : public IORVELInkRecognizer
+{
+public:
+    bool OpenSession(bool, bool) override
+    {
+        calls.push_back("Open");
+        if (!available)
+            return false;
+        strokes.clear();
+        return true;
+    }
+    void AddStroke(const CAtlArray<PointF>& stroke) override
+    {
+        calls.push_back("AddStroke");
+        strokes.emplace_back(stroke.GetData(), stroke.GetData() + stroke.GetCount());
+    }
+    HRESULT GetAnswers(CAtlArray<CAtlString>& out) override
+    {
+        calls.push_back("GetAnswers");
+        out.RemoveAll();
+        for (const std::u16string& answer : answers)
+            out.Add(CAtlString(answer.c_str()));
+        return S_OK;
+    }
+    bool CloseSession() override
+    {
+        calls.push_back("Close");
+        return true;
+    }
+    bool IsInkRecognitionSupported() override { return available; }
+    bool IsInkRecognitionEnabled() override { return available; }
+
+    bool available = true;
+    std::vector<std::u16string> answers{u"hello", u"hallo"};
+    std::vector<std::string> calls;
+    std::vector<std::vector<PointF>> strokes;
+};
+
+// Installs a recogniser as the application's for the test's length.
+class CInstalledRecognizer
+{
+public:
+    explicit CInstalledRecognizer(IORVELInkRecognizer* recognizer) : m_pPrevious(pInkRecognizer_G)
+    {
+        pInkRecognizer_G = recognizer;
+    }
+    ~CInstalledRecognizer() { pInkRecognizer_G = m_pPrevious; }
+    CInstalledRecognizer(const CInstalledRecognizer&) = delete;
+    CInstalledRecognizer& operator=(const CInstalledRecognizer&) = delete;
+
+private:
+    IORVELInkRecognizer* m_pPrevious;
+};
+
+RectF Bounds(IAnnotation4Base* object)
+{
+    float l = 0, t = 0, r = 0, b = 0;
+    (void)object->get_RawPosition(&l, &t, &r, &b);
+    return RectF(l, t, r - l, b - t);
+}
+
+template <class Record, class Value>
+Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
+{
+    Record record(id, start);
+    (void)object->GetProperty(&record);
+    return record.m_value;
+}
+
+CComPtr<IAnnotation4Base> MakeInk(ANNOTATION_TYPE kind, std::initializer_list<PointF> points, COLORREF colour = kRed)
+{
+    CComPtr<IAnnotation4Base> ink = CreateAnnotationObject(kind, nullptr);
+    CAtlArray<PointF> list;
+    for (const PointF& point : points)
+        list.Add(point);
+    EXPECT_EQ(ink->InitializeAnnotationFromVectorList(list), S_OK);
+    EXPECT_EQ(ink->PutProperty(CColorProp(PROP_COLOR, colour)), S_OK);
+    return ink;
+}
+
+CComPtr<IAnnotation4Base> MakeGroup(std::initializer_list<IAnnotation4Base*> members)
+{
+    CComPtr<IAnnotation4Base> group = CreateCollectionObject(nullptr);
+    CComPtr<IAnnotation4List> list;
+    EXPECT_EQ(group->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)), S_OK);
+    for (IAnnotation4Base* member : members)
+        EXPECT_EQ(list->InsertAnnotation(member, -1), S_OK);
+    EXPECT_EQ(dynamic_cast<CCompoundAnnotation*>(group.p())->RecalculateBoundingRect(), S_OK);
+    return group;
+}
+
+class SelectionRecognitionTest : public ::testing::Test
+{
+protected:
+    SelectionRecognitionTest()
+    {
+        tools.SetTool(kMouseInputStream, TOOL_SELECT);
+        tools.textPrototypeFactory = [](int, ITempFileManager* files) {
+            CTextTool tool(CFontInfo(CAtlString(u"Times New Roman"), 0, 30.0f, true, false, false, kGreen), 255);
+            return tool.CreateToolPrototype(files);
+        };
+        (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
+    }
+
+    tagANNOTATION_ID Show(IAnnotation4Base* object)
+    {
+        const tagANNOTATION_ID id = controller.AddToMasterList(object);
+        EXPECT_EQ(controller.AddToForeground(id, kTopOfPage), S_OK);
+        return id;
+    }
+    void Select(std::initializer_list<tagANNOTATION_ID> ids)
+    {
+        CAtlArray<tagANNOTATION_ID> selected;
+        for (tagANNOTATION_ID id : ids)
+            selected.Add(id);
+        page.Select(selected);
+    }
+    IAnnotation4Base* Shown(UINT index) { return model.GetForegroundAnnotationByIndex(index); }
+    UINT ShownCount() { return model.GetForegroundAnnotationCount(); }
+    static CAtlString PlainText(IAnnotation4Base* text)
+    {
+        return Read<CStringProp>(text, PROP_PLAIN_TEXT, CAtlString());
+    }
+
+    CallLog log;
+    CRecordingPageParent parent{log};
+    CRecordingPlatformServices platform{log};
+    CRecordingUIState state{log};
+    CRecordingDocumentServices services;
+    CNotePageModel model{&services, u"page0.svg", u"Page 1"};
+    CNotePageController controller{&services, &model};
+    CFakeToolManager tools;
+    CTestPage page;
+    CScriptedInkRecognizer recognizer;
+};
+
+// The outlines of the word's glyphs, each closed contour one pen stroke,
+// laid out in a sans-serif face the size of handwriting on a page.
+std::vector<std::vector<PointF>> WordAsStrokes(const char* word, double x, double y)
+{
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
+    cairo_select_font_face(cr.get(), "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr.get(), 40.0);
+    cairo_move_to(cr.get(), x, y);
+    cairo_text_path(cr.get(), word);
+    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path_flat(cr.get()),
+                                                                      cairo_path_destroy);
+    std::vector<std::vector<PointF>> strokes;
+    std::vector<PointF> stroke;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+        const cairo_path_data_t& header = path->data[i];
+        const auto point = [&] {
+            return PointF(static_cast<float>(path->data[i + 1].point.x), static_cast<float>(path->data[i + 1].point.y));
+        };
+        if (header.header.type == CAIRO_PATH_MOVE_TO) {
+            if (stroke.size() > 1)
+                strokes.push_back(stroke);
+            stroke = {point()};
+        } else if (header.header.type == CAIRO_PATH_LINE_TO) {
+            stroke.push_back(point());
+        } else if (header.header.type == CAIRO_PATH_CLOSE_PATH && !stroke.empty()) {
+            stroke.push_back(stroke.front());
+            strokes.push_back(stroke);
+            stroke.clear();
+        }
+    }
+    if (stroke.size() > 1)
+        strokes.push_back(stroke);
+    return strokes;
+}
+
+// ------------------------------------------------------------ one session
+
+TEST_F(SelectionRecognitionTest, ASessionFeedsEveryStrokeOfTheObject)
+{
+    CComPtr<IAnnotation4Base> first = MakeInk(ANNOTATION_PEN, {{10, 10}, {20, 30}, {30, 10}});
+    CComPtr<IAnnotation4Base> second = MakeInk(ANNOTATION_PEN, {{40, 10}, {40, 30}});
+    CComPtr<IAnnotation4Base> group = MakeGroup({first, second});
+    CAtlArray<CAtlString> answers;
+
+    ASSERT_EQ(CSelectionRecognition::DoTextRecognitionOnAnnotation(group, &recognizer, answers), S_OK);
+
+    const std::vector<std::string> order{"Open", "AddStroke", "AddStroke", "Close", "GetAnswers"};
+    EXPECT_EQ(recognizer.calls, order);
+    ASSERT_EQ(recognizer.strokes.size(), 2u);
+    ASSERT_EQ(recognizer.strokes[0].size(), 3u);
+    EXPECT_EQ(recognizer.strokes[0][1].X, 20.0f);
+    EXPECT_EQ(recognizer.strokes[0][1].Y, 30.0f);
+    ASSERT_EQ(recognizer.strokes[1].size(), 2u);
+    EXPECT_EQ(recognizer.strokes[1][0].X, 40.0f);
+    ASSERT_EQ(answers.GetCount(), 2u);
+    EXPECT_EQ(answers[0], CAtlString(u"hello"));
+}
+
+TEST_F(SelectionRecognitionTest, ASessionNeedsAnObjectAndARecognizerThatIsAvailable)
+{
+    CComPtr<IAnnotation4Base> ink = MakeInk(ANNOTATION_PEN, {{10, 10}, {20, 30}});
+    CAtlArray<CAtlString> answers;
+    EXPECT_EQ(CSelectionRecognition::DoTextRecognitionOnAnnotation(nullptr, &recognizer, answers), E_INVALIDARG);
+    EXPECT_EQ(CSelectionRecognition::DoTextRecognitionOnAnnotation(ink, nullptr, answers), E_INVALIDARG);
+    EXPECT_TRUE(recognizer.calls.empty());
+    recognizer.available = false;
+    EXPECT_EQ(CSelectionRecognition::DoTextRecognitionOnAnnotation(ink, &recognizer, answers), E_FAIL);
+    EXPECT_TRUE(recognizer.strokes.empty());
+    EXPECT_TRUE(answers.IsEmpty());
+}
+
+// ------------------------------------------------------------ what can be recognised
+
+enum eInk { PEN, PEN_GROUP, HIGHLIGHTER, SHAPE };
+
+struct CanRecognizeCase
+{
+    const char* name;
+    std::vector<eInk> selected;
+    LONG lockFlags;
+    bool expected;
+};
+
+class CanRecognizeTest : public SelectionRecognitionTest, public ::testing::WithParamInterface<CanRecognizeCase>
+{};
+
+TEST_P(CanRecognizeTest, OnlyUnlockedPenInkCanBeRecognized)
+{
+    CAtlArray<tagANNOTATION_ID> selected;
+    for (const eInk kind : GetParam().selected) {
+        CComPtr<IAnnotation4Base> object;
+        if (kind == PEN)
+            object = MakeInk(ANNOTATION_PEN, {{10, 10}, {30, 30}});
+        else if (kind == HIGHLIGHTER)
+            object = MakeInk(ANNOTATION_HILIGHTER, {{10, 10}, {30, 30}});
+        else if (kind == SHAPE)
+            object = MakeRectangleShape(10, 10, 30, 30);
+        else
+            object = MakeGroup(
+                {MakeInk(ANNOTATION_PEN, {{1, 1}, {5, 5}}), MakeGroup({MakeInk(ANNOTATION_PEN, {{6, 6}, {9, 9}})})});
+        ASSERT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, GetParam().lockFlags)), S_OK);
+        selected.Add(Show(object));
+    }
+    page.Select(selected);
+    ASSERT_EQ(page.GetSelectedAnnotationCount(), selected.GetCount());
+    EXPECT_EQ(page.CanRecognize(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, CanRecognizeTest,
+                         ::testing::Values(CanRecognizeCase{"Nothing", {}, 0, true},
+                                           CanRecognizeCase{"OneStroke", {PEN}, 0, true},
+                                           CanRecognizeCase{"StrokesAndGroupsOfStrokes", {PEN, PEN_GROUP}, 0, true},
+                                           CanRecognizeCase{"Highlighter", {HIGHLIGHTER}, 0, false},
+                                           CanRecognizeCase{"StrokeAndShape", {PEN, SHAPE}, 0, false},
+                                           CanRecognizeCase{"LockedAllowingMove", {PEN}, LOCK_MODE_MAY_MOVE, false},
+                                           CanRecognizeCase{"MayNotMove", {PEN}, LOCK_NO_MOVE, false},
+                                           CanRecognizeCase{"MayNotRotate", {PEN}, LOCK_NO_ROTATE, false}),
+                         [](const ::testing::TestParamInfo<CanRecognizeCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ------------------------------------------------------------ replacing ink by text
+
+TEST_F(SelectionRecognitionTest, AStrokeBecomesATextThatTakesItsPlaceAndLook)
+{
+    const CInstalledRecognizer installed(&recognizer);
+    Show(MakeInk(ANNOTATION_PEN, {{500, 500}, {520, 520}}, kBlue));
+    CComPtr<IAnnotation4Base> ink = MakeInk(ANNOTATION_PEN, {{100, 200}, {180, 240}, {260, 210}});
+    ASSERT_EQ(ink->PutProperty(CLongProp(PROP_ALPHA, 128)), S_OK);
+    ASSERT_EQ(ink->PutProperty(CStringProp(PROP_LINK, CAtlString(u"http://example.org/"))), S_OK);
+    ASSERT_EQ(ink->PutProperty(CLongProp(PROP_LINK_LAUNCH, 1)), S_OK);
+    const RectF inkBounds = Bounds(ink);
+    const tagANNOTATION_ID inkID = Show(ink);
+    Show(MakeInk(ANNOTATION_PEN, {{600, 500}, {620, 520}}, kBlue));
+    Select({inkID});
+
+    EXPECT_EQ(page.OnRecognize(), S_OK);
+
+    ASSERT_EQ(ShownCount(), 3u);
+    IAnnotation4Base* text = Shown(1);
+    EXPECT_FALSE(model.IsInForegroundList(inkID));
+    EXPECT_EQ(text->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ(PlainText(text), CAtlString(u"hello"));
+    const RectF at = Bounds(text);
+    EXPECT_EQ(at.X, inkBounds.X);
+    EXPECT_EQ(at.Y, inkBounds.Y);
+    EXPECT_EQ(at.Width, inkBounds.Width);
+    EXPECT_EQ(Read<CColorProp>(text, PROP_COLOR, COLORREF{0}), kRed);
+    EXPECT_EQ(Read<CLongProp>(text, PROP_ALPHA, LONG{0}), 128);
+    EXPECT_EQ(Read<CStringProp>(text, PROP_LINK, CAtlString()), CAtlString(u"http://example.org/"));
+    EXPECT_EQ(Read<CLongProp>(text, PROP_LINK_LAUNCH, LONG{0}), 1);
+    // The text tool's font, in the ink's colour.
+    CFontInfoProp font;
+    ASSERT_EQ(text->GetProperty(&font), S_OK);
+    EXPECT_EQ(font.m_value.m_face, CAtlString(u"Times New Roman"));
+    EXPECT_TRUE(font.m_value.m_bold);
+    // One step "Recognize"; nothing is selected afterwards.
+    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_RECOGNIZE);
+    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+}
+
+struct WidthCase
+{
+    float inkWidth;
+    float textWidth;
+};
+
+class RecognizedWidthTest : public SelectionRecognitionTest, public ::testing::WithParamInterface<WidthCase>
+{};
+
+TEST_P(RecognizedWidthTest, ATextIsAtLeastFifteenUnitsWideFromTheInksLeftEdge)
+{
+    const CInstalledRecognizer installed(&recognizer);
+    recognizer.answers = {u"1"};
+    const float left = 300.0f;
+    Select({Show(MakeInk(ANNOTATION_PEN, {{left, 100}, {left + GetParam().inkWidth, 160}}))});
+
+    EXPECT_EQ(page.OnRecognize(), S_OK);
+
+    ASSERT_EQ(ShownCount(), 1u);
+    EXPECT_EQ(Bounds(Shown(0)).X, left);
+    EXPECT_FLOAT_EQ(Bounds(Shown(0)).Width, GetParam().textWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, RecognizedWidthTest,
+                         ::testing::Values(WidthCase{0.0f, 15.0f}, WidthCase{6.0f, 15.0f}, WidthCase{14.5f, 15.0f},
+                                           WidthCase{15.0f, 15.0f}, WidthCase{40.0f, 40.0f}));
+
+TEST_F(SelectionRecognitionTest, AGroupTakesItsFirstMembersColourAndIsReplacedWhole)
+{
+    const CInstalledRecognizer installed(&recognizer);
+    CComPtr<IAnnotation4Base> first = MakeInk(ANNOTATION_PEN, {{10, 10}, {20, 30}}, kBlue);
+    CComPtr<IAnnotation4Base> second = MakeInk(ANNOTATION_PEN, {{30, 10}, {40, 30}}, kRed);
+    Select({Show(MakeGroup({first, second}))});
+
+    EXPECT_EQ(page.OnRecognize(), S_OK);
+
+    ASSERT_EQ(ShownCount(), 1u);
+    EXPECT_EQ(Shown(0)->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ(Read<CColorProp>(Shown(0), PROP_COLOR, COLORREF{0}), kBlue);
+}
+
+TEST_F(SelectionRecognitionTest, RecognizeAllConvertsTheStrokesAndLeavesTheRest)
+{
+    const CInstalledRecognizer installed(&recognizer);
+    const tagANNOTATION_ID a = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    const tagANNOTATION_ID shape = Show(MakeRectangleShape(10, 100, 200, 150));
+    const tagANNOTATION_ID b = Show(MakeInk(ANNOTATION_PEN, {{300, 10}, {350, 40}}));
+    Select({a, shape, b});
+    EXPECT_FALSE(page.CanRecognize());
+
+    EXPECT_EQ(page.OnRecognize(), S_OK);
+
+    ASSERT_EQ(ShownCount(), 3u);
+    EXPECT_EQ(Shown(0)->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_TRUE(model.IsInForegroundList(shape));
+    EXPECT_EQ(Shown(2)->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
+    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+}
+
+TEST_F(SelectionRecognitionTest, TheApplicationsRecognizerReadsAWordWrittenAsPenStrokes)
+{
+    const std::unique_ptr<IORVELInkRecognizer> reader(CreateMultiLanguageInkRecognizer(true));
+    ASSERT_TRUE(reader->IsInkRecognitionSupported())
+        << "Tesseract's English data is missing (scripts/install-deps installs it)";
+    const CInstalledRecognizer installed(reader.get());
+    CComPtr<IAnnotation4Base> group = CreateCollectionObject(nullptr);
+    CComPtr<IAnnotation4List> members;
+    ASSERT_EQ(group->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&members)), S_OK);
+    for (const std::vector<PointF>& outline : WordAsStrokes("hello", 120.0, 300.0)) {
+        CComPtr<IAnnotation4Base> pen = CreateAnnotationObject(ANNOTATION_PEN, nullptr);
+        CAtlArray<PointF> points;
+        for (const PointF& point : outline)
+            points.Add(point);
+        ASSERT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        ASSERT_EQ(members->InsertAnnotation(pen, -1), S_OK);
+    }
+    ASSERT_EQ(dynamic_cast<CCompoundAnnotation*>(group.p())->RecalculateBoundingRect(), S_OK);
+    const tagANNOTATION_ID ink = Show(group);
+    Select({ink});
+    ASSERT_TRUE(page.CanRecognize());
+
+    EXPECT_EQ(page.OnRecognize(), S_OK);
+
+    EXPECT_FALSE(model.IsInForegroundList(ink));
+    ASSERT_EQ(ShownCount(), 1u);
+    EXPECT_EQ(Shown(0)->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ(PlainText(Shown(0)), CAtlString(u"hello"));
+}
+
+TEST_F(SelectionRecognitionTest, InkThatTheRecognizerCannotReadStays)
+{
+    const CInstalledRecognizer installed(&recognizer);
+    const tagANNOTATION_ID unread = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    for (const std::vector<std::u16string>& answers :
+         {std::vector<std::u16string>{}, std::vector<std::u16string>{u"???"}}) {
+        recognizer.answers = answers;
+        Select({unread});
+        EXPECT_EQ(page.OnRecognize(), S_OK);
+        EXPECT_TRUE(model.IsInForegroundList(unread));
+        EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    }
+    recognizer.available = false;
+    Select({unread});
+    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_TRUE(model.IsInForegroundList(unread));
+    EXPECT_EQ(ShownCount(), 1u);
+}
+
+TEST_F(SelectionRecognitionTest, WithoutARecognizerRecognizeAllChangesNothing)
+{
+    ASSERT_EQ(pInkRecognizer_G, nullptr);
+    const tagANNOTATION_ID ink = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    Select({ink});
+
+    EXPECT_EQ(page.OnRecognize(), S_OK);
+
+    EXPECT_TRUE(model.IsInForegroundList(ink));
+    EXPECT_EQ(services.undo.GetUndoCount(), 0u);
+    EXPECT_EQ(page.GetSelectedAnnotationCount(), 1u);
+}
+
+TEST_F(SelectionRecognitionTest, AChosenCandidateBecomesTheOnlySelectedObject)
+{
+    const tagANNOTATION_ID other = Show(MakeInk(ANNOTATION_PEN, {{300, 10}, {350, 40}}));
+    const tagANNOTATION_ID ink = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
+    Select({ink, other});
+
+    // The view passes the candidate with index 0: the topmost selected.
+    EXPECT_EQ(page.OnRecognize(0, CAtlString(u"world")), S_OK);
+
+    EXPECT_FALSE(model.IsInForegroundList(ink));
+    EXPECT_TRUE(model.IsInForegroundList(other));
+    ASSERT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    CAnnotationArray selected;
+    ASSERT_EQ(page.GetSelectedAnnotations(selected), S_OK);
+    ASSERT_EQ(selected.GetCount(), 1u);
+    EXPECT_EQ(PlainText(selected[0]), CAtlString(u"world"));
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_RECOGNIZE);
+    // An index past the selection changes nothing.
+    EXPECT_EQ(page.OnRecognize(5, CAtlString(u"x")), E_INVALIDARG);
+    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
+}
+
+} // namespace
