@@ -6,7 +6,8 @@
 
 std::span<const FuzzTargetEntry> AllFuzzTargets()
 {
-    static const std::array<FuzzTargetEntry, 27> targets = {{
+    // Sized by its list, so adding a target is one line.
+    static const auto targets = std::to_array<FuzzTargetEntry>({
         {"base64", &FuzzBase64},
         {"frame_reader", &FuzzFrameReader},
         {"messages", &FuzzMessages},
@@ -35,7 +36,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"legacy_serializer", &FuzzLegacySerializer},
         {"kdipc_frames", &FuzzKDIPCFrames},
         {"pwl_document", &FuzzPwlDocument},
-    }};
+    });
     return targets;
 }
 
