@@ -1,15 +1,14 @@
 // The page object: the layer chain's owner, the page transform, the page
-// navigation that keys and characters fall back to, the redraw lock and the
-// calls back to the view.
+// navigation that keys and characters fall back to, the redraws it collects
+// under its lock and the calls back to the view. The input filter, the
+// redraw lock and the text editing are classes of their own.
 #include "pageengine/WhiteboardPage.h"
 
-#include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
-#include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/AnnotationCreationLayer.h"
 #include "pageengine/DOMEventLayer.h"
 #include "pageengine/DragAndDropLayer.h"
@@ -25,8 +24,6 @@
 #include "pageengine/ShowLinksLayer.h"
 #include "pageengine/TemplateLayer.h"
 
-#include <cstdlib>
-
 namespace {
 
 constexpr eKXSmoothingMode kAntiAliased = 4;
@@ -36,35 +33,7 @@ constexpr eKXUnit kExpandButtonFontUnit = 2;
 // How close (page units) the shade must come to the page bottom to cover it.
 constexpr int kShadeBottomMargin = 30;
 
-// The input filter: moves this old (ms) or older take the redraw lock, and
-// from the second age on only moves far from the last one pass.
-constexpr DWORD kFreshMoveAge = 20;
-constexpr DWORD kOldMoveAge = 30;
-constexpr DWORD kLateMoveAge = 40;
-constexpr int64_t kNearMoveDistance = 2;
-constexpr int64_t kSparseMoveDistance = 200;
-
-// |dx| + |dy|, wide enough for any two points.
-int64_t InputDistance(const CPoint& last, tagPOINT pt)
-{
-    return std::llabs(static_cast<int64_t>(pt.x) - last.x) + std::llabs(static_cast<int64_t>(pt.y) - last.y);
-}
-
 } // namespace
-
-// The one redraw lock level that the input filter holds while moves arrive
-// late: taken when made, given back when destroyed.
-class CInputRedrawLock
-{
-public:
-    explicit CInputRedrawLock(IWhiteboardPageUtilities* page) : m_pPage(page) { m_pPage->LockPageRedraw(); }
-    ~CInputRedrawLock() { m_pPage->UnlockPageRedraw(); }
-    CInputRedrawLock(const CInputRedrawLock&) = delete;
-    CInputRedrawLock& operator=(const CInputRedrawLock&) = delete;
-
-private:
-    IWhiteboardPageUtilities* m_pPage;
-};
 
 IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings)
 {
@@ -79,9 +48,10 @@ CWhiteboardPage::CWhiteboardPage(const tagWBStrings& strings)
 
 CWhiteboardPage::~CWhiteboardPage()
 {
-    // The view is going away with the page: the held-back redraw is dropped.
+    // The view is going away with the page: a redraw held back by the lock
+    // is dropped with it.
     m_pPageParent = nullptr;
-    m_pInputRedrawLock.reset();
+    m_textEditing.Attach(nullptr, nullptr);
     delete m_pHeadLayer;
     m_pHeadLayer = nullptr;
     m_pLensLayer = nullptr;
@@ -109,6 +79,7 @@ HRESULT CWhiteboardPage::Initialize(IAppWindowInformation* window, IPlatformServ
     delete m_pHeadLayer;
     m_pHeadLayer = nullptr;
     BuildLayerChain(window);
+    m_textEditing.Attach(m_pPageParent, m_pTextEditingLayer);
     return S_OK;
 }
 
@@ -201,7 +172,7 @@ HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UIN
     action = 0;
     if (m_pDocumentUIState == nullptr || m_pHeadLayer == nullptr)
         return E_FAIL;
-    m_ptLastInput = CPoint(pt);
+    m_inputFilter.SetLastInput(pt);
     m_pDocumentUIState->OnWhiteboardActivated();
     if (IsPointOnActiveExpandButton(pt)) {
         (void)ExpandPage(kExpandPageStep, true);
@@ -228,7 +199,6 @@ HRESULT CWhiteboardPage::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT 
         return E_FAIL;
     if (ShouldFilterPoint(pt, age))
         return S_OK;
-    m_ptLastInput = CPoint(pt);
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     return m_pHeadLayer->OnMouseMove(stream, ctx, flags, pt);
 }
@@ -250,47 +220,27 @@ HRESULT CWhiteboardPage::SetCursor(tagPOINT pt)
 
 bool CWhiteboardPage::ShouldFilterPoint(tagPOINT pt, DWORD age)
 {
-    if (age < kFreshMoveAge) {
-        (void)RemoveRedrawLock();
-        return ShouldFilterByDistance(pt, age);
-    }
-    if (age < kOldMoveAge)
-        return ShouldFilterByDistance(pt, age);
-    (void)AddRedrawLock();
-    if (age < kLateMoveAge)
-        return ShouldFilterByDistance(pt, age);
-    return LetSparseSlowPointsThrough(pt, age);
-}
-
-bool CWhiteboardPage::ShouldFilterByDistance(tagPOINT pt, DWORD)
-{
-    if (InputDistance(m_ptLastInput, pt) <= kNearMoveDistance)
-        return true;
-    m_ptLastInput = CPoint(pt);
-    return false;
-}
-
-bool CWhiteboardPage::LetSparseSlowPointsThrough(tagPOINT pt, DWORD)
-{
-    if (InputDistance(m_ptLastInput, pt) <= kSparseMoveDistance)
-        return true;
-    m_ptLastInput = CPoint(pt);
-    return false;
+    const CInputFilter::tagFILTER_RESULT result = m_inputFilter.ShouldFilterPoint(pt, age);
+    if (result.lock == CInputFilter::REDRAW_LOCK_TAKE)
+        LockPageRedraw();
+    else if (result.lock == CInputFilter::REDRAW_LOCK_GIVE_BACK)
+        UnlockPageRedraw();
+    return result.drop;
 }
 
 bool CWhiteboardPage::AddRedrawLock()
 {
-    if (m_pInputRedrawLock != nullptr)
+    if (!m_inputFilter.AddRedrawLock())
         return false;
-    m_pInputRedrawLock = std::make_unique<CInputRedrawLock>(this);
+    LockPageRedraw();
     return true;
 }
 
 bool CWhiteboardPage::RemoveRedrawLock()
 {
-    if (m_pInputRedrawLock == nullptr)
+    if (!m_inputFilter.RemoveRedrawLock())
         return false;
-    m_pInputRedrawLock.reset();
+    UnlockPageRedraw();
     return true;
 }
 
@@ -601,17 +551,7 @@ HRESULT CWhiteboardPage::OnModifyPictureBackgroundTransparency()
 
 void CWhiteboardPage::StartEditingSelectedText()
 {
-    if (m_pSelectedAnnotations == nullptr || m_pNotePageModel == nullptr)
-        return;
-    CAtlArray<tagANNOTATION_ID> texts;
-    m_pSelectedAnnotations->GetSelectedTextAnnotations(texts);
-    if (texts.GetCount() != 1 || IsLockedSelection(LOCK_LOCKED, false))
-        return;
-    const CComPtr<IAnnotation4Base> source = m_pNotePageModel->FindInMasterList(texts[0]);
-    if (source == nullptr)
-        return;
-    CComPtr<IAnnotation4Base> copy = CAnnotationManipulator::CloneAnnotation(source, GetTempFileManager());
-    (void)ReplaceAnnotationAndStartEditing(source, copy);
+    m_textEditing.StartEditingSelectedText();
 }
 
 HRESULT CWhiteboardPage::OnPageLoseFocus()
@@ -625,15 +565,14 @@ HRESULT CWhiteboardPage::OnPageGetFocus()
 {
     if (m_pSelectedAnnotations != nullptr)
         m_pSelectedAnnotations->ForceRedraw();
-    if (IsCurrentlyTextEditing())
-        m_pTextEditingLayer->SetFocus();
+    m_textEditing.RestoreFocus();
     return S_OK;
 }
 
 HRESULT CWhiteboardPage::UnselectAll()
 {
-    if (m_pTextEditingLayer != nullptr)
-        (void)m_pTextEditingLayer->FinishEditingText();
+    // Whether an edit ran does not matter: the selection goes either way.
+    (void)m_textEditing.FinishAnyTextEditing();
     if (m_pSelectedAnnotations != nullptr)
         m_pSelectedAnnotations->UnselectAll();
     return S_OK;
@@ -710,160 +649,94 @@ void CWhiteboardPage::OnNotifyThatDocumentChanged(const tagRECT* changed)
         rect = m_pDocumentUIState->GetVisiblePartOfDocument();
     if (RedrawSelectionHandlePortion())
         InflateRedrawRectForSelectionStuff(rect, GetRawZoom());
-    if (m_nRedrawLockCount > 0)
-        m_rcPendingRedraw.UnionRect(&m_rcPendingRedraw, &rect);
-    else if (!rect.IsRectEmpty() && m_pPageParent != nullptr)
-        m_pPageParent->OnPageCallbackRefreshScreen(rect);
+    if (!m_redrawLock.Collect(rect))
+        RefreshScreen(rect);
 }
 
 void CWhiteboardPage::RequestPageRedraw(CRect rect)
 {
-    if (m_nRedrawLockCount > 0) {
-        m_rcPendingRedraw.UnionRect(&m_rcPendingRedraw, &rect);
-        return;
-    }
+    if (!m_redrawLock.Collect(rect))
+        RefreshScreen(rect);
+}
+
+void CWhiteboardPage::RefreshScreen(const CRect& rect)
+{
     if (!rect.IsRectEmpty() && m_pPageParent != nullptr)
         m_pPageParent->OnPageCallbackRefreshScreen(rect);
 }
 
 void CWhiteboardPage::LockPageRedraw()
 {
-    if (m_nRedrawLockCount == 0)
-        m_rcPendingRedraw = CRect(0, 0, 0, 0);
-    m_nRedrawLockCount++;
+    m_redrawLock.Lock();
 }
 
 void CWhiteboardPage::UnlockPageRedraw()
 {
-    // An unlock without a lock would let the count go negative and hold
-    // every later redraw back.
-    if (m_nRedrawLockCount == 0)
-        return;
-    if (--m_nRedrawLockCount > 0)
-        return;
-    const CRect pending = m_rcPendingRedraw;
-    m_rcPendingRedraw = CRect(0, 0, 0, 0);
+    const CRect pending = m_redrawLock.Unlock();
     // Virtual: a page of a side-by-side view places the rectangle itself.
     if (!pending.IsRectEmpty())
         RequestPageRedraw(pending);
 }
 
-// ------------------------------------------------------------ text editing and spelling
+// ------------------------------------------------------------ text editing and spelling (CPageTextEditing)
 
 bool CWhiteboardPage::IsCurrentlyTextEditing()
 {
-    return m_pTextEditingLayer != nullptr && m_pTextEditingLayer->IsCurrentlyEditing();
+    return m_textEditing.IsCurrentlyTextEditing();
 }
 
 bool CWhiteboardPage::FinishAnyTextEditing()
 {
-    // Answers whether an edit was ended: the editing layer hands back no
-    // object when it ends an edit, so its answer alone would say "nothing
-    // was being edited" to callers that must know.
-    if (m_pTextEditingLayer == nullptr)
-        return false;
-    const bool wasEditing = m_pTextEditingLayer->IsCurrentlyEditing();
-    const CComPtr<IAnnotation4Base> text = m_pTextEditingLayer->FinishEditingText();
-    return wasEditing || text != nullptr;
+    return m_textEditing.FinishAnyTextEditing();
 }
 
 void CWhiteboardPage::HighlightFontToolbar()
 {
-    if (m_pTextEditingLayer != nullptr)
-        m_pTextEditingLayer->HighlightFontToolbar();
+    m_textEditing.HighlightFontToolbar();
 }
-
-namespace {
-
-// Holds the controller's repaint requests until the scope ends, also when a
-// step throws, so that the whole replacement is painted once.
-class CControllerUpdateLock
-{
-public:
-    explicit CControllerUpdateLock(INotePageController* controller) : m_pController(controller)
-    {
-        m_pController->LockUIUpdates();
-    }
-    CControllerUpdateLock(const CControllerUpdateLock&) = delete;
-    CControllerUpdateLock& operator=(const CControllerUpdateLock&) = delete;
-    ~CControllerUpdateLock() { m_pController->UnlockUIUpdates(true); }
-
-private:
-    INotePageController* m_pController;
-};
-
-} // namespace
 
 CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
                                                                             CComPtr<IAnnotation4Base>& copy)
 {
-    INotePageController* controller = GetNotePageController();
-    if (controller == nullptr || m_pNotePageModel == nullptr || source == nullptr || copy == nullptr)
-        return CComPtr<IRichEditWrapper>();
-    const CControllerUpdateLock lock(controller);
-    controller->PushPageStateForUndo(UNDOTYPE_TEXT, false);
-    // The copy takes the source's place in the stacking order; a source
-    // that is not shown leaves the copy on top.
-    const auto sourceID = static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(source));
-    const UINT index = m_pNotePageModel->GetForegroundAnnotationIndex(sourceID);
-    controller->RemoveFromForeground(sourceID);
-    const tagANNOTATION_ID copyID = controller->AddToMasterList(copy);
-    (void)controller->AddToForeground(copyID, index);
-    CComPtr<IRichEditWrapper> editor = StartEditingText(copy);
-    if (m_pTextEditingLayer != nullptr)
-        m_pTextEditingLayer->OnTextEditingStarted(editor, copy);
-    // A view that opened no editor leaves the copy shown but not edited.
-    if (editor != nullptr)
-        editor->ActivateTextEditing();
-    RequestPageRedraw(CRect(0, 0, 800, 2000));
-    return editor;
+    return m_textEditing.ReplaceAnnotationAndStartEditing(source, copy);
 }
 
 CComPtr<IRichEditWrapper> CWhiteboardPage::StartEditingText(CComPtr<IAnnotation4Base>& text)
 {
-    return m_pPageParent != nullptr ? m_pPageParent->StartEditingText(text) : CComPtr<IRichEditWrapper>();
+    return m_textEditing.StartEditingText(text);
 }
 
 HRESULT CWhiteboardPage::OnSpellingSuggestions()
 {
-    if (m_pPageParent != nullptr)
-        m_pPageParent->DoSpellingSuggestions();
+    m_textEditing.OnSpellingSuggestions();
     return S_OK;
 }
 
 HRESULT CWhiteboardPage::OnCheckSpelling()
 {
-    CAtlArray<tagANNOTATION_ID> texts;
-    if (m_pSelectedAnnotations != nullptr)
-        m_pSelectedAnnotations->GetSelectedTextAnnotations(texts);
-    if (!texts.IsEmpty())
-        (void)UnselectAll();
-    DoSpellingCheck(&texts);
+    m_textEditing.OnCheckSpelling();
     return S_OK;
 }
 
 HRESULT CWhiteboardPage::OnToggleContinuousSpellChecking()
 {
-    if (m_pPageParent != nullptr)
-        m_pPageParent->DoToggleContinuousSpellChecking();
+    m_textEditing.OnToggleContinuousSpellChecking();
     return S_OK;
 }
 
 void CWhiteboardPage::DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts)
 {
-    if (m_pPageParent != nullptr)
-        m_pPageParent->DoSpellingCheck(texts);
+    m_textEditing.DoSpellingCheck(texts);
 }
 
 void CWhiteboardPage::SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id)
 {
-    if (m_pPageParent != nullptr)
-        m_pPageParent->SetTextAnnotationBeingSpellingChecked(id);
+    m_textEditing.SetTextAnnotationBeingSpellingChecked(id);
 }
 
 HRESULT CWhiteboardPage::GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id)
 {
-    return m_pPageParent != nullptr ? m_pPageParent->GetIDOfTextAnnotationBeingSpellingChecked(id) : E_FAIL;
+    return m_textEditing.GetIDOfTextAnnotationBeingSpellingChecked(id);
 }
 
 // ------------------------------------------------------------ page attributes

@@ -9,7 +9,10 @@
 #include "annotations/AnnotationArray.h"
 #include "foundation/FileManipulator.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "pageengine/InputFilter.h"
 #include "pageengine/PageLayers.h"
+#include "pageengine/PageTextEditing.h"
+#include "pageengine/RedrawLock.h"
 #include "pageengine/SelectedAnnotationLayer.h"
 #include "pageengine/SoundManager.h"
 #include "pageengine/WhiteboardPageUtilities.h"
@@ -17,7 +20,6 @@
 #include <memory>
 
 class CDOMEventLayer;
-class CInputRedrawLock;
 class CLensLayer;
 class CShowLinksLayer;
 class IAppWindowInformation;
@@ -302,14 +304,9 @@ public:
     // view's corner and the raw zoom scales.
     void PrepareGraphicsForDrawingOfAnnotations(KXGraphicsContext& ctx);
 
-    // The input filter: true drops the move. By the move's age (ms) it also
-    // takes or gives back one level of the redraw lock.
+    // The input filter (CInputFilter): true drops the move. By the move's
+    // age (ms) it also takes or gives back one level of the redraw lock.
     bool ShouldFilterPoint(tagPOINT pt, DWORD age);
-    // True when the move is within 2 (|dx| + |dy|) of the last point passed
-    // on; otherwise the point becomes that last point.
-    bool ShouldFilterByDistance(tagPOINT pt, DWORD age);
-    // The same with a distance of 200, for moves that arrive late.
-    bool LetSparseSlowPointsThrough(tagPOINT pt, DWORD age);
     // Take and give back the filter's one redraw lock level; false when
     // there was nothing to do.
     bool AddRedrawLock();
@@ -336,6 +333,8 @@ protected:
 
     // Builds the thirteen layers bottom to top and wires them.
     virtual void BuildLayerChain(IAppWindowInformation* window);
+    // Asks the view to repaint the area (page units) now.
+    void RefreshScreen(const CRect& rect);
 
     CLensLayer* m_pLensLayer = nullptr;
     CPageLayer* m_pHeadLayer = nullptr;
@@ -349,11 +348,10 @@ protected:
     int m_nViewWidth = 0;
     int m_nViewHeight = 0;
     bool m_bHorzScrollBar = false;
-    int m_nRedrawLockCount = 0;
-    CRect m_rcPendingRedraw{0, 0, 0, 0};
+    CRedrawLock m_redrawLock;
     int m_nExpandButtonWidth = 0;
-    CPoint m_ptLastInput{0, 0};
-    std::unique_ptr<CInputRedrawLock> m_pInputRedrawLock;
+    CInputFilter m_inputFilter;
+    CPageTextEditing m_textEditing{this};
     CRect m_rcLinkAnimation{0, 0, 0, 0};
     ISelectedAnnotations* m_pSelectedAnnotations = nullptr;
     std::unique_ptr<KXFont> m_pExpandButtonFont;

@@ -1,5 +1,6 @@
 // The page's filter of pointer moves and the redraw lock it holds while
-// moves arrive late.
+// moves arrive late, through the page and as a value of its own.
+#include "pageengine/InputFilter.h"
 #include "CairoImage.h"
 #include "TestPage.h"
 
@@ -172,6 +173,81 @@ TEST_F(InputFilterTest, AHeldLockIsDroppedQuietlyWithThePage)
     page->RequestPageRedraw(CRect(0, 0, 5, 5));
     page->Delete();
     EXPECT_TRUE(log.empty());
+}
+
+} // namespace
+
+// The filter as a value: its decisions without a page.
+namespace {
+
+struct LockStepCase
+{
+    const char* name;
+    bool holding;
+    DWORD age;
+    CInputFilter::eRedrawLockStep step;
+    bool holdsAfter;
+};
+
+class InputFilterLockStepTest : public ::testing::TestWithParam<LockStepCase>
+{};
+
+TEST_P(InputFilterLockStepTest, TakesAndGivesBackItsOneLevelOnce)
+{
+    const LockStepCase& c = GetParam();
+    CInputFilter filter;
+    if (c.holding) {
+        ASSERT_TRUE(filter.AddRedrawLock());
+    }
+    EXPECT_EQ(filter.ShouldFilterPoint({500, 500}, c.age).lock, c.step);
+    EXPECT_EQ(filter.HoldsRedrawLock(), c.holdsAfter);
+    // The same age again changes nothing more.
+    EXPECT_EQ(filter.ShouldFilterPoint({1000, 1000}, c.age).lock, CInputFilter::REDRAW_LOCK_KEEP);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputFilterLockStepTest,
+    ::testing::Values(LockStepCase{"FreshFree", false, 0, CInputFilter::REDRAW_LOCK_KEEP, false},
+                      LockStepCase{"FreshHolding", true, 19, CInputFilter::REDRAW_LOCK_GIVE_BACK, false},
+                      LockStepCase{"MiddleFree", false, 20, CInputFilter::REDRAW_LOCK_KEEP, false},
+                      LockStepCase{"MiddleHolding", true, 29, CInputFilter::REDRAW_LOCK_KEEP, true},
+                      LockStepCase{"OldFree", false, 30, CInputFilter::REDRAW_LOCK_TAKE, true},
+                      LockStepCase{"OldHolding", true, 39, CInputFilter::REDRAW_LOCK_KEEP, true},
+                      LockStepCase{"LateFree", false, 40, CInputFilter::REDRAW_LOCK_TAKE, true},
+                      LockStepCase{"LateHolding", true, 0xFFFFFFFFu, CInputFilter::REDRAW_LOCK_KEEP, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InputFilterValue, OnlyAPassedMoveMovesTheReference)
+{
+    CInputFilter filter;
+    filter.SetLastInput({100, 100});
+    EXPECT_TRUE(filter.ShouldFilterPoint({101, 101}, 5).drop);
+    EXPECT_EQ(filter.GetLastInput(), CPoint(100, 100));
+    EXPECT_FALSE(filter.ShouldFilterPoint({103, 100}, 5).drop);
+    EXPECT_EQ(filter.GetLastInput(), CPoint(103, 100));
+    // Late moves measure 200 from the same reference.
+    EXPECT_TRUE(filter.ShouldFilterPoint({303, 100}, 50).drop);
+    EXPECT_FALSE(filter.ShouldFilterPoint({304, 100}, 50).drop);
+    EXPECT_EQ(filter.GetLastInput(), CPoint(304, 100));
+}
+
+TEST(InputFilterValue, DistancesAcrossTheWholeCoordinateRangeDoNotOverflow)
+{
+    CInputFilter filter;
+    filter.SetLastInput({INT32_MIN, INT32_MIN});
+    EXPECT_FALSE(filter.ShouldFilterPoint({INT32_MAX, INT32_MAX}, 50).drop);
+    EXPECT_TRUE(filter.ShouldFilterPoint({INT32_MAX - 1, INT32_MAX - 1}, 5).drop);
+    EXPECT_FALSE(filter.ShouldFilterPoint({INT32_MIN, INT32_MAX}, 5).drop);
+}
+
+TEST(InputFilterValue, TheLevelIsTakenAndGivenBackOnlyOnce)
+{
+    CInputFilter filter;
+    EXPECT_FALSE(filter.RemoveRedrawLock());
+    EXPECT_TRUE(filter.AddRedrawLock());
+    EXPECT_FALSE(filter.AddRedrawLock());
+    EXPECT_TRUE(filter.RemoveRedrawLock());
+    EXPECT_FALSE(filter.HoldsRedrawLock());
 }
 
 } // namespace

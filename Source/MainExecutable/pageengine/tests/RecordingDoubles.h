@@ -44,10 +44,17 @@ public:
     HRESULT InvokeSoundDialog() override { return Note("InvokeSoundDialog", S_OK); }
     bool InvokeDragAndDrop(CAnnotationArray&) override { return Note("InvokeDragAndDrop", false); }
     void DoSpellingSuggestions() override { m_log.push_back("DoSpellingSuggestions"); }
-    void DoSpellingCheck(CAtlArray<tagANNOTATION_ID>*) override { m_log.push_back("DoSpellingCheck"); }
+    void DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts) override
+    {
+        m_log.push_back("DoSpellingCheck " + std::to_string(texts != nullptr ? texts->GetCount() : 0));
+    }
     void DoToggleContinuousSpellChecking() override { m_log.push_back("DoToggleContinuousSpellChecking"); }
-    void SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID) override {}
-    HRESULT GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID&) override { return S_OK; }
+    void SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id) override { spellingChecked = id; }
+    HRESULT GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id) override
+    {
+        id = spellingChecked;
+        return S_OK;
+    }
     bool LoopToNextPageWithText(const tagPAGEID&) override { return false; }
     bool HasNoTextAnnotations(INotePageModel*) override { return true; }
     void OnPageCallbackRefreshScreen(tagRECT rect) override { m_log.push_back("Refresh " + RectText(rect)); }
@@ -79,6 +86,7 @@ public:
     void DualViewChangedActivePage(const tagPAGEID&) override {}
 
     CComPtr<IRichEditWrapper> editor;
+    tagANNOTATION_ID spellingChecked = kNoAnnotationID;
 
 private:
     template <class T>
@@ -173,11 +181,13 @@ public:
     CTextProperties* FinishEditingText(CRect*, float*) override { return nullptr; }
     int SetCursor() override { return 0; }
     void MoveRichEditCtrl(int, int) override {}
-    void HighlightFontToolbar() override {}
-    void SetFocus() override {}
+    void HighlightFontToolbar() override { ++highlights; }
+    void SetFocus() override { ++focuses; }
     void ActivateTextEditing() override { ++activations; }
 
     int activations = 0;
+    int focuses = 0;
+    int highlights = 0;
 
 private:
     ULONG m_refs = 0;

@@ -1,5 +1,6 @@
 // A selection for layer tests: a list of objects, each change written to a
-// log; every question about the selection answers "no".
+// log; every question about the selection answers "no", except the text
+// objects and the lock the test gives it.
 #pragma once
 
 #include "RecordingDoubles.h"
@@ -20,7 +21,7 @@ public:
     explicit CRecordingSelection(CallLog& log) : m_log(log) {}
 
     unsigned int GetCount() override { return static_cast<unsigned int>(objects.size()); }
-    bool IsLockedSelection(int, bool) override { return false; }
+    bool IsLockedSelection(int lockMask, bool) override { return (lockFlags & lockMask) != 0; }
     bool IsClonerSelection() override { return false; }
     CComPtr<IAnnotation4Base> GetAt(unsigned int index) override
     {
@@ -30,6 +31,7 @@ public:
     {
         m_log.push_back("UnselectAll");
         objects.clear();
+        textIDs.clear();
     }
     void Select(CAtlArray<tagANNOTATION_ID>&) override { m_log.push_back("Select"); }
     void AddSelection(IAnnotation4Base* object) override
@@ -63,7 +65,11 @@ public:
     bool CanMoveBackward() override { return false; }
     bool CanMoveToFront() override { return false; }
     void ForceRedraw() override {}
-    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>&) override {}
+    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) override
+    {
+        for (const tagANNOTATION_ID id : textIDs)
+            ids.Add(id);
+    }
     void GetSelectedAnnotations(CAnnotationArray&) override {}
     HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
     void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
@@ -75,6 +81,10 @@ public:
     bool HasFlashOrVideoAnnotations() override { return false; }
 
     std::vector<CComPtr<IAnnotation4Base>> objects;
+    // What GetSelectedTextAnnotations answers, and the lock flags that
+    // IsLockedSelection tests the mask against.
+    std::vector<tagANNOTATION_ID> textIDs;
+    LONG lockFlags = 0;
 
 private:
     CallLog& m_log;

@@ -29,7 +29,7 @@ public:
         editor->AddRef();
         m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
     }
-    bool HoldsInputRedrawLock() const { return m_pInputRedrawLock != nullptr; }
+    bool HoldsInputRedrawLock() const { return m_inputFilter.HoldsRedrawLock(); }
     bool HasHorizontalScrollBar() const { return m_bHorzScrollBar; }
     int ExpandButtonWidth() const { return m_nExpandButtonWidth; }
     std::function<CPageLayer*(CPageLayer*)> addAbove;
