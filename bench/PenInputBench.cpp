@@ -6,9 +6,6 @@
 // stroke drawn over it; a finished stroke is also drawn into the cache.
 // Reports the time per event, the blit's, their ratio (goal: at most 2) and
 // the repaint area per event as a share of the whole picture.
-#include "../Source/Libraries/libVantricaDocument/tests/RecordingDocumentServices.h"
-#include "../Source/MainExecutable/pageengine/tests/FakeToolManager.h"
-#include "../Source/MainExecutable/pageengine/tests/RecordingDoubles.h"
 #include "BenchMain.h"
 #include "PairedTiming.h"
 #include "RandomWalkStrokes.h"
@@ -16,6 +13,9 @@
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
 
 #include <benchmark/benchmark.h>

@@ -42,6 +42,32 @@ function(vantrica_library name)
   endif()
 endfunction()
 
+# vantrica_test_support(LIBRARY [LINK libs...])
+#
+# The test doubles and fixtures of LIBRARY that the tests of other libraries
+# and the benchmarks share, kept in its TestSupport/ folder and included as
+# "<folder>/TestSupport/<Header>.h": the library LIBRARY_test_support, linked
+# by name (header-only unless the folder holds sources). It links LIBRARY,
+# the platform's TestSupport and LINK (other test support libraries); the
+# library's own test program links it. Only test code includes it
+# (scripts/check-layering).
+function(vantrica_test_support library)
+  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  set(name ${library}_test_support)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/TestSupport/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${library} TestSupport ${ARG_LINK})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${library} TestSupport ${ARG_LINK})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VANTRICA_TEST_SUPPORT_LIBRARIES ${name})
+  if(TARGET ${library}_tests)
+    target_link_libraries(${library}_tests PRIVATE ${name})
+  endif()
+endfunction()
+
 # vantrica_qt_library(NAME [LINK libs...] [TEST_LINK libs...])
 #
 # A library of the main program's windows: vantrica_library with Qt. Only

@@ -1,8 +1,8 @@
 #include "annotations/AnnotationRasterImage.h"
 
 #include "FakeTempFileManager.h"
-#include "PictureFiles.h"
 #include "TestAnnotation.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/Base64.h"
 #include "foundation/ComPtr.h"

@@ -2,11 +2,11 @@
 // by pointer.
 #include "annotations/AnnotationText.h"
 #include "PageXml.h"
-#include "PictureFiles.h"
 #include "TestAnnotation.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationManipulator.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
 #include "foundation/Base64.h"

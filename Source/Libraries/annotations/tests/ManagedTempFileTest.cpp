@@ -1,7 +1,7 @@
 #include "annotations/ManagedTempFile.h"
 
-#include "PictureFiles.h"
 #include "annotations/AnnotationTick.h"
+#include "annotations/TestSupport/PictureFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "annotations/PageSnap.h"
 
-#include "PictureFiles.h"
+#include "annotations/TestSupport/PictureFiles.h"
 
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"

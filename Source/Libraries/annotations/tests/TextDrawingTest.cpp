@@ -1,8 +1,8 @@
 // A text object drawn into a bitmap: its ink lands inside its bounding
 // rectangle, on the side the text starts from, and nowhere else. Regions are
 // compared rather than whole pictures, so font versions do not matter.
-#include "PictureFiles.h"
 #include "annotations/AnnotationText.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/TextHelper.h"
 #include "drawing/KXGraphicsContext.h"
 

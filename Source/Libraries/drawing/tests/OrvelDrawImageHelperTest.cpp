@@ -1,9 +1,9 @@
 #include "drawing/OrvelDrawImageHelper.h"
 
-#include "AnimatedGif.h"
 #include "GraphicsTestCanvas.h"
 #include "TestSupport/ScratchFolder.h"
 #include "drawing/KXBrush.h"
+#include "drawing/TestSupport/AnimatedGif.h"
 
 #include <gtest/gtest.h>
 

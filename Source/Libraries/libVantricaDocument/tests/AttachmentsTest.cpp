@@ -3,7 +3,7 @@
 #include "libVantricaDocument/AttachmentFileManager.h"
 
 #include "ChecksumTwin.h"
-#include "RecordingDocumentServices.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/ComPtr.h"

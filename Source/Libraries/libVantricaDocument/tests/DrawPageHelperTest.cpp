@@ -1,8 +1,8 @@
 #include "libVantricaDocument/DrawPageHelper.h"
 
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
-#include "annotations/tests/PictureFiles.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "libVantricaDocument/TempFileManager.h"

@@ -5,16 +5,16 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
-#include "RecordingDocumentServices.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
-#include "annotations/tests/PictureFiles.h"
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ZipHelper.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
 

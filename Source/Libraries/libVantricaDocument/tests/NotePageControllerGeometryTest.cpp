@@ -2,7 +2,7 @@
 // redraw per real change.
 #include "libVantricaDocument/NotePageController.h"
 
-#include "RecordingDocumentServices.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
 

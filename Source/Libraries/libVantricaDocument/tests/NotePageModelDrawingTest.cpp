@@ -2,14 +2,14 @@
 // thumbnail and its cell, and the thumbnail of any size.
 #include "libVantricaDocument/NotePageModel.h"
 
-#include "RecordingDocumentServices.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
-#include "annotations/tests/PictureFiles.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "foundation/OrvelFilePath.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
 

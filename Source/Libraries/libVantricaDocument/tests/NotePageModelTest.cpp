@@ -2,10 +2,10 @@
 // links, emptiness, grouping and the snapshots kept for undo.
 #include "libVantricaDocument/NotePageModel.h"
 
-#include "RecordingDocumentServices.h"
 #include "TestPageObject.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/TemplateInfo.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "RecordingDocumentParent.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
-#include "annotations/tests/PictureFiles.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "foundation/FileLock.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"

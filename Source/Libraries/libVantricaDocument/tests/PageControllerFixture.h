@@ -3,12 +3,12 @@
 // through the object factory.
 #pragma once
 
-#include "RecordingDocumentServices.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include "FixedDocumentClock.h"
-#include "RecordingDocumentServices.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
 

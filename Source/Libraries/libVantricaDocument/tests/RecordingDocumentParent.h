@@ -4,7 +4,7 @@
 
 #include "libVantricaDocument/DocumentServices.h"
 
-#include "RecordingDocumentServices.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <string>
 #include <vector>

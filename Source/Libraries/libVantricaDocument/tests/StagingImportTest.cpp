@@ -7,7 +7,7 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
-#include "RecordingDocumentServices.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnProp.h"

@@ -5,7 +5,7 @@
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include "ChecksumTwin.h"
-#include "RecordingDocumentServices.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnProp.h"
@@ -14,8 +14,8 @@
 #include "annotations/AnnotationTick.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/ManagedTempFile.h"
+#include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
-#include "annotations/tests/PictureFiles.h"
 #include "foundation/Crc32.h"
 #include "foundation/XMLElementReader.h"
 

@@ -4,7 +4,6 @@
 #include "pageengine/AnnotationCreationLayer.h"
 #include "CairoImage.h"
 #include "CreationTestDoubles.h"
-#include "FakeToolManager.h"
 #include "RecordingStatCollector.h"
 #include "TestPage.h"
 #include "annotations/AnnotationFactory.h"
@@ -12,6 +11,7 @@
 #include "annotations/AnnotationTick.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 
 #include <gtest/gtest.h>
 

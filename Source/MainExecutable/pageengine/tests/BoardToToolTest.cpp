@@ -4,7 +4,7 @@
 // afterwards.
 #include "pageengine/BoardToTool.h"
 
-#include "FakeToolManager.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 // layers below.
 #include "pageengine/EraserLayer.h"
 #include "CairoImage.h"
-#include "FakeToolManager.h"
 #include "RecordingSelection.h"
 #include "RecordingStatCollector.h"
 #include "TestPage.h"
 #include "annotations/AnnotationPen.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 
 #include <gtest/gtest.h>
 

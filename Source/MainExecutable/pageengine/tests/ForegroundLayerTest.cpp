@@ -6,9 +6,6 @@
 #include "pageengine/ForegroundLayer.h"
 
 #include "CairoImage.h"
-#include "FakeToolManager.h"
-#include "RecordingDocumentServices.h"
-#include "RecordingDoubles.h"
 #include "RecordingDragDropLayer.h"
 #include "RecordingPageUtilities.h"
 #include "RecordingSelection.h"
@@ -24,9 +21,12 @@
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TempFileManager.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 #include "pageengine/AppWindowInformation.h"
 #include "pageengine/PageLayers.h"
 #include "pageengine/SelectedAnnotations.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // live area, when given, answers as the movie's own content.
 #pragma once
 
-#include "RecordingDoubles.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 #include "TestPage.h"
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnotationFlash.h"

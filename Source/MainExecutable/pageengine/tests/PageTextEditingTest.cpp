@@ -4,16 +4,16 @@
 // chain's editing layer are doubles or the layer itself.
 #include "pageengine/PageTextEditing.h"
 
-#include "RecordingDocumentServices.h"
-#include "RecordingDoubles.h"
 #include "RecordingPageUtilities.h"
 #include "RecordingSelection.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationTypes.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/PageLayers.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // is written to the log with its objects and point.
 #pragma once
 
-#include "RecordingDoubles.h"
 #include "pageengine/DragAndDropLayer.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <string>
 

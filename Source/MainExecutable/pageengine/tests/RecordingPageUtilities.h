@@ -4,7 +4,7 @@
 // "no". Tests that need more override the calls they watch.
 #pragma once
 
-#include "RecordingDoubles.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <string>

@@ -3,9 +3,9 @@
 // objects and the lock the test gives it.
 #pragma once
 
-#include "RecordingDoubles.h"
 #include "annotations/IAnnotation4Base.h"
 #include "pageengine/SelectedAnnotations.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <string>
 #include <vector>

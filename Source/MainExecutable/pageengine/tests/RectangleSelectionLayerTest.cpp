@@ -8,7 +8,7 @@
 #include "pageengine/RectangleSelectionLayer.h"
 
 #include "CairoImage.h"
-#include "FakeToolManager.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
 

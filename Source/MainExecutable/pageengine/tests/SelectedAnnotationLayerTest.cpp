@@ -4,10 +4,10 @@
 // real page behind a real page controller.
 #include "pageengine/SelectedAnnotationLayer.h"
 #include "CairoImage.h"
-#include "FakeToolManager.h"
 #include "LiveFlashObject.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationFactory.h"

@@ -7,7 +7,7 @@
 #include "pageengine/SelectedAnnotationLayer.h"
 
 #include "CairoImage.h"
-#include "FakeToolManager.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 #include "LiveFlashObject.h"
 #include "RecordingDragDropLayer.h"
 #include "SelectionFixtures.h"

@@ -3,8 +3,6 @@
 // fills its rectangle with one colour.
 #pragma once
 
-#include "RecordingDocumentServices.h"
-#include "RecordingDoubles.h"
 #include "annotations/AnnotationBase.h"
 #include "drawing/Color.h"
 #include "drawing/KXBrush.h"
@@ -12,6 +10,8 @@
 #include "foundation/ORVELXMLWriter.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
 
 #include <functional>

@@ -4,12 +4,12 @@
 #include "pageengine/WhiteboardPage.h"
 
 #include "CairoImage.h"
-#include "RecordingDoubles.h"
 #include "TestPage.h"
 #include "drawing/Color.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "pageengine/PageGeometry.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 
 #include <gtest/gtest.h>
 

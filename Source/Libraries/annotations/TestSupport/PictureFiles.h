@@ -6,7 +6,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
-#include "drawing/tests/AnimatedGif.h"
+#include "drawing/TestSupport/AnimatedGif.h"
 
 #include <cairo.h>
 
