@@ -1,4 +1,5 @@
 #include "annotations/AnnotationBase.h"
+#include "annotations/WorkingFolderTokens.h"
 
 #include "annotations/AnnotationResource.h"
 #include "annotations/AnnotationTick.h"

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
-#include "annotations/TempFileManager.h"
+#include "annotations/ITempFileManager.h"
 #include "drawing/Color.h"
 #include "drawing/FloatBox.h"
 #include "drawing/KXMatrix.h"

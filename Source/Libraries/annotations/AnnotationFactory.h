@@ -4,7 +4,7 @@
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
-#include "annotations/TempFileManager.h"
+#include "annotations/ITempFileManager.h"
 #include "foundation/ComPtr.h"
 
 // A new, empty object of the kind, holding one reference; null for a

@@ -1,4 +1,5 @@
 #include "annotations/AnnotationFlash.h"
+#include "annotations/WorkingFolderTokens.h"
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ORVELXMLWriter.h"

@@ -1,4 +1,5 @@
 #include "annotations/AnnotationRasterImage.h"
+#include "annotations/WorkingFolderTokens.h"
 
 #include "annotations/InlineData.h"
 #include "annotations/XMLAnnotationHelper.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
-#include "annotations/TempFileManager.h"
+#include "annotations/ITempFileManager.h"
 #include "drawing/RectF.h"
 #include "drawing/TextLayoutView.h"
 #include "drawing/TextProperties.h"

@@ -2,7 +2,7 @@
 // sound it carries.
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
-#include "annotations/TempFileManager.h"
+#include "annotations/ITempFileManager.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ZipHelper.h"
 

@@ -10,6 +10,7 @@
 #include "annotations/AnnotationTick.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/ManagedTempFile.h"
+#include "annotations/WorkingFolderTokens.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
 #include "foundation/DirectoryManipulator.h"

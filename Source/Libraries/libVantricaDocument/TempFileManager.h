@@ -7,7 +7,7 @@
 // freed again when idle, so a document with many pictures keeps few decoded.
 #pragma once
 
-#include "annotations/TempFileManager.h"
+#include "annotations/ITempFileManager.h"
 #include "foundation/AtlMap.h"
 #include "foundation/AtlStringElementTraits.h"
 #include "foundation/ComPtr.h"

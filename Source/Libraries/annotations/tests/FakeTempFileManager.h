@@ -6,8 +6,9 @@
 #pragma once
 
 #include "TestSupport/ScratchFolder.h"
+#include "annotations/ITempFileManager.h"
 #include "annotations/ManagedTempFile.h"
-#include "annotations/TempFileManager.h"
+#include "annotations/WorkingFolderTokens.h"
 #include "drawing/KXImage.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"

@@ -1,5 +1,6 @@
-#include "annotations/TempFileManager.h"
+#include "annotations/WorkingFolderTokens.h"
 #include "FakeTempFileManager.h"
+#include "annotations/ITempFileManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
-#include "annotations/TempFileManager.h"
+// The checks and lookups of page objects' file tokens.
+#include "annotations/WorkingFolderTokens.h"
+
+#include "annotations/ITempFileManager.h"
 
 bool IsAttachmentsToken(const CAtlString& token)
 {
