@@ -46,11 +46,6 @@ CComPtr<IAnnotation4List> CNotePageController::NewGroup() const
     return AsAnnotationList(CreateCollectionObject(WorkingFolder()));
 }
 
-DWORD CNotePageController::Now() const
-{
-    return m_tickSource != nullptr ? m_tickSource() : GetTickCount();
-}
-
 void CNotePageController::GrowPageIfNeeded()
 {
     if (m_pModel != nullptr && m_pModel->RecalculatePageHeight() && m_pServices != nullptr)
@@ -397,7 +392,7 @@ void CNotePageController::RestorePageStateForUndo(CAtlArray<tagANNOTATION_ID>& i
 {
     if (m_pModel == nullptr)
         return;
-    ReleaseAutoGroup();
+    m_handwriting.Release();
     LockUIUpdates();
     m_pModel->RestorePageStateForUndo(ids);
     for (UINT i = 0; i < positions.GetCount(); ++i) {
@@ -422,7 +417,7 @@ HRESULT CNotePageController::PasteAnnotationsOnPage(CAnnotationArray& objects, P
 {
     if (m_pModel == nullptr)
         return E_FAIL;
-    ReleaseAutoGroup();
+    m_handwriting.Release();
     LockUIUpdates();
     const CRect bounds = objects.GetTightArrayBoundingRect();
     const PointF origin(static_cast<float>(bounds.left), static_cast<float>(bounds.top));

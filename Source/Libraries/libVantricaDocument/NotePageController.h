@@ -8,10 +8,12 @@
 //
 // Beside moving and showing objects, the controller rebuilds objects: a
 // property change that alters a text's layout replaces the object by a
-// changed copy, an eraser stroke replaces cut objects by their fragments,
-// and pen strokes written close together are collected into a group.
+// changed copy, an eraser stroke replaces cut objects by their fragments
+// (CEraserCleanup), and pen strokes written close together are collected
+// into a group (CHandwritingGrouper).
 #pragma once
 
+#include "libVantricaDocument/HandwritingGrouper.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 
@@ -19,12 +21,6 @@
 
 class CTemplateInfo;
 
-// The handwriting group: strokes within this many milliseconds of the last
-// undo step join it; a stroke this far beside (across) or above and below
-// (down) the group's rectangle still counts as near.
-constexpr DWORD kAutoGroupUndoInterval = 1500;
-constexpr int kAutoGroupReachAcross = 300;
-constexpr int kAutoGroupReachDown = 30;
 // Pasted objects with cascading step this far right and down each.
 constexpr int kPasteCascadeStep = 30;
 // Lock flags written on objects pasted locked.
@@ -41,7 +37,7 @@ public:
     CNotePageModel* GetPageModel() const { return m_pModel; }
     // The millisecond clock of the handwriting groups; null goes back to
     // GetTickCount.
-    void SetTickSource(DWORD (*source)()) { m_tickSource = source; }
+    void SetTickSource(DWORD (*source)()) { m_handwriting.SetTickSource(source); }
 
     // Showing and hiding objects.
     [[nodiscard]] HRESULT AddToForeground(tagANNOTATION_ID id, UINT index) override;
@@ -125,7 +121,13 @@ public:
     void RequestRedraw(tagANNOTATION_ID id, bool noThumbnail);
     void SnapObjectsIntoPlace(CAtlArray<tagANNOTATION_ID>& ids);
 
-    // The steps of property changes, erasing and handwriting groups.
+    // The object with the id, or null (asserted against: callers pass
+    // registered ids).
+    CComPtr<IAnnotation4Base> FindRegistered(tagANNOTATION_ID id) const;
+    // A new, empty group in the document's working folder.
+    CComPtr<IAnnotation4List> NewGroup() const;
+
+    // The steps of property changes.
     static bool PropertyChangeRequiresCloning(IAnnotation4Base* object, CAtlArray<CAnnProp*>& properties);
     [[nodiscard]] HRESULT ReplaceAnnotationWithOneWithCorrectProperties(CComPtr<IAnnotation4Base> object,
                                                                         CAtlArray<CAnnProp*>& properties,
@@ -133,39 +135,21 @@ public:
     static void PreserveAnnotationPropertiesAfterReplacement(CComPtr<IAnnotation4Base> oldObject,
                                                              CComPtr<IAnnotation4Base> newObject);
     bool CollectionHasNeededText(tagANNOTATION_ID group, tagANNOTATION_ID text);
-    int CleanUpSingleAnnotationEraserMess(CComPtr<IAnnotation4Base>& object);
-    UINT CleanupCompoundAnnotationEraserMess(CComPtr<IAnnotation4Base>& group, CComPtr<IAnnotation4List>& newGroup,
-                                             bool& changed);
-    static bool CreatePartialCollection(IAnnotation4List* newGroup, IAnnotation4List* oldGroup, UINT count,
-                                        IAnnotation4Base* parent);
-    void ValidateAutoGroup();
-    void FinishCurrentAutoGroupIfAppropriate(IAnnotation4Base* stroke);
-    void PushAutoGroupUndoStateIfAppropriate();
 
 protected:
-    // The object with the id, or null (asserted against: callers pass
-    // registered ids).
-    CComPtr<IAnnotation4Base> FindRegistered(tagANNOTATION_ID id) const;
-    // A new, empty group in the document's working folder.
-    CComPtr<IAnnotation4List> NewGroup() const;
     ITempFileManager* WorkingFolder() const;
     void GrowPageIfNeeded();
     // A page read's result: a failure as it is, else the whole page repainted and S_OK.
     HRESULT RepaintAfterRead(HRESULT read);
-    void ReleaseAutoGroup();
-    DWORD Now() const;
     INotePageModelUndoHelper* ModelHelper() const { return m_pModel; }
     // The record's position in the undo list.
     UINT PushRecord(CUndoRedoRecord* record);
     void EraseEach(const std::function<HRESULT(IAnnotation4Base*, CRect*)>& erase, CRect area);
 
-    CComPtr<IAnnotation4List> m_pAutoGroup;
-    DWORD m_dwAutoGroupTime = 0;
-    tagANNOTATION_ID m_autoGroupID = kNoAnnotationID;
     CNotePageModel* m_pModel;
     IDocumentServicesForSubObjects* m_pServices;
     int m_iUILockCount = 0;
     CRect m_pendingRedraw{0, 0, 0, 0};
     int m_iThumbnailLockCount = 0;
-    DWORD (*m_tickSource)() = nullptr;
+    CHandwritingGrouper m_handwriting{*this};
 };

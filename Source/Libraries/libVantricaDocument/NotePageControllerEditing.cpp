@@ -1,16 +1,15 @@
 // The page controller's operations that rebuild objects instead of moving
-// them: property changes applied to a copy, the eraser and its clean-up,
-// and the grouping of handwriting. The replaced objects stay registered,
+// them: property changes applied to a copy, and the eraser. The eraser's
+// clean-up (CEraserCleanup) and the handwriting groups (CHandwritingGrouper)
+// are classes of their own. The replaced objects stay registered,
 // unchanged, so that the page-state records can bring them back.
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/TextShape.h"
 #include "drawing/KXRegion.h"
+#include "libVantricaDocument/EraserCleanup.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/PageUndoRedo.h"
-
-#include <cmath>
-#include <cstdint>
 
 namespace {
 
@@ -24,19 +23,6 @@ CRect Union(const CRect& a, const CRect& b)
     CRect both;
     both.UnionRect(&a, &b);
     return both;
-}
-
-// The object's raw rectangle with its edges truncated to integers.
-CRect TruncatedRawRect(IAnnotation4Base* object)
-{
-    float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
-    return CRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
-}
-
-int64_t Area(const CRect& rect)
-{
-    return static_cast<int64_t>(rect.Width()) * rect.Height();
 }
 
 } // namespace
@@ -276,213 +262,17 @@ void CNotePageController::DoEraseRegionInForegroundList(KXRegion& region)
 
 void CNotePageController::CleanupEraserMess(float)
 {
-    if (m_pModel == nullptr)
-        return;
-    LockUIUpdates();
-    for (int64_t i = 0; i < static_cast<int64_t>(m_pModel->GetForegroundAnnotationCount()); ++i) {
-        CComPtr<IAnnotation4Base> object = m_pModel->GetForegroundAnnotationByIndex(static_cast<UINT>(i));
-        if (object == nullptr)
-            continue;
-        if (AsAnnotationList(object) == nullptr) {
-            i += CleanUpSingleAnnotationEraserMess(object);
-            continue;
-        }
-        const UINT index = static_cast<UINT>(i);
-        CComPtr<IAnnotation4List> rebuilt = NewGroup();
-        if (rebuilt == nullptr)
-            continue;
-        bool changed = false;
-        const UINT placed = CleanupCompoundAnnotationEraserMess(object, rebuilt, changed);
-        const tagANNOTATION_ID oldID = IdOf(object);
-        if (placed >= 2) {
-            (void)AddToForeground(AddToMasterList(AsAnnotationBase(rebuilt)), index);
-            RemoveFromForeground(oldID);
-        } else if (placed == 1) {
-            const CComPtr<IAnnotation4Base> item = MemberAt(rebuilt, 0);
-            tagANNOTATION_ID itemID = IdOf(item);
-            if (FindRegistered(itemID) != item)
-                itemID = AddToMasterList(item);
-            (void)AddToForeground(itemID, index);
-            RemoveFromForeground(oldID);
-        } else if (changed) {
-            RemoveFromForeground(oldID);
-            --i; // the next object has moved into this place
-        }
-    }
-    UnlockUIUpdates(true);
-}
-
-int CNotePageController::CleanUpSingleAnnotationEraserMess(CComPtr<IAnnotation4Base>& object)
-{
-    const UINT index = m_pModel->GetForegroundAnnotationIndex(object);
-    CAnnotationArray fragments;
-    bool changed = false;
-    if (FAILED(CAnnotationManipulator::TurnErasedAnnotationIntoFragments(object, fragments, &changed)) || !changed)
-        return 0;
-    for (UINT i = 0; i < fragments.GetCount(); ++i)
-        (void)AddToForeground(AddToMasterList(fragments[i]), index);
-    RemoveFromForeground(IdOf(object));
-    return static_cast<int>(fragments.GetCount()) - 1;
-}
-
-UINT CNotePageController::CleanupCompoundAnnotationEraserMess(CComPtr<IAnnotation4Base>& group,
-                                                              CComPtr<IAnnotation4List>& newGroup, bool& changed)
-{
-    const CComPtr<IAnnotation4List> list = AsAnnotationList(group);
-    const LONG count = MemberCount(list);
-    LONG placed = 0;
-    // The unchanged members before the first change are copied only once a
-    // change shows that the group must be rebuilt.
-    const auto firstChange = [&](LONG at) {
-        if (changed)
-            return;
-        (void)CreatePartialCollection(newGroup, list, static_cast<UINT>(at), group);
-        changed = true;
-        placed = at;
-    };
-    const auto place = [&](IAnnotation4Base* item) {
-        CAnnotationManipulator::PositionRelativeToParent(group, item);
-        (void)newGroup->InsertAnnotation(item, placed++);
-    };
-    for (LONG i = 0; i < count; ++i) {
-        CComPtr<IAnnotation4Base> child = MemberAt(list, i);
-        if (child == nullptr)
-            continue;
-        if (AsAnnotationList(child) != nullptr) {
-            CComPtr<IAnnotation4List> inner = NewGroup();
-            if (inner == nullptr)
-                continue;
-            bool innerChanged = false;
-            const UINT innerPlaced = CleanupCompoundAnnotationEraserMess(child, inner, innerChanged);
-            if (innerChanged)
-                firstChange(i);
-            if (innerPlaced == 0) {
-                if (!innerChanged && changed)
-                    place(child);
-            } else if (innerPlaced == 1) {
-                place(MemberAt(inner, 0));
-            } else {
-                const CComPtr<IAnnotation4Base> innerObject = AsAnnotationBase(inner);
-                (void)AddToMasterList(innerObject);
-                place(innerObject);
-            }
-            continue;
-        }
-        CAnnotationArray fragments;
-        bool childChanged = false;
-        if (SUCCEEDED(CAnnotationManipulator::TurnErasedAnnotationIntoFragments(child, fragments, &childChanged)) &&
-            childChanged) {
-            firstChange(i);
-            for (UINT f = 0; f < fragments.GetCount(); ++f) {
-                CAnnotationManipulator::PositionRelativeToParent(group, fragments[f]);
-                (void)AddToMasterList(fragments[f]);
-                (void)newGroup->InsertAnnotation(fragments[f], placed++);
-            }
-        } else if (changed) {
-            place(child);
-        }
-    }
-    return static_cast<UINT>(placed);
-}
-
-bool CNotePageController::CreatePartialCollection(IAnnotation4List* newGroup, IAnnotation4List* oldGroup, UINT count,
-                                                  IAnnotation4Base* parent)
-{
-    for (UINT i = 0; i < count; ++i) {
-        const CComPtr<IAnnotation4Base> child = MemberAt(oldGroup, static_cast<LONG>(i));
-        if (child == nullptr)
-            continue;
-        CAnnotationManipulator::PositionRelativeToParent(parent, child);
-        (void)newGroup->InsertAnnotation(child, static_cast<LONG>(i));
-    }
-    return true;
+    CEraserCleanup(*this).CleanupEraserMess();
 }
 
 // ------------------------------------------------------------ handwriting groups
 
-void CNotePageController::ReleaseAutoGroup()
-{
-    m_pAutoGroup.Release();
-}
-
 void CNotePageController::ForceGroupableWritingFinish()
 {
-    ReleaseAutoGroup();
+    m_handwriting.Release();
 }
 
-void CNotePageController::ValidateAutoGroup()
+HRESULT CNotePageController::AddGroupableWritingToPage(tagANNOTATION_ID stroke)
 {
-    if (m_pAutoGroup != nullptr && MemberCount(m_pAutoGroup) != 1 && FindRegistered(m_autoGroupID) == nullptr)
-        ReleaseAutoGroup();
-}
-
-void CNotePageController::FinishCurrentAutoGroupIfAppropriate(IAnnotation4Base* stroke)
-{
-    const CComPtr<IAnnotation4Base> group = AsAnnotationBase(m_pAutoGroup);
-    if (group == nullptr || stroke == nullptr)
-        return;
-    float left = 0, top = 0, right = 0, bottom = 0;
-    (void)group->get_RawPosition(&left, &top, &right, &bottom);
-    const CRect groupRect = TruncatedRawRect(group);
-    CRect reach = TruncatedRawRect(stroke);
-    reach.InflateRect(kAutoGroupReachAcross, kAutoGroupReachDown);
-    CRect overlap(0, 0, 0, 0);
-    if (!overlap.IntersectRect(&groupRect, &reach))
-        overlap.SetRectEmpty();
-    const int64_t overlapTimesFour = 4 * Area(overlap);
-    const int64_t groupArea =
-        static_cast<int64_t>(static_cast<int>(right - left)) * static_cast<int64_t>(static_cast<int>(bottom - top));
-    if (overlapTimesFour <= Area(reach) && overlapTimesFour <= groupArea) {
-        ReleaseAutoGroup();
-        m_dwAutoGroupTime = Now();
-    }
-}
-
-void CNotePageController::PushAutoGroupUndoStateIfAppropriate()
-{
-    if (m_pAutoGroup == nullptr) {
-        PushPageStateForUndo(UNDOTYPE_WRITING, false);
-        m_dwAutoGroupTime = Now();
-        return;
-    }
-    if (MemberCount(m_pAutoGroup) <= 1 || Now() - m_dwAutoGroupTime <= kAutoGroupUndoInterval)
-        return;
-    PushPageStateForUndo(UNDOTYPE_WRITING, false);
-    // The group on the page stays as the undo record saw it; the strokes
-    // that follow go into a copy holding the same members.
-    RemoveFromForeground(IdOf(AsAnnotationBase(m_pAutoGroup)));
-    const CComPtr<IAnnotation4List> successor = NewGroup();
-    if (successor == nullptr) {
-        ReleaseAutoGroup();
-        return;
-    }
-    (void)successor->InsertAnnotations(m_pAutoGroup);
-    m_pAutoGroup = successor;
-    (void)AddToForeground(AddToMasterList(AsAnnotationBase(successor)), kTopOfPage);
-    m_dwAutoGroupTime = Now();
-}
-
-HRESULT CNotePageController::AddGroupableWritingToPage(tagANNOTATION_ID strokeID)
-{
-    if (m_pModel == nullptr)
-        return E_FAIL;
-    const CComPtr<IAnnotation4Base> stroke = FindRegistered(strokeID);
-    if (stroke == nullptr)
-        return E_INVALIDARG;
-    ValidateAutoGroup();
-    FinishCurrentAutoGroupIfAppropriate(stroke);
-    PushAutoGroupUndoStateIfAppropriate();
-    if (m_pAutoGroup != nullptr && MemberCount(m_pAutoGroup) == 1) {
-        RemoveFromForeground(IdOf(MemberAt(m_pAutoGroup, 0)));
-        m_autoGroupID = AddToMasterList(AsAnnotationBase(m_pAutoGroup));
-        (void)AddToForeground(m_autoGroupID, kTopOfPage);
-    } else if (m_pAutoGroup == nullptr) {
-        m_pAutoGroup = NewGroup().p();
-        (void)AddToForeground(strokeID, kTopOfPage);
-        if (m_pAutoGroup == nullptr)
-            return S_OK;
-    }
-    (void)m_pAutoGroup->InsertAnnotation(stroke, -1);
-    RequestRedraw(strokeID, false);
-    return S_OK;
+    return m_handwriting.AddGroupableWritingToPage(stroke);
 }

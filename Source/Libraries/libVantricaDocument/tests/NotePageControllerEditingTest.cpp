@@ -1,6 +1,8 @@
 // The page controller's rebuilding operations: property changes applied
-// to copies, the eraser and its clean-up, and handwriting groups.
+// to copies, the eraser (EraserCleanupTest has its clean-up) and the
+// handwriting groups it hands to its grouper (HandwritingGrouperTest).
 #include "PageControllerFixture.h"
+#include "annotations/AnnotationArray.h"
 #include "annotations/TextShape.h"
 #include "libVantricaDocument/PageUndoRedo.h"
 
@@ -8,16 +10,6 @@
 #include <memory>
 
 namespace {
-
-CComPtr<IAnnotation4Base> MemberOf(IAnnotation4Base* group, LONG index)
-{
-    return MemberAt(AsAnnotationList(group), index);
-}
-
-LONG CountOf(IAnnotation4Base* group)
-{
-    return MemberCount(AsAnnotationList(group));
-}
 
 template <class Prop, class Value>
 Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
@@ -224,33 +216,6 @@ TEST_F(PageControllerTest, TheEraserLeavesALockedObjectAlone)
     EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
 }
 
-TEST_F(PageControllerTest, AStrokeCutInTheMiddleLeavesTwoFragmentsTheSecondBelow)
-{
-    const tagANNOTATION_ID below = Show(Box(300, 300, 10, 10));
-    const CComPtr<IAnnotation4Base> stroke = Stroke("0,50 200,50");
-    const tagANNOTATION_ID id = Show(stroke);
-    const tagANNOTATION_ID above = Show(Box(300, 300, 10, 10));
-    ForgetNotifications();
-    controller.DoEraseCircleInForegroundList(PointF(100.7f, 50.2f), 10.9f);
-    EXPECT_EQ(services.redraws.size(), 1u);
-    ForgetNotifications();
-    controller.CleanupEraserMess(0);
-    EXPECT_EQ(services.redraws.size(), 1u);
-    const std::vector<tagANNOTATION_ID> order = Order();
-    ASSERT_EQ(order.size(), 4u);
-    EXPECT_EQ(order[0], below);
-    EXPECT_EQ(order[3], above);
-    // The piece from the stroke's end lies below the piece from its start.
-    float l = 0, t = 0, r = 0, b = 0;
-    (void)At(1)->get_RawPosition(&l, &t, &r, &b);
-    EXPECT_GE(l, 100.0f);
-    (void)At(2)->get_RawPosition(&l, &t, &r, &b);
-    EXPECT_EQ(l, 0.0f);
-    EXPECT_LE(r, 100.0f);
-    EXPECT_FALSE(model.IsInForegroundList(id));
-    EXPECT_EQ(model.FindInMasterList(id), stroke);
-}
-
 TEST_F(PageControllerTest, ErasingByPolygonAndRegionReachesTheStroke)
 {
     const tagANNOTATION_ID id = Show(Stroke("0,50 200,50"));
@@ -260,92 +225,6 @@ TEST_F(PageControllerTest, ErasingByPolygonAndRegionReachesTheStroke)
     controller.CleanupEraserMess(0);
     EXPECT_EQ(Order().size(), 2u);
     EXPECT_FALSE(model.IsInForegroundList(id));
-}
-
-// A group of three short strokes with a long stroke above it; the eraser
-// takes the listed members entirely and cuts the long stroke.
-struct GroupEraseCase
-{
-    const char* name;
-    std::vector<int> erased;
-    // Objects left where the group was: 0 none, 1 the remaining stroke, 2 a
-    // new group of the remaining two.
-    int left;
-};
-
-class GroupEraseTest : public PageControllerTest, public ::testing::WithParamInterface<GroupEraseCase>
-{};
-
-TEST_P(GroupEraseTest, CleanUpRebuildsTheGroupAndGoesOn)
-{
-    const GroupEraseCase& c = GetParam();
-    const int xs[] = {100, 200, 300};
-    CComPtr<IAnnotation4Base> members[3];
-    for (int i = 0; i < 3; ++i)
-        members[i] = Stroke(std::to_string(xs[i] - 5) + ",50 " + std::to_string(xs[i] + 5) + ",50").p();
-    const CComPtr<IAnnotation4Base> group = GroupOf({members[0], members[1], members[2]});
-    const tagANNOTATION_ID groupID = Show(group);
-    const tagANNOTATION_ID longID = Show(Stroke("0,500 400,500"));
-    for (const int i : c.erased)
-        controller.DoEraseCircleInForegroundList(PointF(static_cast<float>(xs[i]), 50), 20);
-    controller.DoEraseCircleInForegroundList(PointF(200, 500), 20);
-    controller.CleanupEraserMess(0);
-
-    const std::vector<tagANNOTATION_ID> order = Order();
-    EXPECT_FALSE(model.IsInForegroundList(groupID));
-    EXPECT_FALSE(model.IsInForegroundList(longID));
-    // The long stroke above was still examined: two pieces on top.
-    ASSERT_EQ(order.size(), static_cast<size_t>(c.left == 0 ? 2 : 3)) << c.name;
-    if (c.left == 1) {
-        EXPECT_EQ(At(0)->GetAnnotationType(), ANNOTATION_PEN);
-        EXPECT_NE(model.FindInMasterList(order[0]), nullptr);
-    } else if (c.left == 2) {
-        const CComPtr<IAnnotation4Base> rebuilt = At(0);
-        ASSERT_EQ(CountOf(rebuilt), 2);
-        int m = 0;
-        for (int i = 0; i < 3; ++i)
-            if (std::find(c.erased.begin(), c.erased.end(), i) == c.erased.end()) {
-                EXPECT_EQ(MemberOf(rebuilt, m++), members[i]) << c.name;
-            }
-        EXPECT_EQ(model.FindInMasterList(order[0]), rebuilt);
-    }
-    for (size_t k = order.size() - 2; k < order.size(); ++k)
-        EXPECT_EQ(At(static_cast<UINT>(k))->GetAnnotationType(), ANNOTATION_PEN);
-    // The old group is kept whole, for undo.
-    EXPECT_EQ(CountOf(group), 3);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, GroupEraseTest,
-                         ::testing::Values(GroupEraseCase{"one of three", {1}, 2},
-                                           GroupEraseCase{"two of three", {0, 2}, 1},
-                                           GroupEraseCase{"all three", {0, 1, 2}, 0}));
-
-TEST_F(PageControllerTest, AGroupWithACutMemberHoldsItsFragmentsInPlace)
-{
-    const CComPtr<IAnnotation4Base> first = Stroke("0,0 10,10");
-    const CComPtr<IAnnotation4Base> cut = Stroke("0,50 200,50");
-    const CComPtr<IAnnotation4Base> last = Stroke("0,100 10,110");
-    const tagANNOTATION_ID groupID = Show(GroupOf({first, GroupOf({cut}), last}));
-    controller.DoEraseCircleInForegroundList(PointF(100, 50), 10);
-    controller.CleanupEraserMess(0);
-    ASSERT_EQ(Order().size(), 1u);
-    EXPECT_NE(Order()[0], groupID);
-    const CComPtr<IAnnotation4Base> rebuilt = At(0);
-    // The inner group of two fragments sits between the untouched strokes.
-    ASSERT_EQ(CountOf(rebuilt), 3);
-    EXPECT_EQ(MemberOf(rebuilt, 0), first);
-    EXPECT_EQ(CountOf(MemberOf(rebuilt, 1)), 2);
-    EXPECT_EQ(MemberOf(rebuilt, 2), last);
-}
-
-TEST_F(PageControllerTest, CleanUpWithNothingErasedChangesNothing)
-{
-    const tagANNOTATION_ID a = Show(Stroke("0,50 200,50"));
-    const tagANNOTATION_ID g = Show(GroupOf({Stroke("0,0 10,10"), Stroke("20,0 30,10")}));
-    ForgetNotifications();
-    controller.CleanupEraserMess(0);
-    EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{a, g}));
-    EXPECT_TRUE(services.redraws.empty());
 }
 
 TEST_F(PageControllerTest, ErasingUndoesAsOneStep)
@@ -367,6 +246,8 @@ DWORD FakeTicks()
     return g_now;
 }
 
+// The controller hands handwriting to its grouper (HandwritingGrouperTest
+// has the grouping rules); pasting and undo end the group being written.
 class HandwritingTest : public PageControllerTest
 {
 protected:
@@ -383,66 +264,26 @@ protected:
     }
 };
 
-TEST_F(HandwritingTest, AFirstStrokeIsShownAlone)
-{
-    const tagANNOTATION_ID id = Write("0,0 50,20");
-    EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{id});
-    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
-    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_WRITING);
-}
-
-TEST_F(HandwritingTest, TwoNearbyStrokesInQuickSuccessionAreOneGroupAndOneUndoStep)
-{
-    const tagANNOTATION_ID first = Write("0,0 50,20");
-    g_now += 800;
-    const tagANNOTATION_ID second = Write("150,0 200,20");
-    ASSERT_EQ(Order().size(), 1u);
-    const CComPtr<IAnnotation4Base> group = At(0);
-    ASSERT_EQ(CountOf(group), 2);
-    EXPECT_EQ(IdOf(MemberOf(group, 0)), first);
-    EXPECT_EQ(IdOf(MemberOf(group, 1)), second);
-    EXPECT_EQ(services.undo.GetUndoCount(), 1u);
-    services.undo.Undo();
-    EXPECT_TRUE(Order().empty());
-    EXPECT_FALSE(services.undo.CanUndo());
-}
-
-TEST_F(HandwritingTest, AStrokeLongAfterTheLastStepStartsANewUndoStep)
+TEST_F(HandwritingTest, NearbyStrokesThroughTheControllerAreOneGroup)
 {
     (void)Write("0,0 50,20");
-    g_now += 800;
-    (void)Write("150,0 200,20");
-    g_now += 1200; // 2000 ms after the first step
-    const tagANNOTATION_ID third = Write("100,30 150,50");
-    EXPECT_EQ(services.undo.GetUndoCount(), 2u);
-    ASSERT_EQ(Order().size(), 1u);
-    EXPECT_EQ(CountOf(At(0)), 3);
-    services.undo.Undo();
-    // The step before the third stroke: the group of the first two.
+    g_now += 100;
+    (void)Write("60,0 100,20");
     ASSERT_EQ(Order().size(), 1u);
     EXPECT_EQ(CountOf(At(0)), 2);
-    EXPECT_NE(model.FindInMasterList(third), nullptr);
-    services.undo.Undo();
-    EXPECT_TRUE(Order().empty());
 }
 
-TEST_F(HandwritingTest, AStrokeFarAwayStartsANewGroup)
+TEST_F(HandwritingTest, PastingEndsTheGroupBeingWritten)
 {
     (void)Write("0,0 50,20");
-    g_now += 300;
-    (void)Write("150,0 200,20");
-    g_now += 300;
-    const tagANNOTATION_ID far = Write("1200,0 1250,20");
-    const std::vector<tagANNOTATION_ID> order = Order();
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(CountOf(At(0)), 2);
-    EXPECT_EQ(order[1], far);
-    EXPECT_EQ(services.undo.GetUndoCount(), 2u);
-    // The next nearby stroke joins the new group.
-    g_now += 300;
-    (void)Write("1300,0 1350,20");
-    ASSERT_EQ(Order().size(), 2u);
-    EXPECT_EQ(CountOf(At(1)), 2);
+    CAnnotationArray pasted;
+    pasted.Add(Box(500, 500, 10, 10));
+    PointF at(500, 500);
+    CAtlArray<tagANNOTATION_ID> ids;
+    ASSERT_EQ(controller.PasteAnnotationsOnPage(pasted, at, false, false, false, false, false, ids), S_OK);
+    g_now += 100;
+    (void)Write("60,0 100,20");
+    EXPECT_EQ(Order().size(), 3u);
 }
 
 TEST_F(HandwritingTest, FinishingForcesANewGroup)

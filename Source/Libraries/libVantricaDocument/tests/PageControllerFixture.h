@@ -81,6 +81,16 @@ inline CComPtr<IAnnotation4Base> GroupOf(std::initializer_list<CComPtr<IAnnotati
     return group;
 }
 
+inline CComPtr<IAnnotation4Base> MemberOf(IAnnotation4Base* group, LONG index)
+{
+    return MemberAt(AsAnnotationList(group), index);
+}
+
+inline LONG CountOf(IAnnotation4Base* group)
+{
+    return MemberCount(AsAnnotationList(group));
+}
+
 inline tagANNOTATION_ID IdOf(IAnnotation4Base* object)
 {
     return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
