@@ -4,7 +4,6 @@
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/DirectoryManipulator.h"
-#include "foundation/FileLock.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/CrashRecovery.h"
@@ -26,7 +25,7 @@ CVantricaDocument::CVantricaDocument(const CAtlString& defaultName, IDocumentPar
                                      const COrvelFilePath& videoPlayer, const COrvelFilePath& videoPlayerSkin,
                                      const COrvelDirectoryPath& workingFolder)
     : m_videoPlayer(videoPlayer), m_videoPlayerSkin(videoPlayerSkin), m_workingFolder(workingFolder),
-      m_defaultName(defaultName), m_pParent(parent)
+      m_package(workingFolder), m_defaultName(defaultName), m_pParent(parent)
 {
     m_pPageListModel = new CPageListModel(this);
     m_pPageListController = new CPageListController(this, m_pPageListModel);

@@ -11,8 +11,7 @@
 #include "libVantricaDocument/AutoExportData.h"
 #include "libVantricaDocument/DocumentServices.h"
 #include "libVantricaDocument/UndoRedoManager.h"
-
-#include <vector>
+#include "libVantricaDocument/VantricaPackage.h"
 
 class CAttachmentsController;
 class CCrashRecovery;
@@ -22,7 +21,6 @@ class CPageListModel;
 class CTempFileManager;
 class IAttachmentsModel;
 class IDocumentUIState;
-class IFileLock;
 class ILoadSaveProgressNotify;
 class ITempFileManagerEx;
 
@@ -172,7 +170,8 @@ public:
     ITempFileManagerEx* GetTempFileManagerEx();
 
     // Saving and opening. Each writer replaces its file whole: on failure
-    // the old file is as it was.
+    // the old file is as it was. The package's own work (building,
+    // extracting, the write lock) is CVantricaPackage's.
     [[nodiscard]] HRESULT Save95ZipFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
     [[nodiscard]] HRESULT Save90File(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
     [[nodiscard]] HRESULT Save8xFile(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
@@ -181,11 +180,12 @@ public:
     [[nodiscard]] HRESULT ConvertFileAndLoad(const COrvelFilePath& file, ILoadSaveProgressNotify* progress);
     bool CreateWriteLockOnFile(const COrvelFilePath& path);
     void ReleaseWriteLockOnFile();
-    bool HoldsWriteLock() const { return m_pWriteLock != nullptr; }
+    bool HoldsWriteLock() const { return m_package.HoldsWriteLock(); }
 
 private:
-    // The package's bytes, every member checked.
-    [[nodiscard]] HRESULT BuildPackage(std::vector<BYTE>& bytes, ILoadSaveProgressNotify* progress);
+    // Brings the working folder up to date for a save (the current page, the
+    // settings, the manifest) and lists the package's members.
+    [[nodiscard]] HRESULT PreparePackage(CAtlArray<COrvelFilePath>& files, CAtlArray<COrvelDirectoryPath>& folders);
     [[nodiscard]] HRESULT SaveSingleFileXML(const COrvelFilePath& file, ILoadSaveProgressNotify* progress, XSAVE mode);
     int ActivateFileLink(const CAtlString& link, bool& answeredYes);
     int ActivatePageLink(const CAtlString& link, bool& answeredYes);
@@ -199,9 +199,9 @@ private:
     bool m_bLoadedOlderFormat = false;
     bool m_bRecovered = false;
     COrvelDirectoryPath m_workingFolder;
+    CVantricaPackage m_package;
     CAtlString m_suggestedSaveAsName;
     CAtlString m_defaultName;
-    IFileLock* m_pWriteLock = nullptr;
     IDocumentParent* m_pParent = nullptr;
     IAttachmentsModel* m_pAttachmentsModel = nullptr;
     CAttachmentsController* m_pAttachmentsController = nullptr;
@@ -225,9 +225,3 @@ CVantricaDocument* CreateVantricaDocument(const CAtlString& defaultName, IDocume
 CVantricaDocument* OpenCrashRecoveryDocument(const COrvelDirectoryPath& folder, const CAtlString& defaultName,
                                              IDocumentParent* parent, const COrvelFilePath& videoPlayer,
                                              const COrvelFilePath& videoPlayerSkin);
-
-// S_OK when a lock can be taken on the file (no other program holds it).
-[[nodiscard]] HRESULT IsFileWriteable(const CAtlString& path);
-// Makes the package and older-form writers fail as a full disk would after
-// this many bytes; 0 lifts the limit. For tests only.
-void SetPackageWriteLimitForTesting(size_t bytes);

@@ -1,5 +1,8 @@
-// Saving and opening ".vantrica" packages, the older single-file form and
-// crash recovery, checked with unzip and xmllint and by reading back.
+// Saving and opening documents as ".vantrica" packages (what a document
+// puts in and what it loads back), the older single-file form and crash
+// recovery, checked with unzip and xmllint and by reading back. The
+// package's own work (building, extracting, failed and killed writes, the
+// lock) is tested without a document in VantricaPackageTest.
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -8,32 +11,25 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
+#include "PackageFixtures.h"
 #include "RecordingDocumentParent.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/TestSupport/PictureFiles.h"
-#include "foundation/FileLock.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
-#include <zip.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,82 +44,12 @@ struct DocumentDeleter
 };
 using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
 
-COrvelFilePath PathOf(const std::string& path)
-{
-    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
-}
-
-std::string Utf8(const CAtlString& text)
-{
-    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
-    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-}
-
 std::string FolderOf(CVantricaDocument* document)
 {
     std::string folder = Utf8(document->GetWorkingFolder().GetDirectoryPathString());
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
-}
-
-int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Quote(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-struct Member
-{
-    std::string name;
-    bool deflated;
-    bool utf8;
-};
-
-std::vector<Member> Members(const std::string& package)
-{
-    std::vector<Member> members;
-    int error = 0;
-    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr)
-        return members;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); i++) {
-        zip_stat_t st;
-        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
-        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        const std::string text = name != nullptr ? name : "";
-        members.push_back(
-            {text, st.comp_method == ZIP_CM_DEFLATE || text.back() == '/', raw != nullptr && std::string(raw) == text});
-    }
-    zip_discard(archive);
-    return members;
-}
-
-std::vector<std::string> Names(const std::vector<Member>& members)
-{
-    std::vector<std::string> names;
-    for (const Member& m : members)
-        names.push_back(m.name);
-    return names;
-}
-
-std::string ReadAll(const std::string& path)
-{
-    std::string bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return bytes;
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, got);
-    std::fclose(f);
-    return bytes;
 }
 
 // A host that converts older files by handing out a prepared package.
@@ -460,22 +386,9 @@ TEST_F(PackageTest, AnotherProgramsLockRefusesTheSave)
     DocumentPtr holder = TwoPageDocument(host);
     const std::string target = scratch.U8("held.vantrica");
     ASSERT_EQ(holder->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
-    // A lock held by another process (flock is per open file, so a child
-    // holds it).
-    const pid_t child = fork();
-    if (child == 0) {
-        IFileLock* lock = CreateFileLock();
-        if (lock->Open(PathOf(target), 32))
-            ::pause();
-        _exit(1);
-    }
-    ASSERT_GT(child, 0);
-    bool held = false;
-    for (int i = 0; i < 200 && !held; i++) {
-        held = FAILED(IsFileWriteable(PathOf(target).GetFilePathString()));
-        if (!held)
-            usleep(10000);
-    }
+    const CLockingProcess locker(PathOf(target));
+    ASSERT_TRUE(locker.Holds());
+    const bool held = FAILED(IsFileWriteable(PathOf(target).GetFilePathString()));
     EXPECT_TRUE(held);
     DocumentPtr other = TwoPageDocument(host);
     EXPECT_EQ(other->SaveToVantricaFile(PathOf(target), nullptr, false), E_ACCESSDENIED);
@@ -483,9 +396,21 @@ TEST_F(PackageTest, AnotherProgramsLockRefusesTheSave)
     EXPECT_EQ(opened->OpenFile(PathOf(target), nullptr, true), S_OK);
     EXPECT_TRUE(opened->IsAccessReadOnly());
     EXPECT_FALSE(opened->HoldsWriteLock());
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+}
+
+TEST_F(PackageTest, AFailedWriteReachesTheCallerAndLeavesTheOldDocument)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    const std::string target = scratch.U8("lesson.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
+    const std::string before = ReadAll(target);
+    document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    SetPackageWriteLimitForTesting(16);
+    EXPECT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), MakeHResult(0x80070070u));
+    document->SetShouldSaveFormat(XSAVE_VERSION_90);
+    EXPECT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), MakeHResult(0x80070070u));
+    EXPECT_TRUE(ReadAll(target) == before) << "the old document changed";
 }
 
 TEST_F(PackageTest, OlderSingleFileFormsAreOneXmlFile)
@@ -763,174 +688,6 @@ TEST_F(PackageTest, ProgressCountsPagesThenAttachments)
     DocumentPtr reopened = NewDocument(&host);
     ASSERT_EQ(reopened->OpenFile(PathOf(scratch.U8("p.vantrica")), &loading, false), S_OK);
     EXPECT_EQ(loading.pages, (std::vector<UINT>{1, 2}));
-}
-
-// ------------------------------------------------------------ failures while saving
-
-// A small tmpfs mounted for one test; unmounted when it goes.
-class CSmallDisk
-{
-public:
-    CSmallDisk(const std::string& path, const char* size) : m_path(path)
-    {
-        std::filesystem::create_directories(path);
-        const std::string options = std::string("size=") + size + ",mode=0777";
-        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~CSmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_path.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-    bool MakeReadOnly() const
-    {
-        return ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    std::string m_path;
-    bool m_mounted = false;
-};
-
-TEST_F(PackageTest, FullDiskLeavesTheOldDocument)
-{
-    CPackageHost host;
-    DocumentPtr document = TwoPageDocument(host);
-    CSmallDisk disk(scratch.U8("disk"), "256k");
-    const std::string target = scratch.U8("disk/lesson.vantrica");
-    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
-    const std::string before = ReadAll(target);
-    // A picture of noise, which does not compress, overflows the disk.
-    {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 320, 320);
-        std::mt19937 random(7);
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        for (int i = 0; i < cairo_image_surface_get_stride(surface) * 320; i++)
-            data[i] = static_cast<unsigned char>(random());
-        cairo_surface_mark_dirty(surface);
-        ASSERT_EQ(cairo_surface_write_to_png(surface, scratch.U8("noise.png").c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(surface);
-    }
-    CAtlString noise;
-    ASSERT_EQ(document->GetTempFileManager()->CopyFileToWorkingSet(PathOf(scratch.U8("noise.png")),
-                                                                   CAtlString(u"noise"), noise),
-              S_OK);
-    const tagPAGEID last = document->GetPageListController()->AddPage(0xFFFFFFFFu);
-    Fill(document.get(), last,
-         "<svg><g class=\"foreground\"><image x=\"1\" y=\"2\" width=\"320\" height=\"320\" xlink:href=\"" +
-             Utf8(noise) + "\"/></g></svg>");
-    document->AutoSavePage(last);
-    if (!disk.Mounted())
-        SetPackageWriteLimitForTesting(before.size());
-    const HRESULT hr = document->SaveToVantricaFile(PathOf(target), nullptr, false);
-    EXPECT_EQ(hr, MakeHResult(0x80070070u));
-    EXPECT_TRUE(ReadAll(target) == before) << "the old document changed";
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
-        left.push_back(e.path().filename().string());
-    EXPECT_EQ(left, (std::vector<std::string>{"lesson.vantrica"})) << "the temporary file is removed";
-}
-
-TEST_F(PackageTest, ReadOnlyFolderLeavesTheOldDocument)
-{
-    CPackageHost host;
-    DocumentPtr document = TwoPageDocument(host);
-    CSmallDisk disk(scratch.U8("ro"), "1m");
-    const std::string target = scratch.U8("ro/lesson.vantrica");
-    ASSERT_EQ(document->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
-    const std::string before = ReadAll(target);
-    document->GetPageListController()->AddPage(0xFFFFFFFFu);
-    if (disk.Mounted())
-        ASSERT_TRUE(disk.MakeReadOnly());
-    else
-        ASSERT_EQ(::chmod(scratch.U8("ro").c_str(), 0555), 0);
-    const HRESULT hr = document->SaveToVantricaFile(PathOf(target), nullptr, false);
-    if (!disk.Mounted())
-        (void)::chmod(scratch.U8("ro").c_str(), 0755);
-    EXPECT_EQ(hr, E_ACCESSDENIED);
-    EXPECT_TRUE(ReadAll(target) == before) << "the old document changed";
-}
-
-TEST_F(PackageTest, KilledSaveLeavesTheOldOrTheNewDocument)
-{
-    CPackageHost host;
-    DocumentPtr old = TwoPageDocument(host);
-    const std::string target = scratch.U8("killed.vantrica");
-    ASSERT_EQ(old->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
-
-    // A large new document: many pages, each written to its folder.
-    DocumentPtr large = TwoPageDocument(host);
-    std::string page = "<svg><g class=\"foreground\">";
-    for (int i = 0; i < 400; i++)
-        page += "<line x1=\"" + std::to_string(i * 7919 % 800) + "\" y1=\"" + std::to_string(i * 104729 % 600) +
-                "\" x2=\"" + std::to_string(i * 31 % 800) + "\" y2=\"" + std::to_string(i * 17 % 600) +
-                "\" stroke=\"#00ff00\"/>";
-    page += "</g></svg>";
-    constexpr UINT kLargePages = 30;
-    while (large->GetPageListModel()->GetNumberOfPages() < kLargePages) {
-        const tagPAGEID id = large->GetPageListController()->AddPage(0xFFFFFFFFu);
-        Fill(large.get(), id, page);
-        large->AutoSavePage(id);
-    }
-    // How long a child takes for the whole save (forking makes it slower
-    // than the same save here).
-    long long micros = 0;
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t child = fork();
-        if (child == 0) {
-            const HRESULT hr = large->SaveToVantricaFile(PathOf(scratch.U8("timing.vantrica")), nullptr, false);
-            _exit(SUCCEEDED(hr) ? 0 : 1);
-        }
-        ASSERT_GT(child, 0);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        micros =
-            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
-    }
-
-    // Kills land anywhere from the start to a little past the measured
-    // length. The load of the machine changes how long a save takes, so
-    // the range follows what the runs see: it shrinks after a save that
-    // finished and grows after one that was cut short, and runs go on (to
-    // a bound) until both outcomes were seen.
-    std::mt19937 random(20261214);
-    int sawOld = 0;
-    int sawNew = 0;
-    for (int run = 0; run < 240 && (run < 60 || sawOld == 0 || sawNew == 0); run++) {
-        // Every other run starts again from the old document.
-        if (run % 2 == 0) {
-            ASSERT_EQ(old->SaveToVantricaFile(PathOf(target), nullptr, false), S_OK);
-        }
-        std::uniform_int_distribution<long long> when(0, micros + micros / 4 + 1);
-        const pid_t child = fork();
-        if (child == 0) {
-            const HRESULT hr = large->SaveToVantricaFile(PathOf(target), nullptr, false);
-            _exit(SUCCEEDED(hr) ? 0 : 1);
-        }
-        ASSERT_GT(child, 0);
-        usleep(static_cast<useconds_t>(when(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        // A save that ended on its own must have succeeded.
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "run " << run;
-            micros -= micros / 8;
-        } else {
-            micros += micros / 8 + 1;
-        }
-
-        DocumentPtr opened = NewDocument(&host);
-        ASSERT_EQ(opened->OpenFile(PathOf(target), nullptr, false), S_OK) << "run " << run;
-        const UINT pages = opened->GetPageListModel()->GetNumberOfPages();
-        EXPECT_TRUE(pages == 2 || pages == kLargePages) << "run " << run << ": " << pages << " pages";
-        (pages == 2 ? sawOld : sawNew)++;
-    }
-    EXPECT_GT(sawOld, 0);
-    EXPECT_GT(sawNew, 0);
 }
 
 // ------------------------------------------------------------ crash recovery

@@ -1,0 +1,330 @@
+// The ".vantrica" package: building it from the working folder, writing it
+// whole, extracting it, reading what the unpacked folder lists, and the
+// write lock on the package file.
+#include "libVantricaDocument/VantricaPackage.h"
+
+#include "foundation/FileLock.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/ResultCodes.h"
+#include "foundation/ZipHelper.h"
+#include "libVantricaDocument/AttachmentsModel.h"
+#include "libVantricaDocument/DocumentTypes.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/PageListInterfaces.h"
+
+#include "Base/AtomicFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr const char16_t* kManifestName = u"imsmanifest.xml";
+constexpr const char16_t* kMetadataName = u"metadata.xml";
+constexpr const char16_t* kPreviewName = u"preview.png";
+constexpr const char16_t* kSettingsName = u"settings.xml";
+constexpr HRESULT kDiskFull = MakeHResult(0x80070070u); // HRESULT of ERROR_DISK_FULL
+// Lock modes (IFileLock): holding the document, probing for another program.
+constexpr int kHoldLock = 32;
+constexpr int kProbeLock = 33;
+
+// Bytes after which the writer fails as a full disk would; 0 for no limit.
+// Only tests set it.
+size_t s_writeLimit = 0;
+
+std::string Utf8Path(const COrvelFilePath& path)
+{
+    const CAtlStringA bytes = path.GetFilePathStringA();
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+}
+
+HRESULT FromErrno(int error)
+{
+    switch (error) {
+    case 0:
+        return S_OK;
+    case ENOSPC:
+    case EDQUOT:
+        return kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return E_ACCESSDENIED;
+    default:
+        return E_FAIL;
+    }
+}
+
+// True when the file begins as a ZIP archive does.
+bool StartsAsZip(const COrvelFilePath& path)
+{
+    FILE* file = CFileManipulator::OpenFile(path, "rb");
+    if (file == nullptr)
+        return false;
+    char magic[2] = {0, 0};
+    const size_t got = std::fread(magic, 1, 2, file);
+    std::fclose(file);
+    return got == 2 && magic[0] == 'P' && magic[1] == 'K';
+}
+
+// Spreads the pages, then the attachments, evenly over the members.
+class CMemberProgress
+{
+public:
+    CMemberProgress(const tagPACKAGE_PROGRESS& progress, size_t members)
+        : m_progress(progress),
+          m_step(members > 0 ? static_cast<double>(progress.pages + progress.attachments) / static_cast<double>(members)
+                             : 0.0)
+    {}
+    void MemberAdded()
+    {
+        if (m_progress.notify == nullptr)
+            return;
+        m_sum += m_step;
+        const UINT n = static_cast<UINT>(m_sum + 0.5);
+        if (n < m_progress.pages)
+            m_progress.notify->OnPageFinished(n);
+        else
+            m_progress.notify->OnAttachmentFinished(n - m_progress.pages);
+    }
+
+private:
+    const tagPACKAGE_PROGRESS& m_progress;
+    double m_step;
+    double m_sum = 0.0;
+};
+
+} // namespace
+
+// ------------------------------------------------------------ whole-file writes
+
+void SetPackageWriteLimitForTesting(size_t bytes)
+{
+    s_writeLimit = bytes;
+}
+
+HRESULT ReplaceDocumentFile(const COrvelFilePath& target, const void* bytes, size_t count)
+{
+    PlatformFiles::CAtomicFileWriter writer;
+    int error = writer.Open(Utf8Path(target));
+    if (error != 0)
+        return FromErrno(error);
+    constexpr size_t kChunk = size_t(1) << 20;
+    const auto* data = static_cast<const BYTE*>(bytes);
+    for (size_t done = 0; done < count && error == 0;) {
+        size_t piece = std::min(kChunk, count - done);
+        if (s_writeLimit != 0 && done + piece > s_writeLimit) {
+            piece = done < s_writeLimit ? s_writeLimit - done : 0;
+            if (piece == 0) {
+                error = ENOSPC;
+                break;
+            }
+        }
+        error = writer.Write(data + done, piece);
+        done += piece;
+    }
+    if (error == 0 && s_writeLimit != 0 && count > s_writeLimit)
+        error = ENOSPC;
+    if (error == 0)
+        error = writer.Commit();
+    if (error != 0)
+        writer.Discard();
+    return FromErrno(error);
+}
+
+HRESULT IsFileWriteable(const CAtlString& path)
+{
+    IFileLock* lock = CreateFileLock();
+    if (lock == nullptr)
+        return E_FAIL;
+    const bool opened = lock->Open(COrvelFilePath(path), kHoldLock);
+    lock->Close();
+    delete lock;
+    return opened ? S_OK : E_FAIL;
+}
+
+// ------------------------------------------------------------ the package's files
+
+CVantricaPackage::~CVantricaPackage()
+{
+    ReleaseWriteLock();
+}
+
+COrvelFilePath CVantricaPackage::GetManifestFile() const
+{
+    return m_workingFolder.CreateFilePath(kManifestName);
+}
+
+COrvelFilePath CVantricaPackage::GetMetadataFile() const
+{
+    return m_workingFolder.CreateFilePath(kMetadataName);
+}
+
+COrvelFilePath CVantricaPackage::GetPreviewFile() const
+{
+    return m_workingFolder.CreateFilePath(kPreviewName);
+}
+
+COrvelFilePath CVantricaPackage::GetSettingsFile() const
+{
+    return m_workingFolder.CreateFilePath(kSettingsName);
+}
+
+// ------------------------------------------------------------ saving
+
+void CVantricaPackage::ListStoredAttachments(const IAttachmentsModel& model, CAtlArray<COrvelFilePath>& files) const
+{
+    CAtlArray<tagATTACHMENT_ID> ids;
+    model.GetAttachmentIDs(ids);
+    for (UINT i = 0; i < ids.GetCount(); i++) {
+        IPublicAttachmentInfo* info = nullptr;
+        if (FAILED(model.GetAttachmentInfo(ids[i], &info)) || info == nullptr ||
+            info->GetAttachmentType() != ATTACHMENT_FILE_COPY)
+            continue;
+        const COrvelFilePath file(info->GetHREF());
+        if (m_workingFolder.HoldsFile(file))
+            files.Add(file);
+    }
+}
+
+HRESULT CVantricaPackage::Build(const CAtlArray<COrvelFilePath>& files, const CAtlArray<COrvelDirectoryPath>& folders,
+                                const tagPACKAGE_PROGRESS& progress, std::vector<BYTE>& bytes) const
+{
+    bytes.clear();
+    CZipArchive archive;
+    if (!CZipHelper::CreateArchiveInMemory(archive, m_workingFolder))
+        return E_OUTOFMEMORY;
+    CMemberProgress members(progress, files.GetCount() + folders.GetCount());
+    size_t expected = 0;
+    for (UINT i = 0; i < files.GetCount(); i++) {
+        // A file outside the working folder cannot be named inside the
+        // package; every other one must go in, or the package is not saved.
+        if (!m_workingFolder.HoldsFile(files[i]))
+            continue;
+        if (!CZipHelper::AddFileToZip(archive, files[i])) {
+            CZipHelper::DiscardArchive(archive);
+            return E_FAIL;
+        }
+        ++expected;
+        members.MemberAdded();
+    }
+    for (UINT i = 0; i < folders.GetCount(); i++) {
+        if (!m_workingFolder.HoldsFile(COrvelFilePath(folders[i].GetDirectoryPathString())) ||
+            !CZipHelper::AddFolderToZip(archive, folders[i])) {
+            CZipHelper::DiscardArchive(archive);
+            return E_FAIL;
+        }
+        members.MemberAdded();
+    }
+    if (!CZipHelper::FinishArchiveInMemory(archive, bytes))
+        return E_FAIL;
+    // Read back what was built: it must open and hold every listed file.
+    std::vector<std::string> names;
+    bool unsafe = false;
+    if (!CZipHelper::ListMemberNames(CZipSource(bytes.data(), bytes.size()), names, unsafe) || unsafe ||
+        names.size() < expected)
+        return E_FAIL;
+    return S_OK;
+}
+
+HRESULT CVantricaPackage::Save(const COrvelFilePath& target, const CAtlArray<COrvelFilePath>& files,
+                               const CAtlArray<COrvelDirectoryPath>& folders, const tagPACKAGE_PROGRESS& progress) const
+{
+    std::vector<BYTE> bytes;
+    const HRESULT hr = Build(files, folders, progress, bytes);
+    if (FAILED(hr))
+        return hr;
+    return ReplaceDocumentFile(target, bytes.data(), bytes.size());
+}
+
+// ------------------------------------------------------------ opening
+
+HRESULT CVantricaPackage::Extract(const COrvelFilePath& package) const
+{
+    if (!StartsAsZip(package))
+        return E_INVALIDARG;
+    std::vector<std::string> names;
+    bool unsafe = false;
+    if (!CZipHelper::ListMemberNames(package, names, unsafe) || unsafe)
+        return E_INVALIDARG;
+    const bool extracted = CZipHelper::UnzipToFolder(package, m_workingFolder);
+    // Whether or not it came with the package: removing a file that is not
+    // there changes nothing.
+    (void)CFileManipulator::DeleteFile(GetSettingsFile());
+    return extracted ? S_OK : E_FAIL;
+}
+
+void CVantricaPackage::ReadContents(tagPACKAGE_CONTENTS& contents) const
+{
+    CAtlArray<CAtlString> listed;
+    CAtlArray<CAtlString> references;
+    CAtlArray<CAtlString> descriptions;
+    contents.manifestRead =
+        CGalleryItemFileHelper::ParseManifestXml(GetManifestFile(), listed, references, descriptions);
+    // Only page file names, each once, are taken from the manifest.
+    std::vector<std::pair<unsigned long, CAtlString>> pages;
+    for (UINT i = 0; i < listed.GetCount(); i++) {
+        unsigned long number = 0;
+        if (!IsPageFileName(listed[i], number))
+            continue;
+        if (std::none_of(pages.begin(), pages.end(), [&](const auto& p) { return p.second == listed[i]; }))
+            pages.emplace_back(number, listed[i]);
+    }
+    if (!contents.manifestRead || pages.empty()) {
+        // Without a page list the page files are the pages, by page number.
+        pages.clear();
+        CAtlArray<COrvelFilePath> found;
+        m_workingFolder.FindFilesInDirectory(u"page*.svg", found);
+        for (UINT i = 0; i < found.GetCount(); i++) {
+            unsigned long number = 0;
+            const CAtlString name = found[i].GetFileName();
+            if (IsPageFileName(name, number))
+                pages.emplace_back(number, name);
+        }
+        std::stable_sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    contents.pages.clear();
+    for (const auto& page : pages)
+        contents.pages.push_back(page.second);
+    contents.attachments.RemoveAll();
+    if (!contents.manifestRead)
+        return;
+    for (UINT i = 0; i < references.GetCount() && i < descriptions.GetCount(); i++)
+        contents.attachments.Add(SaveAttachment{references[i], descriptions[i]});
+}
+
+// ------------------------------------------------------------ the write lock
+
+bool CVantricaPackage::CreateWriteLock(const COrvelFilePath& path)
+{
+    ReleaseWriteLock();
+    m_pWriteLock = CreateFileLock();
+    return m_pWriteLock != nullptr && m_pWriteLock->Open(path, kHoldLock);
+}
+
+void CVantricaPackage::ReleaseWriteLock()
+{
+    if (m_pWriteLock == nullptr)
+        return;
+    m_pWriteLock->Close();
+    delete m_pWriteLock;
+    m_pWriteLock = nullptr;
+}
+
+bool CVantricaPackage::IsLockedFileEmpty() const
+{
+    return m_pWriteLock != nullptr && m_pWriteLock->GetLength() == 0;
+}
+
+bool CVantricaPackage::IsInUseByAnotherProgram(const COrvelFilePath& path)
+{
+    IFileLock* probe = CreateFileLock();
+    const bool opened = probe != nullptr && probe->Open(path, kProbeLock);
+    if (opened)
+        probe->Close();
+    delete probe;
+    return !opened;
+}

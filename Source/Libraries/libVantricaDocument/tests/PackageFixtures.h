@@ -1,0 +1,167 @@
+// What the package tests share: paths from UTF-8, outside tools run
+// quietly, a package's members as libzip lists them, whole files, a small
+// disk of its own and another process that holds a file's lock.
+#pragma once
+
+#include "foundation/FileLock.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "foundation/OrvelFilePath.h"
+#include "foundation/SystemCalls.h"
+
+#include <zip.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+inline COrvelFilePath PathOf(const std::string& path)
+{
+    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
+}
+
+inline std::string Utf8(const CAtlString& text)
+{
+    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
+    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
+}
+
+// The folder of a UTF-8 path.
+inline COrvelDirectoryPath FolderPath(const std::string& path)
+{
+    return COrvelDirectoryPath(MakeWideStringFromUTF8String(CAtlStringA((path + "/").c_str())));
+}
+
+inline int RunQuietly(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+inline std::string Quote(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+struct Member
+{
+    std::string name;
+    bool deflated;
+    bool utf8;
+};
+
+inline std::vector<Member> Members(const std::string& package)
+{
+    std::vector<Member> members;
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr)
+        return members;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); i++) {
+        zip_stat_t st;
+        zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &st);
+        const char* raw = zip_get_name(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const std::string text = name != nullptr ? name : "";
+        members.push_back(
+            {text, st.comp_method == ZIP_CM_DEFLATE || text.back() == '/', raw != nullptr && std::string(raw) == text});
+    }
+    zip_discard(archive);
+    return members;
+}
+
+inline std::vector<std::string> Names(const std::vector<Member>& members)
+{
+    std::vector<std::string> names;
+    for (const Member& m : members)
+        names.push_back(m.name);
+    return names;
+}
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::string bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return bytes;
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, got);
+    std::fclose(f);
+    return bytes;
+}
+
+// A small tmpfs mounted for one test; unmounted when it goes.
+class CSmallDisk
+{
+public:
+    CSmallDisk(const std::string& path, const char* size) : m_path(path)
+    {
+        std::filesystem::create_directories(path);
+        const std::string options = std::string("size=") + size + ",mode=0777";
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~CSmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_path.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    bool MakeReadOnly() const
+    {
+        return ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::string m_path;
+    bool m_mounted = false;
+};
+
+// Another process that holds the write lock on a file until this object
+// goes (flock is per open file, so only a child can hold one against this
+// process). It tells through a pipe once it holds the lock, so no test
+// waits on a clock.
+class CLockingProcess
+{
+public:
+    explicit CLockingProcess(const COrvelFilePath& path)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(ready[0]);
+            IFileLock* lock = CreateFileLock();
+            const char held = lock->Open(path, 32) ? 1 : 0;
+            if (::write(ready[1], &held, 1) != 1 || held == 0)
+                _exit(1);
+            ::pause();
+            _exit(0);
+        }
+        ::close(ready[1]);
+        char held = 0;
+        m_holds = m_child > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+    }
+    ~CLockingProcess()
+    {
+        if (m_child <= 0)
+            return;
+        ::kill(m_child, SIGKILL);
+        int status = 0;
+        ::waitpid(m_child, &status, 0);
+    }
+    CLockingProcess(const CLockingProcess&) = delete;
+    CLockingProcess& operator=(const CLockingProcess&) = delete;
+    bool Holds() const { return m_holds; }
+
+private:
+    pid_t m_child = -1;
+    bool m_holds = false;
+};
