@@ -1,13 +1,12 @@
 // The working folder: its folder tree, the token maps, bringing files in
-// (with the duplicate check and the collision names), the picture cache and
-// its flushing, the Flash movie folders, the pasted-content readers and the
-// files-in-use walk. The video player wrapper is in
-// TempFileManagerVideoWrapper.cpp.
+// (with the duplicate check and the collision names), the Flash movie
+// folders, the pasted-content readers and the files-in-use walk. The video
+// player wrapper is in TempFileManagerVideoWrapper.cpp; the picture cache
+// and the staging import are classes of their own.
 #include "libVantricaDocument/TempFileManager.h"
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
-#include "annotations/AnnotationTick.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/ManagedTempFile.h"
 #include "annotations/WorkingFolderTokens.h"
@@ -86,7 +85,7 @@ CTempFileManager::CTempFileManager(CAttachmentsController* attachments, const CO
       m_soundsFolder(JoinName(folder, u"sounds")), m_playingVideosFolder(JoinName(folder, u"playingvideos")),
       m_flashFolder(JoinName(folder, u"flash")), m_stagingFolder(JoinName(folder, u"scratch")),
       m_metadataFolder(JoinName(folder, u"annotationmetadata")), m_fixupFolder(JoinName(folder, u"fixupscratch")),
-      m_skinFile(videoPlayerSkin), m_pAttachments(attachments)
+      m_skinFile(videoPlayerSkin), m_import(*this, attachments)
 {
     if (!videoPlayer.IsEmptyPath())
         m_playerFolder = videoPlayer.GetDirectoryPath();
@@ -103,9 +102,6 @@ CTempFileManager::~CTempFileManager()
 {
     if (!m_folder.IsEmptyPath())
         (void)CDirectoryManipulator::RemoveDirectoryAndContents(m_folder);
-    for (POSITION position = m_managedFiles.GetStartPosition(); position != nullptr;)
-        delete m_managedFiles.GetNextValue(position);
-    m_managedFiles.RemoveAll();
 }
 
 COrvelFilePath CTempFileManager::GetPathNameForToken(const CAtlString& token)
@@ -120,20 +116,12 @@ COrvelFilePath CTempFileManager::GetPathNameForToken(const CAtlString& token)
     if (IsAttachmentsToken(token))
         path = COrvelFilePath(JoinName(m_folder, u"attachments/") + token.Mid(kAttachmentsPrefixLength + 1));
     else if (!m_flashFiles.Lookup(token, path)) {
-        if (CManagedTempFile* entry = LookupToken(token))
+        if (CManagedTempFile* entry = m_pictures.Lookup(token))
             path = entry->GetPath();
     }
     if (path.IsEmptyPath() || !m_folder.HoldsFile(path))
         return COrvelFilePath();
     return path;
-}
-
-CManagedTempFile* CTempFileManager::LookupToken(const CAtlString& token) const
-{
-    CManagedTempFile* entry = nullptr;
-    if (token.IsEmpty() || !m_managedFiles.Lookup(token, entry))
-        return nullptr;
-    return entry;
 }
 
 HRESULT CTempFileManager::CopyFileToWorkingSet(const COrvelFilePath& source, const CAtlString& nameHint,
@@ -190,43 +178,13 @@ HRESULT CTempFileManager::CopyOrMoveToWorkingSet(const COrvelFilePath& source, c
     if (!placed || !destination.FileExists())
         return E_UNEXPECTED;
 
-    CManagedTempFile* existing = nullptr;
-    if (IsFileAlreadyManaged(destination, &existing)) {
+    if (const CManagedTempFile* existing = m_pictures.FindSameContent(destination)) {
         (void)CFileManipulator::DeleteFile(destination);
         token = existing->GetToken();
         return S_OK;
     }
-    token = AddNewFileToMap(destination);
+    token = m_pictures.Add(destination);
     return S_OK;
-}
-
-bool CTempFileManager::IsFileAlreadyManaged(const COrvelFilePath& path, CManagedTempFile** entry) const
-{
-    *entry = nullptr;
-    const DWORD size = path.GetFileSize();
-    const DWORD checksum = path.GetFileChecksum();
-    for (POSITION position = m_managedFiles.GetStartPosition(); position != nullptr;) {
-        CManagedTempFile* candidate = m_managedFiles.GetNextValue(position);
-        // Equal checksums are only a hint: the bytes decide.
-        if (candidate->GetFileSize() == size && candidate->GetChecksum() == checksum &&
-            !candidate->GetPath().IsEqualPath(path) && CFileManipulator::HaveSameContent(candidate->GetPath(), path)) {
-            *entry = candidate;
-            return true;
-        }
-    }
-    return false;
-}
-
-CAtlString CTempFileManager::AddNewFileToMap(const COrvelFilePath& path)
-{
-    CAtlString token;
-    token.Format(u"%s/%s", path.GetDirectoryPath().GetLastDirectoryName().GetString(), path.GetFileName().GetString());
-    CManagedTempFile* previous = nullptr;
-    if (m_managedFiles.Lookup(token, previous))
-        delete previous;
-    m_managedFiles.SetAt(token, new CManagedTempFile(path, token));
-    ++m_loadedImageCount;
-    return token;
 }
 
 HRESULT CTempFileManager::AddFlashFile(const COrvelFilePath& source, CAtlString& token, bool copy)
@@ -258,52 +216,72 @@ HRESULT CTempFileManager::AddFlashFile(const COrvelFilePath& source, CAtlString&
 
 KXImage* CTempFileManager::GetImage(const CAtlString& token)
 {
-    CManagedTempFile* entry = LookupToken(token);
-    if (entry == nullptr)
-        return nullptr;
-    if (!entry->IsImageLoaded())
-        ++m_loadedImageCount;
-    return entry->GetImage();
+    return m_pictures.GetImage(token);
 }
 
 KXImage* CTempFileManager::GetThumbnail(const CAtlString& token)
 {
-    CManagedTempFile* entry = LookupToken(token);
-    return entry == nullptr ? nullptr : entry->GetThumbnail();
+    return m_pictures.GetThumbnail(token);
 }
 
 LONG CTempFileManager::GetNumberOfFrames(const CAtlString& token, _GUID* dimension)
 {
-    CManagedTempFile* entry = LookupToken(token);
-    if (entry == nullptr)
-        return 0;
-    if (dimension != nullptr)
-        *dimension = entry->GetFrameDimension();
-    return entry->GetNumberOfFrames();
+    return m_pictures.GetNumberOfFrames(token, dimension);
 }
 
 LONG CTempFileManager::GetFrameDelay(const CAtlString& token, LONG frame)
 {
-    CManagedTempFile* entry = LookupToken(token);
-    // A still picture keeps no delays; an index past the last frame has none.
-    if (entry == nullptr || frame < 0 || frame >= entry->GetNumberOfFrames() || entry->GetNumberOfFrames() < 2)
-        return 0;
-    return entry->GetFrameDelay(frame);
+    return m_pictures.GetFrameDelay(token, frame);
 }
 
 void CTempFileManager::FlushFilesIfRequired()
 {
-    const DWORD limit = m_loadedImageCount < kManyLoadedPictures ? kIdlePictureLimitFew : kIdlePictureLimitMany;
-    const DWORD now = GetAnnotationTickCount();
-    for (POSITION position = m_managedFiles.GetStartPosition(); position != nullptr;) {
-        CManagedTempFile* entry = m_managedFiles.GetNextValue(position);
-        // Unsigned difference: the tick count wraps after 49 days.
-        if (entry->IsImageLoaded() && static_cast<DWORD>(now - entry->GetLastUse()) > limit) {
-            entry->FlushImage();
-            if (m_loadedImageCount > 0)
-                --m_loadedImageCount;
+    m_pictures.FlushIdlePictures();
+}
+
+// ------------------------------------------------------------ importing (CStagingImport)
+
+void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                             CAnnotationArray& objects)
+{
+    m_import.CreateAnnotationsOnFilesInStagingArea(files, objects);
+}
+
+void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                       CAtlArray<CTemplateInfo*>& pages)
+{
+    m_import.CreatePagesOnFilesInStagingArea(files, pages);
+}
+
+void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
+{
+    m_import.CreateAnnotationsOnFiles(files, objects);
+}
+
+HRESULT CTempFileManager::AddFlashFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                           CAtlMap<CAtlString, CAtlString>& fixups)
+{
+    CAtlArray<COrvelDirectoryPath> movies;
+    folder.ListSubDirectories(CAtlString(u"*"), movies, false);
+    for (size_t i = 0; i < movies.GetCount(); ++i) {
+        const CAtlString oldName = movies[i].GetLastDirectoryName();
+        COrvelDirectoryPath target;
+        if (!CreateNumberedSubFolder(m_flashFolder, oldName, target))
+            continue;
+        (void)CDirectoryManipulator::RecursivelyCopyDirectory(movies[i], target, true);
+        const CAtlString newName = target.GetLastDirectoryName();
+        CAtlArray<COrvelFilePath> files;
+        target.FindFilesInDirectory(CAtlString(u"*.swf"), files);
+        for (size_t j = 0; j < files.GetCount(); ++j) {
+            const CAtlString name = files[j].GetFileName();
+            const CAtlString token = CAtlString(u"flash/") + newName + u"/" + name;
+            m_flashFiles.SetAt(token, files[j]);
+            const CAtlString old = CAtlString(u"flash/") + oldName + u"/" + name;
+            if (old != token)
+                fixups.SetAt(old, token);
         }
     }
+    return S_OK;
 }
 
 void CTempFileManager::InitializeFrom95ZipFile()
@@ -315,7 +293,7 @@ void CTempFileManager::InitializeFrom95ZipFile()
             // Registering reads the file (its checksum): a link out of the
             // folder is left alone.
             if (m_folder.HoldsFile(files[i]))
-                (void)AddNewFileToMap(files[i]);
+                m_pictures.Add(files[i]);
         }
     }
     CAtlArray<COrvelDirectoryPath> movieFolders;
@@ -334,7 +312,7 @@ void CTempFileManager::InitializeFrom95ZipFile()
     m_metadataFolder.FindFilesInDirectory(u"*", metadata);
     for (size_t i = 0; i < metadata.GetCount(); ++i) {
         if (m_folder.HoldsFile(metadata[i]))
-            (void)AddNewFileToMap(metadata[i]);
+            m_pictures.Add(metadata[i]);
     }
 }
 

@@ -110,7 +110,7 @@ protected:
         const COrvelFilePath item = PathOf(scratch.U16(name));
         EXPECT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
         CTemplateInfo* read = nullptr;
-        EXPECT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
+        EXPECT_EQ(Manager("other").GetStagingImport().LoadPageFromGalleryItemFile(item, &read), S_OK);
         return std::unique_ptr<CTemplateInfo>(read);
     }
 
@@ -190,7 +190,7 @@ TEST_F(GalleryItemSaveTest, ModelSavesItsPage)
     EXPECT_EQ(RunQuietly("unzip -t " + Quote(scratch.U8("model.galleryitem"))), 0);
 
     CTemplateInfo* read = nullptr;
-    ASSERT_EQ(Manager("other").LoadPageFromGalleryItemFile(item, &read), S_OK);
+    ASSERT_EQ(Manager("other").GetStagingImport().LoadPageFromGalleryItemFile(item, &read), S_OK);
     std::unique_ptr<CTemplateInfo> back(read);
     CTemplateInfo* filled = nullptr;
     ASSERT_EQ(model.GetTemplateInfoFromPage(&filled), S_OK);

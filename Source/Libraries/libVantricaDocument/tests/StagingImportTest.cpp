@@ -2,6 +2,7 @@
 // a link object, a package's stored attachments are added and their
 // references rewritten, and whole documents come in as pages with their
 // links and page names fixed up.
+#include "libVantricaDocument/StagingImport.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/TempFileManager.h"
@@ -141,7 +142,7 @@ TEST_F(StagingImportTest, UnknownFilesBecomeAttachmentsWithALinkObject)
     CAtlArray<COrvelFilePath> files;
     files.Add(Staged("report.pdf"));
     CAnnotationArray objects;
-    manager->CreateAnnotationsOnFilesInStagingArea(files, objects);
+    manager->GetStagingImport().CreateAnnotationsOnFilesInStagingArea(files, objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Link(objects[0]), "file://attachments/report.pdf");
     EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/report.pdf"});
@@ -151,7 +152,7 @@ TEST_F(StagingImportTest, UnknownFilesBecomeAttachmentsWithALinkObject)
     // The same file again is the attachment already there: a second link
     // object, no second copy.
     CAnnotationArray again;
-    manager->CreateAnnotationsOnFilesInStagingArea(files, again);
+    manager->GetStagingImport().CreateAnnotationsOnFilesInStagingArea(files, again);
     ASSERT_EQ(again.GetCount(), 1u);
     EXPECT_EQ(Link(again[0]), "file://attachments/report.pdf");
     EXPECT_EQ(IDs().size(), 1u);
@@ -167,12 +168,12 @@ TEST_F(StagingImportTest, OnlyALowerCaseDocumentExtensionIsLeftToThePages)
     files.Add(Staged("Report.VANTRICA"));
 
     CAnnotationArray objects;
-    manager->CreateAnnotationsOnFilesInStagingArea(files, objects);
+    manager->GetStagingImport().CreateAnnotationsOnFilesInStagingArea(files, objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Link(objects[0]), "file://attachments/Report.VANTRICA");
 
     CAtlArray<CTemplateInfo*> pages;
-    manager->CreatePagesOnFilesInStagingArea(files, pages);
+    manager->GetStagingImport().CreatePagesOnFilesInStagingArea(files, pages);
     std::vector<std::unique_ptr<CTemplateInfo>> owned;
     for (UINT i = 0; i < pages.GetCount(); i++)
         owned.emplace_back(pages[i]);
@@ -191,7 +192,7 @@ TEST_F(StagingImportTest, ImportedPagesTakeFreeNamesAndTheirLinksFollow)
     CAtlArray<COrvelFilePath> files;
     files.Add(MakeDocument("in.vantrica", {{"page0.svg", PageLinkingTo("page://page1.svg")}, {"page1.svg", kPage}}));
     CAtlArray<CTemplateInfo*> pages;
-    manager->CreatePagesOnFilesInStagingArea(files, pages);
+    manager->GetStagingImport().CreatePagesOnFilesInStagingArea(files, pages);
     ASSERT_EQ(pages.GetCount(), 2u);
     std::unique_ptr<CTemplateInfo> first(pages[0]);
     std::unique_ptr<CTemplateInfo> second(pages[1]);
@@ -209,7 +210,7 @@ TEST_F(StagingImportTest, PageNamesAreGivenInManifestOrder)
     CAtlArray<COrvelFilePath> files;
     files.Add(MakeDocument("in.vantrica", {{"page2.svg", kPage}, {"page0.svg", kPage}}));
     CAtlArray<CTemplateInfo*> pages;
-    ASSERT_EQ(manager->LoadPagesFromVantricaFile(files[0], pages), S_OK);
+    ASSERT_EQ(manager->GetStagingImport().LoadPagesFromVantricaFile(files[0], pages), S_OK);
     ASSERT_EQ(pages.GetCount(), 2u);
     std::unique_ptr<CTemplateInfo> first(pages[0]);
     std::unique_ptr<CTemplateInfo> second(pages[1]);
@@ -220,7 +221,7 @@ TEST_F(StagingImportTest, PageNamesAreGivenInManifestOrder)
 TEST_F(StagingImportTest, WithoutAManifestThePageFilesAreThePages)
 {
     CAtlArray<CTemplateInfo*> pages;
-    ASSERT_EQ(manager->LoadPagesFromVantricaFile(
+    ASSERT_EQ(manager->GetStagingImport().LoadPagesFromVantricaFile(
                   MakeDocument("bare.vantrica", {{"page1.svg", kPage}, {"page0.svg", kPage}}, {}, false), pages),
               S_OK);
     std::vector<std::unique_ptr<CTemplateInfo>> owned;
@@ -244,7 +245,7 @@ TEST_F(StagingImportTest, ManifestPagesThatAreNotPageFilesAreSkipped)
                                  "</resource></resources></manifest>";
     const COrvelFilePath file =
         MakeDocument("odd.vantrica", {{"notes.svg", kPage}, {"page5.svg", kPage}}, {}, true, manifest);
-    ASSERT_EQ(manager->LoadPagesFromVantricaFile(file, pages), S_OK);
+    ASSERT_EQ(manager->GetStagingImport().LoadPagesFromVantricaFile(file, pages), S_OK);
     ASSERT_EQ(pages.GetCount(), 1u);
     std::unique_ptr<CTemplateInfo> only(pages[0]);
     EXPECT_EQ(Narrow(only->m_PageID), "page5.svg");
@@ -259,7 +260,7 @@ TEST_F(StagingImportTest, ImportedDocumentBringsItsAttachments)
         "in.vantrica", {{"page0.svg", PageLinkingTo("file://attachments/notes.txt")}},
         {{"attachments/notes.txt", "notes.txt"}, {"https://example.org/", "Example"}, {"file:///srv/plan.txt", "x"}});
     CAtlArray<CTemplateInfo*> pages;
-    ASSERT_EQ(manager->LoadPagesFromVantricaFile(file, pages), S_OK);
+    ASSERT_EQ(manager->GetStagingImport().LoadPagesFromVantricaFile(file, pages), S_OK);
     ASSERT_EQ(pages.GetCount(), 1u);
     std::unique_ptr<CTemplateInfo> page(pages[0]);
     // The incoming copy replaced ours in the list (the user said yes); the
@@ -282,13 +283,13 @@ TEST_F(StagingImportTest, StoredAttachmentReferencesAreMappedToTheirNewNames)
 
     services.duplicateAnswer = 2; // skip: a.txt keeps its references
     CAtlMap<CAtlString, CAtlString> skipped;
-    ASSERT_EQ(manager->AddAttachmentsAndCalculateFixups(folder, skipped), S_OK);
+    ASSERT_EQ(manager->GetStagingImport().AddAttachmentsAndCalculateFixups(folder, skipped), S_OK);
     EXPECT_TRUE(skipped.IsEmpty());
 
     services.duplicateAnswer = 6;
     ASSERT_TRUE(scratch.Write("incoming/b.txt", "newer"));
     CAtlMap<CAtlString, CAtlString> fixups;
-    ASSERT_EQ(manager->AddAttachmentsAndCalculateFixups(folder, fixups), S_OK);
+    ASSERT_EQ(manager->GetStagingImport().AddAttachmentsAndCalculateFixups(folder, fixups), S_OK);
     CAtlString mapped;
     ASSERT_TRUE(fixups.Lookup(CAtlString(u"file://attachments/a.txt"), mapped));
     EXPECT_EQ(Narrow(mapped), "file://attachments/a(4).txt");

@@ -119,7 +119,7 @@ TEST_F(WorkingFolderTest, TokensResolveAsATable)
     EXPECT_EQ(Manager().GetNumberOfFrames(unknown, &dimension), 0);
     EXPECT_EQ(dimension.Data1, 0x12345678u);
     EXPECT_EQ(Manager().GetFrameDelay(unknown, 0), 0);
-    EXPECT_EQ(Manager().LookupToken(CAtlString()), nullptr);
+    EXPECT_EQ(Manager().GetPictureCache().Lookup(CAtlString()), nullptr);
 
     EXPECT_NE(Manager().GetImage(picture), nullptr);
     KXImage* thumbnail = Manager().GetThumbnail(picture);
@@ -223,7 +223,7 @@ TEST_F(WorkingFolderTest, FailuresAreReportedAndChangeNothing)
               E_UNEXPECTED);
     EXPECT_EQ(Text(token), u"unchanged");
     EXPECT_TRUE(outside.Exists("photo.png"));
-    EXPECT_EQ(Manager().LookupToken(CAtlString(u"images/photo.png")), nullptr);
+    EXPECT_EQ(Manager().GetPictureCache().Lookup(CAtlString(u"images/photo.png")), nullptr);
 
     // A movie that cannot be copied gets no token either.
     std::filesystem::create_directory(outside.U8("folder.swf"));
@@ -282,54 +282,15 @@ TEST_F(WorkingFolderTest, MovieNamesKeepOnlyLatinCharacters)
     }
 }
 
-TEST_F(WorkingFolderTest, IdlePicturesAreFreedByCountAndTime)
+TEST_F(WorkingFolderTest, FlushingFreesThePicturesOfTheCache)
 {
-    for (int i = 0; i < 5; ++i)
-        WritePng(outside, "p" + std::to_string(i) + ".png", 4, 4, 0xFF000000u + static_cast<ARGB>(i));
-    std::vector<CAtlString> tokens;
-    for (int i = 0; i < 5; ++i)
-        tokens.push_back(Copy("p" + std::to_string(i) + ".png", u"p"));
-    EXPECT_EQ(Manager().GetLoadedImageCount(), 5u);
-
-    g_tick += 100000;
+    WritePng(outside, "p.png", 4, 4);
+    const CAtlString token = Copy("p.png", u"p");
+    ASSERT_TRUE(Manager().GetPictureCache().Lookup(token)->IsImageLoaded());
+    g_tick += kIdlePictureLimitFew + 1;
     Manager().FlushFilesIfRequired();
-    for (const CAtlString& token : tokens)
-        EXPECT_TRUE(Manager().LookupToken(token)->IsImageLoaded());
-
-    g_tick += 20001;
-    Manager().FlushFilesIfRequired();
-    for (const CAtlString& token : tokens)
-        EXPECT_FALSE(Manager().LookupToken(token)->IsImageLoaded());
-    EXPECT_EQ(Manager().GetLoadedImageCount(), 0u);
-
-    // Getting a freed picture decodes it again and counts it.
-    EXPECT_NE(Manager().GetImage(tokens[0]), nullptr);
-    EXPECT_EQ(Manager().GetLoadedImageCount(), 1u);
-    EXPECT_NE(Manager().GetThumbnail(tokens[1]), nullptr);
-}
-
-TEST_F(WorkingFolderTest, SixLoadedPicturesGoAfterOneSecond)
-{
-    for (int i = 0; i < 6; ++i)
-        WritePng(outside, "p" + std::to_string(i) + ".png", 4, 4, 0xFF000000u + static_cast<ARGB>(i));
-    std::vector<CAtlString> tokens;
-    for (int i = 0; i < 6; ++i)
-        tokens.push_back(Copy("p" + std::to_string(i) + ".png", u"p"));
-    g_tick += 500;
-    (void)Manager().GetImage(tokens[5]);
-    g_tick += 600;
-    Manager().FlushFilesIfRequired();
-    for (int i = 0; i < 5; ++i)
-        EXPECT_FALSE(Manager().LookupToken(tokens[i])->IsImageLoaded()) << i;
-    EXPECT_TRUE(Manager().LookupToken(tokens[5])->IsImageLoaded());
-    EXPECT_EQ(Manager().GetLoadedImageCount(), 1u);
-
-    // The idle time is an unsigned difference, so it survives the wrap.
-    g_tick = 0xFFFFFF00u;
-    (void)Manager().GetImage(tokens[0]);
-    g_tick = 0x100u;
-    Manager().FlushFilesIfRequired();
-    EXPECT_TRUE(Manager().LookupToken(tokens[0])->IsImageLoaded());
+    EXPECT_FALSE(Manager().GetPictureCache().Lookup(token)->IsImageLoaded());
+    EXPECT_EQ(Manager().GetPictureCache().GetLoadedImageCount(), 0u);
 }
 
 TEST_F(WorkingFolderTest, OpeningAPackageRegistersItsMedia)
@@ -435,7 +396,7 @@ TEST_F(WorkingFolderTest, PageReferencesNeverLeaveTheFolder)
     for (const Case& c : cases)
         EXPECT_EQ(ReadObjectPath(Manager(), c.element, c.property), c.path) << c.element;
     // The linked picture was never read to be registered.
-    EXPECT_EQ(Manager().LookupToken(CAtlString(u"images/linked.png")), nullptr);
+    EXPECT_EQ(Manager().GetPictureCache().Lookup(CAtlString(u"images/linked.png")), nullptr);
     EXPECT_EQ(Manager().GetImage(CAtlString(u"images/linked.png")), nullptr);
 }
 

@@ -1,6 +1,9 @@
-// Importing outside content into the working folder: staged pictures,
-// gallery items holding one object or one page, and the rewriting of an
-// imported page's references.
+// Importing outside content into the working folder (CStagingImport):
+// staged pictures, gallery items holding one object or one page, and the
+// rewriting of an imported page's references. The working folder's own
+// interface hands its staging calls to the import; one test goes that way.
+#include "libVantricaDocument/StagingImport.h"
+
 #include "libVantricaDocument/TempFileManager.h"
 
 #include "libVantricaDocument/GalleryItemFileHelper.h"
@@ -59,6 +62,7 @@ protected:
                                                    COrvelFilePath(), COrvelFilePath());
         return *manager;
     }
+    CStagingImport& Import() { return Manager().GetStagingImport(); }
     std::u16string Root(const std::string& name) const { return scratch.U16("doc/" + name); }
     std::string Staged(const std::string& name) const { return "doc/scratch/" + name; }
     COrvelFilePath StagedPath(const std::string& name) const { return PathOf(scratch.U16(Staged(name))); }
@@ -143,7 +147,7 @@ TEST_F(StagingTest, StagedPicturesBecomeObjectsAtTheOriginNoWiderThanThePage)
     files.Add(StagedPath("small.png"));
     files.Add(StagedPath("notes.txt"));
     CAnnotationArray objects;
-    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
     ASSERT_EQ(objects.GetCount(), 2u);
     const float expected[2][4] = {{0, 0, 800, 600}, {0, 0, 640, 480}};
     for (size_t i = 0; i < 2; ++i) {
@@ -169,7 +173,7 @@ TEST_F(StagingTest, OtherPictureKindsAreConvertedToPng)
     CAtlArray<COrvelFilePath> files;
     files.Add(StagedPath("drawing.bmp"));
     CAnnotationArray objects;
-    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Text(Token(objects[0], PROP_FILE_TOKEN)), u"images/drawing.png");
     EXPECT_FALSE(scratch.Exists(Staged("drawing.bmp")));
@@ -184,7 +188,7 @@ TEST_F(StagingTest, SoundsAndMoviesAreMovedInAndGetTheirObjects)
     files.Add(StagedPath("bell.mp3"));
     files.Add(StagedPath("quiz.swf"));
     CAnnotationArray objects;
-    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
     EXPECT_EQ(objects.GetCount(), 2u);
     EXPECT_TRUE(scratch.Exists("doc/sounds/bell.mp3"));
     EXPECT_FALSE(scratch.Exists(Staged("bell.mp3")));
@@ -218,7 +222,7 @@ TEST_F(StagingTest, ShortcutsBecomeLinkObjects)
         CAtlArray<COrvelFilePath> files;
         files.Add(StagedPath("lesson.url"));
         CAnnotationArray objects;
-        Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+        Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
         ASSERT_EQ(objects.GetCount(), 1u);
         CStringProp link(PROP_LINK, CAtlString());
         ASSERT_EQ(objects[0]->GetProperty(&link), S_OK);
@@ -257,7 +261,7 @@ TEST_F(StagingTest, ObjectItemIsImportedWithItsPictureAndMetadata)
     CAtlArray<COrvelFilePath> files;
     files.Add(item);
     CAnnotationArray objects;
-    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(Text(Token(objects[0], PROP_FILE_TOKEN)), u"images/a(1).png");
     EXPECT_EQ(Text(Token(objects[0], PROP_METADATA_TOKEN)), u"annotationmetadata/metadata.xml");
@@ -269,7 +273,7 @@ TEST_F(StagingTest, ObjectItemIsImportedWithItsPictureAndMetadata)
     CAtlArray<COrvelFilePath> second;
     second.Add(again);
     CAnnotationArray more;
-    Manager().CreateAnnotationsOnFilesInStagingArea(second, more);
+    Import().CreateAnnotationsOnFilesInStagingArea(second, more);
     ASSERT_EQ(more.GetCount(), 1u);
     EXPECT_EQ(Text(Token(more[0], PROP_FILE_TOKEN)), u"images/a(1).png");
     EXPECT_FALSE(scratch.Exists("doc/images/a(2).png"));
@@ -281,15 +285,15 @@ TEST_F(StagingTest, ItemsWithoutExactlyOneObjectGiveNothing)
                             "<rect x=\"9\" y=\"9\" width=\"5\" height=\"5\" fill=\"#ff0000\"/></svg>";
     const COrvelFilePath item = MakeItem("two.galleryitem", two, kPictureFormat);
     CComPtr<IAnnotation4Base> object;
-    EXPECT_EQ(Manager().ProcessGalleryItemFile(item, &object), E_INVALIDARG);
+    EXPECT_EQ(Import().ProcessGalleryItemFile(item, &object), E_INVALIDARG);
     EXPECT_EQ(object, nullptr);
 
     scratch.Write(Staged("empty.galleryitem"), "not an archive");
-    EXPECT_EQ(Manager().ProcessGalleryItemFile(StagedPath("empty.galleryitem"), &object), E_INVALIDARG);
+    EXPECT_EQ(Import().ProcessGalleryItemFile(StagedPath("empty.galleryitem"), &object), E_INVALIDARG);
     CAtlArray<COrvelFilePath> files;
     files.Add(item);
     CAnnotationArray objects;
-    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
     EXPECT_EQ(objects.GetCount(), 0u);
     EXPECT_TRUE(scratch.Exists(Staged("two.galleryitem")));
 }
@@ -309,11 +313,11 @@ TEST_F(StagingTest, PageItemsBecomePagesMarkedByTheirKind)
     CAtlArray<COrvelFilePath> pageFiles;
     pageFiles.Add(files[0]);
     pageFiles.Add(files[1]);
-    Manager().CreateAnnotationsOnFilesInStagingArea(pageFiles, objects);
+    Import().CreateAnnotationsOnFilesInStagingArea(pageFiles, objects);
     EXPECT_EQ(objects.GetCount(), 0u);
 
     CAtlArray<CTemplateInfo*> pages;
-    Manager().CreatePagesOnFilesInStagingArea(files, pages);
+    Import().CreatePagesOnFilesInStagingArea(files, pages);
     ASSERT_EQ(pages.GetCount(), 2u);
     std::unique_ptr<CTemplateInfo> background(pages[0]);
     std::unique_ptr<CTemplateInfo> templatePage(pages[1]);
@@ -398,7 +402,7 @@ TEST_F(StagingTest, StagedFlashVideoIsMovedInAndBecomesAVideoObject)
     CAtlArray<COrvelFilePath> files;
     files.Add(StagedPath("clip.flv"));
     CAnnotationArray objects;
-    Manager().CreateAnnotationsOnFilesInStagingArea(files, objects);
+    Import().CreateAnnotationsOnFilesInStagingArea(files, objects);
     ASSERT_EQ(objects.GetCount(), 1u);
     EXPECT_EQ(objects[0]->GetAnnotationType(), ANNOTATION_FLASH_VIDEO);
     EXPECT_TRUE(scratch.Exists("doc/videos/clip.flv"));

@@ -3,7 +3,7 @@
 // imported package are moved in under names that do not collide with the
 // document's own, and the references of its page XML are rewritten to the
 // new names (the fix-ups) before the page is read.
-#include "libVantricaDocument/TempFileManager.h"
+#include "libVantricaDocument/StagingImport.h"
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
@@ -19,6 +19,7 @@
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/InternetShortcut.h"
+#include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include <tinyxml.h>
@@ -128,12 +129,12 @@ HRESULT OrvelGalleryFixup(TiXmlElement* element, const CAtlMap<CAtlString, CAtlS
 
 // ------------------------------------------------------------ objects
 
-CComPtr<IAnnotation4Base> CTempFileManager::HandleStagingAreaImage(const COrvelFilePath& file)
+CComPtr<IAnnotation4Base> CStagingImport::HandleStagingAreaImage(const COrvelFilePath& file)
 {
     CAtlString token;
-    if (FAILED(MoveStagingAreaFileToWorkingSet(file, file.GetBaseFileName(), token)))
+    if (FAILED(m_folder.MoveStagingAreaFileToWorkingSet(file, file.GetBaseFileName(), token)))
         return nullptr;
-    const CSize size = OrvelDrawImageHelper::GetImageFileSize(GetPathNameForToken(token));
+    const CSize size = OrvelDrawImageHelper::GetImageFileSize(m_folder.GetPathNameForToken(token));
     // The element is built rather than formatted as text: the token comes
     // from an outside file name and may hold quotes or ampersands.
     TiXmlElement image("image");
@@ -143,15 +144,15 @@ CComPtr<IAnnotation4Base> CTempFileManager::HandleStagingAreaImage(const COrvelF
     image.SetAttribute("height", size.cy);
     image.SetAttribute("xlink:href", MakeUTF8StringFromUnicodeString(token).GetString());
     IAnnotation4Base* made = nullptr;
-    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLNode(&image, this, &made)) || made == nullptr)
+    if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLNode(&image, &m_folder, &made)) || made == nullptr)
         return nullptr;
     CComPtr<IAnnotation4Base> object;
     object.Attach(made);
     return object;
 }
 
-void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
-                                                             CAnnotationArray& objects)
+void CStagingImport::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                           CAnnotationArray& objects)
 {
     for (size_t i = 0; i < files.GetCount(); ++i) {
         const size_t before = objects.GetCount();
@@ -161,7 +162,7 @@ void CTempFileManager::CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COr
     LimitAnnotationsToMaximumWidth(objects, kMaximumObjectWidth);
 }
 
-void CTempFileManager::AttachWithLinkObject(const COrvelFilePath& file, CAnnotationArray& objects)
+void CStagingImport::AttachWithLinkObject(const COrvelFilePath& file, CAnnotationArray& objects)
 {
     if (m_pAttachments == nullptr)
         return;
@@ -170,12 +171,12 @@ void CTempFileManager::AttachWithLinkObject(const COrvelFilePath& file, CAnnotat
         return;
     CComPtr<IAnnotation4Base> object;
     if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(CAtlString(u"file://") + id, file.GetFileName(),
-                                                                      this, &object, 0)) &&
+                                                                      &m_folder, &object, 0)) &&
         object != nullptr)
         objects.Add(object);
 }
 
-bool CTempFileManager::CreateAnnotationOnStagedFile(const COrvelFilePath& file, CAnnotationArray& objects)
+bool CStagingImport::CreateAnnotationOnStagedFile(const COrvelFilePath& file, CAnnotationArray& objects)
 {
     const CAtlString extension = LowerExtension(file);
     if (IsOneOf(extension, {u".jpg", u".jpeg", u".png", u".gif"})) {
@@ -184,7 +185,7 @@ bool CTempFileManager::CreateAnnotationOnStagedFile(const COrvelFilePath& file, 
             objects.Add(object);
     } else if (IsOneOf(extension, {u".bmp", u".tiff", u".tif", u".dib", u".ppm", u".xbm", u".xpm"})) {
         const COrvelFilePath png =
-            m_stagingFolder.CreateTempFileNameInDirectory(file.GetBaseFileName(), CAtlString(u".png"));
+            m_folder.GetStagingAreaPath().CreateTempFileNameInDirectory(file.GetBaseFileName(), CAtlString(u".png"));
         if (png.IsEmptyPath() || !OrvelDrawImageHelper::CreatePNGFromImageFile(file, png))
             return true;
         const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(png);
@@ -204,22 +205,22 @@ bool CTempFileManager::CreateAnnotationOnStagedFile(const COrvelFilePath& file, 
         }
     } else if (extension == CAtlString(u".mp3") || extension == CAtlString(u".flv")) {
         CAtlString token;
-        if (FAILED(CopyOrMoveToWorkingSet(file, file.GetBaseFileName(), token, false)))
+        if (FAILED(m_folder.CopyOrMoveToWorkingSet(file, file.GetBaseFileName(), token, false)))
             return true;
         CComPtr<IAnnotation4Base> object;
         const HRESULT hr =
             extension == CAtlString(u".mp3")
-                ? CAnnotationManipulator::CreateAnnotationForSound(token, file.GetBaseFileName(), this, &object)
-                : CAnnotationManipulator::CreateAnnotationForFlashVideo(token, this, &object);
+                ? CAnnotationManipulator::CreateAnnotationForSound(token, file.GetBaseFileName(), &m_folder, &object)
+                : CAnnotationManipulator::CreateAnnotationForFlashVideo(token, &m_folder, &object);
         if (SUCCEEDED(hr) && object != nullptr)
             objects.Add(object);
     } else if (extension == CAtlString(u".swf")) {
         CAtlString token;
-        if (FAILED(AddFlashFile(file, token, false)))
+        if (FAILED(m_folder.AddFlashFile(file, token, false)))
             return true;
         CComPtr<IAnnotation4Base> object;
-        if (SUCCEEDED(CAnnotationManipulator::CreateAnnotationForFlashFile(GetPathNameForToken(token), token, this,
-                                                                           &object)) &&
+        if (SUCCEEDED(CAnnotationManipulator::CreateAnnotationForFlashFile(m_folder.GetPathNameForToken(token), token,
+                                                                           &m_folder, &object)) &&
             object != nullptr)
             objects.Add(object);
     } else if (extension == CAtlString(u".url")) {
@@ -234,15 +235,15 @@ bool CTempFileManager::CreateAnnotationOnStagedFile(const COrvelFilePath& file, 
         if (address.Find(COrvelFilePath::MakeNameLegal(caption)) == 0)
             caption = address;
         CComPtr<IAnnotation4Base> object;
-        if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(address, caption, this, &object, 0)) &&
+        if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(address, caption, &m_folder, &object, 0)) &&
             object != nullptr) {
             objects.Add(object);
             (void)CFileManipulator::DeleteFile(file);
         }
     } else if (extension == CAtlString(u".lnk")) {
         CComPtr<IAnnotation4Base> object;
-        if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForFile(CFileManipulator::ResolveShortcut(file), this,
-                                                                          &object)) &&
+        if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForFile(CFileManipulator::ResolveShortcut(file),
+                                                                          &m_folder, &object)) &&
             object != nullptr) {
             objects.Add(object);
             (void)CFileManipulator::DeleteFile(file);
@@ -254,13 +255,13 @@ bool CTempFileManager::CreateAnnotationOnStagedFile(const COrvelFilePath& file, 
     return true;
 }
 
-void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
+void CStagingImport::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
 {
     CAtlArray<COrvelFilePath> staged;
     for (size_t i = 0; i < files.GetCount(); ++i) {
-        (void)CDirectoryManipulator::CreateDirectory(m_stagingFolder);
-        const COrvelFilePath copy =
-            m_stagingFolder.CreateTempFileNameInDirectory(files[i].GetBaseFileName(), files[i].GetFileExtension());
+        (void)CDirectoryManipulator::CreateDirectory(m_folder.GetStagingAreaPath());
+        const COrvelFilePath copy = m_folder.GetStagingAreaPath().CreateTempFileNameInDirectory(
+            files[i].GetBaseFileName(), files[i].GetFileExtension());
         if (copy.IsEmptyPath())
             continue;
         (void)CFileManipulator::CopyFileTo(files[i], copy, true);
@@ -269,13 +270,13 @@ void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>&
     CreateAnnotationsOnFilesInStagingArea(staged, objects);
 }
 
-HRESULT CTempFileManager::ProcessGalleryItemFile(const COrvelFilePath& file, IAnnotation4Base** object)
+HRESULT CStagingImport::ProcessGalleryItemFile(const COrvelFilePath& file, IAnnotation4Base** object)
 {
     if (object == nullptr)
         return E_POINTER;
     CAtlMap<CAtlString, CAtlString> fixups;
     (void)UnzipAndMakeFixups(file, fixups);
-    const COrvelFilePath page = m_fixupFolder.CreateFilePath(CAtlString(u"page0.svg"));
+    const COrvelFilePath page = m_folder.GetFixupFolder().CreateFilePath(CAtlString(u"page0.svg"));
     if (!page.FileExists())
         return E_INVALIDARG;
     TiXmlDocument document;
@@ -283,7 +284,7 @@ HRESULT CTempFileManager::ProcessGalleryItemFile(const COrvelFilePath& file, IAn
     if (FAILED(hr))
         return hr;
     CAnnotationArray made;
-    hr = CXMLAnnotationHelper::LoadSubAnnotationsFromNode(made, document.RootElement(), this);
+    hr = CXMLAnnotationHelper::LoadSubAnnotationsFromNode(made, document.RootElement(), &m_folder);
     if (FAILED(hr))
         return hr;
     if (made.GetCount() != 1)
@@ -291,9 +292,9 @@ HRESULT CTempFileManager::ProcessGalleryItemFile(const COrvelFilePath& file, IAn
     *object = made[0];
     (*object)->AddRef();
     CAtlString metadataToken;
-    const COrvelFilePath metadata = m_fixupFolder.CreateFilePath(CAtlString(u"metadata.xml"));
+    const COrvelFilePath metadata = m_folder.GetFixupFolder().CreateFilePath(CAtlString(u"metadata.xml"));
     if (metadata.FileExists()) {
-        hr = MoveStagingAreaFileToWorkingSet(metadata, CAtlString(u"metadata"), metadataToken);
+        hr = m_folder.MoveStagingAreaFileToWorkingSet(metadata, CAtlString(u"metadata"), metadataToken);
         if (FAILED(hr))
             return hr;
     }
@@ -303,8 +304,8 @@ HRESULT CTempFileManager::ProcessGalleryItemFile(const COrvelFilePath& file, IAn
 
 // ------------------------------------------------------------ pages
 
-void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
-                                                       CAtlArray<CTemplateInfo*>& pages)
+void CStagingImport::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
+                                                     CAtlArray<CTemplateInfo*>& pages)
 {
     for (size_t i = 0; i < files.GetCount(); ++i) {
         const COrvelFilePath& file = files[i];
@@ -321,7 +322,7 @@ void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFil
     }
 }
 
-HRESULT CTempFileManager::LoadPageFromGalleryItemFile(const COrvelFilePath& file, CTemplateInfo** page)
+HRESULT CStagingImport::LoadPageFromGalleryItemFile(const COrvelFilePath& file, CTemplateInfo** page)
 {
     if (page == nullptr)
         return E_POINTER;
@@ -330,14 +331,14 @@ HRESULT CTempFileManager::LoadPageFromGalleryItemFile(const COrvelFilePath& file
     HRESULT hr = UnzipAndMakeFixups(file, fixups);
     if (FAILED(hr))
         return hr;
-    const COrvelFilePath pageFile = m_fixupFolder.CreateFilePath(CAtlString(u"page0.svg"));
+    const COrvelFilePath pageFile = m_folder.GetFixupFolder().CreateFilePath(CAtlString(u"page0.svg"));
     if (!pageFile.FileExists())
         return E_INVALIDARG;
     TiXmlDocument document;
     hr = FixupPageInFixupFolder(pageFile, fixups, &document);
     if (FAILED(hr))
         return hr;
-    auto made = std::make_unique<CTemplateInfo>(this);
+    auto made = std::make_unique<CTemplateInfo>(&m_folder);
     made->m_nBackgroundPage = CGalleryItemFileHelper::GetGalleryItemType(file) == GALLERYITEM_BACKGROUND_PAGE ? 1 : 0;
     // A page that cannot be read is not handed out (the caller would have
     // to know to delete it).
@@ -348,7 +349,7 @@ HRESULT CTempFileManager::LoadPageFromGalleryItemFile(const COrvelFilePath& file
     return hr;
 }
 
-HRESULT CTempFileManager::LoadPagesFromVantricaFile(const COrvelFilePath& file, CAtlArray<CTemplateInfo*>& pages)
+HRESULT CStagingImport::LoadPagesFromVantricaFile(const COrvelFilePath& file, CAtlArray<CTemplateInfo*>& pages)
 {
     CAtlMap<CAtlString, CAtlString> fixups;
     HRESULT hr = UnzipAndMakeFixups(file, fixups);
@@ -356,7 +357,7 @@ HRESULT CTempFileManager::LoadPagesFromVantricaFile(const COrvelFilePath& file, 
         return hr;
     std::set<std::u16string> inUse;
     CAtlArray<COrvelFilePath> own;
-    m_folder.FindFilesInDirectory(CAtlString(u"page*.svg"), own);
+    m_folder.GetRootFolder().FindFilesInDirectory(CAtlString(u"page*.svg"), own);
     for (size_t i = 0; i < own.GetCount(); ++i)
         inUse.insert(LowerName(own[i].GetFileName()));
     // Pages handed out before in the same import have no file yet; two
@@ -368,8 +369,9 @@ HRESULT CTempFileManager::LoadPagesFromVantricaFile(const COrvelFilePath& file, 
     CAtlArray<CAtlString> listed;
     CAtlArray<CAtlString> references;
     CAtlArray<CAtlString> descriptions;
-    if (CGalleryItemFileHelper::ParseManifestXml(m_fixupFolder.CreateFilePath(CAtlString(u"imsmanifest.xml")), listed,
-                                                 references, descriptions)) {
+    if (CGalleryItemFileHelper::ParseManifestXml(
+            m_folder.GetFixupFolder().CreateFilePath(CAtlString(u"imsmanifest.xml")), listed, references,
+            descriptions)) {
         if (m_pAttachments != nullptr) {
             CAtlArray<SaveAttachment> links;
             for (size_t i = 0; i < references.GetCount() && i < descriptions.GetCount(); ++i)
@@ -379,7 +381,7 @@ HRESULT CTempFileManager::LoadPagesFromVantricaFile(const COrvelFilePath& file, 
     } else {
         listed.RemoveAll();
         CAtlArray<COrvelFilePath> found;
-        m_fixupFolder.FindFilesInDirectory(CAtlString(u"page*.svg"), found);
+        m_folder.GetFixupFolder().FindFilesInDirectory(CAtlString(u"page*.svg"), found);
         for (size_t i = 0; i < found.GetCount(); ++i)
             listed.Add(found[i].GetFileName());
     }
@@ -412,9 +414,9 @@ HRESULT CTempFileManager::LoadPagesFromVantricaFile(const COrvelFilePath& file, 
 
     for (const auto& [name, id] : incoming) {
         TiXmlDocument document;
-        if (FAILED(FixupPageInFixupFolder(m_fixupFolder.CreateFilePath(name), fixups, &document)))
+        if (FAILED(FixupPageInFixupFolder(m_folder.GetFixupFolder().CreateFilePath(name), fixups, &document)))
             continue;
-        auto page = std::make_unique<CTemplateInfo>(this);
+        auto page = std::make_unique<CTemplateInfo>(&m_folder);
         if (FAILED(page->ReadPageFromXML(document.RootElement())))
             continue;
         page->m_PageID = id;
@@ -425,32 +427,32 @@ HRESULT CTempFileManager::LoadPagesFromVantricaFile(const COrvelFilePath& file, 
 
 // ------------------------------------------------------------ fix-ups
 
-HRESULT CTempFileManager::UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMap<CAtlString, CAtlString>& fixups)
+HRESULT CStagingImport::UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMap<CAtlString, CAtlString>& fixups)
 {
-    (void)CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_fixupFolder);
-    (void)CDirectoryManipulator::CreateDirectory(m_fixupFolder);
+    (void)CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder.GetFixupFolder());
+    (void)CDirectoryManipulator::CreateDirectory(m_folder.GetFixupFolder());
     // Members that would land outside the folder are refused by the unzipper.
-    (void)CZipHelper::UnzipToFolder(package, m_fixupFolder);
-    HRESULT hr = AddFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"images"), fixups);
+    (void)CZipHelper::UnzipToFolder(package, m_folder.GetFixupFolder());
+    HRESULT hr = AddFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"images"), fixups);
     if (SUCCEEDED(hr))
-        hr = AddAttachmentsAndCalculateFixups(SubFolder(m_fixupFolder, u"attachments"), fixups);
+        hr = AddAttachmentsAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"attachments"), fixups);
     if (SUCCEEDED(hr))
-        hr = AddFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"sounds"), fixups);
+        hr = AddFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"sounds"), fixups);
     if (SUCCEEDED(hr))
-        hr = AddFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"videos"), fixups);
+        hr = AddFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"videos"), fixups);
     if (SUCCEEDED(hr))
-        hr = AddFlashFolderAndCalculateFixups(SubFolder(m_fixupFolder, u"flash"), fixups);
+        hr = m_folder.AddFlashFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"flash"), fixups);
     return FAILED(hr) ? hr : S_OK;
 }
 
-HRESULT CTempFileManager::AddFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
-                                                      CAtlMap<CAtlString, CAtlString>& fixups)
+HRESULT CStagingImport::AddFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                    CAtlMap<CAtlString, CAtlString>& fixups)
 {
     CAtlArray<COrvelFilePath> files;
     folder.FindFilesInDirectory(CAtlString(u"*"), files);
     for (size_t i = 0; i < files.GetCount(); ++i) {
         CAtlString token;
-        const HRESULT hr = MoveStagingAreaFileToWorkingSet(files[i], files[i].GetBaseFileName(), token);
+        const HRESULT hr = m_folder.MoveStagingAreaFileToWorkingSet(files[i], files[i].GetBaseFileName(), token);
         if (FAILED(hr))
             return hr;
         const CAtlString old = folder.GetLastDirectoryName() + u"/" + files[i].GetFileName();
@@ -460,8 +462,8 @@ HRESULT CTempFileManager::AddFolderAndCalculateFixups(const COrvelDirectoryPath&
     return S_OK;
 }
 
-HRESULT CTempFileManager::AddAttachmentsAndCalculateFixups(const COrvelDirectoryPath& folder,
-                                                           CAtlMap<CAtlString, CAtlString>& fixups)
+HRESULT CStagingImport::AddAttachmentsAndCalculateFixups(const COrvelDirectoryPath& folder,
+                                                         CAtlMap<CAtlString, CAtlString>& fixups)
 {
     if (m_pAttachments == nullptr)
         return S_OK;
@@ -480,34 +482,8 @@ HRESULT CTempFileManager::AddAttachmentsAndCalculateFixups(const COrvelDirectory
     return S_OK;
 }
 
-HRESULT CTempFileManager::AddFlashFolderAndCalculateFixups(const COrvelDirectoryPath& folder,
-                                                           CAtlMap<CAtlString, CAtlString>& fixups)
-{
-    CAtlArray<COrvelDirectoryPath> movies;
-    folder.ListSubDirectories(CAtlString(u"*"), movies, false);
-    for (size_t i = 0; i < movies.GetCount(); ++i) {
-        const CAtlString oldName = movies[i].GetLastDirectoryName();
-        COrvelDirectoryPath target;
-        if (!CreateNumberedSubFolder(m_flashFolder, oldName, target))
-            continue;
-        (void)CDirectoryManipulator::RecursivelyCopyDirectory(movies[i], target, true);
-        const CAtlString newName = target.GetLastDirectoryName();
-        CAtlArray<COrvelFilePath> files;
-        target.FindFilesInDirectory(CAtlString(u"*.swf"), files);
-        for (size_t j = 0; j < files.GetCount(); ++j) {
-            const CAtlString name = files[j].GetFileName();
-            const CAtlString token = CAtlString(u"flash/") + newName + u"/" + name;
-            m_flashFiles.SetAt(token, files[j]);
-            const CAtlString old = CAtlString(u"flash/") + oldName + u"/" + name;
-            if (old != token)
-                fixups.SetAt(old, token);
-        }
-    }
-    return S_OK;
-}
-
-HRESULT CTempFileManager::FixupPageInFixupFolder(const COrvelFilePath& page,
-                                                 const CAtlMap<CAtlString, CAtlString>& fixups, TiXmlDocument* document)
+HRESULT CStagingImport::FixupPageInFixupFolder(const COrvelFilePath& page,
+                                               const CAtlMap<CAtlString, CAtlString>& fixups, TiXmlDocument* document)
 {
     if (document == nullptr)
         return E_POINTER;
