@@ -1,24 +1,33 @@
-# vantrica_library(NAME [QT] [LINK libs...] [TEST_LINK libs...])
+# vantrica_library(NAME [QT] [INCLUDE_ROOT dir] [EXCLUDE files...] [LINK libs...]
+#                  [TEST_LINK libs...])
 #
 # One static library per subsystem folder: every .cpp beside the calling
-# CMakeLists.txt is a source, every .cpp in tests/ belongs to the library's
-# test program, which CTest runs. Headers are included as
-# "<folder>/<Header>.h" from the parent folder. QT (used through
-# vantrica_qt_library) links Qt Widgets, runs moc, and gives the test program
-# a main with a QApplication on the offscreen platform.
+# CMakeLists.txt is a source (but the EXCLUDE files, such as a program's
+# main), every .cpp in tests/ belongs to the library's test program, which
+# CTest runs. Headers are included as "<folder>/<Header>.h" from the parent
+# folder, or from INCLUDE_ROOT. QT (used through vantrica_qt_library) links
+# Qt Widgets, runs moc, and gives the test program a main with a
+# QApplication on the offscreen platform. The engine libraries are listed
+# in VANTRICA_LIBRARIES (which the benchmarks and fuzz targets link), the
+# Qt ones in VANTRICA_QT_LIBRARIES.
 function(vantrica_library name)
-  cmake_parse_arguments(ARG "QT" "INCLUDE_ROOT" "LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "INCLUDE_ROOT" "LINK;TEST_LINK;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
   if(NOT ARG_INCLUDE_ROOT)
     get_filename_component(ARG_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
-  set_property(GLOBAL APPEND PROPERTY VANTRICA_LIBRARIES ${name})
   set(test_main GTest::gtest_main)
   set(test_environment)
-  if(ARG_QT)
+  if(NOT ARG_QT)
+    set_property(GLOBAL APPEND PROPERTY VANTRICA_LIBRARIES ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY VANTRICA_QT_LIBRARIES ${name})
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     set(test_main QtTestMain Qt6::Test)
@@ -68,10 +77,12 @@ function(vantrica_test_support library)
   endif()
 endfunction()
 
-# vantrica_qt_library(NAME [LINK libs...] [TEST_LINK libs...])
+# vantrica_qt_library(NAME [INCLUDE_ROOT dir] [EXCLUDE files...] [LINK libs...]
+#                     [TEST_LINK libs...])
 #
-# A library of the main program's windows: vantrica_library with Qt. Only
-# these libraries (and the uninstaller) link Qt; the engine never does.
+# A library of the main program's windows or of the uninstaller:
+# vantrica_library with Qt. Only these libraries link Qt; the engine never
+# does.
 function(vantrica_qt_library name)
   vantrica_library(${name} QT ${ARGN})
 endfunction()
