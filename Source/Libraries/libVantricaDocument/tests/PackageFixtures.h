@@ -1,12 +1,14 @@
 // What the package tests share: paths from UTF-8, outside tools run
-// quietly, a package's members as libzip lists them, whole files, a small
-// disk of its own and another process that holds a file's lock.
+// quietly, a package's members as libzip lists them, whole files, the
+// progress reported, a small disk of its own and another process that holds
+// a file's lock.
 #pragma once
 
 #include "foundation/FileLock.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/SystemCalls.h"
+#include "libVantricaDocument/PageListInterfaces.h"
 
 #include <zip.h>
 
@@ -120,6 +122,16 @@ public:
 private:
     std::string m_path;
     bool m_mounted = false;
+};
+
+// The pages and attachments a save or a load reports, in order.
+class CRecordingProgress : public ILoadSaveProgressNotify
+{
+public:
+    void OnPageFinished(UINT index) override { pages.push_back(index); }
+    void SetPos(UINT) override {}
+    void OnAttachmentFinished(UINT index) override { attachments.push_back(index); }
+    std::vector<UINT> pages, attachments;
 };
 
 // Another process that holds the write lock on a file until this object

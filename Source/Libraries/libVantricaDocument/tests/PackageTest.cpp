@@ -670,21 +670,14 @@ TEST_F(PackageTest, ReferencesOutOfThePackageAreNotFollowed)
 
 TEST_F(PackageTest, ProgressCountsPagesThenAttachments)
 {
-    class CProgress : public ILoadSaveProgressNotify
-    {
-    public:
-        void OnPageFinished(UINT index) override { pages.push_back(index); }
-        void SetPos(UINT) override {}
-        void OnAttachmentFinished(UINT index) override { attachments.push_back(index); }
-        std::vector<UINT> pages, attachments;
-    } progress;
+    CRecordingProgress progress;
     CPackageHost host;
     DocumentPtr document = TwoPageDocument(host);
     ASSERT_EQ(document->SaveToVantricaFile(PathOf(scratch.U8("p.vantrica")), &progress, false), S_OK);
     ASSERT_FALSE(progress.pages.empty());
     EXPECT_TRUE(std::is_sorted(progress.pages.begin(), progress.pages.end()));
     EXPECT_LT(progress.pages.back(), 2u);
-    CProgress loading;
+    CRecordingProgress loading;
     DocumentPtr reopened = NewDocument(&host);
     ASSERT_EQ(reopened->OpenFile(PathOf(scratch.U8("p.vantrica")), &loading, false), S_OK);
     EXPECT_EQ(loading.pages, (std::vector<UINT>{1, 2}));

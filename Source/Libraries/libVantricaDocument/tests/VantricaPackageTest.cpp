@@ -165,14 +165,7 @@ TEST_F(VantricaPackageTest, AMissingFileOrAFolderOutsideFailsAndLeavesTheTarget)
 
 TEST_F(VantricaPackageTest, ProgressCountsPagesThenAttachments)
 {
-    class CProgress : public ILoadSaveProgressNotify
-    {
-    public:
-        void OnPageFinished(UINT index) override { pages.push_back(index); }
-        void SetPos(UINT) override {}
-        void OnAttachmentFinished(UINT index) override { attachments.push_back(index); }
-        std::vector<UINT> pages, attachments;
-    } progress;
+    CRecordingProgress progress;
     FillWorkingFolder();
     tagPACKAGE_PROGRESS counts;
     counts.notify = &progress;

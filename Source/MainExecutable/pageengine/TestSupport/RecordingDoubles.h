@@ -27,6 +27,49 @@ T NoteCall(CallLog& log, const char* call, T result)
     return result;
 }
 
+// A text editor that does nothing but count its references, activations,
+// focus and font-toolbar calls.
+class CTestRichEditWrapper : public IRichEditWrapper
+{
+public:
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOTIMPL;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    bool HitTestAgainstRectTracker(tagPOINT, bool, CRect*) override { return false; }
+    HRESULT GetSelectedItemsProperty(CAnnProp*) override { return E_NOTIMPL; }
+    HRESULT SetControlProperty(const CAnnProp&) override { return E_NOTIMPL; }
+    void SelectAll() override {}
+    bool CanUndo() override { return false; }
+    bool CanRedo() override { return false; }
+    void Undo() override {}
+    void Redo() override {}
+    void Delete() override {}
+    void CreateFromChar(UINT) override {}
+    CTextProperties* FinishEditingText(CRect*, float*) override { return nullptr; }
+    int SetCursor() override { return 0; }
+    void MoveRichEditCtrl(int, int) override {}
+    void HighlightFontToolbar() override { ++highlights; }
+    void SetFocus() override { ++focuses; }
+    void ActivateTextEditing() override { ++activations; }
+
+    int activations = 0;
+    int focuses = 0;
+    int highlights = 0;
+
+private:
+    ULONG m_refs = 0;
+};
+
 class CRecordingPageParent : public IPageParent
 {
 public:
@@ -84,6 +127,16 @@ public:
     float GetDualViewScrollbarValue(int) override { return 0.0f; }
     void RemoveDualViewScrollbars() override {}
     void DualViewChangedActivePage(const tagPAGEID&) override {}
+
+    // Gives the view an editor to open for the next StartEditingText; the
+    // view holds it.
+    CTestRichEditWrapper* OpenEditor()
+    {
+        auto* made = new CTestRichEditWrapper();
+        editor.Attach(made);
+        editor->AddRef();
+        return made;
+    }
 
     CComPtr<IRichEditWrapper> editor;
     tagANNOTATION_ID spellingChecked = kNoAnnotationID;
@@ -149,46 +202,4 @@ public:
 private:
     tagZOOMRATIO m_zoom = 100;
     CallLog& m_log;
-};
-
-// A text editor that does nothing but count its references and activations.
-class CTestRichEditWrapper : public IRichEditWrapper
-{
-public:
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOTIMPL;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    bool HitTestAgainstRectTracker(tagPOINT, bool, CRect*) override { return false; }
-    HRESULT GetSelectedItemsProperty(CAnnProp*) override { return E_NOTIMPL; }
-    HRESULT SetControlProperty(const CAnnProp&) override { return E_NOTIMPL; }
-    void SelectAll() override {}
-    bool CanUndo() override { return false; }
-    bool CanRedo() override { return false; }
-    void Undo() override {}
-    void Redo() override {}
-    void Delete() override {}
-    void CreateFromChar(UINT) override {}
-    CTextProperties* FinishEditingText(CRect*, float*) override { return nullptr; }
-    int SetCursor() override { return 0; }
-    void MoveRichEditCtrl(int, int) override {}
-    void HighlightFontToolbar() override { ++highlights; }
-    void SetFocus() override { ++focuses; }
-    void ActivateTextEditing() override { ++activations; }
-
-    int activations = 0;
-    int focuses = 0;
-    int highlights = 0;
-
-private:
-    ULONG m_refs = 0;
 };

@@ -33,13 +33,6 @@ protected:
     {
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
-    CTestRichEditWrapper* OpenEditorInView()
-    {
-        auto* editor = new CTestRichEditWrapper();
-        parent.editor.Attach(editor);
-        parent.editor->AddRef();
-        return editor;
-    }
 };
 
 TEST_F(PageControllerWiringTest, BackgroundColourChangesThroughControllerAndUndoes)
@@ -67,7 +60,7 @@ TEST_F(PageControllerWiringTest, ReplacementTakesSourcePlaceAndOpensEditor)
     const CComPtr<IAnnotation4Base> source = Shown(0xFF00FF00);
     const CComPtr<IAnnotation4Base> above = Shown(0xFF0000FF);
     CComPtr<IAnnotation4Base> copy = CFillObject::Make(10, 10, 50, 50, 0xFF00FF00);
-    CTestRichEditWrapper* editor = OpenEditorInView();
+    CTestRichEditWrapper* editor = parent.OpenEditor();
     services.log.clear();
     log.clear();
 
@@ -112,7 +105,7 @@ TEST_F(PageControllerWiringTest, CopyOfHiddenSourceGoesOnTop)
     CComPtr<IAnnotation4Base> hidden = CFillObject::Make(0, 0, 5, 5, 0xFF00FF00);
     (void)controller.AddToMasterList(hidden);
     CComPtr<IAnnotation4Base> copy = CFillObject::Make(0, 0, 5, 5, 0xFF00FF00);
-    OpenEditorInView();
+    parent.OpenEditor();
 
     EXPECT_NE(page.ReplaceAnnotationAndStartEditing(hidden, copy), nullptr);
     EXPECT_EQ(Order(), (std::vector<IAnnotation4Base*>{shown, copy}));
@@ -122,7 +115,7 @@ TEST_F(PageControllerWiringTest, MissingObjectsChangeNothing)
 {
     const CComPtr<IAnnotation4Base> source = Shown(0xFF00FF00);
     CComPtr<IAnnotation4Base> none;
-    OpenEditorInView();
+    parent.OpenEditor();
     EXPECT_EQ(page.ReplaceAnnotationAndStartEditing(source, none), nullptr);
     EXPECT_EQ(page.ReplaceAnnotationAndStartEditing(none, none), nullptr);
     EXPECT_EQ(Order(), (std::vector<IAnnotation4Base*>{source}));

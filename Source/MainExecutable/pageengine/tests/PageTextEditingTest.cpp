@@ -61,17 +61,10 @@ protected:
         EXPECT_EQ(controller.AddToForeground(id, kTopOfPage), S_OK);
         return id;
     }
-    CTestRichEditWrapper* OpenEditorInView()
-    {
-        auto* editor = new CTestRichEditWrapper();
-        parent.editor.Attach(editor);
-        parent.editor->AddRef();
-        return editor;
-    }
     // Starts an edit in the layer directly, as a double-click would.
     CTestRichEditWrapper* EditSomething()
     {
-        CTestRichEditWrapper* editor = OpenEditorInView();
+        CTestRichEditWrapper* editor = parent.OpenEditor();
         layer.OnTextEditingStarted(parent.editor, CComPtr<IAnnotation4Base>());
         return editor;
     }
@@ -92,7 +85,7 @@ TEST_F(PageTextEditingTest, TheSelectedTextIsReplacedByACopyOpenInTheEditor)
 {
     const tagANNOTATION_ID source = ShownText();
     selection.textIDs = {source};
-    CTestRichEditWrapper* editor = OpenEditorInView();
+    CTestRichEditWrapper* editor = parent.OpenEditor();
     log.clear();
 
     editing.StartEditingSelectedText();
@@ -130,7 +123,7 @@ TEST_P(PageTextEditingSelectionTest, EditsOnlyOneUnlockedRegisteredText)
     for (int i = 0; i < c.texts; i++)
         selection.textIDs.push_back(c.registered ? ShownText() : tagANNOTATION_ID(4711 + i));
     selection.lockFlags = c.lockFlags;
-    OpenEditorInView();
+    parent.OpenEditor();
     const UINT shownBefore = model.GetForegroundAnnotationCount();
 
     editing.StartEditingSelectedText();
@@ -154,7 +147,7 @@ TEST_F(PageTextEditingTest, WithoutModelOrObjectsAReplacementChangesNothing)
     const tagANNOTATION_ID source = ShownText();
     CComPtr<IAnnotation4Base> object = model.FindInMasterList(source);
     CComPtr<IAnnotation4Base> none;
-    OpenEditorInView();
+    parent.OpenEditor();
     EXPECT_EQ(editing.ReplaceAnnotationAndStartEditing(object, none), nullptr);
     page.model = nullptr;
     CComPtr<IAnnotation4Base> copy = CreateAnnotationObject(ANNOTATION_TEXT, nullptr);
