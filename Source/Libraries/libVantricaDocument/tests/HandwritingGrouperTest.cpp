@@ -3,22 +3,17 @@
 // page, its controller and a clock the tests move.
 #include "libVantricaDocument/HandwritingGrouper.h"
 
+#include "FakeTicks.h"
 #include "PageControllerFixture.h"
 
 namespace {
-
-DWORD g_now = 0;
-DWORD FakeTicks()
-{
-    return g_now;
-}
 
 class HandwritingGrouperTest : public PageControllerTest
 {
 protected:
     void SetUp() override
     {
-        g_now = 10000;
+        g_fakeTicks = 10000;
         grouper.SetTickSource(FakeTicks);
     }
     tagANNOTATION_ID Write(const std::string& points)
@@ -44,7 +39,7 @@ TEST_F(HandwritingGrouperTest, AFirstStrokeIsShownAlone)
 TEST_F(HandwritingGrouperTest, TwoNearbyStrokesInQuickSuccessionAreOneGroupAndOneUndoStep)
 {
     const tagANNOTATION_ID first = Write("0,0 50,20");
-    g_now += 800;
+    g_fakeTicks += 800;
     const tagANNOTATION_ID second = Write("150,0 200,20");
     ASSERT_EQ(Order().size(), 1u);
     const CComPtr<IAnnotation4Base> group = At(0);
@@ -60,9 +55,9 @@ TEST_F(HandwritingGrouperTest, TwoNearbyStrokesInQuickSuccessionAreOneGroupAndOn
 TEST_F(HandwritingGrouperTest, AStrokeLongAfterTheLastStepStartsANewUndoStep)
 {
     (void)Write("0,0 50,20");
-    g_now += 800;
+    g_fakeTicks += 800;
     (void)Write("150,0 200,20");
-    g_now += 1200; // 2000 ms after the first step
+    g_fakeTicks += 1200; // 2000 ms after the first step
     const tagANNOTATION_ID third = Write("100,30 150,50");
     EXPECT_EQ(services.undo.GetUndoCount(), 2u);
     ASSERT_EQ(Order().size(), 1u);
@@ -79,9 +74,9 @@ TEST_F(HandwritingGrouperTest, AStrokeLongAfterTheLastStepStartsANewUndoStep)
 TEST_F(HandwritingGrouperTest, AStrokeFarAwayStartsANewGroup)
 {
     (void)Write("0,0 50,20");
-    g_now += 300;
+    g_fakeTicks += 300;
     (void)Write("150,0 200,20");
-    g_now += 300;
+    g_fakeTicks += 300;
     const tagANNOTATION_ID far = Write("1200,0 1250,20");
     const std::vector<tagANNOTATION_ID> order = Order();
     ASSERT_EQ(order.size(), 2u);
@@ -89,7 +84,7 @@ TEST_F(HandwritingGrouperTest, AStrokeFarAwayStartsANewGroup)
     EXPECT_EQ(order[1], far);
     EXPECT_EQ(services.undo.GetUndoCount(), 2u);
     // The next nearby stroke joins the new group.
-    g_now += 300;
+    g_fakeTicks += 300;
     (void)Write("1300,0 1350,20");
     ASSERT_EQ(Order().size(), 2u);
     EXPECT_EQ(CountOf(At(1)), 2);
@@ -98,12 +93,12 @@ TEST_F(HandwritingGrouperTest, AStrokeFarAwayStartsANewGroup)
 TEST_F(HandwritingGrouperTest, TheUndoIntervalEndsAfterFifteenHundredMilliseconds)
 {
     (void)Write("0,0 50,20");
-    g_now += 100;
+    g_fakeTicks += 100;
     (void)Write("150,0 200,20");
-    g_now += kAutoGroupUndoInterval - 100; // exactly the interval after the first step
+    g_fakeTicks += kAutoGroupUndoInterval - 100; // exactly the interval after the first step
     (void)Write("100,30 150,50");
     EXPECT_EQ(services.undo.GetUndoCount(), 1u);
-    g_now += kAutoGroupUndoInterval + 1;
+    g_fakeTicks += kAutoGroupUndoInterval + 1;
     (void)Write("60,30 90,50");
     EXPECT_EQ(services.undo.GetUndoCount(), 2u);
     ASSERT_EQ(Order().size(), 1u);
@@ -114,7 +109,7 @@ TEST_F(HandwritingGrouperTest, AfterAReleaseTheNextStrokeStartsAlone)
 {
     const tagANNOTATION_ID first = Write("0,0 50,20");
     grouper.Release();
-    g_now += 100;
+    g_fakeTicks += 100;
     const tagANNOTATION_ID second = Write("60,0 100,20");
     EXPECT_EQ(Order(), (std::vector<tagANNOTATION_ID>{first, second}));
     EXPECT_EQ(services.undo.GetUndoCount(), 2u);

@@ -1,6 +1,7 @@
 // The page controller's rebuilding operations: property changes applied
 // to copies, the eraser (EraserCleanupTest has its clean-up) and the
 // handwriting groups it hands to its grouper (HandwritingGrouperTest).
+#include "FakeTicks.h"
 #include "PageControllerFixture.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/TextShape.h"
@@ -240,12 +241,6 @@ TEST_F(PageControllerTest, ErasingUndoesAsOneStep)
 
 // --------------------------------------------------------- handwriting groups
 
-DWORD g_now = 0;
-DWORD FakeTicks()
-{
-    return g_now;
-}
-
 // The controller hands handwriting to its grouper (HandwritingGrouperTest
 // has the grouping rules); pasting and undo end the group being written.
 class HandwritingTest : public PageControllerTest
@@ -253,7 +248,7 @@ class HandwritingTest : public PageControllerTest
 protected:
     void SetUp() override
     {
-        g_now = 10000;
+        g_fakeTicks = 10000;
         controller.SetTickSource(FakeTicks);
     }
     tagANNOTATION_ID Write(const std::string& points)
@@ -267,7 +262,7 @@ protected:
 TEST_F(HandwritingTest, NearbyStrokesThroughTheControllerAreOneGroup)
 {
     (void)Write("0,0 50,20");
-    g_now += 100;
+    g_fakeTicks += 100;
     (void)Write("60,0 100,20");
     ASSERT_EQ(Order().size(), 1u);
     EXPECT_EQ(CountOf(At(0)), 2);
@@ -281,7 +276,7 @@ TEST_F(HandwritingTest, PastingEndsTheGroupBeingWritten)
     PointF at(500, 500);
     CAtlArray<tagANNOTATION_ID> ids;
     ASSERT_EQ(controller.PasteAnnotationsOnPage(pasted, at, false, false, false, false, false, ids), S_OK);
-    g_now += 100;
+    g_fakeTicks += 100;
     (void)Write("60,0 100,20");
     EXPECT_EQ(Order().size(), 3u);
 }
@@ -290,7 +285,7 @@ TEST_F(HandwritingTest, FinishingForcesANewGroup)
 {
     (void)Write("0,0 50,20");
     controller.ForceGroupableWritingFinish();
-    g_now += 100;
+    g_fakeTicks += 100;
     (void)Write("60,0 100,20");
     EXPECT_EQ(Order().size(), 2u);
     EXPECT_EQ(services.undo.GetUndoCount(), 2u);

@@ -4,6 +4,7 @@
 #include "libVantricaDocument/PictureCache.h"
 
 #include "ChecksumTwin.h"
+#include "FakeTicks.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationTick.h"
 #include "annotations/ManagedTempFile.h"
@@ -18,12 +19,6 @@
 
 namespace {
 
-DWORD g_tick = 0;
-DWORD FakeTick()
-{
-    return g_tick;
-}
-
 std::u16string Text(const CAtlString& text)
 {
     return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
@@ -35,8 +30,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.IsReady());
-        g_tick = 1000;
-        SetAnnotationTickSource(&FakeTick);
+        g_fakeTicks = 1000;
+        SetAnnotationTickSource(&FakeTicks);
     }
     void TearDown() override { SetAnnotationTickSource(nullptr); }
 
@@ -117,12 +112,12 @@ TEST_F(PictureCacheTest, IdlePicturesAreFreedByCountAndTime)
         tokens.push_back(Add("p" + std::to_string(i) + ".png"));
     EXPECT_EQ(cache.GetLoadedImageCount(), 5u);
 
-    g_tick += 100000;
+    g_fakeTicks += 100000;
     cache.FlushIdlePictures();
     for (const CAtlString& token : tokens)
         EXPECT_TRUE(cache.Lookup(token)->IsImageLoaded());
 
-    g_tick += 20001;
+    g_fakeTicks += 20001;
     cache.FlushIdlePictures();
     for (const CAtlString& token : tokens)
         EXPECT_FALSE(cache.Lookup(token)->IsImageLoaded());
@@ -141,9 +136,9 @@ TEST_F(PictureCacheTest, SixLoadedPicturesGoAfterOneSecond)
     std::vector<CAtlString> tokens;
     for (int i = 0; i < 6; ++i)
         tokens.push_back(Add("p" + std::to_string(i) + ".png"));
-    g_tick += 500;
+    g_fakeTicks += 500;
     (void)cache.GetImage(tokens[5]);
-    g_tick += 600;
+    g_fakeTicks += 600;
     cache.FlushIdlePictures();
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(cache.Lookup(tokens[i])->IsImageLoaded()) << i;
@@ -151,9 +146,9 @@ TEST_F(PictureCacheTest, SixLoadedPicturesGoAfterOneSecond)
     EXPECT_EQ(cache.GetLoadedImageCount(), 1u);
 
     // The idle time is an unsigned difference, so it survives the wrap.
-    g_tick = 0xFFFFFF00u;
+    g_fakeTicks = 0xFFFFFF00u;
     (void)cache.GetImage(tokens[0]);
-    g_tick = 0x100u;
+    g_fakeTicks = 0x100u;
     cache.FlushIdlePictures();
     EXPECT_TRUE(cache.Lookup(tokens[0])->IsImageLoaded());
 }

@@ -5,6 +5,7 @@
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include "ChecksumTwin.h"
+#include "FakeTicks.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -28,12 +29,6 @@
 
 namespace {
 
-DWORD g_tick = 0;
-DWORD FakeTick()
-{
-    return g_tick;
-}
-
 std::u16string Text(const CAtlString& text)
 {
     return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
@@ -49,8 +44,8 @@ class WorkingFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_tick = 1000;
-        SetAnnotationTickSource(&FakeTick);
+        g_fakeTicks = 1000;
+        SetAnnotationTickSource(&FakeTicks);
     }
     void TearDown() override { SetAnnotationTickSource(nullptr); }
 
@@ -287,7 +282,7 @@ TEST_F(WorkingFolderTest, FlushingFreesThePicturesOfTheCache)
     WritePng(outside, "p.png", 4, 4);
     const CAtlString token = Copy("p.png", u"p");
     ASSERT_TRUE(Manager().GetPictureCache().Lookup(token)->IsImageLoaded());
-    g_tick += kIdlePictureLimitFew + 1;
+    g_fakeTicks += kIdlePictureLimitFew + 1;
     Manager().FlushFilesIfRequired();
     EXPECT_FALSE(Manager().GetPictureCache().Lookup(token)->IsImageLoaded());
     EXPECT_EQ(Manager().GetPictureCache().GetLoadedImageCount(), 0u);
