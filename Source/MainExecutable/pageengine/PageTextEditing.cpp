@@ -12,6 +12,7 @@
 #include "pageengine/PageParent.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
+#include "pageengine/UpdateLocks.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 namespace {
@@ -19,23 +20,6 @@ namespace {
 // What a replacement repaints: the whole width of the page, far enough down
 // for any edited text.
 const CRect kReplacementRedraw(0, 0, 800, 2000);
-
-// Holds the controller's repaint requests until the scope ends, also when a
-// step throws, so that the whole replacement is painted once.
-class CControllerUpdateLock
-{
-public:
-    explicit CControllerUpdateLock(INotePageController* controller) : m_pController(controller)
-    {
-        m_pController->LockUIUpdates();
-    }
-    CControllerUpdateLock(const CControllerUpdateLock&) = delete;
-    CControllerUpdateLock& operator=(const CControllerUpdateLock&) = delete;
-    ~CControllerUpdateLock() { m_pController->UnlockUIUpdates(true); }
-
-private:
-    INotePageController* m_pController;
-};
 
 } // namespace
 
@@ -102,7 +86,7 @@ CComPtr<IRichEditWrapper> CPageTextEditing::ReplaceAnnotationAndStartEditing(con
     INotePageModel* model = m_pPage->GetNotePageModel();
     if (controller == nullptr || model == nullptr || source == nullptr || copy == nullptr)
         return CComPtr<IRichEditWrapper>();
-    const CControllerUpdateLock lock(controller);
+    const CUIUpdateLock lock(controller);
     controller->PushPageStateForUndo(UNDOTYPE_TEXT, false);
     // The copy takes the source's place in the stacking order; a source
     // that is not shown leaves the copy on top.

@@ -7,13 +7,14 @@
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
 #include "drawing/TextProperties.h"
+#include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
-#include "pageengine/ControllerUpdateLock.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/StatCollector.h"
+#include "pageengine/UpdateLocks.h"
 
 #include <cmath>
 #include <memory>
@@ -196,8 +197,10 @@ void CTextEditingLayer::PositionAnnotationFromEditRect(IAnnotation4Base* object,
     if (shape.m_shape == nullptr) {
         placed.Width = old.Width * scale;
         placed.Height = old.Height * scale;
-        placed.X = rightJustified ? static_cast<float>(editRect.right) - placed.Width : static_cast<float>(editRect.left);
-        placed.Y = rightJustified ? static_cast<float>(editRect.bottom) - placed.Height : static_cast<float>(editRect.top);
+        placed.X =
+            rightJustified ? static_cast<float>(editRect.right) - placed.Width : static_cast<float>(editRect.left);
+        placed.Y =
+            rightJustified ? static_cast<float>(editRect.bottom) - placed.Height : static_cast<float>(editRect.top);
     } else {
         // The shape's outer rectangle around the edited text.
         placed = CTextHelper::EditRectToBoundingRect(
@@ -244,7 +247,7 @@ void CTextEditingLayer::AddNewObjectAndStartEditing(const CComPtr<IAnnotation4Ba
     if (text == nullptr || controller == nullptr)
         return;
     {
-        const CControllerUpdateLock lock(controller);
+        const CUIUpdateLock lock(controller);
         controller->PushPageStateForUndo(UNDOTYPE_TEXT, false);
         // On top; fails only for an id the model does not know.
         (void)controller->AddToForeground(controller->AddToMasterList(text), kTopOfPage);
@@ -372,9 +375,9 @@ HRESULT CTextEditingLayer::CreateFromChar(tagPOINT pt, UINT ch)
 
 HRESULT CTextEditingLayer::CreateTextFromChar(tagPOINT pt, UINT ch)
 {
-    CComPtr<IAnnotation4Base> text =
-        m_pToolManager != nullptr ? m_pToolManager->CreateTextPrototype(m_pPageUtilities->GetTempFileManager())
-                                  : CComPtr<IAnnotation4Base>();
+    CComPtr<IAnnotation4Base> text = m_pToolManager != nullptr
+                                         ? m_pToolManager->CreateTextPrototype(m_pPageUtilities->GetTempFileManager())
+                                         : CComPtr<IAnnotation4Base>();
     if (text == nullptr)
         return E_UNEXPECTED;
     const CTextShape shape = ReadTextShape(text);

@@ -5,10 +5,10 @@
 #include "pageengine/DragAndDropLayer.h"
 
 #include "CairoImage.h"
-#include "FakeToolManager.h"
 #include "ScriptedDragParent.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"

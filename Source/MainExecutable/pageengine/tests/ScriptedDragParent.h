@@ -6,8 +6,8 @@
 // a Flash object: every step then copies and the drag never ends as a move.
 #pragma once
 
-#include "RecordingDoubles.h"
 #include "annotations/DragType.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
 
 #include <functional>

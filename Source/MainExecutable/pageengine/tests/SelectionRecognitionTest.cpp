@@ -6,7 +6,6 @@
 // strokes (the outlines of a font's glyphs, as Cairo lays them out) with the
 // application's own recogniser.
 #include "pageengine/SelectionRecognition.h"
-#include "FakeToolManager.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
 #include "activecontent/InkRecognizer.h"
@@ -14,6 +13,7 @@
 #include "annotations/AnnotationFactory.h"
 #include "annotations/CompoundAnnotation.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageengine/TextTool.h"
 
 #include <cairo.h>
