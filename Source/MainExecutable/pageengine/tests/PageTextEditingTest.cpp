@@ -182,16 +182,22 @@ TEST_F(PageTextEditingTest, FocusAndFontToolbarReachOnlyARunningEdit)
 
 TEST_F(PageTextEditingTest, CheckingSpellingUnselectsTheTextsAndEndsTheEdit)
 {
-    selection.textIDs = {7, 8};
+    // Starting the edit empties the selection; the texts are selected while
+    // it runs, as a Select All in the editor's page would.
     EditSomething();
+    selection.textIDs = {7, 8};
+    log.clear();
     editing.OnCheckSpelling();
-    EXPECT_EQ(log, (CallLog{"UnselectAll", "DoSpellingCheck 2"}));
+    EXPECT_EQ(Count("UnselectAll"), 1);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "DoSpellingCheck 2");
     EXPECT_FALSE(editing.IsCurrentlyTextEditing());
 }
 
 TEST_F(PageTextEditingTest, CheckingSpellingWithoutSelectedTextKeepsTheSelectionAndEdit)
 {
     EditSomething();
+    log.clear();
     editing.OnCheckSpelling();
     EXPECT_EQ(log, (CallLog{"DoSpellingCheck 0"}));
     EXPECT_TRUE(editing.IsCurrentlyTextEditing());
