@@ -373,13 +373,8 @@ HRESULT CSelectedAnnotationLayer::OnRButtonDown(UINT flags, tagPOINT pt)
     (void)CheckForHit(pt, &kind);
     if (kind == HITTEST_NONE && m_pNextLayer != nullptr && CPageLayer::OnRButtonDown(flags, pt) == S_OK)
         return S_OK;
-    (void)InvokeRightClickMenu(pt);
+    InvokeRightClickMenu(pt);
     return S_OK;
-}
-
-HRESULT CSelectedAnnotationLayer::InvokeRightClickMenu(tagPOINT)
-{
-    return E_NOTIMPL;
 }
 
 // ------------------------------------------------------------ direct manipulation
@@ -421,7 +416,7 @@ HRESULT CSelectedAnnotationLayer::OnLButtonDown(short stream, KXGraphicsContext&
         action = kCursorActionResize;
         return S_OK;
     case HITTEST_CONTEXT_BUTTON:
-        (void)InvokeRightClickMenu(pt); // the click is taken whether a menu shows or not
+        InvokeRightClickMenu(pt);
         return S_OK;
     case HITTEST_NONE:
         if (!IsShiftOrCommand(flags))

@@ -13,7 +13,9 @@
 // go to its movie.
 //
 // The commands that arrange the selection (stacking order, groups, clones,
-// deleting, mirroring) are carried out by its CSelectionArranger.
+// deleting, mirroring) are carried out by its CSelectionArranger; its
+// properties, recognition, menus and the questions about Flash objects by
+// small classes of their own that it makes for each call.
 //
 // The selection holds identifiers, not objects: every look-up goes to the
 // page model again, so an object that has left the page is simply skipped.
@@ -27,6 +29,9 @@
 #include "pageengine/PageLayer.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/SelectionArranger.h"
+#include "pageengine/SelectionContextMenu.h"
+#include "pageengine/SelectionFlashQueries.h"
+#include "pageengine/SelectionProperties.h"
 #include "pageengine/SelectionRecognition.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
@@ -132,18 +137,46 @@ public:
         return Recognition().OnRecognize(index, text);
     }
 
-    // Properties and hosted content of a selection are not built yet:
-    // questions answer no, commands E_NOTIMPL, lists stay as they are.
-    bool HasTextAnnotations() override { return false; }
-    void ModifyImageBackgroundTransparency() override {}
-    [[nodiscard]] HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
-    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
-    bool IsOnlyNoPropertyAnns() override { return false; }
-    bool HasSoundAndObjectLaunchAnns() override { return false; }
-    bool HasLinkAndObjectLaunchAnns() override { return false; }
-    bool HasFlashAnnotations() override { return false; }
-    bool HasVideoAnnotations() override { return false; }
-    bool HasFlashOrVideoAnnotations() override { return false; }
+    // Properties of the selection.
+    HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override
+    {
+        return Properties().PutSelectedItemsProperty(prop);
+    }
+    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) override
+    {
+        return Properties().PutSelectedItemsProperties(props);
+    }
+    HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& text, int option) override
+    {
+        return Properties().PutSelectedItemsLinkProperties(link, text, option);
+    }
+    bool HasTextAnnotations() override { return Properties().HasTextAnnotations(); }
+    void ModifyImageBackgroundTransparency() override { Properties().ModifyImageBackgroundTransparency(); }
+    [[nodiscard]] HRESULT InvokePropertyDlg() override { return Properties().InvokePropertyDlg(); }
+    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override
+    {
+        Properties().GetSelectedAnnotationTypes(types);
+    }
+    bool IsAnimatedGif(unsigned int index) { return Properties().IsAnimatedGif(index); }
+    bool IsOnlyNoPropertyAnns() override { return Properties().IsOnlyNoPropertyAnns(); }
+    bool HasSoundAndObjectLaunchAnns() override { return Properties().HasSoundAndObjectLaunchAnns(); }
+    bool HasLinkAndObjectLaunchAnns() override { return Properties().HasLinkAndObjectLaunchAnns(); }
+
+    // Flash objects and Flash videos in the selection.
+    bool HasFlashAnnotations() override { return FlashQueries().HasFlashAnnotations(); }
+    bool HasVideoAnnotations() override { return FlashQueries().HasVideoAnnotations(); }
+    bool HasFlashOrVideoAnnotations() override { return FlashQueries().HasFlashOrVideoAnnotations(); }
+    bool IsOnlyFlashAnns() { return FlashQueries().IsOnlyFlashAnns(); }
+    bool IsOnlyVideoAnns() { return FlashQueries().IsOnlyVideoAnns(); }
+    bool FlashHasHelp() { return FlashQueries().FlashHasHelp(); }
+    bool FlashHasAbout() { return FlashQueries().FlashHasAbout(); }
+    bool FlashPlaying() { return FlashQueries().FlashPlaying(); }
+    bool FlashLooping() { return FlashQueries().FlashLooping(); }
+
+    // The selection's menus at a point (page units).
+    void InvokeRightClickMenu(tagPOINT pt) { ContextMenu().InvokeRightClickMenu(pt); }
+    void InvokeUnlockMenu(tagPOINT pt) { ContextMenu().InvokeUnlockMenu(pt); }
+    void InvokeInfiniteClonerMenu(tagPOINT pt) { ContextMenu().InvokeInfiniteClonerMenu(pt); }
 
     // The topmost selected object under pt and the part of it that was hit
     // (kind); no object and HITTEST_NONE when the selection is not hit, or
@@ -183,12 +216,12 @@ public:
 
 private:
     CSelectionRecognition Recognition() { return CSelectionRecognition(m_pUtilities, m_pToolManager, this); }
+    CSelectionProperties Properties() { return CSelectionProperties(m_pUtilities, *this); }
+    CSelectionFlashQueries FlashQueries() { return CSelectionFlashQueries(*this); }
+    CSelectionContextMenu ContextMenu() { return CSelectionContextMenu(m_pUtilities, m_pToolManager, *this); }
     CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
     float RawZoom();
     void RequestRedraw(const CRect& rect);
-    // The selection's context menu; menus of the selection are not built
-    // yet, so nothing is shown.
-    HRESULT InvokeRightClickMenu(tagPOINT pt);
     INotePageController* Controller();
     bool IsSelectionToolCurrent();
     // The button-down of any tool that no part of the selection took.

@@ -40,6 +40,11 @@ IStatCollector* GetStatCollector()
     return g_pCollector;
 }
 
+bool IsUsageLoggingOn()
+{
+    return g_pCollector != &g_silentCollector;
+}
+
 IStatCollector* SetStatCollector(IStatCollector* collector)
 {
     IStatCollector* previous = g_pCollector;

@@ -41,6 +41,8 @@ protected:
 
 // The collector in place: the installed one, or one that records nothing.
 IStatCollector* GetStatCollector();
+// True while an installed collector is in place: usage logging is on.
+bool IsUsageLoggingOn();
 // Installs a collector (null puts back the one that records nothing) and
 // answers the one it replaced. The collector is not owned.
 IStatCollector* SetStatCollector(IStatCollector* collector);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "libVantricaDocument/DocumentUIState.h"
+#include "pageengine/ContextMenuSettings.h"
 #include "pageengine/PageParent.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RichEditWrapper.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,7 +83,12 @@ public:
         m_log.push_back("ShowBackgroundContextMenu " + std::to_string(pt.x) + "," + std::to_string(pt.y));
         return 0;
     }
-    HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS*, tagPOINT) override { return Note("ShowContextMenu", S_OK); }
+    HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT) override
+    {
+        if (onContextMenu && settings != nullptr)
+            onContextMenu(*settings);
+        return Note("ShowContextMenu", S_OK);
+    }
     HRESULT InvokePropertiesDialog(CAnnotationArray&) override { return Note("InvokePropertiesDialog", S_OK); }
     HRESULT InvokeHyperlinkDialog() override { return Note("InvokeHyperlinkDialog", S_OK); }
     HRESULT InvokeSoundDialog() override { return Note("InvokeSoundDialog", S_OK); }
@@ -112,7 +119,12 @@ public:
         chosen = 0x0000FF;
         return Note("PromptForAColor", true);
     }
-    HRESULT ModifyImageToHaveTransparentBackground(const COrvelFilePath&, COrvelFilePath*) override { return S_OK; }
+    HRESULT ModifyImageToHaveTransparentBackground(const COrvelFilePath&, COrvelFilePath* result) override
+    {
+        if (result != nullptr)
+            *result = transparentPicture;
+        return Note("ModifyImageToHaveTransparentBackground", S_OK);
+    }
     HRESULT ActivateHyperlink(CAtlString&) override { return Note("ActivateHyperlink", S_OK); }
     HRESULT ActivateHyperlinkOnTimer(const CAtlString&) override { return Note("ActivateHyperlinkOnTimer", S_OK); }
     ISoundPlayer* CreateSoundPlayer(const COrvelFilePath&) override { return nullptr; }
@@ -140,6 +152,11 @@ public:
 
     CComPtr<IRichEditWrapper> editor;
     tagANNOTATION_ID spellingChecked = kNoAnnotationID;
+    // Sees the object menu's record while the menu is "open": the place to
+    // read it or to run a chosen command.
+    std::function<void(tagCONTEXT_MENU_SETTINGS&)> onContextMenu;
+    // The picture the transparency tool "writes"; empty writes none.
+    COrvelFilePath transparentPicture;
 
 private:
     template <class T>

@@ -6,6 +6,7 @@
 // strokes (the outlines of a font's glyphs, as Cairo lays them out) with the
 // application's own recogniser.
 #include "pageengine/SelectionRecognition.h"
+#include "ScriptedInkRecognizer.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
 #include "activecontent/InkRecognizer.h"
@@ -29,62 +30,6 @@ namespace {
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
 constexpr COLORREF kGreen = 0x00FF00;
-
-// A recogniser whose answers the test writes; it keeps the strokes it was
-// fed and the order of the session's calls.
-class CScriptedInkRecognizer : public IORVELInkRecognizer
-{
-public:
-    bool OpenSession(bool, bool) override
-    {
-        calls.push_back("Open");
-        if (!available)
-            return false;
-        strokes.clear();
-        return true;
-    }
-    void AddStroke(const CAtlArray<PointF>& stroke) override
-    {
-        calls.push_back("AddStroke");
-        strokes.emplace_back(stroke.GetData(), stroke.GetData() + stroke.GetCount());
-    }
-    HRESULT GetAnswers(CAtlArray<CAtlString>& out) override
-    {
-        calls.push_back("GetAnswers");
-        out.RemoveAll();
-        for (const std::u16string& answer : answers)
-            out.Add(CAtlString(answer.c_str()));
-        return S_OK;
-    }
-    bool CloseSession() override
-    {
-        calls.push_back("Close");
-        return true;
-    }
-    bool IsInkRecognitionSupported() override { return available; }
-    bool IsInkRecognitionEnabled() override { return available; }
-
-    bool available = true;
-    std::vector<std::u16string> answers{u"hello", u"hallo"};
-    std::vector<std::string> calls;
-    std::vector<std::vector<PointF>> strokes;
-};
-
-// Installs a recogniser as the application's for the test's length.
-class CInstalledRecognizer
-{
-public:
-    explicit CInstalledRecognizer(IORVELInkRecognizer* recognizer) : m_pPrevious(pInkRecognizer_G)
-    {
-        pInkRecognizer_G = recognizer;
-    }
-    ~CInstalledRecognizer() { pInkRecognizer_G = m_pPrevious; }
-    CInstalledRecognizer(const CInstalledRecognizer&) = delete;
-    CInstalledRecognizer& operator=(const CInstalledRecognizer&) = delete;
-
-private:
-    IORVELInkRecognizer* m_pPrevious;
-};
 
 RectF Bounds(IAnnotation4Base* object)
 {

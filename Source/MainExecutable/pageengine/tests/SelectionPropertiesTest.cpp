@@ -1,0 +1,300 @@
+// Properties of the selection through a real page, selection and page
+// controller: reading one property over a mixed selection, writing with one
+// undo record, an object the controller rebuilds taking its old place in
+// the selection, links on the selection or in a new text object, the
+// properties window and picture transparency handed to the view, and the
+// questions the property commands are enabled by.
+#include "pageengine/SelectionProperties.h"
+#include "LiveFlashObject.h"
+#include "SelectionFixtures.h"
+#include "TestPage.h"
+#include "annotations/AnnotationFactory.h"
+#include "annotations/TextHelper.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/SelectedAnnotationLayer.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kBlue = 0xFF0000;
+
+template <class Record, class Value>
+Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
+{
+    Record record(id, start);
+    (void)object->GetProperty(&record);
+    return record.m_value;
+}
+
+class SelectionPropertiesTest : public ::testing::Test, public CPageWithModel
+{
+protected:
+    SelectionPropertiesTest()
+    {
+        tools.SetTool(kMouseInputStream, TOOL_SELECT);
+        (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
+        selection = static_cast<CSelectedAnnotationLayer*>(page.GetSelectedAnnotations());
+    }
+
+    CComPtr<IAnnotation4Base> Show(const CComPtr<IAnnotation4Base>& object)
+    {
+        EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
+        return object;
+    }
+    CComPtr<IAnnotation4Base> Line(COLORREF colour)
+    {
+        CComPtr<IAnnotation4Base> line = CreateAnnotationObject(ANNOTATION_STRAIGHT_LINE, nullptr);
+        EXPECT_EQ(line->put_RawPosition(10, 10, 200, 60), S_OK);
+        EXPECT_EQ(line->PutProperty(CColorProp(PROP_COLOR, colour)), S_OK);
+        return Show(line);
+    }
+    CComPtr<IAnnotation4Base> Text(const char16_t* words)
+    {
+        CComPtr<IAnnotation4Base> text;
+        EXPECT_EQ(CTextHelper::CreateTextAnnotation(words, CFontInfo(u"Arial", 0, 20.0f, false, false, false, 0),
+                                                    nullptr, 800.0f, 400.0f, true, text),
+                  S_OK);
+        return Show(text);
+    }
+    CComPtr<IAnnotation4Base> Flash(ANNOTATION_TYPE kind = ANNOTATION_FLASH_MOVIE)
+    {
+        CComPtr<IAnnotation4Base> movie;
+        movie.Attach(static_cast<CoAnnotationFlash*>(new CLiveFlashObject(log, kind)));
+        movie->AddRef();
+        EXPECT_EQ(movie->put_RawPosition(300, 300, 400, 400), S_OK);
+        return Show(movie);
+    }
+    void Select(std::initializer_list<IAnnotation4Base*> objects)
+    {
+        CAtlArray<tagANNOTATION_ID> ids;
+        for (IAnnotation4Base* object : objects)
+            ids.Add(Id(object));
+        page.Select(ids);
+    }
+    IAnnotation4Base* Top() { return model.GetForegroundAnnotationByIndex(model.GetForegroundAnnotationCount() - 1); }
+    UINT UndoCount() { return services.undo.CanUndo() ? 1 : 0; }
+    bool Logged(const std::string& call) { return std::find(log.begin(), log.end(), call) != log.end(); }
+
+    CFakeToolManager tools;
+    CSelectedAnnotationLayer* selection = nullptr;
+};
+
+// ------------------------------------------------------------ reading
+
+TEST_F(SelectionPropertiesTest, OneValueForAgreeingObjectsAndObjectsWithoutTheProperty)
+{
+    const CComPtr<IAnnotation4Base> first = Line(kRed);
+    const CComPtr<IAnnotation4Base> picture = PlacePicture(controller, 300, 300, 350, 350);
+    const CComPtr<IAnnotation4Base> second = Line(kRed);
+    Select({first, picture, second});
+    CColorProp colour(PROP_COLOR, 0);
+    EXPECT_EQ(page.GetSelectedItemsProperty(&colour), S_OK);
+    EXPECT_EQ(colour.m_value, kRed);
+}
+
+TEST_F(SelectionPropertiesTest, DifferingObjectsMarkTheRecordInvalid)
+{
+    const CComPtr<IAnnotation4Base> red = Line(kRed);
+    const CComPtr<IAnnotation4Base> blue = Line(kBlue);
+    Select({red, blue});
+    CColorProp colour(PROP_COLOR, 0);
+    EXPECT_EQ(page.GetSelectedItemsProperty(&colour), S_FALSE);
+    EXPECT_EQ(colour.m_value, CColorProp::kMixed);
+
+    // Nobody has it; nothing selected.
+    CBoolProp playing(PROP_PLAYING, false);
+    EXPECT_EQ(page.GetSelectedItemsProperty(&playing), E_NOTIMPL);
+    page.UnselectAll();
+    EXPECT_EQ(page.GetSelectedItemsProperty(&colour), E_UNEXPECTED);
+}
+
+// ------------------------------------------------------------ writing
+
+TEST_F(SelectionPropertiesTest, OnePropertyOnEverySelectedObjectAsOneUndoStep)
+{
+    const CComPtr<IAnnotation4Base> first = Line(kRed);
+    const CComPtr<IAnnotation4Base> second = Line(kBlue);
+    Select({first, second});
+    log.clear();
+    EXPECT_EQ(page.PutSelectedItemsProperty(CLongProp(PROP_LINE_WIDTH, 9)), S_OK);
+    EXPECT_EQ((Read<CLongProp, LONG>(first, PROP_LINE_WIDTH, 0)), 9);
+    EXPECT_EQ((Read<CLongProp, LONG>(second, PROP_LINE_WIDTH, 0)), 9);
+    ASSERT_TRUE(services.undo.CanUndo());
+    services.undo.Undo();
+    EXPECT_NE((Read<CLongProp, LONG>(first, PROP_LINE_WIDTH, 0)), 9);
+    EXPECT_NE((Read<CLongProp, LONG>(second, PROP_LINE_WIDTH, 0)), 9);
+    EXPECT_FALSE(services.undo.CanUndo());
+}
+
+TEST_F(SelectionPropertiesTest, SeveralPropertiesAtOnce)
+{
+    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    Select({line});
+    CLongProp width(PROP_LINE_WIDTH, 7);
+    CColorProp colour(PROP_COLOR, kBlue);
+    CAtlArray<CAnnProp*> records;
+    records.Add(&width);
+    records.Add(&colour);
+    EXPECT_EQ(page.PutSelectedItemsProperties(records), S_OK);
+    EXPECT_EQ((Read<CLongProp, LONG>(line, PROP_LINE_WIDTH, 0)), 7);
+    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kBlue);
+    services.undo.Undo();
+    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kRed);
+}
+
+TEST_F(SelectionPropertiesTest, AnObjectTheControllerRebuildsTakesTheOldOnesPlace)
+{
+    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    const CComPtr<IAnnotation4Base> text = Text(u"colour me");
+    Select({line, text});
+    EXPECT_EQ(page.PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
+
+    // The text was rebuilt in blue; the line changed in place.
+    EXPECT_FALSE(selection->IsSelected(text));
+    EXPECT_TRUE(selection->IsSelected(line));
+    ASSERT_EQ(selection->GetCount(), 2u);
+    const CComPtr<IAnnotation4Base> rebuilt = Top();
+    EXPECT_NE(rebuilt.p(), text.p());
+    EXPECT_TRUE(selection->IsSelected(rebuilt));
+    EXPECT_EQ(selection->GetAt(0).p(), rebuilt.p()) << "topmost first";
+    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kBlue);
+}
+
+// ------------------------------------------------------------ links
+
+TEST_F(SelectionPropertiesTest, LinkOnTheSelectedObjects)
+{
+    const CComPtr<IAnnotation4Base> first = Line(kRed);
+    const CComPtr<IAnnotation4Base> second = Line(kBlue);
+    Select({first, second});
+    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"http://example.org/", u"", 1), S_OK);
+    for (IAnnotation4Base* object : {first.p(), second.p()}) {
+        EXPECT_EQ((Read<CStringProp, CAtlString>(object, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
+        EXPECT_EQ((Read<CLongProp, LONG>(object, PROP_LINK_LAUNCH, 0)), 1);
+    }
+    EXPECT_TRUE(page.HasLinkAndObjectLaunchAnns());
+    EXPECT_EQ(model.GetForegroundAnnotationCount(), 2u) << "no text made";
+}
+
+TEST_F(SelectionPropertiesTest, PageActionLinkWithNothingSelectedMakesItsCaptionOnTop)
+{
+    (void)Line(kRed);
+    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"nextPage();", u"", 1), S_OK);
+    ASSERT_EQ(model.GetForegroundAnnotationCount(), 2u);
+    IAnnotation4Base* made = Top();
+    EXPECT_EQ(made->GetAnnotationType(), ANNOTATION_TEXT);
+    EXPECT_EQ((Read<CStringProp, CAtlString>(made, PROP_PLAIN_TEXT, CAtlString())), CAtlString(u"Next Page"));
+    EXPECT_EQ((Read<CStringProp, CAtlString>(made, PROP_LINK, CAtlString())), CAtlString(u"nextPage();"));
+    EXPECT_EQ((Read<CLongProp, LONG>(made, PROP_LINK_LAUNCH, 0)), 1);
+    EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_INSERT_HYPERLINK);
+    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u) << "the new text is not selected";
+
+    services.undo.Undo();
+    EXPECT_EQ(model.GetForegroundAnnotationCount(), 1u);
+}
+
+TEST_F(SelectionPropertiesTest, FileLinkShowsTheBarePath)
+{
+    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"file:///home/teacher/plan.pdf", u"", 0), S_OK);
+    ASSERT_EQ(model.GetForegroundAnnotationCount(), 1u);
+    EXPECT_EQ((Read<CStringProp, CAtlString>(Top(), PROP_PLAIN_TEXT, CAtlString())),
+              CAtlString(u"/home/teacher/plan.pdf"));
+    EXPECT_EQ((Read<CStringProp, CAtlString>(Top(), PROP_LINK, CAtlString())),
+              CAtlString(u"file:///home/teacher/plan.pdf"));
+}
+
+TEST_F(SelectionPropertiesTest, AGivenTextIsShownAsItStands)
+{
+    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"https://example.org/", u"The museum", 1), S_OK);
+    ASSERT_EQ(model.GetForegroundAnnotationCount(), 1u);
+    EXPECT_EQ((Read<CStringProp, CAtlString>(Top(), PROP_PLAIN_TEXT, CAtlString())), CAtlString(u"The museum"));
+}
+
+TEST_F(SelectionPropertiesTest, NoLinkCreatesNothing)
+{
+    for (const char16_t* link : {u"", u"gemini://example.org/", u"home/teacher/plan.pdf", u"NEXTPAGE();"}) {
+        EXPECT_EQ(page.PutSelectedItemsLinkProperties(link, u"words", 1), S_OK);
+        EXPECT_EQ(model.GetForegroundAnnotationCount(), 0u) << CAtlStringA(MakeUTF8StringFromUnicodeString(link));
+        EXPECT_FALSE(services.undo.CanUndo());
+    }
+}
+
+TEST_F(SelectionPropertiesTest, DefaultTextsOfLinks)
+{
+    CSelectionProperties properties(&page, *selection);
+    EXPECT_EQ(properties.DefaultLinkText(u"FILE:///tmp/a.txt", LINK_TYPE_FILE), CAtlString(u"/tmp/a.txt"));
+    EXPECT_EQ(properties.DefaultLinkText(u"http://example.org/", LINK_TYPE_WEB), CAtlString());
+    // This page is known by its name, any other by its identifier.
+    EXPECT_EQ(properties.DefaultLinkText(u"page://page0.svg", LINK_TYPE_PAGE), CAtlString(u"Page 1"));
+    EXPECT_EQ(properties.DefaultLinkText(u"page://page7.svg", LINK_TYPE_PAGE), CAtlString(u"page7.svg"));
+}
+
+// ------------------------------------------------------------ the view's tools
+
+TEST_F(SelectionPropertiesTest, PropertiesWindowGetsTheSelectedObjects)
+{
+    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    Select({line});
+    EXPECT_EQ(page.InvokePropertyDlgOnSelectedAnnotations(), S_OK);
+    EXPECT_TRUE(Logged("InvokePropertiesDialog"));
+}
+
+TEST_F(SelectionPropertiesTest, TransparencyThatWritesNoPictureChangesNothing)
+{
+    const CComPtr<IAnnotation4Base> picture = PlacePicture(controller, 10, 10, 60, 60);
+    Select({picture});
+    EXPECT_EQ(page.OnModifyPictureBackgroundTransparency(), S_OK);
+    EXPECT_FALSE(services.undo.CanUndo());
+    EXPECT_TRUE(selection->IsSelected(picture));
+    EXPECT_EQ(Top(), picture.p());
+}
+
+// ------------------------------------------------------------ questions
+
+TEST_F(SelectionPropertiesTest, WhatTheSelectionHolds)
+{
+    const CComPtr<IAnnotation4Base> text = Text(u"words");
+    const CComPtr<IAnnotation4Base> picture = PlacePicture(controller, 10, 10, 60, 60);
+    Select({text, picture});
+    CAtlArray<ANNOTATION_TYPE> types;
+    types.Add(ANNOTATION_PEN);
+    EXPECT_EQ(page.GetSelectedAnnotationTypes(types), S_OK);
+    ASSERT_EQ(types.GetCount(), 3u) << "appended, not emptied";
+    EXPECT_EQ(types[1], ANNOTATION_RASTER_IMAGE);
+    EXPECT_EQ(types[2], ANNOTATION_TEXT);
+    EXPECT_TRUE(selection->HasTextAnnotations());
+    EXPECT_FALSE(selection->IsAnimatedGif(0));
+    EXPECT_FALSE(page.IsOnlyNoPropertyAnns());
+    EXPECT_FALSE(page.HasSoundAndObjectLaunchAnns());
+
+    ASSERT_EQ(picture->PutProperty(CStringProp(PROP_SOUND, u"bell.mp3")), S_OK);
+    ASSERT_EQ(picture->PutProperty(CLongProp(PROP_SOUND_LAUNCH, 0)), S_OK);
+    EXPECT_FALSE(page.HasSoundAndObjectLaunchAnns());
+    ASSERT_EQ(picture->PutProperty(CLongProp(PROP_SOUND_LAUNCH, 1)), S_OK);
+    EXPECT_TRUE(page.HasSoundAndObjectLaunchAnns());
+}
+
+TEST_F(SelectionPropertiesTest, MoviesAloneHaveNoProperties)
+{
+    EXPECT_TRUE(page.IsOnlyNoPropertyAnns()) << "empty selection";
+    const CComPtr<IAnnotation4Base> movie = Flash();
+    const CComPtr<IAnnotation4Base> video = Flash(ANNOTATION_FLASH_VIDEO);
+    Select({movie, video});
+    EXPECT_TRUE(page.IsOnlyNoPropertyAnns());
+    EXPECT_TRUE(page.HasFlashAnnotations());
+    EXPECT_TRUE(page.HasVideoAnnotations());
+    EXPECT_TRUE(page.HasFlashOrVideoAnnotations());
+    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    Select({movie, line});
+    EXPECT_FALSE(page.IsOnlyNoPropertyAnns());
+    EXPECT_FALSE(page.HasVideoAnnotations());
+}
+
+} // namespace
