@@ -5,18 +5,22 @@
 // properties window and picture transparency handed to the view, and the
 // questions the property commands are enabled by.
 #include "pageengine/SelectionProperties.h"
+#include "CairoImage.h"
 #include "LiveFlashObject.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
+#include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/SelectedAnnotationLayer.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -295,6 +299,65 @@ TEST_F(SelectionPropertiesTest, MoviesAloneHaveNoProperties)
     Select({movie, line});
     EXPECT_FALSE(page.IsOnlyNoPropertyAnns());
     EXPECT_FALSE(page.HasVideoAnnotations());
+}
+
+} // namespace
+
+namespace {
+
+struct DocumentDeleter
+{
+    void operator()(CVantricaDocument* document) const { document->Delete(); }
+};
+
+// A picture in a real document's working folder, which can hand out a copy
+// of its file.
+TEST(SelectionTransparencyTest, APictureTheViewWroteReplacesTheOldOneAsOneUndoStep)
+{
+    std::unique_ptr<CVantricaDocument, DocumentDeleter> document(
+        CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath()));
+    ASSERT_EQ(document->CreateNewEmptyVantrica(), S_OK);
+    const tagPAGEID current = document->GetPageListModel()->GetIDFromIndex(0);
+    CNotePageModel* model = document->GetPageListModel()->GetPageModel(current);
+    CNotePageController* controller = document->GetPageListModel()->GetPageController(current);
+    CallLog log;
+    CRecordingPageParent parent(log);
+    CRecordingPlatformServices platform(log);
+    CRecordingUIState state(log);
+    CFakeToolManager tools;
+    CTestPage page;
+    (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, model, controller,
+                          document->GetTempFileManager());
+
+    // The picture the view's tool "writes".
+    const COrvelFilePath written = COrvelFilePath::CreateTempFileName(u".png", u"clear");
+    {
+        CairoImage image(8);
+        cairo_set_source_rgb(image.cr, 1, 0, 0);
+        cairo_paint(image.cr);
+        ASSERT_EQ(cairo_surface_write_to_png(image.surface, written.GetFilePathStringA()), CAIRO_STATUS_SUCCESS);
+    }
+    parent.transparentPicture = written;
+
+    CComPtr<IAnnotation4Base> picture = CreateAnnotationObject(ANNOTATION_RASTER_IMAGE, document->GetTempFileManager());
+    ASSERT_EQ(picture->put_RawPosition(10, 10, 60, 60), S_OK);
+    ASSERT_EQ(controller->AddToForeground(controller->AddToMasterList(picture), kTopOfPage), S_OK);
+    CAtlArray<tagANNOTATION_ID> ids;
+    ids.Add(Id(picture));
+    page.Select(ids);
+
+    EXPECT_EQ(page.OnModifyPictureBackgroundTransparency(), S_OK);
+    EXPECT_EQ(document->GetUndoRedoManager()->GetUndoType(), UNDOTYPE_BACKGROUND_TRANSPARENCY);
+    ASSERT_EQ(model->GetForegroundAnnotationCount(), 1u);
+    const CComPtr<IAnnotation4Base> shown = model->GetForegroundAnnotationByIndex(0);
+    EXPECT_NE(shown.p(), picture.p());
+    ASSERT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    EXPECT_EQ(page.GetSelectedAnnotations()->GetAt(0).p(), shown.p());
+    EXPECT_EQ(FrameOf(shown), (Frame{10, 10, 60, 60}));
+
+    document->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(model->GetForegroundAnnotationByIndex(0).p(), picture.p());
+    std::remove(written.GetFilePathStringA());
 }
 
 } // namespace
