@@ -107,7 +107,7 @@ std::string PackagedBytes(CVantricaDocument* document)
         if (!entry.is_regular_file() || entry.path().filename() == "settings.xml")
             continue;
         std::vector<BYTE> file;
-        if (WholeFile::Read(entry.path().string(), file))
+        if (SUCCEEDED(WholeFile::Read(entry.path().string(), file)))
             bytes.append(file.begin(), file.end());
     }
     return bytes;

@@ -94,8 +94,10 @@ HRESULT CVersion95Utility::ConvertUnicodeXMLFileToUTF8(const COrvelFilePath& sou
     if (!bigEndian && !IsUTF16LE(mark, 2))
         return E_INVALIDARG;
     WholeFile::Replacement out(FilePathUtf8(destination));
-    if (destination.IsEmptyPath() || !out.IsOpen())
+    if (destination.IsEmptyPath())
         return E_FAIL;
+    if (!out.IsOpen())
+        return out.OpenResult();
     std::vector<BYTE> bytes(kPieceBytes + 1);
     size_t carried = 0; // the odd byte of the last piece, when it had one
     std::u16string units;
@@ -124,15 +126,16 @@ HRESULT CVersion95Utility::ConvertUnicodeXMLFileToUTF8(const COrvelFilePath& sou
         if (first)
             RewriteDeclaredEncoding(text);
         first = false;
-        if (!out.Write(text.data(), text.size()))
-            return E_FAIL;
+        const HRESULT written = out.Write(text.data(), text.size());
+        if (FAILED(written))
+            return written;
         units.erase(0, count);
     }
     // What is still kept back is a surrogate without its partner.
-    if (!Utf8Text::FromUtf16(units.data(), units.size(), text, Utf8Text::eInvalidBecomesFFFD) ||
-        !out.Write(text.data(), text.size()) || !out.Commit())
+    if (!Utf8Text::FromUtf16(units.data(), units.size(), text, Utf8Text::eInvalidBecomesFFFD))
         return E_FAIL;
-    return S_OK;
+    const HRESULT written = out.Write(text.data(), text.size());
+    return FAILED(written) ? written : out.Commit();
 }
 
 HRESULT CVersion95Utility::Parse9XFile(const COrvelFilePath& source, ITinySAXNotifier* notifier)

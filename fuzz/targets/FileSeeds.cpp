@@ -111,7 +111,7 @@ void AddZipSeeds(std::vector<SeedInput>& seeds, const CFuzzScratch& scratch)
     std::ofstream(package / "page.xml", std::ios::binary) << PageText();
     std::ofstream(package / "folder" / "picture.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
     std::ofstream(package / "sound.mp3", std::ios::binary) << "ID3";
-    if (CZipHelper::ZipFolderToFile(scratch.Folder("package"), scratch.File("package.zip")))
+    if (SUCCEEDED(CZipHelper::ZipFolderToFile(scratch.Folder("package"), scratch.File("package.zip"))))
         seeds.push_back({"zip", "package.zip", ReadFile(scratch.U8("package.zip"))});
     if (CZipHelper::ZipFileToFile(scratch.File("package/page.xml"), scratch.File("page.zip")))
         seeds.push_back({"zip", "page.zip", ReadFile(scratch.U8("page.zip"))});

@@ -66,7 +66,7 @@ std::string Item(const CFuzzScratch& scratch, const char* name, const char* obje
         !scratch.Write(folder + "/metadata.xml", reinterpret_cast<const uint8_t*>(metadata.data()), metadata.size()))
         return std::string();
     const std::string zip = std::string(name) + ".galleryitem";
-    if (!CZipHelper::ZipFolderToFile(scratch.Folder(folder), scratch.File(zip)))
+    if (FAILED(CZipHelper::ZipFolderToFile(scratch.Folder(folder), scratch.File(zip))))
         return std::string();
     return Bytes(scratch.U8(zip));
 }

@@ -16,7 +16,7 @@ void AddInternetShortcutSeeds(std::vector<SeedInput>& seeds)
         const COrvelFilePath link = scratch.File("site.url");
         std::vector<BYTE> bytes;
         if (CFileManipulator::CreateURLShortcut(u"https://example.org/lesson?page=2", link) == S_OK &&
-            WholeFile::Read(scratch.U8("site.url"), bytes))
+            SUCCEEDED(WholeFile::Read(scratch.U8("site.url"), bytes)))
             seeds.push_back({"internet_shortcut", "own_writer.url",
                              std::string(1, '\0') + std::string(bytes.begin(), bytes.end())});
     }

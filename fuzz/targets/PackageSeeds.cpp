@@ -59,7 +59,7 @@ void AddPackageSeed(std::vector<SeedInput>& seeds)
     if (document != nullptr && document->CreateNewEmptyVantrica() == S_OK) {
         document->GetPageListController()->AddPage(0xFFFFFFFFu);
         // One attachment of each kind, so that the opener reads them back.
-        if (WholeFile::Replace(scratch.U8("notes.txt"), "notes", 5)) {
+        if (SUCCEEDED(WholeFile::Replace(scratch.U8("notes.txt"), "notes", 5))) {
             CAttachmentsController* attachments = document->GetAttachmentsController();
             (void)attachments->AddThisPath(scratch.File("notes.txt"), true);
             CAtlArray<COrvelFilePath> shortcut;
@@ -69,7 +69,7 @@ void AddPackageSeed(std::vector<SeedInput>& seeds)
         }
         if (document->SaveToVantricaFile(scratch.File("lesson.vantrica"), nullptr, false) == S_OK) {
             std::vector<BYTE> bytes;
-            if (WholeFile::Read(scratch.U8("lesson.vantrica"), bytes))
+            if (SUCCEEDED(WholeFile::Read(scratch.U8("lesson.vantrica"), bytes)))
                 seeds.push_back({"package", "lesson.vantrica", std::string(bytes.begin(), bytes.end())});
         }
     }

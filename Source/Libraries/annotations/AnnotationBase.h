@@ -14,17 +14,11 @@
 #include "drawing/FloatBox.h"
 #include "drawing/KXMatrix.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/ResultCodes.h"
 
 #include <atomic>
 
 class IAnnotationResource;
-
-// Keeps the first failure of a run of writes that all go ahead.
-inline void KeepFirstFailure(HRESULT& hr, HRESULT result)
-{
-    if (SUCCEEDED(hr) && FAILED(result))
-        hr = result;
-}
 
 // The namespace every element that carries "xlink:href" declares, so that
 // outside XML tools can read the page files.

@@ -362,10 +362,8 @@ HRESULT CAnnotationManipulator::SaveAnnotationToSVGFile(IAnnotation4Base* object
     if (FAILED(hr))
         return hr;
     const CAtlStringA target = path.GetFilePathStringA();
-    if (!WholeFile::Replace(std::string(target.GetString(), static_cast<size_t>(target.GetLength())), text.GetString(),
-                            static_cast<size_t>(text.GetLength())))
-        return E_FAIL;
-    return S_OK;
+    return WholeFile::Replace(std::string(target.GetString(), static_cast<size_t>(target.GetLength())),
+                              text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 void CAnnotationManipulator::GetDependenciesForAnnotation(IAnnotation4Base* object, COrvelFilePathArray& files,

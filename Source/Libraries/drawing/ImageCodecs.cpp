@@ -85,7 +85,7 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool premultiplied)
 std::vector<unsigned char> ReadWholeFile(const std::string& utf8Path)
 {
     std::vector<BYTE> bytes;
-    if (!WholeFile::Read(utf8Path, bytes))
+    if (FAILED(WholeFile::Read(utf8Path, bytes)))
         bytes.clear();
     return bytes;
 }

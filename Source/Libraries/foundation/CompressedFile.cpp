@@ -19,7 +19,7 @@ namespace CompressedFileUtf8 {
 int Compress(const std::string& source, const std::string& target)
 {
     std::vector<BYTE> raw;
-    if (!WholeFile::Read(source, raw))
+    if (FAILED(WholeFile::Read(source, raw)))
         return Z_ERRNO;
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::unique_ptr<Bytef[]> packed(new (std::nothrow) Bytef[packedSize]);
@@ -28,16 +28,16 @@ int Compress(const std::string& source, const std::string& target)
     const int result = compress(packed.get(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
     if (result != Z_OK)
         return result;
-    return WholeFile::Replace(target, packed.get(), packedSize) ? 0 : Z_ERRNO;
+    return SUCCEEDED(WholeFile::Replace(target, packed.get(), packedSize)) ? 0 : Z_ERRNO;
 }
 
 bool Decompress(const std::string& source, const std::string& target)
 {
     std::vector<BYTE> packed;
     std::vector<BYTE> plain;
-    if (!WholeFile::Read(source, packed) || !decompressBytes(packed.data(), packed.size(), plain))
+    if (FAILED(WholeFile::Read(source, packed)) || !decompressBytes(packed.data(), packed.size(), plain))
         return false;
-    return WholeFile::Replace(target, plain.data(), plain.size());
+    return SUCCEEDED(WholeFile::Replace(target, plain.data(), plain.size()));
 }
 
 } // namespace CompressedFileUtf8

@@ -35,7 +35,7 @@ bool ReplaceFileAtomically(const std::string& target, const char* bytes, size_t 
     struct stat old;
     if (::stat(target.c_str(), &old) == 0 && (!S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0))
         return false; // a file that could not be opened for writing stays as it is
-    return WholeFile::Replace(target, bytes, length);
+    return SUCCEEDED(WholeFile::Replace(target, bytes, length));
 }
 
 // The whole file as bytes; false when it cannot be read.

@@ -1,6 +1,7 @@
 #include "foundation/ORVELXMLWriter.h"
 
 #include "foundation/Base64.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/WriteableBufferStream.h"
 #include "foundation/XMLElementReader.h"
@@ -48,8 +49,8 @@ public:
     HRESULT startElement(const char* name) override
     {
         HRESULT hr = CloseStartTag();
-        hr = Keep(hr, Put("<"));
-        hr = Keep(hr, WriteRaw(name));
+        KeepFirstFailure(hr, Put("<"));
+        KeepFirstFailure(hr, WriteRaw(name));
         m_bStartTagOpen = true;
         return hr;
     }
@@ -61,8 +62,8 @@ public:
             hr = Put("/>");
         } else {
             hr = Put("</");
-            hr = Keep(hr, WriteRaw(name));
-            hr = Keep(hr, Put(">"));
+            KeepFirstFailure(hr, WriteRaw(name));
+            KeepFirstFailure(hr, Put(">"));
         }
         m_bStartTagOpen = false;
         return hr;
@@ -86,14 +87,16 @@ public:
 
     HRESULT WriteEscapedElementContents(const char* text) override
     {
-        const HRESULT hr = CloseStartTag();
-        return Keep(hr, WriteEscaped(text));
+        HRESULT hr = CloseStartTag();
+        KeepFirstFailure(hr, WriteEscaped(text));
+        return hr;
     }
 
     HRESULT WriteElementContents(const char* text) override
     {
-        const HRESULT hr = CloseStartTag();
-        return Keep(hr, WriteRaw(text));
+        HRESULT hr = CloseStartTag();
+        KeepFirstFailure(hr, WriteRaw(text));
+        return hr;
     }
 
 protected:
@@ -113,19 +116,17 @@ private:
     HRESULT WriteAttribute(const char* name, const char* value1, const char* value2, const char* value3)
     {
         HRESULT hr = Put(" ");
-        hr = Keep(hr, WriteRaw(name));
-        hr = Keep(hr, Put("=\""));
-        hr = Keep(hr, WriteEscaped(value1));
+        KeepFirstFailure(hr, WriteRaw(name));
+        KeepFirstFailure(hr, Put("=\""));
+        KeepFirstFailure(hr, WriteEscaped(value1));
         if (value2 != nullptr) {
-            hr = Keep(hr, WriteEscaped(value2));
+            KeepFirstFailure(hr, WriteEscaped(value2));
             if (value3 != nullptr)
-                hr = Keep(hr, WriteEscaped(value3));
+                KeepFirstFailure(hr, WriteEscaped(value3));
         }
-        return Keep(hr, Put("\""));
+        KeepFirstFailure(hr, Put("\""));
+        return hr;
     }
-
-    // The first failure of a sequence is the one reported.
-    static HRESULT Keep(HRESULT sofar, HRESULT next) { return FAILED(sofar) ? sofar : next; }
 
     HRESULT CloseStartTag()
     {
@@ -226,12 +227,13 @@ private:
                 entity = "\xEF\xBF\xBD";
                 break;
             }
-            hr = Keep(hr, WriteBytes(run, static_cast<size_t>(at - run)));
-            hr = Keep(hr, WriteBytes(entity.data(), entity.size()));
+            KeepFirstFailure(hr, WriteBytes(run, static_cast<size_t>(at - run)));
+            KeepFirstFailure(hr, WriteBytes(entity.data(), entity.size()));
             at += length;
             run = at;
         }
-        return Keep(hr, WriteBytes(run, static_cast<size_t>(at - run)));
+        KeepFirstFailure(hr, WriteBytes(run, static_cast<size_t>(at - run)));
+        return hr;
     }
 
     LONG m_cRef = 1;
@@ -459,23 +461,17 @@ HRESULT IORVELXMLWriter::CopyElementToXMLWriter(TiXmlElement* element)
     if (element == nullptr)
         return E_INVALIDARG;
     CAtlStringA name;
-    CXMLElementReader::GetNodeName(element, name);
-    HRESULT hr = startElement(name);
-    for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr; attribute = attribute->Next()) {
-        const HRESULT written = WriteTextAttribute(attribute->Name(), attribute->Value());
-        hr = FAILED(hr) ? hr : written;
-    }
+    HRESULT hr = CXMLElementReader::GetNodeName(element, name);
+    KeepFirstFailure(hr, startElement(name));
+    for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr; attribute = attribute->Next())
+        KeepFirstFailure(hr, WriteTextAttribute(attribute->Name(), attribute->Value()));
     CAtlStringA text;
-    if (SUCCEEDED(CXMLElementReader::GetElementValue(element, text))) {
-        const HRESULT written = name == CAtlStringA("persistence") ? WriteCDATAElement(text) : WriteElementValue(text);
-        hr = FAILED(hr) ? hr : written;
-    }
+    if (SUCCEEDED(CXMLElementReader::GetElementValue(element, text)))
+        KeepFirstFailure(hr, name == CAtlStringA("persistence") ? WriteCDATAElement(text) : WriteElementValue(text));
     for (TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling()) {
-        if (child->ToElement() == nullptr)
-            continue;
-        const HRESULT copied = CopyElementToXMLWriter(child->ToElement());
-        hr = FAILED(hr) ? hr : copied;
+        if (child->ToElement() != nullptr)
+            KeepFirstFailure(hr, CopyElementToXMLWriter(child->ToElement()));
     }
-    const HRESULT ended = endElement(name);
-    return FAILED(hr) ? hr : ended;
+    KeepFirstFailure(hr, endElement(name));
+    return hr;
 }

@@ -30,7 +30,7 @@ CReadableCompressedStreamOnFile::CReadableCompressedStreamOnFile(const COrvelFil
 {
     const std::string utf8 = FilePathUtf8(path);
     std::vector<BYTE> packed;
-    if (!StartsWithZlibHeader(utf8) || !WholeFile::Read(utf8, packed) || !OpenDecompressed(packed)) {
+    if (!StartsWithZlibHeader(utf8) || FAILED(WholeFile::Read(utf8, packed)) || !OpenDecompressed(packed)) {
         auto* file = new CReadableStreamOnFile(utf8, startPosition);
         if (file->IsOpened())
             m_pInner = file;

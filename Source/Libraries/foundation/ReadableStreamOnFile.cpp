@@ -135,9 +135,11 @@ HRESULT CReadableStreamOnFile::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_I
         const size_t got = std::fread(buffer.get(), 1, want, file.get());
         if (got == 0)
             return E_FAIL;
-        ULONG written = 0;
-        pstm->Write(buffer.get(), static_cast<ULONG>(got), &written);
-        totalWritten += written;
+        const HRESULT hr = WriteAllToStream(pstm, buffer.get(), static_cast<ULONG>(got), totalWritten);
+        if (pcbWritten != nullptr)
+            pcbWritten->QuadPart = totalWritten;
+        if (FAILED(hr))
+            return hr;
         remaining -= got;
     }
     if (pcbWritten != nullptr)

@@ -91,9 +91,13 @@ HRESULT CReadableStreamOnMemory::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE
     ULONGLONG remaining = cb.QuadPart;
     while (remaining > 0) {
         const ULONG step = static_cast<ULONG>(std::min<ULONGLONG>(remaining, 0x40000000u));
-        ULONG written = 0;
-        pstm->Write(m_bytes->data() + m_nPosition + (cb.QuadPart - remaining), step, &written);
-        totalWritten += written;
+        const HRESULT hr =
+            WriteAllToStream(pstm, m_bytes->data() + m_nPosition + (cb.QuadPart - remaining), step, totalWritten);
+        if (FAILED(hr)) {
+            if (pcbWritten != nullptr)
+                pcbWritten->QuadPart = totalWritten;
+            return hr;
+        }
         remaining -= step;
     }
     if (pcbWritten != nullptr)

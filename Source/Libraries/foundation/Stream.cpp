@@ -1,5 +1,7 @@
 #include "foundation/Stream.h"
 
+#include "foundation/ResultCodes.h"
+
 #include <cstdlib>
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -43,4 +45,15 @@ void* CoTaskMemRealloc(void* pv, size_t cb)
 void CoTaskMemFree(void* pv)
 {
     std::free(pv);
+}
+
+HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written)
+{
+    ULONG took = 0;
+    const HRESULT hr = target->Write(bytes, count, &took);
+    // A failing target may leave the count as it found it.
+    if (FAILED(hr))
+        return hr;
+    written += took < count ? took : count;
+    return took < count ? STG_E_MEDIUMFULL : S_OK;
 }

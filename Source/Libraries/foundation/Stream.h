@@ -106,6 +106,11 @@ public:
 // E_NOINTERFACE and a null out pointer for anything else.
 HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
 
+// Writes the bytes to target and adds what it took to written: the target's
+// failure, or STG_E_MEDIUMFULL when it took fewer bytes and still answered
+// success, so that a copy never reports bytes that did not arrive.
+[[nodiscard]] HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written);
+
 // Structured storage (compound files) does not exist on this platform.
 struct IStorage;
 HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);

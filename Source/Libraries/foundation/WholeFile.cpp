@@ -29,49 +29,55 @@ int MakeTemp(const std::string& folder, const std::string& stem, const char* ext
 
 namespace WholeFile {
 
-bool Read(const std::string& path, std::vector<BYTE>& bytes)
+HRESULT Read(const std::string& path, std::vector<BYTE>& bytes)
 {
     bytes.clear();
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr)
-        return false;
+        return HResultFromErrno(errno);
     BYTE chunk[65536];
-    bool ok = true;
+    HRESULT hr = S_OK;
+    errno = 0;
     for (;;) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file);
         bytes.insert(bytes.end(), chunk, chunk + got);
         if (got < sizeof chunk) {
-            ok = std::ferror(file) == 0;
+            // A read error without an errno value still fails.
+            if (std::ferror(file) != 0)
+                hr = errno != 0 ? HResultFromErrno(errno) : E_FAIL;
             break;
         }
     }
     std::fclose(file);
-    return ok;
+    return hr;
 }
 
-bool Replace(const std::string& target, const void* bytes, size_t count)
+HRESULT Replace(const std::string& target, const void* bytes, size_t count)
 {
-    return PlatformFiles::ReplaceWholeFile(target, bytes, count) == 0;
+    return HResultFromErrno(PlatformFiles::ReplaceWholeFile(target, bytes, count));
 }
 
 Replacement::Replacement(const std::string& target)
 {
-    m_open = m_writer.Open(target) == 0;
+    m_openResult = HResultFromErrno(m_writer.Open(target));
+    m_open = SUCCEEDED(m_openResult);
 }
 
 Replacement::~Replacement() = default;
 
-bool Replacement::Write(const void* bytes, size_t count)
-{
-    return m_open && m_writer.Write(bytes, count) == 0;
-}
-
-bool Replacement::Commit()
+HRESULT Replacement::Write(const void* bytes, size_t count)
 {
     if (!m_open)
-        return false;
+        return FAILED(m_openResult) ? m_openResult : E_UNEXPECTED;
+    return HResultFromErrno(m_writer.Write(bytes, count));
+}
+
+HRESULT Replacement::Commit()
+{
+    if (!m_open)
+        return FAILED(m_openResult) ? m_openResult : E_UNEXPECTED;
     m_open = false;
-    return m_writer.Commit() == 0;
+    return HResultFromErrno(m_writer.Commit());
 }
 
 std::string CreatePrivateTempFile(const char* prefix, const char* extension)

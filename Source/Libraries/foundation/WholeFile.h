@@ -4,6 +4,7 @@
 // the target, so a failure at any step leaves the old file as it was.
 #pragma once
 
+#include "foundation/ResultCodes.h"
 #include "foundation/WinTypes.h"
 
 #include "Base/AtomicFile.h"
@@ -13,12 +14,14 @@
 
 namespace WholeFile {
 
-// The whole file into bytes; false when it cannot be opened or read.
-bool Read(const std::string& path, std::vector<BYTE>& bytes);
+// The whole file into bytes; the code of the failure (HResultFromErrno) when
+// it cannot be opened or read.
+[[nodiscard]] HRESULT Read(const std::string& path, std::vector<BYTE>& bytes);
 
-// Replaces (or creates) target with the bytes, atomically; false, with the old
-// file untouched, when any step fails.
-bool Replace(const std::string& target, const void* bytes, size_t count);
+// Replaces (or creates) target with the bytes, atomically; the code of the
+// step that failed (E_DISK_FULL for a full medium), with the old file
+// untouched, when any step fails.
+[[nodiscard]] HRESULT Replace(const std::string& target, const void* bytes, size_t count);
 
 // The same for content written piece by piece: the pieces go to a temporary
 // file beside the target, and Commit flushes it and renames it over the
@@ -33,11 +36,14 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     bool IsOpen() const { return m_open; }
-    bool Write(const void* bytes, size_t count);
-    bool Commit();
+    // Why the replacement could not be started (S_OK when open).
+    HRESULT OpenResult() const { return m_openResult; }
+    [[nodiscard]] HRESULT Write(const void* bytes, size_t count);
+    [[nodiscard]] HRESULT Commit();
 
 private:
     PlatformFiles::CAtomicFileWriter m_writer;
+    HRESULT m_openResult = E_UNEXPECTED;
     bool m_open = false;
 };
 

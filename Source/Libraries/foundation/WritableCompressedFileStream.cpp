@@ -39,27 +39,28 @@ CWritableCompressedFileStream::~CWritableCompressedFileStream()
         deflateEnd(&m_zlib);
 }
 
-bool CWritableCompressedFileStream::Deflate(const BYTE* bytes, size_t count, int flush)
+HRESULT CWritableCompressedFileStream::Deflate(const BYTE* bytes, size_t count, int flush)
 {
     m_zlib.next_in = const_cast<Bytef*>(bytes);
     m_zlib.avail_in = static_cast<uInt>(count);
     for (;;) {
         const int result = deflate(&m_zlib, flush);
         if (result == Z_STREAM_ERROR)
-            return false;
+            return E_FAIL;
         if (m_zlib.avail_out == 0 || result == Z_STREAM_END) {
             const size_t produced = kBlockSize - m_zlib.avail_out;
-            if (!m_pReplacement->Write(m_output.get(), produced))
-                return false;
+            const HRESULT hr = m_pReplacement->Write(m_output.get(), produced);
+            if (FAILED(hr))
+                return hr;
             m_zlib.next_out = m_output.get();
             m_zlib.avail_out = static_cast<uInt>(kBlockSize);
         }
         if (result == Z_STREAM_END)
-            return true;
+            return S_OK;
         // Without finishing, zlib is done once it has taken all the input
         // and left room in the output.
         if (flush == Z_NO_FLUSH && m_zlib.avail_in == 0 && m_zlib.avail_out != 0)
-            return true;
+            return S_OK;
     }
 }
 
@@ -67,17 +68,20 @@ HRESULT CWritableCompressedFileStream::Close()
 {
     if (!m_bClosed) {
         m_bClosed = true;
-        m_hrClose = m_bReady && FinalCompression() ? S_OK : E_FAIL;
+        m_hrClose = m_bReady ? FinalCompression() : E_FAIL;
     }
     return m_hrClose;
 }
 
-bool CWritableCompressedFileStream::FinalCompression()
+HRESULT CWritableCompressedFileStream::FinalCompression()
 {
-    if (m_bWriteFailed || !m_targetPath.CanFileBeWrittenTo())
-        return false;
-    if (!Deflate(m_input.get(), m_nInput, Z_FINISH))
-        return false;
+    if (FAILED(m_hrWrite))
+        return m_hrWrite;
+    if (!m_targetPath.CanFileBeWrittenTo())
+        return E_FAIL;
+    const HRESULT hr = Deflate(m_input.get(), m_nInput, Z_FINISH);
+    if (FAILED(hr))
+        return hr;
     m_nInput = 0;
     return m_pReplacement->Commit();
 }
@@ -104,7 +108,7 @@ HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pc
 {
     if (pcbWritten != nullptr)
         *pcbWritten = 0;
-    if (!m_bReady || m_bClosed || m_bWriteFailed || (pv == nullptr && cb > 0))
+    if (!m_bReady || m_bClosed || FAILED(m_hrWrite) || (pv == nullptr && cb > 0))
         return E_INVALIDARG;
     const auto* bytes = static_cast<const BYTE*>(pv);
     size_t left = cb;
@@ -112,10 +116,9 @@ HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pc
         // A whole block or more goes to zlib as it stands when nothing waits.
         if (m_nInput == 0 && left >= kBlockSize) {
             const size_t whole = left - left % kBlockSize;
-            if (!Deflate(bytes, whole, Z_NO_FLUSH)) {
-                m_bWriteFailed = true;
-                return E_INVALIDARG;
-            }
+            m_hrWrite = Deflate(bytes, whole, Z_NO_FLUSH);
+            if (FAILED(m_hrWrite))
+                return m_hrWrite;
             bytes += whole;
             left -= whole;
             continue;
@@ -127,10 +130,9 @@ HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pc
         left -= take;
         if (m_nInput == kBlockSize) {
             m_nInput = 0;
-            if (!Deflate(m_input.get(), kBlockSize, Z_NO_FLUSH)) {
-                m_bWriteFailed = true;
-                return E_INVALIDARG;
-            }
+            m_hrWrite = Deflate(m_input.get(), kBlockSize, Z_NO_FLUSH);
+            if (FAILED(m_hrWrite))
+                return m_hrWrite;
         }
     }
     if (pcbWritten != nullptr)

@@ -24,8 +24,9 @@ public:
     bool IsReady() const { return m_bReady; }
 
     // Finishes the file: deflates what still waits and replaces the target.
-    // S_OK when the target now holds everything written; E_FAIL when any
-    // write failed, earlier or now, and the target keeps its old content.
+    // S_OK when the target now holds everything written; the code of the
+    // first write that failed, earlier or now (E_DISK_FULL for a full
+    // medium), and the target keeps its old content.
     // Done once: later calls answer the same, and the stream takes no more
     // writes. The destructor closes a stream that is still open, where no
     // one is left to hear the answer.
@@ -52,10 +53,10 @@ public:
     static constexpr size_t kBlockSize = 64 * 1024;
 
 private:
-    bool FinalCompression();
+    HRESULT FinalCompression();
     // Runs zlib over the input block with the given flush, writing out
-    // every full output block; false on any failure.
-    bool Deflate(const BYTE* bytes, size_t count, int flush);
+    // every full output block; the code of the first failure.
+    HRESULT Deflate(const BYTE* bytes, size_t count, int flush);
 
     LONG m_cRef = 1;
     [[maybe_unused]] ULONGLONG m_nStartPosition = 0;
@@ -67,8 +68,8 @@ private:
     size_t m_nInput = 0;
     std::unique_ptr<BYTE[]> m_output;
     bool m_bReady = false;
-    // A write failed: the target must keep its old content.
-    bool m_bWriteFailed = false;
+    // The first write that failed: the target must keep its old content.
+    HRESULT m_hrWrite = S_OK;
     bool m_bClosed = false;
     HRESULT m_hrClose = E_FAIL;
 };

@@ -1,5 +1,6 @@
 #include "foundation/XMLElementReader.h"
 
+#include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <tinyxml.h>
@@ -214,11 +215,16 @@ HRESULT CXMLElementReader::GetNodeXML(TiXmlElement* element, CAtlStringA& xml)
 {
     if (element == nullptr)
         return E_INVALIDARG;
-    IORVELXMLWriter* writer = nullptr;
-    IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
-    writer->CopyElementToXMLWriter(element);
+    CComPtr<IORVELXMLWriter> writer;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr))
+        return hr;
+    if (!writer)
+        return E_FAIL;
+    hr = writer->CopyElementToXMLWriter(element);
+    if (FAILED(hr))
+        return hr;
     xml = writer->get_output();
-    writer->Release();
     return S_OK;
 }
 

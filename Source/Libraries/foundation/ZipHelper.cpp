@@ -1,5 +1,6 @@
 #include "foundation/ZipHelper.h"
 
+#include "foundation/Check.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/FilePathText.h"
 #include "foundation/StreamFactory.h"
@@ -58,17 +59,27 @@ ArchivePtr OpenForReading(const CZipSource& zip)
     return ArchivePtr(archive);
 }
 
+// The code of the archive's last failure: the file system's error when it
+// was one (a full disk is E_DISK_FULL here too), else E_FAIL.
+HRESULT LastFailure(zip_t* archive)
+{
+    zip_error_t* error = zip_get_error(archive);
+    if (error != nullptr && zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return HResultFromErrno(zip_error_code_system(error));
+    return E_FAIL;
+}
+
 // Writes the archive out; the archive is gone afterwards either way.
-bool Close(ArchivePtr archive, const COrvelFilePath& zip)
+HRESULT Close(ArchivePtr archive, const COrvelFilePath& zip)
 {
     if (!archive)
-        return false;
+        return E_FAIL;
     const bool empty = zip_get_num_entries(archive.get(), 0) == 0;
     if (zip_close(archive.get()) != 0)
-        return false;
+        return LastFailure(archive.get());
     archive.release();
     if (!empty)
-        return true;
+        return S_OK;
     // libzip writes no file at all for an archive without members; callers
     // expect an archive, so store the bare end record of an empty one.
     static const char kEmptyArchive[22] = {'P', 'K', 5, 6};
@@ -204,7 +215,7 @@ bool ExtractToTarget(zip_t* archive, zip_int64_t index, const COrvelFilePath& ta
     std::vector<BYTE> bytes;
     if (!ReadMember(archive, index, bytes))
         return false;
-    return WholeFile::Replace(FilePathUtf8(target), bytes.data(), bytes.size());
+    return SUCCEEDED(WholeFile::Replace(FilePathUtf8(target), bytes.data(), bytes.size()));
 }
 
 // Entries of a folder, sorted by name, split into files and real folders.
@@ -234,20 +245,20 @@ bool CZipHelper::ZipFileToFile(const COrvelFilePath& file, const COrvelFilePath&
     const std::string path = FilePathUtf8(file);
     const size_t slash = path.rfind('/');
     if (AddFile(archive.get(), path, slash == std::string::npos ? path : path.substr(slash + 1)))
-        Close(std::move(archive), zip);
+        IgnoreResult(Close(std::move(archive), zip), "callers are promised true whatever happened");
     return true;
 }
 
-bool CZipHelper::ZipFolderToFile(const COrvelDirectoryPath& folder, const COrvelFilePath& zip)
+HRESULT CZipHelper::ZipFolderToFile(const COrvelDirectoryPath& folder, const COrvelFilePath& zip)
 {
     ArchivePtr archive = Open(zip, ZIP_CREATE | ZIP_TRUNCATE);
     if (!archive)
-        return false;
+        return E_FAIL;
     CZipArchive root;
     root.m_pArchive = archive.get();
     root.m_rootPath = FolderUtf8(folder);
     if (!AddFolderToZip(root, folder))
-        return false;
+        return E_FAIL;
     return Close(std::move(archive), zip);
 }
 
@@ -413,7 +424,7 @@ bool CZipHelper::ReplaceFileInArchive(const COrvelFilePath& zip, const CAtlStrin
         if (zip_set_file_compression(archive.get(), index, ZIP_CM_DEFLATE, kCompressionLevel) != 0)
             return false;
     }
-    return Close(std::move(archive), zip);
+    return SUCCEEDED(Close(std::move(archive), zip));
 }
 
 bool CZipHelper::CreateArchiveInMemory(CZipArchive& archive, const COrvelDirectoryPath& root)

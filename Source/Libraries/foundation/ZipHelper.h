@@ -47,7 +47,8 @@ class CZipHelper
 public:
     // Always true, as callers expect, also when the file could not be added.
     static bool ZipFileToFile(const COrvelFilePath& file, const COrvelFilePath& zip);
-    static bool ZipFolderToFile(const COrvelDirectoryPath& folder, const COrvelFilePath& zip);
+    // S_OK, or the code of the failure (E_DISK_FULL when the disk is full).
+    [[nodiscard]] static HRESULT ZipFolderToFile(const COrvelDirectoryPath& folder, const COrvelFilePath& zip);
     // Adds the folder (unless it is the root), its files sorted by name, then
     // each sub-folder the same way; false at the first addition that fails.
     static bool AddFolderToZip(CZipArchive& archive, const COrvelDirectoryPath& folder);

@@ -83,10 +83,11 @@ HRESULT CAutoExportData::SaveToFile(const COrvelFilePath& path) const
         return hr;
     hr = SaveToXML(writer);
     const CAtlStringA text = writer->get_output();
-    if (path.IsEmptyPath() || !WholeFile::Replace(path.GetFilePathStringA().GetString(), text.GetString(),
-                                                  static_cast<size_t>(text.GetLength())))
+    if (path.IsEmptyPath())
         return E_FAIL;
-    return hr;
+    const HRESULT written = WholeFile::Replace(path.GetFilePathStringA().GetString(), text.GetString(),
+                                               static_cast<size_t>(text.GetLength()));
+    return FAILED(written) ? written : hr;
 }
 
 HRESULT CAutoExportData::LoadFromXML(TiXmlElement* element)
@@ -123,7 +124,7 @@ HRESULT CAutoExportData::LoadFromXML(TiXmlElement* element)
 HRESULT CAutoExportData::LoadFromFile(const COrvelFilePath& path)
 {
     std::vector<BYTE> bytes;
-    if (path.IsEmptyPath() || !WholeFile::Read(path.GetFilePathStringA().GetString(), bytes))
+    if (path.IsEmptyPath() || FAILED(WholeFile::Read(path.GetFilePathStringA().GetString(), bytes)))
         return E_FAIL;
     if (bytes.size() > kMaxSettingsFileSize)
         return E_OUTOFMEMORY;

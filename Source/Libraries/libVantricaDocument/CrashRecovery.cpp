@@ -172,7 +172,7 @@ HRESULT CCrashRecovery::WriteOutPage(const tagPAGEID& page)
         return hr;
     const CAtlStringA text = writer->get_output();
     const std::string path(GetNameOfPageFile(page).GetFilePathStringA().GetString());
-    return WholeFile::Replace(path, text.GetString(), static_cast<size_t>(text.GetLength())) ? S_OK : E_FAIL;
+    return WholeFile::Replace(path, text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 HRESULT CCrashRecovery::WriteOutFileManifest()
@@ -201,13 +201,15 @@ HRESULT CCrashRecovery::WriteOutFileManifest()
                 media[list].Add(used[i]);
         }
     }
-    if (!CGalleryItemFileHelper::WriteManifestXml(m_folder.CreateFilePath(u"imsmanifest.xml"), pages, media[1],
-                                                  media[2], references, descriptions, media[3], media[4], media[0]))
-        return E_UNEXPECTED;
-    if (FAILED(CGalleryItemFileHelper::WriteMetadataXml(m_folder.CreateFilePath(u"metadata.xml"),
-                                                        CAtlString(kVantricaPackageFormat),
-                                                        CAtlString(kEmptyMetadataText))))
-        return E_UNEXPECTED;
+    HRESULT hr =
+        CGalleryItemFileHelper::WriteManifestXml(m_folder.CreateFilePath(u"imsmanifest.xml"), pages, media[1], media[2],
+                                                 references, descriptions, media[3], media[4], media[0]);
+    if (FAILED(hr))
+        return hr;
+    hr = CGalleryItemFileHelper::WriteMetadataXml(m_folder.CreateFilePath(u"metadata.xml"),
+                                                  CAtlString(kVantricaPackageFormat), CAtlString(kEmptyMetadataText));
+    if (FAILED(hr))
+        return hr;
     if (!ids.IsEmpty()) {
         if (CNotePageModel* first = pageList->GetPageModel(ids[0]))
             (void)first->SaveToImage(m_folder.CreateFilePath(u"preview.png"), kPreviewSize, kPreviewSize, true);

@@ -5,6 +5,7 @@
 
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
 #include "foundation/XMLElementReader.h"
 
@@ -218,17 +219,17 @@ std::string CGalleryItemFileHelper::ManifestXmlText(CAtlArray<COrvelFilePath>& p
     return Text(writer);
 }
 
-bool CGalleryItemFileHelper::WriteManifestXml(const COrvelFilePath& target, CAtlArray<COrvelFilePath>& pages,
-                                              CAtlArray<COrvelFilePath>& images, CAtlArray<COrvelFilePath>& sounds,
-                                              CAtlArray<CAtlString>& attachmentReferences,
-                                              CAtlArray<CAtlString>& attachmentDescriptions,
-                                              CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
-                                              CAtlArray<COrvelFilePath>& objectMetadata)
+HRESULT CGalleryItemFileHelper::WriteManifestXml(const COrvelFilePath& target, CAtlArray<COrvelFilePath>& pages,
+                                                 CAtlArray<COrvelFilePath>& images, CAtlArray<COrvelFilePath>& sounds,
+                                                 CAtlArray<CAtlString>& attachmentReferences,
+                                                 CAtlArray<CAtlString>& attachmentDescriptions,
+                                                 CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
+                                                 CAtlArray<COrvelFilePath>& objectMetadata)
 {
     const std::string text = ManifestXmlText(pages, images, sounds, attachmentReferences, attachmentDescriptions, flash,
                                              videos, objectMetadata);
     if (text.empty() || target.IsEmptyPath())
-        return false;
+        return E_FAIL;
     return WholeFile::Replace(Utf8Path(target), text.data(), text.size());
 }
 
@@ -269,55 +270,51 @@ std::string CGalleryItemFileHelper::MetadataXmlText(const CAtlString& format, co
     if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)))
         return std::string();
     HRESULT hr = writer->OutputXMLHeader();
-    auto step = [&hr](HRESULT next) {
-        if (SUCCEEDED(hr))
-            hr = next;
-    };
-    step(writer->startElement("lom:lom"));
-    step(writer->WriteTextAttribute("xmlns:lom", kLomNamespace));
-    step(writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
+    KeepFirstFailure(hr, writer->startElement("lom:lom"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:lom", kLomNamespace));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
 
-    step(writer->startElement("lom:metaMetadata"));
-    step(writer->startElement("lom:identifier"));
-    step(Simple(writer, "lom:catalog", "URI"));
-    step(Simple(writer, "lom:entry", kAdlMetadataSchema));
-    step(writer->endElement("lom:identifier"));
-    step(Simple(writer, "lom:metadataSchema", "LOMv1.0"));
-    step(Simple(writer, "lom:metadataSchema", "SCORM_CAM_v1.3"));
-    step(writer->endElement("lom:metaMetadata"));
+    KeepFirstFailure(hr, writer->startElement("lom:metaMetadata"));
+    KeepFirstFailure(hr, writer->startElement("lom:identifier"));
+    KeepFirstFailure(hr, Simple(writer, "lom:catalog", "URI"));
+    KeepFirstFailure(hr, Simple(writer, "lom:entry", kAdlMetadataSchema));
+    KeepFirstFailure(hr, writer->endElement("lom:identifier"));
+    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "LOMv1.0"));
+    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "SCORM_CAM_v1.3"));
+    KeepFirstFailure(hr, writer->endElement("lom:metaMetadata"));
 
-    step(writer->startElement("lom:general"));
-    step(writer->startElement("lom:identifier"));
-    step(Simple(writer, "lom:category", "URI"));
-    step(writer->startElement("lom:entry"));
-    step(writer->WriteEscapedElementContents(identifier));
-    step(writer->endElement("lom:entry"));
-    step(writer->endElement("lom:identifier"));
-    step(LomString(writer, "lom:title", Utf8(title)));
-    step(LomString(writer, "lom:description", std::string()));
-    step(LomString(writer, "lom:keyword", std::string()));
-    step(writer->endElement("lom:general"));
+    KeepFirstFailure(hr, writer->startElement("lom:general"));
+    KeepFirstFailure(hr, writer->startElement("lom:identifier"));
+    KeepFirstFailure(hr, Simple(writer, "lom:category", "URI"));
+    KeepFirstFailure(hr, writer->startElement("lom:entry"));
+    KeepFirstFailure(hr, writer->WriteEscapedElementContents(identifier));
+    KeepFirstFailure(hr, writer->endElement("lom:entry"));
+    KeepFirstFailure(hr, writer->endElement("lom:identifier"));
+    KeepFirstFailure(hr, LomString(writer, "lom:title", Utf8(title)));
+    KeepFirstFailure(hr, LomString(writer, "lom:description", std::string()));
+    KeepFirstFailure(hr, LomString(writer, "lom:keyword", std::string()));
+    KeepFirstFailure(hr, writer->endElement("lom:general"));
 
-    step(writer->startElement("lom:technical"));
-    step(writer->startElement("lom:format"));
-    step(writer->WriteEscapedElementContents(Utf8(format).c_str()));
-    step(writer->endElement("lom:format"));
-    step(writer->endElement("lom:technical"));
+    KeepFirstFailure(hr, writer->startElement("lom:technical"));
+    KeepFirstFailure(hr, writer->startElement("lom:format"));
+    KeepFirstFailure(hr, writer->WriteEscapedElementContents(Utf8(format).c_str()));
+    KeepFirstFailure(hr, writer->endElement("lom:format"));
+    KeepFirstFailure(hr, writer->endElement("lom:technical"));
 
-    step(writer->startElement("lom:rights"));
-    step(SourceValue(writer, "lom:cost", "no"));
-    step(SourceValue(writer, "lom:copyrightAndOtherRestrictions", "yes"));
-    step(LomString(writer, "lom:description", std::string()));
-    step(writer->endElement("lom:rights"));
+    KeepFirstFailure(hr, writer->startElement("lom:rights"));
+    KeepFirstFailure(hr, SourceValue(writer, "lom:cost", "no"));
+    KeepFirstFailure(hr, SourceValue(writer, "lom:copyrightAndOtherRestrictions", "yes"));
+    KeepFirstFailure(hr, LomString(writer, "lom:description", std::string()));
+    KeepFirstFailure(hr, writer->endElement("lom:rights"));
 
-    step(writer->startElement("lom:lifeCycle"));
-    step(writer->startElement("orvelgallery:creationdatetime"));
-    step(writer->WriteEscapedElementContents(creationTime));
-    step(writer->endElement("orvelgallery:creationdatetime"));
-    step(LomString(writer, "lom:version", creationTime));
-    step(SourceValue(writer, "lom:status", "final"));
-    step(writer->endElement("lom:lifeCycle"));
-    step(writer->endElement("lom:lom"));
+    KeepFirstFailure(hr, writer->startElement("lom:lifeCycle"));
+    KeepFirstFailure(hr, writer->startElement("orvelgallery:creationdatetime"));
+    KeepFirstFailure(hr, writer->WriteEscapedElementContents(creationTime));
+    KeepFirstFailure(hr, writer->endElement("orvelgallery:creationdatetime"));
+    KeepFirstFailure(hr, LomString(writer, "lom:version", creationTime));
+    KeepFirstFailure(hr, SourceValue(writer, "lom:status", "final"));
+    KeepFirstFailure(hr, writer->endElement("lom:lifeCycle"));
+    KeepFirstFailure(hr, writer->endElement("lom:lom"));
     return SUCCEEDED(hr) ? Text(writer) : std::string();
 }
 
@@ -327,9 +324,9 @@ HRESULT CGalleryItemFileHelper::WriteMetadataXml(const COrvelFilePath& target, c
     const std::string text = MetadataXmlText(format, title, MakeRandomIdentifier().c_str(), MakeCreationTime().c_str());
     if (text.empty())
         return E_FAIL;
-    if (target.IsEmptyPath() || !WholeFile::Replace(Utf8Path(target), text.data(), text.size()))
+    if (target.IsEmptyPath())
         return E_FAIL;
-    return S_OK;
+    return WholeFile::Replace(Utf8Path(target), text.data(), text.size());
 }
 
 bool CGalleryItemFileHelper::ParseManifestXml(const COrvelFilePath& manifest, CAtlArray<CAtlString>& pages,
@@ -337,7 +334,7 @@ bool CGalleryItemFileHelper::ParseManifestXml(const COrvelFilePath& manifest, CA
                                               CAtlArray<CAtlString>& attachmentDescriptions)
 {
     std::vector<BYTE> bytes;
-    if (manifest.IsEmptyPath() || !WholeFile::Read(Utf8Path(manifest), bytes) || bytes.size() > kMaxManifestSize)
+    if (manifest.IsEmptyPath() || FAILED(WholeFile::Read(Utf8Path(manifest), bytes)) || bytes.size() > kMaxManifestSize)
         return false;
     return ParseManifestXmlText(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), pages,
                                 attachmentReferences, attachmentDescriptions);

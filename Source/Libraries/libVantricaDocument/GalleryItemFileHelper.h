@@ -64,23 +64,24 @@ public:
     static const CAtlStringA& GetClientSoftwareVersionInfo();
 
     // Every file lies in the folder of the first page or below it, which is
-    // the base of every relative reference; false, and nothing written, when
-    // there is no page or the file cannot be written (it is replaced
-    // whole, so a failure leaves the old manifest as it was).
-    [[nodiscard]] static bool WriteManifestXml(const COrvelFilePath& target, CAtlArray<COrvelFilePath>& pages,
-                                               CAtlArray<COrvelFilePath>& images, CAtlArray<COrvelFilePath>& sounds,
-                                               CAtlArray<CAtlString>& attachmentReferences,
-                                               CAtlArray<CAtlString>& attachmentDescriptions,
-                                               CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
-                                               CAtlArray<COrvelFilePath>& objectMetadata);
+    // the base of every relative reference; E_FAIL, and nothing written,
+    // when there is no page, or the write's code when the file cannot be
+    // written (it is replaced whole, so a failure leaves the old manifest as
+    // it was).
+    [[nodiscard]] static HRESULT WriteManifestXml(const COrvelFilePath& target, CAtlArray<COrvelFilePath>& pages,
+                                                  CAtlArray<COrvelFilePath>& images, CAtlArray<COrvelFilePath>& sounds,
+                                                  CAtlArray<CAtlString>& attachmentReferences,
+                                                  CAtlArray<CAtlString>& attachmentDescriptions,
+                                                  CAtlArray<COrvelFilePath>& flash, CAtlArray<COrvelFilePath>& videos,
+                                                  CAtlArray<COrvelFilePath>& objectMetadata);
     // The manifest's bytes; empty when there is no page.
     static std::string ManifestXmlText(CAtlArray<COrvelFilePath>& pages, CAtlArray<COrvelFilePath>& images,
                                        CAtlArray<COrvelFilePath>& sounds, CAtlArray<CAtlString>& attachmentReferences,
                                        CAtlArray<CAtlString>& attachmentDescriptions, CAtlArray<COrvelFilePath>& flash,
                                        CAtlArray<COrvelFilePath>& videos, CAtlArray<COrvelFilePath>& objectMetadata);
 
-    // A fresh identifier and the current local time; E_FAIL when the file
-    // cannot be written.
+    // A fresh identifier and the current local time; the write's code when
+    // the file cannot be written.
     [[nodiscard]] static HRESULT WriteMetadataXml(const COrvelFilePath& target, const CAtlString& format,
                                                   const CAtlString& title);
     // The metadata's bytes for the given identifier URI and creation time.

@@ -113,9 +113,10 @@ HRESULT CGalleryItemFileHelper::SavePageToGalleryItemFile(const COrvelFilePath& 
     const CAutoDirectoryDestructor guard(package);
 
     const COrvelFilePath page = package.CreateFilePath(CAtlString(u"page0.svg"));
-    if (!WholeFile::Replace(std::string(page.GetFilePathStringA().GetString()), pageXml.GetString(),
-                            static_cast<size_t>(pageXml.GetLength())))
-        return E_FAIL;
+    HRESULT hr = WholeFile::Replace(std::string(page.GetFilePathStringA().GetString()), pageXml.GetString(),
+                                    static_cast<size_t>(pageXml.GetLength()));
+    if (FAILED(hr))
+        return hr;
     // The encoder is chosen by the extension.
     if (preview != nullptr &&
         FAILED(OrvelDrawImageHelper::OrvelDrawImageSave(
@@ -133,14 +134,15 @@ HRESULT CGalleryItemFileHelper::SavePageToGalleryItemFile(const COrvelFilePath& 
     }
     CAtlArray<COrvelFilePath> pages, objectMetadata;
     pages.Add(page);
-    if (!WriteManifestXml(package.CreateFilePath(CAtlString(u"imsmanifest.xml")), pages, images, sounds, references,
-                          descriptions, flash, videos, objectMetadata))
-        return E_FAIL;
-    HRESULT hr = WriteMetadataXml(package.CreateFilePath(CAtlString(u"metadata.xml")), CAtlString(kPageTemplateFormat),
-                                  CAtlString(kEmptyMetadataText));
+    hr = WriteManifestXml(package.CreateFilePath(CAtlString(u"imsmanifest.xml")), pages, images, sounds, references,
+                          descriptions, flash, videos, objectMetadata);
+    if (FAILED(hr))
+        return hr;
+    hr = WriteMetadataXml(package.CreateFilePath(CAtlString(u"metadata.xml")), CAtlString(kPageTemplateFormat),
+                          CAtlString(kEmptyMetadataText));
     if (FAILED(hr))
         return hr;
     // The archive is built beside the target and moved over it once closed,
     // so a failed write leaves an older item whole.
-    return CZipHelper::ZipFolderToFile(package, target) ? S_OK : E_FAIL;
+    return CZipHelper::ZipFolderToFile(package, target);
 }

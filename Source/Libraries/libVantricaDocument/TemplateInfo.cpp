@@ -13,6 +13,7 @@
 #include "foundation/CompressedFile.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/DrawPageHelper.h"
@@ -29,18 +30,6 @@ namespace {
 
 int g_exportPageWidth = kPageFileWidth;
 int g_exportPageHeight = kPageFileStandardHeight;
-
-// The first failure of a run of writer calls, so that one bad call is not
-// hidden by the ones after it.
-struct WriteResult
-{
-    HRESULT hr = S_OK;
-    void operator+=(HRESULT next)
-    {
-        if (SUCCEEDED(hr) && FAILED(next))
-            hr = next;
-    }
-};
 
 int HeightOrStandard(int height)
 {
@@ -95,30 +84,30 @@ HRESULT CMyRectFillElement::Write(IORVELXMLWriter* writer) const
     const auto writeSize = [writer](const char* name, int value) {
         return value == -1 ? writer->WriteTextAttribute(name, "100%") : writer->WriteLongAttribute(name, value);
     };
-    WriteResult result;
-    result += writer->startElement("rect");
-    result += writer->WriteTextAttribute("fill", m_fill.GetString());
-    result += writer->WriteTextAttribute("stroke", "none");
-    result += writer->WriteLongAttribute("x", m_x);
-    result += writer->WriteLongAttribute("y", m_y);
-    result += writeSize("width", m_width);
-    result += writeSize("height", m_height);
-    result += writer->endElement("rect");
-    return result.hr;
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, writer->startElement("rect"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("fill", m_fill.GetString()));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("stroke", "none"));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("x", m_x));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("y", m_y));
+    KeepFirstFailure(hr, writeSize("width", m_width));
+    KeepFirstFailure(hr, writeSize("height", m_height));
+    KeepFirstFailure(hr, writer->endElement("rect"));
+    return hr;
 }
 
 HRESULT WritePageAnnotationsToXML(IORVELXMLWriter* writer, XSAVE mode, CAnnotationArray& objects, LONG pageNumber)
 {
-    WriteResult result;
-    result += writer->startElement("g");
-    result += writer->WriteTextAttribute("class", "foreground");
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, writer->startElement("g"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("class", "foreground"));
     // An object that cannot write itself is left out; the page is still saved.
     for (UINT i = 0; i < objects.GetCount(); ++i) {
         if (objects[i] != nullptr)
             (void)objects[i]->SaveToXML(mode, writer, pageNumber);
     }
-    result += writer->endElement("g");
-    return result.hr;
+    KeepFirstFailure(hr, writer->endElement("g"));
+    return hr;
 }
 
 HRESULT WritePatternElement(IORVELXMLWriter* writer, const char* id, LONG y, int width, int height,
@@ -127,17 +116,17 @@ HRESULT WritePatternElement(IORVELXMLWriter* writer, const char* id, LONG y, int
     if (pattern == nullptr)
         return E_INVALIDARG;
     if (mode != XSAVE_EXPORT) {
-        WriteResult result;
-        result += writer->startElement("pattern");
-        result += writer->WriteTextAttribute("id", id);
-        result += writer->WriteTextAttribute("patternUnits", "userSpaceOnUse");
-        result += writer->WriteLongAttribute("x", 0);
-        result += writer->WriteLongAttribute("y", y);
-        result += writer->WriteLongAttribute("width", width);
-        result += writer->WriteLongAttribute("height", height);
+        HRESULT hr = S_OK;
+        KeepFirstFailure(hr, writer->startElement("pattern"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("id", id));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("patternUnits", "userSpaceOnUse"));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("x", 0));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("y", y));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("width", width));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("height", height));
         (void)pattern->SaveToXML(mode, writer, 0);
-        result += writer->endElement("pattern");
-        return result.hr;
+        KeepFirstFailure(hr, writer->endElement("pattern"));
+        return hr;
     }
     if (width == 0 && height == 0) {
         (void)pattern->SaveToXML(mode, writer, 0);
@@ -164,17 +153,17 @@ HRESULT WritePatternElement(IORVELXMLWriter* writer, const char* id, LONG y, int
 
 HRESULT WriteProtectedLayerElement(IORVELXMLWriter* writer, CTemplateInfo* page, XSAVE mode)
 {
-    WriteResult result;
-    result += writer->startElement("g");
-    result += writer->WriteTextAttribute("class", "protected");
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, writer->startElement("g"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("class", "protected"));
     if (mode != XSAVE_EXPORT)
-        result += writer->startElement("defs");
+        KeepFirstFailure(hr, writer->startElement("defs"));
 
     CMyRectFillElement topLeft;
     CMyRectFillElement repeating;
     LONG start = 0;
     if (IAnnotation4Base* pattern = page->m_pProtectedNonRepeatingPattern) {
-        result += WritePatternElement(writer, "TopLeftPattern", 0, 0, 0, pattern, mode);
+        KeepFirstFailure(hr, WritePatternElement(writer, "TopLeftPattern", 0, 0, 0, pattern, mode));
         const RectF raw = RawPosition(pattern);
         topLeft = {"url(#TopLeftPattern)", 0, 0, static_cast<int>(raw.Width), static_cast<int>(raw.Height)};
         start = static_cast<LONG>(raw.GetBottom());
@@ -184,18 +173,18 @@ HRESULT WriteProtectedLayerElement(IORVELXMLWriter* writer, CTemplateInfo* page,
         const int width = static_cast<int>(raw.Width + 0.5f);
         const int height = static_cast<int>(raw.Height + 0.5f);
         const bool older = mode == XSAVE_VERSION_8X;
-        result += WritePatternElement(writer, older ? "MainPattern" : "RepeatingPattern", start, width, height, pattern,
-                                      mode);
+        KeepFirstFailure(hr, WritePatternElement(writer, older ? "MainPattern" : "RepeatingPattern", start, width,
+                                                 height, pattern, mode));
         repeating = {older ? "url(#MainPattern)" : "url(#RepeatingPattern)", 0, static_cast<int>(start), width, -1};
     }
     if (mode != XSAVE_EXPORT)
-        result += writer->endElement("defs");
+        KeepFirstFailure(hr, writer->endElement("defs"));
     if (page->m_pProtectedNonRepeatingPattern != nullptr)
-        result += topLeft.Write(writer);
+        KeepFirstFailure(hr, topLeft.Write(writer));
     if (page->m_pProtectedRepeatingPattern != nullptr)
-        result += repeating.Write(writer);
-    result += writer->endElement("g");
-    return result.hr;
+        KeepFirstFailure(hr, repeating.Write(writer));
+    KeepFirstFailure(hr, writer->endElement("g"));
+    return hr;
 }
 
 HRESULT CTemplateInfo::WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG pageNumber)
@@ -203,52 +192,52 @@ HRESULT CTemplateInfo::WritePageToXML(IORVELXMLWriter* writer, XSAVE mode, LONG 
     if (writer == nullptr)
         return E_INVALIDARG;
     const int height = HeightOrStandard(m_nPageHeight);
-    WriteResult result;
+    HRESULT hr = S_OK;
     if (mode != XSAVE_VERSION_90 && mode != XSAVE_VERSION_8X && mode != XSAVE_EXPORT)
-        result += writer->OutputXMLHeader();
-    result += writer->startElement("svg");
-    result += writer->WriteLongAttribute("width", kPageFileWidth);
-    result += writer->WriteLongAttribute("height", height);
+        KeepFirstFailure(hr, writer->OutputXMLHeader());
+    KeepFirstFailure(hr, writer->startElement("svg"));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("width", kPageFileWidth));
+    KeepFirstFailure(hr, writer->WriteLongAttribute("height", height));
     if (mode == XSAVE_EXPORT) {
         CAtlStringA id;
         id.Format("page%ld", static_cast<long>(pageNumber));
-        result += writer->WriteTextAttribute("id", id.GetString());
-        result += writer->WriteTextAttribute("x", "130");
-        result += writer->WriteTextAttribute("y", "90");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("id", id.GetString()));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("x", "130"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("y", "90"));
         _setPageSize(kPageFileWidth, height);
     }
     if (m_nShadeType != 0) {
-        result += writer->WriteLongAttribute("shadetype", static_cast<LONG>(m_nShadeType));
-        result += writer->WriteLongAttribute("shadeleft", m_ShadeRect.left);
-        result += writer->WriteLongAttribute("shadetop", m_ShadeRect.top);
-        result += writer->WriteLongAttribute("shaderight", m_ShadeRect.right);
-        result += writer->WriteLongAttribute("shadebottom", m_ShadeRect.bottom);
+        KeepFirstFailure(hr, writer->WriteLongAttribute("shadetype", static_cast<LONG>(m_nShadeType)));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("shadeleft", m_ShadeRect.left));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("shadetop", m_ShadeRect.top));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("shaderight", m_ShadeRect.right));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("shadebottom", m_ShadeRect.bottom));
     }
     if (mode == XSAVE_EXPORT) {
         CAtlStringA viewBox;
         viewBox.Format("0 0 %i %i", kPageFileWidth, height);
-        result += writer->WriteTextAttribute("preserveAspectRatio", "xMinYMin meet");
-        result += writer->WriteTextAttribute("viewBox", viewBox.GetString());
+        KeepFirstFailure(hr, writer->WriteTextAttribute("preserveAspectRatio", "xMinYMin meet"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("viewBox", viewBox.GetString()));
     }
     if (!m_strTitle.IsEmpty())
-        result +=
-            writer->WriteEscapedSimpleTextElement("title", MakeUTF8StringFromUnicodeString(m_strTitle).GetString());
+        KeepFirstFailure(hr, writer->WriteEscapedSimpleTextElement(
+                                 "title", MakeUTF8StringFromUnicodeString(m_strTitle).GetString()));
     if (m_BackgroundColor != 0xFFFFFF) {
-        result += writer->startElement("rect");
-        result += writer->WriteLongAttribute("x", 0);
-        result += writer->WriteLongAttribute("y", 0);
-        result += writer->WriteTextAttribute("width", "100%");
-        result += writer->WriteTextAttribute("height", "100%");
-        result += writer->WriteColorAttribute("fill", m_BackgroundColor);
-        result += writer->endElement("rect");
+        KeepFirstFailure(hr, writer->startElement("rect"));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("x", 0));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("y", 0));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("width", "100%"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("height", "100%"));
+        KeepFirstFailure(hr, writer->WriteColorAttribute("fill", m_BackgroundColor));
+        KeepFirstFailure(hr, writer->endElement("rect"));
     }
-    result += m_PageSnap.SaveToXML(writer);
+    KeepFirstFailure(hr, m_PageSnap.SaveToXML(writer));
     if (m_pProtectedNonRepeatingPattern != nullptr || m_pProtectedRepeatingPattern != nullptr)
-        result += WriteProtectedLayerElement(writer, this, mode);
+        KeepFirstFailure(hr, WriteProtectedLayerElement(writer, this, mode));
     if (!m_Annotations.IsEmpty())
-        result += WritePageAnnotationsToXML(writer, mode, m_Annotations, pageNumber);
-    result += writer->endElement("svg");
-    return result.hr;
+        KeepFirstFailure(hr, WritePageAnnotationsToXML(writer, mode, m_Annotations, pageNumber));
+    KeepFirstFailure(hr, writer->endElement("svg"));
+    return hr;
 }
 
 HRESULT CTemplateInfo::WritePageToSVGFile(const COrvelFilePath& path, XSAVE mode, LONG pageNumber)
@@ -451,7 +440,7 @@ HRESULT CTemplateInfo::ReadPageFromXML(TiXmlElement* svg)
 HRESULT CTemplateInfo::ReadPageFromSVGFile(const COrvelFilePath& path)
 {
     std::vector<BYTE> bytes;
-    if (path.IsEmptyPath() || !WholeFile::Read(path.GetFilePathStringA().GetString(), bytes))
+    if (path.IsEmptyPath() || FAILED(WholeFile::Read(path.GetFilePathStringA().GetString(), bytes)))
         return E_FAIL;
     if (bytes.size() > kMaxPageFileSize)
         return E_OUTOFMEMORY;

@@ -26,7 +26,6 @@ constexpr const char16_t* kManifestName = u"imsmanifest.xml";
 constexpr const char16_t* kMetadataName = u"metadata.xml";
 constexpr const char16_t* kPreviewName = u"preview.png";
 constexpr const char16_t* kSettingsName = u"settings.xml";
-constexpr HRESULT kDiskFull = MakeHResult(0x80070070u); // HRESULT of ERROR_DISK_FULL
 // Lock modes (IFileLock): holding the document, probing for another program.
 constexpr int kHoldLock = 32;
 constexpr int kProbeLock = 33;
@@ -39,23 +38,6 @@ std::string Utf8Path(const COrvelFilePath& path)
 {
     const CAtlStringA bytes = path.GetFilePathStringA();
     return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-}
-
-HRESULT FromErrno(int error)
-{
-    switch (error) {
-    case 0:
-        return S_OK;
-    case ENOSPC:
-    case EDQUOT:
-        return kDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return E_ACCESSDENIED;
-    default:
-        return E_FAIL;
-    }
 }
 
 // True when the file begins as a ZIP archive does.
@@ -111,7 +93,7 @@ HRESULT ReplaceDocumentFile(const COrvelFilePath& target, const void* bytes, siz
     PlatformFiles::CAtomicFileWriter writer;
     int error = writer.Open(Utf8Path(target));
     if (error != 0)
-        return FromErrno(error);
+        return HResultFromErrno(error);
     constexpr size_t kChunk = size_t(1) << 20;
     const auto* data = static_cast<const BYTE*>(bytes);
     for (size_t done = 0; done < count && error == 0;) {
@@ -132,7 +114,7 @@ HRESULT ReplaceDocumentFile(const COrvelFilePath& target, const void* bytes, siz
         error = writer.Commit();
     if (error != 0)
         writer.Discard();
-    return FromErrno(error);
+    return HResultFromErrno(error);
 }
 
 HRESULT IsFileWriteable(const CAtlString& path)

@@ -339,7 +339,7 @@ HRESULT CDefaultToolSettings::ParseFile()
     if (m_path.IsEmptyPath())
         return E_FAIL;
     std::vector<BYTE> bytes;
-    if (!WholeFile::Read(m_path.GetFilePathStringA().GetString(), bytes))
+    if (FAILED(WholeFile::Read(m_path.GetFilePathStringA().GetString(), bytes)))
         return E_FAIL;
     TiXmlDocument document;
     if (FAILED(InitializeTiXmlDocumentFromText(&document, std::string(bytes.begin(), bytes.end()))))
@@ -510,9 +510,8 @@ HRESULT CDefaultToolSettings::SaveToolboxFile()
     struct stat status;
     if (::stat(target.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0)
         (void)SetFileAttributes(m_path.GetFilePathString().GetString(), FILE_ATTRIBUTE_NORMAL);
-    if (!WholeFile::Replace(target, text.GetString(), static_cast<size_t>(text.GetLength())))
-        return ReportNotSaved(E_FAIL);
-    return S_OK;
+    hr = WholeFile::Replace(target, text.GetString(), static_cast<size_t>(text.GetLength()));
+    return FAILED(hr) ? ReportNotSaved(hr) : S_OK;
 }
 
 HRESULT CDefaultToolSettings::ReportNotSaved(HRESULT failure)

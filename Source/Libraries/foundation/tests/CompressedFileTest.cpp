@@ -265,9 +265,9 @@ TEST(CompressedFile, FailedFinalWriteIsReportedByClose)
     {
         FileSizeLimitGuard limit(1000);
         ASSERT_TRUE(limit.IsActive());
-        EXPECT_EQ(stream->Close(), E_FAIL);
+        EXPECT_EQ(stream->Close(), E_DISK_FULL);
     }
-    EXPECT_EQ(stream->Close(), E_FAIL);
+    EXPECT_EQ(stream->Close(), E_DISK_FULL);
     EXPECT_EQ(stream->Write("x", 1, nullptr), E_INVALIDARG);
     stream->Release();
     EXPECT_EQ(folder.Read("doc.xml"), "old");

@@ -484,7 +484,7 @@ TEST_F(PreferenceStoreTest, FilesMadeDuringAWriteGetTheUmasksMode)
         for (int i = 0; i < 200; ++i) {
             EXPECT_EQ(0, WritePreferenceInt(1, u"A", u"x", i, kDomain));
             const std::string text = std::to_string(i);
-            EXPECT_TRUE(WholeFile::Replace(m_root + "/whole.txt", text.data(), text.size()));
+            EXPECT_EQ(WholeFile::Replace(m_root + "/whole.txt", text.data(), text.size()), S_OK);
         }
         done = true;
     });

@@ -1,3 +1,4 @@
+#include "foundation/ComPtr.h"
 #include "foundation/ReadableStreamOnFile.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/StreamFactory.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -142,6 +144,102 @@ TEST(ReadableStreamOnFile, CopiesToAnotherStreamWithoutMoving)
     EXPECT_EQ(target->GetSize(), big.size());
     target->Release();
     stream->Release();
+}
+
+// A copy's target that takes at most room bytes; past that, it fails every
+// write with failure, or, when failure is S_OK, takes part of a write and
+// still answers success (a short write).
+class CCappedTarget : public IStream
+{
+public:
+    CCappedTarget(size_t room, HRESULT failure) : m_room(room), m_failure(failure) {}
+
+    const std::string& Taken() const { return m_taken; }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override { return StreamQueryInterface(this, riid, ppv); }
+    ULONG AddRef() override { return ++m_cRef; }
+    ULONG Release() override
+    {
+        const ULONG count = --m_cRef;
+        if (count == 0)
+            delete this;
+        return count;
+    }
+    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
+    {
+        const size_t take = std::min<size_t>(cb, m_room - m_taken.size());
+        if (take < cb && FAILED(m_failure))
+            return m_failure;
+        m_taken.append(static_cast<const char*>(pv), take);
+        if (pcbWritten != nullptr)
+            *pcbWritten = static_cast<ULONG>(take);
+        return S_OK;
+    }
+    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    ~CCappedTarget() = default;
+
+    size_t m_room;
+    HRESULT m_failure;
+    std::string m_taken;
+    ULONG m_cRef = 1;
+};
+
+// A copy into a target that fails, or that takes less than it is given,
+// reports the failure and counts only the bytes that arrived, whether the
+// source is a file or bytes in memory.
+TEST(StreamCopyTo, AFailedOrShortWriteOfTheTargetIsReported)
+{
+    ScratchFolder folder;
+    std::string big(100000, 'x');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 26);
+    folder.Write("big", big);
+    const struct
+    {
+        size_t room;
+        HRESULT failure;
+        HRESULT expected;
+    } cases[] = {
+        {70000, STG_E_WRITEFAULT, STG_E_WRITEFAULT},
+        {70000, S_OK, STG_E_MEDIUMFULL},
+        {0, STG_E_MEDIUMFULL, STG_E_MEDIUMFULL},
+        {0, S_OK, STG_E_MEDIUMFULL},
+    };
+    for (const auto& c : cases) {
+        for (const bool inMemory : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "room " << c.room << (inMemory ? " from memory" : " from a file"));
+            CComPtr<IStream> source;
+            if (inMemory) {
+                ICompressedStream* memory = nullptr;
+                ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnMemory(&memory, big.data(), big.size()),
+                          S_OK);
+                source.Attach(memory);
+            } else {
+                source.Attach(OpenRead(folder, "big"));
+            }
+            ASSERT_TRUE(source != nullptr);
+            auto* target = new CCappedTarget(c.room, c.failure);
+            ULARGE_INTEGER written = Count(12345);
+            EXPECT_EQ(source->CopyTo(target, Count(big.size()), nullptr, &written), c.expected);
+            EXPECT_EQ(written.QuadPart, target->Taken().size()) << "only what arrived is counted";
+            EXPECT_EQ(target->Taken(), big.substr(0, target->Taken().size()));
+            if (c.failure == S_OK) {
+                EXPECT_EQ(target->Taken().size(), c.room);
+            }
+            target->Release();
+        }
+    }
 }
 
 TEST(ReadableStreamOnFile, StatGivesTheSizeAndAnEmptyName)

@@ -1,5 +1,8 @@
 #include "foundation/XMLElementReader.h"
 #include "TestSupport/DecimalCommaLocale.h"
+#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDisk.h"
+#include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +362,26 @@ TEST(CXMLElementReader, GivesAnElementBackAsXml)
     CAtlStringA text;
     EXPECT_EQ(CXMLElementReader::GetNodeXML(xml.Root(), text), S_OK);
     EXPECT_EQ(std::string(text), "<g a=\"&lt;\"><t>x &amp; y</t></g>");
+}
+
+// The copy GetNodeXML makes answers the failure of the stream it writes
+// to, even when the failing write is a child's, never success.
+TEST(CXMLElementReader, ElementCopyReportsAFailedWriteOfItsTarget)
+{
+    ScratchFolder scratch;
+    SmallDisk disk(scratch.U8("disk"), "64k");
+    // Larger than the writer's block, so it goes to the stream at once.
+    const std::string big(200 * 1024, 'v');
+    TiXmlElement root("g");
+    TiXmlElement child("t");
+    child.SetAttribute("a", big.c_str());
+    root.InsertEndChild(child);
+    CComPtr<IORVELXMLWriter> writer;
+    ASSERT_EQ(
+        IORVELXMLWriter::CreateORVELXMLWriter(&writer, COrvelFilePath(CAtlString(scratch.U16("disk/a.xml").c_str()))),
+        S_OK);
+    disk.Fill();
+    EXPECT_TRUE(FAILED(writer->CopyElementToXMLWriter(&root)));
 }
 
 TEST(CXMLElementReader, ReadsBackACdataSectionHoldingTheEndMarker)

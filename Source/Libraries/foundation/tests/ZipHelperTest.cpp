@@ -106,7 +106,7 @@ TEST(CZipHelper, FolderTreeZipsWithRelativeUtf8NamesAndUnzipsIdentical)
 {
     ScratchFolder folder;
     MakeSampleTree(folder);
-    ASSERT_TRUE(CZipHelper::ZipFolderToFile(FolderIn(folder, "work"), PathIn(folder, "doc.zip")));
+    ASSERT_EQ(CZipHelper::ZipFolderToFile(FolderIn(folder, "work"), PathIn(folder, "doc.zip")), S_OK);
 
     const std::vector<Member> members = Members(folder.U8("doc.zip"));
     std::vector<std::string> names;
@@ -258,14 +258,14 @@ TEST(CZipHelper, MissingOrDamagedArchivesGiveFalse)
         EXPECT_FALSE(CZipHelper::UnzipToMemory(PathIn(folder, name), CAtlString(u"a"), &buffer, &size)) << name;
         EXPECT_FALSE(CZipHelper::GetFirstSoundFileFromZip(PathIn(folder, name), PathIn(folder, "s"))) << name;
     }
-    EXPECT_FALSE(CZipHelper::ZipFolderToFile(FolderIn(folder, "out"), PathIn(folder, "no/such/dir.zip")));
+    EXPECT_TRUE(FAILED(CZipHelper::ZipFolderToFile(FolderIn(folder, "out"), PathIn(folder, "no/such/dir.zip"))));
 }
 
 TEST(CZipHelper, EmptyFolderGivesAnEmptyArchive)
 {
     ScratchFolder folder;
     std::filesystem::create_directories(folder.U8("empty"));
-    EXPECT_TRUE(CZipHelper::ZipFolderToFile(FolderIn(folder, "empty"), PathIn(folder, "e.zip")));
+    EXPECT_EQ(CZipHelper::ZipFolderToFile(FolderIn(folder, "empty"), PathIn(folder, "e.zip")), S_OK);
     ASSERT_TRUE(folder.Exists("e.zip"));
     int error = 0;
     zip_t* archive = zip_open(folder.U8("e.zip").c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);

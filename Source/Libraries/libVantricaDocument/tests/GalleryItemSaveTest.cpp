@@ -6,6 +6,7 @@
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDisk.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
@@ -13,6 +14,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
@@ -217,6 +219,22 @@ TEST_F(GalleryItemSaveTest, FailedWriteIsReportedAndKeepsTheOlderItem)
     ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
     EXPECT_EQ(Member(item, u"page0.svg"), PageXml(page));
     EXPECT_EQ(RunQuietly("unzip -t " + Quote(scratch.U8("page.galleryitem"))), 0);
+}
+
+// A full disk is reported with the disk-full code, as a package save
+// reports it, and the older item stays as it was.
+TEST_F(GalleryItemSaveTest, FullDiskIsReportedAsDiskFullAndKeepsTheOlderItem)
+{
+    CTemplateInfo page(&Manager("doc"));
+    FillPage(page);
+    SmallDisk disk(scratch.U8("disk"), "1m");
+    const COrvelFilePath item = PathOf(scratch.U16("disk/page.galleryitem"));
+    ASSERT_EQ(page.SavePageToGalleryItemFile(item), S_OK);
+    const std::string before = scratch.Read("disk/page.galleryitem");
+    page.m_Annotations.RemoveAt(0);
+    disk.Fill();
+    EXPECT_EQ(page.SavePageToGalleryItemFile(item), E_DISK_FULL);
+    EXPECT_EQ(scratch.Read("disk/page.galleryitem"), before);
 }
 
 TEST(GalleryItemDependencies, PicturesAreCopiedIntoThePackageAndListedEachTime)

@@ -6,6 +6,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"
 
 #include <gtest/gtest.h>
@@ -94,9 +95,10 @@ TEST_F(PackageFilesTest, ManifestListsEveryKindInItsOrder)
         "</resources></manifest>";
     EXPECT_EQ(lists.Write(), expected);
 
-    ASSERT_TRUE(CGalleryItemFileHelper::WriteManifestXml(In(scratch, "imsmanifest.xml"), lists.pages, lists.images,
-                                                         lists.sounds, lists.references, lists.descriptions,
-                                                         lists.flash, lists.videos, lists.metadata));
+    ASSERT_EQ(CGalleryItemFileHelper::WriteManifestXml(In(scratch, "imsmanifest.xml"), lists.pages, lists.images,
+                                                       lists.sounds, lists.references, lists.descriptions, lists.flash,
+                                                       lists.videos, lists.metadata),
+              S_OK);
     EXPECT_EQ(scratch.Read("imsmanifest.xml"), expected);
     EXPECT_TRUE(XmllintAccepts(scratch.U8("imsmanifest.xml")));
 }
@@ -129,14 +131,16 @@ TEST_F(PackageFilesTest, ManifestNeedsAPageAndAWritableTarget)
 {
     ManifestLists lists;
     EXPECT_EQ(lists.Write(), "");
-    EXPECT_FALSE(CGalleryItemFileHelper::WriteManifestXml(In(scratch, "imsmanifest.xml"), lists.pages, lists.images,
-                                                          lists.sounds, lists.references, lists.descriptions,
-                                                          lists.flash, lists.videos, lists.metadata));
+    EXPECT_EQ(CGalleryItemFileHelper::WriteManifestXml(In(scratch, "imsmanifest.xml"), lists.pages, lists.images,
+                                                       lists.sounds, lists.references, lists.descriptions, lists.flash,
+                                                       lists.videos, lists.metadata),
+              E_FAIL);
     EXPECT_FALSE(scratch.Exists("imsmanifest.xml"));
     lists.pages.Add(In(scratch, "page0.svg"));
-    EXPECT_FALSE(CGalleryItemFileHelper::WriteManifestXml(
-        In(scratch, "missing/imsmanifest.xml"), lists.pages, lists.images, lists.sounds, lists.references,
-        lists.descriptions, lists.flash, lists.videos, lists.metadata));
+    EXPECT_EQ(CGalleryItemFileHelper::WriteManifestXml(In(scratch, "missing/imsmanifest.xml"), lists.pages,
+                                                       lists.images, lists.sounds, lists.references, lists.descriptions,
+                                                       lists.flash, lists.videos, lists.metadata),
+              E_FILE_NOT_FOUND);
 }
 
 TEST_F(PackageFilesTest, MetadataBytesAsWritten)
@@ -189,7 +193,7 @@ TEST_F(PackageFilesTest, EachMetadataFileGetsItsOwnIdentifier)
     EXPECT_TRUE(XmllintAccepts(scratch.U8("a.xml")));
     EXPECT_EQ(CGalleryItemFileHelper::WriteMetadataXml(In(scratch, "none/c.xml"), CAtlString(kVantricaPackageFormat),
                                                        CAtlString()),
-              E_FAIL);
+              E_FILE_NOT_FOUND);
 }
 
 struct ParseCase
@@ -261,9 +265,10 @@ TEST_F(PackageFilesTest, WrittenManifestReadsBack)
     lists.pages.Add(In(scratch, "page10.svg"));
     lists.references.Add(CAtlString(u"attachments/\u00E9t\u00E9.txt"));
     lists.descriptions.Add(CAtlString(u"R\u00E9sum\u00E9 <1> & \"2\""));
-    ASSERT_TRUE(CGalleryItemFileHelper::WriteManifestXml(In(scratch, "imsmanifest.xml"), lists.pages, lists.images,
-                                                         lists.sounds, lists.references, lists.descriptions,
-                                                         lists.flash, lists.videos, lists.metadata));
+    ASSERT_EQ(CGalleryItemFileHelper::WriteManifestXml(In(scratch, "imsmanifest.xml"), lists.pages, lists.images,
+                                                       lists.sounds, lists.references, lists.descriptions, lists.flash,
+                                                       lists.videos, lists.metadata),
+              S_OK);
     CAtlArray<CAtlString> pages, references, descriptions;
     ASSERT_TRUE(
         CGalleryItemFileHelper::ParseManifestXml(In(scratch, "imsmanifest.xml"), pages, references, descriptions));
@@ -399,7 +404,7 @@ TEST_F(PackageFilesTest, SettingsFileRoundTrips)
     EXPECT_EQ(Text(read.GetAutoExportPath().GetFilePathString()), u"/exports/\u00E9t\u00E9");
     EXPECT_EQ(read.GetAutoExportImageWidth(), 1280);
     EXPECT_NE(read.LoadFromFile(In(scratch, "missing.xml")), S_OK);
-    EXPECT_EQ(data.SaveToFile(In(scratch, "none/settings.xml")), E_FAIL);
+    EXPECT_EQ(data.SaveToFile(In(scratch, "none/settings.xml")), E_FILE_NOT_FOUND);
 }
 
 } // namespace

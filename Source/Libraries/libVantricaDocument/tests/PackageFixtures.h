@@ -1,7 +1,6 @@
 // What the package tests share: paths from UTF-8, outside tools run
 // quietly, a package's members as libzip lists them, whole files, the
-// progress reported, a small disk of its own and another process that holds
-// a file's lock.
+// progress reported and another process that holds a file's lock.
 #pragma once
 
 #include "foundation/FileLock.h"
@@ -17,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -97,32 +95,6 @@ inline std::string ReadAll(const std::string& path)
     std::fclose(f);
     return bytes;
 }
-
-// A small tmpfs mounted for one test; unmounted when it goes.
-class CSmallDisk
-{
-public:
-    CSmallDisk(const std::string& path, const char* size) : m_path(path)
-    {
-        std::filesystem::create_directories(path);
-        const std::string options = std::string("size=") + size + ",mode=0777";
-        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~CSmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_path.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-    bool MakeReadOnly() const
-    {
-        return ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    std::string m_path;
-    bool m_mounted = false;
-};
 
 // The pages and attachments a save or a load reports, in order.
 class CRecordingProgress : public ILoadSaveProgressNotify

@@ -79,7 +79,7 @@ protected:
         package.Write("metadata.xml", Metadata(format));
         Manager();
         const COrvelFilePath item = StagedPath(name);
-        EXPECT_TRUE(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(package.U16().c_str())), item));
+        EXPECT_EQ(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(package.U16().c_str())), item), S_OK);
         return item;
     }
 

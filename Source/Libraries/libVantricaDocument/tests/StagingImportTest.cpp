@@ -115,7 +115,7 @@ protected:
                           CGalleryItemFileHelper::ManifestXmlText(pageFiles, none[0], none[1], hrefs, descriptions,
                                                                   none[2], none[3], none[4]));
         const COrvelFilePath file = Staged(name);
-        EXPECT_TRUE(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(package.U16().c_str())), file));
+        EXPECT_EQ(CZipHelper::ZipFolderToFile(COrvelDirectoryPath(CAtlString(package.U16().c_str())), file), S_OK);
         return file;
     }
 

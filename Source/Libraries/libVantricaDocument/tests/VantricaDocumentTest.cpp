@@ -2,9 +2,13 @@
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
 
 #include "RecordingDocumentParent.h"
 
+#include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDisk.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -219,9 +223,33 @@ TEST_F(VantricaDocumentTest, DeleteRemovesWorkingFolder)
     // is this folder's content, marked as this process's own.
     const std::string marker =
         std::string(folder.GetDirectoryPathStringA().GetString()) + "/owner-" + std::to_string(::getpid());
-    ASSERT_TRUE(WholeFile::Replace(marker, "x", 1));
+    ASSERT_EQ(WholeFile::Replace(marker, "x", 1), S_OK);
     document.reset();
     EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+// An autosave that meets a full disk says so with the disk-full code, as a
+// package save does, and the page written before stays whole.
+TEST_F(VantricaDocumentTest, AutosaveOnAFullDiskReportsTheDiskFull)
+{
+    Fill(1);
+    ScratchFolder scratch;
+    SmallDisk disk(scratch.U8("disk"), "256k");
+    CCrashRecovery recovery(document.get(), COrvelDirectoryPath(CAtlString(scratch.U16("disk").c_str())));
+    CAtlArray<tagPAGEID> ids;
+    document->GetPageListModel()->GetPageIDs(ids);
+    ASSERT_EQ(ids.GetCount(), 1u);
+    ASSERT_EQ(recovery.WriteRecoveryPage(ids[0]), S_OK);
+    const std::string path = recovery.GetNameOfPageFile(ids[0]).GetFilePathStringA().GetString();
+    std::vector<BYTE> before;
+    ASSERT_EQ(WholeFile::Read(path, before), S_OK);
+    ASSERT_FALSE(before.empty());
+    disk.Fill();
+    EXPECT_EQ(recovery.WriteRecoveryPage(ids[0]), E_DISK_FULL);
+    EXPECT_EQ(recovery.WriteOutPage(ids[0]), E_DISK_FULL);
+    std::vector<BYTE> after;
+    ASSERT_EQ(WholeFile::Read(path, after), S_OK);
+    EXPECT_EQ(after, before);
 }
 
 // Documents made at the same moment (other threads here, other programs in

@@ -6,6 +6,7 @@
 
 #include "PackageFixtures.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDisk.h"
 #include "foundation/ResultCodes.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
@@ -16,8 +17,6 @@
 #include <random>
 
 namespace {
-
-constexpr HRESULT kDiskFull = MakeHResult(0x80070070u);
 
 std::vector<std::string> Text(const std::vector<CAtlString>& names)
 {
@@ -322,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VantricaPackageTest, FullDiskLeavesTheOldPackage)
 {
     FillWorkingFolder();
-    CSmallDisk disk(scratch.U8("disk"), "256k");
+    SmallDisk disk(scratch.U8("disk"), "256k");
     const std::string target = scratch.U8("disk/lesson.vantrica");
     ASSERT_EQ(SaveTo(target), S_OK);
     const std::string before = ReadAll(target);
@@ -338,7 +337,7 @@ TEST_F(VantricaPackageTest, FullDiskLeavesTheOldPackage)
     if (!disk.Mounted())
         SetPackageWriteLimitForTesting(before.size());
     const HRESULT hr = SaveTo(target, &files);
-    EXPECT_EQ(hr, kDiskFull);
+    EXPECT_EQ(hr, E_DISK_FULL);
     EXPECT_TRUE(ReadAll(target) == before) << "the old package changed";
     std::vector<std::string> left;
     for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(target).parent_path()))
@@ -349,7 +348,7 @@ TEST_F(VantricaPackageTest, FullDiskLeavesTheOldPackage)
 TEST_F(VantricaPackageTest, ReadOnlyFolderLeavesTheOldPackage)
 {
     FillWorkingFolder();
-    CSmallDisk disk(scratch.U8("ro"), "1m");
+    SmallDisk disk(scratch.U8("ro"), "1m");
     const std::string target = scratch.U8("ro/lesson.vantrica");
     ASSERT_EQ(SaveTo(target), S_OK);
     const std::string before = ReadAll(target);

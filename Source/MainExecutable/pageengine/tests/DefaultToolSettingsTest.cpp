@@ -4,6 +4,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/ResultCodes.h"
 
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
@@ -601,7 +602,7 @@ TEST_F(DefaultToolSettingsTest, AFailedWriteIsReportedAndTheUsersFileKept)
         settings->ModifyTool(TOOL_PEN, 0, model.GetPrototype());
         FileSizeLimitGuard limit(256);
         ASSERT_TRUE(limit.IsActive());
-        EXPECT_EQ(settings->SaveToolboxFile(), E_FAIL);
+        EXPECT_EQ(settings->SaveToolboxFile(), E_DISK_FULL);
         ASSERT_EQ(m_host.reports.size(), 1u);
         EXPECT_EQ(m_host.reports[0].first, PathText()) << "never a temporary file instead";
         EXPECT_EQ(settings->GetToolboxFilePath().GetFilePathStringA(), CAtlStringA(PathText().c_str()));
@@ -622,8 +623,8 @@ TEST_F(DefaultToolSettingsTest, AFileThatCannotBeMadeIsReportedAtOnce)
     ExpectCounts(*settings, kBuiltInCounts);
     ASSERT_EQ(m_host.reports.size(), 1u);
     EXPECT_EQ(m_host.reports[0].first, path);
-    EXPECT_EQ(m_host.reports[0].second, E_FAIL);
-    EXPECT_EQ(settings->LoadToolBoxFile(), E_FAIL) << "the failure of the write after a failed read";
+    EXPECT_EQ(m_host.reports[0].second, E_FILE_NOT_FOUND) << "a path through a plain file";
+    EXPECT_EQ(settings->LoadToolBoxFile(), E_FILE_NOT_FOUND) << "the failure of the write after a failed read";
 }
 
 TEST_F(DefaultToolSettingsTest, AnEmptyPathUsesTheBuiltInsAndSavesNothing)
