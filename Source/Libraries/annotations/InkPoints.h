@@ -1,0 +1,25 @@
+// The conversions between pen points and page points, and the box test,
+// that the ink object's drawing and its erasers share.
+#pragma once
+
+#include "annotations/IAnnotation4Base.h"
+#include "drawing/FloatBox.h"
+
+namespace InkPoints {
+
+inline bool Inside(const RectF& rect, PointF p)
+{
+    return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();
+}
+
+inline PointF AsPoint(const tagPenPointF& p)
+{
+    return PointF(p.x, p.y);
+}
+
+inline tagPenPointF AsPenPoint(PointF p, bool connected)
+{
+    return tagPenPointF{p.X, p.Y, connected};
+}
+
+} // namespace InkPoints
