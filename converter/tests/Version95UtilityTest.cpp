@@ -3,6 +3,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "converter/Version95Utility.h"
 #include "foundation/CompressedFile.h"
+#include "foundation/ResultCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -225,7 +226,7 @@ TEST(Version95UtilityTest, RefusesFilesWithoutAMarkAndUnwritableTargets)
               E_INVALIDARG);
     ASSERT_TRUE(folder.Write("in.pwl", Utf16LE(u"<a/>")));
     EXPECT_EQ(CVersion95Utility::ConvertUnicodeXMLFileToUTF8(PathIn(folder, "in.pwl"), PathIn(folder, "no/out.pwl")),
-              E_FAIL);
+              E_FILE_NOT_FOUND);
 }
 
 TEST(Version95UtilityTest, TellsTheByteOrderMarks)

@@ -33,6 +33,15 @@ ULARGE_INTEGER Count(ULONGLONG value)
     return count;
 }
 
+// Bytes that show where a piece of them came from: the alphabet, repeated.
+std::string Alphabet(size_t count)
+{
+    std::string bytes(count, 'x');
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<char>('a' + i % 26);
+    return bytes;
+}
+
 IStream* OpenRead(const ScratchFolder& folder, const std::string& name, ULONGLONG start = 0)
 {
     IStream* stream = nullptr;
@@ -128,9 +137,7 @@ TEST(ReadableStreamOnFile, StartsAtTheGivenPositionAndClonesFromTheCurrentOne)
 TEST(ReadableStreamOnFile, CopiesToAnotherStreamWithoutMoving)
 {
     ScratchFolder folder;
-    std::string big(45000, 'x');
-    for (size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<char>('a' + i % 26);
+    const std::string big = Alphabet(45000);
     folder.Write("big", big);
     IStream* stream = OpenRead(folder, "big");
     ASSERT_NE(stream, nullptr);
@@ -201,9 +208,7 @@ private:
 TEST(StreamCopyTo, AFailedOrShortWriteOfTheTargetIsReported)
 {
     ScratchFolder folder;
-    std::string big(100000, 'x');
-    for (size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<char>('a' + i % 26);
+    const std::string big = Alphabet(100000);
     folder.Write("big", big);
     const struct
     {

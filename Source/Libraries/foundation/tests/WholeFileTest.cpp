@@ -73,39 +73,28 @@ TEST_F(WholeFileTest, MissingFileOrFolderIsNotFound)
     EXPECT_FALSE(scratch.Exists("no"));
 }
 
-// A full disk answers the disk-full code, and the file keeps what it had.
+// A full disk answers the disk-full code, whole or piece by piece, and the
+// file keeps what it had.
 TEST_F(WholeFileTest, FullDiskIsReportedAsDiskFullAndKeepsTheOldFile)
 {
     SmallDisk disk(scratch.U8("disk"), "64k");
     const std::string target = scratch.U8("disk/a.bin");
     ASSERT_EQ(WholeFile::Replace(target, "old", 3), S_OK);
     const std::string big(256 * 1024, 'x');
-    HRESULT hr = S_OK;
+    HRESULT whole = S_OK;
+    HRESULT pieces = S_OK;
     {
         FileSizeLimitGuard limit(disk.Mounted() ? 1ull << 40 : 16 * 1024);
-        hr = WholeFile::Replace(target, big.data(), big.size());
-    }
-    EXPECT_EQ(hr, E_DISK_FULL);
-    EXPECT_EQ(scratch.Read("disk/a.bin"), "old");
-}
-
-TEST_F(WholeFileTest, PieceByPieceReplacementReportsTheFullDisk)
-{
-    SmallDisk disk(scratch.U8("disk"), "64k");
-    const std::string target = scratch.U8("disk/a.bin");
-    ASSERT_EQ(WholeFile::Replace(target, "old", 3), S_OK);
-    const std::string piece(32 * 1024, 'y');
-    HRESULT hr = S_OK;
-    {
-        FileSizeLimitGuard limit(disk.Mounted() ? 1ull << 40 : 16 * 1024);
+        whole = WholeFile::Replace(target, big.data(), big.size());
         WholeFile::Replacement replacement(target);
         ASSERT_TRUE(replacement.IsOpen());
-        for (int i = 0; i < 8 && SUCCEEDED(hr); ++i)
-            hr = replacement.Write(piece.data(), piece.size());
-        if (SUCCEEDED(hr))
-            hr = replacement.Commit();
+        for (size_t done = 0; done < big.size() && SUCCEEDED(pieces); done += 32 * 1024)
+            pieces = replacement.Write(big.data() + done, 32 * 1024);
+        if (SUCCEEDED(pieces))
+            pieces = replacement.Commit();
     }
-    EXPECT_EQ(hr, E_DISK_FULL);
+    EXPECT_EQ(whole, E_DISK_FULL);
+    EXPECT_EQ(pieces, E_DISK_FULL);
     EXPECT_EQ(scratch.Read("disk/a.bin"), "old");
 }
 
