@@ -59,6 +59,113 @@ HRESULT NonEmptyValue(TiXmlElement* element, const char* name, const char** valu
     return S_OK;
 }
 
+bool IsXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The length of a character reference at p ("&#9;", "&#x20;", as the parser
+// decodes them) that stands for XML white space, which goes to blank; 0 for
+// anything else.
+size_t BlankReference(const char* p, char* blank)
+{
+    if (p[0] != '&' || p[1] != '#')
+        return 0;
+    const bool hex = p[2] == 'x';
+    const char* digit = p + (hex ? 3 : 2);
+    unsigned value = 0;
+    size_t count = 0;
+    for (; *digit != ';'; ++digit, ++count) {
+        const int d = hex ? HexDigit(*digit) : (*digit >= '0' && *digit <= '9' ? *digit - '0' : -1);
+        if (d < 0 || count >= 8)
+            return 0;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
+    }
+    if (count == 0 || (value != ' ' && value != '\t' && value != '\n' && value != '\r'))
+        return 0;
+    *blank = static_cast<char>(value);
+    return static_cast<size_t>(digit + 1 - p);
+}
+
+// TinyXML drops a text made only of white space, also where it is all that an
+// element holds: a run of text holding one tab or one blank would read back
+// empty. Such content becomes a CDATA section of the same characters, which
+// the parser keeps as it stands. White space between elements is left alone.
+void KeepBlankElementText(std::string& text)
+{
+    const char* s = text.c_str();
+    const size_t n = text.size();
+    std::string kept;
+    size_t copied = 0;
+    size_t i = 0;
+    while ((i = text.find('<', i)) != std::string::npos) {
+        if (text.compare(i, 4, "<!--") == 0 || text.compare(i, 9, "<![CDATA[") == 0) {
+            const bool comment = s[i + 2] == '-';
+            i = text.find(comment ? "-->" : "]]>", i + 4);
+            if (i == std::string::npos)
+                break;
+            i += 3;
+            continue;
+        }
+        const unsigned char next = static_cast<unsigned char>(s[i + 1]);
+        const bool element = next >= 127 || next == '_' || (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z');
+        if (!element) {
+            i = text.find('>', i + 1);
+            if (i == std::string::npos)
+                break;
+            ++i;
+            continue;
+        }
+        // The start tag, up to its '>' outside quoted values, as the parser
+        // and the nesting check read it.
+        ++i;
+        char quote = 0;
+        char last = 0;
+        char lastOutside = 0;
+        for (; i < n && (quote != 0 || s[i] != '>'); ++i) {
+            if (quote != 0) {
+                if (s[i] == quote)
+                    quote = 0;
+            } else if ((s[i] == '"' || s[i] == '\'') && lastOutside == '=') {
+                quote = s[i];
+            }
+            if (quote == 0 && !IsCSpace(s[i]))
+                lastOutside = s[i];
+            last = s[i];
+        }
+        if (i >= n)
+            break;
+        ++i;
+        if (last == '/')
+            continue;
+        std::string blanks;
+        size_t j = i;
+        while (j < n) {
+            char blank = 0;
+            if (IsXmlBlank(s[j])) {
+                blanks += s[j++];
+            } else if (const size_t length = BlankReference(s + j, &blank)) {
+                blanks += blank;
+                j += length;
+            } else {
+                break;
+            }
+        }
+        if (!blanks.empty() && j + 1 < n && s[j] == '<' && s[j + 1] == '/') {
+            kept.append(s + copied, i - copied);
+            kept += "<![CDATA[";
+            kept += blanks;
+            kept += "]]>";
+            copied = j;
+        }
+        i = j;
+    }
+    if (copied == 0)
+        return;
+    kept.append(s + copied, n - copied);
+    text.swap(kept);
+}
+
 } // namespace
 
 double ReadCLocaleDouble(const char* text)
@@ -185,6 +292,7 @@ HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, std::string&& t
         return E_INVALIDARG;
     }
     TiXmlBase::SetCondenseWhiteSpace(false);
+    KeepBlankElementText(text);
     // TinyXML steps over a UTF-8 lead byte by the length the byte announces,
     // also when the terminator comes sooner, and then reads on behind it. A
     // truncated character at the end of a page would make it read past the

@@ -137,14 +137,12 @@ TEST(TextPropertiesXML, WriteThenReadGivesTheSameModel)
 
     const std::string xml = Write(text);
     auto read = Read(xml);
-    // "none" reads back as the no-colour value. The parser drops content
-    // made only of white space, so a tab run reads back empty: still a tab
-    // run, drawn as nothing and combined only with a single tab.
+    // "none" reads back as the no-colour value.
     lowered->m_font.m_colour = 0xFFFFFFFFu;
-    tab->m_text = CAtlString();
     text.GenerateCachedFontInfo();
     ExpectSameModel(text, *read);
-    EXPECT_TRUE(read->m_paragraphs[1]->m_lines[0]->m_spans[2]->IsAllTabs());
+    EXPECT_EQ(read->m_paragraphs[1]->m_lines[0]->m_spans[2]->m_text, CAtlString(u"\t"));
+    EXPECT_EQ(read->GetPlainText(), text.GetPlainText());
     const std::string again = Write(*read);
     EXPECT_EQ(again, Write(text));
 }
@@ -247,6 +245,31 @@ TEST(TextPropertiesXML, ReadingRules)
     EXPECT_FLOAT_EQ(second.m_font.m_displaySize, 8.0f);
     EXPECT_FLOAT_EQ(second.m_font.m_baselineOffset, -4.0f);
     EXPECT_FLOAT_EQ(text->GetControlWidth(), 300.0f);
+}
+
+// A run holding only white space (the tab after a bullet, a blank in a font
+// of its own) is text like any other, written raw or as a reference.
+TEST(TextPropertiesXML, RunsOfWhiteSpaceOnlyKeepTheirText)
+{
+    const struct
+    {
+        const char* runs;
+        const char16_t* plain;
+    } cases[] = {
+        {"<tspan>a</tspan><tspan>\t</tspan><tspan>b</tspan>", u"a\tb"},
+        {"<tspan>a</tspan><tspan>&#9;</tspan><tspan>b</tspan>", u"a\tb"},
+        {"<tspan>a</tspan><tspan font-family=\"Other\"> </tspan><tspan>b</tspan>", u"a b"},
+        {"<tspan>a</tspan><tspan>&#x20;&#32;\t</tspan><tspan>b</tspan>", u"a  \tb"},
+        {"<tspan>a</tspan><tspan></tspan><tspan/><tspan>b</tspan>", u"ab"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml = std::string("<text editwidth=\"300\"><tspan><tspan>") + c.runs + "</tspan></tspan></text>";
+        auto text = Read(xml);
+        EXPECT_EQ(Text(text->GetPlainText()), c.plain) << c.runs;
+        // What a reread text writes is what it read.
+        const std::string written = Write(*text);
+        EXPECT_EQ(Write(*Read(written)), written) << c.runs;
+    }
 }
 
 TEST(TextPropertiesXML, ZeroWidthBecomes800ThenIsTrimmed)

@@ -136,6 +136,46 @@ TEST(CXMLElementReader, KeepsWhiteSpaceOfText)
     EXPECT_FALSE(TiXmlBase::IsWhiteSpaceCondensed());
 }
 
+// White space that is all an element holds is its text; white space between
+// elements is not.
+TEST(CXMLElementReader, KeepsTextOfWhiteSpaceOnly)
+{
+    const struct
+    {
+        const char* xml;
+        const char* value;
+    } cases[] = {
+        {"<t>\t</t>", "\t"},
+        {"<t> </t>", " "},
+        {"<t>&#9;</t>", "\t"},
+        {"<t>&#x9;&#32; &#10;&#13;</t>", "\t  \n\r"},
+        {"<t a='x>' b=\"/\"> </t>", " "},
+        {"<r><!-- <t> --><t>  </t></r>", "  "},
+    };
+    for (const auto& c : cases) {
+        Parsed xml(c.xml);
+        TiXmlElement* element = xml.Root();
+        if (std::string(element->Value()) != "t")
+            element = element->FirstChildElement("t");
+        CAtlStringA value;
+        EXPECT_EQ(CXMLElementReader::GetElementValue(element, value), S_OK) << c.xml;
+        EXPECT_EQ(std::string(value), c.value) << c.xml;
+    }
+    // Not white space, or not all the element holds: read as before.
+    Parsed other("<r>\n  <a/>\n  <b>&#65;</b><c>&#160;</c><d>&amp;</d><e>\t<f/></e><g></g></r>");
+    TiXmlElement* root = other.Root();
+    CAtlStringA value;
+    EXPECT_EQ(root->FirstChild()->Type(), TiXmlNode::TINYXML_ELEMENT);
+    EXPECT_EQ(CXMLElementReader::GetElementValue(root->FirstChildElement("b"), value), S_OK);
+    EXPECT_EQ(std::string(value), "A");
+    EXPECT_EQ(CXMLElementReader::GetElementValue(root->FirstChildElement("c"), value), S_OK);
+    EXPECT_EQ(std::string(value), "\xC2\xA0");
+    EXPECT_EQ(CXMLElementReader::GetElementValue(root->FirstChildElement("d"), value), S_OK);
+    EXPECT_EQ(std::string(value), "&");
+    EXPECT_EQ(CXMLElementReader::GetElementValue(root->FirstChildElement("e"), value), E_INVALIDARG);
+    EXPECT_EQ(CXMLElementReader::GetElementValue(root->FirstChildElement("g"), value), E_INVALIDARG);
+}
+
 TEST(CXMLElementReader, TypedGettersFollowTheirDefaultsAndFailureCodes)
 {
     Parsed xml("<e empty=\"\" f=\"1.75\" n=\"-42\" text=\"x7\" b=\"3\" zero=\"0\" c=\"#0000ff\" none=\"none\""
