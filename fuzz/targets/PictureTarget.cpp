@@ -1,7 +1,7 @@
 // A picture as it arrives in a document, a gallery item or a drop: decoded
 // by the drawing library's codec layer, once as a still picture (every
-// format we accept, through gdk-pixbuf) and once as an animation (our GIF
-// frame compositor over giflib). The bytes go to a file because both
+// format we accept, through gdk-pixbuf, JPEG through libjpeg) and once as
+// an animation (our GIF frame compositor over giflib). The bytes go to a file because both
 // decoders read files; the file lives on the fuzzers' memory file system.
 //
 // Outcome: Accepted when either decoder made a picture, Rejected when both

@@ -3,6 +3,7 @@
 
 #include "drawing/GifCodec.h"
 #include "drawing/ImageSurfaces.h"
+#include "drawing/JpegDecoder.h"
 
 #include "foundation/WholeFile.h"
 
@@ -115,8 +116,6 @@ const char* DecodableFormatOf(const std::vector<unsigned char>& bytes)
         return "ico";
     return nullptr;
 }
-
-constexpr size_t kMaxJpegScans = 100;
 
 uint32_t Little(const std::vector<unsigned char>& b, size_t at, int count)
 {
@@ -357,6 +356,9 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
     }
     if (std::strcmp(format, "gif") == 0)
         return Gif::DecodeFirstFrame(bytes, lastErrorText_G);
+
+    if (std::strcmp(format, "jpeg") == 0)
+        return DecodeJpeg(bytes, nMaxPictureBytes_G, lastErrorText_G);
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);
     if (!loader)
         return nullptr;

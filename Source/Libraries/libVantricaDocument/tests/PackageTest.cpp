@@ -16,6 +16,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/TestSupport/PictureFiles.h"
+#include "drawing/TestSupport/JpegPictures.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
@@ -613,6 +614,31 @@ TEST_F(PackageTest, SettingsInsideAPackageAreNotRead)
     EXPECT_EQ(document->GetAutoExportType(), AEXP_NONE);
     EXPECT_EQ(document->GetAutoExportTime(), 0);
     EXPECT_FALSE(std::filesystem::exists(FolderOf(document.get()) + "/settings.xml"));
+}
+
+// A damaged picture is no picture: the page that shows it and every other
+// page still open, at once.
+TEST_F(PackageTest, ADamagedPictureDoesNotStopTheOpening)
+{
+    CPackageHost host;
+    {
+        DocumentPtr source = TwoPageDocument(host);
+        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    }
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    ASSERT_TRUE(scratch.Write("tree/images/damaged.jpg", ProgressiveJpegEndingInItsFirstScan()));
+    std::string page = ReadAll(scratch.U8("tree/page0.svg"));
+    const size_t end = page.find("</g>");
+    ASSERT_NE(end, std::string::npos);
+    page.insert(end, "<image x=\"1\" y=\"1\" width=\"16\" height=\"16\" xlink:href=\"images/damaged.jpg\"/>");
+    ASSERT_TRUE(scratch.Write("tree/page0.svg", page));
+    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+
+    DocumentPtr document = NewDocument(&host);
+    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    const std::vector<std::string> outline = Outline(document.get());
+    ASSERT_EQ(outline.size(), 2u);
+    EXPECT_EQ(document->GetTempFileManager()->GetImage(CAtlString(u"images/damaged.jpg")), nullptr);
 }
 
 TEST_F(PackageTest, ReferencesOutOfThePackageAreNotFollowed)
