@@ -8,6 +8,7 @@
 #include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
+#include "foundation/CompressedFile.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
@@ -30,6 +31,18 @@ void CheckNothingEscaped(const CFuzzScratch& scratch)
         FuzzCheck(e.path().filename() == "ORVEL Vantrica", "opening wrote outside the recovery folder");
     }
 }
+
+// A member that inflates past the archive readers' limit, whatever it
+// claims, never reaches the disk.
+void CheckNothingOverTheLimit(const CFuzzScratch& scratch)
+{
+    std::error_code ec;
+    for (const std::filesystem::directory_entry& e :
+         std::filesystem::recursive_directory_iterator(scratch.U8("cache"), ec)) {
+        if (e.is_regular_file(ec) && !e.is_symlink(ec))
+            FuzzCheck(e.file_size(ec) <= kFuzzExpandedLimit, "a member over the limit was extracted");
+    }
+}
 } // namespace
 
 FuzzOutcome FuzzPackage(const uint8_t* data, size_t size)
@@ -48,12 +61,20 @@ FuzzOutcome FuzzPackage(const uint8_t* data, size_t size)
     std::filesystem::create_directory(scratch.U8("cache"), ec);
     setenv("XDG_CACHE_HOME", scratch.U8("cache").c_str(), 1);
     FuzzCheck(scratch.Write("in.vantrica", data, size), "cannot write the package");
+    // Members that claim little and inflate to much stop at the same limit.
+    struct LimitGuard
+    {
+        size_t saved = nMaxDecompressedFileSize_G;
+        ~LimitGuard() { nMaxDecompressedFileSize_G = saved; }
+    } limitGuard;
+    nMaxDecompressedFileSize_G = kFuzzExpandedLimit;
 
     CVantricaDocument* document = CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath());
     FuzzCheck(document != nullptr, "no document");
     const HRESULT hr = document->OpenFile(scratch.File("in.vantrica"), nullptr, false);
     const UINT pages = document->GetPageListModel()->GetNumberOfPages();
     CheckNothingEscaped(scratch);
+    CheckNothingOverTheLimit(scratch);
     document->Delete();
     return SUCCEEDED(hr) && pages > 0 ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
 }

@@ -73,5 +73,9 @@ FuzzOutcome FuzzZip(const uint8_t* data, size_t size)
     std::filesystem::create_directory(scratch.U8("out"), ec);
     const bool extracted = CZipHelper::UnzipToFolder(zip, scratch.Folder("out"));
     CheckNothingEscaped(scratch);
+    // Extraction stops at the limit too, whatever a member claims.
+    for (const std::filesystem::directory_entry& e : std::filesystem::recursive_directory_iterator(scratch.U8("out"), ec))
+        if (e.is_regular_file(ec) && !e.is_symlink(ec))
+            FuzzCheck(e.file_size(ec) <= kFuzzExpandedLimit, "a member over the limit was extracted");
     return extracted ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
 }

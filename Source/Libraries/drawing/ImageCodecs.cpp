@@ -88,8 +88,9 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool premultiplied)
 
 std::vector<unsigned char> ReadWholeFile(const std::string& utf8Path)
 {
+    // No picture file worth decoding is larger than its decoded pixels may be.
     std::vector<BYTE> bytes;
-    if (FAILED(WholeFile::Read(utf8Path, bytes)))
+    if (!WholeFile::ReadAtMost(utf8Path, bytes, static_cast<size_t>(nMaxPictureBytes_G)))
         bytes.clear();
     return bytes;
 }
@@ -356,7 +357,6 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
     }
     if (std::strcmp(format, "gif") == 0)
         return Gif::DecodeFirstFrame(bytes, lastErrorText_G);
-
     if (std::strcmp(format, "jpeg") == 0)
         return DecodeJpeg(bytes, nMaxPictureBytes_G, lastErrorText_G);
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(format, nullptr);

@@ -9,8 +9,10 @@
 #include <vector>
 
 // Decompressed data larger than this is refused: the file is then read as a
-// plain file. It bounds what a hostile file (or archive member) can make the
-// engine allocate. Tests may lower the current limit.
+// plain file. It bounds what a hostile file can make the engine allocate,
+// and is the limit of every archive reader too: a member inflating to more
+// is neither held in memory nor extracted to disk. Tests may lower the
+// current limit.
 constexpr size_t kMaxDecompressedFileSize = size_t(1) << 30;
 extern size_t nMaxDecompressedFileSize_G;
 

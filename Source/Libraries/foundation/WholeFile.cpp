@@ -52,6 +52,34 @@ HRESULT Read(const std::string& path, std::vector<BYTE>& bytes)
     return hr;
 }
 
+bool ReadAtMost(const std::string& path, std::vector<BYTE>& bytes, size_t limit)
+{
+    bytes.clear();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    struct stat st;
+    bool ok = ::fstat(::fileno(file), &st) == 0 && (!S_ISREG(st.st_mode) || uint64_t(st.st_size) <= limit);
+    BYTE chunk[65536];
+    while (ok) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, file);
+        // The size told above may grow while the file is read.
+        if (got > limit - bytes.size()) {
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        if (got < sizeof chunk) {
+            ok = std::ferror(file) == 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (!ok)
+        std::vector<BYTE>().swap(bytes);
+    return ok;
+}
+
 HRESULT Replace(const std::string& target, const void* bytes, size_t count)
 {
     return HResultFromErrno(PlatformFiles::ReplaceWholeFile(target, bytes, count));

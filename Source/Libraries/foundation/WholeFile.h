@@ -17,6 +17,11 @@ namespace WholeFile {
 // The whole file into bytes; the code of the failure (HResultFromErrno) when
 // it cannot be opened or read.
 [[nodiscard]] HRESULT Read(const std::string& path, std::vector<BYTE>& bytes);
+// The same for a file of outside origin: false (a yes-or-no answer, as its
+// callers only leave the file out), with bytes empty, as soon as
+// the file turns out longer than limit, before more than limit bytes are
+// held.
+[[nodiscard]] bool ReadAtMost(const std::string& path, std::vector<BYTE>& bytes, size_t limit);
 
 // Replaces (or creates) target with the bytes, atomically; the code of the
 // step that failed (E_DISK_FULL for a full medium), with the old file

@@ -140,9 +140,18 @@ bool ReadMember(zip_t* archive, zip_int64_t index, std::vector<BYTE>& bytes)
     return ok;
 }
 
-// Streams a member into a new file; false when any step fails.
+// Streams a member into a new file; false when any step fails. A member
+// that claims or inflates to more than the archive readers' limit is left
+// out: what was written of it goes again, so a small hostile archive cannot
+// fill the disk.
 bool ExtractMemberToFile(zip_t* archive, zip_int64_t index, const std::string& path)
 {
+    const size_t limit = nMaxDecompressedFileSize_G;
+    zip_stat_t claimed;
+    zip_stat_init(&claimed);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &claimed) == 0 &&
+        (claimed.valid & ZIP_STAT_SIZE) != 0 && claimed.size > limit)
+        return false;
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (file == nullptr)
         return false;
@@ -150,12 +159,18 @@ bool ExtractMemberToFile(zip_t* archive, zip_int64_t index, const std::string& p
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     bool ok = fd >= 0;
     std::unique_ptr<BYTE[]> chunk(new BYTE[CZipHelper::kExtractBufferSize]);
+    size_t total = 0;
     while (ok) {
         const zip_int64_t got = zip_fread(file, chunk.get(), CZipHelper::kExtractBufferSize);
         if (got <= 0) {
             ok = got == 0;
             break;
         }
+        if (static_cast<size_t>(got) > limit - total) {
+            ok = false;
+            break;
+        }
+        total += static_cast<size_t>(got);
         for (zip_int64_t done = 0; ok && done < got;) {
             const ssize_t n = ::write(fd, chunk.get() + done, static_cast<size_t>(got - done));
             if (n < 0 && errno == EINTR)
@@ -167,6 +182,8 @@ bool ExtractMemberToFile(zip_t* archive, zip_int64_t index, const std::string& p
     zip_fclose(file);
     if (fd >= 0 && ::close(fd) != 0)
         ok = false;
+    if (!ok && fd >= 0)
+        ::unlink(path.c_str());
     return ok;
 }
 

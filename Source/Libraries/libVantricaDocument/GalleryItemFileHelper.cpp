@@ -334,7 +334,7 @@ bool CGalleryItemFileHelper::ParseManifestXml(const COrvelFilePath& manifest, CA
                                               CAtlArray<CAtlString>& attachmentDescriptions)
 {
     std::vector<BYTE> bytes;
-    if (manifest.IsEmptyPath() || FAILED(WholeFile::Read(Utf8Path(manifest), bytes)) || bytes.size() > kMaxManifestSize)
+    if (manifest.IsEmptyPath() || !WholeFile::ReadAtMost(Utf8Path(manifest), bytes, kMaxManifestSize))
         return false;
     return ParseManifestXmlText(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), pages,
                                 attachmentReferences, attachmentDescriptions);

@@ -439,11 +439,12 @@ HRESULT CTemplateInfo::ReadPageFromXML(TiXmlElement* svg)
 
 HRESULT CTemplateInfo::ReadPageFromSVGFile(const COrvelFilePath& path)
 {
-    std::vector<BYTE> bytes;
-    if (path.IsEmptyPath() || FAILED(WholeFile::Read(path.GetFilePathStringA().GetString(), bytes)))
+    if (path.IsEmptyPath())
         return E_FAIL;
-    if (bytes.size() > kMaxPageFileSize)
-        return E_OUTOFMEMORY;
+    // A page over the limit is refused before it is held, however large.
+    std::vector<BYTE> bytes;
+    if (!WholeFile::ReadAtMost(path.GetFilePathStringA().GetString(), bytes, kMaxPageFileSize))
+        return path.FileExists() ? E_OUTOFMEMORY : E_FAIL;
     // Compression is told only by trying: every plain file reads as itself.
     std::vector<BYTE> plain;
     if (decompressBytes(bytes.data(), bytes.size(), plain)) {

@@ -6,8 +6,11 @@
 #include <thread>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 EnvironmentGuard::EnvironmentGuard(std::initializer_list<std::pair<const char*, const char*>> values)
 {
@@ -82,6 +85,49 @@ FileSizeLimitGuard::~FileSizeLimitGuard()
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::signal(SIGXFSZ, m_savedHandler);
+}
+
+int RunWithAddressSpaceLimit(unsigned long long extraBytes, const std::function<int()>& body)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)extraBytes;
+    (void)body;
+    return -1;
+#else
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    (void)extraBytes;
+    (void)body;
+    return -1;
+#endif
+#endif
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        // The first field of statm: the address space in pages.
+        unsigned long long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%llu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const unsigned long long used = pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+        const rlimit limit{used + extraBytes, used + extraBytes};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(125);
+        int code = 124;
+        try {
+            code = body();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
 }
 
 UmaskGuard::UmaskGuard(unsigned mask) : m_saved(::umask(static_cast<mode_t>(mask)))

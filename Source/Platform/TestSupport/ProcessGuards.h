@@ -96,6 +96,13 @@ private:
     std::function<void()> m_reset;
 };
 
+// Runs body in a child process whose address space may grow by at most
+// extraBytes beyond what it has when it starts, and answers the child's exit
+// code: body's result, 124 when body threw (std::bad_alloc), or 128 + the
+// signal that ended it. -1 when the limit cannot be set, as in a sanitizer
+// build, whose allocator reserves far more address space than it uses.
+int RunWithAddressSpaceLimit(unsigned long long extraBytes, const std::function<int()>& body);
+
 // Waits for an observable event instead of sleeping a fixed time: polls the
 // condition every few milliseconds until it holds (true) or the limit passes
 // (false). The limit is generous because a loaded machine is slow, not wrong.

@@ -1,6 +1,9 @@
 #include "foundation/ZipHelper.h"
 
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/CompressedFile.h"
+#include "foundation/WholeFile.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -308,4 +311,63 @@ TEST(CZipHelper, ArchiveInMemoryReadsAsTheSameFile)
         CZipHelper::UnzipToMemory(CZipSource(damaged.data(), damaged.size()), CAtlString(u"page.xml"), &buffer, &size));
     EXPECT_FALSE(
         CZipHelper::UnzipToFolder(CZipSource(damaged.data(), damaged.size()), FolderIn(folder, "from-memory")));
+}
+
+// A member inflating to more than the archive readers' limit is left out,
+// on disk as in memory; the other members come out as they are.
+TEST(CZipHelper, MembersOverTheLimitAreLeftOut)
+{
+    ProcessStateGuard limit([] { nMaxDecompressedFileSize_G = kMaxDecompressedFileSize; });
+    nMaxDecompressedFileSize_G = 1 << 20;
+    ScratchFolder folder;
+    const std::string large((1 << 20) + 1, 'z');
+    MakeArchive(folder.U8("a.zip"), {{"page0.svg", "<svg/>"},
+                                     {"images/", ""},
+                                     {"images/huge.png", large},
+                                     {"images/fits.png", std::string(1 << 20, 'f')}});
+    EXPECT_LT(std::filesystem::file_size(folder.U8("a.zip")), 20000u);
+    {
+        // Nothing beyond the limit is written, not even for a moment.
+        FileSizeLimitGuard disk((1 << 20) + 1);
+        EXPECT_FALSE(CZipHelper::UnzipToFolder(PathIn(folder, "a.zip"), FolderIn(folder, "out")));
+    }
+    EXPECT_EQ(folder.Read("out/page0.svg"), "<svg/>");
+    EXPECT_EQ(std::filesystem::file_size(folder.U8("out/images/fits.png")), 1u << 20);
+    EXPECT_FALSE(folder.Exists("out/images/huge.png"));
+
+    BYTE* buffer = nullptr;
+    DWORD size = 0;
+    EXPECT_FALSE(CZipHelper::UnzipToMemory(PathIn(folder, "a.zip"), CAtlString(u"images/huge.png"), &buffer, &size));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_FALSE(CZipHelper::GetSingleFileFromZip(PathIn(folder, "a.zip"), CAtlString(u"images/huge.png"),
+                                                  PathIn(folder, "huge.png")));
+    EXPECT_FALSE(folder.Exists("huge.png"));
+}
+
+// A file of outside origin is held only up to the limit, however large it
+// claims or turns out to be.
+TEST(WholeFile, ReadAtMostStopsAtTheLimit)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Write("small", "12345"));
+    std::vector<BYTE> bytes{1, 2};
+    EXPECT_TRUE(WholeFile::ReadAtMost(folder.U8("small"), bytes, 5));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "12345");
+    EXPECT_FALSE(WholeFile::ReadAtMost(folder.U8("small"), bytes, 4));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(WholeFile::ReadAtMost(folder.U8("missing"), bytes, 4));
+    EXPECT_TRUE(WholeFile::ReadAtMost(folder.U8("small"), bytes, 0) == false);
+
+    // 8 GiB without a block on disk: refused at once, holding nothing.
+    {
+        std::ofstream sparse(folder.U8("sparse"));
+    }
+    std::filesystem::resize_file(folder.U8("sparse"), 8ull << 30);
+    const int status = RunWithAddressSpaceLimit(256ull << 20, [&folder] {
+        std::vector<BYTE> held;
+        return WholeFile::ReadAtMost(folder.U8("sparse"), held, kMaxDecompressedFileSize) || !held.empty() ? 1 : 0;
+    });
+    if (status == -1)
+        GTEST_SKIP() << "the address space cannot be limited in this build";
+    EXPECT_EQ(status, 0);
 }

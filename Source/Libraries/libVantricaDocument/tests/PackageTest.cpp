@@ -9,14 +9,17 @@
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TempFileManager.h"
+#include "libVantricaDocument/TemplateInfo.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
 #include "PackageFixtures.h"
 #include "RecordingDocumentParent.h"
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/TestSupport/PictureFiles.h"
 #include "drawing/TestSupport/JpegPictures.h"
+#include "foundation/CompressedFile.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
@@ -639,6 +642,34 @@ TEST_F(PackageTest, ADamagedPictureDoesNotStopTheOpening)
     const std::vector<std::string> outline = Outline(document.get());
     ASSERT_EQ(outline.size(), 2u);
     EXPECT_EQ(document->GetTempFileManager()->GetImage(CAtlString(u"images/damaged.jpg")), nullptr);
+}
+
+// A member inflating beyond the archive readers' limit and a page over the
+// page reader's limit are left out; the rest of the package opens.
+TEST_F(PackageTest, MembersAndPagesOverTheLimitsAreLeftOut)
+{
+    ProcessStateGuard limit([] { nMaxDecompressedFileSize_G = kMaxDecompressedFileSize; });
+    CPackageHost host;
+    {
+        DocumentPtr source = TwoPageDocument(host);
+        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    }
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    std::string page = ReadAll(scratch.U8("tree/page1.svg"));
+    page.resize(kMaxPageFileSize + 1, ' ');
+    ASSERT_TRUE(scratch.Write("tree/page1.svg", page));
+    ASSERT_TRUE(scratch.Write("tree/images/huge.png", std::string(kMaxPageFileSize + 2, '\0')));
+    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../case.vantrica ."), 0);
+    nMaxDecompressedFileSize_G = kMaxPageFileSize + 1;
+
+    DocumentPtr document = NewDocument(&host);
+    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("case.vantrica")), nullptr, false), S_OK);
+    const std::vector<std::string> outline = Outline(document.get());
+    ASSERT_EQ(outline.size(), 1u);
+    EXPECT_EQ(outline[0].rfind("page0.svg First", 0), 0u) << outline[0];
+    const std::string folder = FolderOf(document.get());
+    EXPECT_FALSE(std::filesystem::exists(folder + "/images/huge.png"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/images/photo.png"));
 }
 
 TEST_F(PackageTest, ReferencesOutOfThePackageAreNotFollowed)

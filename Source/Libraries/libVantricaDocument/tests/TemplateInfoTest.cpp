@@ -3,6 +3,7 @@
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationManipulator.h"
@@ -428,6 +429,31 @@ TEST(PageFile, CompressedPageReadsLikeThePlainOne)
     EXPECT_TRUE(FAILED(broken.ReadPageFromSVGFile(COrvelFilePath(CAtlString(folder.U16("broken.svg").c_str())))));
     EXPECT_TRUE(FAILED(broken.ReadPageFromSVGFile(COrvelFilePath(CAtlString(folder.U16("empty.svg").c_str())))));
     EXPECT_TRUE(FAILED(broken.ReadPageFromSVGFile(COrvelFilePath(CAtlString(folder.U16("none.svg").c_str())))));
+}
+
+// A page file over the limit, however large, is refused without being held.
+TEST(PageFile, PagesOverTheLimitAreRefusedBeforeTheyAreRead)
+{
+    ScratchFolder folder;
+    const COrvelFilePath path(CAtlString(folder.U16("page0.svg").c_str()));
+    std::string padded = "<svg><title>padded</title></svg>";
+    padded.resize(kMaxPageFileSize + 1, ' ');
+    ASSERT_TRUE(folder.Write("page0.svg", padded));
+    CTemplateInfo page(nullptr);
+    EXPECT_EQ(page.ReadPageFromSVGFile(path), E_OUTOFMEMORY);
+    padded.resize(kMaxPageFileSize);
+    ASSERT_TRUE(folder.Write("page0.svg", padded));
+    EXPECT_EQ(page.ReadPageFromSVGFile(path), S_OK);
+
+    // 8 GiB without a block on disk.
+    std::filesystem::resize_file(folder.U8("page0.svg"), 8ull << 30);
+    const int status = RunWithAddressSpaceLimit(2 * kMaxPageFileSize, [&path] {
+        CTemplateInfo huge(nullptr);
+        return huge.ReadPageFromSVGFile(path) == E_OUTOFMEMORY ? 0 : 1;
+    });
+    if (status == -1)
+        GTEST_SKIP() << "the address space cannot be limited in this build";
+    EXPECT_EQ(status, 0) << "1: not refused, 124: out of memory";
 }
 
 TEST(PageFile, ProtectedLayerIsReadAndWritten)
