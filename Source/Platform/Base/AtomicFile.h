@@ -25,7 +25,11 @@ std::string ParentOf(const std::string& path);
 
 // A file being written beside its target; nothing is visible under the
 // target's name until Commit succeeds, and a writer destroyed before that
-// removes its temporary file. Every call answers 0 or an errno value.
+// removes its temporary file. Where the file system allows, the file has no
+// name at all until Commit, so that a killed writer leaves nothing behind;
+// elsewhere it is a hidden ".<name>.<pid>-<n>.tmp", and the next writer of
+// the same target removes those left by processes that no longer run. Every
+// call answers 0 or an errno value.
 class CAtomicFileWriter
 {
 public:
@@ -51,8 +55,12 @@ public:
 
 private:
     int Start(const std::string& target, bool haveMode, mode_t mode);
+    int CommitUnnamed(eCommit how, int error);
 
     int m_fd = -1;
+    // The file has no name until Commit (O_TMPFILE): a killed writer leaves
+    // nothing behind.
+    bool m_unnamed = false;
     int m_error = 0;
     std::string m_target;
     std::string m_temporary;

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace PlatformFiles;
 
@@ -115,6 +118,74 @@ TEST(AtomicFile, NoReplaceRefusesAnExistingTarget)
     EXPECT_EQ(0, fresh.Commit(CAtomicFileWriter::eCommit::NoReplace));
     EXPECT_EQ("copy", folder.Read("new"));
     EXPECT_EQ(0600u, ModeOf(folder.U8("new")));
+}
+
+// A writer killed in the middle of its work: the target stays whole, and
+// after the next write of it nothing else is left in the folder.
+TEST(AtomicFile, AKilledWriterLeavesNothingBehindTheNextWrite)
+{
+    ScratchFolder folder;
+    folder.Write("lesson.vantrica", "old");
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CAtomicFileWriter writer;
+        const std::string part(1 << 20, 'p');
+        const char wrote = writer.Open(folder.U8("lesson.vantrica")) == 0 && writer.Write(part.data(), part.size()) == 0;
+        if (::write(ready[1], &wrote, 1) != 1)
+            ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char wrote = 0;
+    ASSERT_EQ(1, ::read(ready[0], &wrote, 1));
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_EQ(1, wrote);
+    EXPECT_EQ("old", folder.Read("lesson.vantrica"));
+
+    ASSERT_EQ(0, ReplaceWholeFile(folder.U8("lesson.vantrica"), "new", 3));
+    EXPECT_EQ("new", folder.Read("lesson.vantrica"));
+    EXPECT_EQ(std::vector<std::string>{"lesson.vantrica"}, Names(folder));
+}
+
+// Temporary files of writers that no longer run go with the next write of
+// their target; those of a running writer, of other targets and other
+// names stay.
+TEST(AtomicFile, StaleTemporariesOfDeadWritersAreRemoved)
+{
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    int status = 0;
+    ASSERT_EQ(gone, ::waitpid(gone, &status, 0));
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(::getppid());
+
+    ScratchFolder folder;
+    folder.Write("doc.vantrica", "old");
+    const std::vector<std::string> stale = {".doc.vantrica." + dead + "-0.tmp", ".doc.vantrica." + dead + "-17.tmp"};
+    const std::vector<std::string> kept = {".doc.vantrica." + alive + "-0.tmp", ".other.vantrica." + dead + "-0.tmp",
+                                           ".doc.vantrica." + dead + "-0.tmp.keep", ".doc.vantrica.x" + dead + "-0.tmp",
+                                           "doc.vantrica." + dead + "-0.tmp"};
+    for (const std::string& name : stale)
+        folder.Write(name, "stale copy");
+    for (const std::string& name : kept)
+        folder.Write(name, "not ours");
+    std::filesystem::create_directory(folder.U8(".doc.vantrica." + dead + "-1.tmp"));
+
+    ASSERT_EQ(0, ReplaceWholeFile(folder.U8("doc.vantrica"), "new", 3));
+    std::vector<std::string> expected = kept;
+    expected.push_back("doc.vantrica");
+    expected.push_back(".doc.vantrica." + dead + "-1.tmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, Names(folder));
 }
 
 TEST(AtomicFile, ParentOfSplitsUtf8Paths)
