@@ -5,6 +5,7 @@
 #include "drawing/ImageSurfaces.h"
 #include "drawing/JpegDecoder.h"
 
+#include "foundation/CompressedFile.h"
 #include "foundation/WholeFile.h"
 
 #include "Base/AtomicFile.h"
@@ -88,9 +89,10 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool premultiplied)
 
 std::vector<unsigned char> ReadWholeFile(const std::string& utf8Path)
 {
-    // No picture file worth decoding is larger than its decoded pixels may be.
+    // A picture file is held up to the limit of every file of outside
+    // origin, however large it is.
     std::vector<BYTE> bytes;
-    if (!WholeFile::ReadAtMost(utf8Path, bytes, static_cast<size_t>(nMaxPictureBytes_G)))
+    if (!WholeFile::ReadAtMost(utf8Path, bytes, nMaxDecompressedFileSize_G))
         bytes.clear();
     return bytes;
 }
