@@ -1,5 +1,8 @@
 #include "annotations/AnnotationResource.h"
 
+#include "drawing/KXImage.h"
+#include "foundation/OrvelFilePath.h"
+
 IAnnotationResource* pAnnotationResource_G = nullptr;
 
 const IID UUID_IDropTargetAnnotation = {0xE60C7274, 0x63EB, 0x4DB7, {0xA6, 0xCA, 0x2E, 0xDE, 0xEC, 0x2C, 0x22, 0xAD}};
@@ -20,3 +23,26 @@ const CAtlString DROPT_VIDEO(u"video");
 const CAtlString DROPT_FLASH(u"swf");
 const CAtlString DROPT_URL(u"url");
 const CAtlString DROPT_TEXT(u"text");
+
+CMockPlatformSpecificServicesForLibraries::~CMockPlatformSpecificServicesForLibraries()
+{
+    delete m_pFlashBitmap;
+}
+
+// Both places are relative to the current folder: the first is where an
+// installed program keeps its resources, the second where the picture
+// lies in a source tree.
+KXImage* CMockPlatformSpecificServicesForLibraries::GetFlashBitmap()
+{
+    if (m_pFlashBitmap != nullptr)
+        return m_pFlashBitmap;
+    for (const char16_t* place : {u"../Contents/Resources/flash.PNG", u"../../../../Main Executable/Mac/images/flash.PNG"}) {
+        const COrvelFilePath path(place);
+        if (path.FileExists()) {
+            m_pFlashBitmap = new KXBitmap(path.GetFilePathString());
+            return m_pFlashBitmap;
+        }
+    }
+    m_pFlashBitmap = new KXBitmap(100, 100);
+    return m_pFlashBitmap;
+}

@@ -14,6 +14,7 @@
 #include "foundation/Unknown.h"
 
 class KXGraphicsContext;
+class KXBitmap;
 class KXImage;
 
 // Owned by the host, never freed by the library, not reference-counted.
@@ -75,19 +76,29 @@ extern const CAtlString DROPT_FLASH;
 extern const CAtlString DROPT_URL;
 extern const CAtlString DROPT_TEXT;
 
-// The converter's host services: no badge or notice is drawn, no picture is
-// given, and GetPageNumFromHyperlink answers 1, so no page link resolves.
+// The converter's host services: no badge or notice is drawn, and
+// GetPageNumFromHyperlink answers 1, so no page link resolves. The Flash
+// picture is the stock "flash.PNG" looked for beside the program, or a blank
+// 100 by 100 picture when there is none; it is made on first use and kept.
 class CMockPlatformSpecificServicesForLibraries : public IAnnotationResource
 {
 public:
+    CMockPlatformSpecificServicesForLibraries() = default;
+    CMockPlatformSpecificServicesForLibraries(const CMockPlatformSpecificServicesForLibraries&) = delete;
+    CMockPlatformSpecificServicesForLibraries& operator=(const CMockPlatformSpecificServicesForLibraries&) = delete;
+    ~CMockPlatformSpecificServicesForLibraries() override;
+
     void DrawLinkIcon(KXGraphicsContext*, RectF) override {}
     void DrawPageLinkIcon(KXGraphicsContext*, RectF) override {}
     void DrawFileLinkIcon(KXGraphicsContext*, RectF) override {}
     void DrawSoundIcon(KXGraphicsContext*, RectF) override {}
     void DrawLockIcon(KXGraphicsContext*, RectF) override {}
     void DrawClonerIcon(KXGraphicsContext*, RectF) override {}
-    KXImage* GetFlashBitmap() override { return nullptr; }
+    KXImage* GetFlashBitmap() override;
     void DrawFlashInstallationDialog() override {}
     KXImage* GetNoFlashImage() override { return nullptr; }
     HRESULT GetPageNumFromHyperlink(const CAtlString&, int, int&) override { return S_FALSE; }
+
+private:
+    KXBitmap* m_pFlashBitmap = nullptr;
 };

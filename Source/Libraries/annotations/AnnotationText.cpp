@@ -32,10 +32,9 @@ void AppendFixed(std::string& out, float value, int decimals)
     out.append(buffer, r.ptr);
 }
 
-// The transform pattern read with scanf's rules, without its locale: each
-// %f takes a number after optional white space, white space in the
-// pattern matches any run of it, and reading stops at the first mismatch.
-void ScanTransform(const char* text, float* values[7])
+} // namespace
+
+void ScanTextTransform(const char* text, float* values[7])
 {
     static constexpr const char* kPattern = "translate(%f,%f) rotate(%f,%f,%f) scale(%f,%f)";
     const char* p = text;
@@ -60,8 +59,6 @@ void ScanTransform(const char* text, float* values[7])
         }
     }
 }
-
-} // namespace
 
 CoAnnotationText::CoAnnotationText(ITempFileManager* manager)
     : CAnnotationBase(manager), m_model(std::make_unique<CTextProperties>())
@@ -438,7 +435,7 @@ HRESULT CoAnnotationText::LoadFromXML(TiXmlElement* element)
     CAtlStringA transform;
     if (CXMLElementReader::GetTextAttributeFromNode(element, "transform", transform) == S_OK) {
         float* values[7] = {&tx, &ty, &angle, &cx, &cy, &sx, &sy};
-        ScanTransform(transform.GetString(), values);
+        ScanTextTransform(transform.GetString(), values);
     }
     if (sx < 0) {
         m_mirrorLeftRight = true;

@@ -11,6 +11,13 @@
 
 #include <memory>
 
+// Reads a text element's "transform" with the pattern
+// "translate(%f,%f) rotate(%f,%f,%f) scale(%f,%f)" by scanf's rules,
+// without its locale: each %f takes a number after optional white space,
+// white space in the pattern matches any run of it, and reading stops at
+// the first mismatch, leaving the values not reached as they were.
+void ScanTextTransform(const char* text, float* values[7]);
+
 class CoAnnotationText : public CAnnotationBase
 {
 public:
