@@ -36,6 +36,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"legacy_serializer", &FuzzLegacySerializer},
         {"kdipc_frames", &FuzzKDIPCFrames},
         {"pwl_document", &FuzzPwlDocument},
+        {"legacy_text", &FuzzLegacyText},
     });
     return targets;
 }

@@ -44,6 +44,7 @@ FuzzOutcome FuzzLzwDecoder(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacySerializer(const uint8_t* data, size_t size);
 FuzzOutcome FuzzKDIPCFrames(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size);
+FuzzOutcome FuzzLegacyText(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -164,5 +164,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddLegacyBinarySeeds(seeds);
     AddKDIPCFramesSeeds(seeds);
     AddPwlDocumentSeeds(seeds);
+    AddLegacyTextSeeds(seeds);
     return seeds;
 }

@@ -54,3 +54,5 @@ void AddLegacyBinarySeeds(std::vector<SeedInput>& seeds);
 void AddKDIPCFramesSeeds(std::vector<SeedInput>& seeds);
 // The seeds of 9.x documents, in their three file forms.
 void AddPwlDocumentSeeds(std::vector<SeedInput>& seeds);
+// The seeds of 9.x text elements, re-laid out into text objects.
+void AddLegacyTextSeeds(std::vector<SeedInput>& seeds);
