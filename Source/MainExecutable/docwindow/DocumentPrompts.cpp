@@ -1,0 +1,90 @@
+#include "docwindow/DocumentPrompts.h"
+
+#include "docwindow/DocumentTypeNames.h"
+#include "shell/Localization.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace {
+
+// The filter text of a type in the panels: its name and its extensions.
+QString FilterForType(const QString& typeName)
+{
+    if (typeName == DocumentTypes::kPWLFile)
+        return typeName + QStringLiteral(" (*.pwl)");
+    return typeName + QStringLiteral(" (*.vantrica)");
+}
+
+QString TypeForFilter(const QStringList& typeNames, const QString& filter)
+{
+    for (const QString& name : typeNames)
+        if (FilterForType(name) == filter)
+            return name;
+    return typeNames.isEmpty() ? QString() : typeNames.first();
+}
+
+} // namespace
+
+int CQtDocumentPrompts::RunAlert(QWidget* window, const QString& title, const QString& message,
+                                 const QStringList& buttons)
+{
+    if (buttons.isEmpty())
+        return -1;
+    QMessageBox box(window);
+    box.setWindowModality(window != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    box.setText(title);
+    box.setInformativeText(message);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> made;
+    for (int i = 0; i < buttons.size(); i++)
+    {
+        QPushButton* button = box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        made.append(button);
+        if (i == 0)
+            box.setDefaultButton(button);
+    }
+    box.exec();
+    return static_cast<int>(made.indexOf(box.clickedButton()));
+}
+
+void CQtDocumentPrompts::ShowSheet(QWidget* window, const QString& title, const QString& message)
+{
+    auto* box = new QMessageBox(window);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(title);
+    box->setInformativeText(message);
+    box->addButton(GetTranslatedNSString("OK"), QMessageBox::AcceptRole);
+    box->open();
+}
+
+QString CQtDocumentPrompts::ChooseSaveFile(QWidget* window, const QString& suggestedPath, const QStringList& typeNames,
+                                           QString& typeName)
+{
+    QStringList filters;
+    for (const QString& name : typeNames)
+        filters.append(FilterForType(name));
+    QString selected = FilterForType(typeName);
+    const QString path =
+        QFileDialog::getSaveFileName(window, QString(), suggestedPath, filters.join(QStringLiteral(";;")), &selected);
+    if (!path.isEmpty())
+        typeName = TypeForFilter(typeNames, selected);
+    return path;
+}
+
+QStringList CQtDocumentPrompts::ChooseOpenFiles()
+{
+    return QFileDialog::getOpenFileNames(nullptr);
+}
+
+bool CQtDocumentPrompts::RunPrintPanel(QWidget* window, QPrinter& printer)
+{
+    QPrintDialog dialog(&printer, window);
+    dialog.setWindowModality(window != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted;
+}

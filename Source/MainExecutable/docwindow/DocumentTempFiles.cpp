@@ -1,0 +1,66 @@
+#include "docwindow/DocumentTempFiles.h"
+
+#include "docwindow/DocumentLog.h"
+#include "shell/QtText.h"
+
+#include "foundation/FileManipulator.h"
+
+#include <QFile>
+
+namespace DocumentTempFiles {
+
+namespace {
+
+QString Text(const COrvelFilePath& path)
+{
+    return QStringFromAtl(path.GetFilePathString());
+}
+
+} // namespace
+
+COrvelFilePath NewPath(const char16_t* extension)
+{
+    return COrvelFilePath::CreateTempFileName(CAtlString(extension), CAtlString(u"ZRKTemp"));
+}
+
+bool IsTemporaryCopy(const COrvelFilePath& path)
+{
+    return Text(path).contains(QStringLiteral("ZRKTemp"));
+}
+
+bool Write(const COrvelFilePath& path, const QByteArray& data)
+{
+    if (path.IsEmptyPath())
+        return false;
+    QFile file(Text(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(data) == data.size();
+    return file.flush() && written;
+}
+
+std::optional<QByteArray> ReadSaved(const COrvelFilePath& path)
+{
+    QFile input(Text(path));
+    if (!input.open(QIODevice::ReadOnly) || input.size() <= 0)
+    {
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Temporary file '%1' contains zero bytes").arg(Text(path)));
+        return std::nullopt;
+    }
+    const qint64 size = input.size();
+    QByteArray data = input.read(size);
+    if (data.size() != size)
+    {
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed reading a temporary file %1").arg(Text(path)));
+        return std::nullopt;
+    }
+    return data;
+}
+
+} // namespace DocumentTempFiles
+
+CTempFileGuard::~CTempFileGuard()
+{
+    if (!m_path.IsEmptyPath())
+        std::ignore = CFileManipulator::DeleteFile(m_path); // best effort: a leftover stays in the private folder
+}

@@ -1,0 +1,38 @@
+// The temporary files of loading and saving: named "ZRKTemp" with an
+// extension (numbered when the name is taken) in the process's private
+// temporary folder, removed when the step that made them ends.
+#pragma once
+
+#include "foundation/OrvelFilePath.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace DocumentTempFiles {
+
+// A free name with the extension (".vantrica"); no file is made.
+COrvelFilePath NewPath(const char16_t* extension);
+// True for a path of this family (the text "ZRKTemp" occurs in it).
+bool IsTemporaryCopy(const COrvelFilePath& path);
+// Writes the bytes to the file, replacing it; false on any error.
+bool Write(const COrvelFilePath& path, const QByteArray& data);
+// The bytes of a file a save wrote; none, with the save's log line, when
+// it cannot be opened, holds no bytes or cannot be read whole.
+std::optional<QByteArray> ReadSaved(const COrvelFilePath& path);
+
+} // namespace DocumentTempFiles
+
+// Deletes its file when it goes, whatever the outcome of the step.
+class CTempFileGuard
+{
+public:
+    explicit CTempFileGuard(COrvelFilePath path) : m_path(std::move(path)) {}
+    ~CTempFileGuard();
+    CTempFileGuard(const CTempFileGuard&) = delete;
+    CTempFileGuard& operator=(const CTempFileGuard&) = delete;
+
+private:
+    COrvelFilePath m_path;
+};

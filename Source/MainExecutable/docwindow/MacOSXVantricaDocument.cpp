@@ -1,0 +1,588 @@
+#include "docwindow/MacOSXVantricaDocument.h"
+
+#include "docwindow/DocumentLog.h"
+#include "docwindow/DocumentParent.h"
+#include "docwindow/DocumentPrompts.h"
+#include "docwindow/DocumentTempFiles.h"
+#include "docwindow/DocumentTypeNames.h"
+#include "docwindow/VantricaDocumentController.h"
+#include "shell/Localization.h"
+#include "shell/QtText.h"
+#include "shell/Settings.h"
+
+#include "Base/AtomicFile.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/ResourceManagerMac.h"
+#include "libVantricaDocument/AttachmentsModel.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/PageListInterfaces.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QResizeEvent>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+
+namespace {
+
+using DocumentTempFiles::IsTemporaryCopy;
+
+COrvelFilePath TempPath(const char16_t* extension)
+{
+    return DocumentTempFiles::NewPath(extension);
+}
+
+QString Text(const COrvelFilePath& path)
+{
+    return QStringFromAtl(path.GetFilePathString());
+}
+
+bool WriteWhole(const COrvelFilePath& path, const QByteArray& data)
+{
+    return DocumentTempFiles::Write(path, data);
+}
+
+COrvelFilePath BundleResource(const char* name)
+{
+    const tagRESOURCE_BUNDLE* bundle = GetMainResourceBundle();
+    if (bundle == nullptr || bundle->resourceFolder.empty())
+        return COrvelFilePath();
+    return COrvelFilePath(AtlStringFromQ(QString::fromStdString(bundle->resourceFolder + "/" + name)));
+}
+
+QString Hex(HRESULT code)
+{
+    return QString::number(static_cast<uint32_t>(code), 16);
+}
+
+} // namespace
+
+CMacOSXVantricaDocument::CMacOSXVantricaDocument(VantricaDocumentController* controller,
+                                                 IDocumentApplication* application, IDocumentPrompts* prompts,
+                                                 ILinkOpener* opener, IDocumentWindowFactory* windows)
+    : m_pController(controller),
+      m_pApplication(application),
+      m_pPrompts(prompts),
+      m_pWindowFactory(windows),
+      m_pDocumentParent(std::make_unique<CDocumentParent>(application, prompts, opener)),
+      m_pathToFlashVideo(BundleResource("videoplayer.swf")),
+      m_pathToFlashSkin(BundleResource("videoplayerskin.swf"))
+{
+    m_pDocument = CreateVantricaDocument(u"Untitled", m_pDocumentParent.get(), m_pathToFlashVideo, m_pathToFlashSkin);
+    if (m_pDocument != nullptr && FAILED(m_pDocument->CreateNewEmptyVantrica()))
+    {
+        m_pDocument->Delete();
+        m_pDocument = nullptr;
+    }
+    m_MainTimer.setInterval(1000);
+    connect(&m_MainTimer, &QTimer::timeout, this, [this] { OnTimer(&m_MainTimer); });
+    m_MainTimer.start();
+}
+
+CMacOSXVantricaDocument::~CMacOSXVantricaDocument()
+{
+    m_MainTimer.stop();
+    if (m_pDocumentWindow != nullptr && m_pDocumentWindow->GetWindow() != nullptr)
+        m_pDocumentWindow->GetWindow()->removeEventFilter(this);
+    m_pDocumentWindow.reset();
+    DeleteEngineDocument(m_pDocument);
+    m_pDocument = nullptr;
+}
+
+void CMacOSXVantricaDocument::DeleteEngineDocument(IVantricaDocument* document)
+{
+    if (document == nullptr)
+        return;
+    // The engine's working file is the temporary copy a package was opened
+    // from, or the one a new document was first saved through.
+    const COrvelFilePath file = document->GetFileName();
+    document->Delete();
+    if (IsTemporaryCopy(file))
+        std::ignore = CFileManipulator::DeleteFile(file); // best effort, in the private folder
+}
+
+QString CMacOSXVantricaDocument::displayName() const
+{
+    if (!m_fileName.isEmpty())
+        return QFileInfo(m_fileName).fileName();
+    return m_pDocument != nullptr ? QStringFromAtl(m_pDocument->GetDisplayableVantricaName()) : QString();
+}
+
+QWidget* CMacOSXVantricaDocument::Window() const
+{
+    return m_pDocumentWindow != nullptr ? m_pDocumentWindow->GetWindow() : nullptr;
+}
+
+// ---------------------------------------------------------------- loading
+
+bool CMacOSXVantricaDocument::readFromFile(const QString& path, const QString& type)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    const QString previousName = m_fileName;
+    m_fileName = path;
+    if (!loadDataRepresentation(data, type))
+    {
+        m_fileName = previousName;
+        return false;
+    }
+    m_fileType = type;
+    return true;
+}
+
+bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pwl)
+{
+    const COrvelFilePath zrk = TempPath(u".zrk");
+    CTempFileGuard zrkGuard(zrk);
+    if (zrk.IsEmptyPath() || !WriteWhole(zrk, data))
+    {
+        DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as ZRK").arg(m_fileName));
+        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(zrk)));
+        return false;
+    }
+    pwl = TempPath(u".pwl");
+    std::ignore = CFileManipulator::DeleteFile(pwl); // the name is free; a stale file would pass for a result
+    const bool converted =
+        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(Text(zrk), Text(pwl));
+    if (!converted || !pwl.FileExists())
+    {
+        DocumentLog(QStringLiteral("'%1' failed to open: file could not be converted from ZRK").arg(m_fileName));
+        DocumentLog(QStringLiteral("where source file is located at '%1' and destination '%2'")
+                        .arg(Text(zrk), Text(pwl)));
+        std::ignore = CFileManipulator::DeleteFile(pwl);
+        return false;
+    }
+    return true;
+}
+
+bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, const QString& type)
+{
+    m_bOpenGalleryCollection = false;
+    const QString extension = QFileInfo(m_fileName).suffix().toLower();
+    if (!DocumentTypes::IsKnownTypeName(type))
+        DocumentLog(QStringLiteral("Unknown file type detected '%1', extension hint '%2' will be used")
+                        .arg(type, extension));
+
+    COrvelFilePath path;
+    // The copies for the older formats are needed only while the engine
+    // reads them; a package copy becomes the engine's working file and goes
+    // with the engine document.
+    COrvelFilePath stepCopy;
+    if (type == DocumentTypes::kZRKFile)
+    {
+        if (!LoadZRK(data, path))
+            return false;
+        stepCopy = path;
+    }
+    else if (type == DocumentTypes::kPWLFile || type == DocumentTypes::kVantricaFile)
+    {
+        const bool older = type == DocumentTypes::kPWLFile;
+        path = TempPath(older ? u".pwl" : u".vantrica");
+        if (path.IsEmptyPath() || !WriteWhole(path, data))
+        {
+            std::ignore = CFileManipulator::DeleteFile(path); // a partial copy
+            DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as PWL/VANTRICA file")
+                            .arg(m_fileName));
+            DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(path)));
+            return false;
+        }
+        if (older)
+            stepCopy = path;
+    }
+    else if (type == DocumentTypes::kGalleryFile || type == DocumentTypes::kCollection)
+    {
+        m_pathToGalleryCollection = m_fileName;
+        m_bOpenGalleryCollection = true;
+        return true;
+    }
+    else if (type == DocumentTypes::kGalleryItemFile || type == DocumentTypes::kContentFile)
+    {
+        m_pathToGalleryItem = m_fileName;
+        m_bOpenGalleryItem = true;
+    }
+    else
+    {
+        DocumentLog(QStringLiteral("'%1' failed to open: unrecognized file type '%2' with extension hint '%3'")
+                        .arg(m_fileName, type, extension));
+        return false;
+    }
+    CTempFileGuard stepGuard(stepCopy);
+    const bool loaded = LoadIntoNewEngineDocument(path);
+    if (!loaded && stepCopy.IsEmptyPath() && IsTemporaryCopy(path))
+        std::ignore = CFileManipulator::DeleteFile(path); // the package copy of a failed load
+    return loaded;
+}
+
+bool CMacOSXVantricaDocument::LoadIntoNewEngineDocument(const COrvelFilePath& path)
+{
+    std::unique_ptr<ILoadSaveProgressNotify> progress =
+        m_pApplication != nullptr ? m_pApplication->CreateLoadProgress() : nullptr;
+    IVantricaDocument* loaded =
+        CreateVantricaDocument(u"Untitled", m_pDocumentParent.get(), m_pathToFlashVideo, m_pathToFlashSkin);
+    const HRESULT result = loaded != nullptr ? loaded->OpenFile(path, progress.get(), false) : E_OUTOFMEMORY;
+    if (FAILED(result))
+    {
+        DocumentLog(QStringLiteral("'%1' failed to open: file could not be opened from temp directory, return code %2")
+                        .arg(m_fileName, Hex(result)));
+        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(path)));
+        if (loaded != nullptr)
+            loaded->Delete();
+        return false;
+    }
+    DeleteEngineDocument(m_pDocument);
+    m_pDocument = loaded;
+    return true;
+}
+
+// ----------------------------------------------------------------- saving
+
+bool CMacOSXVantricaDocument::ConfirmOlderFormat()
+{
+    if (m_pPrompts == nullptr)
+        return false;
+    const int chosen = m_pPrompts->RunAlert(
+        nullptr,
+        GetTranslatedNSString(
+            "This Vantrica file may contain features that are not compatible with older versions of the software"),
+        GetTranslatedNSString("Are you sure you want to save the document in the older format?"),
+        {GetTranslatedNSString("Save Anyway"), GetTranslatedNSString("Cancel")});
+    return chosen == 0;
+}
+
+std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(const QString& type)
+{
+    IVantricaDocument* engine = m_pDocument;
+    if (engine == nullptr)
+        return std::nullopt;
+    engine->SetShouldSaveFormat(XSAVE_CURRENT);
+    COrvelFilePath file = engine->GetFileName();
+    if (file.IsEmptyPath())
+    {
+        file = TempPath(u".vantrica");
+        engine->SetNewFileName(file);
+    }
+    COrvelFilePath olderCopy;
+    if (type == DocumentTypes::kPWLFile)
+    {
+        if (!ConfirmOlderFormat())
+            return std::nullopt;
+        engine->SetShouldSaveFormat(XSAVE_VERSION_8X);
+        file = TempPath(u".pwl");
+        olderCopy = file;
+    }
+    CTempFileGuard olderGuard(olderCopy);
+
+    const UINT pages = engine->GetPageListModel() != nullptr ? engine->GetPageListModel()->GetNumberOfPages() : 0;
+    const UINT attachments =
+        engine->GetAttachmentsModel() != nullptr ? engine->GetAttachmentsModel()->GetNumberOfAttachments() : 0;
+    std::unique_ptr<ILoadSaveProgressNotify> progress =
+        m_pApplication != nullptr
+            ? m_pApplication->CreateSaveProgress(GetTranslatedNSString("Saving Vantrica File"), pages, attachments)
+            : nullptr;
+    const HRESULT result = engine->SaveToVantricaFile(file, progress.get(), true);
+    if (FAILED(result))
+    {
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '%1'").arg(Text(file)));
+        return std::nullopt;
+    }
+    std::optional<QByteArray> data = DocumentTempFiles::ReadSaved(file);
+    if (data)
+        OnUpdateDirtyStatus();
+    return data;
+}
+
+bool CMacOSXVantricaDocument::writeToFile(const QString& path, const QString& type)
+{
+    const std::optional<QByteArray> data = dataRepresentationOfType(type);
+    if (!data)
+        return false;
+    PlatformFiles::CAtomicFileWriter writer;
+    const std::string target = path.toStdString();
+    if (writer.Open(target) != 0 || writer.Write(data->constData(), static_cast<size_t>(data->size())) != 0 ||
+        writer.Commit() != 0)
+        return false;
+    m_fileName = path;
+    m_fileType = type;
+    return true;
+}
+
+bool CMacOSXVantricaDocument::saveDocument()
+{
+    if (m_fileName.isEmpty() || m_fileType.isEmpty() ||
+        (m_fileType != DocumentTypes::kVantricaFile && m_fileType != DocumentTypes::kPWLFile))
+        return saveDocumentAs();
+    return writeToFile(m_fileName, m_fileType);
+}
+
+bool CMacOSXVantricaDocument::saveDocumentAs()
+{
+    if (m_pPrompts == nullptr)
+        return false;
+    QString type = m_fileType == DocumentTypes::kPWLFile ? m_fileType : DocumentTypes::kVantricaFile;
+    const QString suggested = m_fileName.isEmpty() ? displayName() : m_fileName;
+    const QString path =
+        m_pPrompts->ChooseSaveFile(Window(), suggested, {DocumentTypes::kVantricaFile, DocumentTypes::kPWLFile}, type);
+    if (path.isEmpty())
+        return false;
+    return writeToFile(path, type);
+}
+
+bool CMacOSXVantricaDocument::revertDocumentToSaved()
+{
+    if (m_fileName.isEmpty())
+        return false;
+    if (!readFromFile(m_fileName, m_fileType))
+        return false;
+    OnUpdateDirtyStatus();
+    return true;
+}
+
+bool CMacOSXVantricaDocument::canCloseDocument()
+{
+    OnTimer(&m_MainTimer);
+    if (!m_bEdited || m_pPrompts == nullptr)
+        return true;
+    const QString message = GetTranslatedNSString("Do you want to save the changes you made in the document \"%@\"?");
+    QString filled = message;
+    const qsizetype at = filled.indexOf(QLatin1String("%@"));
+    if (at >= 0)
+        filled.replace(at, 2, displayName());
+    const int chosen = m_pPrompts->RunAlert(
+        Window(), filled, GetTranslatedNSString("Your changes will be lost if you don't save them."),
+        {GetTranslatedNSString("Save"), GetTranslatedNSString("Cancel"), GetTranslatedNSString("Don't Save")});
+    if (chosen == 0)
+        return saveDocument();
+    return chosen == 2;
+}
+
+void CMacOSXVantricaDocument::close()
+{
+    if (m_bClosed)
+        return;
+    m_bClosed = true;
+    m_MainTimer.stop();
+    if (m_pDocSettings != nullptr)
+    {
+        m_pDocSettings->SaveDocSettings();
+        m_pDocSettings.reset();
+    }
+    if (QWidget* window = Window())
+    {
+        window->removeEventFilter(this);
+        window->hide();
+    }
+    if (m_pController != nullptr)
+        m_pController->removeDocument(this);
+    deleteLater();
+}
+
+// ---------------------------------------------------------- edited state
+
+void CMacOSXVantricaDocument::updateChangeCount(eChangeKind change)
+{
+    const bool edited = change == ChangeDone;
+    if (edited == m_bEdited)
+        return;
+    m_bEdited = edited;
+    if (QWidget* window = Window())
+        window->setWindowModified(edited);
+    emit editedChanged(edited);
+}
+
+void CMacOSXVantricaDocument::OnTimer(const QTimer* timer)
+{
+    if (timer == &m_MainTimer)
+        OnUpdateDirtyStatus();
+}
+
+void CMacOSXVantricaDocument::OnUpdateDirtyStatus()
+{
+    if (m_pDocument == nullptr)
+        return;
+    const bool dirty = m_pDocument->IsDirty();
+    if (dirty == m_bLastDirty && m_bEdited == m_bLastDirty)
+        return;
+    m_bLastDirty = dirty;
+    updateChangeCount(dirty ? ChangeDone : ChangeCleared);
+}
+
+void CMacOSXVantricaDocument::HandleUndo()
+{
+    if (m_pDocument != nullptr)
+        m_pDocument->GetUndoRedoManager()->Undo();
+}
+
+void CMacOSXVantricaDocument::HandleRedo()
+{
+    if (m_pDocument != nullptr)
+        m_pDocument->GetUndoRedoManager()->Redo();
+}
+
+// ----------------------------------------------------------------- window
+
+void CMacOSXVantricaDocument::makeWindowControllers()
+{
+    if (m_pDocumentWindow != nullptr || m_pWindowFactory == nullptr)
+        return;
+    m_pDocumentWindow = m_pWindowFactory->CreateDocumentWindow(*this);
+    if (m_pDocumentWindow == nullptr)
+        return;
+    m_pDocumentParent->SetDocumentWindow(m_pDocumentWindow.get());
+    if (QWidget* window = Window())
+        window->installEventFilter(this);
+    windowControllerDidLoadNib();
+}
+
+void CMacOSXVantricaDocument::windowControllerDidLoadNib()
+{
+    m_bInProgress = true;
+    m_pDocSettings = std::make_unique<CSettings>();
+    m_pDocSettings->LoadDocSettings();
+    m_pDocumentWindow->SetupToolbar(this);
+    m_pDocumentWindow->UpdateToolbar();
+    m_pDocumentWindow->ResetDocumentWindow();
+    if (m_bOpenGalleryCollection)
+    {
+        m_fileName.clear();
+        m_fileType = DocumentTypes::kVantricaFile;
+        openGalleryCollection(m_pathToGalleryCollection);
+        m_bOpenGalleryCollection = false;
+    }
+    else if (m_bOpenGalleryItem)
+    {
+        m_fileName.clear();
+        m_fileType = DocumentTypes::kVantricaFile;
+        openGalleryItemFile(m_pathToGalleryItem);
+        m_bOpenGalleryItem = false;
+    }
+    m_bInProgress = false;
+    if (m_pDocument != nullptr && m_pDocument->GetDocUIState() != nullptr)
+        m_pDocument->GetDocUIState()->SetAllowRecognition(m_pApplication != nullptr &&
+                                                          m_pApplication->HasInkRecognizer());
+    if (m_pApplication != nullptr && m_pApplication->GetHasCaptureFlag())
+    {
+        m_pDocumentWindow->GetScreenCapture(m_pApplication->GetNewPageFlag());
+        m_pApplication->SetHasCaptureFlag(false);
+    }
+}
+
+void CMacOSXVantricaDocument::showWindows()
+{
+    makeWindowControllers();
+    if (QWidget* window = Window())
+    {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void CMacOSXVantricaDocument::openGalleryCollection(const QString& path)
+{
+    if (m_pDocumentWindow != nullptr)
+        m_pDocumentWindow->OpenGalleryCollection(path);
+}
+
+void CMacOSXVantricaDocument::openGalleryItemFile(const QString& path)
+{
+    if (m_pDocumentWindow != nullptr)
+        m_pDocumentWindow->InsertFilesFromFilenameArray({path});
+}
+
+void CMacOSXVantricaDocument::printDocument()
+{
+    IWhiteboardPrintView* view = m_pDocumentWindow != nullptr ? m_pDocumentWindow->GetWhiteboardView() : nullptr;
+    if (view == nullptr || m_pPrompts == nullptr)
+        return;
+    QPrinter printer;
+    const int copies = pSettings_G != nullptr ? pSettings_G->m_nPrintCopies : 1;
+    printer.setCopyCount(copies > 0 ? copies : 1);
+    if (m_pPrompts->RunPrintPanel(Window(), printer))
+        view->PrintDocument(printer);
+    // The panel's choice is remembered whether or not printing went ahead.
+    if (pSettings_G != nullptr && printer.copyCount() != pSettings_G->m_nPrintCopies)
+        pSettings_G->m_nPrintCopies = printer.copyCount();
+}
+
+void CMacOSXVantricaDocument::windowDidBecomeMain()
+{
+    if (m_pController != nullptr)
+        m_pController->setCurrentDocument(this);
+    if (m_pDocumentWindow != nullptr)
+        m_pDocumentWindow->BecomesActiveWindow();
+}
+
+void CMacOSXVantricaDocument::windowDidResignMain()
+{
+    if (m_pController != nullptr && m_pController->currentDocument() == this)
+        m_pController->setCurrentDocument(nullptr);
+    if (m_pDocumentWindow != nullptr)
+        m_pDocumentWindow->ResignsActiveWindow();
+}
+
+void CMacOSXVantricaDocument::windowDidResize(const QSize& size)
+{
+    if (m_bInProgress || m_pDocSettings == nullptr)
+        return;
+    m_pDocSettings->m_windowSize = QSizeF(size);
+}
+
+void CMacOSXVantricaDocument::windowWillMiniaturize()
+{
+    m_bWasRichEditToolBarVisible = false;
+    QWidget* toolbar = m_pApplication != nullptr ? m_pApplication->GetRichEditToolBar() : nullptr;
+    if (toolbar != nullptr && toolbar->isVisible())
+    {
+        m_bWasRichEditToolBarVisible = true;
+        toolbar->hide();
+    }
+}
+
+void CMacOSXVantricaDocument::windowDidDeminiaturize()
+{
+    QWidget* toolbar = m_pApplication != nullptr ? m_pApplication->GetRichEditToolBar() : nullptr;
+    if (m_bWasRichEditToolBarVisible && toolbar != nullptr)
+        toolbar->show();
+}
+
+bool CMacOSXVantricaDocument::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != Window())
+        return QObject::eventFilter(watched, event);
+    switch (event->type())
+    {
+    case QEvent::Resize:
+        // A hidden window gets its pending size when it is first shown;
+        // only the user's resizes of a shown window are remembered.
+        if (Window()->isVisible())
+            windowDidResize(static_cast<QResizeEvent*>(event)->size());
+        break;
+    case QEvent::WindowStateChange: {
+        const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowMinimized);
+        const bool is = Window()->windowState().testFlag(Qt::WindowMinimized);
+        if (is && !was)
+            windowWillMiniaturize();
+        else if (was && !is)
+            windowDidDeminiaturize();
+        break;
+    }
+    case QEvent::WindowActivate:
+        windowDidBecomeMain();
+        break;
+    case QEvent::WindowDeactivate:
+        windowDidResignMain();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,148 @@
+// CMacOSXVantricaDocument: one open document of the program. It binds one
+// engine document to the document life cycle that the program's own small
+// document layer gives (this class and VantricaDocumentController): loading
+// through a temporary copy of the file, saving through a temporary file
+// whose bytes are then written atomically to the chosen place, the edited
+// state that follows the engine's dirty flag, Save, Save As, revert and the
+// question on closing, printing the pages through the page view, and the
+// document's settings record while its window exists. Main thread only.
+#pragma once
+
+#include "docwindow/DocumentWindowInterfaces.h"
+
+#include "foundation/OrvelFilePath.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class CDocumentParent;
+class CSettings;
+class IDocumentPrompts;
+class ILinkOpener;
+class IVantricaDocument;
+class VantricaDocumentController;
+
+class CMacOSXVantricaDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The edited-state changes a document records.
+    enum eChangeKind {
+        ChangeDone = 0,
+        ChangeCleared = 2,
+    };
+    // The document is made as a new, empty, untitled document; IsReady
+    // tells whether its engine document could be made.
+    CMacOSXVantricaDocument(VantricaDocumentController* controller, IDocumentApplication* application,
+                            IDocumentPrompts* prompts, ILinkOpener* opener, IDocumentWindowFactory* windows);
+    ~CMacOSXVantricaDocument() override;
+    CMacOSXVantricaDocument(const CMacOSXVantricaDocument&) = delete;
+    CMacOSXVantricaDocument& operator=(const CMacOSXVantricaDocument&) = delete;
+
+    bool IsReady() const { return m_pDocument != nullptr; }
+
+    // The document's file and type; an untitled document has no file.
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString& path) { m_fileName = path; }
+    QString fileType() const { return m_fileType; }
+    void setFileType(const QString& type) { m_fileType = type; }
+    QString displayName() const;
+
+    // Reads the file and loads it as the type; on success the document
+    // takes the file and type.
+    bool readFromFile(const QString& path, const QString& type);
+    bool loadDataRepresentation(const QByteArray& data, const QString& type);
+    // The bytes of the saved document; none when saving was cancelled or
+    // failed.
+    std::optional<QByteArray> dataRepresentationOfType(const QString& type);
+    // Saves to the path as the type, replacing the file whole; on success
+    // the document takes the file and type.
+    bool writeToFile(const QString& path, const QString& type);
+    // Save, Save As and Revert as the commands run them.
+    bool saveDocument();
+    bool saveDocumentAs();
+    bool revertDocumentToSaved();
+    // The check before closing: asks about unsaved changes; false when the
+    // document is to stay open.
+    bool canCloseDocument();
+    // Closes the window and leaves the controller; the object is deleted
+    // later.
+    void close();
+
+    // Makes the window when it is first needed, sets it up, and shows it.
+    void makeWindowControllers();
+    void showWindows();
+    void printDocument();
+
+    void openGalleryCollection(const QString& path);
+    void openGalleryItemFile(const QString& path);
+
+    IVantricaDocument* GetDocument() const { return m_pDocument; }
+    IDocumentWindow* GetDocumentWindow() const { return m_pDocumentWindow.get(); }
+    CSettings* GetDocSettings() const { return m_pDocSettings.get(); }
+    CDocumentParent* documentParent() const { return m_pDocumentParent.get(); }
+
+    void HandleUndo();
+    void HandleRedo();
+
+    bool isDocumentEdited() const { return m_bEdited; }
+    void updateChangeCount(eChangeKind change);
+    const QTimer* mainTimer() const { return &m_MainTimer; }
+    void OnTimer(const QTimer* timer);
+    void OnUpdateDirtyStatus();
+
+    // The window's notices, which the document follows through an event
+    // filter on the window.
+    void windowDidBecomeMain();
+    void windowDidResignMain();
+    void windowDidResize(const QSize& size);
+    void windowWillMiniaturize();
+    void windowDidDeminiaturize();
+
+signals:
+    void editedChanged(bool edited);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void windowControllerDidLoadNib();
+    bool LoadIntoNewEngineDocument(const COrvelFilePath& path);
+    bool LoadZRK(const QByteArray& data, COrvelFilePath& pwl);
+    void DeleteEngineDocument(IVantricaDocument* document);
+    // Step 3 of saving: the question about the older format. False when the
+    // user kept the current format.
+    bool ConfirmOlderFormat();
+    QWidget* Window() const;
+
+    VantricaDocumentController* m_pController;
+    IDocumentApplication* m_pApplication;
+    IDocumentPrompts* m_pPrompts;
+    IDocumentWindowFactory* m_pWindowFactory;
+
+    IVantricaDocument* m_pDocument = nullptr;
+    std::unique_ptr<CDocumentParent> m_pDocumentParent;
+    std::unique_ptr<IDocumentWindow> m_pDocumentWindow;
+    QTimer m_MainTimer;
+    bool m_bLastDirty = false;
+    std::unique_ptr<CSettings> m_pDocSettings;
+    bool m_bInProgress = false;
+    bool m_bOpenGalleryCollection = false;
+    QString m_pathToGalleryCollection;
+    bool m_bOpenGalleryItem = false;
+    QString m_pathToGalleryItem;
+    COrvelFilePath m_pathToFlashVideo;
+    COrvelFilePath m_pathToFlashSkin;
+    bool m_bWasRichEditToolBarVisible = false;
+
+    bool m_bEdited = false;
+    QString m_fileName;
+    QString m_fileType;
+    bool m_bClosed = false;
+};
