@@ -4,12 +4,24 @@
 #include "shell/Localization.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 
 namespace {
+
+// Title and message of an alert, both shown as they stand: a file name or a
+// link in them is never read as markup.
+void SetTexts(QMessageBox& box, const QString& title, const QString& message)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(title);
+    box.setInformativeText(message);
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        label->setTextFormat(Qt::PlainText);
+}
 
 // The filter text of a type in the panels: its name and its extensions.
 QString FilterForType(const QString& typeName)
@@ -36,9 +48,7 @@ int CQtDocumentPrompts::RunAlert(QWidget* window, const QString& title, const QS
         return -1;
     QMessageBox box(window);
     box.setWindowModality(window != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    box.setText(title);
-    box.setInformativeText(message);
-    box.setTextFormat(Qt::PlainText);
+    SetTexts(box, title, message);
     QList<QAbstractButton*> made;
     for (int i = 0; i < buttons.size(); i++)
     {
@@ -56,9 +66,7 @@ void CQtDocumentPrompts::ShowSheet(QWidget* window, const QString& title, const 
     auto* box = new QMessageBox(window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(title);
-    box->setInformativeText(message);
+    SetTexts(*box, title, message);
     box->addButton(GetTranslatedNSString("OK"), QMessageBox::AcceptRole);
     box->open();
 }

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <tuple>
+
 namespace DocumentTempFiles {
 
 namespace {

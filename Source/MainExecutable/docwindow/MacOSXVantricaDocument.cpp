@@ -27,24 +27,15 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include <tuple>
 
 namespace {
 
 using DocumentTempFiles::IsTemporaryCopy;
 
-COrvelFilePath TempPath(const char16_t* extension)
-{
-    return DocumentTempFiles::NewPath(extension);
-}
-
 QString Text(const COrvelFilePath& path)
 {
     return QStringFromAtl(path.GetFilePathString());
-}
-
-bool WriteWhole(const COrvelFilePath& path, const QByteArray& data)
-{
-    return DocumentTempFiles::Write(path, data);
 }
 
 COrvelFilePath BundleResource(const char* name)
@@ -53,6 +44,16 @@ COrvelFilePath BundleResource(const char* name)
     if (bundle == nullptr || bundle->resourceFolder.empty())
         return COrvelFilePath();
     return COrvelFilePath(AtlStringFromQ(QString::fromStdString(bundle->resourceFolder + "/" + name)));
+}
+
+// The save panel's path with the chosen type's extension, which the panel
+// does not add by itself.
+QString WithTypeExtension(const QString& path, const QString& type)
+{
+    const QString extension = type == DocumentTypes::kPWLFile ? QStringLiteral("pwl") : QStringLiteral("vantrica");
+    if (QFileInfo(path).suffix().compare(extension, Qt::CaseInsensitive) == 0)
+        return path;
+    return path + QLatin1Char('.') + extension;
 }
 
 QString Hex(HRESULT code)
@@ -87,6 +88,9 @@ CMacOSXVantricaDocument::CMacOSXVantricaDocument(VantricaDocumentController* con
 CMacOSXVantricaDocument::~CMacOSXVantricaDocument()
 {
     m_MainTimer.stop();
+    // The engine may still call its host while it is destroyed; by then
+    // the window is gone.
+    m_pDocumentParent->SetDocumentWindow(nullptr);
     if (m_pDocumentWindow != nullptr && m_pDocumentWindow->GetWindow() != nullptr)
         m_pDocumentWindow->GetWindow()->removeEventFilter(this);
     m_pDocumentWindow.reset();
@@ -141,15 +145,15 @@ bool CMacOSXVantricaDocument::readFromFile(const QString& path, const QString& t
 
 bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pwl)
 {
-    const COrvelFilePath zrk = TempPath(u".zrk");
+    const COrvelFilePath zrk = DocumentTempFiles::NewPath(u".zrk");
     CTempFileGuard zrkGuard(zrk);
-    if (zrk.IsEmptyPath() || !WriteWhole(zrk, data))
+    if (zrk.IsEmptyPath() || !DocumentTempFiles::Write(zrk, data))
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as ZRK").arg(m_fileName));
         DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(zrk)));
         return false;
     }
-    pwl = TempPath(u".pwl");
+    pwl = DocumentTempFiles::NewPath(u".pwl");
     std::ignore = CFileManipulator::DeleteFile(pwl); // the name is free; a stale file would pass for a result
     const bool converted =
         m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(Text(zrk), Text(pwl));
@@ -186,8 +190,8 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     else if (type == DocumentTypes::kPWLFile || type == DocumentTypes::kVantricaFile)
     {
         const bool older = type == DocumentTypes::kPWLFile;
-        path = TempPath(older ? u".pwl" : u".vantrica");
-        if (path.IsEmptyPath() || !WriteWhole(path, data))
+        path = DocumentTempFiles::NewPath(older ? u".pwl" : u".vantrica");
+        if (path.IsEmptyPath() || !DocumentTempFiles::Write(path, data))
         {
             std::ignore = CFileManipulator::DeleteFile(path); // a partial copy
             DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as PWL/VANTRICA file")
@@ -267,7 +271,7 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     COrvelFilePath file = engine->GetFileName();
     if (file.IsEmptyPath())
     {
-        file = TempPath(u".vantrica");
+        file = DocumentTempFiles::NewPath(u".vantrica");
         engine->SetNewFileName(file);
     }
     COrvelFilePath olderCopy;
@@ -276,7 +280,7 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
         if (!ConfirmOlderFormat())
             return std::nullopt;
         engine->SetShouldSaveFormat(XSAVE_VERSION_8X);
-        file = TempPath(u".pwl");
+        file = DocumentTempFiles::NewPath(u".pwl");
         olderCopy = file;
     }
     CTempFileGuard olderGuard(olderCopy);
@@ -333,7 +337,7 @@ bool CMacOSXVantricaDocument::saveDocumentAs()
         m_pPrompts->ChooseSaveFile(Window(), suggested, {DocumentTypes::kVantricaFile, DocumentTypes::kPWLFile}, type);
     if (path.isEmpty())
         return false;
-    return writeToFile(path, type);
+    return writeToFile(WithTypeExtension(path, type), type);
 }
 
 bool CMacOSXVantricaDocument::revertDocumentToSaved()

@@ -4,6 +4,8 @@
 
 #include "foundation/PreferenceStore.h"
 
+#include <tuple>
+
 namespace {
 
 constexpr LONG kCurrentUser = 1;

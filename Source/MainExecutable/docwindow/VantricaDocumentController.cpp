@@ -35,6 +35,9 @@ void VantricaDocumentController::setCurrentDocument(CMacOSXVantricaDocument* doc
 CMacOSXVantricaDocument* VantricaDocumentController::MakeDocument()
 {
     auto* document = new CMacOSXVantricaDocument(this, m_pApplication, m_pPrompts, m_pOpener, m_pWindows);
+    // A closed document waits for its deferred deletion as the
+    // controller's child, so it never outlives the controller.
+    document->setParent(this);
     if (!document->IsReady())
     {
         delete document;

@@ -203,9 +203,14 @@ TEST_F(DocumentTest, AfterASaveTheDocumentIsNotEditedAndHasNoUndo)
     EXPECT_FALSE(engine->GetUndoRedoManager()->CanUndo());
     EXPECT_EQ(files.Read("new.vantrica").rfind("PK", 0), 0u);
     EXPECT_EQ(document->fileName(), prompts.savePath);
+    // The panel's name gets the type's extension when it has none.
+    prompts.savePath = QString::fromStdString(files.File("lesson"));
+    ASSERT_TRUE(document->saveDocumentAs());
+    EXPECT_EQ(document->fileName().toStdString(), files.File("lesson.vantrica"));
+    EXPECT_TRUE(files.Exists("lesson.vantrica"));
     // Save again goes to the same file without asking.
     ASSERT_TRUE(document->saveDocument());
-    EXPECT_EQ(prompts.suggestedPaths.size(), 1);
+    EXPECT_EQ(prompts.suggestedPaths.size(), 2);
 }
 
 TEST_F(DocumentTest, AnUnknownTypeLogsBothLinesAndFails)
