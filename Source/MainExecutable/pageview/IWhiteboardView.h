@@ -77,8 +77,7 @@ class IWhiteboardScrollView
 public:
     virtual ~IWhiteboardScrollView() = default;
     // Rectangles in page units.
-    virtual void setDocumentRect(const tagRECT& document, const tagRECT& visible, bool horizontal,
-                                 bool vertical) = 0;
+    virtual void setDocumentRect(const tagRECT& document, const tagRECT& visible, bool horizontal, bool vertical) = 0;
     virtual void setAutohidesScrollers(bool autohide) = 0;
     virtual void setHasHorizontalScroller(bool has) = 0;
     virtual void setHasVerticalScroller(bool has) = 0;
