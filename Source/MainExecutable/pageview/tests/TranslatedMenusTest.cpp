@@ -1,0 +1,88 @@
+// The page's menus under a German catalogue: titles are translated, but for
+// the one item of the cloner menu, and a recognised candidate is put into
+// its translated title as it stands.
+#include "pageview/PageParent.h"
+
+#include "foundation/ResourceManagerMac.h"
+#include "pageview/WhiteboardView.h"
+
+#include "TestSupport/ProcessGuards.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <memory>
+#include <optional>
+
+namespace {
+
+class TranslatedMenusTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_environment.Unset("LANGUAGE");
+        m_locale.emplace(LC_ALL, "de_DE.UTF-8");
+        if (!m_locale->IsActive())
+            GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
+        m_bundle.textDomain = "pageview_test";
+        m_bundle.localeFolder = VANTRICA_TEST_LOCALE_DIR;
+        SetMainResourceBundle(&m_bundle);
+        CResourceManagerFactory::FreeResourceManager();
+        view = std::make_unique<CWhiteboardView>(tagWHITEBOARDVIEW_SERVICES{});
+    }
+    void TearDown() override
+    {
+        view.reset();
+        CResourceManagerFactory::FreeResourceManager();
+        SetMainResourceBundle(nullptr);
+        m_locale.reset();
+    }
+    QStringList Titles(QMenu* made)
+    {
+        std::unique_ptr<QMenu> menu(made);
+        QStringList titles;
+        for (QAction* item : menu->actions())
+            titles << item->text();
+        return titles;
+    }
+
+    EnvironmentGuard m_environment;
+    std::optional<LocaleGuard> m_locale;
+    tagRESOURCE_BUNDLE m_bundle;
+    std::unique_ptr<CWhiteboardView> view;
+};
+
+TEST_F(TranslatedMenusTest, OnlyTheClonerMenuKeepsItsEnglishTitle)
+{
+    CPageParent* parent = view->pageParent();
+    EXPECT_EQ(Titles(parent->CreateClonerMenu()), QStringList{QStringLiteral("Infinite Cloner")});
+    tagCONTEXT_MENU_SETTINGS settings;
+    const QStringList titles = Titles(parent->CreateContextMenu(settings));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Endlos-Kloner")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("Infinite Cloner")));
+    EXPECT_EQ(titles.front(), QStringLiteral("Klonen"));
+}
+
+TEST_F(TranslatedMenusTest, CandidatesGoIntoTheTranslatedTitleAsTheyStand)
+{
+    tagCONTEXT_MENU_SETTINGS settings;
+    settings.aCandidates.Add(CAtlString(u"Haus"));
+    settings.aCandidates.Add(CAtlString(u"50%s%d"));
+    settings.aCandidates.Add(CAtlString(u"???"));
+    const QStringList titles = Titles(view->pageParent()->CreateContextMenu(settings));
+    EXPECT_EQ(titles.mid(0, 3), (QStringList{QStringLiteral("„Haus“ erkennen"), QStringLiteral("„50%s%d“ erkennen"),
+                                             QStringLiteral("Nicht erkennbar")}));
+}
+
+TEST_F(TranslatedMenusTest, PageTextsForThePageAreTranslated)
+{
+    CAtlString text;
+    view->pageParent()->GetTranslatedStringCallback(TSCALLBACK_PREVIOUS_PAGE, text);
+    EXPECT_EQ(text, CAtlString(u"Vorherige Seite"));
+}
+
+} // namespace
