@@ -12,6 +12,7 @@
 // per stroke, for strokes of 100 and 1 000 points: the counts are the same
 // for both lengths when nothing is allocated per point.
 #include "BenchMain.h"
+#include "PenStrokeReference.h"
 #include "RandomWalkStrokes.h"
 #include "annotations/AnnotationPen.h"
 #include "drawing/KXGraphicsContext.h"
@@ -197,23 +198,21 @@ void BM_InkXmlAgainstToCharsFromChars(benchmark::State& state)
     state.counters["floor_per_objects"] = objectsNs > 0 ? floorNs / objectsNs : 0;
 }
 
-void StrokePaths(cairo_t* cr, const InkPage& page)
+void StrokePaths(cairo_t* cr, const InkPage& page, bool outline)
 {
-    for (const auto& stroke : page.strokes) {
-        cairo_set_source_rgba(cr, 0x1F / 255.0, 0x4E / 255.0, 0x9C / 255.0, 1.0);
-        cairo_set_line_width(cr, kPenWidth);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_move_to(cr, stroke[0].X, stroke[0].Y);
-        for (size_t i = 1; i < stroke.size(); ++i)
-            cairo_line_to(cr, stroke[i].X, stroke[i].Y);
-        cairo_stroke(cr);
-    }
+    PenLook look;
+    look.red = 0x1F / 255.0;
+    look.green = 0x4E / 255.0;
+    look.blue = 0x9C / 255.0;
+    look.width = kPenWidth;
+    look.outline = outline;
+    for (const auto& stroke : page.strokes)
+        StrokeLikePen(cr, stroke, look);
 }
 
 // The flag says whether the translucent outline is left out, as it is when
-// the page draws for a picture; with it each stroke is one Cairo stroke like
-// the reference's, without it two.
+// the page draws for a picture; the reference strokes the outline too when
+// the objects do, so that each side makes the same Cairo strokes.
 void BM_InkDrawingAgainstCairo(benchmark::State& state)
 {
     const bool flag = state.range(0) != 0;
@@ -225,7 +224,7 @@ void BM_InkDrawingAgainstCairo(benchmark::State& state)
     {
         KXGraphicsContext g(objectsCr);
         const RectF clip(0.0f, 0.0f, kWidth, kHeight);
-        StrokePaths(cairoCr, page);
+        StrokePaths(cairoCr, page, !flag);
         double objectsNs = 0.0, cairoNs = 0.0;
         for (auto _ : state) {
             auto start = Clock::now();
@@ -234,7 +233,7 @@ void BM_InkDrawingAgainstCairo(benchmark::State& state)
             cairo_surface_flush(objectsSurface);
             objectsNs += Since(start);
             start = Clock::now();
-            StrokePaths(cairoCr, page);
+            StrokePaths(cairoCr, page, !flag);
             cairo_surface_flush(cairoSurface);
             cairoNs += Since(start);
         }

@@ -1,11 +1,15 @@
 // A page of 2 000 ink strokes of 100 points each: its page file read back
 // into a page, and the page drawn into a 1920 x 1080 bitmap and into a Cairo
 // PDF surface. The references are TinyXML's parse of the same file and the
-// same paths stroked with plain Cairo calls; each benchmark reports
+// same paths stroked with plain Cairo calls as the pens stroke them, with
+// the antialiasing the page draws with (a static picture: no antialiasing
+// and no outline; on the screen: Cairo's default and the translucent
+// outline; the benchmark's argument says which); each benchmark reports
 // reference_per_page (the goal is at least 0.5) and the process's peak
 // resident memory. The read also reports the ratio of processor times,
 // which a loaded machine disturbs less than the wall clock.
 #include "BenchMain.h"
+#include "PenStrokeReference.h"
 #include "RandomWalkStrokes.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -112,27 +116,31 @@ void Report(benchmark::State& state, double pageSeconds, double referenceSeconds
     ReportMemory(state);
 }
 
-void StrokeWithCairo(cairo_t* cr, double scale)
+// The page's smoothing: a static picture is drawn without antialiasing.
+cairo_antialias_t PageAntialias(bool staticDrawing)
 {
+    return staticDrawing ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT;
+}
+
+void StrokeWithCairo(cairo_t* cr, double scale, bool staticDrawing)
+{
+    cairo_set_antialias(cr, PageAntialias(staticDrawing));
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
-    cairo_set_source_rgb(cr, 0x1f / 255.0, 0x4e / 255.0, 0x9c / 255.0);
-    cairo_set_line_width(cr, 3.0);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    for (const auto& stroke : Strokes()) {
-        cairo_move_to(cr, stroke[0].X, stroke[0].Y);
-        for (size_t i = 1; i < stroke.size(); ++i)
-            cairo_line_to(cr, stroke[i].X, stroke[i].Y);
-        cairo_stroke(cr);
-    }
+    PenLook look;
+    look.red = 0x1f / 255.0;
+    look.green = 0x4e / 255.0;
+    look.blue = 0x9c / 255.0;
+    look.outline = !staticDrawing;
+    for (const auto& stroke : Strokes())
+        StrokeLikePen(cr, stroke, look);
 }
 
-void DrawPage(cairo_t* cr, CTemplateInfo& page)
+void DrawPage(cairo_t* cr, CTemplateInfo& page, bool staticDrawing)
 {
     KXGraphicsContext context(cr);
-    DrawPageHelper(&context, CRect(0, 0, kWidth, kHeight), true, true, page.m_Annotations, page.m_BackgroundColor,
+    DrawPageHelper(&context, CRect(0, 0, kWidth, kHeight), staticDrawing, true, page.m_Annotations, page.m_BackgroundColor,
                    page.m_nPageHeight, page.m_pProtectedNonRepeatingPattern, page.m_pProtectedRepeatingPattern);
 }
 
@@ -177,6 +185,7 @@ void BM_ReadPageFile(benchmark::State& state)
 
 void BM_DrawPageToBitmap(benchmark::State& state)
 {
+    const bool staticDrawing = state.range(0) != 0;
     CTemplateInfo& page = ReadPage();
     const double scale = std::min(kWidth / 800.0, kHeight / static_cast<double>(kPageHeight));
     double pageSeconds = 0, referenceSeconds = 0;
@@ -184,13 +193,13 @@ void BM_DrawPageToBitmap(benchmark::State& state)
     for (auto _ : state) {
         auto start = Clock::now();
         cairo_t* cr = cairo_create(surface);
-        DrawPage(cr, page);
+        DrawPage(cr, page, staticDrawing);
         cairo_surface_flush(surface);
         cairo_destroy(cr);
         pageSeconds += Seconds(start);
         start = Clock::now();
         cr = cairo_create(surface);
-        StrokeWithCairo(cr, scale);
+        StrokeWithCairo(cr, scale, staticDrawing);
         cairo_surface_flush(surface);
         cairo_destroy(cr);
         referenceSeconds += Seconds(start);
@@ -206,6 +215,7 @@ cairo_status_t Discard(void*, const unsigned char*, unsigned int)
 
 void BM_DrawPageToPdf(benchmark::State& state)
 {
+    const bool staticDrawing = true;
     CTemplateInfo& page = ReadPage();
     const double scale = std::min(kWidth / 800.0, kHeight / static_cast<double>(kPageHeight));
     double pageSeconds = 0, referenceSeconds = 0;
@@ -213,7 +223,7 @@ void BM_DrawPageToPdf(benchmark::State& state)
         auto start = Clock::now();
         cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(&Discard, nullptr, kWidth, kHeight);
         cairo_t* cr = cairo_create(pdf);
-        DrawPage(cr, page);
+        DrawPage(cr, page, staticDrawing);
         cairo_destroy(cr);
         cairo_surface_finish(pdf);
         cairo_surface_destroy(pdf);
@@ -221,7 +231,7 @@ void BM_DrawPageToPdf(benchmark::State& state)
         start = Clock::now();
         pdf = cairo_pdf_surface_create_for_stream(&Discard, nullptr, kWidth, kHeight);
         cr = cairo_create(pdf);
-        StrokeWithCairo(cr, scale);
+        StrokeWithCairo(cr, scale, staticDrawing);
         cairo_destroy(cr);
         cairo_surface_finish(pdf);
         cairo_surface_destroy(pdf);
@@ -233,7 +243,8 @@ void BM_DrawPageToPdf(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_ReadPageFile)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_DrawPageToBitmap)->Unit(benchmark::kMillisecond)->Iterations(5);
+// 1: a static picture (no antialiasing), 0: drawn as on the screen.
+BENCHMARK(BM_DrawPageToBitmap)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DrawPageToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 VANTRICA_BENCHMARK_MAIN();

@@ -1,13 +1,22 @@
-// Pen input through the page object into a page that already holds 2 000
-// strokes, at the pace of a fast pen (a move every 5 ms, a few units
-// apart), against one blit of the page's cached picture. Each pen event is
-// timed with what the view does about it: the page handles it, and the area
-// it asks to repaint is blitted from the cached picture with the growing
-// stroke drawn over it; a finished stroke is also drawn into the cache.
-// Reports the time per event, the blit's, their ratio (goal: at most 2) and
-// the repaint area per event as a share of the whole picture.
+// Pen input through the page object, in a 1920 x 1080 view at zoom 1, into
+// a page that holds 2 000 random-walk strokes of 100 points (spread over
+// the view) and into an empty page, at the pace of a fast pen (a move every
+// 5 ms, a few units apart), each new stroke 600 points long.
+//
+// Each pen event is timed with what the view does about it: the page
+// handles it, and the area it asks to repaint is blitted from the cached
+// picture with the growing stroke drawn over it; a finished stroke is drawn
+// into the cache. Two references are timed with every event, in the same
+// run: the blit of that event's dirty rectangle alone (the least a view can
+// do for the event) and, every tenth event, a blit of the whole view.
+// Reported (µs, median and 99th percentile): moves, pen-downs and pen-ups;
+// the ratios of the medians to each reference; the moves around the 10th
+// and the 500th of a stroke; the same moves on the empty page.
+//
+// A second benchmark repaints the page from its objects (no cache) into a
+// 32 x 32 rectangle of the view at random places, against a repaint of the
+// whole view.
 #include "BenchMain.h"
-#include "PairedTiming.h"
 #include "RandomWalkStrokes.h"
 #include "annotations/AnnotationFactory.h"
 #include "drawing/KXGraphicsContext.h"
@@ -21,19 +30,51 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <chrono>
+#include <random>
 #include <vector>
 
 namespace {
 
-constexpr int kPageWidth = 800;
-constexpr int kPageHeight = 600;
+constexpr int kViewWidth = 1920;
+constexpr int kViewHeight = 1080;
 constexpr int kStrokesOnPage = 2000;
 constexpr int kPointsPerStroke = 100;
+constexpr int kPenStrokes = 24;
+constexpr int kPointsPerPenStroke = 600;
+constexpr int kFullBlitEvery = 10;
 // A fast pen: a move every 5 ms, each a few page units from the last.
 constexpr DWORD kMoveAge = 5;
 constexpr float kPenStep = 6.0f;
 constexpr COLORREF kInk = 0x9C4E1F;
 const RectF kWholePage(0.0f, 0.0f, 10000.0f, 10000.0f);
+
+using Clock = std::chrono::steady_clock;
+
+double MicrosecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double Percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t at = std::min(values.size() - 1, static_cast<size_t>(share * static_cast<double>(values.size())));
+    return values[at];
+}
+
+double Median(const std::vector<double>& values)
+{
+    return Percentile(values, 0.5);
+}
+
+double Ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0.0;
+}
 
 CComPtr<IAnnotation4Base> MakePen()
 {
@@ -44,7 +85,7 @@ CComPtr<IAnnotation4Base> MakePen()
 }
 
 // The view's side: repaint requests of the page and of the controller are
-// collected into one rectangle (page units; the zoom is 1).
+// collected into one rectangle (view pixels; the zoom is 1).
 class CCollectingParent : public CRecordingPageParent
 {
 public:
@@ -62,7 +103,7 @@ public:
 
 struct Surface
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, kPageHeight);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kViewWidth, kViewHeight);
     cairo_t* cr = cairo_create(surface);
     ~Surface()
     {
@@ -71,12 +112,21 @@ struct Surface
     }
 };
 
-class PenOnFullPage
+// What one pen event cost, and the dirty rectangle it left.
+struct EventTiming
+{
+    double eventUs = 0;
+    CRect dirty{0, 0, 0, 0};
+};
+
+class PenOnPage
 {
 public:
-    PenOnFullPage()
+    explicit PenOnPage(int strokesOnPage)
     {
         services.dirty = &parent.dirty;
+        state.visible = CRect(0, 0, kViewWidth, kViewHeight);
+        state.antiAliased = true;
         tools.SetTool(0, TOOL_PEN);
         tools.prototypeFactory = [this](int, ITempFileManager*) {
             growing = MakePen();
@@ -86,7 +136,7 @@ public:
         cairo_set_source_rgb(cache.cr, 1, 1, 1);
         cairo_paint(cache.cr);
         for (const auto& points :
-             MakeRandomWalkStrokes(kStrokesOnPage, kPointsPerStroke, kPageWidth, kPageHeight, kPenStep)) {
+             MakeRandomWalkStrokes(strokesOnPage, kPointsPerStroke, kViewWidth, kViewHeight, kPenStep)) {
             CComPtr<IAnnotation4Base> stroke = MakePen();
             tagRECT ignored{};
             (void)stroke->OnCreateButtonDown(nullptr, points[0].X, points[0].Y, 0, 1.0f);
@@ -97,21 +147,20 @@ public:
             (void)stroke->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
         }
         cairo_surface_flush(cache.surface);
-        // The pen's path: further random walks, one stroke per 100 events.
-        pen = MakeRandomWalkStrokes(64, kPointsPerStroke, kPageWidth, kPageHeight, kPenStep);
+        Blit(CRect(0, 0, kViewWidth, kViewHeight));
+        parent.dirty = CRect(0, 0, 0, 0);
     }
 
-    // One pointer event of the pen and the repaint it asks for.
-    void Event(int i)
+    // One pointer event of the pen at point `at` of `stroke`, and the
+    // repaint it asks for.
+    EventTiming Event(const std::vector<PointF>& stroke, size_t at)
     {
-        const auto& stroke = pen[static_cast<size_t>(i / kPointsPerStroke) % pen.size()];
-        const int at = i % kPointsPerStroke;
-        const tagPOINT pt{static_cast<LONG>(stroke[static_cast<size_t>(at)].X),
-                          static_cast<LONG>(stroke[static_cast<size_t>(at)].Y)};
+        const tagPOINT pt{static_cast<LONG>(stroke[at].X), static_cast<LONG>(stroke[at].Y)};
+        const auto start = Clock::now();
         if (at == 0) {
             CURSORACTION action = 0;
             (void)page.OnLButtonDown(0, viewContext, POINTER_LEFT_BUTTON, pt, action);
-        } else if (at == kPointsPerStroke - 1) {
+        } else if (at + 1 == stroke.size()) {
             (void)page.OnLButtonUp(0, viewContext, POINTER_LEFT_BUTTON, pt);
             // The finished stroke becomes part of the cached picture.
             (void)growing->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
@@ -119,27 +168,45 @@ public:
         } else {
             (void)page.OnMouseMove(0, viewContext, POINTER_LEFT_BUTTON, pt, kMoveAge);
         }
-        Repaint();
+        EventTiming timing;
+        timing.dirty = Repaint();
+        timing.eventUs = MicrosecondsSince(start);
+        return timing;
     }
 
-    void Blit()
+    // The reference: the cached picture blitted into a rectangle of the view.
+    void Blit(const CRect& rect)
     {
+        if (rect.IsRectEmpty())
+            return;
+        cairo_save(view.cr);
+        cairo_rectangle(view.cr, rect.left, rect.top, rect.Width(), rect.Height());
+        cairo_clip(view.cr);
         cairo_set_source_surface(view.cr, cache.surface, 0, 0);
         cairo_paint(view.cr);
+        cairo_restore(view.cr);
         cairo_surface_flush(view.surface);
     }
 
-    double repaintedArea = 0;
+    // The page drawn from its objects into a rectangle of the view.
+    void DrawFromObjects(const CRect& rect)
+    {
+        cairo_save(view.cr);
+        cairo_rectangle(view.cr, rect.left, rect.top, rect.Width(), rect.Height());
+        cairo_clip(view.cr);
+        page.DrawPage(viewContext, rect);
+        cairo_restore(view.cr);
+        cairo_surface_flush(view.surface);
+    }
 
 private:
-    void Repaint()
+    CRect Repaint()
     {
         CRect dirty = parent.dirty;
         parent.dirty = CRect(0, 0, 0, 0);
-        CRect whole(0, 0, kPageWidth, kPageHeight);
+        const CRect whole(0, 0, kViewWidth, kViewHeight);
         if (!dirty.IntersectRect(&dirty, &whole))
-            return;
-        repaintedArea += double(dirty.Width()) * dirty.Height();
+            return CRect(0, 0, 0, 0);
         cairo_save(view.cr);
         cairo_rectangle(view.cr, dirty.left, dirty.top, dirty.Width(), dirty.Height());
         cairo_clip(view.cr);
@@ -149,6 +216,7 @@ private:
             (void)growing->DrawAnnotation(&viewContext, kWholePage, false, 1.0f);
         cairo_restore(view.cr);
         cairo_surface_flush(view.surface);
+        return dirty;
     }
 
     CallLog log;
@@ -165,26 +233,116 @@ private:
     KXGraphicsContext cacheContext{cache.cr};
     KXGraphicsContext viewContext{view.cr};
     CComPtr<IAnnotation4Base> growing;
-    std::vector<std::vector<PointF>> pen;
 };
 
-void BM_PenEventOverPageBlit(benchmark::State& state)
+// The mean of the moves of `times` (indexed by point) from `first` to `last`.
+double MeanOf(const std::vector<double>& times, size_t first, size_t last)
 {
-    PenOnFullPage page;
-    int next = 0;
-    double eventNs = 0, blitNs = 0;
+    double sum = 0;
+    for (size_t i = first; i <= last; ++i)
+        sum += times[i];
+    return sum / static_cast<double>(last - first + 1);
+}
+
+void BM_PenInput(benchmark::State& state)
+{
+    PenOnPage full(kStrokesOnPage);
+    PenOnPage empty(0);
+    const auto pen = MakeRandomWalkStrokes(kPenStrokes, kPointsPerPenStroke, kViewWidth, kViewHeight, kPenStep);
+    std::vector<double> moves, downs, ups, emptyMoves;
+    std::vector<double> moveBlits, downBlits, upBlits, fullBlits;
+    std::vector<double> tenth, fiveHundredth;
+    double repaintedArea = 0;
+    size_t events = 0;
     for (auto _ : state) {
-        eventNs += PairedTiming::TimeBatch([&](int) { page.Event(next++); });
-        blitNs += PairedTiming::TimeBatch([&](int) { page.Blit(); });
+        for (const auto& stroke : pen) {
+            std::vector<double> byPoint(stroke.size(), 0.0);
+            for (size_t at = 0; at < stroke.size(); ++at) {
+                const EventTiming timing = full.Event(stroke, at);
+                auto start = Clock::now();
+                full.Blit(timing.dirty);
+                const double blitUs = MicrosecondsSince(start);
+                repaintedArea += double(timing.dirty.Width()) * timing.dirty.Height();
+                byPoint[at] = timing.eventUs;
+                if (at == 0) {
+                    downs.push_back(timing.eventUs);
+                    downBlits.push_back(blitUs);
+                } else if (at + 1 == stroke.size()) {
+                    ups.push_back(timing.eventUs);
+                    upBlits.push_back(blitUs);
+                } else {
+                    moves.push_back(timing.eventUs);
+                    moveBlits.push_back(blitUs);
+                }
+                if (++events % kFullBlitEvery == 0) {
+                    start = Clock::now();
+                    full.Blit(CRect(0, 0, kViewWidth, kViewHeight));
+                    fullBlits.push_back(MicrosecondsSince(start));
+                }
+            }
+            tenth.push_back(MeanOf(byPoint, 5, 15));
+            fiveHundredth.push_back(MeanOf(byPoint, 495, 505));
+            for (size_t at = 0; at < stroke.size(); ++at) {
+                const EventTiming timing = empty.Event(stroke, at);
+                if (at != 0 && at + 1 != stroke.size())
+                    emptyMoves.push_back(timing.eventUs);
+            }
+        }
     }
-    PairedTiming::Report(state, eventNs, blitNs, "blit");
-    const double events = double(state.iterations()) * PairedTiming::kBatch;
-    state.counters["event_us"] = eventNs / events / 1000.0;
-    state.counters["repaint_area_per_blit"] = page.repaintedArea / events / (double(kPageWidth) * kPageHeight);
+    const double fullBlit = Median(fullBlits);
+    auto report = [&state](const char* name, const std::vector<double>& times) {
+        state.counters[std::string(name) + "_median_us"] = Median(times);
+        state.counters[std::string(name) + "_p99_us"] = Percentile(times, 0.99);
+    };
+    report("move", moves);
+    report("down", downs);
+    report("up", ups);
+    report("empty_page_move", emptyMoves);
+    state.counters["move_dirty_blit_median_us"] = Median(moveBlits);
+    state.counters["full_blit_median_us"] = fullBlit;
+    state.counters["move_per_dirty_blit"] = Ratio(Median(moves), Median(moveBlits));
+    state.counters["down_per_dirty_blit"] = Ratio(Median(downs), Median(downBlits));
+    state.counters["up_per_dirty_blit"] = Ratio(Median(ups), Median(upBlits));
+    state.counters["move_per_full_blit"] = Ratio(Median(moves), fullBlit);
+    state.counters["move_p99_per_full_blit"] = Ratio(Percentile(moves, 0.99), fullBlit);
+    state.counters["down_per_full_blit"] = Ratio(Median(downs), fullBlit);
+    state.counters["up_per_full_blit"] = Ratio(Median(ups), fullBlit);
+    state.counters["move500_per_move10"] = Ratio(Median(fiveHundredth), Median(tenth));
+    state.counters["full_page_per_empty_page_move"] = Ratio(Median(moves), Median(emptyMoves));
+    state.counters["repaint_area_per_view"] =
+        repaintedArea / static_cast<double>(events) / (double(kViewWidth) * kViewHeight);
+}
+
+// A 32 x 32 repaint of the page from its objects at random places of the
+// view, against repaints of the whole view, taken in turns.
+void BM_RepaintSmallRectangle(benchmark::State& state)
+{
+    constexpr int kSide = 32;
+    constexpr int kSmallPerFull = 20;
+    PenOnPage full(kStrokesOnPage);
+    std::mt19937 random(20261214);
+    std::uniform_int_distribution<int> x(0, kViewWidth - kSide), y(0, kViewHeight - kSide);
+    std::vector<double> small, whole;
+    for (auto _ : state) {
+        for (int i = 0; i < kSmallPerFull; ++i) {
+            const int left = x(random), top = y(random);
+            const auto start = Clock::now();
+            full.DrawFromObjects(CRect(left, top, left + kSide, top + kSide));
+            small.push_back(MicrosecondsSince(start));
+        }
+        const auto start = Clock::now();
+        full.DrawFromObjects(CRect(0, 0, kViewWidth, kViewHeight));
+        whole.push_back(MicrosecondsSince(start));
+    }
+    state.counters["small_median_us"] = Median(small);
+    state.counters["small_p99_us"] = Percentile(small, 0.99);
+    state.counters["full_median_us"] = Median(whole);
+    state.counters["small_per_full"] = Ratio(Median(small), Median(whole));
 }
 
 } // namespace
 
-BENCHMARK(BM_PenEventOverPageBlit)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PenInput)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RepaintSmallRectangle)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 VANTRICA_BENCHMARK_MAIN();

@@ -130,7 +130,13 @@ void BM_WritePage(benchmark::State& state)
     const size_t capacity = Page().size() + 4096;
     double writerBest = 1e9, limitBest = 1e9;
     size_t bytes = 0;
+    // The bytes are compared once, before and outside the timing.
     bool same = true;
+    {
+        std::unique_ptr<char[]> buffer(new char[capacity]);
+        const size_t direct = FormatPageDirectly(buffer.get());
+        same = direct == Page().size() && std::memcmp(buffer.get(), Page().data(), direct) == 0;
+    }
     for (auto _ : state) {
         // The writer's work ends with get_output handing out the text.
         writerBest = std::min(writerBest, SecondsFor([&] {
@@ -144,9 +150,9 @@ void BM_WritePage(benchmark::State& state)
         limitBest = std::min(limitBest, SecondsFor([&] {
                                  std::unique_ptr<char[]> buffer(new char[capacity]);
                                  direct = FormatPageDirectly(buffer.get());
-                                 same =
-                                     same && direct == bytes && std::memcmp(buffer.get(), Page().data(), direct) == 0;
+                                 benchmark::DoNotOptimize(buffer.get());
                              }));
+        same = same && direct == bytes;
     }
     if (!same)
         state.SkipWithError("the direct formatting differs from the writer's output");
