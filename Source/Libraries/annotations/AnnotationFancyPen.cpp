@@ -1,6 +1,7 @@
 #include "annotations/AnnotationFancyPen.h"
 
 #include "annotations/AnnotationArray.h"
+#include "annotations/InkRunDrawing.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXRegion.h"
@@ -300,7 +301,7 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
                 UINT e = s;
                 while (e + 1 < count && m_points[e].connected)
                     ++e;
-                (void)context->DrawLines(pen, points + s, static_cast<int>(e - s + 1));
+                (void)DrawInkRun(context, pen, points + s, static_cast<int>(e - s + 1));
                 s = e + 1;
             }
         }

@@ -1,6 +1,7 @@
 #include "annotations/AnnotationHilighter.h"
 
 #include "annotations/AnnotationFactory.h"
+#include "annotations/InkRunDrawing.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/ORVELXMLWriter.h"
 
@@ -51,7 +52,7 @@ void CoAnnotationHilighter::DrawRuns(KXGraphicsContext* context, const KXPen& pe
         if (end - start < 2)
             return;
         if (!flag) {
-            (void)context->DrawLines(&pen, points + start, static_cast<int>(end - start));
+            (void)DrawInkRun(context, &pen, points + start, static_cast<int>(end - start));
             return;
         }
         KXPen plain(MakeDrawingColor(m_color, 0x96), GetHighlighterPenWidth(zoom));

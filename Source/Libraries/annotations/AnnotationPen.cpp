@@ -1,6 +1,7 @@
 #include "annotations/AnnotationPen.h"
 
 #include "annotations/AnnotationFactory.h"
+#include "annotations/InkRunDrawing.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -89,8 +90,8 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
         ApplyEndCap(ink, outlinePen, customEnd);
         const int n = static_cast<int>(e - s + 1);
         if (outline)
-            (void)context->DrawLines(&outlinePen, points + s, n);
-        (void)context->DrawLines(&ink, points + s, n);
+            (void)DrawInkRun(context, &outlinePen, points + s, n);
+        (void)DrawInkRun(context, &ink, points + s, n);
         s = e + 1;
     }
     return S_OK;

@@ -381,6 +381,24 @@ HRESULT KXGraphicsContext::DrawLines(const KXPen* pen, const PointF* points, int
     return S_OK;
 }
 
+HRESULT KXGraphicsContext::DrawLinePieces(const KXPen* pen, const PointF* points, const int* firsts, const int* counts,
+                                          int pieces)
+{
+    if (!pen || pieces < 0 || (pieces > 0 && (!points || !firsts || !counts)))
+        return E_INVALIDARG;
+    if (pieces == 0)
+        return S_OK;
+    if (!m_context)
+        return E_FAIL;
+    ApplyPen(pen, points[0], m_useNonROP2Highlighter);
+    cairo_new_path(m_context);
+    for (int k = 0; k < pieces; ++k)
+        if (counts[k] > 0)
+            AddLines(m_context, points + firsts[k], counts[k]);
+    Stroke();
+    return S_OK;
+}
+
 HRESULT KXGraphicsContext::DrawPolygon(const KXPen* pen, const PointF* points, int count)
 {
     if (!pen || !points || count < 1)

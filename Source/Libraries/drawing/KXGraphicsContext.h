@@ -91,6 +91,12 @@ public:
     virtual HRESULT DrawLine(const KXPen* pen, int x1, int y1, int x2, int y2);
     virtual HRESULT DrawLine(const KXPen* pen, const PointF& p1, const PointF& p2);
     virtual HRESULT DrawLines(const KXPen* pen, const PointF* points, int count);
+    // Pieces of one polyline stroked together as one shape, each piece
+    // `counts[k]` points from `points + firsts[k]`; the pen's pattern is
+    // anchored at the polyline's first point, as DrawLines anchors it, and
+    // no custom caps are drawn.
+    virtual HRESULT DrawLinePieces(const KXPen* pen, const PointF* points, const int* firsts, const int* counts,
+                                   int pieces);
     virtual HRESULT DrawRectangle(const KXPen* pen, const RectF& rect);
     virtual HRESULT DrawRectangle(const KXPen* pen, float x, float y, float width, float height);
     virtual HRESULT DrawRectangle(const KXPen* pen, int x, int y, int width, int height);
