@@ -1,6 +1,6 @@
-// Pen input through the page object, in a 1920 x 1080 view at zoom 1, into
-// a page that holds 2 000 random-walk strokes of 100 points (spread over
-// the view) and into an empty page, at the pace of a fast pen (a move every
+// Pen input through the page object, in a 1920 x 1080 view at zoom 1 (the
+// page's 800 x 600 units at its top left), into a page that holds 2 000
+// random-walk strokes of 100 points and into an empty page, at the pace of a fast pen (a move every
 // 5 ms, a few units apart), each new stroke 600 points long.
 //
 // Each pen event is timed with what the view does about it: the page
@@ -14,7 +14,7 @@
 // and the 500th of a stroke; the same moves on the empty page.
 //
 // A second benchmark repaints the page from its objects (no cache) into a
-// 32 x 32 rectangle of the view at random places, against a repaint of the
+// 32 x 32 rectangle at random places of the page, against a repaint of the
 // whole view.
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
@@ -39,6 +39,8 @@ namespace {
 
 constexpr int kViewWidth = 1920;
 constexpr int kViewHeight = 1080;
+constexpr int kPageWidth = 800;
+constexpr int kPageHeight = 600;
 constexpr int kStrokesOnPage = 2000;
 constexpr int kPointsPerStroke = 100;
 constexpr int kPenStrokes = 24;
@@ -136,7 +138,7 @@ public:
         cairo_set_source_rgb(cache.cr, 1, 1, 1);
         cairo_paint(cache.cr);
         for (const auto& points :
-             MakeRandomWalkStrokes(strokesOnPage, kPointsPerStroke, kViewWidth, kViewHeight, kPenStep)) {
+             MakeRandomWalkStrokes(strokesOnPage, kPointsPerStroke, kPageWidth, kPageHeight, kPenStep)) {
             CComPtr<IAnnotation4Base> stroke = MakePen();
             tagRECT ignored{};
             (void)stroke->OnCreateButtonDown(nullptr, points[0].X, points[0].Y, 0, 1.0f);
@@ -163,7 +165,8 @@ public:
         } else if (at + 1 == stroke.size()) {
             (void)page.OnLButtonUp(0, viewContext, POINTER_LEFT_BUTTON, pt);
             // The finished stroke becomes part of the cached picture.
-            (void)growing->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
+            if (growing != nullptr)
+                (void)growing->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
             growing = nullptr;
         } else {
             (void)page.OnMouseMove(0, viewContext, POINTER_LEFT_BUTTON, pt, kMoveAge);
@@ -248,7 +251,11 @@ void BM_PenInput(benchmark::State& state)
 {
     PenOnPage full(kStrokesOnPage);
     PenOnPage empty(0);
-    const auto pen = MakeRandomWalkStrokes(kPenStrokes, kPointsPerPenStroke, kViewWidth, kViewHeight, kPenStep);
+    // The pen's strokes start well inside the page, so that they stay on it.
+    auto pen = MakeRandomWalkStrokes(kPenStrokes, kPointsPerPenStroke, kPageWidth - 200, kPageHeight - 200, kPenStep);
+    for (auto& stroke : pen)
+        for (PointF& p : stroke)
+            p = PointF(std::clamp(p.X + 100.0f, 1.0f, kPageWidth - 1.0f), std::clamp(p.Y + 100.0f, 1.0f, kPageHeight - 1.0f));
     std::vector<double> moves, downs, ups, emptyMoves;
     std::vector<double> moveBlits, downBlits, upBlits, fullBlits;
     std::vector<double> tenth, fiveHundredth;
@@ -321,7 +328,7 @@ void BM_RepaintSmallRectangle(benchmark::State& state)
     constexpr int kSmallPerFull = 20;
     PenOnPage full(kStrokesOnPage);
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> x(0, kViewWidth - kSide), y(0, kViewHeight - kSide);
+    std::uniform_int_distribution<int> x(0, kPageWidth - kSide), y(0, kPageHeight - kSide);
     std::vector<double> small, whole;
     for (auto _ : state) {
         for (int i = 0; i < kSmallPerFull; ++i) {
