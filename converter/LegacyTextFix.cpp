@@ -87,7 +87,8 @@ HRESULT WriteLegacyTextIntermediate(TiXmlElement* e, IORVELXMLWriter* w, float& 
         height = 2.0f * rcy;
     scale = 1.0f;
     float nativeWidth = 0.0f;
-    if (SUCCEEDED(R::GetFloatAttributeFromNode(e, "nativewidth", &nativeWidth)))
+    // A native width of zero (only a damaged file has one) leaves the scale.
+    if (SUCCEEDED(R::GetFloatAttributeFromNode(e, "nativewidth", &nativeWidth)) && nativeWidth != 0.0f)
         scale = width / nativeWidth;
 
     CLegacyTextProperties text;
@@ -97,7 +98,8 @@ HRESULT WriteLegacyTextIntermediate(TiXmlElement* e, IORVELXMLWriter* w, float& 
         return loaded;
 
     const float w0 = scale * text.GetControlWidth();
-    const float h0 = w0 * text.GetControlHeight() / text.GetControlWidth();
+    const float controlWidth = text.GetControlWidth();
+    const float h0 = controlWidth != 0.0f ? w0 * text.GetControlHeight() / controlWidth : 0.0f;
     HRESULT hr = w->startElement("text");
     bool locked = false;
     if (SUCCEEDED(hr) && SUCCEEDED(R::GetBOOLAttributeFromNode(e, "locked", &locked)))
@@ -193,7 +195,7 @@ HRESULT FixTextAlignment(IORVELXMLWriter* intermediate, CAtlStringA& result, flo
     const float h1 = wrapped->GetControlHeight(true);
     // Wrapping in our fonts may take more lines than the older program's
     // did: the box grows wider, the more the taller the text became.
-    if (h1 > h0) {
+    if (h1 > h0 && h1 != 0.0f) {
         frame.right = Truncated(double(frame.right) + std::trunc((1.0f - h0 / h1) * kWideningSpan));
         wrapped.reset(CTextHelper::Rewrap(model.get(), frame, scale));
         if (!wrapped)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -249,7 +250,9 @@ private:
         pango_layout_set_font_description(p.layout, font);
         pango_font_description_free(font);
         if (m_width > 0) {
-            pango_layout_set_width(p.layout, static_cast<int>(m_width * PANGO_SCALE));
+            // A width beyond what Pango can hold wraps nothing anyway.
+            pango_layout_set_width(p.layout,
+                                   static_cast<int>(std::min(double(m_width) * PANGO_SCALE, double(INT32_MAX))));
             pango_layout_set_wrap(p.layout, PANGO_WRAP_WORD_CHAR);
         }
         switch (first.alignment) {

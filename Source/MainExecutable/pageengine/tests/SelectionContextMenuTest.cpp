@@ -165,7 +165,6 @@ TEST_F(SelectionContextMenuTest, AMovieCannotBeFlipped)
 {
     CComPtr<IAnnotation4Base> movie;
     movie.Attach(static_cast<CoAnnotationFlash*>(new CLiveFlashObject(log)));
-    movie->AddRef();
     ASSERT_EQ(movie->put_RawPosition(300, 300, 400, 400), S_OK);
     (void)Show(movie);
     Select({movie});

@@ -71,7 +71,6 @@ protected:
     {
         CComPtr<IAnnotation4Base> movie;
         movie.Attach(static_cast<CoAnnotationFlash*>(new CLiveFlashObject(log, kind)));
-        movie->AddRef();
         EXPECT_EQ(movie->put_RawPosition(300, 300, 400, 400), S_OK);
         return Show(movie);
     }
