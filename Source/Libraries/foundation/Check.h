@@ -9,8 +9,6 @@
 
 #include "foundation/WinTypes.h"
 
-#include <source_location>
-
 // Logs "file:line: check failed: what" to the standard error and aborts.
 [[noreturn]] void CheckFailed(const char* file, unsigned line, const char* what);
 
@@ -18,17 +16,20 @@
     ((condition) ? static_cast<void>(0) : ::CheckFailed(__FILE__, static_cast<unsigned>(__LINE__), #condition))
 
 // A result code that cannot be a failure here; a failure aborts at the call.
-inline void CantFail(HRESULT hr, std::source_location where = std::source_location::current())
+// The caller's place comes from the compiler's builtins, which clang and gcc
+// both have (the standard library's source_location is not usable with every
+// clang this program is built with).
+inline void CantFail(HRESULT hr, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
 {
     if (FAILED(hr))
-        CheckFailed(where.file_name(), where.line(), "a call that cannot fail failed");
+        CheckFailed(file, line, "a call that cannot fail failed");
 }
 
 // The same for a call that answers success as true.
-inline void CantFail(bool ok, std::source_location where = std::source_location::current())
+inline void CantFail(bool ok, const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
 {
     if (!ok)
-        CheckFailed(where.file_name(), where.line(), "a call that cannot fail failed");
+        CheckFailed(file, line, "a call that cannot fail failed");
 }
 
 // A result left unchecked on purpose; why says what makes that right.
