@@ -62,12 +62,12 @@ WriterPtr MakeStringWriter()
 
 CPoint MockConvertFromWindowToDocumentCoordinates(CPoint point)
 {
-    return CPoint(point.x - kWindowOffsetX, point.y);
+    return CPoint(Truncated(double(point.x) - kWindowOffsetX), point.y);
 }
 
 CPoint MockConvertFromDocumentToWindowCoordinates(CPoint point)
 {
-    return CPoint(point.x + kWindowOffsetX, point.y);
+    return CPoint(Truncated(double(point.x) + kWindowOffsetX), point.y);
 }
 
 HRESULT WriteLegacyTextIntermediate(TiXmlElement* e, IORVELXMLWriter* w, float& scale)
