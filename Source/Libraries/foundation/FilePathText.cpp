@@ -1,6 +1,7 @@
 #include "foundation/FilePathText.h"
 
 #include "Base/Utf8Text.h"
+#include "foundation/AtlString.h"
 
 namespace FilePathText {
 
@@ -17,6 +18,16 @@ std::string ToUtf8(const char16_t* zeroTerminated)
     if (!zeroTerminated)
         return {};
     return ToUtf8(zeroTerminated, std::char_traits<char16_t>::length(zeroTerminated));
+}
+
+std::string ToUtf8(const CAtlString& text)
+{
+    return ToUtf8(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+std::u16string ToU16(const CAtlString& text)
+{
+    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 std::u16string FromUtf8(std::string_view bytes)

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+class CAtlString;
+
 namespace FilePathText {
 
 std::string ToUtf8(const char16_t* units, size_t count);
@@ -17,7 +19,12 @@ inline std::string ToUtf8(std::u16string_view units)
 {
     return ToUtf8(units.data(), units.size());
 }
+// The string's own length counts, so a unit of zero inside stays.
+std::string ToUtf8(const CAtlString& text);
 std::u16string FromUtf8(std::string_view bytes);
+// The string's units as they stand, for comparing and for the standard
+// library's algorithms.
+std::u16string ToU16(const CAtlString& text);
 // True when the bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
 

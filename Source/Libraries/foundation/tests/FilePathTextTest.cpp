@@ -1,5 +1,7 @@
 #include "foundation/FilePathText.h"
 
+#include "foundation/AtlString.h"
+
 #include <gtest/gtest.h>
 
 // Paths keep U+FFFD for what is not well-formed, so a bad name never turns
@@ -13,4 +15,16 @@ TEST(FilePathTextTest, FilePathTextReplacesRatherThanDrops)
     EXPECT_EQ(FilePathText::FromUtf8(""), u"");
     EXPECT_TRUE(FilePathText::IsUtf8("\xC3\xA9"));
     EXPECT_FALSE(FilePathText::IsUtf8("\xFF"));
+}
+
+// The string-class overloads take the string's length, not its first zero,
+// and convert as the unit overloads do.
+TEST(FilePathTextTest, StringClassOverloadsKeepEveryUnit)
+{
+    const char16_t units[] = {u'a', 0, u'\u00E9', 0xD800};
+    const CAtlString text(units, 4);
+    EXPECT_EQ(FilePathText::ToUtf8(text), std::string("a\0\xC3\xA9\xEF\xBF\xBD", 7));
+    EXPECT_EQ(FilePathText::ToU16(text), std::u16string(units, 4));
+    EXPECT_EQ(FilePathText::ToUtf8(CAtlString()), "");
+    EXPECT_EQ(FilePathText::ToU16(CAtlString()), u"");
 }

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::u16string U16(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
 struct MarkUpRun
 {
     std::u16string text;
@@ -38,7 +33,7 @@ std::vector<MarkUpRun> Runs(const CAtlStringCArray& texts, const CAtlStringCArra
     EXPECT_EQ(texts.GetCount(), colours.GetCount());
     std::vector<MarkUpRun> runs;
     for (INT i = 0; i < texts.GetCount() && i < colours.GetCount(); ++i)
-        runs.push_back({U16(texts[i]), U16(colours[i])});
+        runs.push_back({FilePathText::ToU16(texts[i]), FilePathText::ToU16(colours[i])});
     return runs;
 }
 
@@ -83,27 +78,28 @@ private:
 
 TEST_F(ResourceManagerTest, KeyInTheCatalogueIsTranslated)
 {
-    EXPECT_EQ(U16(Manager()->GetTranslatedString("Yes", nullptr)), u"Ja");
-    EXPECT_EQ(U16(Manager()->GetTranslatedString("Uninstall completed successfully.", nullptr)),
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("Yes", nullptr)), u"Ja");
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("Uninstall completed successfully.", nullptr)),
               u"Deinstallation erfolgreich abgeschlossen.");
 }
 
 TEST_F(ResourceManagerTest, KeyMissingFromTheCatalogueComesBackUnchanged)
 {
     for (const char* key : {"No", "Are you sure?", "yes", "", "caf\xC3\xA9"})
-        EXPECT_EQ(U16(Manager()->GetTranslatedString(key, nullptr)),
-                  U16(CAtlString(FilePathText::FromUtf8(key).c_str())))
+        EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString(key, nullptr)),
+                  FilePathText::ToU16(CAtlString(FilePathText::FromUtf8(key).c_str())))
             << key;
     // The empty message id names the catalogue's header in gettext; it is a key like any other here.
-    EXPECT_EQ(U16(Manager()->GetTranslatedString("", nullptr)), u"");
-    EXPECT_EQ(U16(Manager()->GetTranslatedString(nullptr, nullptr)), u"");
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("", nullptr)), u"");
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString(nullptr, nullptr)), u"");
 }
 
 TEST_F(ResourceManagerTest, TableArgumentChangesNothing)
 {
     for (const char* table : {static_cast<const char*>(nullptr), "", "Localizable", "Other", "vantrica"}) {
-        EXPECT_EQ(U16(Manager()->GetTranslatedString("Yes", table)), u"Ja") << (table ? table : "(null)");
-        EXPECT_EQ(U16(Manager()->GetTranslatedString("No", table)), u"No");
+        EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("Yes", table)), u"Ja")
+            << (table ? table : "(null)");
+        EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("No", table)), u"No");
     }
 }
 
@@ -113,20 +109,20 @@ TEST_F(ResourceManagerTest, EveryKeyComesBackUnchangedWithoutACatalogue)
     for (const char* locale : {"C", "C.UTF-8"}) {
         if (!std::setlocale(LC_ALL, locale))
             continue;
-        EXPECT_EQ(U16(Manager()->GetTranslatedString("Yes", nullptr)), u"Yes") << locale;
+        EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("Yes", nullptr)), u"Yes") << locale;
     }
     std::setlocale(LC_ALL, "de_DE.UTF-8");
     // LANGUAGE takes the place of the locale's language, in its order.
     ::setenv("LANGUAGE", "fr", 1);
-    EXPECT_EQ(U16(Manager()->GetTranslatedString("Yes", nullptr)), u"Yes");
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("Yes", nullptr)), u"Yes");
     ::setenv("LANGUAGE", "fr:de", 1);
-    EXPECT_EQ(U16(Manager()->GetTranslatedString("Yes", nullptr)), u"Ja");
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("Yes", nullptr)), u"Ja");
     ::unsetenv("LANGUAGE");
 
     m_bundle.localeFolder = m_scratch.U8("no-catalogues");
     m_bundle.textDomain = "vantrica_test_missing";
     CResourceManagerFactory::FreeResourceManager();
-    EXPECT_EQ(U16(Manager()->GetTranslatedString("Yes", nullptr)), u"Yes");
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedString("Yes", nullptr)), u"Yes");
 }
 
 TEST_F(ResourceManagerTest, SharedManagerLifeCycle)
@@ -141,7 +137,7 @@ TEST_F(ResourceManagerTest, SharedManagerLifeCycle)
     IOrvelResourceManager* second = CResourceManagerFactory::GetResourceManager();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(CResourceManagerFactory::GetResourceManager(), second);
-    EXPECT_EQ(U16(second->GetTranslatedString("Yes", nullptr)), u"Ja");
+    EXPECT_EQ(FilePathText::ToU16(second->GetTranslatedString("Yes", nullptr)), u"Ja");
 }
 
 TEST_F(ResourceManagerTest, ResourcePathPrefersTheLanguageFolderThenThePlainOne)
@@ -171,12 +167,14 @@ TEST_F(ResourceManagerTest, ResourcePathPrefersTheLanguageFolderThenThePlainOne)
         {"", u""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(U16(Manager()->GetTranslatedResourcePath(c.name, "txt")), c.expected) << c.name;
+        EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedResourcePath(c.name, "txt")), c.expected) << c.name;
     // The type changes nothing.
-    EXPECT_EQ(U16(Manager()->GetTranslatedResourcePath("about.txt", nullptr)), m_scratch.U16("de/about.txt"));
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedResourcePath("about.txt", nullptr)),
+              m_scratch.U16("de/about.txt"));
 
     std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(U16(Manager()->GetTranslatedResourcePath("about.txt", nullptr)), m_scratch.U16("about.txt"));
+    EXPECT_EQ(FilePathText::ToU16(Manager()->GetTranslatedResourcePath("about.txt", nullptr)),
+              m_scratch.U16("about.txt"));
 }
 
 TEST_F(ResourceManagerTest, PreferredLanguagesFollowLanguageAndTheMessageLocale)
@@ -220,7 +218,7 @@ TEST_F(ResourceManagerTest, MarkUpKindMustBeAColourWord)
         // Runs are appended after what the arrays held; a refusal leaves them alone.
         EXPECT_EQ(texts.GetCount(), c.accepted ? 4 : 1);
         EXPECT_EQ(colours.GetCount(), c.accepted ? 4 : 1);
-        EXPECT_EQ(U16(texts[0]), u"kept");
+        EXPECT_EQ(FilePathText::ToU16(texts[0]), u"kept");
     }
 }
 
