@@ -4,6 +4,7 @@
 
 #include "drawing/RichTextRTF.h"
 #include "foundation/BasicLayoutManager.h"
+#include "foundation/FilePathText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@ namespace {
 
 constexpr char16_t kBullet = 0x00B7;
 constexpr char16_t kLineFeed = 0x000A;
-
-std::u16string U16(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
 
 } // namespace
 
@@ -30,7 +26,7 @@ CRichTextAttributes CreateAttributeDictionary(const CFontInfo& font)
 {
     CRichTextAttributes a;
     if (font.m_face.GetLength() > 0) {
-        a.face = U16(font.m_face);
+        a.face = FilePathText::ToU16(font.m_face);
         a.size = (font.m_superscript || font.m_subscript) ? font.m_displaySize : font.m_size;
         a.bold = font.m_bold;
         a.italic = font.m_italic;
@@ -52,7 +48,8 @@ void CSpanLines::AddToEditControl(ITextLayoutView* view, int32_t& position) cons
 {
     for (size_t i = 0; i < m_spans.GetCount(); ++i) {
         const CTSpan* span = m_spans[i];
-        const std::u16string text = span->IsBulletChar() ? std::u16string(u"\u00B7 ") : U16(span->m_text);
+        const std::u16string text =
+            span->IsBulletChar() ? std::u16string(u"\u00B7 ") : FilePathText::ToU16(span->m_text);
         view->InsertText(position, text, span->CreateAttributedString());
         position += static_cast<int32_t>(text.size());
     }

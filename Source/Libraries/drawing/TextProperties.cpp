@@ -17,11 +17,6 @@ namespace {
 constexpr char16_t kBulletChar = 0x00B7;
 constexpr char16_t kTab = 0x0009;
 
-std::u16string U16(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
 CAtlString FromU16(const std::u16string& s)
 {
     return CAtlString(s.c_str());
@@ -99,8 +94,8 @@ bool CFontInfo::IsEqual(const CFontInfo& o) const
 {
     return std::fabs(m_size - o.m_size) < 0.01f && m_bold == o.m_bold && m_colour == o.m_colour &&
            m_italic == o.m_italic && m_underline == o.m_underline && m_strikeout == o.m_strikeout &&
-           U16(m_face) == U16(o.m_face) && m_pitchAndFamily == o.m_pitchAndFamily && m_superscript == o.m_superscript &&
-           m_subscript == o.m_subscript;
+           FilePathText::ToU16(m_face) == FilePathText::ToU16(o.m_face) && m_pitchAndFamily == o.m_pitchAndFamily &&
+           m_superscript == o.m_superscript && m_subscript == o.m_subscript;
 }
 
 void CFontInfo::Combine(const CFontInfo& o)
@@ -113,7 +108,7 @@ void CFontInfo::Combine(const CFontInfo& o)
     clearIf(CFM_ITALIC, m_italic != o.m_italic, CFM_ITALIC);
     clearIf(CFM_UNDERLINE, m_underline != o.m_underline, CFM_UNDERLINE);
     clearIf(CFM_STRIKEOUT, m_strikeout != o.m_strikeout, CFM_STRIKEOUT);
-    clearIf(CFM_FACE, U16(m_face) != U16(o.m_face), CFM_FACE | CFM_CHARSET);
+    clearIf(CFM_FACE, FilePathText::ToU16(m_face) != FilePathText::ToU16(o.m_face), CFM_FACE | CFM_CHARSET);
     clearIf(CFM_BOLD, m_bold != o.m_bold, CFM_BOLD);
     clearIf(CFM_SIZE, m_size != o.m_size, CFM_SIZE);
     clearIf(CFM_SUPERSCRIPT, m_superscript != o.m_superscript, CFM_SUPERSCRIPT);
@@ -127,7 +122,7 @@ COLORREF CFontInfo::GetFontColor() const
 
 CAtlString CFontInfo::GetFontString() const
 {
-    return FromU16(U16(m_face) + u" - " + Ascii(std::to_string(static_cast<int>(m_size))));
+    return FromU16(FilePathText::ToU16(m_face) + u" - " + Ascii(std::to_string(static_cast<int>(m_size))));
 }
 
 // CTSpan --------------------------------------------------------------------
@@ -146,7 +141,7 @@ bool CTSpan::IsBulletChar() const
 
 bool CTSpan::IsAllTabs() const
 {
-    const std::u16string text = U16(m_text);
+    const std::u16string text = FilePathText::ToU16(m_text);
     return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == kTab; });
 }
 
@@ -154,7 +149,7 @@ bool CTSpan::CanCombineSpans(const CTSpan& next) const
 {
     if (!m_font.IsEqual(next.m_font))
         return false;
-    const bool nextIsOneTab = U16(next.m_text) == u"\t";
+    const bool nextIsOneTab = FilePathText::ToU16(next.m_text) == u"\t";
     if (IsAllTabs() && !nextIsOneTab)
         return false;
     if (nextIsOneTab && !IsAllTabs())
@@ -250,7 +245,7 @@ CAtlString CSpanLines::GetPlainText() const
 {
     std::u16string text;
     for (size_t i = 0; i < m_spans.GetCount(); ++i)
-        text += U16(m_spans[i]->m_text);
+        text += FilePathText::ToU16(m_spans[i]->m_text);
     return FromU16(text);
 }
 
@@ -266,15 +261,15 @@ CAtlString CSpanLines::GetHTMLText(bool bullet) const
             html += u"<font size='" + FormatFixed6(s.m_font.m_size + 1) + u"' face='Georgia' color = '#" +
                     LowerHex(rgb) + u"'><b>";
         else
-            html += u"<font size='" + FormatFixed6(s.m_font.m_size) + u"' face='" + EscapeHtml(U16(s.m_font.m_face)) +
-                    u"' color = '#" + LowerHex(rgb) + u"'>";
+            html += u"<font size='" + FormatFixed6(s.m_font.m_size) + u"' face='" +
+                    EscapeHtml(FilePathText::ToU16(s.m_font.m_face)) + u"' color = '#" + LowerHex(rgb) + u"'>";
         if (s.m_font.m_bold)
             html += u"<b>";
         if (s.m_font.m_italic)
             html += u"<i>";
         if (s.m_font.m_underline)
             html += u"<u>";
-        html += EscapeHtml(U16(s.m_text));
+        html += EscapeHtml(FilePathText::ToU16(s.m_text));
         if (s.m_font.m_underline)
             html += u"</u>";
         if (s.m_font.m_italic)
@@ -387,7 +382,7 @@ CAtlString CParagraph::GetPlainText() const
 {
     std::u16string text;
     for (size_t i = 0; i < m_lines.GetCount(); ++i)
-        text += U16(m_lines[i]->GetPlainText());
+        text += FilePathText::ToU16(m_lines[i]->GetPlainText());
     return FromU16(text);
 }
 
@@ -397,7 +392,7 @@ CAtlString CParagraph::GetHTMLText() const
         return CAtlString();
     std::u16string lines;
     for (size_t i = 0; i < m_lines.GetCount(); ++i)
-        lines += U16(m_lines[i]->GetHTMLText(m_bullet));
+        lines += FilePathText::ToU16(m_lines[i]->GetHTMLText(m_bullet));
     static const char16_t* const kAlign[] = {u"left", u"right", u"center", u"justify"};
     if (m_justification < JUSTIFY_LEFT || m_justification > JUSTIFY_FULL)
         return FromU16(lines);
@@ -510,7 +505,7 @@ CAtlString CTextProperties::GetPlainText() const
     for (size_t i = 0; i < m_paragraphs.GetCount(); ++i) {
         if (i > 0)
             text += u'\n';
-        text += U16(m_paragraphs[i]->GetPlainText());
+        text += FilePathText::ToU16(m_paragraphs[i]->GetPlainText());
     }
     return FromU16(text);
 }
@@ -519,6 +514,6 @@ CAtlString CTextProperties::GetHTMLText() const
 {
     std::u16string html;
     for (size_t i = 0; i < m_paragraphs.GetCount(); ++i)
-        html += U16(m_paragraphs[i]->GetHTMLText());
+        html += FilePathText::ToU16(m_paragraphs[i]->GetHTMLText());
     return FromU16(html);
 }

@@ -58,11 +58,6 @@ std::string ColourText(COLORREF c)
     return buffer;
 }
 
-std::string Utf8(const CAtlString& s)
-{
-    return FilePathText::ToUtf8(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
 template <typename Visit>
 HRESULT ForEachTspan(TiXmlElement* parent, Visit visit)
 {
@@ -219,7 +214,7 @@ TextXMLAttributes CTSpan::GetSVGAttributes(bool withPosition) const
         a.emplace_back("y", Fixed2(m_y));
     }
     a.emplace_back("textLength", Fixed2(m_textLength));
-    a.emplace_back("font-family", Utf8(m_font.m_face));
+    a.emplace_back("font-family", FilePathText::ToUtf8(m_font.m_face));
     const bool shifted = m_font.m_superscript || m_font.m_subscript;
     if (shifted) {
         a.emplace_back("supersuboriginalfont", Fixed2(m_font.m_size));
@@ -238,5 +233,5 @@ TextXMLAttributes CTSpan::GetSVGAttributes(bool withPosition) const
 
 std::string CTSpan::GetUTF8Text() const
 {
-    return Utf8(m_text);
+    return FilePathText::ToUtf8(m_text);
 }

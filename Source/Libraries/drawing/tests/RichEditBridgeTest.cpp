@@ -1,6 +1,7 @@
 // The model into the layout view and back.
 #include "drawing/RichEditBridge.h"
 #include "drawing/RichTextRTF.h"
+#include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,6 @@ CParagraph* Paragraph(std::initializer_list<const char16_t*> runs, LINEJUSTIFICA
     return paragraph;
 }
 
-std::u16string U16(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
-
 std::unique_ptr<CTextProperties> RoundTrip(const CTextProperties& model, float width,
                                            std::unique_ptr<ITextLayoutView>* keep = nullptr)
 {
@@ -57,14 +53,15 @@ TEST(RichEditBridgeTest, TwoParagraphsBecomeOneLineFeedAndComeBack)
     const auto back = RoundTrip(model, 500, &view);
     EXPECT_EQ(view->GetText().GetText(), u"Hello\nWorld");
     ASSERT_EQ(back->m_paragraphs.GetCount(), 2u);
-    EXPECT_EQ(U16(back->GetPlainText()), u"Hello\nWorld");
+    EXPECT_EQ(FilePathText::ToU16(back->GetPlainText()), u"Hello\nWorld");
     EXPECT_EQ(back->m_paragraphs[1]->m_justification, JUSTIFY_CENTER);
     for (size_t p = 0; p < 2; ++p)
         for (size_t l = 0; l < back->m_paragraphs[p]->m_lines.GetCount(); ++l)
             for (size_t s = 0; s < back->m_paragraphs[p]->m_lines[l]->m_spans.GetCount(); ++s)
-                EXPECT_EQ(U16(back->m_paragraphs[p]->m_lines[l]->m_spans[s]->m_text).find(u'\n'), std::u16string::npos);
+                EXPECT_EQ(FilePathText::ToU16(back->m_paragraphs[p]->m_lines[l]->m_spans[s]->m_text).find(u'\n'),
+                          std::u16string::npos);
     const CTSpan* first = back->m_paragraphs[0]->m_lines[0]->m_spans[0];
-    EXPECT_EQ(U16(first->m_font.m_face), u"Liberation Sans");
+    EXPECT_EQ(FilePathText::ToU16(first->m_font.m_face), u"Liberation Sans");
     EXPECT_EQ(first->m_font.m_size, 20.0f);
     EXPECT_EQ(first->m_font.m_colour, 0x0000FFu);
     EXPECT_GT(first->m_textLength, 20.0f);
@@ -98,9 +95,9 @@ TEST(RichEditBridgeTest, LatinAndArabicSplitIntoRuns)
     ASSERT_EQ(back->m_paragraphs.GetCount(), 1u);
     const CSpanLines* line = back->m_paragraphs[0]->m_lines[0];
     ASSERT_EQ(line->m_spans.GetCount(), 3u);
-    EXPECT_EQ(U16(line->m_spans[0]->m_text), u"ab");
-    EXPECT_EQ(U16(line->m_spans[1]->m_text), u"\u0645\u0631");
-    EXPECT_EQ(U16(line->m_spans[2]->m_text), u"cd");
+    EXPECT_EQ(FilePathText::ToU16(line->m_spans[0]->m_text), u"ab");
+    EXPECT_EQ(FilePathText::ToU16(line->m_spans[1]->m_text), u"\u0645\u0631");
+    EXPECT_EQ(FilePathText::ToU16(line->m_spans[2]->m_text), u"cd");
 }
 
 TEST(RichEditBridgeTest, LongTextWrapsAtTheContainerWidth)
@@ -110,7 +107,7 @@ TEST(RichEditBridgeTest, LongTextWrapsAtTheContainerWidth)
     const auto back = RoundTrip(model, 120);
     ASSERT_EQ(back->m_paragraphs.GetCount(), 1u);
     EXPECT_GT(back->m_paragraphs[0]->GetLineCount(), 2);
-    EXPECT_EQ(U16(back->GetPlainText()), u"one two three four five six seven eight nine ten");
+    EXPECT_EQ(FilePathText::ToU16(back->GetPlainText()), u"one two three four five six seven eight nine ten");
     EXPECT_EQ(back->GetControlWidth(), 120.0f) << "several lines make the width important";
     EXPECT_GT(back->GetControlHeight(), 40.0f);
 }

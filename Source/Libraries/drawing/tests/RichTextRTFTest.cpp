@@ -1,7 +1,7 @@
 // RTF written and read back, read by an outside reader (unrtf), and RTF of
 // other programs (pandoc, hand-made) read to its words.
 #include "drawing/RichTextRTF.h"
-#include "foundation/Utf8Text.h"
+#include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string Utf8(const std::u16string& s)
-{
-    std::string out;
-    (void)Utf8Text::FromUtf16(s.data(), s.size(), out, Utf8Text::eInvalidBecomesFFFD);
-    return out;
-}
 
 bool HaveTool(const char* name)
 {
@@ -153,7 +146,7 @@ TEST(RichTextRTFTest, PandocRTFReadsToItsWords)
     ASSERT_FALSE(rtf.empty());
     CRichText text;
     ASSERT_EQ(RichTextRTF::Read(rtf, text), S_OK);
-    const std::string words = Utf8(text.GetText());
+    const std::string words = FilePathText::ToUtf8(text.GetText());
     EXPECT_NE(words.find("Hello bold and italic caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC."), std::string::npos) << words;
     EXPECT_NE(words.find("Second link para."), std::string::npos) << words;
     bool sawBold = false;
@@ -176,7 +169,7 @@ TEST(RichTextRTFTest, FontNumbersAndFormattingRuns)
     const std::u16string faces[] = {u"Zero", u"Two", u"",     u"Far", u"Zero", u"Two",
                                     u"Two",  u"Two", u"Zero", u"Two", u"Zero"};
     for (int32_t i = 0; i < text.GetLength(); ++i)
-        EXPECT_EQ(Utf8(text.AttributesAt(i).face), Utf8(faces[i])) << "unit " << i;
+        EXPECT_EQ(FilePathText::ToUtf8(text.AttributesAt(i).face), FilePathText::ToUtf8(faces[i])) << "unit " << i;
     EXPECT_FALSE(text.AttributesAt(5).bold);
     EXPECT_TRUE(text.AttributesAt(6).bold);
     EXPECT_FALSE(text.AttributesAt(7).bold);
