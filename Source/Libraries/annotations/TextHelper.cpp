@@ -5,6 +5,7 @@
 #include "annotations/TextShape.h"
 #include "drawing/RichEditBridge.h"
 #include "drawing/RichTextRTF.h"
+#include "foundation/FilePathText.h"
 #include "foundation/Utf8Text.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@
 #include <string>
 
 namespace {
-
-std::u16string U16(const CAtlString& s)
-{
-    return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
-}
 
 CTextProperties* ReadBack(ITextLayoutView* view, float scale)
 {
@@ -86,7 +82,7 @@ CTextProperties* CTextHelper::Reformat(const CTextProperties* model, const CFont
             a.colour = font.m_colour;
         });
     if (font.m_mask & (CFM_FACE | CFM_CHARSET))
-        ConvertFontInTextView(v, 0, length, FontConvertFamily, 0, U16(font.m_face));
+        ConvertFontInTextView(v, 0, length, FontConvertFamily, 0, FilePathText::ToU16(font.m_face));
     if (font.m_mask & CFM_SIZE)
         ConvertFontInTextView(v, 0, length, FontConvertSize, font.m_size, u"");
     if (font.m_mask & CFM_BOLD)
@@ -111,7 +107,7 @@ HRESULT CTextHelper::SetText(IAnnotation4Base* object, const CAtlString& text, c
     // Our view keeps the width it was made with whether or not it may grow,
     // so the keep-size flag changes nothing here.
     const std::unique_ptr<ITextLayoutView> view = CreateTextLayoutView(width, height);
-    view->InsertText(0, U16(text), CreateAttributeDictionary(font));
+    view->InsertText(0, FilePathText::ToU16(text), CreateAttributeDictionary(font));
     CTextProperties* model = ReadBack(view.get(), 1.0f);
     model->TrimControlWidth();
     return GiveModel(object, model);
