@@ -13,6 +13,7 @@
 #include "activecontent/ScriptingComponent.h"
 #include "activecontent/TextRecognitionComponent.h"
 #include "activecontent/WindowControlComponent.h"
+#include "foundation/FilePathText.h"
 
 #include <memory>
 #include <ostream>
@@ -96,11 +97,6 @@ inline std::vector<ComponentKind> AllComponentKinds()
          MakeComponent<CFlashCommunicationComponent>,
          {{kZeroGUID, u"IGeneric"}, {u"{BAD1D057-CBFA-4539-B8C8-1DF1E186A214}", u"iflashcommunicationlibcomponents"}}},
     };
-}
-
-inline std::u16string U16(const CAtlString& text)
-{
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 inline std::u16string Upper(std::u16string text)

@@ -134,15 +134,17 @@ TEST(Component, SingleInterfaceComponentsFireTheirOwnListeners)
     Wired<CFlashCommunicationComponent, CFlashCommunicationDelegates> communication;
     std::vector<std::u16string> log;
     (void)communication.component.addFSCommandListener([&log](int, CAtlString command, CAtlString arguments) {
-        log.emplace_back(U16(command) + u"|" + U16(arguments));
+        log.emplace_back(FilePathText::ToU16(command) + u"|" + FilePathText::ToU16(arguments));
     });
-    (void)communication.component.addSetVariableListener(
-        [&log](int, CAtlString target, CAtlString value) { log.emplace_back(U16(target) + u"=" + U16(value)); });
+    (void)communication.component.addSetVariableListener([&log](int, CAtlString target, CAtlString value) {
+        log.emplace_back(FilePathText::ToU16(target) + u"=" + FilePathText::ToU16(value));
+    });
     communication.component.FSCommand(3, u"register", u"<r/>");
     communication.component.SetVariable(3, u"pen:var", u"<x/>");
 
     Wired<CScriptingComponent, CScriptingDelegates> scripting;
-    (void)scripting.component.addLoadScriptListener([&log](CAtlString script) { log.emplace_back(U16(script)); });
+    (void)scripting.component.addLoadScriptListener(
+        [&log](CAtlString script) { log.emplace_back(FilePathText::ToU16(script)); });
     scripting.component.LoadScript(u"go()");
     scripting.component.Evaluate(u"ignored()");
     EXPECT_EQ(log, (std::vector<std::u16string>{u"register|<r/>", u"pen:var=<x/>", u"go()"}));

@@ -20,8 +20,8 @@ TEST_P(GenericBaseTest, ReportsItsInterfacesInRegistrationOrder)
     component->getGUIDs(count, guids.data());
     ASSERT_EQ(count, static_cast<int>(kind.pairs.size()));
     for (size_t i = 0; i < kind.pairs.size(); i++) {
-        EXPECT_EQ(U16(guids[i].m_GUID), kind.pairs[i].first) << i;
-        EXPECT_EQ(U16(guids[i].m_name), kind.pairs[i].second) << i;
+        EXPECT_EQ(FilePathText::ToU16(guids[i].m_GUID), kind.pairs[i].first) << i;
+        EXPECT_EQ(FilePathText::ToU16(guids[i].m_name), kind.pairs[i].second) << i;
     }
 }
 
@@ -88,8 +88,8 @@ TEST(GenericBase, RegisterGUIDAppendsTheLowerCasePairAndClearsTheCount)
     CGUIDHolder guids[4];
     int count = 0;
     component.getGUIDs(count, guids);
-    EXPECT_EQ(U16(guids[3].m_GUID), kZeroGUID);
-    EXPECT_EQ(U16(guids[3].m_name), u"igeneric");
+    EXPECT_EQ(FilePathText::ToU16(guids[3].m_GUID), kZeroGUID);
+    EXPECT_EQ(FilePathText::ToU16(guids[3].m_name), u"igeneric");
 }
 
 TEST(GenericBase, InitializeInterfaceKeepsRepeatedPairs)
@@ -109,12 +109,12 @@ TEST(GenericBase, InitializeInterfaceKeepsRepeatedPairs)
 TEST(GUIDHolder, TakesTheNameFirstAndKeepsTheGUIDFirst)
 {
     const CGUIDHolder holder(u"ipenhostcomponents", IID_IPenHostComponent);
-    EXPECT_EQ(U16(holder.m_GUID), u"{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
-    EXPECT_EQ(U16(holder.m_name), u"ipenhostcomponents");
+    EXPECT_EQ(FilePathText::ToU16(holder.m_GUID), u"{9FC376F6-5354-4c02-BC1F-174E55CB6843}");
+    EXPECT_EQ(FilePathText::ToU16(holder.m_name), u"ipenhostcomponents");
     CGUIDHolder copy;
     EXPECT_TRUE(copy.m_GUID.IsEmpty());
     copy = holder;
-    EXPECT_EQ(U16(copy.m_name), u"ipenhostcomponents");
+    EXPECT_EQ(FilePathText::ToU16(copy.m_name), u"ipenhostcomponents");
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "TestSupport/ScratchFolder.h"
 #include "activecontent/InkBitmap.h"
-#include "foundation/AtlStringA.h"
+#include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,11 @@
 
 namespace {
 
-std::string Narrow(const CAtlString& text)
-{
-    return std::string(MakeUTF8StringFromUnicodeString(text).GetString());
-}
-
 std::vector<std::string> Answers(const CAtlArray<CAtlString>& answers)
 {
     std::vector<std::string> out;
     for (size_t i = 0; i < answers.GetCount(); i++)
-        out.push_back(Narrow(answers[i]));
+        out.push_back(FilePathText::ToUtf8(answers[i]));
     return out;
 }
 
