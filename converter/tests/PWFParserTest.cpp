@@ -18,11 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string U8(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(std::u16string(text.GetString(), static_cast<size_t>(text.GetLength())));
-}
-
 // A document folder "doc" with the movies' folder "doc/flash" inside, and a
 // canary file beside the document that no block may reach.
 class PWFParserTest : public testing::Test
@@ -94,18 +89,18 @@ TEST_F(PWFParserTest, UnpacksAWholeBlock)
         "<flash xlink:href=\"clip.swf#intro\"/></pwf>";
     Outputs out;
     ASSERT_EQ(Unpack(block, out), S_OK);
-    EXPECT_EQ(U8(out.movie.GetFilePathString()), m_scratch.U8("doc/flash/clip.swf"));
+    EXPECT_EQ(FilePathText::ToUtf8(out.movie.GetFilePathString()), m_scratch.U8("doc/flash/clip.swf"));
     EXPECT_EQ(m_scratch.Read("doc/flash/clip.swf"), "FWS\t");
     EXPECT_EQ(m_scratch.Read("doc/preview.png"), std::string("\x89PNG", 4));
     EXPECT_EQ(m_scratch.Read("doc/flash/data/config.xml"), "<a>&amp;</a>");
     EXPECT_EQ(m_scratch.Read("doc/flash/r1.txt"), "one");
     // Inside "resources" the thumbnail rule does not apply.
     EXPECT_EQ(m_scratch.Read("doc/flash/thumb.png"), "ABC");
-    EXPECT_EQ(U8(out.help), "docs\\help.html");
-    EXPECT_EQ(U8(out.about), "docs\\about.html");
-    EXPECT_EQ(U8(out.href), "clip.swf#intro");
-    EXPECT_EQ(U8(out.fragment), "intro");
-    const std::string object = U8(out.object);
+    EXPECT_EQ(FilePathText::ToUtf8(out.help), "docs\\help.html");
+    EXPECT_EQ(FilePathText::ToUtf8(out.about), "docs\\about.html");
+    EXPECT_EQ(FilePathText::ToUtf8(out.href), "clip.swf#intro");
+    EXPECT_EQ(FilePathText::ToUtf8(out.fragment), "intro");
+    const std::string object = FilePathText::ToUtf8(out.object);
     EXPECT_NE(object.find("<object"), std::string::npos) << object;
     EXPECT_NE(object.find("width=\"10\""), std::string::npos) << object;
     EXPECT_NE(object.find("<param"), std::string::npos) << object;
@@ -124,12 +119,12 @@ TEST_F(PWFParserTest, TheLastMainMovieWinsAndTheFragmentStaysWithoutAMark)
                               "Qw==\"/></defs><flash xlink:href=\"b.swf\"/></pwf>";
     Outputs out;
     ASSERT_EQ(Unpack(block, out), S_OK);
-    EXPECT_EQ(U8(out.movie.GetFilePathString()), m_scratch.U8("doc/flash/sub/b.swf"));
+    EXPECT_EQ(FilePathText::ToUtf8(out.movie.GetFilePathString()), m_scratch.U8("doc/flash/sub/b.swf"));
     EXPECT_EQ(m_scratch.Read("doc/flash/a.swf"), "A");
     EXPECT_EQ(m_scratch.Read("doc/flash/sub/b.swf"), "B");
     EXPECT_EQ(m_scratch.Read("doc/flash/c.swf"), "C");
-    EXPECT_EQ(U8(out.href), "b.swf");
-    EXPECT_EQ(U8(out.fragment), "fragment?");
+    EXPECT_EQ(FilePathText::ToUtf8(out.href), "b.swf");
+    EXPECT_EQ(FilePathText::ToUtf8(out.fragment), "fragment?");
 }
 
 TEST_F(PWFParserTest, AMovieWithoutFlashDataEndsTheDefsButNotTheUnpack)
@@ -145,7 +140,7 @@ TEST_F(PWFParserTest, AMovieWithoutFlashDataEndsTheDefsButNotTheUnpack)
     EXPECT_FALSE(m_scratch.Exists("doc/flash/m/a.swf"));
     EXPECT_FALSE(m_scratch.Exists("doc/flash/after.xml"));
     EXPECT_TRUE(out.movie.IsEmptyPath());
-    EXPECT_EQ(U8(out.about), "d\\a.html");
+    EXPECT_EQ(FilePathText::ToUtf8(out.about), "d\\a.html");
 
     TiXmlElement* defs = m_documents.front()->RootElement()->FirstChildElement("defs");
     COrvelFilePath movie;
@@ -205,7 +200,7 @@ TEST_F(PWFParserTest, ABlockWithoutIdWritesNothing)
     for (const std::string& open : {std::string("<pwf>"), std::string("<pwf id=\"\">")}) {
         Outputs out;
         EXPECT_EQ(Unpack(open + defs + "</pwf>", out), E_FAIL) << open;
-        EXPECT_EQ(U8(out.href), "href?");
+        EXPECT_EQ(FilePathText::ToUtf8(out.href), "href?");
         EXPECT_TRUE(out.movie.IsEmptyPath());
     }
     Outputs out;
@@ -227,7 +222,7 @@ TEST_P(HostileNames, AreRefusedBeforeAnythingIsWritten)
     const std::set<std::string> before = Entries();
     Outputs out;
     EXPECT_EQ(Unpack("<pwf id=\"x\">" + defs + "<flash xlink:href=\"a.swf#b\"/></pwf>", out), E_FAIL) << GetParam();
-    EXPECT_EQ(U8(out.href), "href?");
+    EXPECT_EQ(FilePathText::ToUtf8(out.href), "href?");
     COrvelFilePath movie;
     EXPECT_EQ(CPWFParser::ParseDefsBlock(Parse(defs), DocumentFolder(), TargetFolder(), movie), E_INVALIDARG);
     EXPECT_EQ(Entries(), before) << GetParam();
@@ -271,7 +266,7 @@ TEST_F(PWFParserTest, LinksWithHostileNamesAreLeftOut)
     for (const auto& c : cases) {
         CAtlString link = u"kept";
         EXPECT_EQ(CPWFParser::ParseAboutTag(Parse(c.tag), link), c.result) << c.tag;
-        EXPECT_EQ(U8(link), c.result == S_OK ? "docs\\a.html" : "kept") << c.tag;
+        EXPECT_EQ(FilePathText::ToUtf8(link), c.result == S_OK ? "docs\\a.html" : "kept") << c.tag;
         EXPECT_EQ(CPWFParser::ParseHelpTag(Parse(c.tag), link), c.result) << c.tag;
     }
     CAtlString link;
@@ -304,8 +299,8 @@ TEST_F(PWFParserTest, AMainMovieNamesItsThumbnailInTheDocumentFolder)
     bool isDefault = false;
     ASSERT_EQ(LoadSWFFromXML(DocumentFolder(), TargetFolder(), swf, file, isDefault, thumbnail), S_OK);
     EXPECT_TRUE(isDefault);
-    EXPECT_EQ(U8(thumbnail.GetFilePathString()), m_scratch.U8("doc/t\xc3\xa9.png"));
-    EXPECT_EQ(U8(file.GetFilePathString()), m_scratch.U8("doc/flash/m.swf"));
+    EXPECT_EQ(FilePathText::ToUtf8(thumbnail.GetFilePathString()), m_scratch.U8("doc/t\xc3\xa9.png"));
+    EXPECT_EQ(FilePathText::ToUtf8(file.GetFilePathString()), m_scratch.U8("doc/flash/m.swf"));
 }
 
 TEST_F(PWFParserTest, ANameTheFileSystemCannotHoldWritesNothing)
