@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string Utf8(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text.GetString());
-}
-
 bool IsSymbolicLink(const std::string& path)
 {
     struct stat st;
@@ -39,7 +34,7 @@ bool RemoveInstalledFiles(const CAtlString& folder)
         if (path.Find(u"Uninstall") >= 0)
             continue;
         UninstallLog(LOG_NOTICE, "executing RemoveEntireDirectory() for: ");
-        UninstallLog(LOG_NOTICE, "%s", Utf8(path).c_str());
+        UninstallLog(LOG_NOTICE, "%s", FilePathText::ToUtf8(path).c_str());
         RemoveEntireDirectory(path);
     }
     RemoveEntireDirectory(GetReceiptFolderPath());
@@ -52,7 +47,7 @@ bool RemoveEntireDirectory(const CAtlString& path)
     const COrvelDirectoryPath folder = COrvelDirectoryPath::CreateDirectoryPath(path);
     if (folder.IsEmptyPath())
         return true;
-    const std::string text = Utf8(folder.GetDirectoryPathString());
+    const std::string text = FilePathText::ToUtf8(folder.GetDirectoryPathString());
     // A link in place of the folder goes as a link; its target is not ours.
     const bool link = IsSymbolicLink(text);
     if (!link && !folder.DirectoryExists()) {
