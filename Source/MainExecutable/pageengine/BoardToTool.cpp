@@ -2,7 +2,7 @@
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/AtlStringA.h"
-#include "foundation/Utf8Text.h"
+#include "foundation/FilePathText.h"
 #include "foundation/WideCString.h"
 #include "foundation/XMLElementReader.h"
 #include "pageengine/ToolManager.h"
@@ -20,14 +20,6 @@ constexpr float kHighlighterOpacityTolerance = 0.0001f;
 
 // The text is UTF-16; the parser reads UTF-8. Units that are no character
 // (a lone surrogate) become U+FFFD rather than failing the description.
-std::string ToUtf8(LPCWSTR xml)
-{
-    std::string text;
-    if (xml != nullptr)
-        (void)Utf8Text::FromUtf16(xml, ucalen(xml), text, Utf8Text::eInvalidBecomesFFFD);
-    return text;
-}
-
 LONG ReadLong(TiXmlElement* element, const char* name, LONG fallback)
 {
     LONG value = fallback;
@@ -121,7 +113,7 @@ HRESULT CBoardToTool::SetToolToStreamFromXML(int stream, LPCWSTR xml)
     if (manager == nullptr)
         return E_UNEXPECTED;
     TiXmlDocument document;
-    const HRESULT parsed = InitializeTiXmlDocumentFromText(&document, ToUtf8(xml));
+    const HRESULT parsed = InitializeTiXmlDocumentFromText(&document, FilePathText::ToUtf8(xml));
     if (FAILED(parsed))
         return parsed;
     // A text with nothing but comments or a declaration parses, yet
