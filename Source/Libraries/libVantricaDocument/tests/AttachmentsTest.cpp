@@ -9,6 +9,7 @@
 #include "foundation/ComPtr.h"
 #include "foundation/Crc32.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -27,23 +28,18 @@
 
 namespace {
 
-std::string Narrow(const CAtlString& text)
-{
-    return CRecordingDocumentServices::Narrow(text);
-}
-
 // Services that answer the attachment questions from a script and log them.
 class AttachmentServices : public CRecordingDocumentServices
 {
 public:
     int MessageBoxDuplicateAttachment(const CAtlString& name, bool several) override
     {
-        log.push_back("Duplicate " + Narrow(name) + (several ? " several" : " one"));
+        log.push_back("Duplicate " + FilePathText::ToUtf8(name) + (several ? " several" : " one"));
         return Next();
     }
     int MessageBoxAttachEXE(const CAtlString& name) override
     {
-        log.push_back("EXE " + Narrow(name));
+        log.push_back("EXE " + FilePathText::ToUtf8(name));
         return Next();
     }
     void MessageBoxAttachBadShortcut() override { log.push_back("BadShortcut"); }
@@ -99,7 +95,7 @@ protected:
         Model().GetAttachmentIDs(ids);
         std::vector<std::string> out;
         for (UINT i = 0; i < ids.GetCount(); i++)
-            out.push_back(Narrow(ids[i]));
+            out.push_back(FilePathText::ToUtf8(ids[i]));
         return out;
     }
     IPublicAttachmentInfo* Info(const std::string& id) const
@@ -128,13 +124,13 @@ TEST_F(AttachmentsTest, CopyIsStoredWithItsNameSizeAndUndoEntry)
 {
     ASSERT_TRUE(outside.Write("report.pdf", "%PDF-1.4 body"));
     const tagATTACHMENT_ID id = controller->AddThisPath(Outside("report.pdf"), true);
-    EXPECT_EQ(Narrow(id), "attachments/report.pdf");
+    EXPECT_EQ(FilePathText::ToUtf8(id), "attachments/report.pdf");
     EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/report.pdf"});
     IPublicAttachmentInfo* info = Info("attachments/report.pdf");
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->GetAttachmentType(), ATTACHMENT_FILE_COPY);
-    EXPECT_EQ(Narrow(info->GetDisplayName()), "report.pdf");
-    EXPECT_EQ(Narrow(info->GetHREF()), Stored("report.pdf"));
+    EXPECT_EQ(FilePathText::ToUtf8(info->GetDisplayName()), "report.pdf");
+    EXPECT_EQ(FilePathText::ToUtf8(info->GetHREF()), Stored("report.pdf"));
     EXPECT_EQ(info->GetSize(), 13u);
     EXPECT_EQ(info->GetIcon(), nullptr); // icons are the host's
     EXPECT_EQ(scratch.Read("doc/attachments/report.pdf"), "%PDF-1.4 body");
@@ -165,7 +161,7 @@ TEST_P(DuplicateAnswerTest, SecondAddOfTheSameFile)
 {
     const DuplicateCase& c = GetParam();
     ASSERT_TRUE(outside.Write("report.pdf", "first"));
-    ASSERT_EQ(Narrow(controller->AddThisPath(Outside("report.pdf"), true)), "attachments/report.pdf");
+    ASSERT_EQ(FilePathText::ToUtf8(controller->AddThisPath(Outside("report.pdf"), true)), "attachments/report.pdf");
     ASSERT_TRUE(outside.Write("report.pdf", "second"));
     services.answers = {c.answer};
 
@@ -176,11 +172,11 @@ TEST_P(DuplicateAnswerTest, SecondAddOfTheSameFile)
     // The counter was 1, then 2 for the first add, 3 for this one.
     EXPECT_EQ(scratch.Exists("doc/attachments/report(3).pdf"), c.newFile);
     EXPECT_EQ(scratch.Read("doc/attachments/report.pdf"), "first"); // kept for undo
-    EXPECT_EQ(Narrow(id), c.newFile ? "attachments/report(3).pdf" : "");
+    EXPECT_EQ(FilePathText::ToUtf8(id), c.newFile ? "attachments/report(3).pdf" : "");
     EXPECT_EQ(UndoCount(), c.undoEntries);
     if (c.newFile) {
         EXPECT_EQ(scratch.Read("doc/attachments/report(3).pdf"), "second");
-        EXPECT_EQ(Narrow(Info("attachments/report(3).pdf")->GetDisplayName()), "report.pdf");
+        EXPECT_EQ(FilePathText::ToUtf8(Info("attachments/report(3).pdf")->GetDisplayName()), "report.pdf");
         services.undo.Undo(); // the replaced attachment comes back
         EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/report.pdf"});
     }
@@ -206,7 +202,7 @@ TEST_F(AttachmentsTest, BothCopiesOfOneNameAreKeptWhenTheyAreLinks)
     EXPECT_TRUE(services.log.empty());
     IPublicAttachmentInfo* shortcut = Info("attachments/notes.txt.lnk");
     EXPECT_EQ(shortcut->GetAttachmentType(), ATTACHMENT_SHORTCUT);
-    EXPECT_EQ(Narrow(shortcut->GetHREF()), outside.U8("notes.txt"));
+    EXPECT_EQ(FilePathText::ToUtf8(shortcut->GetHREF()), outside.U8("notes.txt"));
     EXPECT_EQ(shortcut->GetSize(), 0u);
     EXPECT_EQ(scratch.Read("doc/attachments/notes.txt.lnk"), outside.U8("notes.txt"));
 }
@@ -228,8 +224,8 @@ TEST_F(AttachmentsTest, YesToAllReplacesTheRestOfTheBatchWithoutAsking)
     const std::vector<std::string> ids = IDs();
     ASSERT_EQ(ids.size(), 5u);
     for (const std::string& id : ids)
-        EXPECT_EQ(Narrow(Info(id)->GetHREF()).substr(0, scratch.U8("doc").size()), scratch.U8("doc"));
-    EXPECT_EQ(Narrow(Info(ids[0])->GetDisplayName()), "d.txt");
+        EXPECT_EQ(FilePathText::ToUtf8(Info(id)->GetHREF()).substr(0, scratch.U8("doc").size()), scratch.U8("doc"));
+    EXPECT_EQ(FilePathText::ToUtf8(Info(ids[0])->GetDisplayName()), "d.txt");
     for (const std::string& id : ids)
         EXPECT_EQ(scratch.Read("doc/" + id), "new") << id;
     EXPECT_EQ(UndoCount(), 2u);
@@ -283,7 +279,7 @@ TEST_F(AttachmentsTest, NameLengthLimitIsOneHundredCharacters)
     ASSERT_EQ(hundred.size(), 100u);
     ASSERT_TRUE(outside.Write(hundred, "x"));
     ASSERT_TRUE(outside.Write(longer, "y"));
-    EXPECT_EQ(Narrow(controller->AddThisPath(Outside(hundred), true)), "attachments/" + hundred);
+    EXPECT_EQ(FilePathText::ToUtf8(controller->AddThisPath(Outside(hundred), true)), "attachments/" + hundred);
     EXPECT_TRUE(services.log.empty());
     EXPECT_TRUE(controller->AddThisPath(Outside(longer), true).IsEmpty());
     EXPECT_EQ(services.log, std::vector<std::string>{"NameTooLong"});
@@ -305,9 +301,9 @@ TEST_F(AttachmentsTest, InternetShortcutsBecomeWebAddresses)
     ASSERT_EQ(IDs(), (std::vector<std::string>{"attachments/site.url.url", "attachments/Link.DESKTOP.url"}));
     IPublicAttachmentInfo* url = Info("attachments/site.url.url");
     EXPECT_EQ(url->GetAttachmentType(), ATTACHMENT_URL);
-    EXPECT_EQ(Narrow(url->GetDisplayName()), "site.url");
-    EXPECT_EQ(Narrow(url->GetHREF()), "https://example.org/a?b=1");
-    EXPECT_EQ(Narrow(Info("attachments/Link.DESKTOP.url")->GetHREF()), "https://example.org/b");
+    EXPECT_EQ(FilePathText::ToUtf8(url->GetDisplayName()), "site.url");
+    EXPECT_EQ(FilePathText::ToUtf8(url->GetHREF()), "https://example.org/a?b=1");
+    EXPECT_EQ(FilePathText::ToUtf8(Info("attachments/Link.DESKTOP.url")->GetHREF()), "https://example.org/b");
     EXPECT_EQ(scratch.Read("doc/attachments/site.url.url"), "[InternetShortcut]\nURL=https://example.org/a?b=1\n");
     EXPECT_EQ(UndoCount(), 1u);
 
@@ -326,7 +322,7 @@ TEST_F(AttachmentsTest, DesktopEntriesOfOtherKinds)
     services.answers = {2};
     EXPECT_TRUE(controller->AddThisPath(Outside("app.desktop"), true).IsEmpty());
     EXPECT_EQ(services.log, std::vector<std::string>{"EXE app.desktop"});
-    EXPECT_EQ(Narrow(controller->AddThisPath(Outside("dir.desktop"), true)), "attachments/dir.desktop");
+    EXPECT_EQ(FilePathText::ToUtf8(controller->AddThisPath(Outside("dir.desktop"), true)), "attachments/dir.desktop");
     EXPECT_EQ(Info("attachments/dir.desktop")->GetAttachmentType(), ATTACHMENT_FILE_COPY);
 }
 
@@ -360,17 +356,17 @@ TEST_F(AttachmentsTest, SymbolicLinksAreFileShortcuts)
     std::filesystem::create_symlink("target.txt", outside.U8("relative"));
 
     // As a copy: the target's bytes under the target's name.
-    EXPECT_EQ(Narrow(controller->AddThisPath(Outside("alias"), true)), "attachments/target.txt");
+    EXPECT_EQ(FilePathText::ToUtf8(controller->AddThisPath(Outside("alias"), true)), "attachments/target.txt");
     EXPECT_EQ(scratch.Read("doc/attachments/target.txt"), "target bytes");
-    EXPECT_EQ(Narrow(Info("attachments/target.txt")->GetDisplayName()), "target.txt");
+    EXPECT_EQ(FilePathText::ToUtf8(Info("attachments/target.txt")->GetDisplayName()), "target.txt");
 
     // As a shortcut: a link to the target, the link file holding its path.
     AddBatch({"relative"}, true);
     IPublicAttachmentInfo* link = Info("attachments/target.txt.lnk");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->GetAttachmentType(), ATTACHMENT_SHORTCUT);
-    EXPECT_EQ(Narrow(link->GetDisplayName()), "target.txt");
-    EXPECT_EQ(Narrow(link->GetHREF()), outside.U8("target.txt"));
+    EXPECT_EQ(FilePathText::ToUtf8(link->GetDisplayName()), "target.txt");
+    EXPECT_EQ(FilePathText::ToUtf8(link->GetHREF()), outside.U8("target.txt"));
     EXPECT_TRUE(services.log.empty());
 }
 
@@ -388,7 +384,7 @@ TEST_F(AttachmentsTest, LinkToALinkAndProgramsAskFirst)
     services.answers = {2, 7, 6};
     EXPECT_TRUE(controller->AddThisPath(Outside("second"), true).IsEmpty());
     EXPECT_TRUE(controller->AddThisPath(Outside("tool"), true).IsEmpty()); // only 6 attaches
-    EXPECT_EQ(Narrow(controller->AddThisPath(Outside("prog"), true)), "attachments/prog");
+    EXPECT_EQ(FilePathText::ToUtf8(controller->AddThisPath(Outside("prog"), true)), "attachments/prog");
     EXPECT_EQ(services.log, (std::vector<std::string>{"EXE first", "EXE tool", "EXE prog"}));
     EXPECT_EQ(UndoCount(), 1u);
 }
@@ -418,7 +414,7 @@ TEST_F(AttachmentsTest, IdenticalFileIsReusedOnlyWhenTheBytesAgree)
     ASSERT_TRUE(outside.Write("two/data.BIN", first));
     ASSERT_TRUE(outside.Write("three/data.bin", second));
     const tagATTACHMENT_ID id = controller->AddThisPath(Outside("one/Data.bin"), false);
-    ASSERT_EQ(Narrow(id), "attachments/Data.bin");
+    ASSERT_EQ(FilePathText::ToUtf8(id), "attachments/Data.bin");
 
     // Same name ignoring case, same bytes: the attachment already there.
     EXPECT_EQ(controller->AddThisPath(Outside("two/data.BIN"), false), id);
@@ -453,13 +449,13 @@ TEST_F(AttachmentsTest, RefusedReplacementKeepsTheOldAttachment)
 TEST_F(AttachmentsTest, WebAddressesAreNumberedAndLegalNames)
 {
     const tagATTACHMENT_ID first = controller->AddURL(u"Home: <page>?", u"https://example.org/");
-    EXPECT_EQ(Narrow(first), "attachments/Home page.url");
-    EXPECT_EQ(Narrow(Info(Narrow(first))->GetDisplayName()), "Home: <page>?");
-    EXPECT_EQ(Narrow(Info(Narrow(first))->GetHREF()), "https://example.org/");
+    EXPECT_EQ(FilePathText::ToUtf8(first), "attachments/Home page.url");
+    EXPECT_EQ(FilePathText::ToUtf8(Info(FilePathText::ToUtf8(first))->GetDisplayName()), "Home: <page>?");
+    EXPECT_EQ(FilePathText::ToUtf8(Info(FilePathText::ToUtf8(first))->GetHREF()), "https://example.org/");
     EXPECT_EQ(UndoCount(), 1u);
     services.answers = {6};
     const tagATTACHMENT_ID second = controller->AddURL(u"Home: <page>?", u"https://example.net/");
-    EXPECT_EQ(Narrow(second), "attachments/Home page(3).url");
+    EXPECT_EQ(FilePathText::ToUtf8(second), "attachments/Home page(3).url");
     EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/Home page(3).url"});
     EXPECT_EQ(UndoCount(), 2u);
     services.undo.Undo();
@@ -498,13 +494,13 @@ TEST_F(AttachmentsTest, DeleteAndUndoBringTheFileBackUnchanged)
     EXPECT_TRUE(IDs().empty());
     EXPECT_EQ(services.notifications, before + 1);
     // Deleted, but still known and still on disk.
-    ASSERT_NE(Info(Narrow(id)), nullptr);
+    ASSERT_NE(Info(FilePathText::ToUtf8(id)), nullptr);
     EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_DELETE_ATTACHMENT);
 
     services.undo.Undo();
-    EXPECT_EQ(IDs(), std::vector<std::string>{Narrow(id)});
+    EXPECT_EQ(IDs(), std::vector<std::string>{FilePathText::ToUtf8(id)});
     EXPECT_EQ(services.notifications, before + 2);
-    EXPECT_EQ(scratch.Read("doc/" + Narrow(id)), bytes);
+    EXPECT_EQ(scratch.Read("doc/" + FilePathText::ToUtf8(id)), bytes);
     IStream* stream = Model().GetFileStream(id);
     ASSERT_NE(stream, nullptr);
     std::string read(bytes.size() + 10, '\0');
@@ -528,13 +524,14 @@ TEST_F(AttachmentsTest, QueriesOnTheList)
     EXPECT_FALSE(Model().HasOnlyShortcutAttachments());
     EXPECT_EQ(Model().GetNumberOfAttachments(), 2u);
 
-    EXPECT_EQ(Narrow(Model().FindFile(u"PLAN.ODT")), "attachments/Plan.odt.lnk");
-    EXPECT_EQ(Narrow(Model().FindFile(u"plan.odt", ATTACHMENT_URL)), "attachments/plan.odt.url");
+    EXPECT_EQ(FilePathText::ToUtf8(Model().FindFile(u"PLAN.ODT")), "attachments/Plan.odt.lnk");
+    EXPECT_EQ(FilePathText::ToUtf8(Model().FindFile(u"plan.odt", ATTACHMENT_URL)), "attachments/plan.odt.url");
     EXPECT_TRUE(Model().FindFile(u"plan.odt", ATTACHMENT_FILE_COPY).IsEmpty());
     // Display names, not paths.
-    EXPECT_EQ(Narrow(Model().FindShortcutByPath(u"Plan.odt")), "attachments/Plan.odt.lnk");
+    EXPECT_EQ(FilePathText::ToUtf8(Model().FindShortcutByPath(u"Plan.odt")), "attachments/Plan.odt.lnk");
     EXPECT_TRUE(Model().FindShortcutByPath(CAtlString(outside.U16("Plan.odt").c_str())).IsEmpty());
-    EXPECT_EQ(Narrow(Model().GetAttachmentsFolder().GetDirectoryPathString()), scratch.U8("doc/attachments"));
+    EXPECT_EQ(FilePathText::ToUtf8(Model().GetAttachmentsFolder().GetDirectoryPathString()),
+              scratch.U8("doc/attachments"));
 
     IPublicAttachmentInfo* info = reinterpret_cast<IPublicAttachmentInfo*>(1);
     EXPECT_EQ(Model().GetAttachmentInfo(u"attachments/none", &info), E_FAIL);
@@ -633,7 +630,7 @@ TEST_F(AttachmentsTest, OlderXmlFormFailsWhenACopyCannotBeRead)
 {
     ASSERT_TRUE(outside.Write("lost.txt", "lost"));
     const tagATTACHMENT_ID id = controller->AddThisPath(Outside("lost.txt"), true);
-    ASSERT_TRUE(std::filesystem::remove(scratch.U8("doc/" + Narrow(id))));
+    ASSERT_TRUE(std::filesystem::remove(scratch.U8("doc/" + FilePathText::ToUtf8(id))));
     CComPtr<IORVELXMLWriter> writer;
     ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
     EXPECT_EQ(controller->SaveToXML(writer, XSAVE_VERSION_90), E_FAIL);
@@ -660,10 +657,10 @@ TEST_F(AttachmentsTest, ManifestEntriesAreReadBackByKind)
 
     EXPECT_EQ(IDs(), (std::vector<std::string>{"attachments/stored.pdf", "attachments/far away.txt.lnk",
                                                "attachments/Example.url"}));
-    EXPECT_EQ(Narrow(Info("attachments/stored.pdf")->GetDisplayName()), "My report");
-    EXPECT_EQ(Narrow(Info("attachments/far away.txt.lnk")->GetDisplayName()), "far away.txt");
-    EXPECT_EQ(Narrow(Info("attachments/far away.txt.lnk")->GetHREF()), "/home/user/far away.txt");
-    EXPECT_EQ(Narrow(Info("attachments/Example.url")->GetHREF()), "https://example.org/");
+    EXPECT_EQ(FilePathText::ToUtf8(Info("attachments/stored.pdf")->GetDisplayName()), "My report");
+    EXPECT_EQ(FilePathText::ToUtf8(Info("attachments/far away.txt.lnk")->GetDisplayName()), "far away.txt");
+    EXPECT_EQ(FilePathText::ToUtf8(Info("attachments/far away.txt.lnk")->GetHREF()), "/home/user/far away.txt");
+    EXPECT_EQ(FilePathText::ToUtf8(Info("attachments/Example.url")->GetHREF()), "https://example.org/");
     EXPECT_EQ(UndoCount(), 0u);
     EXPECT_EQ(services.notifications, 0);
     EXPECT_TRUE(services.log.empty());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/FileLock.h"
+#include "foundation/FilePathText.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/SystemCalls.h"
@@ -23,12 +24,6 @@
 inline COrvelFilePath PathOf(const std::string& path)
 {
     return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
-}
-
-inline std::string Utf8(const CAtlString& text)
-{
-    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
-    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
 }
 
 // The folder of a UTF-8 path.

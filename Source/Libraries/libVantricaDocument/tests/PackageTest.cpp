@@ -50,7 +50,7 @@ using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
 
 std::string FolderOf(CVantricaDocument* document)
 {
-    std::string folder = Utf8(document->GetWorkingFolder().GetDirectoryPathString());
+    std::string folder = FilePathText::ToUtf8(document->GetWorkingFolder().GetDirectoryPathString());
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
@@ -65,7 +65,7 @@ public:
         if (converted.empty())
             return false;
         std::error_code ec;
-        std::filesystem::copy_file(converted, Utf8(destination.GetFilePathString()),
+        std::filesystem::copy_file(converted, FilePathText::ToUtf8(destination.GetFilePathString()),
                                    std::filesystem::copy_options::overwrite_existing, ec);
         return !ec;
     }
@@ -123,11 +123,12 @@ protected:
              "<svg height=\"700\"><title>First</title><g class=\"foreground\"><rect x=\"10\" y=\"20\" width=\"100\" "
              "height=\"50\" "
              "fill=\"#ff0000\"/><image x=\"1\" y=\"2\" width=\"8\" height=\"6\" xlink:href=\"" +
-                 Utf8(picture) + "\"/></g></svg>");
+                 FilePathText::ToUtf8(picture) + "\"/></g></svg>");
         Fill(document.get(), pages[1],
              "<svg><title>Second</title><g class=\"foreground\"><flash x=\"5\" y=\"5\" width=\"40\" height=\"30\" "
              "xlink:href=\"" +
-                 Utf8(movie) + "\"/><line x1=\"500\" y1=\"100\" x2=\"700\" y2=\"150\" stroke=\"#00ff00\"/></g></svg>");
+                 FilePathText::ToUtf8(movie) +
+                 "\"/><line x1=\"500\" y1=\"100\" x2=\"700\" y2=\"150\" stroke=\"#00ff00\"/></g></svg>");
         for (UINT i = 0; i < pages.GetCount(); i++)
             document->AutoSavePage(pages[i]);
         parent.current = pages[0];
@@ -151,8 +152,8 @@ protected:
         document->GetPageListModel()->GetPageIDs(pages);
         for (UINT i = 0; i < pages.GetCount(); i++) {
             CNotePageModel* model = document->GetPageListModel()->GetPageModel(pages[i]);
-            std::string line =
-                Utf8(pages[i]) + " " + Utf8(model->GetPageName()) + " " + std::to_string(model->GetPageHeight());
+            std::string line = FilePathText::ToUtf8(pages[i]) + " " + FilePathText::ToUtf8(model->GetPageName()) + " " +
+                               std::to_string(model->GetPageHeight());
             CAnnotationArray objects;
             model->GetAnnotationArray(objects);
             for (UINT j = 0; j < objects.GetCount(); j++)
@@ -248,7 +249,7 @@ TEST_F(PackageTest, ReopenedPackageHasTheSamePages)
     EXPECT_EQ(Outline(reopened.get()), before);
     EXPECT_FALSE(reopened->IsAccessReadOnly());
     EXPECT_TRUE(reopened->HoldsWriteLock());
-    EXPECT_EQ(Utf8(reopened->GetFileName().GetFilePathString()), target);
+    EXPECT_EQ(FilePathText::ToUtf8(reopened->GetFileName().GetFilePathString()), target);
     const std::string folder = FolderOf(reopened.get());
     EXPECT_TRUE(std::filesystem::exists(folder + "/images/photo.png"));
 
@@ -274,12 +275,13 @@ std::vector<std::string> AttachmentOutline(CVantricaDocument* document)
         IPublicAttachmentInfo* info = nullptr;
         if (FAILED(model->GetAttachmentInfo(ids[i], &info)))
             continue;
-        std::string line = std::to_string(info->GetAttachmentType()) + " " + Utf8(info->GetDisplayName()) + " ";
+        std::string line =
+            std::to_string(info->GetAttachmentType()) + " " + FilePathText::ToUtf8(info->GetDisplayName()) + " ";
         // A link file's name may be numbered anew when a folder is reopened.
         if (info->GetAttachmentType() == ATTACHMENT_FILE_COPY)
-            line += Utf8(ids[i]) + " " + ReadAll(Utf8(info->GetHREF()));
+            line += FilePathText::ToUtf8(ids[i]) + " " + ReadAll(FilePathText::ToUtf8(info->GetHREF()));
         else
-            line += Utf8(info->GetHREF());
+            line += FilePathText::ToUtf8(info->GetHREF());
         outline.push_back(line);
     }
     return outline;
@@ -458,7 +460,7 @@ TEST_F(PackageTest, OlderSingleFileFormsCarryTheAttachments)
     CAtlArray<tagATTACHMENT_ID> ids;
     document->GetAttachmentsModel()->GetAttachmentIDs(ids);
     ASSERT_EQ(document->GetAttachmentsModel()->GetAttachmentInfo(ids[0], &info), S_OK);
-    ASSERT_TRUE(std::filesystem::remove(Utf8(info->GetHREF())));
+    ASSERT_TRUE(std::filesystem::remove(FilePathText::ToUtf8(info->GetHREF())));
     EXPECT_EQ(document->SaveToVantricaFile(PathOf(scratch.U8("lost.pwl")), nullptr, false), E_FAIL);
     EXPECT_FALSE(scratch.Exists("lost.pwl"));
 }
@@ -556,10 +558,10 @@ TEST_P(PackageOpenTest, OpensAsTheTableSays)
     if (c.fixture == eFixture::OlderConverted) {
         EXPECT_TRUE(document->LoadedZRK());
         EXPECT_TRUE(document->GetFileName().IsEmptyPath());
-        EXPECT_EQ(Utf8(document->GetSuggestedSaveAsName()), "old.vantrica");
+        EXPECT_EQ(FilePathText::ToUtf8(document->GetSuggestedSaveAsName()), "old.vantrica");
     }
     if (c.fixture == eFixture::ZeroBytes) {
-        EXPECT_EQ(Utf8(document->GetFileName().GetFilePathString()), path);
+        EXPECT_EQ(FilePathText::ToUtf8(document->GetFileName().GetFilePathString()), path);
     }
 }
 
@@ -745,7 +747,7 @@ TEST_F(PackageTest, ProgressCountsPagesThenAttachments)
 TEST_F(PackageTest, RecoveryFolderIsPrivateToTheUser)
 {
     const COrvelDirectoryPath root = GetCrashRecoveryBasePath();
-    const std::string path = Utf8(root.GetDirectoryPathString());
+    const std::string path = FilePathText::ToUtf8(root.GetDirectoryPathString());
     EXPECT_EQ(path.rfind(scratch.U8("cache"), 0), 0u) << path;
     struct stat st;
     ASSERT_EQ(::lstat(path.c_str(), &st), 0);
@@ -772,8 +774,9 @@ TEST_F(PackageTest, RecoveryRewritesPageAndManifest)
 
     // A page added later: its file and a manifest listing it.
     const tagPAGEID added = document->GetPageListController()->AddPage(0xFFFFFFFFu);
-    EXPECT_TRUE(std::filesystem::exists(folder + "/" + Utf8(added)));
-    EXPECT_NE(ReadAll(folder + "/imsmanifest.xml").find("<file href=\"" + Utf8(added) + "\"/>"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + FilePathText::ToUtf8(added)));
+    EXPECT_NE(ReadAll(folder + "/imsmanifest.xml").find("<file href=\"" + FilePathText::ToUtf8(added) + "\"/>"),
+              std::string::npos);
 
     // The folder left behind reopens to the same pages.
     const std::vector<std::string> before = Outline(document.get());
@@ -799,7 +802,7 @@ TEST_F(PackageTest, RecoveredSettingsComeFromTheWorkingFolder)
                                   u"Untitled", &host, COrvelFilePath(), COrvelFilePath()));
     EXPECT_EQ(recovered->GetAutoExportType(), AEXP_PDF);
     EXPECT_EQ(recovered->GetAutoExportTime(), -1);
-    EXPECT_EQ(Utf8(recovered->GetAutoExportPath().GetFilePathString()), "/exports");
+    EXPECT_EQ(FilePathText::ToUtf8(recovered->GetAutoExportPath().GetFilePathString()), "/exports");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/IAnnotation4Base.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +26,12 @@
 
 namespace {
 
-std::string Narrow(const CAtlString& text)
-{
-    return CRecordingDocumentServices::Narrow(text);
-}
-
 class AnsweringServices : public CRecordingDocumentServices
 {
 public:
     int MessageBoxDuplicateAttachment(const CAtlString& name, bool) override
     {
-        log.push_back("Duplicate " + Narrow(name));
+        log.push_back("Duplicate " + FilePathText::ToUtf8(name));
         return duplicateAnswer;
     }
     int duplicateAnswer = 6;
@@ -78,14 +74,14 @@ protected:
         model->GetAttachmentIDs(ids);
         std::vector<std::string> out;
         for (UINT i = 0; i < ids.GetCount(); i++)
-            out.push_back(Narrow(ids[i]));
+            out.push_back(FilePathText::ToUtf8(ids[i]));
         return out;
     }
     static std::string Link(IAnnotation4Base* object)
     {
         CStringProp link(PROP_LINK, CAtlString());
         EXPECT_EQ(object->GetProperty(&link), S_OK);
-        return Narrow(link.m_value);
+        return FilePathText::ToUtf8(link.m_value);
     }
 
     // A document package in the staging folder: the pages (listed in the
@@ -181,7 +177,7 @@ TEST_F(StagingImportTest, OnlyALowerCaseDocumentExtensionIsLeftToThePages)
     // Pages of two documents dropped together never share a name.
     std::vector<std::string> ids;
     for (const auto& page : owned)
-        ids.push_back(Narrow(page->m_PageID));
+        ids.push_back(FilePathText::ToUtf8(page->m_PageID));
     EXPECT_EQ(ids, (std::vector<std::string>{"page0.svg", "page1.svg", "page2.svg", "page3.svg"}));
 }
 
@@ -196,8 +192,8 @@ TEST_F(StagingImportTest, ImportedPagesTakeFreeNamesAndTheirLinksFollow)
     ASSERT_EQ(pages.GetCount(), 2u);
     std::unique_ptr<CTemplateInfo> first(pages[0]);
     std::unique_ptr<CTemplateInfo> second(pages[1]);
-    EXPECT_EQ(Narrow(first->m_PageID), "page3.svg");
-    EXPECT_EQ(Narrow(second->m_PageID), "page4.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(first->m_PageID), "page3.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(second->m_PageID), "page4.svg");
     ASSERT_EQ(first->m_Annotations.GetCount(), 1u);
     EXPECT_EQ(Link(first->m_Annotations[0]), "page://page4.svg");
     EXPECT_EQ(first->m_pTempFileManager, manager.get());
@@ -214,8 +210,8 @@ TEST_F(StagingImportTest, PageNamesAreGivenInManifestOrder)
     ASSERT_EQ(pages.GetCount(), 2u);
     std::unique_ptr<CTemplateInfo> first(pages[0]);
     std::unique_ptr<CTemplateInfo> second(pages[1]);
-    EXPECT_EQ(Narrow(first->m_PageID), "page2.svg");
-    EXPECT_EQ(Narrow(second->m_PageID), "page3.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(first->m_PageID), "page2.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(second->m_PageID), "page3.svg");
 }
 
 TEST_F(StagingImportTest, WithoutAManifestThePageFilesAreThePages)
@@ -228,8 +224,8 @@ TEST_F(StagingImportTest, WithoutAManifestThePageFilesAreThePages)
     for (UINT i = 0; i < pages.GetCount(); i++)
         owned.emplace_back(pages[i]);
     ASSERT_EQ(owned.size(), 2u);
-    EXPECT_EQ(Narrow(owned[0]->m_PageID), "page0.svg");
-    EXPECT_EQ(Narrow(owned[1]->m_PageID), "page1.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(owned[0]->m_PageID), "page0.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(owned[1]->m_PageID), "page1.svg");
     // No manifest, no attachment links; the stored file still comes in.
     EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/notes.txt"});
 }
@@ -248,7 +244,7 @@ TEST_F(StagingImportTest, ManifestPagesThatAreNotPageFilesAreSkipped)
     ASSERT_EQ(manager->GetStagingImport().LoadPagesFromVantricaFile(file, pages), S_OK);
     ASSERT_EQ(pages.GetCount(), 1u);
     std::unique_ptr<CTemplateInfo> only(pages[0]);
-    EXPECT_EQ(Narrow(only->m_PageID), "page5.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(only->m_PageID), "page5.svg");
 }
 
 TEST_F(StagingImportTest, ImportedDocumentBringsItsAttachments)
@@ -292,9 +288,9 @@ TEST_F(StagingImportTest, StoredAttachmentReferencesAreMappedToTheirNewNames)
     ASSERT_EQ(manager->GetStagingImport().AddAttachmentsAndCalculateFixups(folder, fixups), S_OK);
     CAtlString mapped;
     ASSERT_TRUE(fixups.Lookup(CAtlString(u"file://attachments/a.txt"), mapped));
-    EXPECT_EQ(Narrow(mapped), "file://attachments/a(4).txt");
+    EXPECT_EQ(FilePathText::ToUtf8(mapped), "file://attachments/a(4).txt");
     ASSERT_TRUE(fixups.Lookup(CAtlString(u"file://attachments/b.txt"), mapped));
-    EXPECT_EQ(Narrow(mapped), "file://attachments/b(5).txt");
+    EXPECT_EQ(FilePathText::ToUtf8(mapped), "file://attachments/b(5).txt");
     EXPECT_EQ(fixups.GetCount(), 2u);
 }
 

@@ -22,7 +22,7 @@ std::vector<std::string> Text(const std::vector<CAtlString>& names)
 {
     std::vector<std::string> text;
     for (const CAtlString& name : names)
-        text.push_back(Utf8(name));
+        text.push_back(FilePathText::ToUtf8(name));
     return text;
 }
 
@@ -201,8 +201,8 @@ TEST_F(VantricaPackageTest, ExtractedPackageListsItsPagesAndAttachments)
     EXPECT_TRUE(contents.manifestRead);
     EXPECT_EQ(Text(contents.pages), (std::vector<std::string>{"page0.svg", "page1.svg"}));
     ASSERT_EQ(contents.attachments.GetCount(), 1u);
-    EXPECT_EQ(Utf8(contents.attachments[0].href), "attachments/notes.txt");
-    EXPECT_EQ(Utf8(contents.attachments[0].description), "Notes");
+    EXPECT_EQ(FilePathText::ToUtf8(contents.attachments[0].href), "attachments/notes.txt");
+    EXPECT_EQ(FilePathText::ToUtf8(contents.attachments[0].description), "Notes");
 }
 
 TEST_F(VantricaPackageTest, SettingsThatArriveInsideAPackageAreRemoved)
