@@ -352,9 +352,9 @@ TEST_F(PageParentTest, SmallAnswers)
 {
     CAtlString text(u"unchanged");
     parent->GetTranslatedStringCallback(static_cast<tagTSCALLBACK>(4), text);
-    EXPECT_EQ(Narrow(text), "unchanged");
+    EXPECT_EQ(FilePathText::ToUtf8(text), "unchanged");
     parent->GetTranslatedStringCallback(TSCALLBACK_PREVIOUS_PAGE, text);
-    EXPECT_EQ(Narrow(text), "Previous Page");
+    EXPECT_EQ(FilePathText::ToUtf8(text), "Previous Page");
 
     DWORD chosen = 0;
     EXPECT_TRUE(parent->PromptForAColor(false, 0x00FF0000, chosen));

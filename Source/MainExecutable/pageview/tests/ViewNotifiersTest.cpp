@@ -18,7 +18,7 @@ public:
     void initWhiteboardPage() override {}
     void OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEID& to) override
     {
-        log.push_back("page " + Narrow(from) + ">" + Narrow(to));
+        log.push_back("page " + FilePathText::ToUtf8(from) + ">" + FilePathText::ToUtf8(to));
     }
     void enableDualPageMode() override {}
     void disableDualPageMode() override {}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "foundation/AtlStringA.h"
+#include "foundation/FilePathText.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -19,11 +20,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-inline std::string Narrow(const CAtlString& text)
-{
-    return std::string(MakeUTF8StringFromUnicodeString(text).GetString());
-}
 
 class CQuietDocumentParent : public IDocumentParent
 {
@@ -148,7 +144,7 @@ public:
     HRESULT MoveAnnotationsToProtectedLayer() override { return m_pDocument->MoveAnnotationsToProtectedLayer(); }
     int ActivateLink(const CAtlString& link, bool& answeredYes) override
     {
-        links.push_back(Narrow(link));
+        links.push_back(FilePathText::ToUtf8(link));
         answeredYes = false;
         return 0;
     }
