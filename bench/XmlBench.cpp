@@ -9,8 +9,9 @@
 #include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/StreamFactory.h"
-#include "foundation/WinFile.h"
 #include "foundation/XMLElementReader.h"
+
+#include "Base/PrivateTempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
@@ -194,7 +195,7 @@ void BM_ParsePage(benchmark::State& state)
 // A scratch file for the compressed writers, removed with its folder.
 struct ScratchFile
 {
-    std::string folder = WinFileHost::ProcessTempFolder() + "/bench-xml";
+    std::string folder = PlatformFiles::PrivateTempFolder() + "/bench-xml";
     std::string file = folder + "/page.xml";
     COrvelFilePath path{CAtlString(FilePathText::FromUtf8(file).c_str())};
     ScratchFile() { std::filesystem::create_directories(folder); }

@@ -4,7 +4,8 @@
 #include "foundation/Base64.h"
 #include "foundation/Base64Conversions.h"
 #include "foundation/FilePathText.h"
-#include "foundation/WinFile.h"
+
+#include "Base/PrivateTempFolder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,9 +39,9 @@ FuzzOutcome FuzzBase64(const uint8_t* data, size_t size)
     // empty text gives an empty file), and a refused text leaves no file.
     // One file in the process's private folder, removed after every run (a
     // folder of its own per run would slow this fast target a hundredfold).
-    static const std::string target = WinFileHost::ProcessTempFolder() + "/base64-decoded.bin";
+    static const std::string target = PlatformFiles::PrivateTempFolder() + "/base64-decoded.bin";
     static const COrvelFilePath targetPath(CAtlString(FilePathText::FromUtf8(target).c_str()));
-    FuzzCheck(!WinFileHost::ProcessTempFolder().empty(), "no private temporary folder");
+    FuzzCheck(!PlatformFiles::PrivateTempFolder().empty(), "no private temporary folder");
     struct RemoveAfterRun
     {
         ~RemoveAfterRun() { std::remove(target.c_str()); }

@@ -1,7 +1,8 @@
 #include "targets/ScratchFolder.h"
 
 #include "foundation/FilePathText.h"
-#include "foundation/WinFile.h"
+
+#include "Base/PrivateTempFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ void Empty(const std::filesystem::path& folder)
 
 CFuzzScratch::CFuzzScratch(const char* name)
 {
-    const std::string& temp = WinFileHost::ProcessTempFolder();
+    const std::string& temp = PlatformFiles::PrivateTempFolder();
     if (temp.empty())
         return;
     const std::filesystem::path root = std::filesystem::path(temp) / name;

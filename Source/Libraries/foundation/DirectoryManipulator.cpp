@@ -1,5 +1,6 @@
 #include "foundation/DirectoryManipulator.h"
 
+#include "Base/FileSystem.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PathText.h"
@@ -79,8 +80,8 @@ bool CDirectoryManipulator::RemoveAllFilesAndSubDirectories(const COrvelDirector
         return true;
     // Permissions are left as they are: a locked folder makes the removal
     // fail and be reported.
-    return WinFileHost::EmptyFolder(FilePathText::ToUtf8(View(folder.GetDirectoryPathString())),
-                                    WinFileHost::LockedFolders::Leave);
+    return PlatformFiles::EmptyFolder(FilePathText::ToUtf8(View(folder.GetDirectoryPathString())),
+                                      PlatformFiles::LockedFolders::Leave);
 }
 
 bool CDirectoryManipulator::RemoveDirectoryAndContents(const COrvelDirectoryPath& folder)

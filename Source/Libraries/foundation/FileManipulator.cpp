@@ -1,5 +1,6 @@
 #include "foundation/FileManipulator.h"
 
+#include "Base/AtomicFile.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PathText.h"
 #include "foundation/UrlHelpers.h"
@@ -184,7 +185,7 @@ HRESULT CFileManipulator::CreateURLShortcut(const CAtlString& url, const COrvelF
     const int fd = ::open(Utf8(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? S_OK : E_INVALIDARG;
-    bool ok = WinFileHost::WriteAll(fd, content.data(), content.size());
+    bool ok = PlatformFiles::WriteAll(fd, content.data(), content.size());
     ok = (::close(fd) == 0) && ok;
     return ok ? S_OK : E_INVALIDARG;
 }

@@ -1,5 +1,6 @@
 #include "foundation/OrvelDirectoryPath.h"
 
+#include "Base/PrivateTempFolder.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PathText.h"
 #include "foundation/ShellPath.h"
@@ -238,7 +239,7 @@ void COrvelDirectoryPath::SortPaths(CAtlArray<COrvelDirectoryPath>& folders)
 COrvelDirectoryPath COrvelDirectoryPath::GetTempDirectoryPath()
 {
     // The whole path of the private folder, never cut to a fixed buffer.
-    return COrvelDirectoryPath(Str(FilePathText::FromUtf8(WinFileHost::ProcessTempFolder())));
+    return COrvelDirectoryPath(Str(FilePathText::FromUtf8(PlatformFiles::PrivateTempFolder())));
 }
 
 void COrvelDirectoryPath::SetTempFileDirectoryPath(const COrvelDirectoryPath& folder)

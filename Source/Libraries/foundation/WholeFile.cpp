@@ -3,6 +3,7 @@
 #include "foundation/WinFile.h"
 
 #include "Base/AtomicFile.h"
+#include "Base/PrivateTempFolder.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -110,7 +111,7 @@ HRESULT Replacement::Commit()
 
 std::string CreatePrivateTempFile(const char* prefix, const char* extension)
 {
-    const std::string folder = WinFileHost::ProcessTempFolder();
+    const std::string folder = PlatformFiles::PrivateTempFolder();
     if (folder.empty())
         return std::string();
     std::string path;
@@ -126,7 +127,7 @@ bool CanCreateBeside(const std::string& path)
     if (path.empty())
         return false;
     std::string probe;
-    const int fd = MakeTemp(WinFileHost::ParentOf(path), ".vantrica-probe", nullptr, probe);
+    const int fd = MakeTemp(PlatformFiles::ParentOf(path), ".vantrica-probe", nullptr, probe);
     if (fd < 0)
         return false;
     ::close(fd);

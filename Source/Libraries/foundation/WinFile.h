@@ -116,34 +116,3 @@ UINT GetTempFileName(LPCWSTR folder, LPCWSTR prefix, UINT unique, LPWSTR buffer)
 // is made, a folder when isDirectory is set and an empty file otherwise.
 OSErr GetFSRefFromFilename(LPCWSTR path, FSRef* ref, bool create, bool isDirectory);
 OSErr GetParentFSRAndNameFromFilePath(LPCWSTR path, FSRef* parent, HFSUniStr255* name);
-
-// The same operations on UTF-8 paths, for the engine's own path classes.
-namespace WinFileHost {
-
-bool DeleteItem(const std::string& path);
-// What removing a tree does with a folder the user may not write into:
-// unlock it (give the owner full access first), or leave it, so that the
-// removal fails and is reported.
-enum class LockedFolders { Unlock, Leave };
-// Removes everything inside the folder, which stays; links are removed as
-// links. Goes on past what it cannot remove; true when everything went.
-bool EmptyFolder(const std::string& path, LockedFolders locked);
-bool CopyRegularFile(const std::string& from, const std::string& to, bool failIfExists);
-bool MoveItem(const std::string& from, const std::string& to);
-bool ItemExists(const std::string& path);
-bool IsDirectory(const std::string& path);
-
-// The folder part of a UTF-8 path: "." for a bare name, "/" for an item in
-// the root.
-std::string ParentOf(const std::string& path);
-// Writes every byte, resuming after signals; false on any write error.
-bool WriteAll(int fd, const void* data, size_t count);
-
-// The process's private temporary folder, made on first use; empty when it
-// cannot be made. Kept until the process ends, then removed. Returned by
-// value: a reset on another thread never changes a path already handed out.
-std::string ProcessTempFolder();
-// Removes the folder and everything in it; the next use makes a new one.
-void ResetProcessTempFolder();
-
-} // namespace WinFileHost

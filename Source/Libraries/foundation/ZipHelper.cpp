@@ -1,5 +1,6 @@
 #include "foundation/ZipHelper.h"
 
+#include "Base/FileSystem.h"
 #include "foundation/Check.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/FilePathText.h"
@@ -394,7 +395,7 @@ bool CZipHelper::GetSingleFileFromZip(const CZipSource& zip, const CAtlString& n
     if (index < 0)
         return false;
     ExtractToTarget(archive.get(), index, target);
-    return WinFileHost::ItemExists(FilePathUtf8(target));
+    return PlatformFiles::ItemExists(FilePathUtf8(target));
 }
 
 bool CZipHelper::GetFirstSoundFileFromZip(const CZipSource& zip, const COrvelFilePath& target)
@@ -410,7 +411,7 @@ bool CZipHelper::GetFirstSoundFileFromZip(const CZipSource& zip, const COrvelFil
         const bool inSounds = std::strncmp(name, "sounds/", 7) == 0 || std::strncmp(name, "sounds\\", 7) == 0;
         if (!inSounds || std::strlen(name) <= 7)
             continue;
-        if (ExtractToTarget(archive.get(), i, target) && WinFileHost::ItemExists(FilePathUtf8(target)))
+        if (ExtractToTarget(archive.get(), i, target) && PlatformFiles::ItemExists(FilePathUtf8(target)))
             return true;
     }
     return false;

@@ -1,8 +1,8 @@
 #include "foundation/CompressedFile.h"
 #include "foundation/StreamFactory.h"
-#include "foundation/WinFile.h"
 #include "foundation/WritableCompressedFileStream.h"
 
+#include "Base/PrivateTempFolder.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -61,7 +61,7 @@ size_t FilesInPrivateTemp()
 {
     size_t count = 0;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(WinFileHost::ProcessTempFolder(), ec))
+    for (const auto& entry : std::filesystem::directory_iterator(PlatformFiles::PrivateTempFolder(), ec))
         if (entry.path().filename().string().rfind("ZRKTemp", 0) == 0)
             ++count;
     return count;

@@ -1,8 +1,8 @@
 #include "foundation/OrvelDirectoryPath.h"
 
+#include "Base/PrivateTempFolder.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
-#include "foundation/WinFile.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +208,7 @@ TEST(OrvelDirectoryPathTest, UniqueSubFolderAndTempFileNames)
 
 TEST(OrvelDirectoryPathTest, TemporaryFolders)
 {
-    const std::u16string temp = FilePathText::FromUtf8(WinFileHost::ProcessTempFolder());
+    const std::u16string temp = FilePathText::FromUtf8(PlatformFiles::PrivateTempFolder());
     EXPECT_EQ(U(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString()), temp);
     EXPECT_EQ(U(COrvelDirectoryPath::GetORVELDirectoryPath().GetDirectoryPathString()), temp + u"/Brennvale");
     EXPECT_EQ(U(COrvelDirectoryPath::GetVantricaTempDirectoryPath().GetDirectoryPathString()),

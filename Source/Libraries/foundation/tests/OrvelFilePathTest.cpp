@@ -1,8 +1,8 @@
 #include "foundation/OrvelFilePath.h"
 
+#include "Base/PrivateTempFolder.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
-#include "foundation/WinFile.h"
 
 #include <gtest/gtest.h>
 
@@ -257,7 +257,7 @@ TEST(OrvelFilePathTest, TempFileNamesAreNumberedAndCreateNothing)
     // Without an override, names land in the process's private folder.
     const COrvelFilePath inPrivate = COrvelFilePath::CreateTempFileName(u".png", u"ZRKTemp");
     EXPECT_EQ(U(inPrivate.GetDirectoryPath().GetDirectoryPathString()),
-              FilePathText::FromUtf8(WinFileHost::ProcessTempFolder()));
+              FilePathText::FromUtf8(PlatformFiles::PrivateTempFolder()));
 }
 
 TEST(OrvelFilePathTest, ContainedRelativePaths)
@@ -282,9 +282,9 @@ TEST(OrvelFilePathTest, PlainPathNames)
         const char16_t* name;
         bool plain;
     } cases[] = {
-        {u"a.png", true},  {u"..a", true},   {u"a..", true},  {u"...", true},     {u"C:x", true},
-        {u"", false},      {u".", false},    {u"..", false},  {u"a/b", false},    {u"a\\b", false},
-        {u"/etc", false},  {u"\\x", false}, {u"x/", false},  {u"../x", false},
+        {u"a.png", true}, {u"..a", true},  {u"a..", true}, {u"...", true},   {u"C:x", true},
+        {u"", false},     {u".", false},   {u"..", false}, {u"a/b", false},  {u"a\\b", false},
+        {u"/etc", false}, {u"\\x", false}, {u"x/", false}, {u"../x", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsPlainPathName(c.name), c.plain) << FilePathText::ToUtf8(c.name);

@@ -1,5 +1,6 @@
 #include "foundation/WinFile.h"
 
+#include "Base/PrivateTempFolder.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
@@ -548,11 +549,11 @@ TEST(WinFileTest, TempFolderLivesUnderTmpdir)
     ASSERT_NE(::mkdtemp(root.data()), nullptr);
     {
         EnvironmentGuard environment{{"TMPDIR", (root + "/").c_str()}};
-        WinFileHost::ResetProcessTempFolder();
-        const std::string folder = WinFileHost::ProcessTempFolder();
+        PlatformFiles::ResetPrivateTempFolder();
+        const std::string folder = PlatformFiles::PrivateTempFolder();
         EXPECT_EQ(folder.rfind(root + "/vantrica-", 0), 0u) << folder;
         EXPECT_EQ(ModeOf(folder), 0700u);
-        WinFileHost::ResetProcessTempFolder();
+        PlatformFiles::ResetPrivateTempFolder();
         EXPECT_FALSE(fs::exists(folder));
     }
     fs::remove_all(root);
