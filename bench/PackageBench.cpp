@@ -4,6 +4,7 @@
 // against TinyXML parsing the same page files (tinyxml_per_open).
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
+#include "foundation/FilePathText.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/WholeFile.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -35,12 +36,6 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string Utf8(const CAtlString& text)
-{
-    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
-    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-}
-
 COrvelFilePath PathOf(const std::string& path)
 {
     return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
@@ -50,7 +45,7 @@ COrvelFilePath PathOf(const std::string& path)
 const std::string& BenchFolder()
 {
     static const std::string folder = [] {
-        std::string path = Utf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
+        std::string path = FilePathText::ToUtf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
         path += "/package-bench";
@@ -102,8 +97,8 @@ CVantricaDocument* LargeDocument()
 std::string PackagedBytes(CVantricaDocument* document)
 {
     std::string bytes;
-    for (const auto& entry :
-         std::filesystem::recursive_directory_iterator(Utf8(document->GetWorkingFolder().GetDirectoryPathString()))) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             FilePathText::ToUtf8(document->GetWorkingFolder().GetDirectoryPathString()))) {
         if (!entry.is_regular_file() || entry.path().filename() == "settings.xml")
             continue;
         std::vector<BYTE> file;
@@ -153,10 +148,10 @@ void BM_ReopenPackage(benchmark::State& state)
         std::filesystem::create_directories(folder);
         CAtlArray<tagPAGEID> pages;
         document->GetPageListModel()->GetPageIDs(pages);
-        const std::string working = Utf8(document->GetWorkingFolder().GetDirectoryPathString());
+        const std::string working = FilePathText::ToUtf8(document->GetWorkingFolder().GetDirectoryPathString());
         for (UINT i = 0; i < pages.GetCount(); i++) {
-            const std::string to = folder + "/" + Utf8(pages[i]);
-            std::filesystem::copy_file(working + "/" + Utf8(pages[i]), to);
+            const std::string to = folder + "/" + FilePathText::ToUtf8(pages[i]);
+            std::filesystem::copy_file(working + "/" + FilePathText::ToUtf8(pages[i]), to);
             pageFiles.push_back(to);
         }
         document->Delete();
