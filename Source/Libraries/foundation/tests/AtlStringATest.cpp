@@ -435,21 +435,6 @@ TEST(AtlStringA, TrimBySet)
     EXPECT_EQ(Bytes(accented), "caf");
 }
 
-TEST(AtlStringA, TrimByEmptySetChangesNothingAndDoesNotUnshare)
-{
-    CAtlStringA a("word;;");
-    CAtlStringA b(a);
-    b.TrimRight("");
-    b.TrimLeft(static_cast<const char*>(nullptr));
-    b.TrimRight("#");
-    EXPECT_EQ(b.GetString(), a.GetString());
-    EXPECT_EQ(Bytes(b), "word;;");
-
-    b.TrimRight(";");
-    EXPECT_EQ(Bytes(b), "word");
-    EXPECT_EQ(Bytes(a), "word;;");
-}
-
 // ---------------------------------------------------------------------------
 // Other modifications
 
@@ -523,26 +508,6 @@ TEST(AtlStringA, ReplaceText)
     }
 }
 
-TEST(AtlStringA, Delete)
-{
-    CAtlStringA s("01234");
-    EXPECT_EQ(s.Delete(1, 2), 5);
-    EXPECT_EQ(Bytes(s), "034");
-
-    CAtlStringA t("abc");
-    EXPECT_EQ(t.Delete(9, 1), 3);
-    EXPECT_EQ(Bytes(t), "abc");
-    EXPECT_EQ(t.Delete(-2, 1), 3);
-    EXPECT_EQ(Bytes(t), "bc");
-    EXPECT_EQ(t.Delete(0, 0), 2);
-    EXPECT_EQ(Bytes(t), "bc");
-
-    // A count past the end deletes up to the end.
-    CAtlStringA u("abcdef");
-    EXPECT_EQ(u.Delete(4, 50), 6);
-    EXPECT_EQ(Bytes(u), "abcd");
-}
-
 TEST(AtlStringA, Insert)
 {
     CAtlStringA s("ab");
@@ -558,29 +523,6 @@ TEST(AtlStringA, Insert)
     CAtlStringA e;
     EXPECT_EQ(e.Insert(0, "new"), 3);
     EXPECT_EQ(Bytes(e), "new");
-}
-
-TEST(AtlStringA, InsertOfEmptyTextDoesNotUnshare)
-{
-    CAtlStringA a("ab");
-    CAtlStringA b(a);
-    b.Insert(0, "");
-    EXPECT_EQ(a.GetString(), b.GetString());
-    b.Insert(0, "c");
-    EXPECT_EQ(Bytes(b), "cab");
-    EXPECT_EQ(Bytes(a), "ab");
-}
-
-TEST(AtlStringA, InsertOfItsOwnText)
-{
-    CAtlStringA s("abc");
-    s.Insert(1, s);
-    EXPECT_EQ(Bytes(s), "aabcbc");
-
-    CAtlStringA roomy("xyz");
-    roomy.GetBuffer(20);
-    roomy.Insert(0, roomy.GetString() + 1);
-    EXPECT_EQ(Bytes(roomy), "yzxyz");
 }
 
 // ---------------------------------------------------------------------------

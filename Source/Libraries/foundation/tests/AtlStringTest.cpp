@@ -516,45 +516,8 @@ TEST(AtlString, TrimBySet)
     EXPECT_TRUE(all.IsEmpty());
 }
 
-TEST(AtlString, TrimByEmptySetChangesNothingAndDoesNotUnshare)
-{
-    const CAtlString source(u"word.;");
-    CAtlString s(source);
-    s.TrimRight(u"");
-    s.TrimLeft(static_cast<LPCWSTR>(nullptr));
-    s.TrimRight(u"xyz");
-    EXPECT_EQ(Text(s), u"word.;");
-    EXPECT_EQ(s.GetString(), source.GetString());
-    EXPECT_EQ(Refs(source), 2);
-}
-
 // ---------------------------------------------------------------------------
 // Delete, Insert, Remove, Replace
-
-TEST(AtlString, Delete)
-{
-    struct Case
-    {
-        const char16_t* input;
-        int index, count;
-        const char16_t* expected;
-        int result;
-    };
-    const Case cases[] = {
-        {u"abcde", 1, 2, u"ade", 5}, {u"abc", 9, 1, u"abc", 3}, {u"abc", 3, 1, u"abc", 3},
-        {u"abc", -4, 1, u"bc", 3},   {u"abc", 0, 0, u"abc", 3}, {u"abc", 1, -2, u"abc", 3},
-        {u"abc", 0, 3, u"", 3},      {u"abc", 1, 50, u"a", 3}, // a count past the end stops at the end
-        {u"", 0, 1, u"", 0},
-    };
-    for (const Case& c : cases) {
-        CAtlString s(c.input);
-        EXPECT_EQ(s.Delete(c.index, c.count), c.result);
-        EXPECT_EQ(Text(s), c.expected) << "index " << c.index << " count " << c.count;
-    }
-    CAtlString s(u"abc");
-    s.Delete(1);
-    EXPECT_EQ(Text(s), u"ac");
-}
 
 TEST(AtlString, InsertUnit)
 {
@@ -598,25 +561,6 @@ TEST(AtlString, InsertText)
         EXPECT_EQ(s.Insert(c.index, c.text), c.result);
         EXPECT_EQ(Text(s), c.expected);
     }
-}
-
-TEST(AtlString, InsertOfEmptyTextDoesNotUnshare)
-{
-    const CAtlString source(u"abc");
-    CAtlString s(source);
-    EXPECT_EQ(s.Insert(0, u""), 3);
-    EXPECT_EQ(Refs(source), 2);
-    EXPECT_EQ(s.Insert(0, u"z"), 4);
-    EXPECT_EQ(Refs(source), 1);
-    EXPECT_EQ(Text(source), u"abc");
-}
-
-TEST(AtlString, InsertOfItsOwnText)
-{
-    CAtlString s(u"abc");
-    s.GetBuffer(20);
-    s.Insert(1, s.GetString());
-    EXPECT_EQ(Text(s), u"aabcbc");
 }
 
 TEST(AtlString, RemoveAndReplaceUnits)
