@@ -6,6 +6,7 @@
 // compressed-file writer uses, and the writer into a string followed by
 // compress2 for the whole save.
 #include "BenchMain.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/StreamFactory.h"
@@ -171,17 +172,17 @@ void BM_ParsePage(benchmark::State& state)
     double sum = 0;
     for (auto _ : state) {
         TiXmlDocument document;
-        parseBest = std::min(parseBest, SecondsFor([&] { InitializeTiXmlDocumentFromText(&document, page.c_str()); }));
+        parseBest = std::min(parseBest,
+                             SecondsFor([&] { CantFail(InitializeTiXmlDocumentFromText(&document, page.c_str())); }));
         readBest = std::min(readBest, SecondsFor([&] {
                                 CAtlArray<TiXmlElement*> strokes;
-                                CXMLElementReader::GetNamedChildNodes(document.RootElement(), strokes, "/stroke");
+                                CantFail(
+                                    CXMLElementReader::GetNamedChildNodes(document.RootElement(), strokes, "/stroke"));
                                 for (UINT i = 0; i < strokes.GetCount(); ++i)
                                     for (TiXmlElement* pt = strokes[i]->FirstChildElement(); pt;
                                          pt = pt->NextSiblingElement()) {
-                                        float x = 0, y = 0;
-                                        CXMLElementReader::GetFloatAttributeFromNode(pt, "x", &x);
-                                        CXMLElementReader::GetFloatAttributeFromNode(pt, "y", &y);
-                                        sum += x + y;
+                                        sum += CXMLElementReader::FloatAttributeOr(pt, "x", 0.0f) +
+                                               CXMLElementReader::FloatAttributeOr(pt, "y", 0.0f);
                                     }
                             }));
     }

@@ -5,7 +5,9 @@
 #include "drawing/KXImage.h"
 #include "drawing/KXRegion.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -40,10 +42,7 @@ float LeadingNumber(const char* text)
 
 std::string Fixed2(float value)
 {
-    char buffer[64];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
-    return std::string(buffer, r.ptr);
+    return FixedText(value, 2);
 }
 
 bool AttributeIs(TiXmlElement* e, const char* name, const char* expected)
@@ -90,10 +89,11 @@ int32_t CLegacyFontInfo::CalculateFontStyle() const
 void CLegacyTSpan::FromXML(TiXmlElement* span)
 {
     using R = CXMLElementReader;
-    R::GetFloatAttributeFromNode(span, "x", &m_x);
-    R::GetFloatAttributeFromNode(span, "y", &m_y);
-    R::GetFloatAttributeFromNode(span, "textLength", &m_textLength);
-    R::GetTextAttributeFromNodeW(span, "font-family", m_font.m_family);
+    m_x = R::FloatAttributeOr(span, "x", m_x);
+    m_y = R::FloatAttributeOr(span, "y", m_y);
+    m_textLength = R::FloatAttributeOr(span, "textLength", m_textLength);
+    IgnoreResult(R::GetTextAttributeFromNodeW(span, "font-family", m_font.m_family),
+                 "a span without a face keeps the default");
     const char* size = span->Attribute("font-size");
     m_font.m_pointSize = size != nullptr ? LeadingNumber(size) : 0.0f;
     m_font.m_pixelSize = m_font.m_pointSize * 96.0f / 72.0f;
@@ -103,16 +103,15 @@ void CLegacyTSpan::FromXML(TiXmlElement* span)
         m_font.m_originalPixelSize = m_font.m_pixelSize;
         m_font.m_pixelSize = original;
     }
-    float shift = 0.0f;
-    R::GetFloatAttributeFromNode(span, "baseline-shift", &shift);
+    const float shift = R::FloatAttributeOr(span, "baseline-shift", 0.0f);
     m_font.m_superscript = shift > 0.0f;
     m_font.m_subscript = shift < 0.0f;
     m_font.m_baselineShift = -shift;
     m_font.m_underline = AttributeIs(span, "text-decoration", "underline");
     m_font.m_bold = AttributeIs(span, "font-weight", "bold");
     m_font.m_italic = AttributeIs(span, "font-style", "italic");
-    R::GetColorAttributeFromNode(span, "fill", &m_font.m_colour);
-    R::GetElementValueW(span, m_text);
+    m_font.m_colour = R::ColorAttributeOr(span, "fill", m_font.m_colour);
+    IgnoreResult(R::GetElementValueW(span, m_text), "a span without text is an empty run");
 }
 
 float CLegacyTSpan::LegacyMeasureWidth(float x)
@@ -348,8 +347,7 @@ HRESULT CLegacyTextProperties::LoadLegacyXML(TiXmlElement* text, float* yAdjustm
 {
     if (text == nullptr || yAdjustment == nullptr)
         return E_INVALIDARG;
-    m_editWidth = 0.0f;
-    CXMLElementReader::GetFloatAttributeFromNode(text, "nativewidth", &m_editWidth);
+    m_editWidth = CXMLElementReader::FloatAttributeOr(text, "nativewidth", 0.0f);
     std::vector<TiXmlElement*> spans;
     for (TiXmlElement* child = text->FirstChildElement("tspan"); child != nullptr;
          child = child->NextSiblingElement("tspan"))

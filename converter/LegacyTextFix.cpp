@@ -9,12 +9,12 @@
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
 #include "drawing/TextProperties.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -33,9 +33,7 @@ constexpr float kSnapDistance = 3.0f;
 
 std::string Fixed(double value, int decimals)
 {
-    char buffer[400];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("0");
+    return FixedText(value, decimals);
 }
 
 // A window or rectangle coordinate from a float, truncated toward zero.

@@ -3,12 +3,12 @@
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/ComPtr.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,10 +24,7 @@ constexpr double kLargestCoordinate = 2147483647.0;
 // "%f" of the C locale, whatever the process's locale is.
 std::string SixDecimals(long long value)
 {
-    char text[64];
-    const auto result =
-        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::fixed, 6);
-    return std::string(text, result.ptr);
+    return FixedText(static_cast<double>(value), 6);
 }
 
 // The value + 0.5, truncated toward zero; false when it fits no integer.

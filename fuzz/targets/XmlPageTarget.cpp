@@ -8,6 +8,7 @@
 
 #include "Base/Utf8Text.h"
 #include "foundation/Base64.h"
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -20,6 +21,9 @@
 #include <vector>
 
 namespace {
+
+// The reader may answer anything for a hostile page, as long as it answers.
+constexpr const char* kAnyAnswer = "any answer will do";
 // Every getter a page reader may apply to an attribute.
 void ReadAttribute(TiXmlElement* element, const char* name)
 {
@@ -30,15 +34,15 @@ void ReadAttribute(TiXmlElement* element, const char* name)
     bool b = false;
     COLORREF color = 0;
     CAtlArray<CAtlStringA> values;
-    CXMLElementReader::GetTextAttributeFromNode(element, name, text);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, name, wide);
-    CXMLElementReader::GetFloatAttributeFromNode(element, name, &f);
-    CXMLElementReader::GetLongAttributeFromNode(element, name, &n);
-    CXMLElementReader::GetBOOLAttributeFromNode(element, name, &b);
-    CXMLElementReader::GetColorAttributeFromNode(element, name, &color);
-    CXMLElementReader::GetCommaSeperatedArrayAttribute(element, name, values);
+    IgnoreResult(CXMLElementReader::GetTextAttributeFromNode(element, name, text), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetTextAttributeFromNodeW(element, name, wide), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetFloatAttributeFromNode(element, name, &f), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetLongAttributeFromNode(element, name, &n), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetBOOLAttributeFromNode(element, name, &b), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetColorAttributeFromNode(element, name, &color), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetCommaSeperatedArrayAttribute(element, name, values), kAnyAnswer);
     CAtlStringA flash;
-    CXMLElementReader::GetBase64FlashDataFromNode(element, name, flash);
+    IgnoreResult(CXMLElementReader::GetBase64FlashDataFromNode(element, name, flash), kAnyAnswer);
     CAtlStringA base64;
     if (CXMLElementReader::GetBase64AttributeFromNode(element, name, base64) == S_OK) {
         // Embedded pictures and files are decoded from this text.
@@ -60,7 +64,7 @@ void ReadElement(TiXmlElement* element)
     CAtlStringA name;
     FuzzCheck(CXMLElementReader::GetNodeName(element, name) == S_OK, "an element without a name");
     CAtlArray<TiXmlAttribute*> attributes;
-    GetNodeAttributes(element, attributes);
+    IgnoreResult(GetNodeAttributes(element, attributes), kAnyAnswer);
     for (size_t i = 0; i < attributes.GetCount(); ++i)
         ReadAttribute(element, attributes[i]->Name());
     ReadAttribute(element, "missing");
@@ -68,9 +72,9 @@ void ReadElement(TiXmlElement* element)
     CAtlStringA value;
     CAtlStringA data;
     CAtlString wide;
-    CXMLElementReader::GetElementValue(element, value);
-    CXMLElementReader::GetDataElementValue(element, data);
-    CXMLElementReader::GetElementValueW(element, wide);
+    IgnoreResult(CXMLElementReader::GetElementValue(element, value), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetDataElementValue(element, data), kAnyAnswer);
+    IgnoreResult(CXMLElementReader::GetElementValueW(element, wide), kAnyAnswer);
     CXMLElementReader::GetFirstNonEmptyChild(element);
     if (TiXmlElement* first = element->FirstChildElement()) {
         CXMLElementReader::GetNamedChildNode(element, first->Value());
@@ -79,7 +83,7 @@ void ReadElement(TiXmlElement* element)
         std::string path = std::string("/") + first->Value();
         if (TiXmlElement* second = first->FirstChildElement())
             path += std::string("/") + second->Value();
-        CXMLElementReader::GetNamedChildNodes(element, named, path.c_str());
+        IgnoreResult(CXMLElementReader::GetNamedChildNodes(element, named, path.c_str()), kAnyAnswer);
     }
 }
 // The page-file reader on the element, and its writer on what it read.
@@ -128,12 +132,12 @@ FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size)
         pending.pop_back();
         ReadElement(element);
         CAtlArray<TiXmlElement*> children;
-        CXMLElementReader::GetChildNodes(element, children);
+        IgnoreResult(CXMLElementReader::GetChildNodes(element, children), kAnyAnswer);
         for (size_t i = children.GetCount(); i-- > 0;)
             pending.push_back(children[i]);
     }
     CAtlStringA xml;
-    CXMLElementReader::GetNodeXML(root, xml);
+    IgnoreResult(CXMLElementReader::GetNodeXML(root, xml), kAnyAnswer);
     // What the reader writes back out parses again. TinyXML takes bytes that
     // are no UTF-8 into values as they stand and then cannot read its own
     // output, so the check holds for UTF-8 pages only.

@@ -3,9 +3,10 @@
 
 #include "annotations/AnnotationResource.h"
 #include "annotations/AnnotationTick.h"
-#include "annotations/NumberText.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/Stream.h"
 #include "foundation/XMLElementReader.h"
@@ -299,11 +300,11 @@ CAtlStringA CAnnotationBase::FormatTransform() const
 {
     const PointF centre = GetCenter();
     std::string text = "rotate(";
-    AppendFixed2(text, m_rotation);
+    AppendFixed(text, m_rotation, 2);
     text += ',';
-    AppendFixed2(text, centre.X);
+    AppendFixed(text, centre.X, 2);
     text += ',';
-    AppendFixed2(text, centre.Y);
+    AppendFixed(text, centre.Y, 2);
     text += ')';
     if (m_mirrorLeftRight || m_mirrorTopBottom) {
         text += "scale(";
@@ -365,17 +366,20 @@ HRESULT CAnnotationBase::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
 
 HRESULT CAnnotationBase::LoadFromXML(TiXmlElement* element)
 {
-    CXMLElementReader::GetTextAttributeFromNode(element, "snaptohint", m_snapHint);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "comment", m_comment);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "metadatatoken", m_metadataToken);
+    using R = CXMLElementReader;
+    // An attribute the page leaves out keeps the object's default.
+    constexpr const char* kAbsentKeepsDefault = "an absent attribute keeps the default";
+    IgnoreResult(R::GetTextAttributeFromNode(element, "snaptohint", m_snapHint), kAbsentKeepsDefault);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "comment", m_comment), kAbsentKeepsDefault);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "metadatatoken", m_metadataToken), kAbsentKeepsDefault);
 
     CAtlString link;
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "shortcut", link);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "shortcut", link), kAbsentKeepsDefault);
     SetShortcutValue(link);
     LONG number = 0;
-    if (CXMLElementReader::GetLongAttributeFromNode(element, "shortcutArea", &number) == S_OK)
+    if (R::GetLongAttributeFromNode(element, "shortcutArea", &number) == S_OK)
         SetLinkLaunchTypeValue(number);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "PrometheanData", m_foreignData);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "PrometheanData", m_foreignData), kAbsentKeepsDefault);
 
     // Opacity is a fraction of 255; values outside 0 to 1 are held to the
     // field's range rather than wrapping when drawn as a byte.
@@ -386,14 +390,9 @@ HRESULT CAnnotationBase::LoadFromXML(TiXmlElement* element)
             m_alpha = ClampAlpha(255.0 * static_cast<double>(opacity));
     }
 
-    LONG locked = 0;
-    if (CXMLElementReader::GetLongAttributeFromNode(element, "locked", &locked) != S_OK)
-        locked = 0;
+    const LONG locked = R::LongAttributeOr(element, "locked", 0);
     m_lockFlags = locked == 1 ? LOCK_MODE_IN_PLACE : locked;
-    bool cloner = false;
-    if (CXMLElementReader::GetBOOLAttributeFromNode(element, "cloner", &cloner) != S_OK)
-        cloner = false;
-    m_cloner = cloner;
+    m_cloner = R::BoolAttributeOr(element, "cloner", false);
 
     CAtlStringA name;
     const HRESULT hr = CXMLElementReader::GetNodeName(element, name);
@@ -415,10 +414,10 @@ HRESULT CAnnotationBase::LoadFromXML(TiXmlElement* element)
         m_sound = sound;
     if (CXMLElementReader::GetLongAttributeFromNode(element, "soundlaunch", &number) == S_OK)
         SetSoundLaunchTypeValue(CLongProp(PROP_SOUND_LAUNCH, number));
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "onclick", m_onClick);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "onmouseup", m_onMouseUp);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "onmousemove", m_onMouseMove);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "onmousedown", m_onMouseDown);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "onclick", m_onClick), kAbsentKeepsDefault);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "onmouseup", m_onMouseUp), kAbsentKeepsDefault);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "onmousemove", m_onMouseMove), kAbsentKeepsDefault);
+    IgnoreResult(R::GetTextAttributeFromNodeW(element, "onmousedown", m_onMouseDown), kAbsentKeepsDefault);
     return S_OK;
 }
 

@@ -2,6 +2,7 @@
 #include "annotations/WorkingFolderTokens.h"
 
 #include "annotations/XMLAnnotationHelper.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -124,7 +125,8 @@ HRESULT CoAnnotationFlash::LoadFromXML(TiXmlElement* element)
     if (FAILED(hr))
         return hr;
     m_rect = RectF(x, y, width, height);
-    CXMLElementReader::GetTextAttributeFromNodeW(element, "xlink:href", m_fileToken);
+    IgnoreResult(CXMLElementReader::GetTextAttributeFromNodeW(element, "xlink:href", m_fileToken),
+                 "a movie without a file draws as a placeholder");
     return CAnnotationBase::LoadFromXML(element);
 }
 

@@ -8,11 +8,11 @@
 #include "drawing/KXRegion.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -351,14 +351,11 @@ const char* CAnnotationInkbased::FormatPointsText() const
     // "-123456.7,-123456.7 " fits in 24 characters; longer numbers grow
     // the buffer below.
     text.reserve(static_cast<size_t>(count) * 24 + 1);
-    char number[64];
     for (UINT i = 0; i < count; ++i) {
         const PointF p = GetPoint(i, false, false);
-        auto result = std::to_chars(number, number + sizeof number, p.X, std::chars_format::fixed, 1);
-        text.append(number, result.ptr);
+        AppendFixed(text, p.X, 1);
         text.push_back(',');
-        result = std::to_chars(number, number + sizeof number, p.Y, std::chars_format::fixed, 1);
-        text.append(number, result.ptr);
+        AppendFixed(text, p.Y, 1);
         text.push_back(' ');
     }
     return text.c_str();

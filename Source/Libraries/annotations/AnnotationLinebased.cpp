@@ -1,8 +1,8 @@
 #include "annotations/AnnotationLinebased.h"
 
-#include "annotations/NumberText.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 

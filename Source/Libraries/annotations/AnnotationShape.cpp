@@ -1,13 +1,13 @@
 #include "annotations/AnnotationShape.h"
 
 #include "annotations/AnnotationTick.h"
-#include "annotations/NumberText.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -404,9 +404,9 @@ std::string CoAnnotationShape::FormatPathData() const
         for (size_t i = 0; i < m_polygons[polygon]->m_points.GetCount(); ++i) {
             const PointF p = GetUnrotatedPolygonPoint(polygon, i);
             d += i == 0 ? 'M' : 'L';
-            AppendFixed2(d, p.X);
+            AppendFixed(d, p.X, 2);
             d += ' ';
-            AppendFixed2(d, p.Y);
+            AppendFixed(d, p.Y, 2);
             d += ' ';
         }
     d += 'z';

@@ -9,6 +9,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -23,14 +24,6 @@
 namespace {
 
 constexpr float kTiny = 0.0001f;
-
-void AppendFixed(std::string& out, float value, int decimals)
-{
-    char buffer[64];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals);
-    out.append(buffer, r.ptr);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Path commands and their text form.
 #include "annotations/GraphicsPathCommand.h"
+#include "foundation/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -37,11 +38,6 @@ double ReadNumberLikeAtof(std::string_view text)
         value = tiny ? 0.0 : HUGE_VAL;
     }
     return negative ? -value : value;
-}
-
-char* AppendFixed2(char* out, char* end, float value)
-{
-    return std::to_chars(out, end, static_cast<double>(value), std::chars_format::fixed, 2).ptr;
 }
 
 std::string_view View(const CAtlStringA& text)
@@ -95,16 +91,12 @@ HRESULT CGraphicsPathCommand::SetPoint(const PointF& point)
 HRESULT CGraphicsPathCommand::ToString(CAtlStringA& text) const
 {
     if (HasPoint()) {
-        // Large enough for two fixed-point floats of any magnitude.
-        char buffer[2 * 64 + 4];
-        char* const end = buffer + sizeof buffer;
-        char* p = buffer;
-        *p++ = m_command;
-        p = AppendFixed2(p, end, m_x);
-        *p++ = ' ';
-        p = AppendFixed2(p, end, m_y);
-        *p++ = ' ';
-        text = CAtlStringA(buffer, static_cast<int>(p - buffer));
+        std::string buffer(1, m_command);
+        AppendFixed(buffer, m_x, 2);
+        buffer.push_back(' ');
+        AppendFixed(buffer, m_y, 2);
+        buffer.push_back(' ');
+        text = CAtlStringA(buffer.data(), static_cast<int>(buffer.size()));
         return S_OK;
     }
     if (m_command == 'Z') {

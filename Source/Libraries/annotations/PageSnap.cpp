@@ -42,13 +42,6 @@ bool WithinReach(float distance, PointF p, PointF nearest, float* distanceSquare
     return true;
 }
 
-float ReadFloat(TiXmlElement* element, const char* name)
-{
-    float value = 0.0f;
-    (void)CXMLElementReader::GetFloatAttributeFromNode(element, name, &value);
-    return value;
-}
-
 } // namespace
 
 void ExtractArrayFromCommaSeperatedString(const char* text, CAtlArray<CAtlStringA>& pieces)
@@ -148,16 +141,21 @@ CSnap* CSnap::CreateSnapFromXML(TiXmlElement* element)
     CAtlStringA names;
     if (FAILED(CXMLElementReader::GetTextAttributeFromNode(element, "name", names)) || names.IsEmpty())
         (void)CXMLElementReader::GetTextAttributeFromNode(element, "snaptohint", names);
-    const float distance = ReadFloat(element, "distance");
+    const float distance = CXMLElementReader::FloatAttributeOr(element, "distance", 0.0f);
     const char* kind = element->Value();
     if (std::strcmp(kind, "snappoint") == 0)
-        return new CPointSnap(names.GetString(), PointF(ReadFloat(element, "x"), ReadFloat(element, "y")), distance);
+        return new CPointSnap(names.GetString(),
+                              PointF(CXMLElementReader::FloatAttributeOr(element, "x", 0.0f),
+                                     CXMLElementReader::FloatAttributeOr(element, "y", 0.0f)),
+                              distance);
     if (std::strcmp(kind, "snaplinex") == 0)
-        return new CHLineSnap(names.GetString(), ReadFloat(element, "x1"), ReadFloat(element, "x2"),
-                              ReadFloat(element, "y"), distance);
+        return new CHLineSnap(names.GetString(), CXMLElementReader::FloatAttributeOr(element, "x1", 0.0f),
+                              CXMLElementReader::FloatAttributeOr(element, "x2", 0.0f),
+                              CXMLElementReader::FloatAttributeOr(element, "y", 0.0f), distance);
     if (std::strcmp(kind, "snapliney") == 0)
-        return new CVLineSnap(names.GetString(), ReadFloat(element, "x"), ReadFloat(element, "y1"),
-                              ReadFloat(element, "y2"), distance);
+        return new CVLineSnap(names.GetString(), CXMLElementReader::FloatAttributeOr(element, "x", 0.0f),
+                              CXMLElementReader::FloatAttributeOr(element, "y1", 0.0f),
+                              CXMLElementReader::FloatAttributeOr(element, "y2", 0.0f), distance);
     return nullptr;
 }
 

@@ -5,13 +5,13 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -31,18 +31,11 @@ LONG TileSide(LONG tiledSize)
 
 std::string PictureId(LONG order, LONG counter)
 {
-    char text[64];
     std::string id = "KXImage";
-    id.append(text, std::to_chars(text, text + sizeof text, order).ptr);
+    AppendInteger(id, order);
     id.push_back('_');
-    id.append(text, std::to_chars(text, text + sizeof text, counter).ptr);
+    AppendInteger(id, counter);
     return id;
-}
-
-void AppendFixed(std::string& text, float value, int decimals)
-{
-    char digits[64];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals).ptr);
 }
 
 } // namespace

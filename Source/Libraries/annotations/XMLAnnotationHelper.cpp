@@ -1,6 +1,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 
 #include "annotations/AnnotationResource.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -77,9 +78,7 @@ std::string JoinIntegers(std::initializer_list<int64_t> values)
     for (int64_t value : values) {
         if (!text.empty())
             text += ',';
-        char digits[24];
-        const auto result = std::to_chars(digits, digits + sizeof digits, value);
-        text.append(digits, result.ptr);
+        AppendInteger(text, value);
     }
     return text;
 }
@@ -123,11 +122,9 @@ bool LinkElementAttribute(const CAtlString& link, tagLINK_TYPE kind, LONG pageIn
         const HRESULT hr = host->GetPageNumFromHyperlink(link, pageIndex, pageNumber);
         if (!badgeForm && hr != S_OK)
             return false;
-        char digits[16];
-        const auto result = std::to_chars(digits, digits + sizeof digits, pageNumber);
         name = "onclick";
         value = u"displayPageWithUpdate(evt, '";
-        value += CAtlString(std::string(digits, result.ptr).c_str());
+        value += CAtlString(IntegerText(pageNumber).c_str());
         value += u"')";
         return true;
     }

@@ -1,17 +1,15 @@
 // The RTF writer for attributed text: what the text object needs, as plain
 // ASCII with \uN escapes.
 #include "drawing/RichTextRTF.h"
+#include "foundation/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
 
 void AppendNumber(std::string& out, long value)
 {
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, r.ptr);
+    AppendInteger(out, value);
 }
 
 // Text as RTF: ASCII as it is (with the three specials escaped), Latin-1

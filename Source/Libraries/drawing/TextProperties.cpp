@@ -6,9 +6,9 @@
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/FilePathText.h"
+#include "foundation/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -30,16 +30,14 @@ std::u16string Ascii(const std::string& s)
 // "%f" without regard to the C locale.
 std::u16string FormatFixed6(double value)
 {
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    return Ascii(std::string(buffer, r.ptr));
+    return Ascii(FixedText(value, 6));
 }
 
 std::u16string LowerHex(uint32_t value)
 {
-    char buffer[16];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, 16);
-    return Ascii(std::string(buffer, r.ptr));
+    std::string digits;
+    AppendHex(digits, value);
+    return Ascii(digits);
 }
 
 // Document text must stay text inside the HTML it is written into.

@@ -5,7 +5,9 @@
 // the process locale.
 #include "drawing/TextProperties.h"
 
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
+#include "foundation/NumberText.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
@@ -38,10 +40,7 @@ bool AttributeIs(TiXmlElement* e, const char* name, const char* expected)
 
 std::string Fixed2(float value)
 {
-    char buffer[64];
-    const auto r =
-        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, 2);
-    return std::string(buffer, r.ptr);
+    return FixedText(value, 2);
 }
 
 std::string Bool01(bool value)
@@ -62,7 +61,7 @@ template <typename Visit>
 HRESULT ForEachTspan(TiXmlElement* parent, Visit visit)
 {
     CAtlArray<TiXmlElement*> children;
-    CXMLElementReader::GetNamedChildNodes(parent, children, "/tspan");
+    IgnoreResult(CXMLElementReader::GetNamedChildNodes(parent, children, "/tspan"), "no spans is an empty text");
     for (size_t i = 0; i < children.GetCount(); ++i) {
         const HRESULT hr = visit(children[i]);
         if (FAILED(hr))
@@ -80,12 +79,13 @@ HRESULT CTSpan::FromXML(TiXmlElement* e)
     if (!e)
         return E_INVALIDARG;
     using R = CXMLElementReader;
-    R::GetFloatAttributeFromNode(e, "x", &m_x);
-    R::GetFloatAttributeFromNode(e, "y", &m_y);
-    R::GetFloatAttributeFromNode(e, "textLength", &m_textLength);
-    R::GetTextAttributeFromNodeW(e, "font-family", m_font.m_face);
+    m_x = R::FloatAttributeOr(e, "x", m_x);
+    m_y = R::FloatAttributeOr(e, "y", m_y);
+    m_textLength = R::FloatAttributeOr(e, "textLength", m_textLength);
+    IgnoreResult(R::GetTextAttributeFromNodeW(e, "font-family", m_font.m_face),
+                 "a span without a face keeps the default");
     CAtlStringA fontSize;
-    R::GetTextAttributeFromNode(e, "font-size", fontSize);
+    IgnoreResult(R::GetTextAttributeFromNode(e, "font-size", fontSize), "no size reads as 0, as before");
     const float size = static_cast<float>(LeadingNumber(fontSize.GetString()));
     float original = 0.0f;
     const HRESULT hasOriginal = R::GetFloatAttributeFromNode(e, "supersuboriginalfont", &original);
@@ -95,16 +95,15 @@ HRESULT CTSpan::FromXML(TiXmlElement* e)
     } else {
         m_font.m_size = size;
     }
-    float shift = 0.0f;
-    R::GetFloatAttributeFromNode(e, "baseline-shift", &shift);
+    const float shift = R::FloatAttributeOr(e, "baseline-shift", 0.0f);
     m_font.m_superscript = shift > 0.0f;
     m_font.m_subscript = shift < 0.0f;
     m_font.m_baselineOffset = -shift;
     m_font.m_underline = AttributeIs(e, "text-decoration", "underline");
     m_font.m_bold = AttributeIs(e, "font-weight", "bold");
     m_font.m_italic = AttributeIs(e, "font-style", "italic");
-    R::GetColorAttributeFromNode(e, "fill", &m_font.m_colour);
-    R::GetElementValueW(e, m_text);
+    m_font.m_colour = R::ColorAttributeOr(e, "fill", m_font.m_colour);
+    IgnoreResult(R::GetElementValueW(e, m_text), "a span without text is an empty run");
     m_font.m_mask = kFontInfoFullMask;
     return S_OK;
 }
@@ -141,7 +140,7 @@ HRESULT CParagraph::FromXML(TiXmlElement* e)
         m_justification = JUSTIFY_CENTER;
     else if (AttributeIs(e, "justification", "full"))
         m_justification = JUSTIFY_FULL;
-    CXMLElementReader::GetBOOLAttributeFromNode(e, "bullet", &m_bullet);
+    m_bullet = CXMLElementReader::BoolAttributeOr(e, "bullet", m_bullet);
     return ForEachTspan(e, [this](TiXmlElement* child) {
         CSpanLines* line = new CSpanLines;
         const HRESULT hr = line->FromXML(child);
@@ -158,8 +157,8 @@ HRESULT CTextProperties::LoadFromSVG(TiXmlElement* e)
 {
     if (!e)
         return E_INVALIDARG;
-    CXMLElementReader::GetFloatAttributeFromNode(e, "editheight", &m_height);
-    CXMLElementReader::GetBOOLAttributeFromNode(e, "forcewidth", &m_fixedWidth);
+    m_height = CXMLElementReader::FloatAttributeOr(e, "editheight", m_height);
+    m_fixedWidth = CXMLElementReader::BoolAttributeOr(e, "forcewidth", m_fixedWidth);
     const HRESULT width = CXMLElementReader::GetFloatAttributeFromNode(e, "editwidth", &m_width);
     if (FAILED(width))
         return width;

@@ -1,6 +1,7 @@
 #include "foundation/ORVELXMLWriter.h"
 
 #include "foundation/Base64.h"
+#include "foundation/NumberText.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/WriteableBufferStream.h"
@@ -10,7 +11,6 @@
 
 #include <tinyxml.h>
 
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -321,18 +321,12 @@ HRESULT IORVELXMLWriter::CreateORVELXMLWriterOnString(IORVELXMLWriter** ppWriter
 
 HRESULT IORVELXMLWriter::WriteFloatAttribute(const char* name, float value)
 {
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 2);
-    *result.ptr = 0;
-    return WriteTextAttribute(name, text);
+    return WriteTextAttribute(name, FixedText(value, 2).c_str());
 }
 
 HRESULT IORVELXMLWriter::WriteLongAttribute(const char* name, LONG value)
 {
-    char text[16];
-    const auto result = std::to_chars(text, text + sizeof text - 1, value);
-    *result.ptr = 0;
-    return WriteTextAttribute(name, text);
+    return WriteTextAttribute(name, IntegerText(value).c_str());
 }
 
 HRESULT IORVELXMLWriter::WriteBOOLAttribute(const char* name, bool value)

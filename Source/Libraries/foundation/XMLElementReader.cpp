@@ -555,3 +555,27 @@ HRESULT CXMLElementReader::GetElementValueW(TiXmlElement* element, CAtlString& v
         value = MakeWideStringFromUTF8String(CAtlStringA(text));
     return S_OK;
 }
+
+float CXMLElementReader::FloatAttributeOr(TiXmlElement* element, const char* name, float fallback)
+{
+    float value = fallback;
+    return SUCCEEDED(GetFloatAttributeFromNode(element, name, &value)) ? value : fallback;
+}
+
+LONG CXMLElementReader::LongAttributeOr(TiXmlElement* element, const char* name, LONG fallback)
+{
+    LONG value = fallback;
+    return SUCCEEDED(GetLongAttributeFromNode(element, name, &value)) ? value : fallback;
+}
+
+bool CXMLElementReader::BoolAttributeOr(TiXmlElement* element, const char* name, bool fallback)
+{
+    bool value = fallback;
+    return SUCCEEDED(GetBOOLAttributeFromNode(element, name, &value)) ? value : fallback;
+}
+
+COLORREF CXMLElementReader::ColorAttributeOr(TiXmlElement* element, const char* name, COLORREF fallback)
+{
+    COLORREF value = fallback;
+    return SUCCEEDED(GetColorAttributeFromNode(element, name, &value)) ? value : fallback;
+}

@@ -21,10 +21,10 @@ class TiXmlElement;
 // off (for the whole process, and for every later parse); S_OK, or
 // E_INVALIDARG when the parser reports an error or when elements nest more
 // than kMaxXmlElementDepth deep (the document is then left empty).
-HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text);
+[[nodiscard]] HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, const char* text);
 // The same for text the caller gives up (read from a file): parsed in place
 // without a copy; the text ends at its first zero byte, as above.
-HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, std::string&& text);
+[[nodiscard]] HRESULT InitializeTiXmlDocumentFromText(TiXmlDocument* document, std::string&& text);
 
 // TinyXML parses, copies and frees a tree by recursion, one level per
 // element, so a page nested thousands deep would exhaust the stack; no page
@@ -37,7 +37,7 @@ constexpr int kMaxXmlElementDepth = 512;
 bool XmlNestsAtMost(const char* text, int maxDepth);
 
 // Appends the element's attributes in document order; does not empty the array.
-HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes);
+[[nodiscard]] HRESULT GetNodeAttributes(TiXmlElement* element, CAtlArray<TiXmlAttribute*>& attributes);
 
 // A number at the start of the text as atof and atol read it in the C
 // locale, whatever the process's locale: blanks and a "+" are skipped, text
@@ -51,39 +51,49 @@ LONG ReadCLocaleLong(const char* text);
 class CXMLElementReader
 {
 public:
-    static HRESULT GetNodeName(TiXmlElement* element, CAtlStringA& name);
+    [[nodiscard]] static HRESULT GetNodeName(TiXmlElement* element, CAtlStringA& name);
     // The element with its attributes, text and child elements, as XML text.
-    static HRESULT GetNodeXML(TiXmlElement* element, CAtlStringA& xml);
-    static HRESULT GetChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children);
+    [[nodiscard]] static HRESULT GetNodeXML(TiXmlElement* element, CAtlStringA& xml);
+    [[nodiscard]] static HRESULT GetChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children);
     // The elements reached by a path of child names such as "/Whiteboard/svg";
     // the part before the first "/" stands for the element itself.
-    static HRESULT GetNamedChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children, const char* path);
+    [[nodiscard]] static HRESULT GetNamedChildNodes(TiXmlElement* element, CAtlArray<TiXmlElement*>& children,
+                                                    const char* path);
     static TiXmlElement* GetFirstNonEmptyChild(TiXmlElement* element);
     static TiXmlElement* GetNamedChildNode(TiXmlElement* element, const char* name);
 
     // E_INVALIDARG for a missing attribute; the typed getters also answer
     // E_FAIL for an empty value.
-    static HRESULT GetTextAttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value);
-    static HRESULT GetTextAttributeFromNodeW(TiXmlElement* element, const char* name, CAtlString& value);
+    [[nodiscard]] static HRESULT GetTextAttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value);
+    [[nodiscard]] static HRESULT GetTextAttributeFromNodeW(TiXmlElement* element, const char* name, CAtlString& value);
     // Numbers are read as atof/atoi read them in the C locale, whatever the
     // process's locale is: text without a leading number reads as 0.
-    static HRESULT GetFloatAttributeFromNode(TiXmlElement* element, const char* name, float* value);
-    static HRESULT GetLongAttributeFromNode(TiXmlElement* element, const char* name, LONG* value);
-    static HRESULT GetBOOLAttributeFromNode(TiXmlElement* element, const char* name, bool* value);
+    [[nodiscard]] static HRESULT GetFloatAttributeFromNode(TiXmlElement* element, const char* name, float* value);
+    [[nodiscard]] static HRESULT GetLongAttributeFromNode(TiXmlElement* element, const char* name, LONG* value);
+    [[nodiscard]] static HRESULT GetBOOLAttributeFromNode(TiXmlElement* element, const char* name, bool* value);
     // "none" is 0xFFFFFFFF; "#rrggbb" gives red in the low byte. Hex pairs
     // that are missing or do not parse count as 0.
-    static HRESULT GetColorAttributeFromNode(TiXmlElement* element, const char* name, COLORREF* value);
+    [[nodiscard]] static HRESULT GetColorAttributeFromNode(TiXmlElement* element, const char* name, COLORREF* value);
     // The base64 text with every "data:;base64," removed (not decoded).
-    static HRESULT GetBase64AttributeFromNode(TiXmlElement* element, const char* name, CAtlStringA& value);
-    static HRESULT GetBase64FlashDataFromNode(TiXmlElement* element, const char* name, CAtlStringA& value);
-    static HRESULT GetCommaSeperatedArrayAttribute(TiXmlElement* element, const char* name,
-                                                   CAtlArray<CAtlStringA>& values);
+    [[nodiscard]] static HRESULT GetBase64AttributeFromNode(TiXmlElement* element, const char* name,
+                                                            CAtlStringA& value);
+    [[nodiscard]] static HRESULT GetBase64FlashDataFromNode(TiXmlElement* element, const char* name,
+                                                            CAtlStringA& value);
+    [[nodiscard]] static HRESULT GetCommaSeperatedArrayAttribute(TiXmlElement* element, const char* name,
+                                                                 CAtlArray<CAtlStringA>& values);
 
     // The text of the element's first child when that child is text (CDATA
     // too), joined with the text nodes that follow it directly.
-    static HRESULT GetElementValue(TiXmlElement* element, CAtlStringA& value);
-    static HRESULT GetDataElementValue(TiXmlElement* element, CAtlStringA& value);
+    [[nodiscard]] static HRESULT GetElementValue(TiXmlElement* element, CAtlStringA& value);
+    [[nodiscard]] static HRESULT GetDataElementValue(TiXmlElement* element, CAtlStringA& value);
     // As GetElementValue, but a missing or non-text first child gives S_OK
     // and leaves the string unchanged.
-    static HRESULT GetElementValueW(TiXmlElement* element, CAtlString& value);
+    [[nodiscard]] static HRESULT GetElementValueW(TiXmlElement* element, CAtlString& value);
+
+    // The typed getters for an attribute that may be absent: the value read,
+    // or the fallback when the attribute is missing or empty.
+    static float FloatAttributeOr(TiXmlElement* element, const char* name, float fallback);
+    static LONG LongAttributeOr(TiXmlElement* element, const char* name, LONG fallback);
+    static bool BoolAttributeOr(TiXmlElement* element, const char* name, bool fallback);
+    static COLORREF ColorAttributeOr(TiXmlElement* element, const char* name, COLORREF fallback);
 };

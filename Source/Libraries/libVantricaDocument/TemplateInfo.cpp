@@ -52,12 +52,6 @@ bool IsGroupOfObjects(IAnnotation4Base* object, CComPtr<IAnnotation4List>& list)
            SUCCEEDED(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list))) && list != nullptr;
 }
 
-LONG ReadLong(TiXmlElement* element, const char* name, LONG fallback)
-{
-    LONG value = fallback;
-    return SUCCEEDED(CXMLElementReader::GetLongAttributeFromNode(element, name, &value)) ? value : fallback;
-}
-
 LONG Clamp(LONG value, LONG low, LONG high)
 {
     return std::max(low, std::min(value, high));
@@ -391,17 +385,18 @@ HRESULT CTemplateInfo::ReadPageFromXML(TiXmlElement* svg)
 {
     if (svg == nullptr)
         return E_INVALIDARG;
-    LONG width = ReadLong(svg, "width", kPageFileWidth);
-    LONG height = ReadLong(svg, "height", kPageFileStandardHeight);
+    LONG width = CXMLElementReader::LongAttributeOr(svg, "width", kPageFileWidth);
+    LONG height = CXMLElementReader::LongAttributeOr(svg, "height", kPageFileStandardHeight);
 
     m_nShadeType = 0;
     m_ShadeRect = CRect(0, 0, 0, 0);
     if (svg->Attribute("shadetype") != nullptr) {
-        m_nShadeType = static_cast<DWORD>(ReadLong(svg, "shadetype", 0));
-        m_ShadeRect.left = Clamp(ReadLong(svg, "shadeleft", 0), 0, kPageFileWidth);
-        m_ShadeRect.right = Clamp(ReadLong(svg, "shaderight", 0), 0, kPageFileWidth);
-        m_ShadeRect.top = Clamp(ReadLong(svg, "shadetop", 0), 0, std::max<LONG>(height, 0));
-        m_ShadeRect.bottom = Clamp(ReadLong(svg, "shadebottom", 0), 0, std::max<LONG>(height, 0));
+        m_nShadeType = static_cast<DWORD>(CXMLElementReader::LongAttributeOr(svg, "shadetype", 0));
+        m_ShadeRect.left = Clamp(CXMLElementReader::LongAttributeOr(svg, "shadeleft", 0), 0, kPageFileWidth);
+        m_ShadeRect.right = Clamp(CXMLElementReader::LongAttributeOr(svg, "shaderight", 0), 0, kPageFileWidth);
+        m_ShadeRect.top = Clamp(CXMLElementReader::LongAttributeOr(svg, "shadetop", 0), 0, std::max<LONG>(height, 0));
+        m_ShadeRect.bottom =
+            Clamp(CXMLElementReader::LongAttributeOr(svg, "shadebottom", 0), 0, std::max<LONG>(height, 0));
     }
     if (height < kPageFileMinHeight)
         height = kPageFileStandardHeight;
@@ -419,7 +414,7 @@ HRESULT CTemplateInfo::ReadPageFromXML(TiXmlElement* svg)
                             m_pProtectedRepeatingPattern);
 
     if (TiXmlElement* rect = svg->FirstChildElement("rect"))
-        (void)CXMLElementReader::GetColorAttributeFromNode(rect, "fill", &m_BackgroundColor);
+        m_BackgroundColor = CXMLElementReader::ColorAttributeOr(rect, "fill", m_BackgroundColor);
     if (TiXmlElement* title = svg->FirstChildElement("title"))
         (void)CXMLElementReader::GetElementValueW(title, m_strTitle);
     if (TiXmlElement* snapto = svg->FirstChildElement("snapto")) {

@@ -18,29 +18,12 @@ namespace {
 constexpr float kHighlighterOpacity = 0.5f;
 constexpr float kHighlighterOpacityTolerance = 0.0001f;
 
-// The text is UTF-16; the parser reads UTF-8. Units that are no character
-// (a lone surrogate) become U+FFFD rather than failing the description.
-LONG ReadLong(TiXmlElement* element, const char* name, LONG fallback)
-{
-    LONG value = fallback;
-    (void)CXMLElementReader::GetLongAttributeFromNode(element, name, &value);
-    return value;
-}
-
-COLORREF ReadColour(TiXmlElement* element, const char* name)
-{
-    COLORREF value = 0;
-    (void)CXMLElementReader::GetColorAttributeFromNode(element, name, &value);
-    return value;
-}
-
 // The fraction from 0 to 1; a value outside that range (or no number at
 // all, "nan") would give the tool an opacity no drawing can use, so it is
 // held to the range, and "nan" counts as opaque.
 float ReadOpacity(TiXmlElement* element)
 {
-    float value = 1.0f;
-    (void)CXMLElementReader::GetFloatAttributeFromNode(element, "opacity", &value);
+    const float value = CXMLElementReader::FloatAttributeOr(element, "opacity", 1.0f);
     if (std::isnan(value))
         return 1.0f;
     return std::fmin(std::fmax(value, 0.0f), 1.0f);
@@ -112,6 +95,8 @@ HRESULT CBoardToTool::SetToolToStreamFromXML(int stream, LPCWSTR xml)
     IToolManager* manager = GetToolManager();
     if (manager == nullptr)
         return E_UNEXPECTED;
+    // The parser reads UTF-8; units that are no character (a lone surrogate)
+    // become U+FFFD rather than failing the description.
     TiXmlDocument document;
     const HRESULT parsed = InitializeTiXmlDocumentFromText(&document, FilePathText::ToUtf8(xml));
     if (FAILED(parsed))
@@ -140,12 +125,13 @@ HRESULT CBoardToTool::SetPenToolFromXML(int stream, TiXmlElement* element)
 {
     const float opacity = ReadOpacity(element);
     if (std::fabs(opacity - kHighlighterOpacity) < kHighlighterOpacityTolerance) {
-        const COLORREF colour = ReadColour(element, "stroke");
-        GetToolManager()->SetHilighterTool(stream, ReadLong(element, "stroke-width", 0), colour);
+        const COLORREF colour = CXMLElementReader::ColorAttributeOr(element, "stroke", 0);
+        GetToolManager()->SetHilighterTool(stream, CXMLElementReader::LongAttributeOr(element, "stroke-width", 0),
+                                           colour);
         return S_OK;
     }
-    const int width = ReadLong(element, "stroke-width", 0);
-    const COLORREF colour = ReadColour(element, "stroke");
+    const int width = CXMLElementReader::LongAttributeOr(element, "stroke-width", 0);
+    const COLORREF colour = CXMLElementReader::ColorAttributeOr(element, "stroke", 0);
     GetToolManager()->SetPenTool(stream, colour, width, ToToolOpacity(opacity), ReadDashStyle(element),
                                  ReadLineCap(element, "marker-start"), ReadLineCap(element, "marker-end"));
     return S_OK;
@@ -153,14 +139,14 @@ HRESULT CBoardToTool::SetPenToolFromXML(int stream, TiXmlElement* element)
 
 HRESULT CBoardToTool::SetEraserToolFromXML(int stream, TiXmlElement* element)
 {
-    GetToolManager()->SetEraserTool(stream, ReadLong(element, "stroke-width", 0));
+    GetToolManager()->SetEraserTool(stream, CXMLElementReader::LongAttributeOr(element, "stroke-width", 0));
     return S_OK;
 }
 
 HRESULT CBoardToTool::SetLineToolFromXML(int stream, TiXmlElement* element)
 {
-    const int width = ReadLong(element, "stroke-width", 0);
-    const COLORREF colour = ReadColour(element, "stroke");
+    const int width = CXMLElementReader::LongAttributeOr(element, "stroke-width", 0);
+    const COLORREF colour = CXMLElementReader::ColorAttributeOr(element, "stroke", 0);
     const int opacity = ToToolOpacity(ReadOpacity(element));
     GetToolManager()->SetConnectorTool(stream, colour, width, opacity, ReadDashStyle(element),
                                        ReadLineCap(element, "marker-start"), ReadLineCap(element, "marker-end"));
@@ -169,9 +155,8 @@ HRESULT CBoardToTool::SetLineToolFromXML(int stream, TiXmlElement* element)
 
 HRESULT CBoardToTool::SetFancyPenToolFromXML(int stream, TiXmlElement* element)
 {
-    LONG width = 1;
-    if (FAILED(CXMLElementReader::GetLongAttributeFromNode(element, "stroke-width", &width)))
-        (void)CXMLElementReader::GetLongAttributeFromNode(element, "totalwidth", &width);
+    const LONG width = CXMLElementReader::LongAttributeOr(element, "stroke-width",
+                                                          CXMLElementReader::LongAttributeOr(element, "totalwidth", 1));
     const int opacity = ToToolOpacity(ReadOpacity(element));
     GetToolManager()->SetFancyPenTool(stream, width, opacity, ElementText(element), nullptr);
     return S_OK;
@@ -179,9 +164,9 @@ HRESULT CBoardToTool::SetFancyPenToolFromXML(int stream, TiXmlElement* element)
 
 HRESULT CBoardToTool::SetShapeToolFromXML(int stream, TiXmlElement* element)
 {
-    const int width = ReadLong(element, "stroke-width", 0);
-    const COLORREF stroke = ReadColour(element, "stroke");
-    const COLORREF fill = ReadColour(element, "fill");
+    const int width = CXMLElementReader::LongAttributeOr(element, "stroke-width", 0);
+    const COLORREF stroke = CXMLElementReader::ColorAttributeOr(element, "stroke", 0);
+    const COLORREF fill = CXMLElementReader::ColorAttributeOr(element, "fill", 0);
     const int opacity = ToToolOpacity(ReadOpacity(element));
     const CAtlStringA xml = ElementText(element);
     GetToolManager()->SetShapeTool(stream, stroke, width, fill, opacity, xml.GetString(), ReadDashStyle(element));

@@ -1,7 +1,8 @@
 #include "pageengine/DefaultToolTables.h"
 
+#include "foundation/NumberText.h"
+
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
@@ -16,12 +17,6 @@ struct Point
     double y;
 };
 
-void AppendFixed(std::string& text, double value)
-{
-    char digits[32];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
-}
-
 // "M" and the first point, " L" before each further point, x and y with two
 // decimals separated by a blank, and a trailing blank.
 std::string PathData(const std::vector<Point>& points, bool closed)
@@ -29,9 +24,9 @@ std::string PathData(const std::vector<Point>& points, bool closed)
     std::string d;
     for (size_t i = 0; i < points.size(); ++i) {
         d += i == 0 ? "M" : "L";
-        AppendFixed(d, points[i].x);
+        AppendFixed(d, points[i].x, 2);
         d += ' ';
-        AppendFixed(d, points[i].y);
+        AppendFixed(d, points[i].y, 2);
         d += ' ';
     }
     if (closed)
@@ -201,7 +196,7 @@ std::string ShadedPen()
     std::string layers;
     for (int i = 0; i < 9; ++i) {
         std::string opacity = " opacity=\"";
-        AppendFixed(opacity, kOpacities[i]);
+        AppendFixed(opacity, kOpacities[i], 2);
         opacity += "\" PicStroke=\"1\"";
         layers += LineLayer("#000000", -2 * i, "1", opacity.c_str());
     }

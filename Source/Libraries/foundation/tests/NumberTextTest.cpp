@@ -1,0 +1,63 @@
+#include "foundation/NumberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <limits>
+#include <string>
+
+namespace {
+
+struct FixedCase
+{
+    double value;
+    int decimals;
+    const char* expected;
+};
+
+class NumberTextFixed : public ::testing::TestWithParam<FixedCase>
+{};
+
+TEST_P(NumberTextFixed, WritesTheDecimalsAsked)
+{
+    const FixedCase& c = GetParam();
+    EXPECT_EQ(FixedText(c.value, c.decimals), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NumberTextFixed,
+                         ::testing::Values(FixedCase{1.5, 2, "1.50"}, FixedCase{-0.125, 2, "-0.12"},
+                                           // The binary value just below 1.005 rounds down, as printf does.
+                                           FixedCase{1.005, 2, "1.00"}, FixedCase{2.5, 0, "2"},
+                                           FixedCase{-0.0, 2, "-0.00"}, FixedCase{1e20, 1, "100000000000000000000.0"},
+                                           FixedCase{0.1, 6, "0.100000"}, FixedCase{1.0, -3, "1"}));
+
+TEST(NumberText, TheLargestDoubleFitsAtTheMostDecimals)
+{
+    const std::string text = FixedText(-DBL_MAX, 1000);
+    ASSERT_EQ(text.size(), 1u + 309u + 1u + 40u);
+    EXPECT_EQ(text.substr(0, 4), "-179");
+    EXPECT_EQ(text.substr(text.size() - 3), "000");
+}
+
+TEST(NumberText, FloatsAndDoublesKeepTheirOwnShortestText)
+{
+    std::string text;
+    AppendShortest(text, 0.1f);
+    text += ' ';
+    AppendShortest(text, 0.1);
+    text += ' ';
+    AppendShortest(text, static_cast<double>(0.1f));
+    EXPECT_EQ(text, "0.1 0.1 0.10000000149011612");
+}
+
+TEST(NumberText, IntegersAndHex)
+{
+    std::string text;
+    AppendInteger(text, std::numeric_limits<long long>::min());
+    text += ' ';
+    AppendHex(text, 0xBEEFu);
+    EXPECT_EQ(text, "-9223372036854775808 beef");
+    EXPECT_EQ(IntegerText(-7), "-7");
+}
+
+} // namespace
