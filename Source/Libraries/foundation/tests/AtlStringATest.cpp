@@ -62,125 +62,6 @@ TEST(AtlStringA, ANewBufferHoldsExactlyItsText)
     EXPECT_EQ(Bytes(repeated), "zzz");
 }
 
-TEST(AtlStringA, CopiesShareUntilOneIsWritten)
-{
-    CAtlStringA a("abc");
-    CAtlStringA b(a);
-    CAtlStringA c(a);
-    EXPECT_EQ(Refs(a), 3);
-    EXPECT_EQ(a.GetString(), b.GetString());
-    EXPECT_EQ(a.GetString(), c.GetString());
-
-    b.SetAt(0, 'X');
-    EXPECT_EQ(Bytes(b), "Xbc");
-    EXPECT_EQ(Refs(b), 1);
-    EXPECT_EQ(Bytes(a), "abc");
-    EXPECT_EQ(Bytes(c), "abc");
-    EXPECT_EQ(Refs(a), 2);
-    EXPECT_EQ(a.GetString(), c.GetString());
-}
-
-TEST(AtlStringA, AssignmentSharesAndReleasesTheOldBuffer)
-{
-    CAtlStringA a("first");
-    CAtlStringA b("second");
-    b = a;
-    EXPECT_EQ(a.GetString(), b.GetString());
-    EXPECT_EQ(Refs(a), 2);
-    b = b;
-    EXPECT_EQ(Refs(a), 2);
-    {
-        CAtlStringA c = a;
-        EXPECT_EQ(Refs(a), 3);
-    }
-    EXPECT_EQ(Refs(a), 2);
-}
-
-TEST(AtlStringA, LockedBuffersAreCopiedNeverShared)
-{
-    CAtlStringA locked("abc");
-    locked.LockBuffer();
-    EXPECT_EQ(Refs(locked), -1);
-
-    CAtlStringA other("zz");
-    other = locked;
-    EXPECT_NE(other.GetString(), locked.GetString());
-    EXPECT_EQ(Bytes(other), "abc");
-    EXPECT_EQ(Refs(other), 1);
-    EXPECT_EQ(Refs(locked), -1);
-
-    CAtlStringA copy(locked);
-    EXPECT_NE(copy.GetString(), locked.GetString());
-    EXPECT_EQ(Bytes(copy), "abc");
-
-    // Assigning to a locked string writes into its own buffer.
-    const char* before = locked.GetString();
-    locked = CAtlStringA("xy");
-    EXPECT_EQ(locked.GetString(), before);
-    EXPECT_EQ(Bytes(locked), "xy");
-    EXPECT_EQ(Refs(locked), -1);
-
-    locked.UnlockBuffer();
-    EXPECT_EQ(Refs(locked), 1);
-}
-
-TEST(AtlStringA, CopyOfALockedStringStopsAtItsFirstZeroByte)
-{
-    CAtlStringA locked("ab\0cd", 5);
-    locked.LockBuffer();
-    CAtlStringA copy(locked);
-    EXPECT_EQ(Bytes(copy), "ab");
-}
-
-TEST(AtlStringA, LockingTheEmptyStringLeavesTheSharedBufferAlone)
-{
-    CAtlStringA s;
-    s.LockBuffer();
-    s.UnlockBuffer();
-    EXPECT_EQ(s.GetData(), _afxDataANil);
-    EXPECT_EQ(_afxDataANil->nRefs, -1);
-}
-
-TEST(AtlStringA, AppendThatNeedsRoomFreesALockedBuffer)
-{
-    CAtlStringA s("abc");
-    s.LockBuffer();
-    s += "def";
-    EXPECT_EQ(Bytes(s), "abcdef");
-    EXPECT_EQ(Refs(s), 1);
-}
-
-TEST(AtlStringA, EmptyKeepsALockedBufferAndItsLock)
-{
-    CAtlStringA s("abc");
-    const char* buffer = s.LockBuffer();
-    s.Empty();
-    EXPECT_EQ(s.GetString(), buffer);
-    EXPECT_EQ(s.GetLength(), 0);
-    EXPECT_EQ(Refs(s), -1);
-    s.UnlockBuffer();
-
-    CAtlStringA shared("xyz");
-    CAtlStringA other(shared);
-    shared.Empty();
-    EXPECT_EQ(shared.GetData(), _afxDataANil);
-    EXPECT_EQ(Refs(other), 1);
-}
-
-TEST(AtlStringA, AssigningTextReusesAUniqueBufferThatIsLargeEnough)
-{
-    CAtlStringA s("abcdef");
-    const char* buffer = s.GetString();
-    s = "xy";
-    EXPECT_EQ(s.GetString(), buffer);
-    EXPECT_EQ(Bytes(s), "xy");
-    s = static_cast<const char*>(nullptr);
-    EXPECT_EQ(s.GetString(), buffer);
-    EXPECT_EQ(s.GetLength(), 0);
-    s = 'q';
-    EXPECT_EQ(Bytes(s), "q");
-}
-
 TEST(AtlStringA, AssigningAPartOfItselfWorks)
 {
     CAtlStringA s("hello world");
@@ -188,36 +69,11 @@ TEST(AtlStringA, AssigningAPartOfItselfWorks)
     EXPECT_EQ(Bytes(s), "world");
 }
 
-TEST(AtlStringA, ReleaseReturnsToTheEmptyBuffer)
-{
-    CAtlStringA a("abc");
-    CAtlStringA b(a);
-    a.Release();
-    EXPECT_EQ(a.GetData(), _afxDataANil);
-    EXPECT_EQ(Refs(b), 1);
-    EXPECT_EQ(Bytes(b), "abc");
-}
-
 // ---------------------------------------------------------------------------
 // Buffer access
 
-TEST(AtlStringA, GetBufferUnsharesAndGrows)
-{
-    CAtlStringA a("abc");
-    CAtlStringA b(a);
-    char* p = b.GetBuffer(10);
-    EXPECT_NE(p, a.GetString());
-    EXPECT_EQ(b.GetAllocLength(), 10);
-    EXPECT_EQ(b.GetLength(), 3);
-    EXPECT_STREQ(p, "abc");
-    EXPECT_EQ(Refs(a), 1);
-
-    // No growth needed: the same buffer comes back.
-    EXPECT_EQ(b.GetBuffer(4), p);
-    EXPECT_EQ(b.GetBuffer(), p);
-}
-
-TEST(AtlStringA, ReleaseBufferKeepsTheStoredLengthWithoutMeasuring)
+// The wide string measures the written text instead.
+TEST(AtlStringA, ReleaseBufferKeepsAStoredLengthOfZeroWithoutMeasuring)
 {
     CAtlStringA empty;
     char* p = empty.GetBuffer(50);
@@ -225,49 +81,6 @@ TEST(AtlStringA, ReleaseBufferKeepsTheStoredLengthWithoutMeasuring)
     empty.ReleaseBuffer();
     EXPECT_EQ(empty.GetLength(), 0);
     EXPECT_STREQ(empty.GetString(), "");
-
-    CAtlStringA three("abc");
-    p = three.GetBuffer(100);
-    std::strcpy(p, "vwxyz");
-    three.ReleaseBuffer();
-    EXPECT_EQ(Bytes(three), "vwx");
-
-    p = three.GetBuffer(100);
-    std::strcpy(p, "12345");
-    three.ReleaseBuffer(5);
-    EXPECT_EQ(Bytes(three), "12345");
-}
-
-TEST(AtlStringA, GetBufferSetLengthFixesTheLength)
-{
-    CAtlStringA s("ab");
-    char* p = s.GetBufferSetLength(4);
-    p[2] = 'c';
-    p[3] = 'd';
-    EXPECT_EQ(Bytes(s), "abcd");
-    EXPECT_EQ(p[4], '\0');
-}
-
-TEST(AtlStringA, FreeExtraShrinksToTheText)
-{
-    CAtlStringA s("abc");
-    s.GetBuffer(40);
-    s.FreeExtra();
-    EXPECT_EQ(s.GetAllocLength(), 3);
-    EXPECT_EQ(Bytes(s), "abc");
-
-    CAtlStringA e("abc");
-    e.GetBuffer(40);
-    e.ReleaseBuffer(0);
-    e.FreeExtra();
-    EXPECT_EQ(e.GetData(), _afxDataANil);
-
-    CAtlStringA locked("xyz");
-    locked.GetBuffer(20);
-    locked.LockBuffer();
-    locked.FreeExtra();
-    EXPECT_EQ(Refs(locked), 1);
-    EXPECT_EQ(Bytes(locked), "xyz");
 }
 
 // ---------------------------------------------------------------------------

@@ -145,177 +145,41 @@ TEST(AtlString, CountedByteConstructorStopsAtTheTerminator)
 // ---------------------------------------------------------------------------
 // Copy on write
 
-TEST(AtlString, CopiesShareUntilOneIsWritten)
-{
-    CAtlString source(u"hello");
-    CAtlString a(source);
-    CAtlString b(source);
-    EXPECT_EQ(Refs(source), 3);
-    EXPECT_EQ(a.GetString(), source.GetString());
-
-    b.SetAt(0, u'j');
-    EXPECT_EQ(Text(b), u"jello");
-    EXPECT_EQ(Text(a), u"hello");
-    EXPECT_EQ(Text(source), u"hello");
-    EXPECT_EQ(Refs(source), 2);
-    EXPECT_EQ(Refs(b), 1);
-    EXPECT_NE(b.GetString(), source.GetString());
-}
-
-TEST(AtlString, AssignmentSharesAndReleasesTheOldBuffer)
-{
-    CAtlString a(u"one");
-    CAtlString b(u"two");
-    const CAtlString keep(b);
-    EXPECT_EQ(Refs(b), 2);
-    b = a;
-    EXPECT_EQ(Refs(a), 2);
-    EXPECT_EQ(Refs(keep), 1);
-    EXPECT_EQ(b.GetString(), a.GetString());
-    b = b;
-    EXPECT_EQ(Refs(a), 2);
-    a.Release();
-    EXPECT_TRUE(IsSharedEmpty(a));
-    EXPECT_EQ(Refs(b), 1);
-}
-
-TEST(AtlString, LockedBuffersAreCopiedNotShared)
-{
-    CAtlString locked(u"secret");
-    locked.LockBuffer();
-    EXPECT_EQ(Refs(locked), -1);
-
-    CAtlString copy(locked);
-    EXPECT_NE(copy.GetString(), locked.GetString());
-    EXPECT_EQ(Refs(copy), 1);
-    EXPECT_EQ(Text(copy), u"secret");
-
-    CAtlString assigned(u"x");
-    CAtlString other(assigned);
-    assigned = locked;
-    EXPECT_NE(assigned.GetString(), locked.GetString());
-    EXPECT_EQ(Refs(assigned), 1);
-    EXPECT_EQ(Refs(locked), -1);
-    EXPECT_EQ(Text(other), u"x");
-
-    // Assigning to a locked string copies into its own buffer.
-    const LPCWSTR before = locked.GetString();
-    locked = CAtlString(u"abc");
-    EXPECT_EQ(locked.GetString(), before);
-    EXPECT_EQ(Refs(locked), -1);
-    EXPECT_EQ(Text(locked), u"abc");
-
-    locked.UnlockBuffer();
-    EXPECT_EQ(Refs(locked), 1);
-    CAtlString shared(locked);
-    EXPECT_EQ(Refs(locked), 2);
-}
-
-TEST(AtlString, LockedCopyStopsAtTheFirstZeroUnit)
-{
-    CAtlString locked(u"ab\0cd", 5);
-    locked.LockBuffer();
-    const CAtlString copy(locked);
-    EXPECT_EQ(Text(copy), u"ab");
-}
-
-TEST(AtlString, EmptyKeepsLockedAndZeroLengthBuffers)
-{
-    CAtlString locked(u"abc");
-    const LPCWSTR buffer = locked.LockBuffer();
-    locked.Empty();
-    EXPECT_EQ(locked.GetString(), buffer);
-    EXPECT_EQ(Refs(locked), -1);
-    EXPECT_EQ(locked.GetLength(), 0);
-
-    CAtlString reserved;
-    reserved.GetBuffer(10);
-    reserved.ReleaseBuffer(0);
-    const LPCWSTR kept = reserved.GetString();
-    reserved.Empty();
-    EXPECT_EQ(reserved.GetString(), kept);
-
-    CAtlString plain(u"abc");
-    plain.Empty();
-    EXPECT_TRUE(IsSharedEmpty(plain));
-}
-
-TEST(AtlString, AssignmentFormsReuseARoomyUniqueBuffer)
+TEST(AtlString, ByteAndUint16AssignmentsReuseARoomyUniqueBuffer)
 {
     CAtlString s;
     s.GetBuffer(20);
     const LPCWSTR buffer = s.GetString();
-    s = u"short";
-    EXPECT_EQ(s.GetString(), buffer);
     s = "bytes";
     EXPECT_EQ(s.GetString(), buffer);
     EXPECT_EQ(Text(s), u"bytes");
-    s = u'c';
-    EXPECT_EQ(Text(s), u"c");
     s = static_cast<uint16_t>(0x44);
     EXPECT_EQ(Text(s), u"D");
+    // Empty 8-bit text gives up the buffer for the shared empty one.
     s = "";
     EXPECT_TRUE(IsSharedEmpty(s));
-    s = static_cast<LPCWSTR>(nullptr);
-    EXPECT_TRUE(s.IsEmpty());
 }
 
 // ---------------------------------------------------------------------------
 // Buffer access
 
-TEST(AtlString, GetBufferAndReleaseBuffer)
+// The narrow string keeps a stored length of zero instead.
+TEST(AtlString, ReleaseBufferMeasuresTheTextOfAStringThatWasEmpty)
 {
-    struct Case
-    {
-        const char16_t* initial;
-        const char16_t* written; // with its terminator
-        int release;             // argument of ReleaseBuffer
-        const char16_t* expected;
-    };
-    const Case cases[] = {
-        {u"", u"hello", -1, u"hello"},  // measured on a string that was empty
-        {u"abc", u"hello", -1, u"hel"}, // a non-zero stored length is kept
-        {u"abc", u"hello", 5, u"hello"}, {u"abc", u"hello", 2, u"he"}, {u"", u"hello", 0, u""},
-    };
-    for (const Case& c : cases) {
-        CAtlString s(c.initial);
-        LPWSTR p = s.GetBuffer(100);
-        EXPECT_GE(s.GetAllocLength(), 100);
-        EXPECT_EQ(s.GetLength(), static_cast<int>(std::char_traits<char16_t>::length(c.initial)));
-        std::memcpy(p, c.written, (std::char_traits<char16_t>::length(c.written) + 1) * sizeof(char16_t));
-        s.ReleaseBuffer(c.release);
-        EXPECT_EQ(Text(s), c.expected) << "initial " << std::char_traits<char16_t>::length(c.initial) << " release "
-                                       << c.release;
-        EXPECT_EQ(s.GetString()[s.GetLength()], 0);
-    }
+    CAtlString s;
+    LPWSTR p = s.GetBuffer(100);
+    std::memcpy(p, u"hello", 6 * sizeof(char16_t));
+    s.ReleaseBuffer();
+    EXPECT_EQ(Text(s), u"hello");
+    EXPECT_EQ(s.GetString()[s.GetLength()], 0);
 }
 
-TEST(AtlString, GetBufferUnsharesAndKeepsARoomyBuffer)
-{
-    CAtlString a(u"abc");
-    const CAtlString b(a);
-    LPWSTR p = a.GetBuffer(2);
-    EXPECT_NE(p, b.GetString());
-    EXPECT_EQ(a.GetAllocLength(), 3);
-    EXPECT_EQ(a.GetLength(), 3);
-    EXPECT_EQ(Refs(b), 1);
-    EXPECT_EQ(a.GetBuffer(3), p);
-    EXPECT_EQ(a.GetBuffer(), p);
-
-    CAtlString empty;
-    EXPECT_EQ(empty.GetBuffer(0), _afxPchNil);
-    empty.ReleaseBuffer();
-    EXPECT_TRUE(IsSharedEmpty(empty));
-}
-
-TEST(AtlString, GetBufferSetLengthTruncateAndFreeExtra)
+TEST(AtlString, TruncateAndFreeExtra)
 {
     CAtlString s(u"abcdef");
     LPWSTR p = s.GetBufferSetLength(8);
-    EXPECT_EQ(s.GetLength(), 8);
     p[6] = u'g';
     p[7] = u'h';
-    EXPECT_EQ(Text(s), u"abcdefgh");
 
     s.Truncate(3);
     EXPECT_EQ(Text(s), u"abc");
@@ -335,26 +199,6 @@ TEST(AtlString, GetBufferSetLengthTruncateAndFreeExtra)
     s.Truncate(0);
     s.FreeExtra();
     EXPECT_TRUE(IsSharedEmpty(s));
-}
-
-TEST(AtlString, LockBufferUnsharesFirst)
-{
-    CAtlString a(u"abc");
-    const CAtlString b(a);
-    LPWSTR p = a.LockBuffer();
-    EXPECT_NE(p, b.GetString());
-    EXPECT_EQ(Refs(a), -1);
-    EXPECT_EQ(Refs(b), 1);
-    // An append that needs a new buffer frees the locked one.
-    a += u"defgh";
-    EXPECT_EQ(Refs(a), 1);
-    EXPECT_EQ(Text(a), u"abcdefgh");
-
-    CAtlString empty;
-    empty.LockBuffer();
-    empty.UnlockBuffer();
-    EXPECT_TRUE(IsSharedEmpty(empty));
-    EXPECT_EQ(_afxDataNil->nRefs, -1);
 }
 
 // ---------------------------------------------------------------------------

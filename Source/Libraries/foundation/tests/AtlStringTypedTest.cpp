@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -18,19 +19,58 @@ template <>
 struct StringUnit<CAtlString>
 {
     using Type = char16_t;
+    static CAtlStringData* NilData() { return _afxDataNil; }
+    static const char16_t* NilString() { return _afxPchNil; }
 };
 template <>
 struct StringUnit<CAtlStringA>
 {
     using Type = char;
+    static CAtlStringAData* NilData() { return _afxDataANil; }
+    static const char* NilString() { return _afxPchANil; }
 };
 
-// ASCII text in the string's own units, so one case reads the same for both.
+// Text in the string's own units, so one case reads the same for both: each
+// byte becomes the unit of the same value (Latin-1 for the wide string).
 template <typename S>
-std::basic_string<typename StringUnit<S>::Type> Units(const char* ascii)
+std::basic_string<typename StringUnit<S>::Type> Units(const char* text, size_t n)
 {
-    const std::string text(ascii);
-    return std::basic_string<typename StringUnit<S>::Type>(text.begin(), text.end());
+    std::basic_string<typename StringUnit<S>::Type> out;
+    for (size_t i = 0; i < n; ++i)
+        out += static_cast<typename StringUnit<S>::Type>(static_cast<unsigned char>(text[i]));
+    return out;
+}
+
+template <typename S>
+std::basic_string<typename StringUnit<S>::Type> Units(const char* text)
+{
+    return Units<S>(text, std::strlen(text));
+}
+
+// A string of either class holding the given text.
+template <typename S>
+S Str(const char* text)
+{
+    return S(Units<S>(text).c_str());
+}
+
+template <typename S>
+S Str(const char* text, int n)
+{
+    return S(Units<S>(text, static_cast<size_t>(n)).data(), n);
+}
+
+// The string's stored units, embedded zeros included.
+template <typename S>
+std::basic_string<typename StringUnit<S>::Type> Text(const S& s)
+{
+    return std::basic_string<typename StringUnit<S>::Type>(s.GetString(), static_cast<size_t>(s.GetLength()));
+}
+
+template <typename S>
+bool IsSharedEmpty(const S& s)
+{
+    return s.GetData() == StringUnit<S>::NilData();
 }
 
 // The string's units as ASCII; any other unit shows as '?'.
@@ -141,4 +181,293 @@ TYPED_TEST(AtlStrings, Delete)
     TypeParam s(Units<TypeParam>("abc").c_str());
     s.Delete(1);
     EXPECT_EQ(Ascii(s), "ac");
+}
+
+// ---------------------------------------------------------------------------
+// Sharing, assignment and locked buffers
+
+TYPED_TEST(AtlStrings, CopiesShareUntilOneIsWritten)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S source = Str<S>("hello");
+    S a(source);
+    S b(source);
+    EXPECT_EQ(Refs(source), 3);
+    EXPECT_EQ(a.GetString(), source.GetString());
+    EXPECT_EQ(b.GetString(), source.GetString());
+
+    b.SetAt(0, Unit('j'));
+    EXPECT_EQ(Text(b), Units<S>("jello"));
+    EXPECT_EQ(Text(a), Units<S>("hello"));
+    EXPECT_EQ(Text(source), Units<S>("hello"));
+    EXPECT_EQ(Refs(source), 2);
+    EXPECT_EQ(Refs(b), 1);
+    EXPECT_NE(b.GetString(), source.GetString());
+    EXPECT_EQ(a.GetString(), source.GetString());
+}
+
+TYPED_TEST(AtlStrings, AssignmentSharesAndReleasesTheOldBuffer)
+{
+    using S = TypeParam;
+    S a = Str<S>("one");
+    S b = Str<S>("two");
+    const S keep(b);
+    EXPECT_EQ(Refs(b), 2);
+    b = a;
+    EXPECT_EQ(Refs(a), 2);
+    EXPECT_EQ(Refs(keep), 1);
+    EXPECT_EQ(b.GetString(), a.GetString());
+    b = b;
+    EXPECT_EQ(Refs(a), 2);
+    {
+        const S c = a;
+        EXPECT_EQ(Refs(a), 3);
+    }
+    EXPECT_EQ(Refs(a), 2);
+
+    // Release drops only this string's share.
+    a.Release();
+    EXPECT_TRUE(IsSharedEmpty(a));
+    EXPECT_EQ(Refs(b), 1);
+    EXPECT_EQ(Text(b), Units<S>("one"));
+}
+
+TYPED_TEST(AtlStrings, LockedBuffersAreCopiedNotShared)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S locked = Str<S>("secret");
+    locked.LockBuffer();
+    EXPECT_EQ(Refs(locked), -1);
+
+    S copy(locked);
+    EXPECT_NE(copy.GetString(), locked.GetString());
+    EXPECT_EQ(Refs(copy), 1);
+    EXPECT_EQ(Text(copy), Units<S>("secret"));
+
+    S assigned = Str<S>("x");
+    S other(assigned);
+    assigned = locked;
+    EXPECT_NE(assigned.GetString(), locked.GetString());
+    EXPECT_EQ(Text(assigned), Units<S>("secret"));
+    EXPECT_EQ(Refs(assigned), 1);
+    EXPECT_EQ(Refs(locked), -1);
+    EXPECT_EQ(Text(other), Units<S>("x"));
+
+    // Assigning to a locked string copies into its own buffer.
+    const Unit* before = locked.GetString();
+    locked = Str<S>("abc");
+    EXPECT_EQ(locked.GetString(), before);
+    EXPECT_EQ(Refs(locked), -1);
+    EXPECT_EQ(Text(locked), Units<S>("abc"));
+
+    locked.UnlockBuffer();
+    EXPECT_EQ(Refs(locked), 1);
+    const S shared(locked);
+    EXPECT_EQ(Refs(locked), 2);
+}
+
+TYPED_TEST(AtlStrings, LockedCopyStopsAtTheFirstZeroUnit)
+{
+    using S = TypeParam;
+    S locked = Str<S>("ab\0cd", 5);
+    locked.LockBuffer();
+    const S copy(locked);
+    EXPECT_EQ(Text(copy), Units<S>("ab"));
+}
+
+TYPED_TEST(AtlStrings, EmptyKeepsLockedAndZeroLengthBuffers)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S locked = Str<S>("abc");
+    const Unit* buffer = locked.LockBuffer();
+    locked.Empty();
+    EXPECT_EQ(locked.GetString(), buffer);
+    EXPECT_EQ(Refs(locked), -1);
+    EXPECT_EQ(locked.GetLength(), 0);
+    locked.UnlockBuffer();
+    EXPECT_EQ(Refs(locked), 1);
+
+    S reserved;
+    reserved.GetBuffer(10);
+    reserved.ReleaseBuffer(0);
+    const Unit* kept = reserved.GetString();
+    reserved.Empty();
+    EXPECT_EQ(reserved.GetString(), kept);
+
+    S plain = Str<S>("abc");
+    plain.Empty();
+    EXPECT_TRUE(IsSharedEmpty(plain));
+
+    S shared = Str<S>("xyz");
+    const S other(shared);
+    shared.Empty();
+    EXPECT_TRUE(IsSharedEmpty(shared));
+    EXPECT_EQ(Refs(other), 1);
+}
+
+TYPED_TEST(AtlStrings, LockBufferUnsharesFirst)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S a = Str<S>("abc");
+    const S b(a);
+    Unit* p = a.LockBuffer();
+    EXPECT_NE(p, b.GetString());
+    EXPECT_EQ(Refs(a), -1);
+    EXPECT_EQ(Refs(b), 1);
+    // An append that needs a new buffer frees the locked one.
+    a += Units<S>("defgh").c_str();
+    EXPECT_EQ(Refs(a), 1);
+    EXPECT_EQ(Text(a), Units<S>("abcdefgh"));
+
+    S s = Str<S>("abc");
+    s.LockBuffer();
+    s += Units<S>("def").c_str();
+    EXPECT_EQ(Text(s), Units<S>("abcdef"));
+    EXPECT_EQ(Refs(s), 1);
+
+    // Locking the empty string leaves the shared buffer alone.
+    S empty;
+    empty.LockBuffer();
+    empty.UnlockBuffer();
+    EXPECT_TRUE(IsSharedEmpty(empty));
+    EXPECT_EQ(StringUnit<S>::NilData()->nRefs, -1);
+}
+
+TYPED_TEST(AtlStrings, AssignmentReusesAUniqueBufferThatIsLargeEnough)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S s;
+    s.GetBuffer(20);
+    const Unit* buffer = s.GetString();
+    s = Units<S>("short").c_str();
+    EXPECT_EQ(s.GetString(), buffer);
+    EXPECT_EQ(Text(s), Units<S>("short"));
+    s = Unit('c');
+    EXPECT_EQ(Text(s), Units<S>("c"));
+    s = static_cast<const Unit*>(nullptr);
+    EXPECT_TRUE(s.IsEmpty());
+    EXPECT_EQ(s.GetString(), buffer);
+
+    S t = Str<S>("abcdef");
+    const Unit* own = t.GetString();
+    t = Units<S>("xy").c_str();
+    EXPECT_EQ(t.GetString(), own);
+    EXPECT_EQ(Text(t), Units<S>("xy"));
+    t = static_cast<const Unit*>(nullptr);
+    EXPECT_EQ(t.GetString(), own);
+    EXPECT_EQ(t.GetLength(), 0);
+    t = Unit('q');
+    EXPECT_EQ(Text(t), Units<S>("q"));
+}
+
+// ---------------------------------------------------------------------------
+// Buffer access
+
+TYPED_TEST(AtlStrings, GetBufferAndReleaseBuffer)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    struct Case
+    {
+        const char* initial;
+        const char* written; // with its terminator
+        int release;         // argument of ReleaseBuffer
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"abc", "hello", -1, "hel"}, // a non-zero stored length is kept, not measured
+        {"abc", "vwxyz", -1, "vwx"},  {"abc", "hello", 5, "hello"}, {"vwx", "12345", 5, "12345"},
+        {"abc", "hello", 2, "he"},    {"", "hello", 0, ""},
+    };
+    for (const Case& c : cases) {
+        S s = Str<S>(c.initial);
+        Unit* p = s.GetBuffer(100);
+        EXPECT_GE(s.GetAllocLength(), 100);
+        EXPECT_EQ(s.GetLength(), static_cast<int>(std::strlen(c.initial)));
+        const auto written = Units<S>(c.written);
+        std::memcpy(p, written.c_str(), (written.size() + 1) * sizeof(Unit));
+        s.ReleaseBuffer(c.release);
+        EXPECT_EQ(Text(s), Units<S>(c.expected)) << "initial " << c.initial << " release " << c.release;
+        EXPECT_EQ(s.GetString()[s.GetLength()], 0);
+    }
+}
+
+TYPED_TEST(AtlStrings, GetBufferUnsharesAndKeepsARoomyBuffer)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S a = Str<S>("abc");
+    const S b(a);
+    Unit* p = a.GetBuffer(2);
+    EXPECT_NE(p, b.GetString());
+    EXPECT_EQ(a.GetAllocLength(), 3);
+    EXPECT_EQ(a.GetLength(), 3);
+    EXPECT_EQ(Refs(b), 1);
+    EXPECT_EQ(a.GetBuffer(3), p);
+    EXPECT_EQ(a.GetBuffer(), p);
+
+    // Growing while shared: a buffer of the asked size holding the text.
+    const S c = Str<S>("abc");
+    S d(c);
+    Unit* q = d.GetBuffer(10);
+    EXPECT_NE(q, c.GetString());
+    EXPECT_EQ(d.GetAllocLength(), 10);
+    EXPECT_EQ(d.GetLength(), 3);
+    EXPECT_EQ(std::basic_string<Unit>(q), Units<S>("abc"));
+    EXPECT_EQ(Refs(c), 1);
+    EXPECT_EQ(d.GetBuffer(4), q);
+    EXPECT_EQ(d.GetBuffer(), q);
+
+    S empty;
+    EXPECT_EQ(empty.GetBuffer(0), StringUnit<S>::NilString());
+    empty.ReleaseBuffer();
+    EXPECT_TRUE(IsSharedEmpty(empty));
+}
+
+TYPED_TEST(AtlStrings, GetBufferSetLengthFixesTheLength)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S s = Str<S>("abcdef");
+    Unit* p = s.GetBufferSetLength(8);
+    EXPECT_EQ(s.GetLength(), 8);
+    p[6] = Unit('g');
+    p[7] = Unit('h');
+    EXPECT_EQ(Text(s), Units<S>("abcdefgh"));
+
+    S t = Str<S>("ab");
+    Unit* q = t.GetBufferSetLength(4);
+    q[2] = Unit('c');
+    q[3] = Unit('d');
+    EXPECT_EQ(Text(t), Units<S>("abcd"));
+    EXPECT_EQ(q[4], 0);
+}
+
+TYPED_TEST(AtlStrings, FreeExtraShrinksToTheText)
+{
+    using S = TypeParam;
+    S s = Str<S>("abc");
+    s.GetBuffer(40);
+    s.FreeExtra();
+    EXPECT_EQ(s.GetAllocLength(), 3);
+    EXPECT_EQ(Text(s), Units<S>("abc"));
+
+    S e = Str<S>("abc");
+    e.GetBuffer(40);
+    e.ReleaseBuffer(0);
+    e.FreeExtra();
+    EXPECT_TRUE(IsSharedEmpty(e));
+
+    // A locked buffer is freed, not kept, and its lock goes with it.
+    S locked = Str<S>("xyz");
+    locked.GetBuffer(20);
+    locked.LockBuffer();
+    locked.FreeExtra();
+    EXPECT_EQ(Refs(locked), 1);
+    EXPECT_EQ(Text(locked), Units<S>("xyz"));
 }
