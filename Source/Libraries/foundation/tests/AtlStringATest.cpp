@@ -86,38 +86,6 @@ TEST(AtlStringA, ReleaseBufferKeepsAStoredLengthOfZeroWithoutMeasuring)
 // ---------------------------------------------------------------------------
 // Sub-strings
 
-TEST(AtlStringA, SubStrings)
-{
-    const CAtlStringA s("abc");
-    struct Case
-    {
-        const char* name;
-        CAtlStringA result;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"Left(-3)", s.Left(-3), ""},     {"Left(2)", s.Left(2), "ab"},        {"Left(100)", s.Left(100), "abc"},
-        {"Right(1)", s.Right(1), "c"},    {"Right(-1)", s.Right(-1), ""},      {"Right(3)", s.Right(3), "abc"},
-        {"Mid(5,2)", s.Mid(5, 2), ""},    {"Mid(1,100)", s.Mid(1, 100), "bc"}, {"Mid(-1,2)", s.Mid(-1, 2), "ab"},
-        {"Mid(1,0)", s.Mid(1, 0), ""},    {"Mid(1)", s.Mid(1), "bc"},          {"Mid(4)", s.Mid(4), ""},
-        {"Mid(0,3)", s.Mid(0, 3), "abc"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Bytes(c.result), c.expected) << c.name;
-}
-
-TEST(AtlStringA, WholeSubStringsShareTheSource)
-{
-    const CAtlStringA s("abc");
-    const CAtlStringA left = s.Left(100);
-    const CAtlStringA right = s.Right(3);
-    const CAtlStringA mid = s.Mid(0, 3);
-    EXPECT_EQ(left.GetString(), s.GetString());
-    EXPECT_EQ(right.GetString(), s.GetString());
-    EXPECT_EQ(mid.GetString(), s.GetString());
-    EXPECT_EQ(Refs(s), 4);
-}
-
 TEST(AtlStringA, SpanIncludingAndExcluding)
 {
     const CAtlStringA s("123abc456");
@@ -130,55 +98,12 @@ TEST(AtlStringA, SpanIncludingAndExcluding)
 // ---------------------------------------------------------------------------
 // Search
 
-TEST(AtlStringA, FindCharacter)
-{
-    const CAtlStringA s("abcabc");
-    EXPECT_EQ(s.Find('b'), 1);
-    EXPECT_EQ(s.Find('b', 2), 4);
-    EXPECT_EQ(s.Find('z'), -1);
-    EXPECT_EQ(s.Find('a', 6), -1);
-    EXPECT_EQ(s.Find('a', 60), -1);
-    EXPECT_EQ(s.ReverseFind('a'), 3);
-    EXPECT_EQ(s.ReverseFind('z'), -1);
-    EXPECT_EQ(CAtlStringA().ReverseFind('a'), -1);
-}
-
-TEST(AtlStringA, FindCharacterScansTheStoredLengthPastZeroBytes)
-{
-    const CAtlStringA s("a\0b", 3);
-    EXPECT_EQ(s.Find('b'), 2);
-    EXPECT_EQ(s.Find('b', 1), 2);
-    EXPECT_EQ(s.ReverseFind('a'), 0);
-}
-
-TEST(AtlStringA, FindText)
+// The wide string never finds empty text instead.
+TEST(AtlStringA, EmptySearchTextIsFoundAtTheStartPosition)
 {
     const CAtlStringA s("hello world");
-    struct Case
-    {
-        const char* sub;
-        int start;
-        int expected;
-    };
-    const Case cases[] = {
-        {"o", 0, 4}, {"o", 5, 7}, {"world", 0, 6}, {"worlds", 0, -1},
-        {"", 0, 0},  {"", 3, 3},  {"h", 11, -1},   {"d", 10, 10},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(s.Find(c.sub, c.start), c.expected) << c.sub << " from " << c.start;
-    EXPECT_EQ(s.Find("world"), 6);
-    EXPECT_EQ(s.Find(CAtlStringA("lo")), 3);
-    EXPECT_EQ(s.Find(CAtlStringA("l"), 4), 9);
-    EXPECT_EQ(CAtlStringA().Find(""), -1);
-}
-
-TEST(AtlStringA, FindOneOf)
-{
-    const CAtlStringA s("key=value;x");
-    EXPECT_EQ(s.FindOneOf("=;"), 3);
-    EXPECT_EQ(s.FindOneOf(CAtlStringA(";")), 9);
-    EXPECT_EQ(s.FindOneOf("#"), -1);
-    EXPECT_EQ(s.FindOneOf(""), -1);
+    EXPECT_EQ(s.Find("", 0), 0);
+    EXPECT_EQ(s.Find("", 3), 3);
 }
 
 // ---------------------------------------------------------------------------

@@ -202,41 +202,9 @@ TEST(AtlString, TruncateAndFreeExtra)
 }
 
 // ---------------------------------------------------------------------------
-// Sub-strings
-
-TEST(AtlString, SubStrings)
-{
-    const CAtlString s(u"abc");
-    struct Case
-    {
-        const char* name;
-        CAtlString result;
-        const char16_t* expected;
-        bool sharesSource;
-    };
-    const Case cases[] = {
-        {"Left(-3)", s.Left(-3), u"", false},        {"Left(0)", s.Left(0), u"", false},
-        {"Left(2)", s.Left(2), u"ab", false},        {"Left(100)", s.Left(100), u"abc", true},
-        {"Right(-1)", s.Right(-1), u"", false},      {"Right(2)", s.Right(2), u"bc", false},
-        {"Right(3)", s.Right(3), u"abc", true},      {"Mid(5,2)", s.Mid(5, 2), u"", false},
-        {"Mid(1,100)", s.Mid(1, 100), u"bc", false}, {"Mid(-2,2)", s.Mid(-2, 2), u"ab", false},
-        {"Mid(1,-1)", s.Mid(1, -1), u"", false},     {"Mid(0,3)", s.Mid(0, 3), u"abc", true},
-        {"Mid(3,1)", s.Mid(3, 1), u"", false},       {"Mid(1)", s.Mid(1), u"bc", false},
-        {"Mid(0)", s.Mid(0), u"abc", true},          {"Mid(7)", s.Mid(7), u"", false},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(Text(c.result), c.expected) << c.name;
-        EXPECT_EQ(c.result.GetString() == s.GetString(), c.sharesSource) << c.name;
-        if (c.result.IsEmpty()) {
-            EXPECT_TRUE(IsSharedEmpty(c.result)) << c.name;
-        }
-    }
-}
-
-// ---------------------------------------------------------------------------
 // Search
 
-TEST(AtlString, Find)
+TEST(AtlString, FindTakesUint16And8BitArguments)
 {
     const CAtlString s(u"abcabc");
     const uint16_t bc16[] = {u'b', u'c', 0};
@@ -247,46 +215,27 @@ TEST(AtlString, Find)
         int expected;
     };
     const Case cases[] = {
-        {"unit", s.Find(u'c'), 2},
-        {"unit from 3", s.Find(u'c', 3), 5},
-        {"unit from length", s.Find(u'a', 6), -1},
-        {"unit beyond", s.Find(u'a', 60), -1},
         {"uint16 unit", s.Find(static_cast<uint16_t>(u'b'), 2), 4},
         {"8-bit unit", s.Find('b'), 1},
-        {"absent unit", s.Find(u'z'), -1},
-        {"text", s.Find(u"bc"), 1},
-        {"text from 2", s.Find(u"bc", 2), 4},
-        {"text from length", s.Find(u"bc", 6), -1},
-        {"text beyond", s.Find(u"bc", 7), -1},
         {"uint16 text", s.Find(bc16, 2), 4},
         {"8-bit text", s.Find("ca"), 2},
         {"8-bit text from", s.Find("ca", 3), -1},
-        {"string", s.Find(CAtlString(u"cab")), 2},
-        {"string from", s.Find(CAtlString(u"abc"), 1), 3},
-        {"empty text", s.Find(u""), -1},
-        {"empty string", s.Find(CAtlString()), -1},
-        {"null text", s.Find(static_cast<LPCWSTR>(nullptr)), -1},
-        {"case differs", s.Find(u"ABC"), -1},
-        {"one of", s.FindOneOf(u"xc"), 2},
         {"one of uint16", s.FindOneOf(bc16), 1},
-        {"one of string", s.FindOneOf(CAtlString(u"zyc")), 2},
         {"one of 8-bit", s.FindOneOf("cb"), 1},
-        {"one of empty set", s.FindOneOf(u""), -1},
-        {"one of none", s.FindOneOf(u"xyz"), -1},
-        {"reverse", s.ReverseFind(u'a'), 3},
         {"reverse uint16", s.ReverseFind(static_cast<uint16_t>(u'c')), 5},
         {"reverse 8-bit", s.ReverseFind('b'), 4},
-        {"reverse absent", s.ReverseFind(u'q'), -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, c.expected) << c.name;
+}
 
-    EXPECT_EQ(CAtlString().Find(u'a'), -1);
-    EXPECT_EQ(CAtlString().ReverseFind(u'a'), -1);
-    // Searches run over the stored length, past embedded zero units.
-    const CAtlString embedded(u"a\0b", 3);
-    EXPECT_EQ(embedded.Find(u'b'), 2);
-    EXPECT_EQ(embedded.ReverseFind(u'b'), 2);
+// The narrow string finds empty text at the start position instead.
+TEST(AtlString, EmptySearchTextIsNeverFound)
+{
+    const CAtlString s(u"abcabc");
+    EXPECT_EQ(s.Find(u""), -1);
+    EXPECT_EQ(s.Find(CAtlString()), -1);
+    EXPECT_EQ(s.Find(static_cast<LPCWSTR>(nullptr)), -1);
 }
 
 // ---------------------------------------------------------------------------

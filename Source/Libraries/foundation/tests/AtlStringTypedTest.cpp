@@ -471,3 +471,137 @@ TYPED_TEST(AtlStrings, FreeExtraShrinksToTheText)
     EXPECT_EQ(Refs(locked), 1);
     EXPECT_EQ(Text(locked), Units<S>("xyz"));
 }
+
+// ---------------------------------------------------------------------------
+// Sub-strings
+
+TYPED_TEST(AtlStrings, SubStrings)
+{
+    using S = TypeParam;
+    const S s = Str<S>("abc");
+    struct Case
+    {
+        const char* name;
+        S result;
+        const char* expected;
+        bool sharesSource;
+    };
+    const Case cases[] = {
+        {"Left(-3)", s.Left(-3), "", false},        {"Left(0)", s.Left(0), "", false},
+        {"Left(2)", s.Left(2), "ab", false},        {"Left(100)", s.Left(100), "abc", true},
+        {"Right(-1)", s.Right(-1), "", false},      {"Right(1)", s.Right(1), "c", false},
+        {"Right(2)", s.Right(2), "bc", false},      {"Right(3)", s.Right(3), "abc", true},
+        {"Mid(5,2)", s.Mid(5, 2), "", false},       {"Mid(1,100)", s.Mid(1, 100), "bc", false},
+        {"Mid(-2,2)", s.Mid(-2, 2), "ab", false},   {"Mid(-1,2)", s.Mid(-1, 2), "ab", false},
+        {"Mid(1,-1)", s.Mid(1, -1), "", false},     {"Mid(1,0)", s.Mid(1, 0), "", false},
+        {"Mid(0,3)", s.Mid(0, 3), "abc", true},     {"Mid(3,1)", s.Mid(3, 1), "", false},
+        {"Mid(1)", s.Mid(1), "bc", false},          {"Mid(0)", s.Mid(0), "abc", true},
+        {"Mid(4)", s.Mid(4), "", false},            {"Mid(7)", s.Mid(7), "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text(c.result), Units<S>(c.expected)) << c.name;
+        EXPECT_EQ(c.result.GetString() == s.GetString(), c.sharesSource) << c.name;
+        if (c.result.IsEmpty()) {
+            EXPECT_TRUE(IsSharedEmpty(c.result)) << c.name;
+        }
+    }
+}
+
+TYPED_TEST(AtlStrings, WholeSubStringsShareTheSource)
+{
+    using S = TypeParam;
+    const S s = Str<S>("abc");
+    const S left = s.Left(100);
+    const S right = s.Right(3);
+    const S mid = s.Mid(0, 3);
+    EXPECT_EQ(left.GetString(), s.GetString());
+    EXPECT_EQ(right.GetString(), s.GetString());
+    EXPECT_EQ(mid.GetString(), s.GetString());
+    EXPECT_EQ(Refs(s), 4);
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+TYPED_TEST(AtlStrings, Find)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    const S s = Str<S>("abcabc");
+    struct Case
+    {
+        const char* name;
+        int result;
+        int expected;
+    };
+    const Case cases[] = {
+        {"unit", s.Find(Unit('c')), 2},
+        {"unit b", s.Find(Unit('b')), 1},
+        {"unit from 2", s.Find(Unit('b'), 2), 4},
+        {"unit from 3", s.Find(Unit('c'), 3), 5},
+        {"unit from length", s.Find(Unit('a'), 6), -1},
+        {"unit beyond", s.Find(Unit('a'), 60), -1},
+        {"absent unit", s.Find(Unit('z')), -1},
+        {"text", s.Find(Units<S>("bc").c_str()), 1},
+        {"text from 2", s.Find(Units<S>("bc").c_str(), 2), 4},
+        {"text from length", s.Find(Units<S>("bc").c_str(), 6), -1},
+        {"text beyond", s.Find(Units<S>("bc").c_str(), 7), -1},
+        {"string", s.Find(Str<S>("cab")), 2},
+        {"string from", s.Find(Str<S>("abc"), 1), 3},
+        {"case differs", s.Find(Units<S>("ABC").c_str()), -1},
+        {"one of", s.FindOneOf(Units<S>("xc").c_str()), 2},
+        {"one of string", s.FindOneOf(Str<S>("zyc")), 2},
+        {"one of empty set", s.FindOneOf(Units<S>("").c_str()), -1},
+        {"one of none", s.FindOneOf(Units<S>("xyz").c_str()), -1},
+        {"reverse", s.ReverseFind(Unit('a')), 3},
+        {"reverse absent", s.ReverseFind(Unit('q')), -1},
+        {"reverse absent z", s.ReverseFind(Unit('z')), -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.name;
+
+    EXPECT_EQ(S().Find(Unit('a')), -1);
+    EXPECT_EQ(S().ReverseFind(Unit('a')), -1);
+    EXPECT_EQ(S().Find(Units<S>("").c_str()), -1);
+}
+
+TYPED_TEST(AtlStrings, FindText)
+{
+    using S = TypeParam;
+    const S s = Str<S>("hello world");
+    struct Case
+    {
+        const char* sub;
+        int start;
+        int expected;
+    };
+    const Case cases[] = {
+        {"o", 0, 4}, {"o", 5, 7}, {"world", 0, 6}, {"worlds", 0, -1}, {"h", 11, -1}, {"d", 10, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(s.Find(Units<S>(c.sub).c_str(), c.start), c.expected) << c.sub << " from " << c.start;
+    EXPECT_EQ(s.Find(Units<S>("world").c_str()), 6);
+    EXPECT_EQ(s.Find(Str<S>("lo")), 3);
+    EXPECT_EQ(s.Find(Str<S>("l"), 4), 9);
+}
+
+TYPED_TEST(AtlStrings, FindOneOf)
+{
+    using S = TypeParam;
+    const S s = Str<S>("key=value;x");
+    EXPECT_EQ(s.FindOneOf(Units<S>("=;").c_str()), 3);
+    EXPECT_EQ(s.FindOneOf(Str<S>(";")), 9);
+    EXPECT_EQ(s.FindOneOf(Units<S>("#").c_str()), -1);
+    EXPECT_EQ(s.FindOneOf(Units<S>("").c_str()), -1);
+}
+
+TYPED_TEST(AtlStrings, FindUnitScansTheStoredLengthPastZeroUnits)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    const S s = Str<S>("a\0b", 3);
+    EXPECT_EQ(s.Find(Unit('b')), 2);
+    EXPECT_EQ(s.Find(Unit('b'), 1), 2);
+    EXPECT_EQ(s.ReverseFind(Unit('b')), 2);
+    EXPECT_EQ(s.ReverseFind(Unit('a')), 0);
+}
