@@ -109,32 +109,6 @@ TEST(AtlStringA, EmptySearchTextIsFoundAtTheStartPosition)
 // ---------------------------------------------------------------------------
 // Trimming
 
-TEST(AtlStringA, TrimWhiteSpace)
-{
-    struct Case
-    {
-        const char* text;
-        void (CAtlStringA::*trim)();
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"abc  ", &CAtlStringA::TrimRight, "abc"},
-        {"\t\n x", &CAtlStringA::TrimLeft, "x"},
-        {" \t\r\n\v\f", &CAtlStringA::Trim, ""},
-        {"  a b  ", &CAtlStringA::Trim, "a b"},
-        {"abc", &CAtlStringA::Trim, "abc"},
-        // Bytes above 0x7F are never white space, whatever the locale.
-        {"\xA0x\xA0", &CAtlStringA::Trim, "\xA0x\xA0"},
-        {"\x85x", &CAtlStringA::TrimLeft, "\x85x"},
-    };
-    for (const Case& c : cases) {
-        CAtlStringA s(c.text);
-        (s.*c.trim)();
-        EXPECT_EQ(Bytes(s), c.expected) << c.text;
-        EXPECT_EQ(s.GetLength(), static_cast<int>(std::strlen(c.expected)));
-    }
-}
-
 TEST(AtlStringA, TrimRightStopsAtAnEmbeddedZero)
 {
     CAtlStringA s("ab \0cd", 6);
@@ -142,32 +116,9 @@ TEST(AtlStringA, TrimRightStopsAtAnEmbeddedZero)
     EXPECT_EQ(Bytes(s), "ab");
 }
 
-TEST(AtlStringA, TrimOneCharacter)
+TEST(AtlStringA, TrimBySetReadsMacRoman)
 {
-    CAtlStringA s("xxabcxx");
-    s.TrimLeft('x');
-    EXPECT_EQ(Bytes(s), "abcxx");
-    s.TrimRight('x');
-    EXPECT_EQ(Bytes(s), "abc");
-    s.TrimRight('q');
-    EXPECT_EQ(Bytes(s), "abc");
-}
-
-TEST(AtlStringA, TrimBySet)
-{
-    CAtlStringA s("word.;.;");
-    s.TrimRight(".;");
-    EXPECT_EQ(Bytes(s), "word");
-
-    CAtlStringA left(";;.word.");
-    left.TrimLeft(CAtlStringA(".;"));
-    EXPECT_EQ(Bytes(left), "word.");
-
-    CAtlStringA all("....");
-    all.TrimRight(".");
-    EXPECT_TRUE(all.IsEmpty());
-
-    // Mac Roman: the set and the text are read as the same characters.
+    // The set and the text are read as the same characters.
     CAtlStringA accented("caf\x8E\x8E");
     accented.TrimRight("\x8E");
     EXPECT_EQ(Bytes(accented), "caf");

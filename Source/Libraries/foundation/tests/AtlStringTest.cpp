@@ -241,34 +241,6 @@ TEST(AtlString, EmptySearchTextIsNeverFound)
 // ---------------------------------------------------------------------------
 // Trimming
 
-TEST(AtlString, TrimWhiteSpace)
-{
-    struct Case
-    {
-        const char16_t* input;
-        const char16_t* left;
-        const char16_t* right;
-        const char16_t* both;
-    };
-    const Case cases[] = {
-        {u"abc  ", u"abc  ", u"abc", u"abc"},
-        {u"\t\n x", u"x", u"\t\n x", u"x"},
-        {u" \t\r\n\v\f ", u"", u"", u""},
-        {u"  a b  ", u"a b  ", u"  a b", u"a b"},
-        {u"\u00a0a\u00a0", u"\u00a0a\u00a0", u"\u00a0a\u00a0", u"\u00a0a\u00a0"},
-        {u"", u"", u"", u""},
-    };
-    for (const Case& c : cases) {
-        CAtlString left(c.input), right(c.input), both(c.input);
-        left.TrimLeft();
-        right.TrimRight();
-        both.Trim();
-        EXPECT_EQ(Text(left), c.left);
-        EXPECT_EQ(Text(right), c.right);
-        EXPECT_EQ(Text(both), c.both);
-    }
-}
-
 TEST(AtlString, TrimRightCutsAtAnEmbeddedZeroUnit)
 {
     CAtlString s(u"ab\0cd", 5);
@@ -276,11 +248,9 @@ TEST(AtlString, TrimRightCutsAtAnEmbeddedZeroUnit)
     EXPECT_EQ(Text(s), u"ab");
 }
 
-TEST(AtlString, TrimOneUnit)
+TEST(AtlString, TrimOneUnitTakesUint16AndWidened8BitUnits)
 {
-    CAtlString s(u"xxabxx");
-    s.TrimLeft(u'x');
-    EXPECT_EQ(Text(s), u"abxx");
+    CAtlString s(u"abxx");
     s.TrimRight(static_cast<uint16_t>(u'x'));
     EXPECT_EQ(Text(s), u"ab");
     CAtlString t(u"\u00e9a\u00e9");
@@ -289,24 +259,14 @@ TEST(AtlString, TrimOneUnit)
     EXPECT_EQ(Text(t), u"a");
 }
 
-TEST(AtlString, TrimBySet)
+TEST(AtlString, TrimBySetTakesUint16And8BitSets)
 {
-    CAtlString s(u"word.;.;");
-    s.TrimRight(u".;");
-    EXPECT_EQ(Text(s), u"word");
-
-    CAtlString t(u";.word.");
-    t.TrimLeft(CAtlString(u".;"));
-    EXPECT_EQ(Text(t), u"word.");
+    CAtlString t(u"word.");
     t.TrimRight(".");
     EXPECT_EQ(Text(t), u"word");
     const uint16_t set16[] = {u'w', 0};
     t.TrimLeft(set16);
     EXPECT_EQ(Text(t), u"ord");
-
-    CAtlString all(u"....");
-    all.TrimLeft(u".");
-    EXPECT_TRUE(all.IsEmpty());
 }
 
 // ---------------------------------------------------------------------------

@@ -605,3 +605,85 @@ TYPED_TEST(AtlStrings, FindUnitScansTheStoredLengthPastZeroUnits)
     EXPECT_EQ(s.ReverseFind(Unit('b')), 2);
     EXPECT_EQ(s.ReverseFind(Unit('a')), 0);
 }
+
+// ---------------------------------------------------------------------------
+// Trimming
+
+TYPED_TEST(AtlStrings, TrimWhiteSpace)
+{
+    using S = TypeParam;
+    struct Case
+    {
+        const char* input;
+        const char* left;
+        const char* right;
+        const char* both;
+    };
+    const Case cases[] = {
+        {"abc  ", "abc  ", "abc", "abc"},
+        {"\t\n x", "x", "\t\n x", "x"},
+        {" \t\r\n\v\f ", "", "", ""},
+        {" \t\r\n\v\f", "", "", ""},
+        {"  a b  ", "a b  ", "  a b", "a b"},
+        {"abc", "abc", "abc", "abc"},
+        {"", "", "", ""},
+        // Units above 0x7F are never white space, whatever the locale.
+        {"\xA0" "a\xA0", "\xA0" "a\xA0", "\xA0" "a\xA0", "\xA0" "a\xA0"},
+        {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},
+        {"\x85x", "\x85x", "\x85x", "\x85x"},
+    };
+    for (const Case& c : cases) {
+        S left = Str<S>(c.input), right = Str<S>(c.input), both = Str<S>(c.input);
+        left.TrimLeft();
+        right.TrimRight();
+        both.Trim();
+        EXPECT_EQ(Text(left), Units<S>(c.left)) << c.input;
+        EXPECT_EQ(Text(right), Units<S>(c.right)) << c.input;
+        EXPECT_EQ(Text(both), Units<S>(c.both)) << c.input;
+        EXPECT_EQ(both.GetLength(), static_cast<int>(std::strlen(c.both)));
+    }
+}
+
+TYPED_TEST(AtlStrings, TrimOneUnit)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S s = Str<S>("xxabxx");
+    s.TrimLeft(Unit('x'));
+    EXPECT_EQ(Text(s), Units<S>("abxx"));
+    s.TrimRight(Unit('x'));
+    EXPECT_EQ(Text(s), Units<S>("ab"));
+
+    S t = Str<S>("xxabcxx");
+    t.TrimLeft(Unit('x'));
+    EXPECT_EQ(Text(t), Units<S>("abcxx"));
+    t.TrimRight(Unit('x'));
+    EXPECT_EQ(Text(t), Units<S>("abc"));
+    t.TrimRight(Unit('q'));
+    EXPECT_EQ(Text(t), Units<S>("abc"));
+}
+
+TYPED_TEST(AtlStrings, TrimBySet)
+{
+    using S = TypeParam;
+    S s = Str<S>("word.;.;");
+    s.TrimRight(Units<S>(".;").c_str());
+    EXPECT_EQ(Text(s), Units<S>("word"));
+
+    S t = Str<S>(";.word.");
+    t.TrimLeft(Str<S>(".;"));
+    EXPECT_EQ(Text(t), Units<S>("word."));
+    t.TrimRight(Units<S>(".").c_str());
+    EXPECT_EQ(Text(t), Units<S>("word"));
+
+    S left = Str<S>(";;.word.");
+    left.TrimLeft(Str<S>(".;"));
+    EXPECT_EQ(Text(left), Units<S>("word."));
+
+    S all = Str<S>("....");
+    all.TrimLeft(Units<S>(".").c_str());
+    EXPECT_TRUE(all.IsEmpty());
+    S allRight = Str<S>("....");
+    allRight.TrimRight(Units<S>(".").c_str());
+    EXPECT_TRUE(allRight.IsEmpty());
+}
