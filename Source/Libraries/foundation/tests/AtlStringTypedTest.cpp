@@ -687,3 +687,87 @@ TYPED_TEST(AtlStrings, TrimBySet)
     allRight.TrimRight(Units<S>(".").c_str());
     EXPECT_TRUE(allRight.IsEmpty());
 }
+
+// ---------------------------------------------------------------------------
+// Remove, Replace, MakeReverse
+
+TYPED_TEST(AtlStrings, RemoveAndReplaceUnits)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S s = Str<S>("banana");
+    EXPECT_EQ(s.Remove(Unit('a')), 3);
+    EXPECT_EQ(Text(s), Units<S>("bnn"));
+
+    S commas = Str<S>("a,b,,c");
+    EXPECT_EQ(commas.Remove(Unit(',')), 3);
+    EXPECT_EQ(Text(commas), Units<S>("abc"));
+    EXPECT_EQ(commas.GetLength(), 3);
+
+    S t = Str<S>("banana");
+    EXPECT_EQ(t.Replace(Unit('a'), Unit('o')), 3);
+    EXPECT_EQ(Text(t), Units<S>("bonono"));
+
+    S r = Str<S>("a.b.c");
+    EXPECT_EQ(r.Replace(Unit('.'), Unit('/')), 2);
+    EXPECT_EQ(Text(r), Units<S>("a/b/c"));
+}
+
+TYPED_TEST(AtlStrings, ReplaceSameUnitDoesNothingAndDoesNotUnshare)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    const S source = Str<S>("aaa");
+    S s(source);
+    EXPECT_EQ(s.Replace(Unit('a'), Unit('a')), 0);
+    EXPECT_EQ(Refs(source), 2);
+    EXPECT_EQ(s.GetString(), source.GetString());
+}
+
+TYPED_TEST(AtlStrings, ReplaceText)
+{
+    using S = TypeParam;
+    struct Case
+    {
+        const char* input;
+        const char* oldText;
+        const char* newText;
+        const char* expected;
+        int count;
+    };
+    const Case cases[] = {
+        {"a-b-c", "-", "--", "a--b--c", 2},
+        {"aaaa", "aa", "b", "bb", 2},
+        {"aaa", "a", "aa", "aaaaaa", 3},
+        {"abcabc", "abc", "", "", 2},
+        {"abc", "abc", "", "", 1},
+        {"abc", "x", "y", "abc", 0},
+        {"abc", "", "y", "abc", 0},
+        {"%s and %s", "%s", "%S", "%S and %S", 2},
+        {"ABC", "abc", "x", "ABC", 0},
+        {"one two one", "one", "1", "1 two 1", 2},
+        {"one two", "two", "three", "one three", 1},
+    };
+    for (const Case& c : cases) {
+        S s = Str<S>(c.input);
+        const S shared(s);
+        EXPECT_EQ(s.Replace(Units<S>(c.oldText).c_str(), Units<S>(c.newText).c_str()), c.count) << c.input;
+        EXPECT_EQ(Text(s), Units<S>(c.expected)) << c.input;
+        // Other sharers keep the old text.
+        EXPECT_EQ(Text(shared), Units<S>(c.input)) << c.input;
+        if (c.count > 0) {
+            EXPECT_EQ(Refs(shared), 1) << c.input;
+        }
+    }
+}
+
+TYPED_TEST(AtlStrings, MakeReverseStopsAtTheFirstZeroUnit)
+{
+    using S = TypeParam;
+    S s = Str<S>("abc");
+    s.MakeReverse();
+    EXPECT_EQ(Text(s), Units<S>("cba"));
+    S t = Str<S>("ab\0cd", 5);
+    t.MakeReverse();
+    EXPECT_EQ(Text(t), Units<S>("ba\0cd", 5));
+}
