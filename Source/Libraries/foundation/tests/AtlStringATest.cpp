@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <new>
 #include <string>
@@ -148,8 +147,8 @@ TEST(AtlStringA, ReplaceTextKeepsRoomForATerminator)
         const char* newText;
     };
     const Case cases[] = {
-        {"one two one", "one", "1"}, {"aaa", "a", "aa"}, {"aaaa", "aa", "b"}, {"abc", "abc", ""},
-        {"caf\x8E!", "\x8E", "e"},
+        {"one two one", "one", "1"}, {"aaa", "a", "aa"},        {"aaaa", "aa", "b"},
+        {"abc", "abc", ""},          {"caf\x8E!", "\x8E", "e"},
     };
     for (const Case& c : cases) {
         CAtlStringA s(c.text);
@@ -182,73 +181,6 @@ TEST(AtlStringA, Insert)
     CAtlStringA e;
     EXPECT_EQ(e.Insert(0, "new"), 3);
     EXPECT_EQ(Bytes(e), "new");
-}
-
-// ---------------------------------------------------------------------------
-// Concatenation
-
-TEST(AtlStringA, AppendGrowsToExactlyTheNewLength)
-{
-    CAtlStringA s("ab");
-    s += "cd";
-    EXPECT_EQ(Bytes(s), "abcd");
-    EXPECT_EQ(s.GetAllocLength(), 4);
-    s += 'e';
-    s += CAtlStringA("f");
-    s.Append("gh");
-    s.Append("ijXX", 2);
-    s.Append(CAtlStringA("k"));
-    s += static_cast<const char*>(nullptr);
-    EXPECT_EQ(Bytes(s), "abcdefghijk");
-    EXPECT_EQ(s.GetAllocLength(), 11);
-}
-
-TEST(AtlStringA, AppendUsesSpareRoomInPlace)
-{
-    CAtlStringA s("ab");
-    char* p = s.GetBuffer(10);
-    s += "cd";
-    EXPECT_EQ(s.GetString(), p);
-    EXPECT_EQ(Bytes(s), "abcd");
-}
-
-TEST(AtlStringA, AppendToASharedStringLeavesTheOthers)
-{
-    CAtlStringA a("ab");
-    a.GetBuffer(10);
-    CAtlStringA b(a);
-    b += "cd";
-    EXPECT_EQ(Bytes(a), "ab");
-    EXPECT_EQ(Bytes(b), "abcd");
-}
-
-TEST(AtlStringA, AppendToItself)
-{
-    CAtlStringA s("abc");
-    s += s;
-    EXPECT_EQ(Bytes(s), "abcabc");
-    s.Append(s.GetString(), 2);
-    EXPECT_EQ(Bytes(s), "abcabcab");
-}
-
-TEST(AtlStringA, AppendCountedTextCopiesZeroBytes)
-{
-    CAtlStringA s("a");
-    s.Append("\0b", 2);
-    EXPECT_EQ(Bytes(s), std::string("a\0b", 3));
-}
-
-TEST(AtlStringA, ConcatenationOperators)
-{
-    const CAtlStringA s("mid");
-    EXPECT_EQ(Bytes(s + CAtlStringA("!")), "mid!");
-    EXPECT_EQ(Bytes(s + "dle"), "middle");
-    EXPECT_EQ(Bytes("a " + s), "a mid");
-    EXPECT_EQ(Bytes(s + static_cast<const char*>(nullptr)), "mid");
-    EXPECT_EQ(Bytes(s + '.'), "mid.");
-    EXPECT_EQ(Bytes('.' + s), ".mid");
-    EXPECT_EQ(Bytes(CAtlStringA() + CAtlStringA()), "");
-    EXPECT_EQ((CAtlStringA() + CAtlStringA()).GetData(), _afxDataANil);
 }
 
 // ---------------------------------------------------------------------------
@@ -448,11 +380,4 @@ TEST(AtlStringA, StringsMoveBitwise)
     EXPECT_EQ(Bytes(*moved), "moved");
     EXPECT_EQ(Refs(*moved), 1);
     moved->~CAtlStringA();
-}
-
-TEST(AtlStringA, ALengthBeyond32BitsThrowsAndLeavesTheStringAlone)
-{
-    CAtlStringA s("ab");
-    EXPECT_THROW(s.Append("x", INT_MAX), std::bad_alloc);
-    EXPECT_EQ(Bytes(s), "ab");
 }

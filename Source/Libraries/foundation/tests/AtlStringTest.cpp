@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -347,63 +346,26 @@ TEST(AtlString, ReplaceTextAllocatesExactlyTheNewLength)
 // ---------------------------------------------------------------------------
 // Concatenation
 
-TEST(AtlString, AppendForms)
+TEST(AtlString, AppendTakesUint16And8BitForms)
 {
     CAtlString s;
-    s += CAtlString(u"a");
-    s += u"b";
     const uint16_t c16[] = {u'c', 0};
     s += c16;
     s += "d";
-    s += u'e';
     s += static_cast<uint16_t>(u'f');
     s += 'g';
-    s.Append(CAtlString(u"h"));
-    s.Append(u"i");
     s.Append(c16);
     s.Append("j");
     s.Append(u'k');
     s.Append(static_cast<uint16_t>(u'l'));
     s.Append('m');
-    s.Append(u"n\0o", 3);
     s.Append(c16, 1);
     s.Append("p\0q", 3);
-    s += static_cast<LPCWSTR>(nullptr);
     s += static_cast<LPCSTR>(nullptr);
-    EXPECT_EQ(Text(s), std::u16string(u"abcdefghicjklmn\0ocp\0q", 21));
+    EXPECT_EQ(Text(s), std::u16string(u"cdfgcjklmcp\0q", 13));
 }
 
-TEST(AtlString, AppendAllocatesExactlyAndUsesReservedRoom)
-{
-    CAtlString s(u"ab");
-    s += u"cd";
-    EXPECT_EQ(s.GetAllocLength(), 4);
-    s.GetBuffer(10);
-    const LPCWSTR buffer = s.GetString();
-    s += u"efgh";
-    EXPECT_EQ(s.GetString(), buffer);
-    EXPECT_EQ(Text(s), u"abcdefgh");
-
-    // A locked buffer with room stays locked.
-    s.LockBuffer();
-    s += u"i";
-    EXPECT_EQ(Refs(s), -1);
-    EXPECT_EQ(s.GetString(), buffer);
-}
-
-TEST(AtlString, AppendToSelfAndUnshare)
-{
-    CAtlString s(u"ab");
-    const CAtlString other(s);
-    s += s;
-    EXPECT_EQ(Text(s), u"abab");
-    EXPECT_EQ(Text(other), u"ab");
-    EXPECT_EQ(Refs(other), 1);
-    s.Append(s.GetString(), 2);
-    EXPECT_EQ(Text(s), u"ababab");
-}
-
-TEST(AtlString, ConcatenationOperators)
+TEST(AtlString, ConcatenationTakesUint16AndWidened8BitForms)
 {
     const CAtlString s(u"mid");
     const uint16_t p16[] = {u'1', u'6', 0};
@@ -413,27 +375,20 @@ TEST(AtlString, ConcatenationOperators)
         const char16_t* expected;
     };
     const Case cases[] = {
-        {s + s, u"midmid"},
-        {s + u"R", u"midR"},
-        {u"L" + s, u"Lmid"},
         {s + p16, u"mid16"},
         {p16 + s, u"16mid"},
         {s + "\xE9", u"mid\u00e9"},
         {"\xE9" + s, u"\u00e9mid"},
-        {s + u'!', u"mid!"},
-        {u'!' + s, u"!mid"},
         {s + static_cast<uint16_t>(u'?'), u"mid?"},
         {static_cast<uint16_t>(u'?') + s, u"?mid"},
         {s + '\xE9', u"mid\u00e9"},
         {'\xE9' + s, u"\u00e9mid"},
-        {s + static_cast<LPCWSTR>(nullptr), u"mid"},
         {static_cast<LPCSTR>(nullptr) + s, u"mid"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Text(c.result), c.expected);
         EXPECT_EQ(Refs(c.result), 1);
     }
-    EXPECT_TRUE(IsSharedEmpty(CAtlString() + u""));
 }
 
 // ---------------------------------------------------------------------------
@@ -453,14 +408,4 @@ TEST(AtlString, AccessAndConversions)
     t.SetAt(0, static_cast<uint16_t>(u'Q'));
     EXPECT_EQ(Text(t), u"Qyz");
     EXPECT_EQ(Text(s), u"xyz");
-}
-
-TEST(AtlString, AnAppendTooLongForThirtyTwoBitsThrowsAndKeepsTheString)
-{
-    CAtlString s(u"ab");
-    const CAtlString other(s);
-    EXPECT_THROW(s.Append(u"x", INT32_MAX), std::bad_alloc);
-    EXPECT_EQ(Text(s), u"ab");
-    EXPECT_EQ(s.GetString(), other.GetString());
-    EXPECT_EQ(Refs(other), 2);
 }

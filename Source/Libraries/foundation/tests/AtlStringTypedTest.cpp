@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -381,8 +382,8 @@ TYPED_TEST(AtlStrings, GetBufferAndReleaseBuffer)
     };
     const Case cases[] = {
         {"abc", "hello", -1, "hel"}, // a non-zero stored length is kept, not measured
-        {"abc", "vwxyz", -1, "vwx"},  {"abc", "hello", 5, "hello"}, {"vwx", "12345", 5, "12345"},
-        {"abc", "hello", 2, "he"},    {"", "hello", 0, ""},
+        {"abc", "vwxyz", -1, "vwx"}, {"abc", "hello", 5, "hello"}, {"vwx", "12345", 5, "12345"},
+        {"abc", "hello", 2, "he"},   {"", "hello", 0, ""},
     };
     for (const Case& c : cases) {
         S s = Str<S>(c.initial);
@@ -487,16 +488,16 @@ TYPED_TEST(AtlStrings, SubStrings)
         bool sharesSource;
     };
     const Case cases[] = {
-        {"Left(-3)", s.Left(-3), "", false},        {"Left(0)", s.Left(0), "", false},
-        {"Left(2)", s.Left(2), "ab", false},        {"Left(100)", s.Left(100), "abc", true},
-        {"Right(-1)", s.Right(-1), "", false},      {"Right(1)", s.Right(1), "c", false},
-        {"Right(2)", s.Right(2), "bc", false},      {"Right(3)", s.Right(3), "abc", true},
-        {"Mid(5,2)", s.Mid(5, 2), "", false},       {"Mid(1,100)", s.Mid(1, 100), "bc", false},
-        {"Mid(-2,2)", s.Mid(-2, 2), "ab", false},   {"Mid(-1,2)", s.Mid(-1, 2), "ab", false},
-        {"Mid(1,-1)", s.Mid(1, -1), "", false},     {"Mid(1,0)", s.Mid(1, 0), "", false},
-        {"Mid(0,3)", s.Mid(0, 3), "abc", true},     {"Mid(3,1)", s.Mid(3, 1), "", false},
-        {"Mid(1)", s.Mid(1), "bc", false},          {"Mid(0)", s.Mid(0), "abc", true},
-        {"Mid(4)", s.Mid(4), "", false},            {"Mid(7)", s.Mid(7), "", false},
+        {"Left(-3)", s.Left(-3), "", false},      {"Left(0)", s.Left(0), "", false},
+        {"Left(2)", s.Left(2), "ab", false},      {"Left(100)", s.Left(100), "abc", true},
+        {"Right(-1)", s.Right(-1), "", false},    {"Right(1)", s.Right(1), "c", false},
+        {"Right(2)", s.Right(2), "bc", false},    {"Right(3)", s.Right(3), "abc", true},
+        {"Mid(5,2)", s.Mid(5, 2), "", false},     {"Mid(1,100)", s.Mid(1, 100), "bc", false},
+        {"Mid(-2,2)", s.Mid(-2, 2), "ab", false}, {"Mid(-1,2)", s.Mid(-1, 2), "ab", false},
+        {"Mid(1,-1)", s.Mid(1, -1), "", false},   {"Mid(1,0)", s.Mid(1, 0), "", false},
+        {"Mid(0,3)", s.Mid(0, 3), "abc", true},   {"Mid(3,1)", s.Mid(3, 1), "", false},
+        {"Mid(1)", s.Mid(1), "bc", false},        {"Mid(0)", s.Mid(0), "abc", true},
+        {"Mid(4)", s.Mid(4), "", false},          {"Mid(7)", s.Mid(7), "", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Text(c.result), Units<S>(c.expected)) << c.name;
@@ -628,7 +629,7 @@ TYPED_TEST(AtlStrings, TrimWhiteSpace)
         {"abc", "abc", "abc", "abc"},
         {"", "", "", ""},
         // Units above 0x7F are never white space, whatever the locale.
-        {"\xA0" "a\xA0", "\xA0" "a\xA0", "\xA0" "a\xA0", "\xA0" "a\xA0"},
+        {"\240a\240", "\240a\240", "\240a\240", "\240a\240"}, // 0xA0, no-break space
         {"\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0", "\xA0x\xA0"},
         {"\x85x", "\x85x", "\x85x", "\x85x"},
     };
@@ -770,4 +771,151 @@ TYPED_TEST(AtlStrings, MakeReverseStopsAtTheFirstZeroUnit)
     S t = Str<S>("ab\0cd", 5);
     t.MakeReverse();
     EXPECT_EQ(Text(t), Units<S>("ba\0cd", 5));
+}
+
+// ---------------------------------------------------------------------------
+// Concatenation
+
+TYPED_TEST(AtlStrings, AppendForms)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S s;
+    s += Str<S>("a");
+    s += Units<S>("b").c_str();
+    s += Unit('c');
+    s.Append(Str<S>("d"));
+    s.Append(Units<S>("e").c_str());
+    s.Append(Units<S>("f\0g", 3).data(), 3);
+    s += static_cast<const Unit*>(nullptr);
+    EXPECT_EQ(Text(s), Units<S>("abcdef\0g", 8));
+}
+
+TYPED_TEST(AtlStrings, AppendGrowsToExactlyTheNewLength)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S s = Str<S>("ab");
+    s += Units<S>("cd").c_str();
+    EXPECT_EQ(Text(s), Units<S>("abcd"));
+    EXPECT_EQ(s.GetAllocLength(), 4);
+    s += Unit('e');
+    s += Str<S>("f");
+    s.Append(Units<S>("gh").c_str());
+    s.Append(Units<S>("ijXX").c_str(), 2);
+    s.Append(Str<S>("k"));
+    s += static_cast<const Unit*>(nullptr);
+    EXPECT_EQ(Text(s), Units<S>("abcdefghijk"));
+    EXPECT_EQ(s.GetAllocLength(), 11);
+}
+
+TYPED_TEST(AtlStrings, AppendUsesReservedRoomInPlace)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S s = Str<S>("ab");
+    s += Units<S>("cd").c_str();
+    EXPECT_EQ(s.GetAllocLength(), 4);
+    s.GetBuffer(10);
+    const Unit* buffer = s.GetString();
+    s += Units<S>("efgh").c_str();
+    EXPECT_EQ(s.GetString(), buffer);
+    EXPECT_EQ(Text(s), Units<S>("abcdefgh"));
+
+    // A locked buffer with room stays locked.
+    s.LockBuffer();
+    s += Units<S>("i").c_str();
+    EXPECT_EQ(Refs(s), -1);
+    EXPECT_EQ(s.GetString(), buffer);
+
+    S t = Str<S>("ab");
+    Unit* p = t.GetBuffer(10);
+    t += Units<S>("cd").c_str();
+    EXPECT_EQ(t.GetString(), p);
+    EXPECT_EQ(Text(t), Units<S>("abcd"));
+}
+
+TYPED_TEST(AtlStrings, AppendToASharedStringLeavesTheOthers)
+{
+    using S = TypeParam;
+    S a = Str<S>("ab");
+    a.GetBuffer(10);
+    S b(a);
+    b += Units<S>("cd").c_str();
+    EXPECT_EQ(Text(a), Units<S>("ab"));
+    EXPECT_EQ(Text(b), Units<S>("abcd"));
+}
+
+TYPED_TEST(AtlStrings, AppendToSelfAndUnshare)
+{
+    using S = TypeParam;
+    S s = Str<S>("ab");
+    const S other(s);
+    s += s;
+    EXPECT_EQ(Text(s), Units<S>("abab"));
+    EXPECT_EQ(Text(other), Units<S>("ab"));
+    EXPECT_EQ(Refs(other), 1);
+    s.Append(s.GetString(), 2);
+    EXPECT_EQ(Text(s), Units<S>("ababab"));
+
+    S t = Str<S>("abc");
+    t += t;
+    EXPECT_EQ(Text(t), Units<S>("abcabc"));
+    t.Append(t.GetString(), 2);
+    EXPECT_EQ(Text(t), Units<S>("abcabcab"));
+}
+
+TYPED_TEST(AtlStrings, AppendCountedTextCopiesZeroUnits)
+{
+    using S = TypeParam;
+    S s = Str<S>("a");
+    s.Append(Units<S>("\0b", 2).data(), 2);
+    EXPECT_EQ(Text(s), Units<S>("a\0b", 3));
+}
+
+TYPED_TEST(AtlStrings, ConcatenationOperators)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    const S s = Str<S>("mid");
+    struct Case
+    {
+        S result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {s + s, "midmid"},
+        {s + Str<S>("!"), "mid!"},
+        {s + Units<S>("R").c_str(), "midR"},
+        {s + Units<S>("dle").c_str(), "middle"},
+        {Units<S>("L").c_str() + s, "Lmid"},
+        {Units<S>("a ").c_str() + s, "a mid"},
+        {s + Unit('!'), "mid!"},
+        {Unit('!') + s, "!mid"},
+        {s + Unit('.'), "mid."},
+        {Unit('.') + s, ".mid"},
+        {s + static_cast<const Unit*>(nullptr), "mid"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Text(c.result), Units<S>(c.expected)) << c.expected;
+        EXPECT_EQ(Refs(c.result), 1) << c.expected;
+    }
+    EXPECT_TRUE(IsSharedEmpty(S() + Units<S>("").c_str()));
+    EXPECT_TRUE((S() + S()).IsEmpty());
+    EXPECT_TRUE(IsSharedEmpty(S() + S()));
+}
+
+TYPED_TEST(AtlStrings, AnAppendTooLongForThirtyTwoBitsThrowsAndKeepsTheString)
+{
+    using S = TypeParam;
+    S s = Str<S>("ab");
+    const S other(s);
+    EXPECT_THROW(s.Append(Units<S>("x").c_str(), INT32_MAX), std::bad_alloc);
+    EXPECT_EQ(Text(s), Units<S>("ab"));
+    EXPECT_EQ(s.GetString(), other.GetString());
+    EXPECT_EQ(Refs(other), 2);
+
+    S alone = Str<S>("ab");
+    EXPECT_THROW(alone.Append(Units<S>("x").c_str(), INT32_MAX), std::bad_alloc);
+    EXPECT_EQ(Text(alone), Units<S>("ab"));
 }
