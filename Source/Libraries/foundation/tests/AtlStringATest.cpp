@@ -166,23 +166,6 @@ TEST(AtlStringA, ReplaceTextReadsMacRoman)
     EXPECT_EQ(Bytes(shared), "caf\x8E!");
 }
 
-TEST(AtlStringA, Insert)
-{
-    CAtlStringA s("ab");
-    EXPECT_EQ(s.Insert(-4, 'x'), 3);
-    EXPECT_EQ(Bytes(s), "xab");
-    EXPECT_EQ(s.Insert(99, "yz"), 5);
-    EXPECT_EQ(Bytes(s), "xabyz");
-    EXPECT_EQ(s.Insert(1, "--"), 7);
-    EXPECT_EQ(Bytes(s), "x--abyz");
-    EXPECT_EQ(s.Insert(1, ""), 7);
-    EXPECT_EQ(s.Insert(1, static_cast<const char*>(nullptr)), 7);
-
-    CAtlStringA e;
-    EXPECT_EQ(e.Insert(0, "new"), 3);
-    EXPECT_EQ(Bytes(e), "new");
-}
-
 // ---------------------------------------------------------------------------
 // Narrowing from UTF-16, byte for unit
 

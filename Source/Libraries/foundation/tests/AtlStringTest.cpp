@@ -167,6 +167,8 @@ TEST(AtlString, ReleaseBufferMeasuresTheTextOfAStringThatWasEmpty)
 {
     CAtlString s;
     LPWSTR p = s.GetBuffer(100);
+    EXPECT_GE(s.GetAllocLength(), 100);
+    EXPECT_EQ(s.GetLength(), 0);
     std::memcpy(p, u"hello", 6 * sizeof(char16_t));
     s.ReleaseBuffer();
     EXPECT_EQ(Text(s), u"hello");
@@ -271,48 +273,11 @@ TEST(AtlString, TrimBySetTakesUint16And8BitSets)
 // ---------------------------------------------------------------------------
 // Delete, Insert, Remove, Replace
 
-TEST(AtlString, InsertUnit)
+TEST(AtlString, InsertTakesAUint16Unit)
 {
-    struct Case
-    {
-        const char16_t* input;
-        int index;
-        const char16_t* expected;
-    };
-    const Case cases[] = {
-        {u"ab", -4, u"Xab"}, {u"ab", 0, u"Xab"},  {u"ab", 1, u"aXb"},
-        {u"ab", 2, u"abX"},  {u"ab", 99, u"abX"}, {u"", 0, u"X"},
-    };
-    for (const Case& c : cases) {
-        CAtlString s(c.input);
-        const int n = s.Insert(c.index, u'X');
-        EXPECT_EQ(Text(s), c.expected) << "index " << c.index;
-        EXPECT_EQ(n, s.GetLength());
-    }
     CAtlString s(u"ab");
     EXPECT_EQ(s.Insert(1, static_cast<uint16_t>(u'-')), 3);
     EXPECT_EQ(Text(s), u"a-b");
-}
-
-TEST(AtlString, InsertText)
-{
-    struct Case
-    {
-        const char16_t* input;
-        int index;
-        const char16_t* text;
-        const char16_t* expected;
-        int result;
-    };
-    const Case cases[] = {
-        {u"abc", 99, u"XY", u"abcXY", 5}, {u"abc", 1, u"XY", u"aXYbc", 5}, {u"abc", -1, u"XY", u"XYabc", 5},
-        {u"abc", 1, u"", u"abc", 3},      {u"abc", 1, nullptr, u"abc", 3}, {u"", 0, u"XY", u"XY", 2},
-    };
-    for (const Case& c : cases) {
-        CAtlString s(c.input);
-        EXPECT_EQ(s.Insert(c.index, c.text), c.result);
-        EXPECT_EQ(Text(s), c.expected);
-    }
 }
 
 TEST(AtlString, RemoveAndReplaceTakeUint16Units)

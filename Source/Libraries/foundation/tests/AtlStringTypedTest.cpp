@@ -149,6 +149,55 @@ TYPED_TEST(AtlStrings, InsertOfItsOwnText)
     EXPECT_EQ(Ascii(suffix), "yzxyz");
 }
 
+TYPED_TEST(AtlStrings, InsertUnit)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    struct Case
+    {
+        const char* input;
+        int index;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ab", -4, "Xab"}, {"ab", 0, "Xab"}, {"ab", 1, "aXb"}, {"ab", 2, "abX"}, {"ab", 99, "abX"}, {"", 0, "X"},
+    };
+    for (const Case& c : cases) {
+        S s = Str<S>(c.input);
+        const int n = s.Insert(c.index, Unit('X'));
+        EXPECT_EQ(Text(s), Units<S>(c.expected)) << "index " << c.index;
+        EXPECT_EQ(n, s.GetLength());
+        EXPECT_EQ(n, static_cast<int>(std::strlen(c.expected)));
+    }
+}
+
+TYPED_TEST(AtlStrings, InsertText)
+{
+    using S = TypeParam;
+    struct Case
+    {
+        const char* input;
+        int index;
+        const char* text;
+        const char* expected;
+        int result;
+    };
+    const Case cases[] = {
+        {"abc", 99, "XY", "abcXY", 5},    {"abc", 1, "XY", "aXYbc", 5},
+        {"abc", -1, "XY", "XYabc", 5},    {"abc", 1, "", "abc", 3},
+        {"abc", 1, nullptr, "abc", 3},    {"", 0, "XY", "XY", 2},
+        {"xab", 99, "yz", "xabyz", 5},    {"xabyz", 1, "--", "x--abyz", 7},
+        {"x--abyz", 1, "", "x--abyz", 7}, {"x--abyz", 1, nullptr, "x--abyz", 7},
+        {"", 0, "new", "new", 3},
+    };
+    for (const Case& c : cases) {
+        S s = Str<S>(c.input);
+        const auto text = Units<S>(c.text ? c.text : "");
+        EXPECT_EQ(s.Insert(c.index, c.text ? text.c_str() : nullptr), c.result) << c.input << " at " << c.index;
+        EXPECT_EQ(Text(s), Units<S>(c.expected)) << c.input << " at " << c.index;
+    }
+}
+
 TYPED_TEST(AtlStrings, Delete)
 {
     struct Case
@@ -641,6 +690,8 @@ TYPED_TEST(AtlStrings, TrimWhiteSpace)
         EXPECT_EQ(Text(left), Units<S>(c.left)) << c.input;
         EXPECT_EQ(Text(right), Units<S>(c.right)) << c.input;
         EXPECT_EQ(Text(both), Units<S>(c.both)) << c.input;
+        EXPECT_EQ(left.GetLength(), static_cast<int>(std::strlen(c.left)));
+        EXPECT_EQ(right.GetLength(), static_cast<int>(std::strlen(c.right)));
         EXPECT_EQ(both.GetLength(), static_cast<int>(std::strlen(c.both)));
     }
 }
