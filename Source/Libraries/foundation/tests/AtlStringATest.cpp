@@ -5,15 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
-
-int Refs(const CAtlStringA& s)
-{
-    return s.GetData()->nRefs;
-}
 
 std::string Bytes(const CAtlStringA& s)
 {
@@ -23,43 +17,7 @@ std::string Bytes(const CAtlStringA& s)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// The shared empty buffer and sharing
-
-TEST(AtlStringA, EmptyStringsPointAtTheSharedEmptyBuffer)
-{
-    CAtlStringA a;
-    CAtlStringA b(static_cast<const char*>(nullptr));
-    CAtlStringA c("");
-    CAtlStringA d("abc", 0);
-    CAtlStringA e('x', 0);
-    for (const CAtlStringA* s : {&a, &b, &c, &d, &e}) {
-        EXPECT_EQ(s->GetData(), _afxDataANil);
-        EXPECT_EQ(s->GetString(), _afxPchANil);
-        EXPECT_EQ(s->GetLength(), 0);
-        EXPECT_TRUE(s->IsEmpty());
-        EXPECT_STREQ(s->GetString(), "");
-    }
-    EXPECT_EQ(_afxDataANil->nRefs, -1);
-    EXPECT_EQ(AfxGetEmptyStringA().GetData(), _afxDataANil);
-    EXPECT_TRUE(AfxGetEmptyStringA() == a);
-    EXPECT_EQ(afxChANil, '\0');
-}
-
-TEST(AtlStringA, ANewBufferHoldsExactlyItsText)
-{
-    CAtlStringA s("hello");
-    EXPECT_EQ(Refs(s), 1);
-    EXPECT_EQ(s.GetLength(), 5);
-    EXPECT_EQ(s.GetAllocLength(), 5);
-    EXPECT_EQ(s.GetString()[5], '\0');
-
-    CAtlStringA counted("ab\0cd", 5);
-    EXPECT_EQ(counted.GetLength(), 5);
-    EXPECT_EQ(Bytes(counted), std::string("ab\0cd", 5));
-
-    CAtlStringA repeated('z', 3);
-    EXPECT_EQ(Bytes(repeated), "zzz");
-}
+// Assignment
 
 TEST(AtlStringA, AssigningAPartOfItselfWorks)
 {
@@ -329,38 +287,4 @@ TEST(AtlStringA, ComparisonOperators)
     EXPECT_TRUE(units == a);
     EXPECT_FALSE(a < units);
     EXPECT_TRUE(a <= units);
-}
-
-// ---------------------------------------------------------------------------
-// Collection template support
-
-TEST(AtlStringA, ElementHelpers)
-{
-    alignas(CAtlStringA) unsigned char raw[3 * sizeof(CAtlStringA)];
-    CAtlStringA* elements = reinterpret_cast<CAtlStringA*>(raw);
-    ConstructElements(elements, 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(elements[i].GetData(), _afxDataANil);
-
-    const CAtlStringA source[3] = {"a", "b", "c"};
-    CopyElements(elements, source, 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(elements[i].GetString(), source[i].GetString());
-        EXPECT_EQ(Refs(source[i]), 2);
-    }
-    DestructElements(elements, 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(Refs(source[i]), 1);
-}
-
-TEST(AtlStringA, StringsMoveBitwise)
-{
-    alignas(CAtlStringA) unsigned char raw[sizeof(CAtlStringA)];
-    CAtlStringA original("moved");
-    std::memcpy(raw, static_cast<void*>(&original), sizeof(CAtlStringA));
-    new (&original) CAtlStringA();
-    CAtlStringA* moved = reinterpret_cast<CAtlStringA*>(raw);
-    EXPECT_EQ(Bytes(*moved), "moved");
-    EXPECT_EQ(Refs(*moved), 1);
-    moved->~CAtlStringA();
 }

@@ -26,71 +26,33 @@ bool IsSharedEmpty(const CAtlString& s)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Layout and the shared empty buffer
+// The shared empty buffer and collection support
 
-TEST(AtlString, IsOnePointerWithHeaderInFront)
+TEST(AtlString, NullBytesGiveTheSharedEmptyBuffer)
 {
-    static_assert(sizeof(CAtlString) == sizeof(void*));
-    CAtlString s(u"abc");
-    const CAtlStringData* pData = s.GetData();
-    EXPECT_EQ(reinterpret_cast<const BYTE*>(s.GetString()),
-              reinterpret_cast<const BYTE*>(pData) + sizeof(CAtlStringData));
-    EXPECT_EQ(pData->nRefs, 1);
-    EXPECT_EQ(pData->nDataLength, 3);
-    EXPECT_EQ(pData->nAllocLength, 3);
-    EXPECT_EQ(s.GetString()[3], 0);
-}
-
-TEST(AtlString, EmptyStringsShareTheNeverCountedBuffer)
-{
-    CAtlString a;
-    CAtlString b(a);
-    CAtlString c = AfxGetEmptyString();
-    const CAtlString d(static_cast<LPCWSTR>(nullptr));
-    const CAtlString e(u"", 0);
-    const CAtlString f(u'x', 0);
     const CAtlString g(static_cast<LPCSTR>(nullptr));
-    for (const CAtlString* s : std::initializer_list<const CAtlString*>{&a, &b, &c, &d, &e, &f, &g}) {
-        EXPECT_TRUE(IsSharedEmpty(*s));
-        EXPECT_TRUE(s->IsEmpty());
-        ASSERT_NE(s->GetString(), nullptr);
-        EXPECT_EQ(s->GetString()[0], 0);
-    }
-    EXPECT_EQ(_afxDataNil->nRefs, -1);
-    EXPECT_EQ(_afxDataNil->nDataLength, 0);
-    EXPECT_EQ(_afxDataNil->nAllocLength, 0);
-    EXPECT_EQ(_afxPchNil, a.GetString());
-    EXPECT_EQ(afxChNil, 0);
-    EXPECT_TRUE(AfxGetEmptyString() == a);
-    EXPECT_TRUE(AfxGetEmptyString() == u"");
-    a.Release();
-    b.Empty();
-    EXPECT_EQ(_afxDataNil->nRefs, -1);
+    EXPECT_TRUE(IsSharedEmpty(g));
 }
 
-TEST(AtlString, ElementSupportConstructsDestroysAndCopies)
+TEST(AtlString, ConstructElementAfterABitwiseRelocationKeepsTheCount)
 {
-    alignas(CAtlString) unsigned char raw[3 * sizeof(CAtlString)];
+    alignas(CAtlString) unsigned char raw[2 * sizeof(CAtlString)];
     auto* pStrings = reinterpret_cast<CAtlString*>(raw);
-    ConstructElements(pStrings, 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(IsSharedEmpty(pStrings[i]));
-
-    const CAtlString src[3] = {CAtlString(u"a"), CAtlString(u"bb"), CAtlString()};
-    CopyElements(pStrings, src, 3);
-    EXPECT_EQ(pStrings[1], u"bb");
-    EXPECT_EQ(pStrings[1].GetString(), src[1].GetString());
-    EXPECT_EQ(Refs(src[1]), 2);
+    const CAtlString src(u"bb");
+    ConstructElements(pStrings, 2);
+    CopyElements(pStrings + 1, &src, 1);
+    EXPECT_EQ(Refs(src), 2);
 
     // Bitwise relocation keeps the count right.
     alignas(CAtlString) unsigned char moved[sizeof(CAtlString)];
     std::memcpy(moved, &pStrings[1], sizeof(CAtlString));
     std::memcpy(static_cast<void*>(&pStrings[1]), &pStrings[0], sizeof(CAtlString));
     ConstructElement(&pStrings[0]);
+    EXPECT_TRUE(IsSharedEmpty(pStrings[0]));
     DestructElements(reinterpret_cast<CAtlString*>(moved), 1);
-    EXPECT_EQ(Refs(src[1]), 1);
-    DestructElements(pStrings, 3);
-    EXPECT_EQ(Refs(src[0]), 1);
+    EXPECT_EQ(Refs(src), 1);
+    DestructElements(pStrings, 2);
+    EXPECT_EQ(Refs(src), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -102,15 +64,8 @@ TEST(AtlString, ConstructsFromUnitsBytesAndRepeats)
     const uint16_t units[] = {0x41, 0x42, 0};
     EXPECT_EQ(Text(CAtlString(units)), u"AB");
     EXPECT_EQ(Text(CAtlString(units, 1)), u"A");
-    // A counted copy takes exactly n units, zero units included.
-    const char16_t embedded[] = {u'a', 0, u'b'};
-    const CAtlString withZero(embedded, 3);
-    EXPECT_EQ(withZero.GetLength(), 3);
-    EXPECT_EQ(Text(withZero), std::u16string(embedded, 3));
-    EXPECT_TRUE(IsSharedEmpty(CAtlString(u"abc", -2)));
 
     EXPECT_EQ(Text(CAtlString("abc")), u"abc");
-    EXPECT_EQ(Text(CAtlString(u'z', 3)), u"zzz");
     EXPECT_EQ(Text(CAtlString(static_cast<uint16_t>(0x263A), 2)), u"\u263a\u263a");
     EXPECT_EQ(Text(CAtlString('q', 2)), u"qq");
 }

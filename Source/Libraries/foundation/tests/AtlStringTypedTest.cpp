@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -22,6 +23,8 @@ struct StringUnit<CAtlString>
     using Type = char16_t;
     static CAtlStringData* NilData() { return _afxDataNil; }
     static const char16_t* NilString() { return _afxPchNil; }
+    static char16_t NilChar() { return afxChNil; }
+    static const CAtlString& EmptyString() { return AfxGetEmptyString(); }
 };
 template <>
 struct StringUnit<CAtlStringA>
@@ -29,6 +32,8 @@ struct StringUnit<CAtlStringA>
     using Type = char;
     static CAtlStringAData* NilData() { return _afxDataANil; }
     static const char* NilString() { return _afxPchANil; }
+    static char NilChar() { return afxChANil; }
+    static const CAtlStringA& EmptyString() { return AfxGetEmptyStringA(); }
 };
 
 // Text in the string's own units, so one case reads the same for both: each
@@ -101,6 +106,103 @@ using StringClasses = ::testing::Types<CAtlString, CAtlStringA>;
 TYPED_TEST_SUITE(AtlStrings, StringClasses);
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The shared empty buffer, new buffers and collection support
+
+TYPED_TEST(AtlStrings, EmptyStringsShareTheNeverCountedBuffer)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    S a;
+    S b(a);
+    S c = StringUnit<S>::EmptyString();
+    const S d(static_cast<const Unit*>(nullptr));
+    const S e(Units<S>("").c_str(), 0);
+    const S f(Units<S>("abc").c_str(), 0);
+    const S g(Unit('x'), 0);
+    const S h(Units<S>("").c_str());
+    for (const S* s : std::initializer_list<const S*>{&a, &b, &c, &d, &e, &f, &g, &h}) {
+        EXPECT_TRUE(IsSharedEmpty(*s));
+        EXPECT_TRUE(s->IsEmpty());
+        EXPECT_EQ(s->GetLength(), 0);
+        ASSERT_NE(s->GetString(), nullptr);
+        EXPECT_EQ(s->GetString(), StringUnit<S>::NilString());
+        EXPECT_EQ(s->GetString()[0], 0);
+    }
+    EXPECT_EQ(StringUnit<S>::NilData()->nRefs, -1);
+    EXPECT_EQ(StringUnit<S>::NilData()->nDataLength, 0);
+    EXPECT_EQ(StringUnit<S>::NilData()->nAllocLength, 0);
+    EXPECT_EQ(StringUnit<S>::NilChar(), 0);
+    EXPECT_TRUE(IsSharedEmpty(StringUnit<S>::EmptyString()));
+    EXPECT_TRUE(StringUnit<S>::EmptyString() == a);
+    EXPECT_TRUE(StringUnit<S>::EmptyString() == Units<S>("").c_str());
+    a.Release();
+    b.Empty();
+    EXPECT_EQ(StringUnit<S>::NilData()->nRefs, -1);
+}
+
+TYPED_TEST(AtlStrings, ANewBufferHoldsExactlyItsTextWithTheHeaderInFront)
+{
+    using S = TypeParam;
+    using Unit = typename StringUnit<S>::Type;
+    static_assert(sizeof(S) == sizeof(void*));
+    const S s = Str<S>("hello");
+    const auto* pData = s.GetData();
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(s.GetString()),
+              reinterpret_cast<const unsigned char*>(pData) + sizeof(*pData));
+    EXPECT_EQ(Refs(s), 1);
+    EXPECT_EQ(s.GetLength(), 5);
+    EXPECT_EQ(pData->nDataLength, 5);
+    EXPECT_EQ(s.GetAllocLength(), 5);
+    EXPECT_EQ(s.GetString()[5], 0);
+
+    // A counted copy takes exactly n units, zero units included.
+    const S counted = Str<S>("ab\0cd", 5);
+    EXPECT_EQ(counted.GetLength(), 5);
+    EXPECT_EQ(Text(counted), Units<S>("ab\0cd", 5));
+    EXPECT_TRUE(IsSharedEmpty(S(Units<S>("abc").c_str(), -2)));
+
+    EXPECT_EQ(Text(S(Unit('z'), 3)), Units<S>("zzz"));
+}
+
+TYPED_TEST(AtlStrings, ElementHelpersConstructCopyAndDestroy)
+{
+    using S = TypeParam;
+    alignas(S) unsigned char raw[4 * sizeof(S)];
+    S* elements = reinterpret_cast<S*>(raw);
+    ConstructElements(elements, 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(IsSharedEmpty(elements[i]));
+
+    const S source[4] = {Str<S>("a"), Str<S>("bb"), Str<S>("c"), S()};
+    CopyElements(elements, source, 4);
+    EXPECT_EQ(Text(elements[1]), Units<S>("bb"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(elements[i].GetString(), source[i].GetString());
+        EXPECT_EQ(Refs(source[i]), 2);
+    }
+    EXPECT_TRUE(IsSharedEmpty(elements[3]));
+    DestructElements(elements, 4);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Refs(source[i]), 1);
+}
+
+TYPED_TEST(AtlStrings, StringsMoveBitwise)
+{
+    using S = TypeParam;
+    alignas(S) unsigned char raw[sizeof(S)];
+    S original = Str<S>("moved");
+    std::memcpy(raw, static_cast<void*>(&original), sizeof(S));
+    new (&original) S();
+    S* moved = reinterpret_cast<S*>(raw);
+    EXPECT_EQ(Text(*moved), Units<S>("moved"));
+    EXPECT_EQ(Refs(*moved), 1);
+    moved->~S();
+}
+
+// ---------------------------------------------------------------------------
+// Modification
 
 TYPED_TEST(AtlStrings, TrimByEmptySetChangesNothingAndDoesNotUnshare)
 {
