@@ -71,6 +71,12 @@ TEST(AtlStringA, TrimRightStopsAtAnEmbeddedZero)
     CAtlStringA s("ab \0cd", 6);
     s.TrimRight();
     EXPECT_EQ(Bytes(s), "ab");
+
+    // With no white space before the zero the text after it stays; the wide
+    // string cuts it off.
+    CAtlStringA kept("ab\0cd", 5);
+    kept.TrimRight();
+    EXPECT_EQ(Bytes(kept), std::string("ab\0cd", 5));
 }
 
 TEST(AtlStringA, TrimBySetReadsMacRoman)
