@@ -1,0 +1,247 @@
+// CDualWhiteboard: the page object of the side-by-side view. The view shows
+// its current page in the right half and the page before it (or a page the
+// user pinned) in the left half; this object owns one CDualWhiteboardPage per
+// page shown and stands in for a single page towards the view, through the
+// same two interfaces. It lays the pages out in the view, keeps one scroll
+// offset per page (the scroll bars themselves are the view's: it sees only
+// their values and knob proportions), converts between view pixels and the
+// units of a page, and paints the pages with their frames and pin marks.
+//
+// The view sees only view pixels: the raw zoom is 1 and the view state's
+// visible part stays at the origin, so the view's own conversion from page
+// to view coordinates leaves the object's rectangles as they are.
+#pragma once
+
+#include "annotations/AnnotationArray.h"
+#include "drawing/RectF.h"
+#include "pageengine/WhiteboardPage.h"
+
+#include <memory>
+
+class CDualWhiteboardPage;
+
+IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings& strings);
+
+class CDualWhiteboard : public IWhiteboardPage3, public IWhiteboardPageUtilities
+{
+public:
+    explicit CDualWhiteboard(const tagWBStrings& strings);
+    ~CDualWhiteboard() override;
+    CDualWhiteboard(const CDualWhiteboard&) = delete;
+    CDualWhiteboard& operator=(const CDualWhiteboard&) = delete;
+
+    // ---- the side-by-side object's own work
+    // Makes n pages available; pages beyond n stay, unused.
+    void SetNumberOfPages(int n);
+    // Page heights (once per initialisation), page rectangles, scroll bars.
+    void LayoutPages();
+    void RedrawAll();
+    // A repaint of part of one page (its units); ignored for a page the
+    // object does not hold.
+    void RequestPageRedrawForPage(IWhiteboardPage3* page, CRect rect);
+    void ScrollToBottom(CDualWhiteboardPage* page);
+    // The frames of the pages; the press page (else the active page) red.
+    void DrawPageSelectionRect(KXGraphicsContext& ctx);
+    static tagPOINT TranslatePointFromRectToRect(tagPOINT pt, const RectF& from, const RectF& to);
+    tagPOINT TranslateFromScreenToActivePage(tagPOINT pt);
+    tagPOINT TranslateFromActivePageToScreen(tagPOINT pt);
+    // The page under a view point becomes the target of the call (and with
+    // switchPage stays the active page); answers the point in its units.
+    tagPOINT TransformPoint(tagPOINT pt, bool switchPage);
+    ISelectedAnnotations* SelectedAnnotations();
+    // Keeps copies of the objects a page starts to drag, to paste them when
+    // they are dropped on the other page.
+    void DragStartedWith(CAnnotationArray& objects);
+
+    // For tests and the view's side: the layout as it stands.
+    int GetPageCount() const { return m_nPageCount; }
+    int GetActivePage() const { return m_nActivePage; }
+    CDualWhiteboardPage* GetPage(int index) const;
+    const CAtlArray<RectF>& GetPageRects() const { return m_pageRects; }
+    const CAtlArray<RectF>& GetVisibleParts() const { return m_visibleParts; }
+
+    // ---- IWhiteboardPage3 (the geometry and painting; routing below)
+    void Delete() override;
+    HRESULT Initialize(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
+                       IToolManager* tools, IDocumentUIState* state, INotePageModel* model,
+                       INotePageController* controller, ITempFileManager* folder) override;
+    HRESULT InitializeMultiplePages(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
+                                    IToolManager* tools, IDocumentUIState* state,
+                                    CAtlArray<INotePageModel*>& models, CAtlArray<INotePageController*>& controllers,
+                                    CAtlArray<tagPAGEID>& pages, ITempFileManager* folder) override;
+    IWhiteboardPage3* CurrentActivePage() override;
+    void SetPinPageAndIcon(bool pinned, KXImage* icon) override;
+    RectF TranslateFromActivePageToScreen(RectF rect) override;
+    RectF TranslateFromScreenToActivePage(RectF rect) override;
+    void DrawPage(KXGraphicsContext& ctx, CRect dirty) override;
+    float GetRawZoom() override { return 1.0f; }
+    void OnViewWindowResize(int width, int height) override;
+    void OnVisiblePartOfDocumentChanged(CRect visible) override;
+    void OnGlobalZoomChanged(tagZOOMRATIO zoom) override;
+    void OnNotifyThatDocumentChanged(const tagRECT* changed) override;
+    void RecalculateScrollBarsAndZoom(bool shrinkPage) override;
+
+    // ---- operations handed to a page
+    HRESULT OnAppActive(bool active) override;
+    void ReloadStrings(const tagWBStrings& strings) override;
+    bool WantDragStart(tagPOINT pt) override;
+    HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age) override;
+    HRESULT SetCursor(tagPOINT pt) override;
+    HRESULT OnDoubleClick(tagPOINT pt) override;
+    HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
+    void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) override;
+    void OnDragLeave() override;
+    int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) override;
+    bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) override;
+    HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
+    CPoint RemoveDragDropFeedback(tagPOINT pt) override;
+    bool OnDropMoveMyAnnotations(tagPOINT pt) override;
+    HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
+    HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override;
+    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) override;
+    HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind) override;
+    HRESULT MirrorSelectedItems(PROPERTYID mirror) override;
+    HRESULT OnClone() override;
+    HRESULT OnDelete() override;
+    HRESULT OnSelectAll() override;
+    HRESULT OnRecognize() override;
+    HRESULT OnRecognize(UINT index, const CAtlString& text) override;
+    HRESULT DoGroup() override;
+    HRESULT DoUngroup() override;
+    HRESULT DoMoveToFront() override;
+    HRESULT DoMoveToBack() override;
+    HRESULT DoMoveForwards() override;
+    HRESULT DoMoveBackwards() override;
+    HRESULT OnPageLoseFocus() override;
+    HRESULT OnPageGetFocus() override;
+    HRESULT OnSelectAllLocked() override;
+    HRESULT OnShowAllLinks(DWORD animationTime) override;
+    HRESULT AnimateLinks() override;
+    void ClearShowAllLinks() override;
+    HRESULT UnselectAll() override;
+    void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
+    void RemoveDraggedAnnotationsFromCurrentPage() override;
+    UINT GetSelectedAnnotationCount() override;
+    bool IsLockedSelection(int lockMask, bool any) override;
+    bool IsClonerSelection() override;
+    bool DidFlashOriginateDragAndDrop() override;
+    HRESULT GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override;
+    HRESULT GetSelectedAnnotations(CAnnotationArray& objects) override;
+    bool IsOnlyNoPropertyAnns() override;
+    bool HasSoundAndObjectLaunchAnns() override;
+    bool HasLinkAndObjectLaunchAnns() override;
+    bool HasFlashAnnotations() override;
+    bool HasVideoAnnotations() override;
+    bool HasFlashOrVideoAnnotations() override;
+    bool HasAnnotationWithLinkOnPage() override;
+    bool CanMoveForward() override;
+    bool CanMoveBackward() override;
+    bool CanMoveToBack() override;
+    bool CanMoveToFront() override;
+    bool CanGroup() override;
+    bool CanUngroup() override;
+    bool CanCopyAsText() override { return false; }
+    bool CanRecognize() override;
+    bool CanInsertHyperlink() override;
+    bool CanInsertSound() override;
+    HRESULT OnKeyDown(UINT key, UINT flags) override;
+    HRESULT OnKeyUp(UINT key, UINT flags) override;
+    void OnCurrentToolChanged(TOOL tool, int stream) override;
+    HRESULT OnInsertChar(tagPOINT pt, UINT ch) override;
+    bool OnOverrideUndo() override;
+    bool OnOverrideRedo() override;
+    bool OnOverrideCanUndo() override;
+    bool OnOverrideCanRedo() override;
+    HRESULT OnSpellingSuggestions() override;
+    HRESULT OnCheckSpelling() override;
+    HRESULT OnToggleContinuousSpellChecking() override;
+    void GetBackgroundColor(DWORD& colour) override;
+    HRESULT SetBackgroundColor(DWORD colour) override;
+    HRESULT InvokePropertyDlgOnSelectedAnnotations() override;
+    void HighlightFontToolbar() override;
+    void StartEditingSelectedText() override;
+    bool FinishAnyTextEditing() override;
+    bool IsCurrentlyTextEditing() override { return false; }
+    HRESULT ExpandPage(int amount, bool scrollToBottom) override;
+    HRESULT OnModifyPictureBackgroundTransparency() override;
+    HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) override;
+    HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) override;
+    void StopSoundForAnnotationID(tagANNOTATION_ID id) override;
+
+    // ---- IWhiteboardPageUtilities (the active page's)
+    INotePageController* GetNotePageController() override;
+    INotePageModel* GetNotePageModel() override;
+    ITempFileManager* GetTempFileManager() override;
+    ISelectedAnnotations* GetSelectedAnnotations() override;
+    [[nodiscard]] HRESULT ModifyImageToHaveTransparentBackground(const COrvelFilePath& source,
+                                                                 COrvelFilePath* result) override;
+    void RequestPageRedraw(CRect rect) override;
+    void SelectedAnnotationsChanged() override;
+    bool InvokeDragAndDrop(CAnnotationArray& objects) override;
+    HRESULT ShowUnlockMenu(tagPOINT point) override;
+    HRESULT ShowClonerMenu(tagPOINT point) override;
+    int ShowBackgroundContextMenu(tagPOINT point) override;
+    HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point) override;
+    bool HasFocus() override;
+    bool PromptForAColor(bool flag, DWORD current, DWORD& chosen) override;
+    HRESULT ActivateHyperlink(CAtlString& link) override;
+    HRESULT ActivateHyperlinkOnTimer(const CAtlString& link) override;
+    HRESULT OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound) override;
+    CComPtr<IRichEditWrapper> ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
+                                                               CComPtr<IAnnotation4Base>& copy) override;
+    CComPtr<IRichEditWrapper> StartEditingText(CComPtr<IAnnotation4Base>& text) override;
+    HRESULT InvokePropertiesDialog(CAnnotationArray& objects) override;
+    HRESULT InvokeHyperlinkDialog() override;
+    HRESULT InvokeSoundDialog() override;
+    void DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts) override;
+    void SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id) override;
+    HRESULT GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id) override;
+    void GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text) override;
+    KXImage* GetScreenShadeCloseButtonImage() override;
+    void LockPageRedraw() override;
+    void UnlockPageRedraw() override;
+
+private:
+    // The active page; never null once constructed.
+    CDualWhiteboardPage* Active() const;
+    // A page with an object that answers a model and a controller.
+    bool IsPageReady(int index) const;
+    // Page i's scroll geometry: scale s, page height Hp, knob proportion k.
+    struct ScrollGeometry
+    {
+        float scale;
+        float pageHeight;
+        float knob;
+    };
+    ScrollGeometry GetScrollGeometry(int index) const;
+    RectF GetScrollBarRect(int index) const;
+    float GetScrollPosition(int index) const;
+    // One layout pass; true when the page heights still wait for another.
+    bool LayoutPagesOnce();
+
+    int m_nViewWidth = 0;
+    int m_nViewHeight = 0;
+    std::unique_ptr<KXImage> m_pDragImage;
+    std::unique_ptr<KXImage> m_pPinIcon;
+    bool m_bPinned = false;
+    CAnnotationArray m_draggedAnnotations;
+    int m_nDragEnterPage = -1;
+    int m_nPressPage = -1;
+    bool m_bPageHeightsAdjusted = false;
+    int m_nPartialRedrawPage = -1;
+    bool m_bPartialRedrawAllowed = false;
+    bool m_bFullyDrawn = false;
+    bool m_bRedrawAllAtButtonUp = false;
+    IDocumentUIState* m_pDocumentUIState = nullptr;
+    int m_nPageCount = 0;
+    int m_nActivePage = 0;
+    tagWBStrings m_strings;
+    IPageParent* m_pPageParent = nullptr;
+    CAtlArray<CDualWhiteboardPage*> m_pages;
+    CAtlArray<RectF> m_pageRects;
+    CAtlArray<RectF> m_visibleParts;
+    CAtlArray<tagPAGEID> m_pageIDs;
+};

@@ -1,0 +1,434 @@
+// Which page of the side-by-side view receives a call of the view: a call
+// aimed at a point goes to the page under it (a press there makes it the
+// active page), every other call to the active page.
+#include "annotations/AnnotationManipulator.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/MathUtilities.h"
+#include "libVantricaDocument/INotePageController.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "pageengine/DualWhiteboard.h"
+#include "pageengine/DualWhiteboardPage.h"
+#include "pageengine/PageGeometry.h"
+#include "pageengine/PageParent.h"
+#include "pageengine/RichEditWrapper.h"
+#include "pageengine/SelectedAnnotations.h"
+
+#include <algorithm>
+
+tagPOINT CDualWhiteboard::TransformPoint(tagPOINT pt, bool switchPage)
+{
+    int hit = -1;
+    const auto x = static_cast<float>(pt.x);
+    const auto y = static_cast<float>(pt.y);
+    for (int i = 0; i < m_nPageCount && static_cast<UINT>(i) < m_pageRects.GetCount(); ++i) {
+        const RectF& r = m_pageRects[static_cast<UINT>(i)];
+        if (r.X <= x && x < r.X + r.Width && r.Y <= y && y < r.Y + r.Height) {
+            hit = i;
+            break;
+        }
+    }
+    if (hit < 0)
+        return TranslateFromScreenToActivePage(pt);
+    const int old = m_nActivePage;
+    m_nActivePage = hit;
+    const tagPOINT result = TranslateFromScreenToActivePage(pt);
+    if (switchPage) {
+        if (m_pDocumentUIState != nullptr)
+            m_pDocumentUIState->SetVisiblePartOfDocument(CRect(0, 0, m_nViewWidth, m_nViewHeight));
+        m_bRedrawAllAtButtonUp = true;
+    } else {
+        m_nActivePage = old;
+    }
+    if (switchPage && !m_pageIDs.IsEmpty() && hit != old && static_cast<UINT>(hit) < m_pageIDs.GetCount() &&
+        m_pPageParent != nullptr)
+        m_pPageParent->DualViewChangedActivePage(m_pageIDs[static_cast<UINT>(hit)]);
+    if (m_pDocumentUIState != nullptr && static_cast<UINT>(m_nActivePage) < m_pageIDs.GetCount())
+        m_pDocumentUIState->SetCurrentPage(m_pageIDs[static_cast<UINT>(m_nActivePage)], false);
+    return result;
+}
+
+ISelectedAnnotations* CDualWhiteboard::SelectedAnnotations()
+{
+    return Active()->GetSelectedAnnotations();
+}
+
+void CDualWhiteboard::DragStartedWith(CAnnotationArray& objects)
+{
+    m_draggedAnnotations.RemoveAll();
+    for (UINT i = 0; i < objects.GetCount(); ++i) {
+        CComPtr<IAnnotation4Base> copy = CAnnotationManipulator::CloneAnnotation(objects[i], GetTempFileManager());
+        if (copy != nullptr)
+            m_draggedAnnotations.Add(copy);
+    }
+}
+
+// ------------------------------------------------------------ pointer calls
+
+namespace {
+
+// Clips to the active page and sets its transform, for a call that may draw.
+void PrepareForPage(KXGraphicsContext& ctx, CDualWhiteboardPage* page, const RectF& visible, const RectF& rect)
+{
+    (void)ctx.SetClip(rect);
+    page->PrepareForDrawingRectInRect(ctx, visible, rect);
+}
+
+} // namespace
+
+HRESULT CDualWhiteboard::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                       CURSORACTION& action)
+{
+    const int old = m_nActivePage;
+    if (m_nPressPage < 0)
+        m_nPressPage = m_nActivePage;
+    const tagPOINT p = TransformPoint(pt, true);
+    if (m_nActivePage != old) {
+        action = CURSORACTION{};
+        (void)GetPage(old)->UnselectAll();
+        m_bPartialRedrawAllowed = false;
+        m_bRedrawAllAtButtonUp = true;
+    }
+    const auto at = static_cast<UINT>(m_nActivePage);
+    if (at < m_pageRects.GetCount() && at < m_visibleParts.GetCount())
+        PrepareForPage(ctx, Active(), m_visibleParts[at], m_pageRects[at]);
+    return Active()->OnLButtonDown(stream, ctx, flags, p, action);
+}
+
+bool CDualWhiteboard::WantDragStart(tagPOINT pt)
+{
+    m_bRedrawAllAtButtonUp = false;
+    m_bPartialRedrawAllowed = true;
+    m_nPressPage = m_nActivePage;
+    CDualWhiteboardPage* before = Active();
+    const tagPOINT p = TransformPoint(pt, true);
+    if (Active() == before)
+        return before->WantDragStart(p);
+    // A press on the other page never starts a drag.
+    (void)before->UnselectAll();
+    m_bPartialRedrawAllowed = false;
+    m_bRedrawAllAtButtonUp = true;
+    return false;
+}
+
+HRESULT CDualWhiteboard::OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    const auto at = static_cast<UINT>(m_nActivePage);
+    if (at < m_pageRects.GetCount() && at < m_visibleParts.GetCount())
+        PrepareForPage(ctx, Active(), m_visibleParts[at], m_pageRects[at]);
+    const tagPOINT p = TransformPoint(pt, false);
+    const HRESULT result = Active()->OnLButtonDragStart(stream, ctx, flags, p);
+    RedrawAll();
+    return result;
+}
+
+HRESULT CDualWhiteboard::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age)
+{
+    // No hit test: a stroke that leaves its page stays on it.
+    return Active()->OnMouseMove(stream, ctx, flags, TranslateFromScreenToActivePage(pt), age);
+}
+
+HRESULT CDualWhiteboard::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    m_nPressPage = -1;
+    m_bPartialRedrawAllowed = false;
+    (void)ctx.SaveContext();
+    const auto at = static_cast<UINT>(m_nActivePage);
+    if (at < m_pageRects.GetCount() && at < m_visibleParts.GetCount())
+        PrepareForPage(ctx, Active(), m_visibleParts[at], m_pageRects[at]);
+    const HRESULT result = Active()->OnLButtonUp(stream, ctx, flags, TranslateFromScreenToActivePage(pt));
+    (void)ctx.RestoreContext();
+    if (m_bRedrawAllAtButtonUp)
+        RedrawAll();
+    else
+        DrawPageSelectionRect(ctx);
+    m_bRedrawAllAtButtonUp = false;
+    return result;
+}
+
+HRESULT CDualWhiteboard::SetCursor(tagPOINT pt)
+{
+    const tagPOINT p = TransformPoint(pt, false);
+    return Active()->SetCursor(p);
+}
+
+HRESULT CDualWhiteboard::OnDoubleClick(tagPOINT pt)
+{
+    const tagPOINT p = TransformPoint(pt, true);
+    return Active()->OnDoubleClick(p);
+}
+
+HRESULT CDualWhiteboard::OnRButtonDown(UINT flags, tagPOINT pt)
+{
+    const tagPOINT p = TransformPoint(pt, true);
+    return Active()->OnRButtonDown(flags, p);
+}
+
+HRESULT CDualWhiteboard::OnInsertChar(tagPOINT pt, UINT ch)
+{
+    const tagPOINT p = TransformPoint(pt, false);
+    return Active()->OnInsertChar(p, ch);
+}
+
+// ------------------------------------------------------------ drag and drop
+
+void CDualWhiteboard::OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt)
+{
+    if (feedback == nullptr)
+        m_pDragImage = std::make_unique<KXBitmap>(1, 1);
+    else if (feedback != m_pDragImage.get())
+        m_pDragImage.reset(feedback->Clone());
+    m_nDragEnterPage = m_nActivePage;
+    const tagPOINT p = TransformPoint(pt, false);
+    Active()->OnDragEnter(type, m_pDragImage.get(), copy, p);
+}
+
+void CDualWhiteboard::OnDragLeave()
+{
+    Active()->OnDragLeave();
+}
+
+int32_t CDualWhiteboard::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
+{
+    CDualWhiteboardPage* before = Active();
+    const tagPOINT p = TransformPoint(pt, true);
+    if (Active() != before) {
+        // The page that had the drag may hold on to the image it was given.
+        if (m_pDragImage != nullptr)
+            m_pDragImage.reset(m_pDragImage->Clone());
+        before->OnDragLeave();
+        Active()->OnDragEnter(type, m_pDragImage.get(), copy, p);
+        RedrawAll();
+    }
+    return Active()->OnDragOver(type, copy, p);
+}
+
+bool CDualWhiteboard::IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt)
+{
+    const tagPOINT p = TransformPoint(pt, false);
+    return Active()->IsDropOnContainer(type, p);
+}
+
+HRESULT CDualWhiteboard::HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files)
+{
+    const tagPOINT p = TransformPoint(pt, false);
+    return Active()->HandleDropOnContainer(type, p, files);
+}
+
+CPoint CDualWhiteboard::RemoveDragDropFeedback(tagPOINT pt)
+{
+    const tagPOINT p = TransformPoint(pt, false);
+    const CPoint result = Active()->RemoveDragDropFeedback(p);
+    RedrawAll();
+    return result;
+}
+
+bool CDualWhiteboard::OnDropMoveMyAnnotations(tagPOINT pt)
+{
+    if (m_nDragEnterPage == m_nActivePage) {
+        // Dropped where the drag entered: the page moves its own objects.
+        m_draggedAnnotations.RemoveAll();
+    } else if (INotePageController* controller = Active()->GetNotePageController(); controller != nullptr) {
+        // Dropped on the other page: the copies land there, centred on the
+        // drop point; they stay here for a later drop.
+        const tagPOINT at = TransformPoint(pt, false);
+        PointF point(static_cast<float>(at.x), static_cast<float>(at.y));
+        CAtlArray<tagANNOTATION_ID> pasted;
+        (void)controller->PasteAnnotationsOnPage(m_draggedAnnotations, point, false, false, false, false, true,
+                                                 pasted); // a failed paste leaves the page as it was
+    }
+    const bool result = Active()->OnDropMoveMyAnnotations(TransformPoint(pt, false));
+    RedrawAll();
+    return result;
+}
+
+// ------------------------------------------------------------ text editing
+
+CComPtr<IRichEditWrapper> CDualWhiteboard::StartEditingText(CComPtr<IAnnotation4Base>& text)
+{
+    if (text == nullptr || m_pPageParent == nullptr)
+        return CComPtr<IRichEditWrapper>();
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    (void)text->get_RawPosition(&left, &top, &right, &bottom); // unread stays at the origin
+    const CRect onScreen = RectF2CRect(TranslateFromActivePageToScreen(RectF(left, top, right - left, bottom - top)));
+    (void)text->put_RawPosition(static_cast<float>(onScreen.left), static_cast<float>(onScreen.top),
+                                static_cast<float>(onScreen.right), static_cast<float>(onScreen.bottom));
+    return m_pPageParent->StartEditingText(text);
+}
+
+bool CDualWhiteboard::FinishAnyTextEditing()
+{
+    const auto at = static_cast<UINT>(m_nActivePage);
+    if (at >= m_pageRects.GetCount() || !(m_pageRects[at].Width > 0.0f))
+        return Active()->FinishAnyTextEditing();
+    const RectF& r = m_pageRects[at];
+    return Active()->FinishAnyTextEditing(tagPOINT{ClampToInt(r.X), ClampToInt(r.Y)}, 800.0f / r.Width);
+}
+
+void CDualWhiteboard::StartEditingSelectedText()
+{
+    Active()->StartEditingSelectedText();
+}
+
+// ------------------------------------------------------------ calls for the active page
+
+HRESULT CDualWhiteboard::OnAppActive(bool active) { return Active()->OnAppActive(active); }
+void CDualWhiteboard::ReloadStrings(const tagWBStrings& strings) { Active()->ReloadStrings(strings); }
+HRESULT CDualWhiteboard::GetSelectedItemsProperty(CAnnProp* prop) { return Active()->GetSelectedItemsProperty(prop); }
+HRESULT CDualWhiteboard::PutSelectedItemsProperty(const CAnnProp& prop) { return Active()->PutSelectedItemsProperty(prop); }
+HRESULT CDualWhiteboard::PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props)
+{
+    return Active()->PutSelectedItemsProperties(props);
+}
+HRESULT CDualWhiteboard::PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind)
+{
+    return Active()->PutSelectedItemsLinkProperties(link, target, kind);
+}
+HRESULT CDualWhiteboard::MirrorSelectedItems(PROPERTYID mirror) { return Active()->MirrorSelectedItems(mirror); }
+HRESULT CDualWhiteboard::OnClone()
+{
+    (void)Active()->OnClone();
+    return S_OK;
+}
+HRESULT CDualWhiteboard::OnDelete() { return Active()->OnDelete(); }
+HRESULT CDualWhiteboard::OnSelectAll() { return Active()->OnSelectAll(); }
+HRESULT CDualWhiteboard::OnRecognize() { return Active()->OnRecognize(); }
+HRESULT CDualWhiteboard::OnRecognize(UINT index, const CAtlString& text) { return Active()->OnRecognize(index, text); }
+HRESULT CDualWhiteboard::DoGroup() { return Active()->DoGroup(); }
+HRESULT CDualWhiteboard::DoUngroup() { return Active()->DoUngroup(); }
+HRESULT CDualWhiteboard::DoMoveToFront() { return Active()->DoMoveToFront(); }
+HRESULT CDualWhiteboard::DoMoveToBack() { return Active()->DoMoveToBack(); }
+HRESULT CDualWhiteboard::DoMoveForwards() { return Active()->DoMoveForwards(); }
+HRESULT CDualWhiteboard::DoMoveBackwards() { return Active()->DoMoveBackwards(); }
+HRESULT CDualWhiteboard::OnPageLoseFocus()
+{
+    if (ISelectedAnnotations* selection = SelectedAnnotations())
+        selection->ForceRedraw();
+    return S_OK;
+}
+HRESULT CDualWhiteboard::OnPageGetFocus() { return Active()->OnPageGetFocus(); }
+HRESULT CDualWhiteboard::OnSelectAllLocked() { return Active()->OnSelectAllLocked(); }
+HRESULT CDualWhiteboard::OnShowAllLinks(DWORD animationTime) { return Active()->OnShowAllLinks(animationTime); }
+HRESULT CDualWhiteboard::AnimateLinks() { return Active()->AnimateLinks(); }
+void CDualWhiteboard::ClearShowAllLinks() { Active()->ClearShowAllLinks(); }
+HRESULT CDualWhiteboard::UnselectAll() { return Active()->UnselectAll(); }
+void CDualWhiteboard::Select(CAtlArray<tagANNOTATION_ID>& ids) { Active()->Select(ids); }
+void CDualWhiteboard::RemoveDraggedAnnotationsFromCurrentPage() { Active()->RemoveDraggedAnnotationsFromCurrentPage(); }
+UINT CDualWhiteboard::GetSelectedAnnotationCount() { return Active()->GetSelectedAnnotationCount(); }
+bool CDualWhiteboard::IsLockedSelection(int lockMask, bool any) { return Active()->IsLockedSelection(lockMask, any); }
+bool CDualWhiteboard::IsClonerSelection() { return Active()->IsClonerSelection(); }
+bool CDualWhiteboard::DidFlashOriginateDragAndDrop() { return Active()->DidFlashOriginateDragAndDrop(); }
+HRESULT CDualWhiteboard::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types)
+{
+    return Active()->GetSelectedAnnotationTypes(types);
+}
+HRESULT CDualWhiteboard::GetSelectedAnnotations(CAnnotationArray& objects)
+{
+    return Active()->GetSelectedAnnotations(objects);
+}
+bool CDualWhiteboard::IsOnlyNoPropertyAnns() { return Active()->IsOnlyNoPropertyAnns(); }
+bool CDualWhiteboard::HasSoundAndObjectLaunchAnns() { return Active()->HasSoundAndObjectLaunchAnns(); }
+bool CDualWhiteboard::HasLinkAndObjectLaunchAnns() { return Active()->HasLinkAndObjectLaunchAnns(); }
+bool CDualWhiteboard::HasFlashAnnotations() { return Active()->HasFlashAnnotations(); }
+bool CDualWhiteboard::HasVideoAnnotations() { return Active()->HasVideoAnnotations(); }
+bool CDualWhiteboard::HasFlashOrVideoAnnotations() { return Active()->HasFlashOrVideoAnnotations(); }
+bool CDualWhiteboard::HasAnnotationWithLinkOnPage() { return Active()->HasAnnotationWithLinkOnPage(); }
+bool CDualWhiteboard::CanMoveForward() { return Active()->CanMoveForward(); }
+bool CDualWhiteboard::CanMoveBackward() { return Active()->CanMoveBackward(); }
+bool CDualWhiteboard::CanMoveToBack() { return Active()->CanMoveToBack(); }
+bool CDualWhiteboard::CanMoveToFront() { return Active()->CanMoveToFront(); }
+bool CDualWhiteboard::CanGroup() { return Active()->CanGroup(); }
+bool CDualWhiteboard::CanUngroup() { return Active()->CanUngroup(); }
+bool CDualWhiteboard::CanRecognize() { return Active()->CanRecognize(); }
+bool CDualWhiteboard::CanInsertHyperlink() { return Active()->CanInsertHyperlink(); }
+bool CDualWhiteboard::CanInsertSound() { return Active()->CanInsertSound(); }
+HRESULT CDualWhiteboard::OnKeyDown(UINT key, UINT flags) { return Active()->OnKeyDown(key, flags); }
+HRESULT CDualWhiteboard::OnKeyUp(UINT key, UINT flags) { return Active()->OnKeyUp(key, flags); }
+void CDualWhiteboard::OnCurrentToolChanged(TOOL tool, int stream) { Active()->OnCurrentToolChanged(tool, stream); }
+bool CDualWhiteboard::OnOverrideUndo() { return Active()->OnOverrideUndo(); }
+bool CDualWhiteboard::OnOverrideRedo() { return Active()->OnOverrideRedo(); }
+bool CDualWhiteboard::OnOverrideCanUndo() { return Active()->OnOverrideCanUndo(); }
+bool CDualWhiteboard::OnOverrideCanRedo() { return Active()->OnOverrideCanRedo(); }
+HRESULT CDualWhiteboard::OnSpellingSuggestions() { return Active()->OnSpellingSuggestions(); }
+HRESULT CDualWhiteboard::OnCheckSpelling() { return Active()->OnCheckSpelling(); }
+HRESULT CDualWhiteboard::OnToggleContinuousSpellChecking() { return Active()->OnToggleContinuousSpellChecking(); }
+void CDualWhiteboard::GetBackgroundColor(DWORD& colour) { Active()->GetBackgroundColor(colour); }
+HRESULT CDualWhiteboard::SetBackgroundColor(DWORD colour) { return Active()->SetBackgroundColor(colour); }
+HRESULT CDualWhiteboard::InvokePropertyDlgOnSelectedAnnotations()
+{
+    return Active()->InvokePropertyDlgOnSelectedAnnotations();
+}
+void CDualWhiteboard::HighlightFontToolbar() { Active()->HighlightFontToolbar(); }
+HRESULT CDualWhiteboard::ExpandPage(int amount, bool scrollToBottom)
+{
+    return Active()->ExpandPage(amount, scrollToBottom);
+}
+HRESULT CDualWhiteboard::OnModifyPictureBackgroundTransparency()
+{
+    return Active()->OnModifyPictureBackgroundTransparency();
+}
+HRESULT CDualWhiteboard::DebugShowSnapTo(KXGraphicsContext& ctx) { return Active()->DebugShowSnapTo(ctx); }
+HRESULT CDualWhiteboard::DebugSaveSnapToPoints(KXGraphicsContext& ctx) { return Active()->DebugSaveSnapToPoints(ctx); }
+void CDualWhiteboard::StopSoundForAnnotationID(tagANNOTATION_ID id) { Active()->StopSoundForAnnotationID(id); }
+
+INotePageController* CDualWhiteboard::GetNotePageController() { return Active()->GetNotePageController(); }
+INotePageModel* CDualWhiteboard::GetNotePageModel() { return Active()->GetNotePageModel(); }
+ITempFileManager* CDualWhiteboard::GetTempFileManager() { return Active()->GetTempFileManager(); }
+ISelectedAnnotations* CDualWhiteboard::GetSelectedAnnotations() { return Active()->GetSelectedAnnotations(); }
+HRESULT CDualWhiteboard::ModifyImageToHaveTransparentBackground(const COrvelFilePath& source, COrvelFilePath* result)
+{
+    return Active()->ModifyImageToHaveTransparentBackground(source, result);
+}
+void CDualWhiteboard::RequestPageRedraw(CRect rect) { Active()->RequestPageRedraw(rect); }
+void CDualWhiteboard::SelectedAnnotationsChanged() { Active()->SelectedAnnotationsChanged(); }
+bool CDualWhiteboard::InvokeDragAndDrop(CAnnotationArray& objects) { return Active()->InvokeDragAndDrop(objects); }
+HRESULT CDualWhiteboard::ShowUnlockMenu(tagPOINT point) { return Active()->ShowUnlockMenu(TransformPoint(point, false)); }
+HRESULT CDualWhiteboard::ShowClonerMenu(tagPOINT point) { return Active()->ShowClonerMenu(TransformPoint(point, false)); }
+int CDualWhiteboard::ShowBackgroundContextMenu(tagPOINT point)
+{
+    return Active()->ShowBackgroundContextMenu(TransformPoint(point, false));
+}
+HRESULT CDualWhiteboard::ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point)
+{
+    return Active()->ShowContextMenu(settings, TransformPoint(point, false));
+}
+bool CDualWhiteboard::HasFocus() { return Active()->HasFocus(); }
+bool CDualWhiteboard::PromptForAColor(bool flag, DWORD current, DWORD& chosen)
+{
+    return Active()->PromptForAColor(flag, current, chosen);
+}
+HRESULT CDualWhiteboard::ActivateHyperlink(CAtlString& link) { return Active()->ActivateHyperlink(link); }
+HRESULT CDualWhiteboard::ActivateHyperlinkOnTimer(const CAtlString& link)
+{
+    return Active()->ActivateHyperlinkOnTimer(link);
+}
+HRESULT CDualWhiteboard::OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound)
+{
+    return Active()->OnSoundClicked(id, sound);
+}
+CComPtr<IRichEditWrapper> CDualWhiteboard::ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
+                                                                            CComPtr<IAnnotation4Base>& copy)
+{
+    return Active()->ReplaceAnnotationAndStartEditing(source, copy);
+}
+HRESULT CDualWhiteboard::InvokePropertiesDialog(CAnnotationArray& objects)
+{
+    return Active()->InvokePropertiesDialog(objects);
+}
+HRESULT CDualWhiteboard::InvokeHyperlinkDialog() { return Active()->InvokeHyperlinkDialog(); }
+HRESULT CDualWhiteboard::InvokeSoundDialog() { return Active()->InvokeSoundDialog(); }
+void CDualWhiteboard::DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts) { Active()->DoSpellingCheck(texts); }
+void CDualWhiteboard::SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id)
+{
+    Active()->SetTextAnnotationBeingSpellingChecked(id);
+}
+HRESULT CDualWhiteboard::GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id)
+{
+    return Active()->GetIDOfTextAnnotationBeingSpellingChecked(id);
+}
+void CDualWhiteboard::GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text)
+{
+    Active()->GetTranslatedStringCallback(which, text);
+}
+KXImage* CDualWhiteboard::GetScreenShadeCloseButtonImage() { return Active()->GetScreenShadeCloseButtonImage(); }
+void CDualWhiteboard::LockPageRedraw() { Active()->LockPageRedraw(); }
+void CDualWhiteboard::UnlockPageRedraw() { Active()->UnlockPageRedraw(); }
