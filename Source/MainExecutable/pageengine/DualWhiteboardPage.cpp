@@ -44,12 +44,21 @@ void CDualWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
 
 // ------------------------------------------------------------ painting
 
+bool CDualWhiteboardPage::CanDrawInto(const RectF& from, const RectF& to) const
+{
+    // A half of the view too narrow to hold a page (or an empty source) has
+    // no scale: a zero scale would leave the context's transform singular
+    // and spoil every later drawing on it.
+    return m_pDocumentUIState != nullptr && m_pLensLayer != nullptr && m_pHeadLayer != nullptr && from.Width > 0.0f &&
+           to.Width > 0.0f;
+}
+
 void CDualWhiteboardPage::PrepareForDrawingRectInRect(KXGraphicsContext& ctx, const RectF& from, const RectF& to)
 {
-    if (m_pDocumentUIState == nullptr || m_pLensLayer == nullptr || m_pHeadLayer == nullptr)
+    if (!CanDrawInto(from, to))
         return;
     (void)ctx.TranslateTransform(to.X, to.Y);
-    m_fRawZoom = from.Width != 0.0f ? to.Width / from.Width : 0.0f;
+    m_fRawZoom = to.Width / from.Width;
     (void)ctx.ScaleTransform(m_fRawZoom, m_fRawZoom);
     (void)ctx.TranslateTransform(-from.X, -from.Y);
     // The scaled-down pages are unreadable without it, whatever the view
@@ -60,7 +69,7 @@ void CDualWhiteboardPage::PrepareForDrawingRectInRect(KXGraphicsContext& ctx, co
 void CDualWhiteboardPage::DrawRectInRect(KXGraphicsContext& ctx, const RectF& from, const RectF& to)
 {
     CMatrixRestore whole(&ctx);
-    if (m_pDocumentUIState == nullptr || m_pLensLayer == nullptr || m_pHeadLayer == nullptr)
+    if (!CanDrawInto(from, to))
         return;
     PrepareForDrawingRectInRect(ctx, from, to);
     const int height = GetPageHeight();

@@ -64,6 +64,8 @@ protected:
     void BuildLayerChain(IAppWindowInformation* window) override;
 
 private:
+    // Initialised, and both rectangles have a width.
+    bool CanDrawInto(const RectF& from, const RectF& to) const;
     // A page point in view pixels, through the parent's active page.
     tagPOINT ToScreen(tagPOINT point);
 

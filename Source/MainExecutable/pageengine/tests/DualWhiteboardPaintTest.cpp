@@ -275,3 +275,26 @@ TEST(DualWhiteboardPaintTest, WhiteCaptionOnABlackPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DualWhiteboardPaintTest, ViewTooNarrowForThePagesLeavesTheContextUsable)
+{
+    // Half of the width is no more than the bar and gaps: the page
+    // rectangles have no width (36) or a negative one (30).
+    for (const int width : {36, 30}) {
+        CDualWhiteboardFixture f;
+        f.InitializeTwo();
+        f.board->OnViewWindowResize(width, 700);
+        Surface s(40, 40);
+        s.Fill(kMagenta);
+        {
+            KXGraphicsContext ctx(s.cr);
+            f.board->DrawPage(ctx, CRect(0, 0, width, 700));
+        }
+        EXPECT_EQ(cairo_status(s.cr), CAIRO_STATUS_SUCCESS) << width;
+        EXPECT_EQ(s.Pixel(20, 20), kDarkGrey) << width;
+    }
+}
+
+} // namespace
