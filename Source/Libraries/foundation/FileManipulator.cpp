@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::string_view kUrlHeader = "[InternetShortcut]\nURL=";
 
-std::string Utf8(const COrvelFilePath& path)
-{
-    return FilePathText::ToUtf8(View(path.GetFilePathString()));
-}
-
 // Replaces the target through a flushed temporary file beside it, so a
 // failure leaves the old file as it was.
 bool ReplaceFileAtomically(const std::string& target, const char* bytes, size_t length)
@@ -64,7 +59,7 @@ bool CFileManipulator::DeleteFile(const COrvelFilePath& path)
     // A symbolic link goes as it is: its target, which may lie anywhere or
     // nowhere, is neither made writable nor required to exist.
     struct stat st;
-    const bool isLink = ::lstat(Utf8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    const bool isLink = ::lstat(FilePathText::ToUtf8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     if (!isLink && !SetFileAttributes(path.GetFilePathString().GetString(), FILE_ATTRIBUTE_NORMAL))
         return false;
     return ::DeleteFile(path.GetFilePathString().GetString()) != FALSE;
@@ -92,7 +87,7 @@ FILE* CFileManipulator::OpenFile(const COrvelFilePath& path, const char* mode)
 {
     if (path.IsEmptyPath() || !mode || !*mode)
         return nullptr;
-    return std::fopen(Utf8(path).c_str(), mode);
+    return std::fopen(FilePathText::ToUtf8(path).c_str(), mode);
 }
 
 bool CFileManipulator::HaveSameContent(const COrvelFilePath& first, const COrvelFilePath& second)
@@ -138,7 +133,7 @@ HRESULT CFileManipulator::WriteAsciiStringToFile(const COrvelFilePath& path, con
 {
     if (!bytes || length == 0 || path.IsEmptyPath())
         return E_INVALIDARG;
-    return ReplaceFileAtomically(Utf8(path), bytes, length) ? S_OK : E_INVALIDARG;
+    return ReplaceFileAtomically(FilePathText::ToUtf8(path), bytes, length) ? S_OK : E_INVALIDARG;
 }
 
 HRESULT CFileManipulator::ReadAsciiFileIntoAsciiString(const COrvelFilePath& path, CAtlStringA& text,
@@ -159,7 +154,7 @@ HRESULT CFileManipulator::ReadAsciiFileIntoAsciiString(const COrvelFilePath& pat
 
 HRESULT CFileManipulator::CreateShortcut(const COrvelFilePath& shortcut, const COrvelFilePath& target)
 {
-    const std::string utf8 = Utf8(target);
+    const std::string utf8 = FilePathText::ToUtf8(target);
     return WriteAsciiStringToFile(shortcut, utf8.data(), DWORD(utf8.size()));
 }
 
@@ -182,7 +177,7 @@ HRESULT CFileManipulator::CreateURLShortcut(const CAtlString& url, const COrvelF
         return E_INVALIDARG;
     const std::string content = std::string(kUrlHeader) + FilePathText::ToUtf8(View(link)) + "\n";
     // Exclusive creation: a file that appeared meanwhile is left alone.
-    const int fd = ::open(Utf8(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(FilePathText::ToUtf8(file).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? S_OK : E_INVALIDARG;
     bool ok = PlatformFiles::WriteAll(fd, content.data(), content.size());

@@ -2,6 +2,7 @@
 
 #include "Base/Utf8Text.h"
 #include "foundation/AtlString.h"
+#include "foundation/OrvelFilePath.h"
 
 namespace FilePathText {
 
@@ -23,6 +24,11 @@ std::string ToUtf8(const char16_t* zeroTerminated)
 std::string ToUtf8(const CAtlString& text)
 {
     return ToUtf8(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+std::string ToUtf8(const COrvelFilePath& path)
+{
+    return ToUtf8(path.GetFilePathString());
 }
 
 std::u16string ToU16(const CAtlString& text)

@@ -10,6 +10,7 @@
 #include <string_view>
 
 class CAtlString;
+class COrvelFilePath;
 
 namespace FilePathText {
 
@@ -21,6 +22,8 @@ inline std::string ToUtf8(std::u16string_view units)
 }
 // The string's own length counts, so a unit of zero inside stays.
 std::string ToUtf8(const CAtlString& text);
+// The path as the file system takes it.
+std::string ToUtf8(const COrvelFilePath& path);
 std::u16string FromUtf8(std::string_view bytes);
 // The string's units as they stand, for comparing and for the standard
 // library's algorithms.

@@ -39,11 +39,6 @@ HandleRecord* Record(HANDLE h)
 
 constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH; // 0x80, 0x10, 0x02
 
-std::string Utf8(LPCWSTR path)
-{
-    return FilePathText::ToUtf8(path);
-}
-
 void DrainPipe(int fd)
 {
     char buf[64];
@@ -96,7 +91,7 @@ HANDLE CreateFile(LPCWSTR path, DWORD access, DWORD shareMode, SECURITY_ATTRIBUT
 {
     if (!path || !*path)
         return InvalidHandleValue();
-    const std::string p = Utf8(path);
+    const std::string p = FilePathText::ToUtf8(path);
     const int accessFlags = OpenFlagsForAccess(access);
     int flags = accessFlags | O_CLOEXEC | O_NONBLOCK;
     if (disposition == CREATE_NEW)
@@ -309,14 +304,14 @@ BOOL DeleteFile(LPCWSTR path)
 {
     if (!path)
         return FALSE;
-    return PlatformFiles::DeleteItem(Utf8(path));
+    return PlatformFiles::DeleteItem(FilePathText::ToUtf8(path));
 }
 
 BOOL CopyFile(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
 {
     if (!from || !to || from == to || std::u16string_view(from) == std::u16string_view(to))
         return FALSE;
-    return PlatformFiles::CopyRegularFile(Utf8(from), Utf8(to), failIfExists != FALSE);
+    return PlatformFiles::CopyRegularFile(FilePathText::ToUtf8(from), FilePathText::ToUtf8(to), failIfExists != FALSE);
 }
 
 BOOL MoveFile(LPCWSTR from, LPCWSTR to)
@@ -325,7 +320,7 @@ BOOL MoveFile(LPCWSTR from, LPCWSTR to)
         return FALSE;
     if (from == to || std::u16string_view(from) == std::u16string_view(to))
         return TRUE;
-    return PlatformFiles::MoveItem(Utf8(from), Utf8(to));
+    return PlatformFiles::MoveItem(FilePathText::ToUtf8(from), FilePathText::ToUtf8(to));
 }
 
 DWORD GetFileAttributes(LPCWSTR path)
@@ -333,7 +328,7 @@ DWORD GetFileAttributes(LPCWSTR path)
     if (!path)
         return INVALID_FILE_ATTRIBUTES;
     struct stat st;
-    if (::stat(Utf8(path).c_str(), &st) != 0)
+    if (::stat(FilePathText::ToUtf8(path).c_str(), &st) != 0)
         return INVALID_FILE_ATTRIBUTES;
     DWORD attributes = 0;
     if (S_ISDIR(st.st_mode))
@@ -347,7 +342,7 @@ BOOL SetFileAttributes(LPCWSTR path, DWORD attributes)
 {
     if (!path)
         return FALSE;
-    const std::string p = Utf8(path);
+    const std::string p = FilePathText::ToUtf8(path);
     struct stat st;
     if (::stat(p.c_str(), &st) != 0)
         return FALSE;
@@ -384,7 +379,7 @@ OSErr GetFSRefFromFilename(LPCWSTR path, FSRef* ref, bool create, bool isDirecto
 {
     if (!path || !*path)
         return fnfErr;
-    const std::string p = Utf8(path);
+    const std::string p = FilePathText::ToUtf8(path);
     if (!create) {
         if (!PlatformFiles::ItemExists(p))
             return fnfErr;
@@ -414,7 +409,7 @@ OSErr GetParentFSRAndNameFromFilePath(LPCWSTR path, FSRef* parent, HFSUniStr255*
     const std::u16string_view text(path);
     const size_t slash = text.find_last_of(u'/');
     const std::u16string_view last = slash == std::u16string_view::npos ? text : text.substr(slash + 1);
-    const std::string parentPath = PlatformFiles::ParentOf(Utf8(path));
+    const std::string parentPath = PlatformFiles::ParentOf(FilePathText::ToUtf8(path));
     if (last.empty() || last.size() > 255 || !PlatformFiles::IsDirectory(parentPath))
         return fnfErr;
     if (parent)

@@ -5,6 +5,7 @@
 
 #include "foundation/FileLock.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/AttachmentsModel.h"
@@ -33,12 +34,6 @@ constexpr int kProbeLock = 33;
 // Bytes after which the writer fails as a full disk would; 0 for no limit.
 // Only tests set it.
 size_t s_writeLimit = 0;
-
-std::string Utf8Path(const COrvelFilePath& path)
-{
-    const CAtlStringA bytes = path.GetFilePathStringA();
-    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-}
 
 // True when the file begins as a ZIP archive does.
 bool StartsAsZip(const COrvelFilePath& path)
@@ -91,7 +86,7 @@ void SetPackageWriteLimitForTesting(size_t bytes)
 HRESULT ReplaceDocumentFile(const COrvelFilePath& target, const void* bytes, size_t count)
 {
     PlatformFiles::CAtomicFileWriter writer;
-    int error = writer.Open(Utf8Path(target));
+    int error = writer.Open(FilePathText::ToUtf8(target));
     if (error != 0)
         return HResultFromErrno(error);
     constexpr size_t kChunk = size_t(1) << 20;

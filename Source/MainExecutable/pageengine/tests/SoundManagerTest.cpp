@@ -4,6 +4,7 @@
 // page's calls into its manager. The players are doubles that write every
 // call to a log and play until the test ends them.
 #include "pageengine/SoundManager.h"
+#include "foundation/FilePathText.h"
 
 #include "TestPage.h"
 
@@ -14,11 +15,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const COrvelFilePath& path)
-{
-    return std::string(path.GetFilePathStringA().GetString());
-}
 
 class CFakeSoundPlayer : public ISoundPlayer
 {
@@ -60,7 +56,7 @@ public:
     bool paused = false;
 
 private:
-    void Note(const char* call) { m_log.push_back(std::string(call) + " " + Narrow(m_sound)); }
+    void Note(const char* call) { m_log.push_back(std::string(call) + " " + FilePathText::ToUtf8(m_sound)); }
     CallLog& m_log;
     COrvelFilePath m_sound;
 };
@@ -72,7 +68,7 @@ public:
     explicit CSoundParent(CallLog& log) : CRecordingPageParent(log), m_log(log) {}
     ISoundPlayer* CreateSoundPlayer(const COrvelFilePath& sound) override
     {
-        m_log.push_back("Create " + Narrow(sound));
+        m_log.push_back("Create " + FilePathText::ToUtf8(sound));
         if (!canPlay)
             return nullptr;
         last = new CFakeSoundPlayer(m_log, sound);
