@@ -1,14 +1,20 @@
 #include "annotations/AnnotationBase.h"
 #include "annotations/WorkingFolderTokens.h"
 
+#include "annotations/AnnotationManipulator.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/AnnotationTick.h"
+#include "annotations/InlineData.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXImage.h"
 #include "drawing/MathUtilities.h"
+#include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/OrvelFilePath.h"
 #include "foundation/Stream.h"
+#include "foundation/WinFile.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
@@ -16,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -75,6 +83,76 @@ ULONG CAnnotationBase::Release()
 
 // ------------------------------------------------------------ properties
 
+struct CAnnotationBase::CFieldProperty
+{
+    using LongField = LONG CAnnotationBase::*;
+    using BoolField = bool CAnnotationBase::*;
+    using TextField = CAtlString CAnnotationBase::*;
+
+    PROPERTYID id;
+    std::variant<LongField, BoolField, TextField> field;
+    // An empty text reads as no property at all (E_NOTIMPL).
+    bool emptyIsAbsent;
+    // PutProperty stores the value as it is; the others are read-only here
+    // or stored through their own rule.
+    bool writable;
+};
+
+const CAnnotationBase::CFieldProperty* CAnnotationBase::FindFieldProperty(PROPERTYID id)
+{
+    static const CFieldProperty kFields[] = {
+        {PROP_ALPHA, &CAnnotationBase::m_alpha, false, false},
+        {PROP_LOCK_FLAGS, &CAnnotationBase::m_lockFlags, false, true},
+        {PROP_CLONER, &CAnnotationBase::m_cloner, false, true},
+        {PROP_ANNOTATION_ID, &CAnnotationBase::m_annotationId, false, true},
+        {PROP_COMMENT, &CAnnotationBase::m_comment, true, true},
+        {PROP_LINK, &CAnnotationBase::m_link, false, false},
+        {PROP_LINK_LAUNCH, &CAnnotationBase::m_linkLaunch, false, false},
+        {PROP_SOUND, &CAnnotationBase::m_sound, false, false},
+        {PROP_SOUND_LAUNCH, &CAnnotationBase::m_soundLaunch, false, false},
+        {PROP_SIZE_FLAG, &CAnnotationBase::m_sizeFlag, false, false},
+        {PROP_GROUPABLE, &CAnnotationBase::m_groupable, false, false},
+        {PROP_FOREIGN_DATA, &CAnnotationBase::m_foreignData, false, true},
+        {PROP_FLIP_HORIZONTAL, &CAnnotationBase::m_mirrorLeftRight, false, true},
+        {PROP_FLIP_VERTICAL, &CAnnotationBase::m_mirrorTopBottom, false, true},
+        {PROP_ONCLICK, &CAnnotationBase::m_onClick, true, false},
+        {PROP_ONMOUSEDOWN, &CAnnotationBase::m_onMouseDown, true, false},
+        {PROP_ONMOUSEMOVE, &CAnnotationBase::m_onMouseMove, true, false},
+        {PROP_ONMOUSEUP, &CAnnotationBase::m_onMouseUp, true, false},
+        {PROP_METADATA_TOKEN, &CAnnotationBase::m_metadataToken, false, true},
+    };
+    for (const CFieldProperty& entry : kFields)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+namespace {
+
+// Copies between a field and a property record of the field's type; a
+// record of another type is E_INVALIDARG.
+template <typename Record, typename Value>
+HRESULT ReadInto(CAnnProp* property, const Value& value)
+{
+    Record* record = AnnPropCast<Record>(property);
+    if (record == nullptr)
+        return E_INVALIDARG;
+    record->m_value = value;
+    return S_OK;
+}
+
+template <typename Record, typename Value>
+HRESULT WriteFrom(const CAnnProp& property, Value& value)
+{
+    const Record* record = AnnPropCast<Record>(&property);
+    if (record == nullptr)
+        return E_INVALIDARG;
+    value = record->m_value;
+    return S_OK;
+}
+
+} // namespace
+
 HRESULT CAnnotationBase::GetProperty(CAnnProp* property)
 {
     if (property == nullptr)
@@ -82,137 +160,67 @@ HRESULT CAnnotationBase::GetProperty(CAnnProp* property)
     const PROPERTYID id = property->m_id;
     if (id < 0 || id > PROP_METADATA_PATH)
         return E_NOTIMPL;
-    auto setLong = [property](LONG value) {
-        CLongProp* record = AnnPropCast<CLongProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = value;
-        return S_OK;
-    };
-    auto setBool = [property](bool value) {
-        CBoolProp* record = AnnPropCast<CBoolProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = value;
-        return S_OK;
-    };
-    auto setString = [property](const CAtlString& value) {
-        CStringProp* record = AnnPropCast<CStringProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = value;
-        return S_OK;
-    };
-    auto setStringIfAny = [&setString](const CAtlString& value) {
-        return value.IsEmpty() ? E_NOTIMPL : setString(value);
+    auto readPath = [property](const COrvelFilePath& path) {
+        return ReadInto<CStringProp>(property, path.GetFilePathString());
     };
     switch (id) {
-    case PROP_COLOR: {
-        CColorProp* record = AnnPropCast<CColorProp>(property);
-        if (record == nullptr)
-            return E_INVALIDARG;
-        record->m_value = m_color;
-        return S_OK;
-    }
-    case PROP_ALPHA:
-        return setLong(m_alpha);
-    case PROP_LOCK_FLAGS:
-        return setLong(m_lockFlags);
-    case PROP_CLONER:
-        return setBool(m_cloner);
-    case PROP_ANNOTATION_ID:
-        return setLong(m_annotationId);
-    case PROP_COMMENT:
-        return setStringIfAny(m_comment);
-    case PROP_LINK:
-        return setString(m_link);
+    case PROP_COLOR:
+        return ReadInto<CColorProp>(property, m_color);
     case PROP_LINK_PATH:
         if (m_link.IsEmpty())
             return E_NOTIMPL;
         if (!IsAttachmentsToken(m_link))
-            return setString(m_link);
+            return ReadInto<CStringProp>(property, m_link);
         if (m_pTempFileManager == nullptr)
             return E_INVALIDARG;
-        return setString(GetPathForToken(m_pTempFileManager, m_link).GetFilePathString());
-    case PROP_LINK_LAUNCH:
-        return setLong(m_linkLaunch);
-    case PROP_SOUND:
-        return setString(m_sound);
-    case PROP_SOUND_LAUNCH:
-        return setLong(m_soundLaunch);
+        return readPath(GetPathForToken(m_pTempFileManager, m_link));
     case PROP_SOUND_PATH:
         if (m_sound.IsEmpty())
             return E_NOTIMPL;
-        return setString(GetPathToSoundFile().GetFilePathString());
-    case PROP_SIZE_FLAG:
-        return setBool(m_sizeFlag);
-    case PROP_SNAP_HINT:
-        return setStringIfAny(Narrow8ToWide(m_snapHint));
-    case PROP_GROUPABLE:
-        return setBool(m_groupable);
-    case PROP_FOREIGN_DATA:
-        return setString(m_foreignData);
-    case PROP_FLIP_HORIZONTAL:
-        return setBool(m_mirrorLeftRight);
-    case PROP_FLIP_VERTICAL:
-        return setBool(m_mirrorTopBottom);
-    case PROP_ONCLICK:
-        return setStringIfAny(m_onClick);
-    case PROP_ONMOUSEDOWN:
-        return setStringIfAny(m_onMouseDown);
-    case PROP_ONMOUSEMOVE:
-        return setStringIfAny(m_onMouseMove);
-    case PROP_ONMOUSEUP:
-        return setStringIfAny(m_onMouseUp);
-    case PROP_METADATA_TOKEN:
-        return setString(m_metadataToken);
+        return readPath(GetPathToSoundFile());
+    case PROP_SNAP_HINT: {
+        const CAtlString hint = Narrow8ToWide(m_snapHint);
+        return hint.IsEmpty() ? E_NOTIMPL : ReadInto<CStringProp>(property, hint);
+    }
     case PROP_METADATA_PATH:
         if (m_metadataToken.IsEmpty() || m_pTempFileManager == nullptr)
             return E_NOTIMPL;
-        return setString(GetPathForToken(m_pTempFileManager, m_metadataToken).GetFilePathString());
+        return readPath(GetPathForToken(m_pTempFileManager, m_metadataToken));
     default:
-        return E_NOTIMPL;
+        break;
     }
+    const CFieldProperty* entry = FindFieldProperty(id);
+    if (entry == nullptr)
+        return E_NOTIMPL;
+    return std::visit(
+        [this, entry, property](auto field) -> HRESULT {
+            const auto& value = this->*field;
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, CAtlString>) {
+                if (entry->emptyIsAbsent && value.IsEmpty())
+                    return E_NOTIMPL;
+                return ReadInto<CStringProp>(property, value);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                return ReadInto<CBoolProp>(property, value);
+            } else {
+                return ReadInto<CLongProp>(property, value);
+            }
+        },
+        entry->field);
 }
 
 HRESULT CAnnotationBase::PutProperty(const CAnnProp& property)
 {
     const PROPERTYID id = property.m_id;
     const CLongProp* number = AnnPropCast<CLongProp>(&property);
-    const CBoolProp* flag = AnnPropCast<CBoolProp>(&property);
     const CStringProp* text = AnnPropCast<CStringProp>(&property);
     switch (id) {
-    case PROP_COLOR: {
-        const CColorProp* color = AnnPropCast<CColorProp>(&property);
-        if (color == nullptr)
-            return E_INVALIDARG;
-        m_color = color->m_value;
-        return S_OK;
-    }
+    case PROP_COLOR:
+        return WriteFrom<CColorProp>(property, m_color);
     case PROP_ALPHA:
         if (number == nullptr)
             return E_INVALIDARG;
         m_alpha = std::clamp<LONG>(number->m_value, 0, 255);
-        return S_OK;
-    case PROP_LOCK_FLAGS:
-        if (number == nullptr)
-            return E_INVALIDARG;
-        m_lockFlags = number->m_value;
-        return S_OK;
-    case PROP_CLONER:
-        if (flag == nullptr)
-            return E_INVALIDARG;
-        m_cloner = flag->m_value;
-        return S_OK;
-    case PROP_ANNOTATION_ID:
-        if (number == nullptr)
-            return E_INVALIDARG;
-        m_annotationId = number->m_value;
-        return S_OK;
-    case PROP_COMMENT:
-        if (text == nullptr)
-            return E_INVALIDARG;
-        m_comment = text->m_value;
         return S_OK;
     case PROP_LINK:
         if (text == nullptr)
@@ -239,25 +247,24 @@ HRESULT CAnnotationBase::PutProperty(const CAnnProp& property)
             return E_INVALIDARG;
         m_snapHint = MakeUTF8StringFromUnicodeString(text->m_value);
         return S_OK;
-    case PROP_FOREIGN_DATA:
-        if (text == nullptr)
-            return E_INVALIDARG;
-        m_foreignData = text->m_value;
-        return S_OK;
-    case PROP_FLIP_HORIZONTAL:
-    case PROP_FLIP_VERTICAL:
-        if (flag == nullptr)
-            return E_INVALIDARG;
-        (id == PROP_FLIP_HORIZONTAL ? m_mirrorLeftRight : m_mirrorTopBottom) = flag->m_value;
-        return S_OK;
-    case PROP_METADATA_TOKEN:
-        if (text == nullptr)
-            return E_INVALIDARG;
-        m_metadataToken = text->m_value;
-        return S_OK;
     default:
-        return E_NOTIMPL;
+        break;
     }
+    const CFieldProperty* entry = FindFieldProperty(id);
+    if (entry == nullptr || !entry->writable)
+        return E_NOTIMPL;
+    return std::visit(
+        [this, &property](auto field) -> HRESULT {
+            auto& value = this->*field;
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, CAtlString>)
+                return WriteFrom<CStringProp>(property, value);
+            else if constexpr (std::is_same_v<Value, bool>)
+                return WriteFrom<CBoolProp>(property, value);
+            else
+                return WriteFrom<CLongProp>(property, value);
+        },
+        entry->field);
 }
 
 void CAnnotationBase::SetShortcutValue(const CAtlString& link)
@@ -419,6 +426,34 @@ HRESULT CAnnotationBase::LoadFromXML(TiXmlElement* element)
     IgnoreResult(R::GetTextAttributeFromNodeW(element, "onmousemove", m_onMouseMove), kAbsentKeepsDefault);
     IgnoreResult(R::GetTextAttributeFromNodeW(element, "onmousedown", m_onMouseDown), kAbsentKeepsDefault);
     return S_OK;
+}
+
+HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    KXBitmap* bitmap = CAnnotationManipulator::CreateImageForAnnotation(this, 0, 0, true);
+    if (bitmap == nullptr)
+        return E_FAIL;
+    const COrvelFilePath file = COrvelFilePath::CreateTempFileName(CAtlString(u".png"), CAtlString(u"ZRKTemp"));
+    _GUID png{};
+    HRESULT hr = OrvelDrawImageHelper::GetEncoderClsid(u"image/png", &png) < 0 ? E_FAIL : S_OK;
+    if (SUCCEEDED(hr))
+        hr = bitmap->Save(file.GetFilePathString(), &png);
+    delete bitmap;
+    const CRect redraw = get_RedrawRect(false, 1.0f);
+    if (SUCCEEDED(hr)) {
+        hr = writer->startElement("image");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("x", static_cast<float>(redraw.left)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("y", static_cast<float>(redraw.top)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("width", static_cast<float>(redraw.right - redraw.left)));
+        KeepFirstFailure(hr, writer->WriteFloatAttribute("height", static_cast<float>(redraw.bottom - redraw.top)));
+        KeepFirstFailure(hr, AddBase64hrefToElement(file.GetFilePathString(), "xlink:href", writer));
+        KeepFirstFailure(hr, writer->endElement("image"));
+    }
+    (void)::DeleteFile(file.GetFilePathString());
+    return hr;
 }
 
 HRESULT CAnnotationBase::WriteStartLinkTagIfNeeded(LONG mode, IORVELXMLWriter* writer, LONG pageIndex)

@@ -209,5 +209,9 @@ protected:
     float m_selectionMargin = 5.0f;
 
 private:
+    // The properties that are one field each, read and written as they stand.
+    struct CFieldProperty;
+    static const CFieldProperty* FindFieldProperty(PROPERTYID id);
+
     std::atomic<ULONG> m_refCount{1};
 };

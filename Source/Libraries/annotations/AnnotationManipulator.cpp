@@ -95,34 +95,6 @@ KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* obj
     return store.Detach();
 }
 
-HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
-{
-    if (writer == nullptr)
-        return E_POINTER;
-    KXBitmap* bitmap = CAnnotationManipulator::CreateImageForAnnotation(this, 0, 0, true);
-    if (bitmap == nullptr)
-        return E_FAIL;
-    const COrvelFilePath file = COrvelFilePath::CreateTempFileName(CAtlString(u".png"), CAtlString(u"ZRKTemp"));
-    _GUID png{};
-    HRESULT hr = OrvelDrawImageHelper::GetEncoderClsid(u"image/png", &png) < 0 ? E_FAIL : S_OK;
-    if (SUCCEEDED(hr))
-        hr = bitmap->Save(file.GetFilePathString(), &png);
-    delete bitmap;
-    const CRect redraw = get_RedrawRect(false, 1.0f);
-    if (SUCCEEDED(hr)) {
-        hr = writer->startElement("image");
-        KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
-        KeepFirstFailure(hr, writer->WriteFloatAttribute("x", static_cast<float>(redraw.left)));
-        KeepFirstFailure(hr, writer->WriteFloatAttribute("y", static_cast<float>(redraw.top)));
-        KeepFirstFailure(hr, writer->WriteFloatAttribute("width", static_cast<float>(redraw.right - redraw.left)));
-        KeepFirstFailure(hr, writer->WriteFloatAttribute("height", static_cast<float>(redraw.bottom - redraw.top)));
-        KeepFirstFailure(hr, AddBase64hrefToElement(file.GetFilePathString(), "xlink:href", writer));
-        KeepFirstFailure(hr, writer->endElement("image"));
-    }
-    (void)::DeleteFile(file.GetFilePathString());
-    return hr;
-}
-
 PointF CAnnotationManipulator::GetAnnotationCenter(IAnnotation4Base* object)
 {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
