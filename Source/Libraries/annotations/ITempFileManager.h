@@ -53,7 +53,9 @@ public:
                                                        CAnnotationArray& objects) = 0;
     virtual void CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
                                                  CAtlArray<CTemplateInfo*>& pages) = 0;
-    virtual void CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects) = 0;
+    // Files elsewhere, staged as copies first: S_OK, or the failure of the
+    // first copy that could not be staged (the others still give objects).
+    virtual HRESULT CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects) = 0;
     // As CopyFileToWorkingSet, but the source file is moved in.
     [[nodiscard]] virtual HRESULT MoveStagingAreaFileToWorkingSet(const COrvelFilePath& source,
                                                                   const CAtlString& nameHint, CAtlString& token) = 0;

@@ -21,6 +21,7 @@ class COrvelFilePathArray;
 class IAnnotation4Base;
 class ITempFileManager;
 class KXImage;
+class TiXmlDocument;
 
 // The namespaces and the identifier host this program owns; fixed, and the
 // same in every file it writes or reads.
@@ -59,6 +60,52 @@ public:
     // reported and leaves an older item as it was.
     [[nodiscard]] static HRESULT SavePageToGalleryItemFile(const COrvelFilePath& target, const CAtlStringA& pageXml,
                                                            CAnnotationArray& objects, KXImage* preview);
+
+    // One object as an item: the object alone as "page0.svg", the files it
+    // uses, a 128 x 128 preview, the manifest, and its own metadata file
+    // (with the format text brought up to date) or new metadata. The
+    // dependent-file step's failure ends it with nothing written at the
+    // target; so does a failed write, and the target is replaced whole.
+    [[nodiscard]] static HRESULT SaveAnnotationToGalleryItemFile(IAnnotation4Base* object,
+                                                                 const COrvelFilePath& target);
+    // The format text ("lom:format") of an item holding this one object.
+    static CAtlString GetAnnotationFormat(IAnnotation4Base* object);
+
+    // The item's preview picture, owned by the caller; null when the item
+    // has no readable "preview.png". With fit, the picture is scaled to the
+    // size of the page in "page0.svg" plus the margins, times the scale,
+    // unless it already has that width.
+    static KXImage* GetPreviewImageFromGalleryItemFile(const COrvelFilePath& item, bool fit, float scale);
+    // The width and height the preview is fitted to, from the first bytes
+    // of "page0.svg" (at most kPreviewPageBytes of them; zero bytes beyond a
+    // shorter file): the page's size plus the margins.
+    static void GetPreviewTargetSize(const BYTE* pageStart, size_t size, LONG& width, LONG& height);
+    static constexpr size_t kPreviewPageBytes = 1000;
+    // The offset just past the opening quote of the attribute's value, the
+    // attribute's name standing after white space at start or later; 0 when
+    // there is none within the first bytes. buffer holds kPreviewPageBytes
+    // bytes and a zero byte.
+    static size_t FindToken(const char* buffer, size_t start, const char* token);
+
+    // Parses the named member of the item; E_FAIL when it cannot be taken
+    // out, else the parser's answer.
+    [[nodiscard]] static HRESULT GetDocumentForInternalXMLFile(const COrvelFilePath& item, const CAtlString& name,
+                                                               TiXmlDocument* document);
+    // The content of an item of the matching kind; E_INVALIDARG for an item
+    // of any other kind or one that does not hold what its kind promises.
+    // Ink: every object of the page, appended only when all are pen strokes.
+    [[nodiscard]] static HRESULT ExtractInkFromFile(const COrvelFilePath& item, CAnnotationArray& objects);
+    // Text: the one text object's rich text as HTML, or its plain text.
+    [[nodiscard]] static HRESULT ExtractFontFromFile(const COrvelFilePath& item, CAtlString& html);
+    [[nodiscard]] static HRESULT ExtractTextFromFile(const COrvelFilePath& item, CAtlString& text);
+    // Media: the item is brought into the document's working folder as its
+    // one object, and file is the working folder's copy of its media file.
+    [[nodiscard]] static HRESULT ExtractFLVFromFile(const COrvelFilePath& item, COrvelFilePath& file,
+                                                    ITempFileManager* manager);
+    [[nodiscard]] static HRESULT ExtractSWFFromFile(const COrvelFilePath& item, COrvelFilePath& file,
+                                                    ITempFileManager* manager);
+    [[nodiscard]] static HRESULT ExtractImageFromFile(const COrvelFilePath& item, COrvelFilePath& file,
+                                                      ITempFileManager* manager);
 
     static void SetClientSoftwareVersionInfo(const CAtlStringA& text);
     static const CAtlStringA& GetClientSoftwareVersionInfo();

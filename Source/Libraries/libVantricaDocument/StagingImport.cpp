@@ -14,6 +14,7 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/AttachmentsController.h"
@@ -255,19 +256,25 @@ bool CStagingImport::CreateAnnotationOnStagedFile(const COrvelFilePath& file, CA
     return true;
 }
 
-void CStagingImport::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
+HRESULT CStagingImport::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
 {
+    HRESULT result = S_OK;
     CAtlArray<COrvelFilePath> staged;
     for (size_t i = 0; i < files.GetCount(); ++i) {
         (void)CDirectoryManipulator::CreateDirectory(m_folder.GetStagingAreaPath());
         const COrvelFilePath copy = m_folder.GetStagingAreaPath().CreateTempFileNameInDirectory(
             files[i].GetBaseFileName(), files[i].GetFileExtension());
-        if (copy.IsEmptyPath())
+        // A copy that did not arrive would otherwise be filed as an
+        // attachment of nothing; the caller learns that the file was left out.
+        if (copy.IsEmptyPath() || !CFileManipulator::CopyFileTo(files[i], copy, true)) {
+            if (SUCCEEDED(result))
+                result = files[i].FileExists() ? E_FAIL : E_FILE_NOT_FOUND;
             continue;
-        (void)CFileManipulator::CopyFileTo(files[i], copy, true);
+        }
         staged.Add(copy);
     }
     CreateAnnotationsOnFilesInStagingArea(staged, objects);
+    return result;
 }
 
 HRESULT CStagingImport::ProcessGalleryItemFile(const COrvelFilePath& file, IAnnotation4Base** object)
@@ -431,7 +438,15 @@ HRESULT CStagingImport::UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMa
 {
     (void)CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder.GetFixupFolder());
     (void)CDirectoryManipulator::CreateDirectory(m_folder.GetFixupFolder());
-    // Members that would land outside the folder are refused by the unzipper.
+    // Every member's name is checked before anything is written: a package
+    // that names a place outside its folder (an absolute name, "..") is
+    // refused whole rather than taken in part.
+    std::vector<std::string> names;
+    bool unsafe = false;
+    if (!CZipHelper::ListMemberNames(package, names, unsafe))
+        return E_INVALIDARG;
+    if (unsafe)
+        return E_ACCESSDENIED;
     (void)CZipHelper::UnzipToFolder(package, m_folder.GetFixupFolder());
     HRESULT hr = AddFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"images"), fixups);
     if (SUCCEEDED(hr))

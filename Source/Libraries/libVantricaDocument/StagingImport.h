@@ -39,8 +39,10 @@ public:
     // Objects for the staged files, in order, none wider than a page; page
     // items and documents are left for CreatePagesOnFilesInStagingArea.
     void CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects);
-    // The same for files elsewhere, which are staged as copies first.
-    void CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects);
+    // The same for files elsewhere, which are staged as copies first; a file
+    // that cannot be staged is left out, and the first such failure is
+    // answered (the other files still give their objects).
+    HRESULT CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects);
     // Pages for the staged page items and documents; the caller owns them.
     void CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files, CAtlArray<CTemplateInfo*>& pages);
 

@@ -253,9 +253,9 @@ void CTempFileManager::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFil
     m_import.CreatePagesOnFilesInStagingArea(files, pages);
 }
 
-void CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
+HRESULT CTempFileManager::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects)
 {
-    m_import.CreateAnnotationsOnFiles(files, objects);
+    return m_import.CreateAnnotationsOnFiles(files, objects);
 }
 
 HRESULT CTempFileManager::AddFlashFolderAndCalculateFixups(const COrvelDirectoryPath& folder,

@@ -56,7 +56,7 @@ public:
                                                CAnnotationArray& objects) override;
     void CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>& files,
                                          CAtlArray<CTemplateInfo*>& pages) override;
-    void CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects) override;
+    HRESULT CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects) override;
     [[nodiscard]] HRESULT MoveStagingAreaFileToWorkingSet(const COrvelFilePath& source, const CAtlString& nameHint,
                                                           CAtlString& token) override;
     [[nodiscard]] HRESULT LoadAnnotationsFromPrivateClipboardFormat(TiXmlElement* element,

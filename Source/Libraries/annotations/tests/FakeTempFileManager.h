@@ -104,7 +104,7 @@ public:
     }
     void CreateAnnotationsOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAnnotationArray&) override {}
     void CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFilePath>&, CAtlArray<CTemplateInfo*>&) override {}
-    void CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>&, CAnnotationArray&) override {}
+    HRESULT CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>&, CAnnotationArray&) override { return S_OK; }
     HRESULT MoveStagingAreaFileToWorkingSet(const COrvelFilePath&, const CAtlString&, CAtlString&) override
     {
         return E_NOTIMPL;
