@@ -1,16 +1,21 @@
 // Seeds of the gallery item target: items of one picture object (one with
-// a sound) and of a page, their pages written by the page-file writer and their pictures by
-// the picture encoder, packed by the archive writer, and a page item made
-// whole by the gallery item writer.
+// a sound) and of a page, their pages written by the page-file writer and
+// their pictures by the picture encoder, packed by the archive writer; a
+// page item, and items of one pen stroke, text and picture, made whole by
+// the gallery item writer.
 #include "targets/ScratchFolder.h"
 #include "targets/SeedInputs.h"
 
+#include "annotations/AnnotationFactory.h"
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/TextHelper.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
 #include "foundation/ComPtr.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ZipHelper.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include <filesystem>
@@ -83,6 +88,46 @@ std::string WrittenPageItem(const CFuzzScratch& scratch, const char* objectXml)
         return std::string();
     return Bytes(scratch.U8("written.galleryitem"));
 }
+// Items of one object as the gallery item writer makes them: a pen
+// stroke, a text and a picture held in a working folder.
+std::string WrittenObjectItem(const CFuzzScratch& scratch, const char* name, IAnnotation4Base* object)
+{
+    const std::string zip = std::string(name) + ".galleryitem";
+    if (object == nullptr || FAILED(CGalleryItemFileHelper::SaveAnnotationToGalleryItemFile(object, scratch.File(zip))))
+        return std::string();
+    return Bytes(scratch.U8(zip));
+}
+
+void AddWrittenObjectItems(const CFuzzScratch& scratch, std::vector<SeedInput>& seeds)
+{
+    CTempFileManager manager(nullptr, scratch.Folder("objects_doc"), COrvelFilePath(), COrvelFilePath());
+    CComPtr<IAnnotation4Base> stroke = CreateAnnotationObject(ANNOTATION_PEN, &manager);
+    CAtlArray<PointF> points;
+    for (const PointF& p : {PointF(10, 10), PointF(60, 30), PointF(120, 15)})
+        points.Add(p);
+    if (stroke == nullptr || FAILED(stroke->InitializeAnnotationFromVectorList(points)))
+        stroke = nullptr;
+    seeds.push_back({"gallery_item", "written_ink.galleryitem", WrittenObjectItem(scratch, "ink", stroke)});
+
+    const CFontInfo font(CAtlString(u"Liberation Serif"), 0, 24, true, false, false, 0x0000FF);
+    CComPtr<IAnnotation4Base> text;
+    if (FAILED(CTextHelper::CreateTextAnnotation(CAtlString(u"Seed"), font, &manager, 200, 60, false, text)))
+        text = nullptr;
+    seeds.push_back({"gallery_item", "written_text.galleryitem", WrittenObjectItem(scratch, "text", text)});
+
+    KXBitmap bitmap(6, 4);
+    CAtlString token;
+    CComPtr<IAnnotation4Base> picture;
+    if (bitmap.Save(CAtlString(scratch.File("seed.png").GetFilePathString()), &CLSID_ImagePNG) == S_OK &&
+        SUCCEEDED(manager.CopyFileToWorkingSet(scratch.File("seed.png"), CAtlString(u"seed"), token))) {
+        const std::string xml = "<image x=\"0\" y=\"0\" width=\"6\" height=\"4\" xlink:href=\"" +
+                                std::string(MakeUTF8StringFromUnicodeString(token).GetString()) + "\"/>";
+        IAnnotation4Base* made = nullptr;
+        if (SUCCEEDED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml.c_str(), &manager, &made)))
+            picture.Attach(made);
+    }
+    seeds.push_back({"gallery_item", "written_picture.galleryitem", WrittenObjectItem(scratch, "picture", picture)});
+}
 } // namespace
 
 void AddGalleryItemSeeds(std::vector<SeedInput>& seeds)
@@ -111,4 +156,5 @@ void AddGalleryItemSeeds(std::vector<SeedInput>& seeds)
     seeds.push_back({"gallery_item", "written_page.galleryitem",
                      WrittenPageItem(scratch, "<rect x=\"10\" y=\"20\" width=\"300\" height=\"100\" "
                                               "fill=\"#00ff00\"/>")});
+    AddWrittenObjectItems(scratch, seeds);
 }

@@ -1,18 +1,23 @@
 // A gallery item dropped on a document: the archive is staged in the
 // working folder, which imports it as one object or as a page (unpacking
 // it, moving its media in and rewriting its page's references), and the
-// sound it carries is taken in as a drop onto an object would take it.
+// sound it carries is taken in as a drop onto an object would take it, as
+// are its ink, text, picture and movies; its preview is fitted to its page.
 //
 // Outcome: Accepted when an object or a page was made, Rejected otherwise.
 // Whatever the archive holds, nothing is written outside the document's
 // folder, and every media file an imported object names lies inside it.
 #include "targets/FuzzTargets.h"
+#include "targets/PictureBudget.h"
 #include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
+#include "drawing/ImageCodecs.h"
+#include "drawing/KXImage.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
@@ -48,6 +53,7 @@ FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size)
     // page and no sound, before anything is staged.
     if (size > 1u << 20 || !ZipOpens(data, size))
         return FuzzOutcome::Rejected;
+    const CFuzzPictureBudget budget;
     CFuzzScratch scratch("gallery_item");
     if (!scratch.IsReady())
         return FuzzOutcome::Rejected;
@@ -61,9 +67,9 @@ FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size)
         files.Add(scratch.File("doc/scratch/item.galleryitem"));
         CAnnotationArray objects;
         manager.CreateAnnotationsOnFilesInStagingArea(files, objects);
+        const std::string root = scratch.U8("doc");
         CAtlArray<CTemplateInfo*> pages;
         manager.CreatePagesOnFilesInStagingArea(files, pages);
-        const std::string root = scratch.U8("doc");
         for (size_t i = 0; i < objects.GetCount(); ++i)
             CheckInside(manager, objects[i], root);
         for (size_t i = 0; i < pages.GetCount(); ++i) {
@@ -76,6 +82,34 @@ FuzzOutcome FuzzGalleryItem(const uint8_t* data, size_t size)
                                                                    &manager)))
             CheckTokenInside(manager, sound, root);
         made = objects.GetCount() + pages.GetCount();
+
+        // The item taken apart as a drop on an object would take it: each
+        // kind's content, and the preview as the gallery shows it.
+        const COrvelFilePath item = scratch.File("doc/item-copy.galleryitem");
+        if (scratch.Write("doc/item-copy.galleryitem", data, size)) {
+            CAnnotationArray ink;
+            if (SUCCEEDED(CGalleryItemFileHelper::ExtractInkFromFile(item, ink)))
+                for (size_t i = 0; i < ink.GetCount(); ++i)
+                    FuzzCheck(CAnnotationManipulator::HasOnlyPenAnnotations(ink[i]), "ink that is not ink");
+            CAtlString text;
+            (void)CGalleryItemFileHelper::ExtractTextFromFile(item, text);
+            (void)CGalleryItemFileHelper::ExtractFontFromFile(item, text);
+            COrvelFilePath media;
+            if (SUCCEEDED(CGalleryItemFileHelper::ExtractImageFromFile(item, media, &manager)) ||
+                SUCCEEDED(CGalleryItemFileHelper::ExtractSWFFromFile(item, media, &manager)) ||
+                SUCCEEDED(CGalleryItemFileHelper::ExtractFLVFromFile(item, media, &manager))) {
+                const std::string text8(media.GetFilePathStringA().GetString());
+                FuzzCheck(text8.compare(0, root.size() + 1, root + "/") == 0, "a media file outside the document");
+            }
+            for (const float scale : {1.0f, 0.5f}) {
+                const std::unique_ptr<KXImage> preview(
+                    CGalleryItemFileHelper::GetPreviewImageFromGalleryItemFile(item, true, scale));
+                if (preview != nullptr)
+                    FuzzCheck(uint64_t(preview->GetWidth()) * preview->GetHeight() * 4 <=
+                                  KXImageCodecs::nMaxPictureBytes_G,
+                              "a preview beyond the picture budget");
+            }
+        }
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(scratch.U8(), ec))
             FuzzCheck(entry.path().filename() == "doc", "the import wrote outside the document's folder");

@@ -97,6 +97,12 @@ std::vector<unsigned char> ReadWholeFile(const std::string& utf8Path)
     return bytes;
 }
 
+// White space of the text headers, whatever the locale.
+bool IsHeaderSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // The format of the bytes, named as gdk-pixbuf names its loaders, by the
 // signatures those loaders recognise, or null for every format we do not
 // decode: the choice is made before any decoder sees the bytes.
@@ -117,6 +123,12 @@ const char* DecodableFormatOf(const std::vector<unsigned char>& bytes)
         return "tiff";
     if (startsWith("\0\0\1\0", 4) || startsWith("\0\0\2\0", 4))
         return "ico";
+    // The portable bitmaps (P1 to P6) and X bitmaps, which only come in to
+    // be converted to PNG when dropped.
+    if (bytes.size() >= 3 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '6' && IsHeaderSpace(bytes[2]))
+        return "pnm";
+    if (startsWith("#define ", 8))
+        return "xbm";
     return nullptr;
 }
 
@@ -179,6 +191,53 @@ bool IconClaimsFit(const std::vector<unsigned char>& b)
 // The picture size in a TIFF file's first directory, the only one the
 // loader decodes. Entries hold a SHORT or LONG value in place; a directory
 // outside the file is refused, as the loader would.
+// The next decimal number of a text header from at on, after white space
+// (and "#" comments when comments is set); false when there is none or it
+// is beyond any picture.
+bool NextHeaderNumber(const std::vector<unsigned char>& b, size_t& at, bool comments, uint64_t& value)
+{
+    for (;;) {
+        while (at < b.size() && IsHeaderSpace(b[at]))
+            ++at;
+        if (!comments || at >= b.size() || b[at] != '#')
+            break;
+        while (at < b.size() && b[at] != '\n' && b[at] != '\r')
+            ++at;
+    }
+    value = 0;
+    const size_t start = at;
+    while (at < b.size() && b[at] >= '0' && b[at] <= '9' && at - start < 9)
+        value = value * 10 + (b[at++] - '0');
+    return at > start && (at >= b.size() || !(b[at] >= '0' && b[at] <= '9'));
+}
+
+// The size a portable bitmap's header claims: the magic, then width and
+// height, comments allowed between them.
+bool PortableBitmapClaimsFit(const std::vector<unsigned char>& b)
+{
+    size_t at = 2;
+    uint64_t width = 0, height = 0;
+    return NextHeaderNumber(b, at, true, width) && NextHeaderNumber(b, at, true, height) &&
+           FitsTheBudget(width, height);
+}
+
+// The size an X bitmap's "#define <name>_width" and "_height" lines claim,
+// read from the file's first lines; a file that does not tell is refused.
+bool XBitmapClaimsFit(const std::vector<unsigned char>& b)
+{
+    const size_t head = std::min<size_t>(b.size(), 4096);
+    const std::string text(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(head));
+    const auto claimed = [&](const char* suffix, uint64_t& value) {
+        const size_t found = text.find(suffix);
+        if (found == std::string::npos)
+            return false;
+        size_t at = found + std::strlen(suffix);
+        return at < b.size() && IsHeaderSpace(b[at]) && NextHeaderNumber(b, at, false, value);
+    };
+    uint64_t width = 0, height = 0;
+    return claimed("_width", width) && claimed("_height", height) && FitsTheBudget(width, height);
+}
+
 bool TiffClaimsFit(const std::vector<unsigned char>& b)
 {
     constexpr size_t kDirectoryEntry = 12;
@@ -236,6 +295,10 @@ bool HeaderClaimsFit(const char* format, const std::vector<unsigned char>& b)
         return IconClaimsFit(b);
     if (f == "tiff" && b.size() >= 8)
         return TiffClaimsFit(b);
+    if (f == "pnm")
+        return PortableBitmapClaimsFit(b);
+    if (f == "xbm")
+        return XBitmapClaimsFit(b);
     if (f == "jpeg") {
         // Every scan of a progressive file is decoded over the whole
         // picture, so a small file of thousands of scans takes minutes;

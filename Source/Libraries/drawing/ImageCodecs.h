@@ -1,5 +1,5 @@
 // The codec layer under KXImage: gdk-pixbuf for decoding and encoding PNG,
-// JPEG, BMP and TIFF (and decoding ICO), giflib for reading and writing GIF
+// JPEG, BMP and TIFF (and decoding ICO, portable bitmaps and X bitmaps), giflib for reading and writing GIF
 // (still or animated), and the atomic file write that every encoder ends
 // with.
 // Surfaces here are Cairo ARGB32 image surfaces.
@@ -21,7 +21,8 @@ constexpr uint64_t kMaxPictureBytes = 1ull << 30;
 extern uint64_t nMaxPictureBytes_G;
 
 // A decoded still picture, or null when the file is unreadable or not one
-// of PNG, JPEG, GIF, BMP, TIFF and ICO.
+// of PNG, JPEG, GIF, BMP, TIFF, ICO, the portable bitmaps (PBM, PGM, PPM)
+// and X bitmaps.
 cairo_surface_t* DecodeStill(const std::string& utf8Path);
 
 struct AnimatedFrames

@@ -10,6 +10,7 @@
 #include "annotations/ITempFileManager.h"
 #include "annotations/TextShape.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "drawing/ImageCodecs.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/FileManipulator.h"
@@ -274,9 +275,11 @@ KXImage* CGalleryItemFileHelper::GetPreviewImageFromGalleryItemFile(const COrvel
         return picture.release();
     const double scaledWidth = std::trunc(double(width) * double(scale));
     const double scaledHeight = std::trunc(double(height) * double(scale));
-    // A page too large for a picture gives none, as one too small does.
+    // A page too large for a picture (the picture budget every decoded
+    // picture is held to) gives none, as one too small does.
     if (!(scaledWidth >= 1.0 && scaledHeight >= 1.0 && scaledWidth <= kMaxObjectPictureSide &&
-          scaledHeight <= kMaxObjectPictureSide))
+          scaledHeight <= kMaxObjectPictureSide) ||
+        scaledWidth * scaledHeight * 4.0 > double(KXImageCodecs::nMaxPictureBytes_G))
         return nullptr;
     return OrvelDrawImageHelper::ScaleImage(static_cast<int>(scaledWidth), static_cast<int>(scaledHeight),
                                             picture.get());

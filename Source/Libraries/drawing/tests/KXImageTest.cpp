@@ -847,6 +847,45 @@ TEST_F(KXImageTest, IconTiffAndBmpHeadersClaimingTooMuchAreRefused)
     }
 }
 
+// Portable bitmaps and X bitmaps load, and their text headers are read for
+// the size they claim before a loader reserves it; a header that does not
+// tell its size is refused.
+TEST_F(KXImageTest, PortableAndXBitmapsLoadWithinTheirClaims)
+{
+    const std::string grey(24, '\x7f');
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"colour.ppm", "P6\n6 4\n255\n" + std::string(72, '\x40'), true},
+        {"commented.pgm", "P5\n# made by hand\n6 # width\n4\n255\n" + grey, true},
+        {"plain.pbm", "P1\n6 4\n101010\n010101\n101010\n010101\n", true},
+        {"mark.xbm", "#define mark_width 6\n#define mark_height 4\nstatic unsigned char mark_bits[] = {\n"
+                     "0x01, 0x02, 0x04, 0x08 };\n",
+         true},
+        {"huge.ppm", "P6\n100000 100000\n255\n" + std::string(72, '\x40'), false},
+        {"endless-number.ppm", "P6\n6000000000000 4\n255\n", false},
+        {"no-size.ppm", "P6\n# nothing more\n", false},
+        {"huge.xbm", "#define m_width 60000\n#define m_height 60000\nstatic char m_bits[] = { 0 };\n", false},
+        {"no-height.xbm", "#define m_width 6\nstatic char m_bits[] = { 0 };\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Path(c.name);
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        cairo_surface_t* surface = KXImageCodecs::DecodeStill(path);
+        EXPECT_EQ(surface != nullptr, c.loads) << c.name;
+        if (surface) {
+            EXPECT_EQ(cairo_image_surface_get_width(surface), 6) << c.name;
+            EXPECT_EQ(cairo_image_surface_get_height(surface), 4) << c.name;
+            cairo_surface_destroy(surface);
+        } else {
+            EXPECT_EQ(KXImageCodecs::LastErrorText(), "the picture claims more memory than allowed") << c.name;
+        }
+    }
+}
+
 // The budget that tests and fuzzers may lower holds for icons and TIFF
 // files too: a 6 x 4 picture takes 96 bytes.
 TEST_F(KXImageTest, IconAndTiffFollowTheSettableBudget)

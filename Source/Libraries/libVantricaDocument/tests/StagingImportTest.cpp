@@ -13,11 +13,19 @@
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
+#include "annotations/AnnotationTypes.h"
 #include "annotations/IAnnotation4Base.h"
+#include "drawing/KXImage.h"
+#include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/ZipHelper.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <memory>
@@ -292,6 +300,160 @@ TEST_F(StagingImportTest, StoredAttachmentReferencesAreMappedToTheirNewNames)
     ASSERT_TRUE(fixups.Lookup(CAtlString(u"file://attachments/b.txt"), mapped));
     EXPECT_EQ(FilePathText::ToUtf8(mapped), "file://attachments/b(5).txt");
     EXPECT_EQ(fixups.GetCount(), 2u);
+}
+
+// An archive written member by member, names as given.
+bool WriteArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (archive == nullptr)
+        return false;
+    for (const auto& [name, bytes] : members) {
+        void* copy = std::malloc(bytes.size() + 1);
+        std::copy(bytes.begin(), bytes.end(), static_cast<char*>(copy));
+        zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+        if (source == nullptr || zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+const std::string kPictureItemMetadata = "<?xml version=\"1.0\"?><lom:lom><lom:technical><lom:format>"
+                                         "application/x-quelbrix-galleryitem;x-original-type=image/png"
+                                         "</lom:format></lom:technical></lom:lom>";
+
+// A package that names a place outside the folder it is unpacked into is
+// refused whole: nothing of it is written, inside or out.
+TEST_F(StagingImportTest, MembersNamingPlacesOutsideWriteNothingAndFail)
+{
+    ASSERT_TRUE(scratch.Write("doc/canary.txt", "original"));
+    const std::string outside = scratch.U8("outside.txt");
+    for (const std::string& hostile : {std::string("../canary.txt"), outside, std::string("images/../../canary.txt")}) {
+        SCOPED_TRACE(hostile);
+        const std::vector<std::pair<std::string, std::string>> members = {
+            {"page0.svg", "<svg><image x=\"0\" y=\"0\" width=\"4\" height=\"4\" xlink:href=\"images/a.png\"/></svg>"},
+            {"metadata.xml", kPictureItemMetadata},
+            {"images/a.png", "not really a picture"},
+            {hostile, "overwritten"},
+        };
+        ASSERT_TRUE(WriteArchive(scratch.U8("doc/scratch/bad.galleryitem"), members));
+        CComPtr<IAnnotation4Base> object;
+        EXPECT_EQ(manager->GetStagingImport().ProcessGalleryItemFile(Staged("bad.galleryitem"), &object), E_INVALIDARG);
+        EXPECT_EQ(object, nullptr);
+        CTemplateInfo* page = nullptr;
+        EXPECT_TRUE(FAILED(manager->GetStagingImport().LoadPageFromGalleryItemFile(Staged("bad.galleryitem"), &page)));
+        EXPECT_EQ(page, nullptr);
+
+        ASSERT_TRUE(WriteArchive(scratch.U8("doc/scratch/bad.vantrica"),
+                                 {{"page0.svg", kPage}, {"attachments/x.txt", "x"}, {hostile, "overwritten"}}));
+        CAtlArray<CTemplateInfo*> pages;
+        EXPECT_TRUE(FAILED(manager->GetStagingImport().LoadPagesFromVantricaFile(Staged("bad.vantrica"), pages)));
+        EXPECT_EQ(pages.GetCount(), 0u);
+
+        EXPECT_EQ(scratch.Read("doc/canary.txt"), "original");
+        EXPECT_FALSE(scratch.Exists("outside.txt"));
+        EXPECT_FALSE(scratch.Exists("doc/images/a.png"));
+        EXPECT_TRUE(IDs().empty());
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.U8("doc/fixupscratch")));
+    }
+}
+
+TEST_F(StagingImportTest, ItemsThatDoNotHoldWhatTheyMustGiveTheCode)
+{
+    const std::string rect = "<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#ff0000\"/>";
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> members;
+    } cases[] = {
+        {"no page", {{"metadata.xml", kPictureItemMetadata}}},
+        {"two objects", {{"metadata.xml", kPictureItemMetadata}, {"page0.svg", "<svg>" + rect + rect + "</svg>"}}},
+        {"no object", {{"metadata.xml", kPictureItemMetadata}, {"page0.svg", "<svg/>"}}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteArchive(scratch.U8("doc/scratch/item.galleryitem"), c.members)) << c.name;
+        CComPtr<IAnnotation4Base> object;
+        EXPECT_EQ(manager->GetStagingImport().ProcessGalleryItemFile(Staged("item.galleryitem"), &object), E_INVALIDARG)
+            << c.name;
+        EXPECT_EQ(object, nullptr) << c.name;
+    }
+}
+
+// A file that could not be staged is reported and left out; the others
+// still give their objects.
+TEST_F(StagingImportTest, AFailedCopyIntoTheStagingFolderIsReported)
+{
+    ScratchFolder outside;
+    ASSERT_TRUE(outside.Write("plan.pdf", "%PDF"));
+    CAtlArray<COrvelFilePath> files;
+    files.Add(COrvelFilePath(CAtlString(outside.U16("gone.pdf").c_str())));
+    files.Add(COrvelFilePath(CAtlString(outside.U16("plan.pdf").c_str())));
+    CAnnotationArray objects;
+    EXPECT_EQ(manager->CreateAnnotationsOnFiles(files, objects), E_FILE_NOT_FOUND);
+    ASSERT_EQ(objects.GetCount(), 1u);
+    EXPECT_EQ(Link(objects[0]), "file://attachments/plan.pdf");
+    EXPECT_EQ(IDs(), std::vector<std::string>{"attachments/plan.pdf"});
+
+    CAtlArray<COrvelFilePath> good;
+    good.Add(COrvelFilePath(CAtlString(outside.U16("plan.pdf").c_str())));
+    CAnnotationArray more;
+    EXPECT_EQ(manager->CreateAnnotationsOnFiles(good, more), S_OK);
+    EXPECT_EQ(more.GetCount(), 1u);
+}
+
+// From a file dropped from elsewhere to the page that shows it: pictures
+// the engine does not keep as they are become PNG files in "images", and
+// the page written names a file the working folder holds.
+TEST_F(StagingImportTest, DroppedPicturesReachThePageAsPngFiles)
+{
+    ScratchFolder outside;
+    KXBitmap bitmap(20, 10);
+    ASSERT_EQ(bitmap.Save(CAtlString(outside.U16("drawing.bmp").c_str()), &CLSID_ImageBMP), S_OK);
+    ASSERT_EQ(bitmap.Save(CAtlString(outside.U16("scan.tif").c_str()), &CLSID_ImageTIF), S_OK);
+    ASSERT_TRUE(outside.Write("grey.ppm", std::string("P6\n3 2\n255\n") + std::string(18, '\x7f')));
+    ASSERT_TRUE(outside.Write("mark.xbm", "#define mark_width 6\n#define mark_height 4\n"
+                                          "static unsigned char mark_bits[] = {\n0x01, 0x02, 0x04, 0x08 };\n"));
+    const struct
+    {
+        const char* file;
+        const char* token;
+        float width, height;
+    } cases[] = {
+        {"drawing.bmp", "images/drawing.png", 20, 10},
+        {"scan.tif", "images/scan.png", 20, 10},
+        {"grey.ppm", "images/grey.png", 3, 2},
+        {"mark.xbm", "images/mark.png", 6, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CAtlArray<COrvelFilePath> files;
+        files.Add(COrvelFilePath(CAtlString(outside.U16(c.file).c_str())));
+        CAnnotationArray objects;
+        ASSERT_EQ(manager->CreateAnnotationsOnFiles(files, objects), S_OK);
+        ASSERT_EQ(objects.GetCount(), 1u);
+        ASSERT_EQ(objects[0]->GetAnnotationType(), ANNOTATION_RASTER_IMAGE);
+        CStringProp token(PROP_FILE_TOKEN, CAtlString());
+        ASSERT_EQ(objects[0]->GetProperty(&token), S_OK);
+        EXPECT_EQ(FilePathText::ToUtf8(token.m_value), c.token);
+        float l = -1, t = -1, r = -1, b = -1;
+        ASSERT_EQ(objects[0]->get_RawPosition(&l, &t, &r, &b), S_OK);
+        EXPECT_FLOAT_EQ(r - l, c.width);
+        EXPECT_FLOAT_EQ(b - t, c.height);
+        // Nothing of the drop is left staged; the original stays where it was.
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.U8("doc/scratch")));
+        EXPECT_TRUE(outside.Exists(c.file));
+
+        CTemplateInfo page(manager.get());
+        page.m_Annotations.Add(objects[0]);
+        ASSERT_EQ(
+            page.WritePageToSVGFile(COrvelFilePath(CAtlString(scratch.U16("doc/page0.svg").c_str())), XSAVE_CURRENT, 1),
+            S_OK);
+        EXPECT_NE(scratch.Read("doc/page0.svg").find(std::string("xlink:href=\"") + c.token + "\""), std::string::npos);
+        EXPECT_EQ(scratch.Read(std::string("doc/") + c.token).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    }
 }
 
 } // namespace
