@@ -41,6 +41,14 @@ void AddPictureSeeds(std::vector<SeedInput>& seeds)
             seeds.push_back({"picture", name, std::string(bytes.begin(), bytes.end())});
     }
     cairo_surface_destroy(picture);
+    // Portable and X bitmaps are read (to be converted when dropped) but
+    // never written: small ones by hand, their headers as other programs
+    // write them.
+    seeds.push_back({"picture", "hand.ppm", "P6\n# hand\n6 4\n255\n" + std::string(72, '\x40')});
+    seeds.push_back({"picture", "hand.pbm", "P1\n6 4\n101010\n010101\n101010\n010101\n"});
+    seeds.push_back({"picture", "hand.xbm",
+                     "#define hand_width 6\n#define hand_height 4\nstatic unsigned char hand_bits[] = {\n"
+                     "0x01, 0x02, 0x04, 0x08 };\n"});
 }
 
 CTSpan* Run(const char16_t* text, float x, float y, float length, bool bold, float shift)
