@@ -2,11 +2,15 @@
 
 #include "converter/TinySAXParser.h"
 #include "foundation/ComPtr.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/WideCString.h"
+#include "foundation/ZipHelper.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/WholeFile.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -161,6 +165,68 @@ HRESULT CVersion95Utility::Parse9XFile(const COrvelFilePath& source, ITinySAXNot
         return E_INVALIDARG;
     CTinySAXParser parser;
     return parser.ParseFile(stream, notifier);
+}
+
+namespace {
+
+// Whether the folder holds anything; a folder that cannot be read counts
+// as holding something, so that it is left alone.
+bool HoldsAnything(const COrvelDirectoryPath& folder)
+{
+    std::error_code error;
+    const std::filesystem::path path(folder.GetDirectoryPathStringA().GetString());
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error)))
+        return false;
+    if (!std::filesystem::is_directory(path, error))
+        return true;
+    std::filesystem::directory_iterator entries(path, error);
+    return error || entries != std::filesystem::directory_iterator();
+}
+
+COrvelDirectoryPath Folder(const COrvelDirectoryPath& parent, const char16_t* name)
+{
+    COrvelDirectoryPath folder = parent;
+    folder.AddDirectoryToPath(name);
+    return folder;
+}
+
+} // namespace
+
+HRESULT CVersion95Utility::Fill9XFolder(const COrvelFilePath& source, const COrvelDirectoryPath& folder,
+                                        eLegacyFileType type)
+{
+    if (folder.IsEmptyPath())
+        return E_INVALIDARG;
+    if (HoldsAnything(folder)) {
+        (void)ucaprintf(kDestinationNotEmptyMessage);
+        std::fflush(stdout);
+        return E_DESTINATION_NOT_EMPTY;
+    }
+    if (!CDirectoryManipulator::CreateDirectory(folder))
+        return E_FAIL;
+    CHighEfficiencyLegacyXMLParser parser(folder, Folder(folder, u"images"), Folder(folder, u"sounds"),
+                                          Folder(folder, u"videos"), Folder(folder, u"attachments"),
+                                          Folder(folder, u"annotationmetadata"), type);
+    const HRESULT hr = Parse9XFile(source, &parser);
+    if (FAILED(hr))
+        return hr;
+    (void)parser.CreateManifestAndMetadata(folder.CreateFilePath(u"imsmanifest.xml"),
+                                           folder.CreateFilePath(u"metadata.xml"));
+    (void)parser.CreateThumbnail(folder.CreateFilePath(u"preview.png"));
+    return S_OK;
+}
+
+HRESULT CVersion95Utility::Load9XPWLFile(const COrvelFilePath& source, const COrvelFilePath& destination,
+                                         eLegacyFileType type)
+{
+    const COrvelDirectoryPath folder = CreatePrivateWorkingFolder(u"PWLconversion");
+    if (folder.IsEmptyPath())
+        return E_FAIL;
+    const CAutoDirectoryDestructor removeFolder(folder);
+    HRESULT hr = Fill9XFolder(source, folder, type);
+    if (SUCCEEDED(hr))
+        hr = SUCCEEDED(CZipHelper::ZipFolderToFile(folder, destination)) ? S_OK : E_FAIL;
+    return hr;
 }
 
 } // namespace ZRK

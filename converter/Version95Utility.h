@@ -7,6 +7,7 @@
 // it, since the declaration must come first after white space.
 #pragma once
 
+#include "converter/HighEfficiencyLegacyXMLParser.h"
 #include "foundation/OrvelFilePath.h"
 
 #include <cstddef>
@@ -43,6 +44,28 @@ public:
     // file first, deleted afterwards; a file that cannot be opened gives
     // E_INVALIDARG.
     [[nodiscard]] static HRESULT Parse9XFile(const COrvelFilePath& source, ITinySAXNotifier* notifier);
+
+    // Imports the document into the folder as an unpacked package: pages,
+    // media, attachments, manifest, metadata and preview. The folder is
+    // made with its parents when it is missing; one that already holds
+    // anything is refused with E_DESTINATION_NOT_EMPTY and left as it is,
+    // so that a user's folder is never emptied. A document the reader
+    // refuses gives the reader's result, and the folder keeps what was
+    // written so far; the manifest, metadata and preview steps report
+    // nothing.
+    [[nodiscard]] static HRESULT Fill9XFolder(const COrvelFilePath& source, const COrvelDirectoryPath& folder,
+                                              eLegacyFileType type);
+    // Imports the document into a new folder of this process's own and zips
+    // it into the destination (E_FAIL when that fails); the folder is
+    // removed whatever happened. Several imports may run at once.
+    [[nodiscard]] static HRESULT Load9XPWLFile(const COrvelFilePath& source, const COrvelFilePath& destination,
+                                               eLegacyFileType type);
 };
+
+// A destination folder that holds files already (ERROR_DIR_NOT_EMPTY), and
+// the message the converter shows for it.
+constexpr HRESULT E_DESTINATION_NOT_EMPTY = MakeHResult(0x80070091u);
+constexpr const char16_t* kDestinationNotEmptyMessage =
+    u"The destination folder is not empty; choose an empty or new folder.\n";
 
 } // namespace ZRK
