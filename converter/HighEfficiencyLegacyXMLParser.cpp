@@ -864,7 +864,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateDocumentThumbnail(const COrvelFile
     if (copy.IsEmptyPath())
         return E_FAIL;
     const CAutoDirectoryDestructor removeCopy(copy);
-    HRESULT hr = CDirectoryManipulator::RecursivelyCopyDirectory(m_document, copy, false);
+    HRESULT hr = CopyForPreview(copy);
     if (SUCCEEDED(hr)) {
         CMockPlatformSpecificServicesForLibraries services;
         IAnnotationResource* const savedServices = pAnnotationResource_G;
@@ -889,6 +889,28 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateDocumentThumbnail(const COrvelFile
     for (const char16_t* leftOver : {u"playingvideos", u"scratch", u"fixupscratch"})
         CDirectoryManipulator::RemoveDirectory(SubFolder(m_document, leftOver));
     return hr;
+}
+
+HRESULT CHighEfficiencyLegacyXMLParser::CopyForPreview(const COrvelDirectoryPath& copy) const
+{
+    // Only the first page is drawn: the others stay behind, and the
+    // document, which passes over pages it cannot read, opens the one page.
+    // Opening them all would read, build and save every page again.
+    std::set<std::string> skipped;
+    for (size_t i = 1; i < m_pages.GetCount(); ++i)
+        skipped.insert(Utf8(m_pages[i].GetFileName()));
+    const std::filesystem::path from(m_document.GetDirectoryPathStringA().GetString());
+    const std::filesystem::path to(copy.GetDirectoryPathStringA().GetString());
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(from, error)) {
+        const std::string name = entry.path().filename().string();
+        if (skipped.count(name) != 0 || entry.is_symlink())
+            continue;
+        std::filesystem::copy(entry.path(), to / name, std::filesystem::copy_options::recursive, error);
+        if (error)
+            return E_FAIL;
+    }
+    return error ? E_FAIL : S_OK;
 }
 
 COrvelDirectoryPath CreatePrivateWorkingFolder(const CAtlString& prefix)

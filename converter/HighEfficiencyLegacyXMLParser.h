@@ -112,6 +112,7 @@ private:
                         CAtlArray<CAtlStringA>& values);
     HRESULT CreateGalleryItemThumbnail(const COrvelFilePath& picture);
     HRESULT CreateDocumentThumbnail(const COrvelFilePath& picture);
+    HRESULT CopyForPreview(const COrvelDirectoryPath& copy) const;
     std::string PageAreaPrefix() const;
     void AddSoundMarker();
 
