@@ -4,10 +4,15 @@
 // files, resource blocks ("pwf" in "defs") are captured and unpacked, and
 // every "pattern" is captured and mended.
 //
+// The document then goes through the whole import into a package folder
+// ("import"), as a document, collection, gallery item or template by the
+// input's length.
+//
 // Outcome: Accepted when the reader took the whole document. Whatever the
-// document holds, files land only in the document's folder and the media
-// folder, every element that starts also ends, and a streamed value that
-// the reader accepted left its file behind.
+// document holds, files land only in the document's folder, the media
+// folder and the import's folder, every element that starts also ends, a
+// streamed value that the reader accepted left its file behind, and every
+// page an accepted import wrote reads back as XML.
 #include "targets/FuzzTargets.h"
 #include "targets/ScratchFolder.h"
 
@@ -17,6 +22,7 @@
 #include "converter/Version95Utility.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/DirectoryManipulator.h"
+#include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -175,7 +181,7 @@ void CheckNothingOutside(const CFuzzScratch& scratch)
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.U8(), ec)) {
         const std::string name = entry.path().filename().string();
-        FuzzCheck(name == "doc.pwl" || name == "doc" || name == "media" || name == "canary",
+        FuzzCheck(name == "doc.pwl" || name == "doc" || name == "media" || name == "import" || name == "canary",
                   "the import wrote outside the document's folder");
     }
     for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.U8(), ec))
@@ -185,6 +191,25 @@ void CheckNothingOutside(const CFuzzScratch& scratch)
     FuzzCheck(file != nullptr && std::fread(canary.data(), 1, canary.size(), file) == 6 && canary == "canary",
               "the canary beside the document changed");
     std::fclose(file);
+}
+
+// Every page file of an accepted import is well-formed: the import writes
+// what it captured through the XML writer, whatever names and values the
+// document used.
+void CheckImportedPages(const CFuzzScratch& scratch)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.U8("import"), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("page", 0) != 0 || entry.path().extension() != ".svg")
+            continue;
+        CAtlStringA text;
+        FuzzCheck(SUCCEEDED(CFileManipulator::ReadAsciiFileIntoAsciiString(scratch.File("import/" + name), text)),
+                  "an imported page cannot be read");
+        TiXmlDocument page;
+        FuzzCheck(SUCCEEDED(InitializeTiXmlDocumentFromText(&page, text.GetString())),
+                  "an imported page is no XML");
+    }
 }
 
 } // namespace
@@ -207,6 +232,10 @@ FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size)
         if (SUCCEEDED(hr))
             FuzzCheck(notifier.OpenElements() == 0, "the reader accepted a document with open elements");
     }
+    const HRESULT imported = ZRK::CVersion95Utility::Fill9XFolder(
+        scratch.File("doc.pwl"), scratch.Folder("import"), static_cast<ZRK::eLegacyFileType>(size % 4));
+    if (SUCCEEDED(imported))
+        CheckImportedPages(scratch);
     nMaxDecompressedFileSize_G = savedLimit;
     CheckNothingOutside(scratch);
     return SUCCEEDED(hr) ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
