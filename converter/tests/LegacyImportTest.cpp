@@ -469,4 +469,99 @@ TEST_F(LegacyImport, TwoImportsAtOnceKeepToTheirOwnFolders)
     EXPECT_EQ(names[0].size(), 17u);
 }
 
+// A resource block with its movie, help and about links and object text.
+std::string ResourceBlock(const std::string& id, const std::string& href)
+{
+    return "<pwf id=\"" + id + "\"><defs><swf folder=\"\" id=\"" + id + ".swf\" default_file=\"true\" "
+           "xlink:href=\"data:application/x-shockwave-flash;base64,RldTCQ==\"/></defs>"
+           "<object width=\"300\"><param name=\"loop\" value=\"true\"/></object>"
+           "<help folder=\"docs\" id=\"help.html\"/><about folder=\"docs\" id=\"about.html\"/>"
+           "<flash xlink:href=\"" + href + "\"/></pwf>";
+}
+
+TEST_F(LegacyImport, UnpacksResourceBlocksIntoFoldersOfTheirOwn)
+{
+    const std::string text =
+        "<?xml version=\"1.0\"?><pwl><defs>" + ResourceBlock("clip", "#clip.swf#intro") +
+        ResourceBlock("other", "other.swf") +
+        "</defs><Whiteboard><svg><g>"
+        "<flash x=\"0\" y=\"0\" width=\"10\" height=\"10\" href=\"#clip.swf#intro\" filename=\"a\"/>"
+        "<flash x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"other.swf\"/>"
+        "<flash x=\"0\" y=\"0\" width=\"10\" height=\"10\" xlink:href=\"missing.swf\"/>"
+        "</g></svg></Whiteboard></pwl>";
+    ASSERT_EQ(Fill(text, "out"), S_OK);
+    EXPECT_TRUE(m_scratch.Exists("out/flash/flash/clip.swf"));
+    EXPECT_TRUE(m_scratch.Exists("out/flash/flash1/other.swf"));
+    TiXmlDocument page;
+    page.Parse(Page("out", 0).c_str());
+    ASSERT_FALSE(page.Error()) << Page("out", 0);
+    std::vector<std::string> found;
+    for (TiXmlElement* flash = page.RootElement()->FirstChildElement("g")->FirstChildElement("flash"); flash;
+         flash = flash->NextSiblingElement("flash")) {
+        found.push_back(std::string(flash->Attribute("xlink:href")) + "|" + flash->Attribute("id"));
+        EXPECT_EQ(flash->Attribute("filename"), nullptr);
+        // Every Flash object gets the links of the last block read.
+        ASSERT_NE(flash->FirstChildElement("help"), nullptr);
+        EXPECT_STREQ(flash->FirstChildElement("help")->Attribute("xlink:href"), "docs\\help.html");
+        ASSERT_NE(flash->FirstChildElement("about"), nullptr);
+        EXPECT_NE(flash->FirstChildElement("object"), nullptr);
+    }
+    // "#clip.swf#intro": the text between the first character and the last
+    // "#" less its last four; "other.swf": the text before its last ".".
+    EXPECT_EQ(found, (std::vector<std::string>{"flash/flash/clip.swf|clip", "flash/flash1/other.swf|other", "|missing"}));
+    const std::string manifest = m_scratch.Read("out/imsmanifest.xml");
+    EXPECT_NE(manifest.find("flash/flash/clip.swf"), std::string::npos);
+    EXPECT_NE(manifest.find("flash/flash1/other.swf"), std::string::npos);
+}
+
+TEST_F(LegacyImport, LaysOutTextsAndMendsPatternsIntoThePage)
+{
+    const std::string text =
+        "<?xml version=\"1.0\"?><pwl><Whiteboard><svg width=\"800\" height=\"600\">"
+        "<defs><pattern id=\"tile\" width=\"40\" height=\"20\"><g><rect x=\"0\" y=\"0\" width=\"40\" "
+        "height=\"10\" fill=\"#ffcc00\"/></g></pattern></defs>"
+        "<g><text transform=\"translate(10,20) rotate(0,50,10)\" xml:space=\"preserve\">"
+        "<tspan x=\"0\" y=\"14\" font-family=\"Arial\" font-size=\"12pt\">Gr\xc3\xbc\xc3\x9f"
+        "e &amp; &lt;more&gt;\n</tspan></text>"
+        "<g class=\"fancypen\"><image x=\"0\" y=\"0\" width=\"1\" height=\"1\" "
+        "xlink:href=\"data:image/png;base64,AAAA\"/></g>"
+        "</g></svg></Whiteboard></pwl>";
+    ASSERT_EQ(Fill(text, "out", eLegacyDocument), S_OK);
+    const std::string xml = Page("out", 0);
+    TiXmlDocument page;
+    page.Parse(xml.c_str());
+    ASSERT_FALSE(page.Error()) << xml;
+    TiXmlElement* laidOut = page.RootElement()->FirstChildElement("g")->FirstChildElement("text");
+    ASSERT_NE(laidOut, nullptr) << xml;
+    EXPECT_NE(laidOut->Attribute("editwidth"), nullptr) << xml;
+    EXPECT_EQ(xml.find("nativewidth"), std::string::npos) << xml;
+    // The pattern is outside the page area here: it is kept as it stands.
+    EXPECT_NE(xml.find("<pattern id=\"tile\""), std::string::npos);
+    // A picture inside calligraphic ink is left to the ink.
+    EXPECT_NE(xml.find("data:image/png;base64,AAAA"), std::string::npos);
+    EXPECT_FALSE(m_scratch.Exists("out/images"));
+}
+
+TEST_F(LegacyImport, MendsPatternsOfThePageArea)
+{
+    const std::string text =
+        "<?xml version=\"1.0\"?><pwl><Whiteboard><svg width=\"800\" height=\"600\"><g>"
+        "<pattern id=\"MainPattern\" width=\"100\" height=\"30\"><g><line x1=\"10\" y1=\"0\" x2=\"10\" "
+        "y2=\"30\" stroke=\"#0000ff\"/></g></pattern>"
+        "</g></svg></Whiteboard></pwl>";
+    ASSERT_EQ(Fill(text, "out", eLegacyDocument), S_OK);
+    const std::string xml = Page("out", 0);
+    TiXmlDocument page;
+    page.Parse(xml.c_str());
+    ASSERT_FALSE(page.Error()) << xml;
+    TiXmlElement* pattern = page.RootElement()->FirstChildElement("g")->FirstChildElement("pattern");
+    ASSERT_NE(pattern, nullptr) << xml;
+    int lines = 0;
+    for (TiXmlElement* line = pattern->FirstChildElement("g")->FirstChildElement("line"); line;
+         line = line->NextSiblingElement("line"))
+        ++lines;
+    // The main pattern's line, copied for every further tile up to 800.
+    EXPECT_EQ(lines, 8);
+}
+
 } // namespace
