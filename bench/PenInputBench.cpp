@@ -5,8 +5,9 @@
 //
 // Each pen event is timed with what the view does about it: the page
 // handles it, and the area it asks to repaint is blitted from the cached
-// picture with the growing stroke drawn over it; a finished stroke is drawn
-// into the cache. Two references are timed with every event, in the same
+// picture with the page's objects in progress painted over it. A pen-up
+// only hands the finished stroke over: the view's next paint draws it into
+// the cache and repaints, and that paint is reported on its own. Two references are timed with every event, in the same
 // run: the blit of that event's dirty rectangle alone (the least a view can
 // do for the event) and, every tenth event, a blit of the whole view.
 // Reported (µs, median and 99th percentile): moves, pen-downs and pen-ups;
@@ -164,17 +165,32 @@ public:
             (void)page.OnLButtonDown(0, viewContext, POINTER_LEFT_BUTTON, pt, action);
         } else if (at + 1 == stroke.size()) {
             (void)page.OnLButtonUp(0, viewContext, POINTER_LEFT_BUTTON, pt);
-            // The finished stroke becomes part of the cached picture.
-            if (growing != nullptr)
-                (void)growing->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
+            // The finished stroke becomes part of the cached picture at the
+            // next paint, not in the event.
+            finished = growing;
             growing = nullptr;
         } else {
             (void)page.OnMouseMove(0, viewContext, POINTER_LEFT_BUTTON, pt, kMoveAge);
         }
         EventTiming timing;
-        timing.dirty = Repaint();
+        timing.dirty = finished == nullptr ? Repaint() : parent.dirty;
         timing.eventUs = MicrosecondsSince(start);
         return timing;
+    }
+
+    // The view's next paint after a pen-up: the finished stroke goes into
+    // the cached picture, and the area the page asked for is repainted.
+    // Microseconds it took; 0 when no stroke was waiting.
+    double PaintAfterUp()
+    {
+        if (finished == nullptr)
+            return 0.0;
+        const auto start = Clock::now();
+        (void)finished->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
+        cairo_surface_flush(cache.surface);
+        finished = nullptr;
+        (void)Repaint();
+        return MicrosecondsSince(start);
     }
 
     // The reference: the cached picture blitted into a rectangle of the view.
@@ -215,8 +231,7 @@ private:
         cairo_clip(view.cr);
         cairo_set_source_surface(view.cr, cache.surface, 0, 0);
         cairo_paint(view.cr);
-        if (growing != nullptr)
-            (void)growing->DrawAnnotation(&viewContext, kWholePage, false, 1.0f);
+        page.DrawObjectsInProgress(viewContext, dirty);
         cairo_restore(view.cr);
         cairo_surface_flush(view.surface);
         return dirty;
@@ -236,6 +251,7 @@ private:
     KXGraphicsContext cacheContext{cache.cr};
     KXGraphicsContext viewContext{view.cr};
     CComPtr<IAnnotation4Base> growing;
+    CComPtr<IAnnotation4Base> finished;
 };
 
 // The mean of the moves of `times` (indexed by point) from `first` to `last`.
@@ -256,7 +272,7 @@ void BM_PenInput(benchmark::State& state)
     for (auto& stroke : pen)
         for (PointF& p : stroke)
             p = PointF(std::clamp(p.X + 100.0f, 1.0f, kPageWidth - 1.0f), std::clamp(p.Y + 100.0f, 1.0f, kPageHeight - 1.0f));
-    std::vector<double> moves, downs, ups, emptyMoves;
+    std::vector<double> moves, downs, ups, emptyMoves, paintsAfterUp;
     std::vector<double> moveBlits, downBlits, upBlits, fullBlits;
     std::vector<double> tenth, fiveHundredth;
     double repaintedArea = 0;
@@ -277,6 +293,7 @@ void BM_PenInput(benchmark::State& state)
                 } else if (at + 1 == stroke.size()) {
                     ups.push_back(timing.eventUs);
                     upBlits.push_back(blitUs);
+                    paintsAfterUp.push_back(full.PaintAfterUp());
                 } else {
                     moves.push_back(timing.eventUs);
                     moveBlits.push_back(blitUs);
@@ -291,6 +308,7 @@ void BM_PenInput(benchmark::State& state)
             fiveHundredth.push_back(MeanOf(byPoint, 495, 505));
             for (size_t at = 0; at < stroke.size(); ++at) {
                 const EventTiming timing = empty.Event(stroke, at);
+                (void)empty.PaintAfterUp();
                 if (at != 0 && at + 1 != stroke.size())
                     emptyMoves.push_back(timing.eventUs);
             }
@@ -304,6 +322,7 @@ void BM_PenInput(benchmark::State& state)
     report("move", moves);
     report("down", downs);
     report("up", ups);
+    report("paint_after_up", paintsAfterUp);
     report("empty_page_move", emptyMoves);
     state.counters["move_dirty_blit_median_us"] = Median(moveBlits);
     state.counters["full_blit_median_us"] = fullBlit;
@@ -314,6 +333,7 @@ void BM_PenInput(benchmark::State& state)
     state.counters["move_p99_per_full_blit"] = Ratio(Percentile(moves, 0.99), fullBlit);
     state.counters["down_per_full_blit"] = Ratio(Median(downs), fullBlit);
     state.counters["up_per_full_blit"] = Ratio(Median(ups), fullBlit);
+    state.counters["paint_after_up_per_full_blit"] = Ratio(Median(paintsAfterUp), fullBlit);
     state.counters["move500_per_move10"] = Ratio(Median(fiveHundredth), Median(tenth));
     state.counters["full_page_per_empty_page_move"] = Ratio(Median(moves), Median(emptyMoves));
     state.counters["repaint_area_per_view"] =

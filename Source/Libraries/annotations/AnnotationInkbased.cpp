@@ -275,6 +275,11 @@ HRESULT CAnnotationInkbased::OnCreateButtonUp(KXGraphicsContext* context, float 
 void CAnnotationInkbased::IntermediateDraw(KXGraphicsContext*, float)
 {}
 
+HRESULT CAnnotationInkbased::DrawNewestSegments(KXGraphicsContext*, UINT, float)
+{
+    return S_FALSE;
+}
+
 HRESULT CAnnotationInkbased::DrawToPDF(void*, const CAtlString&, DWORD)
 {
     return E_NOTIMPL;

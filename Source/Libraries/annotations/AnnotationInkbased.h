@@ -43,6 +43,14 @@ public:
     // of one run.
     virtual CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
                                                             bool withEndMarker) = 0;
+    // While the stroke is being made: draws what its points from `first`
+    // on added, with the segment before them for the join, in the shape
+    // DrawAnnotation gives those segments but with the ink opaque (whoever
+    // shows the picture applies the object's alpha once, so that the
+    // overlaps of the pieces do not darken). S_FALSE when this kind of
+    // stroke cannot be drawn a piece at a time; the caller then draws it
+    // whole.
+    virtual HRESULT DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom);
 
     UINT GetNumberOfPoints() const { return m_points.GetCount(); }
     // The stored point when raw; else the object point, and with transform

@@ -7,6 +7,7 @@
 #include "foundation/ORVELXMLWriter.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -141,6 +142,47 @@ void CoAnnotationPen::IntermediateDraw(KXGraphicsContext* context, float zoom)
     const PointF to = GetPoint(count - 1, false, false);
     (void)context->DrawLine(&outer, from, to);
     (void)context->DrawLine(&inner, from, to);
+}
+
+HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom)
+{
+    if (context == nullptr)
+        return E_POINTER;
+    const UINT count = m_points.GetCount();
+    // Dashes restart with each piece and a start marker belongs to the whole
+    // run: those strokes are drawn whole.
+    if (m_dashStyle != DashStyleSolid || m_startCap != nullptr)
+        return S_FALSE;
+    if (count < 2 || first >= count)
+        return S_OK;
+    const UINT from = first > 0 ? first - 1 : 0;
+    for (UINT i = from; i + 1 < count; ++i) {
+        if (!m_points[i].connected)
+            return S_FALSE;
+    }
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    thread_local std::vector<PointF> points;
+    points.clear();
+    for (UINT i = from; i < count; ++i)
+        points.push_back(GetPoint(i, false, false));
+
+    // The pens of DrawAnnotation, with the ink's alpha left to the caller.
+    const bool outline = m_alpha == 255;
+    const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
+    const float w = GetAdjustedPenWidth();
+    KXPen outlinePen(MakeDrawingColor(m_color, 128), std::max(1.0f, w + f));
+    (void)outlinePen.SetStartCap(LineCapRound);
+    (void)outlinePen.SetEndCap(LineCapRound);
+    (void)outlinePen.SetLineJoin(LineJoinRound);
+    KXPen ink(MakeDrawingColor(m_color, 255), outline ? std::max(1.0f, w - f) : std::max(1.0f, w));
+    (void)ink.SetStartCap(LineCapRound);
+    (void)ink.SetEndCap(LineCapRound);
+    (void)ink.SetLineJoin(LineJoinRound);
+    const int n = static_cast<int>(points.size());
+    if (outline)
+        (void)context->DrawLines(&outlinePen, points.data(), n);
+    return context->DrawLines(&ink, points.data(), n);
 }
 
 CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,

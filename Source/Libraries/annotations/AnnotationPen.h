@@ -14,6 +14,7 @@ public:
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
     ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_PEN; }
     void IntermediateDraw(KXGraphicsContext* context, float zoom) override;
+    HRESULT DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom) override;
     CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
                                                     bool withEndMarker) override;
 

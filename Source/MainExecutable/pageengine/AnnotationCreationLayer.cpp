@@ -1,13 +1,16 @@
 #include "pageengine/AnnotationCreationLayer.h"
 
 #include "annotations/AnnProp.h"
+#include "annotations/AnnotationInkbased.h"
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "pageengine/IToolManager.h"
+#include "pageengine/InkOverlay.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/StatCollector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,11 +92,17 @@ bool CAnnotationCreationLayer::WantDragStart(tagPOINT pt)
 void CAnnotationCreationLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty)
 {
     CPageLayer::RefreshBackingStore(ctx, dirty);
+    DrawObjectsInProgress(ctx);
+}
+
+void CAnnotationCreationLayer::DrawObjectsInProgress(KXGraphicsContext& ctx)
+{
     const float zoom = m_pUtilities->GetRawZoom();
     POSITION pos = m_objectsInProgress.GetStartPosition();
     while (pos != nullptr) {
         const CObjectInProgress& growing = m_objectsInProgress.GetNextValue(pos);
-        (void)growing.object->DrawAnnotation(&ctx, kWholePage, false, zoom);
+        if (growing.overlay == nullptr || !growing.overlay->Paint(ctx, growing.alpha))
+            (void)growing.object->DrawAnnotation(&ctx, kWholePage, false, zoom);
     }
 }
 
@@ -133,7 +142,16 @@ HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext&
     GetStatCollector()->WriteOutTool(prototype);
     action = kCursorActionCreating;
     // A press on a stream that is still drawing replaces its object.
-    m_objectsInProgress.SetAt(stream, CObjectInProgress{prototype, flags & POINTER_BOARD_CONTACT});
+    CObjectInProgress growing;
+    growing.object = prototype;
+    growing.originFlags = flags & POINTER_BOARD_CONTACT;
+    if (IsInk(prototype->GetAnnotationType()) && dynamic_cast<CAnnotationInkbased*>(prototype.p()) != nullptr) {
+        growing.overlay = std::make_shared<CInkOverlay>(ctx);
+        CLongProp opacity(PROP_ALPHA, kOpaque);
+        if (SUCCEEDED(prototype->GetProperty(&opacity)))
+            growing.alpha = std::clamp(static_cast<double>(opacity.m_value) / kOpaque, 0.0, 1.0);
+    }
+    m_objectsInProgress.SetAt(stream, growing);
     (void)prototype->OnCreateButtonDown(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
                                         m_pUtilities->GetRawZoom());
     return S_OK;
@@ -149,6 +167,9 @@ HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     CRect repaint(0, 0, 0, 0);
     (void)growing->object->OnCreateMouseMove(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
                                              m_pUtilities->GetRawZoom(), &repaint);
+    if (growing->overlay != nullptr)
+        growing->overlay->Update(ctx, dynamic_cast<CAnnotationInkbased*>(growing->object.p()),
+                                 m_pUtilities->GetRawZoom());
     if (!repaint.IsRectEmpty())
         m_pUtilities->RequestPageRedraw(repaint);
     return S_OK;

@@ -15,6 +15,10 @@
 #include "pageengine/PageLayer.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
+#include <memory>
+
+class CInkOverlay;
+
 class IDocumentUIState;
 class IToolManager;
 
@@ -44,6 +48,8 @@ public:
     // The next pen stroke starts a new automatic writing group.
     void FinalizeAutoGrouping();
 
+    // Paints the objects being drawn now, over whatever `ctx` holds.
+    void DrawObjectsInProgress(KXGraphicsContext& ctx);
     // The number of objects growing now.
     UINT GetObjectsInProgressCount() const { return m_objectsInProgress.GetCount(); }
 
@@ -54,6 +60,10 @@ private:
         // The board-contact flag of the button-down: a later point of the
         // stream that carries another is not the same pointer.
         UINT originFlags = 0;
+        // The stroke's picture so far, for ink; null for other kinds.
+        std::shared_ptr<CInkOverlay> overlay;
+        // The ink's alpha, applied once to the whole picture.
+        double alpha = 1.0;
     };
 
     // The stream's growing object, or null.

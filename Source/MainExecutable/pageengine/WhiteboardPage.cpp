@@ -54,6 +54,7 @@ CWhiteboardPage::~CWhiteboardPage()
     m_textEditing.Attach(nullptr, nullptr);
     delete m_pHeadLayer;
     m_pHeadLayer = nullptr;
+    m_pCreationLayer = nullptr;
     m_pLensLayer = nullptr;
 }
 
@@ -78,6 +79,7 @@ HRESULT CWhiteboardPage::Initialize(IAppWindowInformation* window, IPlatformServ
     // A second Initialize rebuilds the chain rather than leaking the first.
     delete m_pHeadLayer;
     m_pHeadLayer = nullptr;
+    m_pCreationLayer = nullptr;
     BuildLayerChain(window);
     m_textEditing.Attach(m_pPageParent, m_pTextEditingLayer);
     return S_OK;
@@ -99,8 +101,8 @@ void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
     m_pForegroundLayer->SetDragDropLayer(m_pDragDropLayer);
     m_pSelectedAnnotationLayer->SetDragDropLayer(m_pDragDropLayer);
     layer = new CEraserLayer(tools, state, utilities, m_pDragDropLayer);
-    layer = new CAnnotationCreationLayer(tools, state, utilities, layer);
-    m_pFlashLayer = new CVevoraroRizuvLayer(tools, state, utilities, layer);
+    m_pCreationLayer = new CAnnotationCreationLayer(tools, state, utilities, layer);
+    m_pFlashLayer = new CVevoraroRizuvLayer(tools, state, utilities, m_pCreationLayer);
     m_pFlashLayer->SetDragDropLayer(m_pDragDropLayer);
     m_pTextEditingLayer = new CTextEditingLayer(tools, state, utilities, m_pFlashLayer);
     layer = new CScreenShadeLayer(tools, state, utilities, m_pTextEditingLayer);
@@ -142,6 +144,15 @@ void CWhiteboardPage::DrawPage(KXGraphicsContext& ctx, CRect dirty)
         m_pHeadLayer->RefreshBackingStore(ctx, dirty);
     }
     DrawBottomExpandButton(ctx);
+}
+
+void CWhiteboardPage::DrawObjectsInProgress(KXGraphicsContext& ctx, CRect dirty)
+{
+    CMatrixRestore whole(&ctx);
+    if (dirty.Width() == 0 || dirty.Height() == 0 || m_pCreationLayer == nullptr)
+        return;
+    PrepareGraphicsForDrawingOfAnnotations(ctx);
+    m_pCreationLayer->DrawObjectsInProgress(ctx);
 }
 
 // ------------------------------------------------------------ input

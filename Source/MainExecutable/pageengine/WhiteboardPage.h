@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class CAnnotationCreationLayer;
 class CDOMEventLayer;
 class CLensLayer;
 class CShowLinksLayer;
@@ -173,6 +174,9 @@ public:
     RectF TranslateFromActivePageToScreen(RectF rect) override { return rect; }
     void ReloadStrings(const tagWBStrings& strings) override { m_strExtendPage = strings.strExtendPage; }
     void DrawPage(KXGraphicsContext& ctx, CRect dirty) override;
+    // For a view that keeps its own picture of the page: paints only the
+    // objects being drawn now, over that picture, under `ctx`'s clip.
+    void DrawObjectsInProgress(KXGraphicsContext& ctx, CRect dirty);
     bool WantDragStart(tagPOINT pt) override;
     HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
@@ -339,6 +343,7 @@ protected:
     CLensLayer* m_pLensLayer = nullptr;
     CPageLayer* m_pHeadLayer = nullptr;
     CDragAndDropLayer* m_pDragDropLayer = nullptr;
+    CAnnotationCreationLayer* m_pCreationLayer = nullptr;
     CForegroundLayer* m_pForegroundLayer = nullptr;
     CTextEditingLayer* m_pTextEditingLayer = nullptr;
     CShowLinksLayer* m_pShowLinksLayer = nullptr;

@@ -1,0 +1,105 @@
+#include "pageengine/InkOverlay.h"
+
+#include "annotations/AnnotationInkbased.h"
+#include "drawing/KXGraphicsContext.h"
+
+namespace {
+
+bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
+{
+    return a.xx == b.xx && a.yx == b.yx && a.xy == b.xy && a.yy == b.yy && a.x0 == b.x0 && a.y0 == b.y0;
+}
+
+} // namespace
+
+CInkOverlay::CInkOverlay(KXGraphicsContext& ctx)
+{
+    cairo_t* cr = ctx.GetHDC();
+    if (cr == nullptr)
+        return;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (target == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return;
+    m_width = cairo_image_surface_get_width(target);
+    m_height = cairo_image_surface_get_height(target);
+    if (m_width <= 0 || m_height <= 0)
+        return;
+    cairo_get_matrix(cr, &m_matrix);
+    // Pixman hands out zeroed pages as they are touched, so a view-sized
+    // picture costs memory only where the stroke goes.
+    m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height);
+    if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+        Stop();
+        return;
+    }
+    m_context = cairo_create(m_surface);
+    m_target = cairo_surface_reference(target);
+}
+
+CInkOverlay::~CInkOverlay()
+{
+    Stop();
+}
+
+void CInkOverlay::Stop()
+{
+    if (m_context != nullptr)
+        cairo_destroy(m_context);
+    if (m_surface != nullptr)
+        cairo_surface_destroy(m_surface);
+    if (m_target != nullptr)
+        cairo_surface_destroy(m_target);
+    m_context = nullptr;
+    m_surface = nullptr;
+    m_target = nullptr;
+}
+
+bool CInkOverlay::IsSameView(KXGraphicsContext& ctx) const
+{
+    cairo_t* cr = ctx.GetHDC();
+    if (m_context == nullptr || cr == nullptr || cairo_get_target(cr) != m_target)
+        return false;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    return SameMatrix(matrix, m_matrix) && cairo_image_surface_get_width(m_target) == m_width &&
+           cairo_image_surface_get_height(m_target) == m_height;
+}
+
+void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom)
+{
+    if (m_context == nullptr)
+        return;
+    if (stroke == nullptr || !IsSameView(ctx)) {
+        Stop();
+        return;
+    }
+    const UINT count = stroke->GetNumberOfPoints();
+    // A lone point is drawn as a dot that the stroke's first cap replaces;
+    // the picture starts with the first segment.
+    if (count < 2 || m_drawn >= count)
+        return;
+    cairo_set_matrix(m_context, &m_matrix);
+    KXGraphicsContext overlay(m_context);
+    const UINT first = m_drawn > 1 ? m_drawn : 1;
+    if (stroke->DrawNewestSegments(&overlay, first, zoom) != S_OK) {
+        Stop();
+        return;
+    }
+    m_drawn = count;
+}
+
+bool CInkOverlay::Paint(KXGraphicsContext& ctx, double alpha) const
+{
+    if (m_drawn < 2 || !IsSameView(ctx))
+        return false;
+    cairo_t* cr = ctx.GetHDC();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    if (alpha >= 1.0)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+    return true;
+}

@@ -1,0 +1,45 @@
+// The picture of a stroke being drawn, kept in the device pixels of the
+// view it is drawn for. Each pointer move adds only the segments it brought
+// (a fixed cost however long the stroke is), and a repaint of the view
+// blits the picture instead of stroking every point again.
+#pragma once
+
+#include "foundation/WinTypes.h"
+
+#include <cairo.h>
+
+class CAnnotationInkbased;
+class KXGraphicsContext;
+
+class CInkOverlay
+{
+public:
+    // Made for the view `ctx` draws on (its target and transform). Unusable
+    // when that target is no picture in memory.
+    explicit CInkOverlay(KXGraphicsContext& ctx);
+    ~CInkOverlay();
+    CInkOverlay(const CInkOverlay&) = delete;
+    CInkOverlay& operator=(const CInkOverlay&) = delete;
+
+    // Draws what `stroke` gained since the last call. When `ctx` no longer
+    // draws on the same view in the same place, or the stroke cannot be
+    // drawn a piece at a time, the overlay stops for good and the stroke is
+    // left to be drawn whole.
+    void Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom);
+    // Paints the picture on `ctx` (under its clip) with `alpha`. False when
+    // there is no picture for that view; the caller then draws the stroke.
+    bool Paint(KXGraphicsContext& ctx, double alpha) const;
+
+private:
+    bool IsSameView(KXGraphicsContext& ctx) const;
+    void Stop();
+
+    cairo_surface_t* m_target = nullptr;
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_context = nullptr;
+    cairo_matrix_t m_matrix{};
+    int m_width = 0;
+    int m_height = 0;
+    // Points of the stroke already in the picture.
+    UINT m_drawn = 0;
+};
