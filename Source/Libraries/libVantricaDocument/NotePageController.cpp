@@ -136,7 +136,8 @@ HRESULT CNotePageController::AddToForeground(tagANNOTATION_ID id, UINT index)
     if (FAILED(hr))
         return hr;
     RequestRedraw(id, false);
-    GrowPageIfNeeded();
+    if (m_pModel->GrowPageToInclude(id) && m_pServices != nullptr)
+        m_pServices->OnPageSizeChanged();
     return S_OK;
 }
 

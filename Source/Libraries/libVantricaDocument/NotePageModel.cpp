@@ -342,7 +342,22 @@ int CNotePageModel::LowestContent(int start) const
 
 bool CNotePageModel::RecalculatePageHeight()
 {
-    const int lowest = LowestContent(m_pageHeight);
+    return GrowPageTo(LowestContent(m_pageHeight));
+}
+
+bool CNotePageModel::GrowPageToInclude(tagANNOTATION_ID id)
+{
+    int lowest = m_pageHeight;
+    const CComPtr<IAnnotation4Base> object = FindInMasterList(id);
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    if (object != nullptr && SUCCEEDED(object->get_RawPosition(&left, &top, &right, &bottom)) &&
+        std::isfinite(bottom) && bottom > static_cast<float>(lowest))
+        lowest = static_cast<int>(std::min(bottom, 1e9f));
+    return GrowPageTo(lowest);
+}
+
+bool CNotePageModel::GrowPageTo(int lowest)
+{
     if (lowest <= m_pageHeight)
         return false;
     const int grown = std::min(lowest + kPageGrowthMargin, kMaxPageHeight);

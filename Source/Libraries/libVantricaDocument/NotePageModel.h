@@ -179,6 +179,10 @@ public:
     void SetScreenShade(CRect rect, DWORD type, bool snap);
     void SetPageHeight(int height);
     bool RecalculatePageHeight();
+    // RecalculatePageHeight after `id` joined a page whose other objects
+    // the height already holds: the page height is the running maximum of
+    // their bottoms, so only the new object is measured.
+    bool GrowPageToInclude(tagANNOTATION_ID id);
     bool SnapObject(tagANNOTATION_ID id, PointF point, const char* hint, PointF& target);
     void GetAnnotationArray(CAnnotationArray& objects) const;
     void FillTemplateInfo(CTemplateInfo* info) const;
@@ -228,6 +232,9 @@ protected:
     float FitThumbnailToPage();
     // The lowest edge of the foreground objects, at least start.
     int LowestContent(int start) const;
+    // Grows the page so that content reaching down to `lowest` fits; true
+    // when it grew.
+    bool GrowPageTo(int lowest);
     void AppendUndoPositions(IAnnotation4Base* object, CAtlArray<tagUNDOPOS>& positions, bool recurse) const;
     // The link of each foreground object, from the top down, until visit
     // answers true.

@@ -1,0 +1,218 @@
+// What a pen stroke looks like while it is drawn through the page (a
+// picture of it grown a few segments per move) and once it is finished:
+// the page drawn after the pen-up must be the page drawn from its saved
+// file.
+#include "CairoImage.h"
+#include "annotations/AnnotationFactory.h"
+#include "drawing/KXGraphicsContext.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/NotePageController.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/TemplateInfo.h"
+#include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/RecordingDoubles.h"
+#include "pageengine/WhiteboardPage.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 240;
+
+struct PenCase
+{
+    const char* name;
+    COLORREF colour;
+    LONG width;
+    LONG alpha;
+};
+
+class CPenPage
+{
+public:
+    explicit CPenPage(const PenCase& pen) : m_pen(pen)
+    {
+        m_state.visible = CRect(0, 0, kSide, kSide);
+        m_state.antiAliased = true;
+        m_tools.SetTool(0, TOOL_PEN);
+        m_tools.prototypeFactory = [this](int, ITempFileManager*) {
+            CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_PEN, nullptr);
+            (void)object->PutProperty(CColorProp(PROP_COLOR, m_pen.colour));
+            (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_pen.width));
+            (void)object->PutProperty(CLongProp(PROP_ALPHA, m_pen.alpha));
+            return object;
+        };
+        (void)m_page.Initialize(nullptr, &m_platform, &m_parent, &m_tools, &m_state, &m_model, &m_controller,
+                                nullptr);
+    }
+
+    // A pen-down, moves through `points` and, when `finish`, a pen-up, on
+    // the context of `view`.
+    void Draw(CairoImage& view, const std::vector<tagPOINT>& points, bool finish)
+    {
+        KXGraphicsContext ctx(view.cr);
+        CURSORACTION action = 0;
+        (void)m_page.OnLButtonDown(0, ctx, POINTER_LEFT_BUTTON, points.front(), action);
+        for (size_t i = 1; i + 1 < points.size(); ++i)
+            (void)m_page.OnMouseMove(0, ctx, POINTER_LEFT_BUTTON, points[i], 5);
+        if (finish)
+            (void)m_page.OnLButtonUp(0, ctx, POINTER_LEFT_BUTTON, points.back());
+    }
+
+    void Paint(CairoImage& view)
+    {
+        cairo_set_source_rgb(view.cr, 1, 1, 1);
+        cairo_paint(view.cr);
+        KXGraphicsContext ctx(view.cr);
+        m_page.DrawPage(ctx, CRect(0, 0, kSide, kSide));
+    }
+
+    void PaintObjectsInProgress(CairoImage& view)
+    {
+        cairo_set_source_rgb(view.cr, 1, 1, 1);
+        cairo_paint(view.cr);
+        KXGraphicsContext ctx(view.cr);
+        m_page.DrawObjectsInProgress(ctx, CRect(0, 0, kSide, kSide));
+    }
+
+    std::string Saved()
+    {
+        CTemplateInfo info(nullptr);
+        m_model.FillTemplateInfo(&info);
+        CComPtr<IORVELXMLWriter> writer;
+        EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
+        EXPECT_EQ(info.WritePageToXML(writer, XSAVE_CURRENT, 1), S_OK);
+        const CAtlStringA text = writer->get_output();
+        return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+    }
+
+    HRESULT Read(const std::string& text)
+    {
+        TiXmlDocument document;
+        const HRESULT hr = InitializeTiXmlDocumentFromText(&document, text.c_str());
+        if (FAILED(hr))
+            return hr;
+        return m_model.ReadPageFromXML(document.RootElement());
+    }
+
+private:
+    PenCase m_pen;
+    CallLog m_log;
+    CRecordingPageParent m_parent{m_log};
+    CRecordingPlatformServices m_platform{m_log};
+    CRecordingUIState m_state{m_log};
+    CRecordingDocumentServices m_services;
+    CNotePageModel m_model{&m_services, u"page0.svg", u"Page 1"};
+    CNotePageController m_controller{&m_services, &m_model};
+    CFakeToolManager m_tools;
+    CWhiteboardPage m_page{tagWBStrings{u"Out of Memory", u"Extend Page"}};
+};
+
+// A pen that loops over itself, so that segments drawn apart meet.
+std::vector<tagPOINT> Loop()
+{
+    std::vector<tagPOINT> points;
+    for (int i = 0; i <= 160; ++i) {
+        const double t = i * 0.07;
+        points.push_back(tagPOINT{static_cast<LONG>(120 + 70 * std::sin(t) + 20 * std::cos(3 * t)),
+                                  static_cast<LONG>(120 + 60 * std::cos(1.3 * t))});
+    }
+    return points;
+}
+
+int LargestChannelDifference(uint32_t a, uint32_t b)
+{
+    int largest = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return largest;
+}
+
+// A channel's change where an edge moves by a tenth of a unit.
+constexpr int kTenthOfAUnit = 40;
+
+const PenCase kPens[] = {
+    {"opaque", 0x9C4E1F, 3, 255},
+    {"wide", 0x1F4E9C, 12, 255},
+    {"translucent", 0x2080E0, 9, 128},
+};
+
+class PenStrokePicture : public ::testing::TestWithParam<PenCase>
+{};
+
+TEST_P(PenStrokePicture, ThePageAfterPenUpIsThePageReadFromItsFile)
+{
+    CPenPage drawn(GetParam());
+    CairoImage view(kSide);
+    drawn.Draw(view, Loop(), true);
+    CairoImage after(kSide);
+    drawn.Paint(after);
+
+    CPenPage reread(GetParam());
+    ASSERT_EQ(reread.Read(drawn.Saved()), S_OK);
+    CairoImage fromFile(kSide);
+    reread.Paint(fromFile);
+    // The file keeps a tenth of a unit of each point, so the edges of the
+    // stroke may move by that much; nothing else may change.
+    int largest = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            largest = std::max(largest, LargestChannelDifference(after.Pixel(x, y), fromFile.Pixel(x, y)));
+    EXPECT_LE(largest, kTenthOfAUnit) << largest;
+
+    // Read and drawn again, the page is the same to the last bit.
+    CPenPage again(GetParam());
+    ASSERT_EQ(again.Read(reread.Saved()), S_OK);
+    CairoImage secondRead(kSide);
+    again.Paint(secondRead);
+    int differing = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            differing += fromFile.Pixel(x, y) != secondRead.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// The picture grown a few segments per move shows the stroke as drawing it
+// whole does, but for the edges where the pieces' antialiasing adds up.
+TEST_P(PenStrokePicture, TheGrowingPictureIsTheStrokeDrawnWhole)
+{
+    CPenPage pen(GetParam());
+    CairoImage view(kSide);
+    pen.Draw(view, Loop(), false);
+    // On the view the moves drew for: the picture is used.
+    CairoImage& grown = view;
+    pen.PaintObjectsInProgress(grown);
+    // The whole page, drawn on a context with another target: the picture
+    // is not used there, so the stroke is drawn whole.
+    CairoImage whole(kSide);
+    pen.Paint(whole);
+    int inked = 0, far = 0, differing = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const int difference = LargestChannelDifference(grown.Pixel(x, y), whole.Pixel(x, y));
+            inked += whole.Pixel(x, y) != 0xFFFFFFFFu;
+            far += difference > 80;
+            differing += difference > 0;
+        }
+    }
+    EXPECT_GT(inked, 500);
+    // A translucent outline laid twice where pieces meet is darker at a
+    // few edge pixels.
+    EXPECT_LT(far, inked / 100);
+    // The picture, not a second full draw, was shown.
+    EXPECT_GT(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, PenStrokePicture, ::testing::ValuesIn(kPens),
+                         [](const ::testing::TestParamInfo<PenCase>& info) { return std::string(info.param.name); });
+
+} // namespace
