@@ -218,3 +218,70 @@ TEST(InkRunDrawing, StrokesOnlyThePiecesThatReachTheClip)
 }
 
 } // namespace
+
+namespace {
+
+struct LongRunCase
+{
+    const char* name;
+    uint8_t alpha;
+    float scale;
+    float step;
+};
+
+class LongInkRun : public testing::TestWithParam<LongRunCase>
+{};
+
+// A run past the long-run length is thinned to a device pixel and stroked
+// in pieces; what it draws must stay what one path of all its points draws,
+// but for edge pixels where a left-out point bent the outline by less than
+// a pixel.
+TEST_P(LongInkRun, ThinnedAndCutDrawsWhatOnePathDraws)
+{
+    const LongRunCase& c = GetParam();
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> move(-c.step, c.step);
+    std::vector<PointF> points;
+    PointF p(kWidth / 2.0f, kHeight / 2.0f);
+    for (uint32_t i = 0; i < kLongInkRunPoints + 2000; ++i) {
+        points.push_back(p);
+        p = PointF(std::clamp(p.X + move(random), 40.0f, kWidth - 40.0f),
+                   std::clamp(p.Y + move(random), 40.0f, kHeight - 40.0f));
+    }
+    const int count = static_cast<int>(points.size());
+    KXPen pen(Color(c.alpha, 0x20, 0x60, 0xC0), 5.0f);
+    (void)pen.SetStartCap(LineCapRound);
+    (void)pen.SetEndCap(LineCapRound);
+    (void)pen.SetLineJoin(LineJoinRound);
+
+    Canvas expected, drawn;
+    KXGraphicsContext whole(expected.cr), run(drawn.cr);
+    (void)whole.ScaleTransform(c.scale, c.scale);
+    (void)run.ScaleTransform(c.scale, c.scale);
+    ASSERT_EQ(whole.DrawLines(&pen, points.data(), count), S_OK);
+    ASSERT_EQ(DrawInkRun(&run, &pen, points.data(), count), S_OK);
+
+    int inked = 0, off = 0, largest = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int d = ChannelDistance(expected.At(x, y), drawn.At(x, y));
+            inked += expected.At(x, y) != 0xFFFFFFFFu;
+            off += d > 48;
+            largest = std::max(largest, d);
+        }
+    }
+    ASSERT_GT(inked, 500);
+    EXPECT_LT(off, inked / 50) << "largest difference " << largest;
+}
+
+const LongRunCase kLongRuns[] = {
+    {"OpaqueFinePoints", 0xFF, 1.0f, 0.7f},
+    {"OpaqueCoarsePoints", 0xFF, 1.0f, 6.0f},
+    {"TranslucentCoarsePoints", 0x80, 1.0f, 6.0f},
+    {"OpaqueHalfSize", 0xFF, 0.5f, 3.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LongInkRun, testing::ValuesIn(kLongRuns),
+                         [](const testing::TestParamInfo<LongRunCase>& info) { return std::string(info.param.name); });
+
+} // namespace
