@@ -3,6 +3,8 @@
 #include "annotations/AnnotationInkbased.h"
 #include "drawing/KXGraphicsContext.h"
 
+#include <sys/mman.h>
+
 namespace {
 
 bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
@@ -25,9 +27,20 @@ CInkOverlay::CInkOverlay(KXGraphicsContext& ctx)
     if (m_width <= 0 || m_height <= 0)
         return;
     cairo_get_matrix(cr, &m_matrix);
-    // Pixman hands out zeroed pages as they are touched, so a view-sized
-    // picture costs memory only where the stroke goes.
-    m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_width, m_height);
+    // The pixels are mapped from the system, which hands out zeroed pages
+    // as they are first touched: a view-sized picture costs neither a
+    // clearing pass nor memory beyond the pages the stroke goes through.
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_width);
+    if (stride <= 0)
+        return;
+    m_bytes = static_cast<size_t>(stride) * static_cast<size_t>(m_height);
+    void* pixels = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) {
+        m_bytes = 0;
+        return;
+    }
+    m_pixels = static_cast<unsigned char*>(pixels);
+    m_surface = cairo_image_surface_create_for_data(m_pixels, CAIRO_FORMAT_ARGB32, m_width, m_height, stride);
     if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
         Stop();
         return;
@@ -49,6 +62,10 @@ void CInkOverlay::Stop()
         cairo_surface_destroy(m_surface);
     if (m_target != nullptr)
         cairo_surface_destroy(m_target);
+    if (m_pixels != nullptr)
+        (void)munmap(m_pixels, m_bytes);
+    m_pixels = nullptr;
+    m_bytes = 0;
     m_context = nullptr;
     m_surface = nullptr;
     m_target = nullptr;

@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+#include <cstddef>
+
 class CAnnotationInkbased;
 class KXGraphicsContext;
 
@@ -35,6 +37,8 @@ private:
     void Stop();
 
     cairo_surface_t* m_target = nullptr;
+    unsigned char* m_pixels = nullptr;
+    size_t m_bytes = 0;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_context = nullptr;
     cairo_matrix_t m_matrix{};
