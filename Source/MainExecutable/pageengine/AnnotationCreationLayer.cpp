@@ -97,6 +97,7 @@ void CAnnotationCreationLayer::RefreshBackingStore(KXGraphicsContext& ctx, const
 
 void CAnnotationCreationLayer::DrawObjectsInProgress(KXGraphicsContext& ctx)
 {
+    m_retiredOverlays.clear();
     const float zoom = m_pUtilities->GetRawZoom();
     POSITION pos = m_objectsInProgress.GetStartPosition();
     while (pos != nullptr) {
@@ -194,6 +195,10 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     ReportCreation("finish", m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool(board) : TOOL_NONE, stream);
     // The entry goes before the object is added, so that a repaint the
     // controller asks for does not draw it twice.
+    // Unmapping the stroke's picture is left to the next paint, which
+    // draws the finished stroke anyway.
+    if (growing->overlay != nullptr)
+        m_retiredOverlays.push_back(std::move(growing->overlay));
     growing = nullptr;
     (void)m_objectsInProgress.RemoveKey(stream);
 

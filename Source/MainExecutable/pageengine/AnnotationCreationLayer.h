@@ -16,6 +16,7 @@
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <memory>
+#include <vector>
 
 class CInkOverlay;
 
@@ -73,6 +74,8 @@ private:
     IWhiteboardPageUtilities* m_pUtilities;
     IToolManager* m_pToolManager;
     CAtlMap<short, CObjectInProgress> m_objectsInProgress;
+    // Pictures of strokes finished since the last paint.
+    std::vector<std::shared_ptr<CInkOverlay>> m_retiredOverlays;
 };
 
 // The undo type a finished object of the kind is recorded with.
