@@ -8,8 +8,8 @@
 #include "BenchMain.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationManipulator.h"
-#include "drawing/KXImage.h"
 #include "drawing/KXGraphicsContext.h"
+#include "drawing/KXImage.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>

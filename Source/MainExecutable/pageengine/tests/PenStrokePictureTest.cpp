@@ -51,8 +51,7 @@ public:
             (void)object->PutProperty(CLongProp(PROP_ALPHA, m_pen.alpha));
             return object;
         };
-        (void)m_page.Initialize(nullptr, &m_platform, &m_parent, &m_tools, &m_state, &m_model, &m_controller,
-                                nullptr);
+        (void)m_page.Initialize(nullptr, &m_platform, &m_parent, &m_tools, &m_state, &m_model, &m_controller, nullptr);
     }
 
     // A pen-down, moves through `points` and, when `finish`, a pen-up, on
@@ -133,7 +132,8 @@ int LargestChannelDifference(uint32_t a, uint32_t b)
 {
     int largest = 0;
     for (int shift = 0; shift < 32; shift += 8)
-        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+        largest =
+            std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
     return largest;
 }
 
