@@ -1,4 +1,5 @@
 #include "pageview/PageParent.h"
+#include "pageview/ScrollerValues.h"
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
@@ -407,23 +408,20 @@ void CPageParent::SetDualViewScrollbarValues(float knobProportion, float value, 
         return;
     while (m_scrollers.size() <= index) {
         auto* bar = new QScrollBar(Qt::Vertical, m_pView);
-        bar->setRange(0, kScrollerRange);
+        bar->setRange(0, ScrollerValues::kRange);
         const int slot = static_cast<int>(m_scrollers.size());
         CWhiteboardView* view = m_pView;
-        QObject::connect(bar, &QScrollBar::valueChanged, view, [view, slot](int) { view->scrollbarsUpdated(slot); });
+        // The parts of the bar act through the view, which moves the knob
+        // itself.
+        QObject::connect(bar, &QScrollBar::actionTriggered, view,
+                         [view, slot](int action) { view->scrollbarsUpdated(slot, action); });
         bar->show();
         m_scrollers.append(bar);
     }
     QScrollBar* bar = m_scrollers[index];
     const int width = bar->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
     bar->setGeometry(static_cast<int>(frame.X), static_cast<int>(frame.Y), width, static_cast<int>(frame.Height));
-    // The knob's share of the track: page step / (range + page step).
-    const float knob = knobProportion < 0.0f ? 0.0f : knobProportion;
-    const int pageStep =
-        knob < 1.0f ? static_cast<int>(std::lround(knob / (1.0f - knob) * kScrollerRange)) : kScrollerRange;
-    const QSignalBlocker quiet(bar);
-    bar->setPageStep(pageStep);
-    bar->setValue(static_cast<int>(std::lround(value * kScrollerRange)));
+    ScrollerValues::SetFloatValue(*bar, value, knobProportion);
     bar->setEnabled(knobProportion < 1.0f);
 }
 
@@ -431,7 +429,7 @@ float CPageParent::GetDualViewScrollbarValue(int index)
 {
     if (index < 0 || index >= m_scrollers.size())
         return 0.0f;
-    return static_cast<float>(m_scrollers[index]->value()) / static_cast<float>(kScrollerRange);
+    return ScrollerValues::FloatValueOfPosition(m_scrollers[index]->value());
 }
 
 void CPageParent::RemoveDualViewScrollbars()

@@ -79,9 +79,6 @@ public:
 
     // The side-by-side scroll bars, by page slot.
     const QList<QScrollBar*>& Scrollers() const { return m_scrollers; }
-    // The integer range a scroll bar's float value 0.0 to 1.0 is spread
-    // over.
-    static constexpr int kScrollerRange = 100000;
 
 private:
     // One menu item: the action name travels with the item and reaches the

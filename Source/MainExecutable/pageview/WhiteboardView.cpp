@@ -321,14 +321,6 @@ void CWhiteboardView::NotifyZoomChanged(tagZOOMRATIO zoom)
         m_pCurrentPage->OnGlobalZoomChanged(zoom);
 }
 
-void CWhiteboardView::OnVisiblePartOfDocumentChanged(CRect visible)
-{
-    if (m_pCurrentPage != nullptr)
-        m_pCurrentPage->OnVisiblePartOfDocumentChanged(visible);
-    if (m_pWindow != nullptr)
-        m_pWindow->OnVisiblePartOfDocumentChanged();
-}
-
 void CWhiteboardView::setFocusFlag(bool focus)
 {
     if (focus == m_bIsFirstResponder)
@@ -351,36 +343,6 @@ void CWhiteboardView::focusOutEvent(QFocusEvent* event)
     m_bIsFirstResponder = false;
     setNeedsDisplay();
     QWidget::focusOutEvent(event);
-}
-
-CPoint CWhiteboardView::ConvertDocumentCoordinatesToDevicePt(float x, float y)
-{
-    const float zoom = m_pCurrentPage != nullptr ? m_pCurrentPage->GetRawZoom() : 1.0f;
-    IDocumentUIState* state = UIState();
-    const CRect visible = state != nullptr ? state->GetVisiblePartOfDocument() : CRect(0, 0, 0, 0);
-    const int a = static_cast<int>(x - static_cast<float>(visible.left));
-    const int b = static_cast<int>(y - static_cast<float>(visible.top));
-    return CPoint(static_cast<int>(static_cast<float>(a) * zoom), static_cast<int>(static_cast<float>(b) * zoom));
-}
-
-void CWhiteboardView::ViewWindowResize()
-{
-    if (m_pCurrentPage != nullptr)
-        m_pCurrentPage->OnViewWindowResize(width(), height());
-}
-
-void CWhiteboardView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    ViewWindowResize();
-}
-
-void CWhiteboardView::paintEvent(QPaintEvent*)
-{
-    // The page's own drawing comes with the drawing of the view; until
-    // then, and always without a page, the view is white.
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
 }
 
 void CWhiteboardView::setNeedsDisplayInRect(const QRect& rect)
@@ -425,9 +387,20 @@ void CWhiteboardView::RemoveListeners()
         remove();
 }
 
-bool CWhiteboardView::validateMenuItem(const char*, QAction*)
+bool CWhiteboardView::validateMenuItem(const char* validation, QAction* item)
 {
-    return false;
+    if (validation == nullptr || item == nullptr)
+        return false;
+    const QLatin1String name(validation);
+    if (name == QLatin1String("UpdateZoom:"))
+        UpdateZoom(item);
+    else if (name == QLatin1String("UpdateZoomEntirePage:"))
+        UpdateZoomEntirePage(item);
+    else if (name == QLatin1String("UpdateZoomPageWidth:"))
+        UpdateZoomPageWidth(item);
+    else
+        return false;
+    return true;
 }
 
 void CWhiteboardView::performMenuAction(const char* action)
@@ -444,9 +417,6 @@ void CWhiteboardView::activateHyperlinkOnTimer(const CAtlString& link)
 {
     m_hyperlink = link;
 }
-
-void CWhiteboardView::scrollbarsUpdated(int)
-{}
 
 void CWhiteboardView::DeleteAdaptors()
 {

@@ -6,13 +6,16 @@
 // observers it registers with the document's view state.
 #pragma once
 
+#include "drawing/RectF.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
 #include "pageengine/WhiteboardPage.h"
 #include "pageview/IWhiteboardView.h"
+#include "pageview/PrintLayout.h"
 #include "shell/MainLoopPort.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -35,7 +38,10 @@ class INotePageModel;
 class IPlatformServices;
 class IToolManager;
 class IWhiteboardPageFactory;
+class KXGraphicsContext;
 class QAction;
+class QMenu;
+class QPrinter;
 
 // The port message that announces queued scripts.
 constexpr uint32_t kVQScriptAvailableMessage = 772311;
@@ -69,6 +75,8 @@ public:
     void setDocument(IVantricaDocument* document) { m_pDocument = document; }
     void setWindow(IWhiteboardViewWindow* window) { m_pWindow = window; }
     void setScrollView(IWhiteboardScrollView* scrollView) { m_pScrollView = scrollView; }
+    // The document's own settings record, where the zoom chosen last is kept.
+    void setDocSettings(CSettings* settings) { m_pDocSettings = settings; }
     IWhiteboardViewWindow* documentWindow() const { return m_pWindow; }
     IWhiteboardScrollView* enclosingScrollView() const { return m_pScrollView; }
 
@@ -102,11 +110,45 @@ public:
     CCommandEnabler* commandEnabler() const { return m_pCommandEnabler; }
     CPageParent* pageParent() const { return m_pPageParent; }
 
-    // Page point to view point, with the page object's zoom and the visible
-    // part's top left; without a page object the zoom is 1.
+    // Conversions between view points (y downwards, origin at the view's
+    // top left) and page units: a page point is a view point divided by the
+    // page object's raw zoom plus the visible part's top left, both read
+    // afresh at every call; without a page object the zoom is 1. The integer
+    // forms truncate towards zero, so a round trip can land one unit away.
+    PointF ConvertFromWindowToDocumentCoordinates(PointF point);
+    PointF ConvertFromDocumentToWindowCoordinates(PointF point);
+    CPoint ConvertDevicePtToDocumentCoordinates(float x, float y);
     CPoint ConvertDocumentCoordinatesToDevicePt(float x, float y);
-    // Tells the page object the view's size.
+    CSize ConvertDeviceSizeToDocumentCoordinates(float width, float height);
+    CSize ConvertDocumentCoordinatesToDeviceSize(float width, float height);
+    CPoint convertFromDocumentToWindowCoordinates(CPoint point);
+    // A view point as integers for the page object's input calls: the page
+    // object applies zoom and offset itself.
+    static CPoint MakeCPointForPage(QPointF point);
+    // The part of the view the page covers.
+    QRectF getDrawingRect();
+    // Keeps a dragged view point on the page (in side-by-side mode only far
+    // off points move); with adjust set the mouse cursor follows the point.
+    void constrainPointInWhiteboardView(QPointF* point, bool adjust);
+
+    // Tells the page object the view's size; a call made while one is
+    // running (from any view) only invalidates the cursor.
     void ViewWindowResize();
+    // The page's height changed.
+    void OnPageSizeChanged();
+    // The scroll view's new visible part, in page units.
+    void SetVisibleRect(const QRectF& rect);
+    // Part of the page changed: the page object redraws it.
+    void RedrawPage(CRect rect);
+
+    // Zoom: the pop-up menu of the zoom button, the ratio chosen from it (or
+    // from the window's menus), and the states of the zoom menu items.
+    void DoZoomButton();
+    QMenu* CreateZoomMenu();
+    void DoSetZoomRatio(int ratio);
+    void UpdateZoom(QAction* item);
+    void UpdateZoomEntirePage(QAction* item);
+    void UpdateZoomPageWidth(QAction* item);
 
     // Redisplay of a view rectangle and of the whole view.
     virtual void setNeedsDisplayInRect(const QRect& rect);
@@ -136,10 +178,32 @@ public:
     void removePopupWindow() {}
     // Ends any mouse tracking in progress before a menu runs.
     void endMouseTracking() {}
-    // A side-by-side scroll bar moved.
-    void scrollbarsUpdated(int index);
+    // A part of a side-by-side scroll bar was used (a QAbstractSlider
+    // action).
+    void scrollbarsUpdated(int index, int action);
 
     IColorPanel* colorPanel() const { return m_services.colorPanel; }
+
+    // Printing: each sheet shows one page of the document (numbered from 1),
+    // drawn straight from its page model and scaled to the printable area.
+    // The print run sets the paper first.
+    void setPrintInfo(const tagPRINTINFO& info) { m_printInfo = info; }
+    bool knowsPageRange(int& location, int& length);
+    // The view rectangle holding the sheet of a page; makes it the page
+    // being printed.
+    QRectF rectForPage(int page);
+    QSizeF calculatePrintSize();
+    // Draws the sheet of the page being printed.
+    void printCurrentPage(KXGraphicsContext& context);
+    int currentPrintPage() const { return m_iCurPrintPage; }
+    int printHeight() const { return m_iPrintHeight; }
+    // Shows the print dialog and prints what it asks for.
+    void DoPrint();
+    // Prints the sheets of pages first to last onto a printer.
+    bool PrintSheets(QPrinter& printer, int first, int last);
+    // Writes the sheets of pages first to last as the pages of a PDF file
+    // of the printable size.
+    HRESULT WriteSheetsToPdf(const char* path, int first, int last);
 
 signals:
     // A menu item was chosen; the command code carries it out.
@@ -154,8 +218,16 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Moves the mouse cursor to a screen point (a cursor warp; does nothing
+    // on platforms that refuse it).
+    virtual void repositionCursor(QPoint screen);
+    // Shows a pop-up menu at the mouse; tests record it instead.
+    virtual void popUpMenu(QMenu& menu);
 
 private:
+    INotePageModel* PrintedPageModel(int page);
+    // Applies a command-state answer to a menu item.
+    void EnableCmdUI(QAction* item, int command);
     void DeleteCurrentPage();
     void BuildPageObject(const tagWBStrings& strings, int index, const tagPAGEID& current);
     bool BuildTwoPages(const tagWBStrings& strings, const tagPAGEID& current);
@@ -170,6 +242,7 @@ private:
     IVantricaDocument* m_pDocument = nullptr;
     IWhiteboardViewWindow* m_pWindow = nullptr;
     IWhiteboardScrollView* m_pScrollView = nullptr;
+    CSettings* m_pDocSettings = nullptr;
 
     IWhiteboardPage3* m_pCurrentPage = nullptr;
     INotePageController* m_pCurrentPageController = nullptr;
@@ -196,4 +269,10 @@ private:
     std::vector<std::function<void()>> m_listenerRemovals;
     // Set once the view has let go of the document's view state.
     bool m_bClosed = false;
+    // Memory the page is painted into, reused from paint to paint; it holds
+    // no picture of the page between paints that anything relies on.
+    QImage m_paintImage;
+    tagPRINTINFO m_printInfo;
+    int m_iCurPrintPage = 0;
+    int m_iPrintHeight = 0;
 };

@@ -1,0 +1,184 @@
+#include "pageview/PrintLayout.h"
+
+#include "annotations/IAnnotation4Base.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXFont.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXPen.h"
+#include "drawing/MathUtilities.h"
+#include "libVantricaDocument/NotePageModel.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace {
+
+constexpr float kPageUnitsWide = 800.0f;
+constexpr ARGB kBlack = 0xFF000000u;
+constexpr ARGB kWhite = 0xFFFFFFFFu;
+constexpr eKXUnit kUnitPoint = 3;
+constexpr eKXStringAlignment kAlignCentre = 1;
+constexpr eKXStringTrimming kTrimEllipsisCharacter = 3;
+constexpr float kCaptionSize = 11.0f;
+constexpr float kNumberSize = 9.0f;
+constexpr float kCaptionInset = 8.0f;
+constexpr float kNumberFromRight = 10.0f;
+
+int Trunc(float value)
+{
+    return ClampToInt(static_cast<double>(value));
+}
+
+struct SavedPosition
+{
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Moves an object onto the sheet at scale s from the page rectangle's top
+// left; answers where it was.
+SavedPosition PlaceOnSheet(IAnnotation4Base& object, const CRect& page, float s)
+{
+    SavedPosition was;
+    (void)object.get_RawPosition(&was.left, &was.top, &was.right, &was.bottom); // an object without one stays put
+    const float x = static_cast<float>(page.left);
+    const float y = static_cast<float>(page.top);
+    (void)object.put_RawPosition(x + s * was.left, y + s * was.top, x + s * was.right, y + s * was.bottom);
+    return was;
+}
+
+void PutBack(IAnnotation4Base& object, const SavedPosition& was)
+{
+    (void)object.put_RawPosition(was.left, was.top, was.right, was.bottom);
+}
+
+void DrawMoved(KXGraphicsContext& context, IAnnotation4Base& object, const CRect& page, float s)
+{
+    const SavedPosition was = PlaceOnSheet(object, page, s);
+    (void)object.DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, s); // a failed object leaves a gap
+    PutBack(object, was);
+}
+
+void DrawRepeatingPattern(KXGraphicsContext& context, IAnnotation4Base& tile, const CRect& page, float s,
+                          float nonRepeatingHeight)
+{
+    SavedPosition was;
+    (void)tile.get_RawPosition(&was.left, &was.top, &was.right, &was.bottom);
+    const float height = was.bottom - was.top;
+    // A tile under one unit high would never reach the bottom.
+    if (!(height >= 1.0f))
+        return;
+    (void)PlaceOnSheet(tile, page, s);
+    (void)tile.OffsetBoundingRect(0.0f, nonRepeatingHeight);
+    const float step = s * height;
+    for (;;) {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        if (tile.get_RawPosition(&left, &top, &right, &bottom) != S_OK || !(top < static_cast<float>(page.bottom)))
+            break;
+        (void)tile.DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, s);
+        (void)tile.OffsetBoundingRect(0.0f, step);
+    }
+    PutBack(tile, was);
+}
+
+} // namespace
+
+namespace PrintLayout {
+
+SizeF CalculatePrintSize(const tagPRINTINFO& info)
+{
+    const float width = info.paperWidth - info.leftMargin - info.rightMargin;
+    const float height = info.paperHeight - info.topMargin - info.bottomMargin;
+    return SizeF(width * info.scalingFactor, height * info.scalingFactor);
+}
+
+int PrintedPageHeight(const INotePageModel& page)
+{
+    const int height = page.GetPageHeight();
+    return height > kSmallestPrintedHeight ? height : kSmallestPrintedHeight;
+}
+
+tagSHEETLAYOUT LayoutSheet(SizeF printable, int pageHeight)
+{
+    const float pw = printable.Width;
+    const float ph = printable.Height;
+    const float height = static_cast<float>(pageHeight > 0 ? pageHeight : kSmallestPrintedHeight);
+    const float s = std::min(pw / kPageUnitsWide, (ph - kCaptionHeight) / height);
+    const float w = kPageUnitsWide * s;
+    const float scaled = height * s;
+    tagSHEETLAYOUT layout;
+    layout.scale = s;
+    layout.printHeight = Trunc(scaled);
+    layout.sheet = RectF((pw - w) * 0.5f, (ph - scaled) * 0.5f, w, ph);
+    return layout;
+}
+
+ARGB OpaqueColorFromCOLORREF(COLORREF color)
+{
+    const ARGB r = color & 0xFFu;
+    const ARGB g = (color >> 8) & 0xFFu;
+    const ARGB b = (color >> 16) & 0xFFu;
+    return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& sheet, int printHeight,
+               int pageNumber)
+{
+    const float x = sheet.X;
+    const float y = sheet.Y;
+    const float w = sheet.Width;
+    const float h = sheet.Height;
+    const int pageHeight = PrintedPageHeight(model);
+
+    const CRect page(Trunc(x + 1.0f), Trunc(y + 1.0f), Trunc(x + w - 1.0f), Trunc(y) + printHeight);
+    const float s = std::min(static_cast<float>(page.right - page.left) / kPageUnitsWide,
+                             static_cast<float>(page.bottom - page.top) / static_cast<float>(pageHeight));
+
+    const KXSolidBrush background{Color(OpaqueColorFromCOLORREF(model.GetBackgroundColor()))};
+    (void)context.FillRectangle(&background, page.left, page.top, page.right - page.left, page.bottom - page.top);
+
+    float nonRepeatingHeight = 0.0f;
+    if (CComPtr<IAnnotation4Base> pattern = model.GetProtectedNonRepeatingPattern()) {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        if (pattern->get_RawPosition(&left, &top, &right, &bottom) == S_OK)
+            nonRepeatingHeight = s * (bottom - top);
+        DrawMoved(context, *pattern, page, s);
+    }
+    if (CComPtr<IAnnotation4Base> tile = model.GetProtectedRepeatingPattern())
+        DrawRepeatingPattern(context, *tile, page, s, nonRepeatingHeight);
+
+    const UINT count = model.GetForegroundAnnotationCount();
+    for (UINT i = 0; i < count; i++) {
+        if (CComPtr<IAnnotation4Base> object = model.GetForegroundAnnotationByIndex(i))
+            DrawMoved(context, *object, page, s);
+    }
+
+    // Whatever reached below the page is covered.
+    const KXSolidBrush white{Color(kWhite)};
+    (void)context.FillRectangle(&white, page.left - 1, page.bottom, (page.right - page.left) + 2,
+                                Trunc(y + h - static_cast<float>(page.bottom)));
+
+    const KXPen outline{Color(kBlack), 1.0f};
+    (void)context.DrawRectangle(&outline, page.left, page.top, page.right - page.left, page.bottom - page.top);
+
+    const KXSolidBrush black{Color(kBlack)};
+    const CAtlString name = model.GetPageName();
+    if (!name.IsEmpty()) {
+        const KXFont font(CAtlString(u"Arial"), kCaptionSize, FontStyleRegular, kUnitPoint);
+        KXStringFormat format(0);
+        (void)format.SetAlignment(kAlignCentre);
+        (void)format.SetFormatFlags(StringFormatFlagsNoWrap);
+        (void)format.SetTrimming(kTrimEllipsisCharacter);
+        const RectF caption(x + kCaptionInset, y + h - kCaptionHeight, w - 2.0f * kCaptionInset, kCaptionHeight);
+        (void)context.DrawString(name.GetString(), name.GetLength(), &font, caption, &format, &black);
+    }
+
+    char digits[16];
+    const auto written = std::to_chars(digits, digits + sizeof digits, pageNumber);
+    const CAtlString number(std::string(digits, written.ptr).c_str());
+    const KXFont small(CAtlString(u"Arial"), kNumberSize, FontStyleRegular, kUnitPoint);
+    (void)context.DrawString(number.GetString(), number.GetLength(), &small,
+                             PointF(x + w - kNumberFromRight, y + h - kCaptionHeight), &black);
+}
+
+} // namespace PrintLayout
