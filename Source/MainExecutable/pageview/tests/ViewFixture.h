@@ -1,0 +1,67 @@
+// A page view wired to a real document of n pages, its window and scroll
+// view replaced by recorders; the page objects come from a recording
+// factory unless a test hands in another.
+#pragma once
+
+#include "pageview/WhiteboardView.h"
+#include "shell/Settings.h"
+
+#include "ViewTestDoubles.h"
+
+#include <QCursor>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Records the cursor warps and pop-up menus instead of making them.
+class CGeometryTestView : public CWhiteboardView
+{
+public:
+    using CWhiteboardView::CWhiteboardView;
+    std::vector<QPoint> warps;
+    std::vector<std::string> menus;
+
+protected:
+    void repositionCursor(QPoint screen) override { warps.push_back(screen); }
+    void popUpMenu(QMenu& menu) override { menus.push_back(menu.title().toStdString()); }
+};
+
+class ViewFixture : public ::testing::Test
+{
+protected:
+    // A view of the given size over a document of n pages; page objects
+    // come from the recording factory when factory is null.
+    void Open(int pages, bool dual, QSize size = QSize(1000, 600), IWhiteboardPageFactory* pageFactory = nullptr)
+    {
+        document = std::make_unique<CRecordingDocument>(pages);
+        ASSERT_TRUE(document->IsValid());
+        factory = std::make_unique<CRecordingPageFactory>(*document);
+        settings.m_bStartInDualPage = dual;
+        tagWHITEBOARDVIEW_SERVICES services;
+        services.pageFactory = pageFactory != nullptr ? pageFactory : factory.get();
+        services.platform = &platform;
+        services.settings = &settings;
+        view = std::make_unique<CGeometryTestView>(services);
+        view->resize(size);
+        view->setDocument(document.get());
+        view->setWindow(&window);
+        view->setScrollView(&window);
+        view->setDocSettings(&docSettings);
+        view->awakeFromNib();
+    }
+    IDocumentUIState* State() { return document->GetDocUIState(); }
+    CRecordingPage* Page() { return factory->last; }
+
+    CallLog platformLog;
+    CRecordingPlatformServices platform{platformLog};
+    CSettings settings;
+    CSettings docSettings;
+    CRecordingViewWindow window;
+    std::unique_ptr<CRecordingDocument> document;
+    std::unique_ptr<CRecordingPageFactory> factory;
+    std::unique_ptr<CGeometryTestView> view;
+};
