@@ -1,0 +1,218 @@
+// Printed sheets: the printable size, where and how large a page goes on
+// its sheet, the sheet drawn from the page's model, and a printed sheet
+// read back by an outside PDF reader.
+#include "ViewFixture.h"
+
+#include "TestSupport/ScratchFolder.h"
+#include "drawing/KXGraphicsContext.h"
+#include "libVantricaDocument/INotePageController.h"
+#include "pageview/PrintLayout.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+
+#include <cairo.h>
+
+namespace {
+
+std::string Text(const RectF& r)
+{
+    std::ostringstream out;
+    out << r.X << "," << r.Y << "," << r.Width << "," << r.Height;
+    return out.str();
+}
+
+TEST(PrintLayoutTest, ASheetIsBoundByTheWidthOrTheHeight)
+{
+    struct Case
+    {
+        int pageHeight;
+        float scale;
+        int printHeight;
+        std::string sheet;
+    };
+    const Case cases[] = {
+        // 600 high: width-bound.
+        {600, 0.675f, 405, "0,157.5,540,720"},
+        // A shorter page is laid out as 600 high by the caller; here the
+        // height given is used.
+        {2000, 0.35f, 700, "130,10,280,720"},
+    };
+    for (const Case& c : cases) {
+        const tagSHEETLAYOUT layout = PrintLayout::LayoutSheet(SizeF(540.0f, 720.0f), c.pageHeight);
+        EXPECT_FLOAT_EQ(layout.scale, c.scale) << c.pageHeight;
+        EXPECT_EQ(layout.printHeight, c.printHeight) << c.pageHeight;
+        EXPECT_EQ(Text(layout.sheet), c.sheet) << c.pageHeight;
+    }
+}
+
+TEST(PrintLayoutTest, TheScalingFactorScalesThePrintableArea)
+{
+    tagPRINTINFO info;
+    info.paperWidth = 612.0f;
+    info.paperHeight = 792.0f;
+    info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 36.0f;
+    SizeF size = PrintLayout::CalculatePrintSize(info);
+    EXPECT_FLOAT_EQ(size.Width, 540.0f);
+    EXPECT_FLOAT_EQ(size.Height, 720.0f);
+    info.scalingFactor = 0.5f;
+    size = PrintLayout::CalculatePrintSize(info);
+    EXPECT_FLOAT_EQ(size.Width, 270.0f);
+    EXPECT_FLOAT_EQ(size.Height, 360.0f);
+    const tagSHEETLAYOUT layout = PrintLayout::LayoutSheet(size, 600);
+    EXPECT_FLOAT_EQ(layout.sheet.Width, 270.0f);
+    EXPECT_FLOAT_EQ(layout.sheet.Height, 360.0f);
+}
+
+TEST(PrintLayoutTest, PageColoursBecomeOpaqueDrawingColours)
+{
+    EXPECT_EQ(PrintLayout::OpaqueColorFromCOLORREF(0x00FFFFFFu), 0xFFFFFFFFu);
+    EXPECT_EQ(PrintLayout::OpaqueColorFromCOLORREF(0x000000FFu), 0xFFFF0000u);
+    EXPECT_EQ(PrintLayout::OpaqueColorFromCOLORREF(0x00123456u), 0xFF563412u);
+}
+
+class PrintingTest : public ViewFixture
+{
+protected:
+    INotePageController* Controller(int page)
+    {
+        return document->GetPageListController()->GetPageController(document->Page(page));
+    }
+};
+
+TEST_F(PrintingTest, AOnePageDocumentPrintsOneSheet)
+{
+    Open(1, false);
+    int location = 0;
+    int length = 0;
+    EXPECT_TRUE(view->knowsPageRange(location, length));
+    EXPECT_EQ(location, 1);
+    EXPECT_EQ(length, 1);
+}
+
+TEST_F(PrintingTest, AShortPagePrintsSixHundredHigh)
+{
+    Open(2, false);
+    Controller(2)->SetPageHeight(300);
+    tagPRINTINFO info;
+    info.paperWidth = 540.0f;
+    info.paperHeight = 720.0f;
+    info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 0.0f;
+    view->setPrintInfo(info);
+    EXPECT_EQ(view->rectForPage(2), QRectF(0, 157.5, 540, 720));
+    EXPECT_EQ(view->currentPrintPage(), 2);
+    EXPECT_EQ(view->printHeight(), 405);
+}
+
+TEST_F(PrintingTest, TheSheetShowsTheBackgroundInsideItsOutlineAndWhiteBelow)
+{
+    Open(1, false);
+    Controller(1)->SetBackgroundColor(0x000000FFu);
+    tagPRINTINFO info;
+    info.paperWidth = 540.0f;
+    info.paperHeight = 720.0f;
+    info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 0.0f;
+    view->setPrintInfo(info);
+    (void)view->rectForPage(1);
+
+    // The sheet in view points: the page from y = 158 to 562.
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 540, 900);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 1, 0);
+    cairo_paint(cr);
+    {
+        KXGraphicsContext context(cr);
+        view->printCurrentPage(context);
+    }
+    cairo_surface_flush(surface);
+    auto pixel = [surface](int x, int y) {
+        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+    };
+    EXPECT_EQ(pixel(270, 300), 0xFF0000u);
+    EXPECT_EQ(pixel(270, 600), 0xFFFFFFu);
+    // The outline runs along the page's top edge.
+    EXPECT_LT(pixel(270, 158), 0xC00000u);
+    // Above the page nothing is drawn.
+    EXPECT_EQ(pixel(270, 100), 0x00FF00u);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// The drawing library lays text out as glyph outlines, so a PDF reader
+// finds no text in a sheet; poppler renders the sheets instead, and the
+// caption line is looked for where the sheet puts it.
+class PrintedSheetTest : public PrintingTest
+{
+protected:
+    // The sheets of pages first to last rendered by pdftoppm at 72 dpi
+    // (one pixel a point), one picture per sheet.
+    std::vector<QImage> Render(int first, int last)
+    {
+        std::vector<QImage> sheets;
+        const std::string pdf = scratch.File("sheets.pdf");
+        EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), first, last), S_OK);
+        QProcess renderer;
+        renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+                                                    QStringLiteral("-png"), QString::fromStdString(pdf),
+                                                    QString::fromStdString(scratch.File("sheet"))});
+        EXPECT_TRUE(renderer.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+        EXPECT_EQ(renderer.exitCode(), 0);
+        QDir folder(QString::fromStdString(scratch.Path()));
+        const QStringList pictures = folder.entryList({QStringLiteral("sheet*.png")}, QDir::Files, QDir::Name);
+        for (const QString& name : pictures)
+            sheets.push_back(QImage(folder.filePath(name)).convertToFormat(QImage::Format_RGB32));
+        return sheets;
+    }
+    static int Dark(const QImage& image, QRect region)
+    {
+        int count = 0;
+        for (int y = region.top(); y <= region.bottom(); y++)
+            for (int x = region.left(); x <= region.right(); x++)
+                if (qGray(image.pixel(x, y)) < 128)
+                    count++;
+        return count;
+    }
+
+    ScratchFolder scratch{"printed-sheets"};
+};
+
+TEST_F(PrintedSheetTest, TheCaptionLineShowsTheNameAndTheSheetNumber)
+{
+    Open(12, false);
+    Controller(11)->SetPageName(u"");
+    Controller(12)->SetPageName(u"Fractions of a cake");
+    ASSERT_TRUE(scratch.IsReady());
+    // Letter paper with half-inch margins: sheets of 540 x 720 points.
+    const std::vector<QImage> sheets = Render(11, 12);
+    ASSERT_EQ(sheets.size(), 2u);
+    for (const QImage& sheet : sheets)
+        ASSERT_EQ(sheet.size(), QSize(540, 720));
+    const QRect caption(100, 700, 340, 20);
+    const QRect number(525, 700, 15, 20);
+    // A page without a name has no caption, but its number.
+    EXPECT_EQ(Dark(sheets[0], caption), 0);
+    EXPECT_GT(Dark(sheets[0], number), 0);
+    EXPECT_GT(Dark(sheets[1], caption), 20);
+    EXPECT_GT(Dark(sheets[1], number), 0);
+    // The number starts 10 points left of the sheet's right edge.
+    EXPECT_EQ(Dark(sheets[1], QRect(500, 700, 29, 20)), 0);
+    // The sheet goes to the top of the printable area: the page's outline
+    // runs along it.
+    EXPECT_GT(Dark(sheets[1], QRect(0, 0, 540, 2)), 400);
+}
+
+TEST_F(PrintingTest, NoSheetsForAnEmptyRangeOrNoPaper)
+{
+    Open(1, false);
+    ScratchFolder scratch("printed-nothing");
+    const std::string pdf = scratch.File("none.pdf");
+    EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), 2, 1), E_INVALIDARG);
+    tagPRINTINFO info;
+    info.paperWidth = 10.0f;
+    view->setPrintInfo(info);
+    EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), 1, 1), E_INVALIDARG);
+}
+
+} // namespace
