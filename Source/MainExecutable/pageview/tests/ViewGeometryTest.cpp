@@ -158,6 +158,35 @@ TEST_F(ViewGeometryTest, TheScrolledVisiblePartIsTruncatedIntoTheViewState)
     EXPECT_EQ(factory->log.back(), "#" + std::to_string(factory->made) + " visible 10,20,411,321");
 }
 
+TEST_F(ViewGeometryTest, ResizesTellThePageObjectTheVisibleAreasSize)
+{
+    Open(1, false, QSize(640, 480));
+    // A hidden widget's resize waits until it is shown.
+    view->show();
+    CRecordingPage* page = Page();
+    page->resizes.clear();
+    page->recalculations.clear();
+    view->resize(700, 500);
+    EXPECT_EQ(page->resizes, (std::vector<QSize>{QSize(700, 500)}));
+    EXPECT_EQ(page->recalculations, (std::vector<bool>{true}));
+
+    // The page's height changed: its size again, and a redraw of the
+    // view's frame.
+    page->resizes.clear();
+    factory->log.clear();
+    view->move(3, 4);
+    view->OnPageSizeChanged();
+    EXPECT_EQ(page->resizes, (std::vector<QSize>{QSize(700, 500)}));
+    const QRect frame = view->geometry();
+    EXPECT_EQ(factory->log, (std::vector<std::string>{"#" + std::to_string(factory->made) + " changed " +
+                                                      RectText(CRect(frame.x(), frame.y(), frame.x() + 700,
+                                                                     frame.y() + 500))}));
+
+    page->resizes.clear();
+    view->ViewWindowResize();
+    EXPECT_EQ(page->resizes, (std::vector<QSize>{QSize(700, 500)}));
+}
+
 TEST_F(ViewGeometryTest, SideBySideBarsStepByTheirKnobAndByLines)
 {
     Open(3, true);

@@ -17,6 +17,8 @@
 #include "pageview/IWhiteboardView.h"
 #include "pageview/PageFactory.h"
 
+#include <QSize>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -193,10 +195,18 @@ public:
     void SetPinPageAndIcon(bool pinned, KXImage*) override { Log(pinned ? "pin on" : "pin off"); }
     void OnGlobalZoomChanged(tagZOOMRATIO zoom) override { Log("zoom " + std::to_string(zoom)); }
     void OnVisiblePartOfDocumentChanged(CRect visible) override { Log("visible " + RectText(visible)); }
-    void RecalculateScrollBarsAndZoom(bool) override {}
-    void OnViewWindowResize(int, int) override {}
+    void RecalculateScrollBarsAndZoom(bool shrink) override { recalculations.push_back(shrink); }
+    void OnViewWindowResize(int width, int height) override { resizes.push_back(QSize(width, height)); }
+    void OnNotifyThatDocumentChanged(const tagRECT* changed) override
+    {
+        if (changed != nullptr)
+            Log("changed " + RectText(*changed));
+    }
     bool FinishAnyTextEditing() override { return true; }
     void SetRawZoom(float zoom) { m_fRawZoom = zoom; }
+    // The view sizes the page object was told, and its recalculations.
+    std::vector<QSize> resizes;
+    std::vector<bool> recalculations;
 
 private:
     void Log(const std::string& line) { m_log.push_back("#" + std::to_string(m_serial) + " " + line); }
