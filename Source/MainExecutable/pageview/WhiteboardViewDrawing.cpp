@@ -22,11 +22,13 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-constexpr float kPointsPerInch = 72.0f;
+constexpr double kPointsPerInch = 72.0;
+constexpr double kLargestSheetDotsPerInch = 300.0;
 
 struct CairoDeleter
 {
@@ -190,7 +192,10 @@ bool CWhiteboardView::PrintSheets(QPrinter& printer, int first, int last)
     m_printInfo = info;
 
     const QSizeF printable = calculatePrintSize();
-    const double dotsPerPoint = static_cast<double>(printer.resolution()) / kPointsPerInch;
+    // A sheet is one picture in memory: above 300 dots an inch it would grow
+    // to hundreds of megabytes without printing visibly finer.
+    const double dotsPerPoint =
+        std::min(static_cast<double>(printer.resolution()), kLargestSheetDotsPerInch) / kPointsPerInch;
     const QSize dots(ClampToInt(printable.width() * dotsPerPoint), ClampToInt(printable.height() * dotsPerPoint));
     if (dots.isEmpty())
         return false;
@@ -216,9 +221,12 @@ bool CWhiteboardView::PrintSheets(QPrinter& printer, int first, int last)
             printCurrentPage(context);
         }
         cairo_surface_flush(surface.get());
-        // The painter's units on a printer are its dots, from the printable
-        // area's top left.
-        painter.drawImage(QPoint(0, 0), sheetImage);
+        // The painter's units on a printer are its own dots, from the
+        // printable area's top left.
+        const double printerDotsPerPoint = static_cast<double>(printer.resolution()) / kPointsPerInch;
+        painter.drawImage(QRectF(0.0, 0.0, printable.width() * printerDotsPerPoint,
+                                 printable.height() * printerDotsPerPoint),
+                          sheetImage);
     }
     return painter.end();
 }

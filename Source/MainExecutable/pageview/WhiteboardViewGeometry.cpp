@@ -97,7 +97,10 @@ PointF CWhiteboardView::ConvertFromDocumentToWindowCoordinates(PointF point)
 CPoint CWhiteboardView::ConvertDevicePtToDocumentCoordinates(float x, float y)
 {
     const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return CPoint(Trunc(x / w.zoom) + Trunc(w.left), Trunc(y / w.zoom) + Trunc(w.top));
+    // The sum is taken in double so that a far-off point stops at int's
+    // ends instead of overflowing.
+    return CPoint(ClampToInt(static_cast<double>(Trunc(x / w.zoom)) + w.left),
+                  ClampToInt(static_cast<double>(Trunc(y / w.zoom)) + w.top));
 }
 
 CPoint CWhiteboardView::ConvertDocumentCoordinatesToDevicePt(float x, float y)

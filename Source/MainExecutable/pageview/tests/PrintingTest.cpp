@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 
 #include <cairo.h>
@@ -201,6 +203,39 @@ TEST_F(PrintedSheetTest, TheCaptionLineShowsTheNameAndTheSheetNumber)
     // The sheet goes to the top of the printable area: the page's outline
     // runs along it.
     EXPECT_GT(Dark(sheets[1], QRect(0, 0, 540, 2)), 400);
+}
+
+TEST_F(PrintedSheetTest, APrinterGetsOneSheetPerPageInItsPrintableArea)
+{
+    Open(2, false);
+    Controller(2)->SetPageName(u"Second page");
+    ASSERT_TRUE(scratch.IsReady());
+    // A printer that writes PDF: letter paper, half-inch margins.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const std::string pdf = scratch.File("printer.pdf");
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_TRUE(printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                                  QMarginsF(36, 36, 36, 36), QPageLayout::Point)));
+    ASSERT_TRUE(view->PrintSheets(printer, 1, 2));
+
+    QProcess renderer;
+    renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                QString::fromStdString(pdf),
+                                                QString::fromStdString(scratch.File("printed"))});
+    ASSERT_TRUE(renderer.waitForFinished(60000));
+    QDir folder(QString::fromStdString(scratch.Path()));
+    const QStringList pictures = folder.entryList({QStringLiteral("printed*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(pictures.size(), 2);
+    const QImage second = QImage(folder.filePath(pictures[1])).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(second.size(), QSize(612, 792));
+    // The sheet's outline at the top of the printable area, the caption
+    // and the number on its last line, nothing in the margins.
+    EXPECT_GT(Dark(second, QRect(36, 36, 540, 2)), 400);
+    EXPECT_GT(Dark(second, QRect(136, 736, 340, 20)), 20);
+    EXPECT_GT(Dark(second, QRect(561, 736, 15, 20)), 0);
+    EXPECT_EQ(Dark(second, QRect(0, 0, 612, 30)), 0);
+    EXPECT_EQ(Dark(second, QRect(0, 760, 612, 32)), 0);
 }
 
 TEST_F(PrintingTest, NoSheetsForAnEmptyRangeOrNoPaper)
