@@ -3,7 +3,6 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
-#include "foundation/FilePathText.h"
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"

@@ -132,7 +132,7 @@ public:
     void constrainPointInWhiteboardView(QPointF* point, bool adjust);
 
     // Tells the page object the view's size; a call made while one is
-    // running (from any view) only invalidates the cursor.
+    // running (from any view) does nothing.
     void ViewWindowResize();
     // The page's height changed.
     void OnPageSizeChanged();

@@ -66,6 +66,7 @@ constexpr ZoomItem kZoomItems[] = {
 
 namespace {
 
+// The page object's zoom and the visible part's top left, read afresh.
 struct ViewWindow
 {
     float zoom;
@@ -73,14 +74,14 @@ struct ViewWindow
     float top;
 };
 
-} // namespace
-
-static ViewWindow ReadWindow(IWhiteboardPage3* page, IDocumentUIState* state)
+ViewWindow ReadWindow(IWhiteboardPage3* page, IDocumentUIState* state)
 {
     const float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
     const CRect visible = state != nullptr ? state->GetVisiblePartOfDocument() : CRect(0, 0, 0, 0);
     return ViewWindow{zoom, static_cast<float>(visible.left), static_cast<float>(visible.top)};
 }
+
+} // namespace
 
 PointF CWhiteboardView::ConvertFromWindowToDocumentCoordinates(PointF point)
 {
