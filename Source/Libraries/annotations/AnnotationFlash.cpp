@@ -1,7 +1,11 @@
 #include "annotations/AnnotationFlash.h"
 #include "annotations/WorkingFolderTokens.h"
 
+#include "annotations/FakeFlashContainer.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXImage.h"
+#include "drawing/MathUtilities.h"
 #include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -10,7 +14,8 @@ const IID UUID_IAnnotation4ActiveContent = {
     0xAA231E9F, 0x7EFA, 0x030A, {0x1A, 0xE7, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
 
 CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind)
-    : CAnnotationBase(manager), m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE)
+    : CAnnotationBase(manager), m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE),
+      m_pFlashContainer(std::make_unique<CFakeFlashContainer>(nullptr))
 {
     // Flash objects are never grouped.
     m_groupable = false;
@@ -153,14 +158,62 @@ HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
     return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
 }
 
-// The movie's picture comes from the host that plays it.
-HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext*, RectF, bool, float)
+namespace {
+// The source rectangle of a picture is given in pixels.
+constexpr eKXUnit kUnitPixel = 2;
+// The zoom that tells the object to keep the one it has.
+constexpr float kKeepZoom = -1.0f;
+} // namespace
+
+RectF CoAnnotationFlash::CalcFlashRect() const
 {
+    if (m_rect.Width < 1.0f && m_rect.Height < 1.0f)
+        return RectF(0.0f, 0.0f, 1.0f, 1.0f);
+    return m_rect;
+}
+
+// A static drawing (thumbnails, previews, exports) shows the still picture;
+// the page view asks the player for its live one.
+HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool isStatic, float zoom)
+{
+    if (!isStatic && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
+        return S_OK;
+    if (zoom != kKeepZoom)
+        m_fZoom = zoom;
+    const RectF flashRect = CalcFlashRect();
+    if (!isStatic && zoom != kKeepZoom)
+        m_pFlashContainer->ResizeInternalFlashControlToScreenPixels(
+            CSize(ClampToInt(flashRect.Width * zoom), ClampToInt(flashRect.Height * zoom)));
+    if (context == nullptr)
+        return S_OK;
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    if (isStatic)
+        (void)DrawGalleryThumbnail(context);
+    else
+        m_pFlashContainer->DrawBitmapIntoGraphics(context, flashRect, static_cast<int>(m_alpha), false);
     return S_OK;
+}
+
+HRESULT CoAnnotationFlash::DrawGalleryThumbnail(KXGraphicsContext* context)
+{
+    if (context == nullptr)
+        return E_INVALIDARG;
+    if (pAnnotationResource_G == nullptr)
+        return S_OK;
+    std::unique_ptr<KXImage> snapshot(m_pFlashContainer->GetFlashSnapshotAsKXImagePtr());
+    KXImage* picture = snapshot != nullptr ? snapshot.get() : pAnnotationResource_G->GetFlashBitmap();
+    if (picture == nullptr)
+        return S_OK;
+    return context->DrawImage(picture, m_rect, 0, 0, static_cast<int>(picture->GetWidth()),
+                              static_cast<int>(picture->GetHeight()), kUnitPixel, nullptr);
 }
 
 HRESULT CoAnnotationFlash::GoingOutOfScope()
 {
+    m_pFlashContainer->removeFlashListeners();
+    m_pFlashContainer->PauseFlashControl();
+    m_pFlashContainer->SetParentInvalid();
     m_redrawAdvise = nullptr;
     return S_OK;
 }

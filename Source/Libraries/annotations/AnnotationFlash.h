@@ -7,6 +7,9 @@
 #include "annotations/AnnotationActiveContent.h"
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationResource.h"
+#include "annotations/FlashInterface.h"
+
+#include <memory>
 
 class CoAnnotationFlash : public CAnnotationBase, public IAnnotation4ActiveContent, public IDropTargetAnnotation
 {
@@ -42,9 +45,21 @@ public:
     HRESULT getTempDir(COrvelDirectoryPath* folder) override;
 
     IRedrawAdvise* GetRedrawAdvise() const { return m_redrawAdvise; }
+    // The still picture: the player's current frame, or the host's stock
+    // picture of a Flash object, stretched into the object's rectangle.
+    HRESULT DrawGalleryThumbnail(KXGraphicsContext* context);
+    IFlashInterface* GetFlashContainer() const { return m_pFlashContainer.get(); }
 
 private:
+    // Where the movie is drawn: the rectangle, or a unit square for an
+    // object with no extent.
+    RectF CalcFlashRect() const;
+
     ANNOTATION_TYPE m_kind;
+    // No Flash player can be hosted, so the object always has the
+    // placeholder container.
+    std::unique_ptr<IFlashInterface> m_pFlashContainer;
+    float m_fZoom = 1.0f;
     IRedrawAdvise* m_redrawAdvise = nullptr;
     CAtlString m_fileToken;
     CAtlString m_movieName;

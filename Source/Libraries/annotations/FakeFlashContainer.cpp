@@ -1,0 +1,49 @@
+#include "annotations/FakeFlashContainer.h"
+
+#include "annotations/AnnotationResource.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXImage.h"
+#include "foundation/FlashFileHeader.h"
+
+namespace {
+// The source rectangle of a picture is given in pixels.
+constexpr eKXUnit kUnitPixel = 2;
+} // namespace
+
+bool CFakeFlashContainer::HookupFlashControl(const COrvelFilePath& movie, CSize& size, IAppWindowInformation*,
+                                             const RectF&)
+{
+    m_movieFile = movie;
+    if (!movie.FileExists())
+        return false;
+    size = CalculateSizeOfFlashMovie(movie);
+    if (size.cx <= 9 || size.cy <= 9)
+        return false;
+    m_backgroundColor = findBKColorOfFlashMovie(movie);
+    ResizeInternalFlashControlToScreenPixels(size);
+    return true;
+}
+
+void CFakeFlashContainer::DrawBitmapIntoGraphics(KXGraphicsContext* context, RectF rect, int, bool)
+{
+    if (context == nullptr || pAnnotationResource_G == nullptr)
+        return;
+    KXImage* picture = pAnnotationResource_G->GetNoFlashImage();
+    if (picture == nullptr)
+        return;
+    context->DrawImage(picture, rect, 0, 0, static_cast<int>(picture->GetWidth()),
+                       static_cast<int>(picture->GetHeight()), kUnitPixel, nullptr);
+}
+
+IFlashInterface* CreateFlashCtrl(IFlashAnnotation* object, bool& upgradeNotice)
+{
+    upgradeNotice = true;
+    if (object == nullptr)
+        return nullptr;
+    return new CFakeFlashContainer(object);
+}
+
+bool IsFlashInstalled()
+{
+    return false;
+}
