@@ -4,6 +4,12 @@
 // the rest of the object's movie interface joins them as its callers come.
 #pragma once
 
+#include "drawing/RectF.h"
+#include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "foundation/OrvelFilePath.h"
 #include "foundation/Rect.h"
 #include "foundation/Unknown.h"
 
@@ -51,4 +57,41 @@ public:
     // Drops the subscriptions the object's movie holds with the hosted
     // content's components, before the object leaves the page.
     virtual void removeAnnotationFlashListeners() = 0;
+
+    // The content id under which the object's movie registered: the first
+    // argument of every component event of that movie.
+    virtual int GetVevoraroRizuvID() = 0;
+    // Pen events in page units with the pen's colour and width texts and the
+    // tool id; the object converts the point to its movie's frame.
+    virtual HRESULT OnPenDown(tagPOINT point, const CAtlString& red, const CAtlString& green, const CAtlString& blue,
+                              const CAtlString& width, long tool) = 0;
+    virtual HRESULT OnPenMove(tagPOINT point, long tool) = 0;
+    virtual HRESULT OnPenUp(tagPOINT point, long tool) = 0;
+    // Whether the movie said it takes the stroke since the last reset.
+    virtual bool IsEventConsumed() = 0;
+    virtual void ResetEventConsumedToFalse() = 0;
+    // The tool the tray selected: a pen with its colour, width and alpha
+    // texts, the eraser, or none.
+    virtual HRESULT OnPenSelect(const CAtlString& red, const CAtlString& green, const CAtlString& blue,
+                                const CAtlString& width, const CAtlString& alpha, long tool) = 0;
+    virtual HRESULT OnFlashEraser() = 0;
+    virtual HRESULT OnFlashNoTool() = 0;
+    virtual HRESULT OnSendDesktopBounds(int id, RectF desktop, RectF movie) = 0;
+    // A movie point as a page point.
+    virtual PointF ConvertFlashPointToZRKPoint(float x, float y, float zoom) = 0;
+    // The folder of the object's movie file.
+    virtual COrvelDirectoryPath getFlashBaseDir() = 0;
+    // Writes the movie area as a picture to a new temporary file named in
+    // file; E_FAIL without a player.
+    virtual HRESULT GetFlashScreenCapture(tagRECT area, COrvelFilePath& file, float zoom) = 0;
+    // Records type as the movie's drop type; true when files held back from
+    // an earlier drop are handed over in files for the page to take.
+    virtual bool isFlashAreaWaitingForDrop(CAtlString& type, COrvelFilePathArray& files) = 0;
+    // The object's own window: protected from window events, bordered and
+    // titled as its content asks.
+    virtual bool IsProtectedWindowtype() = 0;
+    virtual void SetWindowtypeObjectParam(CAtlStringA type) = 0;
+    virtual void SetupWindowtype() = 0;
+    virtual void SetShowBorder(bool show) = 0;
+    virtual void SetTitleBar(int id, bool show) = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/ComPtr.h"
+#include "pageengine/FlashLayer.h"
 #include "pageengine/PageLayer.h"
 #include "pageengine/TextEditingLayer.h"
 #include "pageengine/WhiteboardPageUtilities.h"
@@ -32,18 +33,3 @@ protected:
 class CDragAndDropLayer;
 class CForegroundLayer;
 
-// The layer that passes pen input to Flash objects.
-class CVevoraroRizuvLayer : public CPlaceholderLayer
-{
-public:
-    CVevoraroRizuvLayer(IToolManager*, IDocumentUIState*, IWhiteboardPageUtilities* utilities, CPageLayer* next)
-        : CPlaceholderLayer(utilities, next)
-    {}
-    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
-    void addInjectionListeners() {}
-    void addWindowControlListeners() {}
-    void addDndListeners() {}
-
-private:
-    CDragAndDropLayer* m_pDragDropLayer = nullptr;
-};

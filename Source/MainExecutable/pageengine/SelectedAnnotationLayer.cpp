@@ -33,6 +33,7 @@ CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumen
 
 CSelectedAnnotationLayer::~CSelectedAnnotationLayer()
 {
+    removeWindowControlListeners();
     // The page is going away: nothing is repainted and no movie is told.
     m_selection.RemoveAll();
     m_pHandleDrag.reset();
@@ -487,6 +488,12 @@ HRESULT CSelectedAnnotationLayer::OnMouseMove(short stream, KXGraphicsContext& c
         OnRotateMouseMove(pt);
         return S_OK;
     case HITTEST_FLASH_CONTENT:
+        if (m_bWindowResizeRunning)
+            OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
+        if (m_bFlashDragPending) {
+            DoFlashDragDrop(pt);
+            m_bFlashDragPending = false;
+        }
         if (m_pActiveFlash != nullptr)
             (void)m_pActiveFlash->OnMouseMove(flags, pt, RawZoom()); // the movie's own answer is not ours
         return S_OK;

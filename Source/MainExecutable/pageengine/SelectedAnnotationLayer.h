@@ -21,6 +21,7 @@
 // page model again, so an object that has left the page is simply skipped.
 #pragma once
 
+#include "activecontent/Delegate.h"
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnotationTypes.h"
 #include "foundation/AtlArray.h"
@@ -35,6 +36,9 @@
 #include "pageengine/SelectionRecognition.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
+#include <boost/signals2/trackable.hpp>
+
+#include <functional>
 #include <memory>
 
 class CDragAndDropLayer;
@@ -52,7 +56,7 @@ constexpr DWORD kSelectionHitMaskMany = 0x5E2;
 constexpr DWORD kSelectionDecorationOne = 0x70;
 constexpr DWORD kSelectionDecorationMany = 0x60;
 
-class CSelectedAnnotationLayer : public CPageLayer, public ISelectedAnnotations
+class CSelectedAnnotationLayer : public CPageLayer, public ISelectedAnnotations, public boost::signals2::trackable
 {
 public:
     CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
@@ -60,8 +64,10 @@ public:
     ~CSelectedAnnotationLayer() override;
 
     void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
-    // Hosted content's window controls do not reach the selection yet.
-    void addWindowControlListeners() {}
+    // Hosted content moves, resizes, closes and frames its own object
+    // through the window-control component; nothing without it.
+    void addWindowControlListeners();
+    void removeWindowControlListeners();
 
     // CPageLayer
     bool WantDragStart(tagPOINT pt) override;
@@ -214,6 +220,23 @@ public:
     // The object's live content, or empty for any other object.
     static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
 
+    // The first object of the page (bottom first) whose movie has the
+    // content id.
+    CComPtr<IAnnotation4Base> GetFlashAnnotationByTarget(int target);
+    // Starts the drag out of a movie that its content asked for.
+    void DoFlashDragDrop(tagPOINT point);
+    // Window events of a movie, named by its content id.
+    void OnWndDragStart(int target);
+    void OnWndDragStop(int target);
+    void OnWndDragResizeStart(int target);
+    void OnWndDragResizeStop(int target);
+    void OnWndClose(int target);
+    void OnWndShowBorder(int target, bool show);
+    void OnWndShowTitleBar(int target, bool show);
+    void OnWndProtected(int target, int x, int y, int width, int height, bool protect);
+    bool IsWindowResizeRunning() const { return m_bWindowResizeRunning; }
+    bool IsFlashDragPending() const { return m_bFlashDragPending; }
+
 private:
     CSelectionRecognition Recognition() { return CSelectionRecognition(m_pUtilities, m_pToolManager, this); }
     CSelectionProperties Properties() { return CSelectionProperties(m_pUtilities, *this); }
@@ -246,4 +269,20 @@ private:
     // selection: where a Flash object's own window frame is grabbed.
     CPoint m_ptEmptySpace{0, 0};
     CSelectionArranger m_arranger;
+
+    // The movies on the page that take window events: content id target,
+    // window type not protected, in page order.
+    void ForEachWindowTarget(int target, const std::function<bool(IAnnotation4Base*, IFlashAnnotation*)>& visit);
+
+    bool m_bWindowResizeRunning = false;
+    int m_nWindowDragTarget = -1;
+    bool m_bFlashDragPending = false;
+    int m_nDragResizeStartListener = LISTENER_NOT_CONNECTED;
+    int m_nDragResizeStopListener = LISTENER_NOT_CONNECTED;
+    int m_nCloseListener = LISTENER_NOT_CONNECTED;
+    int m_nDragStartListener = LISTENER_NOT_CONNECTED;
+    int m_nDragStopListener = LISTENER_NOT_CONNECTED;
+    int m_nProtectedListener = LISTENER_NOT_CONNECTED;
+    int m_nShowBorderListener = LISTENER_NOT_CONNECTED;
+    int m_nShowTitleBarListener = LISTENER_NOT_CONNECTED;
 };

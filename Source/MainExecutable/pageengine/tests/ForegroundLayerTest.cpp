@@ -194,6 +194,33 @@ public:
         return Note(std::string("HookUpControls") + (window != nullptr ? " window" : ""));
     }
     void removeAnnotationFlashListeners() override { m_log.push_back(m_name + " removeAnnotationFlashListeners"); }
+    // The pen, window and request road of the movie is not this layer's.
+    int GetVevoraroRizuvID() override { return 0; }
+    HRESULT OnPenDown(tagPOINT, const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&, long) override
+    {
+        return S_OK;
+    }
+    HRESULT OnPenMove(tagPOINT, long) override { return S_OK; }
+    HRESULT OnPenUp(tagPOINT, long) override { return S_OK; }
+    bool IsEventConsumed() override { return false; }
+    void ResetEventConsumedToFalse() override {}
+    HRESULT OnPenSelect(const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&,
+                        long) override
+    {
+        return S_OK;
+    }
+    HRESULT OnFlashEraser() override { return S_OK; }
+    HRESULT OnFlashNoTool() override { return S_OK; }
+    HRESULT OnSendDesktopBounds(int, RectF, RectF) override { return S_OK; }
+    PointF ConvertFlashPointToZRKPoint(float x, float y, float) override { return PointF(x, y); }
+    COrvelDirectoryPath getFlashBaseDir() override { return {}; }
+    HRESULT GetFlashScreenCapture(tagRECT, COrvelFilePath&, float) override { return E_FAIL; }
+    bool isFlashAreaWaitingForDrop(CAtlString&, COrvelFilePathArray&) override { return false; }
+    bool IsProtectedWindowtype() override { return false; }
+    void SetWindowtypeObjectParam(CAtlStringA) override {}
+    void SetupWindowtype() override {}
+    void SetShowBorder(bool) override {}
+    void SetTitleBar(int, bool) override {}
     HRESULT RegisterRedrawAdvise(IRedrawAdvise* sink) override
     {
         advise = sink;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "pageengine/TestSupport/RecordingDoubles.h"
+#include "RecordingPageUtilities.h"
 #include "TestPage.h"
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnotationFlash.h"
@@ -64,11 +65,98 @@ public:
     HRESULT HookUpControls(IAppWindowInformation*) override { return Note("Flash hooked up"); }
     void removeAnnotationFlashListeners() override { m_log.push_back("Flash listeners removed " + name); }
 
+    int GetVevoraroRizuvID() override { return contentId; }
+    HRESULT OnPenDown(tagPOINT pt, const CAtlString& red, const CAtlString& green, const CAtlString& blue,
+                      const CAtlString& width, long tool) override
+    {
+        return Note("Pen down " + PointText(pt) + " " + Narrow(red) + " " + Narrow(green) + " " + Narrow(blue) + " " +
+                    Narrow(width) + " " + std::to_string(tool));
+    }
+    HRESULT OnPenMove(tagPOINT pt, long tool) override
+    {
+        return Note("Pen move " + PointText(pt) + " " + std::to_string(tool));
+    }
+    HRESULT OnPenUp(tagPOINT pt, long tool) override { return Note("Pen up " + PointText(pt) + " " + std::to_string(tool)); }
+    bool IsEventConsumed() override { return consumed; }
+    void ResetEventConsumedToFalse() override { consumed = false; }
+    HRESULT OnPenSelect(const CAtlString& red, const CAtlString& green, const CAtlString& blue, const CAtlString& width,
+                        const CAtlString& alpha, long tool) override
+    {
+        return Note("Pen select " + name + " " + Narrow(red) + " " + Narrow(green) + " " + Narrow(blue) + " " +
+                    Narrow(width) + " " + Narrow(alpha) + " " + std::to_string(tool));
+    }
+    HRESULT OnFlashEraser() override { return Note("Eraser " + name); }
+    HRESULT OnFlashNoTool() override { return Note("No tool " + name); }
+    HRESULT OnSendDesktopBounds(int id, RectF desktop, RectF movie) override
+    {
+        return Note("Desktop bounds " + std::to_string(id) + " " + RectFText(desktop) + " " + RectFText(movie));
+    }
+    // The movie's frame starts at the object's top-left corner, in page
+    // units.
+    PointF ConvertFlashPointToZRKPoint(float x, float y, float) override
+    {
+        return PointF(GetRect().X + x, GetRect().Y + y);
+    }
+    COrvelDirectoryPath getFlashBaseDir() override { return baseFolder; }
+    HRESULT GetFlashScreenCapture(tagRECT, COrvelFilePath& file, float) override
+    {
+        if (capture.IsEmptyPath())
+            return E_FAIL;
+        file = capture;
+        return S_OK;
+    }
+    bool isFlashAreaWaitingForDrop(CAtlString& type, COrvelFilePathArray& files) override
+    {
+        m_log.push_back("Supported type " + Narrow(type));
+        if (heldBack.GetCount() == 0 || (type.CompareNoCase(u"none") != 0 && type.CompareNoCase(u"init") != 0))
+            return false;
+        files.Copy(heldBack);
+        heldBack.RemoveAll();
+        return true;
+    }
+    bool IsProtectedWindowtype() override { return isProtected; }
+    void SetWindowtypeObjectParam(CAtlStringA type) override
+    {
+        m_log.push_back(std::string("Window type ") + type.GetString());
+    }
+    void SetupWindowtype() override { m_log.push_back("Setup window type " + name); }
+    void SetShowBorder(bool show) override { m_log.push_back("Border " + name + (show ? " on" : " off")); }
+    void SetTitleBar(int id, bool show) override
+    {
+        m_log.push_back("Title bar " + name + " " + std::to_string(id) + (show ? " on" : " off"));
+    }
+
+    // Drops: the movie takes them when it knows the type; dropResult is its
+    // answer.
+    bool IsDragAndDropAware() override { return dropAware; }
+    bool SupportsDnDType(ZRK_DRAG_TYPE) override { return dropAware; }
+    HRESULT OnDragEnter(ZRK_DRAG_TYPE, const tagPOINT& pt) override { return Note("Drag enter " + name + " " + PointText(pt)); }
+    HRESULT OnDragOver(const tagPOINT& pt) override { return Note("Drag over " + name + " " + PointText(pt)); }
+    HRESULT OnDragLeave() override { return Note("Drag leave " + name); }
+    HRESULT OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray& files, const tagPOINT& pt) override
+    {
+        m_log.push_back("Drop " + name + " " + std::to_string(files.GetCount()) + " " + PointText(pt));
+        return dropResult;
+    }
+
     // Where the movie takes the pointer itself; none by default.
     CRect liveArea{0, 0, 0, 0};
     std::string name;
+    int contentId = 0;
+    bool consumed = false;
+    bool isProtected = false;
+    COrvelDirectoryPath baseFolder;
+    COrvelFilePath capture;
+    COrvelFilePathArray heldBack;
+    bool dropAware = false;
+    HRESULT dropResult = S_OK;
 
 private:
+    static std::string RectFText(const RectF& r)
+    {
+        return std::to_string(static_cast<int>(r.X)) + "," + std::to_string(static_cast<int>(r.Y)) + "," +
+               std::to_string(static_cast<int>(r.Width)) + "," + std::to_string(static_cast<int>(r.Height));
+    }
     HRESULT Note(const std::string& line)
     {
         m_log.push_back(line);

@@ -1,0 +1,561 @@
+#include "pageengine/FlashLayer.h"
+
+#include "activecontent/DragAndDropComponent.h"
+#include "activecontent/GenPtr.h"
+#include "activecontent/InjectionComponent.h"
+#include "activecontent/WindowControlComponent.h"
+#include "annotations/AnnProp.h"
+#include "annotations/ITempFileManager.h"
+#include "annotations/TextHelper.h"
+#include "drawing/MathUtilities.h"
+#include "foundation/SystemCalls.h"
+#include "libVantricaDocument/INotePageController.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/DragAndDropLayer.h"
+#include "pageengine/IToolManager.h"
+#include "pageengine/SelectedAnnotations.h"
+
+#include <boost/bind/bind.hpp>
+
+namespace {
+
+// What the hit test asks of objects under a pen: the movie area, the body
+// and the frame.
+constexpr DWORD kFlashHitMask = 0x484;
+// How long a movie may take to say that it takes a stroke.
+constexpr std::chrono::milliseconds kConsumeWait(1000);
+// The desktop a movie is told about: as wide as a page.
+constexpr float kDesktopWidth = 675.0f;
+// The frame a movie's text is laid out in, wrapped at its width.
+constexpr float kInjectedTextWidth = 800.0f;
+constexpr float kInjectedTextHeight = 400.0f;
+
+CAtlString Decimal(long value)
+{
+    CAtlString text;
+    text.Format(u"%d", static_cast<int>(value));
+    return text;
+}
+
+} // namespace
+
+CVevoraroRizuvLayer::CVevoraroRizuvLayer(IToolManager* tools, IDocumentUIState* state,
+                                         IWhiteboardPageUtilities* utilities, CPageLayer* next)
+    : CPageLayer(next), m_pUtilities(utilities), m_pDocumentUIState(state), m_pToolManager(tools),
+      m_clock([] { return std::chrono::steady_clock::now(); }), m_nDoDragDropListener(LISTENER_NOT_CONNECTED),
+      m_nDoDragScreenCaptureListener(LISTENER_NOT_CONNECTED), m_nSupportedTypeListener(LISTENER_NOT_CONNECTED),
+      m_nInjectXMLListener(LISTENER_NOT_CONNECTED), m_nInjectTextListener(LISTENER_NOT_CONNECTED),
+      m_nInjectScreenCaptureListener(LISTENER_NOT_CONNECTED), m_nWndMoveListener(LISTENER_NOT_CONNECTED),
+      m_nGetDesktopBoundsListener(LISTENER_NOT_CONNECTED), m_nWndSetSizeListener(LISTENER_NOT_CONNECTED)
+{
+    m_penDownTime = m_clock();
+}
+
+CVevoraroRizuvLayer::~CVevoraroRizuvLayer()
+{
+    removeInjectionListeners();
+    removeWindowControlListeners();
+    if (m_nSupportedTypeListener >= 0) {
+        CGenPtr<IDragAndDropHostComponent> component;
+        if (component.QueryInterface(IID_IDragAndDropHostComponent) && component.operator->() != nullptr)
+            component->removeSupportedTypeListener(m_nSupportedTypeListener);
+    }
+    m_bButtonDown = false;
+    m_pDropTarget.Release();
+}
+
+// The listeners are bound to this trackable layer: none can fire once the
+// layer is gone, whatever the removal below finds.
+void CVevoraroRizuvLayer::addInjectionListeners()
+{
+    using namespace boost::placeholders;
+    CGenPtr<IInjectionHostComponent> component;
+    if (!component.QueryInterface(IID_IInjectionHostComponent) || component.operator->() == nullptr)
+        return;
+    m_nInjectTextListener =
+        component->addInjectTextListener(boost::bind(&CVevoraroRizuvLayer::InjectText, this, _1, _2, _3, _4));
+}
+
+void CVevoraroRizuvLayer::addWindowControlListeners()
+{
+    using namespace boost::placeholders;
+    CGenPtr<IWindowControlHostComponent> component;
+    if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
+        return;
+    m_nWndMoveListener = component->addonMoveListener(boost::bind(&CVevoraroRizuvLayer::OnWndMove, this, _1, _2, _3));
+    m_nGetDesktopBoundsListener =
+        component->addgetDesktopBoundsListener(boost::bind(&CVevoraroRizuvLayer::OnGetDesktopBounds, this, _1));
+    m_nWndSetSizeListener =
+        component->addonSetSizeListener(boost::bind(&CVevoraroRizuvLayer::OnWndSetSize, this, _1, _2, _3));
+}
+
+void CVevoraroRizuvLayer::addDndListeners()
+{
+    using namespace boost::placeholders;
+    CGenPtr<IDragAndDropHostComponent> component;
+    if (!component.QueryInterface(IID_IDragAndDropHostComponent) || component.operator->() == nullptr)
+        return;
+    m_nSupportedTypeListener =
+        component->addSupportedTypeListener(boost::bind(&CVevoraroRizuvLayer::DnDSupportedType, this, _1, _2));
+}
+
+void CVevoraroRizuvLayer::removeInjectionListeners()
+{
+    CGenPtr<IInjectionHostComponent> component;
+    if (!component.QueryInterface(IID_IInjectionHostComponent) || component.operator->() == nullptr)
+        return;
+    component->removeInjectXMLListener(m_nInjectXMLListener);
+    component->removeInjectTextListener(m_nInjectTextListener);
+    component->removeInjectScreenCaptureListener(m_nInjectScreenCaptureListener);
+    m_nInjectXMLListener = m_nInjectTextListener = m_nInjectScreenCaptureListener = LISTENER_NOT_CONNECTED;
+}
+
+void CVevoraroRizuvLayer::removeWindowControlListeners()
+{
+    CGenPtr<IWindowControlHostComponent> component;
+    if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
+        return;
+    component->removeonMoveListener(m_nWndMoveListener);
+    component->removegetDesktopBoundsListener(m_nGetDesktopBoundsListener);
+    component->removeonSetSizeListener(m_nWndSetSizeListener);
+    m_nWndMoveListener = m_nGetDesktopBoundsListener = m_nWndSetSizeListener = LISTENER_NOT_CONNECTED;
+}
+
+float CVevoraroRizuvLayer::RawZoom()
+{
+    return m_pUtilities != nullptr ? m_pUtilities->GetRawZoom() : 1.0f;
+}
+
+TOOL CVevoraroRizuvLayer::ToolOfStream(short stream)
+{
+    return m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool(BoardNumberOfStream(stream)) : TOOL_NONE;
+}
+
+long CVevoraroRizuvLayer::GetTID(short stream)
+{
+    const TOOL tool = ToolOfStream(stream);
+    if (tool == TOOL_ERASER)
+        return 1;
+    if (tool != TOOL_PEN)
+        return 0;
+    CColorProp colour(PROP_COLOR, 0);
+    if (m_pToolManager == nullptr || FAILED(m_pToolManager->GetCurrentToolProperty(&colour)))
+        return 2;
+    const COLORREF value = colour.m_value;
+    const unsigned red = value & 0xFFu, green = (value >> 8) & 0xFFu, blue = (value >> 16) & 0xFFu;
+    if (blue > 0 && red == 0 && green == 0)
+        return 3;
+    if (red > 0 && green == 0 && blue == 0)
+        return 4;
+    if (green > 0 && red == 0 && blue == 0)
+        return 5;
+    return 2;
+}
+
+void CVevoraroRizuvLayer::GetPenProperties(short stream, CAtlString& red, CAtlString& green, CAtlString& blue,
+                                           CAtlString& width, CAtlString& alpha)
+{
+    if (m_pToolManager == nullptr)
+        return;
+    const int board = BoardNumberOfStream(stream);
+    CColorProp colour(PROP_COLOR, 0);
+    if (SUCCEEDED(m_pToolManager->GetCurrentToolProperty(board, &colour))) {
+        red = Decimal(static_cast<long>(colour.m_value & 0xFFu));
+        green = Decimal(static_cast<long>((colour.m_value >> 8) & 0xFFu));
+        blue = Decimal(static_cast<long>((colour.m_value >> 16) & 0xFFu));
+    }
+    CLongProp lineWidth(PROP_LINE_WIDTH, 0);
+    if (SUCCEEDED(m_pToolManager->GetCurrentToolProperty(board, &lineWidth)))
+        width = Decimal(lineWidth.m_value);
+    CLongProp opacity(PROP_ALPHA, 0);
+    if (SUCCEEDED(m_pToolManager->GetCurrentToolProperty(board, &opacity)))
+        alpha = Decimal(opacity.m_value);
+}
+
+CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float zoom)
+{
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    if (model == nullptr)
+        return {};
+    HITTEST kind = HITTEST_NONE;
+    CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByPoint(pt, zoom, kFlashHitMask, &kind, nullptr);
+    CComPtr<IFlashAnnotation> flash;
+    if (object && kind == HITTEST_FLASH_CONTENT)
+        (void)object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash));
+    return flash;
+}
+
+HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                           CURSORACTION& action)
+{
+    m_bFlashOriginatedDrag = false;
+    m_bButtonDown = true;
+    const TOOL tool = ToolOfStream(stream);
+    if (tool == TOOL_SELECT)
+        m_bTrackingFlashPen = false;
+    if (tool != TOOL_PEN && tool != TOOL_ERASER)
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    const long tid = tool == TOOL_PEN ? GetTID(stream) : 1;
+    m_arrCachedPoints.RemoveAll();
+    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt, RawZoom() * 0.5f);
+    if (!flash) {
+        m_bTrackingFlashPen = false;
+        return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
+    }
+    m_bAwaitingConsume = true;
+    m_bTrackingFlashPen = true;
+    m_penDownTime = m_clock();
+    flash->ResetEventConsumedToFalse();
+    CAtlString red(u"0"), green(u"0"), blue(u"0"), width(u"0"), alpha(u"0");
+    GetPenProperties(stream, red, green, blue, width, alpha);
+    (void)flash->OnPenDown(pt, red, green, blue, width, tid);
+    m_arrCachedPoints.Add(pt);
+    return S_OK;
+}
+
+HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    const TOOL tool = ToolOfStream(stream);
+    if ((tool != TOOL_PEN && tool != TOOL_ERASER) || !m_bTrackingFlashPen)
+        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt, RawZoom());
+    if (!flash)
+        return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+    if (SendPenEventsToFlash(stream, ctx, flags, pt, flash)) {
+        (void)flash->OnPenMove(pt, GetTID(stream));
+        return S_OK;
+    }
+    return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
+}
+
+HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt)
+{
+    m_bButtonDown = false;
+    const TOOL tool = ToolOfStream(stream);
+    if (tool != TOOL_PEN && tool != TOOL_ERASER)
+        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+    const long tid = tool == TOOL_PEN ? GetTID(stream) : 1;
+    CComPtr<IFlashAnnotation> flash = FlashAtPoint(pt, RawZoom());
+    if (!flash)
+        return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+    const bool wasAwaiting = m_bTrackingFlashPen && m_bAwaitingConsume;
+    const bool consumed = SendPenEventsToFlash(stream, ctx, flags, pt, flash);
+    if (consumed) {
+        (void)flash->OnPenUp(pt, tid);
+        flash->ResetEventConsumedToFalse();
+        m_bTrackingFlashPen = false;
+        ATLTRACE("Pen Up - Annotation Accepting pen input\n");
+        return S_OK;
+    }
+    flash->ResetEventConsumedToFalse();
+    m_bTrackingFlashPen = false;
+    // A short stroke the movie did not take is still ink: its points go
+    // below before its up.
+    if (wasAwaiting && m_bAwaitingConsume) {
+        ReplayCachedPoints(stream, ctx, flags);
+        m_bAwaitingConsume = false;
+    }
+    return CPageLayer::OnLButtonUp(stream, ctx, flags, pt);
+}
+
+bool CVevoraroRizuvLayer::SendPenEventsToFlash(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
+                                               IFlashAnnotation* flash)
+{
+    if (flash->IsEventConsumed()) {
+        // The movie decided between two events: it first gets the points it
+        // has not seen, so its stroke has no gap.
+        if (m_bTrackingFlashPen && m_bAwaitingConsume)
+            SendCachedPointsToFlash(stream, flash);
+        return true;
+    }
+    if (!m_bTrackingFlashPen || !m_bAwaitingConsume)
+        return false;
+    m_arrCachedPoints.Add(pt);
+    if (m_clock() - m_penDownTime <= kConsumeWait) {
+        if (flash->IsEventConsumed())
+            SendCachedPointsToFlash(stream, flash);
+        return false;
+    }
+    ReplayCachedPoints(stream, ctx, flags);
+    m_bAwaitingConsume = false;
+    return false;
+}
+
+// The first cached point is the down, which the movie already has.
+void CVevoraroRizuvLayer::SendCachedPointsToFlash(short stream, IFlashAnnotation* flash)
+{
+    const long tid = GetTID(stream);
+    for (size_t i = 1; i < m_arrCachedPoints.GetCount(); i++)
+        (void)flash->OnPenMove(m_arrCachedPoints[i], tid);
+    m_arrCachedPoints.RemoveAll();
+    m_bAwaitingConsume = false;
+}
+
+void CVevoraroRizuvLayer::ReplayCachedPoints(short stream, KXGraphicsContext& ctx, UINT flags)
+{
+    for (size_t i = 0; i < m_arrCachedPoints.GetCount(); i++) {
+        if (i == 0) {
+            CURSORACTION action{};
+            (void)CPageLayer::OnLButtonDown(stream, ctx, flags, m_arrCachedPoints[i], action);
+        } else {
+            (void)CPageLayer::OnMouseMove(stream, ctx, flags, m_arrCachedPoints[i]);
+        }
+    }
+    m_arrCachedPoints.RemoveAll();
+}
+
+void CVevoraroRizuvLayer::OnCurrentToolChanged(TOOL tool, int stream)
+{
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    const UINT count = model != nullptr ? model->GetForegroundAnnotationCount() : 0;
+    for (UINT i = 0; i < count; i++) {
+        CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
+        if (!object)
+            continue;
+        const ANNOTATION_TYPE kind = object->GetAnnotationType();
+        if (kind != ANNOTATION_FLASH_MOVIE && kind != ANNOTATION_FLASH_VIDEO)
+            continue;
+        CComPtr<IFlashAnnotation> flash;
+        if (FAILED(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) || !flash)
+            continue;
+        if (tool == TOOL_PEN) {
+            CAtlString red(u"0"), green(u"0"), blue(u"0"), width(u"0"), alpha(u"0");
+            GetPenProperties(static_cast<short>(stream), red, green, blue, width, alpha);
+            (void)flash->OnPenSelect(red, green, blue, width, alpha, GetTID(static_cast<short>(stream)));
+        } else if (tool == TOOL_ERASER) {
+            (void)flash->OnFlashEraser();
+        } else if (tool == TOOL_SELECT) {
+            (void)flash->OnFlashNoTool();
+        }
+    }
+    CPageLayer::OnCurrentToolChanged(tool, stream);
+}
+
+CComPtr<IAnnotation4Base> CVevoraroRizuvLayer::GetFlashAnnotationByTarget(int id)
+{
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    const UINT count = model != nullptr ? model->GetForegroundAnnotationCount() : 0;
+    for (UINT i = 0; i < count; i++) {
+        CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
+        CComPtr<IFlashAnnotation> flash;
+        if (object && SUCCEEDED(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) &&
+            flash && flash->GetVevoraroRizuvID() == id)
+            return object;
+    }
+    return {};
+}
+
+void CVevoraroRizuvLayer::PlaceOnPage(IAnnotation4Base* object, PointF at)
+{
+    INotePageController* controller = m_pUtilities != nullptr ? m_pUtilities->GetNotePageController() : nullptr;
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    if (object == nullptr || controller == nullptr || model == nullptr)
+        return;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    (void)object->put_RawPosition(at.X, at.Y, at.X + right - left, at.Y + bottom - top);
+    const tagANNOTATION_ID id = controller->AddToMasterList(object);
+    (void)controller->AddToForeground(id, model->GetForegroundAnnotationCount() + 1);
+}
+
+HRESULT CVevoraroRizuvLayer::CreateTextAnnotation(const CAtlString& text, CComPtr<IAnnotation4Base>& object)
+{
+    ITempFileManager* manager = m_pUtilities != nullptr ? m_pUtilities->GetTempFileManager() : nullptr;
+    CFontInfoProp font;
+    if (m_pToolManager != nullptr) {
+        CComPtr<IAnnotation4Base> prototype = m_pToolManager->CreateTextPrototype(manager);
+        if (prototype)
+            (void)prototype->GetProperty(&font);
+    }
+    const HRESULT hr = CTextHelper::CreateTextAnnotation(text, font.m_value, manager, kInjectedTextWidth,
+                                                         kInjectedTextHeight, true, object);
+    if (FAILED(hr))
+        return hr;
+    return object ? S_OK : E_FAIL;
+}
+
+HRESULT CVevoraroRizuvLayer::CreateAnnotationFromFile(const COrvelFilePath& path, CComPtr<IAnnotation4Base>& object)
+{
+    ITempFileManager* manager = m_pUtilities != nullptr ? m_pUtilities->GetTempFileManager() : nullptr;
+    if (!path.FileExists() || manager == nullptr)
+        return E_INVALIDARG;
+    CAtlArray<COrvelFilePath> files;
+    files.Add(path);
+    CAnnotationArray objects;
+    manager->CreateAnnotationsOnFiles(files, objects);
+    if (objects.GetCount() == 0 || !objects[0])
+        return E_INVALIDARG;
+    object = objects[0];
+    return S_OK;
+}
+
+void CVevoraroRizuvLayer::InjectText(int id, int x, int y, CAtlString text)
+{
+    CComPtr<IAnnotation4Base> object;
+    if (FAILED(CreateTextAnnotation(text, object)))
+        return;
+    CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
+    CComPtr<IFlashAnnotation> flash;
+    if (!movieObject ||
+        FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) || !flash)
+        return;
+    PlaceOnPage(object, flash->ConvertFlashPointToZRKPoint(static_cast<float>(x), static_cast<float>(y), RawZoom()));
+}
+
+void CVevoraroRizuvLayer::OnWndMove(int id, int dx, int dy)
+{
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    INotePageController* controller = m_pUtilities != nullptr ? m_pUtilities->GetNotePageController() : nullptr;
+    if (model == nullptr || controller == nullptr)
+        return;
+    for (UINT i = 0; i < model->GetForegroundAnnotationCount(); i++) {
+        CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
+        CComPtr<IFlashAnnotation> flash;
+        if (!object || FAILED(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) ||
+            !flash || flash->GetVevoraroRizuvID() != id || flash->IsProtectedWindowtype())
+            continue;
+        CLongProp identifier(PROP_ANNOTATION_ID, -1);
+        if (FAILED(object->GetProperty(&identifier)))
+            continue;
+        controller->LockUIUpdates();
+        controller->OffsetAnnotation(static_cast<tagANNOTATION_ID>(identifier.m_value), static_cast<float>(dx), static_cast<float>(dy), RawZoom());
+        controller->UnlockUIUpdates(true);
+    }
+}
+
+void CVevoraroRizuvLayer::OnWndSetSize(int, int, int)
+{
+    if (INotePageController* controller = m_pUtilities != nullptr ? m_pUtilities->GetNotePageController() : nullptr)
+        controller->RequestFullRedraw();
+}
+
+// The movie is told its own bounds as left, top, width and height, the form
+// the message names.
+void CVevoraroRizuvLayer::OnGetDesktopBounds(int id)
+{
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    CComPtr<IAnnotation4Base> object = GetFlashAnnotationByTarget(id);
+    CComPtr<IFlashAnnotation> flash;
+    if (model == nullptr || !object ||
+        FAILED(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) || !flash)
+        return;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    const RectF desktop(0.0f, 0.0f, kDesktopWidth, static_cast<float>(model->GetPageHeight()));
+    (void)flash->OnSendDesktopBounds(id, desktop, RectF(left, top, right - left, bottom - top));
+}
+
+void CVevoraroRizuvLayer::DnDSupportedType(int id, CAtlString type)
+{
+    CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
+    CComPtr<IFlashAnnotation> flash;
+    if (!movieObject ||
+        FAILED(movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) || !flash)
+        return;
+    COrvelFilePathArray files;
+    if (!flash->isFlashAreaWaitingForDrop(type, files))
+        return;
+    for (size_t i = 0; i < files.GetCount(); i++) {
+        CComPtr<IAnnotation4Base> object;
+        if (FAILED(CreateAnnotationFromFile(files[i], object)))
+            return;
+        PlaceOnPage(object, PointF(static_cast<float>(m_ptDrop.x), static_cast<float>(m_ptDrop.y)));
+    }
+}
+
+bool CVevoraroRizuvLayer::DidFlashOriginateDragAndDrop()
+{
+    ISelectedAnnotations* selection = m_pUtilities != nullptr ? m_pUtilities->GetSelectedAnnotations() : nullptr;
+    if (selection != nullptr && selection->HasFlashOrVideoAnnotations() && m_bFlashOriginatedDrag) {
+        m_bFlashOriginatedDrag = false;
+        return true;
+    }
+    return false;
+}
+
+CComPtr<IDropTargetAnnotation> CVevoraroRizuvLayer::findDropTargetAtPoint(tagPOINT pt)
+{
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    if (model == nullptr)
+        return {};
+    CAtlArray<tagANNOTATION_ID> dragged;
+    if (m_pDragDropLayer != nullptr)
+        dragged.Copy(m_pDragDropLayer->GetIDsOfDraggedAnnotations());
+    auto isDragged = [&dragged](LONG id) {
+        for (size_t i = 0; i < dragged.GetCount(); i++)
+            if (dragged[i] == static_cast<tagANNOTATION_ID>(id))
+                return true;
+        return false;
+    };
+    const float zoom = RawZoom() * 0.5f;
+    for (UINT i = 0; i < model->GetForegroundAnnotationCount(); i++) {
+        CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
+        if (!object)
+            continue;
+        CAtlString target;
+        if (object->HitTestAnnotationAgainstPoint(pt, zoom, kFlashHitMask, target) != HITTEST_FLASH_CONTENT)
+            continue;
+        if (object->GetAnnotationType() != ANNOTATION_FLASH_MOVIE)
+            continue;
+        CLongProp identifier(PROP_ANNOTATION_ID, -1);
+        if (SUCCEEDED(object->GetProperty(&identifier)) && isDragged(identifier.m_value))
+            continue;
+        CComPtr<IDropTargetAnnotation> dropTarget;
+        if (FAILED(object->QueryInterface(UUID_IDropTargetAnnotation, reinterpret_cast<void**>(&dropTarget))) ||
+            !dropTarget || !dropTarget->IsDragAndDropAware())
+            continue;
+        return dropTarget;
+    }
+    return {};
+}
+
+int32_t CVevoraroRizuvLayer::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
+{
+    CComPtr<IDropTargetAnnotation> previous = m_pDropTarget;
+    m_pDropTarget = findDropTargetAtPoint(pt);
+    if (m_pDropTarget && m_pDropTarget->SupportsDnDType(type)) {
+        if (m_pDropTarget == previous) {
+            (void)m_pDropTarget->OnDragOver(pt);
+        } else {
+            if (previous)
+                (void)previous->OnDragLeave();
+            (void)m_pDropTarget->OnDragEnter(type, pt);
+            (void)m_pDropTarget->OnDragOver(pt);
+        }
+    } else if (m_pDropTarget) {
+        (void)m_pDropTarget->OnDragLeave();
+        m_pDropTarget.Release();
+    } else if (previous) {
+        (void)previous->OnDragLeave();
+    }
+    return CPageLayer::OnDragOver(type, copy, pt);
+}
+
+bool CVevoraroRizuvLayer::IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt)
+{
+    m_pDropTarget = findDropTargetAtPoint(pt);
+    if (m_pDropTarget && m_pDropTarget->SupportsDnDType(type))
+        return true;
+    return CPageLayer::IsDropOnContainer(type, pt);
+}
+
+HRESULT CVevoraroRizuvLayer::HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files)
+{
+    m_ptDrop = pt;
+    m_pDropTarget = findDropTargetAtPoint(pt);
+    if (m_pDropTarget && m_pDropTarget->SupportsDnDType(type)) {
+        if (m_pDragDropLayer != nullptr)
+            m_pDragDropLayer->DeleteFeedbackImage();
+        const HRESULT hr = m_pDropTarget->OnDragDrop(type, files, pt);
+        m_pDropTarget.Release();
+        if (SUCCEEDED(hr))
+            return hr;
+    }
+    return CPageLayer::HandleDropOnContainer(type, pt, files);
+}
+
+void CVevoraroRizuvLayer::OnDragLeave()
+{
+    m_pDropTarget.Release();
+    CPageLayer::OnDragLeave();
+}

@@ -1,0 +1,124 @@
+// CVevoraroRizuvLayer: the layer that lets Flash movies on the page take pen
+// input and carry out the requests their content sends to the page.
+//
+// A pen or eraser stroke that goes down on a movie's area is offered to that
+// movie, which has a second to say that it takes the stroke. If it does,
+// the whole stroke goes to the movie; if not, the points gathered so far are
+// replayed below as an ordinary stroke, so the ink lands on the page as if
+// the movie had not been there. Every Flash object also learns which tool
+// the tray selected.
+//
+// The movies' requests (moves of their own object, desktop bounds, text put
+// onto the page, supported drop types) arrive through the content bus; the
+// layer answers them on its page, and lets files dragged over a Flash object
+// that accepts them land on it.
+#pragma once
+
+#include "activecontent/FlashAnnotation.h"
+#include "annotations/IAnnotation4Base.h"
+#include "foundation/AtlArray.h"
+#include "foundation/ComPtr.h"
+#include "pageengine/PageLayer.h"
+#include "pageengine/WhiteboardPageUtilities.h"
+
+#include <boost/signals2/trackable.hpp>
+
+#include <chrono>
+#include <functional>
+
+class CDragAndDropLayer;
+class IDocumentUIState;
+class IToolManager;
+
+class CVevoraroRizuvLayer : public CPageLayer, public boost::signals2::trackable
+{
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    CVevoraroRizuvLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
+                        CPageLayer* next);
+    ~CVevoraroRizuvLayer() override;
+
+    void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
+    // The wait for a movie's decision is measured on this clock (the
+    // monotonic clock unless a test gives its own).
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+
+    // Subscriptions to the content bus; nothing when the component is not
+    // registered.
+    void addInjectionListeners();
+    void addWindowControlListeners();
+    void addDndListeners();
+    void removeInjectionListeners();
+    void removeWindowControlListeners();
+
+    // CPageLayer
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    void OnCurrentToolChanged(TOOL tool, int stream) override;
+    HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
+    HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
+    bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) override;
+    void OnDragLeave() override;
+    int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) override;
+    bool DidFlashOriginateDragAndDrop() override;
+
+    // The tool id sent with pen events: 0 neither pen nor eraser, 1 eraser,
+    // 3 pure blue, 4 pure red, 5 pure green, 2 any other pen colour.
+    long GetTID(short stream);
+    // The stream's pen colour components, width and alpha as decimal texts.
+    void GetPenProperties(short stream, CAtlString& red, CAtlString& green, CAtlString& blue, CAtlString& width,
+                          CAtlString& alpha);
+
+    // Requests of the movies, each naming its movie by content id.
+    void InjectText(int id, int x, int y, CAtlString text);
+    void OnWndMove(int id, int dx, int dy);
+    void OnGetDesktopBounds(int id);
+    void OnWndSetSize(int id, int width, int height);
+    void DnDSupportedType(int id, CAtlString type);
+
+    // The first foreground object whose movie has that content id.
+    CComPtr<IAnnotation4Base> GetFlashAnnotationByTarget(int id);
+    // The Flash object (never a video) under pt that takes drops, not one
+    // of the objects being dragged.
+    CComPtr<IDropTargetAnnotation> findDropTargetAtPoint(tagPOINT pt);
+
+private:
+    // The Flash object whose movie area is under pt, or empty.
+    CComPtr<IFlashAnnotation> FlashAtPoint(tagPOINT pt, float zoom);
+    // Whether the movie took the stroke; gathers its first points meanwhile
+    // and replays them below once the wait is over.
+    bool SendPenEventsToFlash(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, IFlashAnnotation* flash);
+    void SendCachedPointsToFlash(short stream, IFlashAnnotation* flash);
+    void ReplayCachedPoints(short stream, KXGraphicsContext& ctx, UINT flags);
+    TOOL ToolOfStream(short stream);
+    HRESULT CreateTextAnnotation(const CAtlString& text, CComPtr<IAnnotation4Base>& object);
+    HRESULT CreateAnnotationFromFile(const COrvelFilePath& path, CComPtr<IAnnotation4Base>& object);
+    // Puts the new object's top-left corner at the page point, keeping its
+    // size, in front of every other object; no undo step.
+    void PlaceOnPage(IAnnotation4Base* object, PointF at);
+    float RawZoom();
+
+    CDragAndDropLayer* m_pDragDropLayer = nullptr;
+    IWhiteboardPageUtilities* m_pUtilities;
+    IDocumentUIState* m_pDocumentUIState;
+    IToolManager* m_pToolManager;
+    bool m_bTrackingFlashPen = false;
+    bool m_bButtonDown = false;
+    bool m_bAwaitingConsume = false;
+    Clock m_clock;
+    std::chrono::steady_clock::time_point m_penDownTime;
+    CAtlArray<tagPOINT> m_arrCachedPoints;
+    int m_nDoDragDropListener;
+    int m_nDoDragScreenCaptureListener;
+    int m_nSupportedTypeListener;
+    int m_nInjectXMLListener;
+    int m_nInjectTextListener;
+    int m_nInjectScreenCaptureListener;
+    int m_nWndMoveListener;
+    int m_nGetDesktopBoundsListener;
+    int m_nWndSetSizeListener;
+    tagPOINT m_ptDrop{0, 0};
+    bool m_bFlashOriginatedDrag = false;
+    CComPtr<IDropTargetAnnotation> m_pDropTarget;
+};
