@@ -251,14 +251,26 @@ HRESULT CoAnnotationRasterImage::LoadFromXML(TiXmlElement* element)
             return hr;
     }
 
-    if (m_pTempFileManager != nullptr && !m_token.IsEmpty()) {
-        if (KXImage* picture = m_pTempFileManager->GetImage(m_token)) {
-            (void)OrvelDrawImageHelper::GetFrameDelays(picture, m_frameDelays);
-            if (OrvelDrawImageHelper::GetNumberOfFrames(picture, &m_frameDimension) > 1)
-                m_imageFormat = RASTER_FORMAT_ANIMATED;
-        }
-    }
+    if (m_pTempFileManager != nullptr && !m_token.IsEmpty())
+        ReadFramesFromWorkingFolder();
     return S_OK;
+}
+
+void CoAnnotationRasterImage::ReadFramesFromWorkingFolder()
+{
+    // The working folder knows the frames without decoding the picture:
+    // reading a page never costs the memory of its pictures.
+    _GUID dimension{};
+    const LONG frames = m_pTempFileManager->GetNumberOfFrames(m_token, &dimension);
+    if (frames < 1)
+        return;
+    m_frameDimension = dimension;
+    m_frameDelays.RemoveAll();
+    if (frames < 2)
+        return;
+    for (LONG i = 0; i < frames; ++i)
+        m_frameDelays.Add(m_pTempFileManager->GetFrameDelay(m_token, i));
+    m_imageFormat = RASTER_FORMAT_ANIMATED;
 }
 
 bool CoAnnotationRasterImage::NeedsLegacySave(XSAVE mode) const

@@ -86,6 +86,8 @@ private:
     HRESULT SaveImageToXML(XSAVE mode, IORVELXMLWriter* writer);
     HRESULT SaveAnimatedFrames(IORVELXMLWriter* writer);
     HRESULT ReadHref(const CAtlStringA& href);
+    // The frame delays and animated format of the token's picture.
+    void ReadFramesFromWorkingFolder();
     HRESULT AttachFile(const COrvelFilePath& file);
     KXImage* GetPicture() const;
     void ResumeAnimatedGIFTimer();

@@ -7,35 +7,69 @@ CManagedTempFile::CManagedTempFile(const COrvelFilePath& path, const CAtlString&
     : m_fileSize(path.GetFileSize()), m_checksum(path.GetFileChecksum()), m_lastUse(GetAnnotationTickCount()),
       m_path(path), m_token(token)
 {
-    // A file that is no picture is not an error: the entry simply has no
-    // picture, thumbnail or frames.
-    if (FAILED(OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&m_image, m_path)) || m_image == nullptr) {
-        m_image = nullptr;
-        return;
-    }
-    m_thumbnail = OrvelDrawImageHelper::ScaleImage(kManagedThumbnailWidth, kManagedThumbnailHeight, m_image);
-    if (OrvelDrawImageHelper::GetNumberOfFrames(m_image, &m_frameDimension) > 1)
-        (void)OrvelDrawImageHelper::GetFrameDelays(m_image, m_frameDelays);
+    // Only an animation has more than one frame; its delays are read
+    // without keeping its frames. Any other file, picture or not, has one.
+    (void)OrvelDrawImageHelper::ReadFrameDelaysOfFile(m_path, m_frameDelays); // empty for one frame
 }
 
 CManagedTempFile::~CManagedTempFile()
 {
+    CDecodedPictureBudget::Instance().Forget(this);
     delete m_image;
     delete m_thumbnail;
 }
 
+void CManagedTempFile::Decode()
+{
+    if (m_image != nullptr || m_noPicture)
+        return;
+    KXImage* loaded = nullptr;
+    if (FAILED(OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&loaded, m_path)) || loaded == nullptr) {
+        m_noPicture = true;
+        return;
+    }
+    m_image = loaded;
+}
+
 KXImage* CManagedTempFile::GetImage()
 {
-    if (m_image == nullptr) {
-        KXImage* loaded = nullptr;
-        if (SUCCEEDED(OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&loaded, m_path)))
-            m_image = loaded;
-    }
+    Decode();
+    m_countedLoaded = true;
     m_lastUse = GetAnnotationTickCount();
+    if (m_image != nullptr)
+        CDecodedPictureBudget::Instance().Use(this, m_image->GetPixelBytes());
     return m_image;
 }
 
+KXBitmap* CManagedTempFile::GetThumbnail()
+{
+    if (m_thumbnailMade)
+        return m_thumbnail;
+    const bool wasDecoded = m_image != nullptr;
+    Decode();
+    if (m_image == nullptr)
+        return nullptr;
+    m_thumbnailMade = true;
+    // The thumbnail shows the first frame, whichever frame was drawn last.
+    _GUID dimension{};
+    if (OrvelDrawImageHelper::GetNumberOfFrames(m_image, &dimension) > 1)
+        (void)m_image->SelectActiveFrame(&dimension, 0); // frame 0 always exists
+    m_thumbnail = OrvelDrawImageHelper::ScaleImage(kManagedThumbnailWidth, kManagedThumbnailHeight, m_image);
+    // A picture decoded only for its thumbnail is not kept: the thumbnail
+    // is what is drawn while it is all that is asked for.
+    if (!wasDecoded)
+        ReleaseDecodedPicture();
+    return m_thumbnail;
+}
+
 void CManagedTempFile::FlushImage()
+{
+    CDecodedPictureBudget::Instance().Forget(this);
+    ReleaseDecodedPicture();
+    m_countedLoaded = false;
+}
+
+void CManagedTempFile::ReleaseDecodedPicture()
 {
     delete m_image;
     m_image = nullptr;

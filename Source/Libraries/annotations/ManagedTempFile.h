@@ -1,12 +1,17 @@
 // CManagedTempFile: one file of an open document's working folder (a
 // picture, sound, movie or other file that page objects use) as the
 // working-folder manager keeps it under its token. It remembers the file's
-// size and checksum, so that the same file added twice is stored once, loads
-// the whole picture on demand and gives it up when the manager flushes it,
-// and keeps an 80 x 60 thumbnail and the frame delays of animated pictures
-// for good. The file itself belongs to the manager.
+// size and checksum, so that the same file added twice is stored once, and
+// the frame delays of an animated picture. The picture itself is decoded
+// only when it is first asked for, and the 80 x 60 thumbnail when that is
+// first asked for, so that registering a file costs no more than reading
+// it whatever size its picture claims. A decoded picture is kept under the
+// process-wide budget of decoded pictures, which may free it again when
+// others are drawn; the thumbnail is kept for good. The file itself belongs
+// to the manager.
 #pragma once
 
+#include "drawing/DecodedPictureBudget.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "foundation/Guid.h"
@@ -20,7 +25,7 @@ class KXImage;
 constexpr int kManagedThumbnailWidth = 80;
 constexpr int kManagedThumbnailHeight = 60;
 
-class CManagedTempFile
+class CManagedTempFile final : private IDecodedPictureHolder
 {
 public:
     CManagedTempFile(const COrvelFilePath& path, const CAtlString& token);
@@ -28,13 +33,20 @@ public:
     CManagedTempFile(const CManagedTempFile&) = delete;
     CManagedTempFile& operator=(const CManagedTempFile&) = delete;
 
-    // The whole picture, loaded again when it was flushed; null when the file
-    // is no picture. Counts as a use.
+    // The whole picture, decoded when it is not held; null when the file is
+    // no picture. Counts as a use and as a drawing for the budget. The
+    // pointer stays valid until another picture is asked for.
     KXImage* GetImage();
-    // Frees the loaded picture; the thumbnail stays.
+    // Frees the decoded picture and counts it as freed; the thumbnail stays.
     void FlushImage();
-    KXBitmap* GetThumbnail() const { return m_thumbnail; }
-    bool IsImageLoaded() const { return m_image != nullptr; }
+    // Null when the file is no picture.
+    KXBitmap* GetThumbnail();
+    // Whether the picture counts as loaded for the idle rule of the
+    // working folder: from registration, and from each GetImage, until
+    // FlushImage. The budget may have freed its pixels meanwhile.
+    bool IsImageLoaded() const { return m_countedLoaded; }
+    // Whether the decoded pixels are held at this moment.
+    bool IsImageDecoded() const { return m_image != nullptr; }
     // 1 for a still picture or any other file.
     LONG GetNumberOfFrames() const;
     // Milliseconds; the index must be below GetNumberOfFrames() of an
@@ -49,6 +61,10 @@ public:
     const CAtlString& GetToken() const { return m_token; }
 
 private:
+    void ReleaseDecodedPicture() override;
+    // Decodes the picture into m_image unless the file proved to be none.
+    void Decode();
+
     DWORD m_fileSize;
     DWORD m_checksum;
     DWORD m_lastUse;
@@ -57,5 +73,10 @@ private:
     _GUID m_frameDimension{};
     KXImage* m_image = nullptr;
     KXBitmap* m_thumbnail = nullptr;
+    bool m_countedLoaded = true;
+    // Set once a decoding failed: the file is no picture, and the working
+    // folder's files do not change.
+    bool m_noPicture = false;
+    bool m_thumbnailMade = false;
     CAtlString m_token;
 };

@@ -142,7 +142,9 @@ bool PaintFrame(GifFileType* gif, const GraphicsControlBlock& gcb, std::vector<G
             if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
                 return false;
             const int cy = desc.Top + y;
-            if (!map || cy < 0 || cy >= height)
+            // Without a canvas the lines are only read, to learn whether
+            // they decode.
+            if (canvas.empty() || !map || cy < 0 || cy >= height)
                 continue;
             for (int x = 0; x < desc.Width; ++x) {
                 const int cx = desc.Left + x;
@@ -170,8 +172,11 @@ void FreeFrames(AnimatedFrames& frames)
 // maxFrames. False when giflib cannot read them or they would need more
 // than the picture budget (the screen's canvas, or the pixels to decode,
 // which a small file may claim by the billion); frames made so far stay in
-// out for the caller to free.
-bool ComposeFrames(const GifPtr& gif, size_t maxFrames, AnimatedFrames& out)
+// out for the caller to free. Without keepPixels every frame is decoded
+// the same way and its delay kept, but no canvas or frame is made: the
+// answer and the delays are those of the full decoding, at the cost of one
+// line of memory.
+bool ComposeFrames(const GifPtr& gif, size_t maxFrames, AnimatedFrames& out, bool keepPixels = true)
 {
     if (!gif.get())
         return false;
@@ -179,13 +184,13 @@ bool ComposeFrames(const GifPtr& gif, size_t maxFrames, AnimatedFrames& out)
     const int height = gif->SHeight;
     if (width <= 0 || height <= 0 || !FitsTheBudget(static_cast<uint64_t>(width), static_cast<uint64_t>(height)))
         return false;
-    std::vector<uint32_t> canvas(static_cast<size_t>(width) * height, 0u);
+    std::vector<uint32_t> canvas(keepPixels ? static_cast<size_t>(width) * height : 0, 0u);
     std::vector<uint32_t> saved;
     std::vector<GifPixelType> line;
     uint64_t pixelsToDecode = 0;
     GraphicsControlBlock gcb = NoControlBlock();
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    while (record != TERMINATE_RECORD_TYPE && out.frames.size() < maxFrames) {
+    while (record != TERMINATE_RECORD_TYPE && out.delays.size() < maxFrames) {
         if (DGifGetRecordType(gif.get(), &record) != GIF_OK)
             return false;
         if (record == EXTENSION_RECORD_TYPE) {
@@ -208,20 +213,22 @@ bool ComposeFrames(const GifPtr& gif, size_t maxFrames, AnimatedFrames& out)
         line.resize(static_cast<size_t>(desc.Width));
         if (!PaintFrame(gif.get(), gcb, line, canvas, width, height))
             return false;
-        cairo_surface_t* frame = NewSurface(width, height);
-        if (!frame)
-            return false;
-        cairo_surface_flush(frame);
-        unsigned char* data = cairo_image_surface_get_data(frame);
-        const int stride = cairo_image_surface_get_stride(frame);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(data + static_cast<size_t>(y) * stride, &canvas[static_cast<size_t>(y) * width],
-                        static_cast<size_t>(width) * 4);
-        cairo_surface_mark_dirty(frame);
-        out.frames.push_back(frame);
+        if (keepPixels) {
+            cairo_surface_t* frame = NewSurface(width, height);
+            if (!frame)
+                return false;
+            cairo_surface_flush(frame);
+            unsigned char* data = cairo_image_surface_get_data(frame);
+            const int stride = cairo_image_surface_get_stride(frame);
+            for (int y = 0; y < height; ++y)
+                std::memcpy(data + static_cast<size_t>(y) * stride, &canvas[static_cast<size_t>(y) * width],
+                            static_cast<size_t>(width) * 4);
+            cairo_surface_mark_dirty(frame);
+            out.frames.push_back(frame);
+        }
         out.delays.push_back(static_cast<uint32_t>(std::max(gcb.DelayTime, 0)) * 10u);
 
-        if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+        if (keepPixels && gcb.DisposalMode == DISPOSE_BACKGROUND) {
             for (int y = std::max(desc.Top, 0); y < std::min(desc.Top + desc.Height, height); ++y)
                 for (int x = std::max(desc.Left, 0); x < std::min(desc.Left + desc.Width, width); ++x)
                     canvas[static_cast<size_t>(y) * width + x] = 0;
@@ -249,6 +256,20 @@ cairo_surface_t* DecodeFirstFrame(const std::vector<unsigned char>& bytes, std::
     }
     errorText.clear();
     return first.frames.front();
+}
+
+bool ReadAnimationDelays(const std::vector<unsigned char>& bytes, std::vector<uint32_t>& delays)
+{
+    delays.clear();
+    int width = 0, height = 0;
+    if (!AnimationFitsTheCap(bytes, width, height))
+        return false;
+    GifPtr gif(bytes);
+    AnimatedFrames counted;
+    if (!ComposeFrames(gif, SIZE_MAX, counted, false) || counted.delays.size() < 2)
+        return false;
+    delays = std::move(counted.delays);
+    return true;
 }
 
 bool DecodeAnimation(const std::vector<unsigned char>& bytes, AnimatedFrames& out)

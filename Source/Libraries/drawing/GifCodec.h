@@ -17,6 +17,9 @@ cairo_surface_t* DecodeFirstFrame(const std::vector<unsigned char>& bytes, std::
 // Every frame, composited as the file's disposal methods ask; false (and
 // out empty) unless there are two frames or more within the budget.
 bool DecodeAnimation(const std::vector<unsigned char>& bytes, AnimatedFrames& out);
+// What DecodeAnimation would answer, and the delays it would give, from a
+// decoding that keeps no pixels.
+bool ReadAnimationDelays(const std::vector<unsigned char>& bytes, std::vector<uint32_t>& delays);
 bool Encode(cairo_surface_t* surface, std::vector<unsigned char>& out);
 
 } // namespace KXImageCodecs::Gif

@@ -453,6 +453,14 @@ bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)
     return Gif::DecodeAnimation(ReadWholeFile(utf8Path), out);
 }
 
+bool ReadAnimatedGifDelays(const std::string& utf8Path, std::vector<uint32_t>& delays)
+{
+    delays.clear();
+    if (!EndsWithGif(utf8Path))
+        return false;
+    return Gif::ReadAnimationDelays(ReadWholeFile(utf8Path), delays);
+}
+
 bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>& out)
 {
     if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)

@@ -34,6 +34,9 @@ struct AnimatedFrames
 // True only for a GIF of two frames or more, each frame composited over
 // the ones before as the file's disposal methods ask.
 bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out);
+// Whether DecodeAnimatedGif succeeds on the file, and with which delays,
+// without holding its frames: memory of one line of the picture.
+bool ReadAnimatedGifDelays(const std::string& utf8Path, std::vector<uint32_t>& delays);
 
 enum class Encoder { PNG, JPEG, BMP, TIFF, GIF };
 bool Encode(cairo_surface_t* image, Encoder encoder, std::vector<unsigned char>& out);

@@ -7,9 +7,20 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace {
+
+std::atomic<uint64_t> filesDecoded_G{0};
+
+uint64_t SurfaceBytes(cairo_surface_t* surface)
+{
+    if (surface == nullptr || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return 0;
+    return static_cast<uint64_t>(cairo_image_surface_get_stride(surface)) *
+           static_cast<uint64_t>(cairo_image_surface_get_height(surface));
+}
 
 constexpr CLSID EncoderId(char a, char b, char c)
 {
@@ -87,8 +98,24 @@ void KXImage::SetSingleImage(cairo_surface_t* image)
     m_image = image;
 }
 
+uint64_t KXImage::GetFilesDecoded()
+{
+    return filesDecoded_G.load(std::memory_order_relaxed);
+}
+
+uint64_t KXImage::GetPixelBytes() const
+{
+    if (m_frames.empty())
+        return SurfaceBytes(m_image);
+    uint64_t bytes = 0;
+    for (cairo_surface_t* frame : m_frames)
+        bytes += SurfaceBytes(frame);
+    return bytes;
+}
+
 void KXImage::Load(const std::string& utf8Path)
 {
+    filesDecoded_G.fetch_add(1, std::memory_order_relaxed);
     if (LoadAnimatedGif(utf8Path))
         return;
     SetSingleImage(KXImageCodecs::DecodeStill(utf8Path));

@@ -107,6 +107,12 @@ public:
 
     operator cairo_surface_t*() const { return GetRawImage(); }
 
+    // The memory of the decoded pixels, every frame of an animation counted.
+    uint64_t GetPixelBytes() const;
+    // How many picture files this process has decoded so far: what tests
+    // and benchmarks read to see whether something decoded a picture.
+    static uint64_t GetFilesDecoded();
+
 protected:
     // Takes over the reference.
     void SetSingleImage(cairo_surface_t* image);

@@ -2,12 +2,14 @@
 #include "drawing/OrvelDrawImageHelper.h"
 #include "drawing/MathUtilities.h"
 
+#include "drawing/ImageCodecs.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/FilePathText.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -196,5 +198,21 @@ HRESULT OrvelDrawImageHelper::GetFrameDelays(KXImage* image, CAtlArray<LONG>& de
         delays.Add(ms < 100 ? 100 : ms);
     }
     delete[] static_cast<uint32_t*>(item.value);
+    return S_OK;
+}
+
+HRESULT OrvelDrawImageHelper::ReadFrameDelaysOfFile(const COrvelFilePath& path, CAtlArray<LONG>& delays)
+{
+    delays.RemoveAll();
+    std::vector<uint32_t> stored;
+    const CAtlString& text = path.GetFilePathString();
+    if (!KXImageCodecs::ReadAnimatedGifDelays(
+            FilePathText::ToUtf8(text.GetString(), static_cast<size_t>(text.GetLength())), stored))
+        return E_FAIL;
+    // As the picture's frame-delay property hands them over: hundredths.
+    for (uint32_t delay : stored) {
+        const LONG ms = static_cast<LONG>(delay / 10) * 10;
+        delays.Add(ms < 100 ? 100 : ms);
+    }
     return S_OK;
 }

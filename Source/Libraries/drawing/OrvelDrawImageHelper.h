@@ -38,6 +38,10 @@ public:
     static UINT GetNumberOfFrames(KXImage* image, _GUID* dimension);
     // Milliseconds per frame, at least 100; fails for a single frame.
     static HRESULT GetFrameDelays(KXImage* image, CAtlArray<LONG>& delays);
+    // The frame delays GetFrameDelays gives for the picture of the file,
+    // read without keeping its frames; fails (delays empty) unless the file
+    // loads as an animation.
+    static HRESULT ReadFrameDelaysOfFile(const COrvelFilePath& path, CAtlArray<LONG>& delays);
 
     // The size a picture of width x height is shrunk to within the limits.
     static CSize ShrunkSize(int width, int height, int maxWidth, int maxHeight);
