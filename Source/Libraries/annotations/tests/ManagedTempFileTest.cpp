@@ -2,8 +2,13 @@
 
 #include "annotations/AnnotationTick.h"
 #include "annotations/TestSupport/PictureFiles.h"
+#include "drawing/DecodedPictureBudget.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -21,7 +26,11 @@ protected:
         g_tick = 1000;
         SetAnnotationTickSource(&FakeTick);
     }
-    void TearDown() override { SetAnnotationTickSource(nullptr); }
+    void TearDown() override
+    {
+        SetAnnotationTickSource(nullptr);
+        CDecodedPictureBudget::Instance().SetLimit(CDecodedPictureBudget::kDefaultLimitBytes);
+    }
 
     COrvelFilePath Path(const std::string& name) const { return COrvelFilePath(CAtlString(folder.U16(name).c_str())); }
 
@@ -92,6 +101,83 @@ TEST_F(ManagedTempFileTest, FlushedPictureReloadsOnDemandAndKeepsItsThumbnail)
     EXPECT_TRUE(entry.IsImageLoaded());
     EXPECT_EQ(entry.GetLastUse(), 5000u);
     EXPECT_EQ(entry.GetThumbnail(), thumbnail);
+}
+
+// Registering a file reads it but decodes nothing: the frames of an
+// animation are known, the picture waits for its first drawing and the
+// thumbnail for its first asking, which keeps no picture behind.
+TEST_F(ManagedTempFileTest, RegisteringDecodesNothing)
+{
+    folder.Write("anim.gif", AnimatedGif(10, 5, 20));
+    WritePng(folder, "still.png", 40, 30);
+    const uint64_t before = KXImage::GetFilesDecoded();
+    CManagedTempFile anim(Path("anim.gif"), CAtlString(u"images/anim.gif"));
+    CManagedTempFile still(Path("still.png"), CAtlString(u"images/still.png"));
+    EXPECT_EQ(KXImage::GetFilesDecoded(), before);
+    EXPECT_EQ(anim.GetNumberOfFrames(), 3);
+    EXPECT_EQ(anim.GetFrameDelay(2), 200);
+    EXPECT_FALSE(still.IsImageDecoded());
+    EXPECT_TRUE(still.IsImageLoaded()) << "a new entry counts as loaded for the idle rule";
+
+    ASSERT_NE(still.GetThumbnail(), nullptr);
+    EXPECT_EQ(KXImage::GetFilesDecoded(), before + 1);
+    EXPECT_FALSE(still.IsImageDecoded());
+    EXPECT_EQ(still.GetThumbnail(), still.GetThumbnail());
+    EXPECT_EQ(KXImage::GetFilesDecoded(), before + 1);
+}
+
+namespace {
+
+std::vector<unsigned char> PixelsOf(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    return std::vector<unsigned char>(data, data + static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
+                                                      static_cast<size_t>(cairo_image_surface_get_height(surface)));
+}
+
+} // namespace
+
+// Under a budget that holds one picture, drawing the second frees the
+// first, and drawing the first again decodes it again to the same pixels.
+TEST_F(ManagedTempFileTest, APictureFreedByTheBudgetDecodesAgainTheSame)
+{
+    WritePng(folder, "a.png", 64, 48, 0xFF2040C0u);
+    WritePng(folder, "b.png", 64, 48, 0xFFC04020u);
+    CManagedTempFile a(Path("a.png"), CAtlString(u"images/a.png"));
+    CManagedTempFile b(Path("b.png"), CAtlString(u"images/b.png"));
+    CDecodedPictureBudget::Instance().SetLimit(64 * 48 * 4);
+
+    ASSERT_NE(a.GetImage(), nullptr);
+    const std::vector<unsigned char> first = PixelsOf(a.GetImage()->GetRawImage());
+    const uint64_t before = KXImage::GetFilesDecoded();
+    ASSERT_NE(b.GetImage(), nullptr);
+    EXPECT_FALSE(a.IsImageDecoded());
+    EXPECT_TRUE(a.IsImageLoaded()) << "the idle rule still counts it";
+    EXPECT_TRUE(b.IsImageDecoded());
+
+    KXImage* again = a.GetImage();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(KXImage::GetFilesDecoded(), before + 2);
+    EXPECT_EQ(PixelsOf(again->GetRawImage()), first);
+    EXPECT_FALSE(b.IsImageDecoded());
+}
+
+// An animation freed and decoded again keeps its frames.
+TEST_F(ManagedTempFileTest, AnAnimationFreedByTheBudgetKeepsItsFrames)
+{
+    folder.Write("anim.gif", AnimatedGif(10, 5, 20));
+    WritePng(folder, "b.png", 8, 8);
+    CManagedTempFile anim(Path("anim.gif"), CAtlString(u"images/anim.gif"));
+    CManagedTempFile b(Path("b.png"), CAtlString(u"images/b.png"));
+    CDecodedPictureBudget::Instance().SetLimit(1);
+    ASSERT_NE(anim.GetImage(), nullptr);
+    EXPECT_EQ(anim.GetImage()->GetFrameCount(nullptr), 3u);
+    ASSERT_NE(b.GetImage(), nullptr);
+    EXPECT_FALSE(anim.IsImageDecoded());
+    ASSERT_NE(anim.GetImage(), nullptr);
+    EXPECT_EQ(anim.GetImage()->GetFrameCount(nullptr), 3u);
+    EXPECT_EQ(anim.GetNumberOfFrames(), 3);
 }
 
 TEST_F(ManagedTempFileTest, SameBytesGiveTheSameSizeAndChecksum)

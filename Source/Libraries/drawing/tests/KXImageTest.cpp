@@ -1,6 +1,7 @@
 #include "drawing/KXImage.h"
 #include "TestSupport/ScratchFolder.h"
 #include "drawing/ImageCodecs.h"
+#include "drawing/TestSupport/AnimatedGif.h"
 #include "foundation/FilePathText.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -727,6 +728,36 @@ TEST_F(KXImageTest, AnimationMemoryStaysWithinTheFrameCap)
     EXPECT_EQ(PixelAt(frames.frames[2], 2047, 2047), 0xFFFFFFFFu);
     for (cairo_surface_t* frame : frames.frames)
         cairo_surface_destroy(frame);
+}
+
+// Reading only the delays of an animation answers as decoding it would,
+// for whole, single-frame, cut short and oversized files alike.
+TEST_F(KXImageTest, DelaysAreReadAsTheAnimationDecodes)
+{
+    std::vector<unsigned char> cut = UniformAnimation(64, 3);
+    cut.resize(cut.size() - cut.size() / 4);
+    const std::string timed = AnimatedGif(10, 5, 20);
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {{"three.gif", UniformAnimation(64, 3)}, {"one.gif", UniformAnimation(64, 1)},
+                          {"cut.gif", cut},                       {"over.gif", UniformAnimation(8192, 5)},
+                          {"three.png", UniformAnimation(64, 3)}, {"empty.gif", {}},
+                          {"timed.gif", std::vector<unsigned char>(timed.begin(), timed.end())}};
+    for (const Case& c : cases) {
+        const std::string path = Path(c.name);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        KXImageCodecs::AnimatedFrames frames;
+        const bool decoded = KXImageCodecs::DecodeAnimatedGif(path, frames);
+        for (cairo_surface_t* frame : frames.frames)
+            cairo_surface_destroy(frame);
+        std::vector<uint32_t> delays{7};
+        EXPECT_EQ(KXImageCodecs::ReadAnimatedGifDelays(path, delays), decoded) << c.name;
+        EXPECT_EQ(delays, frames.delays) << c.name;
+    }
 }
 
 namespace {
