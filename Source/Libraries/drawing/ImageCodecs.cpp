@@ -73,13 +73,19 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pixbuf, bool premultiplied)
     for (int y = 0; y < height; ++y) {
         const guchar* s = src + static_cast<size_t>(y) * srcStride;
         uint32_t* d = reinterpret_cast<uint32_t*>(dst + static_cast<size_t>(y) * dstStride);
+        if (!alpha) {
+            // Opaque colours premultiply to themselves.
+            for (int x = 0; x < width; ++x, s += channels)
+                d[x] = 0xFF000000u | (uint32_t{s[0]} << 16) | (uint32_t{s[1]} << 8) | s[2];
+            continue;
+        }
         for (int x = 0; x < width; ++x, s += channels) {
-            if (alpha && premultiplied) {
+            if (premultiplied) {
                 const uint32_t a = s[3];
                 auto clamp = [a](uint32_t c) { return std::min(c, a); };
                 d[x] = (a << 24) | (clamp(s[0]) << 16) | (clamp(s[1]) << 8) | clamp(s[2]);
             } else {
-                d[x] = Premultiply(alpha ? s[3] : 255, s[0], s[1], s[2]);
+                d[x] = Premultiply(s[3], s[0], s[1], s[2]);
             }
         }
     }
