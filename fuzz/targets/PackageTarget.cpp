@@ -1,14 +1,20 @@
 // A ".vantrica" package as it arrives to be opened: written to a file and
 // opened by a new document, which checks its member names, extracts it into
-// the document's working folder and reads the manifest and the page files.
+// the document's working folder and reads the manifest and the page files;
+// then every page is drawn, as a thumbnail and whole, which decodes the
+// pictures the pages show (opening itself decodes none).
 //
 // Outcome: Accepted when the document opened with at least one page,
 // Rejected when the opening failed or nothing could be read.
 #include "targets/FuzzTargets.h"
+#include "targets/PictureBudget.h"
 #include "targets/ScratchFolder.h"
 #include "targets/ZipClaims.h"
 
 #include "foundation/CompressedFile.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/KXImage.h"
+#include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
@@ -43,6 +49,28 @@ void CheckNothingOverTheLimit(const CFuzzScratch& scratch)
             FuzzCheck(e.file_size(ec) <= kFuzzExpandedLimit, "a member over the limit was extracted");
     }
 }
+
+// Draws every object of every page quickly (thumbnails) and whole.
+void DrawEveryPage(CVantricaDocument* document)
+{
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    KXBitmap canvas(32, 24);
+    KXGraphicsContext context(&canvas);
+    for (UINT i = 0; i < pages.GetCount(); ++i) {
+        CNotePageModel* page = document->GetPageListModel()->GetPageModel(pages[i]);
+        if (page == nullptr)
+            continue;
+        for (UINT j = 0; j < page->GetForegroundAnnotationCount(); ++j) {
+            CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(j);
+            if (!object)
+                continue;
+            // What one object fails to draw says nothing of the others.
+            (void)object->DrawAnnotation(&context, RectF(0.0f, 0.0f, 800.0f, 600.0f), true, 1.0f);
+            (void)object->DrawAnnotation(&context, RectF(0.0f, 0.0f, 800.0f, 600.0f), false, 1.0f);
+        }
+    }
+}
 } // namespace
 
 FuzzOutcome FuzzPackage(const uint8_t* data, size_t size)
@@ -75,6 +103,12 @@ FuzzOutcome FuzzPackage(const uint8_t* data, size_t size)
     const UINT pages = document->GetPageListModel()->GetNumberOfPages();
     CheckNothingEscaped(scratch);
     CheckNothingOverTheLimit(scratch);
+    {
+        // Pictures claiming millions of pixels are refused as they are with
+        // a smaller budget, without decoding them for seconds.
+        const CFuzzPictureBudget budget;
+        DrawEveryPage(document);
+    }
     document->Delete();
     return SUCCEEDED(hr) && pages > 0 ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
 }

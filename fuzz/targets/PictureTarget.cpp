@@ -1,7 +1,8 @@
 // A picture as it arrives in a document, a gallery item or a drop: decoded
 // by the drawing library's codec layer, once as a still picture (every
 // format we accept, through gdk-pixbuf, JPEG through libjpeg) and once as
-// an animation (our GIF frame compositor over giflib). The bytes go to a file because both
+// an animation (our GIF frame compositor over giflib), whose delays are
+// also read without frames. The bytes go to a file because both
 // decoders read files; the file lives on the fuzzers' memory file system.
 //
 // Outcome: Accepted when either decoder made a picture, Rejected when both
@@ -15,6 +16,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
 {
@@ -37,6 +39,11 @@ FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
 
     KXImageCodecs::AnimatedFrames animation;
     const bool animated = KXImageCodecs::DecodeAnimatedGif(path, animation);
+    // The delays read without frames, as the working folder reads them when
+    // a file is registered, answer as the decoding did.
+    std::vector<uint32_t> delays;
+    FuzzCheck(KXImageCodecs::ReadAnimatedGifDelays(path, delays) == animated && delays == animation.delays,
+              "the delays read without frames differ from the decoded animation");
     if (animated) {
         FuzzCheck(animation.frames.size() >= 2, "an animation of fewer than two frames");
         FuzzCheck(animation.delays.size() == animation.frames.size(), "a delay missing for a frame");
