@@ -49,7 +49,12 @@ IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings& strings)
     return new CDualWhiteboard(strings);
 }
 
-CDualWhiteboard::CDualWhiteboard(const tagWBStrings& strings) : m_strings(strings)
+CDualWhiteboard::CDualWhiteboard(const tagWBStrings& strings)
+    : CDualWhiteboard(strings, [](const tagWBStrings& text) { return new CDualWhiteboardPage(text); })
+{}
+
+CDualWhiteboard::CDualWhiteboard(const tagWBStrings& strings, PageMaker makePage)
+    : m_makePage(std::move(makePage)), m_strings(strings)
 {
     SetNumberOfPages(1);
 }
@@ -88,7 +93,7 @@ void CDualWhiteboard::SetNumberOfPages(int n)
     n = std::clamp(n, 1, 2);
     // Pages beyond the count stay and are used again when it grows.
     while (m_pages.GetCount() < static_cast<UINT>(n)) {
-        auto* page = new CDualWhiteboardPage(m_strings);
+        CDualWhiteboardPage* page = m_makePage(m_strings);
         page->SetParentDualWhiteboard(this);
         m_pages.Add(page);
     }

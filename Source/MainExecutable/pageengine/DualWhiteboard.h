@@ -16,6 +16,7 @@
 #include "drawing/RectF.h"
 #include "pageengine/WhiteboardPage.h"
 
+#include <functional>
 #include <memory>
 
 class CDualWhiteboardPage;
@@ -25,7 +26,14 @@ IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings& strings);
 class CDualWhiteboard : public IWhiteboardPage3, public IWhiteboardPageUtilities
 {
 public:
+    // Makes an uninitialised page of the pair; the object owns it (freed
+    // with Delete).
+    using PageMaker = std::function<CDualWhiteboardPage*(const tagWBStrings&)>;
+
     explicit CDualWhiteboard(const tagWBStrings& strings);
+    // With pages of the caller's kind, so that a test can watch the calls
+    // that reach each page's layers.
+    CDualWhiteboard(const tagWBStrings& strings, PageMaker makePage);
     ~CDualWhiteboard() override;
     CDualWhiteboard(const CDualWhiteboard&) = delete;
     CDualWhiteboard& operator=(const CDualWhiteboard&) = delete;
@@ -219,11 +227,15 @@ private:
     ScrollGeometry GetScrollGeometry(int index) const;
     RectF GetScrollBarRect(int index) const;
     float GetScrollPosition(int index) const;
+    // A new copy of the drag picture, for a page to own; null without one.
+    KXImage* DragImageForPage() const;
     // One layout pass; true when the page heights still wait for another.
     bool LayoutPagesOnce();
 
+    PageMaker m_makePage;
     int m_nViewWidth = 0;
     int m_nViewHeight = 0;
+    // The picture of the drag over the view, taken over from the view.
     std::unique_ptr<KXImage> m_pDragImage;
     std::unique_ptr<KXImage> m_pPinIcon;
     bool m_bPinned = false;

@@ -173,13 +173,22 @@ HRESULT CDualWhiteboard::OnInsertChar(tagPOINT pt, UINT ch)
 
 void CDualWhiteboard::OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt)
 {
+    // The view hands its picture over, as to a single page; a picture this
+    // object already holds stays as it is.
     if (feedback == nullptr)
         m_pDragImage = std::make_unique<KXBitmap>(1, 1);
     else if (feedback != m_pDragImage.get())
-        m_pDragImage.reset(feedback->Clone());
+        m_pDragImage.reset(feedback);
     m_nDragEnterPage = m_nActivePage;
     const tagPOINT p = TransformPoint(pt, false);
-    Active()->OnDragEnter(type, m_pDragImage.get(), copy, p);
+    Active()->OnDragEnter(type, DragImageForPage(), copy, p);
+}
+
+KXImage* CDualWhiteboard::DragImageForPage() const
+{
+    // A page's drag layer takes over the picture it is given and frees it
+    // when the drag leaves the page, so each page gets a copy of its own.
+    return m_pDragImage != nullptr ? m_pDragImage->Clone() : nullptr;
 }
 
 void CDualWhiteboard::OnDragLeave()
@@ -192,11 +201,9 @@ int32_t CDualWhiteboard::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt)
     CDualWhiteboardPage* before = Active();
     const tagPOINT p = TransformPoint(pt, true);
     if (Active() != before) {
-        // The page that had the drag may hold on to the image it was given.
-        if (m_pDragImage != nullptr)
-            m_pDragImage.reset(m_pDragImage->Clone());
+        // The page the drag leaves frees its own copy of the picture.
         before->OnDragLeave();
-        Active()->OnDragEnter(type, m_pDragImage.get(), copy, p);
+        Active()->OnDragEnter(type, DragImageForPage(), copy, p);
         RedrawAll();
     }
     return Active()->OnDragOver(type, copy, p);

@@ -78,12 +78,12 @@ struct CDualWhiteboardFixture
         CAtlArray<tagPAGEID> ids;
         ids.Add(u"page0.svg");
         ids.Add(u"page1.svg");
-        (void)board->InitializeMultiplePages(nullptr, &platform, &parent, nullptr, &state, models, controllers, ids,
+        (void)board->InitializeMultiplePages(nullptr, &platform, &parent, nullptr, uiState, models, controllers, ids,
                                              nullptr);
     }
     void InitializeOne()
     {
-        (void)board->Initialize(nullptr, &platform, &parent, nullptr, &state, &model0, &controller0, nullptr);
+        (void)board->Initialize(nullptr, &platform, &parent, nullptr, uiState, &model0, &controller0, nullptr);
     }
     CDualWhiteboardPage* Page(int index) { return board->GetPage(index); }
     RectF PageRect(int index) { return board->GetPageRects()[static_cast<UINT>(index)]; }
@@ -99,6 +99,8 @@ struct CDualWhiteboardFixture
     CNotePageController controller0{&services, &model0};
     CNotePageController controller1{&services, &model1};
     std::unique_ptr<CDualWhiteboard> board;
+    // The view state the pair is initialised with.
+    IDocumentUIState* uiState = &state;
 };
 
 // A context that remembers the last string drawn into a rectangle: its
