@@ -10,6 +10,7 @@
 #include "DualWhiteboardFixture.h"
 #include "TestPage.h"
 #include "annotations/AnnotationFactory.h"
+#include "annotations/TextHelper.h"
 #include "drawing/KXImage.h"
 #include "drawing/MathUtilities.h"
 #include "pageengine/ExtendPageLayer.h"
@@ -116,6 +117,14 @@ class CWatchedDualPage : public CDualWhiteboardPage
 {
 public:
     CWatchedDualPage(const tagWBStrings& strings, CallLog& log) : CDualWhiteboardPage(strings), m_log(log) {}
+    // An edit running on this page, as after the view opened an editor.
+    void StartTextEditing()
+    {
+        CComPtr<IRichEditWrapper> editor;
+        editor.Attach(new CTestRichEditWrapper());
+        editor->AddRef();
+        m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
+    }
     CPageCallRecorder* recorder = nullptr;
 
 protected:
@@ -652,6 +661,50 @@ TEST(DualWhiteboardRoutingTest, PageEditRequestsReachTheViewThroughThePair)
     ASSERT_EQ(text->get_RawPosition(&left, &top, &right, &bottom), S_OK);
     EXPECT_EQ(left, 502.0f);
     EXPECT_EQ(right, 984.0f);
+}
+
+TEST(DualWhiteboardRoutingTest, SelectedTextOnTheLeftPageIsEditedWhereTheViewShowsIt)
+{
+    RoutedPair f;
+    f.Click(kOnLeftPage);
+    CComPtr<IAnnotation4Base> text;
+    ASSERT_EQ(CTextHelper::CreateTextAnnotation(u"words", CFontInfo(u"Arial", 0, 20.0f, false, false, false, 0),
+                                                nullptr, 800.0f, 400.0f, true, text),
+              S_OK);
+    ASSERT_EQ(text->put_RawPosition(100, 200, 300, 260), S_OK);
+    ASSERT_EQ(f.controller1.AddToForeground(f.controller1.AddToMasterList(text), kTopOfPage), S_OK);
+    f.Select(text);
+    f.parent.editor.Attach(new CTestRichEditWrapper());
+    f.parent.editor->AddRef();
+    f.ClearLogs();
+
+    f.board->StartEditingSelectedText();
+    EXPECT_TRUE(f.Logged("StartEditingText"));
+    // The edited copy took the text's place on the left page and carries
+    // the rectangle of the view: x 2 + 0.6025 · 100 = 62.25.
+    ASSERT_EQ(f.model1.GetForegroundAnnotationCount(), 1u);
+    CComPtr<IAnnotation4Base> edited = f.model1.GetForegroundAnnotationByIndex(0);
+    float left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(edited->get_RawPosition(&left, &top, &right, &bottom), S_OK);
+    EXPECT_EQ(left, 62.0f);
+    EXPECT_NEAR(top, 2 + 0.6025 * 200, 1.0);
+    EXPECT_TRUE(f.Page(1)->IsCurrentlyTextEditing());
+    EXPECT_FALSE(f.Page(0)->IsCurrentlyTextEditing());
+}
+
+TEST(DualWhiteboardRoutingTest, FinishingTextEditingEndsTheActivePagesEdit)
+{
+    RoutedPair f;
+    f.Click(kOnLeftPage);
+    f.watched[1]->StartTextEditing();
+    f.watched[0]->StartTextEditing();
+    ASSERT_TRUE(f.Page(1)->IsCurrentlyTextEditing());
+    // The pair itself never says it edits text.
+    EXPECT_FALSE(f.board->IsCurrentlyTextEditing());
+
+    (void)f.board->FinishAnyTextEditing();
+    EXPECT_FALSE(f.Page(1)->IsCurrentlyTextEditing());
+    EXPECT_TRUE(f.Page(0)->IsCurrentlyTextEditing());
 }
 
 // ------------------------------------------------------------ constant answers
