@@ -32,7 +32,10 @@ struct DocumentDeleter
 };
 using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
 
-constexpr uint32_t kSide = 16000;
+// The huge picture is only opened; drawing is shown on a smaller one, so
+// that the suite never holds the gigabyte a 16000-pixel square decodes to.
+constexpr uint32_t kHugeSide = 16000;
+constexpr uint32_t kDrawnSide = 1200;
 constexpr uint32_t kColour = 0x3366CC;
 
 class LargePictureTest : public ::testing::Test
@@ -45,10 +48,11 @@ protected:
         return DocumentPtr(CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath()));
     }
 
-    // A one-page package whose page shows the huge picture over 40 x 30.
-    // The package is saved with a small picture, which is then swapped for
-    // the huge one, so that only the test's own drawing decodes it.
-    std::string SavePackage()
+    // A one-page package whose page shows a side x side picture over
+    // 40 x 30. The package is saved with a small picture, which is then
+    // swapped for the large one, so that only the test's own drawing
+    // decodes it.
+    std::string SavePackage(uint32_t side)
     {
         DocumentPtr document = NewDocument();
         EXPECT_EQ(document->CreateNewEmptyVantrica(), S_OK);
@@ -71,26 +75,41 @@ protected:
 
         EXPECT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("small.vantrica")) + " -d " + Quote(scratch.U8("tree"))),
                   0);
-        EXPECT_TRUE(scratch.Write("tree/images/photo.png", OneColourPng(kSide, kSide, kColour)));
-        EXPECT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../huge.vantrica ."), 0);
-        return scratch.U8("huge.vantrica");
+        EXPECT_TRUE(scratch.Write("tree/images/photo.png", OneColourPng(side, side, kColour)));
+        EXPECT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../large.vantrica ."), 0);
+        return scratch.U8("large.vantrica");
+    }
+
+    // Opens the package and checks that nothing was decoded on the way.
+    DocumentPtr OpenWithoutDecoding(const std::string& package)
+    {
+        const uint64_t decodedBefore = KXImage::GetFilesDecoded();
+        const uint64_t heldBefore = CDecodedPictureBudget::Instance().GetHeldBytes();
+        DocumentPtr document = NewDocument();
+        EXPECT_EQ(document->OpenFile(PathOf(package), nullptr, false), S_OK);
+        EXPECT_EQ(KXImage::GetFilesDecoded(), decodedBefore) << "opening decoded a picture";
+        EXPECT_EQ(CDecodedPictureBudget::Instance().GetHeldBytes(), heldBefore);
+        return document;
     }
 
     ScratchFolder scratch;
 };
 
-TEST_F(LargePictureTest, OpensWithoutDecodingAndStillDraws)
+TEST_F(LargePictureTest, AHugePictureOpensWithoutBeingDecoded)
 {
-    const std::string package = SavePackage();
+    const std::string package = SavePackage(kHugeSide);
     ASSERT_LT(std::filesystem::file_size(package), 1u << 20) << "a small file that claims a huge picture";
+    DocumentPtr document = OpenWithoutDecoding(package);
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    ASSERT_EQ(pages.GetCount(), 1u);
+    EXPECT_EQ(document->GetPageListModel()->GetPageModel(pages[0])->GetForegroundAnnotationCount(), 1u);
+}
+
+TEST_F(LargePictureTest, APictureIsDecodedWhenFirstDrawn)
+{
+    DocumentPtr document = OpenWithoutDecoding(SavePackage(kDrawnSide));
     const uint64_t decodedBefore = KXImage::GetFilesDecoded();
-    const uint64_t heldBefore = CDecodedPictureBudget::Instance().GetHeldBytes();
-
-    DocumentPtr document = NewDocument();
-    ASSERT_EQ(document->OpenFile(PathOf(package), nullptr, false), S_OK);
-    EXPECT_EQ(KXImage::GetFilesDecoded(), decodedBefore) << "opening decoded a picture";
-    EXPECT_EQ(CDecodedPictureBudget::Instance().GetHeldBytes(), heldBefore);
-
     CAtlArray<tagPAGEID> pages;
     document->GetPageListModel()->GetPageIDs(pages);
     ASSERT_EQ(pages.GetCount(), 1u);
