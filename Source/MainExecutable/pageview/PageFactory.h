@@ -4,6 +4,7 @@
 // than reused.
 #pragma once
 
+#include "pageengine/DualWhiteboard.h"
 #include "pageengine/WhiteboardPage.h"
 
 class IWhiteboardPageFactory
@@ -17,8 +18,7 @@ public:
     virtual IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings& strings) = 0;
 };
 
-// The engine's page objects. The engine has no side-by-side page object
-// yet, so side-by-side mode shows one page.
+// The engine's page objects.
 class CEnginePageFactory : public IWhiteboardPageFactory
 {
 public:
@@ -26,5 +26,8 @@ public:
     {
         return ::CreateWhiteboardPage(strings);
     }
-    IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings&) override { return nullptr; }
+    IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings& strings) override
+    {
+        return ::CreateDualWhiteboard(strings);
+    }
 };

@@ -95,4 +95,22 @@ TEST_F(ViewPaintingTest, APartOfTheViewIsPaintedAtItsPagePosition)
     EXPECT_TRUE(Inked(image, Around(120, 100)));
 }
 
+TEST_F(ViewPaintingTest, SideBySideShowsThePreviousPageBesideTheCurrentOne)
+{
+    Open(2, true, QSize(1000, 600), &engine);
+    State()->SetCurrentPage(document->Page(2), true);
+    ASSERT_NE(view->currentPage(), nullptr);
+    const QRect left(0, 0, 500, 600);
+    const QRect right(500, 0, 500, 600);
+    const QImage before = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(Inked(before, left)) << "the pages' borders";
+    EXPECT_TRUE(Inked(before, right));
+
+    // Ink on the first page shows in the left half only.
+    DrawStrokeOnFirstPage();
+    const QImage after = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(after.copy(left), before.copy(left));
+    EXPECT_EQ(after.copy(right), before.copy(right));
+}
+
 } // namespace
