@@ -3,6 +3,7 @@
 // metadata, preview drawn, zipped) against the package save of a document
 // holding the same pages, timed in turns in one run: import_ms, save_ms and
 // import_per_save (the goal is at most 2).
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
 #include "converter/Version95Utility.h"
@@ -36,23 +37,9 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-COrvelFilePath PathOf(const std::string& path)
-{
-    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
-}
-
 const std::string& BenchFolder()
 {
-    static const std::string folder = [] {
-        std::string path = FilePathText::ToUtf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
-        while (path.size() > 1 && path.back() == '/')
-            path.pop_back();
-        path += "/legacy-import-bench";
-        std::filesystem::create_directories(path + "/cache");
-        setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
-        return path;
-    }();
-    return folder;
+    return ::BenchFolder("legacy-import-bench");
 }
 
 // One page's group of ink, the same in both forms.

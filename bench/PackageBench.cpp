@@ -2,6 +2,7 @@
 // again. The save is timed against zlib compressing the same bytes at level
 // 6 on the same core (zlib_per_save: the goal is at least 0.7); the reopen
 // against TinyXML parsing the same page files (tinyxml_per_open).
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
 #include "foundation/FilePathText.h"
@@ -36,24 +37,10 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-COrvelFilePath PathOf(const std::string& path)
-{
-    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
-}
-
 // The folder everything of the benchmark goes to, the recovery folders too.
 const std::string& BenchFolder()
 {
-    static const std::string folder = [] {
-        std::string path = FilePathText::ToUtf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
-        while (path.size() > 1 && path.back() == '/')
-            path.pop_back();
-        path += "/package-bench";
-        std::filesystem::create_directories(path + "/cache");
-        setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
-        return path;
-    }();
-    return folder;
+    return ::BenchFolder("package-bench");
 }
 
 std::string PageXml(int page)

@@ -5,6 +5,7 @@
 // picture once under the process-wide budget of decoded pictures
 // (drawn_peak_mb). Each run is a child process whose high-water mark of
 // resident memory is reset first, so that each figure is its own.
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "annotations/TestSupport/PictureFiles.h"
 #include "drawing/DecodedPictureBudget.h"
@@ -34,23 +35,9 @@ namespace {
 constexpr int kPictures = 8;
 constexpr uint32_t kSide = 4000;
 
-COrvelFilePath PathOf(const std::string& path)
-{
-    return COrvelFilePath(MakeWideStringFromUTF8String(CAtlStringA(path.c_str())));
-}
-
 const std::string& BenchFolder()
 {
-    static const std::string folder = [] {
-        std::string path = FilePathText::ToUtf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
-        while (path.size() > 1 && path.back() == '/')
-            path.pop_back();
-        path += "/picture-open-bench";
-        std::filesystem::create_directories(path + "/cache");
-        setenv("XDG_CACHE_HOME", (path + "/cache").c_str(), 1);
-        return path;
-    }();
-    return folder;
+    return ::BenchFolder("picture-open-bench");
 }
 
 std::string PictureName(int i)
