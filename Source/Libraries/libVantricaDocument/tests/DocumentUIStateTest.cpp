@@ -9,6 +9,7 @@
 
 #include "RecordingDocumentParent.h"
 #include "TestPageObject.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +59,6 @@ private:
     CDocumentUIState& m_state;
 };
 
-struct DocumentDeleter
-{
-    void operator()(CVantricaDocument* document) const
-    {
-        if (document != nullptr)
-            document->Delete();
-    }
-};
-
 class DocumentUIStateTest : public ::testing::Test
 {
 protected:
@@ -95,7 +87,7 @@ protected:
     UINT UndoCount() { return document->GetUndoRedoManager()->GetUndoCount(); }
 
     CRecordingDocumentParent host;
-    std::unique_ptr<CVantricaDocument, DocumentDeleter> document;
+    DocumentPtr document;
     CDocumentUIState state;
     CRecordingView view{state};
 };

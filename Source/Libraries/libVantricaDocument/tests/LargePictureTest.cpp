@@ -12,6 +12,7 @@
 #include "annotations/TestSupport/PictureFiles.h"
 #include "drawing/DecodedPictureBudget.h"
 #include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -21,16 +22,6 @@
 #include <string>
 
 namespace {
-
-struct DocumentDeleter
-{
-    void operator()(CVantricaDocument* document) const
-    {
-        if (document != nullptr)
-            document->Delete();
-    }
-};
-using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
 
 // The huge picture is only opened; drawing is shown on a smaller one, so
 // that the suite never holds the gigabyte a 16000-pixel square decodes to.

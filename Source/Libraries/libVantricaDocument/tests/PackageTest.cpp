@@ -23,6 +23,7 @@
 #include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -37,16 +38,6 @@
 #include <vector>
 
 namespace {
-
-struct DocumentDeleter
-{
-    void operator()(CVantricaDocument* document) const
-    {
-        if (document != nullptr)
-            document->Delete();
-    }
-};
-using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
 
 std::string FolderOf(CVantricaDocument* document)
 {

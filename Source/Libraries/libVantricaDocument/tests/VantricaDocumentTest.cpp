@@ -10,6 +10,7 @@
 #include "TestSupport/SmallDisk.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-struct DocumentDeleter
-{
-    void operator()(CVantricaDocument* document) const
-    {
-        if (document != nullptr)
-            document->Delete();
-    }
-};
-using DocumentPtr = std::unique_ptr<CVantricaDocument, DocumentDeleter>;
 
 DocumentPtr MakeDocument(IDocumentParent* parent)
 {

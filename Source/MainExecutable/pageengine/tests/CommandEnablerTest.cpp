@@ -10,6 +10,7 @@
 #include "annotations/TextHelper.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/StatCollector.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
-
-struct DocumentDeleter
-{
-    void operator()(CVantricaDocument* document) const { document->Delete(); }
-};
 
 // Says the page's own undo (a text edit's typing) has something to undo.
 class COverridingUndoLayer : public CPageLayer
@@ -111,7 +107,7 @@ protected:
     }
     int State(ZRK_COMMAND command) { return enabler.EnableCommand(command); }
 
-    std::unique_ptr<CVantricaDocument, DocumentDeleter> document;
+    DocumentPtr document;
     CFakeToolManager tools;
     CallLog log;
     CRecordingPageParent parent{log};

@@ -12,6 +12,7 @@
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
 #include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/SelectedAnnotationLayer.h"
@@ -304,17 +305,11 @@ TEST_F(SelectionPropertiesTest, MoviesAloneHaveNoProperties)
 
 namespace {
 
-struct DocumentDeleter
-{
-    void operator()(CVantricaDocument* document) const { document->Delete(); }
-};
-
 // A picture in a real document's working folder, which can hand out a copy
 // of its file.
 TEST(SelectionTransparencyTest, APictureTheViewWroteReplacesTheOldOneAsOneUndoStep)
 {
-    std::unique_ptr<CVantricaDocument, DocumentDeleter> document(
-        CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath()));
+    DocumentPtr document(CreateVantricaDocument(u"Untitled", nullptr, COrvelFilePath(), COrvelFilePath()));
     ASSERT_EQ(document->CreateNewEmptyVantrica(), S_OK);
     const tagPAGEID current = document->GetPageListModel()->GetIDFromIndex(0);
     CNotePageModel* model = document->GetPageListModel()->GetPageModel(current);
