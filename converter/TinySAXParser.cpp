@@ -128,6 +128,29 @@ int CTinySAXParser::ReadEntity()
     return '&';
 }
 
+// Whether the bytes can be an element or attribute name of XML as our page
+// writer and reader take it: an ASCII letter, "_" or ":" first, then also
+// digits, "-" and "."; bytes of UTF-8 sequences are let through. A name with
+// anything else (a control character, a quote) would make every page it is
+// written into unreadable.
+namespace {
+
+bool IsXmlName(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool first = letter || c == '_' || c == ':' || c >= 0x80;
+        if (!first && (i == 0 || !((c >= '0' && c <= '9') || c == '-' || c == '.')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 HRESULT CTinySAXParser::ReadName(std::string& name)
 {
     name.clear();
@@ -143,7 +166,7 @@ HRESULT CTinySAXParser::ReadName(std::string& name)
         name.pop_back();
         m_window.StepBack('/');
     }
-    return name.size() >= kMaxNameLength ? E_INVALIDARG : S_OK;
+    return name.size() >= kMaxNameLength || !IsXmlName(name) ? E_INVALIDARG : S_OK;
 }
 
 HRESULT CTinySAXParser::ReadHeader()
