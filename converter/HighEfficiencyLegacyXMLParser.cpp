@@ -866,7 +866,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateDocumentThumbnail(const COrvelFile
     const CAutoDirectoryDestructor removeCopy(copy);
     HRESULT hr = CopyForPreview(copy);
     if (SUCCEEDED(hr)) {
-        CMockPlatformSpecificServicesForLibraries services;
+        CMockPlatformServicesForLibraries services;
         IAnnotationResource* const savedServices = pAnnotationResource_G;
         pAnnotationResource_G = &services;
         CMockDocumentParent parent;

@@ -92,7 +92,7 @@ TEST(HeadlessFlashPicture, IsABlankHundredByHundredWithoutTheStockPicture)
     ASSERT_TRUE(folder.IsReady());
     std::filesystem::create_directories(folder.U8("a/b/c/d"));
     const CurrentFolder inside(folder.U8("a/b/c/d"));
-    CMockPlatformSpecificServicesForLibraries services;
+    CMockPlatformServicesForLibraries services;
     KXImage* picture = services.GetFlashBitmap();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetWidth(), 100u);
@@ -119,7 +119,7 @@ TEST(HeadlessFlashPicture, IsTheStockPictureBesideTheProgram)
               S_OK);
     {
         const CurrentFolder inside(folder.U8("x/y/z/MacOS"));
-        CMockPlatformSpecificServicesForLibraries services;
+        CMockPlatformServicesForLibraries services;
         KXImage* picture = services.GetFlashBitmap();
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->GetWidth(), 9u);
@@ -128,7 +128,7 @@ TEST(HeadlessFlashPicture, IsTheStockPictureBesideTheProgram)
     {
         std::filesystem::create_directories(folder.U8("MacOS"));
         const CurrentFolder inside(folder.U8("MacOS"));
-        CMockPlatformSpecificServicesForLibraries services;
+        CMockPlatformServicesForLibraries services;
         KXImage* picture = services.GetFlashBitmap();
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->GetWidth(), 7u);

@@ -24,7 +24,7 @@ std::string Written(const std::function<void(IORVELXMLWriter*)>& write)
 }
 
 // A page link host that always resolves to page 2.
-class SeedHost : public CMockPlatformSpecificServicesForLibraries
+class SeedHost : public CMockPlatformServicesForLibraries
 {
 public:
     HRESULT GetPageNumFromHyperlink(const CAtlString&, int, int& pageNumber) override

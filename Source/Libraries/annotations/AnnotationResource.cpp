@@ -24,7 +24,7 @@ const CAtlString DROPT_FLASH(u"swf");
 const CAtlString DROPT_URL(u"url");
 const CAtlString DROPT_TEXT(u"text");
 
-CMockPlatformSpecificServicesForLibraries::~CMockPlatformSpecificServicesForLibraries()
+CMockPlatformServicesForLibraries::~CMockPlatformServicesForLibraries()
 {
     delete m_pFlashBitmap;
 }
@@ -32,7 +32,7 @@ CMockPlatformSpecificServicesForLibraries::~CMockPlatformSpecificServicesForLibr
 // Both places are relative to the current folder: the first is where an
 // installed program keeps its resources, the second where the picture
 // lies in a source tree.
-KXImage* CMockPlatformSpecificServicesForLibraries::GetFlashBitmap()
+KXImage* CMockPlatformServicesForLibraries::GetFlashBitmap()
 {
     if (m_pFlashBitmap != nullptr)
         return m_pFlashBitmap;

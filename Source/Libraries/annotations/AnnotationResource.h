@@ -80,13 +80,13 @@ extern const CAtlString DROPT_TEXT;
 // GetPageNumFromHyperlink answers 1, so no page link resolves. The Flash
 // picture is the stock "flash.PNG" looked for beside the program, or a blank
 // 100 by 100 picture when there is none; it is made on first use and kept.
-class CMockPlatformSpecificServicesForLibraries : public IAnnotationResource
+class CMockPlatformServicesForLibraries : public IAnnotationResource
 {
 public:
-    CMockPlatformSpecificServicesForLibraries() = default;
-    CMockPlatformSpecificServicesForLibraries(const CMockPlatformSpecificServicesForLibraries&) = delete;
-    CMockPlatformSpecificServicesForLibraries& operator=(const CMockPlatformSpecificServicesForLibraries&) = delete;
-    ~CMockPlatformSpecificServicesForLibraries() override;
+    CMockPlatformServicesForLibraries() = default;
+    CMockPlatformServicesForLibraries(const CMockPlatformServicesForLibraries&) = delete;
+    CMockPlatformServicesForLibraries& operator=(const CMockPlatformServicesForLibraries&) = delete;
+    ~CMockPlatformServicesForLibraries() override;
 
     void DrawLinkIcon(KXGraphicsContext*, RectF) override {}
     void DrawPageLinkIcon(KXGraphicsContext*, RectF) override {}

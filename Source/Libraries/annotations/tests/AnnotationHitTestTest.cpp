@@ -276,7 +276,7 @@ TEST(LinkAnimation, GrowsAndShrinksOverTwoAndAHalfSeconds)
 }
 
 // A host that records which badges are drawn where.
-class RecordingHost : public CMockPlatformSpecificServicesForLibraries
+class RecordingHost : public CMockPlatformServicesForLibraries
 {
 public:
     void DrawLinkIcon(KXGraphicsContext*, RectF r) override { drawn.push_back({"link", r}); }

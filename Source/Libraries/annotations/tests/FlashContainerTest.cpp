@@ -68,7 +68,7 @@ public:
 };
 
 // Host services whose pictures the test picks.
-class PictureHost : public CMockPlatformSpecificServicesForLibraries
+class PictureHost : public CMockPlatformServicesForLibraries
 {
 public:
     KXImage* GetNoFlashImage() override { return noPlayer; }
@@ -191,7 +191,7 @@ TEST(HeadlessFlashObject, IsDrawnAsTheBlankHundredByHundredPicture)
     const std::filesystem::path saved = std::filesystem::current_path();
     std::filesystem::current_path(folder.U8("a/b/c/d"));
     {
-        CMockPlatformSpecificServicesForLibraries host;
+        CMockPlatformServicesForLibraries host;
         const InstalledHost installed(&host);
         CComPtr<CoAnnotationFlash> movie;
         movie.Attach(new CoAnnotationFlash(nullptr, ANNOTATION_FLASH_MOVIE));

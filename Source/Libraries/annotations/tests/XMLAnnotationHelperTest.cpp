@@ -304,7 +304,7 @@ TEST(PointsAttribute, MissingAttributeLeavesTheArray)
 }
 
 // A host that answers page links with a number and records each question.
-class RecordingHost : public CMockPlatformSpecificServicesForLibraries
+class RecordingHost : public CMockPlatformServicesForLibraries
 {
 public:
     HRESULT GetPageNumFromHyperlink(const CAtlString& link, int pageIndex, int& pageNumber) override
@@ -402,7 +402,7 @@ TEST(LinkMarkup, UnresolvedPageLinks)
     EXPECT_EQ(LinkMarkup(u"page://4", false, &host), "<g><rect/></g>");
     EXPECT_EQ(LinkMarkup(u"page://4", true, &host),
               Expand("<rect/><a onclick=\"displayPageWithUpdate(evt, &apos;1&apos;)\">{BADGE}</a>", LINK_TYPE_PAGE));
-    CMockPlatformSpecificServicesForLibraries converter;
+    CMockPlatformServicesForLibraries converter;
     EXPECT_EQ(LinkMarkup(u"firstPage();", false, &converter), "<g><rect/></g>");
 }
 

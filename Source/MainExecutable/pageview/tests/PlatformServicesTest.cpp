@@ -1,7 +1,7 @@
 // The program's services for the engine: cursors by number on Qt's cursor
 // stack, cursors made from pictures, page links resolved against the
 // current document, and the badges.
-#include "pageview/PlatformSpecificServices.h"
+#include "pageview/PlatformServicesForLibraries.h"
 
 #include "drawing/KXGraphicsContext.h"
 
@@ -53,7 +53,7 @@ protected:
         return std::to_string(size.width()) + "x" + std::to_string(size.height()) + " at " +
                std::to_string(cursor->hotSpot().x()) + "," + std::to_string(cursor->hotSpot().y());
     }
-    CPlatformSpecificServicesForLibraries services{TestPicture};
+    CPlatformServicesForLibraries services{TestPicture};
 };
 
 TEST_F(PlatformServicesTest, AScaledPenCursorIs24WideWithItsHotSpotRounded)
@@ -69,8 +69,7 @@ TEST_F(PlatformServicesTest, AScaledPenCursorIs24WideWithItsHotSpotRounded)
     EXPECT_EQ(services.GetToolForCursor(TOOL_SELECT).shape(), Qt::ArrowCursor);
     EXPECT_EQ(services.GetToolForCursor(TOOL_NONE).shape(), Qt::ArrowCursor);
     // A missing picture gives the arrow.
-    EXPECT_EQ(CPlatformSpecificServicesForLibraries::CreateCursor(QImage(), QPointF(1, 1), true).shape(),
-              Qt::ArrowCursor);
+    EXPECT_EQ(CPlatformServicesForLibraries::CreateCursor(QImage(), QPointF(1, 1), true).shape(), Qt::ArrowCursor);
 }
 
 TEST_F(PlatformServicesTest, EachCursorTakesThePreviousOneOffTheStack)

@@ -1,4 +1,4 @@
-#include "pageview/PlatformSpecificServices.h"
+#include "pageview/PlatformServicesForLibraries.h"
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
@@ -12,10 +12,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPainter>
 #include <QPixmap>
 #include <QProcess>
+#include <QPushButton>
 #include <QStyle>
 
 #include <cmath>
@@ -35,9 +35,8 @@ KXBitmap* BitmapOf(const QImage& picture)
     // Both sides are premultiplied native ARGB; the bitmap makes its own
     // copy of the pixels.
     QImage argb = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(argb.bits(), CAIRO_FORMAT_ARGB32, argb.width(), argb.height(),
-                                            static_cast<int>(argb.bytesPerLine()));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        argb.bits(), CAIRO_FORMAT_ARGB32, argb.width(), argb.height(), static_cast<int>(argb.bytesPerLine()));
     auto* bitmap = new KXBitmap(surface);
     cairo_surface_destroy(surface);
     return bitmap;
@@ -45,14 +44,14 @@ KXBitmap* BitmapOf(const QImage& picture)
 
 } // namespace
 
-CPlatformSpecificServicesForLibraries* CPlatformSpecificServicesForLibraries::GetInstance()
+CPlatformServicesForLibraries* CPlatformServicesForLibraries::GetInstance()
 {
     // Made once and never freed: the engine may reach it until the end.
-    static auto* const instance = new CPlatformSpecificServicesForLibraries();
+    static auto* const instance = new CPlatformServicesForLibraries();
     return instance;
 }
 
-QImage CPlatformSpecificServicesForLibraries::LoadResourcePicture(const char* name)
+QImage CPlatformServicesForLibraries::LoadResourcePicture(const char* name)
 {
     std::string base(name);
     const size_t dot = base.rfind('.');
@@ -70,7 +69,7 @@ QImage CPlatformSpecificServicesForLibraries::LoadResourcePicture(const char* na
     return QImage(QStringFromAtl(path));
 }
 
-QCursor CPlatformSpecificServicesForLibraries::CreateCursor(const QImage& picture, QPointF hotSpot, bool scale)
+QCursor CPlatformServicesForLibraries::CreateCursor(const QImage& picture, QPointF hotSpot, bool scale)
 {
     if (picture.isNull() || picture.width() <= 0)
         return QCursor(Qt::ArrowCursor);
@@ -86,12 +85,12 @@ QCursor CPlatformSpecificServicesForLibraries::CreateCursor(const QImage& pictur
                    static_cast<int>(std::lround(hotSpot.y())));
 }
 
-KXBitmap* CPlatformSpecificServicesForLibraries::CreateImageResource(const QImage& picture)
+KXBitmap* CPlatformServicesForLibraries::CreateImageResource(const QImage& picture)
 {
     return BitmapOf(picture);
 }
 
-CPlatformSpecificServicesForLibraries::CPlatformSpecificServicesForLibraries(const PictureLoader& pictures)
+CPlatformServicesForLibraries::CPlatformServicesForLibraries(const PictureLoader& pictures)
     : m_defaultCursor(Qt::ArrowCursor), m_arrowCursor(Qt::ArrowCursor), m_handCursor(Qt::PointingHandCursor),
       m_upDownCursor(Qt::SizeVerCursor), m_leftRightCursor(Qt::SizeHorCursor)
 {
@@ -116,7 +115,7 @@ CPlatformSpecificServicesForLibraries::CPlatformSpecificServicesForLibraries(con
     m_pClonerIcon.reset(BitmapOf(pictures("icon_cloner")));
 }
 
-CPlatformSpecificServicesForLibraries::~CPlatformSpecificServicesForLibraries()
+CPlatformServicesForLibraries::~CPlatformServicesForLibraries()
 {
     if (m_bPushedCursor && QGuiApplication::instance() != nullptr)
         QGuiApplication::restoreOverrideCursor();
@@ -124,53 +123,53 @@ CPlatformSpecificServicesForLibraries::~CPlatformSpecificServicesForLibraries()
 
 // ------------------------------------------------------------ badges and pictures
 
-void CPlatformSpecificServicesForLibraries::DrawBadge(KXBitmap* badge, KXGraphicsContext* context, RectF rect)
+void CPlatformServicesForLibraries::DrawBadge(KXBitmap* badge, KXGraphicsContext* context, RectF rect)
 {
     if (badge != nullptr && context != nullptr)
         (void)context->DrawImage(badge, rect); // a badge that cannot draw is left out
 }
 
-void CPlatformSpecificServicesForLibraries::DrawLinkIcon(KXGraphicsContext* context, RectF rect)
+void CPlatformServicesForLibraries::DrawLinkIcon(KXGraphicsContext* context, RectF rect)
 {
     DrawBadge(m_pLinkIcon.get(), context, rect);
 }
 
-void CPlatformSpecificServicesForLibraries::DrawPageLinkIcon(KXGraphicsContext* context, RectF rect)
+void CPlatformServicesForLibraries::DrawPageLinkIcon(KXGraphicsContext* context, RectF rect)
 {
     DrawBadge(m_pPageLinkIcon.get(), context, rect);
 }
 
-void CPlatformSpecificServicesForLibraries::DrawFileLinkIcon(KXGraphicsContext* context, RectF rect)
+void CPlatformServicesForLibraries::DrawFileLinkIcon(KXGraphicsContext* context, RectF rect)
 {
     DrawBadge(m_pFileLinkIcon.get(), context, rect);
 }
 
-void CPlatformSpecificServicesForLibraries::DrawSoundIcon(KXGraphicsContext* context, RectF rect)
+void CPlatformServicesForLibraries::DrawSoundIcon(KXGraphicsContext* context, RectF rect)
 {
     DrawBadge(m_pSoundIcon.get(), context, rect);
 }
 
-void CPlatformSpecificServicesForLibraries::DrawLockIcon(KXGraphicsContext* context, RectF rect)
+void CPlatformServicesForLibraries::DrawLockIcon(KXGraphicsContext* context, RectF rect)
 {
     DrawBadge(m_pLockIcon.get(), context, rect);
 }
 
-void CPlatformSpecificServicesForLibraries::DrawClonerIcon(KXGraphicsContext* context, RectF rect)
+void CPlatformServicesForLibraries::DrawClonerIcon(KXGraphicsContext* context, RectF rect)
 {
     DrawBadge(m_pClonerIcon.get(), context, rect);
 }
 
-KXImage* CPlatformSpecificServicesForLibraries::GetFlashBitmap()
+KXImage* CPlatformServicesForLibraries::GetFlashBitmap()
 {
     return m_pFlashBitmap.get();
 }
 
-KXImage* CPlatformSpecificServicesForLibraries::GetNoFlashImage()
+KXImage* CPlatformServicesForLibraries::GetNoFlashImage()
 {
     return m_pNoFlashImage.get();
 }
 
-void CPlatformSpecificServicesForLibraries::DrawFlashInstallationDialog()
+void CPlatformServicesForLibraries::DrawFlashInstallationDialog()
 {
     const QString message =
         GetTranslatedNSString("A newer version of the Macromedia Flash player is available. You must install this "
@@ -189,8 +188,7 @@ void CPlatformSpecificServicesForLibraries::DrawFlashInstallationDialog()
 
 // ------------------------------------------------------------ page links
 
-HRESULT CPlatformSpecificServicesForLibraries::GetPageNumFromHyperlink(const CAtlString& link, int currentPage,
-                                                                       int& page)
+HRESULT CPlatformServicesForLibraries::GetPageNumFromHyperlink(const CAtlString& link, int currentPage, int& page)
 {
     IVantricaDocument* document = m_documentSource ? m_documentSource() : nullptr;
     if (document == nullptr)
@@ -232,7 +230,7 @@ HRESULT CPlatformSpecificServicesForLibraries::GetPageNumFromHyperlink(const CAt
 
 // ------------------------------------------------------------ cursors
 
-std::optional<QCursor> CPlatformSpecificServicesForLibraries::CursorFor(PFCURSOR cursor) const
+std::optional<QCursor> CPlatformServicesForLibraries::CursorFor(PFCURSOR cursor) const
 {
     switch (static_cast<int>(cursor)) {
     case 0:
@@ -266,7 +264,7 @@ std::optional<QCursor> CPlatformSpecificServicesForLibraries::CursorFor(PFCURSOR
     }
 }
 
-void CPlatformSpecificServicesForLibraries::SetCursor(PFCURSOR cursor)
+void CPlatformServicesForLibraries::SetCursor(PFCURSOR cursor)
 {
     const std::optional<QCursor> shown = CursorFor(cursor);
     if (m_bPushedCursor) {
@@ -279,7 +277,7 @@ void CPlatformSpecificServicesForLibraries::SetCursor(PFCURSOR cursor)
     }
 }
 
-QCursor CPlatformSpecificServicesForLibraries::GetToolForCursor(TOOL tool) const
+QCursor CPlatformServicesForLibraries::GetToolForCursor(TOOL tool) const
 {
     switch (tool) {
     case TOOL_PEN:
@@ -301,7 +299,7 @@ QCursor CPlatformSpecificServicesForLibraries::GetToolForCursor(TOOL tool) const
     }
 }
 
-float CPlatformSpecificServicesForLibraries::GetScrollBarWidth()
+float CPlatformServicesForLibraries::GetScrollBarWidth()
 {
     QStyle* style = QApplication::style();
     return style != nullptr ? static_cast<float>(style->pixelMetric(QStyle::PM_ScrollBarExtent)) : 0.0f;

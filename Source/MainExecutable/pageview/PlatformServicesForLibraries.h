@@ -1,4 +1,4 @@
-// CPlatformSpecificServicesForLibraries: what the page engine and the page
+// CPlatformServicesForLibraries: what the page engine and the page
 // objects ask of the program itself: the badges of links, locks, sounds and
 // cloners, the pictures of Flash objects, the mouse cursors by number, the
 // page a page link leads to, the width of a scroll bar and the notice that a
@@ -21,7 +21,7 @@
 class IVantricaDocument;
 class KXBitmap;
 
-class CPlatformSpecificServicesForLibraries : public IPlatformServices, public IAnnotationResource
+class CPlatformServicesForLibraries : public IPlatformServices, public IAnnotationResource
 {
 public:
     // Gives the picture of a resource name ("Pen-cursor.png", "icon_link",
@@ -32,12 +32,12 @@ public:
 
     // The program's one object, made on the first call and kept for the
     // rest of the run.
-    static CPlatformSpecificServicesForLibraries* GetInstance();
+    static CPlatformServicesForLibraries* GetInstance();
 
-    explicit CPlatformSpecificServicesForLibraries(const PictureLoader& pictures = LoadResourcePicture);
-    ~CPlatformSpecificServicesForLibraries() override;
-    CPlatformSpecificServicesForLibraries(const CPlatformSpecificServicesForLibraries&) = delete;
-    CPlatformSpecificServicesForLibraries& operator=(const CPlatformSpecificServicesForLibraries&) = delete;
+    explicit CPlatformServicesForLibraries(const PictureLoader& pictures = LoadResourcePicture);
+    ~CPlatformServicesForLibraries() override;
+    CPlatformServicesForLibraries(const CPlatformServicesForLibraries&) = delete;
+    CPlatformServicesForLibraries& operator=(const CPlatformServicesForLibraries&) = delete;
 
     void SetDocumentSource(DocumentSource source) { m_documentSource = std::move(source); }
 
