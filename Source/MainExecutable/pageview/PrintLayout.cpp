@@ -6,10 +6,11 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/NumberText.h"
+#include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 namespace {
@@ -24,11 +25,6 @@ constexpr float kCaptionSize = 11.0f;
 constexpr float kNumberSize = 9.0f;
 constexpr float kCaptionInset = 8.0f;
 constexpr float kNumberFromRight = 10.0f;
-
-int Trunc(float value)
-{
-    return ClampToInt(static_cast<double>(value));
-}
 
 struct SavedPosition
 {
@@ -108,17 +104,9 @@ tagSHEETLAYOUT LayoutSheet(SizeF printable, int pageHeight)
     const float scaled = height * s;
     tagSHEETLAYOUT layout;
     layout.scale = s;
-    layout.printHeight = Trunc(scaled);
+    layout.printHeight = ClampToInt(scaled);
     layout.sheet = RectF((pw - w) * 0.5f, (ph - scaled) * 0.5f, w, ph);
     return layout;
-}
-
-ARGB OpaqueColorFromCOLORREF(COLORREF color)
-{
-    const ARGB r = color & 0xFFu;
-    const ARGB g = (color >> 8) & 0xFFu;
-    const ARGB b = (color >> 16) & 0xFFu;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
 }
 
 void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& sheet, int printHeight,
@@ -130,11 +118,11 @@ void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& s
     const float h = sheet.Height;
     const int pageHeight = PrintedPageHeight(model);
 
-    const CRect page(Trunc(x + 1.0f), Trunc(y + 1.0f), Trunc(x + w - 1.0f), Trunc(y) + printHeight);
+    const CRect page(ClampToInt(x + 1.0f), ClampToInt(y + 1.0f), ClampToInt(x + w - 1.0f), ClampToInt(y) + printHeight);
     const float s = std::min(static_cast<float>(page.right - page.left) / kPageUnitsWide,
                              static_cast<float>(page.bottom - page.top) / static_cast<float>(pageHeight));
 
-    const KXSolidBrush background{Color(OpaqueColorFromCOLORREF(model.GetBackgroundColor()))};
+    const KXSolidBrush background{Color(PageColourFromCOLORREF(model.GetBackgroundColor()))};
     (void)context.FillRectangle(&background, page.left, page.top, page.right - page.left, page.bottom - page.top);
 
     float nonRepeatingHeight = 0.0f;
@@ -156,7 +144,7 @@ void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& s
     // Whatever reached below the page is covered.
     const KXSolidBrush white{Color(kWhite)};
     (void)context.FillRectangle(&white, page.left - 1, page.bottom, (page.right - page.left) + 2,
-                                Trunc(y + h - static_cast<float>(page.bottom)));
+                                ClampToInt(y + h - static_cast<float>(page.bottom)));
 
     const KXPen outline{Color(kBlack), 1.0f};
     (void)context.DrawRectangle(&outline, page.left, page.top, page.right - page.left, page.bottom - page.top);
@@ -173,9 +161,7 @@ void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& s
         (void)context.DrawString(name.GetString(), name.GetLength(), &font, caption, &format, &black);
     }
 
-    char digits[16];
-    const auto written = std::to_chars(digits, digits + sizeof digits, pageNumber);
-    const CAtlString number(std::string(digits, written.ptr).c_str());
+    const CAtlString number(IntegerText(pageNumber).c_str());
     const KXFont small(CAtlString(u"Arial"), kNumberSize, FontStyleRegular, kUnitPoint);
     (void)context.DrawString(number.GetString(), number.GetLength(), &small,
                              PointF(x + w - kNumberFromRight, y + h - kCaptionHeight), &black);

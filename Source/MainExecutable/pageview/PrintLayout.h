@@ -46,8 +46,6 @@ constexpr float kCaptionHeight = 20.0f;
 SizeF CalculatePrintSize(const tagPRINTINFO& info);
 int PrintedPageHeight(const INotePageModel& page);
 tagSHEETLAYOUT LayoutSheet(SizeF printable, int pageHeight);
-// A page colour 0x00BBGGRR as the drawing library's opaque 0xFFRRGGBB.
-ARGB OpaqueColorFromCOLORREF(COLORREF color);
 // Draws the sheet of a page; sheet and printHeight come from LayoutSheet,
 // pageNumber counts from 1.
 void DrawSheet(KXGraphicsContext& context, INotePageModel& page, const RectF& sheet, int printHeight,

@@ -40,13 +40,6 @@ constexpr float kDualConstraintSide = 20000.0f;
 constexpr float kDualPageShare = 0.75f;
 constexpr float kDualLineStep = 0.05f;
 
-// Conversion of a float to an int towards zero; values beyond int (a hostile
-// zoom or visible part) stop at its ends instead of being undefined.
-int Trunc(float value)
-{
-    return ClampToInt(static_cast<double>(value));
-}
-
 struct ZoomItem
 {
     const char* title;
@@ -100,40 +93,40 @@ CPoint CWhiteboardView::ConvertDevicePtToDocumentCoordinates(float x, float y)
     const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
     // The sum is taken in double so that a far-off point stops at int's
     // ends instead of overflowing.
-    return CPoint(ClampToInt(static_cast<double>(Trunc(x / w.zoom)) + w.left),
-                  ClampToInt(static_cast<double>(Trunc(y / w.zoom)) + w.top));
+    return CPoint(ClampToInt(static_cast<double>(ClampToInt(x / w.zoom)) + w.left),
+                  ClampToInt(static_cast<double>(ClampToInt(y / w.zoom)) + w.top));
 }
 
 CPoint CWhiteboardView::ConvertDocumentCoordinatesToDevicePt(float x, float y)
 {
     const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    const int a = Trunc(x - w.left);
-    const int b = Trunc(y - w.top);
-    return CPoint(Trunc(static_cast<float>(a) * w.zoom), Trunc(static_cast<float>(b) * w.zoom));
+    const int a = ClampToInt(x - w.left);
+    const int b = ClampToInt(y - w.top);
+    return CPoint(ClampToInt(static_cast<float>(a) * w.zoom), ClampToInt(static_cast<float>(b) * w.zoom));
 }
 
 CSize CWhiteboardView::ConvertDeviceSizeToDocumentCoordinates(float width, float height)
 {
     const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return CSize(Trunc(width / w.zoom), Trunc(height / w.zoom));
+    return CSize(ClampToInt(width / w.zoom), ClampToInt(height / w.zoom));
 }
 
 CSize CWhiteboardView::ConvertDocumentCoordinatesToDeviceSize(float width, float height)
 {
     const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return CSize(Trunc(width * w.zoom), Trunc(height * w.zoom));
+    return CSize(ClampToInt(width * w.zoom), ClampToInt(height * w.zoom));
 }
 
 CPoint CWhiteboardView::convertFromDocumentToWindowCoordinates(CPoint point)
 {
     const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return CPoint(Trunc((static_cast<float>(point.x) - w.left) * w.zoom),
-                  Trunc((static_cast<float>(point.y) - w.top) * w.zoom));
+    return CPoint(ClampToInt((static_cast<float>(point.x) - w.left) * w.zoom),
+                  ClampToInt((static_cast<float>(point.y) - w.top) * w.zoom));
 }
 
 CPoint CWhiteboardView::MakeCPointForPage(QPointF point)
 {
-    return CPoint(Trunc(static_cast<float>(point.x())), Trunc(static_cast<float>(point.y())));
+    return CPoint(ClampToInt(static_cast<float>(point.x())), ClampToInt(static_cast<float>(point.y())));
 }
 
 QRectF CWhiteboardView::getDrawingRect()
@@ -179,7 +172,7 @@ void CWhiteboardView::constrainPointInWhiteboardView(QPointF* point, bool adjust
     // Screen y grows downwards here as view y does, so both corrections
     // are added.
     const QPoint at = QCursor::pos();
-    repositionCursor(QPoint(at.x() + Trunc(static_cast<float>(dx)), at.y() + Trunc(static_cast<float>(dy))));
+    repositionCursor(QPoint(at.x() + ClampToInt(static_cast<float>(dx)), at.y() + ClampToInt(static_cast<float>(dy))));
 }
 
 void CWhiteboardView::repositionCursor(QPoint screen)
@@ -238,8 +231,8 @@ void CWhiteboardView::SetVisibleRect(const QRectF& r)
         return;
     const float x = static_cast<float>(r.x());
     const float y = static_cast<float>(r.y());
-    state->SetVisiblePartOfDocument(CRect(Trunc(x), Trunc(y), Trunc(x + static_cast<float>(r.width())),
-                                          Trunc(y + static_cast<float>(r.height()))));
+    state->SetVisiblePartOfDocument(CRect(ClampToInt(x), ClampToInt(y), ClampToInt(x + static_cast<float>(r.width())),
+                                          ClampToInt(y + static_cast<float>(r.height()))));
 }
 
 void CWhiteboardView::OnVisiblePartOfDocumentChanged(CRect visible)

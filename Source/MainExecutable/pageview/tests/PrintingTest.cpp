@@ -5,6 +5,7 @@
 
 #include "TestSupport/ScratchFolder.h"
 #include "drawing/KXGraphicsContext.h"
+#include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "pageview/PrintLayout.h"
 
@@ -69,9 +70,9 @@ TEST(PrintLayoutTest, TheScalingFactorScalesThePrintableArea)
 
 TEST(PrintLayoutTest, PageColoursBecomeOpaqueDrawingColours)
 {
-    EXPECT_EQ(PrintLayout::OpaqueColorFromCOLORREF(0x00FFFFFFu), 0xFFFFFFFFu);
-    EXPECT_EQ(PrintLayout::OpaqueColorFromCOLORREF(0x000000FFu), 0xFFFF0000u);
-    EXPECT_EQ(PrintLayout::OpaqueColorFromCOLORREF(0x00123456u), 0xFF563412u);
+    EXPECT_EQ(PageColourFromCOLORREF(0x00FFFFFFu), 0xFFFFFFFFu);
+    EXPECT_EQ(PageColourFromCOLORREF(0x000000FFu), 0xFFFF0000u);
+    EXPECT_EQ(PageColourFromCOLORREF(0x00123456u), 0xFF563412u);
 }
 
 class PrintingTest : public ViewFixture
