@@ -196,6 +196,22 @@ CAtlString GetImageFileType(const COrvelFilePath& file, CAtlString& mediaType)
     return u".jpeg";
 }
 
+namespace {
+
+// The picture renamed with the extension its bytes call for; the file as it
+// was when the kind is unknown or the rename fails.
+COrvelFilePath NamedByImageType(const COrvelFilePath& file, CAtlString& mediaType)
+{
+    const CAtlString extension = GetImageFileType(file, mediaType);
+    if (extension.IsEmpty())
+        return file;
+    COrvelFilePath named = file;
+    named.RenameFileExtension(extension);
+    return CFileManipulator::MoveFileTo(file, named) ? named : file;
+}
+
+} // namespace
+
 void CleanupPolygonPath(CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values)
 {
     for (size_t i = 0; i < names.GetCount(); ++i) {
@@ -276,13 +292,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::ResolveResourceReferences(CAtlArray<CAtl
                 COrvelFilePath file = m_images.CreateFilePath(fileName);
                 const std::string data = value.substr(mark + 7);
                 (void)decode64ToFile(file, data.data(), static_cast<DWORD>(data.size()));
-                const CAtlString extension = GetImageFileType(file, m_mediaType);
-                if (!extension.IsEmpty()) {
-                    COrvelFilePath named = file;
-                    named.RenameFileExtension(extension);
-                    if (CFileManipulator::MoveFileTo(file, named))
-                        file = named;
-                }
+                file = NamedByImageType(file, m_mediaType);
                 const std::string relative = "images/" + Utf8(file.GetFileName());
                 values[i] = A(relative);
                 m_resources[relative] = relative;
@@ -652,16 +662,8 @@ HRESULT CHighEfficiencyLegacyXMLParser::StoreAttachment(const COrvelFilePath& fi
 HRESULT CHighEfficiencyLegacyXMLParser::MapResource(const COrvelFilePath& file, const std::string& element,
                                                     CAtlArray<CAtlStringA>& names, CAtlArray<CAtlStringA>& values)
 {
-    COrvelFilePath stored = file;
-    if (element == "image" && stored.GetFileExtension().IsEmpty()) {
-        const CAtlString extension = GetImageFileType(stored, m_mediaType);
-        if (!extension.IsEmpty()) {
-            COrvelFilePath named = stored;
-            named.RenameFileExtension(extension);
-            if (CFileManipulator::MoveFileTo(stored, named))
-                stored = named;
-        }
-    }
+    const COrvelFilePath stored =
+        element == "image" && file.GetFileExtension().IsEmpty() ? NamedByImageType(file, m_mediaType) : file;
     const std::string relative =
         Utf8(stored.GetDirectoryPath().GetLastDirectoryName()) + "/" + Utf8(stored.GetFileName());
     for (size_t i = 0; i < names.GetCount(); ++i)
