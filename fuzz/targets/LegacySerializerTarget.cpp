@@ -89,7 +89,9 @@ std::string ReadValue(ZRK::CSerializer& s, int operation, const std::vector<BYTE
     case 6: {
         *pnAsked = 4;
         const float f = s.GetFloat();
-        FuzzCheck(std::isfinite(f) && std::fabs(f) <= 32769.0f, "a float outside the stored range");
+        // The whole part reaches -32768 and the fraction -32768/32000.
+        FuzzCheck(std::isfinite(f) && std::fabs(f) <= 32768.0f + 32768.0f / ZRK::CSerializer::kFractionUnits,
+                  "a float outside the stored range");
         return std::to_string(std::bit_cast<uint32_t>(f));
     }
     case 7: {

@@ -45,8 +45,11 @@ CTextProperties* CTextHelper::Rewrap(const CTextProperties* model, const CRect& 
 {
     if (model == nullptr)
         return nullptr;
+    // Measured in 64 bits: a frame from a hostile file can span more than
+    // an int holds.
+    const auto span = [](LONG from, LONG to) { return static_cast<float>(int64_t(to) - int64_t(from)); };
     const std::unique_ptr<ITextLayoutView> view =
-        CreateTextLayoutView(static_cast<float>(frame.Width()), static_cast<float>(frame.Height()));
+        CreateTextLayoutView(span(frame.left, frame.right), span(frame.top, frame.bottom));
     (void)model->SendToRichEditControl(view.get());
     return ReadBack(view.get(), scale);
 }
