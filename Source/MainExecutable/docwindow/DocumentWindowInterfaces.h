@@ -96,4 +96,8 @@ public:
     virtual void SetHasCaptureFlag(bool flag) = 0;
     // The shared text-formatting toolbar, or none.
     virtual QWidget* GetRichEditToolBar() = 0;
+    // The document window the application's commands go to: the one made
+    // main last, none once it closed.
+    virtual IDocumentWindow* GetCurrentDocumentWindow() = 0;
+    virtual void SetCurrentDocumentWindow(IDocumentWindow* window) = 0;
 };

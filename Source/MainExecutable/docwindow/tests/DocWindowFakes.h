@@ -136,12 +136,15 @@ public:
     bool GetNewPageFlag() override { return true; }
     void SetHasCaptureFlag(bool flag) override { captureFlag = flag; }
     QWidget* GetRichEditToolBar() override { return richEditToolBar; }
+    IDocumentWindow* GetCurrentDocumentWindow() override { return currentWindow; }
+    void SetCurrentDocumentWindow(IDocumentWindow* window) override { currentWindow = window; }
 
     bool fullScreen = false;
     bool convertAnswer = false;
     bool inkRecognizer = false;
     bool captureFlag = false;
     QWidget* richEditToolBar = nullptr;
+    IDocumentWindow* currentWindow = nullptr;
     QString zrkSource, zrkDestination;
     QStringList saveProgressTitles;
     std::vector<std::string> calls;

@@ -1,0 +1,200 @@
+// CDocumentWindow: the window of one open document. Its content is a split
+// view with the page view (inside its scroll view) on one side and the
+// docked side panel on the other. The window restores its size and layout
+// from the document's settings record, keeps the panel's width when it is
+// resized, snaps the divider to widths the panel's tab accepts, slides the
+// divider to each tab's own width, swaps the panel between the right and
+// the left, and keeps the board's service told where its page view is and
+// whether it has the focus.
+//
+// The application's full-screen window is a CDocumentWindow too, made with
+// the constructor alone: it has no split view, panel or toolbar, and every
+// message addressed to a missing pane does nothing.
+#pragma once
+
+#include "docwindow/BoardServiceClient.h"
+#include "docwindow/DockedWnd.h"
+#include "docwindow/DocumentWindowInterfaces.h"
+#include "docwindow/VantricaSplitView.h"
+#include "pageview/IWhiteboardView.h"
+#include "pageview/WBScrollView.h"
+#include "pageview/WhiteboardView.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <memory>
+
+class CMacOSXVantricaDocument;
+class QTimer;
+
+// What a document window is made with; none of it is owned by the window.
+struct tagDOCUMENTWINDOW_SERVICES
+{
+    // The page view's services; their settings are the application's, which
+    // say whether the program starts side by side.
+    tagWHITEBOARDVIEW_SERVICES view;
+    IDocumentApplication* application = nullptr;
+    // None until the board connection exists.
+    IKDSDKClient* board = nullptr;
+};
+
+class CDocumentWindow : public QMainWindow,
+                        public IDocumentWindow,
+                        public IWhiteboardViewWindow,
+                        public IWhiteboardPrintView,
+                        public ISplitViewDelegate,
+                        public IDockedWndWindow
+{
+    Q_OBJECT
+
+public:
+    // The bare window, as the full-screen mode makes it.
+    explicit CDocumentWindow(const tagDOCUMENTWINDOW_SERVICES& services, QWidget* parent = nullptr);
+    ~CDocumentWindow() override;
+    CDocumentWindow(const CDocumentWindow&) = delete;
+    CDocumentWindow& operator=(const CDocumentWindow&) = delete;
+
+    // Builds a document's content (split view, page view, side panel with
+    // its four tabs) and wires it to the document.
+    void loadContent(CMacOSXVantricaDocument* document);
+
+    // Accessors.
+    CWhiteboardView* getWhiteboardView() const { return m_whiteboardView; }
+    void setWhiteboardView(CWhiteboardView* view);
+    CKDSDKWnd* getKDSDKWindow() const { return m_pKDSDKWnd.get(); }
+    CDockedWnd* dockedWnd() const { return m_dockedWnd; }
+    CVantricaSplitView* splitView() const { return m_splitView; }
+    WBScrollView* whiteboardScrollView() const { return m_whiteboardScrollView; }
+    IEventStreamMediator* eventStreamMediator() const { return m_EventStreamMediator.get(); }
+    // True while the panel is on the right of the page view.
+    bool sideWindowPosition() const { return m_sideWindowPosition; }
+
+    // IDocumentWindow
+    QWidget* GetWindow() override { return this; }
+    IVantricaDocument* GetDocument() override;
+    IWhiteboardPrintView* GetWhiteboardView() override { return m_whiteboardView != nullptr ? this : nullptr; }
+    void SetupToolbar(CMacOSXVantricaDocument* document) override;
+    void UpdateToolbar() override;
+    void ResetDocumentWindow() override;
+    void BecomesActiveWindow() override;
+    void ResignsActiveWindow() override;
+    void GetScreenCapture(bool newPage) override;
+    void OpenGalleryCollection(const QString& path) override;
+    void InsertFilesFromFilenameArray(const QStringList& paths) override;
+    void OnThumbnailChanged(const tagPAGEID& page) override;
+    void RedrawPage(const CRect& rect) override;
+    void OnPageSizeChanged() override;
+    void OnNumberOfAttachmentsChanged() override;
+    void OnPageListChanged() override;
+    void StopSoundForAnnotationID(tagANNOTATION_ID object) override;
+    void RunSelectedFile(IPublicAttachmentInfo* info) override;
+
+    // IWhiteboardViewWindow
+    void redrawDockedWnd(bool focus) override;
+    void OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEID& newPage) override;
+    void OnVisiblePartOfDocumentChanged() override;
+    void doUpdateFullScreenRemoteToolbar() override;
+    void redisplayToolbarView() override;
+    bool hasAttachedSheet() override;
+
+    // IWhiteboardPrintView: the pages the printer's range asks for.
+    void PrintDocument(QPrinter& printer) override;
+
+    // The divider. A tab index of 0 or more starts sliding the divider to
+    // that tab's width; a negative one is a step of the running slide.
+    void resizeSplitviewForTab(int index);
+    void resizeSplitFrameToSidebarWidth(float width);
+    // A positive offset widens the panel.
+    void resizeSplitFrameByOffset(float offset);
+    // The panel's width in points, with the fractions the slide gave it.
+    float panelWidth();
+    // ISplitViewDelegate
+    float constrainSplitPosition(float proposed, int index) override;
+    void splitViewDidResizeSubviews() override;
+    // IDockedWndWindow
+    void toggleSideWindowPosition() override;
+    void tabViewDidSelectTabViewItem(int index) override;
+
+    // The board's service.
+    void registerForWhiteboardViewRectChangeEvents(CWhiteboardView* view);
+    void observeWhiteboardViewRectChange();
+    void updateWindowPositionForKDSDK();
+    void resetEventStreamMediatorState();
+
+    // Full screen: the scroll view goes to the full-screen window and comes
+    // back; a placeholder keeps its place in the split view meanwhile.
+    WBScrollView* detachWhiteboardScrollView();
+    void detachWhiteboardScrollViewFromOtherViewAndReattach();
+
+    // Ends the window's ties (board service, application, panes); runs once,
+    // at the latest when the window goes.
+    void closeDocumentWindow();
+
+    // The slide of the divider, one for the whole program.
+    struct tagSPLIT_ANIMATION
+    {
+        float towards = 0.0f;
+        float currentTargetOffset = 0.0f;
+        QTimer* currentTimer = nullptr;
+        CDocumentWindow* window = nullptr;
+    };
+    static const tagSPLIT_ANIMATION& splitAnimation() { return s_animation; }
+    // Points one slide step moves, and the interval between steps.
+    static constexpr float kSlideStep = 25.0f;
+    static constexpr int kSlideIntervalMilliseconds = 50;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void awakeFromNib();
+    static void StopAnimation();
+    // Gives the panel a width (the page pane takes the rest) and records
+    // the frame as the window's own.
+    void ApplyPanelWidth(float width);
+    int PagePaneIndex() const;
+    int PanelIndex() const;
+    // Lays the content out now, also while the window is hidden.
+    void LayOutNow();
+    float PanelChrome() const;
+
+    tagDOCUMENTWINDOW_SERVICES m_services;
+    CMacOSXVantricaDocument* m_pDocument = nullptr;
+    QPointer<CWhiteboardView> m_whiteboardView;
+    QPointer<CDockedWnd> m_dockedWnd;
+    QPointer<CVantricaSplitView> m_splitView;
+    QPointer<QWidget> m_pagesorterView;
+    QPointer<QWidget> m_galleryView;
+    QPointer<QWidget> m_attachmentView;
+    QPointer<QWidget> m_splitViewContainer;
+    // Held by the window itself while the full-screen window shows it.
+    QPointer<WBScrollView> m_whiteboardScrollView;
+    bool m_isToolbarOnBottom = false;
+    bool m_isToolbarShowing = true;
+    QPointer<QWidget> m_mockView;
+    bool m_bFirstBecomeKey = true;
+    std::unique_ptr<CKDSDKWnd> m_pKDSDKWnd;
+    std::unique_ptr<IEventStreamMediator> m_EventStreamMediator;
+    bool m_sideWindowPosition = true;
+    // The panel's width as the window last set it, fractions included.
+    float m_panelWidth = -1.0f;
+    bool m_bClosed = false;
+
+    static tagSPLIT_ANIMATION s_animation;
+    // The window whose page view receives board events.
+    static CDocumentWindow* s_eventHandlerWindow;
+};
+
+// Makes the document windows of the program's documents.
+class CDocumentWindowFactory : public IDocumentWindowFactory
+{
+public:
+    explicit CDocumentWindowFactory(const tagDOCUMENTWINDOW_SERVICES& services) : m_services(services) {}
+    std::unique_ptr<IDocumentWindow> CreateDocumentWindow(CMacOSXVantricaDocument& document) override;
+
+private:
+    tagDOCUMENTWINDOW_SERVICES m_services;
+};
