@@ -174,6 +174,27 @@ TEST_F(DocumentWindowTest, TheDividerSnapsToWholeSorterColumnsAndTheGalleryMinim
     EXPECT_FLOAT_EQ(panel->getWidthForTab(CDockedWnd::kGalleryTab), static_cast<float>(421 + chrome));
 }
 
+TEST_F(DocumentWindowTest, DraggingTheDividerWithTheMouseLandsOnWholeColumns)
+{
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    CDockedWnd* panel = window->dockedWnd();
+    const int chrome = panel->width() - ContentWidth(window);
+    const int extra = chrome + window->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+    const int before = panel->width();
+    // In the window's coordinates: the divider moves under the mouse.
+    const QPoint grip = Divider(window)->mapTo(window, Divider(window)->rect().center());
+    // 100 points to the left asks for 100 more points of content.
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window->windowHandle(), grip - QPoint(60, 0));
+    QTest::mouseMove(window->windowHandle(), grip - QPoint(100, 0));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, grip - QPoint(100, 0));
+    const float asked = static_cast<float>(before - extra + 100);
+    EXPECT_EQ(panel->width(), static_cast<int>(SidePanelWidths::SnapPageSorterWidth(asked)) + extra);
+    EXPECT_EQ((panel->width() - extra) % 90, 0);
+    EXPECT_FLOAT_EQ(panel->getWidthForTab(CDockedWnd::kPageSorterTab), static_cast<float>(panel->width()));
+}
+
 TEST_F(DocumentWindowTest, ResizingTheWindowKeepsThePanelWidth)
 {
     CDocumentWindow* window = OpenWindow();
