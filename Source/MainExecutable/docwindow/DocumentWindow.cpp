@@ -2,6 +2,7 @@
 
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/SidePanelWidths.h"
+#include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/WBScrollView.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
@@ -9,6 +10,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QPrinter>
@@ -27,6 +31,20 @@ Q_LOGGING_CATEGORY(lcDocumentWindow, "vantrica.docwindow", QtWarningMsg)
 // Points between the page sorter's content and the divider beside its
 // scroll bar.
 constexpr float kPageSorterMargin = 2.0f;
+
+// The pictures of the tabs, the side-swap tab's an arrow; a picture the
+// installation lacks leaves its tab without one.
+void SetTabIcons(CDockedWnd& panel)
+{
+    static const char* const pictures[] = {"Page_Sorter_16X16.png", "Gallery_16X16.png", "Attachments_16X16.png",
+                                           "Toolbar_ArrowDown_16X16.png"};
+    for (int tab = 0; tab < panel.count() && tab < 4; tab++)
+    {
+        const QImage picture = CPlatformServicesForLibraries::LoadResourcePicture(pictures[tab]);
+        if (!picture.isNull())
+            panel.setTabIcon(tab, QIcon(QPixmap::fromImage(picture)));
+    }
+}
 
 } // namespace
 
@@ -84,7 +102,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     m_dockedWnd->addTab(m_galleryView, GetTranslatedNSString("Gallery"));
     m_dockedWnd->addTab(m_attachmentView, GetTranslatedNSString("Attachments"));
     m_dockedWnd->addTab(toggle, QString());
-    m_dockedWnd->setTabToolTip(CDockedWnd::kToggleSideTab, GetTranslatedNSString("Move to the other side"));
+    SetTabIcons(*m_dockedWnd);
 
     m_splitView->addWidget(m_whiteboardScrollView);
     m_splitView->addWidget(m_dockedWnd);

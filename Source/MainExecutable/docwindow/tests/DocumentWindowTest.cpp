@@ -303,6 +303,33 @@ TEST_F(DocumentWindowTest, AStoredWidthPastTheScreenMovesTheWindowLeft)
     EXPECT_EQ(window->geometry().x(), fitting.x());
 }
 
+TEST_F(DocumentWindowTest, StartingSideBySideShowsNoScrollBars)
+{
+    appSettings.m_bStartInDualPage = true;
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->whiteboardScrollView()->hasHorizontalScroller());
+    EXPECT_FALSE(window->whiteboardScrollView()->hasVerticalScroller());
+}
+
+TEST_F(DocumentWindowTest, ScrollBarsShowOnASinglePage)
+{
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->whiteboardScrollView()->hasHorizontalScroller());
+    EXPECT_TRUE(window->whiteboardScrollView()->hasVerticalScroller());
+}
+
+TEST_F(DocumentWindowTest, ClosingTheWindowClosesAnUneditedDocument)
+{
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(controller->documents().size(), 1u);
+    window->close();
+    EXPECT_TRUE(controller->documents().empty());
+    EXPECT_TRUE(prompts.alerts.empty());
+}
+
 // ------------------------------------------------------------ board service
 
 TEST_F(DocumentWindowTest, TheFirstActivationRegistersTheWindowOnceWithItsFrame)
