@@ -95,6 +95,8 @@ public:
     void setCurrentFrame(const QRectF& frame) { m_curFrameRect = frame; }
     QRectF currentFrame() const { return m_curFrameRect; }
     void resize();
+    // QWidget's own resize stays reachable beside the check above.
+    using QTabWidget::resize;
 
     void OnDocumentChanged(IVantricaDocument* document);
     void OnSidePositionChanged(bool onRight);

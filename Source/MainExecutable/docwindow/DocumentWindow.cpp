@@ -402,7 +402,8 @@ void CDocumentWindow::resizeSplitviewForTab(int index)
         s_animation.towards = offset > 0.0f ? kSlideStep : -kSlideStep;
         s_animation.currentTargetOffset = offset;
         s_animation.window = this;
-        s_animation.currentTimer = new QTimer;
+        // Owned by the window it steps, so it goes with that window.
+        s_animation.currentTimer = new QTimer(this);
         s_animation.currentTimer->setInterval(kSlideIntervalMilliseconds);
         QObject::connect(s_animation.currentTimer, &QTimer::timeout, this, [this]() { resizeSplitviewForTab(-1); });
         s_animation.currentTimer->start();
