@@ -47,9 +47,10 @@ public:
     // on added, with the segment before them for the join, in the shape
     // DrawAnnotation gives those segments but with the ink opaque (whoever
     // shows the picture applies the object's alpha once, so that the
-    // overlaps of the pieces do not darken). S_FALSE when this kind of
-    // stroke cannot be drawn a piece at a time; the caller then draws it
-    // whole.
+    // overlaps of the pieces do not darken). `context` draws on a picture of
+    // this stroke alone, so a piece may be combined with what is there as
+    // the stroke's union. S_FALSE when this kind of stroke cannot be drawn a
+    // piece at a time; the caller then draws it whole.
     virtual HRESULT DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom);
 
     UINT GetNumberOfPoints() const { return m_points.GetCount(); }

@@ -4,6 +4,7 @@
 #include "annotations/InkRunDrawing.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
+#include "drawing/RoundStrokeRaster.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <algorithm>
@@ -171,15 +172,22 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
     const bool outline = m_alpha == 255;
     const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
     const float w = GetAdjustedPenWidth();
-    KXPen outlinePen(MakeDrawingColor(m_color, 128), std::max(1.0f, w + f));
+    const float outlineWidth = std::max(1.0f, w + f);
+    const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
+    const int n = static_cast<int>(points.size());
+    // Both pens in one pass over the few pixels the new segments touch.
+    if (LayRoundStroke(context->GetHDC(), points.data(), n,
+                       RoundStrokePen{MakeDrawingColor(m_color, 128), outline ? outlineWidth : 0.0f},
+                       RoundStrokePen{MakeDrawingColor(m_color, 255), inkWidth}))
+        return S_OK;
+    KXPen outlinePen(MakeDrawingColor(m_color, 128), outlineWidth);
     (void)outlinePen.SetStartCap(LineCapRound);
     (void)outlinePen.SetEndCap(LineCapRound);
     (void)outlinePen.SetLineJoin(LineJoinRound);
-    KXPen ink(MakeDrawingColor(m_color, 255), outline ? std::max(1.0f, w - f) : std::max(1.0f, w));
+    KXPen ink(MakeDrawingColor(m_color, 255), inkWidth);
     (void)ink.SetStartCap(LineCapRound);
     (void)ink.SetEndCap(LineCapRound);
     (void)ink.SetLineJoin(LineJoinRound);
-    const int n = static_cast<int>(points.size());
     if (outline)
         (void)context->DrawLines(&outlinePen, points.data(), n);
     return context->DrawLines(&ink, points.data(), n);

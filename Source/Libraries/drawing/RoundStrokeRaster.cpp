@@ -1,0 +1,189 @@
+#include "drawing/RoundStrokeRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct DeviceBox
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool IsEmpty() const { return left >= right || top >= bottom; }
+};
+
+// The part of the target the context may draw on, in device pixels; false
+// when the clip is not one rectangle.
+bool ClipBox(cairo_t* cr, int width, int height, DeviceBox& box)
+{
+    box = DeviceBox{0, 0, width, height};
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    // A clip that holds the whole target clips nothing.
+    if (std::min(x1, x2) <= 0 && std::min(y1, y2) <= 0 && std::max(x1, x2) >= width && std::max(y1, y2) >= height)
+        return true;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool one = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles <= 1;
+    if (one && list->num_rectangles == 0) {
+        box = DeviceBox{};
+    } else if (one) {
+        const cairo_rectangle_t& r = list->rectangles[0];
+        double ax = r.x, ay = r.y, bx = r.x + r.width, by = r.y + r.height;
+        cairo_user_to_device(cr, &ax, &ay);
+        cairo_user_to_device(cr, &bx, &by);
+        const double left = std::round(std::min(ax, bx)), top = std::round(std::min(ay, by));
+        const double right = std::round(std::max(ax, bx)), bottom = std::round(std::max(ay, by));
+        one = std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom);
+        if (one)
+            box = DeviceBox{static_cast<int>(std::clamp(left, 0.0, double(width))),
+                            static_cast<int>(std::clamp(top, 0.0, double(height))),
+                            static_cast<int>(std::clamp(right, 0.0, double(width))),
+                            static_cast<int>(std::clamp(bottom, 0.0, double(height)))};
+    }
+    cairo_rectangle_list_destroy(list);
+    return one;
+}
+
+// The share of a pixel covered by the band of half-width `r` about a path
+// whose centre line is `d` from the pixel's centre.
+inline float Coverage(float d, float r)
+{
+    return std::clamp(r + 0.5f - d, 0.0f, std::min(1.0f, 2.0f * r));
+}
+
+struct Segment
+{
+    float ax, ay, dx, dy, inverseLengthSquared;
+};
+
+struct Premultiplied
+{
+    float a, r, g, b;
+    explicit Premultiplied(Color c)
+        : a(c.GetA() / 255.0f), r(c.GetR() / 255.0f * a), g(c.GetG() / 255.0f * a), b(c.GetB() / 255.0f * a)
+    {}
+};
+
+inline uint32_t ToByte(float v)
+{
+    return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+} // namespace
+
+bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStrokePen& outline,
+                    const RoundStrokePen& ink)
+{
+    if (cr == nullptr || points == nullptr || count < 1 || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        return false;
+    if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE)
+        return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (target != cairo_get_target(cr) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    double deviceScaleX = 1, deviceScaleY = 1;
+    cairo_surface_get_device_scale(target, &deviceScaleX, &deviceScaleY);
+    if (offsetX != 0 || offsetY != 0 || deviceScaleX != 1 || deviceScaleY != 1)
+        return false;
+    // Widths scale with the transform only when it is a uniform scale,
+    // possibly turned or mirrored.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double across = m.xx * m.xx + m.yx * m.yx;
+    const double down = m.xy * m.xy + m.yy * m.yy;
+    const double skew = m.xx * m.xy + m.yx * m.yy;
+    const double tolerance = 1e-9 * (across + down);
+    if (!(across > 0) || !std::isfinite(across + down) || std::fabs(across - down) > tolerance ||
+        std::fabs(skew) > tolerance)
+        return false;
+    const float scale = static_cast<float>(std::sqrt(across));
+    const int width = cairo_image_surface_get_width(target);
+    const int height = cairo_image_surface_get_height(target);
+    DeviceBox box;
+    if (!ClipBox(cr, width, height, box))
+        return false;
+
+    const float outer = outline.width > 0 ? outline.width * scale / 2 : 0.0f;
+    const float inner = ink.width > 0 ? ink.width * scale / 2 : 0.0f;
+    const float reach = std::max(outer, inner) + 1.0f;
+    thread_local std::vector<PointF> device;
+    device.clear();
+    float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int i = 0; i < count; ++i) {
+        double x = points[i].X, y = points[i].Y;
+        cairo_user_to_device(cr, &x, &y);
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return false;
+        device.emplace_back(static_cast<float>(x), static_cast<float>(y));
+        minX = std::min(minX, device.back().X);
+        minY = std::min(minY, device.back().Y);
+        maxX = std::max(maxX, device.back().X);
+        maxY = std::max(maxY, device.back().Y);
+    }
+    box.left = std::max(box.left, static_cast<int>(std::max(std::floor(minX - reach), -1.0f)));
+    box.top = std::max(box.top, static_cast<int>(std::max(std::floor(minY - reach), -1.0f)));
+    box.right = std::min(box.right, static_cast<int>(std::min(std::ceil(maxX + reach), float(width) + 1)));
+    box.bottom = std::min(box.bottom, static_cast<int>(std::min(std::ceil(maxY + reach), float(height) + 1)));
+    if (box.IsEmpty())
+        return true;
+
+    thread_local std::vector<Segment> segments;
+    segments.clear();
+    // A lone point is a dot: a segment of no length.
+    for (size_t i = 0; i == 0 || i + 1 < device.size(); ++i) {
+        const PointF& a = device[i];
+        const PointF& b = device[std::min(i + 1, device.size() - 1)];
+        const float dx = b.X - a.X, dy = b.Y - a.Y;
+        const float lengthSquared = dx * dx + dy * dy;
+        segments.push_back(Segment{a.X, a.Y, dx, dy, lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f});
+    }
+
+    const Premultiplied inkColour(ink.colour), outlineColour(outline.colour);
+    const float farthest = std::max(outer, inner) + 0.5f;
+    const float farthestSquared = farthest * farthest;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    const int stride = cairo_image_surface_get_stride(target);
+    if (data == nullptr)
+        return false;
+    for (int y = box.top; y < box.bottom; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = box.left; x < box.right; ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            float nearest = INFINITY;
+            for (const Segment& s : segments) {
+                const float ex = px - s.ax, ey = py - s.ay;
+                const float t = std::clamp((ex * s.dx + ey * s.dy) * s.inverseLengthSquared, 0.0f, 1.0f);
+                const float fx = ex - t * s.dx, fy = ey - t * s.dy;
+                nearest = std::min(nearest, fx * fx + fy * fy);
+            }
+            if (nearest >= farthestSquared)
+                continue;
+            const float d = std::sqrt(nearest);
+            const float ci = inner > 0 ? Coverage(d, inner) : 0.0f;
+            const float co = outer > 0 ? Coverage(d, outer) : 0.0f;
+            // The ink laid over the outline, as two strokes would lay them.
+            const float keep = 1.0f - inkColour.a * ci;
+            const uint32_t a = ToByte(inkColour.a * ci + outlineColour.a * co * keep);
+            const uint32_t r = ToByte(inkColour.r * ci + outlineColour.r * co * keep);
+            const uint32_t g = ToByte(inkColour.g * ci + outlineColour.g * co * keep);
+            const uint32_t b = ToByte(inkColour.b * ci + outlineColour.b * co * keep);
+            const uint32_t old = row[x];
+            row[x] = std::max(old >> 24, a) << 24 | std::max((old >> 16) & 0xFF, r) << 16 |
+                     std::max((old >> 8) & 0xFF, g) << 8 | std::max(old & 0xFF, b);
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    return true;
+}
