@@ -212,6 +212,9 @@ HRESULT CAnnotationInkbased::CollinearPointReduction()
     if (FAILED(hr))
         return hr;
     m_points.RemoveAll();
+    // Room for all the kept points at once; should that fail, they are
+    // added one by one as before.
+    (void)m_points.GrowBuffer(reduced.GetCount());
     for (UINT i = 0; i < reduced.GetCount(); ++i) {
         PointF p;
         if (SUCCEEDED(reduced[i].GetPoint(p)))

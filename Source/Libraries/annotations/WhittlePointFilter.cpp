@@ -37,6 +37,10 @@ HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGr
         return S_OK;
     if (in[0].GetCommand() != 'M')
         return E_INVALIDARG;
+    // The output is never longer than the input: room for all of it at
+    // once, not a regrowth every few points.
+    if (!out.GrowBuffer(in.GetCount()))
+        return E_OUTOFMEMORY;
 
     if (m_size.Width == 0.0f && m_size.Height == 0.0f) {
         CPointBounds bounds;
