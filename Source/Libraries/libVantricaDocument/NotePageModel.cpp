@@ -79,7 +79,12 @@ tagANNOTATION_ID CNotePageModel::AddToMasterList(IAnnotation4Base* object)
         return kNoAnnotationID;
     const tagANNOTATION_ID id = m_pServices->GetNextUniqueObjectID();
     (void)object->PutProperty(CLongProp(PROP_ANNOTATION_ID, static_cast<LONG>(id)));
-    m_masterList[id] = object;
+    const auto at = std::lower_bound(m_masterList.begin(), m_masterList.end(), id,
+                                     [](const MasterEntry& entry, tagANNOTATION_ID key) { return entry.first < key; });
+    if (at != m_masterList.end() && at->first == id)
+        at->second = object;
+    else
+        m_masterList.emplace(at, id, object);
     if (CAnnotationManipulator::IsCollectionAnnotation(object)) {
         for (const CComPtr<IAnnotation4Base>& member : Members(AsList(object))) {
             if (IdOf(member) == kNoAnnotationID)
@@ -89,9 +94,16 @@ tagANNOTATION_ID CNotePageModel::AddToMasterList(IAnnotation4Base* object)
     return id;
 }
 
+std::vector<CNotePageModel::MasterEntry>::const_iterator CNotePageModel::FindEntry(tagANNOTATION_ID id) const
+{
+    const auto at = std::lower_bound(m_masterList.begin(), m_masterList.end(), id,
+                                     [](const MasterEntry& entry, tagANNOTATION_ID key) { return entry.first < key; });
+    return at != m_masterList.end() && at->first == id ? at : m_masterList.end();
+}
+
 CComPtr<IAnnotation4Base> CNotePageModel::FindInMasterList(tagANNOTATION_ID id) const
 {
-    const auto found = m_masterList.find(id);
+    const auto found = FindEntry(id);
     return found != m_masterList.end() ? found->second : CComPtr<IAnnotation4Base>();
 }
 
@@ -131,7 +143,7 @@ void CNotePageModel::RestorePageStateForUndo(const CAtlArray<tagANNOTATION_ID>& 
     for (UINT i = 0; i < ids.GetCount(); i++) {
         // An id the page never registered would show nothing and break
         // every reader of the list.
-        if (m_masterList.count(ids[i]) != 0)
+        if (FindEntry(ids[i]) != m_masterList.end())
             m_foreground.Add(ids[i]);
     }
 }
@@ -202,7 +214,7 @@ HRESULT CNotePageModel::UngroupForegroundAnnotation(tagANNOTATION_ID group, CAtl
     for (const CComPtr<IAnnotation4Base>& member : Members(list)) {
         tagANNOTATION_ID id = IdOf(member);
         // A member added to the group after it was registered has no id yet.
-        if (id == kNoAnnotationID || m_masterList.count(id) == 0)
+        if (id == kNoAnnotationID || FindEntry(id) == m_masterList.end())
             id = AddToMasterList(member);
         if (id == kNoAnnotationID)
             continue;
@@ -412,10 +424,11 @@ void CNotePageModel::DebugSaveSnapToPoints(KXGraphicsContext* context)
 
 // ------------------------------------------------------------ undo snapshots
 
-void CNotePageModel::AppendUndoPositions(IAnnotation4Base* object, CAtlArray<tagUNDOPOS>& positions, bool recurse) const
+void CNotePageModel::AppendUndoPositions(IAnnotation4Base* object, tagANNOTATION_ID id,
+                                         CAtlArray<tagUNDOPOS>& positions, bool recurse) const
 {
     tagUNDOPOS position;
-    position.id = IdOf(object);
+    position.id = id;
     (void)object->get_RawPosition(&position.left, &position.top, &position.right, &position.bottom);
     position.rotation = object->get_Rotation();
     if (object->GetAnnotationType() == ANNOTATION_STRAIGHT_LINE) {
@@ -434,17 +447,26 @@ void CNotePageModel::AppendUndoPositions(IAnnotation4Base* object, CAtlArray<tag
         return;
     const CComPtr<IAnnotation4List> list = AsList(object);
     for (const CComPtr<IAnnotation4Base>& member : Members(list))
-        AppendUndoPositions(member, positions, true);
+        AppendUndoPositions(member, IdOf(member), positions, true);
 }
 
 void CNotePageModel::SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<tagUNDOPOS>& positions,
                                           bool recurse) const
 {
     ids.Copy(m_foreground);
+    (void)positions.GrowBuffer(positions.GetCount() + ids.GetCount());
+    // Objects are mostly stacked in the order they were made, which is the
+    // order of their ids: the next one is then the master list's next
+    // entry, and a page of thousands of strokes is walked once instead of
+    // searched per object (this runs for every stroke drawn).
+    auto next = m_masterList.cbegin();
     for (UINT i = 0; i < ids.GetCount(); i++) {
-        const CComPtr<IAnnotation4Base> object = FindInMasterList(ids[i]);
-        if (object != nullptr)
-            AppendUndoPositions(object, positions, recurse);
+        const auto found = next != m_masterList.cend() && next->first == ids[i] ? next : FindEntry(ids[i]);
+        if (found == m_masterList.cend())
+            continue;
+        if (found->second != nullptr)
+            AppendUndoPositions(found->second, ids[i], positions, recurse);
+        next = std::next(found);
     }
 }
 

@@ -17,8 +17,9 @@
 #include "foundation/Rect.h"
 #include "libVantricaDocument/DocumentServices.h"
 
-#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class COrvelFilePath;
 class CTemplateInfo;
@@ -235,7 +236,8 @@ protected:
     // Grows the page so that content reaching down to `lowest` fits; true
     // when it grew.
     bool GrowPageTo(int lowest);
-    void AppendUndoPositions(IAnnotation4Base* object, CAtlArray<tagUNDOPOS>& positions, bool recurse) const;
+    void AppendUndoPositions(IAnnotation4Base* object, tagANNOTATION_ID id, CAtlArray<tagUNDOPOS>& positions,
+                             bool recurse) const;
     // The link of each foreground object, from the top down, until visit
     // answers true.
     template <class Visit>
@@ -244,8 +246,14 @@ protected:
     int m_thumbnailWidth = 80;
     bool m_thumbnailStale = false;
     CAtlArray<tagANNOTATION_ID> m_foreground;
-    // Holds one reference to every object ever registered on the page.
-    std::map<tagANNOTATION_ID, CComPtr<IAnnotation4Base>> m_masterList;
+    // Holds one reference to every object ever registered on the page,
+    // sorted by id. Ids are handed out in increasing order, so registering
+    // appends; a flat array keeps a lookup, or a walk over thousands of
+    // objects, within a few cache lines instead of a tree node per object.
+    using MasterEntry = std::pair<tagANNOTATION_ID, CComPtr<IAnnotation4Base>>;
+    std::vector<MasterEntry> m_masterList;
+    // The entry of `id`, or the end.
+    std::vector<MasterEntry>::const_iterator FindEntry(tagANNOTATION_ID id) const;
     tagPAGEID m_pageID;
     IDocumentServicesForSubObjects* m_pServices;
     CRect m_shadeRect{0, 0, 0, 0};

@@ -458,6 +458,37 @@ TEST_F(NotePageModelTest, UndoSnapshotOfAGroupRecordsTheGroupAndItsMembers)
     EXPECT_EQ(flat.GetCount(), 1u);
 }
 
+// Ids handed out out of order and objects stacked out of id order: every
+// object is still found, and each recorded position is its own.
+TEST_F(NotePageModelTest, UndoSnapshotFollowsTheStackingOrderWhateverTheIds)
+{
+    std::vector<CComPtr<IAnnotation4Base>> objects;
+    std::vector<tagANNOTATION_ID> ids;
+    for (const tagANNOTATION_ID next : {50u, 10u, 30u, 11u, 90u, 12u}) {
+        services.nextObject = next;
+        objects.push_back(CTestPageObject::Make(float(next), 0, float(next) + 5, 5));
+        ids.push_back(page.AddToMasterList(objects.back()));
+        EXPECT_EQ(ids.back(), next);
+    }
+    for (const size_t at : {3u, 0u, 5u, 1u, 4u, 2u})
+        ASSERT_EQ(page.AddToForeground(ids[at], 0xFFFFFFFFu), S_OK);
+    for (size_t i = 0; i < objects.size(); i++)
+        EXPECT_EQ(page.FindInMasterList(ids[i]), objects[i]);
+    EXPECT_EQ(page.FindInMasterList(20u), nullptr);
+
+    CAtlArray<tagANNOTATION_ID> stacked;
+    CAtlArray<tagUNDOPOS> positions;
+    page.SavePageStateForUndo(stacked, positions, false);
+    ASSERT_EQ(stacked.GetCount(), 6u);
+    ASSERT_EQ(positions.GetCount(), 6u);
+    for (UINT i = 0; i < stacked.GetCount(); i++) {
+        EXPECT_EQ(positions[i].id, stacked[i]);
+        EXPECT_EQ(positions[i].left, static_cast<float>(stacked[i]));
+    }
+    EXPECT_EQ(stacked[0], ids[3]);
+    EXPECT_EQ(stacked[5], ids[2]);
+}
+
 TEST_F(NotePageModelTest, PageInTransitRoundTrip)
 {
     page.SetBackgroundColor(0x123456);
