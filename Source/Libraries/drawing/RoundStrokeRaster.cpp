@@ -18,36 +18,37 @@ struct DeviceBox
 };
 
 // The part of the target the context may draw on, in device pixels; false
-// when the clip is not one rectangle.
+// when the clip is not one rectangle. Asked with the identity transform, so
+// that Cairo answers in device pixels whatever the drawing's turn.
 bool ClipBox(cairo_t* cr, int width, int height, DeviceBox& box)
 {
+    cairo_matrix_t drawing;
+    cairo_get_matrix(cr, &drawing);
+    cairo_identity_matrix(cr);
     box = DeviceBox{0, 0, width, height};
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    cairo_user_to_device(cr, &x1, &y1);
-    cairo_user_to_device(cr, &x2, &y2);
     // A clip that holds the whole target clips nothing.
-    if (std::min(x1, x2) <= 0 && std::min(y1, y2) <= 0 && std::max(x1, x2) >= width && std::max(y1, y2) >= height)
-        return true;
-    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    bool one = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles <= 1;
-    if (one && list->num_rectangles == 0) {
-        box = DeviceBox{};
-    } else if (one) {
-        const cairo_rectangle_t& r = list->rectangles[0];
-        double ax = r.x, ay = r.y, bx = r.x + r.width, by = r.y + r.height;
-        cairo_user_to_device(cr, &ax, &ay);
-        cairo_user_to_device(cr, &bx, &by);
-        const double left = std::round(std::min(ax, bx)), top = std::round(std::min(ay, by));
-        const double right = std::round(std::max(ax, bx)), bottom = std::round(std::max(ay, by));
-        one = std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom);
-        if (one)
-            box = DeviceBox{static_cast<int>(std::clamp(left, 0.0, double(width))),
-                            static_cast<int>(std::clamp(top, 0.0, double(height))),
-                            static_cast<int>(std::clamp(right, 0.0, double(width))),
-                            static_cast<int>(std::clamp(bottom, 0.0, double(height)))};
+    bool one = x1 <= 0 && y1 <= 0 && x2 >= width && y2 >= height;
+    if (!one) {
+        cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+        one = list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles <= 1;
+        if (one && list->num_rectangles == 0) {
+            box = DeviceBox{};
+        } else if (one) {
+            const cairo_rectangle_t& r = list->rectangles[0];
+            const double left = std::round(r.x), top = std::round(r.y);
+            const double right = std::round(r.x + r.width), bottom = std::round(r.y + r.height);
+            one = std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom);
+            if (one)
+                box = DeviceBox{static_cast<int>(std::clamp(left, 0.0, double(width))),
+                                static_cast<int>(std::clamp(top, 0.0, double(height))),
+                                static_cast<int>(std::clamp(right, 0.0, double(width))),
+                                static_cast<int>(std::clamp(bottom, 0.0, double(height)))};
+        }
+        cairo_rectangle_list_destroy(list);
     }
-    cairo_rectangle_list_destroy(list);
+    cairo_set_matrix(cr, &drawing);
     return one;
 }
 
