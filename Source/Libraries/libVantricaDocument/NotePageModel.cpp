@@ -459,11 +459,21 @@ void CNotePageModel::SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtl
     // order of their ids: the next one is then the master list's next
     // entry, and a page of thousands of strokes is walked once instead of
     // searched per object (this runs for every stroke drawn).
+    constexpr ptrdiff_t kFetchAhead = 8;
     auto next = m_masterList.cbegin();
     for (UINT i = 0; i < ids.GetCount(); i++) {
         const auto found = next != m_masterList.cend() && next->first == ids[i] ? next : FindEntry(ids[i]);
         if (found == m_masterList.cend())
             continue;
+        // The objects lie all over the heap: the ones a few steps ahead
+        // are fetched now, so that their reads overlap instead of each
+        // waiting for memory in turn.
+        if (m_masterList.cend() - found > kFetchAhead && (found + kFetchAhead)->second != nullptr) {
+            const char* ahead = reinterpret_cast<const char*>((found + kFetchAhead)->second.p());
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+            __builtin_prefetch(ahead + 128);
+        }
         if (found->second != nullptr)
             AppendUndoPositions(found->second, ids[i], positions, recurse);
         next = std::next(found);
