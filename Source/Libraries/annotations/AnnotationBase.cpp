@@ -456,6 +456,30 @@ HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
     return hr;
 }
 
+HRESULT CAnnotationBase::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+{
+    if (writer == nullptr)
+        return E_POINTER;
+    if (NeedsLegacySave(mode))
+        return SaveLegacyAnnotation(writer);
+    return SaveElementInLinkTags(mode, writer, pageIndex);
+}
+
+HRESULT CAnnotationBase::SaveElementInLinkTags(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+{
+    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
+    if (FAILED(hr))
+        return hr;
+    hr = SaveElementToXML(mode, writer);
+    KeepFirstFailure(hr, WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
+    return hr;
+}
+
+HRESULT CAnnotationBase::SaveElementToXML(XSAVE, IORVELXMLWriter*)
+{
+    return E_NOTIMPL;
+}
+
 HRESULT CAnnotationBase::WriteStartLinkTagIfNeeded(LONG mode, IORVELXMLWriter* writer, LONG pageIndex)
 {
     if (mode != XSAVE_EXPORT || m_link.IsEmpty())

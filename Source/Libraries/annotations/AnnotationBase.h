@@ -4,8 +4,9 @@
 // data of another vendor's format; answers the common properties; writes
 // and reads the common XML attributes; and gives the transforms between page
 // and object coordinates, hit testing, handles and the selection drawing.
-// Each kind overrides what it needs; SaveToXML, the RectF form of
-// DrawAnnotation and GetAnnotationType are its own.
+// Each kind overrides what it needs; its own XML element
+// (SaveElementToXML), the RectF form of DrawAnnotation and GetAnnotationType
+// are its own.
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
@@ -52,6 +53,10 @@ public:
     ULONG Release() override;
 
     // IAnnotation4Base
+    // The steps every kind shares: the legacy picture where the older formats
+    // cannot describe the object, else the kind's element (SaveElementToXML)
+    // inside the export form's link.
+    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
     HRESULT LoadFromXML(TiXmlElement* element) override;
@@ -173,6 +178,14 @@ public:
     void SetCreationTick(DWORD tick) { m_creationTick = tick; }
 
 protected:
+    // The kind's own element(s), written between the link tags.
+    virtual HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer);
+    // SaveToXML without the legacy picture: the link tags round the element.
+    // The closing tag is written even after a failed element, so that a
+    // failure that is not the writer's (a picture missing from its folder)
+    // still leaves the link closed; the first failure is the result.
+    HRESULT SaveElementInLinkTags(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex);
+
     // The object's rectangle grown to its selection rectangle at the zoom.
     RectF SelectionRect(float zoom);
     bool HasLinkBadge() const { return !m_link.IsEmpty() && m_linkLaunch != 1; }

@@ -344,10 +344,10 @@ bool CoAnnotationCollection::NeedsLegacySave(XSAVE mode) const
     return CCompoundAnnotation::NeedsLegacySave(mode);
 }
 
-HRESULT CoAnnotationCollection::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationCollection::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
     // The group writes only these of the common attributes.
-    return SaveCompoundElement(mode, writer, pageIndex, "group", [&] {
+    return SaveCompoundElement(mode, writer, "group", [&] {
         HRESULT hr = S_OK;
         if (!m_link.IsEmpty()) {
             KeepFirstFailure(hr, writer->WriteTextAttributeW("shortcut", m_link));

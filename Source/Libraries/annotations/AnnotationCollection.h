@@ -26,7 +26,6 @@ public:
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
     HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     HRESULT LoadFromISF(LONG* data, int count, LONG flags, float scale, LONG reserved) override;
     CRect get_RedrawRect(bool withBadges, float zoom) override;
     HRESULT EraseCircle(tagPOINT centre, int radius, CRect* dirty) override;
@@ -54,6 +53,8 @@ public:
     LONG GetWidestMemberLine() const { return m_widestMemberLine; }
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     // Remembers the object (and, for a group, everything inside it) for the
     // widest line and the redraw rectangle.
     void CheckIfPolygonAndRememberThickness(IAnnotation4Base* object);

@@ -431,23 +431,17 @@ HRESULT CoAnnotationFancyPen::EraseRegion(KXRegion& region, CRect* dirty)
 
 // ------------------------------------------------------------ XML
 
-HRESULT CoAnnotationFancyPen::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationFancyPen::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
     const float w = GetAdjustedPenWidth();
+    // The export form has no element of the pen's own: only its inks.
     if (mode == XSAVE_EXPORT) {
-        HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-        if (FAILED(hr))
-            return hr;
         CAtlArray<PointF> pagePoints;
         for (UINT i = 0; i < m_points.GetCount(); ++i)
             pagePoints.Add(GetPoint(i, true, false));
         for (UINT k = 0; k < m_inks.GetCount(); ++k)
             (void)m_inks[k]->SaveToXML(XSAVE_EXPORT, writer, iInkCounter_g++, &pagePoints, w);
-        return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+        return S_OK;
     }
     HRESULT hr = writer->startElement("g");
     KeepFirstFailure(hr, writer->WriteTextAttribute("class", "fancypen"));

@@ -21,7 +21,6 @@ public:
     // "pentype" is required; without it the reader's failure is returned
     // (the points and stroke are read already).
     HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     HRESULT EraseCircle(tagPOINT centre, int radius, CRect* dirty) override;
     HRESULT EraseRegion(KXRegion& region, CRect* dirty) override;
     HRESULT ErasePolygon(CAtlArray<PointF>& polygon, CRect* dirty) override;
@@ -62,6 +61,8 @@ public:
     static LONG iInkCounter_g;
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     bool IsStampPen() const { return m_penType == kStampPenType; }
     void RemoveStamp(UINT index, CRect& redraw);
 

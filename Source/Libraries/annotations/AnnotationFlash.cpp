@@ -137,13 +137,16 @@ HRESULT CoAnnotationFlash::LoadFromXML(TiXmlElement* element)
 
 HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
 {
+    // A movie has no legacy picture: the older formats get the element too.
     if (writer == nullptr)
         return E_POINTER;
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    if (FAILED(hr))
-        return hr;
+    return SaveElementInLinkTags(mode, writer, pageIndex);
+}
+
+HRESULT CoAnnotationFlash::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
+{
     const char* element = m_kind == ANNOTATION_FLASH_VIDEO ? "video" : "flash";
-    hr = writer->startElement(element);
+    HRESULT hr = writer->startElement(element);
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("x", m_rect.X));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("y", m_rect.Y));
@@ -153,9 +156,7 @@ HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
         KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", m_fileToken));
     KeepFirstFailure(hr, AddAttributes(mode, writer));
     KeepFirstFailure(hr, writer->endElement(element));
-    if (FAILED(hr))
-        return hr;
-    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+    return hr;
 }
 
 namespace {

@@ -51,6 +51,8 @@ public:
     IFlashInterface* GetFlashContainer() const { return m_pFlashContainer.get(); }
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     // Where the movie is drawn: the rectangle, or a unit square for an
     // object with no extent.
     RectF CalcFlashRect() const;

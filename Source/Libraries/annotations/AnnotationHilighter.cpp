@@ -129,7 +129,7 @@ CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray
     return piece;
 }
 
-HRESULT CoAnnotationHilighter::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationHilighter::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    return SaveInkToXML(mode, writer, pageIndex, true);
+    return SaveInkElement(mode, writer, true);
 }

@@ -14,7 +14,6 @@ public:
 
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     using CAnnotationInkbased::DrawAnnotation;
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
     ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_HILIGHTER; }
@@ -26,6 +25,8 @@ public:
     float GetHighlighterPenWidth(float zoom) const;
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     // Draws the points in runs of connected points; runs of fewer than two
     // points are left out. With flag a plain pen of alpha 150 draws each run
     // in place of the highlighter pen.

@@ -385,15 +385,9 @@ HRESULT CAnnotationInkbased::WriteSinglePointEllipse(IORVELXMLWriter* writer)
     return hr;
 }
 
-HRESULT CAnnotationInkbased::SaveInkToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex, bool highlighter)
+HRESULT CAnnotationInkbased::SaveInkElement(XSAVE mode, IORVELXMLWriter* writer, bool highlighter)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    if (FAILED(hr))
-        return hr;
+    HRESULT hr;
     if (mode == XSAVE_EXPORT && m_points.GetCount() == 1) {
         hr = WriteSinglePointEllipse(writer);
     } else {
@@ -411,12 +405,7 @@ HRESULT CAnnotationInkbased::SaveInkToXML(XSAVE mode, IORVELXMLWriter* writer, L
     }
     if (FAILED(hr))
         return hr;
-    if (!highlighter) {
-        hr = WriteMarkersIfNeeded(mode, writer);
-        if (FAILED(hr))
-            return hr;
-    }
-    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+    return highlighter ? S_OK : WriteMarkersIfNeeded(mode, writer);
 }
 
 HRESULT CAnnotationInkbased::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)

@@ -89,7 +89,7 @@ protected:
     // points, or in the export form an "ellipse" filled with the stroke
     // colour for a one-point stroke. A highlighter's polyline is marked
     // "hilighter" and always has round caps; it writes no markers.
-    HRESULT SaveInkToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex, bool highlighter);
+    HRESULT SaveInkElement(XSAVE mode, IORVELXMLWriter* writer, bool highlighter);
     HRESULT WriteSinglePointEllipse(IORVELXMLWriter* writer);
     // The object points into the scratch array; returns its start.
     PointF* ObjectPoints();

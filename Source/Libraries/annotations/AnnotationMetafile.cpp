@@ -79,7 +79,7 @@ HRESULT CoAnnotationMetafile::LoadFromXML(TiXmlElement* element)
     return RecalculateBoundingRect();
 }
 
-HRESULT CoAnnotationMetafile::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationMetafile::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    return SaveCompoundElement(mode, writer, pageIndex, "metafile", [&] { return AddAttributes(mode, writer); });
+    return SaveCompoundElement(mode, writer, "metafile", [&] { return AddAttributes(mode, writer); });
 }

@@ -15,6 +15,8 @@ public:
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
     HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_METAFILE; }
+
+private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
 };

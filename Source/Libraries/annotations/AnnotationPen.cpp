@@ -212,7 +212,7 @@ CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<Point
     return piece;
 }
 
-HRESULT CoAnnotationPen::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationPen::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    return SaveInkToXML(mode, writer, pageIndex, false);
+    return SaveInkElement(mode, writer, false);
 }

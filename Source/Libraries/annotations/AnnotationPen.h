@@ -9,7 +9,6 @@ class CoAnnotationPen : public CAnnotationInkbased
 public:
     explicit CoAnnotationPen(ITempFileManager* manager);
 
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     using CAnnotationInkbased::DrawAnnotation;
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
     ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_PEN; }
@@ -19,6 +18,8 @@ public:
                                                     bool withEndMarker) override;
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     // Gives the ink pen the object's custom cap scaled to the drawn width,
     // or both pens round caps.
     void ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const;

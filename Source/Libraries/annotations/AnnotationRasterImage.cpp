@@ -278,21 +278,7 @@ bool CoAnnotationRasterImage::NeedsLegacySave(XSAVE mode) const
     return mode == XSAVE_VERSION_8X || CAnnotationBase::NeedsLegacySave(mode);
 }
 
-HRESULT CoAnnotationRasterImage::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
-{
-    if (writer == nullptr)
-        return E_INVALIDARG;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    if (FAILED(hr))
-        return hr;
-    HRESULT image = SaveImageToXML(mode, writer);
-    KeepFirstFailure(image, WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
-    return image;
-}
-
-HRESULT CoAnnotationRasterImage::SaveImageToXML(XSAVE mode, IORVELXMLWriter* writer)
+HRESULT CoAnnotationRasterImage::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
     const bool animatedExport = mode == XSAVE_EXPORT && IsAnimated();
     // Checked before anything is written, so that a failure leaves no

@@ -44,7 +44,6 @@ public:
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
     HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     using CAnnotationBase::DrawAnnotation;
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool quick, float zoom) override;
     HRESULT DrawToPDF(void* pdf, const CAtlString& text, DWORD flags) override;
@@ -83,7 +82,7 @@ public:
     static UINT GetInstalledTimerCount();
 
 private:
-    HRESULT SaveImageToXML(XSAVE mode, IORVELXMLWriter* writer);
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
     HRESULT SaveAnimatedFrames(IORVELXMLWriter* writer);
     HRESULT ReadHref(const CAtlStringA& href);
     // The frame delays and animated format of the token's picture.

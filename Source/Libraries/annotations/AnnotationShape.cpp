@@ -413,19 +413,12 @@ std::string CoAnnotationShape::FormatPathData() const
     return d;
 }
 
-HRESULT CoAnnotationShape::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationShape::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    if (FAILED(hr))
-        return hr;
     if (m_commit)
         m_pictureFill = m_hatched;
     const char* element = m_shapeKind == 0 ? "ellipse" : "path";
-    hr = writer->startElement(element);
+    HRESULT hr = writer->startElement(element);
     if (m_shapeKind == 0) {
         KeepFirstFailure(hr, writer->WriteFloatAttribute("cx", m_rect.X + m_rect.Width / 2.0f));
         KeepFirstFailure(hr, writer->WriteFloatAttribute("cy", m_rect.Y + m_rect.Height / 2.0f));
@@ -443,9 +436,7 @@ HRESULT CoAnnotationShape::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
         KeepFirstFailure(hr, writer->WriteColorAttribute("fill", m_fillColor));
     KeepFirstFailure(hr, AddAttributes(mode, writer));
     KeepFirstFailure(hr, writer->endElement(element));
-    if (FAILED(hr))
-        return hr;
-    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+    return hr;
 }
 
 // ------------------------------------------------------------ drawing

@@ -33,7 +33,6 @@ public:
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
     HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     CRect get_RedrawRect(bool withBadges, float zoom) override;
     using CAnnotationLinebased::DrawAnnotation;
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
@@ -69,6 +68,8 @@ public:
     PointF GetSecondPoint() const { return m_second; }
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     std::vector<PointF> MappedPoints(size_t polygon) const;
     void PlaceSecondPoint(float x, float y);
     void ResetBoundsFromPolygons();

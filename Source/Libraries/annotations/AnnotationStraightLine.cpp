@@ -439,16 +439,9 @@ HRESULT CoAnnotationStraightLine::LoadFromXML(TiXmlElement* element)
     return S_OK;
 }
 
-HRESULT CoAnnotationStraightLine::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationStraightLine::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    if (FAILED(hr))
-        return hr;
-    hr = writer->startElement("line");
+    HRESULT hr = writer->startElement("line");
     KeepFirstFailure(hr, writer->WriteFloatAttribute("x1", m_start.X));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("y1", m_start.Y));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("x2", m_end.X));
@@ -459,8 +452,5 @@ HRESULT CoAnnotationStraightLine::SaveToXML(XSAVE mode, IORVELXMLWriter* writer,
     KeepFirstFailure(hr, writer->endElement("line"));
     if (FAILED(hr))
         return hr;
-    hr = WriteMarkersIfNeeded(mode, writer);
-    if (FAILED(hr))
-        return hr;
-    return WriteEndLinkTagIfNeeded(mode, writer, pageIndex);
+    return WriteMarkersIfNeeded(mode, writer);
 }

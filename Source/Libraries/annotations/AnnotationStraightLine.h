@@ -13,7 +13,6 @@ public:
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
     HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     CRect get_RedrawRect(bool withBadges, float zoom) override;
     using CAnnotationLinebased::DrawAnnotation;
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
@@ -51,6 +50,8 @@ public:
     bool IsDraggingStart() const { return m_draggingStart; }
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     void RegenerateBoundingRect();
     LONG GetDirection() const;
     HRESULT PutDirection(LONG direction);

@@ -339,15 +339,10 @@ CAtlStringA CoAnnotationText::FormatTextTransform() const
     return CAtlStringA(out.c_str());
 }
 
-HRESULT CoAnnotationText::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+// The older documents know no text element of this form: NeedsLegacySave
+// gives them a picture of the text (and its shape).
+HRESULT CoAnnotationText::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
-    if (writer == nullptr)
-        return E_INVALIDARG;
-    // The older documents know no text element of this form: they get a
-    // picture of the text (and its shape).
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    TEXT_XML_TRY(WriteStartLinkTagIfNeeded(mode, writer, pageIndex));
     if (m_shape) {
         TEXT_XML_TRY(writer->startElement("g"));
         TEXT_XML_TRY(writer->WriteTextAttribute("class", "textshape"));
@@ -365,7 +360,6 @@ HRESULT CoAnnotationText::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pa
     TEXT_XML_TRY(writer->endElement("text"));
     if (m_shape)
         TEXT_XML_TRY(writer->endElement("g"));
-    TEXT_XML_TRY(WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
     return S_OK;
 }
 

@@ -27,7 +27,6 @@ public:
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
     HRESULT LoadFromXML(TiXmlElement* element) override;
-    HRESULT SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex) override;
     CRect get_RedrawRect(bool withBadges, float zoom) override;
     using CAnnotationBase::DrawAnnotation;
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool quick, float zoom) override;
@@ -62,6 +61,8 @@ public:
     const RectF& GetLayoutRect() const { return m_layout; }
 
 private:
+    HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
+
     HRESULT LoadTextShape(TiXmlElement* element, TiXmlElement** text);
     // The margin between the bounding and the selection rectangle.
     float SelectionMargin();

@@ -474,20 +474,14 @@ HRESULT CCompoundAnnotation::SaveSubAnnotationsToXML(XSAVE mode, IORVELXMLWriter
     return anyFalse ? S_FALSE : failure;
 }
 
-HRESULT CCompoundAnnotation::SaveCompoundElement(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex,
-                                                 const char* className, const std::function<HRESULT()>& writeAttributes)
+HRESULT CCompoundAnnotation::SaveCompoundElement(XSAVE mode, IORVELXMLWriter* writer, const char* className,
+                                                 const std::function<HRESULT()>& writeAttributes)
 {
-    if (writer == nullptr)
-        return E_POINTER;
-    if (NeedsLegacySave(mode))
-        return SaveLegacyAnnotation(writer);
-    HRESULT hr = WriteStartLinkTagIfNeeded(mode, writer, pageIndex);
-    KeepFirstFailure(hr, writer->startElement("g"));
+    HRESULT hr = writer->startElement("g");
     KeepFirstFailure(hr, writer->WriteTextAttribute("class", className));
     KeepFirstFailure(hr, writeAttributes());
     (void)SaveSubAnnotationsToXML(mode, writer);
     KeepFirstFailure(hr, writer->endElement("g"));
-    KeepFirstFailure(hr, WriteEndLinkTagIfNeeded(mode, writer, pageIndex));
     return hr;
 }
 

@@ -77,10 +77,10 @@ public:
     const CAnnotationArray& Members() const { return m_members; }
 
 protected:
-    // The compound's element: the legacy picture where the mode needs it,
-    // else a "g" of the class with the attributes writeAttributes adds and
-    // the members inside (their results are not used).
-    HRESULT SaveCompoundElement(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex, const char* className,
+    // The compound's element: a "g" of the class with the attributes
+    // writeAttributes adds and the members inside (their results are not
+    // used).
+    HRESULT SaveCompoundElement(XSAVE mode, IORVELXMLWriter* writer, const char* className,
                                 const std::function<HRESULT()>& writeAttributes);
     // Appends the member with a reference of the array's own.
     void AppendMember(IAnnotation4Base* member) { m_members.Add(CComPtr<IAnnotation4Base>(member)); }
