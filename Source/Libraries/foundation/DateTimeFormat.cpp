@@ -3,6 +3,7 @@
 #include "Base/UnitCast.h"
 
 #include "Base/Utf8Text.h"
+#include "foundation/FilePathText.h"
 
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
@@ -117,14 +118,6 @@ void AppendNarrowed(std::string& out, char16_t unit)
         out += bytes;
 }
 
-std::u16string WidenUTF8(const std::string& text)
-{
-    std::u16string units;
-    if (!Utf8Text::ToUtf16(text.data(), text.size(), units, Utf8Text::eInvalidBecomesFFFD))
-        return std::u16string(text.begin(), text.end());
-    return units;
-}
-
 } // namespace
 
 std::u16string _ConvertFormatString_10_3(const std::u16string& picture)
@@ -220,7 +213,7 @@ int _GetDateTimeFormat_10_2(DWORD, DWORD, const _SYSTEMTIME* time, LPCWSTR pictu
 
     // The C library's text is UTF-8 in a UTF-8 locale: each character
     // becomes its UTF-16 units.
-    const std::u16string text = WidenUTF8(std::string(buffer, bytes));
+    const std::u16string text = FilePathText::FromUtf8(std::string_view(buffer, bytes));
     const int length = static_cast<int>(text.size());
     if (size < 1)
         return length;

@@ -4,6 +4,7 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include "foundation/ComPtr.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
@@ -24,18 +25,6 @@ constexpr const char* kAdlcpNamespace = "http://www.adlnet.org/xsd/adlcp_v1p3";
 constexpr const char* kLomNamespace = "http://ltsc.ieee.org/xsd/LOM";
 constexpr const char* kAdlMetadataSchema = "http://www.adlnet.org/metadata/MDO_01";
 
-std::string Utf8(const CAtlString& text)
-{
-    const CAtlStringA bytes = MakeUTF8StringFromUnicodeString(text);
-    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-}
-
-std::string Utf8Path(const COrvelFilePath& path)
-{
-    const CAtlStringA bytes = path.GetFilePathStringA();
-    return std::string(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
-}
-
 std::string Text(IORVELXMLWriter* writer)
 {
     const CAtlStringA text = writer->get_output();
@@ -47,7 +36,7 @@ std::string Text(IORVELXMLWriter* writer)
 // package).
 bool RelativeReference(const std::string& base, const COrvelFilePath& file, std::string& relative)
 {
-    const std::string path = Utf8Path(file);
+    const std::string path = FilePathText::ToUtf8(file);
     if (base.empty() || path.size() <= base.size() + 1 || path.compare(0, base.size(), base) != 0 ||
         path[base.size()] != '/')
         return false;
@@ -91,7 +80,7 @@ HRESULT Simple(IORVELXMLWriter* writer, const char* name, const char* text)
 // escaped, and an empty one becomes U+FEFF.
 HRESULT LomString(IORVELXMLWriter* writer, const char* name, const std::string& text)
 {
-    const std::string shown = text.empty() ? Utf8(CAtlString(kEmptyMetadataText)) : text;
+    const std::string shown = text.empty() ? FilePathText::ToUtf8(CAtlString(kEmptyMetadataText)) : text;
     HRESULT hr = writer->startElement(name);
     if (SUCCEEDED(hr))
         hr = writer->startElement("lom:string");
@@ -162,7 +151,7 @@ std::string CGalleryItemFileHelper::ManifestXmlText(CAtlArray<COrvelFilePath>& p
 {
     if (pages.IsEmpty())
         return std::string();
-    std::string base = Utf8(pages[0].GetDirectoryPath().GetDirectoryPathString());
+    std::string base = FilePathText::ToUtf8(pages[0].GetDirectoryPath().GetDirectoryPathString());
     while (base.size() > 1 && base.back() == '/')
         base.pop_back();
     CComPtr<IORVELXMLWriter> writer;
@@ -192,7 +181,7 @@ std::string CGalleryItemFileHelper::ManifestXmlText(CAtlArray<COrvelFilePath>& p
     (void)writer->WriteTextAttribute("identifier", "pages");
     std::string first;
     if (!RelativeReference(base, pages[0], first))
-        first = Utf8(pages[0].GetFileName());
+        first = FilePathText::ToUtf8(pages[0].GetFileName());
     (void)writer->WriteTextAttribute("href", first.c_str());
     (void)writer->WriteTextAttribute("type", "webcontent");
     (void)writer->WriteTextAttribute("adlcp:scormType", "asset");
@@ -230,7 +219,7 @@ HRESULT CGalleryItemFileHelper::WriteManifestXml(const COrvelFilePath& target, C
                                              videos, objectMetadata);
     if (text.empty() || target.IsEmptyPath())
         return E_FAIL;
-    return WholeFile::Replace(Utf8Path(target), text.data(), text.size());
+    return WholeFile::Replace(FilePathText::ToUtf8(target), text.data(), text.size());
 }
 
 std::string CGalleryItemFileHelper::MakeRandomIdentifier()
@@ -290,14 +279,14 @@ std::string CGalleryItemFileHelper::MetadataXmlText(const CAtlString& format, co
     KeepFirstFailure(hr, writer->WriteEscapedElementContents(identifier));
     KeepFirstFailure(hr, writer->endElement("lom:entry"));
     KeepFirstFailure(hr, writer->endElement("lom:identifier"));
-    KeepFirstFailure(hr, LomString(writer, "lom:title", Utf8(title)));
+    KeepFirstFailure(hr, LomString(writer, "lom:title", FilePathText::ToUtf8(title)));
     KeepFirstFailure(hr, LomString(writer, "lom:description", std::string()));
     KeepFirstFailure(hr, LomString(writer, "lom:keyword", std::string()));
     KeepFirstFailure(hr, writer->endElement("lom:general"));
 
     KeepFirstFailure(hr, writer->startElement("lom:technical"));
     KeepFirstFailure(hr, writer->startElement("lom:format"));
-    KeepFirstFailure(hr, writer->WriteEscapedElementContents(Utf8(format).c_str()));
+    KeepFirstFailure(hr, writer->WriteEscapedElementContents(FilePathText::ToUtf8(format).c_str()));
     KeepFirstFailure(hr, writer->endElement("lom:format"));
     KeepFirstFailure(hr, writer->endElement("lom:technical"));
 
@@ -326,7 +315,7 @@ HRESULT CGalleryItemFileHelper::WriteMetadataXml(const COrvelFilePath& target, c
         return E_FAIL;
     if (target.IsEmptyPath())
         return E_FAIL;
-    return WholeFile::Replace(Utf8Path(target), text.data(), text.size());
+    return WholeFile::Replace(FilePathText::ToUtf8(target), text.data(), text.size());
 }
 
 bool CGalleryItemFileHelper::ParseManifestXml(const COrvelFilePath& manifest, CAtlArray<CAtlString>& pages,
@@ -334,7 +323,7 @@ bool CGalleryItemFileHelper::ParseManifestXml(const COrvelFilePath& manifest, CA
                                               CAtlArray<CAtlString>& attachmentDescriptions)
 {
     std::vector<BYTE> bytes;
-    if (manifest.IsEmptyPath() || !WholeFile::ReadAtMost(Utf8Path(manifest), bytes, kMaxManifestSize))
+    if (manifest.IsEmptyPath() || !WholeFile::ReadAtMost(FilePathText::ToUtf8(manifest), bytes, kMaxManifestSize))
         return false;
     return ParseManifestXmlText(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), pages,
                                 attachmentReferences, attachmentDescriptions);

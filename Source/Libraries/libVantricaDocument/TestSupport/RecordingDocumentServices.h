@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/AtlStringA.h"
+#include "foundation/FilePathText.h"
 #include "libVantricaDocument/DocumentServices.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 
@@ -17,7 +18,7 @@ public:
     void SetCurrentPage(const tagPAGEID& page) override
     {
         current = page;
-        log.push_back("SetCurrentPage " + Narrow(page));
+        log.push_back("SetCurrentPage " + FilePathText::ToUtf8(page));
     }
     UINT PushUndoRecord(CUndoRedoRecord* record) override { return undo.PushUndoRecord(record); }
     CUndoRedoRecord* PopLastUndo() override { return undo.PopLastUndo(); }
@@ -46,19 +47,17 @@ public:
         return page;
     }
     ITempFileManager* GetTempFileManager() override { return nullptr; }
-    void OnThumbnailChanged(const tagPAGEID& page) override { log.push_back("OnThumbnailChanged " + Narrow(page)); }
+    void OnThumbnailChanged(const tagPAGEID& page) override
+    {
+        log.push_back("OnThumbnailChanged " + FilePathText::ToUtf8(page));
+    }
     void RedrawPage(const tagRECT&) override { log.push_back("RedrawPage"); }
     HRESULT OnNumberOfAttachmentsChanged() override { return S_OK; }
     void OnPageListChanged() override { log.push_back("OnPageListChanged"); }
-    void OnPageAdded(const tagPAGEID& page) override { log.push_back("OnPageAdded " + Narrow(page)); }
+    void OnPageAdded(const tagPAGEID& page) override { log.push_back("OnPageAdded " + FilePathText::ToUtf8(page)); }
     void OnPageSizeChanged() override {}
     void StopSoundForAnnotationID(tagANNOTATION_ID) override {}
     void AutoSavePage(const tagPAGEID&) override {}
-
-    static std::string Narrow(const CAtlString& text)
-    {
-        return std::string(MakeUTF8StringFromUnicodeString(text).GetString());
-    }
 
     CUndoRedoManager undo;
     tagPAGEID current;

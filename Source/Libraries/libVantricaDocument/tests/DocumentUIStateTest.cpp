@@ -9,6 +9,7 @@
 
 #include "RecordingDocumentParent.h"
 #include "TestPageObject.h"
+#include "foundation/FilePathText.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,7 @@ public:
     void OnCurrentPageChanged(const tagPAGEID& oldPage, const tagPAGEID& newPage) override
     {
         // The visible part is already emptied when the view hears of the page.
-        log.push_back("page " + CRecordingDocumentParent::Narrow(oldPage) + ">" +
-                      CRecordingDocumentParent::Narrow(newPage) +
+        log.push_back("page " + FilePathText::ToUtf8(oldPage) + ">" + FilePathText::ToUtf8(newPage) +
                       (m_state.GetVisiblePartOfDocument().IsRectNull() ? "" : " (visible kept)"));
     }
     void OnNotifyFullScreenChanged(bool fullScreen) override
@@ -148,7 +148,7 @@ TEST_F(DocumentUIStateTest, NextPageOnAFilledLastPageAppendsAPageWithOneUndoReco
     EXPECT_EQ(document->GetUndoRedoManager()->GetUndoType(), UNDOTYPE_ADD_PAGE);
     EXPECT_EQ(state.GetCurrentPageIndex(), 2);
     ASSERT_EQ(view.log.size(), 1u);
-    EXPECT_EQ(view.log[0], "page page1.svg>" + CRecordingDocumentParent::Narrow(state.GetCurrentPage()));
+    EXPECT_EQ(view.log[0], "page page1.svg>" + FilePathText::ToUtf8(state.GetCurrentPage()));
 }
 
 TEST_F(DocumentUIStateTest, PreviousFirstAndLastPage)

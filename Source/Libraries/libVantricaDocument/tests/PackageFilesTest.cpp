@@ -143,6 +143,19 @@ TEST_F(PackageFilesTest, ManifestNeedsAPageAndAWritableTarget)
               E_FILE_NOT_FOUND);
 }
 
+TEST_F(PackageFilesTest, AFolderNameWithAnUnpairedSurrogateStillListsItsFiles)
+{
+    // The folder and its files go through one conversion, so the folder's
+    // name is still the start of every file's path.
+    ManifestLists lists;
+    lists.pages.Add(COrvelFilePath(CAtlString(u"/work/a\xD800" u"b/page0.svg")));
+    lists.images.Add(COrvelFilePath(CAtlString(u"/work/a\xD800" u"b/images/photo.png")));
+    const std::string text = lists.Write();
+    EXPECT_NE(text.find("<file href=\"page0.svg\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<resource identifier=\"images\"><file href=\"images/photo.png\"/>"), std::string::npos)
+        << text;
+}
+
 TEST_F(PackageFilesTest, MetadataBytesAsWritten)
 {
     const std::string bom = "\xEF\xBB\xBF";

@@ -3,6 +3,7 @@
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include "FixedDocumentClock.h"
+#include "foundation/FilePathText.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         model.GetPageIDs(pages);
         std::vector<std::string> names;
         for (UINT i = 0; i < pages.GetCount(); i++)
-            names.push_back(CRecordingDocumentServices::Narrow(pages[i]));
+            names.push_back(FilePathText::ToUtf8(pages[i]));
         return names;
     }
     static tagPAGEID Page(int n)
@@ -59,7 +60,7 @@ TEST_P(PageListAddTest, InsertsAtIndexOrAppends)
 {
     AddPages(3);
     const tagPAGEID added = controller.AddPage(GetParam().index);
-    EXPECT_EQ(CRecordingDocumentServices::Narrow(added), "page3.svg");
+    EXPECT_EQ(FilePathText::ToUtf8(added), "page3.svg");
     EXPECT_EQ(Order(), GetParam().order);
     EXPECT_EQ(services.log, (std::vector<std::string>{"OnPageAdded page3.svg"}));
 }
@@ -90,7 +91,7 @@ TEST_P(PageListDeleteTest, KeepsCurrentPageValid)
     AddPages(c.pages);
     services.current = c.current >= 0 ? Page(c.current) : GetEmptyPageID();
     EXPECT_EQ(controller.DeletePage(Page(c.deleted)), S_OK);
-    EXPECT_EQ(CRecordingDocumentServices::Narrow(services.current), c.newCurrent);
+    EXPECT_EQ(FilePathText::ToUtf8(services.current), c.newCurrent);
     EXPECT_EQ(Order(), c.order);
     EXPECT_FALSE(model.IsValidPageID(Page(c.deleted)));
     // The deleted page is still held, for undo.
@@ -176,7 +177,7 @@ TEST_F(PageListTest, NewPageIsNamedAfterMomentInClockLocale)
     const CNotePageModel* page = model.GetPageModel(Page(0));
     ASSERT_NE(page, nullptr);
     // ICU may put a narrow no-break space before "PM"; compare around it.
-    const std::string name = CRecordingDocumentServices::Narrow(page->GetPageName());
+    const std::string name = FilePathText::ToUtf8(page->GetPageName());
     EXPECT_EQ(name.rfind("Mar 5-2:07", 0), 0u) << name;
     EXPECT_EQ(name.substr(name.size() - 2), "PM") << name;
 }
@@ -184,7 +185,7 @@ TEST_F(PageListTest, NewPageIsNamedAfterMomentInClockLocale)
 TEST_F(PageListTest, PageNameFollowsLocale)
 {
     CFixedDocumentClock german("de_DE");
-    const std::string name = CRecordingDocumentServices::Narrow(MakeDefaultPageName(german));
+    const std::string name = FilePathText::ToUtf8(MakeDefaultPageName(german));
     EXPECT_EQ(name.rfind("März 5-2:07", 0), 0u) << name;
 }
 
@@ -228,7 +229,7 @@ TEST_F(PageListTest, AddFromTemplateTakesTemplateIdAndName)
     EXPECT_EQ(controller.AddPageFromTemplateInfo(0xFFFFFFFFu, &info, false), S_OK);
     EXPECT_EQ(Order(), (std::vector<std::string>{"page0.svg", "page42.svg"}));
     EXPECT_EQ(services.current, tagPAGEID(u"page42.svg"));
-    EXPECT_EQ(CRecordingDocumentServices::Narrow(model.GetPageModel(u"page42.svg")->GetPageName()), "Fractions");
+    EXPECT_EQ(FilePathText::ToUtf8(model.GetPageModel(u"page42.svg")->GetPageName()), "Fractions");
 }
 
 TEST_F(PageListTest, AddFromTemplateReplacesEmptyCurrentPage)

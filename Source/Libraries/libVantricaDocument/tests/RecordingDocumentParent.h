@@ -4,6 +4,7 @@
 
 #include "libVantricaDocument/DocumentServices.h"
 
+#include "foundation/FilePathText.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include <string>
@@ -16,9 +17,9 @@ public:
     void SetCurrentPage(const tagPAGEID& page) override
     {
         current = page;
-        Log("SetCurrentPage " + Narrow(page));
+        Log("SetCurrentPage " + FilePathText::ToUtf8(page));
     }
-    void OnThumbnailChanged(const tagPAGEID& page) override { Log("OnThumbnailChanged " + Narrow(page)); }
+    void OnThumbnailChanged(const tagPAGEID& page) override { Log("OnThumbnailChanged " + FilePathText::ToUtf8(page)); }
     void RedrawPage(const tagRECT& rect) override
     {
         Log("RedrawPage " + std::to_string(rect.right) + "x" + std::to_string(rect.bottom));
@@ -39,7 +40,7 @@ public:
     void MessageBoxAttachmentFailed() override {}
     void MessageBoxCantOpenWebLink(const CAtlString& link) override
     {
-        Log("MessageBoxCantOpenWebLink " + Narrow(link));
+        Log("MessageBoxCantOpenWebLink " + FilePathText::ToUtf8(link));
     }
     int MessageBoxCantOpenFileLink() override
     {
@@ -53,14 +54,13 @@ public:
     }
     int OpenVQFileLink(const CAtlString& target) override
     {
-        Log("OpenVQFileLink " + Narrow(target));
+        Log("OpenVQFileLink " + FilePathText::ToUtf8(target));
         return openResult;
     }
     void StopSoundForAnnotationID(tagANNOTATION_ID object) override { Log("StopSound " + std::to_string(object)); }
     int MessageBoxCrashRecovery() override { return answer; }
     void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
 
-    static std::string Narrow(const CAtlString& text) { return CRecordingDocumentServices::Narrow(text); }
     void Log(std::string entry) { log.push_back(std::move(entry)); }
 
     tagPAGEID current;

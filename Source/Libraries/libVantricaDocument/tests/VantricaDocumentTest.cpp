@@ -8,6 +8,7 @@
 
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/SmallDisk.h"
+#include "foundation/FilePathText.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
@@ -369,7 +370,7 @@ class CRecordingPageObserver : public ICurrentPageChangedNotifier
 public:
     void OnCurrentPageChanged(const tagPAGEID& oldPage, const tagPAGEID& newPage) override
     {
-        changes.push_back(CRecordingDocumentParent::Narrow(oldPage) + ">" + CRecordingDocumentParent::Narrow(newPage));
+        changes.push_back(FilePathText::ToUtf8(oldPage) + ">" + FilePathText::ToUtf8(newPage));
     }
     std::vector<std::string> changes;
 };

@@ -4,18 +4,17 @@
 // "no". Tests that need more override the calls they watch.
 #pragma once
 
+#include "foundation/FilePathText.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
 #include <string>
 
-// The UTF-16 text as bytes, for test output of ASCII names.
+// The text as UTF-8, for test output. A name of its own because the tests
+// hand it anything that converts to a CAtlString.
 inline std::string Narrow(const CAtlString& text)
 {
-    std::string out;
-    for (int i = 0; i < text.GetLength(); i++)
-        out += static_cast<char>(text[i]);
-    return out;
+    return FilePathText::ToUtf8(text);
 }
 
 class CRecordingPageUtilities : public IWhiteboardPageUtilities
