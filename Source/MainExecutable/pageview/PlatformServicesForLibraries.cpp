@@ -53,20 +53,24 @@ CPlatformServicesForLibraries* CPlatformServicesForLibraries::GetInstance()
 
 QImage CPlatformServicesForLibraries::LoadResourcePicture(const char* name)
 {
-    std::string base(name);
-    const size_t dot = base.rfind('.');
+    // The bundle looks a resource up by its whole file name. A bundle image
+    // named without an extension ("icon_link") is a PNG picture.
+    std::string file(name);
     std::string type = "png";
-    if (dot != std::string::npos) {
-        type = base.substr(dot + 1);
-        base.erase(dot);
-    }
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos)
+        file += ".png";
+    else
+        type = file.substr(dot + 1);
     IOrvelResourceManager* resources = CResourceManagerFactory::GetResourceManager();
     if (resources == nullptr)
         return QImage();
-    const CAtlString path = resources->GetTranslatedResourcePath(base.c_str(), type.c_str());
-    if (path.IsEmpty())
+    const CAtlString path = resources->GetTranslatedResourcePath(file.c_str(), type.c_str());
+    // A resource the bundle does not hold comes back as the bare name, which
+    // would be read from whatever folder the program was started in.
+    if (path.IsEmpty() || path[0] != u'/')
         return QImage();
-    return QImage(QStringFromAtl(path));
+    return QImage(QStringFromAtl(path), type.c_str());
 }
 
 QCursor CPlatformServicesForLibraries::CreateCursor(const QImage& picture, QPointF hotSpot, bool scale)

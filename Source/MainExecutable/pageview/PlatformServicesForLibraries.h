@@ -75,6 +75,8 @@ public:
     // A bitmap of the drawing library from a resource picture; null when
     // there is none. The caller owns it.
     static KXBitmap* CreateImageResource(const QImage& picture);
+    // A picture of the program's resources by its file name, or by its
+    // bundle image name without the ".png"; null when the bundle has none.
     static QImage LoadResourcePicture(const char* name);
 
     static constexpr int kScaledCursorWidth = 24;

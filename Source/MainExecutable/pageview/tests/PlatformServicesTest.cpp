@@ -4,7 +4,10 @@
 #include "pageview/PlatformServicesForLibraries.h"
 
 #include "drawing/KXGraphicsContext.h"
+#include "drawing/KXImage.h"
+#include "foundation/FilePathText.h"
 
+#include "ShippedPictures.h"
 #include "ViewTestDoubles.h"
 
 #include <QGuiApplication>
@@ -194,6 +197,69 @@ TEST_F(PlatformServicesTest, BadgesDrawTheirPictureScaledIntoTheRectangle)
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     EXPECT_EQ(services.GetNoFlashImage(), nullptr);
+}
+
+// Each picture the services ask for, found through the resource manager as
+// the program finds it, at the size its drawing was made for.
+TEST(ShippedPicturesTest, EachPictureResolvesAndLoadsAtItsSize)
+{
+    const ShippedPicturesBundle bundle;
+    // A cursor is clear round its drawing, so the corner shows the page.
+    const struct
+    {
+        const char* name;
+        QSize size;
+        bool clearCorner;
+    } cases[] = {
+        {"Pen-cursor.png", QSize(32, 32), true},
+        {"Hilite-cursor.png", QSize(32, 32), true},
+        {"Eraser-cursor.png", QSize(32, 32), true},
+        {"Straight-cursor.png", QSize(32, 32), true},
+        {"poly-cursor.png", QSize(32, 32), true},
+        {"Text-cursor.png", QSize(32, 32), true},
+        {"flash", QSize(128, 128), false},
+        {"NoFlash", QSize(128, 96), false},
+        {"icon_link", QSize(16, 16), false},
+        {"icon_pagelink", QSize(16, 16), false},
+        {"icon_filelink", QSize(16, 16), false},
+        {"icon_lock", QSize(16, 16), false},
+        {"icon_sound", QSize(16, 16), false},
+        {"icon_cloner", QSize(16, 16), false},
+    };
+    IOrvelResourceManager* resources = CResourceManagerFactory::GetResourceManager();
+    ASSERT_NE(resources, nullptr);
+    for (const auto& c : cases) {
+        std::string file = c.name;
+        if (file.find('.') == std::string::npos)
+            file += ".png";
+        const std::string path = FilePathText::ToUtf8(resources->GetTranslatedResourcePath(file.c_str(), "png"));
+        EXPECT_EQ(path, std::string(VANTRICA_PICTURE_DIR) + "/" + file);
+        const QImage picture = CPlatformServicesForLibraries::LoadResourcePicture(c.name);
+        ASSERT_EQ(picture.size(), c.size) << c.name;
+        if (c.clearCorner) {
+            EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << c.name;
+        }
+    }
+    // A name the bundle does not hold gives no picture, not a file of the
+    // current folder.
+    EXPECT_TRUE(CPlatformServicesForLibraries::LoadResourcePicture("no-such-picture").isNull());
+}
+
+TEST(ShippedPicturesTest, TheServicesMakeTheirCursorsAndBadgesFromThem)
+{
+    const ShippedPicturesBundle bundle;
+    CPlatformServicesForLibraries services;
+    // The pen picture is scaled to the cursor width; the line cursor keeps
+    // its size.
+    const QCursor pen = services.GetToolForCursor(TOOL_PEN);
+    EXPECT_EQ(pen.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pen.pixmap().size(), QSize(24, 24));
+    EXPECT_EQ(pen.hotSpot(), QPoint(3, 22));
+    EXPECT_EQ(services.GetToolForCursor(TOOL_CONNECTOR).pixmap().size(), QSize(32, 32));
+    ASSERT_NE(services.GetNoFlashImage(), nullptr);
+    EXPECT_EQ(services.GetNoFlashImage()->GetWidth(), 128u);
+    ASSERT_NE(services.GetFlashBitmap(), nullptr);
+    EXPECT_EQ(services.GetFlashBitmap()->GetHeight(), 128u);
 }
 
 TEST_F(PlatformServicesTest, TheScrollBarWidthIsTheStylesExtent)

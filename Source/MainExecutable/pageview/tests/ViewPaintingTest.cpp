@@ -4,10 +4,18 @@
 #include "ViewFixture.h"
 
 #include "annotations/AnnotationPen.h"
+#include "annotations/AnnotationResource.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "pageview/PageFactory.h"
+#include "pageview/PlatformServicesForLibraries.h"
 
+#include "ShippedPictures.h"
+
+#include <QColor>
 #include <QImage>
+
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -17,18 +25,20 @@ class ViewPaintingTest : public ViewFixture
 {
 protected:
     // A pen stroke on page 1 of the open document, from (100, 100) to
-    // (300, 100) in page units.
-    void DrawStrokeOnFirstPage()
+    // (300, 100) in page units, with the link given.
+    CComPtr<CoAnnotationPen> DrawStrokeOnFirstPage(const char16_t* link = u"")
     {
         CComPtr<CoAnnotationPen> pen;
         pen.Attach(new CoAnnotationPen(nullptr));
         CAtlArray<PointF> points;
         for (float x = 100.0f; x <= 300.0f; x += 20.0f)
             points.Add(PointF(x, 100.0f));
-        ASSERT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        EXPECT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        pen->SetShortcutValue(CAtlString(link));
         CNotePageController* controller = document->GetPageListController()->GetPageController(document->Page(1));
         const tagANNOTATION_ID id = controller->AddToMasterList(pen);
-        ASSERT_EQ(controller->AddToForeground(id, kTopOfPage), S_OK);
+        EXPECT_EQ(controller->AddToForeground(id, kTopOfPage), S_OK);
+        return pen;
     }
     // Whether any pixel of the region is not white.
     static bool Inked(const QImage& image, QRect region)
@@ -111,6 +121,42 @@ TEST_F(ViewPaintingTest, SideBySideShowsThePreviousPageBesideTheCurrentOne)
     const QImage after = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_NE(after.copy(left), before.copy(left));
     EXPECT_EQ(after.copy(right), before.copy(right));
+}
+
+// The web-link badge is drawn from the shipped picture, a blue tile, in the
+// square the object gives for it at the zoom: the selection rectangle's
+// lower left corner.
+TEST_F(ViewPaintingTest, TheLinkBadgeShowsAtTheObjectsLowerLeftCorner)
+{
+    const ShippedPicturesBundle bundle;
+    CPlatformServicesForLibraries services;
+    IAnnotationResource* const before = pAnnotationResource_G;
+    pAnnotationResource_G = &services;
+    Open(1, false, QSize(400, 300), &engine);
+    State()->SetGlobalZoomRatio(100);
+    const CComPtr<CoAnnotationPen> pen = DrawStrokeOnFirstPage(u"http://example.org/");
+    const RectF badge = pen->GetLinkLocation(1.0f);
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    pAnnotationResource_G = before;
+
+    // Counts the pixels of the region near the badge's blue.
+    auto blue = [&image](QRect region) {
+        int count = 0;
+        for (int y = region.top(); y <= region.bottom(); y++)
+            for (int x = region.left(); x <= region.right(); x++) {
+                const QColor c(image.pixel(x, y));
+                count += std::abs(c.red() - 0x1F) < 40 && std::abs(c.green() - 0x6F) < 40 &&
+                         std::abs(c.blue() - 0xD1) < 40;
+            }
+        return count;
+    };
+    const QRect square(static_cast<int>(std::ceil(badge.X)), static_cast<int>(std::ceil(badge.Y)),
+                       static_cast<int>(badge.Width) - 1, static_cast<int>(badge.Height) - 1);
+    ASSERT_TRUE(image.rect().contains(square));
+    // Most of the tile is blue (the chain is white); none of it lies elsewhere.
+    EXPECT_GT(blue(square), square.width() * square.height() / 2);
+    EXPECT_EQ(blue(square.translated(0, -40)), 0);
+    EXPECT_EQ(blue(square.translated(120, 0)), 0);
 }
 
 } // namespace
