@@ -8,11 +8,14 @@
 #include "annotations/ITempFileManager.h"
 #include "annotations/TextHelper.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/FileManipulator.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
 #include "pageengine/IToolManager.h"
+#include "pageengine/MovieSvgItem.h"
 #include "pageengine/SelectedAnnotations.h"
 
 #include <boost/bind/bind.hpp>
@@ -55,10 +58,11 @@ CVevoraroRizuvLayer::~CVevoraroRizuvLayer()
 {
     removeInjectionListeners();
     removeWindowControlListeners();
-    if (m_nSupportedTypeListener >= 0) {
-        CGenPtr<IDragAndDropHostComponent> component;
-        if (component.QueryInterface(IID_IDragAndDropHostComponent) && component.operator->() != nullptr)
-            component->removeSupportedTypeListener(m_nSupportedTypeListener);
+    CGenPtr<IDragAndDropHostComponent> component;
+    if (component.QueryInterface(IID_IDragAndDropHostComponent) && component.operator->() != nullptr) {
+        component->removeDoDragDropListener(m_nDoDragDropListener);
+        component->removeDoDragScreenCaptureListener(m_nDoDragScreenCaptureListener);
+        component->removeSupportedTypeListener(m_nSupportedTypeListener);
     }
     m_bButtonDown = false;
     m_pDropTarget.Release();
@@ -72,8 +76,12 @@ void CVevoraroRizuvLayer::addInjectionListeners()
     CGenPtr<IInjectionHostComponent> component;
     if (!component.QueryInterface(IID_IInjectionHostComponent) || component.operator->() == nullptr)
         return;
+    m_nInjectXMLListener =
+        component->addInjectXMLListener(boost::bind(&CVevoraroRizuvLayer::InjectXML, this, _1, _2, _3, _4, _5));
     m_nInjectTextListener =
         component->addInjectTextListener(boost::bind(&CVevoraroRizuvLayer::InjectText, this, _1, _2, _3, _4));
+    m_nInjectScreenCaptureListener = component->addInjectScreenCaptureListener(
+        boost::bind(&CVevoraroRizuvLayer::InjectScreenCapture, this, _1, _2, _3, _4));
 }
 
 void CVevoraroRizuvLayer::addWindowControlListeners()
@@ -95,6 +103,10 @@ void CVevoraroRizuvLayer::addDndListeners()
     CGenPtr<IDragAndDropHostComponent> component;
     if (!component.QueryInterface(IID_IDragAndDropHostComponent) || component.operator->() == nullptr)
         return;
+    m_nDoDragDropListener =
+        component->addDoDragDropListener(boost::bind(&CVevoraroRizuvLayer::doDragDrop, this, _1, _2, _3));
+    m_nDoDragScreenCaptureListener = component->addDoDragScreenCaptureListener(
+        boost::bind(&CVevoraroRizuvLayer::doDragScreenCapture, this, _1, _2));
     m_nSupportedTypeListener =
         component->addSupportedTypeListener(boost::bind(&CVevoraroRizuvLayer::DnDSupportedType, this, _1, _2));
 }
@@ -387,6 +399,129 @@ HRESULT CVevoraroRizuvLayer::CreateAnnotationFromFile(const COrvelFilePath& path
         return E_INVALIDARG;
     object = objects[0];
     return S_OK;
+}
+
+CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashOfMovie(int id)
+{
+    CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
+    CComPtr<IFlashAnnotation> flash;
+    if (movieObject)
+        (void)movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash));
+    return flash;
+}
+
+// A movie may only hand over files of its own folder: the address is its
+// text, and any other file the user can read would leak onto the page.
+bool CVevoraroRizuvLayer::MovieFile(int id, const CAtlString& url, COrvelFilePath& file)
+{
+    CComPtr<IFlashAnnotation> flash = FlashOfMovie(id);
+    return flash && CMovieSvgItem::FileInMovieFolder(url, flash->getFlashBaseDir(), file);
+}
+
+HRESULT CVevoraroRizuvLayer::CreateAnnotationFromSVG(const CAtlString& svg, IAnnotation4Base** object, int id)
+{
+    if (object == nullptr)
+        return E_POINTER;
+    COrvelDirectoryPath movieFolder;
+    if (CComPtr<IFlashAnnotation> flash = FlashOfMovie(id))
+        movieFolder = flash->getFlashBaseDir();
+    // A folder of this request alone: nothing an earlier request left, or
+    // another page writes at the same moment, can enter this item.
+    const COrvelDirectoryPath request = CDirectoryManipulator::CreateUniqueSubDirectory(
+        COrvelDirectoryPath::GetTempDirectoryPath(), CAtlString(u"AnnCreator"));
+    if (request.IsEmptyPath())
+        return E_FAIL;
+    const CAutoDirectoryDestructor removeRequest(request);
+    COrvelFilePath item;
+    HRESULT hr = CMovieSvgItem::Build(svg, movieFolder, request, item);
+    if (FAILED(hr))
+        return hr;
+    CComPtr<IAnnotation4Base> made;
+    hr = CreateAnnotationFromFile(item, made);
+    if (FAILED(hr))
+        return hr;
+    *object = made.Detach();
+    return S_OK;
+}
+
+HRESULT CVevoraroRizuvLayer::CreateMovieContent(int id, const CAtlString& type, const CAtlString& data, bool textToo,
+                                                CComPtr<IAnnotation4Base>& object)
+{
+    if (type.CompareNoCase(u"svg") == 0)
+        return CreateAnnotationFromSVG(data, &object, id);
+    if (type.CompareNoCase(u"file") == 0) {
+        COrvelFilePath file;
+        if (!MovieFile(id, data, file))
+            return E_INVALIDARG;
+        return CreateAnnotationFromFile(file, object);
+    }
+    if (textToo && type.CompareNoCase(u"text") == 0)
+        return CreateTextAnnotation(data, object);
+    return E_INVALIDARG;
+}
+
+HRESULT CVevoraroRizuvLayer::CreateScreenCapture(IFlashAnnotation* flash, tagRECT area,
+                                                 CComPtr<IAnnotation4Base>& object)
+{
+    COrvelFilePath capture;
+    HRESULT hr = flash->GetFlashScreenCapture(area, capture, RawZoom());
+    if (FAILED(hr))
+        return hr;
+    // The object holds its own copy; the capture is ours to remove.
+    const CAutoFileDestructor removeCapture(capture);
+    return CreateAnnotationFromFile(capture, object);
+}
+
+void CVevoraroRizuvLayer::StartDragOf(IAnnotation4Base* object)
+{
+    CAnnotationArray objects;
+    objects.Add(object);
+    m_bFlashOriginatedDrag = true;
+    if (m_pUtilities != nullptr)
+        (void)m_pUtilities->InvokeDragAndDrop(objects);
+}
+
+void CVevoraroRizuvLayer::InjectXML(int id, int x, int y, CAtlString type, CAtlString xml)
+{
+    CComPtr<IAnnotation4Base> object;
+    if (FAILED(CreateMovieContent(id, type, xml, false, object)) || !object)
+        return;
+    CComPtr<IFlashAnnotation> flash = FlashOfMovie(id);
+    if (!flash)
+        return;
+    PlaceOnPage(object, flash->ConvertFlashPointToZRKPoint(static_cast<float>(x), static_cast<float>(y), RawZoom()));
+}
+
+void CVevoraroRizuvLayer::InjectScreenCapture(int id, int x, int y, tagRECT area)
+{
+    CComPtr<IFlashAnnotation> flash = FlashOfMovie(id);
+    CComPtr<IAnnotation4Base> object;
+    if (!flash || FAILED(CreateScreenCapture(flash, area, object)) || !object)
+        return;
+    PlaceOnPage(object, flash->ConvertFlashPointToZRKPoint(static_cast<float>(x), static_cast<float>(y), RawZoom()));
+}
+
+// Without a button down there is no drag to start: the content lands at
+// the movie's origin instead.
+void CVevoraroRizuvLayer::doDragDrop(int id, CAtlString data, CAtlString dataType)
+{
+    if (!m_bButtonDown) {
+        InjectXML(id, 0, 0, dataType, data);
+        return;
+    }
+    CComPtr<IAnnotation4Base> object;
+    if (FAILED(CreateMovieContent(id, dataType, data, true, object)) || !object)
+        return;
+    StartDragOf(object);
+}
+
+void CVevoraroRizuvLayer::doDragScreenCapture(int id, tagRECT area)
+{
+    CComPtr<IFlashAnnotation> flash = FlashOfMovie(id);
+    CComPtr<IAnnotation4Base> object;
+    if (!flash || FAILED(CreateScreenCapture(flash, area, object)) || !object)
+        return;
+    StartDragOf(object);
 }
 
 void CVevoraroRizuvLayer::InjectText(int id, int x, int y, CAtlString text)

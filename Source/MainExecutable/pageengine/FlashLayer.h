@@ -8,10 +8,10 @@
 // the movie had not been there. Every Flash object also learns which tool
 // the tray selected.
 //
-// The movies' requests (moves of their own object, desktop bounds, text put
-// onto the page, supported drop types) arrive through the content bus; the
-// layer answers them on its page, and lets files dragged over a Flash object
-// that accepts them land on it.
+// The movies' requests (content put onto the page or dragged from the movie,
+// screen captures, moves of their own object, desktop bounds, supported drop
+// types) arrive through the content bus; the layer answers them on its page,
+// and lets files dragged over a Flash object that accepts them land on it.
 #pragma once
 
 #include "activecontent/FlashAnnotation.h"
@@ -71,7 +71,11 @@ public:
                           CAtlString& alpha);
 
     // Requests of the movies, each naming its movie by content id.
+    void InjectXML(int id, int x, int y, CAtlString type, CAtlString xml);
     void InjectText(int id, int x, int y, CAtlString text);
+    void InjectScreenCapture(int id, int x, int y, tagRECT area);
+    void doDragDrop(int id, CAtlString data, CAtlString dataType);
+    void doDragScreenCapture(int id, tagRECT area);
     void OnWndMove(int id, int dx, int dy);
     void OnGetDesktopBounds(int id);
     void OnWndSetSize(int id, int width, int height);
@@ -83,7 +87,24 @@ public:
     // of the objects being dragged.
     CComPtr<IDropTargetAnnotation> findDropTargetAtPoint(tagPOINT pt);
 
+    // A page object from a movie's SVG fragment, made through a gallery item
+    // built in a folder of this request alone, removed whatever the outcome.
+    // Resources come from the folder of the movie with that content id.
+    HRESULT CreateAnnotationFromSVG(const CAtlString& svg, IAnnotation4Base** object, int id);
+
 private:
+    // The movie's Flash interface, or empty when no object of the page has
+    // that content id.
+    CComPtr<IFlashAnnotation> FlashOfMovie(int id);
+    // The file a movie's "file:" address names inside its own folder.
+    bool MovieFile(int id, const CAtlString& url, COrvelFilePath& file);
+    // The content of an injection or a drag of that type; E_INVALIDARG for
+    // a type the request does not know.
+    HRESULT CreateMovieContent(int id, const CAtlString& type, const CAtlString& data, bool textToo,
+                               CComPtr<IAnnotation4Base>& object);
+    // A picture of the movie's area as a page object.
+    HRESULT CreateScreenCapture(IFlashAnnotation* flash, tagRECT area, CComPtr<IAnnotation4Base>& object);
+    void StartDragOf(IAnnotation4Base* object);
     // The Flash object whose movie area is under pt, or empty.
     CComPtr<IFlashAnnotation> FlashAtPoint(tagPOINT pt, float zoom);
     // Whether the movie took the stroke; gathers its first points meanwhile
