@@ -37,6 +37,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"kdipc_frames", &FuzzKDIPCFrames},
         {"pwl_document", &FuzzPwlDocument},
         {"legacy_text", &FuzzLegacyText},
+        {"movie_request", &FuzzMovieRequest},
     });
     return targets;
 }

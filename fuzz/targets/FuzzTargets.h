@@ -45,6 +45,7 @@ FuzzOutcome FuzzLegacySerializer(const uint8_t* data, size_t size);
 FuzzOutcome FuzzKDIPCFrames(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyText(const uint8_t* data, size_t size);
+FuzzOutcome FuzzMovieRequest(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -165,5 +165,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddKDIPCFramesSeeds(seeds);
     AddPwlDocumentSeeds(seeds);
     AddLegacyTextSeeds(seeds);
+    AddMovieRequestSeeds(seeds);
     return seeds;
 }

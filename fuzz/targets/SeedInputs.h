@@ -56,3 +56,5 @@ void AddKDIPCFramesSeeds(std::vector<SeedInput>& seeds);
 void AddPwlDocumentSeeds(std::vector<SeedInput>& seeds);
 // The seeds of 9.x text elements, re-laid out into text objects.
 void AddLegacyTextSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the movies' request texts: SVG fragments of written pages.
+void AddMovieRequestSeeds(std::vector<SeedInput>& seeds);
