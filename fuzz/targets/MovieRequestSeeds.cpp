@@ -63,10 +63,10 @@ void AddMovieRequestSeeds(std::vector<SeedInput>& seeds)
     if (bitmap.Save(CAtlString(scratch.File("pic.png").GetFilePathString()), &CLSID_ImagePNG) != S_OK ||
         FAILED(manager.CopyFileToWorkingSet(scratch.File("pic.png"), CAtlString(u"pic"), token)))
         return;
-    const std::string picture =
-        WrittenPage(scratch,
-                    {"<image x=\"0\" y=\"0\" width=\"6\" height=\"4\" xlink:href=\"" + FilePathText::ToUtf8(token) + "\"/>"},
-                    &manager);
+    const std::string picture = WrittenPage(
+        scratch,
+        {"<image x=\"0\" y=\"0\" width=\"6\" height=\"4\" xlink:href=\"" + FilePathText::ToUtf8(token) + "\"/>"},
+        &manager);
     seeds.push_back({"movie_request", "picture_with_resource.svg",
                      WithFirstChildren(picture, "<defs><resource galleryitemfolder=\"images\" "
                                                 "xlink:href=\"pic.png\"/></defs>")});
@@ -74,8 +74,9 @@ void AddMovieRequestSeeds(std::vector<SeedInput>& seeds)
                      WithFirstChildren(picture, "<defs><resource galleryitemfolder=\"images\" xlink:href=\"pic.png\"/>"
                                                 "<resource galleryitemfolder=\"images/sub\" "
                                                 "xlink:href=\"sub/pic.png\"/><title>skipped</title></defs>")});
-    seeds.push_back({"movie_request", "shape.svg",
-                     WrittenPage(scratch, {"<rect x=\"10\" y=\"20\" width=\"300\" height=\"100\" fill=\"#00ff00\"/>"})});
-    seeds.push_back({"movie_request", "braced_cdata.svg",
-                     WithFirstChildren(picture, "<desc>{![CDATA[a < b & c]]}</desc>")});
+    seeds.push_back(
+        {"movie_request", "shape.svg",
+         WrittenPage(scratch, {"<rect x=\"10\" y=\"20\" width=\"300\" height=\"100\" fill=\"#00ff00\"/>"})});
+    seeds.push_back(
+        {"movie_request", "braced_cdata.svg", WithFirstChildren(picture, "<desc>{![CDATA[a < b & c]]}</desc>")});
 }

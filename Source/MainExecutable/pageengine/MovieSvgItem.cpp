@@ -41,8 +41,7 @@ bool IsResource(TiXmlElement* element)
 // "xlink:href" in the movie's folder goes, under its own name, into the
 // package folder named by "galleryitemfolder". Both names must stay inside
 // their folders.
-HRESULT CopyResource(TiXmlElement* resource, const COrvelDirectoryPath& movieFolder,
-                     const COrvelDirectoryPath& package)
+HRESULT CopyResource(TiXmlElement* resource, const COrvelDirectoryPath& movieFolder, const COrvelDirectoryPath& package)
 {
     CAtlString folderName;
     CAtlString reference;
@@ -129,8 +128,7 @@ bool CMovieSvgItem::FileInMovieFolder(const CAtlString& url, const COrvelDirecto
                                       COrvelFilePath& file)
 {
     COrvelFilePath path;
-    if (movieFolder.IsEmptyPath() || !path.createFromFileURL(url) || path.IsEmptyPath() ||
-        !movieFolder.HoldsFile(path))
+    if (movieFolder.IsEmptyPath() || !path.createFromFileURL(url) || path.IsEmptyPath() || !movieFolder.HoldsFile(path))
         return false;
     file = path;
     return true;

@@ -31,8 +31,7 @@ public:
     // The file a movie's "file:" address names, when it lies inside the
     // movie's folder (symbolic links followed); false otherwise, and for an
     // address that is no "file:" address.
-    static bool FileInMovieFolder(const CAtlString& url, const COrvelDirectoryPath& movieFolder,
-                                  COrvelFilePath& file);
+    static bool FileInMovieFolder(const CAtlString& url, const COrvelDirectoryPath& movieFolder, COrvelFilePath& file);
 
     // The names Build writes.
     static constexpr const char16_t* kPackageFolder = u"item";

@@ -90,8 +90,8 @@ public:
     HRESULT CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>& files, CAnnotationArray& objects) override
     {
         for (size_t i = 0; i < files.GetCount(); i++) {
-            const std::string copy = m_keep + "/" + std::to_string(kept.size()) + "-" +
-                                     FilePathText::ToUtf8(files[i].GetFileName());
+            const std::string copy =
+                m_keep + "/" + std::to_string(kept.size()) + "-" + FilePathText::ToUtf8(files[i].GetFileName());
             std::error_code ec;
             std::filesystem::copy_file(FilePathText::ToUtf8(files[i].GetFilePathString()), copy, ec);
             kept.push_back(copy);
@@ -149,7 +149,10 @@ protected:
     {
         return COrvelDirectoryPath(CAtlString(scratch.U16(name).c_str()));
     }
-    CComPtr<IAnnotation4Base> Top() { return model.GetForegroundAnnotationByIndex(model.GetForegroundAnnotationCount() - 1); }
+    CComPtr<IAnnotation4Base> Top()
+    {
+        return model.GetForegroundAnnotationByIndex(model.GetForegroundAnnotationCount() - 1);
+    }
     static RectF RectOf(IAnnotation4Base* object)
     {
         float left = 0, top = 0, right = 0, bottom = 0;
@@ -277,19 +280,17 @@ TEST_P(BadMovieSvg, IsRefusedAndCreatesNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadMovieSvg,
-    testing::Values(BadSvgCase{"NoXml", u"not xml <", E_FAIL}, BadSvgCase{"Empty", u"", E_FAIL},
-                    BadSvgCase{"AbsoluteSource", RESOURCE(u"images", u"/etc/hostname"), E_INVALIDARG},
-                    BadSvgCase{"ClimbingSource", RESOURCE(u"images", u"../elsewhere/secret.png"), E_INVALIDARG},
-                    BadSvgCase{"InnerClimbingSource", RESOURCE(u"images", u"sub/../../elsewhere/secret.png"),
-                               E_INVALIDARG},
-                    BadSvgCase{"LinkOutOfTheMovie", RESOURCE(u"images", u"link.png"), E_INVALIDARG},
-                    BadSvgCase{"AbsoluteFolder", RESOURCE(u"/tmp", u"pic.png"), E_INVALIDARG},
-                    BadSvgCase{"ClimbingFolder", RESOURCE(u"../../elsewhere/images", u"pic.png"), E_INVALIDARG},
-                    BadSvgCase{"MissingSource", RESOURCE(u"images", u"missing.png"), E_FAIL},
-                    BadSvgCase{"NoFolder", u"<svg><defs><resource xlink:href=\"pic.png\"/></defs></svg>",
-                               E_INVALIDARG},
-                    BadSvgCase{"NoReference", u"<svg><defs><resource galleryitemfolder=\"a\"/></defs></svg>",
-                               E_INVALIDARG}),
+    testing::Values(
+        BadSvgCase{"NoXml", u"not xml <", E_FAIL}, BadSvgCase{"Empty", u"", E_FAIL},
+        BadSvgCase{"AbsoluteSource", RESOURCE(u"images", u"/etc/hostname"), E_INVALIDARG},
+        BadSvgCase{"ClimbingSource", RESOURCE(u"images", u"../elsewhere/secret.png"), E_INVALIDARG},
+        BadSvgCase{"InnerClimbingSource", RESOURCE(u"images", u"sub/../../elsewhere/secret.png"), E_INVALIDARG},
+        BadSvgCase{"LinkOutOfTheMovie", RESOURCE(u"images", u"link.png"), E_INVALIDARG},
+        BadSvgCase{"AbsoluteFolder", RESOURCE(u"/tmp", u"pic.png"), E_INVALIDARG},
+        BadSvgCase{"ClimbingFolder", RESOURCE(u"../../elsewhere/images", u"pic.png"), E_INVALIDARG},
+        BadSvgCase{"MissingSource", RESOURCE(u"images", u"missing.png"), E_FAIL},
+        BadSvgCase{"NoFolder", u"<svg><defs><resource xlink:href=\"pic.png\"/></defs></svg>", E_INVALIDARG},
+        BadSvgCase{"NoReference", u"<svg><defs><resource galleryitemfolder=\"a\"/></defs></svg>", E_INVALIDARG}),
     [](const testing::TestParamInfo<BadSvgCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FlashRequestsTest, AResourceNeedsTheMovieOnThePage)
