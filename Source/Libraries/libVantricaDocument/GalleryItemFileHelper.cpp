@@ -20,10 +20,6 @@ namespace {
 
 CAtlStringA s_softwareVersionInfo;
 
-constexpr const char* kImsNamespace = "http://www.imsglobal.org/xsd/imscp_v1p1";
-constexpr const char* kAdlcpNamespace = "http://www.adlnet.org/xsd/adlcp_v1p3";
-constexpr const char* kLomNamespace = "http://ltsc.ieee.org/xsd/LOM";
-constexpr const char* kAdlMetadataSchema = "http://www.adlnet.org/metadata/MDO_01";
 
 std::string Text(IORVELXMLWriter* writer)
 {

@@ -28,6 +28,13 @@ class TiXmlDocument;
 constexpr const char* kDocumentNamespace = "http://www.orvel.invalid/2006-01/vantrica";
 constexpr const char* kGalleryNamespace = "http://www.orvel.invalid/2006-01/gallery";
 constexpr const char* kIdentifierHost = "www.orvel.invalid";
+// The published namespaces of IMS Content Packaging 1.1, the SCORM CAM 1.3
+// packaging extension and the LOM XML binding, and ADL's metadata-schema
+// identifier, which the package and collection manifests carry.
+constexpr const char* kImsNamespace = "http://www.imsglobal.org/xsd/imscp_v1p1";
+constexpr const char* kAdlcpNamespace = "http://www.adlnet.org/xsd/adlcp_v1p3";
+constexpr const char* kLomNamespace = "http://ltsc.ieee.org/xsd/LOM";
+constexpr const char* kAdlMetadataSchema = "http://www.adlnet.org/metadata/MDO_01";
 // The format text of a document package.
 constexpr const char16_t* kVantricaPackageFormat = u"application/x-quelbrix-vantrica";
 // The text written where a text would be empty (U+FEFF).

@@ -1,0 +1,36 @@
+#include "converter/ZRKdoc.h"
+
+#include "foundation/PlatformShims.h"
+#include "foundation/WideCString.h"
+
+#include <cstdio>
+
+namespace ZRK {
+
+namespace {
+
+// Shown when the compound file cannot be opened; the product name, the path
+// and the error's own text (none here) fill it in, all UTF-16 ("%S").
+constexpr const char16_t* kUnableToOpenMessage =
+    u"%S was unable to open the file '%S'.  See details below for exact cause.\nPossible Problems:\n"
+    u"-The file may be locked and in use by another person.\n"
+    u"-You may not have access to the file or the file may not exist.\n\nDetails: %S";
+
+} // namespace
+
+bool CZRKdoc::IsZRK(const COrvelFilePath& path)
+{
+    return path.GetFileExtension().CompareNoCase(u".zrk") == 0;
+}
+
+HRESULT CZRKdoc::ConvertZRKToPWL(const COrvelFilePath& source, const COrvelFilePath& /*destination*/)
+{
+    // The structured storage that would open the compound file answers "not
+    // implemented" on this platform, for every file.
+    const CAtlString path = source.GetFilePathString();
+    (void)ucaprintf(kUnableToOpenMessage, szProductNameLong_G.GetString(), path.GetString(), u"");
+    std::fflush(stdout);
+    return E_NOTIMPL;
+}
+
+} // namespace ZRK

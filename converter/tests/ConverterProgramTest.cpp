@@ -1,0 +1,423 @@
+// The ZRKFileConverter program run as its callers run it: a child process
+// with words, a private TMPDIR, its output decoded as the callers decode it
+// (one 8-bit line, then UTF-16 units in this processor's byte order), its
+// exit status, and the files it leaves (checked with unzip and xmllint,
+// and opened again with the document model).
+#include "converter/MockDocumentParent.h"
+
+#include "ChildProgram.h"
+#include "TestSupport/ScratchFolder.h"
+#include "foundation/FilePathText.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDocument =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><pwl><FileSource></FileSource><defs></defs><Whiteboard>"
+    "<svg width=\"800\" height=\"600\"><g><rect x=\"10\" y=\"10\" width=\"50\" height=\"40\" stroke=\"#000000\" "
+    "fill=\"#ff0000\"/></g></svg>"
+    "<svg width=\"800\" height=\"600\"><g><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#00ff00\"/></g></svg>"
+    "</Whiteboard><files></files></pwl>";
+
+// A PNG of 1 x 1 pixels.
+const std::string kPictureBase64 =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
+const std::string kItem = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><galleryitem><svg>"
+                          "<image x=\"40\" y=\"50\" width=\"120\" height=\"90\" xlink:href=\"data:image/png;base64," +
+                          kPictureBase64 + "\"/></svg></galleryitem>";
+
+const std::string kTemplate = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><template><Whiteboard><svg>"
+                              "<g class=\"background\"><rect x=\"0\" y=\"0\" width=\"5\" height=\"5\" fill=\"#ff0000\"/></g>"
+                              "<rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#00ff00\"/></svg></Whiteboard></template>";
+
+std::string Video(int movies)
+{
+    std::string swf;
+    for (int i = 0; i < movies; ++i)
+        swf += "<swf xlink:href=\"data:;base64,RkxWAQUAAAAJ\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><galleryitem><svg><video x=\"3\" y=\"4\"><pwf><defs>" + swf +
+           "</defs></pwf></video></svg></galleryitem>";
+}
+
+std::string Collection(bool withTemplates)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><collection><annotations>") +
+           "<rect x=\"10\" y=\"20\" width=\"50\" height=\"40\" stroke=\"#000000\" fill=\"#ff0000\"/>"
+           "<image x=\"5\" y=\"5\" width=\"30\" height=\"20\" xlink:href=\"data:image/png;base64," +
+           kPictureBase64 + "\"/></annotations>" +
+           (withTemplates ? "<templates><Whiteboard><svg><g class=\"background\"><rect x=\"0\" y=\"0\" width=\"5\" "
+                            "height=\"5\" fill=\"#ff0000\"/></g></svg></Whiteboard></templates>"
+                          : "") +
+           "</collection>";
+}
+
+std::string Utf16Bytes(const std::string& utf8)
+{
+    const std::u16string units = FilePathText::FromUtf8(utf8);
+    std::string bytes("\xFF\xFE", 2);
+    for (char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+bool HaveTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int RunQuietly(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str());
+}
+
+std::set<std::string> Tree(const std::string& root)
+{
+    std::set<std::string> entries;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        entries.insert(fs::relative(entry.path(), root).string());
+    return entries;
+}
+
+// What the program said: its first 8-bit line and the UTF-16 messages.
+struct Output
+{
+    std::string firstLine;
+    std::u16string messages;
+    bool wellFormed = false;
+};
+
+Output Decode(const std::string& bytes)
+{
+    Output output;
+    const size_t end = bytes.find('\n');
+    if (end == std::string::npos)
+        return output;
+    output.firstLine = bytes.substr(0, end + 1);
+    const std::string rest = bytes.substr(end + 1);
+    output.wellFormed = rest.size() % 2 == 0;
+    for (size_t i = 0; i + 1 < rest.size(); i += 2) {
+        char16_t unit;
+        std::memcpy(&unit, rest.data() + i, 2);
+        output.messages += unit;
+    }
+    return output;
+}
+
+class ConverterProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_scratch.IsReady());
+        ASSERT_TRUE(ProgramExists(VANTRICA_ZRK_FILE_CONVERTER));
+        fs::create_directories(m_scratch.U8("tmp"));
+        fs::create_directories(m_scratch.U8("cache"));
+    }
+
+    // Runs the program in the scratch folder; its temporary files go to a
+    // TMPDIR of the test's own, which must be empty again afterwards.
+    ChildResult Run(const std::vector<std::string>& words)
+    {
+        ChildResult result = RunChildProgram(VANTRICA_ZRK_FILE_CONVERTER, words,
+                                             {{"TMPDIR", m_scratch.U8("tmp")}, {"XDG_CACHE_HOME", m_scratch.U8("cache")}},
+                                             m_scratch.Path());
+        EXPECT_TRUE(result.exited) << "signal " << result.signal;
+        EXPECT_TRUE(Tree(m_scratch.U8("tmp")).empty()) << "temporary files left behind";
+        const Output output = Decode(result.out);
+        EXPECT_TRUE(output.wellFormed) << "odd number of bytes after the first line";
+        if (!fs::exists("/buildmachine-noassert")) {
+            EXPECT_EQ(output.firstLine, "assertions enabled\n");
+        }
+        m_messages = output.messages;
+        return result;
+    }
+
+    std::string Member(const std::string& archive, const std::string& member) const
+    {
+        const std::string out = m_scratch.U8("member.out");
+        std::system(("unzip -p '" + m_scratch.U8(archive) + "' '" + member + "' > '" + out + "' 2>/dev/null").c_str());
+        return m_scratch.Read("member.out");
+    }
+
+    void ExpectPackage(const std::string& archive, const std::vector<std::string>& members)
+    {
+        ASSERT_TRUE(m_scratch.Exists(archive)) << archive;
+        if (!HaveTool("unzip"))
+            return;
+        EXPECT_EQ(RunQuietly("unzip -t '" + m_scratch.U8(archive) + "'"), 0) << archive;
+        for (const std::string& member : members)
+            EXPECT_EQ(RunQuietly("unzip -l '" + m_scratch.U8(archive) + "' '" + member + "'"), 0) << member;
+    }
+
+    ScratchFolder m_scratch;
+    std::u16string m_messages;
+};
+
+struct CommandLineCase
+{
+    const char* name;
+    std::vector<std::string> words;
+    int status;
+    std::u16string message;
+};
+
+class ConverterCommandLine : public ConverterProgram, public testing::WithParamInterface<CommandLineCase>
+{};
+
+const std::u16string kNeedTwoNames = u"expecting source and destination file name parameters. Unable to continue.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConverterCommandLine,
+    testing::Values(
+        CommandLineCase{"NoWords", {}, 87, kNeedTwoNames},
+        CommandLineCase{"OneWord", {"a.pwl"}, 87, kNeedTwoNames},
+        CommandLineCase{"FourWords", {"-r", "src", "dst", "more"}, 87, kNeedTwoNames},
+        CommandLineCase{"ThreeWordsWithoutR", {"-x", "src", "dst"}, 87, u"expecting -r sourcefolder destinationfolder\n"},
+        CommandLineCase{"ThreeWordsNoFlag", {"src", "dst", "more"}, 87, u"expecting -r sourcefolder destinationfolder\n"},
+        CommandLineCase{"MissingSourceFolder",
+                        {"-r", "nowhere", "dst"},
+                        87,
+                        u"expecting source destination directory parameter. Unable to continue.\n"},
+        CommandLineCase{"MissingSourceFile", {"nothing.pwl", "out.vantrica"}, 87,
+                        u"Source file doesn't exist.  Unable to continue.\n"},
+        // Two words: "-r" is a source file name like any other.
+        CommandLineCase{"RAndOneFolder", {"-r", "x"}, 87, u"Source file doesn't exist.  Unable to continue.\n"},
+        CommandLineCase{"FolderForm", {"-r", "src", "dst"}, 0, u""},
+        CommandLineCase{"FolderFormUpperCase", {"-R", "src", "dst"}, 0, u""},
+        CommandLineCase{"DestinationCannotBeMade", {"-r", "src", "blocker/dst"}, 0,
+                        u"Unable to create destination folder.\n"},
+        CommandLineCase{"UnsupportedSource", {"notes.txt", "x/b.vantrica"}, 0, u""}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+
+TEST_P(ConverterCommandLine, AnswersWithTheStatusAndMessageOfItsTable)
+{
+    fs::create_directories(m_scratch.U8("src"));
+    ASSERT_TRUE(m_scratch.Write("blocker", "a file where a folder should be"));
+    ASSERT_TRUE(m_scratch.Write("notes.txt", "plain text"));
+    const ChildResult result = Run(GetParam().words);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(m_messages, GetParam().message);
+}
+
+TEST_F(ConverterProgram, FolderFormCreatesTheDestinationWhateverTheCaseOfR)
+{
+    fs::create_directories(m_scratch.U8("src"));
+    EXPECT_EQ(Run({"-R", "src", "made/deep/dst"}).status, 0);
+    EXPECT_TRUE(fs::is_directory(m_scratch.U8("made/deep/dst")));
+}
+
+TEST_F(ConverterProgram, ConvertsADocumentIntoAPackageThatOpens)
+{
+    ASSERT_TRUE(m_scratch.Write("a.pwl", kDocument));
+    EXPECT_EQ(Run({"a.pwl", "out/b.vantrica"}).status, 0);
+    EXPECT_EQ(m_messages, u"");
+    ExpectPackage("out/b.vantrica", {"page0.svg", "page1.svg", "imsmanifest.xml", "metadata.xml", "preview.png"});
+    if (HaveTool("xmllint") && HaveTool("unzip")) {
+        EXPECT_EQ(RunQuietly("unzip -p '" + m_scratch.U8("out/b.vantrica") + "' imsmanifest.xml | xmllint --noout -"), 0);
+    }
+
+    CMockDocumentParent parent;
+    CVantricaDocument* document = CreateVantricaDocument(u"Lesson", &parent, COrvelFilePath(), COrvelFilePath());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->OpenFile(COrvelFilePath(CAtlString(m_scratch.U16("out/b.vantrica").c_str())), nullptr, false),
+              S_OK);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
+    document->Delete();
+}
+
+TEST_F(ConverterProgram, WritesTheUnpackedDocumentForAFolderDestination)
+{
+    ASSERT_TRUE(m_scratch.Write("a.pwl", kDocument));
+    for (const std::string destination : {"slashed/", "plain"}) {
+        EXPECT_EQ(Run({"a.pwl", destination}).status, 0) << destination;
+        const std::set<std::string> tree = Tree(m_scratch.U8(destination));
+        for (const char* member : {"page0.svg", "page1.svg", "imsmanifest.xml", "metadata.xml", "preview.png"})
+            EXPECT_EQ(tree.count(member), 1u) << destination << member;
+    }
+}
+
+TEST_F(ConverterProgram, WritesNothingForAnUnsupportedSourceButMakesTheFolder)
+{
+    ASSERT_TRUE(m_scratch.Write("a.txt", kDocument));
+    EXPECT_EQ(Run({"a.txt", "x/b.vantrica"}).status, 0);
+    EXPECT_TRUE(fs::is_directory(m_scratch.U8("x")));
+    EXPECT_TRUE(Tree(m_scratch.U8("x")).empty());
+}
+
+TEST_F(ConverterProgram, ConvertsAUtf16SourceAsADocumentWhateverItsName)
+{
+    for (const std::string name : {"doc.txt", "doc.pwc", "doc.pwg"}) {
+        ASSERT_TRUE(m_scratch.Write(name, Utf16Bytes(kDocument)));
+        const std::string target = "utf16/" + name + ".vantrica";
+        EXPECT_EQ(Run({name, target}).status, 0) << name;
+        ExpectPackage(target, {"page0.svg", "page1.svg"});
+    }
+}
+
+TEST_F(ConverterProgram, ConvertsAPictureItemWithoutPageSize)
+{
+    ASSERT_TRUE(m_scratch.Write("picture.pwg", kItem));
+    EXPECT_EQ(Run({"picture.pwg", "picture.galleryitem"}).status, 0);
+    ExpectPackage("picture.galleryitem", {"page0.svg", "metadata.xml"});
+    if (!HaveTool("unzip"))
+        return;
+    const std::string page = Member("picture.galleryitem", "page0.svg");
+    // The page takes the picture's size, the picture moves to the origin.
+    EXPECT_NE(page.find("<svg height=\"90\" width=\"120\""), std::string::npos) << page;
+    EXPECT_NE(page.find("x=\"0"), std::string::npos) << page;
+    EXPECT_EQ(page.find("x=\"40"), std::string::npos) << page;
+}
+
+TEST_F(ConverterProgram, ConvertsATemplateWithoutPageSize)
+{
+    ASSERT_TRUE(m_scratch.Write("page.pwt", kTemplate));
+    EXPECT_EQ(Run({"page.pwt", "page.galleryitem"}).status, 0);
+    ExpectPackage("page.galleryitem", {"page0.svg", "metadata.xml", "preview.png"});
+}
+
+TEST_F(ConverterProgram, RefusesAVideoItemWithTwoMoviesButTakesOneWithOne)
+{
+    ASSERT_TRUE(m_scratch.Write("two.pwg", Video(2)));
+    EXPECT_EQ(Run({"two.pwg", "two.galleryitem"}).status, 1);
+    EXPECT_FALSE(m_scratch.Exists("two.galleryitem"));
+
+    ASSERT_TRUE(m_scratch.Write("one.pwg", Video(1)));
+    EXPECT_EQ(Run({"one.pwg", "one.galleryitem"}).status, 0);
+    ExpectPackage("one.galleryitem", {"page0.svg"});
+    if (HaveTool("unzip")) {
+        EXPECT_NE(Member("one.galleryitem", "page0.svg").find("<svg width=\"300\" height=\"225\""), std::string::npos);
+    }
+}
+
+TEST_F(ConverterProgram, GathersACollectionIntoAGalleryWhoseItemsOpen)
+{
+    ASSERT_TRUE(m_scratch.Write("set.pwc", Collection(true)));
+    EXPECT_EQ(Run({"set.pwc", "out/set.gallery"}).status, 0);
+    const std::vector<std::string> items = {"set_annotation_galleryitem_0.galleryitem",
+                                            "set_annotation_galleryitem_1.galleryitem",
+                                            "set_template_galleryitem_0.galleryitem"};
+    std::vector<std::string> members = items;
+    members.push_back("imsmanifest.xml");
+    ExpectPackage("out/set.gallery", members);
+    if (!HaveTool("unzip"))
+        return;
+    fs::create_directories(m_scratch.U8("opened"));
+    ASSERT_EQ(RunQuietly("cd '" + m_scratch.U8("opened") + "' && unzip '" + m_scratch.U8("out/set.gallery") + "'"), 0);
+    if (HaveTool("xmllint")) {
+        EXPECT_EQ(RunQuietly("xmllint --noout '" + m_scratch.U8("opened/imsmanifest.xml") + "'"), 0);
+    }
+    const std::string manifest = m_scratch.Read("opened/imsmanifest.xml");
+    for (const std::string& item : items) {
+        EXPECT_NE(manifest.find("href=\"" + item + "\""), std::string::npos) << item;
+        ExpectPackage("opened/" + item, {"page0.svg", "imsmanifest.xml", "metadata.xml"});
+    }
+    EXPECT_NE(Member("opened/" + items[2], "page0.svg").find("class=\"protected\""), std::string::npos);
+}
+
+TEST_F(ConverterProgram, RefusesACollectionWithoutTemplates)
+{
+    ASSERT_TRUE(m_scratch.Write("set.pwc", Collection(false)));
+    EXPECT_EQ(Run({"set.pwc", "set.gallery"}).status, 1);
+    EXPECT_FALSE(m_scratch.Exists("set.gallery"));
+}
+
+TEST_F(ConverterProgram, ReportsThatALegacyBinaryDocumentCannotBeOpened)
+{
+    ASSERT_TRUE(m_scratch.Write("old.ZRK", std::string(512, '\0')));
+    EXPECT_EQ(Run({"old.ZRK", "old.vantrica"}).status, 1); // E_NOTIMPL's low 8 bits
+    EXPECT_NE(m_messages.find(u"was unable to open the file '"), std::u16string::npos);
+    EXPECT_NE(m_messages.find(u"old.ZRK'.  See details below for exact cause.\n"), std::u16string::npos);
+    EXPECT_FALSE(m_scratch.Exists("old.vantrica"));
+}
+
+struct BrokenDocumentCase
+{
+    const char* name;
+    std::string text;
+    int status;
+};
+
+class ConverterBrokenDocument : public ConverterProgram, public testing::WithParamInterface<BrokenDocumentCase>
+{};
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, ConverterBrokenDocument,
+    testing::Values(BrokenDocumentCase{"Malformed", "<?xml version=\"1.0\"?><pwl><Whiteboard><svg></pwl>", 87},
+                    BrokenDocumentCase{"Truncated", kDocument.substr(0, kDocument.find("<rect")), 255}),
+    [](const testing::TestParamInfo<BrokenDocumentCase>& info) { return std::string(info.param.name); });
+
+TEST_P(ConverterBrokenDocument, GivesTheReadersStatusAndNoPackage)
+{
+    ASSERT_TRUE(m_scratch.Write("broken.pwl", GetParam().text));
+    EXPECT_EQ(Run({"broken.pwl", "broken.vantrica"}).status, GetParam().status);
+    EXPECT_FALSE(m_scratch.Exists("broken.vantrica"));
+}
+
+TEST_F(ConverterProgram, ReportsADestinationThatCannotBeWrittenAndLeavesNoFile)
+{
+    ASSERT_TRUE(m_scratch.Write("a.pwl", kDocument));
+    ASSERT_TRUE(m_scratch.Write("blocker", "a file where a folder should be"));
+    EXPECT_EQ(Run({"a.pwl", "blocker/b.vantrica"}).status, 5);
+    EXPECT_EQ(m_scratch.Read("blocker"), "a file where a folder should be");
+
+    if (::geteuid() != 0) {
+        fs::create_directories(m_scratch.U8("locked"));
+        fs::permissions(m_scratch.U8("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_EQ(Run({"a.pwl", "locked/b.vantrica"}).status, 5);
+        fs::permissions(m_scratch.U8("locked"), fs::perms::owner_all);
+        EXPECT_TRUE(Tree(m_scratch.U8("locked")).empty());
+    }
+}
+
+TEST_F(ConverterProgram, RepeatsTheTreeWithExactlyTheConvertedFiles)
+{
+    fs::create_directories(m_scratch.U8("src/empty"));
+    fs::create_directories(m_scratch.U8("src/sub/deeper"));
+    ASSERT_TRUE(m_scratch.Write("src/a.pwl", kDocument));
+    ASSERT_TRUE(m_scratch.Write("src/b.pwg", kItem));
+    ASSERT_TRUE(m_scratch.Write("src/c.pwt", kTemplate));
+    ASSERT_TRUE(m_scratch.Write("src/d.pwc", Collection(true)));
+    ASSERT_TRUE(m_scratch.Write("src/e.zrk", std::string(64, '\0')));
+    ASSERT_TRUE(m_scratch.Write("src/f.pwc", Collection(false)));
+    ASSERT_TRUE(m_scratch.Write("src/UPPER.PWL", kDocument));
+    ASSERT_TRUE(m_scratch.Write("src/Item.PWG", kItem));
+    ASSERT_TRUE(m_scratch.Write("src/notes.txt", "plain"));
+    ASSERT_TRUE(m_scratch.Write("src/sub/deeper/g.pwl", kDocument));
+    ASSERT_TRUE(m_scratch.Write("src/sub/h.pwl", "<pwl><broken"));
+
+    EXPECT_EQ(Run({"-r", "src", "dst"}).status, 0);
+    const std::set<std::string> expected = {"a.vantrica", "b.galleryitem", "c.galleryitem", "d.gallery", "empty",
+                                            "sub", "sub/deeper", "sub/deeper/g.vantrica"};
+    EXPECT_EQ(Tree(m_scratch.U8("dst")), expected);
+    ExpectPackage("dst/d.gallery", {"imsmanifest.xml"});
+    ExpectPackage("dst/sub/deeper/g.vantrica", {"page0.svg"});
+}
+
+TEST_F(ConverterProgram, DoesNotDescendIntoItsOwnOutput)
+{
+    fs::create_directories(m_scratch.U8("src/sub"));
+    ASSERT_TRUE(m_scratch.Write("src/a.pwl", kDocument));
+    ASSERT_TRUE(m_scratch.Write("src/sub/b.pwl", kDocument));
+    EXPECT_EQ(Run({"-r", "src", "src/out"}).status, 0);
+    const std::set<std::string> expected = {"a.vantrica", "sub", "sub/b.vantrica"};
+    EXPECT_EQ(Tree(m_scratch.U8("src/out")), expected);
+}
+
+} // namespace
