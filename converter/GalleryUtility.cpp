@@ -332,7 +332,7 @@ bool CGalleryUtility::CreatePWLFromPWT(const COrvelFilePath& source, const COrve
     return SUCCEEDED(WritePWLToFile(destination, ElementText(svg), defs));
 }
 
-bool CGalleryUtility::WriteItem(TiXmlElement* svg, const COrvelDirectoryPath& folder, const CAtlString& name,
+bool CGalleryUtility::WriteItem(TiXmlElement* svg, COrvelDirectoryPath& folder, const CAtlString& name,
                                 bool isTemplate, COrvelFilePath& written)
 {
     CAtlStringA defs;
@@ -345,6 +345,10 @@ bool CGalleryUtility::WriteItem(TiXmlElement* svg, const COrvelDirectoryPath& fo
     } else {
         page = ElementText(svg);
     }
+    if (folder.IsEmptyPath())
+        folder = CreatePrivateWorkingFolder(u"PWCconversion");
+    if (folder.IsEmptyPath())
+        return false;
     written = folder.CreateTempFileNameInDirectory(name, u".pwl");
     return !written.IsEmptyPath() && SUCCEEDED(WritePWLToFile(written, page, defs));
 }
@@ -358,10 +362,10 @@ bool CGalleryUtility::CreatePWLFromPWC(const COrvelFilePath& source, CAtlArray<C
     TiXmlElement* root = document.RootElement();
     // A folder of this conversion's own: one named after the source (as a
     // shared temporary folder would be) could be another conversion's, or,
-    // for a source named ".pwc", the temporary folder itself.
-    const COrvelDirectoryPath folder = CreatePrivateWorkingFolder(u"PWCconversion");
-    if (folder.IsEmptyPath())
-        return false;
+    // for a source named ".pwc", the temporary folder itself. It is made
+    // with the first item, so that the folder of the first item file is
+    // the whole of what a conversion leaves behind.
+    COrvelDirectoryPath folder;
     const CAtlString base = source.GetBaseFileName();
     auto append = [&](const COrvelFilePath& written, eLegacyFileType kind) {
         COrvelFilePath item = written;

@@ -27,7 +27,7 @@ public:
     // One template, written without resizing; true when written.
     static bool CreatePWLFromPWT(const COrvelFilePath& source, const COrvelFilePath& destination);
     // One ".pwl" per item of a collection, all in one new private working
-    // folder: for each, its path goes to the documents, the same path with
+    // folder made with the first item (the caller removes it): for each, its path goes to the documents, the same path with
     // the extension ".galleryitem" to the items and its kind to the kinds.
     // True when the whole collection was converted; a false leaves the
     // files already written and the entries already appended.
@@ -76,8 +76,9 @@ private:
     static bool TakeObjectSize(TiXmlElement* svg, TiXmlElement* object);
     static bool SizeVideoPage(TiXmlElement* svg, TiXmlElement* video);
     static bool RepositionObject(TiXmlElement* svg, TiXmlElement* object);
-    static bool WriteItem(TiXmlElement* svg, const COrvelDirectoryPath& folder, const CAtlString& name,
-                          bool isTemplate, COrvelFilePath& written);
+    // Writes one item's document into the folder, made on first use.
+    static bool WriteItem(TiXmlElement* svg, COrvelDirectoryPath& folder, const CAtlString& name, bool isTemplate,
+                          COrvelFilePath& written);
 };
 
 } // namespace ZRK

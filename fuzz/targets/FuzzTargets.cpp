@@ -38,6 +38,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"pwl_document", &FuzzPwlDocument},
         {"legacy_text", &FuzzLegacyText},
         {"movie_request", &FuzzMovieRequest},
+        {"legacy_gallery", &FuzzLegacyGallery},
     });
     return targets;
 }

@@ -46,6 +46,7 @@ FuzzOutcome FuzzKDIPCFrames(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieRequest(const uint8_t* data, size_t size);
+FuzzOutcome FuzzLegacyGallery(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

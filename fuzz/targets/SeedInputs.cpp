@@ -166,5 +166,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPwlDocumentSeeds(seeds);
     AddLegacyTextSeeds(seeds);
     AddMovieRequestSeeds(seeds);
+    AddLegacyGallerySeeds(seeds);
     return seeds;
 }

@@ -58,3 +58,5 @@ void AddPwlDocumentSeeds(std::vector<SeedInput>& seeds);
 void AddLegacyTextSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the movies' request texts: SVG fragments of written pages.
 void AddMovieRequestSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the older gallery files.
+void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds);

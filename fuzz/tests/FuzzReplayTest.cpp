@@ -209,7 +209,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"lzw_decoder", "code_outside_dictionary.lzw"},
         BrokenInput{"lzw_decoder", "codes_end_before_data.lzw"}, BrokenInput{"lzw_decoder", "length_beyond_room.lzw"},
         BrokenInput{"legacy_serializer", "vote_field_past_end.bin"},
-        BrokenInput{"legacy_serializer", "string_past_end.bin"}),
+        BrokenInput{"legacy_serializer", "string_past_end.bin"},
+        BrokenInput{"legacy_gallery", "video_with_two_movies.pwg"},
+        BrokenInput{"legacy_gallery", "collection_without_templates.pwc"},
+        BrokenInput{"legacy_gallery", "collection_item_fails.pwc"},
+        BrokenInput{"legacy_gallery", "item_without_page.pwg"}, BrokenInput{"legacy_gallery", "cut_off_item.pwg"},
+        BrokenInput{"legacy_gallery", "template_without_page.pwt"},
+        BrokenInput{"legacy_gallery", "unknown_object.pwg"},
+        BrokenInput{"legacy_gallery", "nested_thousands_deep.pwc"},
+        BrokenInput{"legacy_gallery", "broken_stream.pwg"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)

@@ -1,0 +1,152 @@
+// Seeds of the older gallery target: items, templates and collections as
+// the older product wrote them, made with the XML writer, one of them
+// compressed as a whole. The first byte names the kind ('c' collection,
+// 'g' item, 't' template).
+#include "targets/SeedInputs.h"
+
+#include "TestSupport/ScratchFolder.h"
+#include "foundation/CompressedFile.h"
+#include "foundation/ORVELXMLWriter.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 1 x 1 PNG.
+constexpr const char* kPicture =
+    "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+
+std::string Written(const std::function<void(IORVELXMLWriter*)>& body)
+{
+    IORVELXMLWriter* w = nullptr;
+    if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&w) != S_OK)
+        return std::string();
+    w->OutputXMLHeader();
+    body(w);
+    const CAtlStringA text = w->get_output();
+    w->Release();
+    return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+void Picture(IORVELXMLWriter* w, const char* x, const char* width)
+{
+    w->startElement("image");
+    w->WriteTextAttribute("x", x);
+    w->WriteTextAttribute("y", "12");
+    w->WriteTextAttribute("width", width);
+    w->WriteTextAttribute("height", "48");
+    w->WriteTextAttribute("xlink:href", kPicture);
+    w->endElement("image");
+}
+
+void Shape(IORVELXMLWriter* w)
+{
+    w->startElement("rect");
+    w->WriteTextAttribute("x", "30");
+    w->WriteTextAttribute("y", "40");
+    w->WriteTextAttribute("width", "50");
+    w->WriteTextAttribute("height", "20");
+    w->WriteTextAttribute("stroke", "#000000");
+    w->WriteTextAttribute("fill", "#ff0000");
+    w->WriteTextAttribute("soundlaunch", "1");
+    w->endElement("rect");
+}
+
+void FlashWithBlock(IORVELXMLWriter* w)
+{
+    w->startElement("flash");
+    w->WriteTextAttribute("width", "320");
+    w->WriteTextAttribute("height", "240");
+    w->startElement("pwf");
+    w->startElement("flash");
+    w->WriteTextAttribute("xlink:href", "movie.swf");
+    w->endElement("flash");
+    w->endElement("pwf");
+    w->endElement("flash");
+}
+
+void Video(IORVELXMLWriter* w)
+{
+    w->startElement("video");
+    w->WriteTextAttribute("x", "5");
+    w->startElement("pwf");
+    w->startElement("defs");
+    w->startElement("swf");
+    w->WriteTextAttribute("xlink:href", "data:;base64,RkxWAQUAAAAJ");
+    w->endElement("swf");
+    w->endElement("defs");
+    w->endElement("pwf");
+    w->endElement("video");
+}
+
+void TemplatePage(IORVELXMLWriter* w, bool sized)
+{
+    w->startElement("Whiteboard");
+    w->startElement("svg");
+    if (sized) {
+        w->WriteTextAttribute("width", "1024");
+        w->WriteTextAttribute("height", "768");
+    }
+    w->WriteSimpleTextElement("title", "Lined");
+    w->startElement("g");
+    w->WriteTextAttribute("class", "background");
+    Shape(w);
+    w->endElement("g");
+    Shape(w);
+    w->endElement("svg");
+    w->endElement("Whiteboard");
+}
+
+std::string Item(const std::function<void(IORVELXMLWriter*)>& object)
+{
+    return Written([&](IORVELXMLWriter* w) {
+        w->startElement("galleryitem");
+        w->startElement("svg");
+        object(w);
+        w->endElement("svg");
+        w->endElement("galleryitem");
+    });
+}
+
+std::string Compressed(const std::string& plain)
+{
+    ScratchFolder folder;
+    if (!folder.IsReady() || !folder.Write("plain", plain) ||
+        CompressedFileUtf8::Compress(folder.U8("plain"), folder.U8("packed")) != 0)
+        return std::string();
+    return folder.Read("packed");
+}
+
+} // namespace
+
+void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds)
+{
+    const std::string picture = Item([](IORVELXMLWriter* w) { Picture(w, "40", "64"); });
+    seeds.push_back({"legacy_gallery", "picture_item.pwg", "g" + picture});
+    seeds.push_back({"legacy_gallery", "compressed_item.pwg", "g" + Compressed(picture)});
+    seeds.push_back({"legacy_gallery", "shape_item.pwg", "g" + Item(Shape)});
+    seeds.push_back({"legacy_gallery", "flash_item.pwg", "g" + Item(FlashWithBlock)});
+    seeds.push_back({"legacy_gallery", "video_item.pwg", "g" + Item(Video)});
+    seeds.push_back({"legacy_gallery", "template.pwt",
+                     "t" + Written([](IORVELXMLWriter* w) {
+                         w->startElement("template");
+                         TemplatePage(w, true);
+                         w->endElement("template");
+                     })});
+    seeds.push_back({"legacy_gallery", "collection.pwc",
+                     "c" + Written([](IORVELXMLWriter* w) {
+                         w->startElement("collection");
+                         w->startElement("annotations");
+                         Picture(w, "3", "30");
+                         Shape(w);
+                         FlashWithBlock(w);
+                         w->endElement("annotations");
+                         w->startElement("templates");
+                         TemplatePage(w, false);
+                         TemplatePage(w, true);
+                         w->endElement("templates");
+                         w->endElement("collection");
+                     })});
+}
