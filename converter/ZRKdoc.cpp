@@ -16,6 +16,9 @@ constexpr const char16_t* kUnableToOpenMessage =
     u"-The file may be locked and in use by another person.\n"
     u"-You may not have access to the file or the file may not exist.\n\nDetails: %S";
 
+// The product named in the message when the program set no name of its own.
+constexpr const char16_t* kConverterProductName = u"Vantrica";
+
 } // namespace
 
 bool CZRKdoc::IsZRK(const COrvelFilePath& path)
@@ -28,7 +31,8 @@ HRESULT CZRKdoc::ConvertZRKToPWL(const COrvelFilePath& source, const COrvelFileP
     // The structured storage that would open the compound file answers "not
     // implemented" on this platform, for every file.
     const CAtlString path = source.GetFilePathString();
-    (void)ucaprintf(kUnableToOpenMessage, szProductNameLong_G.GetString(), path.GetString(), u"");
+    const CAtlString product = szProductNameLong_G.IsEmpty() ? CAtlString(kConverterProductName) : szProductNameLong_G;
+    (void)ucaprintf(kUnableToOpenMessage, product.GetString(), path.GetString(), u"");
     std::fflush(stdout);
     return E_NOTIMPL;
 }

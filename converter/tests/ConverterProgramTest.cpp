@@ -342,7 +342,8 @@ TEST_F(ConverterProgram, ReportsThatALegacyBinaryDocumentCannotBeOpened)
 {
     ASSERT_TRUE(m_scratch.Write("old.ZRK", std::string(512, '\0')));
     EXPECT_EQ(Run({"old.ZRK", "old.vantrica"}).status, 1); // E_NOTIMPL's low 8 bits
-    EXPECT_NE(m_messages.find(u"was unable to open the file '"), std::u16string::npos);
+    EXPECT_EQ(m_messages.rfind(u"Vantrica was unable to open the file '", 0), 0u);
+    EXPECT_EQ(m_messages.substr(m_messages.size() - 10), u"\nDetails: ");
     EXPECT_NE(m_messages.find(u"old.ZRK'.  See details below for exact cause.\n"), std::u16string::npos);
     EXPECT_FALSE(m_scratch.Exists("old.vantrica"));
 }
