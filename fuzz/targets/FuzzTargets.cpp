@@ -39,6 +39,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"legacy_text", &FuzzLegacyText},
         {"movie_request", &FuzzMovieRequest},
         {"legacy_gallery", &FuzzLegacyGallery},
+        {"gallery_metadata", &FuzzGalleryMetadata},
     });
     return targets;
 }

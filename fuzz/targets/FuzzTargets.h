@@ -47,6 +47,7 @@ FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieRequest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyGallery(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryMetadata(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -1,12 +1,15 @@
 // Seeds of the older gallery target: items, templates and collections as
 // the older product wrote them, made with the XML writer, one of them
 // compressed as a whole. The first byte names the kind ('c' collection,
-// 'g' item, 't' template).
+// 'g' item, 't' template). And the seeds of the gallery's metadata reader:
+// an item's "metadata.xml" and the gallery's own record.
 #include "targets/SeedInputs.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "gallery/GalleryMetadata.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <functional>
 #include <string>
@@ -149,4 +152,31 @@ void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds)
                          w->endElement("templates");
                          w->endElement("collection");
                      })});
+}
+
+void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds)
+{
+    // An item's own file, as the package writer makes it, with a fixed
+    // identifier and time so that the seed does not change.
+    seeds.push_back({"gallery_metadata", "item_metadata.xml",
+                     CGalleryItemFileHelper::MetadataXmlText(u"image/png", u"Sunflower & leaves",
+                                                             "http://www.orvel.invalid/randomid?id=1",
+                                                             "2009-03-05T10:20:30")});
+    // The gallery's full record, with languages and keywords.
+    CGalleryMetadata record;
+    record.m_identifier = u"http://www.orvel.invalid/uniqueid?type=manifest&id={0}";
+    record.SetTitle(u"en", u"Lined page");
+    record.SetTitle(u"de", u"Linierte Seite");
+    record.m_keywords.emplace_back(u"en", u"paper");
+    record.m_format = u"application/x-template";
+    record.m_version = u"2009-03-05";
+    IORVELXMLWriter* w = nullptr;
+    if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&w) != S_OK)
+        return;
+    w->OutputXMLHeader();
+    (void)record.Write(w, false);
+    const CAtlStringA text = w->get_output();
+    w->Release();
+    seeds.push_back({"gallery_metadata", "gallery_record.xml",
+                     std::string(text.GetString(), static_cast<size_t>(text.GetLength()))});
 }

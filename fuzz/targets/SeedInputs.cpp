@@ -167,5 +167,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddLegacyTextSeeds(seeds);
     AddMovieRequestSeeds(seeds);
     AddLegacyGallerySeeds(seeds);
+    AddGalleryMetadataSeeds(seeds);
     return seeds;
 }

@@ -60,3 +60,5 @@ void AddLegacyTextSeeds(std::vector<SeedInput>& seeds);
 void AddMovieRequestSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older gallery files.
 void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds);
+// The seeds of the gallery's metadata reader.
+void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
