@@ -59,6 +59,7 @@ CWhiteboardView::CWhiteboardView(const tagWHITEBOARDVIEW_SERVICES& services, QWi
     setAcceptDrops(true);
 
     m_pScriptAvailablePort = std::make_unique<CMainLoopPort>(this);
+    InitializeInput();
 }
 
 CWhiteboardView::~CWhiteboardView()
@@ -406,16 +407,6 @@ bool CWhiteboardView::validateMenuItem(const char* validation, QAction* item)
 void CWhiteboardView::performMenuAction(const char* action)
 {
     emit menuCommand(QString::fromLatin1(action));
-}
-
-bool CWhiteboardView::InvokeDragAndDrop(CAnnotationArray&)
-{
-    return false;
-}
-
-void CWhiteboardView::activateHyperlinkOnTimer(const CAtlString& link)
-{
-    m_hyperlink = link;
 }
 
 void CWhiteboardView::DeleteAdaptors()

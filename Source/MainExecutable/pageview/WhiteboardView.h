@@ -6,16 +6,24 @@
 // observers it registers with the document's view state.
 #pragma once
 
+#include "annotations/AnnotationArray.h"
 #include "drawing/RectF.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
 #include "pageengine/WhiteboardPage.h"
+#include "pageview/DragDetector.h"
+#include "pageview/EventAge.h"
+#include "pageview/EventStreamMediation.h"
 #include "pageview/IWhiteboardView.h"
+#include "pageview/InputMapping.h"
 #include "pageview/PrintLayout.h"
 #include "shell/MainLoopPort.h"
 
+#include <QCursor>
 #include <QImage>
+#include <QMimeData>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -42,6 +50,38 @@ class KXGraphicsContext;
 class QAction;
 class QMenu;
 class QPrinter;
+class QTimer;
+
+// A mouse or pen event as the view's handlers take it, from a QMouseEvent or
+// a QTabletEvent. The kinds keep the numbers the handlers were written for.
+enum class eMouseEventType : int
+{
+    LeftDown = 1,
+    LeftUp = 2,
+    RightDown = 3,
+    RightUp = 4,
+    Moved = 5,
+    LeftDragged = 6,
+    RightDragged = 7,
+    OtherDown = 25,
+    OtherUp = 26,
+    OtherDragged = 27,
+};
+
+struct tagMOUSEINPUT
+{
+    eMouseEventType type = eMouseEventType::Moved;
+    // In view points, and on the screen.
+    QPointF position;
+    QPointF screen;
+    tagMODIFIERS modifiers;
+    int clickCount = 1;
+    // Milliseconds, on the clock of the platform's input.
+    unsigned long timestamp = 0;
+    // A pen of a tablet or board (through the system's tablet events) made
+    // it, inside the view.
+    bool boardOriginating = false;
+};
 
 // The port message that announces queued scripts.
 constexpr uint32_t kVQScriptAvailableMessage = 772311;
@@ -175,6 +215,60 @@ public:
     void DoInvokeSoundDialog() {}
     bool InvokeDragAndDrop(CAnnotationArray& objects);
     void activateHyperlinkOnTimer(const CAtlString& link);
+    void scheduledHyperlinkTimer();
+    bool hyperlinkPending() const { return m_bCanLaunchHyperlink; }
+
+    // Mouse and pen input, as the Qt event handlers hand it on; always
+    // input stream 0.
+    void mouseDown(const tagMOUSEINPUT& input);
+    void rightMouseDown(const tagMOUSEINPUT& input);
+    void mouseDragged(const tagMOUSEINPUT& input);
+    void mouseMoved(const tagMOUSEINPUT& input);
+    void mouseUp(const tagMOUSEINPUT& input);
+    void makeFirstResponderForMouseEvents();
+    // The last press, and the page point of the last left press, where typed
+    // characters go.
+    const tagMOUSEINPUT& lastEvent() const { return m_lastEvent; }
+    CPoint lastClickedPoint() const { return m_ptLastClicked; }
+    // The drag test of a press of the selection tool runs while events
+    // arrive; its timer calls this to look at the clock.
+    void dragDetectTimerFired();
+    bool isDetectingDrag() const { return m_dragDetector.IsPending(); }
+    void removeDraggedAnnotationsFromCurrentPage();
+
+    // The window's event-stream mediator (not owned; null: a stand-in that
+    // lets everything through), and the clock event ages are measured on.
+    void setEventStreamMediation(IEventStreamMediation* mediation);
+    void setEventClock(EventClockFunction clock) { m_clock = clock; }
+
+    // Keys the view handles itself; typed text goes to the last click point.
+    void insertText(const QString& text);
+
+    // The cursor of a tool, or a given one (none: the arrow).
+    void setCursorForTool(TOOL tool);
+    void setCursorObject(const QCursor* cursor);
+    void OnCurrentToolChange(TOOL tool, int stream);
+
+    // Drag and drop of page objects, and the editing commands on them.
+    // A drag this view started, between its start and its end.
+    CAnnotationArray* currentlyDraggingAnnotations() const { return m_currentlyDraggingAnnotations.get(); }
+    UINT draggingSourceOperationMask(bool local);
+    void draggedImageEndedAt(UINT operation) { m_finalDragOperation = operation; }
+    // The drop target's handlers, on the drag's data and view point; the
+    // source's operation mask is what it offers, and fromThisView tells a
+    // drag of this view from any other.
+    UINT draggingEntered(const QMimeData* data, QPointF point, UINT sourceMask, bool fromThisView);
+    UINT draggingUpdated(const QMimeData* data, QPointF point, UINT sourceMask);
+    void draggingExited();
+    bool performDragOperation(const QMimeData* data, QPointF point, UINT sourceMask);
+    void concludeDragOperation();
+    int dragType() const { return m_DragType; }
+    UINT allowedDragOperation() const { return m_allowedDragOp; }
+    // The commands. Cut, copy and paste need the pasteboard bridge, which
+    // the document window brings; until then they are disabled.
+    HRESULT DoDelete(char16_t keyCharacter);
+    HRESULT DoClone();
+    bool canCutCopyPaste() const { return false; }
     void removePopupWindow() {}
     // Ends any mouse tracking in progress before a menu runs.
     void endMouseTracking() {}
@@ -224,8 +318,34 @@ protected:
     // Shows a pop-up menu at the mouse; tests record it instead.
     virtual void popUpMenu(QMenu& menu);
 
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Runs a drag of the view's objects to its end; answers the operation
+    // it ended with (QDrag::exec, which tests replace).
+    virtual Qt::DropAction execDrag(QMimeData* data, Qt::DropActions actions);
+
 private:
     INotePageModel* PrintedPageModel(int page);
+    bool PreparePaintImage();
+    void InitializeInput();
+    // A drawing context over the view for one input call.
+    class CInputContext;
+    std::unique_ptr<CInputContext> MakeInputContext();
+    TOOL CurrentTool();
+    bool Report(const tagMOUSEINPUT& input, eStreamObservation board, eStreamObservation mouse, bool askMouse);
+    void HandleMouseInput(const tagMOUSEINPUT& input);
+    void FinishDragDetect(eDragDetect decision);
+    DWORD EventAge(const tagMOUSEINPUT& input);
+    bool IsDragFromThisView(const QDropEvent* event) const;
     // Applies a command-state answer to a menu item.
     void EnableCmdUI(QAction* item, int command);
     void DeleteCurrentPage();
@@ -273,6 +393,31 @@ private:
     // no picture of the page between paints that anything relies on.
     QImage m_paintImage;
     tagPRINTINFO m_printInfo;
+
+    // Input.
+    IEventStreamMediation* m_pMediation = nullptr;
+    EventClockFunction m_clock = nullptr;
+    tagMOUSEINPUT m_lastEvent;
+    int m_pressClickCount = 1;
+    // A mouse button is down (between Qt's press and release).
+    bool m_bButtonHeld = false;
+    CDragDetector m_dragDetector;
+    QTimer* m_pDragDetectTimer = nullptr;
+    // The press waiting for the drag test, and what came after it.
+    UINT m_pendingFlags = 0;
+    CPoint m_pendingPoint;
+    std::vector<tagMOUSEINPUT> m_heldInput;
+    bool m_bCanLaunchHyperlink = false;
+    QCursor m_toolCursor;
+
+    // Drag and drop.
+    int m_DragType = 0;
+    int32_t m_DragTypeForFlash = 0;
+    UINT m_allowedDragOp = 0;
+    std::unique_ptr<CAnnotationArray> m_currentlyDraggingAnnotations;
+    UINT m_finalDragOperation = 0;
+    // The data of the drag this view runs, while it runs.
+    QPointer<QMimeData> m_pDragData;
     int m_iCurPrintPage = 0;
     int m_iPrintHeight = 0;
 };

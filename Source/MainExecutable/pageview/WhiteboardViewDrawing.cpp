@@ -40,6 +40,19 @@ using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 
 } // namespace
 
+bool CWhiteboardView::PreparePaintImage()
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(ClampToInt(width() * ratio), ClampToInt(height() * ratio));
+    if (pixels.isEmpty())
+        return false;
+    if (m_paintImage.size() != pixels || m_paintImage.format() != QImage::Format_ARGB32_Premultiplied) {
+        m_paintImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_paintImage.fill(Qt::white);
+    }
+    return true;
+}
+
 void CWhiteboardView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
@@ -51,13 +64,9 @@ void CWhiteboardView::paintEvent(QPaintEvent* event)
     }
 
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels(ClampToInt(width() * ratio), ClampToInt(height() * ratio));
-    if (pixels.isEmpty())
+    if (!PreparePaintImage())
         return;
-    if (m_paintImage.size() != pixels || m_paintImage.format() != QImage::Format_ARGB32_Premultiplied) {
-        m_paintImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_paintImage.fill(Qt::white);
-    }
+    const QSize pixels = m_paintImage.size();
     // The surface is made over the image's bits for this paint only, so a
     // resized image never leaves Cairo holding freed memory.
     CairoSurfacePtr surface(cairo_image_surface_create_for_data(m_paintImage.bits(), CAIRO_FORMAT_ARGB32,

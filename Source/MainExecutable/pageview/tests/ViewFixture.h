@@ -45,6 +45,7 @@ protected:
         services.pageFactory = pageFactory != nullptr ? pageFactory : factory.get();
         services.platform = &platform;
         services.settings = &settings;
+        services.tools = tools;
         view = std::make_unique<CGeometryTestView>(services);
         view->resize(size);
         view->setDocument(document.get());
@@ -56,6 +57,9 @@ protected:
     IDocumentUIState* State() { return document->GetDocUIState(); }
     CRecordingPage* Page() { return factory->last; }
 
+    // The tool manager the view asks for the current tool; none unless a
+    // test sets one before Open.
+    IToolManager* tools = nullptr;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CSettings settings;

@@ -1,0 +1,124 @@
+// A page object that logs the input calls the view makes of it (page points
+// and flags in hexadecimal), a factory for it, and a mediator whose answer a
+// test sets.
+#pragma once
+
+#include "ViewTestDoubles.h"
+#include "pageview/EventStreamMediation.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline std::string PointText(tagPOINT p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+inline std::string Hex(UINT value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", value);
+    return text;
+}
+
+class CInputPage : public CRecordingPage
+{
+public:
+    CInputPage(int serial, CRecordingDocument& document, std::vector<std::string>& log, std::vector<std::string>& calls)
+        : CRecordingPage(serial, false, document, log), m_calls(calls)
+    {}
+
+    // What the page answers.
+    bool wantDrag = false;
+    HRESULT doubleClickAnswer = S_FALSE;
+    UINT selected = 0;
+    bool flash = false;
+    bool locked = false;
+    bool cloner = false;
+    HRESULT deleteAnswer = S_OK;
+    // Ages the page was handed with its moves.
+    std::vector<DWORD> ages;
+
+    bool WantDragStart(tagPOINT) override { return wantDrag; }
+    HRESULT OnLButtonDragStart(short stream, KXGraphicsContext&, UINT flags, tagPOINT pt) override
+    {
+        return Note("OnLButtonDragStart " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
+    }
+    HRESULT OnLButtonDown(short stream, KXGraphicsContext&, UINT flags, tagPOINT pt, CURSORACTION&) override
+    {
+        return Note("OnLButtonDown " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
+    }
+    HRESULT OnLButtonUp(short stream, KXGraphicsContext&, UINT flags, tagPOINT pt) override
+    {
+        return Note("OnLButtonUp " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
+    }
+    HRESULT OnMouseMove(short stream, KXGraphicsContext&, UINT flags, tagPOINT pt, DWORD age) override
+    {
+        ages.push_back(age);
+        return Note("OnMouseMove " + std::to_string(stream) + " " + Hex(flags) + " " + PointText(pt));
+    }
+    HRESULT SetCursor(tagPOINT) override { return S_OK; }
+    HRESULT OnDoubleClick(tagPOINT pt) override
+    {
+        m_calls.push_back("OnDoubleClick " + PointText(pt));
+        return doubleClickAnswer;
+    }
+    HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override
+    {
+        return Note("OnRButtonDown " + Hex(flags) + " " + PointText(pt));
+    }
+    HRESULT OnKeyDown(UINT key, UINT flags) override { return Note("OnKeyDown " + Hex(key) + " " + Hex(flags)); }
+    HRESULT OnKeyUp(UINT key, UINT flags) override { return Note("OnKeyUp " + Hex(key) + " " + Hex(flags)); }
+    HRESULT OnInsertChar(tagPOINT pt, UINT ch) override { return Note("OnInsertChar " + PointText(pt) + " " + Hex(ch)); }
+    UINT GetSelectedAnnotationCount() override { return selected; }
+    bool HasFlashAnnotations() override { return flash; }
+    bool IsLockedSelection(int, bool) override { return locked; }
+    bool IsClonerSelection() override { return cloner; }
+    HRESULT OnDelete() override
+    {
+        m_calls.push_back("OnDelete");
+        return deleteAnswer;
+    }
+    HRESULT OnClone() override { return Note("OnClone"); }
+
+private:
+    HRESULT Note(const std::string& call)
+    {
+        m_calls.push_back(call);
+        return S_OK;
+    }
+    std::vector<std::string>& m_calls;
+};
+
+class CInputPageFactory : public IWhiteboardPageFactory
+{
+public:
+    // The document is the fixture's, made when the view is opened.
+    explicit CInputPageFactory(std::unique_ptr<CRecordingDocument>& document) : m_document(document) {}
+    IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings&) override { return Make(); }
+    IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings&) override { return Make(); }
+
+    std::vector<std::string> log;
+    std::vector<std::string> calls;
+    CInputPage* last = nullptr;
+
+private:
+    IWhiteboardPage3* Make()
+    {
+        last = new CInputPage(++m_made, *m_document, log, calls);
+        return last;
+    }
+    std::unique_ptr<CRecordingDocument>& m_document;
+    int m_made = 0;
+};
+
+class CTestMediation : public IEventStreamMediation
+{
+public:
+    void observe(eStreamObservation observation) override { observed.push_back(observation); }
+    bool shouldSuppressLastEvent() override { return suppress; }
+    void resetEventStreamMediatorState() override { resets++; }
+
+    bool suppress = false;
+    int resets = 0;
+    std::vector<eStreamObservation> observed;
+};
