@@ -10,7 +10,6 @@
 // disabled.
 #include "pageview/WhiteboardView.h"
 
-#include "annotations/AnnProp.h"
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/KXImage.h"
 #include "foundation/OrvelResourceManager.h"
@@ -192,15 +191,10 @@ bool CWhiteboardView::performDragOperation(const QMimeData* data, QPointF point,
     for (size_t i = 0; i < m_currentlyDraggingAnnotations->GetCount(); i++) {
         CComPtr<IAnnotation4Base> clone =
             CAnnotationManipulator::CloneAnnotation((*m_currentlyDraggingAnnotations)[i], m_pDocument->GetTempFileManager());
-        if (clone == nullptr)
-            continue;
-        // A copy of a cloner is a plain, unlocked object.
-        CBoolProp cloner(PROP_CLONER, false);
-        if (SUCCEEDED(clone->GetProperty(&cloner)) && cloner.m_value) {
-            (void)clone->PutProperty(CBoolProp(PROP_CLONER, false));
-            (void)clone->PutProperty(CLongProp(PROP_LOCK_FLAGS, 0));
-        }
-        copies.Add(clone);
+        // The page makes a copy of a cloner a plain, unlocked object as it
+        // shows it.
+        if (clone != nullptr)
+            copies.Add(clone);
     }
     if (copies.GetCount() == 0)
         return false;

@@ -10,9 +10,11 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +26,16 @@ public:
     using CWhiteboardView::CWhiteboardView;
     std::vector<QPoint> warps;
     std::vector<std::string> menus;
+    // Runs a drag the view starts in place of Qt's drag loop (which ends at
+    // once on the offscreen platform); without one the drag ends nowhere.
+    std::function<Qt::DropAction(QMimeData*, Qt::DropActions)> dragRunner;
 
 protected:
+    Qt::DropAction execDrag(QMimeData* data, Qt::DropActions actions) override
+    {
+        const std::unique_ptr<QMimeData> owned(data);
+        return dragRunner ? dragRunner(data, actions) : Qt::IgnoreAction;
+    }
     void repositionCursor(QPoint screen) override { warps.push_back(screen); }
     void popUpMenu(QMenu& menu) override { menus.push_back(menu.title().toStdString()); }
 };
