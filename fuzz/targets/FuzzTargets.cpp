@@ -40,6 +40,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"movie_request", &FuzzMovieRequest},
         {"legacy_gallery", &FuzzLegacyGallery},
         {"gallery_metadata", &FuzzGalleryMetadata},
+        {"pasteboard", &FuzzPasteboard},
     });
     return targets;
 }

@@ -48,6 +48,7 @@ FuzzOutcome FuzzLegacyText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieRequest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyGallery(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryMetadata(const uint8_t* data, size_t size);
+FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -168,5 +168,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddMovieRequestSeeds(seeds);
     AddLegacyGallerySeeds(seeds);
     AddGalleryMetadataSeeds(seeds);
+    AddPasteboardSeeds(seeds);
     return seeds;
 }

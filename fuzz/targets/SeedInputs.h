@@ -62,3 +62,5 @@ void AddMovieRequestSeeds(std::vector<SeedInput>& seeds);
 void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's metadata reader.
 void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
+// The seeds of clipboard and drag contents, among them a drag of our own.
+void AddPasteboardSeeds(std::vector<SeedInput>& seeds);

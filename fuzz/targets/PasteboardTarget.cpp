@@ -1,0 +1,66 @@
+// What another program put on the clipboard or a drag: the formats of a
+// QMimeData in the order they were written, classified into a content code
+// by every test the page view and the document window use. The input is a
+// list of records: one byte choosing the format, two bytes of length (low
+// byte first), then that many bytes of data (cut short at the input's end).
+//
+// Outcome: Accepted when the records fill the input exactly and name at
+// least one format, Rejected for a cut-short or empty list. Every answer is
+// one of the content codes its test may give, whatever the data.
+#include "targets/FuzzTargets.h"
+
+#include "pageview/PasteboardTypes.h"
+
+#include <QMimeData>
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+namespace {
+
+const std::array<const char*, 12> kFormats = {
+    kOrvelAnnotationMimeType,   kOrvelAnnotationExternalMimeType, kOrvelPageMimeType,
+    kOrvelPageBackgroundMimeType, kOrvelAttachmentsTabMimeType,   kUriListMimeType,
+    kStringMimeType,            kRtfMimeType,                     kTiffMimeType,
+    kPdfMimeType,               "text/html",                      "application/octet-stream",
+};
+
+bool OneOf(int value, std::initializer_list<int> allowed)
+{
+    return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+} // namespace
+
+FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size)
+{
+    QMimeData mime;
+    size_t at = 0;
+    bool whole = size != 0;
+    while (at < size) {
+        if (size - at < 3) {
+            whole = false;
+            break;
+        }
+        const char* format = kFormats[data[at] % kFormats.size()];
+        const size_t declared = data[at + 1] | (size_t{data[at + 2]} << 8);
+        const size_t length = std::min(declared, size - at - 3);
+        whole = whole && length == declared;
+        mime.setData(QLatin1String(format), QByteArray(reinterpret_cast<const char*>(data + at + 3),
+                                                       static_cast<qsizetype>(length)));
+        at += 3 + length;
+    }
+    const int code = IsAnnotationInPasteBoardObject(&mime);
+    FuzzCheck(OneOf(code, {kClipNothing, kClipText, kClipTiff, kClipFiles, kClipOlderXml, kClipAttachments, kClipUrl,
+                           kClipRtf}),
+              "a content code the classification never gives");
+    FuzzCheck(IsPasteboardDataPasteable(&mime) == (code != kClipNothing), "pasteable disagrees with the code");
+    FuzzCheck(OneOf(IsPictureFileInPasteBoardObject(&mime), {kClipNothing, kClipTiff, kClipFiles}),
+              "a picture code out of range");
+    FuzzCheck(OneOf(IsURLInPasteBoardObject(&mime), {kClipNothing, kClipFiles, kClipUrl}), "a URL code out of range");
+    FuzzCheck(OneOf(IsTemplateFileInPasteBoardObject(&mime), {kClipNothing, kClipTemplateFile}),
+              "a template code out of range");
+    (void)IsPageTemplateInPasteBoardObject(&mime);
+    return whole ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
+}
