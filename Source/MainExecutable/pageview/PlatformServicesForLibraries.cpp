@@ -281,6 +281,14 @@ void CPlatformServicesForLibraries::SetCursor(PFCURSOR cursor)
     }
 }
 
+void CPlatformServicesForLibraries::PopCursor()
+{
+    if (!m_bPushedCursor)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    m_bPushedCursor = false;
+}
+
 QCursor CPlatformServicesForLibraries::GetToolForCursor(TOOL tool) const
 {
     switch (tool) {

@@ -60,6 +60,8 @@ public:
     // Takes the cursor of the previous call off the cursor stack and puts
     // the number's own on it (none for a number without one).
     void SetCursor(PFCURSOR cursor) override;
+    // Takes the cursor SetCursor put on the stack off it (a mouse release).
+    void PopCursor();
     void SetToolTipForLink() override {}
     float GetScrollBarWidth() override;
 

@@ -426,8 +426,8 @@ void CWhiteboardView::mouseUp(const tagMOUSEINPUT& input)
     if (!Report(input, eStreamObservation::SDKMouseUp, eStreamObservation::MouseUp, false))
         return;
     // A cursor a layer pushed for the press goes with the release.
-    if (QGuiApplication::overrideCursor() != nullptr)
-        QGuiApplication::restoreOverrideCursor();
+    if (auto* services = dynamic_cast<CPlatformServicesForLibraries*>(m_services.platform))
+        services->PopCursor();
     const CPoint p = MakeCPointForPage(input.position);
     UINT flags = input.modifiers.shift ? kKeyStateShift : 0;
     if (m_services.tools != nullptr)

@@ -91,6 +91,18 @@ TEST_F(PlatformServicesTest, EachCursorTakesThePreviousOneOffTheStack)
     EXPECT_EQ(Shown(), "none");
 }
 
+TEST_F(PlatformServicesTest, AReleasePopsOnlyTheCursorItsServicesPushed)
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    services.SetCursor(PFCURSOR_TEXT);
+    services.PopCursor();
+    EXPECT_EQ(Shown(), "shape " + std::to_string(Qt::WaitCursor));
+    // Nothing of its own left: the cursor below stays.
+    services.PopCursor();
+    EXPECT_EQ(Shown(), "shape " + std::to_string(Qt::WaitCursor));
+    QGuiApplication::restoreOverrideCursor();
+}
+
 TEST_F(PlatformServicesTest, TheCursorBelowShowsAgainWhenANumberHasNone)
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
