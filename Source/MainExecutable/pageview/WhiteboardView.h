@@ -264,11 +264,10 @@ public:
     void concludeDragOperation();
     int dragType() const { return m_DragType; }
     UINT allowedDragOperation() const { return m_allowedDragOp; }
-    // The commands. Cut, copy and paste need the pasteboard bridge, which
-    // the document window brings; until then they are disabled.
+    // The commands on the selection. Cut, copy and paste need the
+    // pasteboard bridge, which the document window brings.
     HRESULT DoDelete(char16_t keyCharacter);
     HRESULT DoClone();
-    bool canCutCopyPaste() const { return false; }
     void removePopupWindow() {}
     // Ends any mouse tracking in progress before a menu runs.
     void endMouseTracking() {}
