@@ -3,6 +3,7 @@
 #include "SocketLib/MessageConstants.h"
 #include "SocketLib/Messages.h"
 #include "foundation/Base64Conversions.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "targets/SocketLibFuzzSupport.h"
 
 #include <cstring>
@@ -142,6 +143,9 @@ void AddColourMarkUpSeeds(std::vector<SeedInput>& seeds)
 
 std::vector<SeedInput> MakeSeedInputs()
 {
+    // The seeds are what a fresh process writes: an older-document import
+    // run earlier in this process names itself in every later manifest.
+    CGalleryItemFileHelper::SetClientSoftwareVersionInfo(CAtlStringA());
     std::vector<SeedInput> seeds;
     AddBase64Seeds(seeds);
     AddMessageSeeds(seeds);
