@@ -1,6 +1,11 @@
 #include "foundation/Stream.h"
 
+#include "foundation/CompoundFileStorage.h"
+#include "foundation/FilePathText.h"
+#include "foundation/MemoryStorage.h"
 #include "foundation/ResultCodes.h"
+
+#include <unicode/uchar.h>
 
 #include <cstdlib>
 
@@ -21,17 +26,53 @@ HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject)
     return E_NOINTERFACE;
 }
 
-HRESULT StgCreateDocfile(LPCOLESTR, DWORD, DWORD, IStorage**)
+HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD, IStorage** ppstgOpen)
 {
-    return E_NOTIMPL;
+    if (ppstgOpen == nullptr)
+        return E_POINTER;
+    // Only the temporary file that goes with its last reference: it lives
+    // in memory. Compound files are never written to disk.
+    if (pwcsName != nullptr || (grfMode & STGM_DELETEONRELEASE) == 0)
+        return E_NOTIMPL;
+    *ppstgOpen = CMemoryStorage::Create();
+    return S_OK;
 }
-HRESULT StgOpenStorage(LPCOLESTR, IStorage*, DWORD, void*, DWORD, IStorage**)
+
+HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD,
+                       IStorage** ppstgOpen)
 {
-    return E_NOTIMPL;
+    if (ppstgOpen == nullptr)
+        return E_POINTER;
+    if (pwcsName == nullptr || pstgPriority != nullptr || snbExclude != nullptr)
+        return STG_E_INVALIDFUNCTION;
+    // The file is only read: asking to write it is refused as a file that
+    // may not be written would be.
+    if ((grfMode & (STGM_WRITE | STGM_READWRITE)) != 0)
+        return STG_E_ACCESSDENIED;
+    CCompoundFileStorage* storage = nullptr;
+    const HRESULT hr = CCompoundFileStorage::Open(FilePathText::ToUtf8(pwcsName).c_str(), &storage);
+    if (SUCCEEDED(hr))
+        *ppstgOpen = storage;
+    return hr;
 }
-HRESULT StgIsStorageFile(LPCOLESTR)
+
+HRESULT StgIsStorageFile(LPCOLESTR pwcsName)
 {
-    return E_NOTIMPL;
+    if (pwcsName == nullptr)
+        return STG_E_INVALIDNAME;
+    return CCompoundFileStorage::IsStorageFile(FilePathText::ToUtf8(pwcsName).c_str());
+}
+
+bool StorageNamesEqual(LPCOLESTR first, LPCOLESTR second)
+{
+    if (first == nullptr || second == nullptr)
+        return first == second;
+    for (;; ++first, ++second) {
+        if (u_toupper(*first) != u_toupper(*second))
+            return false;
+        if (*first == 0)
+            return true;
+    }
 }
 
 void* CoTaskMemAlloc(size_t cb)

@@ -111,7 +111,14 @@ HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
 // success, so that a copy never reports bytes that did not arrive.
 [[nodiscard]] HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written);
 
-// Structured storage (compound files) does not exist on this platform.
+// Structured storage (compound files; the interface is in Storage.h).
+// StgIsStorageFile: S_OK for a compound file, S_FALSE for any other file
+// (an empty one included), STG_E_FILENOTFOUND, STG_E_ACCESSDENIED.
+// StgOpenStorage: the file's root storage, read only: a mode that asks to
+// write gives STG_E_ACCESSDENIED (see CCompoundFileStorage::Open for the
+// other results). StgCreateDocfile: only the temporary storage without a
+// name that goes with its last reference (STGM_DELETEONRELEASE), kept in
+// memory; anything else E_NOTIMPL.
 struct IStorage;
 HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
 HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD reserved,

@@ -388,11 +388,8 @@ TEST(WriteableBufferStream, GrowsAndHandsOverItsBuffer)
     stream->Release();
 }
 
-TEST(StructuredStorage, IsNotAvailable)
+TEST(TaskMemory, AllocatesAndGrows)
 {
-    EXPECT_EQ(StgCreateDocfile(u"x", 0, 0, nullptr), E_NOTIMPL);
-    EXPECT_EQ(StgOpenStorage(u"x", nullptr, 0, nullptr, 0, nullptr), E_NOTIMPL);
-    EXPECT_EQ(StgIsStorageFile(u"x"), E_NOTIMPL);
     void* block = CoTaskMemAlloc(8);
     block = CoTaskMemRealloc(block, 16);
     EXPECT_NE(block, nullptr);
