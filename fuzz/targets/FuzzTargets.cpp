@@ -41,6 +41,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"legacy_gallery", &FuzzLegacyGallery},
         {"gallery_metadata", &FuzzGalleryMetadata},
         {"pasteboard", &FuzzPasteboard},
+        {"zrk_document", &FuzzZrkDocument},
     });
     return targets;
 }

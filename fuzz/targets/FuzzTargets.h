@@ -49,6 +49,7 @@ FuzzOutcome FuzzMovieRequest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyGallery(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryMetadata(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size);
+FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

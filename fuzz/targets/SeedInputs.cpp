@@ -173,5 +173,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddLegacyGallerySeeds(seeds);
     AddGalleryMetadataSeeds(seeds);
     AddPasteboardSeeds(seeds);
+    AddZrkDocumentSeeds(seeds);
     return seeds;
 }

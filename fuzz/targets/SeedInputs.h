@@ -64,3 +64,5 @@ void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds);
 void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
 // The seeds of clipboard and drag contents, among them a drag of our own.
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the older binary document: compound files of the tests' pages.
+void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);

@@ -217,7 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"legacy_gallery", "template_without_page.pwt"},
         BrokenInput{"legacy_gallery", "unknown_object.pwg"},
         BrokenInput{"legacy_gallery", "nested_thousands_deep.pwc"},
-        BrokenInput{"legacy_gallery", "broken_stream.pwg"}),
+        BrokenInput{"legacy_gallery", "broken_stream.pwg"}, BrokenInput{"zrk_document", "empty.zrk"},
+        BrokenInput{"zrk_document", "plain_text.zrk"}, BrokenInput{"zrk_document", "cut_after_header.zrk"},
+        BrokenInput{"zrk_document", "bad_sector_size.zrk"}, BrokenInput{"zrk_document", "groups_nested_deep.zrk"},
+        BrokenInput{"zrk_document", "page_list_beyond_stream.zrk"},
+        BrokenInput{"zrk_document", "bitmap_beyond_stream.zrk"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)
