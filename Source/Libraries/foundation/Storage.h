@@ -1,8 +1,15 @@
 // The structured-storage interface of the component model (compound files:
 // a tree of named storages holding named streams), with the open modes and
 // the members the older document readers call. The entry points that hand
-// storages out (StgIsStorageFile, StgOpenStorage, StgCreateDocfile) are
-// declared in Stream.h.
+// storages out are declared in Stream.h:
+//   StgIsStorageFile: S_OK for a compound file, S_FALSE for any other file
+//     (an empty one included), STG_E_FILENOTFOUND, STG_E_ACCESSDENIED.
+//   StgOpenStorage: the file's root storage, read only: a mode that asks to
+//     write gives STG_E_ACCESSDENIED (CCompoundFileStorage::Open gives the
+//     other results).
+//   StgCreateDocfile: only the temporary storage without a name that goes
+//     with its last reference (STGM_DELETEONRELEASE), kept in memory;
+//     anything else E_NOTIMPL.
 //
 // Compound files are read, never written: a storage opened from a file
 // answers a request for write access with STG_E_ACCESSDENIED. A temporary

@@ -1,8 +1,8 @@
 // The component model's byte-stream interfaces as the engine uses them: the
 // sequential stream, the seekable stream, the growing memory stream whose
 // buffer the caller can take over, and the stream that can say whether its
-// file was stored compressed. Also the structured-storage entry points (not
-// available here) and the task-memory allocator.
+// file was stored compressed. Also the structured-storage entry points (read
+// through libgsf) and the task-memory allocator.
 #pragma once
 
 #include "foundation/AtlStringA.h"
@@ -111,14 +111,7 @@ HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
 // success, so that a copy never reports bytes that did not arrive.
 [[nodiscard]] HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written);
 
-// Structured storage (compound files; the interface is in Storage.h).
-// StgIsStorageFile: S_OK for a compound file, S_FALSE for any other file
-// (an empty one included), STG_E_FILENOTFOUND, STG_E_ACCESSDENIED.
-// StgOpenStorage: the file's root storage, read only: a mode that asks to
-// write gives STG_E_ACCESSDENIED (see CCompoundFileStorage::Open for the
-// other results). StgCreateDocfile: only the temporary storage without a
-// name that goes with its last reference (STGM_DELETEONRELEASE), kept in
-// memory; anything else E_NOTIMPL.
+// Structured storage (compound files): see Storage.h.
 struct IStorage;
 HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
 HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD reserved,
