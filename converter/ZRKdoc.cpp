@@ -3,6 +3,7 @@
 #include "converter/IStreamSerializer.h"
 #include "foundation/Exception.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
 #include "foundation/PlatformShims.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/WideCString.h"
@@ -417,7 +418,9 @@ HRESULT CZRKdoc::WritePageToXML(PAGE* pPage, IORVELXMLWriter* pWriter)
     pWriter->WriteLongAttribute("height", pPage->height < 1 ? kDefaultHeight : pPage->height);
     if (!pPage->title.IsEmpty()) {
         pWriter->startElement("title");
-        pWriter->WriteEscapedElementContents(CAtlStringA(pPage->title).GetString());
+        // As UTF-8, the document's encoding: narrowed to 8 bits, a title of
+        // accented letters would make the whole document unreadable.
+        pWriter->WriteEscapedElementContents(FilePathText::ToUtf8(pPage->title).c_str());
         pWriter->endElement("title");
     }
     if (pPage->background != kWhite) {

@@ -157,6 +157,20 @@ TEST_F(ZRKdocTest, WritesAMinimalPageAsThe9xPage)
               "</Whiteboard></pwl>");
 }
 
+// A title stored in both forms (8-bit, a zero byte, the byte-order mark
+// and UTF-16) is written from its UTF-16 form, as UTF-8.
+TEST_F(ZRKdocTest, WritesATitleOfAccentedLettersAsUtf8)
+{
+    ZrkPage page;
+    page.title = std::string("Caf?\0\xFF\xFE" "C\0a\0f\0\xE9\0", 15);
+    const Conversion done = ConvertPages({page});
+    ASSERT_EQ(done.hr, S_OK);
+    EXPECT_NE(done.pwl.find("<title>Caf\xC3\xA9</title>"), std::string::npos) << done.pwl;
+    TiXmlDocument written;
+    written.Parse(done.pwl.c_str());
+    EXPECT_FALSE(written.Error()) << written.ErrorDesc();
+}
+
 TEST_F(ZRKdocTest, WritesAPageOfNoSizeAsDefaultAndWhiteWithoutARect)
 {
     ZrkPage page;

@@ -3,9 +3,11 @@
 // page storages and record lists read, and the pages written as a 9.x
 // document.
 //
-// Outcome: Accepted when the conversion succeeded; the document it wrote
+// Outcome: Accepted when the conversion succeeded (a bitmap that is no
+// picture is left out and does not count); the document it wrote
 // must then read back as XML.
 #include "targets/FuzzTargets.h"
+#include "targets/PictureBudget.h"
 #include "targets/ScratchFolder.h"
 
 #include "converter/ZRKdoc.h"
@@ -19,6 +21,8 @@ FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size)
     CFuzzScratch scratch("zrk_document");
     if (!scratch.IsReady() || !scratch.Write("in.zrk", data, size))
         return FuzzOutcome::Rejected;
+    // Bitmaps become pictures: their decoding stays small.
+    const CFuzzPictureBudget budget;
     HRESULT hr = S_OK;
     {
         ZRK::CZRKdoc document;
