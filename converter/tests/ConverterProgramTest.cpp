@@ -7,6 +7,7 @@
 
 #include "ChildProgram.h"
 #include "TestSupport/ScratchFolder.h"
+#include "converter/TestSupport/ZrkFixture.h"
 #include "foundation/FilePathText.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -338,14 +339,40 @@ TEST_F(ConverterProgram, RefusesACollectionWithoutTemplates)
     EXPECT_FALSE(m_scratch.Exists("set.gallery"));
 }
 
-TEST_F(ConverterProgram, ReportsThatALegacyBinaryDocumentCannotBeOpened)
+TEST_F(ConverterProgram, ConvertsALegacyBinaryDocumentIntoAPackageThatOpens)
 {
-    ASSERT_TRUE(m_scratch.Write("old.ZRK", std::string(512, '\0')));
-    EXPECT_EQ(Run({"old.ZRK", "old.vantrica"}).status, 1); // E_NOTIMPL's low 8 bits
-    EXPECT_EQ(m_messages.rfind(u"Vantrica was unable to open the file '", 0), 0u);
-    EXPECT_EQ(m_messages.substr(m_messages.size() - 10), u"\nDetails: ");
-    EXPECT_NE(m_messages.find(u"old.ZRK'.  See details below for exact cause.\n"), std::u16string::npos);
-    EXPECT_FALSE(m_scratch.Exists("old.vantrica"));
+    ZRKTest::ZrkPage first;
+    first.id = 1;
+    first.foreground = ZRKTest::RecordList({ZRKTest::LineRecord(0xFF, 3, 10, 10, 200, 100, 13)});
+    ZRKTest::ZrkPage second;
+    second.id = 2;
+    ASSERT_TRUE(ZRKTest::WriteZrk(m_scratch.U8("old.ZRK"), 4, {first, second}));
+    EXPECT_EQ(Run({"old.ZRK", "out/old.vantrica"}).status, 0);
+    EXPECT_EQ(m_messages, u"");
+    ExpectPackage("out/old.vantrica", {"page0.svg", "page1.svg", "imsmanifest.xml", "metadata.xml"});
+
+    CMockDocumentParent parent;
+    CVantricaDocument* document = CreateVantricaDocument(u"Lesson", &parent, COrvelFilePath(), COrvelFilePath());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(
+        document->OpenFile(COrvelFilePath(CAtlString(m_scratch.U16("out/old.vantrica").c_str())), nullptr, false),
+        S_OK);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
+    document->Delete();
+}
+
+TEST_F(ConverterProgram, WritesNothingForALegacyBinaryDocumentItCannotRead)
+{
+    // Not a compound file at all, and one cut short after its header.
+    ASSERT_TRUE(m_scratch.Write("text.zrk", "plain text, not a document"));
+    EXPECT_NE(Run({"text.zrk", "text.vantrica"}).status, 0);
+    EXPECT_FALSE(m_scratch.Exists("text.vantrica"));
+
+    ASSERT_TRUE(ZRKTest::WriteZrk(m_scratch.U8("whole.zrk"), 4, {ZRKTest::ZrkPage()}));
+    const std::string whole = m_scratch.Read("whole.zrk");
+    ASSERT_TRUE(m_scratch.Write("cut.zrk", whole.substr(0, 600)));
+    EXPECT_NE(Run({"cut.zrk", "cut.vantrica"}).status, 0);
+    EXPECT_FALSE(m_scratch.Exists("cut.vantrica"));
 }
 
 struct BrokenDocumentCase
