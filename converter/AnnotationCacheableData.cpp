@@ -22,24 +22,11 @@ constexpr char kXLinkNamespace[] = "http://www.w3.org/1999/xlink";
 constexpr ULONGLONG kMostBytesPerCompressedByte = 62;
 constexpr ULONGLONG kExpansionSlack = 128;
 
-// What the stream still holds after its current position.
-ULONGLONG BytesLeft(IStream* pStream)
-{
-    STATSTG stat = {};
-    LARGE_INTEGER none;
-    none.QuadPart = 0;
-    ULARGE_INTEGER position;
-    position.QuadPart = 0;
-    if (FAILED(pStream->Stat(&stat, STATFLAG_NONAME)) || FAILED(pStream->Seek(none, STREAM_SEEK_CUR, &position)))
-        return 0;
-    return position.QuadPart < stat.cbSize.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;
-}
-
 DWORD Little32(const std::vector<BYTE>& bytes, size_t at)
 {
-    return at + 4 <= bytes.size() ? DWORD(bytes[at]) | DWORD(bytes[at + 1]) << 8 | DWORD(bytes[at + 2]) << 16 |
-                                        DWORD(bytes[at + 3]) << 24
-                                  : 0;
+    return at + 4 <= bytes.size()
+               ? DWORD(bytes[at]) | DWORD(bytes[at + 1]) << 8 | DWORD(bytes[at + 2]) << 16 | DWORD(bytes[at + 3]) << 24
+               : 0;
 }
 
 WORD Little16(const std::vector<BYTE>& bytes, size_t at)
@@ -144,7 +131,7 @@ HRESULT CAnnotationImageData::LoadAnnotation(IStream* pStream)
             const DWORD nSize = serializer.GetDWord();
             // Sizes the stream cannot hold, or that no block of that size
             // expands to, are a damaged record: nothing is allocated for them.
-            if (nCompressed > BytesLeft(pStream) ||
+            if (nCompressed > StreamBytesLeft(pStream) ||
                 nSize > nCompressed * kMostBytesPerCompressedByte + kExpansionSlack)
                 return E_FAIL;
             std::vector<BYTE> compressed(nCompressed);
@@ -159,7 +146,7 @@ HRESULT CAnnotationImageData::LoadAnnotation(IStream* pStream)
                 m_bitmap.clear();
         } else {
             const DWORD nSize = serializer.GetDWord();
-            if (nSize > BytesLeft(pStream))
+            if (nSize > StreamBytesLeft(pStream))
                 return E_FAIL;
             if (nSize > kMostBitmapBytes) {
                 LARGE_INTEGER move;
@@ -187,8 +174,8 @@ HRESULT CAnnotationImageData::SaveToXML(IORVELXMLWriter* pWriter)
     if (!file.empty()) {
         const CTemporaryFile bitmap(u".bmp");
         const CTemporaryFile picture(u".png");
-        if (SUCCEEDED(CFileManipulator::WriteAsciiStringToFile(bitmap.Path(), reinterpret_cast<const char*>(file.data()),
-                                                               static_cast<DWORD>(file.size())))) {
+        if (SUCCEEDED(CFileManipulator::WriteAsciiStringToFile(
+                bitmap.Path(), reinterpret_cast<const char*>(file.data()), static_cast<DWORD>(file.size())))) {
             const std::unique_ptr<KXImage> image(KXImage::FromFile(bitmap.Path().GetFilePathString()));
             if (image && SUCCEEDED(image->Save(picture.Path().GetFilePathString(), &CLSID_ImagePNG)))
                 hr = CAnnotationCacheableData::SaveToXML(pWriter, picture.Path());

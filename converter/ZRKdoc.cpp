@@ -28,7 +28,8 @@ constexpr LONG kDefaultWidth = 800;
 constexpr LONG kDefaultHeight = 600;
 constexpr COLORREF kWhite = 0xFFFFFF;
 
-const char16_t kUnexpectedError[] = u"%S was unable to read the file due to an unexpected error.\n(Location %i.  Code 0x%x)";
+const char16_t kUnexpectedError[] =
+    u"%S was unable to read the file due to an unexpected error.\n(Location %i.  Code 0x%x)";
 
 template <typename T>
 void ReleaseAndClear(T*& pointer)
@@ -37,19 +38,6 @@ void ReleaseAndClear(T*& pointer)
         pointer->Release();
         pointer = nullptr;
     }
-}
-
-// What the stream holds from its current position on.
-ULONGLONG BytesLeft(IStream* pStream)
-{
-    STATSTG stat = {};
-    LARGE_INTEGER none;
-    none.QuadPart = 0;
-    ULARGE_INTEGER position;
-    position.QuadPart = 0;
-    if (FAILED(pStream->Stat(&stat, STATFLAG_NONAME)) || FAILED(pStream->Seek(none, STREAM_SEEK_CUR, &position)))
-        return 0;
-    return position.QuadPart < stat.cbSize.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;
 }
 
 std::u16string PageStorageName(DWORD id)
@@ -135,8 +123,8 @@ HRESULT CZRKdoc::OpenZRK(const COrvelFilePath& path)
         PrintOpenFailure(path);
         return kind;
     }
-    const HANDLE file = CreateFile(text.GetString(), FILE_ACCESS_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr);
+    const HANDLE file =
+        CreateFile(text.GetString(), FILE_ACCESS_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         ucaprintf(u"Unable to convert the specified file.  The file you are trying to convert doesn't exist.");
         return E_ABORT;
@@ -251,7 +239,7 @@ HRESULT CZRKdoc::LoadPageList(IStorage* pStorage)
     const DWORD nPages = serializer.GetDWord();
     // Identifiers that the stream cannot hold are no page list; nothing is
     // allocated for them.
-    if (BytesLeft(m_pPageListStream) < 4 + 4ull * nPages) {
+    if (StreamBytesLeft(m_pPageListStream) < 4 + 4ull * nPages) {
         HandsOffPageListStorage();
         return STG_E_DOCFILECORRUPT;
     }

@@ -3,6 +3,8 @@
 
 #include "foundation/ResultCodes.h"
 
+#include <random>
+
 namespace {
 
 WCHAR* PutHex(WCHAR* out, uint32_t value, int digits)
@@ -37,4 +39,23 @@ HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* out)
     *p = 0;
     *out = text;
     return S_OK;
+}
+
+std::string NewRandomUuidText()
+{
+    std::random_device device;
+    unsigned char bytes[16];
+    for (unsigned char& byte : bytes)
+        byte = static_cast<unsigned char>(device() & 0xFF);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string text;
+    for (int i = 0; i < 16; i++) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text += '-';
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0F];
+    }
+    return text;
 }

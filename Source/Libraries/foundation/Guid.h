@@ -5,6 +5,7 @@
 #include "foundation/WinTypes.h"
 
 #include <cstring>
+#include <string>
 
 // The first three fields are in the host's byte order.
 struct _GUID
@@ -43,6 +44,10 @@ inline bool operator==(const _GUID& a, const _GUID& b)
 // 38 units and a zero unit) into a new array that the caller frees with
 // delete[]. E_INVALIDARG for a null out pointer, otherwise S_OK.
 HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* out);
+
+// A new random (version 4) UUID as "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX",
+// upper-case, without braces.
+std::string NewRandomUuidText();
 
 // Reads the 16 bytes of a class id, in stored order, from any stream whose
 // Read(buffer, count, out read) has the sequential-stream signature. Stream

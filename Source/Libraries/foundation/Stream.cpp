@@ -88,6 +88,18 @@ void CoTaskMemFree(void* pv)
     std::free(pv);
 }
 
+ULONGLONG StreamBytesLeft(IStream* stream)
+{
+    STATSTG stat = {};
+    LARGE_INTEGER none;
+    none.QuadPart = 0;
+    ULARGE_INTEGER position;
+    position.QuadPart = 0;
+    if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(stream->Seek(none, STREAM_SEEK_CUR, &position)))
+        return 0;
+    return position.QuadPart < stat.cbSize.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;
+}
+
 HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written)
 {
     ULONG took = 0;

@@ -111,6 +111,9 @@ HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
 // success, so that a copy never reports bytes that did not arrive.
 [[nodiscard]] HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written);
 
+// What the stream holds from its current position on; 0 when it cannot say.
+ULONGLONG StreamBytesLeft(IStream* stream);
+
 // Structured storage (compound files): see Storage.h.
 struct IStorage;
 HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);

@@ -1,10 +1,10 @@
 #include "gallery/Gallery.h"
 
+#include "foundation/Guid.h"
 #include "gallery/GalleryManifest.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <cstdio>
-#include <random>
 
 CAtlString CGallery::GetCurrentLanguage()
 {
@@ -13,22 +13,7 @@ CAtlString CGallery::GetCurrentLanguage()
 
 CAtlString CGallery::NewGuidString()
 {
-    std::random_device device;
-    unsigned char bytes[16];
-    for (unsigned char& byte : bytes)
-        byte = static_cast<unsigned char>(device() & 0xFF);
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string text = "{";
-    for (int i = 0; i < 16; i++) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            text += '-';
-        text += kHex[bytes[i] >> 4];
-        text += kHex[bytes[i] & 0x0F];
-    }
-    text += '}';
-    return CAtlString(text.c_str());
+    return CAtlString(("{" + NewRandomUuidText() + "}").c_str());
 }
 
 CAtlString CGallery::NewIdentifier(const CAtlString& type)
@@ -44,8 +29,8 @@ CAtlString CGallery::NewIdentifier(const CAtlString& parent, const CAtlString& l
     return base + CAtlString(u"/") + (leaf.IsEmpty() ? NewGuidString() : leaf);
 }
 
-HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder,
-                                              const CAtlArray<COrvelFilePath>& items, const COrvelFilePath& file)
+HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder, const CAtlArray<COrvelFilePath>& items,
+                                              const COrvelFilePath& file)
 {
     const CAtlString title = file.GetBaseFileName();
     const std::time_t now = CGalleryMetadata::NowDateTime();

@@ -5,6 +5,7 @@
 
 #include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
+#include "foundation/Guid.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
@@ -14,12 +15,10 @@
 
 #include <cstdio>
 #include <ctime>
-#include <random>
 
 namespace {
 
 CAtlStringA s_softwareVersionInfo;
-
 
 std::string Text(IORVELXMLWriter* writer)
 {
@@ -220,21 +219,7 @@ HRESULT CGalleryItemFileHelper::WriteManifestXml(const COrvelFilePath& target, C
 
 std::string CGalleryItemFileHelper::MakeRandomIdentifier()
 {
-    std::random_device device;
-    unsigned char bytes[16];
-    for (unsigned char& byte : bytes)
-        byte = static_cast<unsigned char>(device() & 0xFF);
-    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
-    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // RFC 4122 variant
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string id = std::string("http://") + kIdentifierHost + "/randomid?id=";
-    for (int i = 0; i < 16; i++) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            id += '-';
-        id += kHex[bytes[i] >> 4];
-        id += kHex[bytes[i] & 0x0F];
-    }
-    return id;
+    return std::string("http://") + kIdentifierHost + "/randomid?id=" + NewRandomUuidText();
 }
 
 std::string CGalleryItemFileHelper::MakeCreationTime()
