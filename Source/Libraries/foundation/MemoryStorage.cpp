@@ -20,7 +20,10 @@ public:
     CMemoryStorageStream(const CMemoryStorageStream&) = delete;
     CMemoryStorageStream& operator=(const CMemoryStorageStream&) = delete;
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return StreamQueryInterface(this, riid, ppvObject); }
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override
+    {
+        return StreamQueryInterface(this, riid, ppvObject);
+    }
     ULONG AddRef() override { return ++m_cRef; }
     ULONG Release() override
     {
@@ -198,11 +201,8 @@ CMemoryStorage::Element* CMemoryStorage::Find(LPCOLESTR pwcsName)
     return nullptr;
 }
 
-HRESULT CMemoryStorage::CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD, DWORD, IStream** ppstm)
+HRESULT CMemoryStorage::EmptyElement(LPCOLESTR pwcsName, DWORD grfMode, Element** ppElement)
 {
-    if (ppstm == nullptr)
-        return E_POINTER;
-    *ppstm = nullptr;
     if (pwcsName == nullptr || pwcsName[0] == 0)
         return STG_E_INVALIDNAME;
     Element* element = Find(pwcsName);
@@ -216,6 +216,20 @@ HRESULT CMemoryStorage::CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD, D
         element->pStorage->Release();
         element->pStorage = nullptr;
     }
+    element->stream.reset();
+    *ppElement = element;
+    return S_OK;
+}
+
+HRESULT CMemoryStorage::CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD, DWORD, IStream** ppstm)
+{
+    if (ppstm == nullptr)
+        return E_POINTER;
+    *ppstm = nullptr;
+    Element* element = nullptr;
+    const HRESULT hr = EmptyElement(pwcsName, grfMode, &element);
+    if (FAILED(hr))
+        return hr;
     element->stream = std::make_shared<std::vector<BYTE>>();
     *ppstm = new CMemoryStorageStream(element->stream);
     return S_OK;
@@ -238,18 +252,10 @@ HRESULT CMemoryStorage::CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD, 
     if (ppstg == nullptr)
         return E_POINTER;
     *ppstg = nullptr;
-    if (pwcsName == nullptr || pwcsName[0] == 0)
-        return STG_E_INVALIDNAME;
-    Element* element = Find(pwcsName);
-    if (element != nullptr && (grfMode & STGM_CREATE) == 0)
-        return STG_E_FILEALREADYEXISTS;
-    if (element == nullptr) {
-        m_elements.push_back(Element{pwcsName, nullptr, nullptr});
-        element = &m_elements.back();
-    }
-    if (element->pStorage != nullptr)
-        element->pStorage->Release();
-    element->stream.reset();
+    Element* element = nullptr;
+    const HRESULT hr = EmptyElement(pwcsName, grfMode, &element);
+    if (FAILED(hr))
+        return hr;
     element->pStorage = Create();
     element->pStorage->AddRef();
     *ppstg = element->pStorage;
@@ -285,7 +291,8 @@ HRESULT CMemoryStorage::CopyInto(IStorage* pDestination, int depth)
     for (const Element& element : m_elements) {
         if (element.stream) {
             IStream* target = nullptr;
-            HRESULT hr = pDestination->CreateStream(element.name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &target);
+            HRESULT hr = pDestination->CreateStream(element.name.c_str(),
+                                                    STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &target);
             if (FAILED(hr))
                 return hr;
             ULONGLONG written = 0;
@@ -297,7 +304,8 @@ HRESULT CMemoryStorage::CopyInto(IStorage* pDestination, int depth)
                 return hr;
         } else if (element.pStorage != nullptr) {
             IStorage* target = nullptr;
-            HRESULT hr = pDestination->CreateStorage(element.name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &target);
+            HRESULT hr = pDestination->CreateStorage(
+                element.name.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &target);
             if (FAILED(hr))
                 return hr;
             hr = element.pStorage->CopyInto(target, depth + 1);

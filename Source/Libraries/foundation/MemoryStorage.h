@@ -22,10 +22,8 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
 
-    HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
-                         IStream** ppstm) override;
-    HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2,
-                       IStream** ppstm) override;
+    HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm) override;
+    HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2, IStream** ppstm) override;
     HRESULT CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
                           IStorage** ppstg) override;
     HRESULT OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD reserved,
@@ -41,10 +39,14 @@ private:
     struct Element
     {
         std::u16string name;
-        Bytes stream;                  // a stream's bytes, or
+        Bytes stream;                       // a stream's bytes, or
         CMemoryStorage* pStorage = nullptr; // a storage (one reference held)
     };
     Element* Find(LPCOLESTR pwcsName);
+    // The element of that name, made if missing and emptied of its stream or
+    // storage; STG_E_FILEALREADYEXISTS when it exists and the mode does not
+    // ask for STGM_CREATE.
+    HRESULT EmptyElement(LPCOLESTR pwcsName, DWORD grfMode, Element** ppElement);
     HRESULT CopyInto(IStorage* pDestination, int depth);
 
     std::vector<Element> m_elements;
