@@ -152,14 +152,7 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
         KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:lom", kLomNamespace));
         KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
     }
-    KeepFirstFailure(hr, writer->startElement("lom:metaMetadata"));
-    KeepFirstFailure(hr, writer->startElement("lom:identifier"));
-    KeepFirstFailure(hr, Simple(writer, "lom:catalog", "URI"));
-    KeepFirstFailure(hr, Simple(writer, "lom:entry", kAdlMetadataSchema));
-    KeepFirstFailure(hr, writer->endElement("lom:identifier"));
-    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "LOMv1.0"));
-    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "SCORM_CAM_v1.3"));
-    KeepFirstFailure(hr, writer->endElement("lom:metaMetadata"));
+    KeepFirstFailure(hr, CGalleryItemFileHelper::WriteLomMetaMetadata(writer));
 
     const CAtlString english(CGallery::DefaultLanguage);
     KeepFirstFailure(hr, writer->startElement("lom:general"));

@@ -217,6 +217,20 @@ HRESULT CGalleryItemFileHelper::WriteManifestXml(const COrvelFilePath& target, C
     return WholeFile::Replace(FilePathText::ToUtf8(target), text.data(), text.size());
 }
 
+HRESULT CGalleryItemFileHelper::WriteLomMetaMetadata(IORVELXMLWriter* writer)
+{
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, writer->startElement("lom:metaMetadata"));
+    KeepFirstFailure(hr, writer->startElement("lom:identifier"));
+    KeepFirstFailure(hr, Simple(writer, "lom:catalog", "URI"));
+    KeepFirstFailure(hr, Simple(writer, "lom:entry", kAdlMetadataSchema));
+    KeepFirstFailure(hr, writer->endElement("lom:identifier"));
+    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "LOMv1.0"));
+    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "SCORM_CAM_v1.3"));
+    KeepFirstFailure(hr, writer->endElement("lom:metaMetadata"));
+    return hr;
+}
+
 std::string CGalleryItemFileHelper::MakeRandomIdentifier()
 {
     return std::string("http://") + kIdentifierHost + "/randomid?id=" + NewRandomUuidText();
@@ -244,14 +258,7 @@ std::string CGalleryItemFileHelper::MetadataXmlText(const CAtlString& format, co
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:lom", kLomNamespace));
     KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
 
-    KeepFirstFailure(hr, writer->startElement("lom:metaMetadata"));
-    KeepFirstFailure(hr, writer->startElement("lom:identifier"));
-    KeepFirstFailure(hr, Simple(writer, "lom:catalog", "URI"));
-    KeepFirstFailure(hr, Simple(writer, "lom:entry", kAdlMetadataSchema));
-    KeepFirstFailure(hr, writer->endElement("lom:identifier"));
-    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "LOMv1.0"));
-    KeepFirstFailure(hr, Simple(writer, "lom:metadataSchema", "SCORM_CAM_v1.3"));
-    KeepFirstFailure(hr, writer->endElement("lom:metaMetadata"));
+    KeepFirstFailure(hr, WriteLomMetaMetadata(writer));
 
     KeepFirstFailure(hr, writer->startElement("lom:general"));
     KeepFirstFailure(hr, writer->startElement("lom:identifier"));

@@ -19,6 +19,7 @@
 class CAnnotationArray;
 class COrvelFilePathArray;
 class IAnnotation4Base;
+class IORVELXMLWriter;
 class ITempFileManager;
 class KXImage;
 class TiXmlDocument;
@@ -139,6 +140,9 @@ public:
     [[nodiscard]] static HRESULT WriteMetadataXml(const COrvelFilePath& target, const CAtlString& format,
                                                   const CAtlString& title);
     // The metadata's bytes for the given identifier URI and creation time.
+    // The "lom:metaMetadata" block every metadata record opens with: the
+    // schema's identifier and the two schema names. The first failure.
+    static HRESULT WriteLomMetaMetadata(IORVELXMLWriter* writer);
     static std::string MetadataXmlText(const CAtlString& format, const CAtlString& title, const char* identifier,
                                        const char* creationTime);
     // "http://" host "/randomid?id=" and a new upper-case UUID.
