@@ -8,9 +8,11 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CommandEnabler.h"
+#include "pageview/LinkAnimation.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PageParent.h"
 #include "pageview/ViewNotifiers.h"
+#include "pageview/ViewPrompts.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 
@@ -231,6 +233,7 @@ void CWhiteboardView::OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEI
         m_pWindow->doUpdateFullScreenRemoteToolbar();
         m_pWindow->redisplayToolbarView();
     }
+    updateScreenShadeButtonState();
 
     // Each setting reaches the new page object, which zooms and scrolls
     // afresh.
@@ -244,6 +247,9 @@ void CWhiteboardView::OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEI
     if (m_pScrollView != nullptr)
         m_pScrollView->setNeedsDisplay();
     m_ptLastClicked = CPoint(0, 0);
+    // Links are shown again on every new page while that is switched on.
+    if (m_bShowAllLinks)
+        DoShowLinksOnPage();
 }
 
 void CWhiteboardView::WriteStartInDualPage(bool on)
@@ -390,22 +396,21 @@ void CWhiteboardView::RemoveListeners()
 
 bool CWhiteboardView::validateMenuItem(const char* validation, QAction* item)
 {
-    if (validation == nullptr || item == nullptr)
+    if (item == nullptr)
         return false;
-    const QLatin1String name(validation);
-    if (name == QLatin1String("UpdateZoom:"))
-        UpdateZoom(item);
-    else if (name == QLatin1String("UpdateZoomEntirePage:"))
-        UpdateZoomEntirePage(item);
-    else if (name == QLatin1String("UpdateZoomPageWidth:"))
-        UpdateZoomPageWidth(item);
-    else
+    const UpdateHandler handler = FindUpdateHandler(validation);
+    if (handler == nullptr)
         return false;
+    (this->*handler)(item);
     return true;
 }
 
 void CWhiteboardView::performMenuAction(const char* action)
 {
+    if (const ActionHandler handler = FindActionHandler(action)) {
+        (this->*handler)();
+        return;
+    }
     emit menuCommand(QString::fromLatin1(action));
 }
 

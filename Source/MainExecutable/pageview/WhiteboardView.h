@@ -11,6 +11,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/WhiteboardPage.h"
 #include "pageview/DragDetector.h"
 #include "pageview/EventAge.h"
@@ -33,6 +34,7 @@
 class CCommandEnabler;
 class CFinishTextEditingNotifier;
 class CFullScreenChangedNotifier;
+class CLinkAnimation;
 class CPageChangeObserver;
 class CPageParent;
 class CSettings;
@@ -45,6 +47,8 @@ class INotePageController;
 class INotePageModel;
 class IPlatformServices;
 class IToolManager;
+class IViewPrompts;
+class IViewToolbar;
 class IWhiteboardPageFactory;
 class KXGraphicsContext;
 class QAction;
@@ -277,6 +281,164 @@ public:
 
     IColorPanel* colorPanel() const { return m_services.colorPanel; }
 
+    // ---- Command states of menu and toolbar actions.
+    // Each Update handler sets the enabled flag of the action of one
+    // command and, on a menu action, its check mark (a toolbar action is
+    // never checked).
+    using UpdateHandler = void (CWhiteboardView::*)(QAction*);
+    struct tagUPDATE_HANDLER
+    {
+        const char* selector;
+        UpdateHandler handler;
+    };
+    // Every Update handler of the view by its selector name ("UpdateCut:"),
+    // so that a window's menus wire them in one loop; null for a name the
+    // view does not know.
+    static const std::vector<tagUPDATE_HANDLER>& UpdateHandlers();
+    static UpdateHandler FindUpdateHandler(const char* selector);
+    // The view's own validation of the editing actions that reach it
+    // directly ("cut:", "selectAll:", ...): runs the matching Update handler
+    // and answers the action's enabled flag. Any other action is traced and
+    // left enabled.
+    bool validateMenuAction(const char* action, QAction* item);
+    void UpdateCut(QAction* item);
+    void UpdateCopy(QAction* item);
+    void UpdatePaste(QAction* item);
+    void UpdateClone(QAction* item);
+    void UpdateDelete(QAction* item);
+    void UpdateUndo(QAction* item);
+    void UpdateRedo(QAction* item);
+    void UpdateSelectAll(QAction* item);
+    void UpdateUnselectAll(QAction* item);
+    void UpdateSelectAllLocked(QAction* item);
+    void UpdateClearPage(QAction* item);
+    void UpdateDeletePage(QAction* item);
+    void UpdateEditText(QAction* item);
+    void UpdateSpelling(QAction* item);
+    void UpdateCheckSpelling(QAction* item);
+    void UpdateCheckSpellingAsYouType(QAction* item);
+    void UpdateNextPage(QAction* item);
+    void UpdatePreviousPage(QAction* item);
+    void UpdateShowLinksOnPage(QAction* item);
+    void UpdateAutoShowLinksOnPage(QAction* item);
+    void UpdatePinPage(QAction* item);
+    void UpdateSinglePageMode(QAction* item);
+    void UpdateDualPageMode(QAction* item);
+    void UpdateInsertHyperlink(QAction* item);
+    void UpdateInsertSound(QAction* item);
+    void UpdateFormatBold(QAction* item);
+    void UpdateFormatItalic(QAction* item);
+    void UpdateFormatUnderline(QAction* item);
+    void UpdateItemProperties(QAction* item);
+    void UpdatePictureTransparency(QAction* item);
+    void UpdateLockPosition(QAction* item);
+    void UpdateLockAllowMove(QAction* item);
+    void UpdateLockAllowMoveRotate(QAction* item);
+    void UpdateUnlock(QAction* item);
+    void UpdateInfiniteClone(QAction* item);
+    void UpdateGroup(QAction* item);
+    void UpdateUngroup(QAction* item);
+    void UpdateMirrorHorizontal(QAction* item);
+    void UpdateMirrorVertical(QAction* item);
+    void UpdateOrderMoveForward(QAction* item);
+    void UpdateOrderMoveToFront(QAction* item);
+    void UpdateOrderMoveToBack(QAction* item);
+    void UpdateOrderMoveBackward(QAction* item);
+    // Where UpdatePaste looks for content; the application's clipboard
+    // unless set.
+    using PasteboardSource = std::function<const QMimeData*()>;
+    void setPasteboardSource(PasteboardSource source) { m_pasteboardSource = std::move(source); }
+
+    // The window's toolbar (not owned; null: none). updateToolbar refreshes
+    // the tool highlight and the command buttons of a toolbar, the window's
+    // or the full-screen one.
+    void setToolbarController(IViewToolbar* toolbar) { m_pToolbar = toolbar; }
+    void updateToolbar(IViewToolbar* toolbar);
+    void updateToolButtons(IViewToolbar* toolbar);
+    void updateNormalButtons(IViewToolbar* toolbar);
+    // Highlights the window toolbar's screen-shade button while the page
+    // shows a shade.
+    void updateScreenShadeButtonState();
+
+    // The titles of the Undo and Redo items.
+    void TranslateUndoRedoAction(tagUNDOREDOTYPE kind, CAtlString* text);
+    void GetUndoString(CAtlString* title);
+    void GetRedoString(CAtlString* title);
+
+    // ---- The view's actions, by the selector names its menus carry.
+    using ActionHandler = void (CWhiteboardView::*)();
+    struct tagACTION_HANDLER
+    {
+        const char* selector;
+        ActionHandler action;
+    };
+    static const std::vector<tagACTION_HANDLER>& ActionHandlers();
+    static ActionHandler FindActionHandler(const char* selector);
+    void selectAll() { DoSelectAll(); }
+    void deselectAll() { DoUnselectAll(); }
+    void selectAllLocked() { DoSelectAllLocked(); }
+    void actionText() { DoEditText(); }
+    void DoSelectAll();
+    void DoUnselectAll();
+    void DoSelectAllLocked();
+    void DoEditText();
+    void DoSpelling();
+    void DoCheckSpelling();
+    void DoCheckSpellingAsYouType();
+    void DoNextPage();
+    void DoPreviousPage();
+    void DoClearPage();
+    void DoDeletePage();
+    void DoScreenShade();
+    void DoShowLinksOnPage();
+    void DoAutoShowLinksOnPage();
+    void DoPinPage() { togglePinnedPage(); }
+    // The picture-transparency, insert-link and sound dialogs are not part
+    // of the program yet: their commands answer disabled and do nothing.
+    void DoImageTransparency() {}
+    void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
+    void DoProperties();
+    void DoGroup();
+    void DoUnGroup();
+    void DoMoveToFront();
+    void DoMoveToBack();
+    void DoMoveForwards();
+    void DoMoveBackwards();
+    void DoHorizontalMirror();
+    void DoVerticalMirror();
+    void DoLockPosition();
+    void DoLockAllowMove();
+    void DoLockAllowMoveRotate();
+    void DoUnlock();
+    void DoInfiniteClone();
+    void DoSavePageAsTemplate();
+    void savePageAsTemplatePanelDidEnd(int returnCode, const QString& path);
+    void DoUndo();
+    void DoRedo();
+
+    bool AreSelectedAnnotations();
+    // On the selection when there is one, else on the current tool, so
+    // that the next object drawn takes the property.
+    HRESULT ApplyProperty(const CAnnProp* property);
+    void StopSoundForAnnotationID(tagANNOTATION_ID object);
+    // Ending the selection finishes any pending edit before a save.
+    void CommitPendingEditsBeforeSave() { DoUnselectAll(); }
+    // True when the page took the step itself (inside a text edit).
+    bool OnOverrideUndo();
+    bool OnOverrideRedo();
+    void LetDocHandleUndo();
+    void LetDocHandleRedo();
+    void OnNotifyShadeChanged(bool finishTextEditing);
+
+    // The animation of the page's links.
+    void StopAnimateLink();
+    void onTimerShowLinks();
+    CLinkAnimation& linkAnimation();
+    bool showsAllLinksOnEveryPage() const { return m_bShowAllLinks; }
+    // The alerts and panels of the commands (not owned; null: the
+    // program's own).
+    void setPrompts(IViewPrompts* prompts) { m_pPrompts = prompts; }
+
     // Printing: each sheet shows one page of the document (numbered from 1),
     // drawn straight from its page model and scaled to the printable area.
     // The print run sets the paper first.
@@ -299,7 +461,8 @@ public:
     HRESULT WriteSheetsToPdf(const char* path, int first, int last);
 
 signals:
-    // A menu item was chosen; the command code carries it out.
+    // A menu item whose action the view does not carry out itself was
+    // chosen; the command code carries it out.
     void menuCommand(const QString& action);
 
 protected:
@@ -419,4 +582,13 @@ private:
     QPointer<QMimeData> m_pDragData;
     int m_iCurPrintPage = 0;
     int m_iPrintHeight = 0;
+
+    // Commands.
+    void LockSelection(LONG flags);
+    IViewPrompts* Prompts();
+    PasteboardSource m_pasteboardSource;
+    IViewToolbar* m_pToolbar = nullptr;
+    IViewPrompts* m_pPrompts = nullptr;
+    std::unique_ptr<IViewPrompts> m_pOwnPrompts;
+    std::unique_ptr<CLinkAnimation> m_pLinkAnimation;
 };

@@ -12,6 +12,7 @@
 #include "pageengine/RichEditWrapper.h"
 #include "pageview/PageParent.h"
 #include "pageview/ScrollerValues.h"
+#include "pageview/ViewCommands.h"
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 
@@ -340,12 +341,7 @@ void CWhiteboardView::DoSetZoomRatio(int ratio)
 
 void CWhiteboardView::EnableCmdUI(QAction* item, int command)
 {
-    const int state =
-        m_pCommandEnabler != nullptr ? m_pCommandEnabler->EnableCommand(static_cast<ZRK_COMMAND>(command)) : 3;
-    item->setEnabled(state != CMDSTATE_DISABLED);
-    const bool checked = state == CMDSTATE_CHECKED || state == CMDSTATE_SELECTED_VALUE;
-    item->setCheckable(true);
-    item->setChecked(checked);
+    ::EnableCmdUI(m_pCommandEnabler, static_cast<ZRK_COMMAND>(command), item);
 }
 
 void CWhiteboardView::UpdateZoom(QAction* item)

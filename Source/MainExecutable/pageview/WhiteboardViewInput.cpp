@@ -9,6 +9,7 @@
 
 #include "drawing/KXGraphicsContext.h"
 #include "pageengine/IToolManager.h"
+#include "pageview/LinkAnimation.h"
 #include "pageview/PageParent.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "shell/EventClock.h"
@@ -302,6 +303,10 @@ void CWhiteboardView::rightMouseDown(const tagMOUSEINPUT& input)
 
 void CWhiteboardView::mouseDown(const tagMOUSEINPUT& input)
 {
+    if (m_pLinkAnimation != nullptr && m_pLinkAnimation->IsAnimating()) {
+        StopAnimateLink();
+        setNeedsDisplay();
+    }
     if (!Report(input, eStreamObservation::SDKMouseDown, eStreamObservation::MouseDown, false))
         return;
     const CPoint p = MakeCPointForPage(input.position);

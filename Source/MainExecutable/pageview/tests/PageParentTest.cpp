@@ -44,7 +44,9 @@ public:
 
 // What a menu shows: one line per item, "-" for a separator, a title
 // followed by its action, "[off]" for a disabled and "[on]" for a checked
-// item, and a submenu's items indented below it.
+// item, and a submenu's items indented below it. The view validates the
+// items that name an Update handler, so on the tests' empty page the
+// editing commands show disabled.
 std::vector<std::string> Describe(const QMenu& menu, const std::string& indent = "")
 {
     std::vector<std::string> lines;
@@ -123,7 +125,7 @@ TEST_F(PageParentTest, OnlyTheFirstFiveCandidatesAreOffered)
     EXPECT_EQ(Head(ContextMenu(settings), 7),
               (std::vector<std::string>{
                   "Recognize \"one\" OnRecognize:", "Recognize \"two\" OnRecognize:", "Not recognizable",
-                  "Recognize \"four\" OnRecognize:", "Recognize \"five\" OnRecognize:", "-", "Clone DoClone:"}));
+                  "Recognize \"four\" OnRecognize:", "Recognize \"five\" OnRecognize:", "-", "Clone DoClone: [off]"}));
 }
 
 TEST_F(PageParentTest, RecognitionBlockFollowsTheRecogniserState)
@@ -137,10 +139,10 @@ TEST_F(PageParentTest, RecognitionBlockFollowsTheRecogniserState)
         std::vector<std::string> head;
     };
     const Case cases[] = {
-        {{u"***"}, true, true, true, {"Recognize All OnRecognizeAll:", "-", "Clone DoClone:"}},
-        {{}, true, true, false, {"Handwriting Recognition... OnInkPreferencesDialog:", "-", "Clone DoClone:"}},
-        {{}, true, true, true, {"Clone DoClone:", "Cut DoCut:", "Copy DoCopy:"}},
-        {{}, true, false, false, {"Clone DoClone:", "Cut DoCut:", "Copy DoCopy:"}},
+        {{u"***"}, true, true, true, {"Recognize All OnRecognizeAll:", "-", "Clone DoClone: [off]"}},
+        {{}, true, true, false, {"Handwriting Recognition... OnInkPreferencesDialog:", "-", "Clone DoClone: [off]"}},
+        {{}, true, true, true, {"Clone DoClone: [off]", "Cut DoCut: [off]", "Copy DoCopy: [off]"}},
+        {{}, true, false, false, {"Clone DoClone: [off]", "Cut DoCut: [off]", "Copy DoCopy: [off]"}},
     };
     for (const Case& c : cases) {
         tagCONTEXT_MENU_SETTINGS settings;
@@ -164,6 +166,9 @@ TEST_F(PageParentTest, AnUnrecognisedCandidateDoesNothing)
     QObject::connect(view.get(), &CWhiteboardView::menuCommand, [&chosen](const QString& a) { chosen = a; });
     item->trigger();
     EXPECT_TRUE(chosen.isEmpty());
+    // Clone is disabled on the empty page; enabled, it reaches the command
+    // code.
+    menu->actions()[2]->setEnabled(true);
     menu->actions()[2]->trigger();
     EXPECT_EQ(chosen, QStringLiteral("DoClone:"));
 }
@@ -192,11 +197,11 @@ TEST_F(PageParentTest, TheWholeObjectMenuInOrder)
     settings.bFlashHasHelp = 1;
     settings.bCanSetPictureTransparency = 1;
     settings.bCanMoveToFront = 1;
-    EXPECT_EQ(ContextMenu(settings), (std::vector<std::string>{"Clone DoClone:",
-                                                               "Cut DoCut:",
-                                                               "Copy DoCopy:",
-                                                               "Paste DoPaste:",
-                                                               "Delete DoDelete:",
+    EXPECT_EQ(ContextMenu(settings), (std::vector<std::string>{"Clone DoClone: [off]",
+                                                               "Cut DoCut: [off]",
+                                                               "Copy DoCopy: [off]",
+                                                               "Paste DoPaste: [off]",
+                                                               "Delete DoDelete: [off]",
                                                                "-",
                                                                "Flash",
                                                                "  Play DoFlashPlay:",
@@ -215,11 +220,11 @@ TEST_F(PageParentTest, TheWholeObjectMenuInOrder)
                                                                "  Up/Down DoVerticalMirror: [off]",
                                                                "-",
                                                                "Locking",
-                                                               "  Unlock DoUnlock:",
+                                                               "  Unlock DoUnlock: [off]",
                                                                "  -",
-                                                               "  Lock In Place DoLockPosition:",
-                                                               "  Allow Move DoLockAllowMove:",
-                                                               "  Allow Move and Rotate DoLockAllowMoveRotate:",
+                                                               "  Lock In Place DoLockPosition: [off]",
+                                                               "  Allow Move DoLockAllowMove: [off]",
+                                                               "  Allow Move and Rotate DoLockAllowMoveRotate: [off]",
                                                                "Grouping [off]",
                                                                "  Group DoGroup: [off]",
                                                                "  Ungroup DoUnGroup: [off]",
@@ -229,13 +234,13 @@ TEST_F(PageParentTest, TheWholeObjectMenuInOrder)
                                                                "  Bring Forward DoMoveForwards:",
                                                                "  Send Backward DoMoveBackwards: [off]",
                                                                "-",
-                                                               "Infinite Cloner DoInfiniteClone:",
+                                                               "Infinite Cloner DoInfiniteClone: [off]",
                                                                "-",
-                                                               "Link... DoInsertHyperlink:",
-                                                               "Sound... DoInvokeSoundDialog:",
+                                                               "Link... DoInsertHyperlink: [off]",
+                                                               "Sound... DoInvokeSoundDialog: [off]",
                                                                "-",
-                                                               "Picture Transparency... DoImageTransparency:",
-                                                               "Properties... DoProperties:"}));
+                                                               "Picture Transparency... DoImageTransparency: [off]",
+                                                               "Properties... DoProperties: [off]"}));
 
     // Only video objects: no Flash submenu even with the Flash flag.
     settings.bOnlyVideo = 1;
@@ -268,12 +273,12 @@ TEST_F(PageParentTest, MenuKeysAsTheMenusGiveThem)
 TEST_F(PageParentTest, TheClonerMenuHoldsOneUntranslatedItem)
 {
     std::unique_ptr<QMenu> menu(parent->CreateClonerMenu());
-    EXPECT_EQ(Describe(*menu), (std::vector<std::string>{"Infinite Cloner DoInfiniteClone:"}));
+    EXPECT_EQ(Describe(*menu), (std::vector<std::string>{"Infinite Cloner DoInfiniteClone: [off]"}));
     std::unique_ptr<QMenu> background(parent->CreateBackgroundMenu());
-    EXPECT_EQ(
-        Describe(*background),
-        (std::vector<std::string>{"Paste DoPaste:", "Select All DoSelectAll:", "Clear Page DoClearPage:", "-",
-                                  "Set Background Color DoSetBackgroundColor:", "Show All Links DoShowLinksOnPage:"}));
+    EXPECT_EQ(Describe(*background),
+              (std::vector<std::string>{
+                  "Paste DoPaste: [off]", "Select All DoSelectAll: [off]", "Clear Page DoClearPage: [off]", "-",
+                  "Set Background Color DoSetBackgroundColor:", "Show All Links DoShowLinksOnPage: [off]"}));
 }
 
 TEST_F(PageParentTest, NoMenuWhileADialogIsOpenOverTheWindow)

@@ -4,6 +4,7 @@
 #include "pageview/PageParent.h"
 
 #include "foundation/ResourceManagerMac.h"
+#include "pageview/UndoTexts.h"
 #include "pageview/WhiteboardView.h"
 
 #include "TestSupport/ProcessGuards.h"
@@ -83,6 +84,15 @@ TEST_F(TranslatedMenusTest, PageTextsForThePageAreTranslated)
     CAtlString text;
     view->pageParent()->GetTranslatedStringCallback(TSCALLBACK_PREVIOUS_PAGE, text);
     EXPECT_EQ(text, CAtlString(u"Vorherige Seite"));
+}
+
+TEST_F(TranslatedMenusTest, UndoTitlesAreTranslatedWordAndKind)
+{
+    EXPECT_EQ(FormatUndoRedoTitle("Undo", UNDOTYPE_MOVE), CAtlString(u"Widerrufen Bewegen"));
+    EXPECT_EQ(FormatUndoRedoTitle("Redo", UNDOTYPE_MOVE), CAtlString(u"Wiederholen Bewegen"));
+    // A kind without a translation keeps its English text.
+    EXPECT_EQ(FormatUndoRedoTitle("Undo", UNDOTYPE_PASTE), CAtlString(u"Widerrufen Paste"));
+    EXPECT_EQ(FormatUndoRedoTitle("Redo", UNDOTYPE_NONE), CAtlString(u"Wiederholen "));
 }
 
 } // namespace

@@ -1,0 +1,363 @@
+// The view's actions on a page object that logs them and on the document's
+// real page controllers: clearing and deleting pages, locking, the infinite
+// cloner, the screen shade, undo routing, the link animation and saving a
+// page as a gallery item.
+#include "pageview/LinkAnimation.h"
+#include "pageview/WhiteboardView.h"
+
+#include "TestSupport/ScratchFolder.h"
+#include "annotations/AnnotationFactory.h"
+#include "libVantricaDocument/INotePageController.h"
+#include "libVantricaDocument/UndoRedoManager.h"
+
+#include "ViewCommandTestDoubles.h"
+#include "ViewFixture.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ViewActionsTest : public ViewFixture
+{
+protected:
+    void OpenPages(int pages)
+    {
+        Open(pages, false, QSize(1000, 600), &commandPages);
+        view->setToolbarController(&toolbar);
+        view->setPrompts(&prompts);
+        commandPages.log.clear();
+    }
+    // The pages log into the factory, the view calls the toolbar: the view
+    // goes first.
+    void TearDown() override { view.reset(); }
+    CCommandPage* Page() { return commandPages.last; }
+    CUndoRedoManager* Undo() { return document->GetUndoRedoManager(); }
+    INotePageController* Controller() { return view->currentPageController(); }
+    INotePageModel* Model() { return view->currentPageModel(); }
+    // An object on the current page, locked with the flags when not 0.
+    tagANNOTATION_ID AddObject(LONG lockFlags)
+    {
+        CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_SHAPE, nullptr);
+        EXPECT_NE(object, nullptr);
+        if (object == nullptr)
+            return 0;
+        if (lockFlags != 0) {
+            EXPECT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, lockFlags)), S_OK);
+        }
+        const tagANNOTATION_ID id = Controller()->AddToMasterList(object);
+        EXPECT_EQ(Controller()->AddToForeground(id, 0xFFFFFFFFu), S_OK);
+        return id;
+    }
+
+    CCommandPageFactory commandPages{document};
+    CRecordingToolbar toolbar;
+    CScriptedViewPrompts prompts;
+};
+
+TEST_F(ViewActionsTest, ClearPagePushesItsUndoKindThenKeepsOnlyLockedObjects)
+{
+    OpenPages(1);
+    const tagANNOTATION_ID locked = AddObject(0x1E);
+    AddObject(0);
+    Undo()->EmptyUndoRedoHistory();
+    ASSERT_EQ(Model()->GetForegroundAnnotationCount(), 2u);
+
+    view->performMenuAction("DoClearPage:");
+    EXPECT_EQ(commandPages.log, Lines{"UnselectAll"});
+    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_CLEAR_PAGE);
+    ASSERT_EQ(Model()->GetForegroundAnnotationCount(), 1u);
+    EXPECT_TRUE(Model()->IsInForegroundList(locked));
+    // The record was taken before the page was cleared.
+    Undo()->Undo();
+    EXPECT_EQ(Model()->GetForegroundAnnotationCount(), 2u);
+}
+
+TEST_F(ViewActionsTest, DeletePagePushesThePageListFirst)
+{
+    OpenPages(3);
+    const tagPAGEID second = document->Page(2);
+    State()->SetCurrentPage(second, true);
+    Undo()->EmptyUndoRedoHistory();
+
+    view->performMenuAction("DoDeletePage:");
+    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_DELETE_PAGE);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
+    EXPECT_EQ(document->NumberOf(second), 0);
+    Undo()->Undo();
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 3u);
+    EXPECT_EQ(document->NumberOf(second), 2);
+}
+
+TEST_F(ViewActionsTest, EveryLockCommandSetsItsFlagsAndDeselects)
+{
+    OpenPages(1);
+    const struct
+    {
+        const char* action;
+        const char* put;
+    } cases[] = {
+        {"DoLockPosition:", "Put 4=30"},
+        {"DoLockAllowMove:", "Put 4=28"},
+        {"DoLockAllowMoveRotate:", "Put 4=20"},
+        {"DoUnlock:", "Put 4=0"},
+    };
+    for (const auto& c : cases) {
+        commandPages.log.clear();
+        view->performMenuAction(c.action);
+        EXPECT_EQ(commandPages.log, (Lines{c.put, "UnselectAll"})) << c.action;
+    }
+}
+
+TEST_F(ViewActionsTest, TheInfiniteClonerLocksAndDeselectsOnAndUnlocksAndKeepsTheSelectionOff)
+{
+    OpenPages(1);
+    Page()->cloner = false;
+    view->performMenuAction("DoInfiniteClone:");
+    EXPECT_EQ(commandPages.log, (Lines{"PutMany 5=1,4=30", "UnselectAll"}));
+
+    commandPages.log.clear();
+    Page()->cloner = true;
+    view->performMenuAction("DoInfiniteClone:");
+    EXPECT_EQ(commandPages.log, (Lines{"PutMany 5=0,4=0"}));
+}
+
+TEST_F(ViewActionsTest, ScreenShadeTwiceShowsAndHidesWithTwoUndoRecords)
+{
+    OpenPages(1);
+    Undo()->EmptyUndoRedoHistory();
+    const int height = Model()->GetPageHeight();
+
+    view->performMenuAction("DoScreenShade:");
+    CRect shade;
+    EXPECT_EQ(Model()->GetScreenShade(shade), 0xFu);
+    EXPECT_EQ(shade, CRect(0, 0, 800, height));
+    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_SHOW_SCREEN_SHADE);
+    EXPECT_EQ(toolbar.log, Lines{"highlight ScreenShade"});
+
+    view->performMenuAction("DoScreenShade:");
+    EXPECT_EQ(Model()->GetScreenShade(shade), 0u);
+    EXPECT_EQ(shade, CRect(0, 0, 0, 0));
+    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_HIDE_SCREEN_SHADE);
+    EXPECT_EQ(Undo()->GetUndoCount(), 2u);
+    EXPECT_EQ(toolbar.log, (Lines{"highlight ScreenShade", "unhighlight ScreenShade"}));
+
+    // Undoing the hide shows the shade again, and the button follows.
+    toolbar.log.clear();
+    view->performMenuAction("DoUndo:");
+    EXPECT_EQ(Model()->GetScreenShade(shade), 0xFu);
+    EXPECT_EQ(toolbar.log, Lines{"highlight ScreenShade"});
+}
+
+TEST_F(ViewActionsTest, UndoGoesToThePageFirstAndToTheDocumentWhenItDeclines)
+{
+    OpenPages(1);
+    Undo()->EmptyUndoRedoHistory();
+    Controller()->PushPageStateForUndo(UNDOTYPE_MOVE, false);
+    window.log.clear();
+
+    Page()->handlesUndo = true;
+    view->performMenuAction("DoUndo:");
+    EXPECT_EQ(commandPages.log, Lines{"OnOverrideUndo"});
+    EXPECT_EQ(Undo()->GetUndoCount(), 1u);
+    EXPECT_TRUE(window.log.empty());
+
+    commandPages.log.clear();
+    Page()->handlesUndo = false;
+    view->performMenuAction("DoUndo:");
+    EXPECT_EQ(commandPages.log, Lines{"OnOverrideUndo"});
+    EXPECT_EQ(Undo()->GetUndoCount(), 0u);
+    EXPECT_EQ(Undo()->GetRedoCount(), 1u);
+    EXPECT_EQ(window.log, Lines{"UpdateToolbar"});
+
+    commandPages.log.clear();
+    view->performMenuAction("DoRedo:");
+    EXPECT_EQ(commandPages.log, Lines{"OnOverrideRedo"});
+    EXPECT_EQ(Undo()->GetUndoCount(), 1u);
+}
+
+TEST_F(ViewActionsTest, PropertiesOpenOnlyWithASelection)
+{
+    OpenPages(1);
+    view->performMenuAction("DoProperties:");
+    EXPECT_TRUE(commandPages.log.empty());
+    Page()->selected = 2;
+    view->performMenuAction("DoProperties:");
+    EXPECT_EQ(commandPages.log, Lines{"Properties"});
+}
+
+TEST_F(ViewActionsTest, AnActionTheViewDoesNotKnowGoesToTheCommandCode)
+{
+    OpenPages(1);
+    QString chosen;
+    QObject::connect(view.get(), &CWhiteboardView::menuCommand, [&chosen](const QString& a) { chosen = a; });
+    view->performMenuAction("DoSelectAll:");
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(commandPages.log, Lines{"OnSelectAll"});
+    view->performMenuAction("DoClone:");
+    EXPECT_EQ(chosen, QStringLiteral("DoClone:"));
+}
+
+// ----------------------------------------------------------------- links
+
+class LinkAnimationTest : public ViewActionsTest
+{
+protected:
+    void OpenWithClock()
+    {
+        OpenPages(1);
+        view->linkAnimation().SetClock([this]() { return now; });
+    }
+    DWORD now = 1000;
+};
+
+TEST_F(LinkAnimationTest, TicksUntilTheLimitThenHidesTheLinks)
+{
+    OpenWithClock();
+    view->performMenuAction("DoShowLinksOnPage:");
+    EXPECT_EQ(commandPages.log, Lines{"OnShowAllLinks 1000"});
+    const QTimer* timer = view->linkAnimation().Timer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->interval(), 60);
+    EXPECT_TRUE(timer->isActive());
+
+    commandPages.log.clear();
+    now = 3500; // 2500 ms: not yet over the limit
+    view->onTimerShowLinks();
+    EXPECT_EQ(commandPages.log, Lines{"AnimateLinks"});
+    EXPECT_TRUE(view->linkAnimation().IsAnimating());
+    now = 3501;
+    view->onTimerShowLinks();
+    EXPECT_EQ(commandPages.log, (Lines{"AnimateLinks", "AnimateLinks", "ClearShowAllLinks"}));
+    EXPECT_FALSE(view->linkAnimation().IsAnimating());
+
+    // An idle tick does nothing.
+    commandPages.log.clear();
+    view->onTimerShowLinks();
+    EXPECT_TRUE(commandPages.log.empty());
+}
+
+TEST_F(LinkAnimationTest, ASecondRequestRestartsThePeriodOnTheSameTimer)
+{
+    OpenWithClock();
+    view->performMenuAction("DoShowLinksOnPage:");
+    const QTimer* timer = view->linkAnimation().Timer();
+    now = 3000;
+    view->performMenuAction("DoShowLinksOnPage:");
+    EXPECT_EQ(view->linkAnimation().Timer(), timer);
+    int timers = 0;
+    for (QTimer* child : view->findChildren<QTimer*>())
+        timers += child->interval() == CLinkAnimation::kTickMilliseconds ? 1 : 0;
+    EXPECT_EQ(timers, 1);
+
+    now = 5400; // 4400 ms after the first request, 2400 after the second
+    view->onTimerShowLinks();
+    EXPECT_TRUE(view->linkAnimation().IsAnimating());
+    now = 5501;
+    view->onTimerShowLinks();
+    EXPECT_FALSE(view->linkAnimation().IsAnimating());
+}
+
+TEST_F(LinkAnimationTest, AClockThatWrapsStillMeasuresTheTimePassed)
+{
+    OpenWithClock();
+    now = 0xFFFFFF00u;
+    view->performMenuAction("DoShowLinksOnPage:");
+    now = 100; // 356 ms later
+    view->onTimerShowLinks();
+    EXPECT_TRUE(view->linkAnimation().IsAnimating());
+}
+
+TEST_F(LinkAnimationTest, TheTimerDrivesTheAnimation)
+{
+    OpenPages(1);
+    view->performMenuAction("DoShowLinksOnPage:");
+    commandPages.log.clear();
+    QTest::qWait(200);
+    EXPECT_NE(std::find(commandPages.log.begin(), commandPages.log.end(), "AnimateLinks"), commandPages.log.end());
+}
+
+TEST_F(LinkAnimationTest, APressStopsTheAnimation)
+{
+    OpenWithClock();
+    view->performMenuAction("DoShowLinksOnPage:");
+    commandPages.log.clear();
+    tagMOUSEINPUT press;
+    press.type = eMouseEventType::RightDown;
+    view->mouseDown(press);
+    EXPECT_FALSE(view->linkAnimation().IsAnimating());
+    EXPECT_EQ(commandPages.log, (Lines{"ClearShowAllLinks", "OnRButtonDown"}));
+}
+
+TEST_F(LinkAnimationTest, AutomaticShowingTogglesAndShowsAgainOnEveryPage)
+{
+    OpenPages(2);
+    view->linkAnimation().SetClock([this]() { return now; });
+    view->performMenuAction("DoAutoShowLinksOnPage:");
+    EXPECT_TRUE(view->showsAllLinksOnEveryPage());
+    EXPECT_EQ(commandPages.log, Lines{"OnShowAllLinks 1000"});
+
+    commandPages.log.clear();
+    now = 2000;
+    State()->SetCurrentPage(document->Page(2), true);
+    EXPECT_NE(std::find(commandPages.log.begin(), commandPages.log.end(), "OnShowAllLinks 2000"),
+              commandPages.log.end());
+
+    view->performMenuAction("DoAutoShowLinksOnPage:");
+    EXPECT_FALSE(view->showsAllLinksOnEveryPage());
+    commandPages.log.clear();
+    State()->SetCurrentPage(document->Page(1), true);
+    EXPECT_EQ(std::find(commandPages.log.begin(), commandPages.log.end(), "OnShowAllLinks 2000"),
+              commandPages.log.end());
+}
+
+// ----------------------------------------------------------------- gallery item
+
+TEST_F(ViewActionsTest, AGalleryItemThatCannotBeWrittenShowsTheMessage)
+{
+    OpenPages(1);
+    // A path below a plain file cannot be written, whoever runs the test.
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.Write("file", "x"));
+    prompts.returnCode = 1;
+    prompts.path = QString::fromStdString(folder.U8("file") + "/page.galleryitem");
+
+    view->performMenuAction("DoSavePageAsTemplate:");
+    EXPECT_EQ(prompts.panels, std::vector<QString>{QStringLiteral("Save page as gallery item|Save|galleryitem")});
+    EXPECT_EQ(commandPages.log, Lines{"UnselectAll"});
+    EXPECT_EQ(prompts.alerts,
+              std::vector<QString>{QStringLiteral("Sorry, we are unable to save the current page as a template.|"
+                                                  "This page will still be saved inside the Vantrica file.|OK")});
+}
+
+TEST_F(ViewActionsTest, ACancelledGalleryItemPanelDoesNothing)
+{
+    OpenPages(1);
+    prompts.returnCode = 0;
+    view->performMenuAction("DoSavePageAsTemplate:");
+    EXPECT_EQ(prompts.panels.size(), 1u);
+    EXPECT_TRUE(commandPages.log.empty());
+    EXPECT_TRUE(prompts.alerts.empty());
+}
+
+TEST_F(ViewActionsTest, AGalleryItemIsWrittenWithoutAMessage)
+{
+    OpenPages(1);
+    ScratchFolder folder;
+    prompts.returnCode = 1;
+    prompts.path = QString::fromStdString(folder.U8("page.galleryitem"));
+    view->performMenuAction("DoSavePageAsTemplate:");
+    EXPECT_TRUE(prompts.alerts.empty());
+    EXPECT_TRUE(QFile::exists(prompts.path));
+}
+
+} // namespace
