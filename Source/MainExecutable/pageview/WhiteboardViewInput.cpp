@@ -452,6 +452,7 @@ void CWhiteboardView::mouseUp(const tagMOUSEINPUT& input)
     }
     if (m_pWindow != nullptr)
         m_pWindow->UpdateToolbar();
+    updateScreenShadeButtonState();
 }
 
 void CWhiteboardView::removeDraggedAnnotationsFromCurrentPage()

@@ -9,6 +9,7 @@
 #include "annotations/AnnotationFactory.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/UndoRedoManager.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 
 #include "ViewCommandTestDoubles.h"
 #include "ViewFixture.h"
@@ -183,6 +184,48 @@ TEST_F(ViewActionsTest, UndoGoesToThePageFirstAndToTheDocumentWhenItDeclines)
     view->performMenuAction("DoRedo:");
     EXPECT_EQ(commandPages.log, Lines{"OnOverrideRedo"});
     EXPECT_EQ(Undo()->GetUndoCount(), 1u);
+}
+
+TEST_F(ViewActionsTest, TheShadeButtonFollowsThePageShown)
+{
+    OpenPages(2);
+    view->performMenuAction("DoScreenShade:");
+    toolbar.log.clear();
+    State()->SetCurrentPage(document->Page(2), true);
+    EXPECT_EQ(toolbar.log, Lines{"unhighlight ScreenShade"});
+    toolbar.log.clear();
+    State()->SetCurrentPage(document->Page(1), true);
+    EXPECT_EQ(toolbar.log, Lines{"highlight ScreenShade"});
+}
+
+TEST_F(ViewActionsTest, AShadeNoticeRedrawsTheShadedAreaAndMayEndTextEditing)
+{
+    OpenPages(1);
+    view->OnNotifyShadeChanged(false);
+    const auto changed = std::find_if(commandPages.log.begin(), commandPages.log.end(),
+                                      [](const std::string& line) { return line.ends_with(" changed 0,0,800,2000"); });
+    EXPECT_NE(changed, commandPages.log.end()) << ::testing::PrintToString(commandPages.log);
+    EXPECT_EQ(toolbar.log, Lines{"unhighlight ScreenShade"});
+}
+
+TEST_F(ViewActionsTest, APropertyGoesToTheSelectionOrElseToTheCurrentTool)
+{
+    CFakeToolManager toolManager;
+    tools = &toolManager;
+    toolManager.SetTool(0, TOOL_PEN);
+    OpenPages(1);
+    const CLongProp width(PROP_LINE_WIDTH, 7);
+    EXPECT_EQ(view->ApplyProperty(&width), S_OK);
+    EXPECT_TRUE(commandPages.log.empty());
+    CLongProp read(PROP_LINE_WIDTH, 0);
+    EXPECT_EQ(toolManager.GetCurrentToolProperty(0, &read), S_OK);
+    EXPECT_EQ(read.m_value, 7);
+
+    Page()->selected = 1;
+    const CLongProp wider(PROP_LINE_WIDTH, 9);
+    EXPECT_EQ(view->ApplyProperty(&wider), S_OK);
+    EXPECT_EQ(commandPages.log, Lines{"Put " + std::to_string(PROP_LINE_WIDTH) + "=9"});
+    view.reset();
 }
 
 TEST_F(ViewActionsTest, PropertiesOpenOnlyWithASelection)
