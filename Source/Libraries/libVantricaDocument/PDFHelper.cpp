@@ -1,0 +1,294 @@
+#include "libVantricaDocument/PDFHelper.h"
+
+#include "Base/AtomicFile.h"
+#include "annotations/AnnProp.h"
+#include "annotations/IAnnotation4Base.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXFont.h"
+#include "drawing/KXGraphicsContext.h"
+#include "foundation/FilePathText.h"
+#include "foundation/NumberText.h"
+#include "foundation/ResultCodes.h"
+#include "foundation/SystemCalls.h"
+#include "libVantricaDocument/DrawPageHelper.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListInterfaces.h"
+
+#include <cairo-pdf.h>
+#include <pango/pangocairo.h>
+
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+// Pages are drawn as the view draws them, translucent pen outlines included.
+constexpr bool kStaticDrawing = false;
+// Points of margin round the picture: at the sides, above, and below it
+// (where the title line sits).
+constexpr double kSideMargin = 15.0;
+constexpr double kTopMargin = 15.0;
+// The picture is always this many points high.
+constexpr double kPictureHeight = 552.0;
+// Height below which a page is shown as if it were this high.
+constexpr int kStandardPageHeight = 600;
+// The title's baseline, in points above the bottom of the sheet.
+constexpr double kTitleBaseline = 25.0;
+constexpr double kGrey = 0.75;
+constexpr double kFrameWidth = 2.0;
+constexpr const char* kTitleFont = "Tahoma 12";
+
+cairo_status_t CollectPdfBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void DrawTitle(cairo_t* pdf, const CAtlString& title, double x)
+{
+    const std::string utf8 = FilePathText::ToUtf8(title);
+    PangoContext* context = KXCreateTextContext(true);
+    pango_cairo_update_context(pdf, context);
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* font = pango_font_description_from_string(kTitleFont);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+    cairo_save(pdf);
+    // The outline drawn round the letters is fully transparent: only the
+    // fill shows.
+    cairo_set_source_rgba(pdf, kGrey, kGrey, kGrey, 1.0);
+    cairo_move_to(pdf, x, PDFHelper::kSheetHeight - kTitleBaseline);
+    if (PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0); line != nullptr)
+        pango_cairo_show_layout_line(pdf, line);
+    cairo_restore(pdf);
+    pango_font_description_free(font);
+    g_object_unref(layout);
+    g_object_unref(context);
+}
+
+void AddLinkArea(cairo_t* pdf, const std::string& attributes)
+{
+    cairo_save(pdf);
+    // The area's rectangle is given in the sheet's own points.
+    cairo_identity_matrix(pdf);
+    cairo_tag_begin(pdf, CAIRO_TAG_LINK, attributes.c_str());
+    cairo_tag_end(pdf, CAIRO_TAG_LINK);
+    cairo_restore(pdf);
+}
+
+} // namespace
+
+void PDFHelper::FreeUnwrittenObjects(std::string& pdf)
+{
+    const size_t mark = pdf.rfind("startxref");
+    if (mark == std::string::npos)
+        return;
+    size_t table = 0;
+    const char* first = pdf.data() + mark + 9;
+    while (first < pdf.data() + pdf.size() && (*first == '\r' || *first == '\n' || *first == ' '))
+        ++first;
+    if (std::from_chars(first, pdf.data() + pdf.size(), table).ec != std::errc() || table >= pdf.size() ||
+        pdf.compare(table, 4, "xref") != 0)
+        return;
+    // One subsection "0 <count>" follows, then 20-byte entries.
+    size_t at = table + 4;
+    while (at < pdf.size() && (pdf[at] == '\r' || pdf[at] == '\n'))
+        ++at;
+    size_t start = 0;
+    size_t count = 0;
+    auto parsed = std::from_chars(pdf.data() + at, pdf.data() + pdf.size(), start);
+    if (parsed.ec != std::errc() || start != 0 || *parsed.ptr != ' ')
+        return;
+    parsed = std::from_chars(parsed.ptr + 1, pdf.data() + pdf.size(), count);
+    if (parsed.ec != std::errc())
+        return;
+    at = static_cast<size_t>(parsed.ptr - pdf.data());
+    while (at < pdf.size() && (pdf[at] == '\r' || pdf[at] == '\n' || pdf[at] == ' '))
+        ++at;
+    constexpr size_t kEntry = 20;
+    if (count > (pdf.size() - at) / kEntry)
+        return;
+    for (size_t object = 1; object < count; ++object) {
+        char* entry = pdf.data() + at + object * kEntry;
+        if (entry[17] != 'n')
+            continue;
+        size_t offset = 0;
+        if (std::from_chars(entry, entry + 10, offset).ec != std::errc())
+            continue;
+        const std::string header = std::to_string(object) + " 0 obj";
+        if (offset < table && pdf.compare(offset, header.size(), header) == 0)
+            continue;
+        std::memcpy(entry, "0000000000 65535 f", 18);
+    }
+}
+
+PDFHelper::Placement PDFHelper::PlacementForPageHeight(int pageHeight)
+{
+    Placement p{};
+    p.height = pageHeight > kStandardPageHeight ? pageHeight : kStandardPageHeight;
+    p.scale = kPictureHeight / p.height;
+    p.width = kPageWidth * p.scale;
+    p.xoff = kSideMargin + (kSheetWidth - 2.0 * kSideMargin - p.width) / 2.0;
+    return p;
+}
+
+CAtlString PDFHelper::TitleForPage(const CAtlString& pageName, UINT number, UINT count)
+{
+    CAtlString title(u"Title: ");
+    title += pageName;
+    title += CAtlString(FilePathText::FromUtf8(" (" + IntegerText(number) + " of " + IntegerText(count) + ")").c_str());
+    return title;
+}
+
+bool PDFHelper::IsValidLinkAddress(const CAtlString& link)
+{
+    if (link.IsEmpty())
+        return false;
+    for (int i = 0; i < link.GetLength(); ++i) {
+        const char16_t c = link[i];
+        // Addresses are printable ASCII without the characters that must
+        // always be percent-escaped in them.
+        if (c <= 0x20 || c >= 0x7F)
+            return false;
+        switch (c) {
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'\\':
+        case u'^':
+        case u'`':
+        case u'{':
+        case u'|':
+        case u'}':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+std::string PDFHelper::LinkAttributes(const std::string& address, double x, double y, double width, double height)
+{
+    std::string text = "uri='";
+    for (const char c : address) {
+        if (c == '\'' || c == '\\')
+            text += '\\';
+        text += c;
+    }
+    text += "' rect=[";
+    AppendFixed(text, x, 3);
+    text += ' ';
+    AppendFixed(text, y, 3);
+    text += ' ';
+    AppendFixed(text, width, 3);
+    text += ' ';
+    AppendFixed(text, height, 3);
+    text += ']';
+    return text;
+}
+
+HRESULT PDFHelper::saveVantricaToPDFFile(const CAtlString& path, IPageListModel* pages, IAttachmentsModel* attachments)
+{
+    if (path.IsEmpty() || pages == nullptr)
+        return E_INVALIDARG;
+    // The whole file is kept in memory first: its cross-reference table
+    // needs mending before it is written (see FreeUnwrittenObjects).
+    std::string bytes;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &bytes, kSheetWidth, kSheetHeight);
+    cairo_t* pdf = cairo_create(surface);
+    (void)createPDFFileFromPageListModel(pages, attachments, pdf);
+    cairo_destroy(pdf);
+    cairo_surface_finish(surface);
+    const cairo_status_t status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (status != CAIRO_STATUS_SUCCESS)
+        return status == CAIRO_STATUS_NO_MEMORY ? E_OUTOFMEMORY : E_FAIL;
+    FreeUnwrittenObjects(bytes);
+    if (const int error = PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), bytes.data(), bytes.size());
+        error != 0)
+        return HResultFromErrno(error);
+    return S_OK;
+}
+
+HRESULT PDFHelper::createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel*, cairo_t* pdf)
+{
+    if (pages == nullptr || pdf == nullptr)
+        return S_OK;
+    CAtlArray<tagPAGEID> ids;
+    pages->GetPageIDs(ids);
+    const UINT count = ids.GetCount();
+    for (UINT i = 0; i < count; ++i) {
+        CNotePageModel* page = pages->GetPageModel(ids[i]);
+        if (page != nullptr)
+            drawPDFPageFromPageModel(page, TitleForPage(page->GetPageName(), i + 1, count), pdf);
+        cairo_show_page(pdf);
+    }
+    return S_OK;
+}
+
+void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString& title, cairo_t* pdf)
+{
+    if (page == nullptr || pdf == nullptr)
+        return;
+    const int pageHeight = page->GetPageHeight();
+    const Placement p = PlacementForPageHeight(pageHeight);
+    const double pictureHeight = p.height * p.scale;
+    // Cairo's sheet has y running down from the top edge.
+    const double pictureTop = kTopMargin;
+
+    cairo_save(pdf);
+    DrawTitle(pdf, title, p.xoff);
+
+    // The picture and 2 points to its left and below it, 1 to its right and
+    // above: the frame's outer half stays inside.
+    cairo_rectangle(pdf, p.xoff - 2.0, pictureTop - 1.0, p.width + 3.0, pictureHeight + 3.0);
+    cairo_clip(pdf);
+
+    cairo_save(pdf);
+    cairo_translate(pdf, p.xoff, pictureTop);
+    cairo_scale(pdf, p.scale, p.scale);
+    {
+        KXGraphicsContext context(pdf);
+        KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
+        (void)context.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
+                                    static_cast<float>(p.height));
+
+        CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
+        CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
+        CRect whole(0, 0, kPageWidth, pageHeight);
+        DrawProtectedLayerHelper(&context, whole, nonRepeating, repeating, kStaticDrawing);
+
+        const UINT count = page->GetForegroundAnnotationCount();
+        for (UINT i = 0; i < count; ++i) {
+            CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(i);
+            if (object == nullptr)
+                continue;
+            (void)context.SaveContext();
+            (void)object->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), kStaticDrawing, 1.0f);
+            CStringProp link(PROP_LINK, CAtlString());
+            if (SUCCEEDED(object->GetProperty(&link)) && !link.m_value.IsEmpty() && CurrentMachineOSXVersion() > 1) {
+                (void)object->DrawLink(&context, 1.0f);
+                const CRect r = object->get_RedrawRect(false, 1.0f);
+                if (IsValidLinkAddress(link.m_value))
+                    AddLinkArea(pdf, LinkAttributes(FilePathText::ToUtf8(link.m_value), p.xoff + p.scale * r.left,
+                                                    pictureTop + p.scale * r.top, p.scale * (r.right - r.left),
+                                                    p.scale * (r.bottom - r.top)));
+            }
+            (void)context.RestoreContext();
+        }
+    }
+    cairo_restore(pdf);
+
+    cairo_rectangle(pdf, p.xoff - 1.0, pictureTop, p.width + 2.0, pictureHeight + 1.0);
+    cairo_set_source_rgba(pdf, kGrey, kGrey, kGrey, 1.0);
+    cairo_set_line_width(pdf, kFrameWidth);
+    cairo_stroke(pdf);
+    cairo_restore(pdf);
+}

@@ -1,0 +1,59 @@
+// PDF export: one landscape sheet per page, in page order, each holding the
+// page's picture scaled to fit, a grey frame round it, a grey title line
+// under it that names the page and its place, and clickable areas over the
+// objects that carry a link. Drawn into Cairo's PDF surface; the file is
+// written beside its target and renamed over it only when it is whole.
+#pragma once
+
+#include "foundation/AtlString.h"
+#include "foundation/WinTypes.h"
+
+#include <cairo.h>
+
+#include <string>
+
+class IAttachmentsModel;
+class INotePageModel;
+class IPageListModel;
+
+class PDFHelper
+{
+public:
+    // The sheet, in points, the same for every page.
+    static constexpr double kSheetWidth = 792.0;
+    static constexpr double kSheetHeight = 612.0;
+
+    // Where a page of the given height (page units) lands on its sheet.
+    struct Placement
+    {
+        double scale;  // page units to points
+        double width;  // of the picture, in points
+        double height; // page units the picture shows: at least 600
+        double xoff;   // left edge of the picture
+    };
+    static Placement PlacementForPageHeight(int pageHeight);
+
+    // Writes the PDF file at path (UTF-16). S_OK, or the failure of the
+    // file: then no file is left at path and an older one is untouched. The
+    // attachments are not part of the PDF.
+    [[nodiscard]] static HRESULT saveVantricaToPDFFile(const CAtlString& path, IPageListModel* pages,
+                                                       IAttachmentsModel* attachments);
+    // Every page into the PDF surface that pdf draws on; the caller
+    // finishes the surface.
+    static HRESULT createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel* attachments, cairo_t* pdf);
+    // One page into the sheet that is open on pdf.
+    static void drawPDFPageFromPageModel(INotePageModel* page, const CAtlString& title, cairo_t* pdf);
+
+    // The title line of the n-th of count pages.
+    static CAtlString TitleForPage(const CAtlString& pageName, UINT number, UINT count);
+    // The attribute text of a link area: the address with ' and \ escaped,
+    // and the rectangle in the sheet's points (y down).
+    static std::string LinkAttributes(const std::string& address, double x, double y, double width, double height);
+    // Cairo's PDF writer lists an object it reserves for link areas but
+    // never writes; its cross-reference entry points into another object,
+    // and readers call the file damaged. Every entry whose offset does not
+    // hold its object becomes a free one: references to it read as null.
+    static void FreeUnwrittenObjects(std::string& pdf);
+    // Whether the text makes an address a link area may point to.
+    static bool IsValidLinkAddress(const CAtlString& link);
+};

@@ -1,0 +1,76 @@
+// Documents of a few pages for the export tests, and the outside tools that
+// read the exported files back (poppler-utils, qpdf), run with an argument
+// vector.
+#pragma once
+
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include "RecordingDocumentParent.h"
+#include "TestSupport/ScratchFolder.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+struct ToolRun
+{
+    bool started = false;
+    int exitStatus = -1;
+    std::string out;
+};
+
+inline ToolRun RunTool(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ToolRun run;
+    gchar* out = nullptr;
+    gint status = 0;
+    GError* error = nullptr;
+    run.started = g_spawn_sync(nullptr, argv.data(), nullptr,
+                               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                               nullptr, &out, nullptr, &status, &error) != FALSE;
+    if (error != nullptr)
+        g_error_free(error);
+    if (out != nullptr) {
+        run.out = out;
+        g_free(out);
+    }
+    run.exitStatus = run.started && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class ExportDocumentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        document = DocumentPtr(CreateVantricaDocument(u"Lesson", &host, COrvelFilePath(), COrvelFilePath()));
+        ASSERT_NE(document, nullptr);
+        ASSERT_EQ(document->CreateNewEmptyVantrica(), S_OK);
+        ASSERT_TRUE(scratch.IsReady());
+    }
+    // n pages in all.
+    void Pages(int n)
+    {
+        for (int i = 1; i < n; i++)
+            document->GetPageListController()->AddPage(0xFFFFFFFFu);
+    }
+    CNotePageModel* Page(UINT index)
+    {
+        return document->GetPageListModel()->GetPageModel(document->GetPageListModel()->GetIDFromIndex(index));
+    }
+
+    CRecordingDocumentParent host;
+    DocumentPtr document;
+    ScratchFolder scratch;
+};

@@ -1,0 +1,318 @@
+#include "libVantricaDocument/PDFHelper.h"
+
+#include "ExportFixture.h"
+#include "TestPageObject.h"
+#include "annotations/AnnProp.h"
+#include "foundation/FilePathText.h"
+#include "foundation/SystemCalls.h"
+
+#include <regex>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr DWORD kRed = 0x000000FFu; // COLORREF: red in the low byte
+
+struct Rgb
+{
+    int r = -1, g = -1, b = -1;
+};
+
+// One sheet rendered at 72 dpi: a pixel per point, y down from the top.
+class SheetPixels
+{
+public:
+    SheetPixels(const ScratchFolder& scratch, const std::string& pdf, int sheet)
+    {
+        const std::string stem = scratch.U8("sheet");
+        const ToolRun run = RunTool({"pdftoppm", "-r", "72", "-f", std::to_string(sheet), "-l", std::to_string(sheet),
+                                     "-singlefile", pdf, stem});
+        EXPECT_EQ(run.exitStatus, 0) << "pdftoppm (poppler-utils) is needed";
+        const std::string bytes = scratch.Read("sheet.ppm");
+        int maxValue = 0;
+        int consumed = 0;
+        if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &m_width, &m_height, &maxValue, &consumed) == 3) {
+            m_pixels = bytes.substr(static_cast<size_t>(consumed) + 1);
+        }
+        EXPECT_EQ(m_pixels.size(), static_cast<size_t>(m_width) * m_height * 3);
+    }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    Rgb At(int x, int y) const
+    {
+        const size_t at = (static_cast<size_t>(y) * m_width + x) * 3;
+        if (at + 2 >= m_pixels.size())
+            return {};
+        return {static_cast<unsigned char>(m_pixels[at]), static_cast<unsigned char>(m_pixels[at + 1]),
+                static_cast<unsigned char>(m_pixels[at + 2])};
+    }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::string m_pixels;
+};
+
+bool IsRed(Rgb c)
+{
+    return c.r > 230 && c.g < 30 && c.b < 30;
+}
+bool IsWhite(Rgb c)
+{
+    return c.r > 240 && c.g > 240 && c.b > 240;
+}
+bool IsFrameGrey(Rgb c)
+{
+    return c.r > 150 && c.r < 230 && std::abs(c.r - c.g) < 8 && std::abs(c.r - c.b) < 8;
+}
+
+class PDFHelperTest : public ExportDocumentTest
+{
+protected:
+    std::string PdfPath() const { return scratch.U8("Lesson.pdf"); }
+    HRESULT Export()
+    {
+        return PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(PdfPath()).c_str()),
+                                                document->GetPageListModel(), nullptr);
+    }
+    void AddObject(CNotePageModel* page, CComPtr<IAnnotation4Base> object)
+    {
+        ASSERT_EQ(page->AddToForeground(page->AddToMasterList(object), 0xFFFFFFFFu), S_OK);
+    }
+    CComPtr<IAnnotation4Base> LinkedObject(float l, float t, float r, float b, const char16_t* link)
+    {
+        CComPtr<IAnnotation4Base> object = CTestPageObject::Make(l, t, r, b);
+        EXPECT_EQ(object->PutProperty(CStringProp(PROP_LINK, CAtlString(link))), S_OK);
+        return object;
+    }
+    // The link areas of the file: address and rectangle, as qpdf reads them.
+    struct LinkArea
+    {
+        std::string uri;
+        double rect[4];
+    };
+    std::vector<LinkArea> LinkAreas()
+    {
+        const ToolRun run = RunTool({"qpdf", "--json", PdfPath()});
+        EXPECT_EQ(run.exitStatus, 0) << "qpdf is needed";
+        // Link dictionaries, with their rectangle and action in either order.
+        std::vector<LinkArea> areas;
+        const std::regex link(
+            R"re("/Rect":\s*\[\s*([-0-9.e]+),\s*([-0-9.e]+),\s*([-0-9.e]+),\s*([-0-9.e]+)\s*\][^}]*?"/Subtype":\s*"/Link")re");
+        const std::regex uri(R"re("/URI":\s*"((?:[^"\\]|\\.)*)")re");
+        std::string json = run.out;
+        // Action dictionaries are written inline in the link annotation.
+        for (std::sregex_iterator it(json.begin(), json.end(), link), end; it != end; ++it) {
+            LinkArea area{};
+            for (int i = 0; i < 4; i++)
+                area.rect[i] = std::stod((*it)[i + 1].str());
+            areas.push_back(area);
+        }
+        size_t i = 0;
+        for (std::sregex_iterator it(json.begin(), json.end(), uri), end; it != end && i < areas.size(); ++it, ++i) {
+            // qpdf marks text strings with "u:".
+            const std::string text = (*it)[1].str();
+            areas[i].uri = text.rfind("u:", 0) == 0 ? text.substr(2) : text;
+        }
+        return areas;
+    }
+};
+
+TEST(PDFHelperPlacementTest, PagesFitThePictureAreaAsTheyShouldOnPaper)
+{
+    const struct
+    {
+        int height;
+        double scale, width, xoff;
+    } cases[] = {
+        {600, 0.92, 736.0, 28.0},
+        {1200, 0.46, 368.0, 212.0},
+        // Shorter pages are shown as standard ones.
+        {400, 0.92, 736.0, 28.0},
+        {2200, 552.0 / 2200.0, 800.0 * 552.0 / 2200.0, 15.0 + (762.0 - 800.0 * 552.0 / 2200.0) / 2.0},
+    };
+    for (const auto& c : cases) {
+        const PDFHelper::Placement p = PDFHelper::PlacementForPageHeight(c.height);
+        EXPECT_NEAR(p.scale, c.scale, 1e-9) << c.height;
+        EXPECT_NEAR(p.width, c.width, 1e-9) << c.height;
+        EXPECT_NEAR(p.xoff, c.xoff, 1e-9) << c.height;
+        EXPECT_NEAR(p.height * p.scale, 552.0, 1e-9) << c.height;
+    }
+}
+
+TEST(PDFHelperLinkTest, AddressQuotesAndBackslashesAreEscaped)
+{
+    EXPECT_EQ(PDFHelper::LinkAttributes("https://a.b/it's\\x", 1.5, 2, 3.25, 4),
+              "uri='https://a.b/it\\'s\\\\x' rect=[1.500 2.000 3.250 4.000]");
+}
+
+TEST(PDFHelperLinkTest, OnlyAddressesMakeLinkAreas)
+{
+    EXPECT_TRUE(PDFHelper::IsValidLinkAddress(u"https://example.com/a?b=c#d"));
+    EXPECT_TRUE(PDFHelper::IsValidLinkAddress(u"mailto:someone@example.com"));
+    EXPECT_TRUE(PDFHelper::IsValidLinkAddress(u"http://example.com/it's"));
+    EXPECT_FALSE(PDFHelper::IsValidLinkAddress(u""));
+    EXPECT_FALSE(PDFHelper::IsValidLinkAddress(u"http://example.com/a b"));
+    EXPECT_FALSE(PDFHelper::IsValidLinkAddress(u"http://ex\u00e4mple.com"));
+    EXPECT_FALSE(PDFHelper::IsValidLinkAddress(u"http://example.com/<x>"));
+}
+
+TEST(PDFHelperTitleTest, TitleNamesThePageAndItsPlace)
+{
+    EXPECT_EQ(FilePathText::ToUtf8(PDFHelper::TitleForPage(u"Intro", 2, 3)), "Title: Intro (2 of 3)");
+}
+
+TEST_F(PDFHelperTest, OneSheetOfTheFixedSizePerPage)
+{
+    Pages(3);
+    ASSERT_EQ(Export(), S_OK);
+    const ToolRun info = RunTool({"pdfinfo", PdfPath()});
+    ASSERT_EQ(info.exitStatus, 0) << "pdfinfo (poppler-utils) is needed";
+    EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+3\n"))) << info.out;
+    const ToolRun sizes = RunTool({"pdfinfo", "-f", "1", "-l", "3", PdfPath()});
+    for (int sheet = 1; sheet <= 3; sheet++)
+        EXPECT_TRUE(
+            std::regex_search(sizes.out, std::regex("Page\\s+" + std::to_string(sheet) + " size:\\s+792 x 612 pts")))
+            << sizes.out;
+    EXPECT_EQ(RunTool({"qpdf", "--check", PdfPath()}).exitStatus, 0);
+}
+
+TEST_F(PDFHelperTest, TitleLineNamesEachPage)
+{
+    Pages(3);
+    Page(1)->SetPageName(u"Intro");
+    ASSERT_EQ(Export(), S_OK);
+    const ToolRun text = RunTool({"pdftotext", "-f", "2", "-l", "2", PdfPath(), "-"});
+    ASSERT_EQ(text.exitStatus, 0) << "pdftotext (poppler-utils) is needed";
+    EXPECT_NE(text.out.find("Title: Intro (2 of 3)"), std::string::npos) << text.out;
+}
+
+TEST_F(PDFHelperTest, StandardPageIsDrawnAtItsScaleAndOffset)
+{
+    Page(0)->SetBackgroundColor(kRed);
+    ASSERT_EQ(Export(), S_OK);
+    SheetPixels sheet(scratch, PdfPath(), 1);
+    ASSERT_EQ(sheet.Width(), 792);
+    ASSERT_EQ(sheet.Height(), 612);
+    // The picture spans x 28..764 and y 15..567 (points from the top left).
+    EXPECT_TRUE(IsRed(sheet.At(30, 17)));
+    EXPECT_TRUE(IsRed(sheet.At(762, 565)));
+    EXPECT_TRUE(IsRed(sheet.At(396, 300)));
+    // The frame straddles its edges; the clip keeps two points to the left
+    // and below and one to the right and above.
+    EXPECT_TRUE(IsFrameGrey(sheet.At(26, 300)));
+    EXPECT_TRUE(IsFrameGrey(sheet.At(764, 300)));
+    EXPECT_TRUE(IsFrameGrey(sheet.At(396, 14)));
+    EXPECT_TRUE(IsFrameGrey(sheet.At(396, 568)));
+    EXPECT_TRUE(IsWhite(sheet.At(24, 300)));
+    EXPECT_TRUE(IsWhite(sheet.At(766, 300)));
+    EXPECT_TRUE(IsWhite(sheet.At(396, 12)));
+    EXPECT_TRUE(IsWhite(sheet.At(396, 571)));
+}
+
+TEST_F(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
+{
+    Page(0)->SetPageHeight(1200);
+    Page(0)->SetBackgroundColor(kRed);
+    ASSERT_EQ(Export(), S_OK);
+    SheetPixels sheet(scratch, PdfPath(), 1);
+    // 368 points wide from x 212.
+    EXPECT_TRUE(IsRed(sheet.At(214, 300)));
+    EXPECT_TRUE(IsRed(sheet.At(578, 300)));
+    EXPECT_TRUE(IsRed(sheet.At(396, 565)));
+    EXPECT_TRUE(IsFrameGrey(sheet.At(210, 300)));
+    EXPECT_TRUE(IsFrameGrey(sheet.At(580, 300)));
+    EXPECT_TRUE(IsWhite(sheet.At(206, 300)));
+    EXPECT_TRUE(IsWhite(sheet.At(584, 300)));
+    EXPECT_TRUE(IsWhite(sheet.At(100, 300)));
+}
+
+TEST_F(PDFHelperTest, WebLinkBecomesAnAreaOverTheObjectsRectangle)
+{
+    Pages(2);
+    CComPtr<IAnnotation4Base> linked = LinkedObject(100, 200, 300, 260, u"https://example.com/page");
+    AddObject(Page(1), linked);
+    AddObject(Page(1), LinkedObject(400, 300, 500, 400, u""));
+    AddObject(Page(0), LinkedObject(400, 300, 500, 400, u"not an address"));
+    ASSERT_EQ(Export(), S_OK);
+    const std::vector<LinkArea> areas = LinkAreas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].uri, "https://example.com/page");
+    const CRect r = linked->get_RedrawRect(false, 1.0f);
+    const double s = 0.92;
+    const double expected[4] = {28 + s * r.left, 597 - s * r.bottom, 28 + s * r.right, 597 - s * r.top};
+    // Cairo widens the area to whole points.
+    EXPECT_LE(areas[0].rect[0], expected[0]);
+    EXPECT_LE(areas[0].rect[1], expected[1]);
+    EXPECT_GE(areas[0].rect[2], expected[2]);
+    EXPECT_GE(areas[0].rect[3], expected[3]);
+    for (int i = 0; i < 4; i++)
+        EXPECT_NEAR(areas[0].rect[i], expected[i], 1.0) << i;
+}
+
+TEST_F(PDFHelperTest, LinkWithQuoteOrBackslashStillGivesAValidFile)
+{
+    AddObject(Page(0), LinkedObject(100, 100, 200, 200, u"https://example.com/it's"));
+    AddObject(Page(0), LinkedObject(300, 100, 400, 200, u"https://example.com/a\\b"));
+    AddObject(Page(0), LinkedObject(500, 100, 600, 200, u"https://example.com/x' rect=[0 0 792 612] y='"));
+    ASSERT_EQ(Export(), S_OK);
+    EXPECT_EQ(RunTool({"qpdf", "--check", PdfPath()}).exitStatus, 0);
+    EXPECT_EQ(RunTool({"pdfinfo", PdfPath()}).exitStatus, 0);
+    const std::vector<LinkArea> areas = LinkAreas();
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].uri, "https://example.com/it's");
+}
+
+TEST_F(PDFHelperTest, FileThatCannotBeWrittenIsReportedAndLeavesNothing)
+{
+    const HRESULT hr =
+        PDFHelper::saveVantricaToPDFFile(u"/proc/self/Lesson.pdf", document->GetPageListModel(), nullptr);
+    EXPECT_TRUE(FAILED(hr));
+    ASSERT_EQ(::mkdir(scratch.U8("taken.pdf").c_str(), 0700), 0);
+    EXPECT_TRUE(FAILED(PDFHelper::saveVantricaToPDFFile(
+        CAtlString(FilePathText::FromUtf8(scratch.U8("taken.pdf")).c_str()), document->GetPageListModel(), nullptr)));
+    EXPECT_EQ(RunTool({"ls", "-A", scratch.U8()}).out, "taken.pdf\n");
+}
+
+TEST_F(PDFHelperTest, ExportReplacesAnOlderFileWhole)
+{
+    ASSERT_TRUE(scratch.Write("Lesson.pdf", "old bytes"));
+    ASSERT_EQ(Export(), S_OK);
+    EXPECT_EQ(scratch.Read("Lesson.pdf").substr(0, 5), "%PDF-");
+    EXPECT_EQ(RunTool({"ls", "-A", scratch.U8()}).out, "Lesson.pdf\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PDFHelperTest, OlderSystemsMakeNoLinkAreas)
+{
+    AddObject(Page(0), LinkedObject(100, 100, 200, 200, u"https://example.com/"));
+    SetCurrentMachineOSXVersion(1);
+    const HRESULT hr = Export();
+    ResetCurrentMachineOSXVersion();
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_TRUE(LinkAreas().empty());
+}
+
+TEST(PDFHelperRepairTest, EntryOfAnObjectNeverWrittenBecomesFree)
+{
+    std::string pdf = "%PDF-1.5\n1 0 obj\n<< >>\nendobj\n2 0 obj\n[ 3 0 R ]\nendobj\nxref\n0 4\n"
+                      "0000000000 65535 f \n0000000009 00000 n \n0000000030 00000 n \n0000000009 00000 n \n"
+                      "trailer\n<< /Size 4 >>\nstartxref\n55\n%%EOF\n";
+    ASSERT_EQ(pdf.compare(55, 4, "xref"), 0);
+    ASSERT_EQ(pdf.compare(30, 7, "2 0 obj"), 0);
+    std::string expected = pdf;
+    expected.replace(expected.find("0000000009 00000 n \ntrailer"), 18, "0000000000 65535 f");
+    PDFHelper::FreeUnwrittenObjects(pdf);
+    EXPECT_EQ(pdf, expected);
+    // Text that is no PDF, or whose table is cut short, is left alone.
+    for (std::string text : {std::string("no pdf"), std::string("xref\n0 99\nstartxref\n0\n")}) {
+        const std::string before = text;
+        PDFHelper::FreeUnwrittenObjects(text);
+        EXPECT_EQ(text, before);
+    }
+}
+
+} // namespace
