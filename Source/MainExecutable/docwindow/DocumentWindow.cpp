@@ -1,4 +1,5 @@
 #include "docwindow/DocumentWindow.h"
+#include "docwindow/ExportDialog.h"
 
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/SidePanelWidths.h"
@@ -663,4 +664,15 @@ std::unique_ptr<IDocumentWindow> CDocumentWindowFactory::CreateDocumentWindow(CM
     auto window = std::make_unique<CDocumentWindow>(m_services);
     window->loadContent(&document);
     return window;
+}
+
+ExportController* CDocumentWindow::exportController()
+{
+    if (m_exportController == nullptr) {
+        m_exportController =
+            std::make_unique<ExportController>(m_pDocument, m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr);
+        m_exportController->setParentWindow(this);
+        m_exportController->setEndTarget(m_whiteboardView);
+    }
+    return m_exportController.get();
 }

@@ -26,6 +26,7 @@
 #include <memory>
 
 class CMacOSXVantricaDocument;
+class ExportController;
 class QTimer;
 
 // What a document window is made with; none of it is owned by the window.
@@ -100,6 +101,10 @@ public:
 
     // IWhiteboardPrintView: the pages the printer's range asks for.
     void PrintDocument(QPrinter& printer) override;
+
+    // The window's export dialog, made when first asked for; the Export
+    // command starts it with showSaveLocation(format).
+    ExportController* exportController();
 
     // The divider. A tab index of 0 or more starts sliding the divider to
     // that tab's width; a negative one is a step of the running slide.
@@ -182,6 +187,7 @@ private:
     // The panel's width as the window last set it, fractions included.
     float m_panelWidth = -1.0f;
     bool m_bClosed = false;
+    std::unique_ptr<ExportController> m_exportController;
 
     static tagSPLIT_ANIMATION s_animation;
     // The window whose page view receives board events.

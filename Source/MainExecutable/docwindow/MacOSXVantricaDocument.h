@@ -86,6 +86,8 @@ public:
     IVantricaDocument* GetDocument() const { return m_pDocument; }
     IDocumentWindow* GetDocumentWindow() const { return m_pDocumentWindow.get(); }
     CSettings* GetDocSettings() const { return m_pDocSettings.get(); }
+    // The questions and panels this document's windows use.
+    IDocumentPrompts* GetPrompts() const { return m_pPrompts; }
     CDocumentParent* documentParent() const { return m_pDocumentParent.get(); }
 
     void HandleUndo();
