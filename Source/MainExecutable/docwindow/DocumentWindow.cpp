@@ -3,6 +3,8 @@
 
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/SidePanelWidths.h"
+#include "docwindow/WindowCommands.h"
+#include "docwindow/WindowMenus.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/WBScrollView.h"
 #include "shell/Localization.h"
@@ -118,6 +120,9 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->awakeFromNib();
 
     awakeFromNib();
+
+    m_commands = new CWindowCommands(this, m_services.toolManager, m_services.commands);
+    m_menus = new CWindowMenus(this, m_commands, m_services.commands);
 }
 
 void CDocumentWindow::awakeFromNib()
@@ -145,6 +150,12 @@ void CDocumentWindow::setWhiteboardView(CWhiteboardView* view)
     m_whiteboardView = view;
     if (view != nullptr)
         registerForWhiteboardViewRectChangeEvents(view);
+}
+
+void CDocumentWindow::OnNotifyCurrentToolChanged(TOOL tool, int stream)
+{
+    if (m_commands != nullptr)
+        m_commands->OnNotifyCurrentToolChanged(tool, stream);
 }
 
 IVantricaDocument* CDocumentWindow::GetDocument()

@@ -27,6 +27,10 @@
 
 class CMacOSXVantricaDocument;
 class ExportController;
+class CToolManager;
+class CWindowCommands;
+class CWindowMenus;
+class IWindowApplication;
 class QTimer;
 
 // What a document window is made with; none of it is owned by the window.
@@ -38,6 +42,10 @@ struct tagDOCUMENTWINDOW_SERVICES
     IDocumentApplication* application = nullptr;
     // None until the board connection exists.
     IKDSDKClient* board = nullptr;
+    // The tool commands' tool manager and the application's commands; the
+    // window's commands that need them do nothing without them.
+    CToolManager* toolManager = nullptr;
+    IWindowApplication* commands = nullptr;
 };
 
 class CDocumentWindow : public QMainWindow,
@@ -68,6 +76,13 @@ public:
     CVantricaSplitView* splitView() const { return m_splitView; }
     WBScrollView* whiteboardScrollView() const { return m_whiteboardScrollView; }
     IEventStreamMediator* eventStreamMediator() const { return m_EventStreamMediator.get(); }
+    // The document shown, and the window's commands and menus (none in the
+    // bare full-screen window).
+    CMacOSXVantricaDocument* macDocument() const { return m_pDocument; }
+    CWindowCommands* windowCommands() const { return m_commands; }
+    CWindowMenus* windowMenus() const { return m_menus; }
+    // The application's fan-out of a tool change.
+    void OnNotifyCurrentToolChanged(TOOL tool, int stream);
     // True while the panel is on the right of the page view.
     bool sideWindowPosition() const { return m_sideWindowPosition; }
 
@@ -188,6 +203,8 @@ private:
     float m_panelWidth = -1.0f;
     bool m_bClosed = false;
     std::unique_ptr<ExportController> m_exportController;
+    CWindowCommands* m_commands = nullptr;
+    CWindowMenus* m_menus = nullptr;
 
     static tagSPLIT_ANIMATION s_animation;
     // The window whose page view receives board events.

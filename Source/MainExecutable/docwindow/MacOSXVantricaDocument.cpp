@@ -226,6 +226,20 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     return loaded;
 }
 
+bool CMacOSXVantricaDocument::loadCrashRecoveryFolder(const QString& folder)
+{
+    if (m_pDocumentWindow != nullptr || folder.isEmpty())
+        return false;
+    IVantricaDocument* recovered = OpenCrashRecoveryDocument(COrvelDirectoryPath(AtlStringFromQ(folder)), u"Untitled",
+                                                             m_pDocumentParent.get(), m_pathToFlashVideo,
+                                                             m_pathToFlashSkin);
+    if (recovered == nullptr)
+        return false;
+    DeleteEngineDocument(m_pDocument);
+    m_pDocument = recovered;
+    return true;
+}
+
 bool CMacOSXVantricaDocument::LoadIntoNewEngineDocument(const COrvelFilePath& path)
 {
     std::unique_ptr<ILoadSaveProgressNotify> progress =

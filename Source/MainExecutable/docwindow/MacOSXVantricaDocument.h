@@ -57,6 +57,11 @@ public:
     // Reads the file and loads it as the type; on success the document
     // takes the file and type.
     bool readFromFile(const QString& path, const QString& type);
+    // Takes a working folder that an earlier run left behind as this
+    // document's own, before its window is made. The folder keeps being
+    // the document's working folder, so its data stays until the document
+    // is saved or closed.
+    bool loadCrashRecoveryFolder(const QString& folder);
     bool loadDataRepresentation(const QByteArray& data, const QString& type);
     // The bytes of the saved document; none when saving was cancelled or
     // failed.

@@ -1,0 +1,443 @@
+#include "app/AppController.h"
+
+#include "docwindow/DocumentPrompts.h"
+#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/VantricaDocumentController.h"
+#include "foundation/PreferenceStore.h"
+#include "libVantricaDocument/CrashRecovery.h"
+#include "libVantricaDocument/PageListInterfaces.h"
+#include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/CurrentToolChangedNotifier.h"
+#include "pageengine/ToolManager.h"
+#include "pageview/ColorPanel.h"
+#include "pageview/PageFactory.h"
+#include "pageview/PlatformServicesForLibraries.h"
+#include "shell/KDIPCServer.h"
+#include "shell/Localization.h"
+#include "shell/QtText.h"
+#include "shell/Settings.h"
+
+#include "annotations/AnnotationResource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The product's folder of the user's own files, under which the toolbox
+// file lives.
+constexpr char16_t kProductPreferenceName[] = u"ORVEL Vantrica Quorvia";
+
+} // namespace
+
+// ------------------------------------------------------------------ init
+
+AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
+    : m_services(services), m_pFactory(services.factory)
+{
+    initToolManager();
+
+    m_pPlatform = m_pFactory->GetPlatformServices();
+    if (m_pPlatform != nullptr)
+        pAnnotationResource_G = m_pPlatform;
+
+    m_pSettings = m_pFactory->CreateSettings();
+    pSettings_G = m_pSettings.get();
+    if (m_pSettings != nullptr)
+        m_pSettings->LoadAppSettings(m_services.arguments);
+
+    m_galleryResources = m_pFactory->CreateGalleryDisplayResources();
+
+    m_currentDocumentWindow = nullptr;
+    m_serverObject.setHasCaptureFlag(false);
+
+    m_pPort = m_pFactory->CreateBoardPort(this);
+
+    m_board = m_pFactory->CreateBoardClient();
+    m_pKDSDK2Adv = m_pFactory->CreateBoardClientAdvanced();
+    m_eventHandler = m_pFactory->CreateBoardEventHandler();
+    if (m_eventHandler != nullptr)
+        m_eventHandler->SetEventHandler(nullptr);
+    if (m_board != nullptr) {
+        m_board->SetEventHandler(m_eventHandler.get());
+        m_board->KDSDKSendXMLToolChanges(true);
+    }
+
+    m_boardToTool = m_pFactory->CreateBoardToTool(m_board.get());
+
+    m_inkRecognizer.reset();
+    m_inkRecognizer = m_pFactory->CreateInkRecognizer();
+
+    m_pKDIPCServer = m_pFactory->CreateSingleInstanceServer(&m_serverObject);
+
+    // The document side, which the Mac's frameworks give the delegate.
+    m_pageFactory = std::make_unique<CEnginePageFactory>();
+    m_colorPanel = std::make_unique<CQtColorPanel>();
+    tagDOCUMENTWINDOW_SERVICES windows;
+    windows.view.pageFactory = m_pageFactory.get();
+    windows.view.platform = m_pPlatform;
+    windows.view.tools = m_pToolManager.get();
+    windows.view.settings = m_pSettings.get();
+    windows.view.colorPanel = m_colorPanel.get();
+    windows.application = this;
+    windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
+    windows.toolManager = m_pToolManager.get();
+    windows.commands = this;
+    m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
+    m_documentController = std::make_unique<VantricaDocumentController>(this, m_services.prompts,
+                                                                        m_services.opener, m_windowFactory.get());
+}
+
+AppController::~AppController()
+{
+    applicationWillTerminate();
+}
+
+void AppController::Log(const QString& line) const
+{
+    if (m_services.log)
+        m_services.log(line);
+    else
+        qWarning("%s", qUtf8Printable(line));
+}
+
+void AppController::initToolManager()
+{
+    CAtlMap<int, CAtlString> names;
+    names.SetAt(TOOL_PEN, GetTranslatedString("Pen Tool"));
+    names.SetAt(TOOL_HIGHLIGHTER, GetTranslatedString("Highlighter Tool"));
+    names.SetAt(TOOL_CREATIVE_PEN, GetTranslatedString("Creative Pen Tool"));
+    names.SetAt(TOOL_TEXT, GetTranslatedString("Text Tool"));
+    names.SetAt(TOOL_CONNECTOR, GetTranslatedString("Connector Tool"));
+    names.SetAt(TOOL_SHAPE, GetTranslatedString("Shape Tool"));
+    names.SetAt(TOOL_ERASER, GetTranslatedString("Eraser Tool"));
+    CAtlString customise = GetTranslatedString("Customize...");
+
+    // The menu pictures of the eraser sizes and the pens join with the
+    // tool menus; until then the tools are made without them.
+    CAtlArray<KXBitmap*> erasers;
+
+    COrvelFilePath toolbox = getToolsMenuFilePath();
+    if (toolbox.IsEmptyPath())
+        Log(QStringLiteral("The ToolsMenu.xml path cannot be found; therefore, your tool customizations won't be "
+                           "loaded nor saved"));
+
+    m_pToolManager = m_pFactory->CreateToolManager(toolbox, names, customise, nullptr, nullptr, erasers);
+    pGlobalToolManager_G = m_pToolManager.get();
+    if (m_pToolManager != nullptr)
+        m_pToolManager->SwitchMainTool(TOOL_SELECT);
+
+    m_pCurrentToolChangedNotifier =
+        m_pFactory->CreateCurrentToolChangedNotifier([this](TOOL tool, int stream) { OnNotifyCurrentToolChanged(tool, stream); });
+    if (m_pToolManager != nullptr)
+        m_pToolManager->SetObservers(m_pCurrentToolChangedNotifier.get());
+}
+
+COrvelFilePath AppController::getToolsMenuFilePath()
+{
+    const QString folder = QStringFromAtl(GetPreferenceApplicationPath(CAtlString(kProductPreferenceName)));
+    if (!QDir::isAbsolutePath(folder))
+        return COrvelFilePath();
+    // Each missing folder from the root down is made in turn, so that the
+    // one that cannot be made is the one reported.
+    QString prefix;
+    const QStringList parts = QDir::cleanPath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        prefix += QLatin1Char('/') + part;
+        if (QFileInfo(prefix).isDir())
+            continue;
+        if (!QDir().mkdir(prefix)) {
+            Log(QStringLiteral("Cannot create the directory at %1").arg(prefix));
+            return COrvelFilePath();
+        }
+    }
+    return COrvelFilePath(AtlStringFromQ(prefix + QStringLiteral("/ToolsMenu.xml")));
+}
+
+// ------------------------------------------------------------- start-up
+
+void AppController::awakeFromNib()
+{
+    m_aboutBox = m_pFactory->CreateAboutBox();
+    if (m_aboutBox != nullptr) {
+        const QString title = GetTranslatedNSString("About Vantrica Quorvia");
+        m_aboutBox->setStrings(title, title,
+                               GetTranslatedNSString("Lesson authoring and presentation for interactive whiteboards."),
+                               GetTranslatedNSString("Copyright ORVEL. All rights reserved."),
+                               GetTranslatedNSString("ORVEL Vantrica is a trademark of ORVEL."));
+    }
+
+    for (int i = 1; i < m_services.arguments.size(); i++) {
+        if (m_services.arguments[i] == QLatin1String("-minimize")) {
+            m_bMinimized = true;
+            break;
+        }
+    }
+
+    if (!m_bMinimized) {
+        const QStringList folders = doCrashRecovery();
+        // The question is asked once for all of them.
+        if (!folders.isEmpty() && messageBoxCrashRecovery() == 1) {
+            for (const QString& folder : folders)
+                openNewInstanceForCrashRecovery(folder);
+        }
+    }
+}
+
+void AppController::openFiles(const QStringList& paths)
+{
+    if (paths.isEmpty()) {
+        // A second start without documents brings this copy forward.
+        if (CDocumentWindow* window = getCurrentDocumentWindow()) {
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        }
+        return;
+    }
+    for (const QString& path : paths) {
+        QString error;
+        if (m_documentController->openDocumentWithContentsOfFile(path, true, &error) == nullptr &&
+            m_services.prompts != nullptr)
+            m_services.prompts->RunAlert(nullptr, error, QString(), {GetTranslatedNSString("OK")});
+    }
+}
+
+void AppController::applicationDidFinishLaunching()
+{
+    if (m_bMinimized) {
+        // The program starts hidden: its windows start minimised, and this
+        // launch shows no open panel and checks for no updates.
+        for (CMacOSXVantricaDocument* document : m_documentController->documents())
+            if (IDocumentWindow* window = document->GetDocumentWindow())
+                window->GetWindow()->showMinimized();
+        m_bMinimized = false;
+        return;
+    }
+    if (m_documentController->documents().empty()) {
+        const QStringList chosen =
+            m_services.prompts != nullptr ? m_services.prompts->ChooseOpenFiles() : QStringList();
+        if (chosen.size() != 1) {
+            terminate();
+            return;
+        }
+        openFiles(chosen);
+    }
+    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker())
+        updates->checkForUpdates(false);
+}
+
+// -------------------------------------------------------- crash recovery
+
+QStringList AppController::doCrashRecovery()
+{
+    QStringList folders;
+    if (!m_bSoleInstance)
+        return folders;
+    const QString root = QStringFromAtl(GetCrashRecoveryBasePath().GetDirectoryPathString());
+    // A document's working folder holds a manifest once its first page was
+    // written; a folder a closed document emptied holds none.
+    const QFileInfoList entries =
+        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (QFileInfo(entry.filePath() + QStringLiteral("/imsmanifest.xml")).isFile())
+            folders.append(entry.filePath());
+    }
+    return folders;
+}
+
+void AppController::openNewInstanceForCrashRecovery(const QString& folder)
+{
+    CMacOSXVantricaDocument* document = m_documentController->openUntitledDocument(false);
+    if (document == nullptr)
+        return;
+    if (!document->loadCrashRecoveryFolder(folder)) {
+        document->close();
+        return;
+    }
+    // Untitled, so that saving asks where; edited, so that closing asks
+    // whether to keep it. The folder is the document's working folder and
+    // goes only once the document is saved elsewhere and closed, or closed
+    // without saving.
+    document->setFileName(QString());
+    if (IVantricaDocument* engine = document->GetDocument()) {
+        engine->SetDirty(true);
+        engine->SetShouldSaveFormat(XSAVE_CURRENT);
+    }
+    document->showWindows();
+}
+
+int AppController::messageBoxCrashRecovery()
+{
+    if (m_services.prompts == nullptr)
+        return 0;
+    const int answer = m_services.prompts->RunAlert(
+        nullptr, QStringLiteral("ORVEL Vantrica"),
+        GetTranslatedNSString("ORVEL Vantrica found crash recovery data that might allow you to retrieve some of your "
+                              "lost work.  Would you like to try to recover the lost file(s)?"),
+        {GetTranslatedNSString("Yes, recover the files"), GetTranslatedNSString("No")});
+    return answer == 0 ? 1 : 0;
+}
+
+// ------------------------------------------------------------- shut-down
+
+void AppController::applicationWillTerminate()
+{
+    if (m_bTerminated)
+        return;
+    m_bTerminated = true;
+
+    if (m_documentController != nullptr) {
+        const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
+        for (CMacOSXVantricaDocument* document : open) {
+            document->OnUpdateDirtyStatus();
+            document->close();
+        }
+    }
+    // The closed documents' windows and page views go before the objects
+    // they use.
+    m_documentController.reset();
+    m_windowFactory.reset();
+
+    if (m_pSettings != nullptr) {
+        m_pSettings->SaveAppSettings();
+        m_pSettings.reset();
+        pSettings_G = nullptr;
+    }
+
+    if (m_pToolManager != nullptr)
+        m_pToolManager->SetObservers(nullptr);
+    m_pCurrentToolChangedNotifier.reset();
+    m_pToolManager.reset();
+    pGlobalToolManager_G = nullptr;
+
+    m_pKDIPCServer.reset();
+
+    m_board.reset();
+    m_pKDSDK2Adv.reset();
+    m_eventHandler.reset();
+    m_boardToTool.reset();
+
+    if (m_pPort != nullptr)
+        m_pPort->invalidate();
+    m_pPort.reset();
+
+    m_inkRecognizer.reset();
+
+    if (IUsageStatistics* statistics = m_pFactory->GetUsageStatistics()) {
+        statistics->Close();
+        if (statistics->IsLoggingAllowed())
+            statistics->SendLog();
+    }
+
+    m_pFactory->ReleasePasteboardBridge();
+}
+
+// -------------------------------------------------------------- commands
+
+void AppController::OnNotifyCurrentToolChanged(TOOL tool, int stream)
+{
+    // A window that changes the tool while it hears of a change does not
+    // start a second pass.
+    if (m_bInToolFanOut)
+        return;
+    m_bInToolFanOut = true;
+    if (m_documentController != nullptr) {
+        const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
+        for (CMacOSXVantricaDocument* document : open) {
+            if (auto* window = dynamic_cast<CDocumentWindow*>(document->GetDocumentWindow())) {
+                emit toolChangeSent(window, tool, stream);
+                window->OnNotifyCurrentToolChanged(tool, stream);
+            }
+        }
+    }
+    m_bInToolFanOut = false;
+}
+
+bool AppController::isBoardAttached()
+{
+    return m_board != nullptr && m_board->KDSDKIsABoardConnected();
+}
+
+CDocumentWindow* AppController::getCurrentDocumentWindow()
+{
+    if (m_documentController == nullptr || m_documentController->documents().empty())
+        return nullptr;
+    if (m_currentDocumentWindow != nullptr)
+        return m_currentDocumentWindow;
+    return dynamic_cast<CDocumentWindow*>(m_documentController->documents().back()->GetDocumentWindow());
+}
+
+void AppController::setCurrentDocumentWindow(CDocumentWindow* window)
+{
+    m_currentDocumentWindow = window;
+}
+
+IDocumentWindow* AppController::GetCurrentDocumentWindow()
+{
+    return getCurrentDocumentWindow();
+}
+
+void AppController::SetCurrentDocumentWindow(IDocumentWindow* window)
+{
+    setCurrentDocumentWindow(dynamic_cast<CDocumentWindow*>(window));
+}
+
+void AppController::activateAboutBox()
+{
+    if (m_aboutBox != nullptr)
+        m_aboutBox->orderFront();
+}
+
+std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateLoadProgress()
+{
+    return nullptr;
+}
+
+std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateSaveProgress(const QString&, UINT, UINT)
+{
+    return nullptr;
+}
+
+void AppController::newDocument()
+{
+    m_documentController->openUntitledDocument(true);
+}
+
+void AppController::openDocument()
+{
+    m_documentController->openDocument();
+}
+
+void AppController::terminate()
+{
+    // Every edited document is asked about first; one that stays open
+    // keeps the program running.
+    if (m_documentController != nullptr) {
+        const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
+        for (CMacOSXVantricaDocument* document : open)
+            if (!document->canCloseDocument())
+                return;
+    }
+    if (m_services.quit)
+        m_services.quit();
+    else
+        QCoreApplication::quit();
+}
+
+bool AppController::HasOpenDocument()
+{
+    return m_documentController != nullptr && !m_documentController->documents().empty();
+}
+
+void AppController::getScreenCapture(bool newPage)
+{
+    if (CDocumentWindow* window = getCurrentDocumentWindow())
+        window->GetScreenCapture(newPage);
+}
+
+void AppController::handlePortMessage(const tagPORTMESSAGE&)
+{
+    // Board messages arrive here once the board connection exists.
+}

@@ -1,0 +1,210 @@
+// The application-wide objects that the application delegate creates at
+// start and frees at quit, and the factory it makes them with. The factory
+// also chooses how each object is freed, so that a test factory can record
+// both orders.
+//
+// Several of these objects belong to subsystems that the program does not
+// have yet (the board connection, the handwriting recogniser, the gallery,
+// the About box, the update check, usage statistics, hosted content). They
+// are reached through the small interfaces below; CAppObjectFactory gives
+// stand-ins that do nothing for them until the real ones exist.
+#pragma once
+
+#include "foundation/AtlString.h"
+#include "foundation/AtlStringElementTraits.h"
+#include "foundation/AtlArray.h"
+#include "foundation/AtlMap.h"
+#include "foundation/AtlStringA.h"
+#include "foundation/OrvelFilePath.h"
+#include "pageengine/PageEngineTypes.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CBoardToTool;
+class CMainLoopPort;
+class CSettings;
+class CToolManager;
+class ICurrentToolChangedNotifier;
+class IKDSDKClient;
+class IPortDelegate;
+class IWhiteboardView;
+class KDIPCServer;
+class KXBitmap;
+class KXImage;
+class ServerObjectProtocol;
+class CPlatformServicesForLibraries;
+
+// An application-wide object with the way it is freed.
+template <class T>
+using AppPtr = std::unique_ptr<T, std::function<void(T*)>>;
+
+// The images, fonts and texts of the gallery's display.
+class IGalleryDisplayResources
+{
+public:
+    virtual ~IGalleryDisplayResources() = default;
+};
+
+// The board connection's event handler: passes board events to a page view.
+class IBoardEventHandler
+{
+public:
+    virtual ~IBoardEventHandler() = default;
+    // None until a window takes board events.
+    virtual void SetEventHandler(IWhiteboardView* view) = 0;
+};
+
+// The client of the board's service program.
+class IBoardClient
+{
+public:
+    virtual ~IBoardClient() = default;
+    virtual void SetEventHandler(IBoardEventHandler* handler) = 0;
+    // Asks the service to report pen-tray tool changes as page-object text.
+    virtual void KDSDKSendXMLToolChanges(bool send) = 0;
+    virtual bool KDSDKIsABoardConnected() = 0;
+    // What document windows tell the service; none while there is no
+    // connection to tell.
+    virtual IKDSDKClient* WindowClient() = 0;
+};
+
+// The board client's extension.
+class IBoardClientAdvanced
+{
+public:
+    virtual ~IBoardClientAdvanced() = default;
+};
+
+class IInkRecognizer
+{
+public:
+    virtual ~IInkRecognizer() = default;
+};
+
+class IAboutBox
+{
+public:
+    virtual ~IAboutBox() = default;
+    virtual void setStrings(const QString& title, const QString& name, const QString& description,
+                            const QString& copyright, const QString& proprietary) = 0;
+    virtual void orderFront() = 0;
+};
+
+class IUpdateChecker
+{
+public:
+    virtual ~IUpdateChecker() = default;
+    // userAsked: the user chose the command (else the silent check at start).
+    virtual void checkForUpdates(bool userAsked) = 0;
+};
+
+class IUsageStatistics
+{
+public:
+    virtual ~IUsageStatistics() = default;
+    virtual void Close() = 0;
+    virtual bool IsLoggingAllowed() = 0;
+    virtual void SendLog() = 0;
+};
+
+// The engine-wide services that live outside the application delegate:
+// hosted content's component registrations and the gallery engine.
+class IProgramServices
+{
+public:
+    virtual ~IProgramServices() = default;
+    virtual void InitializeHostedContent() = 0;
+    virtual void ShutdownHostedContent() = 0;
+    virtual void SetClientSoftwareVersionInfo(const CAtlStringA& version) = 0;
+    virtual void UninitializeGallery() = 0;
+};
+
+class IAppObjectFactory
+{
+public:
+    virtual ~IAppObjectFactory() = default;
+
+    // The images stay the caller's; the eraser bitmaps pass to the manager.
+    virtual AppPtr<CToolManager> CreateToolManager(const COrvelFilePath& toolbox, CAtlMap<int, CAtlString>& names,
+                                                   CAtlString& customise, KXImage* pen, KXImage* hilighter,
+                                                   CAtlArray<KXBitmap*>& erasers) = 0;
+    virtual AppPtr<ICurrentToolChangedNotifier>
+    CreateCurrentToolChangedNotifier(std::function<void(TOOL, int)> forward) = 0;
+    // The singleton, which lives until the process ends.
+    virtual CPlatformServicesForLibraries* GetPlatformServices() = 0;
+    virtual AppPtr<CSettings> CreateSettings() = 0;
+    virtual AppPtr<IGalleryDisplayResources> CreateGalleryDisplayResources() = 0;
+    virtual AppPtr<CMainLoopPort> CreateBoardPort(IPortDelegate* delegate) = 0;
+    virtual AppPtr<IBoardClient> CreateBoardClient() = 0;
+    virtual AppPtr<IBoardClientAdvanced> CreateBoardClientAdvanced() = 0;
+    virtual AppPtr<IBoardEventHandler> CreateBoardEventHandler() = 0;
+    virtual AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient* client) = 0;
+    virtual AppPtr<IInkRecognizer> CreateInkRecognizer() = 0;
+    // Null when another copy holds the name.
+    virtual AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol* root) = 0;
+    virtual AppPtr<IAboutBox> CreateAboutBox() = 0;
+    virtual IUpdateChecker* GetUpdateChecker() = 0;
+    virtual IUsageStatistics* GetUsageStatistics() = 0;
+    virtual void ReleasePasteboardBridge() = 0;
+};
+
+// The program's own factory: the real objects where the program has them,
+// stand-ins that do nothing for the rest.
+class CAppObjectFactory : public IAppObjectFactory
+{
+public:
+    CAppObjectFactory();
+    ~CAppObjectFactory() override;
+
+    AppPtr<CToolManager> CreateToolManager(const COrvelFilePath& toolbox, CAtlMap<int, CAtlString>& names,
+                                           CAtlString& customise, KXImage* pen, KXImage* hilighter,
+                                           CAtlArray<KXBitmap*>& erasers) override;
+    AppPtr<ICurrentToolChangedNotifier> CreateCurrentToolChangedNotifier(std::function<void(TOOL, int)> forward) override;
+    CPlatformServicesForLibraries* GetPlatformServices() override;
+    AppPtr<CSettings> CreateSettings() override;
+    AppPtr<IGalleryDisplayResources> CreateGalleryDisplayResources() override;
+    AppPtr<CMainLoopPort> CreateBoardPort(IPortDelegate* delegate) override;
+    AppPtr<IBoardClient> CreateBoardClient() override;
+    AppPtr<IBoardClientAdvanced> CreateBoardClientAdvanced() override;
+    AppPtr<IBoardEventHandler> CreateBoardEventHandler() override;
+    AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient* client) override;
+    AppPtr<IInkRecognizer> CreateInkRecognizer() override;
+    AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol* root) override;
+    AppPtr<IAboutBox> CreateAboutBox() override;
+    IUpdateChecker* GetUpdateChecker() override;
+    IUsageStatistics* GetUsageStatistics() override;
+    void ReleasePasteboardBridge() override {}
+
+private:
+    std::unique_ptr<IUpdateChecker> m_updates;
+    std::unique_ptr<IUsageStatistics> m_statistics;
+};
+
+// The stand-in of the program services until hosted content and the
+// gallery engine join the program.
+class CProgramServices : public IProgramServices
+{
+public:
+    void InitializeHostedContent() override {}
+    void ShutdownHostedContent() override {}
+    void SetClientSoftwareVersionInfo(const CAtlStringA& version) override { m_version = version; }
+    void UninitializeGallery() override {}
+    const CAtlStringA& clientSoftwareVersion() const { return m_version; }
+
+private:
+    CAtlStringA m_version;
+};
+
+// The window number the board software registered for a window class;
+// 0 while there is no board software to ask.
+int FindWindow(const char16_t* windowClass);
+
+// Deletes with the default deleter: for factories that need no record.
+template <class T>
+AppPtr<T> MakeAppPtr(T* object)
+{
+    return AppPtr<T>(object, [](T* p) { delete p; });
+}

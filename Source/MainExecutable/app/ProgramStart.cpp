@@ -1,0 +1,24 @@
+#include "app/ProgramStart.h"
+
+#include "app/AppObjects.h"
+
+CAtlStringA csBuildNumber(VANTRICA_BUILD_VERSION);
+
+void VantricaRunOnceInit(IProgramServices& services)
+{
+    // The toolbar's customisation hook joins with the toolbars.
+    services.SetClientSoftwareVersionInfo(csBuildNumber);
+}
+
+QStringList DocumentArguments(const QStringList& arguments)
+{
+    QStringList documents;
+    for (int i = 1; i < arguments.size(); i++) {
+        const QString& argument = arguments[i];
+        // "-minimize", "-admin" and the switches the toolkit reads.
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        documents.append(argument);
+    }
+    return documents;
+}

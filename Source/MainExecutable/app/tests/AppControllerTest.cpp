@@ -1,0 +1,367 @@
+// The application delegate: the orders of its objects at start and at quit,
+// the start-up steps, crash recovery and the fan-out of tool changes.
+#include "RecordingAppObjects.h"
+
+#include "app/AppController.h"
+#include "docwindow/DocumentTypeNames.h"
+#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/VantricaDocumentController.h"
+#include "libVantricaDocument/CrashRecovery.h"
+#include "libVantricaDocument/VantricaDocument.h"
+#include "shell/QtText.h"
+
+#include "TestSupport/PreferenceFolders.h"
+#include "TestSupport/ScratchFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class AppControllerTest : public PreferenceFoldersTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenceFoldersTest::SetUp();
+        ASSERT_TRUE(temp.IsReady());
+        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        PreferenceFoldersTest::TearDown();
+    }
+
+    AppController& Make(const QStringList& extra = {})
+    {
+        tagAPPCONTROLLER_SERVICES services;
+        services.factory = &objects;
+        services.prompts = &prompts;
+        services.opener = &links;
+        services.arguments = QStringList{QStringLiteral("Vantrica")} + extra;
+        services.log = [this](const QString& line) { logged.append(line); };
+        services.quit = [this] { quits++; };
+        controller = std::make_unique<AppController>(services);
+        return *controller;
+    }
+
+    // A saved one-page lesson in the scratch folder.
+    QString WriteLesson(const char* name)
+    {
+        const QString path = QString::fromStdString(temp.Path()) + QLatin1Char('/') + QLatin1String(name);
+        CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_TRUE(document.writeToFile(path, DocumentTypes::kVantricaFile));
+        return path;
+    }
+
+    // What an earlier run left when it stopped with a document open: its
+    // working folder, as the package holds it, inside the recovery root.
+    QString LeaveRecoveryFolder(const char* name)
+    {
+        const QString lesson = WriteLesson("recovered.vantrica");
+        const QString folder = QStringFromAtl(GetCrashRecoveryBasePath().GetDirectoryPathString()) +
+                               QLatin1Char('/') + QLatin1String(name);
+        EXPECT_TRUE(QDir().mkpath(folder));
+        EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-q"), lesson, QStringLiteral("-d"), folder}),
+                  0);
+        EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/imsmanifest.xml")));
+        return folder;
+    }
+
+    ScratchFolder temp;
+    CTempFolderGuard tempGuard{temp.U16()};
+    CRecordingAppObjects objects;
+    CStartupPrompts prompts;
+    CNoLinks links;
+    QStringList logged;
+    int quits = 0;
+    std::unique_ptr<AppController> controller;
+};
+
+TEST_F(AppControllerTest, InitCreatesTheApplicationObjectsInOrder)
+{
+    Make();
+    EXPECT_EQ(objects.log, (Log{
+                               "create tool manager",
+                               "create tool-change notifier",
+                               "create platform services",
+                               "create settings",
+                               "create gallery display resources",
+                               "create board port",
+                               "create board client",
+                               "create board client extension",
+                               "create board event handler",
+                               "event target none",
+                               "board event handler set",
+                               "board sends tool changes",
+                               "create pen-tray converter",
+                               "create handwriting recogniser",
+                               "create single-instance server",
+                           }));
+    // The selection tool is current at start, and the globals hold the
+    // objects.
+    EXPECT_EQ(controller->toolManager()->GetCurrentTool(0), TOOL_SELECT);
+    EXPECT_EQ(pGlobalToolManager_G, controller->toolManager());
+    EXPECT_EQ(pSettings_G, controller->settings());
+}
+
+TEST_F(AppControllerTest, TerminationFreesTheObjectsInOrder)
+{
+    Make();
+    objects.usageLoggingAllowed = true;
+    objects.log.clear();
+    controller->applicationWillTerminate();
+    EXPECT_EQ(objects.log, (Log{
+                               "delete settings",
+                               "delete tool-change notifier",
+                               "delete tool manager",
+                               "delete board client",
+                               "delete board client extension",
+                               "delete board event handler",
+                               "delete pen-tray converter",
+                               "delete board port",
+                               "delete handwriting recogniser",
+                               "close usage statistics",
+                               "send usage log",
+                               "release pasteboard bridge",
+                           }));
+    EXPECT_EQ(pGlobalToolManager_G, nullptr);
+    EXPECT_EQ(pSettings_G, nullptr);
+    // Once only; what lives until the process ends goes with the delegate.
+    objects.log.clear();
+    controller.reset();
+    EXPECT_EQ(objects.log, (Log{"delete gallery display resources"}));
+}
+
+TEST_F(AppControllerTest, TerminationClosesOpenDocumentsFirst)
+{
+    Make();
+    CMacOSXVantricaDocument* document = controller->documentController()->openUntitledDocument(true);
+    ASSERT_NE(document, nullptr);
+    QPointer<QWidget> window = document->GetDocumentWindow()->GetWindow();
+    controller->applicationWillTerminate();
+    EXPECT_EQ(controller->documentController(), nullptr);
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(AppControllerTest, UsageLogIsSentOnlyWhenAllowed)
+{
+    Make();
+    objects.log.clear();
+    controller->applicationWillTerminate();
+    EXPECT_EQ(std::count(objects.log.begin(), objects.log.end(), "send usage log"), 0);
+}
+
+TEST_F(AppControllerTest, ToolChangeArrivingDuringTheFanOutIsDropped)
+{
+    Make();
+    VantricaDocumentController* documents = controller->documentController();
+    ASSERT_NE(documents->openUntitledDocument(true), nullptr);
+    ASSERT_NE(documents->openUntitledDocument(true), nullptr);
+    std::vector<std::pair<TOOL, int>> told;
+    QObject::connect(controller.get(), &AppController::toolChangeSent, controller.get(),
+                     [&](CDocumentWindow*, TOOL tool, int stream) {
+                         told.emplace_back(tool, stream);
+                         // A window changes the tool while it hears of a change.
+                         controller->toolManager()->SwitchMainTool(TOOL_ERASER);
+                     });
+    controller->toolManager()->SwitchMainTool(TOOL_CREATIVE_PEN);
+    EXPECT_EQ(told, (std::vector<std::pair<TOOL, int>>{{TOOL_CREATIVE_PEN, 0}, {TOOL_CREATIVE_PEN, 0}}));
+    EXPECT_EQ(controller->toolManager()->GetCurrentTool(0), TOOL_ERASER);
+    // The guard is cleared afterwards.
+    told.clear();
+    QObject::disconnect(controller.get(), &AppController::toolChangeSent, nullptr, nullptr);
+    QObject::connect(controller.get(), &AppController::toolChangeSent, controller.get(),
+                     [&](CDocumentWindow*, TOOL tool, int stream) { told.emplace_back(tool, stream); });
+    controller->toolManager()->SwitchMainTool(TOOL_TEXT);
+    EXPECT_EQ(told.size(), 2u);
+}
+
+TEST_F(AppControllerTest, MinimizeStartsMinimisedWithoutPanelRecoveryOrUpdateCheck)
+{
+    LeaveRecoveryFolder("VQQuorviaLeft");
+    AppController& app = Make({QStringLiteral("-minimize")});
+    app.awakeFromNib();
+    EXPECT_TRUE(app.isMinimized());
+    app.openFiles({WriteLesson("given.vantrica")});
+    objects.log.clear();
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(prompts.openPanels, 0);
+    EXPECT_TRUE(prompts.alerts.isEmpty());
+    EXPECT_TRUE(objects.log.empty());
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(app.isMinimized());
+    ASSERT_EQ(app.documentController()->documents().size(), 1u);
+    QWidget* window = app.documentController()->documents()[0]->GetDocumentWindow()->GetWindow();
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(AppControllerTest, OtherCapitalsOfMinimizeDoNothing)
+{
+    AppController& app = Make({QStringLiteral("-Minimize")});
+    app.awakeFromNib();
+    EXPECT_FALSE(app.isMinimized());
+    prompts.chosen = {WriteLesson("chosen.vantrica")};
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(prompts.openPanels, 1);
+    EXPECT_EQ(app.documentController()->documents().size(), 1u);
+}
+
+// The start-up open panel: one file opens it, none or two end the program.
+struct tagPANELCASE
+{
+    int files;
+    bool terminates;
+};
+
+class StartupPanelTest : public AppControllerTest, public testing::WithParamInterface<tagPANELCASE>
+{};
+
+TEST_P(StartupPanelTest, OpensExactlyOneChosenFile)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    for (int i = 0; i < GetParam().files; i++)
+        prompts.chosen.append(WriteLesson(i == 0 ? "one.vantrica" : "two.vantrica"));
+    objects.log.clear();
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(prompts.openPanels, 1);
+    EXPECT_EQ(quits, GetParam().terminates ? 1 : 0);
+    EXPECT_EQ(app.documentController()->documents().size(), GetParam().terminates ? 0u : 1u);
+    // The silent update check runs only in a launch that goes on.
+    EXPECT_EQ(objects.log, GetParam().terminates ? Log{} : Log{"check for updates"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, StartupPanelTest,
+                         testing::Values(tagPANELCASE{0, true}, tagPANELCASE{1, false}, tagPANELCASE{2, true}));
+
+TEST_F(AppControllerTest, DocumentOnTheCommandLineMeansNoOpenPanel)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    app.openFiles({WriteLesson("given.vantrica")});
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(prompts.openPanels, 0);
+    EXPECT_EQ(quits, 0);
+    ASSERT_EQ(app.documentController()->documents().size(), 1u);
+    EXPECT_TRUE(app.documentController()->documents()[0]->fileName().endsWith(QStringLiteral("given.vantrica")));
+}
+
+TEST_F(AppControllerTest, UnreadableDocumentGivenAtLaunchIsReported)
+{
+    AppController& app = Make();
+    const QString missing = QString::fromStdString(temp.Path()) + QStringLiteral("/missing.vantrica");
+    app.openFiles({missing});
+    EXPECT_TRUE(app.documentController()->documents().empty());
+    EXPECT_EQ(prompts.alerts.size(), 1);
+}
+
+TEST_F(AppControllerTest, UnbuildableToolboxFolderLogsAndToolsStillWork)
+{
+    // The data and home folders lie under a plain file: no folder of the
+    // toolbox path can be made.
+    const std::string blocker = m_root + "/blocker";
+    {
+        QFile file(QString::fromStdString(blocker));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    m_environment.Set("XDG_DATA_HOME", blocker + "/data");
+    m_environment.Set("HOME", blocker + "/home");
+    AppController& app = Make();
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_TRUE(logged[0].startsWith(QStringLiteral("Cannot create the directory at ")));
+    EXPECT_EQ(logged[1], QStringLiteral("The ToolsMenu.xml path cannot be found; therefore, your tool customizations "
+                                        "won't be loaded nor saved"));
+    EXPECT_TRUE(objects.toolboxPath.IsEmptyPath());
+    app.toolManager()->SwitchMainTool(TOOL_PEN);
+    EXPECT_EQ(app.toolManager()->GetCurrentTool(0), TOOL_PEN);
+}
+
+TEST_F(AppControllerTest, ToolboxFileLivesInTheProductFolder)
+{
+    AppController& app = Make();
+    const QString path = QStringFromAtl(app.getToolsMenuFilePath().GetFilePathString());
+    EXPECT_TRUE(path.startsWith(QString::fromStdString(m_root + "/data/")));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/ToolsMenu.xml")));
+    EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
+    EXPECT_TRUE(logged.isEmpty());
+}
+
+TEST_F(AppControllerTest, CrashRecoveryAsksAndReopensUntitledAndEdited)
+{
+    const QString folder = LeaveRecoveryFolder("VQQuorviaLeft");
+    prompts.answers = {0};
+    AppController& app = Make();
+    app.awakeFromNib();
+    ASSERT_EQ(prompts.alerts.size(), 1);
+    EXPECT_EQ(prompts.alerts[0],
+              QStringLiteral("ORVEL Vantrica | ORVEL Vantrica found crash recovery data that might allow you to "
+                             "retrieve some of your lost work.  Would you like to try to recover the lost file(s)? | "
+                             "Yes, recover the files, No"));
+    ASSERT_EQ(app.documentController()->documents().size(), 1u);
+    CMacOSXVantricaDocument* document = app.documentController()->documents()[0];
+    EXPECT_TRUE(document->fileName().isEmpty());
+    EXPECT_TRUE(document->GetDocument()->IsDirty());
+    EXPECT_EQ(document->GetDocument()->GetShouldSaveFormat(), XSAVE_CURRENT);
+    // The recovered data stays while the document is open.
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/imsmanifest.xml")));
+    // Closing it without saving discards it.
+    document->close();
+    QTest::qWait(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/imsmanifest.xml")));
+}
+
+TEST_F(AppControllerTest, DeclinedCrashRecoveryKeepsTheData)
+{
+    const QString folder = LeaveRecoveryFolder("VQQuorviaLeft");
+    prompts.answers = {1};
+    AppController& app = Make();
+    app.awakeFromNib();
+    EXPECT_EQ(prompts.alerts.size(), 1);
+    EXPECT_TRUE(app.documentController()->documents().empty());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/imsmanifest.xml")));
+}
+
+TEST_F(AppControllerTest, SecondCopyDoesNotRecoverTheFirstCopysDocuments)
+{
+    LeaveRecoveryFolder("VQQuorviaInUse");
+    AppController& app = Make();
+    app.setSoleInstance(false);
+    app.awakeFromNib();
+    EXPECT_TRUE(prompts.alerts.isEmpty());
+    EXPECT_TRUE(app.documentController()->documents().empty());
+}
+
+TEST_F(AppControllerTest, NoRecoveryDataAsksNothing)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    EXPECT_TRUE(prompts.alerts.isEmpty());
+    EXPECT_EQ(objects.aboutTitle, QStringLiteral("About Vantrica Quorvia"));
+}
+
+TEST_F(AppControllerTest, QuitAsksAboutEditedDocumentsAndStaysWhenOneStays)
+{
+    AppController& app = Make();
+    CMacOSXVantricaDocument* document = app.documentController()->openUntitledDocument(true);
+    ASSERT_NE(document, nullptr);
+    document->GetDocument()->SetDirty(true);
+    document->OnUpdateDirtyStatus();
+    // The closing question answered with its cancel button.
+    prompts.answers = {1};
+    app.terminate();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(prompts.alerts.size(), 1);
+}
+
+} // namespace

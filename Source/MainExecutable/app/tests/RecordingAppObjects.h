@@ -1,0 +1,217 @@
+// A factory of the application-wide objects that records, in one log, each
+// object it makes and each object the application frees; the objects are
+// the program's own where they need nothing outside the test, and
+// do-nothing doubles for the rest.
+#pragma once
+
+#include "app/AppObjects.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "docwindow/DocumentPrompts.h"
+#include "docwindow/LinkOpener.h"
+#include "pageengine/BoardToTool.h"
+#include "pageengine/CurrentToolChangedNotifier.h"
+#include "pageengine/ToolManager.h"
+#include "pageview/PlatformServicesForLibraries.h"
+#include "shell/MainLoopPort.h"
+#include "shell/Settings.h"
+
+#include <QPrinter>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class CRecordingAppObjects : public IAppObjectFactory
+{
+public:
+    class CUpdates : public IUpdateChecker
+    {
+    public:
+        explicit CUpdates(CRecordingAppObjects& owner) : m_owner(owner) {}
+        void checkForUpdates(bool userAsked) override
+        {
+            m_owner.log.push_back(userAsked ? "check for updates (asked)" : "check for updates");
+        }
+
+    private:
+        CRecordingAppObjects& m_owner;
+    };
+    class CStatistics : public IUsageStatistics
+    {
+    public:
+        explicit CStatistics(CRecordingAppObjects& owner) : m_owner(owner) {}
+        void Close() override { m_owner.log.push_back("close usage statistics"); }
+        bool IsLoggingAllowed() override { return m_owner.usageLoggingAllowed; }
+        void SendLog() override { m_owner.log.push_back("send usage log"); }
+
+    private:
+        CRecordingAppObjects& m_owner;
+    };
+    struct CBoard : IBoardClient
+    {
+        explicit CBoard(CRecordingAppObjects& owner) : m_owner(owner) {}
+        void SetEventHandler(IBoardEventHandler* handler) override
+        {
+            m_owner.log.push_back(handler != nullptr ? "board event handler set" : "board event handler none");
+        }
+        void KDSDKSendXMLToolChanges(bool send) override
+        {
+            m_owner.log.push_back(send ? "board sends tool changes" : "board sends no tool changes");
+        }
+        bool KDSDKIsABoardConnected() override { return m_owner.boardConnected; }
+        IKDSDKClient* WindowClient() override { return nullptr; }
+        CRecordingAppObjects& m_owner;
+    };
+    struct CHandler : IBoardEventHandler
+    {
+        explicit CHandler(CRecordingAppObjects& owner) : m_owner(owner) {}
+        void SetEventHandler(IWhiteboardView* view) override
+        {
+            m_owner.log.push_back(view != nullptr ? "event target view" : "event target none");
+        }
+        CRecordingAppObjects& m_owner;
+    };
+    struct CAbout : IAboutBox
+    {
+        explicit CAbout(CRecordingAppObjects& owner) : m_owner(owner) {}
+        void setStrings(const QString& title, const QString&, const QString&, const QString&, const QString&) override
+        {
+            m_owner.aboutTitle = title;
+        }
+        void orderFront() override { m_owner.log.push_back("about box to front"); }
+        CRecordingAppObjects& m_owner;
+    };
+    struct CEmpty : IGalleryDisplayResources, IBoardClientAdvanced, IInkRecognizer
+    {};
+
+    AppPtr<CToolManager> CreateToolManager(const COrvelFilePath& toolbox, CAtlMap<int, CAtlString>& names,
+                                           CAtlString& customise, KXImage* pen, KXImage* hilighter,
+                                           CAtlArray<KXBitmap*>& erasers) override
+    {
+        toolboxPath = toolbox;
+        return Made<CToolManager>("tool manager", new CToolManager(toolbox, names, customise, pen, hilighter, erasers));
+    }
+    AppPtr<ICurrentToolChangedNotifier> CreateCurrentToolChangedNotifier(std::function<void(TOOL, int)> forward) override
+    {
+        struct CForward : ICurrentToolChangedNotifier
+        {
+            std::function<void(TOOL, int)> forward;
+            void OnNotifyCurrentToolChanged(TOOL tool, int stream) override { forward(tool, stream); }
+        };
+        auto* notifier = new CForward;
+        notifier->forward = std::move(forward);
+        return Made<ICurrentToolChangedNotifier>("tool-change notifier", notifier);
+    }
+    CPlatformServicesForLibraries* GetPlatformServices() override
+    {
+        log.push_back("create platform services");
+        return &platform;
+    }
+    AppPtr<CSettings> CreateSettings() override { return Made<CSettings>("settings", new CSettings); }
+    AppPtr<IGalleryDisplayResources> CreateGalleryDisplayResources() override
+    {
+        return Made<IGalleryDisplayResources>("gallery display resources", new CEmpty);
+    }
+    AppPtr<CMainLoopPort> CreateBoardPort(IPortDelegate* delegate) override
+    {
+        return Made<CMainLoopPort>("board port", new CMainLoopPort(delegate));
+    }
+    AppPtr<IBoardClient> CreateBoardClient() override { return Made<IBoardClient>("board client", new CBoard(*this)); }
+    AppPtr<IBoardClientAdvanced> CreateBoardClientAdvanced() override
+    {
+        return Made<IBoardClientAdvanced>("board client extension", new CEmpty);
+    }
+    AppPtr<IBoardEventHandler> CreateBoardEventHandler() override
+    {
+        return Made<IBoardEventHandler>("board event handler", new CHandler(*this));
+    }
+    AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient*) override
+    {
+        return Made<CBoardToTool>("pen-tray converter", new CBoardToTool(nullptr));
+    }
+    AppPtr<IInkRecognizer> CreateInkRecognizer() override
+    {
+        return Made<IInkRecognizer>("handwriting recogniser", new CEmpty);
+    }
+    AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol*) override
+    {
+        log.push_back("create single-instance server");
+        return AppPtr<KDIPCServer>(nullptr, [](KDIPCServer*) {});
+    }
+    AppPtr<IAboutBox> CreateAboutBox() override { return Made<IAboutBox>("about box", new CAbout(*this)); }
+    IUpdateChecker* GetUpdateChecker() override { return &updates; }
+    IUsageStatistics* GetUsageStatistics() override { return &statistics; }
+    void ReleasePasteboardBridge() override { log.push_back("release pasteboard bridge"); }
+
+    template <class T>
+    AppPtr<T> Made(const std::string& name, T* object)
+    {
+        log.push_back("create " + name);
+        return AppPtr<T>(object, [this, name](T* p) {
+            log.push_back("delete " + name);
+            delete p;
+        });
+    }
+
+    std::vector<std::string> log;
+    bool usageLoggingAllowed = false;
+    bool boardConnected = false;
+    QString aboutTitle;
+    COrvelFilePath toolboxPath;
+    CPlatformServicesForLibraries platform;
+    CUpdates updates{*this};
+    CStatistics statistics{*this};
+};
+
+// The start-up open panel and alerts with scripted answers.
+class CStartupPrompts : public IDocumentPrompts
+{
+public:
+    int RunAlert(QWidget*, const QString& title, const QString& message, const QStringList& buttons) override
+    {
+        alerts.push_back(title + QStringLiteral(" | ") + message + QStringLiteral(" | ") +
+                         buttons.join(QStringLiteral(", ")));
+        if (answers.empty())
+            return -1;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void ShowSheet(QWidget*, const QString&, const QString&) override {}
+    QString ChooseSaveFile(QWidget*, const QString&, const QStringList&, QString&) override { return QString(); }
+    QStringList ChooseOpenFiles() override
+    {
+        openPanels++;
+        return chosen;
+    }
+    bool RunPrintPanel(QWidget*, QPrinter&) override { return false; }
+
+    std::deque<int> answers;
+    QStringList alerts;
+    QStringList chosen;
+    int openPanels = 0;
+};
+
+// Points the program's temporary files into a scratch folder for the
+// test's life.
+class CTempFolderGuard
+{
+public:
+    explicit CTempFolderGuard(const std::u16string& folder)
+        : m_previous(COrvelDirectoryPath::my_GlobalTempFilePath)
+    {
+        COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath(CAtlString(folder.c_str())));
+    }
+    ~CTempFolderGuard() { COrvelDirectoryPath::SetTempFileDirectoryPath(m_previous); }
+    CTempFolderGuard(const CTempFolderGuard&) = delete;
+    CTempFolderGuard& operator=(const CTempFolderGuard&) = delete;
+
+private:
+    COrvelDirectoryPath m_previous;
+};
+
+class CNoLinks : public ILinkOpener
+{
+public:
+    bool OpenUrl(const QUrl&) override { return false; }
+};

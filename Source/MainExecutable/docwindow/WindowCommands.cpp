@@ -1,0 +1,395 @@
+#include "docwindow/WindowCommands.h"
+
+#include "docwindow/DockedWnd.h"
+#include "docwindow/DocumentWindow.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/UndoRedoManager.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
+#include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/ToolManager.h"
+#include "pageview/WhiteboardView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <cstring>
+
+namespace {
+
+// A command the page view carries out, with the Update handler that
+// validates its menu items (none: the item is simply enabled).
+struct tagPAGEVIEWCOMMAND
+{
+    const char* action;
+    const char* operation;
+    const char* validation;
+};
+
+constexpr tagPAGEVIEWCOMMAND kPageViewCommands[] = {
+    {"undo:", "DoUndo:", "UpdateUndo:"},
+    {"redo:", "DoRedo:", "UpdateRedo:"},
+    {"cut:", "cut:", "UpdateCut:"},
+    {"copy:", "copy:", "UpdateCopy:"},
+    {"paste:", "paste:", "UpdatePaste:"},
+    {"actionSavePageTemplate:", "DoSavePageAsTemplate:", nullptr},
+    {"actionClearPage:", "DoClearPage:", "UpdateClearPage:"},
+    {"actionDeletePage:", "DoDeletePage:", "UpdateDeletePage:"},
+    {"actionSpelling:", "DoSpelling:", "UpdateSpelling:"},
+    {"actionCheckSpelling:", "DoCheckSpelling:", "UpdateCheckSpelling:"},
+    {"actionCheckSpellingAsYouType:", "DoCheckSpellingAsYouType:", "UpdateCheckSpellingAsYouType:"},
+    {"actionScreenShade:", "DoScreenShade:", nullptr},
+    {"actionTogglePinnedPage:", "DoPinPage:", "UpdatePinPage:"},
+    {"actionSinglePageMode:", "disableDualPageMode:", "UpdateSinglePageMode:"},
+    {"actionDualPageMode:", "enableDualPageMode:", "UpdateDualPageMode:"},
+    {"actionZoomButton:", "DoZoomButton:", nullptr},
+    {"actionShowLinksOnPage:", "DoShowLinksOnPage:", "UpdateShowLinksOnPage:"},
+    {"actionAutoShowLinksOnPage:", "DoAutoShowLinksOnPage:", "UpdateAutoShowLinksOnPage:"},
+    {"actionAddHyperlink:", "DoInsertHyperlink:", nullptr},
+    {"actionAddSoundFile:", "DoInvokeSoundDialog:", nullptr},
+    {"actionFormatBold:", "DoFormatBold:", "UpdateFormatBold:"},
+    {"actionFormatItalic:", "DoFormatItalic:", "UpdateFormatItalic:"},
+    {"actionFormatUnderline:", "DoFormatUnderline:", "UpdateFormatUnderline:"},
+    {"actionItemProperties:", "DoProperties:", "UpdateItemProperties:"},
+    {"actionPictureTransparency:", "DoImageTransparency:", "UpdatePictureTransparency:"},
+    {"actionUnlock:", "DoUnlock:", "UpdateUnlock:"},
+    {"actionLockPosition:", "DoLockPosition:", "UpdateLockPosition:"},
+    {"actionLockAllowMove:", "DoLockAllowMove:", "UpdateLockAllowMove:"},
+    {"actionLockAllowMoveRotate:", "DoLockAllowMoveRotate:", "UpdateLockAllowMoveRotate:"},
+    {"actionBackgroundColor:", "DoSetBackgroundColor:", nullptr},
+    {"actionInfiniteClone:", "DoInfiniteClone:", "UpdateInfiniteClone:"},
+    {"actionGroup:", "DoGroup:", "UpdateGroup:"},
+    {"actionUngroup:", "DoUnGroup:", "UpdateUngroup:"},
+    {"actionMirrorHorizontal:", "DoHorizontalMirror:", "UpdateMirrorHorizontal:"},
+    {"actionMirrorVertical:", "DoVerticalMirror:", "UpdateMirrorVertical:"},
+    {"actionOrderBringToFront:", "DoMoveToFront:", "UpdateOrderMoveToFront:"},
+    {"actionOrderSendToBack:", "DoMoveToBack:", "UpdateOrderMoveToBack:"},
+    {"actionOrderBringForward:", "DoMoveForwards:", "UpdateOrderMoveForward:"},
+    {"actionOrderSendBackward:", "DoMoveBackwards:", "UpdateOrderMoveBackward:"},
+    {"actionColorPickerButton:", "DoToolbarFormatCurrentColor:", nullptr},
+    {"actionTransparencyButton:", "DoTransparencyMenu:", nullptr},
+    {"actionLinePropertiesButton:", "DoLinePropertiesMenu:", nullptr},
+};
+
+// The window's own commands that the page view validates, and two rows for
+// actions that nothing carries out.
+constexpr std::pair<const char*, const char*> kWindowValidations[] = {
+    {"actionPreviousPage:", "UpdatePreviousPage:"},
+    {"actionNextPage:", "UpdateNextPage:"},
+    {"actionZoom:", "UpdateZoom:"},
+    {"actionZoomEntirePage:", "UpdateZoomEntirePage:"},
+    {"actionZoomPageWidth:", "UpdateZoomPageWidth:"},
+    {"actionInsertHyperlink:", "UpdateInsertHyperlink:"},
+    {"actionInsertSoundFile:", "UpdateInsertSound:"},
+};
+
+// Commands whose work needs what the program does not have yet: the
+// inserts need the pasteboard bridge, the export its dialog.
+constexpr const char* kUnavailable[] = {
+    "actionAddFromFile:", "actionAddGalleryItemFile:", "actionAddFlashFile:", "actionAddVideoFile:", "actionExport:",
+};
+
+constexpr int kZoomTags[] = {50, 75, 100, 125, 150, 200, 300};
+
+const tagPAGEVIEWCOMMAND* FindPageViewCommand(const QString& action)
+{
+    for (const tagPAGEVIEWCOMMAND& command : kPageViewCommands)
+        if (action == QLatin1String(command.action))
+            return &command;
+    return nullptr;
+}
+
+const char* FindValidation(const QString& action)
+{
+    if (const tagPAGEVIEWCOMMAND* command = FindPageViewCommand(action))
+        return command->validation;
+    for (const auto& [name, validation] : kWindowValidations)
+        if (action == QLatin1String(name))
+            return validation;
+    return nullptr;
+}
+
+bool IsUnavailable(const QString& action)
+{
+    for (const char* name : kUnavailable)
+        if (action == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+CWindowCommands::CWindowCommands(CDocumentWindow* window, CToolManager* tools, IWindowApplication* application)
+    : QObject(window), m_window(window), m_pTools(tools), m_pApplication(application)
+{
+    qApp->installEventFilter(this);
+}
+
+CWindowCommands::~CWindowCommands()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString CWindowCommands::ActionName(const QAction* item)
+{
+    return item != nullptr ? item->objectName() : QString();
+}
+
+void CWindowCommands::SetAction(QAction* item, const char* action, int tag)
+{
+    item->setObjectName(QLatin1String(action));
+    item->setData(tag);
+}
+
+bool CWindowCommands::perform(const QString& action, QAction* sender)
+{
+    if (m_window == nullptr)
+        return false;
+    if (const tagPAGEVIEWCOMMAND* command = FindPageViewCommand(action)) {
+        if (CWhiteboardView* view = m_window->getWhiteboardView())
+            view->performMenuAction(command->operation);
+        return true;
+    }
+    using Handler = void (CWindowCommands::*)();
+    static const std::pair<const char*, Handler> kOwn[] = {
+        {"actionPageSorter:", &CWindowCommands::actionPageSorter},
+        {"actionGallery:", &CWindowCommands::actionGallery},
+        {"actionAttachments:", &CWindowCommands::actionAttachments},
+        {"actionPreviousPage:", &CWindowCommands::actionPreviousPage},
+        {"actionNextPage:", &CWindowCommands::actionNextPage},
+        {"actionAddBlankPage:", &CWindowCommands::actionAddBlankPage},
+        {"actionZoomEntirePage:", &CWindowCommands::actionZoomEntirePage},
+        {"actionZoomPageWidth:", &CWindowCommands::actionZoomPageWidth},
+        {"actionFullScreen:", &CWindowCommands::actionFullScreen},
+        {"actionToolSelect:", &CWindowCommands::actionToolSelect},
+        {"actionToolPen:", &CWindowCommands::actionToolPen},
+        {"actionToolFancyPen:", &CWindowCommands::actionToolFancyPen},
+        {"actionToolEraser:", &CWindowCommands::actionToolEraser},
+        {"actionToolConnector:", &CWindowCommands::actionToolConnector},
+        {"actionToolShapes:", &CWindowCommands::actionToolShapes},
+        {"actionToolText:", &CWindowCommands::actionToolText},
+        {"OnUndo:", &CWindowCommands::OnUndo},
+        {"OnRedo:", &CWindowCommands::OnRedo},
+    };
+    for (const auto& [name, handler] : kOwn) {
+        if (action == QLatin1String(name)) {
+            (this->*handler)();
+            return true;
+        }
+    }
+    if (action == QLatin1String("actionZoom:")) {
+        actionZoom(sender != nullptr ? sender->data().toInt() : 0);
+        return true;
+    }
+    // Known, and deliberately without effect here.
+    return action == QLatin1String("actionTest:") || action == QLatin1String("newDocument:") || IsUnavailable(action);
+}
+
+bool CWindowCommands::validateMenuItem(QAction* item)
+{
+    if (item == nullptr)
+        return false;
+    const QString action = ActionName(item);
+    const bool editing = action == QLatin1String("undo:") || action == QLatin1String("redo:") ||
+                         action.startsWith(QLatin1String("action"));
+    if (editing && m_window != nullptr && m_window->hasAttachedSheet()) {
+        item->setEnabled(false);
+        return false;
+    }
+    if (IsUnavailable(action)) {
+        item->setEnabled(false);
+        return false;
+    }
+    if (const char* validation = FindValidation(action))
+        RunPageViewUpdate(validation, item);
+    else
+        item->setEnabled(true);
+    return item->isEnabled();
+}
+
+void CWindowCommands::RunPageViewUpdate(const char* validation, QAction* item)
+{
+    CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr;
+    if (view == nullptr || !view->validateMenuItem(validation, item))
+        item->setEnabled(true);
+}
+
+bool CWindowCommands::performKeyEquivalent(const QKeyEvent& event)
+{
+    if (!(event.modifiers() & Qt::ControlModifier))
+        return false;
+    using Handler = void (CWindowCommands::*)();
+    static const std::pair<int, Handler> kKeys[] = {
+        {Qt::Key_2, &CWindowCommands::actionToolPen},        {Qt::Key_3, &CWindowCommands::actionToolFancyPen},
+        {Qt::Key_4, &CWindowCommands::actionToolEraser},     {Qt::Key_5, &CWindowCommands::actionToolConnector},
+        {Qt::Key_6, &CWindowCommands::actionToolShapes},     {Qt::Key_7, &CWindowCommands::actionToolText},
+    };
+    for (const auto& [key, handler] : kKeys) {
+        if (event.key() == key) {
+            (this->*handler)();
+            return true;
+        }
+    }
+    if (event.key() == Qt::Key_F && m_pApplication != nullptr && m_pApplication->isApplicationInFullScreen()) {
+        m_pApplication->actionExitFullScreen();
+        return true;
+    }
+    return false;
+}
+
+bool CWindowCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || m_window == nullptr)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != m_window)
+        return false;
+    return performKeyEquivalent(*static_cast<QKeyEvent*>(event));
+}
+
+void CWindowCommands::SelectTab(int index)
+{
+    if (m_window != nullptr && m_window->dockedWnd() != nullptr)
+        m_window->dockedWnd()->selectTabViewItem(index);
+}
+
+void CWindowCommands::actionPageSorter()
+{
+    SelectTab(CDockedWnd::kPageSorterTab);
+}
+
+void CWindowCommands::actionGallery()
+{
+    SelectTab(CDockedWnd::kGalleryTab);
+}
+
+void CWindowCommands::actionAttachments()
+{
+    // The attachments command shows the attachments, not the gallery.
+    SelectTab(CDockedWnd::kAttachmentsTab);
+}
+
+void CWindowCommands::actionPreviousPage()
+{
+    if (IVantricaDocument* document = m_window != nullptr ? m_window->GetDocument() : nullptr)
+        document->GetDocUIState()->ViewPreviousPage();
+}
+
+void CWindowCommands::actionNextPage()
+{
+    if (IVantricaDocument* document = m_window != nullptr ? m_window->GetDocument() : nullptr)
+        document->GetDocUIState()->ViewNextPage();
+}
+
+void CWindowCommands::actionAddBlankPage()
+{
+    IVantricaDocument* document = m_window != nullptr ? m_window->GetDocument() : nullptr;
+    if (document == nullptr)
+        return;
+    CPageListController* pages = document->GetPageListController();
+    IDocumentUIState* state = document->GetDocUIState();
+    (void)pages->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
+    const int index = document->GetPageListModel()->GetPageDisplayIndex(state->GetCurrentPage());
+    const tagPAGEID added = pages->AddPage(static_cast<UINT>(index + 1));
+    state->SetCurrentPage(added, true);
+}
+
+void CWindowCommands::actionZoom(int tag)
+{
+    CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr;
+    if (view == nullptr)
+        return;
+    for (const int zoom : kZoomTags) {
+        if (zoom == tag) {
+            view->DoSetZoomRatio(tag);
+            return;
+        }
+    }
+}
+
+void CWindowCommands::actionZoomEntirePage()
+{
+    if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
+        view->DoSetZoomRatio(-2);
+}
+
+void CWindowCommands::actionZoomPageWidth()
+{
+    if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
+        view->DoSetZoomRatio(-1);
+}
+
+void CWindowCommands::actionFullScreen()
+{
+    if (m_pApplication != nullptr && m_window != nullptr)
+        m_pApplication->doFullscreenForWindow(m_window);
+}
+
+void CWindowCommands::SwitchMainTool(TOOL tool)
+{
+    if (m_pTools != nullptr)
+        m_pTools->SwitchMainTool(tool);
+}
+
+void CWindowCommands::actionToolSelect()
+{
+    if (m_pTools != nullptr)
+        m_pTools->SetSelectionTool(m_pTools->GetActiveInputStream());
+}
+
+void CWindowCommands::actionToolPen()
+{
+    if (m_pTools == nullptr)
+        return;
+    // The pen kind's variants past the sixth are its highlighters.
+    SwitchMainTool(m_pTools->GetCurrentSelectedToolIndex(TOOL_PEN) > 5 ? TOOL_HIGHLIGHTER : TOOL_PEN);
+}
+
+void CWindowCommands::actionToolFancyPen()
+{
+    SwitchMainTool(TOOL_CREATIVE_PEN);
+}
+
+void CWindowCommands::actionToolEraser()
+{
+    SwitchMainTool(TOOL_ERASER);
+}
+
+void CWindowCommands::actionToolConnector()
+{
+    SwitchMainTool(TOOL_CONNECTOR);
+}
+
+void CWindowCommands::actionToolShapes()
+{
+    SwitchMainTool(TOOL_SHAPE);
+}
+
+void CWindowCommands::actionToolText()
+{
+    SwitchMainTool(TOOL_TEXT);
+}
+
+void CWindowCommands::OnUndo()
+{
+    // The page view's own undo (of a text being edited) comes first once
+    // the page view offers it; until then the document undoes.
+    if (IVantricaDocument* document = m_window != nullptr ? m_window->GetDocument() : nullptr)
+        document->GetUndoRedoManager()->Undo();
+}
+
+void CWindowCommands::OnRedo()
+{
+    if (IVantricaDocument* document = m_window != nullptr ? m_window->GetDocument() : nullptr)
+        document->GetUndoRedoManager()->Redo();
+}
+
+void CWindowCommands::OnNotifyCurrentToolChanged(TOOL tool, int stream)
+{
+    if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
+        view->OnCurrentToolChange(tool, stream);
+    if (m_window != nullptr)
+        m_window->UpdateToolbar();
+}

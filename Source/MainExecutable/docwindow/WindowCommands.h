@@ -1,0 +1,101 @@
+// CWindowCommands: the commands a document window answers. The menu items
+// and toolbar buttons of a document send their actions here by name (the
+// action names of the window's menus, such as "actionZoom:"). Most of them
+// act on the page shown and are handed to the page view unchanged; the
+// rest select a side-panel tab, move between pages, zoom, add a blank page
+// or switch the tool. The window also turns Ctrl-key combinations into tool
+// commands and decides for every menu item whether it is enabled: while a
+// window-modal dialog is open on the window every "action..." item, undo
+// and redo are disabled; otherwise the page view's Update handler of the
+// item decides.
+#pragma once
+
+#include "pageengine/PageEngineTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class CDocumentWindow;
+class CToolManager;
+class QAction;
+class QKeyEvent;
+
+// What the window's commands ask of the application.
+class IWindowApplication
+{
+public:
+    virtual ~IWindowApplication() = default;
+    virtual bool isApplicationInFullScreen() = 0;
+    virtual void actionExitFullScreen() = 0;
+    virtual void doFullscreenForWindow(CDocumentWindow* window) = 0;
+    virtual void newDocument() = 0;
+    virtual void openDocument() = 0;
+    virtual void terminate() = 0;
+};
+
+class CWindowCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The window owns the commands; tools and application (not owned) may
+    // be null, and then the commands that need them do nothing.
+    CWindowCommands(CDocumentWindow* window, CToolManager* tools, IWindowApplication* application);
+    ~CWindowCommands() override;
+
+    // The name of the action an item sends, and its tag, as the menus set
+    // them (the object name and the data of the item).
+    static QString ActionName(const QAction* item);
+    static void SetAction(QAction* item, const char* action, int tag = 0);
+
+    // Carries out the action; false for an action the window does not know.
+    bool perform(const QString& action, QAction* sender = nullptr);
+    // Sets the item's enabled state (and check mark) and answers it.
+    bool validateMenuItem(QAction* item);
+    // Ctrl+2 ... Ctrl+7 switch the tool and Ctrl+F leaves full screen while
+    // the program is in it; true when the key was consumed.
+    bool performKeyEquivalent(const QKeyEvent& event);
+
+    // The window's own commands.
+    void actionPageSorter();
+    void actionGallery();
+    void actionAttachments();
+    void actionPreviousPage();
+    void actionNextPage();
+    void actionAddBlankPage();
+    void actionZoom(int tag);
+    void actionZoomEntirePage();
+    void actionZoomPageWidth();
+    void actionFullScreen();
+    void actionToolSelect();
+    void actionToolPen();
+    void actionToolFancyPen();
+    void actionToolEraser();
+    void actionToolConnector();
+    void actionToolShapes();
+    void actionToolText();
+    void OnUndo();
+    void OnRedo();
+
+    // The application's fan-out of a tool change.
+    void OnNotifyCurrentToolChanged(TOOL tool, int stream);
+
+    // The one place where a menu item meets the page view's Update handler
+    // (validation names such as "UpdateZoom:"): the page view sets the
+    // item's state itself. An item whose handler the page view does not
+    // have is enabled.
+    void RunPageViewUpdate(const char* validation, QAction* item);
+
+protected:
+    // Ctrl-key combinations reach the window before the focused widget.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SwitchMainTool(TOOL tool);
+    void SelectTab(int index);
+
+    QPointer<CDocumentWindow> m_window;
+    CToolManager* m_pTools;
+    IWindowApplication* m_pApplication;
+};

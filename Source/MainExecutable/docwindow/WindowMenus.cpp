@@ -1,0 +1,252 @@
+#include "docwindow/WindowMenus.h"
+
+#include "docwindow/DocumentWindow.h"
+#include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/WindowCommands.h"
+#include "shell/Localization.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+// Items that the application answers, not the window.
+constexpr const char* kApplicationActions[] = {
+    "newDocument:", "openDocument:", "saveDocument:", "saveDocumentAs:", "printDocument:", "performClose:",
+    "terminate:",
+};
+
+bool IsApplicationAction(const QString& action)
+{
+    for (const char* name : kApplicationActions)
+        if (action == QLatin1String(name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ------------------------------------------------------------ validation
+
+void CMenuValidation::setUpdateHandler(QAction* item, UpdateHandler handler)
+{
+    if (item == nullptr)
+        return;
+    if (m_handlers.find(item) == m_handlers.end())
+        connect(item, &QObject::destroyed, this, [this, item] { m_handlers.erase(item); });
+    m_handlers[item] = std::move(handler);
+}
+
+bool CMenuValidation::hasUpdateHandler(QAction* item) const
+{
+    return m_handlers.find(item) != m_handlers.end();
+}
+
+bool CMenuValidation::validate(QAction* item)
+{
+    if (item == nullptr)
+        return false;
+    const auto found = m_handlers.find(item);
+    if (found != m_handlers.end() && found->second)
+        found->second(item);
+    return item->isEnabled();
+}
+
+void CMenuValidation::watchMenu(QMenu* menu)
+{
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        for (QAction* item : menu->actions())
+            if (!item->isSeparator() && item->menu<QMenu*>() == nullptr)
+                validate(item);
+    });
+    // Once the menu is gone (and a chosen item has acted), its items are
+    // live again for their shortcuts.
+    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
+        QTimer::singleShot(0, this, [menu = QPointer<QMenu>(menu)] {
+            if (menu == nullptr || menu->isVisible())
+                return;
+            for (QAction* item : menu->actions())
+                item->setEnabled(true);
+        });
+    });
+}
+
+void CMenuValidation::watchShortcut(QAction* item)
+{
+    item->installEventFilter(this);
+}
+
+bool CMenuValidation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Shortcut)
+        return false;
+    auto* item = qobject_cast<QAction*>(watched);
+    if (item == nullptr)
+        return false;
+    const bool enabled = validate(item);
+    // A disabled item would never see its shortcut again.
+    item->setEnabled(true);
+    return !enabled;
+}
+
+// ----------------------------------------------------------------- menus
+
+const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
+{
+    static const std::vector<tagMENUITEM> kItems = {
+        {"File", "New", "newDocument:", 0, QKeySequence::New},
+        {"File", "Open...", "openDocument:", 0, QKeySequence::Open},
+        {"File", "", nullptr, 0, {}},
+        {"File", "Close", "performClose:", 0, QKeySequence::Close},
+        {"File", "Save", "saveDocument:", 0, QKeySequence::Save},
+        {"File", "Save As...", "saveDocumentAs:", 0, QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+        {"File", "Export", "actionExport:", 0, {}},
+        {"File", "", nullptr, 0, {}},
+        {"File", "Print...", "printDocument:", 0, QKeySequence::Print},
+        {"File", "", nullptr, 0, {}},
+        {"File", "Quit", "terminate:", 0, QKeySequence(QStringLiteral("Ctrl+Q"))},
+
+        {"Edit", "Undo", "undo:", 0, QKeySequence::Undo},
+        {"Edit", "Redo", "redo:", 0, QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+        {"Edit", "", nullptr, 0, {}},
+        {"Edit", "Cut", "cut:", 0, QKeySequence::Cut},
+        {"Edit", "Copy", "copy:", 0, QKeySequence::Copy},
+        {"Edit", "Paste", "paste:", 0, QKeySequence::Paste},
+        {"Edit", "", nullptr, 0, {}},
+        {"Edit", "Clear Page", "actionClearPage:", 0, {}},
+        {"Edit", "Delete Page", "actionDeletePage:", 0, {}},
+        {"Edit", "", nullptr, 0, {}},
+        {"Edit", "Group", "actionGroup:", 0, {}},
+        {"Edit", "Ungroup", "actionUngroup:", 0, {}},
+
+        {"View", "Previous Page", "actionPreviousPage:", 0, QKeySequence(QStringLiteral("Ctrl+Left"))},
+        {"View", "Next Page", "actionNextPage:", 0, QKeySequence(QStringLiteral("Ctrl+Right"))},
+        {"View", "", nullptr, 0, {}},
+        {"View", "50%", "actionZoom:", 50, {}},
+        {"View", "75%", "actionZoom:", 75, {}},
+        {"View", "100%", "actionZoom:", 100, {}},
+        {"View", "125%", "actionZoom:", 125, {}},
+        {"View", "150%", "actionZoom:", 150, {}},
+        {"View", "200%", "actionZoom:", 200, {}},
+        {"View", "300%", "actionZoom:", 300, {}},
+        {"View", "Entire Page", "actionZoomEntirePage:", 0, {}},
+        {"View", "Page Width", "actionZoomPageWidth:", 0, {}},
+        {"View", "", nullptr, 0, {}},
+        {"View", "Single Page", "actionSinglePageMode:", 0, {}},
+        {"View", "Dual Page", "actionDualPageMode:", 0, {}},
+        {"View", "", nullptr, 0, {}},
+        {"View", "Page Sorter", "actionPageSorter:", 0, {}},
+        {"View", "Gallery", "actionGallery:", 0, {}},
+        {"View", "Attachments", "actionAttachments:", 0, {}},
+        {"View", "", nullptr, 0, {}},
+        {"View", "Full Screen", "actionFullScreen:", 0, {}},
+
+        {"Insert", "Blank Page", "actionAddBlankPage:", 0, {}},
+        {"Insert", "Picture...", "actionAddFromFile:", 0, {}},
+
+        {"Draw", "Select", "actionToolSelect:", 0, QKeySequence(QStringLiteral("Ctrl+1"))},
+        {"Draw", "Pen", "actionToolPen:", 0, {}},
+        {"Draw", "Creative Pen", "actionToolFancyPen:", 0, {}},
+        {"Draw", "Eraser", "actionToolEraser:", 0, {}},
+        {"Draw", "Line", "actionToolConnector:", 0, {}},
+        {"Draw", "Shapes", "actionToolShapes:", 0, {}},
+        {"Draw", "Text", "actionToolText:", 0, {}},
+    };
+    return kItems;
+}
+
+CWindowMenus::CWindowMenus(CDocumentWindow* window, CWindowCommands* commands, IWindowApplication* application)
+    : QObject(window), m_window(window), m_pCommands(commands), m_pApplication(application),
+      m_menuBar(new QMenuBar(window)), m_validation(new CMenuValidation(this))
+{
+    for (const tagMENUITEM& row : Items()) {
+        QMenu*& menu = m_menus[QLatin1String(row.menu)];
+        if (menu == nullptr) {
+            menu = m_menuBar->addMenu(GetTranslatedNSString(row.menu));
+            menu->setObjectName(QLatin1String(row.menu));
+            m_validation->watchMenu(menu);
+        }
+        if (row.action == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* item = menu->addAction(GetTranslatedNSString(row.title));
+        CWindowCommands::SetAction(item, row.action, row.tag);
+        if (!row.shortcut.isEmpty()) {
+            item->setShortcut(row.shortcut);
+            m_validation->watchShortcut(item);
+        }
+        connect(item, &QAction::triggered, this, [this, item] { Trigger(item); });
+    }
+    AttachPageViewUpdateHandlers();
+    window->setMenuBar(m_menuBar);
+}
+
+void CWindowMenus::AttachPageViewUpdateHandlers()
+{
+    for (auto& [title, menu] : m_menus) {
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator())
+                continue;
+            m_validation->setUpdateHandler(item, [this](QAction* action) {
+                if (m_pCommands != nullptr)
+                    m_pCommands->validateMenuItem(action);
+            });
+        }
+    }
+}
+
+QAction* CWindowMenus::findAction(const QString& action, int tag) const
+{
+    for (const auto& [title, menu] : m_menus)
+        for (QAction* item : menu->actions())
+            if (CWindowCommands::ActionName(item) == action && item->data().toInt() == tag)
+                return item;
+    return nullptr;
+}
+
+QMenu* CWindowMenus::findMenu(const QString& englishTitle) const
+{
+    const auto found = m_menus.find(englishTitle);
+    return found != m_menus.end() ? found->second : nullptr;
+}
+
+void CWindowMenus::Trigger(QAction* item)
+{
+    const QString action = CWindowCommands::ActionName(item);
+    if (IsApplicationAction(action)) {
+        PerformApplicationAction(action);
+        return;
+    }
+    if (m_pCommands != nullptr)
+        m_pCommands->perform(action, item);
+}
+
+bool CWindowMenus::PerformApplicationAction(const QString& action)
+{
+    CMacOSXVantricaDocument* document = m_window != nullptr ? m_window->macDocument() : nullptr;
+    if (action == QLatin1String("newDocument:")) {
+        if (m_pApplication != nullptr)
+            m_pApplication->newDocument();
+    } else if (action == QLatin1String("openDocument:")) {
+        if (m_pApplication != nullptr)
+            m_pApplication->openDocument();
+    } else if (action == QLatin1String("terminate:")) {
+        if (m_pApplication != nullptr)
+            m_pApplication->terminate();
+    } else if (action == QLatin1String("performClose:")) {
+        if (m_window != nullptr)
+            m_window->close();
+    } else if (document != nullptr) {
+        if (action == QLatin1String("saveDocument:"))
+            document->saveDocument();
+        else if (action == QLatin1String("saveDocumentAs:"))
+            document->saveDocumentAs();
+        else if (action == QLatin1String("printDocument:"))
+            document->printDocument();
+    }
+    return true;
+}

@@ -1,0 +1,330 @@
+// The document window's commands, its key equivalents and the validation of
+// its menu items, on a real window over an engine document.
+#include "DocumentWindowFixture.h"
+
+#include "docwindow/DockedWnd.h"
+#include "docwindow/WindowCommands.h"
+#include "docwindow/WindowMenus.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/UndoRedoManager.h"
+#include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/ToolManager.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+class CRecordingWindowApplication : public IWindowApplication
+{
+public:
+    bool isApplicationInFullScreen() override { return fullScreen; }
+    void actionExitFullScreen() override
+    {
+        fullScreen = false;
+        calls.push_back("exit full screen");
+    }
+    void doFullscreenForWindow(CDocumentWindow*) override { calls.push_back("full screen"); }
+    void newDocument() override { calls.push_back("new"); }
+    void openDocument() override { calls.push_back("open"); }
+    void terminate() override { calls.push_back("quit"); }
+
+    bool fullScreen = false;
+    std::vector<std::string> calls;
+};
+
+class WindowCommandsTest : public DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentWindowFixture::SetUp();
+        ASSERT_TRUE(toolFolder.IsReady());
+        CAtlMap<int, CAtlString> names;
+        CAtlString customise(u"Customize...");
+        CAtlArray<KXBitmap*> erasers;
+        tools = std::make_unique<CToolManager>(COrvelFilePath(CAtlString(toolFolder.U16("ToolsMenu.xml").c_str())),
+                                               names, customise, nullptr, nullptr, erasers);
+        services.toolManager = tools.get();
+        services.commands = &app;
+        services.view.tools = tools.get();
+        controller.reset();
+        factory = std::make_unique<CDocumentWindowFactory>(services);
+        controller = std::make_unique<VantricaDocumentController>(&application, &prompts, &opener, factory.get());
+        window = OpenWindow(&document);
+        ASSERT_NE(window, nullptr);
+        commands = window->windowCommands();
+        menus = window->windowMenus();
+        ASSERT_NE(commands, nullptr);
+        ASSERT_NE(menus, nullptr);
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        tools.reset();
+        DocumentWindowFixture::TearDown();
+    }
+
+    QAction* Item(const char* action, int tag = 0)
+    {
+        QAction* item = menus->findAction(QLatin1String(action), tag);
+        EXPECT_NE(item, nullptr) << action;
+        return item;
+    }
+    IDocumentUIState* State() { return window->GetDocument()->GetDocUIState(); }
+    bool Key(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        const QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        return commands->performKeyEquivalent(event);
+    }
+
+    ScratchFolder toolFolder;
+    std::unique_ptr<CToolManager> tools;
+    CRecordingWindowApplication app;
+    CMacOSXVantricaDocument* document = nullptr;
+    CDocumentWindow* window = nullptr;
+    CWindowCommands* commands = nullptr;
+    CWindowMenus* menus = nullptr;
+};
+
+TEST_F(WindowCommandsTest, MenuBarCarriesTheApplicationMenus)
+{
+    QStringList titles;
+    for (QAction* item : window->menuBar()->actions())
+        titles.append(item->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
+                                   QStringLiteral("Insert"), QStringLiteral("Draw")}));
+    QStringList draw;
+    for (QAction* item : menus->findMenu(QStringLiteral("Draw"))->actions())
+        draw.append(item->text());
+    EXPECT_EQ(draw, (QStringList{QStringLiteral("Select"), QStringLiteral("Pen"), QStringLiteral("Creative Pen"),
+                                 QStringLiteral("Eraser"), QStringLiteral("Line"), QStringLiteral("Shapes"),
+                                 QStringLiteral("Text")}));
+    for (const int tag : {50, 75, 100, 125, 150, 200, 300})
+        EXPECT_NE(menus->findAction(QStringLiteral("actionZoom:"), tag), nullptr) << tag;
+}
+
+TEST_F(WindowCommandsTest, WindowModalDialogDisablesActionsUndoAndRedoOnly)
+{
+    QDialog sheet(window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    ASSERT_TRUE(window->hasAttachedSheet());
+    for (const char* action : {"actionZoom:", "actionAddBlankPage:", "actionToolPen:", "actionPageSorter:", "undo:",
+                               "redo:"}) {
+        QAction* item = Item(action, std::strcmp(action, "actionZoom:") == 0 ? 100 : 0);
+        item->setEnabled(true);
+        EXPECT_FALSE(commands->validateMenuItem(item)) << action;
+        EXPECT_FALSE(item->isEnabled()) << action;
+    }
+    // Other items are validated as usual.
+    for (const char* action : {"newDocument:", "saveDocument:", "cut:", "paste:"}) {
+        QAction* item = Item(action);
+        item->setEnabled(false);
+        EXPECT_TRUE(commands->validateMenuItem(item)) << action;
+    }
+    sheet.hide();
+    EXPECT_TRUE(commands->validateMenuItem(Item("actionAddBlankPage:")));
+}
+
+TEST_F(WindowCommandsTest, MenuValidatesItsItemsWhenAboutToShow)
+{
+    QDialog sheet(window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    QMenu* view = menus->findMenu(QStringLiteral("View"));
+    ASSERT_NE(view, nullptr);
+    emit view->aboutToShow();
+    EXPECT_FALSE(Item("actionNextPage:")->isEnabled());
+    EXPECT_FALSE(Item("actionZoom:", 75)->isEnabled());
+    // Every item of the window carries an Update handler.
+    for (const char* title : {"File", "Edit", "View", "Insert", "Draw"}) {
+        for (QAction* item : menus->findMenu(QLatin1String(title))->actions()) {
+            if (!item->isSeparator()) {
+                EXPECT_TRUE(menus->validation().hasUpdateHandler(item)) << item->objectName().toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(WindowCommandsTest, ShortcutIsValidatedBeforeItActs)
+{
+    int undone = 0;
+    QAction* undo = Item("undo:");
+    menus->validation().setUpdateHandler(undo, [](QAction* item) { item->setEnabled(false); });
+    QObject::connect(undo, &QAction::triggered, [&undone] { undone++; });
+    QShortcutEvent refused(undo->shortcut(), false);
+    QCoreApplication::sendEvent(undo, &refused);
+    EXPECT_EQ(undone, 0);
+    // Still live for the next time.
+    EXPECT_TRUE(undo->isEnabled());
+    menus->validation().setUpdateHandler(undo, [](QAction* item) { item->setEnabled(true); });
+    QShortcutEvent accepted(undo->shortcut(), false);
+    QCoreApplication::sendEvent(undo, &accepted);
+    EXPECT_EQ(undone, 1);
+}
+
+TEST_F(WindowCommandsTest, ZoomItemsSetTheirTagOnly)
+{
+    commands->perform(QStringLiteral("actionZoom:"), Item("actionZoom:", 75));
+    EXPECT_EQ(State()->GetGlobalZoomRatio(), 75);
+    QAction odd;
+    CWindowCommands::SetAction(&odd, "actionZoom:", 80);
+    commands->perform(QStringLiteral("actionZoom:"), &odd);
+    EXPECT_EQ(State()->GetGlobalZoomRatio(), 75);
+    Item("actionZoomEntirePage:")->trigger();
+    EXPECT_EQ(State()->GetGlobalZoomRatio(), -2);
+    Item("actionZoomPageWidth:")->trigger();
+    EXPECT_EQ(State()->GetGlobalZoomRatio(), -1);
+    Item("actionZoom:", 200)->trigger();
+    EXPECT_EQ(State()->GetGlobalZoomRatio(), 200);
+}
+
+TEST_F(WindowCommandsTest, ZoomItemIsCheckedByThePageView)
+{
+    commands->perform(QStringLiteral("actionZoom:"), Item("actionZoom:", 150));
+    QAction* item150 = Item("actionZoom:", 150);
+    QAction* item100 = Item("actionZoom:", 100);
+    commands->validateMenuItem(item150);
+    commands->validateMenuItem(item100);
+    EXPECT_TRUE(item150->isChecked());
+    EXPECT_FALSE(item100->isChecked());
+}
+
+TEST_F(WindowCommandsTest, CtrlDigitsSwitchToolsAndAreConsumed)
+{
+    struct tagKEYCASE
+    {
+        int key;
+        TOOL tool;
+    };
+    for (const tagKEYCASE& row : {tagKEYCASE{Qt::Key_3, TOOL_CREATIVE_PEN}, tagKEYCASE{Qt::Key_4, TOOL_ERASER},
+                                  tagKEYCASE{Qt::Key_5, TOOL_CONNECTOR}, tagKEYCASE{Qt::Key_6, TOOL_SHAPE},
+                                  tagKEYCASE{Qt::Key_7, TOOL_TEXT}, tagKEYCASE{Qt::Key_2, TOOL_PEN}}) {
+        EXPECT_TRUE(Key(row.key)) << row.key;
+        EXPECT_EQ(tools->GetCurrentTool(0), row.tool) << row.key;
+    }
+    tools->SwitchMainTool(TOOL_ERASER);
+    EXPECT_FALSE(Key(Qt::Key_1));
+    EXPECT_FALSE(Key(Qt::Key_3, Qt::NoModifier));
+    EXPECT_EQ(tools->GetCurrentTool(0), TOOL_ERASER);
+}
+
+TEST_F(WindowCommandsTest, CtrlThreeTypedInThePageViewIsConsumedByTheWindow)
+{
+    QWidget* focus = window->getWhiteboardView();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(tools->GetCurrentTool(0), TOOL_CREATIVE_PEN);
+}
+
+TEST_F(WindowCommandsTest, CtrlFLeavesFullScreenOnlyWhileInIt)
+{
+    EXPECT_FALSE(Key(Qt::Key_F));
+    EXPECT_TRUE(app.calls.empty());
+    app.fullScreen = true;
+    EXPECT_TRUE(Key(Qt::Key_F));
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"exit full screen"}));
+}
+
+TEST_F(WindowCommandsTest, PenCommandWithAHighlighterVariantSelectsTheHighlighter)
+{
+    tools->OnToolSelectedFromMenu(TOOL_PEN, 6);
+    ASSERT_GT(tools->GetCurrentSelectedToolIndex(TOOL_PEN), 5);
+    tools->SwitchMainTool(TOOL_ERASER);
+    Item("actionToolPen:")->trigger();
+    EXPECT_EQ(tools->GetCurrentTool(0), TOOL_HIGHLIGHTER);
+    tools->OnToolSelectedFromMenu(TOOL_PEN, 0);
+    Item("actionToolPen:")->trigger();
+    EXPECT_EQ(tools->GetCurrentTool(0), TOOL_PEN);
+}
+
+TEST_F(WindowCommandsTest, SelectCommandGivesTheActiveStreamTheSelectionTool)
+{
+    tools->SwitchMainTool(TOOL_PEN);
+    Item("actionToolSelect:")->trigger();
+    EXPECT_EQ(tools->GetCurrentTool(tools->GetActiveInputStream()), TOOL_SELECT);
+}
+
+TEST_F(WindowCommandsTest, BlankPageIsOneUndoRecordAfterTheCurrentPage)
+{
+    IVantricaDocument* engine = window->GetDocument();
+    CPageListModel* pages = engine->GetPageListModel();
+    // Two pages, the first current.
+    engine->GetPageListController()->AddPage(1);
+    const tagPAGEID first = pages->GetIDFromIndex(0);
+    const tagPAGEID second = pages->GetIDFromIndex(1);
+    State()->SetCurrentPage(first, true);
+    const UINT undoBefore = engine->GetUndoRedoManager()->GetUndoCount();
+
+    Item("actionAddBlankPage:")->trigger();
+
+    EXPECT_EQ(engine->GetUndoRedoManager()->GetUndoCount(), undoBefore + 1);
+    ASSERT_EQ(pages->GetNumberOfPages(), 3u);
+    const tagPAGEID added = pages->GetIDFromIndex(1);
+    EXPECT_NE(added, first);
+    EXPECT_NE(added, second);
+    EXPECT_EQ(pages->GetIDFromIndex(2), second);
+    EXPECT_EQ(State()->GetCurrentPage(), added);
+    // Undone whole.
+    engine->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(pages->GetNumberOfPages(), 2u);
+}
+
+TEST_F(WindowCommandsTest, PageCommandsMoveBetweenPages)
+{
+    IVantricaDocument* engine = window->GetDocument();
+    engine->GetPageListController()->AddPage(1);
+    CPageListModel* pages = engine->GetPageListModel();
+    State()->SetCurrentPage(pages->GetIDFromIndex(0), true);
+    Item("actionNextPage:")->trigger();
+    EXPECT_EQ(State()->GetCurrentPage(), pages->GetIDFromIndex(1));
+    Item("actionPreviousPage:")->trigger();
+    EXPECT_EQ(State()->GetCurrentPage(), pages->GetIDFromIndex(0));
+}
+
+TEST_F(WindowCommandsTest, PanelCommandsSelectTheirTabs)
+{
+    Item("actionGallery:")->trigger();
+    EXPECT_EQ(window->dockedWnd()->currentIndex(), CDockedWnd::kGalleryTab);
+    Item("actionAttachments:")->trigger();
+    EXPECT_EQ(window->dockedWnd()->currentIndex(), CDockedWnd::kAttachmentsTab);
+    Item("actionPageSorter:")->trigger();
+    EXPECT_EQ(window->dockedWnd()->currentIndex(), CDockedWnd::kPageSorterTab);
+}
+
+TEST_F(WindowCommandsTest, InsertsWithoutThePasteboardBridgeStayDisabled)
+{
+    for (const char* action : {"actionAddFromFile:", "actionExport:"}) {
+        QAction* item = Item(action);
+        EXPECT_FALSE(commands->validateMenuItem(item)) << action;
+    }
+}
+
+TEST_F(WindowCommandsTest, PageViewCommandsGoToThePageView)
+{
+    QStringList sent;
+    QObject::connect(window->getWhiteboardView(), &CWhiteboardView::menuCommand,
+                     [&sent](const QString& action) { sent.append(action); });
+    Item("actionClearPage:")->trigger();
+    Item("undo:")->trigger();
+    Item("actionDualPageMode:")->trigger();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("DoClearPage:"), QStringLiteral("DoUndo:"),
+                                 QStringLiteral("enableDualPageMode:")}));
+}
+
+TEST_F(WindowCommandsTest, ApplicationItemsGoToTheApplication)
+{
+    Item("newDocument:")->trigger();
+    Item("openDocument:")->trigger();
+    Item("terminate:")->trigger();
+    Item("actionFullScreen:")->trigger();
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"new", "open", "quit", "full screen"}));
+}
+
+} // namespace
