@@ -35,6 +35,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"lzw_decoder", &FuzzLzwDecoder},
         {"legacy_serializer", &FuzzLegacySerializer},
         {"kdipc_frames", &FuzzKDIPCFrames},
+        {"open_request", &FuzzOpenRequest},
         {"pwl_document", &FuzzPwlDocument},
         {"legacy_text", &FuzzLegacyText},
         {"movie_request", &FuzzMovieRequest},

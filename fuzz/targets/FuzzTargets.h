@@ -43,6 +43,7 @@ FuzzOutcome FuzzToolboxFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLzwDecoder(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacySerializer(const uint8_t* data, size_t size);
 FuzzOutcome FuzzKDIPCFrames(const uint8_t* data, size_t size);
+FuzzOutcome FuzzOpenRequest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPwlDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieRequest(const uint8_t* data, size_t size);

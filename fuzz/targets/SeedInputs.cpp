@@ -167,6 +167,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddToolboxSeeds(seeds);
     AddLegacyBinarySeeds(seeds);
     AddKDIPCFramesSeeds(seeds);
+    AddOpenRequestSeeds(seeds);
     AddPwlDocumentSeeds(seeds);
     AddLegacyTextSeeds(seeds);
     AddMovieRequestSeeds(seeds);

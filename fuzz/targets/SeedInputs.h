@@ -52,6 +52,7 @@ void AddToolboxSeeds(std::vector<SeedInput>& seeds);
 void AddLegacyBinarySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the single-instance server: requests framed by our encoder.
 void AddKDIPCFramesSeeds(std::vector<SeedInput>& seeds);
+void AddOpenRequestSeeds(std::vector<SeedInput>& seeds);
 // The seeds of 9.x documents, in their three file forms.
 void AddPwlDocumentSeeds(std::vector<SeedInput>& seeds);
 // The seeds of 9.x text elements, re-laid out into text objects.

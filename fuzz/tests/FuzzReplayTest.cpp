@@ -193,6 +193,8 @@ TEST_P(BrokenInputTest, IsRejected)
 INSTANTIATE_TEST_SUITE_P(
     Regressions, BrokenInputTest,
     testing::Values(
+        BrokenInput{"open_request", "relative_path.vop"}, BrokenInput{"open_request", "huge_count.vop"},
+        BrokenInput{"open_request", "truncated_path.vop"},
         BrokenInput{"base64", "invalid_character.b64"}, BrokenInput{"base64", "empty_text.b64"},
         BrokenInput{"base64", "prefix_only.b64"}, BrokenInput{"frame_reader", "huge_length.frames"},
         BrokenInput{"messages", "truncated_string.body"}, BrokenInput{"messages", "negative_buffer_length.body"},
