@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 
 #include "docwindow/DocumentPrompts.h"
+#include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/VantricaDocumentController.h"
 #include "foundation/PreferenceStore.h"
@@ -22,12 +23,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
 // The product's folder of the user's own files, under which the toolbox
 // file lives.
 constexpr char16_t kProductPreferenceName[] = u"ORVEL Vantrica Quorvia";
+// The product's online help pages and its information page.
+constexpr char kHelpAddress[] = "https://www.orvel.example/vantrica/help/";
+constexpr char kLearnMoreAddress[] = "https://www.orvel.example/vantrica/";
 
 } // namespace
 
@@ -388,6 +393,24 @@ void AppController::activateAboutBox()
 {
     if (m_aboutBox != nullptr)
         m_aboutBox->orderFront();
+}
+
+void AppController::actionCheckForUpdates()
+{
+    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker())
+        updates->checkForUpdates(true);
+}
+
+void AppController::actionHelp()
+{
+    if (m_services.opener != nullptr)
+        m_services.opener->OpenUrl(QUrl(QLatin1String(kHelpAddress)));
+}
+
+void AppController::actionLearnMore()
+{
+    if (m_services.opener != nullptr)
+        m_services.opener->OpenUrl(QUrl(QLatin1String(kLearnMoreAddress)));
 }
 
 std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateLoadProgress()

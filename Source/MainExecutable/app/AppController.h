@@ -90,7 +90,6 @@ public:
     CToolManager* toolManager() const { return m_pToolManager.get(); }
     CSettings* settings() const { return m_pSettings.get(); }
     IAboutBox* aboutBox() const { return m_aboutBox.get(); }
-    void activateAboutBox();
 
     // IDocumentApplication
     bool IsApplicationInFullScreen() override { return false; }
@@ -117,6 +116,10 @@ public:
     void newDocument() override;
     void openDocument() override;
     void terminate() override;
+    void activateAboutBox() override;
+    void actionCheckForUpdates() override;
+    void actionHelp() override;
+    void actionLearnMore() override;
 
     // IScreenCaptureHost
     bool HasOpenDocument() override;

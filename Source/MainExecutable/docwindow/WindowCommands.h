@@ -32,6 +32,11 @@ public:
     virtual void newDocument() = 0;
     virtual void openDocument() = 0;
     virtual void terminate() = 0;
+    // The Help menu's items.
+    virtual void activateAboutBox() = 0;
+    virtual void actionCheckForUpdates() = 0;
+    virtual void actionHelp() = 0;
+    virtual void actionLearnMore() = 0;
 };
 
 class CWindowCommands : public QObject

@@ -16,8 +16,15 @@ namespace {
 // Items that the application answers, not the window.
 constexpr const char* kApplicationActions[] = {
     "newDocument:", "openDocument:", "saveDocument:", "saveDocumentAs:", "printDocument:", "performClose:",
-    "terminate:",
+    "terminate:", "activateAboutBox:", "actionCheckForUpdates:", "actionHelp:", "actionLearnMore:",
 };
+
+// Items the application validates itself: it enables every one of them.
+bool IsApplicationValidated(const QString& action)
+{
+    return action == QLatin1String("activateAboutBox:") || action == QLatin1String("actionCheckForUpdates:") ||
+           action == QLatin1String("actionHelp:") || action == QLatin1String("actionLearnMore:");
+}
 
 bool IsApplicationAction(const QString& action)
 {
@@ -154,6 +161,12 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
         {"Draw", "Line", "actionToolConnector:", 0, {}},
         {"Draw", "Shapes", "actionToolShapes:", 0, {}},
         {"Draw", "Text", "actionToolText:", 0, {}},
+
+        {"Help", "Vantrica Help", "actionHelp:", 0, QKeySequence::HelpContents},
+        {"Help", "Learn More", "actionLearnMore:", 0, {}},
+        {"Help", "Check for Updates...", "actionCheckForUpdates:", 0, {}},
+        {"Help", "", nullptr, 0, {}},
+        {"Help", "About Vantrica Quorvia", "activateAboutBox:", 0, {}},
     };
     return kItems;
 }
@@ -191,6 +204,10 @@ void CWindowMenus::AttachPageViewUpdateHandlers()
         for (QAction* item : menu->actions()) {
             if (item->isSeparator())
                 continue;
+            if (IsApplicationValidated(CWindowCommands::ActionName(item))) {
+                m_validation->setUpdateHandler(item, [](QAction* action) { action->setEnabled(true); });
+                continue;
+            }
             m_validation->setUpdateHandler(item, [this](QAction* action) {
                 if (m_pCommands != nullptr)
                     m_pCommands->validateMenuItem(action);
@@ -237,6 +254,17 @@ bool CWindowMenus::PerformApplicationAction(const QString& action)
     } else if (action == QLatin1String("terminate:")) {
         if (m_pApplication != nullptr)
             m_pApplication->terminate();
+    } else if (IsApplicationValidated(action)) {
+        if (m_pApplication == nullptr)
+            return true;
+        if (action == QLatin1String("activateAboutBox:"))
+            m_pApplication->activateAboutBox();
+        else if (action == QLatin1String("actionCheckForUpdates:"))
+            m_pApplication->actionCheckForUpdates();
+        else if (action == QLatin1String("actionHelp:"))
+            m_pApplication->actionHelp();
+        else
+            m_pApplication->actionLearnMore();
     } else if (action == QLatin1String("performClose:")) {
         if (m_window != nullptr)
             m_window->close();

@@ -350,6 +350,20 @@ TEST_F(AppControllerTest, NoRecoveryDataAsksNothing)
     EXPECT_EQ(objects.aboutTitle, QStringLiteral("About Vantrica Quorvia"));
 }
 
+TEST_F(AppControllerTest, HelpCommandsOpenTheirPagesAndAskForUpdates)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    objects.log.clear();
+    app.actionHelp();
+    app.actionLearnMore();
+    app.actionCheckForUpdates();
+    app.activateAboutBox();
+    ASSERT_EQ(links.opened.size(), 2);
+    EXPECT_TRUE(links.opened[0].toString().endsWith(QStringLiteral("/help/")));
+    EXPECT_EQ(objects.log, (Log{"check for updates (asked)", "about box to front"}));
+}
+
 TEST_F(AppControllerTest, QuitAsksAboutEditedDocumentsAndStaysWhenOneStays)
 {
     AppController& app = Make();

@@ -16,6 +16,7 @@
 #include "shell/Settings.h"
 
 #include <QPrinter>
+#include <QUrl>
 
 #include <deque>
 #include <string>
@@ -213,5 +214,10 @@ private:
 class CNoLinks : public ILinkOpener
 {
 public:
-    bool OpenUrl(const QUrl&) override { return false; }
+    bool OpenUrl(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
 };

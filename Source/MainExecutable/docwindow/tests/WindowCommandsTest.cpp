@@ -33,6 +33,10 @@ public:
     void newDocument() override { calls.push_back("new"); }
     void openDocument() override { calls.push_back("open"); }
     void terminate() override { calls.push_back("quit"); }
+    void activateAboutBox() override { calls.push_back("about"); }
+    void actionCheckForUpdates() override { calls.push_back("updates"); }
+    void actionHelp() override { calls.push_back("help"); }
+    void actionLearnMore() override { calls.push_back("learn more"); }
 
     bool fullScreen = false;
     std::vector<std::string> calls;
@@ -98,7 +102,8 @@ TEST_F(WindowCommandsTest, MenuBarCarriesTheApplicationMenus)
     for (QAction* item : window->menuBar()->actions())
         titles.append(item->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("View"),
-                                   QStringLiteral("Insert"), QStringLiteral("Draw")}));
+                                   QStringLiteral("Insert"), QStringLiteral("Draw"),
+                                   QStringLiteral("Help")}));
     QStringList draw;
     for (QAction* item : menus->findMenu(QStringLiteral("Draw"))->actions())
         draw.append(item->text());
@@ -143,7 +148,7 @@ TEST_F(WindowCommandsTest, MenuValidatesItsItemsWhenAboutToShow)
     EXPECT_FALSE(Item("actionNextPage:")->isEnabled());
     EXPECT_FALSE(Item("actionZoom:", 75)->isEnabled());
     // Every item of the window carries an Update handler.
-    for (const char* title : {"File", "Edit", "View", "Insert", "Draw"}) {
+    for (const char* title : {"File", "Edit", "View", "Insert", "Draw", "Help"}) {
         for (QAction* item : menus->findMenu(QLatin1String(title))->actions()) {
             if (!item->isSeparator()) {
                 EXPECT_TRUE(menus->validation().hasUpdateHandler(item)) << item->objectName().toStdString();
@@ -324,7 +329,24 @@ TEST_F(WindowCommandsTest, ApplicationItemsGoToTheApplication)
     Item("openDocument:")->trigger();
     Item("terminate:")->trigger();
     Item("actionFullScreen:")->trigger();
-    EXPECT_EQ(app.calls, (std::vector<std::string>{"new", "open", "quit", "full screen"}));
+    Item("activateAboutBox:")->trigger();
+    Item("actionCheckForUpdates:")->trigger();
+    Item("actionHelp:")->trigger();
+    Item("actionLearnMore:")->trigger();
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"new", "open", "quit", "full screen", "about", "updates", "help",
+                                                   "learn more"}));
+}
+
+TEST_F(WindowCommandsTest, ApplicationItemsStayEnabledUnderAWindowModalDialog)
+{
+    QDialog sheet(window);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.show();
+    for (const char* action : {"actionCheckForUpdates:", "actionHelp:", "activateAboutBox:"}) {
+        QAction* item = Item(action);
+        item->setEnabled(false);
+        EXPECT_TRUE(menus->validation().validate(item)) << action;
+    }
 }
 
 } // namespace
