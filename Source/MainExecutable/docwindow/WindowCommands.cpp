@@ -129,7 +129,8 @@ CWindowCommands::CWindowCommands(CDocumentWindow* window, CToolManager* tools, I
 
 CWindowCommands::~CWindowCommands()
 {
-    qApp->removeEventFilter(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
 }
 
 QString CWindowCommands::ActionName(const QAction* item)
