@@ -6,6 +6,7 @@
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/RichEditWrapper.h"
+#include "pageview/RichEditSession.h"
 #include "pageview/ColorPanel.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Localization.h"
@@ -301,16 +302,24 @@ bool CPageParent::InvokeDragAndDrop(CAnnotationArray& objects)
     return m_pView->InvokeDragAndDrop(objects);
 }
 
-// The spelling operations reach the open text-editing session; there is no
-// session in this build, so they change nothing.
+// The spelling operations reach the open text-editing session, if any.
 void CPageParent::DoSpellingSuggestions()
-{}
+{
+    if (m_pRichEditWrapper != nullptr)
+        m_pRichEditWrapper->ShowSpellingSuggestions();
+}
 
 void CPageParent::DoSpellingCheck(CAtlArray<tagANNOTATION_ID>*)
-{}
+{
+    if (m_pRichEditWrapper != nullptr)
+        m_pRichEditWrapper->CheckSpelling();
+}
 
 void CPageParent::DoToggleContinuousSpellChecking()
-{}
+{
+    if (m_pRichEditWrapper != nullptr)
+        m_pRichEditWrapper->ToggleContinuousSpellChecking();
+}
 
 void CPageParent::OnPageCallbackRefreshScreen(tagRECT rect)
 {
@@ -372,11 +381,20 @@ ISoundPlayer* CPageParent::CreateSoundPlayer(const COrvelFilePath&)
     return nullptr;
 }
 
-CComPtr<IRichEditWrapper> CPageParent::StartEditingText(CComPtr<IAnnotation4Base>&)
+CComPtr<IRichEditWrapper> CPageParent::StartEditingText(CComPtr<IAnnotation4Base>& object)
 {
-    // No in-place editing session in this build: the page keeps the text
-    // object as it is.
-    return CComPtr<IRichEditWrapper>();
+    if (object == nullptr)
+        return CComPtr<IRichEditWrapper>();
+    auto* session = new CRichEditWrapper();
+    m_pRichEditWrapper = session;
+    IWhiteboardPage3* page = m_pView->currentPage();
+    const float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
+    (void)session->Initialize(m_pView, 0, object, zoom); // a session that could not open edits nothing
+    // The caller gets the creation reference itself: the session goes when
+    // the text-editing layer lets it go, instead of staying alive forever.
+    CComPtr<IRichEditWrapper> result;
+    result.Attach(session);
+    return result;
 }
 
 CComPtr<IRichEditWrapper> CPageParent::GetEditingBox()

@@ -21,6 +21,8 @@ class QMenu;
 class QPoint;
 class QScrollBar;
 
+class CRichEditWrapper;
+
 class CPageParent : public IPageParent
 {
 public:
@@ -76,6 +78,13 @@ public:
     // The open text-editing session, with a reference added; null when none.
     CComPtr<IRichEditWrapper> GetEditingBox();
     void NotifyThatRichEditWrapperDestroyed() { m_pRichEditWrapper = nullptr; }
+    // Forgets the session only when it is the one held: an older session
+    // going after a newer one opened leaves the newer one reachable.
+    void NotifyThatRichEditWrapperDestroyed(const CRichEditWrapper* session)
+    {
+        if (m_pRichEditWrapper == session)
+            m_pRichEditWrapper = nullptr;
+    }
 
     // The side-by-side scroll bars, by page slot.
     const QList<QScrollBar*>& Scrollers() const { return m_scrollers; }
@@ -95,7 +104,7 @@ private:
 
     CWhiteboardView* m_pView;
     KXImage* m_pCloseButtonImage = nullptr;
-    IRichEditWrapper* m_pRichEditWrapper = nullptr;
+    CRichEditWrapper* m_pRichEditWrapper = nullptr;
     QList<QScrollBar*> m_scrollers;
     std::function<void(QMenu&, const QPoint&)> m_menuRunner;
 };

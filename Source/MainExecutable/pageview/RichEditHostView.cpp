@@ -24,6 +24,8 @@ CRichEditHostView::CRichEditHostView(QWidget* parent, CVantricaRichEditCtrl* con
     setBackgroundBrush(m_background);
     setScene(m_scene);
     m_control->setPos(0.0, 0.0);
+    // The text starts at the frame's edge, as the model lays it out.
+    m_control->document()->setDocumentMargin(0.0);
     m_control->setScale(m_scale);
     m_scene->addItem(m_control);
     connect(m_control->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
@@ -65,7 +67,7 @@ float CRichEditHostView::usedTextWidth() const
         for (int i = 0; i < layout->lineCount(); ++i)
             used = std::max(used, layout->lineAt(i).naturalTextWidth());
     }
-    return static_cast<float>(used * m_scale);
+    return static_cast<float>(used);
 }
 
 CVantricaRichEditCtrl* CRichEditHostView::takeControl()

@@ -27,7 +27,7 @@ public:
     void setMinimumTextHeight(int height);
     // The height the laid-out text needs, in the page view's units.
     int textHeight() const;
-    // The width the laid-out lines use, in the page view's units.
+    // The width the laid-out lines use, in the text's own units.
     float usedTextWidth() const;
     QColor textBackgroundColor() const { return m_background; }
     // Takes the control out of the scene; the caller owns it afterwards.

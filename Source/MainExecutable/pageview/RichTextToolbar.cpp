@@ -144,6 +144,7 @@ CRichEditToolBar::CRichEditToolBar(IColorPanel* colours, FamilyFaces faces)
     updateFontSizes(1.0f);
     m_fTextZoom = 1.0f;
 
+    adjustSize();
     g_pSharedToolBar = this;
     IRichEditToolBar::SetSharedToolBar(this);
 }
