@@ -77,6 +77,8 @@ public:
 
     // The open text-editing session, with a reference added; null when none.
     CComPtr<IRichEditWrapper> GetEditingBox();
+    // The open text-editing session, without a reference; null when none.
+    CRichEditWrapper* editingSession() const { return m_pRichEditWrapper; }
     void NotifyThatRichEditWrapperDestroyed() { m_pRichEditWrapper = nullptr; }
     // Forgets the session only when it is the one held: an older session
     // going after a newer one opened leaves the newer one reachable.

@@ -11,6 +11,7 @@
 #include "pageengine/CommandEnabler.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageview/PageParent.h"
+#include "pageview/RichEditSession.h"
 #include "pageview/ScrollerValues.h"
 #include "pageview/ViewCommands.h"
 #include "shell/Localization.h"
@@ -242,8 +243,13 @@ void CWhiteboardView::OnVisiblePartOfDocumentChanged(CRect visible)
         m_pCurrentPage->OnVisiblePartOfDocumentChanged(visible);
     if (m_pWindow != nullptr)
         m_pWindow->OnVisiblePartOfDocumentChanged();
-    // An open text editor would follow its text here; the editor of this
-    // build keeps no position in the page, so there is nothing to move.
+    // An open text editor follows its text.
+    if (m_pPageParent != nullptr) {
+        if (CRichEditWrapper* session = m_pPageParent->editingSession()) {
+            const CPoint at = convertFromDocumentToWindowCoordinates(session->GetPositionInDocument());
+            session->MoveRichEditCtrl(at.x, at.y);
+        }
+    }
 }
 
 // ------------------------------------------------------------ side-by-side scroll bars

@@ -7,6 +7,12 @@
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/SidePanelWidths.h"
 
+#include "annotations/TextHelper.h"
+#include "libVantricaDocument/INotePageController.h"
+#include "pageengine/WhiteboardPageUtilities.h"
+#include "pageview/PageParent.h"
+#include "pageview/RichEditSession.h"
+
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -382,6 +388,45 @@ TEST_F(DocumentWindowTest, ResigningTellsTheServiceAndDropsTheFocusFlag)
     const std::vector<std::string> expected = {"focus 0", "reset mediator"};
     EXPECT_EQ(board.log, expected);
     EXPECT_FALSE(window->getWhiteboardView()->hasFocus());
+}
+
+TEST_F(DocumentWindowTest, ResigningEndsAnOpenTextEdit)
+{
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    CWhiteboardView* view = window->getWhiteboardView();
+    IWhiteboardPage3* page = view->currentPage();
+    ASSERT_NE(page, nullptr);
+    // The engine's single page also serves its layers; its note page takes the text.
+    auto* utilities = dynamic_cast<IWhiteboardPageUtilities*>(page);
+    ASSERT_NE(utilities, nullptr);
+    INotePageController* notes = utilities->GetNotePageController();
+    ASSERT_NE(notes, nullptr);
+    CComPtr<IAnnotation4Base> text;
+    ASSERT_EQ(CTextHelper::CreateTextAnnotation(CAtlString(u"Edited words"),
+                                                CFontInfo(CAtlString(u"Liberation Sans"), 0, 24.0f, false, false,
+                                                          false, 0),
+                                                nullptr, 300.0f, 100.0f, false, text),
+              S_OK);
+    float left = 0, top = 0, right = 0, bottom = 0;
+    ASSERT_EQ(text->get_RawPosition(&left, &top, &right, &bottom), S_OK);
+    ASSERT_EQ(text->put_RawPosition(100.0f, 100.0f, 100.0f + (right - left), 100.0f + (bottom - top)), S_OK);
+    ASSERT_EQ(notes->AddToForeground(notes->AddToMasterList(text), kTopOfPage), S_OK);
+
+    window->BecomesActiveWindow();
+    // The page takes points of the view.
+    const CPoint inside = view->ConvertDocumentCoordinatesToDevicePt(110.0f, 110.0f);
+    ASSERT_EQ(page->OnDoubleClick(tagPOINT{inside.x, inside.y}), S_OK);
+    ASSERT_TRUE(page->IsCurrentlyTextEditing());
+    CRichEditWrapper* session = view->pageParent()->editingSession();
+    ASSERT_NE(session, nullptr);
+    ASSERT_NE(session->control(), nullptr);
+    EXPECT_TRUE(session->hostView()->isVisible());
+
+    window->ResignsActiveWindow();
+    EXPECT_FALSE(page->IsCurrentlyTextEditing());
+    // The session went with the edit.
+    EXPECT_EQ(view->pageParent()->editingSession(), nullptr);
 }
 
 TEST_F(DocumentWindowTest, MovingThePageViewTellsTheService)
