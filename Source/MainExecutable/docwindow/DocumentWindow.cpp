@@ -2,6 +2,8 @@
 #include "docwindow/ExportDialog.h"
 
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/PageSorter.h"
+#include "docwindow/PageSorterWindowLink.h"
 #include "docwindow/SidePanelWidths.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"
@@ -96,7 +98,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_dockedWnd = new CDockedWnd(m_splitView);
     m_dockedWnd->setMinimumSize(1, 1);
-    m_pagesorterView = new QWidget;
+    m_pagesorterView = new CVantricaSidePageSorter;
     m_galleryView = new QWidget;
     m_attachmentView = new QWidget;
     auto* toggle = new QWidget;
@@ -137,6 +139,9 @@ void CDocumentWindow::awakeFromNib()
     m_isToolbarOnBottom = false;
     m_sideWindowPosition = true;
     registerForWhiteboardViewRectChangeEvents(m_whiteboardView);
+    if (CVantricaSidePageSorter* sorter = pageSorter())
+        sorter->setWindowLink(std::make_unique<CPageSorterWindowLink>(
+            this, m_pDocument != nullptr ? m_pDocument->prompts() : nullptr));
 
     const bool dual = m_services.view.settings != nullptr && m_services.view.settings->m_bStartInDualPage;
     // Side by side the page object draws scroll bars of its own.
@@ -156,6 +161,9 @@ void CDocumentWindow::OnNotifyCurrentToolChanged(TOOL tool, int stream)
 {
     if (m_commands != nullptr)
         m_commands->OnNotifyCurrentToolChanged(tool, stream);
+CVantricaSidePageSorter* CDocumentWindow::pageSorter() const
+{
+    return qobject_cast<CVantricaSidePageSorter*>(m_pagesorterView.data());
 }
 
 IVantricaDocument* CDocumentWindow::GetDocument()
@@ -257,7 +265,8 @@ void CDocumentWindow::InsertFilesFromFilenameArray(const QStringList& paths)
 
 void CDocumentWindow::OnThumbnailChanged(const tagPAGEID& page)
 {
-    (void)page; // for the page sorter
+    if (CVantricaSidePageSorter* sorter = pageSorter())
+        sorter->OnThumbnailChanged(page);
 }
 
 void CDocumentWindow::RedrawPage(const CRect& rect)
@@ -274,7 +283,11 @@ void CDocumentWindow::OnPageSizeChanged()
 
 void CDocumentWindow::OnNumberOfAttachmentsChanged() {}
 
-void CDocumentWindow::OnPageListChanged() {}
+void CDocumentWindow::OnPageListChanged()
+{
+    if (CVantricaSidePageSorter* sorter = pageSorter())
+        sorter->OnPageListChanged();
+}
 
 void CDocumentWindow::StopSoundForAnnotationID(tagANNOTATION_ID object)
 {
@@ -299,12 +312,16 @@ void CDocumentWindow::redrawDockedWnd(bool focus)
 
 void CDocumentWindow::OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEID& newPage)
 {
-    (void)from;
-    (void)newPage;
+    if (CVantricaSidePageSorter* sorter = pageSorter())
+        sorter->OnCurrentPageChanged(from, newPage);
     UpdateToolbar();
 }
 
-void CDocumentWindow::OnVisiblePartOfDocumentChanged() {}
+void CDocumentWindow::OnVisiblePartOfDocumentChanged()
+{
+    if (CVantricaSidePageSorter* sorter = pageSorter())
+        sorter->OnVisiblePartOfDocumentChanged();
+}
 
 bool CDocumentWindow::hasAttachedSheet()
 {

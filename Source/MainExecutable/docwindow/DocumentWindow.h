@@ -31,6 +31,7 @@ class CToolManager;
 class CWindowCommands;
 class CWindowMenus;
 class IWindowApplication;
+class CVantricaSidePageSorter;
 class QTimer;
 
 // What a document window is made with; none of it is owned by the window.
@@ -73,6 +74,8 @@ public:
     void setWhiteboardView(CWhiteboardView* view);
     CKDSDKWnd* getKDSDKWindow() const { return m_pKDSDKWnd.get(); }
     CDockedWnd* dockedWnd() const { return m_dockedWnd; }
+    // The page sorter of the panel's first tab, or none.
+    CVantricaSidePageSorter* pageSorter() const;
     CVantricaSplitView* splitView() const { return m_splitView; }
     WBScrollView* whiteboardScrollView() const { return m_whiteboardScrollView; }
     IEventStreamMediator* eventStreamMediator() const { return m_EventStreamMediator.get(); }

@@ -4,6 +4,7 @@
 #include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/TemplateInfo.h"
 #include "shell/Settings.h"
 
 #include <QMimeData>
@@ -307,6 +308,23 @@ CAtlStringA CreateAnnotationXml(CAnnotationArray& objects)
     if (FAILED(writer->endElement("svg")))
         return CAtlStringA();
     return writer->get_output();
+}
+
+HRESULT CreatePasteBoardStringFromPageInfo(CTemplateInfo* page, CAtlStringA& text)
+{
+    if (page == nullptr)
+        return E_FAIL;
+    CComPtr<IORVELXMLWriter> writer;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr))
+        return hr;
+    if (writer == nullptr)
+        return E_FAIL;
+    hr = page->WritePageToXML(writer, XSAVE_CURRENT, 1);
+    if (FAILED(hr))
+        return hr;
+    text = writer->get_output();
+    return S_OK;
 }
 
 void fillPasteboardWithInternalRepresentationOnly(QMimeData* data, CAnnotationArray& objects)

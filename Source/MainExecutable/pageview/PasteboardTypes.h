@@ -21,6 +21,7 @@
 #include <QUrl>
 
 class CAnnotationArray;
+class CTemplateInfo;
 class QMimeData;
 
 // The program's own types, by the names the rest of the program knows.
@@ -104,6 +105,10 @@ bool DoesClipboardHaveExtensionOfKind(bool (*predicate)(const CAtlString&), cons
 // object's own element in set order, no XML declaration; empty when the set
 // is empty or an object cannot be written.
 CAtlStringA CreateAnnotationXml(CAnnotationArray& objects);
+// The page XML of a page in transit (its page element as page files hold
+// it, numbered 1) as UTF-8 text; E_FAIL for no page, else the writer's
+// failure. Cloning a page goes through it, as a page copy does.
+[[nodiscard]] HRESULT CreatePasteBoardStringFromPageInfo(CTemplateInfo* page, CAtlStringA& text);
 // The write a drag of page objects starts with: the annotation XML under the
 // own annotation type alone. An empty set writes nothing.
 void fillPasteboardWithInternalRepresentationOnly(QMimeData* data, CAnnotationArray& objects);

@@ -1,0 +1,163 @@
+#include "docwindow/PageCommands.h"
+
+#include "docwindow/DocumentPrompts.h"
+#include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageController.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TemplateInfo.h"
+#include "libVantricaDocument/VantricaDocument.h"
+#include "pageview/PasteboardTypes.h"
+#include "shell/Localization.h"
+
+#include <tinyxml.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// The index after a page's place in the list; a page not in the list
+// counts as being before the first.
+UINT IndexAfter(const IPageListModel& model, const tagPAGEID& page)
+{
+    return static_cast<UINT>(model.GetPageDisplayIndex(page) + 1);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------ delete
+
+bool CPageCommands::DeletePageWithPageLinkCheck(const tagPAGEID& page, QWidget* window)
+{
+    if (m_pDocument == nullptr || m_pDocument->GetPageListModel() == nullptr)
+        return false;
+    if (!m_pDocument->GetPageListModel()->IsPageLinkInDocument(page))
+    {
+        DeletePage(page);
+        return true;
+    }
+    // The buttons "Yes" (the default) and "No"; the third button of the
+    // question has no title and so is not offered.
+    const int answer =
+        m_pPrompts != nullptr
+            ? m_pPrompts->RunAlert(window, GetTranslatedNSString("ORVEL Vantrica"),
+                                   GetTranslatedNSString("Other pages in this file link to this page. Are you sure "
+                                                         "you want to delete this page?"),
+                                   {GetTranslatedNSString("Yes"), GetTranslatedNSString("No")})
+            : -1;
+    return sheetDidEndRemoveSelected(answer, page);
+}
+
+bool CPageCommands::sheetDidEndRemoveSelected(int answer, const tagPAGEID& page)
+{
+    if (answer != 0 || m_pDocument == nullptr)
+        return false;
+    DeletePage(page);
+    return true;
+}
+
+void CPageCommands::DeletePage(const tagPAGEID& page)
+{
+    CPageListController* controller = m_pDocument->GetPageListController();
+    if (controller == nullptr)
+        return;
+    controller->PushPageListforUndo(UNDOTYPE_DELETE_PAGE);
+    // The controller answers S_OK in every case: a page no longer in the
+    // list is simply not removed again.
+    (void)controller->DeletePage(page);
+}
+
+// ------------------------------------------------------------------- clear
+
+void CPageCommands::clearPage(const tagPAGEID& page)
+{
+    if (m_pDocument == nullptr || m_pDocument->GetPageListController() == nullptr)
+        return;
+    CNotePageController* controller = m_pDocument->GetPageListController()->GetPageController(page);
+    if (controller == nullptr)
+        return;
+    controller->PushPageStateForUndo(UNDOTYPE_CLEAR_PAGE, false);
+    controller->ClearAllExceptTemplateAndLocked();
+    controller->ForceGroupableWritingFinish();
+}
+
+// ------------------------------------------------------------------ insert
+
+tagPAGEID CPageCommands::insertPage(const tagPAGEID& page)
+{
+    if (m_pDocument == nullptr)
+        return GetEmptyPageID();
+    CPageListController* controller = m_pDocument->GetPageListController();
+    CPageListModel* model = m_pDocument->GetPageListModel();
+    IDocumentUIState* state = m_pDocument->GetDocUIState();
+    if (controller == nullptr || model == nullptr || state == nullptr)
+        return GetEmptyPageID();
+    controller->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
+    const tagPAGEID added = controller->AddPage(IndexAfter(*model, page));
+    state->SetCurrentPage(added, true);
+    return added;
+}
+
+// ------------------------------------------------------------------- clone
+
+tagPAGEID CPageCommands::clonePage(const tagPAGEID& page)
+{
+    if (m_pDocument == nullptr || m_pDocument->GetPageListController() == nullptr ||
+        m_pDocument->GetPageListModel() == nullptr)
+        return GetEmptyPageID();
+    m_pDocument->GetPageListController()->PushPageListforUndo(UNDOTYPE_CLONE_PAGE);
+    CNotePageModel* model = m_pDocument->GetPageListModel()->GetPageModel(page);
+    CTemplateInfo* source = nullptr;
+    if (model == nullptr || FAILED(model->GetTemplateInfoFromPage(&source)))
+        return GetEmptyPageID();
+    const std::unique_ptr<CTemplateInfo> owned(source);
+    CAtlStringA xml;
+    if (FAILED(CreatePasteBoardStringFromPageInfo(owned.get(), xml)))
+        return GetEmptyPageID();
+    return AddClonedPageFromXml(xml);
+}
+
+tagPAGEID CPageCommands::AddClonedPageFromXml(const CAtlStringA& xml)
+{
+    if (m_pDocument == nullptr)
+        return GetEmptyPageID();
+    CPageListController* controller = m_pDocument->GetPageListController();
+    CPageListModel* model = m_pDocument->GetPageListModel();
+    IDocumentUIState* state = m_pDocument->GetDocUIState();
+    if (controller == nullptr || model == nullptr || state == nullptr)
+        return GetEmptyPageID();
+    TiXmlDocument document;
+    if (xml.IsEmpty() ||
+        FAILED(InitializeTiXmlDocumentFromText(&document, std::string(xml.GetString(), xml.GetLength()))))
+        return GetEmptyPageID();
+
+    CTemplateInfo copy(m_pDocument->GetTempFileManager());
+    if (TiXmlElement* element = document.FirstChildElement())
+    {
+        // A page that cannot be read comes in as far as it could be read,
+        // as a pasted page does.
+        (void)copy.ReadPageFromXML(element);
+    }
+    const tagPAGEID added = controller->AddPage(IndexAfter(*model, state->GetCurrentPage()));
+    state->SetCurrentPage(added, true);
+    if (CNotePageController* page = controller->GetPageController(added))
+    {
+        // As above: whatever of the page could be loaded stays.
+        (void)page->LoadPageFromTemplateInfo(&copy);
+    }
+    return added;
+}
+
+// ------------------------------------------------------------------ rename
+
+void CPageCommands::CommitRename(INotePageController* page, const CAtlString& text, const CAtlString& currentName)
+{
+    if (page == nullptr)
+        return;
+    page->PushPageNameForUndo();
+    if (text != currentName)
+        page->SetPageName(text);
+}

@@ -1,0 +1,49 @@
+// CPageCommands: the page commands of the page sorter (delete with the check
+// for incoming links, clear, insert a blank page, clone, and the commit of
+// a rename) on one document. Every change goes through the document's page
+// list controller or the page's controller and leaves one undo record. No
+// widget is involved, so the commands are tested on a real document.
+#pragma once
+
+#include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
+#include "libVantricaDocument/DocumentTypes.h"
+
+class IDocumentPrompts;
+class INotePageController;
+class IVantricaDocument;
+class QWidget;
+
+class CPageCommands
+{
+public:
+    // None is owned; a null document makes every command do nothing.
+    CPageCommands(IVantricaDocument* document, IDocumentPrompts* prompts) : m_pDocument(document), m_pPrompts(prompts)
+    {}
+
+    // Deletes the page at once when no page links to it; otherwise asks on
+    // the window first and deletes only on "Yes". True when it was deleted.
+    bool DeletePageWithPageLinkCheck(const tagPAGEID& page, QWidget* window);
+    // The end of the question: answer 0 is "Yes".
+    bool sheetDidEndRemoveSelected(int answer, const tagPAGEID& page);
+    // Removes everything but the page's template and locked objects.
+    void clearPage(const tagPAGEID& page);
+    // Adds a blank page after the page and makes it current; answers it.
+    tagPAGEID insertPage(const tagPAGEID& page);
+    // Adds a copy of the page after the current page and makes it current;
+    // answers the copy, or an empty id when none was made.
+    tagPAGEID clonePage(const tagPAGEID& page);
+    // The second half of a clone, from the page's XML text: the page-list
+    // undo record is already pushed. Text that does not parse adds no page.
+    tagPAGEID AddClonedPageFromXml(const CAtlStringA& xml);
+
+    // A rename's end: always one page-name undo record, and the name set
+    // only when the text differs from the current name.
+    static void CommitRename(INotePageController* page, const CAtlString& text, const CAtlString& currentName);
+
+private:
+    void DeletePage(const tagPAGEID& page);
+
+    IVantricaDocument* m_pDocument;
+    IDocumentPrompts* m_pPrompts;
+};

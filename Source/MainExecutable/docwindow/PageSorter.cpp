@@ -1,0 +1,785 @@
+#include "docwindow/PageSorter.h"
+
+#include "docwindow/PageCommands.h"
+#include "docwindow/PageNameTextView.h"
+#include "docwindow/RightClickButton.h"
+#include "docwindow/SidePanelBackground.h"
+#include "docwindow/SidePanelWidths.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXFont.h"
+#include "drawing/KXGraphicsContext.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageController.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+#include "pageview/InputMapping.h"
+#include "shell/Localization.h"
+
+#include <QAction>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+bool CVantricaSidePageSorter::bInEdit = false;
+
+namespace {
+
+struct CairoDeleter
+{
+    void operator()(cairo_t* context) const { cairo_destroy(context); }
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+// Smoothing mode 2: anti-aliased.
+constexpr eKXSmoothingMode kAntiAliased = 2;
+// The name sits under the thumbnail: 3 points in from each side, 62 down,
+// and 6 points short of the cell's bottom.
+constexpr int kNameInset = 3;
+constexpr int kNameTop = 62;
+constexpr int kNameBottomMargin = 6;
+constexpr float kNameFontSize = 9.0f;
+constexpr eKXUnit kUnitPoint = 3;
+constexpr eKXStringAlignment kAlignCentre = 1;
+constexpr eKXStringTrimming kTrimEllipsis = 3;
+// The rename editor's height inside the cell, over the name.
+constexpr int kEditorHeight = 18;
+
+// What a key does in the sorter.
+enum class eSorterKey
+{
+    None,
+    Next,
+    Previous,
+    First,
+    Last,
+    Delete,
+};
+
+struct tagSORTERKEY
+{
+    char16_t character;
+    eSorterKey action;
+};
+
+// By the characters of the program's one key table.
+constexpr tagSORTERKEY kSorterKeys[] = {
+    {u' ', eSorterKey::Next},
+    {kCharPageDown, eSorterKey::Next},
+    {kCharRightArrow, eSorterKey::Next},
+    {kCharDownArrow, eSorterKey::Next},
+    {kCharPageUp, eSorterKey::Previous},
+    {kCharLeftArrow, eSorterKey::Previous},
+    {kCharUpArrow, eSorterKey::Previous},
+    {kCharHome, eSorterKey::First},
+    {kCharEnd, eSorterKey::Last},
+    {kCharDelete, eSorterKey::Delete},
+    {kCharForwardDelete, eSorterKey::Delete},
+};
+
+eSorterKey SorterKeyFor(int qtKey, const QString& text)
+{
+    // Space has no entry of its own in the key table; its text is the blank.
+    const char16_t character = qtKey == Qt::Key_Space ? u' ' : KeyCharacter(qtKey, text);
+    for (const tagSORTERKEY& row : kSorterKeys)
+        if (row.character == character)
+            return row.action;
+    return eSorterKey::None;
+}
+
+// The cell's thumbnail and name, drawn at the cell's place in the context;
+// answers the thumbnail's rectangle (context coordinates) when the page is
+// the current one, an empty rectangle otherwise.
+QRect DrawCell(KXGraphicsContext& context, CNotePageModel& page, const QRect& cell, bool current, bool focus,
+               const CRect& visible, UINT pageNumber)
+{
+    const int cw = std::min(cell.width(), CPageSorterGrid::kColumnWidth);
+    const int h = cell.height();
+    const ARGB frame = current ? (focus ? CVantricaSidePageSorter::kFocusFrame : CVantricaSidePageSorter::kUnfocusedFrame)
+                               : CVantricaSidePageSorter::kOtherFrame;
+    // Both calls only fail without a Cairo context, which this one has.
+    (void)context.SaveContext();
+    (void)context.TranslateTransform(static_cast<float>(cell.x()), static_cast<float>(cell.y()));
+    const CRect thumbnail = page.Draw80x60Thumbnail(&context, CRect(0, 0, cw, h), Color(0x00FFFFFFu), Color(frame),
+                                                    current, current ? visible : CRect(0, 0, 0, 0), pageNumber);
+    (void)context.RestoreContext();
+
+    const CAtlString name = page.GetPageName();
+    if (!name.IsEmpty())
+    {
+        const KXSolidBrush brush(Color(0xFF000000u));
+        const KXFont font(CAtlString(u"Lucida Grande"), kNameFontSize, FontStyleRegular, kUnitPoint);
+        KXStringFormat format(0);
+        (void)format.SetAlignment(kAlignCentre); // setters of a live format cannot fail
+        (void)format.SetFormatFlags(StringFormatFlagsNoWrap);
+        (void)format.SetTrimming(kTrimEllipsis);
+        const RectF where(static_cast<float>(cell.x() + kNameInset), static_cast<float>(cell.y() + kNameTop),
+                          static_cast<float>(cw - 2 * kNameInset),
+                          static_cast<float>(h - kNameTop - kNameBottomMargin));
+        // A name the text layout cannot draw leaves the cell without it.
+        (void)context.DrawString(name.GetString(), name.GetLength(), &font, where, &format, &brush);
+    }
+    if (!current)
+        return QRect();
+    return QRect(cell.x() + thumbnail.left, cell.y() + thumbnail.top, thumbnail.Width(), thumbnail.Height());
+}
+
+} // namespace
+
+CVantricaSidePageSorter::CVantricaSidePageSorter(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    initContextMenu();
+}
+
+CVantricaSidePageSorter::~CVantricaSidePageSorter()
+{
+    m_pDocument = nullptr;
+    m_pPageListModel = nullptr;
+    m_pPageListController = nullptr;
+    if (m_pPageNameEdit != nullptr)
+    {
+        delete m_pPageNameEdit.data();
+        bInEdit = false;
+    }
+    delete m_pRightClickButton;
+    m_pRightClickButton = nullptr;
+    delete m_contextMenu;
+    m_contextMenu = nullptr;
+}
+
+void CVantricaSidePageSorter::setWindowLink(std::unique_ptr<IPageSorterWindow> window)
+{
+    m_window = std::move(window);
+}
+
+// ---------------------------------------------------------------- notices
+
+void CVantricaSidePageSorter::OnDocumentChanged(IVantricaDocument* document)
+{
+    m_pDocument = document;
+    m_pPageListModel = document != nullptr ? document->GetPageListModel() : nullptr;
+    m_pPageListController = document != nullptr ? document->GetPageListController() : nullptr;
+    if (document == nullptr)
+        m_grid.clear();
+    rebuildPageSorter();
+    reloadData();
+}
+
+void CVantricaSidePageSorter::OnSidePositionChanged(bool onRight)
+{
+    (void)onRight; // the sorter looks the same on either side
+}
+
+void CVantricaSidePageSorter::resizePane()
+{
+    rebuildPageSorter();
+    reloadData();
+    if (m_pDocument != nullptr)
+        ScrollCurrentPageIntoView();
+}
+
+void CVantricaSidePageSorter::redraw(bool focus)
+{
+    if (focus)
+        return;
+    m_bIsFirstResponder = false;
+    viewport()->update();
+}
+
+void CVantricaSidePageSorter::parentWillClose() {}
+
+void CVantricaSidePageSorter::OnPageListChanged()
+{
+    rebuildPageSorter();
+    reloadData();
+}
+
+void CVantricaSidePageSorter::OnCurrentPageChanged(const tagPAGEID& oldPage, const tagPAGEID& newPage)
+{
+    InvalidatePageID(oldPage);
+    InvalidatePageID(newPage);
+    if (m_pDocument != nullptr)
+        ScrollCurrentPageIntoView();
+}
+
+void CVantricaSidePageSorter::OnThumbnailChanged(const tagPAGEID& page)
+{
+    InvalidatePageID(page);
+}
+
+void CVantricaSidePageSorter::OnVisiblePartOfDocumentChanged()
+{
+    if (m_pDocument != nullptr)
+        InvalidatePageID(CurrentPage());
+}
+
+void CVantricaSidePageSorter::InvalidatePageID(const tagPAGEID& page)
+{
+    if (m_pPageListModel == nullptr)
+        return;
+    if (!m_grid.getRowAndColumnFromIndex(m_pPageListModel->GetPageDisplayIndex(page)))
+        return;
+    // One point more above and below: the thumbnail's shadow reaches there.
+    viewport()->update(cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn()).adjusted(0, -1, 0, 1));
+}
+
+// ------------------------------------------------------------------ layout
+
+int CVantricaSidePageSorter::PageCount() const
+{
+    return m_pPageListModel != nullptr ? static_cast<int>(m_pPageListModel->GetNumberOfPages()) : 0;
+}
+
+tagPAGEID CVantricaSidePageSorter::CurrentPage() const
+{
+    IDocumentUIState* state = m_pDocument != nullptr ? m_pDocument->GetDocUIState() : nullptr;
+    return state != nullptr ? state->GetCurrentPage() : GetEmptyPageID();
+}
+
+void CVantricaSidePageSorter::rebuildPageSorter()
+{
+    const QSize visible = viewport()->size();
+    m_laidOutFor = visible;
+    (void)m_grid.rebuildPageSorter(static_cast<float>(visible.width()), static_cast<float>(visible.height()),
+                                   PageCount()); // an unchanged layout needs no further step
+}
+
+int CVantricaSidePageSorter::numOfRows()
+{
+    return m_grid.numOfRows(static_cast<float>(viewport()->height()), PageCount());
+}
+
+void CVantricaSidePageSorter::reloadData()
+{
+    (void)numOfRows(); // kept in the grid
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CVantricaSidePageSorter::UpdateScrollBars()
+{
+    const QSize content = m_grid.contentSize();
+    const QSize visible = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, content.width() - visible.width()));
+    horizontalScrollBar()->setPageStep(visible.width());
+    horizontalScrollBar()->setSingleStep(CPageSorterGrid::kColumnWidth);
+    verticalScrollBar()->setRange(0, std::max(0, content.height() - visible.height()));
+    verticalScrollBar()->setPageStep(visible.height());
+    verticalScrollBar()->setSingleStep(CPageSorterGrid::kRowHeight);
+}
+
+void CVantricaSidePageSorter::ScrollCurrentPageIntoView()
+{
+    if (m_pPageListModel == nullptr ||
+        !m_grid.getRowAndColumnFromIndex(m_pPageListModel->GetPageDisplayIndex(CurrentPage())))
+        return;
+    const QRect cell = CPageSorterGrid::cellRect(m_grid.curSelRow(), m_grid.curSelColumn());
+    const QSize visible = viewport()->size();
+    QScrollBar* across = horizontalScrollBar();
+    QScrollBar* down = verticalScrollBar();
+    if (cell.left() < across->value())
+        across->setValue(cell.left());
+    else if (cell.right() + 1 > across->value() + visible.width())
+        across->setValue(cell.right() + 1 - visible.width());
+    if (cell.top() < down->value())
+        down->setValue(cell.top());
+    else if (cell.bottom() + 1 > down->value() + visible.height())
+        down->setValue(cell.bottom() + 1 - visible.height());
+}
+
+QRect CVantricaSidePageSorter::cellRectInView(int row, int column) const
+{
+    return CPageSorterGrid::cellRect(row, column)
+        .translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+int CVantricaSidePageSorter::getPageIndexForClickingPoint(QPointF point) const
+{
+    const QPointF inGrid = point + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return m_grid.getPageIndexForClickingPoint(inGrid, PageCount());
+}
+
+float CVantricaSidePageSorter::snapPageSorterWidth(float width)
+{
+    return SidePanelWidths::SnapPageSorterWidth(width);
+}
+
+void CVantricaSidePageSorter::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    // The panel tells the sorter about its own resizes; this catches the
+    // viewport's other changes (a scroll bar shown or hidden).
+    if (viewport()->size() != m_laidOutFor)
+    {
+        rebuildPageSorter();
+        reloadData();
+    }
+}
+
+void CVantricaSidePageSorter::scrollContentsBy(int dx, int dy)
+{
+    (void)dx; // every paint reads the scroll position itself
+    (void)dy;
+    viewport()->update();
+}
+
+// ------------------------------------------------------------------- names
+
+CAtlString CVantricaSidePageSorter::getCurrentPageName() const
+{
+    const CNotePageModel* page = m_pPageListModel != nullptr ? m_pPageListModel->GetPageModel(CurrentPage()) : nullptr;
+    return page != nullptr ? page->GetPageName() : CAtlString();
+}
+
+CAtlString CVantricaSidePageSorter::getSelectedPageNameAtRow(int row, int column) const
+{
+    const int index = m_grid.numRows() * column + row;
+    if (m_pPageListModel == nullptr || index < 0 || index >= PageCount())
+        return CAtlString();
+    const CNotePageModel* page = m_pPageListModel->GetPageModel(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index)));
+    return page != nullptr ? page->GetPageName() : CAtlString();
+}
+
+// ------------------------------------------------------------------- focus
+
+void CVantricaSidePageSorter::becomeFirstResponder()
+{
+    m_bIsFirstResponder = true;
+    viewport()->update();
+}
+
+void CVantricaSidePageSorter::resignFirstResponder()
+{
+    m_bIsFirstResponder = false;
+    viewport()->update();
+}
+
+void CVantricaSidePageSorter::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    becomeFirstResponder();
+}
+
+void CVantricaSidePageSorter::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    resignFirstResponder();
+}
+
+// ------------------------------------------------------------ current page
+
+void CVantricaSidePageSorter::switchCurrentPage(int index)
+{
+    if (m_pDocument == nullptr || m_pPageListModel == nullptr || index < 0 || index >= PageCount())
+        return;
+    IDocumentUIState* state = m_pDocument->GetDocUIState();
+    if (state == nullptr)
+        return;
+    const tagPAGEID page = m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index));
+    const tagPAGEID current = state->GetCurrentPage();
+    if (page == current)
+        return;
+    state->SetCurrentPage(page, true);
+    InvalidatePageID(current);
+    InvalidatePageID(page);
+}
+
+// ------------------------------------------------------------------- mouse
+
+void CVantricaSidePageSorter::mouseDown(QPointF point, int clickCount, bool controlKey)
+{
+    setFocus(Qt::MouseFocusReason);
+    const int index = getPageIndexForClickingPoint(point);
+    if (index == -1 || index >= PageCount())
+    {
+        m_iInsertPos = -1;
+        return;
+    }
+    if (controlKey)
+    {
+        switchCurrentPage(index);
+        m_iInsertPos = index;
+        PopUpContextMenuAt(point);
+        return;
+    }
+    if (clickCount == 2)
+    {
+        if (m_grid.getRowAndColumnFromIndex(index))
+        {
+            startRename(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index)),
+                        cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn()));
+            m_iInsertPos = -1;
+        }
+        return;
+    }
+    if (clickCount == 1)
+    {
+        switchCurrentPage(index);
+        m_iInsertPos = index;
+        // Page drags come with the drag-and-drop support; until then a press
+        // only selects.
+    }
+}
+
+void CVantricaSidePageSorter::rightMouseDown(QPointF point)
+{
+    if (m_window != nullptr && m_window->hasAttachedSheet())
+        return;
+    const int index = getPageIndexForClickingPoint(point);
+    if (index == -1 || index >= PageCount())
+        return;
+    switchCurrentPage(index);
+    PopUpContextMenuAt(point);
+}
+
+void CVantricaSidePageSorter::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF point = event->position();
+    if (event->button() == Qt::RightButton)
+        rightMouseDown(point);
+    else if (event->button() == Qt::LeftButton)
+        mouseDown(point, 1, ModifiersFromQt(event->modifiers()).control);
+    event->accept();
+}
+
+void CVantricaSidePageSorter::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt reports the second press of a double click here.
+    if (event->button() == Qt::LeftButton)
+        mouseDown(event->position(), 2, ModifiersFromQt(event->modifiers()).control);
+    else if (event->button() == Qt::RightButton)
+        rightMouseDown(event->position());
+    event->accept();
+}
+
+void CVantricaSidePageSorter::PopUpContextMenuAt(QPointF point)
+{
+    popUpContextMenu(viewport()->mapToGlobal(point.toPoint()));
+}
+
+void CVantricaSidePageSorter::popUpContextMenu(QPoint global)
+{
+    m_contextMenu->exec(global);
+}
+
+// -------------------------------------------------------------------- keys
+
+bool CVantricaSidePageSorter::keyDown(int qtKey, const QString& text, bool autoRepeat)
+{
+    const eSorterKey action = SorterKeyFor(qtKey, text);
+    if (autoRepeat)
+        return action != eSorterKey::None;
+    if (m_pDocument == nullptr)
+        return action != eSorterKey::None;
+    IDocumentUIState* state = m_pDocument->GetDocUIState();
+    if (state == nullptr && action != eSorterKey::Delete)
+        return action != eSorterKey::None;
+    switch (action)
+    {
+    case eSorterKey::Next:
+        state->ViewNextPage();
+        return true;
+    case eSorterKey::Previous:
+        state->ViewPreviousPage();
+        return true;
+    case eSorterKey::First:
+        state->ViewFirstPage();
+        return true;
+    case eSorterKey::Last:
+        state->ViewLastPage();
+        return true;
+    case eSorterKey::Delete:
+        DeletePageWithPageLinkCheck(CurrentPage());
+        return true;
+    case eSorterKey::None:
+        break;
+    }
+    return false;
+}
+
+void CVantricaSidePageSorter::keyPressEvent(QKeyEvent* event)
+{
+    if (keyDown(event->key(), event->text(), event->isAutoRepeat()))
+    {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void CVantricaSidePageSorter::paintEvent(QPaintEvent* event)
+{
+    const QRect dirty = event->rect();
+    QPainter painter(viewport());
+    const QSize content = m_grid.contentSize().expandedTo(viewport()->size());
+    const QRectF frame(-horizontalScrollBar()->value(), -verticalScrollBar()->value(), content.width(),
+                       content.height());
+    SidePanelBackground::PaintVerticalGradient(painter, dirty, frame, kBackgroundTop, kBackgroundBottom);
+    DrawCells(painter, dirty);
+}
+
+void CVantricaSidePageSorter::DrawCells(QPainter& painter, const QRect& dirty)
+{
+    if (m_pDocument == nullptr || m_pPageListModel == nullptr || dirty.isEmpty())
+        return;
+    const int count = PageCount();
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(dirty.width() * ratio)),
+                       static_cast<int>(std::ceil(dirty.height() * ratio)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return;
+    image.fill(Qt::transparent);
+    IDocumentUIState* state = m_pDocument->GetDocUIState();
+    const tagPAGEID current = CurrentPage();
+    const CRect visible = state != nullptr ? state->GetVisiblePartOfDocument() : CRect(0, 0, 0, 0);
+    QRect thumbnail;
+    {
+        std::unique_ptr<cairo_surface_t, CairoDeleter> surface(cairo_image_surface_create_for_data(
+            image.bits(), CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height(), static_cast<int>(image.bytesPerLine())));
+        cairo_surface_set_device_scale(surface.get(), ratio, ratio);
+        std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+        cairo_translate(cr.get(), -dirty.x(), -dirty.y());
+        KXGraphicsContext context(cr.get());
+        (void)context.SetSmoothingMode(kAntiAliased); // fails only without a Cairo context
+        for (int column = 0; column < m_grid.numColumns(); column++)
+        {
+            for (int row = 0; row < m_grid.numRows(); row++)
+            {
+                const int index = m_grid.indexAt(row, column);
+                const QRect cell = cellRectInView(row, column);
+                if (index >= count || !cell.adjusted(0, -1, 0, 1).intersects(dirty))
+                    continue;
+                const tagPAGEID id = m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index));
+                CNotePageModel* page = m_pPageListModel->GetPageModel(id);
+                if (page == nullptr)
+                    continue;
+                const bool isCurrent = id == current;
+                const QRect drawn = DrawCell(context, *page, cell, isCurrent, m_bIsFirstResponder, visible,
+                                             static_cast<UINT>(index + 1));
+                if (isCurrent)
+                    thumbnail = drawn;
+            }
+        }
+        cairo_surface_flush(surface.get());
+    }
+    image.setDevicePixelRatio(ratio);
+    painter.drawImage(dirty.topLeft(), image);
+    if (!thumbnail.isNull())
+        PlaceMenuButton(thumbnail);
+}
+
+void CVantricaSidePageSorter::PlaceMenuButton(const QRect& thumbnail)
+{
+    const QPoint origin(thumbnail.x() + thumbnail.width() - kMenuButtonSize, thumbnail.y());
+    if (m_pRightClickButton == nullptr)
+    {
+        m_pRightClickButton =
+            new RightClickButton(QRect(origin, QSize(kMenuButtonSize, kMenuButtonSize)), viewport());
+        m_pRightClickButton->setMenu(m_contextMenu);
+        m_pRightClickButton->setParentObject(this);
+        m_pRightClickButton->show();
+    }
+    else if (m_pRightClickButton->pos() != origin)
+    {
+        m_pRightClickButton->move(origin);
+    }
+    m_pRightClickButton->update();
+}
+
+// ------------------------------------------------------------------- menus
+
+QAction* CVantricaSidePageSorter::initMenuItemWithTitle(const char* title, const char* action,
+                                                        const QKeySequence& key)
+{
+    auto* item = new QAction(GetTranslatedNSString(title), m_contextMenu);
+    item->setObjectName(QLatin1String(action));
+    // Shown in the menu; the keys themselves reach the sorter through the
+    // main menu's commands and its own key handling.
+    item->setShortcut(key);
+    item->setShortcutContext(Qt::WidgetShortcut);
+    item->setAutoRepeat(false);
+    const QString name = QLatin1String(action);
+    connect(item, &QAction::triggered, this, [this, name]() { (void)performAction(name); });
+    m_contextMenu->addAction(item);
+    return item;
+}
+
+void CVantricaSidePageSorter::initContextMenu()
+{
+    m_contextMenu = new QMenu(QString());
+    // The erase-to-the-right key: forward delete.
+    initMenuItemWithTitle("Delete Page", "doDeletePage:", QKeySequence(Qt::Key_Delete));
+    initMenuItemWithTitle("Clear Page", "doClearPage:", QKeySequence(Qt::CTRL | Qt::Key_K));
+    initMenuItemWithTitle("Insert Blank Page", "doInsertPage:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    initMenuItemWithTitle("Clone Page", "doClonePage:", QKeySequence(Qt::CTRL | Qt::Key_D));
+    initMenuItemWithTitle("Rename Page", "doRenamePage:", QKeySequence());
+    m_contextMenu->addSeparator();
+    initMenuItemWithTitle("Screen Shade", "actionScreenShade:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    initMenuItemWithTitle("Show All Links", "actionShowLinksOnPage:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    m_contextMenu->addSeparator();
+    initMenuItemWithTitle("Add Page to Gallery", "doAddCurrentPageToGallery:", QKeySequence());
+}
+
+bool CVantricaSidePageSorter::validateMenuItem(const QString& action, QAction* item)
+{
+    if (item == nullptr)
+        return false;
+    if (action == QLatin1String("deselectAll:"))
+        return false;
+    if (action == QLatin1String("delete:") || action == QLatin1String("selectAll:"))
+        item->setEnabled(false);
+    else if (action == QLatin1String("paste:"))
+        item->setEnabled(m_window != nullptr && m_window->validatePageViewMenuItem("UpdatePaste:", item) &&
+                         item->isEnabled());
+    else
+        item->setEnabled(true);
+    return item->isEnabled();
+}
+
+bool CVantricaSidePageSorter::performAction(const QString& action)
+{
+    const QByteArray name = action.toLatin1();
+    if (name == "doDeletePage:" || name == "delete:")
+        doDeletePage();
+    else if (name == "doClearPage:")
+        doClearPage();
+    else if (name == "doInsertPage:")
+        doInsertPage();
+    else if (name == "doClonePage:" || name == "actionClone:")
+        doClonePage();
+    else if (name == "doRenamePage:")
+        doRenamePage();
+    else if (name == "paste:")
+        paste();
+    else if (name == "doAddCurrentPageToGallery:")
+        doAddCurrentPageToGallery();
+    else if (name == "actionScreenShade:" || name == "actionShowLinksOnPage:")
+    {
+        if (m_window != nullptr)
+            m_window->sendAction(name.constData());
+    }
+    else
+        return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- commands
+
+void CVantricaSidePageSorter::DeletePageWithPageLinkCheck(const tagPAGEID& page)
+{
+    CPageCommands commands(m_pDocument, m_window != nullptr ? m_window->prompts() : nullptr);
+    (void)commands.DeletePageWithPageLinkCheck(page, m_window != nullptr ? m_window->GetWindow() : window());
+}
+
+void CVantricaSidePageSorter::doDeletePage()
+{
+    if (m_pDocument != nullptr)
+        DeletePageWithPageLinkCheck(CurrentPage());
+}
+
+void CVantricaSidePageSorter::doClearPage()
+{
+    if (m_pDocument != nullptr)
+        CPageCommands(m_pDocument, nullptr).clearPage(CurrentPage());
+}
+
+void CVantricaSidePageSorter::doInsertPage()
+{
+    if (m_pDocument != nullptr)
+        (void)CPageCommands(m_pDocument, nullptr).insertPage(CurrentPage()); // the new page is current now
+}
+
+void CVantricaSidePageSorter::doClonePage()
+{
+    if (m_pDocument == nullptr)
+        return;
+    const tagPAGEID copy = CPageCommands(m_pDocument, nullptr).clonePage(CurrentPage());
+    if (!copy.IsEmpty())
+        InvalidatePageID(copy);
+}
+
+void CVantricaSidePageSorter::paste()
+{
+    if (m_window != nullptr)
+        m_window->sendAction("paste:");
+}
+
+void CVantricaSidePageSorter::doAddCurrentPageToGallery()
+{
+    if (m_window != nullptr)
+        m_window->sendAction("doAddCurrentPageToGallery:");
+}
+
+// ------------------------------------------------------------------ rename
+
+void CVantricaSidePageSorter::doRenamePage()
+{
+    if (bInEdit || m_pPageListModel == nullptr)
+        return;
+    const tagPAGEID page = CurrentPage();
+    if (!m_grid.getRowAndColumnFromIndex(m_pPageListModel->GetPageDisplayIndex(page)))
+        return;
+    startRename(page, cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn()));
+}
+
+void CVantricaSidePageSorter::startRename(const tagPAGEID& page, QRect cell)
+{
+    if (bInEdit || m_pPageListController == nullptr || m_pPageListModel == nullptr)
+        return;
+    const CNotePageModel* model = m_pPageListModel->GetPageModel(page);
+    if (model == nullptr)
+        return;
+    cell.setWidth(std::min(cell.width(), kRenameWidth));
+    const QRect frame(cell.x(), cell.y() + kNameTop - 2, cell.width(), kEditorHeight);
+    auto* editor = new PageNameTextView(frame, viewport());
+    editor->setText(QString::fromUtf16(model->GetPageName().GetString(), model->GetPageName().GetLength()));
+    editor->initPageNameTextView();
+    editor->setPageController(m_pPageListController->GetPageController(page));
+    connect(editor, &PageNameTextView::textDidEndEditing, this, &CVantricaSidePageSorter::textDidEndEditing);
+    m_pPageNameEdit = editor;
+    m_renamedPage = page;
+    bInEdit = true;
+    editor->show();
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void CVantricaSidePageSorter::textDidEndEditing()
+{
+    PageNameTextView* editor = m_pPageNameEdit;
+    if (editor == nullptr)
+        return;
+    editor->CommitEdits(getCurrentPageName());
+    m_pPageNameEdit = nullptr;
+    m_renamedPage = GetEmptyPageID();
+    bInEdit = false;
+    editor->hide();
+    // The signal that ends the edit comes from the editor itself.
+    editor->deleteLater();
+    setFocus(Qt::OtherFocusReason);
+    const tagPAGEID current = CurrentPage();
+    InvalidatePageID(current);
+    if (m_pPageListModel != nullptr)
+    {
+        const int index = m_pPageListModel->GetPageDisplayIndex(current);
+        if (index >= 0 && index + 1 < PageCount())
+            InvalidatePageID(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index + 1)));
+    }
+}

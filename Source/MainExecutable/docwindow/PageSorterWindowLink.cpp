@@ -1,0 +1,27 @@
+#include "docwindow/PageSorterWindowLink.h"
+
+#include "docwindow/DocumentWindow.h"
+
+QWidget* CPageSorterWindowLink::GetWindow()
+{
+    return m_window;
+}
+
+bool CPageSorterWindowLink::hasAttachedSheet()
+{
+    return m_window != nullptr && m_window->hasAttachedSheet();
+}
+
+bool CPageSorterWindowLink::validatePageViewMenuItem(const char* validation, QAction* item)
+{
+    CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr;
+    return view != nullptr && view->validateMenuItem(validation, item);
+}
+
+void CPageSorterWindowLink::sendAction(const char* action)
+{
+    // The page view hands menu actions to the command code, which carries
+    // out the window's commands as well as its own.
+    if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)
+        view->performMenuAction(action);
+}
