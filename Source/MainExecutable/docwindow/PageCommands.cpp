@@ -105,19 +105,24 @@ tagPAGEID CPageCommands::insertPage(const tagPAGEID& page)
 
 tagPAGEID CPageCommands::clonePage(const tagPAGEID& page)
 {
-    if (m_pDocument == nullptr || m_pDocument->GetPageListController() == nullptr ||
-        m_pDocument->GetPageListModel() == nullptr)
+    if (m_pDocument == nullptr || m_pDocument->GetPageListController() == nullptr)
         return GetEmptyPageID();
     m_pDocument->GetPageListController()->PushPageListforUndo(UNDOTYPE_CLONE_PAGE);
-    CNotePageModel* model = m_pDocument->GetPageListModel()->GetPageModel(page);
+    return AddClonedPageFromXml(PageXml(page));
+}
+
+CAtlStringA CPageCommands::PageXml(const tagPAGEID& page)
+{
+    CNotePageModel* model =
+        m_pDocument->GetPageListModel() != nullptr ? m_pDocument->GetPageListModel()->GetPageModel(page) : nullptr;
     CTemplateInfo* source = nullptr;
-    if (model == nullptr || FAILED(model->GetTemplateInfoFromPage(&source)))
-        return GetEmptyPageID();
+    if (model == nullptr || FAILED(model->GetTemplateInfoFromPage(&source)) || source == nullptr)
+        return CAtlStringA();
     const std::unique_ptr<CTemplateInfo> owned(source);
     CAtlStringA xml;
     if (FAILED(CreatePasteBoardStringFromPageInfo(owned.get(), xml)))
-        return GetEmptyPageID();
-    return AddClonedPageFromXml(xml);
+        return CAtlStringA();
+    return xml;
 }
 
 tagPAGEID CPageCommands::AddClonedPageFromXml(const CAtlStringA& xml)

@@ -20,6 +20,9 @@ public:
     // None is owned; a null document makes every command do nothing.
     CPageCommands(IVantricaDocument* document, IDocumentPrompts* prompts) : m_pDocument(document), m_pPrompts(prompts)
     {}
+    virtual ~CPageCommands() = default;
+    CPageCommands(const CPageCommands&) = delete;
+    CPageCommands& operator=(const CPageCommands&) = delete;
 
     // Deletes the page at once when no page links to it; otherwise asks on
     // the window first and deletes only on "Yes". True when it was deleted.
@@ -33,15 +36,19 @@ public:
     // Adds a copy of the page after the current page and makes it current;
     // answers the copy, or an empty id when none was made.
     tagPAGEID clonePage(const tagPAGEID& page);
-    // The second half of a clone, from the page's XML text: the page-list
-    // undo record is already pushed. Text that does not parse adds no page.
-    tagPAGEID AddClonedPageFromXml(const CAtlStringA& xml);
 
     // A rename's end: always one page-name undo record, and the name set
     // only when the text differs from the current name.
     static void CommitRename(INotePageController* page, const CAtlString& text, const CAtlString& currentName);
 
+protected:
+    // The page's XML text as a page copy writes it; empty when the page
+    // cannot be written.
+    virtual CAtlStringA PageXml(const tagPAGEID& page);
+
 private:
+    // The second half of a clone: text that does not parse adds no page.
+    tagPAGEID AddClonedPageFromXml(const CAtlStringA& xml);
     void DeletePage(const tagPAGEID& page);
 
     IVantricaDocument* m_pDocument;
