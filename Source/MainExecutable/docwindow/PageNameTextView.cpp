@@ -34,15 +34,29 @@ void PageNameTextView::CommitEdits(const CAtlString& currentName)
     CPageCommands::CommitRename(m_pThisPageController, atlText(), currentName);
 }
 
+bool PageNameTextView::event(QEvent* event)
+{
+    // Tab would move the focus before the key handler sees it.
+    if (event->type() == QEvent::KeyPress)
+    {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        {
+            event->accept();
+            EndEditing();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void PageNameTextView::keyPressEvent(QKeyEvent* event)
 {
-    // A field editor: Return and Tab end the edit.
+    // A field editor: Return ends the edit (Tab is taken in event()).
     switch (event->key())
     {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
         event->accept();
         EndEditing();
         return;
