@@ -208,6 +208,12 @@ HRESULT KXGraphicsContext::DrawLayoutLines(LPCWSTR text, int textLength, const K
     std::vector<int> starts;
     if (sf->flags & StringFormatFlagsNoWrap) {
         pango_layout_set_single_paragraph_mode(t.layout, TRUE);
+        // The truncation belongs to the whole layout: an unbroken line
+        // wider than the rectangle is cut with the ellipsis as well.
+        if (sf->trimming >= kTrimmingEllipsis) {
+            pango_layout_set_width(t.layout, ClampToInt(width * PANGO_SCALE));
+            pango_layout_set_ellipsize(t.layout, PANGO_ELLIPSIZE_END);
+        }
         starts.push_back(0);
     } else {
         pango_layout_set_width(t.layout, ClampToInt(width * PANGO_SCALE));
