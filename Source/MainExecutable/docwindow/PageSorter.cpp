@@ -333,8 +333,12 @@ void CVantricaSidePageSorter::resizeEvent(QResizeEvent* event)
 
 void CVantricaSidePageSorter::scrollContentsBy(int dx, int dy)
 {
-    (void)dx; // every paint reads the scroll position itself
-    (void)dy;
+    // The cells are painted from the scroll position; the menu button and
+    // a running editor are widgets and move with the content themselves.
+    if (m_pRightClickButton != nullptr)
+        m_pRightClickButton->move(m_pRightClickButton->pos() + QPoint(dx, dy));
+    if (m_pPageNameEdit != nullptr)
+        m_pPageNameEdit->move(m_pPageNameEdit->pos() + QPoint(dx, dy));
     viewport()->update();
 }
 

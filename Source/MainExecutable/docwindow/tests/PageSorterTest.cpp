@@ -148,6 +148,23 @@ TEST_F(PageSorterTest, RightAndControlClicksOpenTheMenuOnTheirPage)
     EXPECT_EQ(CurrentIndex(), 2);
 }
 
+TEST_F(PageSorterTest, TheCurrentPageIsScrolledIntoView)
+{
+    sorter.resize(90, 200);
+    MakePages(6, 0);
+    (void)Picture();
+    State().SetCurrentPage(Id(5), true);
+    sorter.OnCurrentPageChanged(Id(0), Id(5));
+    const QRect cell = sorter.cellRectInView(5, 0);
+    EXPECT_TRUE(sorter.viewport()->rect().contains(cell)) << cell.y();
+    // Clicks and the menu button follow the scrolled content.
+    QTest::mouseClick(sorter.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center() - QPoint(0, 80));
+    EXPECT_EQ(CurrentIndex(), 4);
+    (void)Picture();
+    ASSERT_NE(sorter.rightClickButton(), nullptr);
+    EXPECT_TRUE(sorter.cellRectInView(4, 0).contains(sorter.rightClickButton()->geometry()));
+}
+
 // ------------------------------------------------------------------ menus
 
 TEST_F(PageSorterTest, TheContextMenuHoldsThePageCommands)
