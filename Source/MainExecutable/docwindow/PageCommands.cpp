@@ -34,8 +34,7 @@ bool CPageCommands::DeletePageWithPageLinkCheck(const tagPAGEID& page, QWidget* 
 {
     if (m_pDocument == nullptr || m_pDocument->GetPageListModel() == nullptr)
         return false;
-    if (!m_pDocument->GetPageListModel()->IsPageLinkInDocument(page))
-    {
+    if (!m_pDocument->GetPageListModel()->IsPageLinkInDocument(page)) {
         DeletePage(page);
         return true;
     }
@@ -140,16 +139,14 @@ tagPAGEID CPageCommands::AddClonedPageFromXml(const CAtlStringA& xml)
         return GetEmptyPageID();
 
     CTemplateInfo copy(m_pDocument->GetTempFileManager());
-    if (TiXmlElement* element = document.FirstChildElement())
-    {
+    if (TiXmlElement* element = document.FirstChildElement()) {
         // A page that cannot be read comes in as far as it could be read,
         // as a pasted page does.
         (void)copy.ReadPageFromXML(element);
     }
     const tagPAGEID added = controller->AddPage(IndexAfter(*model, state->GetCurrentPage()));
     state->SetCurrentPage(added, true);
-    if (CNotePageController* page = controller->GetPageController(added))
-    {
+    if (CNotePageController* page = controller->GetPageController(added)) {
         // As above: whatever of the page could be loaded stays.
         (void)page->LoadPageFromTemplateInfo(&copy);
     }

@@ -37,11 +37,9 @@ void PageNameTextView::CommitEdits(const CAtlString& currentName)
 bool PageNameTextView::event(QEvent* event)
 {
     // Tab would move the focus before the key handler sees it.
-    if (event->type() == QEvent::KeyPress)
-    {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-        {
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
             event->accept();
             EndEditing();
             return true;
@@ -53,8 +51,7 @@ bool PageNameTextView::event(QEvent* event)
 void PageNameTextView::keyPressEvent(QKeyEvent* event)
 {
     // A field editor: Return ends the edit (Tab is taken in event()).
-    switch (event->key())
-    {
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();

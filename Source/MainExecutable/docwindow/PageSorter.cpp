@@ -56,8 +56,7 @@ constexpr eKXStringTrimming kTrimEllipsis = 3;
 constexpr int kEditorHeight = 18;
 
 // What a key does in the sorter.
-enum class eSorterKey
-{
+enum class eSorterKey {
     None,
     Next,
     Previous,
@@ -105,8 +104,9 @@ QRect DrawCell(KXGraphicsContext& context, CNotePageModel& page, const QRect& ce
 {
     const int cw = std::min(cell.width(), CPageSorterGrid::kColumnWidth);
     const int h = cell.height();
-    const ARGB frame = current ? (focus ? CVantricaSidePageSorter::kFocusFrame : CVantricaSidePageSorter::kUnfocusedFrame)
-                               : CVantricaSidePageSorter::kOtherFrame;
+    const ARGB frame = current
+                           ? (focus ? CVantricaSidePageSorter::kFocusFrame : CVantricaSidePageSorter::kUnfocusedFrame)
+                           : CVantricaSidePageSorter::kOtherFrame;
     // Both calls only fail without a Cairo context, which this one has.
     (void)context.SaveContext();
     (void)context.TranslateTransform(static_cast<float>(cell.x()), static_cast<float>(cell.y()));
@@ -115,8 +115,7 @@ QRect DrawCell(KXGraphicsContext& context, CNotePageModel& page, const QRect& ce
     (void)context.RestoreContext();
 
     const CAtlString name = page.GetPageName();
-    if (!name.IsEmpty())
-    {
+    if (!name.IsEmpty()) {
         const KXSolidBrush brush(Color(0xFF000000u));
         const KXFont font(CAtlString(u"Lucida Grande"), kNameFontSize, FontStyleRegular, kUnitPoint);
         KXStringFormat format(0);
@@ -151,8 +150,7 @@ CVantricaSidePageSorter::~CVantricaSidePageSorter()
     m_pDocument = nullptr;
     m_pPageListModel = nullptr;
     m_pPageListController = nullptr;
-    if (m_pPageNameEdit != nullptr)
-    {
+    if (m_pPageNameEdit != nullptr) {
         delete m_pPageNameEdit.data();
         bInEdit = false;
     }
@@ -201,7 +199,8 @@ void CVantricaSidePageSorter::redraw(bool focus)
     viewport()->update();
 }
 
-void CVantricaSidePageSorter::parentWillClose() {}
+void CVantricaSidePageSorter::parentWillClose()
+{}
 
 void CVantricaSidePageSorter::OnPageListChanged()
 {
@@ -324,8 +323,7 @@ void CVantricaSidePageSorter::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     // The panel tells the sorter about its own resizes; this catches the
     // viewport's other changes (a scroll bar shown or hidden).
-    if (viewport()->size() != m_laidOutFor)
-    {
+    if (viewport()->size() != m_laidOutFor) {
         rebuildPageSorter();
         reloadData();
     }
@@ -355,7 +353,8 @@ CAtlString CVantricaSidePageSorter::getSelectedPageNameAtRow(int row, int column
     const int index = m_grid.numRows() * column + row;
     if (m_pPageListModel == nullptr || index < 0 || index >= PageCount())
         return CAtlString();
-    const CNotePageModel* page = m_pPageListModel->GetPageModel(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index)));
+    const CNotePageModel* page =
+        m_pPageListModel->GetPageModel(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index)));
     return page != nullptr ? page->GetPageName() : CAtlString();
 }
 
@@ -409,30 +408,25 @@ void CVantricaSidePageSorter::mouseDown(QPointF point, int clickCount, bool cont
 {
     setFocus(Qt::MouseFocusReason);
     const int index = getPageIndexForClickingPoint(point);
-    if (index == -1 || index >= PageCount())
-    {
+    if (index == -1 || index >= PageCount()) {
         m_iInsertPos = -1;
         return;
     }
-    if (controlKey)
-    {
+    if (controlKey) {
         switchCurrentPage(index);
         m_iInsertPos = index;
         PopUpContextMenuAt(point);
         return;
     }
-    if (clickCount == 2)
-    {
-        if (m_grid.getRowAndColumnFromIndex(index))
-        {
+    if (clickCount == 2) {
+        if (m_grid.getRowAndColumnFromIndex(index)) {
             startRename(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index)),
                         cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn()));
             m_iInsertPos = -1;
         }
         return;
     }
-    if (clickCount == 1)
-    {
+    if (clickCount == 1) {
         switchCurrentPage(index);
         m_iInsertPos = index;
         // Page drags come with the drag-and-drop support; until then a press
@@ -493,8 +487,7 @@ bool CVantricaSidePageSorter::keyDown(int qtKey, const QString& text, bool autoR
     IDocumentUIState* state = m_pDocument->GetDocUIState();
     if (state == nullptr && action != eSorterKey::Delete)
         return action != eSorterKey::None;
-    switch (action)
-    {
+    switch (action) {
     case eSorterKey::Next:
         state->ViewNextPage();
         return true;
@@ -518,8 +511,7 @@ bool CVantricaSidePageSorter::keyDown(int qtKey, const QString& text, bool autoR
 
 void CVantricaSidePageSorter::keyPressEvent(QKeyEvent* event)
 {
-    if (keyDown(event->key(), event->text(), event->isAutoRepeat()))
-    {
+    if (keyDown(event->key(), event->text(), event->isAutoRepeat())) {
         event->accept();
         return;
     }
@@ -556,17 +548,16 @@ void CVantricaSidePageSorter::DrawCells(QPainter& painter, const QRect& dirty)
     const CRect visible = state != nullptr ? state->GetVisiblePartOfDocument() : CRect(0, 0, 0, 0);
     QRect thumbnail;
     {
-        std::unique_ptr<cairo_surface_t, CairoDeleter> surface(cairo_image_surface_create_for_data(
-            image.bits(), CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height(), static_cast<int>(image.bytesPerLine())));
+        std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
+            cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height(),
+                                                static_cast<int>(image.bytesPerLine())));
         cairo_surface_set_device_scale(surface.get(), ratio, ratio);
         std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
         cairo_translate(cr.get(), -dirty.x(), -dirty.y());
         KXGraphicsContext context(cr.get());
         (void)context.SetSmoothingMode(kAntiAliased); // fails only without a Cairo context
-        for (int column = 0; column < m_grid.numColumns(); column++)
-        {
-            for (int row = 0; row < m_grid.numRows(); row++)
-            {
+        for (int column = 0; column < m_grid.numColumns(); column++) {
+            for (int row = 0; row < m_grid.numRows(); row++) {
                 const int index = m_grid.indexAt(row, column);
                 const QRect cell = cellRectInView(row, column);
                 if (index >= count || !cell.adjusted(0, -1, 0, 1).intersects(dirty))
@@ -593,16 +584,12 @@ void CVantricaSidePageSorter::DrawCells(QPainter& painter, const QRect& dirty)
 void CVantricaSidePageSorter::PlaceMenuButton(const QRect& thumbnail)
 {
     const QPoint origin(thumbnail.x() + thumbnail.width() - kMenuButtonSize, thumbnail.y());
-    if (m_pRightClickButton == nullptr)
-    {
-        m_pRightClickButton =
-            new RightClickButton(QRect(origin, QSize(kMenuButtonSize, kMenuButtonSize)), viewport());
+    if (m_pRightClickButton == nullptr) {
+        m_pRightClickButton = new RightClickButton(QRect(origin, QSize(kMenuButtonSize, kMenuButtonSize)), viewport());
         m_pRightClickButton->setMenu(m_contextMenu);
         m_pRightClickButton->setParentObject(this);
         m_pRightClickButton->show();
-    }
-    else if (m_pRightClickButton->pos() != origin)
-    {
+    } else if (m_pRightClickButton->pos() != origin) {
         m_pRightClickButton->move(origin);
     }
     m_pRightClickButton->update();
@@ -610,8 +597,7 @@ void CVantricaSidePageSorter::PlaceMenuButton(const QRect& thumbnail)
 
 // ------------------------------------------------------------------- menus
 
-QAction* CVantricaSidePageSorter::initMenuItemWithTitle(const char* title, const char* action,
-                                                        const QKeySequence& key)
+QAction* CVantricaSidePageSorter::initMenuItemWithTitle(const char* title, const char* action, const QKeySequence& key)
 {
     auto* item = new QAction(GetTranslatedNSString(title), m_contextMenu);
     item->setObjectName(QLatin1String(action));
@@ -675,12 +661,10 @@ bool CVantricaSidePageSorter::performAction(const QString& action)
         paste();
     else if (name == "doAddCurrentPageToGallery:")
         doAddCurrentPageToGallery();
-    else if (name == "actionScreenShade:" || name == "actionShowLinksOnPage:")
-    {
+    else if (name == "actionScreenShade:" || name == "actionShowLinksOnPage:") {
         if (m_window != nullptr)
             m_window->sendAction(name.constData());
-    }
-    else
+    } else
         return false;
     return true;
 }
@@ -759,7 +743,6 @@ void CVantricaSidePageSorter::startRename(const tagPAGEID& page, QRect cell)
     editor->setPageController(m_pPageListController->GetPageController(page));
     connect(editor, &PageNameTextView::textDidEndEditing, this, &CVantricaSidePageSorter::textDidEndEditing);
     m_pPageNameEdit = editor;
-    m_renamedPage = page;
     bInEdit = true;
     editor->show();
     editor->setFocus(Qt::OtherFocusReason);
@@ -772,7 +755,6 @@ void CVantricaSidePageSorter::textDidEndEditing()
         return;
     editor->CommitEdits(getCurrentPageName());
     m_pPageNameEdit = nullptr;
-    m_renamedPage = GetEmptyPageID();
     bInEdit = false;
     editor->hide();
     // The signal that ends the edit comes from the editor itself.
@@ -780,8 +762,7 @@ void CVantricaSidePageSorter::textDidEndEditing()
     setFocus(Qt::OtherFocusReason);
     const tagPAGEID current = CurrentPage();
     InvalidatePageID(current);
-    if (m_pPageListModel != nullptr)
-    {
+    if (m_pPageListModel != nullptr) {
         const int index = m_pPageListModel->GetPageDisplayIndex(current);
         if (index >= 0 && index + 1 < PageCount())
             InvalidatePageID(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index + 1)));

@@ -172,7 +172,6 @@ private:
     int m_iInsertPos = -1;
     bool m_bIsFirstResponder = false;
     QPointer<PageNameTextView> m_pPageNameEdit;
-    tagPAGEID m_renamedPage;
     RightClickButton* m_pRightClickButton = nullptr;
     QMenu* m_contextMenu = nullptr;
     QSize m_laidOutFor;

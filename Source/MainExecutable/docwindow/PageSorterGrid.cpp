@@ -35,8 +35,7 @@ bool CPageSorterGrid::calculateNewNumOfColumns(float visibleWidth, float visible
     int needed = count;
     if (rowsVisible != 0)
         needed = count / rowsVisible + (count % rowsVisible != 0 ? 1 : 0);
-    if (fit == 1)
-    {
+    if (fit == 1) {
         columns = 1;
         return m_iNumColumns != 1;
     }
@@ -80,10 +79,8 @@ QSize CPageSorterGrid::contentSize() const
 
 int CPageSorterGrid::getPageIndexForClickingPoint(QPointF point, int pageCount) const
 {
-    for (int column = 0; column < m_iNumColumns; column++)
-    {
-        for (int row = 0; row < m_iNumRows; row++)
-        {
+    for (int column = 0; column < m_iNumColumns; column++) {
+        for (int row = 0; row < m_iNumRows; row++) {
             const int index = indexAt(row, column);
             if (index >= pageCount)
                 return index;

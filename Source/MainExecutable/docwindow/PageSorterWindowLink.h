@@ -11,8 +11,7 @@ class CPageSorterWindowLink : public IPageSorterWindow
 {
 public:
     // Neither is owned; the window owns the sorter that owns this link.
-    CPageSorterWindowLink(CDocumentWindow* window, IDocumentPrompts* prompts) : m_window(window), m_prompts(prompts)
-    {}
+    CPageSorterWindowLink(CDocumentWindow* window, IDocumentPrompts* prompts) : m_window(window), m_prompts(prompts) {}
 
     QWidget* GetWindow() override;
     bool hasAttachedSheet() override;

@@ -16,8 +16,7 @@ RightClickButton::RightClickButton(const QRect& frame, QWidget* parent) : QAbstr
 
 void RightClickButton::mousePressEvent(QMouseEvent* event)
 {
-    if (m_menu == nullptr)
-    {
+    if (m_menu == nullptr) {
         QAbstractButton::mousePressEvent(event);
         return;
     }

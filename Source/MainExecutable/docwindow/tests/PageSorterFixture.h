@@ -116,12 +116,10 @@ protected:
         EXPECT_NE(shape, nullptr);
         if (shape == nullptr)
             return kNoAnnotationID;
-        if (locked)
-        {
+        if (locked) {
             EXPECT_EQ(shape->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_MODE_IN_PLACE)), S_OK);
         }
-        if (!link.IsEmpty())
-        {
+        if (!link.IsEmpty()) {
             EXPECT_EQ(shape->PutProperty(CStringProp(PROP_LINK, link)), S_OK);
         }
         const tagANNOTATION_ID id = Page(index).AddToMasterList(shape);

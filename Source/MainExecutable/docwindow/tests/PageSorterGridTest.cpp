@@ -1,8 +1,8 @@
 // The page sorter's grid as numbers: columns and rows for a visible size and
 // a page count, the cell of a page index, the page under a point, and the
 // widths the panel snaps to.
-#include "docwindow/PageSorter.h"
 #include "docwindow/PageSorterGrid.h"
+#include "docwindow/PageSorter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,7 @@ TEST(PageSorterGridTest, ColumnsAndRowsFollowTheWidthBands)
         // row is shown.
         {270, 60, 4, 4, 0},
     };
-    for (const tagLAYOUTCASE& row : cases)
-    {
+    for (const tagLAYOUTCASE& row : cases) {
         const CPageSorterGrid grid = LaidOut(row.width, row.height, row.pages);
         EXPECT_EQ(grid.numColumns(), row.columns) << row.width << "x" << row.height << ", " << row.pages << " pages";
         EXPECT_EQ(grid.numRows(), row.rows) << row.width << "x" << row.height << ", " << row.pages << " pages";
@@ -78,16 +77,13 @@ TEST(PageSorterGridTest, IndexRunsDownEachColumn)
     {
         int index, row, column;
     } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 1}, {4, 0, 2}, {5, 1, 2}, {6, -1, -1}, {-1, -1, -1}};
-    for (const auto& row : cases)
-    {
+    for (const auto& row : cases) {
         EXPECT_EQ(grid.getRowAndColumnFromIndex(row.index), row.row >= 0) << row.index;
         EXPECT_EQ(grid.curSelRow(), row.row) << row.index;
         EXPECT_EQ(grid.curSelColumn(), row.column) << row.index;
-        if (row.row >= 0)
-        {
+        if (row.row >= 0) {
             EXPECT_EQ(grid.indexAt(row.row, row.column), row.index);
-            EXPECT_EQ(CPageSorterGrid::cellRect(row.row, row.column),
-                      QRect(row.column * 90, row.row * 80, 90, 80));
+            EXPECT_EQ(CPageSorterGrid::cellRect(row.row, row.column), QRect(row.column * 90, row.row * 80, 90, 80));
         }
     }
 }

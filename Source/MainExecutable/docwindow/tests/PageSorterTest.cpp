@@ -33,13 +33,12 @@ TEST_F(PageSorterTest, KeysMoveThroughThePages)
         const char* text;
         int current;
     } cases[] = {
-        {Qt::Key_Space, " ", 2},  {Qt::Key_PageDown, "", 2}, {Qt::Key_Right, "", 2}, {Qt::Key_Down, "", 2},
-        {Qt::Key_PageUp, "", 0},  {Qt::Key_Left, "", 0},     {Qt::Key_Up, "", 0},    {Qt::Key_Home, "", 0},
-        {Qt::Key_End, "", 3},
+        {Qt::Key_Space, " ", 2}, {Qt::Key_PageDown, "", 2}, {Qt::Key_Right, "", 2},
+        {Qt::Key_Down, "", 2},   {Qt::Key_PageUp, "", 0},   {Qt::Key_Left, "", 0},
+        {Qt::Key_Up, "", 0},     {Qt::Key_Home, "", 0},     {Qt::Key_End, "", 3},
     };
     MakePages(4, 1);
-    for (const auto& row : cases)
-    {
+    for (const auto& row : cases) {
         State().SetCurrentPage(Id(1), true);
         SendKey(row.key, false, QString::fromLatin1(row.text));
         EXPECT_EQ(CurrentIndex(), row.current) << "key " << std::hex << row.key;
@@ -188,10 +187,8 @@ TEST_F(PageSorterTest, TheContextMenuHoldsThePageCommands)
     };
     const QList<QAction*> actions = sorter.contextMenu()->actions();
     ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(items)));
-    for (qsizetype i = 0; i < actions.size(); i++)
-    {
-        if (items[i].title == nullptr)
-        {
+    for (qsizetype i = 0; i < actions.size(); i++) {
+        if (items[i].title == nullptr) {
             EXPECT_TRUE(actions[i]->isSeparator()) << i;
             continue;
         }
@@ -212,7 +209,7 @@ TEST_F(PageSorterTest, MenuItemsGoToTheirCommands)
     actions[9]->trigger(); // "Add Page to Gallery"
     EXPECT_TRUE(sorter.performAction(QStringLiteral("paste:")));
     EXPECT_EQ(sorterWindow->actions, (std::vector<std::string>{"actionScreenShade:", "actionShowLinksOnPage:",
-                                                                "doAddCurrentPageToGallery:", "paste:"}));
+                                                               "doAddCurrentPageToGallery:", "paste:"}));
     EXPECT_FALSE(sorter.performAction(QStringLiteral("copy:")));
 }
 
@@ -301,8 +298,7 @@ std::pair<int, int> DarkColumns(const QImage& picture)
     int last = -1;
     for (int x = 0; x < CPageSorterGrid::kColumnWidth; x++)
         for (int y = 66; y < 74; y++)
-            if (qGray(picture.pixel(x, y)) < 90)
-            {
+            if (qGray(picture.pixel(x, y)) < 90) {
                 if (first < 0)
                     first = x;
                 last = x;
