@@ -141,7 +141,7 @@ void CDocumentWindow::awakeFromNib()
     registerForWhiteboardViewRectChangeEvents(m_whiteboardView);
     if (CVantricaSidePageSorter* sorter = pageSorter())
         sorter->setWindowLink(std::make_unique<CPageSorterWindowLink>(
-            this, m_pDocument != nullptr ? m_pDocument->prompts() : nullptr));
+            this, m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr));
 
     const bool dual = m_services.view.settings != nullptr && m_services.view.settings->m_bStartInDualPage;
     // Side by side the page object draws scroll bars of its own.
@@ -161,6 +161,8 @@ void CDocumentWindow::OnNotifyCurrentToolChanged(TOOL tool, int stream)
 {
     if (m_commands != nullptr)
         m_commands->OnNotifyCurrentToolChanged(tool, stream);
+}
+
 CVantricaSidePageSorter* CDocumentWindow::pageSorter() const
 {
     return qobject_cast<CVantricaSidePageSorter*>(m_pagesorterView.data());

@@ -90,8 +90,6 @@ public:
 
     IVantricaDocument* GetDocument() const { return m_pDocument; }
     IDocumentWindow* GetDocumentWindow() const { return m_pDocumentWindow.get(); }
-    // The questions the document and its window's panes ask.
-    IDocumentPrompts* prompts() const { return m_pPrompts; }
     CSettings* GetDocSettings() const { return m_pDocSettings.get(); }
     // The questions and panels this document's windows use.
     IDocumentPrompts* GetPrompts() const { return m_pPrompts; }
