@@ -2,6 +2,7 @@
 
 #include "docwindow/DockedWnd.h"
 #include "docwindow/DocumentWindow.h"
+#include "docwindow/ExportDialog.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -86,9 +87,9 @@ constexpr std::pair<const char*, const char*> kWindowValidations[] = {
 };
 
 // Commands whose work needs what the program does not have yet: the
-// inserts need the pasteboard bridge, the export its dialog.
+// inserts need the pasteboard bridge.
 constexpr const char* kUnavailable[] = {
-    "actionAddFromFile:", "actionAddGalleryItemFile:", "actionAddFlashFile:", "actionAddVideoFile:", "actionExport:",
+    "actionAddFromFile:", "actionAddGalleryItemFile:", "actionAddFlashFile:", "actionAddVideoFile:",
 };
 
 constexpr int kZoomTags[] = {50, 75, 100, 125, 150, 200, 300};
@@ -182,6 +183,10 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
     }
     if (action == QLatin1String("actionZoom:")) {
         actionZoom(sender != nullptr ? sender->data().toInt() : 0);
+        return true;
+    }
+    if (action == QLatin1String("actionExport:")) {
+        actionExport(sender != nullptr ? sender->data().toInt() : 0);
         return true;
     }
     // Known, and deliberately without effect here.
@@ -308,6 +313,14 @@ void CWindowCommands::actionZoom(int tag)
             return;
         }
     }
+}
+
+void CWindowCommands::actionExport(int format)
+{
+    // The item's tag is the export format; the controller keeps the
+    // window as the parent of its panel.
+    if (m_window != nullptr && m_window->macDocument() != nullptr)
+        m_window->exportController()->showSaveLocation(format);
 }
 
 void CWindowCommands::actionZoomEntirePage()

@@ -70,6 +70,7 @@ public:
     void actionNextPage();
     void actionAddBlankPage();
     void actionZoom(int tag);
+    void actionExport(int format);
     void actionZoomEntirePage();
     void actionZoomPageWidth();
     void actionFullScreen();

@@ -3,6 +3,7 @@
 #include "DocumentWindowFixture.h"
 
 #include "docwindow/DockedWnd.h"
+#include "docwindow/ExportDialog.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"
 #include "libVantricaDocument/DocumentUIState.h"
@@ -17,6 +18,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+
+#include <vector>
 
 namespace {
 
@@ -127,13 +130,21 @@ TEST_F(WindowCommandsTest, WindowModalDialogDisablesActionsUndoAndRedoOnly)
         EXPECT_FALSE(commands->validateMenuItem(item)) << action;
         EXPECT_FALSE(item->isEnabled()) << action;
     }
-    // Other items are validated as usual.
-    for (const char* action : {"newDocument:", "saveDocument:", "cut:", "paste:"}) {
+    // Other items are validated as usual: the application's own are
+    // enabled, the page view's give what they give without the sheet.
+    for (const char* action : {"newDocument:", "saveDocument:"}) {
         QAction* item = Item(action);
         item->setEnabled(false);
         EXPECT_TRUE(commands->validateMenuItem(item)) << action;
     }
+    std::vector<bool> withSheet;
+    for (const char* action : {"cut:", "copy:", "paste:"})
+        withSheet.push_back(commands->validateMenuItem(Item(action)));
     sheet.hide();
+    std::vector<bool> withoutSheet;
+    for (const char* action : {"cut:", "copy:", "paste:"})
+        withoutSheet.push_back(commands->validateMenuItem(Item(action)));
+    EXPECT_EQ(withSheet, withoutSheet);
     EXPECT_TRUE(commands->validateMenuItem(Item("actionAddBlankPage:")));
 }
 
@@ -305,10 +316,7 @@ TEST_F(WindowCommandsTest, PanelCommandsSelectTheirTabs)
 
 TEST_F(WindowCommandsTest, InsertsWithoutThePasteboardBridgeStayDisabled)
 {
-    for (const char* action : {"actionAddFromFile:", "actionExport:"}) {
-        QAction* item = Item(action);
-        EXPECT_FALSE(commands->validateMenuItem(item)) << action;
-    }
+    EXPECT_FALSE(commands->validateMenuItem(Item("actionAddFromFile:")));
 }
 
 TEST_F(WindowCommandsTest, PageViewCommandsGoToThePageView)
@@ -316,11 +324,12 @@ TEST_F(WindowCommandsTest, PageViewCommandsGoToThePageView)
     QStringList sent;
     QObject::connect(window->getWhiteboardView(), &CWhiteboardView::menuCommand,
                      [&sent](const QString& action) { sent.append(action); });
+    // Clear page and undo are the view's own actions; what it does not
+    // carry out itself it passes on by name.
     Item("actionClearPage:")->trigger();
     Item("undo:")->trigger();
     Item("actionDualPageMode:")->trigger();
-    EXPECT_EQ(sent, (QStringList{QStringLiteral("DoClearPage:"), QStringLiteral("DoUndo:"),
-                                 QStringLiteral("enableDualPageMode:")}));
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("enableDualPageMode:")}));
 }
 
 TEST_F(WindowCommandsTest, ApplicationItemsGoToTheApplication)
@@ -350,3 +359,19 @@ TEST_F(WindowCommandsTest, ApplicationItemsStayEnabledUnderAWindowModalDialog)
 }
 
 } // namespace
+
+TEST_F(WindowCommandsTest, ExportItemsStartTheDialogForTheirFormat)
+{
+    QAction* pdf = menus->findAction(QStringLiteral("actionExport:"), 1);
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_TRUE(commands->validateMenuItem(pdf));
+    pdf->trigger();
+    ExportController* exporter = window->exportController();
+    ASSERT_NE(exporter->savePanel(), nullptr);
+    EXPECT_TRUE(exporter->savePanel()->isVisible());
+    EXPECT_EQ(exporter->exportType(), 1);
+    EXPECT_EQ(exporter->savePanel()->defaultSuffix(), QStringLiteral("pdf"));
+    // The panel is a sheet on the window: the next export waits for it.
+    EXPECT_FALSE(commands->validateMenuItem(menus->findAction(QStringLiteral("actionExport:"), 3)));
+    exporter->savePanel()->reject();
+}
