@@ -611,6 +611,23 @@ HRESULT CAnnotationBase::OffsetBoundingRect(float dx, float dy)
     return S_OK;
 }
 
+void CAnnotationBase::GetPlacement(tagPLACEMENT& placement)
+{
+    // A straight line's direction is its own property, whatever the class.
+    if (GetAnnotationType() == ANNOTATION_STRAIGHT_LINE) {
+        IAnnotation4Base::GetPlacement(placement);
+        return;
+    }
+    placement.left = m_rect.X;
+    placement.top = m_rect.Y;
+    placement.right = m_rect.GetRight();
+    placement.bottom = m_rect.GetBottom();
+    placement.rotation = m_rotation;
+    placement.lineDirection = 0;
+    placement.mirroredTopBottom = m_mirrorTopBottom;
+    placement.mirroredLeftRight = m_mirrorLeftRight;
+}
+
 float CAnnotationBase::get_Rotation()
 {
     return m_rotation;

@@ -108,6 +108,10 @@ public:
     RectF GetLinkLocation(float zoom) override;
     RectF GetSoundLocation(float zoom) override;
     void AdjustBoundingRectToSelectionRect(RectF& rect, float zoom) override;
+    // Read from the fields that the getters and GetProperty read here. A
+    // kind that answers one of them otherwise (straight lines, groups)
+    // overrides this with the getters' form.
+    void GetPlacement(tagPLACEMENT& placement) override;
 
     // The common attributes, written by every kind's SaveToXML inside its
     // element and read by every kind's LoadFromXML.
@@ -191,6 +195,13 @@ protected:
     bool HasLinkBadge() const { return !m_link.IsEmpty() && m_linkLaunch != 1; }
     bool HasSoundBadge() const;
 
+    // First, with the rectangle, right after the table of virtual
+    // functions: an undo snapshot reads these of every object on the page,
+    // and so it mostly finds all it reads in one cache line.
+    RectF m_rect = RectF(0.0f, 0.0f, 640.0f, 480.0f);
+    bool m_mirrorLeftRight = false;
+    bool m_mirrorTopBottom = false;
+    float m_rotation = 0.0f;
     ITempFileManager* m_pTempFileManager;
     LONG m_annotationId = -1;
     bool m_sizeFlag = false;
@@ -202,7 +213,6 @@ protected:
     CAtlString m_onMouseMove;
     CAtlString m_onMouseDown;
     COLORREF m_color = 0xFFFFFFFEu;
-    RectF m_rect = RectF(0.0f, 0.0f, 640.0f, 480.0f);
     CAtlStringA m_snapHint;
     CAtlString m_comment;
     CAtlString m_link;
@@ -216,9 +226,6 @@ protected:
     CKXMatrix m_scratchMatrix;
     CAtlString m_foreignData;
     CAtlString m_metadataToken;
-    bool m_mirrorLeftRight = false;
-    bool m_mirrorTopBottom = false;
-    float m_rotation = 0.0f;
     float m_selectionMargin = 5.0f;
 
 private:

@@ -25,6 +25,9 @@ public:
     // IAnnotation4Base
     HRESULT PutProperty(const CAnnProp& property) override;
     HRESULT GetProperty(CAnnProp* property) override;
+    // Asked through the getters: a group answers some properties for
+    // itself and others over its members.
+    void GetPlacement(tagPLACEMENT& placement) override { IAnnotation4Base::GetPlacement(placement); }
     HRESULT LoadFromXML(TiXmlElement* element) override;
     HRESULT LoadFromISF(LONG* data, int count, LONG flags, float scale, LONG reserved) override;
     CRect get_RedrawRect(bool withBadges, float zoom) override;

@@ -10,3 +10,21 @@ LONG GetAnnotationIDForAnn(IAnnotation4Base* annotation)
         (void)annotation->GetProperty(&id);
     return id.m_value;
 }
+
+void IAnnotation4Base::GetPlacement(tagPLACEMENT& placement)
+{
+    placement = tagPLACEMENT();
+    (void)get_RawPosition(&placement.left, &placement.top, &placement.right, &placement.bottom);
+    placement.rotation = get_Rotation();
+    if (GetAnnotationType() == ANNOTATION_STRAIGHT_LINE) {
+        CLongProp direction(PROP_LINE_DIRECTION, 0);
+        if (SUCCEEDED(GetProperty(&direction)))
+            placement.lineDirection = direction.m_value;
+    }
+    CBoolProp topBottom(PROP_FLIP_VERTICAL, false);
+    if (SUCCEEDED(GetProperty(&topBottom)))
+        placement.mirroredTopBottom = topBottom.m_value;
+    CBoolProp leftRight(PROP_FLIP_HORIZONTAL, false);
+    if (SUCCEEDED(GetProperty(&leftRight)))
+        placement.mirroredLeftRight = leftRight.m_value;
+}

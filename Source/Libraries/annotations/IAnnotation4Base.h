@@ -24,6 +24,20 @@ extern const IID UUID_IAnnotation4Base;
 // {F7AE129F-7EFA-DEAD-1017-3A309388EFAA}
 extern const IID UUID_IAnnotation4List;
 
+// Where an object lies: its rectangle, rotation and mirroring, and for a
+// straight line its direction (0 for every other kind).
+struct tagPLACEMENT
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    float rotation = 0.0f;
+    LONG lineDirection = 0;
+    bool mirroredTopBottom = false;
+    bool mirroredLeftRight = false;
+};
+
 class IAnnotation4Base : public IUnknown
 {
 public:
@@ -84,6 +98,13 @@ public:
     virtual RectF GetLinkLocation(float zoom) = 0;
     virtual RectF GetSoundLocation(float zoom) = 0;
     virtual void AdjustBoundingRectToSelectionRect(RectF& rect, float zoom) = 0;
+    // The placement in one call, as get_RawPosition, get_Rotation and the
+    // properties PROP_LINE_DIRECTION (straight lines), PROP_FLIP_VERTICAL
+    // and PROP_FLIP_HORIZONTAL give it (a property that fails reads as 0).
+    // This form asks them one by one; a kind whose getters only read its
+    // fields may read the fields at once (undo snapshots read every object
+    // of a page for every stroke).
+    virtual void GetPlacement(tagPLACEMENT& placement);
 };
 
 class IAnnotation4List : public IUnknown

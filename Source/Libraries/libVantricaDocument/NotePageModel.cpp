@@ -427,21 +427,18 @@ void CNotePageModel::DebugSaveSnapToPoints(KXGraphicsContext* context)
 void CNotePageModel::AppendUndoPositions(IAnnotation4Base* object, tagANNOTATION_ID id,
                                          CAtlArray<tagUNDOPOS>& positions, bool recurse) const
 {
+    tagPLACEMENT placement;
+    object->GetPlacement(placement);
     tagUNDOPOS position;
     position.id = id;
-    (void)object->get_RawPosition(&position.left, &position.top, &position.right, &position.bottom);
-    position.rotation = object->get_Rotation();
-    if (object->GetAnnotationType() == ANNOTATION_STRAIGHT_LINE) {
-        CLongProp direction(PROP_LINE_DIRECTION, 0);
-        if (SUCCEEDED(object->GetProperty(&direction)))
-            position.lineDirection = direction.m_value;
-    }
-    CBoolProp topBottom(PROP_FLIP_VERTICAL, false);
-    if (SUCCEEDED(object->GetProperty(&topBottom)))
-        position.mirroredTopBottom = topBottom.m_value;
-    CBoolProp leftRight(PROP_FLIP_HORIZONTAL, false);
-    if (SUCCEEDED(object->GetProperty(&leftRight)))
-        position.mirroredLeftRight = leftRight.m_value;
+    position.left = placement.left;
+    position.top = placement.top;
+    position.right = placement.right;
+    position.bottom = placement.bottom;
+    position.rotation = placement.rotation;
+    position.lineDirection = placement.lineDirection;
+    position.mirroredTopBottom = placement.mirroredTopBottom;
+    position.mirroredLeftRight = placement.mirroredLeftRight;
     positions.Add(position);
     if (!recurse)
         return;
@@ -459,20 +456,20 @@ void CNotePageModel::SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtl
     // order of their ids: the next one is then the master list's next
     // entry, and a page of thousands of strokes is walked once instead of
     // searched per object (this runs for every stroke drawn).
-    constexpr ptrdiff_t kFetchAhead = 8;
+    constexpr ptrdiff_t kFetchAhead = 12;
     auto next = m_masterList.cbegin();
     for (UINT i = 0; i < ids.GetCount(); i++) {
         const auto found = next != m_masterList.cend() && next->first == ids[i] ? next : FindEntry(ids[i]);
         if (found == m_masterList.cend())
             continue;
-        // The objects lie all over the heap: the ones a few steps ahead
-        // are fetched now, so that their reads overlap instead of each
-        // waiting for memory in turn.
+        // The objects lie all over the heap: the start of the ones a few
+        // steps ahead (where an object keeps its placement) is fetched now,
+        // so that their reads overlap instead of each waiting for memory in
+        // turn.
         if (m_masterList.cend() - found > kFetchAhead && (found + kFetchAhead)->second != nullptr) {
             const char* ahead = reinterpret_cast<const char*>((found + kFetchAhead)->second.p());
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-            __builtin_prefetch(ahead + 128);
+            __builtin_prefetch(ahead + 63);
         }
         if (found->second != nullptr)
             AppendUndoPositions(found->second, ids[i], positions, recurse);

@@ -6,6 +6,8 @@
 #include "FakeTicks.h"
 #include "PageControllerFixture.h"
 
+#include <functional>
+
 namespace {
 
 class HandwritingGrouperTest : public PageControllerTest
@@ -123,6 +125,84 @@ TEST_F(HandwritingGrouperTest, AStrokeThePageDoesNotKnowIsRefused)
     EXPECT_EQ(withoutPage.AddGroupableWritingToPage(1), E_FAIL);
     EXPECT_TRUE(Order().empty());
     EXPECT_EQ(services.undo.GetUndoCount(), 0u);
+}
+
+// What the getters say of where an object lies.
+tagPLACEMENT PlacementOf(IAnnotation4Base* object)
+{
+    tagPLACEMENT placement;
+    object->IAnnotation4Base::GetPlacement(placement);
+    return placement;
+}
+
+bool SamePlacement(const tagPLACEMENT& a, const tagPLACEMENT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+           a.rotation == b.rotation && a.lineDirection == b.lineDirection &&
+           a.mirroredTopBottom == b.mirroredTopBottom && a.mirroredLeftRight == b.mirroredLeftRight;
+}
+
+// Objects of every kind are moved, sized, turned, mirrored and have their
+// points changed between strokes, each change an undo step of its own as
+// the tools make it; undoing every step puts each object back where it was
+// before that step, strokes and changes alike.
+TEST_F(HandwritingGrouperTest, UndoAfterStrokesPutsEveryObjectBackWhereItWas)
+{
+    const std::vector<CComPtr<IAnnotation4Base>> objects = {
+        Box(10, 10, 60, 40),
+        Stroke("300,300 340,320 360,380"),
+        Text(400, 40),
+        ObjectFromXml("<line x1=\"500\" y1=\"400\" x2=\"700\" y2=\"450\" stroke=\"#00ff00\" stroke-width=\"4\"/>"),
+        GroupOf({Box(600, 10, 20, 20), Stroke("640,10 660,40")}),
+    };
+    for (const auto& object : objects)
+        (void)Show(object);
+    const std::vector<std::function<void(IAnnotation4Base*)>> changes = {
+        [](IAnnotation4Base* o) { (void)o->OffsetBoundingRect(25.0f, -5.0f); },
+        [](IAnnotation4Base* o) {
+            float l = 0, t = 0, r = 0, b = 0;
+            (void)o->get_RawPosition(&l, &t, &r, &b);
+            (void)o->put_RawPosition(l, t, r + 30.0f, b + 12.5f);
+        },
+        [](IAnnotation4Base* o) { (void)o->put_Rotation(45.0f); },
+        [](IAnnotation4Base* o) { (void)o->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, true)); },
+        [](IAnnotation4Base* o) { (void)o->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, true)); },
+        [](IAnnotation4Base* o) {
+            CAtlArray<PointF> points;
+            points.Add(PointF(100, 500));
+            points.Add(PointF(180, 520));
+            points.Add(PointF(150, 590));
+            (void)o->InitializeAnnotationFromVectorList(points);
+        },
+    };
+    // Before each undo step, where every object lay.
+    std::vector<std::vector<tagPLACEMENT>> before;
+    auto placements = [&objects] {
+        std::vector<tagPLACEMENT> all;
+        for (const auto& object : objects)
+            all.push_back(PlacementOf(object));
+        return all;
+    };
+    int y = 700;
+    for (size_t k = 0; k < changes.size(); ++k) {
+        // A stroke far from the last, long after it: a step of its own.
+        g_fakeTicks += 5000;
+        before.push_back(placements());
+        (void)Write("20," + std::to_string(y) + " 90," + std::to_string(y + 30));
+        y += 200;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            before.push_back(placements());
+            controller.PushPageStateForUndo(UNDOTYPE_MOVE, false);
+            changes[(k + i) % changes.size()](objects[i]);
+        }
+    }
+    ASSERT_EQ(services.undo.GetUndoCount(), before.size());
+    for (size_t step = before.size(); step-- > 0;) {
+        services.undo.Undo();
+        const std::vector<tagPLACEMENT> now = placements();
+        for (size_t i = 0; i < objects.size(); ++i)
+            EXPECT_TRUE(SamePlacement(now[i], before[step][i])) << "step " << step << ", object " << i;
+    }
 }
 
 } // namespace
