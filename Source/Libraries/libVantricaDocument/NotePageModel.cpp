@@ -85,6 +85,9 @@ tagANNOTATION_ID CNotePageModel::AddToMasterList(IAnnotation4Base* object)
         at->second = object;
     else
         m_masterList.emplace(at, id, object);
+    const ANNOTATION_TYPE kind = object->GetAnnotationType();
+    if (kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO)
+        m_flashRegistered = true;
     if (CAnnotationManipulator::IsCollectionAnnotation(object)) {
         for (const CComPtr<IAnnotation4Base>& member : Members(AsList(object))) {
             if (IdOf(member) == kNoAnnotationID)
@@ -574,6 +577,7 @@ HRESULT CNotePageModel::MoveAnnotationsToProtectedLayer()
     m_repeatingPattern = nullptr;
     m_foreground.RemoveAll();
     m_masterList.clear();
+    m_flashRegistered = false;
     hr = ReadPageFromTemplateInfo(page.get());
     return FAILED(hr) ? hr : S_OK;
 }

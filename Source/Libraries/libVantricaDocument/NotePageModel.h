@@ -75,6 +75,9 @@ public:
     virtual CComPtr<IAnnotation4Base> GetForegroundAnnotationByPoint(tagPOINT point, float zoom, DWORD flags,
                                                                      HITTEST* result,
                                                                      const CAtlArray<tagANNOTATION_ID>* exclude) = 0;
+    // False only when no Flash movie or video was ever registered on the
+    // page: then no object on it can answer for live Flash content.
+    virtual bool MayHoldFlashObjects() const = 0;
     // 0xFFFFFFFF when absent.
     virtual UINT GetForegroundAnnotationIndex(IAnnotation4Base* object) const = 0;
     virtual UINT GetForegroundAnnotationIndex(tagANNOTATION_ID id) const = 0;
@@ -136,6 +139,7 @@ public:
     CComPtr<IAnnotation4Base> GetForegroundAnnotationByIndex(UINT index) const override;
     CComPtr<IAnnotation4Base> GetForegroundAnnotationByPoint(tagPOINT point, float zoom, DWORD flags, HITTEST* result,
                                                              const CAtlArray<tagANNOTATION_ID>* exclude) override;
+    bool MayHoldFlashObjects() const override { return m_flashRegistered; }
     UINT GetForegroundAnnotationIndex(IAnnotation4Base* object) const override;
     UINT GetForegroundAnnotationIndex(tagANNOTATION_ID id) const override;
     bool IsInForegroundList(tagANNOTATION_ID id) const override;
@@ -252,6 +256,9 @@ protected:
     // objects, within a few cache lines instead of a tree node per object.
     using MasterEntry = std::pair<tagANNOTATION_ID, CComPtr<IAnnotation4Base>>;
     std::vector<MasterEntry> m_masterList;
+    // A Flash movie or video is or was in m_masterList (entries leave it
+    // only all at once, which clears this too).
+    bool m_flashRegistered = false;
     // The entry of `id`, or the end.
     std::vector<MasterEntry>::const_iterator FindEntry(tagANNOTATION_ID id) const;
     tagPAGEID m_pageID;

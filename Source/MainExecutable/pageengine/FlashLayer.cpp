@@ -187,7 +187,10 @@ void CVevoraroRizuvLayer::GetPenProperties(short stream, CAtlString& red, CAtlSt
 CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float zoom)
 {
     INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
-    if (model == nullptr)
+    // Only a Flash object answers for live content: on a page that never
+    // held one, the walk over all its objects (every pen-down and pen-up)
+    // can only find none.
+    if (model == nullptr || !model->MayHoldFlashObjects())
         return {};
     HITTEST kind = HITTEST_NONE;
     CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByPoint(pt, zoom, kFlashHitMask, &kind, nullptr);

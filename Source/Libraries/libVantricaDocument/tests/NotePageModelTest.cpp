@@ -489,6 +489,26 @@ TEST_F(NotePageModelTest, UndoSnapshotFollowsTheStackingOrderWhateverTheIds)
     EXPECT_EQ(stacked[5], ids[2]);
 }
 
+// Only a Flash movie or video answers for live content, so a page that
+// never registered one spares its hit tests the walk; one inside a group
+// counts too.
+TEST_F(NotePageModelTest, APageMayHoldFlashObjectsOnlyOnceOneIsRegistered)
+{
+    EXPECT_FALSE(page.MayHoldFlashObjects());
+    Show(CTestPageObject::Make(0, 0, 10, 10));
+    Show(CTestPageObject::Make(0, 0, 10, 10, ANNOTATION_PEN));
+    EXPECT_FALSE(page.MayHoldFlashObjects());
+    for (const ANNOTATION_TYPE kind : {ANNOTATION_FLASH_MOVIE, ANNOTATION_FLASH_VIDEO}) {
+        CNotePageModel other{&services, u"page1.svg", u"Other"};
+        EXPECT_FALSE(other.MayHoldFlashObjects());
+        (void)other.AddToMasterList(CTestPageObject::Make(0, 0, 10, 10, kind));
+        EXPECT_TRUE(other.MayHoldFlashObjects()) << kind;
+    }
+    const CComPtr<IAnnotation4Base> movie = CTestPageObject::Make(0, 0, 10, 10, ANNOTATION_FLASH_MOVIE);
+    Show(CTestGroup::Make({CTestPageObject::Make(0, 0, 10, 10), movie}));
+    EXPECT_TRUE(page.MayHoldFlashObjects());
+}
+
 TEST_F(NotePageModelTest, PageInTransitRoundTrip)
 {
     page.SetBackgroundColor(0x123456);
