@@ -188,7 +188,12 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     CLongProp opacity(PROP_ALPHA, 0);
     (void)object->GetProperty(&opacity);
     const ANNOTATION_TYPE kind = object->GetAnnotationType();
-    const bool finishOnContext = (kind == ANNOTATION_PEN || kind == ANNOTATION_FANCY_PEN) && opacity.m_value == kOpaque;
+    // A stroke shown from its own picture is drawn whole by the next paint,
+    // which the page asks for when it takes the stroke: its last segment is
+    // not drawn onto the view in the event first.
+    const bool shownFromPicture = growing->overlay != nullptr && growing->overlay->ShowsStrokeOn(ctx);
+    const bool finishOnContext =
+        (kind == ANNOTATION_PEN || kind == ANNOTATION_FANCY_PEN) && opacity.m_value == kOpaque && !shownFromPicture;
     (void)object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, static_cast<float>(pt.x), static_cast<float>(pt.y),
                                    m_pUtilities->GetRawZoom());
     const int board = BoardNumberOfStream(stream);

@@ -105,9 +105,14 @@ void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, fl
     m_drawn = count;
 }
 
+bool CInkOverlay::ShowsStrokeOn(KXGraphicsContext& ctx) const
+{
+    return m_drawn >= 2 && IsSameView(ctx);
+}
+
 bool CInkOverlay::Paint(KXGraphicsContext& ctx, double alpha) const
 {
-    if (m_drawn < 2 || !IsSameView(ctx))
+    if (!ShowsStrokeOn(ctx))
         return false;
     cairo_t* cr = ctx.GetHDC();
     cairo_save(cr);

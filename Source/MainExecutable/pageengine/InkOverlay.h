@@ -31,6 +31,9 @@ public:
     // Paints the picture on `ctx` (under its clip) with `alpha`. False when
     // there is no picture for that view; the caller then draws the stroke.
     bool Paint(KXGraphicsContext& ctx, double alpha) const;
+    // True when Paint on `ctx` would show the stroke: the view is repainted
+    // from the picture, not drawn on directly.
+    bool ShowsStrokeOn(KXGraphicsContext& ctx) const;
 
 private:
     bool IsSameView(KXGraphicsContext& ctx) const;

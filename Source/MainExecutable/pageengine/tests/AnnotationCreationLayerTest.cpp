@@ -310,6 +310,34 @@ TEST_F(AnnotationCreationLayerTest, ObjectInProgressIsPaintedOverThePage)
     EXPECT_NE(shown.Pixel(30, 10) & 0x00FFFFFFu, 0x00FF0000u);
 }
 
+// A stroke shown from its own picture while it grew is not finished on the
+// view inside the pen-up: the page asks for a repaint, which draws it whole.
+TEST_F(AnnotationCreationLayerTest, PenUpOfAStrokeShownFromItsPictureLeavesTheViewToTheRepaint)
+{
+    tools.SetTool(0, TOOL_PEN);
+    EXPECT_EQ(Down(0, 10, 30), S_OK);
+    for (int x = 15; x <= 45; x += 5)
+        EXPECT_EQ(Move(0, x, 30), S_OK);
+    std::vector<uint32_t> before;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            before.push_back(image.Pixel(x, y));
+    const auto redraws = [this] { return std::count(services.log.begin(), services.log.end(), "RedrawPage"); };
+    const auto redrawsBefore = redraws();
+    EXPECT_EQ(Up(0, 55, 30), S_OK);
+    std::vector<uint32_t> after;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            after.push_back(image.Pixel(x, y));
+    EXPECT_EQ(after, before);
+    EXPECT_GT(redraws(), redrawsBefore);
+    ASSERT_EQ(Foreground().size(), 1u);
+    CairoImage shown(64);
+    KXGraphicsContext paint(shown.cr);
+    page.DrawPage(paint, CRect(0, 0, 64, 64));
+    EXPECT_EQ(shown.Pixel(52, 30) & 0x00FFFFFFu, 0x00FF0000u) << "the last segment is drawn by the repaint";
+}
+
 TEST_F(AnnotationCreationLayerTest, ToolChangeEndsAutomaticGrouping)
 {
     tools.SetTool(0, TOOL_PEN);
