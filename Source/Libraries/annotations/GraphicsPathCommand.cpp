@@ -71,14 +71,6 @@ HRESULT CGraphicsPathCommand::SetCommand(char command)
     return S_OK;
 }
 
-HRESULT CGraphicsPathCommand::GetPoint(PointF& point) const
-{
-    if (!HasPoint())
-        return E_NOTIMPL;
-    point = PointF(m_x, m_y);
-    return S_OK;
-}
-
 HRESULT CGraphicsPathCommand::SetPoint(const PointF& point)
 {
     if (!HasPoint())

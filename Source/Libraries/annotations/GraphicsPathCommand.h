@@ -19,8 +19,15 @@ public:
     char GetCommand() const { return m_command; }
     // 'L', 'M' and 'Z' only.
     HRESULT SetCommand(char command);
-    // Only 'L' and 'M' carry a point; others give E_NOTIMPL.
-    HRESULT GetPoint(PointF& point) const;
+    // Only 'L' and 'M' carry a point; others give E_NOTIMPL. Here, so that
+    // the thinning of long strokes reads points without a call per point.
+    HRESULT GetPoint(PointF& point) const
+    {
+        if (!HasPoint())
+            return E_NOTIMPL;
+        point = PointF(m_x, m_y);
+        return S_OK;
+    }
     HRESULT SetPoint(const PointF& point);
 
     // Numbers are written and read without regard to the C locale.
