@@ -97,11 +97,22 @@ public:
     CRect dirty{0, 0, 0, 0};
 };
 
+// The page's notices are what a view would act on later: nothing is
+// written down for them here, so that the events are timed without a test
+// log's text conversions and growth.
 class CCollectingServices : public CRecordingDocumentServices
 {
 public:
     void RedrawPage(const tagRECT& rect) override { *dirty |= rect; }
+    void OnThumbnailChanged(const tagPAGEID&) override {}
     CRect* dirty = nullptr;
+};
+
+class CQuietPlatform : public CRecordingPlatformServices
+{
+public:
+    explicit CQuietPlatform(CallLog& log) : CRecordingPlatformServices(log) {}
+    void SetCursor(PFCURSOR) override {}
 };
 
 struct Surface
@@ -239,7 +250,7 @@ private:
 
     CallLog log;
     CCollectingParent parent{log};
-    CRecordingPlatformServices platform{log};
+    CQuietPlatform platform{log};
     CRecordingUIState state{log};
     CCollectingServices services;
     CNotePageModel model{&services, u"page0.svg", u"Page 1"};
