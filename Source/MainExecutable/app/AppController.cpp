@@ -11,6 +11,7 @@
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
 #include "pageview/ColorPanel.h"
+#include "pageview/RichTextToolbar.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "shell/KDIPCServer.h"
@@ -79,6 +80,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     // The document side, which the Mac's frameworks give the delegate.
     m_pageFactory = std::make_unique<CEnginePageFactory>();
     m_colorPanel = std::make_unique<CQtColorPanel>();
+    // The one floating format panel every text edit connects to.
+    m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
     tagDOCUMENTWINDOW_SERVICES windows;
     windows.view.pageFactory = m_pageFactory.get();
     windows.view.platform = m_pPlatform;
@@ -304,6 +307,7 @@ void AppController::applicationWillTerminate()
     // they use.
     m_documentController.reset();
     m_windowFactory.reset();
+    m_formatPanel.reset();
 
     if (m_pSettings != nullptr) {
         m_pSettings->SaveAppSettings();
