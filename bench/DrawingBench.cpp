@@ -6,6 +6,7 @@
 #include "RandomWalkStrokes.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -44,7 +45,7 @@ struct Page
 void DrawThroughContext(KXGraphicsContext& g, const KXPen& pen)
 {
     for (const auto& stroke : Strokes())
-        g.DrawLines(&pen, stroke.data(), static_cast<int>(stroke.size()));
+        CantFail(g.DrawLines(&pen, stroke.data(), static_cast<int>(stroke.size())));
 }
 
 void DrawWithCairo(cairo_t* cr)
@@ -66,7 +67,7 @@ KXPen& InkPen()
 {
     static KXPen* pen = [] {
         auto* p = new KXPen(Color(kInk), kPenWidth);
-        p->SetLineJoin(LineJoinRound);
+        CantFail(p->SetLineJoin(LineJoinRound));
         return p;
     }();
     return *pen;

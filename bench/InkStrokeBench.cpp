@@ -16,6 +16,7 @@
 #include "RandomWalkStrokes.h"
 #include "annotations/AnnotationPen.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -117,10 +118,10 @@ InkPage& Page(int points)
 // The page's text through the objects' writers.
 std::string WritePage(InkPage& page, IORVELXMLWriter* writer)
 {
-    (void)writer->startElement("page");
+    CantFail(writer->startElement("page"));
     for (auto& pen : page.pens)
         (void)pen->SaveToXML(XSAVE_CURRENT, writer, 0);
-    (void)writer->endElement("page");
+    CantFail(writer->endElement("page"));
     const CAtlStringA text = writer->get_output();
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
@@ -162,7 +163,7 @@ void FormatAndParse(const InkPage& page, std::string& buffer, std::vector<PointF
 IORVELXMLWriter* NewWriter()
 {
     IORVELXMLWriter* writer = nullptr;
-    (void)IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    CantFail(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer));
     return writer;
 }
 

@@ -10,6 +10,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -87,7 +88,7 @@ void BM_LongStroke(benchmark::State& state)
             cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kThumbWidth, kThumbHeight);
             cairo_t* cr = cairo_create(surface);
             KXGraphicsContext context(cr);
-            (void)context.ScaleTransform(kThumbWidth / kPageWidth, kThumbHeight / kPageHeight);
+            IgnoreResult(context.ScaleTransform(kThumbWidth / kPageWidth, kThumbHeight / kPageHeight), kPaintingGoesOn);
             (void)pen->DrawAnnotation(&context, RectF(0, 0, 10000, 10000), false, 1.0f);
             cairo_surface_flush(surface);
             cairo_destroy(cr);

@@ -61,28 +61,28 @@ double SecondsFor(auto&& fn)
 
 void WritePage(IORVELXMLWriter* writer)
 {
-    writer->OutputXMLHeader();
-    writer->startElement("page");
+    CantFail(writer->OutputXMLHeader());
+    CantFail(writer->startElement("page"));
     for (int s = 0; s < kStrokes; ++s) {
-        writer->startElement("stroke");
-        writer->WriteLongAttribute("id", s);
-        writer->WriteColorAttribute("stroke", 0x000000FF);
-        writer->WriteFloatAttribute("stroke-width", 2.0f);
+        CantFail(writer->startElement("stroke"));
+        CantFail(writer->WriteLongAttribute("id", s));
+        CantFail(writer->WriteColorAttribute("stroke", 0x000000FF));
+        CantFail(writer->WriteFloatAttribute("stroke-width", 2.0f));
         for (int p = 0; p < kPoints; ++p) {
-            writer->startElement("pt");
-            writer->WriteFloatAttribute("x", PointX(s, p));
-            writer->WriteFloatAttribute("y", PointY(s, p));
-            writer->endElement("pt");
+            CantFail(writer->startElement("pt"));
+            CantFail(writer->WriteFloatAttribute("x", PointX(s, p)));
+            CantFail(writer->WriteFloatAttribute("y", PointY(s, p)));
+            CantFail(writer->endElement("pt"));
         }
-        writer->endElement("stroke");
+        CantFail(writer->endElement("stroke"));
     }
-    writer->endElement("page");
+    CantFail(writer->endElement("page"));
 }
 
 std::string WritePageToString()
 {
     IORVELXMLWriter* writer = nullptr;
-    IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    CantFail(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer));
     WritePage(writer);
     const CAtlStringA text = writer->get_output();
     writer->Release();
@@ -143,7 +143,7 @@ void BM_WritePage(benchmark::State& state)
         // The writer's work ends with get_output handing out the text.
         writerBest = std::min(writerBest, SecondsFor([&] {
                                   IORVELXMLWriter* writer = nullptr;
-                                  IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+                                  CantFail(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer));
                                   WritePage(writer);
                                   bytes = static_cast<size_t>(writer->get_output().GetLength());
                                   writer->Release();
@@ -234,11 +234,11 @@ void BM_CompressedFileWrite(benchmark::State& state)
     for (auto _ : state) {
         streamBest = std::min(streamBest, SecondsFor([&] {
                                   IStream* stream = nullptr;
-                                  CStreamFactory::CreateWritableCompressedFileStream(&stream, scratch.path);
+                                  CantFail(CStreamFactory::CreateWritableCompressedFileStream(&stream, scratch.path));
                                   constexpr size_t kPiece = 64 * 1024;
                                   for (size_t at = 0; at < page.size(); at += kPiece) {
                                       const size_t n = std::min(kPiece, page.size() - at);
-                                      stream->Write(page.data() + at, static_cast<ULONG>(n), nullptr);
+                                      CantFail(stream->Write(page.data() + at, static_cast<ULONG>(n), nullptr));
                                   }
                                   stream->Release();
                               }));
@@ -263,7 +263,7 @@ void BM_WholeSave(benchmark::State& state)
     for (auto _ : state) {
         saveBest = std::min(saveBest, SecondsFor([&] {
                                 IORVELXMLWriter* writer = nullptr;
-                                IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, scratch.path);
+                                CantFail(IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, scratch.path));
                                 WritePage(writer);
                                 writer->Release();
                             }));

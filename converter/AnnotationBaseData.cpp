@@ -137,11 +137,12 @@ void CAnnotationBaseData::put_BoundingRect(const tagRECT& rect)
 
 HRESULT CAnnotationLineBasedData::WriteCommonAttributes(IORVELXMLWriter* pWriter) const
 {
-    pWriter->WriteColorAttribute("stroke", m_colour);
-    pWriter->WriteLongAttribute("stroke-width", m_strokeWidth);
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, pWriter->WriteColorAttribute("stroke", m_colour));
+    KeepFirstFailure(hr, pWriter->WriteLongAttribute("stroke-width", m_strokeWidth));
     if (m_transparency != 255)
-        pWriter->WriteFloatAttribute("opacity", static_cast<float>(m_transparency) / 255.0f);
-    return S_OK;
+        KeepFirstFailure(hr, pWriter->WriteFloatAttribute("opacity", static_cast<float>(m_transparency) / 255.0f));
+    return hr;
 }
 
 // ---- Straight line ------------------------------------------------------
@@ -166,16 +167,18 @@ HRESULT CAnnotationLineData::LoadAnnotation(IStream* pStream)
 
 HRESULT CAnnotationLineData::SaveToXML(IORVELXMLWriter* pWriter)
 {
-    pWriter->startElement("line");
-    pWriter->WriteFloatAttribute("x1", m_x1);
-    pWriter->WriteFloatAttribute("y1", m_y1);
-    pWriter->WriteFloatAttribute("x2", m_x2);
-    pWriter->WriteFloatAttribute("y2", m_y2);
-    pWriter->WriteTextAttribute("stroke-linecap", "round");
-    pWriter->WriteTextAttribute("stroke-linejoin", "miter");
-    pWriter->WriteFloatAttribute("stroke-miterlimit", 10.0f);
-    WriteCommonAttributes(pWriter);
-    return pWriter->endElement("line");
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, pWriter->startElement("line"));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("x1", m_x1));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("y1", m_y1));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("x2", m_x2));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("y2", m_y2));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linecap", "round"));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linejoin", "miter"));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("stroke-miterlimit", 10.0f));
+    KeepFirstFailure(hr, WriteCommonAttributes(pWriter));
+    KeepFirstFailure(hr, pWriter->endElement("line"));
+    return hr;
 }
 
 // ---- Pen stroke -----------------------------------------------------------
@@ -222,6 +225,7 @@ void CAnnotationPenData::GetPoint(size_t index, float& x, float& y) const
 
 HRESULT CAnnotationPenData::SaveToXML(IORVELXMLWriter* pWriter)
 {
+    HRESULT hr = S_OK;
     std::string points;
     for (size_t i = 0; i < m_points.size(); ++i) {
         float x = 0;
@@ -229,13 +233,14 @@ HRESULT CAnnotationPenData::SaveToXML(IORVELXMLWriter* pWriter)
         GetPoint(i, x, y);
         points += Fixed(x, 1) + "," + Fixed(y, 1) + " ";
     }
-    pWriter->startElement("polyline");
-    pWriter->WriteTextAttribute("fill", "none");
-    pWriter->WriteTextAttribute("points", points.c_str());
-    pWriter->WriteTextAttribute("stroke-linecap", "round");
-    pWriter->WriteTextAttribute("stroke-linejoin", "round");
-    WriteCommonAttributes(pWriter);
-    return pWriter->endElement("polyline");
+    KeepFirstFailure(hr, pWriter->startElement("polyline"));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("fill", "none"));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("points", points.c_str()));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linecap", "round"));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linejoin", "round"));
+    KeepFirstFailure(hr, WriteCommonAttributes(pWriter));
+    KeepFirstFailure(hr, pWriter->endElement("polyline"));
+    return hr;
 }
 
 // ---- Rectangle and ellipse -----------------------------------------------
@@ -268,30 +273,32 @@ HRESULT CAnnotationShapeData::LoadAnnotation(IStream* pStream)
 
 HRESULT CAnnotationShapeData::SaveToXML(IORVELXMLWriter* pWriter)
 {
+    HRESULT hr = S_OK;
     const char* element = m_kind == kEllipse ? "ellipse" : "polygon";
-    pWriter->startElement(element);
+    KeepFirstFailure(hr, pWriter->startElement(element));
     if (m_kind == kEllipse) {
-        pWriter->WriteFloatAttribute("cx", m_x + m_width / 2);
-        pWriter->WriteFloatAttribute("cy", m_y + m_height / 2);
-        pWriter->WriteFloatAttribute("rx", m_width / 2);
-        pWriter->WriteFloatAttribute("ry", m_height / 2);
+        KeepFirstFailure(hr, pWriter->WriteFloatAttribute("cx", m_x + m_width / 2));
+        KeepFirstFailure(hr, pWriter->WriteFloatAttribute("cy", m_y + m_height / 2));
+        KeepFirstFailure(hr, pWriter->WriteFloatAttribute("rx", m_width / 2));
+        KeepFirstFailure(hr, pWriter->WriteFloatAttribute("ry", m_height / 2));
     } else {
         const float corners[4][2] = {
             {m_x, m_y}, {m_x + m_width, m_y}, {m_x + m_width, m_y + m_height}, {m_x, m_y + m_height}};
         std::string points;
         for (const auto& corner : corners)
             points += Fixed(corner[0], 2) + "," + Fixed(corner[1], 2) + " ";
-        pWriter->WriteTextAttribute("points", points.c_str());
-        pWriter->WriteTextAttribute("stroke-linecap", "miter");
-        pWriter->WriteTextAttribute("stroke-linejoin", "miter");
-        pWriter->WriteFloatAttribute("stroke-miterlimit", 10.0f);
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("points", points.c_str()));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linecap", "miter"));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linejoin", "miter"));
+        KeepFirstFailure(hr, pWriter->WriteFloatAttribute("stroke-miterlimit", 10.0f));
     }
     if (m_fillColour == 0xFFFFFFFF)
-        pWriter->WriteTextAttribute("fill", "none");
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("fill", "none"));
     else if (m_fillColour != 0xFFFFFFFE)
-        pWriter->WriteColorAttribute("fill", m_fillColour);
-    WriteCommonAttributes(pWriter);
-    return pWriter->endElement(element);
+        KeepFirstFailure(hr, pWriter->WriteColorAttribute("fill", m_fillColour));
+    KeepFirstFailure(hr, WriteCommonAttributes(pWriter));
+    KeepFirstFailure(hr, pWriter->endElement(element));
+    return hr;
 }
 
 } // namespace ZRK

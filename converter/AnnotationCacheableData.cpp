@@ -103,6 +103,7 @@ HRESULT CAnnotationCacheableData::LoadAnnotationCacheable(IStream* pStream)
 
 HRESULT CAnnotationCacheableData::SaveToXML(IORVELXMLWriter* pWriter, const COrvelFilePath& path)
 {
+    HRESULT hr = S_OK;
     if (path.IsEmptyPath())
         return E_FAIL;
     BYTE* pBytes = nullptr;
@@ -110,14 +111,15 @@ HRESULT CAnnotationCacheableData::SaveToXML(IORVELXMLWriter* pWriter, const COrv
     const std::unique_ptr<BYTE[]> bytes(pBytes);
     if (nBytes == 0)
         return E_FAIL;
-    pWriter->startElement("image");
-    pWriter->WriteTextAttribute("xmlns:xlink", kXLinkNamespace);
-    pWriter->WriteFloatAttribute("x", m_x);
-    pWriter->WriteFloatAttribute("y", m_y);
-    pWriter->WriteFloatAttribute("width", m_width);
-    pWriter->WriteFloatAttribute("height", m_height);
-    pWriter->WriteBase64Attribute("xlink:href", bytes.get(), nBytes);
-    return pWriter->endElement("image");
+    KeepFirstFailure(hr, pWriter->startElement("image"));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("x", m_x));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("y", m_y));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("width", m_width));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("height", m_height));
+    KeepFirstFailure(hr, pWriter->WriteBase64Attribute("xlink:href", bytes.get(), nBytes));
+    KeepFirstFailure(hr, pWriter->endElement("image"));
+    return hr;
 }
 
 HRESULT CAnnotationImageData::LoadAnnotation(IStream* pStream)
@@ -151,8 +153,7 @@ HRESULT CAnnotationImageData::LoadAnnotation(IStream* pStream)
             if (nSize > kMostBitmapBytes) {
                 LARGE_INTEGER move;
                 move.QuadPart = nSize;
-                pStream->Seek(move, STREAM_SEEK_CUR, nullptr);
-                return S_OK;
+                return pStream->Seek(move, STREAM_SEEK_CUR, nullptr);
             }
             m_bitmap.resize(nSize);
             serializer.GetBytes(m_bitmap.data(), static_cast<LONG>(nSize));

@@ -1,6 +1,7 @@
 #include "converter/AnnotationBaseData.h"
 
 #include "converter/IStreamSerializer.h"
+#include "foundation/Check.h"
 #include "foundation/Exception.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/WideCString.h"
@@ -62,7 +63,7 @@ HRESULT Load(IStream* pStream, std::unique_ptr<CAnnotationBaseData>* ppRecord, i
              CAnnotationLoadReport* pReport)
 {
     CLSID clsid = GUID_NULL;
-    ReadClassStm(pStream, &clsid);
+    IgnoreResult(ReadClassStm(pStream, &clsid), "an unreadable class stays GUID_NULL, which no record answers");
     std::unique_ptr<CAnnotationBaseData> record = NewRecord(clsid);
     if (!record)
         return E_FAIL;

@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/FilePathText.h"
 #include "foundation/NumberText.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/Storage.h"
 
 #include <cmath>
@@ -108,14 +109,15 @@ std::vector<CAtlString> CAnnotationTextData::GetParagraphs() const
 
 HRESULT CAnnotationTextData::SaveToXML(IORVELXMLWriter* pWriter)
 {
+    HRESULT hr = S_OK;
     std::string transform = "translate(";
     transform += FixedText(m_x, 0) + "," + FixedText(m_y, 0) + ") rotate(" + FixedText(0.0, 0) + "," +
                  FixedText(m_width / 2, 0) + "," + FixedText(m_height / 2, 0) + ")";
-    pWriter->startElement("text");
-    pWriter->WriteTextAttribute("transform", transform.c_str());
-    pWriter->WriteTextAttribute("xml:space", "preserve");
-    pWriter->WriteFloatAttribute("width", m_width);
-    pWriter->WriteFloatAttribute("height", m_height);
+    KeepFirstFailure(hr, pWriter->startElement("text"));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("transform", transform.c_str()));
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("xml:space", "preserve"));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("width", m_width));
+    KeepFirstFailure(hr, pWriter->WriteFloatAttribute("height", m_height));
 
     const std::vector<CAtlString> paragraphs = GetParagraphs();
     const std::string fontFamily = FilePathText::ToUtf8(m_fontName);
@@ -126,22 +128,23 @@ HRESULT CAnnotationTextData::SaveToXML(IORVELXMLWriter* pWriter)
     for (size_t k = 0; k < paragraphs.size(); ++k) {
         if (paragraphs[k].IsEmpty())
             continue;
-        pWriter->startElement("tspan");
-        pWriter->WriteLongAttribute("x", 0);
-        pWriter->WriteLongAttribute("y", static_cast<LONG>(k + 1) * kLineAdvance);
+        KeepFirstFailure(hr, pWriter->startElement("tspan"));
+        KeepFirstFailure(hr, pWriter->WriteLongAttribute("x", 0));
+        KeepFirstFailure(hr, pWriter->WriteLongAttribute("y", static_cast<LONG>(k + 1) * kLineAdvance));
         if (k + 1 < paragraphs.size())
-            pWriter->WriteTextAttribute("class", "hardbreak");
-        pWriter->WriteTextAttribute("font-family", fontFamily.c_str());
-        pWriter->WriteTextAttribute("font-size", fontSize.c_str());
-        pWriter->WriteTextAttribute("fill", fill);
+            KeepFirstFailure(hr, pWriter->WriteTextAttribute("class", "hardbreak"));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("font-family", fontFamily.c_str()));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("font-size", fontSize.c_str()));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("fill", fill));
         if (m_bBold)
-            pWriter->WriteTextAttribute("font-weight", "bold");
+            KeepFirstFailure(hr, pWriter->WriteTextAttribute("font-weight", "bold"));
         if (m_bItalic)
-            pWriter->WriteTextAttribute("font-style", "italic");
-        pWriter->WriteEscapedElementContents(FilePathText::ToUtf8(paragraphs[k]).c_str());
-        pWriter->endElement("tspan");
+            KeepFirstFailure(hr, pWriter->WriteTextAttribute("font-style", "italic"));
+        KeepFirstFailure(hr, pWriter->WriteEscapedElementContents(FilePathText::ToUtf8(paragraphs[k]).c_str()));
+        KeepFirstFailure(hr, pWriter->endElement("tspan"));
     }
-    return pWriter->endElement("text");
+    KeepFirstFailure(hr, pWriter->endElement("text"));
+    return hr;
 }
 
 // ---- Group ------------------------------------------------------------------
@@ -157,9 +160,9 @@ HRESULT CAnnotationCollectionData::LoadAnnotation(IStream* pStream)
 
 HRESULT CAnnotationCollectionData::SaveToXML(IORVELXMLWriter* pWriter)
 {
-    pWriter->startElement("g");
-    pWriter->WriteTextAttribute("class", "group");
-    const HRESULT hr = WriteAnnotationsToXML(pWriter, m_children);
+    HRESULT hr = pWriter->startElement("g");
+    KeepFirstFailure(hr, pWriter->WriteTextAttribute("class", "group"));
+    KeepFirstFailure(hr, WriteAnnotationsToXML(pWriter, m_children));
     if (FAILED(hr))
         return hr;
     return pWriter->endElement("g");

@@ -4,6 +4,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/MathUtilities.h"
 #include "foundation/Base64Conversions.h"
+#include "foundation/Check.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -140,7 +141,8 @@ bool CGalleryUtility::SizeVideoPage(TiXmlElement* svg, TiXmlElement* video)
         return false;
     CAtlStringA data;
     if (SUCCEEDED(CXMLElementReader::GetBase64AttributeFromNode(movies[0], "xlink:href", data)))
-        (void)decode64ToFile(movie, data.GetString(), static_cast<DWORD>(data.GetLength()));
+        IgnoreResult(decode64ToFile(movie, data.GetString(), static_cast<DWORD>(data.GetLength())),
+                     "a movie that cannot be decoded measures as an empty one");
     const CSize size = CalculateSizeOfFLV(movie);
     (void)CFileManipulator::DeleteFile(movie);
     for (TiXmlElement* element : {svg, video}) {

@@ -4,6 +4,7 @@
 #include "converter/PWFParser.h"
 #include "converter/PatternUtility.h"
 #include "foundation/Base64Conversions.h"
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -38,6 +39,7 @@ namespace {
 constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
 constexpr const char* kXLinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr const char16_t* kSoundMarker = u";x-quelbrix-vantrica-sound=yes";
+constexpr const char* kDamagedFileShowsMissing = "an embedded file that cannot be decoded shows as a missing file";
 // The sides of the previews: a gallery item's fits this square, a
 // document's first page is drawn at the other.
 constexpr int kItemPreviewSize = 128;
@@ -291,7 +293,8 @@ HRESULT CHighEfficiencyLegacyXMLParser::ResolveResourceReferences(CAtlArray<CAtl
                 fileName.Format(u"image%i", m_imageCount);
                 COrvelFilePath file = m_images.CreateFilePath(fileName);
                 const std::string data = value.substr(mark + 7);
-                (void)decode64ToFile(file, data.data(), static_cast<DWORD>(data.size()));
+                IgnoreResult(decode64ToFile(file, data.data(), static_cast<DWORD>(data.size())),
+                             kDamagedFileShowsMissing);
                 file = NamedByImageType(file, m_mediaType);
                 const std::string relative = "images/" + Utf8(file.GetFileName());
                 values[i] = A(relative);
@@ -309,7 +312,8 @@ HRESULT CHighEfficiencyLegacyXMLParser::ResolveResourceReferences(CAtlArray<CAtl
                 fileName.Format(u"sound%i.mp3", m_soundCount);
                 const COrvelFilePath file = m_sounds.CreateFilePath(fileName);
                 const std::string data = value.substr(mark + 7);
-                (void)decode64ToFile(file, data.data(), static_cast<DWORD>(data.size()));
+                IgnoreResult(decode64ToFile(file, data.data(), static_cast<DWORD>(data.size())),
+                             kDamagedFileShowsMissing);
                 const std::string relative = "sounds/" + Utf8(fileName);
                 names[i] = "xlink:href";
                 values[i] = A(relative);
@@ -592,7 +596,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::NodeBody(const CAtlStringA&, const CAtlS
 void CHighEfficiencyLegacyXMLParser::OutputRawText(const char* text)
 {
     if (IORVELXMLWriter* writer = Innermost())
-        (void)writer->WriteElementContents(text);
+        IgnoreResult(writer->WriteElementContents(text), kWriterKeepsFirstFailure);
 }
 
 bool CHighEfficiencyLegacyXMLParser::ShouldPutBase64IntoFile(const CAtlStringA& pathA, const CAtlStringA& elementA,

@@ -118,11 +118,11 @@ float CLegacyTSpan::LegacyMeasureWidth(float x)
 {
     KXBitmap bitmap(10, 10);
     KXGraphicsContext context(&bitmap);
-    (void)context.SetTextRenderingHint(kAntiAliasedText);
+    IgnoreResult(context.SetTextRenderingHint(kAntiAliasedText), kPaintingGoesOn);
     const float size = m_font.m_originalPixelSize != 0.0f ? m_font.m_originalPixelSize : m_font.m_pixelSize;
     const KXFont font(m_font.m_family, size, m_font.CalculateFontStyle());
     KXStringFormat format;
-    (void)format.SetFormatFlags(format.GetFormatFlags() | kMeasureTrailingSpaces);
+    IgnoreResult(format.SetFormatFlags(format.GetFormatFlags() | kMeasureTrailingSpaces), kPaintingGoesOn);
     RectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
     if (FAILED(context.MeasureString(m_text.GetString(), m_text.GetLength(), &font, PointF(0.0f, 0.0f), &format,
                                      &bounds)))
@@ -137,20 +137,20 @@ float CLegacyTSpan::FindAscent() const
     const int32_t style = m_font.CalculateFontStyle();
     const KXFont font(m_font.m_family, m_font.m_pixelSize, style, kUnitPixel);
     KXFontFamily family;
-    (void)font.GetFamily(&family);
+    IgnoreResult(font.GetFamily(&family), "a font without a family measures with the default one");
     const float cellAscent = static_cast<float>(family.GetCellAscent(style));
     const float fontHeight = font.GetHeight(96.0f);
     KXBitmap bitmap(5, 5);
     KXGraphicsContext context(&bitmap);
     KXStringFormat format;
-    (void)format.SetFormatFlags(format.GetFormatFlags() | kMeasureTrailingSpaces);
+    IgnoreResult(format.SetFormatFlags(format.GetFormatFlags() | kMeasureTrailingSpaces), kPaintingGoesOn);
     const KXCharacterRange range(0, m_text.GetLength());
-    (void)format.SetMeasurableCharacterRanges(1, &range);
+    IgnoreResult(format.SetMeasurableCharacterRanges(1, &range), kPaintingGoesOn);
     KXRegion region;
     RectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
     if (SUCCEEDED(context.MeasureCharacterRanges(m_text.GetString(), m_text.GetLength(), &font,
                                                  RectF(0.0f, 0.0f, 50000.0f, 50000.0f), &format, 1, &region)))
-        (void)region.GetBounds(&bounds, &context);
+        IgnoreResult(region.GetBounds(&bounds, &context), "a span that cannot be measured keeps empty bounds");
     return bounds.Height - fontHeight + m_font.m_pixelSize * (cellAscent / 96.0f) / 96.0f;
 }
 

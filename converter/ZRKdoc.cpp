@@ -5,6 +5,7 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PlatformShims.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/WideCString.h"
 #include "foundation/WinFile.h"
@@ -371,16 +372,16 @@ HRESULT CZRKdoc::SaveToPWLFile(const COrvelFilePath& path)
     HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriter(&writer, path);
     if (FAILED(hr))
         return hr;
-    HRESULT result = S_OK;
-    if (SUCCEEDED(writer->OutputXMLHeader())) {
-        writer->startElement("pwl");
-        writer->WriteTextAttribute("xmlns", kPwlNamespace);
-        writer->WriteTextAttribute("xmlns:svg", kSvgNamespace);
-        writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace);
-        writer->startElement("FileSource");
-        writer->endElement("FileSource");
-        result = SaveWhiteboardToXML(writer);
-        writer->endElement("pwl");
+    HRESULT result = writer->OutputXMLHeader();
+    if (SUCCEEDED(result)) {
+        KeepFirstFailure(result, writer->startElement("pwl"));
+        KeepFirstFailure(result, writer->WriteTextAttribute("xmlns", kPwlNamespace));
+        KeepFirstFailure(result, writer->WriteTextAttribute("xmlns:svg", kSvgNamespace));
+        KeepFirstFailure(result, writer->WriteTextAttribute("xmlns:xlink", kXLinkNamespace));
+        KeepFirstFailure(result, writer->startElement("FileSource"));
+        KeepFirstFailure(result, writer->endElement("FileSource"));
+        KeepFirstFailure(result, SaveWhiteboardToXML(writer));
+        KeepFirstFailure(result, writer->endElement("pwl"));
     }
     writer->Release();
     return result;
@@ -388,37 +389,40 @@ HRESULT CZRKdoc::SaveToPWLFile(const COrvelFilePath& path)
 
 HRESULT CZRKdoc::SaveWhiteboardToXML(IORVELXMLWriter* pWriter)
 {
-    pWriter->startElement("Whiteboard");
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, pWriter->startElement("Whiteboard"));
     for (const auto& page : m_pages) {
         if (!page)
             continue;
-        const HRESULT hr = WritePageToXML(page.get(), pWriter);
+        KeepFirstFailure(hr, WritePageToXML(page.get(), pWriter));
         if (FAILED(hr))
             return hr;
     }
-    return pWriter->endElement("Whiteboard");
+    KeepFirstFailure(hr, pWriter->endElement("Whiteboard"));
+    return hr;
 }
 
 HRESULT CZRKdoc::WritePageToXML(PAGE* pPage, IORVELXMLWriter* pWriter)
 {
-    pWriter->startElement("svg");
-    pWriter->WriteLongAttribute("width", pPage->width < 1 ? kDefaultWidth : pPage->width);
-    pWriter->WriteLongAttribute("height", pPage->height < 1 ? kDefaultHeight : pPage->height);
+    HRESULT hr = S_OK;
+    KeepFirstFailure(hr, pWriter->startElement("svg"));
+    KeepFirstFailure(hr, pWriter->WriteLongAttribute("width", pPage->width < 1 ? kDefaultWidth : pPage->width));
+    KeepFirstFailure(hr, pWriter->WriteLongAttribute("height", pPage->height < 1 ? kDefaultHeight : pPage->height));
     if (!pPage->title.IsEmpty()) {
-        pWriter->startElement("title");
+        KeepFirstFailure(hr, pWriter->startElement("title"));
         // As UTF-8, the document's encoding: narrowed to 8 bits, a title of
         // accented letters would make the whole document unreadable.
-        pWriter->WriteEscapedElementContents(FilePathText::ToUtf8(pPage->title).c_str());
-        pWriter->endElement("title");
+        KeepFirstFailure(hr, pWriter->WriteEscapedElementContents(FilePathText::ToUtf8(pPage->title).c_str()));
+        KeepFirstFailure(hr, pWriter->endElement("title"));
     }
     if (pPage->background != kWhite) {
-        pWriter->startElement("rect");
-        pWriter->WriteLongAttribute("x", 0);
-        pWriter->WriteLongAttribute("y", 0);
-        pWriter->WriteTextAttribute("width", "100%");
-        pWriter->WriteTextAttribute("height", "100%");
-        pWriter->WriteColorAttribute("fill", pPage->background);
-        pWriter->endElement("rect");
+        KeepFirstFailure(hr, pWriter->startElement("rect"));
+        KeepFirstFailure(hr, pWriter->WriteLongAttribute("x", 0));
+        KeepFirstFailure(hr, pWriter->WriteLongAttribute("y", 0));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("width", "100%"));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("height", "100%"));
+        KeepFirstFailure(hr, pWriter->WriteColorAttribute("fill", pPage->background));
+        KeepFirstFailure(hr, pWriter->endElement("rect"));
     }
     const int nPicturesBefore = pPage->report.nPicturesLeftOut;
     const std::pair<const CAnnotationList*, const char*> groups[] = {{&pPage->backgroundRecords, "background"},
@@ -426,16 +430,17 @@ HRESULT CZRKdoc::WritePageToXML(PAGE* pPage, IORVELXMLWriter* pWriter)
     for (const auto& [records, name] : groups) {
         if (records->empty())
             continue;
-        pWriter->startElement("g");
-        pWriter->WriteTextAttribute("class", name);
-        const HRESULT hr = WriteAnnotationsToXML(pWriter, *records);
+        KeepFirstFailure(hr, pWriter->startElement("g"));
+        KeepFirstFailure(hr, pWriter->WriteTextAttribute("class", name));
+        KeepFirstFailure(hr, WriteAnnotationsToXML(pWriter, *records));
         if (FAILED(hr))
             return hr;
-        pWriter->endElement("g");
+        KeepFirstFailure(hr, pWriter->endElement("g"));
     }
     for (int i = nPicturesBefore; i < pPage->report.nPicturesLeftOut; ++i)
         ucaprintf(u"A picture on page %i cannot be converted and was left out.\n", pPage->number);
-    return pWriter->endElement("svg");
+    KeepFirstFailure(hr, pWriter->endElement("svg"));
+    return hr;
 }
 
 HRESULT CZRKdoc::WriteAnnotationsToXML(IORVELXMLWriter* pWriter, const CAnnotationList& records)

@@ -9,6 +9,7 @@
 
 #include "annotations/InlineData.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -23,9 +24,9 @@ void CheckDashRoundTrip(eKXDashStyle style)
 {
     IORVELXMLWriter* writer = nullptr;
     FuzzCheck(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) == S_OK, "no string writer");
-    (void)writer->startElement("e");
+    CantFail(writer->startElement("e"));
     (void)CXMLAnnotationHelper::WriteDashStyleAttribute(writer, "d", style, 3);
-    (void)writer->endElement("e");
+    CantFail(writer->endElement("e"));
     const CAtlStringA xml = writer->get_output();
     writer->Release();
     TiXmlDocument document;

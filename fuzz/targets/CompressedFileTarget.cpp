@@ -6,6 +6,7 @@
 // found no complete zlib stream and read the file as it stands.
 #include "targets/FuzzTargets.h"
 
+#include "foundation/Check.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/StreamFactory.h"
 
@@ -74,7 +75,7 @@ FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size)
     bool compressed = false;
     {
         ICompressedStream* stream = nullptr;
-        CStreamFactory::CreateReadableCompressedStreamOnMemory(&stream, data, size);
+        CantFail(CStreamFactory::CreateReadableCompressedStreamOnMemory(&stream, data, size));
         FuzzCheck(stream != nullptr, "no stream on bytes in memory");
         compressed = stream->IsCompressedFile();
         const std::string bytes = ReadAll(stream);
@@ -88,7 +89,7 @@ FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size)
 
         // A clone starts again at the beginning with a copy of its own.
         IStream* clone = nullptr;
-        stream->Clone(&clone);
+        IgnoreResult(stream->Clone(&clone), "a stream that cannot be cloned is not looked at further");
         if (clone) {
             FuzzCheck(ReadAll(clone) == bytes, "the clone read other bytes");
             clone->Release();

@@ -4,6 +4,7 @@
 
 #include "drawing/ImageCodecs.h"
 #include "drawing/TextProperties.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <cairo.h>
@@ -99,9 +100,9 @@ void AddRichTextSeeds(std::vector<SeedInput>& seeds)
     IORVELXMLWriter* writer = nullptr;
     if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) != S_OK || !writer)
         return;
-    writer->startElement("text");
+    CantFail(writer->startElement("text"));
     const HRESULT hr = text.GenerateSVG(writer);
-    writer->endElement("text");
+    CantFail(writer->endElement("text"));
     const CAtlStringA out = writer->get_output();
     writer->Release();
     if (hr == S_OK)

@@ -1,4 +1,5 @@
 // Seeds of the readers that take XML text, compressed files and archives.
+#include "foundation/Check.h"
 #include "targets/ScratchFolder.h"
 #include "targets/SeedInputs.h"
 
@@ -28,33 +29,33 @@ void WritePage(IORVELXMLWriter* writer)
     CAtlArray<CAtlStringA> tags;
     tags.Add(CAtlStringA("lesson"));
     tags.Add(CAtlStringA("maths"));
-    writer->OutputXMLHeader();
-    writer->startElement("page");
-    writer->WriteTextAttribute("name", "Page 1");
-    writer->WriteLongAttribute("index", 0);
-    writer->WriteFloatAttribute("zoom", 1.5f);
-    writer->WriteColorAttribute("background", 0x00FFEECC);
-    writer->WriteBOOLAttribute("locked", true);
-    writer->WriteCommaSeperatedArrayAttribute("tags", tags);
-    writer->startElement("svg");
-    writer->WriteLongAttribute("width", 800);
-    writer->WriteLongAttribute("height", 600);
-    writer->startElement("image");
-    writer->WriteFloatAttribute("x", 10.25f);
-    writer->WriteFloatAttribute("y", -3.5f);
-    writer->WriteBase64Attribute("href", picture, sizeof picture);
-    writer->endElement("image");
-    writer->startElement("text");
-    writer->WriteColorAttribute("fill", 0xFFFFFFFF);
-    writer->WriteTextAttributeW("font", CAtlString(u"Caf\u00E9 Sans"));
-    writer->WriteEscapedElementContents("a < b & \"c\"");
-    writer->endElement("text");
-    writer->startElement("note");
-    writer->WriteCDATAElement("kept as it is: <b>]]> too</b>");
-    writer->endElement("note");
-    writer->WriteSimpleTextElement("title", "Fractions");
-    writer->endElement("svg");
-    writer->endElement("page");
+    CantFail(writer->OutputXMLHeader());
+    CantFail(writer->startElement("page"));
+    CantFail(writer->WriteTextAttribute("name", "Page 1"));
+    CantFail(writer->WriteLongAttribute("index", 0));
+    CantFail(writer->WriteFloatAttribute("zoom", 1.5f));
+    CantFail(writer->WriteColorAttribute("background", 0x00FFEECC));
+    CantFail(writer->WriteBOOLAttribute("locked", true));
+    CantFail(writer->WriteCommaSeperatedArrayAttribute("tags", tags));
+    CantFail(writer->startElement("svg"));
+    CantFail(writer->WriteLongAttribute("width", 800));
+    CantFail(writer->WriteLongAttribute("height", 600));
+    CantFail(writer->startElement("image"));
+    CantFail(writer->WriteFloatAttribute("x", 10.25f));
+    CantFail(writer->WriteFloatAttribute("y", -3.5f));
+    CantFail(writer->WriteBase64Attribute("href", picture, sizeof picture));
+    CantFail(writer->endElement("image"));
+    CantFail(writer->startElement("text"));
+    CantFail(writer->WriteColorAttribute("fill", 0xFFFFFFFF));
+    CantFail(writer->WriteTextAttributeW("font", CAtlString(u"Caf\u00E9 Sans")));
+    CantFail(writer->WriteEscapedElementContents("a < b & \"c\""));
+    CantFail(writer->endElement("text"));
+    CantFail(writer->startElement("note"));
+    CantFail(writer->WriteCDATAElement("kept as it is: <b>]]> too</b>"));
+    CantFail(writer->endElement("note"));
+    CantFail(writer->WriteSimpleTextElement("title", "Fractions"));
+    CantFail(writer->endElement("svg"));
+    CantFail(writer->endElement("page"));
 }
 
 std::string PageText()
@@ -73,9 +74,9 @@ std::string SmallPageText()
     IORVELXMLWriter* writer = nullptr;
     if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) != S_OK || !writer)
         return {};
-    writer->startElement("page");
-    writer->WriteTextAttribute("name", "");
-    writer->endElement("page");
+    CantFail(writer->startElement("page"));
+    CantFail(writer->WriteTextAttribute("name", ""));
+    CantFail(writer->endElement("page"));
     CAtlStringA text = writer->get_output();
     writer->Release();
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));

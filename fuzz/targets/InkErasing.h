@@ -3,6 +3,7 @@
 // back every point, and every piece keeps the stroke's kind.
 #pragma once
 
+#include "foundation/Check.h"
 #include "targets/FuzzTargets.h"
 
 #include "annotations/AnnotationArray.h"
@@ -25,7 +26,7 @@ inline void EraseAndRestoreInk(CAnnotationInkbased* ink)
         corners.Add(p);
     (void)ink->ErasePolygon(corners, &dirty);
     KXGraphicsPath corner;
-    (void)corner.AddRectangle(RectF(frame.GetRight() - 6.0f, frame.GetBottom() - 6.0f, 12.0f, 12.0f));
+    CantFail(corner.AddRectangle(RectF(frame.GetRight() - 6.0f, frame.GetBottom() - 6.0f, 12.0f, 12.0f)));
     KXRegion region(&corner);
     (void)ink->EraseRegion(region, &dirty);
     CAnnotationArray pieces;

@@ -6,6 +6,7 @@
 #include "targets/SeedInputs.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/Check.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "gallery/GalleryMetadata.h"
@@ -26,7 +27,7 @@ std::string Written(const std::function<void(IORVELXMLWriter*)>& body)
     IORVELXMLWriter* w = nullptr;
     if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&w) != S_OK)
         return std::string();
-    w->OutputXMLHeader();
+    CantFail(w->OutputXMLHeader());
     body(w);
     const CAtlStringA text = w->get_output();
     w->Release();
@@ -35,81 +36,81 @@ std::string Written(const std::function<void(IORVELXMLWriter*)>& body)
 
 void Picture(IORVELXMLWriter* w, const char* x, const char* width)
 {
-    w->startElement("image");
-    w->WriteTextAttribute("x", x);
-    w->WriteTextAttribute("y", "12");
-    w->WriteTextAttribute("width", width);
-    w->WriteTextAttribute("height", "48");
-    w->WriteTextAttribute("xlink:href", kPicture);
-    w->endElement("image");
+    CantFail(w->startElement("image"));
+    CantFail(w->WriteTextAttribute("x", x));
+    CantFail(w->WriteTextAttribute("y", "12"));
+    CantFail(w->WriteTextAttribute("width", width));
+    CantFail(w->WriteTextAttribute("height", "48"));
+    CantFail(w->WriteTextAttribute("xlink:href", kPicture));
+    CantFail(w->endElement("image"));
 }
 
 void Shape(IORVELXMLWriter* w)
 {
-    w->startElement("rect");
-    w->WriteTextAttribute("x", "30");
-    w->WriteTextAttribute("y", "40");
-    w->WriteTextAttribute("width", "50");
-    w->WriteTextAttribute("height", "20");
-    w->WriteTextAttribute("stroke", "#000000");
-    w->WriteTextAttribute("fill", "#ff0000");
-    w->WriteTextAttribute("soundlaunch", "1");
-    w->endElement("rect");
+    CantFail(w->startElement("rect"));
+    CantFail(w->WriteTextAttribute("x", "30"));
+    CantFail(w->WriteTextAttribute("y", "40"));
+    CantFail(w->WriteTextAttribute("width", "50"));
+    CantFail(w->WriteTextAttribute("height", "20"));
+    CantFail(w->WriteTextAttribute("stroke", "#000000"));
+    CantFail(w->WriteTextAttribute("fill", "#ff0000"));
+    CantFail(w->WriteTextAttribute("soundlaunch", "1"));
+    CantFail(w->endElement("rect"));
 }
 
 void FlashWithBlock(IORVELXMLWriter* w)
 {
-    w->startElement("flash");
-    w->WriteTextAttribute("width", "320");
-    w->WriteTextAttribute("height", "240");
-    w->startElement("pwf");
-    w->startElement("flash");
-    w->WriteTextAttribute("xlink:href", "movie.swf");
-    w->endElement("flash");
-    w->endElement("pwf");
-    w->endElement("flash");
+    CantFail(w->startElement("flash"));
+    CantFail(w->WriteTextAttribute("width", "320"));
+    CantFail(w->WriteTextAttribute("height", "240"));
+    CantFail(w->startElement("pwf"));
+    CantFail(w->startElement("flash"));
+    CantFail(w->WriteTextAttribute("xlink:href", "movie.swf"));
+    CantFail(w->endElement("flash"));
+    CantFail(w->endElement("pwf"));
+    CantFail(w->endElement("flash"));
 }
 
 void Video(IORVELXMLWriter* w)
 {
-    w->startElement("video");
-    w->WriteTextAttribute("x", "5");
-    w->startElement("pwf");
-    w->startElement("defs");
-    w->startElement("swf");
-    w->WriteTextAttribute("xlink:href", "data:;base64,RkxWAQUAAAAJ");
-    w->endElement("swf");
-    w->endElement("defs");
-    w->endElement("pwf");
-    w->endElement("video");
+    CantFail(w->startElement("video"));
+    CantFail(w->WriteTextAttribute("x", "5"));
+    CantFail(w->startElement("pwf"));
+    CantFail(w->startElement("defs"));
+    CantFail(w->startElement("swf"));
+    CantFail(w->WriteTextAttribute("xlink:href", "data:;base64,RkxWAQUAAAAJ"));
+    CantFail(w->endElement("swf"));
+    CantFail(w->endElement("defs"));
+    CantFail(w->endElement("pwf"));
+    CantFail(w->endElement("video"));
 }
 
 void TemplatePage(IORVELXMLWriter* w, bool sized)
 {
-    w->startElement("Whiteboard");
-    w->startElement("svg");
+    CantFail(w->startElement("Whiteboard"));
+    CantFail(w->startElement("svg"));
     if (sized) {
-        w->WriteTextAttribute("width", "1024");
-        w->WriteTextAttribute("height", "768");
+        CantFail(w->WriteTextAttribute("width", "1024"));
+        CantFail(w->WriteTextAttribute("height", "768"));
     }
-    w->WriteSimpleTextElement("title", "Lined");
-    w->startElement("g");
-    w->WriteTextAttribute("class", "background");
+    CantFail(w->WriteSimpleTextElement("title", "Lined"));
+    CantFail(w->startElement("g"));
+    CantFail(w->WriteTextAttribute("class", "background"));
     Shape(w);
-    w->endElement("g");
+    CantFail(w->endElement("g"));
     Shape(w);
-    w->endElement("svg");
-    w->endElement("Whiteboard");
+    CantFail(w->endElement("svg"));
+    CantFail(w->endElement("Whiteboard"));
 }
 
 std::string Item(const std::function<void(IORVELXMLWriter*)>& object)
 {
     return Written([&](IORVELXMLWriter* w) {
-        w->startElement("galleryitem");
-        w->startElement("svg");
+        CantFail(w->startElement("galleryitem"));
+        CantFail(w->startElement("svg"));
         object(w);
-        w->endElement("svg");
-        w->endElement("galleryitem");
+        CantFail(w->endElement("svg"));
+        CantFail(w->endElement("galleryitem"));
     });
 }
 
@@ -132,26 +133,24 @@ void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds)
     seeds.push_back({"legacy_gallery", "shape_item.pwg", "g" + Item(Shape)});
     seeds.push_back({"legacy_gallery", "flash_item.pwg", "g" + Item(FlashWithBlock)});
     seeds.push_back({"legacy_gallery", "video_item.pwg", "g" + Item(Video)});
-    seeds.push_back({"legacy_gallery", "template.pwt",
-                     "t" + Written([](IORVELXMLWriter* w) {
-                         w->startElement("template");
-                         TemplatePage(w, true);
-                         w->endElement("template");
-                     })});
-    seeds.push_back({"legacy_gallery", "collection.pwc",
-                     "c" + Written([](IORVELXMLWriter* w) {
-                         w->startElement("collection");
-                         w->startElement("annotations");
-                         Picture(w, "3", "30");
-                         Shape(w);
-                         FlashWithBlock(w);
-                         w->endElement("annotations");
-                         w->startElement("templates");
-                         TemplatePage(w, false);
-                         TemplatePage(w, true);
-                         w->endElement("templates");
-                         w->endElement("collection");
-                     })});
+    seeds.push_back({"legacy_gallery", "template.pwt", "t" + Written([](IORVELXMLWriter* w) {
+                                                           CantFail(w->startElement("template"));
+                                                           TemplatePage(w, true);
+                                                           CantFail(w->endElement("template"));
+                                                       })});
+    seeds.push_back({"legacy_gallery", "collection.pwc", "c" + Written([](IORVELXMLWriter* w) {
+                                                             CantFail(w->startElement("collection"));
+                                                             CantFail(w->startElement("annotations"));
+                                                             Picture(w, "3", "30");
+                                                             Shape(w);
+                                                             FlashWithBlock(w);
+                                                             CantFail(w->endElement("annotations"));
+                                                             CantFail(w->startElement("templates"));
+                                                             TemplatePage(w, false);
+                                                             TemplatePage(w, true);
+                                                             CantFail(w->endElement("templates"));
+                                                             CantFail(w->endElement("collection"));
+                                                         })});
 }
 
 void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds)
@@ -173,8 +172,8 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds)
     IORVELXMLWriter* w = nullptr;
     if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&w) != S_OK)
         return;
-    w->OutputXMLHeader();
-    (void)record.Write(w, false);
+    CantFail(w->OutputXMLHeader());
+    CantFail(record.Write(w, false));
     const CAtlStringA text = w->get_output();
     w->Release();
     seeds.push_back({"gallery_metadata", "gallery_record.xml",

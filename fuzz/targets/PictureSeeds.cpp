@@ -8,6 +8,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -36,7 +37,7 @@ std::string PictureElement(const CAtlString& extension, const CLSID* encoder, LO
     {
         KXGraphicsContext context(&bitmap);
         KXSolidBrush brush{Color(0xFF2080C0u)};
-        (void)context.FillRectangle(&brush, 0, 0, 3, 4);
+        IgnoreResult(context.FillRectangle(&brush, 0, 0, 3, 4), kPaintingGoesOn);
     }
     if (FAILED(bitmap.Save(file.GetFilePathString(), encoder)))
         return std::string();
@@ -56,13 +57,13 @@ void AddPagePictureSeeds(std::vector<SeedInput>& seeds)
     seeds.push_back({"page_pictures", "png.xml", PictureElement(CAtlString(u".png"), &CLSID_ImagePNG, 255)});
     seeds.push_back({"page_pictures", "gif_half.xml", PictureElement(CAtlString(u".gif"), &CLSID_ImageGIF, 128)});
     seeds.push_back({"page_pictures", "token.xml", Written([](IORVELXMLWriter* w) {
-                         (void)w->startElement("image");
-                         (void)w->WriteFloatAttribute("x", 1.0f);
-                         (void)w->WriteFloatAttribute("y", 2.0f);
-                         (void)w->WriteFloatAttribute("width", 30.0f);
-                         (void)w->WriteFloatAttribute("height", 40.0f);
-                         (void)w->WriteTextAttribute("xlink:href", "images/a.png");
-                         (void)w->endElement("image");
+                         CantFail(w->startElement("image"));
+                         CantFail(w->WriteFloatAttribute("x", 1.0f));
+                         CantFail(w->WriteFloatAttribute("y", 2.0f));
+                         CantFail(w->WriteFloatAttribute("width", 30.0f));
+                         CantFail(w->WriteFloatAttribute("height", 40.0f));
+                         CantFail(w->WriteTextAttribute("xlink:href", "images/a.png"));
+                         CantFail(w->endElement("image"));
                      })});
     // A page of pictures for the page target, which reads them through the
     // object factory.

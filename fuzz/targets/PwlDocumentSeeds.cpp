@@ -3,6 +3,7 @@
 // resource block, pages with patterns and text, attachments), each in the
 // three file forms: UTF-8, UTF-16 in either byte order with its mark, and
 // compressed by the compressed-file writer.
+#include "foundation/Check.h"
 #include "targets/ScratchFolder.h"
 #include "targets/SeedInputs.h"
 
@@ -23,166 +24,166 @@ void WriteResourceBlock(IORVELXMLWriter* w)
 {
     const BYTE movie[] = {'F', 'W', 'S', 9, 40, 0, 0, 0, 0x78, 0, 5, 0x5F, 0, 0, 0x0F, 0xA0};
     const BYTE png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    w->startElement("pwf");
-    w->WriteTextAttribute("id", "clip");
-    w->startElement("defs");
-    w->startElement("swf");
-    w->WriteTextAttribute("folder", "");
-    w->WriteTextAttribute("id", "clip.swf");
-    w->WriteTextAttribute("default_file", "true");
-    w->WriteTextAttribute("thumbnail", "thumb.png");
+    CantFail(w->startElement("pwf"));
+    CantFail(w->WriteTextAttribute("id", "clip"));
+    CantFail(w->startElement("defs"));
+    CantFail(w->startElement("swf"));
+    CantFail(w->WriteTextAttribute("folder", ""));
+    CantFail(w->WriteTextAttribute("id", "clip.swf"));
+    CantFail(w->WriteTextAttribute("default_file", "true"));
+    CantFail(w->WriteTextAttribute("thumbnail", "thumb.png"));
     const CAtlStringA flash = ConvertRawBytesIntoBase64String(movie, sizeof movie, CAtlStringA(kFlashData));
-    w->WriteTextAttribute("xlink:href", flash.GetString());
-    w->endElement("swf");
-    w->startElement("resource");
-    w->WriteTextAttribute("id", "thumb");
-    w->WriteTextAttribute("type", "png");
-    w->WriteTextAttribute("encoding", "base64");
-    w->WriteCDATAElement(ConvertRawBytesIntoBase64String(png, sizeof png, CAtlStringA()).GetString());
-    w->endElement("resource");
-    w->startElement("resources");
-    w->startElement("resource");
-    w->WriteTextAttribute("folder", "data");
-    w->WriteTextAttribute("id", "settings");
-    w->WriteCDATAElement("<settings loop=\"true\"/>");
-    w->endElement("resource");
-    w->endElement("resources");
-    w->endElement("defs");
-    w->startElement("object");
-    w->WriteTextAttribute("classid", "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000");
-    w->WriteTextAttribute("width", "300");
-    w->startElement("param");
-    w->WriteTextAttribute("name", "loop");
-    w->WriteTextAttribute("value", "true");
-    w->endElement("param");
-    w->endElement("object");
+    CantFail(w->WriteTextAttribute("xlink:href", flash.GetString()));
+    CantFail(w->endElement("swf"));
+    CantFail(w->startElement("resource"));
+    CantFail(w->WriteTextAttribute("id", "thumb"));
+    CantFail(w->WriteTextAttribute("type", "png"));
+    CantFail(w->WriteTextAttribute("encoding", "base64"));
+    CantFail(w->WriteCDATAElement(ConvertRawBytesIntoBase64String(png, sizeof png, CAtlStringA()).GetString()));
+    CantFail(w->endElement("resource"));
+    CantFail(w->startElement("resources"));
+    CantFail(w->startElement("resource"));
+    CantFail(w->WriteTextAttribute("folder", "data"));
+    CantFail(w->WriteTextAttribute("id", "settings"));
+    CantFail(w->WriteCDATAElement("<settings loop=\"true\"/>"));
+    CantFail(w->endElement("resource"));
+    CantFail(w->endElement("resources"));
+    CantFail(w->endElement("defs"));
+    CantFail(w->startElement("object"));
+    CantFail(w->WriteTextAttribute("classid", "clsid:D27CDB6E-AE6D-11cf-96B8-444553540000"));
+    CantFail(w->WriteTextAttribute("width", "300"));
+    CantFail(w->startElement("param"));
+    CantFail(w->WriteTextAttribute("name", "loop"));
+    CantFail(w->WriteTextAttribute("value", "true"));
+    CantFail(w->endElement("param"));
+    CantFail(w->endElement("object"));
     for (const char* link : {"about", "help"}) {
-        w->startElement(link);
-        w->WriteTextAttribute("folder", "docs");
-        w->WriteTextAttribute("id", (std::string(link) + ".html").c_str());
-        w->endElement(link);
+        CantFail(w->startElement(link));
+        CantFail(w->WriteTextAttribute("folder", "docs"));
+        CantFail(w->WriteTextAttribute("id", (std::string(link) + ".html").c_str()));
+        CantFail(w->endElement(link));
     }
-    w->startElement("flash");
-    w->WriteTextAttribute("xlink:href", "clip.swf#intro");
-    w->endElement("flash");
-    w->endElement("pwf");
+    CantFail(w->startElement("flash"));
+    CantFail(w->WriteTextAttribute("xlink:href", "clip.swf#intro"));
+    CantFail(w->endElement("flash"));
+    CantFail(w->endElement("pwf"));
 }
 
 void WritePatterns(IORVELXMLWriter* w)
 {
-    w->startElement("defs");
-    w->startElement("pattern");
-    w->WriteTextAttribute("id", "MainPattern");
-    w->WriteLongAttribute("width", 100);
-    w->WriteLongAttribute("height", 30);
-    w->startElement("g");
-    w->startElement("line");
+    CantFail(w->startElement("defs"));
+    CantFail(w->startElement("pattern"));
+    CantFail(w->WriteTextAttribute("id", "MainPattern"));
+    CantFail(w->WriteLongAttribute("width", 100));
+    CantFail(w->WriteLongAttribute("height", 30));
+    CantFail(w->startElement("g"));
+    CantFail(w->startElement("line"));
     for (const auto& [name, value] : {std::pair{"x1", 10}, {"y1", 0}, {"x2", 10}, {"y2", 30}})
-        w->WriteLongAttribute(name, value);
-    w->WriteTextAttribute("stroke", "#0000ff");
-    w->endElement("line");
-    w->endElement("g");
-    w->endElement("pattern");
-    w->startElement("pattern");
-    w->WriteTextAttribute("id", "tile");
-    w->WriteLongAttribute("width", 40);
-    w->WriteLongAttribute("height", 20);
-    w->startElement("g");
-    w->WriteTextAttribute("class", "group");
-    w->startElement("rect");
+        CantFail(w->WriteLongAttribute(name, value));
+    CantFail(w->WriteTextAttribute("stroke", "#0000ff"));
+    CantFail(w->endElement("line"));
+    CantFail(w->endElement("g"));
+    CantFail(w->endElement("pattern"));
+    CantFail(w->startElement("pattern"));
+    CantFail(w->WriteTextAttribute("id", "tile"));
+    CantFail(w->WriteLongAttribute("width", 40));
+    CantFail(w->WriteLongAttribute("height", 20));
+    CantFail(w->startElement("g"));
+    CantFail(w->WriteTextAttribute("class", "group"));
+    CantFail(w->startElement("rect"));
     for (const auto& [name, value] : {std::pair{"x", 0}, {"y", 0}, {"width", 40}, {"height", 10}})
-        w->WriteLongAttribute(name, value);
-    w->WriteTextAttribute("fill", "#ffcc00");
-    w->endElement("rect");
-    w->endElement("g");
-    w->endElement("pattern");
-    w->endElement("defs");
+        CantFail(w->WriteLongAttribute(name, value));
+    CantFail(w->WriteTextAttribute("fill", "#ffcc00"));
+    CantFail(w->endElement("rect"));
+    CantFail(w->endElement("g"));
+    CantFail(w->endElement("pattern"));
+    CantFail(w->endElement("defs"));
 }
 
 void WritePage(IORVELXMLWriter* w)
 {
-    w->startElement("svg");
-    w->WriteLongAttribute("width", 800);
-    w->WriteLongAttribute("height", 600);
+    CantFail(w->startElement("svg"));
+    CantFail(w->WriteLongAttribute("width", 800));
+    CantFail(w->WriteLongAttribute("height", 600));
     WritePatterns(w);
-    w->startElement("g");
-    w->WriteTextAttribute("class", "background");
-    w->startElement("rect");
-    w->WriteTextAttribute("width", "800");
-    w->WriteTextAttribute("height", "600");
-    w->WriteTextAttribute("fill", "url(#MainPattern)");
-    w->endElement("rect");
-    w->endElement("g");
-    w->startElement("g");
-    w->startElement("image");
-    w->WriteTextAttribute("managedfiletoken", "img1");
-    w->WriteTextAttribute("soundtoken", "snd1");
-    w->WriteTextAttribute("comment", "A picture & its sound");
-    w->endElement("image");
-    w->startElement("flash");
-    w->WriteTextAttribute("xlink:href", "clip.swf#intro");
-    w->endElement("flash");
-    w->startElement("text");
-    w->WriteTextAttribute("transform", "translate(10.000000,20.000000) rotate(0.000000,50.000000,10.000000)");
-    w->WriteTextAttribute("xml:space", "preserve");
-    w->startElement("tspan");
-    w->WriteTextAttribute("x", "0");
-    w->WriteTextAttribute("y", "14");
-    w->WriteTextAttribute("font-family", "Arial");
-    w->WriteTextAttribute("font-size", "12pt");
-    w->WriteEscapedElementContents("Gr\xc3\xbc\xc3\x9f"
-                                   "e & <willkommen>\n");
-    w->endElement("tspan");
-    w->endElement("text");
-    w->endElement("g");
-    w->endElement("svg");
+    CantFail(w->startElement("g"));
+    CantFail(w->WriteTextAttribute("class", "background"));
+    CantFail(w->startElement("rect"));
+    CantFail(w->WriteTextAttribute("width", "800"));
+    CantFail(w->WriteTextAttribute("height", "600"));
+    CantFail(w->WriteTextAttribute("fill", "url(#MainPattern)"));
+    CantFail(w->endElement("rect"));
+    CantFail(w->endElement("g"));
+    CantFail(w->startElement("g"));
+    CantFail(w->startElement("image"));
+    CantFail(w->WriteTextAttribute("managedfiletoken", "img1"));
+    CantFail(w->WriteTextAttribute("soundtoken", "snd1"));
+    CantFail(w->WriteTextAttribute("comment", "A picture & its sound"));
+    CantFail(w->endElement("image"));
+    CantFail(w->startElement("flash"));
+    CantFail(w->WriteTextAttribute("xlink:href", "clip.swf#intro"));
+    CantFail(w->endElement("flash"));
+    CantFail(w->startElement("text"));
+    CantFail(w->WriteTextAttribute("transform", "translate(10.000000,20.000000) rotate(0.000000,50.000000,10.000000)"));
+    CantFail(w->WriteTextAttribute("xml:space", "preserve"));
+    CantFail(w->startElement("tspan"));
+    CantFail(w->WriteTextAttribute("x", "0"));
+    CantFail(w->WriteTextAttribute("y", "14"));
+    CantFail(w->WriteTextAttribute("font-family", "Arial"));
+    CantFail(w->WriteTextAttribute("font-size", "12pt"));
+    CantFail(w->WriteEscapedElementContents("Gr\xc3\xbc\xc3\x9f"
+                                            "e & <willkommen>\n"));
+    CantFail(w->endElement("tspan"));
+    CantFail(w->endElement("text"));
+    CantFail(w->endElement("g"));
+    CantFail(w->endElement("svg"));
 }
 
 void WriteAttachments(IORVELXMLWriter* w)
 {
     const char notes[] = "Lesson notes\n";
-    w->startElement("files");
-    w->startElement("att");
-    w->WriteTextAttribute("Name", "notes.txt");
-    w->WriteBase64Attribute("data", reinterpret_cast<const BYTE*>(notes), sizeof notes - 1);
-    w->endElement("att");
-    w->startElement("att");
-    w->WriteTextAttribute("Name", "URL:http://example.com/");
-    w->WriteTextAttribute("Description", "Example");
-    w->endElement("att");
-    w->endElement("files");
+    CantFail(w->startElement("files"));
+    CantFail(w->startElement("att"));
+    CantFail(w->WriteTextAttribute("Name", "notes.txt"));
+    CantFail(w->WriteBase64Attribute("data", reinterpret_cast<const BYTE*>(notes), sizeof notes - 1));
+    CantFail(w->endElement("att"));
+    CantFail(w->startElement("att"));
+    CantFail(w->WriteTextAttribute("Name", "URL:http://example.com/"));
+    CantFail(w->WriteTextAttribute("Description", "Example"));
+    CantFail(w->endElement("att"));
+    CantFail(w->endElement("files"));
 }
 
 void WriteDocument(IORVELXMLWriter* w)
 {
     const BYTE gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 0, ';'};
     const BYTE mp3[] = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
-    w->OutputXMLHeader();
-    w->startElement("pwl");
-    w->WriteTextAttribute("xmlns", "http://www.quelbrix.com/vantrica/9");
-    w->WriteTextAttribute("xmlns:svg", "http://www.w3.org/2000/svg");
-    w->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink");
-    w->WriteSimpleTextElement("FileSource", "Vantrica 9.5");
-    w->startElement("defs");
-    w->startElement("image");
-    w->WriteTextAttribute("id", "img1");
-    w->WriteBase64Attribute("xlink:href", gif, sizeof gif);
-    w->endElement("image");
-    w->startElement("mp3");
-    w->WriteTextAttribute("id", "snd1");
-    w->WriteBase64Attribute("xlink:href", mp3, sizeof mp3);
-    w->endElement("mp3");
+    CantFail(w->OutputXMLHeader());
+    CantFail(w->startElement("pwl"));
+    CantFail(w->WriteTextAttribute("xmlns", "http://www.quelbrix.com/vantrica/9"));
+    CantFail(w->WriteTextAttribute("xmlns:svg", "http://www.w3.org/2000/svg"));
+    CantFail(w->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
+    CantFail(w->WriteSimpleTextElement("FileSource", "Vantrica 9.5"));
+    CantFail(w->startElement("defs"));
+    CantFail(w->startElement("image"));
+    CantFail(w->WriteTextAttribute("id", "img1"));
+    CantFail(w->WriteBase64Attribute("xlink:href", gif, sizeof gif));
+    CantFail(w->endElement("image"));
+    CantFail(w->startElement("mp3"));
+    CantFail(w->WriteTextAttribute("id", "snd1"));
+    CantFail(w->WriteBase64Attribute("xlink:href", mp3, sizeof mp3));
+    CantFail(w->endElement("mp3"));
     WriteResourceBlock(w);
-    w->endElement("defs");
-    w->startElement("Whiteboard");
+    CantFail(w->endElement("defs"));
+    CantFail(w->startElement("Whiteboard"));
     WritePage(w);
-    w->endElement("Whiteboard");
+    CantFail(w->endElement("Whiteboard"));
     WriteAttachments(w);
-    w->startElement("Properties");
-    w->startElement("AutoExport");
-    w->endElement("AutoExport");
-    w->endElement("Properties");
-    w->endElement("pwl");
+    CantFail(w->startElement("Properties"));
+    CantFail(w->startElement("AutoExport"));
+    CantFail(w->endElement("AutoExport"));
+    CantFail(w->endElement("Properties"));
+    CantFail(w->endElement("pwl"));
 }
 
 std::string Text(IORVELXMLWriter* writer)

@@ -13,6 +13,7 @@
 // folder and the import's folder, every element that starts also ends, a
 // streamed value that the reader accepted left its file behind, and every
 // page an accepted import wrote reads back as XML.
+#include "foundation/Check.h"
 #include "targets/FuzzTargets.h"
 #include "targets/ScratchFolder.h"
 
@@ -68,9 +69,10 @@ public:
         }
         if (m_capture == nullptr)
             return S_OK;
-        m_capture->startElement(name.GetString());
+        IgnoreResult(m_capture->startElement(name.GetString()), kWriterKeepsFirstFailure);
         for (size_t i = 0; i < names.GetCount(); ++i)
-            m_capture->WriteTextAttribute(names[i].GetString(), values[i].GetString());
+            IgnoreResult(m_capture->WriteTextAttribute(names[i].GetString(), values[i].GetString()),
+                         kWriterKeepsFirstFailure);
         return S_OK;
     }
 
@@ -79,7 +81,7 @@ public:
         FuzzCheck(--m_depth >= 0, "an element ended that never started");
         if (m_capture == nullptr)
             return S_OK;
-        m_capture->endElement(name.GetString());
+        IgnoreResult(m_capture->endElement(name.GetString()), kWriterKeepsFirstFailure);
         if (m_depth == m_captureDepth)
             FinishCapture();
         return S_OK;
@@ -93,7 +95,7 @@ public:
     void OutputRawText(const char* text) override
     {
         if (m_capture != nullptr)
-            m_capture->WriteElementContents(text);
+            IgnoreResult(m_capture->WriteElementContents(text), kWriterKeepsFirstFailure);
     }
 
     bool ShouldPutBase64IntoFile(const CAtlStringA& path, const CAtlStringA& element, const CAtlStringA& attribute,

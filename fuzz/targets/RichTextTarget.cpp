@@ -7,6 +7,7 @@
 #include "targets/FuzzTargets.h"
 
 #include "drawing/TextProperties.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -20,9 +21,9 @@ std::string WriteTextElement(const CTextProperties& text)
 {
     IORVELXMLWriter* writer = nullptr;
     FuzzCheck(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) == S_OK && writer, "no XML writer");
-    writer->startElement("text");
+    CantFail(writer->startElement("text"));
     FuzzCheck(text.GenerateSVG(writer) == S_OK, "the model could not write itself");
-    writer->endElement("text");
+    CantFail(writer->endElement("text"));
     const CAtlStringA out = writer->get_output();
     writer->Release();
     return std::string(out.GetString(), static_cast<size_t>(out.GetLength()));

@@ -5,6 +5,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,13 +66,14 @@ CInkBitmap CInkBitmap::Render(const std::vector<Stroke>& strokes)
         return CInkBitmap();
     {
         KXGraphicsContext context(&canvas);
-        (void)context.SetSmoothingMode(kAntiAliased); // a context always takes a mode
+        IgnoreResult(context.SetSmoothingMode(kAntiAliased), kPaintingGoesOn); // a context always takes a mode
         const KXSolidBrush white{Color(kWhite)};
-        (void)context.FillRectangle(&white, 0, 0, bitmap.m_width, bitmap.m_height); // a fresh canvas
+        IgnoreResult(context.FillRectangle(&white, 0, 0, bitmap.m_width, bitmap.m_height),
+                     kPaintingGoesOn); // a fresh canvas
         KXPen pen(Color(kBlack), kPenWidth);
-        (void)pen.SetStartCap(LineCapRound); // a pen takes every cap
-        (void)pen.SetEndCap(LineCapRound);
-        (void)pen.SetLineJoin(LineJoinRound);
+        IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn); // a pen takes every cap
+        IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
+        IgnoreResult(pen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
         const KXSolidBrush black{Color(kBlack)};
         std::vector<PointF> placed;
         for (const Stroke& stroke : strokes) {
@@ -84,10 +86,11 @@ CInkBitmap CInkBitmap::Render(const std::vector<Stroke>& strokes)
             // Drawing fails only for a stroke without points, which is
             // skipped; a lone point is a dot as wide as the pen.
             if (placed.size() == 1)
-                (void)context.FillEllipse(&black, placed[0].X - kPenWidth / 2, placed[0].Y - kPenWidth / 2, kPenWidth,
-                                          kPenWidth);
+                IgnoreResult(context.FillEllipse(&black, placed[0].X - kPenWidth / 2, placed[0].Y - kPenWidth / 2,
+                                                 kPenWidth, kPenWidth),
+                             kPaintingGoesOn);
             else if (placed.size() > 1)
-                (void)context.DrawLines(&pen, placed.data(), static_cast<int>(placed.size()));
+                IgnoreResult(context.DrawLines(&pen, placed.data(), static_cast<int>(placed.size())), kPaintingGoesOn);
         }
     }
     // The canvas is opaque, so any channel is the grey level.

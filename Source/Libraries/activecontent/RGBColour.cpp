@@ -1,29 +1,30 @@
 #include "activecontent/RGBColour.h"
 
 #include "activecontent/PayloadXML.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 
 void CRGBColour::toColorXML(IORVELXMLWriter* writer) const
 {
-    (void)writer->startElement("color");
+    IgnoreResult(writer->startElement("color"), kWriterKeepsFirstFailure);
     WriteNumberElement(writer, "r", m_nRed);
     WriteNumberElement(writer, "g", m_nGreen);
     WriteNumberElement(writer, "b", m_nBlue);
-    (void)writer->endElement("color");
+    IgnoreResult(writer->endElement("color"), kWriterKeepsFirstFailure);
 }
 
 void CRGBStroke::toStrokeXML(IORVELXMLWriter* writer) const
 {
-    (void)writer->startElement("stroke");
+    IgnoreResult(writer->startElement("stroke"), kWriterKeepsFirstFailure);
     m_colour.toColorXML(writer);
     WriteNumberElement(writer, "thickness", m_nThickness);
-    (void)writer->endElement("stroke");
+    IgnoreResult(writer->endElement("stroke"), kWriterKeepsFirstFailure);
 }
 
 void CRGBFill::toFillXML(IORVELXMLWriter* writer) const
 {
-    (void)writer->startElement("fill");
+    IgnoreResult(writer->startElement("fill"), kWriterKeepsFirstFailure);
     m_colour.toColorXML(writer);
     WriteNumberElement(writer, "opacity", m_nOpacity);
-    (void)writer->endElement("fill");
+    IgnoreResult(writer->endElement("fill"), kWriterKeepsFirstFailure);
 }

@@ -7,6 +7,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 
 namespace {
@@ -51,22 +52,23 @@ HRESULT CAnnotationBase::DrawAnnotationSelectionStuff(KXGraphicsContext* context
     KXPen black(Color(kBlack), 1.0f / zoom);
     const BYTE frameAlpha = m_lockFlags == 0 && !m_cloner ? 255 : 64;
     KXPen frame(Color(frameAlpha, 0, 0, highlighted ? 255 : 0), 1.0f / zoom);
-    (void)frame.SetDashStyle(DashStyleDash);
+    IgnoreResult(frame.SetDashStyle(DashStyleDash), kPaintingGoesOn);
 
     PointF resize;
     PointF rotation;
     RectF selection;
     MakeResizeHandles(zoom, resize, selection, rotation);
-    (void)context->DrawRectangle(&frame, selection);
+    IgnoreResult(context->DrawRectangle(&frame, selection), kPaintingGoesOn);
     if (!(m_lockFlags & LOCK_NO_RESIZE) && (requestMask & HITTEST_RESIZE)) {
-        (void)context->FillEllipse(&white, Circle(resize, 14.0f / zoom));
-        (void)context->DrawEllipse(&black, Circle(resize, 14.0f / zoom));
+        IgnoreResult(context->FillEllipse(&white, Circle(resize, 14.0f / zoom)), kPaintingGoesOn);
+        IgnoreResult(context->DrawEllipse(&black, Circle(resize, 14.0f / zoom)), kPaintingGoesOn);
     }
     if (!(m_lockFlags & LOCK_NO_ROTATE) && (requestMask & HITTEST_ROTATE)) {
         KXSolidBrush handle{Color(highlighted ? kGreen : ANNOTATION_HATCHCOLOR2)};
-        (void)context->DrawLine(&frame, rotation, PointF(selection.X + selection.Width / 2.0f, selection.Y));
-        (void)context->FillEllipse(&handle, Circle(rotation, 16.0f / zoom));
-        (void)context->DrawEllipse(&black, Circle(rotation, 16.0f / zoom));
+        IgnoreResult(context->DrawLine(&frame, rotation, PointF(selection.X + selection.Width / 2.0f, selection.Y)),
+                     kPaintingGoesOn);
+        IgnoreResult(context->FillEllipse(&handle, Circle(rotation, 16.0f / zoom)), kPaintingGoesOn);
+        IgnoreResult(context->DrawEllipse(&black, Circle(rotation, 16.0f / zoom)), kPaintingGoesOn);
     }
     if (IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON))
         DrawDropdownButton(context, zoom, GetContextButtonLocation(zoom));
@@ -77,9 +79,9 @@ void CAnnotationBase::DrawDropdownButton(KXGraphicsContext* context, float zoom,
 {
     if (context == nullptr || (at.X == kNoContextButton && at.Y == kNoContextButton))
         return;
-    (void)context->GetTransform(&m_scratchMatrix);
+    IgnoreResult(context->GetTransform(&m_scratchMatrix), kPaintingGoesOn);
     // The button is drawn in screen pixels, whatever the zoom.
-    (void)context->ScaleTransform(1.0f / zoom, 1.0f / zoom);
+    IgnoreResult(context->ScaleTransform(1.0f / zoom, 1.0f / zoom), kPaintingGoesOn);
     const PointF topLeft(at.X * zoom - 8.0f, at.Y * zoom - 8.0f);
     const COLORREF face = GetSysColor(kButtonFaceColor);
     const bool plain = m_lockFlags == 0 && !m_cloner;
@@ -91,8 +93,8 @@ void CAnnotationBase::DrawDropdownButton(KXGraphicsContext* context, float zoom,
         else if (m_lockFlags != 0)
             pAnnotationResource_G->DrawLockIcon(context, square);
     }
-    (void)context->SetTransform(&m_scratchMatrix);
-    (void)m_scratchMatrix.Reset();
+    IgnoreResult(context->SetTransform(&m_scratchMatrix), kPaintingGoesOn);
+    IgnoreResult(m_scratchMatrix.Reset(), kPaintingGoesOn);
 }
 
 HRESULT CAnnotationBase::DrawAnnotationHighlight(KXGraphicsContext* context, float zoom)
@@ -105,7 +107,7 @@ HRESULT CAnnotationBase::DrawAnnotationHighlight(KXGraphicsContext* context, flo
     const std::pair<ARGB, float> strokes[] = {{0x1E0000FFu, 7.0f}, {0x320000FFu, 3.0f}, {0x460000FFu, 1.0f}};
     for (const auto& [color, width] : strokes) {
         KXPen pen(Color(color), width);
-        (void)context->DrawRectangle(&pen, selection);
+        IgnoreResult(context->DrawRectangle(&pen, selection), kPaintingGoesOn);
     }
     return S_OK;
 }
@@ -177,9 +179,10 @@ void CAnnotationBase::DrawAnimation2(KXGraphicsContext* context, Color color, fl
     const float growth = static_cast<float>(LinkAnimationGrowth(GetAnnotationTickCount() - startTick));
     const RectF grown = Inflated(rect, growth);
     KXSolidBrush fill{Color((color.GetValue() & 0xFFFFFFu) | 0x19000000u)};
-    (void)context->FillRectangle(&fill, grown);
+    IgnoreResult(context->FillRectangle(&fill, grown), kPaintingGoesOn);
     KXPen outline(color, 1.0f / zoom);
     const float pixel = 1.0f / zoom;
-    (void)context->DrawRectangle(&outline,
-                                 RectF(grown.X - pixel, grown.Y - pixel, grown.Width + pixel, grown.Height + pixel));
+    IgnoreResult(context->DrawRectangle(
+                     &outline, RectF(grown.X - pixel, grown.Y - pixel, grown.Width + pixel, grown.Height + pixel)),
+                 kPaintingGoesOn);
 }

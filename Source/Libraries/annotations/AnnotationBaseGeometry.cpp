@@ -5,6 +5,7 @@
 
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,7 @@ void Rotate(PointF& point, float degrees, PointF centre)
     if (std::fabs(degrees) < kNoRotation)
         return;
     CKXMatrix matrix;
-    (void)matrix.RotateAt(degrees, centre);
+    IgnoreResult(matrix.RotateAt(degrees, centre), kPaintingGoesOn);
     matrix.TransformPoints(&point, 1);
 }
 
@@ -127,8 +128,8 @@ void CAnnotationBase::ApplySelectionDrawingMatrix(KXGraphicsContext* context) co
     if (context == nullptr || std::fabs(m_rotation) < kNoRotation)
         return;
     CKXMatrix matrix;
-    (void)matrix.RotateAt(m_rotation, GetCenter());
-    (void)context->MultiplyTransform(&matrix);
+    IgnoreResult(matrix.RotateAt(m_rotation, GetCenter()), kPaintingGoesOn);
+    IgnoreResult(context->MultiplyTransform(&matrix), kPaintingGoesOn);
 }
 
 void CAnnotationBase::ApplyFlipDrawingMatrix(KXGraphicsContext* context) const
@@ -137,14 +138,14 @@ void CAnnotationBase::ApplyFlipDrawingMatrix(KXGraphicsContext* context) const
         return;
     const PointF centre = GetCenter();
     if (m_mirrorLeftRight) {
-        (void)context->TranslateTransform(centre.X, 0.0f);
-        (void)context->ScaleTransform(-1.0f, 1.0f);
-        (void)context->TranslateTransform(-centre.X, 0.0f);
+        IgnoreResult(context->TranslateTransform(centre.X, 0.0f), kPaintingGoesOn);
+        IgnoreResult(context->ScaleTransform(-1.0f, 1.0f), kPaintingGoesOn);
+        IgnoreResult(context->TranslateTransform(-centre.X, 0.0f), kPaintingGoesOn);
     }
     if (m_mirrorTopBottom) {
-        (void)context->TranslateTransform(0.0f, centre.Y);
-        (void)context->ScaleTransform(1.0f, -1.0f);
-        (void)context->TranslateTransform(0.0f, -centre.Y);
+        IgnoreResult(context->TranslateTransform(0.0f, centre.Y), kPaintingGoesOn);
+        IgnoreResult(context->ScaleTransform(1.0f, -1.0f), kPaintingGoesOn);
+        IgnoreResult(context->TranslateTransform(0.0f, -centre.Y), kPaintingGoesOn);
     }
 }
 
@@ -154,8 +155,8 @@ void CAnnotationBase::ApplyInteriorDrawingMatrix(KXGraphicsContext* context, Rec
         return;
     const PointF centre = GetCenter();
     CKXMatrix matrix;
-    (void)matrix.RotateAt(m_rotation, centre);
-    (void)context->MultiplyTransform(&matrix);
+    IgnoreResult(matrix.RotateAt(m_rotation, centre), kPaintingGoesOn);
+    IgnoreResult(context->MultiplyTransform(&matrix), kPaintingGoesOn);
     if (clip != nullptr && std::fabs(m_rotation) >= kNoRotation) {
         PointF corners[4] = {PointF(clip->X, clip->Y), PointF(clip->GetRight(), clip->Y),
                              PointF(clip->X, clip->GetBottom()), PointF(clip->GetRight(), clip->GetBottom())};

@@ -5,6 +5,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -24,7 +25,8 @@ CComPtr<IAnnotation4List> ListOf(IAnnotation4Base* object)
 {
     CComPtr<IAnnotation4List> list;
     if (object != nullptr)
-        (void)object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list));
+        IgnoreResult(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)),
+                     "a refused interface leaves the pointer null, which is checked next");
     return list;
 }
 

@@ -7,6 +7,7 @@
 #include "drawing/KXRegion.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -242,7 +243,7 @@ void CoAnnotationFancyPen::IntermediateDraw(KXGraphicsContext* context, float)
         if (ink->GetInkStyle() == CPenInk::kStampInk)
             continue;
         if (KXPen* pen = ink->GetPen(m_cachedWidth))
-            (void)context->DrawLine(pen, p1, p2);
+            IgnoreResult(context->DrawLine(pen, p1, p2), kPaintingGoesOn);
     }
 }
 
@@ -290,12 +291,12 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
             KXTextureBrush* brush = ink->GetTextureBrush();
             if (brush == nullptr || pen->GetBrush() == nullptr)
                 continue;
-            (void)brush->TranslateTransform(points[0].X, points[0].Y);
-            (void)pen->SetBrush(brush);
+            IgnoreResult(brush->TranslateTransform(points[0].X, points[0].Y), kPaintingGoesOn);
+            IgnoreResult(pen->SetBrush(brush), kPaintingGoesOn);
         }
         if (count == 1) {
             if (KXBrush* brush = pen->GetBrush())
-                (void)context->FillEllipse(brush, RectF(selection.X, selection.Y, side, side));
+                IgnoreResult(context->FillEllipse(brush, RectF(selection.X, selection.Y, side, side)), kPaintingGoesOn);
         } else {
             for (UINT s = 0; s < count;) {
                 UINT e = s;
@@ -456,8 +457,8 @@ HRESULT CoAnnotationFancyPen::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writ
         return hr;
     for (UINT k = 0; k < m_inks.GetCount(); ++k)
         (void)m_inks[k]->SaveToXML(mode, writer, static_cast<LONG>(k), nullptr, w);
-    (void)writer->endElement("g");
-    return S_OK;
+    KeepFirstFailure(hr, writer->endElement("g"));
+    return hr;
 }
 
 HRESULT CoAnnotationFancyPen::LoadFromXML(TiXmlElement* element)

@@ -3,6 +3,7 @@
 #include "annotations/AnnotationFactory.h"
 #include "annotations/InkRunDrawing.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <algorithm>
@@ -56,9 +57,9 @@ void CoAnnotationHilighter::DrawRuns(KXGraphicsContext* context, const KXPen& pe
             return;
         }
         KXPen plain(MakeDrawingColor(m_color, 0x96), GetHighlighterPenWidth(zoom));
-        (void)plain.SetStartCap(LineCapRound);
-        (void)plain.SetEndCap(LineCapRound);
-        (void)context->DrawLines(&plain, points + start, static_cast<int>(end - start));
+        IgnoreResult(plain.SetStartCap(LineCapRound), kPaintingGoesOn);
+        IgnoreResult(plain.SetEndCap(LineCapRound), kPaintingGoesOn);
+        IgnoreResult(context->DrawLines(&plain, points + start, static_cast<int>(end - start)), kPaintingGoesOn);
     };
     UINT start = 0;
     for (UINT i = 1; i < count; ++i) {
@@ -81,9 +82,9 @@ HRESULT CoAnnotationHilighter::DrawAnnotation(KXGraphicsContext* context, RectF 
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
     KXPen pen(MakeDrawingColor(m_color, 255), GetHighlighterPenWidth(zoom), true);
-    (void)pen.SetStartCap(LineCapRound);
-    (void)pen.SetEndCap(LineCapRound);
-    (void)pen.SetLineJoin(LineJoinRound);
+    IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(pen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
     if (m_points.GetCount() == 1) {
         RectF selection = m_rect;
         AdjustBoundingRectToSelectionRect(selection, 0.0f);
@@ -102,14 +103,15 @@ void CoAnnotationHilighter::IntermediateDraw(KXGraphicsContext* context, float z
     if (context == nullptr || count < 2)
         return;
     KXPen pen(MakeDrawingColor(m_color, 255), std::max(1.0f, static_cast<float>(m_strokeWidth) * zoom), true);
-    (void)pen.SetStartCap(LineCapRound);
-    (void)pen.SetEndCap(LineCapRound);
+    IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
     const PointF a = GetPoint(count - 2, true, false);
     const PointF b = GetPoint(count - 1, true, false);
     // The context's clip takes user-space coordinates, so the box of the
     // newest segment is given as it is; the context's transform places it.
-    (void)context->SetClip(RectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)),
-                           0);
+    IgnoreResult(
+        context->SetClip(RectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)), 0),
+        kPaintingGoesOn);
     if (!m_scratch.SetCount(count))
         return;
     for (UINT i = 0; i < count; ++i)

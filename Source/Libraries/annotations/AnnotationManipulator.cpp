@@ -8,6 +8,7 @@
 #include "drawing/KXBackingStore.h"
 #include "drawing/KXMatrix.h"
 #include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/Check.h"
 #include "foundation/FlashFileHeader.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/OrvelDirectoryPath.h"
@@ -62,7 +63,7 @@ void CAnnotationManipulator::RotateAnnotationAroundPoint(IAnnotation4Base* objec
     const PointF centre = GetAnnotationCenter(object);
     PointF turned = centre;
     CKXMatrix matrix;
-    (void)matrix.RotateAt(angle, pivot);
+    IgnoreResult(matrix.RotateAt(angle, pivot), kPaintingGoesOn);
     matrix.TransformPoints(&turned, 1);
     (void)object->OffsetBoundingRect(turned.X - centre.X, turned.Y - centre.Y);
     (void)object->put_Rotation(object->get_Rotation() + angle);
@@ -81,7 +82,7 @@ KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* obj
     KXGraphicsContext* context = store.GetGraphics();
     if (object->GetAnnotationType() == ANNOTATION_TEXT)
         store.Clear(Color(0xFFFFFFFFu));
-    (void)context->SetSmoothingMode(2);
+    IgnoreResult(context->SetSmoothingMode(2), kPaintingGoesOn);
     double scale = 1.0;
     if (w > 0.0f && h > 0.0f)
         scale = std::max(static_cast<double>(size.cx) / w, static_cast<double>(size.cy) / h);
@@ -89,8 +90,9 @@ KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* obj
         scale = static_cast<double>(size.cx) / w;
     else if (h > 0.0f)
         scale = static_cast<double>(size.cy) / h;
-    (void)context->ScaleTransform(static_cast<float>(scale), static_cast<float>(scale));
-    (void)context->TranslateTransform(-static_cast<float>(redraw.left), -static_cast<float>(redraw.top));
+    IgnoreResult(context->ScaleTransform(static_cast<float>(scale), static_cast<float>(scale)), kPaintingGoesOn);
+    IgnoreResult(context->TranslateTransform(-static_cast<float>(redraw.left), -static_cast<float>(redraw.top)),
+                 kPaintingGoesOn);
     (void)object->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), false, 1.0f);
     return store.Detach();
 }

@@ -5,6 +5,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/RoundStrokeRaster.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <algorithm>
@@ -22,13 +23,13 @@ public:
     {
         if (m_cap != nullptr) {
             m_scale = m_cap->GetWidthScale();
-            (void)m_cap->SetWidthScale(m_scale * factor);
+            IgnoreResult(m_cap->SetWidthScale(m_scale * factor), kPaintingGoesOn);
         }
     }
     ~CScaledCap()
     {
         if (m_cap != nullptr)
-            (void)m_cap->SetWidthScale(m_scale);
+            IgnoreResult(m_cap->SetWidthScale(m_scale), kPaintingGoesOn);
     }
     CScaledCap(const CScaledCap&) = delete;
     CScaledCap& operator=(const CScaledCap&) = delete;
@@ -62,14 +63,14 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
     const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
     const float w = GetAdjustedPenWidth();
     KXPen outlinePen(MakeDrawingColor(m_color, m_alpha == 255 ? 128 : m_alpha), std::max(1.0f, w + f));
-    (void)outlinePen.SetLineJoin(LineJoinRound);
+    IgnoreResult(outlinePen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
     const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
     KXPen ink(StrokeColor(), inkWidth);
-    (void)ink.SetStartCap(LineCapRound);
-    (void)ink.SetEndCap(LineCapRound);
-    (void)ink.SetLineJoin(LineJoinRound);
+    IgnoreResult(ink.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(ink.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(ink.SetLineJoin(LineJoinRound), kPaintingGoesOn);
     if (m_dashStyle != DashStyleSolid)
-        (void)ink.SetDashStyle(m_dashStyle);
+        IgnoreResult(ink.SetDashStyle(m_dashStyle), kPaintingGoesOn);
 
     if (count == 1) {
         RectF selection = m_rect;
@@ -102,21 +103,21 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
 void CoAnnotationPen::ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const
 {
     if (custom) {
-        (void)ink.SetCustomStartCap(m_startCap.get());
+        IgnoreResult(ink.SetCustomStartCap(m_startCap.get()), kPaintingGoesOn);
         return;
     }
-    (void)ink.SetStartCap(LineCapRound);
-    (void)outline.SetStartCap(LineCapRound);
+    IgnoreResult(ink.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(outline.SetStartCap(LineCapRound), kPaintingGoesOn);
 }
 
 void CoAnnotationPen::ApplyEndCap(KXPen& ink, KXPen& outline, bool custom) const
 {
     if (custom) {
-        (void)ink.SetCustomEndCap(m_endCap.get());
+        IgnoreResult(ink.SetCustomEndCap(m_endCap.get()), kPaintingGoesOn);
         return;
     }
-    (void)ink.SetEndCap(LineCapRound);
-    (void)outline.SetEndCap(LineCapRound);
+    IgnoreResult(ink.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(outline.SetEndCap(LineCapRound), kPaintingGoesOn);
 }
 
 void CoAnnotationPen::IntermediateDraw(KXGraphicsContext* context, float zoom)
@@ -128,21 +129,21 @@ void CoAnnotationPen::IntermediateDraw(KXGraphicsContext* context, float zoom)
     const float wide = zoom > 0.0f ? std::max(1.0f, w + 1.0f / zoom) : std::max(1.0f, w + 1.0f);
     const float narrow = zoom > 0.0f ? std::max(1.0f, w - 1.0f / zoom) : std::max(1.0f, w - 1.0f);
     KXPen inner(StrokeColor(), narrow);
-    (void)inner.SetStartCap(LineCapRound);
-    (void)inner.SetEndCap(LineCapRound);
+    IgnoreResult(inner.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(inner.SetEndCap(LineCapRound), kPaintingGoesOn);
     KXPen outer(MakeDrawingColor(m_color, 128), wide);
-    (void)outer.SetStartCap(LineCapFlat);
-    (void)outer.SetEndCap(LineCapFlat);
+    IgnoreResult(outer.SetStartCap(LineCapFlat), kPaintingGoesOn);
+    IgnoreResult(outer.SetEndCap(LineCapFlat), kPaintingGoesOn);
     if (count == 1) {
         const PointF p = GetPoint(0, false, false);
-        (void)context->DrawLine(&outer, p.X, p.Y, p.X + 0.001f, p.Y);
-        (void)context->DrawLine(&inner, p.X, p.Y, p.X + 0.001f, p.Y);
+        IgnoreResult(context->DrawLine(&outer, p.X, p.Y, p.X + 0.001f, p.Y), kPaintingGoesOn);
+        IgnoreResult(context->DrawLine(&inner, p.X, p.Y, p.X + 0.001f, p.Y), kPaintingGoesOn);
         return;
     }
     const PointF from = GetPoint(count - 2, false, false);
     const PointF to = GetPoint(count - 1, false, false);
-    (void)context->DrawLine(&outer, from, to);
-    (void)context->DrawLine(&inner, from, to);
+    IgnoreResult(context->DrawLine(&outer, from, to), kPaintingGoesOn);
+    IgnoreResult(context->DrawLine(&inner, from, to), kPaintingGoesOn);
 }
 
 HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom)
@@ -181,15 +182,15 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
                        RoundStrokePen{MakeDrawingColor(m_color, 255), inkWidth}))
         return S_OK;
     KXPen outlinePen(MakeDrawingColor(m_color, 128), outlineWidth);
-    (void)outlinePen.SetStartCap(LineCapRound);
-    (void)outlinePen.SetEndCap(LineCapRound);
-    (void)outlinePen.SetLineJoin(LineJoinRound);
+    IgnoreResult(outlinePen.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(outlinePen.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(outlinePen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
     KXPen ink(MakeDrawingColor(m_color, 255), inkWidth);
-    (void)ink.SetStartCap(LineCapRound);
-    (void)ink.SetEndCap(LineCapRound);
-    (void)ink.SetLineJoin(LineJoinRound);
+    IgnoreResult(ink.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(ink.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(ink.SetLineJoin(LineJoinRound), kPaintingGoesOn);
     if (outline)
-        (void)context->DrawLines(&outlinePen, points.data(), n);
+        IgnoreResult(context->DrawLines(&outlinePen, points.data(), n), kPaintingGoesOn);
     return context->DrawLines(&ink, points.data(), n);
 }
 

@@ -1,5 +1,6 @@
 #include "annotations/AnnotationRasterImage.h"
 #include "annotations/WorkingFolderTokens.h"
+#include "foundation/Check.h"
 
 #include "annotations/InlineData.h"
 #include "annotations/XMLAnnotationHelper.h"
@@ -31,6 +32,7 @@ CAtlMap<AnnotationTimerRef, CoAnnotationRasterImage*>& TimerMap()
 }
 
 const char16_t* const kTempPrefix = u"ZRKImageTemp";
+constexpr const char* kEveryPaintSelects = "every paint selects the frame it shows";
 
 LONG FormatForExtension(const CAtlString& extension)
 {
@@ -327,7 +329,7 @@ HRESULT CoAnnotationRasterImage::SaveAnimatedFrames(IORVELXMLWriter* writer)
         KeepFirstFailure(hr, writer->WriteTextAttribute("begin", text));
         std::snprintf(text, sizeof text, "%ims", static_cast<int>(m_frameDelays[static_cast<UINT>(i)]));
         KeepFirstFailure(hr, writer->WriteTextAttribute("dur", text));
-        (void)picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(i));
+        KeepFirstFailure(hr, picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(i)));
         const COrvelFilePath frame = COrvelFilePath::CreateTempFileName(CAtlString(u".gif"), kTempPrefix);
         CAutoFileDestructor removeFrame(frame);
         if (SUCCEEDED(hr) && !frame.IsEmptyPath() &&
@@ -335,7 +337,7 @@ HRESULT CoAnnotationRasterImage::SaveAnimatedFrames(IORVELXMLWriter* writer)
             hr = AddBase64hrefToElement(frame.GetFilePathString(), "to", writer);
         KeepFirstFailure(hr, writer->endElement("set"));
     }
-    (void)picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_currentFrame));
+    IgnoreResult(picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_currentFrame)), kEveryPaintSelects);
     return hr;
 }
 
@@ -360,16 +362,16 @@ HRESULT CoAnnotationRasterImage::DrawAnnotation(KXGraphicsContext* context, Rect
     ApplyInteriorDrawingMatrix(context, nullptr);
     if (m_pTempFileManager != nullptr && quick) {
         if (KXImage* thumbnail = m_token.IsEmpty() ? nullptr : m_pTempFileManager->GetThumbnail(m_token))
-            (void)context->DrawImage(thumbnail, destination);
+            IgnoreResult(context->DrawImage(thumbnail, destination), kPaintingGoesOn);
         return S_OK;
     }
     KXImage* picture = GetPicture();
     if (picture == nullptr)
         return E_UNEXPECTED;
     if (IsAnimated())
-        (void)picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_currentFrame));
+        IgnoreResult(picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_currentFrame)), kPaintingGoesOn);
     if (m_alpha == 255 || IsAnimated())
-        (void)context->DrawImage(picture, destination);
+        IgnoreResult(context->DrawImage(picture, destination), kPaintingGoesOn);
     else
         DrawTransparentImage(context, picture, 255 - static_cast<int>(m_alpha), destination);
     return S_OK;
@@ -425,10 +427,15 @@ COrvelFilePath CoAnnotationRasterImage::CreatePDFTempFile()
         return COrvelFilePath();
     const COrvelFilePath path = COrvelFilePath::CreateTempFileName(CAtlString(u".png"), kTempPrefix);
     if (IsAnimated())
-        (void)picture->SelectActiveFrame(&m_frameDimension, 0);
-    (void)OrvelDrawImageHelper::OrvelDrawImageSave(picture, path.GetFilePathString(), u"image/png");
+        IgnoreResult(picture->SelectActiveFrame(&m_frameDimension, 0), "the current frame stands in for the first");
+    const HRESULT saved = OrvelDrawImageHelper::OrvelDrawImageSave(picture, path.GetFilePathString(), u"image/png");
     if (IsAnimated())
-        (void)picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_currentFrame));
+        IgnoreResult(picture->SelectActiveFrame(&m_frameDimension, static_cast<UINT>(m_currentFrame)),
+                     kEveryPaintSelects);
+    if (FAILED(saved)) {
+        CFileManipulator::DeleteFile(path);
+        return COrvelFilePath();
+    }
     return path;
 }
 

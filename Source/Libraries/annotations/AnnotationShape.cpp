@@ -7,6 +7,7 @@
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -449,13 +450,13 @@ HRESULT CoAnnotationShape::DrawAnnotation(KXGraphicsContext* context, RectF clip
         return S_OK;
     KXPen pen(StrokeColor(), static_cast<float>(m_strokeWidth));
     if (m_dashStyle != DashStyleSolid)
-        (void)pen.SetDashStyle(m_dashStyle);
-    (void)pen.SetStartCap(LineCapRound);
-    (void)pen.SetEndCap(LineCapRound);
+        IgnoreResult(pen.SetDashStyle(m_dashStyle), kPaintingGoesOn);
+    IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
     // A mitred join held to the miter limit (the clipped miter of the
     // stored look; Cairo falls back to a bevel beyond the limit).
-    (void)pen.SetLineJoin(LineJoinMiter);
-    (void)pen.SetMiterLimit(SHAPE_MITER_LIMIT);
+    IgnoreResult(pen.SetLineJoin(LineJoinMiter), kPaintingGoesOn);
+    IgnoreResult(pen.SetMiterLimit(SHAPE_MITER_LIMIT), kPaintingGoesOn);
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
 
@@ -475,39 +476,41 @@ HRESULT CoAnnotationShape::DrawAnnotation(KXGraphicsContext* context, RectF clip
     const bool stroked = m_color != 0xFFFFFFFFu;
     if (m_shapeKind == 0) {
         if (simple) {
-            (void)context->FillEllipse(brush.get(), Inflated(m_rect, h));
+            IgnoreResult(context->FillEllipse(brush.get(), Inflated(m_rect, h)), kPaintingGoesOn);
         } else {
             if (filled)
-                (void)context->FillEllipse(brush.get(), Inflated(m_rect, -h));
+                IgnoreResult(context->FillEllipse(brush.get(), Inflated(m_rect, -h)), kPaintingGoesOn);
             if (stroked)
-                (void)context->DrawEllipse(&pen, m_rect);
+                IgnoreResult(context->DrawEllipse(&pen, m_rect), kPaintingGoesOn);
         }
     } else if (m_shapeKind == 1 && m_polygons.size() == 1) {
         const std::vector<PointF> points = MappedPoints(0);
         const int count = static_cast<int>(points.size());
         if (filled) {
             if (simple) {
-                (void)context->FillPolygon(brush.get(), points.data(), count, 1);
+                IgnoreResult(context->FillPolygon(brush.get(), points.data(), count, 1), kPaintingGoesOn);
             } else {
                 CAtlArray<PointF>& inner = m_polygons[0]->m_innerPoints;
                 CalculateInnerPolygon(0, inner);
                 if (inner.GetCount() > 2)
-                    (void)context->FillPolygon(brush.get(), inner.GetData(), static_cast<int>(inner.GetCount()), 1);
+                    IgnoreResult(
+                        context->FillPolygon(brush.get(), inner.GetData(), static_cast<int>(inner.GetCount()), 1),
+                        kPaintingGoesOn);
             }
         }
         if (stroked && m_strokeWidth != 0 && count > 0)
-            (void)context->DrawPolygon(&pen, points.data(), count);
+            IgnoreResult(context->DrawPolygon(&pen, points.data(), count), kPaintingGoesOn);
     } else if (m_shapeKind == 1 && !m_polygons.empty()) {
         KXGraphicsPath path;
         for (size_t polygon = 0; polygon < m_polygons.size(); ++polygon) {
             const std::vector<PointF> points = MappedPoints(polygon);
             if (!points.empty())
-                (void)path.AddPolygon(points.data(), static_cast<int>(points.size()));
+                IgnoreResult(path.AddPolygon(points.data(), static_cast<int>(points.size())), kPaintingGoesOn);
         }
         if (m_strokeWidth != 0 && stroked)
-            (void)context->DrawPath(&pen, &path);
+            IgnoreResult(context->DrawPath(&pen, &path), kPaintingGoesOn);
         if (filled)
-            (void)context->FillPath(brush.get(), &path);
+            IgnoreResult(context->FillPath(brush.get(), &path), kPaintingGoesOn);
     }
     return S_OK;
 }

@@ -6,6 +6,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <algorithm>
@@ -264,13 +265,13 @@ HRESULT CoAnnotationStraightLine::DrawToPDF(void*, const CAtlString&, DWORD)
 void CoAnnotationStraightLine::ApplyCaps(KXPen& pen) const
 {
     if (m_startCap != nullptr)
-        (void)pen.SetCustomStartCap(m_startCap.get());
+        IgnoreResult(pen.SetCustomStartCap(m_startCap.get()), kPaintingGoesOn);
     else
-        (void)pen.SetStartCap(LineCapRound);
+        IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn);
     if (m_endCap != nullptr)
-        (void)pen.SetCustomEndCap(m_endCap.get());
+        IgnoreResult(pen.SetCustomEndCap(m_endCap.get()), kPaintingGoesOn);
     else
-        (void)pen.SetEndCap(LineCapRound);
+        IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
 }
 
 HRESULT CoAnnotationStraightLine::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float)
@@ -281,7 +282,7 @@ HRESULT CoAnnotationStraightLine::DrawAnnotation(KXGraphicsContext* context, Rec
         return S_OK;
     KXPen pen(StrokeColor(), static_cast<float>(m_strokeWidth));
     ApplyCaps(pen);
-    (void)pen.SetDashStyle(m_dashStyle);
+    IgnoreResult(pen.SetDashStyle(m_dashStyle), kPaintingGoesOn);
     return context->DrawLine(&pen, m_start, m_end);
 }
 
@@ -293,7 +294,7 @@ HRESULT CoAnnotationStraightLine::DrawAnnotationHighlight(KXGraphicsContext* con
     for (const auto& [alpha, extra] : passes) {
         KXPen pen(Color(alpha, 0, 0, 255), static_cast<float>(m_strokeWidth + extra));
         ApplyCaps(pen);
-        (void)context->DrawLine(&pen, m_start, m_end);
+        IgnoreResult(context->DrawLine(&pen, m_start, m_end), kPaintingGoesOn);
     }
     return S_OK;
 }
@@ -310,8 +311,8 @@ HRESULT CoAnnotationStraightLine::DrawAnnotationSelectionStuff(KXGraphicsContext
         for (PointF end : {m_start, m_end}) {
             Transform2DCoordinate(end);
             const RectF circle(end.X - r, end.Y - r, 2.0f * r, 2.0f * r);
-            (void)context->FillEllipse(&white, circle);
-            (void)context->DrawEllipse(&black, circle);
+            IgnoreResult(context->FillEllipse(&white, circle), kPaintingGoesOn);
+            IgnoreResult(context->DrawEllipse(&black, circle), kPaintingGoesOn);
         }
     }
     if (IsBigEnoughForRecognition(zoom) && (requestMask & HITTEST_CONTEXT_BUTTON))

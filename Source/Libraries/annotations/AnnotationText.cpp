@@ -9,6 +9,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -462,13 +463,13 @@ HRESULT CoAnnotationText::LoadFromXML(TiXmlElement* element)
 void CoAnnotationText::SetUpGraphics(KXGraphicsContext* context, RectF& clip)
 {
     ApplyInteriorDrawingMatrix(context, &clip);
-    (void)context->SetSmoothingMode(static_cast<eKXSmoothingMode>(4));
-    (void)context->SetTextRenderingHint(static_cast<eKXTextRenderingHint>(4));
+    IgnoreResult(context->SetSmoothingMode(static_cast<eKXSmoothingMode>(4)), kPaintingGoesOn);
+    IgnoreResult(context->SetTextRenderingHint(static_cast<eKXTextRenderingHint>(4)), kPaintingGoesOn);
     const float dx = m_layout.X * m_rect.Width + m_rect.X;
     const float dy = m_layout.Y * m_rect.Height + m_rect.Y;
     const float s = GetScaling();
-    (void)context->TranslateTransform(dx, dy);
-    (void)context->ScaleTransform(s, s);
+    IgnoreResult(context->TranslateTransform(dx, dy), kPaintingGoesOn);
+    IgnoreResult(context->ScaleTransform(s, s), kPaintingGoesOn);
     clip.X -= dx;
     clip.Y -= dy;
     if (s != 0.0f)
@@ -493,7 +494,7 @@ HRESULT CoAnnotationText::DrawAnnotation(KXGraphicsContext* context, RectF clip,
     if (m_creating) {
         if (!m_shape) {
             const KXPen pen(Color(0xFF000000), 1.0f);
-            (void)context->DrawRectangle(&pen, m_rect);
+            IgnoreResult(context->DrawRectangle(&pen, m_rect), kPaintingGoesOn);
         }
         return S_OK;
     }

@@ -3,6 +3,7 @@
 #include "annotations/AnnotationResource.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/FlashFileHeader.h"
 
 namespace {
@@ -31,8 +32,9 @@ void CFakeFlashContainer::DrawBitmapIntoGraphics(KXGraphicsContext* context, Rec
     KXImage* picture = pAnnotationResource_G->GetNoFlashImage();
     if (picture == nullptr)
         return;
-    context->DrawImage(picture, rect, 0, 0, static_cast<int>(picture->GetWidth()),
-                       static_cast<int>(picture->GetHeight()), kUnitPixel, nullptr);
+    IgnoreResult(context->DrawImage(picture, rect, 0, 0, static_cast<int>(picture->GetWidth()),
+                                    static_cast<int>(picture->GetHeight()), kUnitPixel, nullptr),
+                 kPaintingGoesOn);
 }
 
 IFlashInterface* CreateFlashCtrl(IFlashAnnotation* object, bool& upgradeNotice)

@@ -3,6 +3,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXMatrix.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 
 #include <cairo.h>
 
@@ -90,9 +91,9 @@ HRESULT DrawLongRun(KXGraphicsContext* context, const KXPen* pen, const PointF* 
         return context->DrawLines(pen, points, count);
     const Color colour = raw->color;
     KXPen opaque(Color(0xFF, colour.GetR(), colour.GetG(), colour.GetB()), raw->width, false);
-    (void)opaque.SetStartCap(LineCapRound);
-    (void)opaque.SetEndCap(LineCapRound);
-    (void)opaque.SetLineJoin(LineJoinRound);
+    IgnoreResult(opaque.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(opaque.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(opaque.SetLineJoin(LineJoinRound), kPaintingGoesOn);
     const KXPen* used = group ? &opaque : pen;
     if (group)
         cairo_push_group(cr);

@@ -2,14 +2,16 @@
 
 #include "annotations/AnnotationTick.h"
 #include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/Check.h"
 
 CManagedTempFile::CManagedTempFile(const COrvelFilePath& path, const CAtlString& token)
     : m_fileSize(path.GetFileSize()), m_checksum(path.GetFileChecksum()), m_lastUse(GetAnnotationTickCount()),
       m_path(path), m_token(token)
 {
     // Only an animation has more than one frame; its delays are read
-    // without keeping its frames. Any other file, picture or not, has one.
-    (void)OrvelDrawImageHelper::ReadFrameDelaysOfFile(m_path, m_frameDelays); // empty for one frame
+    // without keeping its frames.
+    IgnoreResult(OrvelDrawImageHelper::ReadFrameDelaysOfFile(m_path, m_frameDelays),
+                 "any other file, picture or not, has one frame and no delays");
 }
 
 CManagedTempFile::~CManagedTempFile()
@@ -53,7 +55,7 @@ KXBitmap* CManagedTempFile::GetThumbnail()
     // The thumbnail shows the first frame, whichever frame was drawn last.
     _GUID dimension{};
     if (OrvelDrawImageHelper::GetNumberOfFrames(m_image, &dimension) > 1)
-        (void)m_image->SelectActiveFrame(&dimension, 0); // frame 0 always exists
+        CantFail(m_image->SelectActiveFrame(&dimension, 0)); // frame 0 always exists
     m_thumbnail = OrvelDrawImageHelper::ScaleImage(kManagedThumbnailWidth, kManagedThumbnailHeight, m_image);
     // A picture decoded only for its thumbnail is not kept: the thumbnail
     // is what is drawn while it is all that is asked for.

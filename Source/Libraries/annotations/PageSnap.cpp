@@ -5,6 +5,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -109,7 +110,7 @@ void CSnap::DrawDebugName(KXGraphicsContext* context, PointF at)
     const CAtlString name = MakeWideStringFromUTF8String(m_names[0]);
     KXFont font(CAtlString(u"Arial"), 10.0f);
     KXSolidBrush brush{Color(kDebugColor)};
-    (void)context->DrawString(name.GetString(), name.GetLength(), &font, at, &brush);
+    IgnoreResult(context->DrawString(name.GetString(), name.GetLength(), &font, at, &brush), kPaintingGoesOn);
 }
 
 HRESULT CSnap::WriteCommonAttributes(IORVELXMLWriter* writer)
@@ -128,10 +129,11 @@ void CSnap::ShowDebugPen(KXGraphicsContext* context, PointF from, PointF to, boo
 {
     KXPen pen(Color(kDebugColor), kDebugPenWidth);
     if (circle)
-        (void)context->DrawEllipse(&pen, from.X - m_distance / 2.0f, from.Y - m_distance / 2.0f, m_distance,
-                                   m_distance);
+        IgnoreResult(
+            context->DrawEllipse(&pen, from.X - m_distance / 2.0f, from.Y - m_distance / 2.0f, m_distance, m_distance),
+            kPaintingGoesOn);
     else
-        (void)context->DrawLine(&pen, from, to);
+        IgnoreResult(context->DrawLine(&pen, from, to), kPaintingGoesOn);
 }
 
 CSnap* CSnap::CreateSnapFromXML(TiXmlElement* element)

@@ -5,6 +5,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -96,9 +97,9 @@ void CPenInk::UpdatePen(float width)
             m_tile = std::make_unique<KXBitmap>(side, side);
             std::unique_ptr<KXGraphicsContext> context(KXGraphicsContext::FromImage(m_tile.get()));
             if (context) {
-                (void)context->SetSmoothingMode(2);
+                IgnoreResult(context->SetSmoothingMode(2), kPaintingGoesOn);
                 KXSolidBrush white{Color(0xFFFFFFFFu)};
-                (void)context->FillRectangle(&white, RectF(-1.0f, -1.0f, 100.0f, 100.0f));
+                IgnoreResult(context->FillRectangle(&white, RectF(-1.0f, -1.0f, 100.0f, 100.0f)), kPaintingGoesOn);
                 CComPtr<IAnnotation4Base> copy = m_templates.IsEmpty()
                                                      ? CComPtr<IAnnotation4Base>()
                                                      : CAnnotationManipulator::CloneAnnotation(m_templates[0], nullptr);
@@ -114,9 +115,9 @@ void CPenInk::UpdatePen(float width)
     } else {
         return;
     }
-    (void)m_pen->SetStartCap(LineCapRound);
-    (void)m_pen->SetEndCap(LineCapRound);
-    (void)m_pen->SetLineJoin(LineJoinRound);
+    IgnoreResult(m_pen->SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(m_pen->SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(m_pen->SetLineJoin(LineJoinRound), kPaintingGoesOn);
 }
 
 KXPen* CPenInk::GetPen(float width)
@@ -147,18 +148,18 @@ void CPenInk::DrawAnnoAt(UINT index, float x, float y, float, KXGraphicsContext*
     if (!(x >= visible.X && x < visible.GetRight() && y >= visible.Y && y < visible.GetBottom()) ||
         index >= m_templates.GetCount())
         return;
-    (void)context->TranslateTransform(x - s / 2.0f, y - s / 2.0f);
+    IgnoreResult(context->TranslateTransform(x - s / 2.0f, y - s / 2.0f), kPaintingGoesOn);
     (void)m_templates[index]->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), flag, 1.0f);
-    (void)context->TranslateTransform(s / 2.0f - x, s / 2.0f - y);
+    IgnoreResult(context->TranslateTransform(s / 2.0f - x, s / 2.0f - y), kPaintingGoesOn);
 }
 
 void CPenInk::ResetTransform()
 {
     if (!m_textureBrush)
         return;
-    (void)m_textureBrush->ResetTransform();
+    IgnoreResult(m_textureBrush->ResetTransform(), kPaintingGoesOn);
     if (m_pen)
-        (void)m_pen->SetBrush(m_textureBrush.get());
+        IgnoreResult(m_pen->SetBrush(m_textureBrush.get()), kPaintingGoesOn);
 }
 
 HRESULT CPenInk::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG order, const CAtlArray<PointF>* points,

@@ -5,6 +5,7 @@
 #include "annotations/TextShape.h"
 #include "drawing/RichEditBridge.h"
 #include "drawing/RichTextRTF.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/Utf8Text.h"
 
@@ -17,7 +18,7 @@ namespace {
 CTextProperties* ReadBack(ITextLayoutView* view, float scale)
 {
     auto* model = new CTextProperties();
-    (void)model->CreateFromRichEditControl(view, scale);
+    CantFail(model->CreateFromRichEditControl(view, scale));
     return model;
 }
 
@@ -50,7 +51,7 @@ CTextProperties* CTextHelper::Rewrap(const CTextProperties* model, const CRect& 
     const auto span = [](LONG from, LONG to) { return static_cast<float>(int64_t(to) - int64_t(from)); };
     const std::unique_ptr<ITextLayoutView> view =
         CreateTextLayoutView(span(frame.left, frame.right), span(frame.top, frame.bottom));
-    (void)model->SendToRichEditControl(view.get());
+    CantFail(model->SendToRichEditControl(view.get()));
     return ReadBack(view.get(), scale);
 }
 
@@ -59,11 +60,11 @@ CTextProperties* CTextHelper::Rewrap(const CTextProperties* model, float width)
     if (model == nullptr)
         return nullptr;
     const std::unique_ptr<ITextLayoutView> view = CreateTextLayoutView(width, 400.0f);
-    (void)model->SendToRichEditControl(view.get());
+    CantFail(model->SendToRichEditControl(view.get()));
     auto* result = new CTextProperties();
     // A fixed width survives the trimming of the read.
     result->SetControlWidthForNewEditObject(width);
-    (void)result->CreateFromRichEditControl(view.get(), 1.0f);
+    CantFail(result->CreateFromRichEditControl(view.get(), 1.0f));
     return result;
 }
 
@@ -76,7 +77,7 @@ CTextProperties* CTextHelper::Reformat(const CTextProperties* model, const CFont
     if (trim && width <= 800.0f)
         width = 800.0f;
     const std::unique_ptr<ITextLayoutView> view = CreateTextLayoutView(width, 400.0f);
-    (void)model->SendToRichEditControl(view.get());
+    CantFail(model->SendToRichEditControl(view.get()));
     ITextLayoutView* v = view.get();
     const int32_t length = v->GetText().GetLength();
     if (font.m_mask & CFM_COLOR)

@@ -1,6 +1,7 @@
 // The backing store of page views and thumbnails.
 #include "drawing/KXBackingStore.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 
 #include "drawing/KXBrush.h"
 #include "drawing/OrvelDrawImageHelper.h"
@@ -38,7 +39,7 @@ void KXBackingStore::Clear(const Color& color)
     if (!m_graphics)
         return;
     KXSolidBrush brush(color);
-    m_graphics->FillRectangle(&brush, 0, 0, m_width, m_height);
+    IgnoreResult(m_graphics->FillRectangle(&brush, 0, 0, m_width, m_height), kPaintingGoesOn);
 }
 
 HRESULT KXBackingStore::Render(KXGraphicsContext* target, float x, float y, float width, float height, float srcx,

@@ -27,14 +27,14 @@ public:
     // Paints the colour over the store with normal blending: a translucent
     // colour does not erase what is there.
     void Clear(const Color& color);
-    HRESULT Render(KXGraphicsContext* target, float x, float y, float width, float height, float srcx, float srcy,
-                   bool useStoreSize);
+    [[nodiscard]] HRESULT Render(KXGraphicsContext* target, float x, float y, float width, float height, float srcx,
+                                 float srcy, bool useStoreSize);
     // The caller owns the bitmap; the store keeps neither it nor its context.
     KXBitmap* Detach();
     // Picks the format by the MIME type, or by the path's extension when it
     // is null; nothing is written for an unknown MIME type. The encoder's
     // failure, or E_INVALIDARG for an unknown type, is returned.
-    HRESULT Save(const COrvelFilePath& path, LPCWSTR mimeType);
+    [[nodiscard]] HRESULT Save(const COrvelFilePath& path, LPCWSTR mimeType);
 
 private:
     KXBitmap* m_bitmap;

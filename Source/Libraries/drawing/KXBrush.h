@@ -70,8 +70,8 @@ public:
     KXBrush& operator=(const KXBrush&) = delete;
     virtual ~KXBrush();
 
-    virtual HRESULT SetColor(const Color& color);
-    virtual HRESULT TranslateTransform(float dx, float dy);
+    [[nodiscard]] virtual HRESULT SetColor(const Color& color);
+    [[nodiscard]] virtual HRESULT TranslateTransform(float dx, float dy);
     virtual KXBrush* Clone() const = 0;
     // 0 solid, 1 texture, 2 linear gradient, 3 hatch.
     virtual int GetBrushType() const = 0;
@@ -89,7 +89,7 @@ class KXSolidBrush : public KXBrush
 {
 public:
     explicit KXSolidBrush(const Color& color);
-    HRESULT SetColor(const Color& color) override;
+    [[nodiscard]] HRESULT SetColor(const Color& color) override;
     KXBrush* Clone() const override;
     int GetBrushType() const override { return 0; }
 };
@@ -102,10 +102,10 @@ public:
     ~KXTextureBrush() override;
 
     // The offset is stored; drawing does not apply it.
-    HRESULT TranslateTransform(float dx, float dy) override;
+    [[nodiscard]] HRESULT TranslateTransform(float dx, float dy) override;
     KXBrush* Clone() const override;
     int GetBrushType() const override { return 1; }
-    virtual HRESULT ResetTransform();
+    [[nodiscard]] virtual HRESULT ResetTransform();
     // A repeating pattern of the texture at its pixel size; the caller owns
     // the reference. Null without a texture.
     virtual cairo_pattern_t* CreatePattern(cairo_t* context) const;

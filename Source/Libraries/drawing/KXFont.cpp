@@ -2,6 +2,7 @@
 // formats and character ranges.
 #include "drawing/KXFont.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
@@ -389,10 +390,12 @@ void DrawOutlinedText(KXGraphicsContext* context, const KXFont* font, const KXSt
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
             if (dx != 0 || dy != 0)
-                context->DrawString(text, length, font, RectF(rect.X + dx, rect.Y + dy, rect.Width, rect.Height),
-                                    format, &outline);
+                IgnoreResult(context->DrawString(text, length, font,
+                                                 RectF(rect.X + dx, rect.Y + dy, rect.Width, rect.Height), format,
+                                                 &outline),
+                             kPaintingGoesOn);
     KXSolidBrush fill{Color(textColour)};
-    context->DrawString(text, length, font, rect, format, &fill);
+    IgnoreResult(context->DrawString(text, length, font, rect, format, &fill), kPaintingGoesOn);
 }
 
 void DrawWhiteOutlinedText(KXGraphicsContext* context, const KXFont* font, const KXStringFormat* format,

@@ -51,7 +51,7 @@ public:
     // The size scaled from 72 dpi; 0 without a style.
     float GetHeight(float dpi) const;
     float GetHeight(const KXGraphicsContext* context) const;
-    HRESULT GetFamily(KXFontFamily* family) const;
+    [[nodiscard]] HRESULT GetFamily(KXFontFamily* family) const;
     // The family that was found (for tests and diagnostics); empty without a style.
     CAtlString GetResolvedFamilyName() const;
 
@@ -132,18 +132,18 @@ public:
     KXStringFormat& operator=(const KXStringFormat&) = delete;
 
     virtual ~KXStringFormat();
-    virtual HRESULT SetLineAlignment(eKXStringAlignment alignment);
+    [[nodiscard]] virtual HRESULT SetLineAlignment(eKXStringAlignment alignment);
     virtual eKXStringAlignment GetLineAlignment() const;
-    virtual HRESULT SetAlignment(eKXStringAlignment alignment);
+    [[nodiscard]] virtual HRESULT SetAlignment(eKXStringAlignment alignment);
     virtual eKXStringAlignment GetAlignment() const;
     // Stored and handed back; layout does not use tab stops.
-    virtual HRESULT SetTabStops(float firstTabOffset, int32_t count, const float* tabStops);
-    virtual HRESULT GetTabStops(float* firstTabOffset, int32_t* count, const float** tabStops) const;
+    [[nodiscard]] virtual HRESULT SetTabStops(float firstTabOffset, int32_t count, const float* tabStops);
+    [[nodiscard]] virtual HRESULT GetTabStops(float* firstTabOffset, int32_t* count, const float** tabStops) const;
     virtual int32_t GetFormatFlags() const;
-    virtual HRESULT SetFormatFlags(int32_t flags);
-    virtual HRESULT SetTrimming(eKXStringTrimming trimming);
+    [[nodiscard]] virtual HRESULT SetFormatFlags(int32_t flags);
+    [[nodiscard]] virtual HRESULT SetTrimming(eKXStringTrimming trimming);
     virtual eKXStringTrimming GetTrimming() const;
-    virtual HRESULT SetMeasurableCharacterRanges(int32_t count, const KXCharacterRange* ranges);
+    [[nodiscard]] virtual HRESULT SetMeasurableCharacterRanges(int32_t count, const KXCharacterRange* ranges);
     virtual int32_t GetMeasurableCharacterRangeCount() const;
 
     const _KXStringFormat* GetRawSF() const { return m_format; }

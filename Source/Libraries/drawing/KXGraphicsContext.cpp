@@ -6,6 +6,7 @@
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/KXPen.h"
 #include "drawing/PenBrushAdapters.h"
+#include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 
 #include <cmath>
@@ -659,10 +660,11 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, int x, int y, int, int, int
         PaintImage(image, 0, 0, srcwidth, srcheight);
         return S_OK;
     }
-    SaveContext();
-    SetClip(RectF(float(x), float(y), float(image->GetWidth()), float(image->GetHeight())));
+    IgnoreResult(SaveContext(), kPaintingGoesOn);
+    IgnoreResult(SetClip(RectF(float(x), float(y), float(image->GetWidth()), float(image->GetHeight()))),
+                 kPaintingGoesOn);
     PaintImage(image, x, y, srcwidth, srcheight);
-    RestoreContext();
+    IgnoreResult(RestoreContext(), kPaintingGoesOn);
     return S_OK;
 }
 
@@ -674,10 +676,10 @@ HRESULT KXGraphicsContext::DrawImage(KXImage* image, const RectF& dest, float sr
     if (!m_context)
         return E_FAIL;
     if (srcx != 0.0f || srcy != 0.0f) {
-        SaveContext();
-        SetClip(RectF(srcx, srcy, float(image->GetWidth()), float(image->GetHeight())));
+        IgnoreResult(SaveContext(), kPaintingGoesOn);
+        IgnoreResult(SetClip(RectF(srcx, srcy, float(image->GetWidth()), float(image->GetHeight()))), kPaintingGoesOn);
         PaintImage(image, dest.X, dest.Y, dest.Width, dest.Height);
-        RestoreContext();
+        IgnoreResult(RestoreContext(), kPaintingGoesOn);
     } else {
         PaintImage(image, dest.X, dest.Y, dest.Width, dest.Height);
     }
@@ -721,13 +723,13 @@ void* KXDoubleBufferingGraphicsContext::GetHBITMAP() const
 CMatrixRestore::CMatrixRestore(KXGraphicsContext* context) : m_context(context)
 {
     if (m_context)
-        m_context->GetTransform(this);
+        IgnoreResult(m_context->GetTransform(this), kPaintingGoesOn);
 }
 
 CMatrixRestore::~CMatrixRestore()
 {
     if (m_context)
-        m_context->SetTransform(this);
+        IgnoreResult(m_context->SetTransform(this), kPaintingGoesOn);
 }
 
 // Helpers -------------------------------------------------------------------
@@ -736,11 +738,13 @@ void DrawTransparentImage(KXGraphicsContext* context, KXImage* image, int transp
 {
     if (!context || !image)
         return;
-    context->SaveContext();
+    IgnoreResult(context->SaveContext(), kPaintingGoesOn);
     // The alpha is taken out of 256, not 255, as stored pictures expect.
     context->SetGlobalAlpha((255 - transparency) * 0.00390625);
-    context->DrawImage(image, rect, 0.0f, 0.0f, float(image->GetWidth()), float(image->GetHeight()), 2, nullptr);
-    context->RestoreContext();
+    IgnoreResult(
+        context->DrawImage(image, rect, 0.0f, 0.0f, float(image->GetWidth()), float(image->GetHeight()), 2, nullptr),
+        kPaintingGoesOn);
+    IgnoreResult(context->RestoreContext(), kPaintingGoesOn);
 }
 
 void RectangleDropShadow(KXGraphicsContext* context, const RectF& rect, const Color& color, float size, int alpha)
@@ -751,7 +755,7 @@ void RectangleDropShadow(KXGraphicsContext* context, const RectF& rect, const Co
     const int n = static_cast<int>(size);
     for (int i = 0; i < n; ++i) {
         KXPen pen(Color(static_cast<BYTE>(i * alpha / n), color.GetR(), color.GetG(), color.GetB()), 1.0f);
-        context->DrawRectangle(&pen, ring);
+        IgnoreResult(context->DrawRectangle(&pen, ring), kPaintingGoesOn);
         ring.X += 1;
         ring.Y += 1;
         ring.Width -= 2;
@@ -773,7 +777,7 @@ void DrawContextButton(KXGraphicsContext* context, const Color& color, const Poi
     const float x = point.X, y = point.Y, s = float(size);
 
     KXLinearGradientBrush fill(RectF(x + 1, y + 1, s - 2, s - 2), color, shade, LinearGradientModeVertical);
-    context->FillRectangle(&fill, x + 1, y + 1, s - 2, s - 2);
+    IgnoreResult(context->FillRectangle(&fill, x + 1, y + 1, s - 2, s - 2), kPaintingGoesOn);
 
     const struct
     {
@@ -791,12 +795,12 @@ void DrawContextButton(KXGraphicsContext* context, const Color& color, const Poi
     };
     for (const auto& line : lines) {
         KXPen pen(line.c, 1.0f);
-        context->DrawLine(&pen, line.x1, line.y1, line.x2, line.y2);
+        IgnoreResult(context->DrawLine(&pen, line.x1, line.y1, line.x2, line.y2), kPaintingGoesOn);
     }
     if (showArrow) {
         const float cx = x + float(size / 2), cy = y + float(size / 2);
         const PointF triangle[] = {PointF(cx, cy + 3), PointF(cx + 4, cy - 2), PointF(cx - 4, cy - 2)};
         KXSolidBrush black(Color(0xFF000000u));
-        context->FillPolygon(&black, triangle, 3);
+        IgnoreResult(context->FillPolygon(&black, triangle, 3), kPaintingGoesOn);
     }
 }

@@ -25,6 +25,11 @@
 
 #include <vector>
 
+// Why a painting step's result may go unchecked (IgnoreResult): painting has
+// no one to tell mid-way, and a step that fails only leaves its part out of
+// the picture, which the next paint draws again.
+inline constexpr const char* kPaintingGoesOn = "a failed painting step only leaves its part out of the picture";
+
 class KXPen;
 class KXBrush;
 class KXGraphicsPath;
@@ -77,81 +82,84 @@ public:
     static KXGraphicsContext* FromHDC(cairo_t* context);
     static KXGraphicsContext* FromImage(KXImage* image);
 
-    virtual HRESULT SetUseNonROP2Highlighter(bool use);
+    [[nodiscard]] virtual HRESULT SetUseNonROP2Highlighter(bool use);
     virtual bool GetUseNonROP2Highlighter() const;
-    virtual HRESULT GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font, const KXStringFormat* format,
-                                       ATSTrapezoid* bounds) const;
+    [[nodiscard]] virtual HRESULT GetATSUMeasurement(LPCWSTR text, int length, const KXFont* font,
+                                                     const KXStringFormat* format, ATSTrapezoid* bounds) const;
     virtual ~KXGraphicsContext();
 
-    virtual HRESULT DrawPolygon(const KXPen* pen, const PointF* points, int count);
-    virtual HRESULT DrawEllipse(const KXPen* pen, int x, int y, int width, int height);
-    virtual HRESULT DrawEllipse(const KXPen* pen, float x, float y, float width, float height);
-    virtual HRESULT DrawEllipse(const KXPen* pen, const RectF& rect);
-    virtual HRESULT DrawLine(const KXPen* pen, float x1, float y1, float x2, float y2);
-    virtual HRESULT DrawLine(const KXPen* pen, int x1, int y1, int x2, int y2);
-    virtual HRESULT DrawLine(const KXPen* pen, const PointF& p1, const PointF& p2);
-    virtual HRESULT DrawLines(const KXPen* pen, const PointF* points, int count);
+    [[nodiscard]] virtual HRESULT DrawPolygon(const KXPen* pen, const PointF* points, int count);
+    [[nodiscard]] virtual HRESULT DrawEllipse(const KXPen* pen, int x, int y, int width, int height);
+    [[nodiscard]] virtual HRESULT DrawEllipse(const KXPen* pen, float x, float y, float width, float height);
+    [[nodiscard]] virtual HRESULT DrawEllipse(const KXPen* pen, const RectF& rect);
+    [[nodiscard]] virtual HRESULT DrawLine(const KXPen* pen, float x1, float y1, float x2, float y2);
+    [[nodiscard]] virtual HRESULT DrawLine(const KXPen* pen, int x1, int y1, int x2, int y2);
+    [[nodiscard]] virtual HRESULT DrawLine(const KXPen* pen, const PointF& p1, const PointF& p2);
+    [[nodiscard]] virtual HRESULT DrawLines(const KXPen* pen, const PointF* points, int count);
     // Pieces of one polyline stroked together as one shape, each piece
     // `counts[k]` points from `points + firsts[k]`; the pen's pattern is
     // anchored at the polyline's first point, as DrawLines anchors it, and
     // no custom caps are drawn.
-    virtual HRESULT DrawLinePieces(const KXPen* pen, const PointF* points, const int* firsts, const int* counts,
-                                   int pieces);
-    virtual HRESULT DrawRectangle(const KXPen* pen, const RectF& rect);
-    virtual HRESULT DrawRectangle(const KXPen* pen, float x, float y, float width, float height);
-    virtual HRESULT DrawRectangle(const KXPen* pen, int x, int y, int width, int height);
-    virtual HRESULT DrawPath(const KXPen* pen, const KXGraphicsPath* path);
-    virtual HRESULT FillEllipse(const KXBrush* brush, int x, int y, int width, int height);
-    virtual HRESULT FillEllipse(const KXBrush* brush, float x, float y, float width, float height);
-    virtual HRESULT FillEllipse(const KXBrush* brush, const RectF& rect);
-    virtual HRESULT FillRectangle(const KXBrush* brush, const RectF& rect);
-    virtual HRESULT FillRectangle(const KXBrush* brush, float x, float y, float width, float height);
-    virtual HRESULT FillRectangle(const KXBrush* brush, int x, int y, int width, int height);
-    virtual HRESULT FillPolygon(const KXBrush* brush, const PointF* points, int count, eKXFillMode fillMode = 0);
-    virtual HRESULT FillPath(const KXBrush* brush, const KXGraphicsPath* path);
-    virtual HRESULT FillPie(const KXBrush* brush, const RectF& rect, float startAngle, float sweepAngle);
-    virtual HRESULT DrawImage(KXImage* image, const RectF& dest, float srcx, float srcy, float srcwidth,
-                              float srcheight, eKXUnit unit, const KXImageAttributes* attributes);
-    virtual HRESULT DrawImage(KXImage* image, const RectF& dest, int srcx, int srcy, int srcwidth, int srcheight,
-                              eKXUnit unit, const KXImageAttributes* attributes);
-    virtual HRESULT DrawImage(KXImage* image, const RectF& rect);
-    virtual HRESULT DrawImage(KXImage* image, int x, int y, int width, int height);
-    virtual HRESULT DrawImage(KXImage* image, float x, float y, float width, float height);
-    virtual HRESULT DrawImage(KXImage* image, const PointF& point);
-    virtual HRESULT DrawImage(KXImage* image, int x, int y);
-    virtual HRESULT DrawImage(KXImage* image, int x, int y, int srcx, int srcy, int srcwidth, int srcheight,
-                              eKXUnit unit);
-    virtual HRESULT GetTransform(CKXMatrix* matrix) const;
-    virtual HRESULT MultiplyTransform(const CKXMatrix* matrix);
-    virtual HRESULT SetTransform(const CKXMatrix* matrix);
-    virtual HRESULT TranslateTransform(float dx, float dy);
-    virtual HRESULT ScaleTransform(float sx, float sy);
-    virtual HRESULT ResetTransform();
-    virtual HRESULT SetSmoothingMode(eKXSmoothingMode mode);
+    [[nodiscard]] virtual HRESULT DrawLinePieces(const KXPen* pen, const PointF* points, const int* firsts,
+                                                 const int* counts, int pieces);
+    [[nodiscard]] virtual HRESULT DrawRectangle(const KXPen* pen, const RectF& rect);
+    [[nodiscard]] virtual HRESULT DrawRectangle(const KXPen* pen, float x, float y, float width, float height);
+    [[nodiscard]] virtual HRESULT DrawRectangle(const KXPen* pen, int x, int y, int width, int height);
+    [[nodiscard]] virtual HRESULT DrawPath(const KXPen* pen, const KXGraphicsPath* path);
+    [[nodiscard]] virtual HRESULT FillEllipse(const KXBrush* brush, int x, int y, int width, int height);
+    [[nodiscard]] virtual HRESULT FillEllipse(const KXBrush* brush, float x, float y, float width, float height);
+    [[nodiscard]] virtual HRESULT FillEllipse(const KXBrush* brush, const RectF& rect);
+    [[nodiscard]] virtual HRESULT FillRectangle(const KXBrush* brush, const RectF& rect);
+    [[nodiscard]] virtual HRESULT FillRectangle(const KXBrush* brush, float x, float y, float width, float height);
+    [[nodiscard]] virtual HRESULT FillRectangle(const KXBrush* brush, int x, int y, int width, int height);
+    [[nodiscard]] virtual HRESULT FillPolygon(const KXBrush* brush, const PointF* points, int count,
+                                              eKXFillMode fillMode = 0);
+    [[nodiscard]] virtual HRESULT FillPath(const KXBrush* brush, const KXGraphicsPath* path);
+    [[nodiscard]] virtual HRESULT FillPie(const KXBrush* brush, const RectF& rect, float startAngle, float sweepAngle);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, const RectF& dest, float srcx, float srcy, float srcwidth,
+                                            float srcheight, eKXUnit unit, const KXImageAttributes* attributes);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, const RectF& dest, int srcx, int srcy, int srcwidth,
+                                            int srcheight, eKXUnit unit, const KXImageAttributes* attributes);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, const RectF& rect);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, int x, int y, int width, int height);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, float x, float y, float width, float height);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, const PointF& point);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, int x, int y);
+    [[nodiscard]] virtual HRESULT DrawImage(KXImage* image, int x, int y, int srcx, int srcy, int srcwidth,
+                                            int srcheight, eKXUnit unit);
+    [[nodiscard]] virtual HRESULT GetTransform(CKXMatrix* matrix) const;
+    [[nodiscard]] virtual HRESULT MultiplyTransform(const CKXMatrix* matrix);
+    [[nodiscard]] virtual HRESULT SetTransform(const CKXMatrix* matrix);
+    [[nodiscard]] virtual HRESULT TranslateTransform(float dx, float dy);
+    [[nodiscard]] virtual HRESULT ScaleTransform(float sx, float sy);
+    [[nodiscard]] virtual HRESULT ResetTransform();
+    [[nodiscard]] virtual HRESULT SetSmoothingMode(eKXSmoothingMode mode);
     virtual eKXSmoothingMode GetSmoothingMode() const;
-    virtual HRESULT SetInterpolationMode(eKXInterpolationMode mode);
+    [[nodiscard]] virtual HRESULT SetInterpolationMode(eKXInterpolationMode mode);
     virtual eKXTextRenderingHint GetTextRenderingHint() const;
-    virtual HRESULT SetTextRenderingHint(eKXTextRenderingHint hint);
-    virtual HRESULT MeasureCharacterRanges(LPCWSTR text, int length, const KXFont* font, const RectF& layoutRect,
-                                           const KXStringFormat* format, int count, KXRegion* regions) const;
-    virtual HRESULT MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
-                                  const KXStringFormat* format, RectF* bounds) const;
-    virtual HRESULT MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
-                                  RectF* bounds) const;
-    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
-                               const KXStringFormat* format, const KXBrush* brush);
-    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point, const KXBrush* brush);
-    virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const RectF& layoutRect,
-                               const KXStringFormat* format, const KXBrush* brush);
+    [[nodiscard]] virtual HRESULT SetTextRenderingHint(eKXTextRenderingHint hint);
+    [[nodiscard]] virtual HRESULT MeasureCharacterRanges(LPCWSTR text, int length, const KXFont* font,
+                                                         const RectF& layoutRect, const KXStringFormat* format,
+                                                         int count, KXRegion* regions) const;
+    [[nodiscard]] virtual HRESULT MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
+                                                const KXStringFormat* format, RectF* bounds) const;
+    [[nodiscard]] virtual HRESULT MeasureString(LPCWSTR text, int length, const KXFont* font, const PointF& origin,
+                                                RectF* bounds) const;
+    [[nodiscard]] virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
+                                             const KXStringFormat* format, const KXBrush* brush);
+    [[nodiscard]] virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const PointF& point,
+                                             const KXBrush* brush);
+    [[nodiscard]] virtual HRESULT DrawString(LPCWSTR text, int length, const KXFont* font, const RectF& layoutRect,
+                                             const KXStringFormat* format, const KXBrush* brush);
     virtual cairo_t* GetHDC() const;
     virtual void ReleaseHDC(cairo_t* context);
-    virtual HRESULT GetVisibleClipBounds(RectF* bounds) const;
-    virtual HRESULT SetClip(const RectF& rect);
-    virtual HRESULT SetClip(const RectF& rect, eKXCombineMode mode);
-    virtual HRESULT ResetClip();
-    virtual HRESULT DrawHighlighterForSinglePoint(const KXPen* pen, const RectF& rect);
-    virtual HRESULT SaveContext();
-    virtual HRESULT RestoreContext();
+    [[nodiscard]] virtual HRESULT GetVisibleClipBounds(RectF* bounds) const;
+    [[nodiscard]] virtual HRESULT SetClip(const RectF& rect);
+    [[nodiscard]] virtual HRESULT SetClip(const RectF& rect, eKXCombineMode mode);
+    [[nodiscard]] virtual HRESULT ResetClip();
+    [[nodiscard]] virtual HRESULT DrawHighlighterForSinglePoint(const KXPen* pen, const RectF& rect);
+    [[nodiscard]] virtual HRESULT SaveContext();
+    [[nodiscard]] virtual HRESULT RestoreContext();
 
     // The paint state that the next stroke or fill uses.
     const KXPaintState& GetPaintState() const { return m_state.paint; }
@@ -179,8 +187,8 @@ private:
     // Fills the current path even-odd, or shades it for a gradient brush.
     void FillOrShade(const KXBrush* brush);
     void PaintImage(KXImage* image, double x, double y, double width, double height);
-    HRESULT DrawLayoutLines(LPCWSTR text, int textLength, const KXFont* font, const RectF& layoutRect,
-                            const KXStringFormat* format);
+    [[nodiscard]] HRESULT DrawLayoutLines(LPCWSTR text, int textLength, const KXFont* font, const RectF& layoutRect,
+                                          const KXStringFormat* format);
 
     bool m_useNonROP2Highlighter = false;
     cairo_t* m_context = nullptr;

@@ -20,15 +20,15 @@ public:
     KXGraphicsPath& operator=(const KXGraphicsPath&) = delete;
     virtual ~KXGraphicsPath();
 
-    virtual HRESULT AddPolygon(const PointF* points, int count);
-    virtual HRESULT AddRectangle(const RectF& rect);
-    virtual HRESULT AddEllipse(float x, float y, float width, float height);
+    [[nodiscard]] virtual HRESULT AddPolygon(const PointF* points, int count);
+    [[nodiscard]] virtual HRESULT AddRectangle(const RectF& rect);
+    [[nodiscard]] virtual HRESULT AddEllipse(float x, float y, float width, float height);
     // Integer box and degrees; the halves of width and height are integer
     // halves, as stored files were made with them.
-    virtual HRESULT AddArc(int x, int y, int width, int height, float startAngle, float sweepAngle);
-    virtual HRESULT AddLine(float x1, float y1, float x2, float y2);
-    virtual HRESULT AddLine(int x1, int y1, int x2, int y2);
-    virtual HRESULT Reset();
+    [[nodiscard]] virtual HRESULT AddArc(int x, int y, int width, int height, float startAngle, float sweepAngle);
+    [[nodiscard]] virtual HRESULT AddLine(float x1, float y1, float x2, float y2);
+    [[nodiscard]] virtual HRESULT AddLine(int x1, int y1, int x2, int y2);
+    [[nodiscard]] virtual HRESULT Reset();
     // A copy of the path that the caller frees with cairo_path_destroy.
     virtual cairo_path_t* Clone() const;
     // The path, owned by this object and valid until it next changes.

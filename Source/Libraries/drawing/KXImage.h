@@ -80,26 +80,27 @@ public:
 
     virtual ~KXImage();
     // Any identifier not known here writes PNG.
-    virtual HRESULT Save(const CAtlString& path, const CLSID* encoderClsid);
-    virtual HRESULT Save(IStream* stream, const CLSID* encoderClsid);
-    virtual HRESULT Save(IStream* stream, const CLSID* encoderClsid, const KXEncoderParameters* parameters);
-    virtual HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters);
-    virtual HRESULT SaveAdd(const KXEncoderParameters* parameters);
+    [[nodiscard]] virtual HRESULT Save(const CAtlString& path, const CLSID* encoderClsid);
+    [[nodiscard]] virtual HRESULT Save(IStream* stream, const CLSID* encoderClsid);
+    [[nodiscard]] virtual HRESULT Save(IStream* stream, const CLSID* encoderClsid,
+                                       const KXEncoderParameters* parameters);
+    [[nodiscard]] virtual HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters);
+    [[nodiscard]] virtual HRESULT SaveAdd(const KXEncoderParameters* parameters);
     virtual UINT GetWidth() const;
     virtual UINT GetHeight() const;
     virtual float GetHorizontalResolution() const;
-    virtual HRESULT GetBounds(RectF* rect, eKXUnit* unit);
+    [[nodiscard]] virtual HRESULT GetBounds(RectF* rect, eKXUnit* unit);
     virtual KXPixelFormat GetPixelFormat() const;
     virtual UINT GetFrameDimensionsCount() const;
-    virtual HRESULT GetFrameDimensionsList(GUID* dimensionIDs, UINT count);
+    [[nodiscard]] virtual HRESULT GetFrameDimensionsList(GUID* dimensionIDs, UINT count);
     virtual UINT GetFrameCount(const GUID* dimensionID) const;
-    virtual HRESULT SelectActiveFrame(const GUID* dimensionID, UINT frameIndex);
+    [[nodiscard]] virtual HRESULT SelectActiveFrame(const GUID* dimensionID, UINT frameIndex);
     virtual UINT GetPropertyItemSize(ULONG propertyID) const;
-    virtual HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item);
-    virtual HRESULT RotateFlip(int32_t type);
-    virtual HRESULT GetRawFormat(GUID* format);
+    [[nodiscard]] virtual HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item);
+    [[nodiscard]] virtual HRESULT RotateFlip(int32_t type);
+    [[nodiscard]] virtual HRESULT GetRawFormat(GUID* format);
     virtual int GetPaletteSize() const;
-    virtual HRESULT GetPalette(KXColorPalette* palette, int size);
+    [[nodiscard]] virtual HRESULT GetPalette(KXColorPalette* palette, int size);
     virtual KXImage* Clone() const;
     // The current picture (the current frame of an animation); owned by the
     // image.
@@ -155,31 +156,31 @@ public:
     static KXBitmap* FromResource(HINSTANCE instance, const WCHAR* resourceName);
 
     using KXImage::Save;
-    HRESULT Save(IStream* stream, const CLSID* encoderClsid) override;
-    HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters) override;
-    HRESULT SaveAdd(const KXEncoderParameters* parameters) override;
+    [[nodiscard]] HRESULT Save(IStream* stream, const CLSID* encoderClsid) override;
+    [[nodiscard]] HRESULT SaveAdd(KXImage* image, const KXEncoderParameters* parameters) override;
+    [[nodiscard]] HRESULT SaveAdd(const KXEncoderParameters* parameters) override;
     float GetHorizontalResolution() const override;
-    HRESULT GetBounds(RectF* rect, eKXUnit* unit) override;
+    [[nodiscard]] HRESULT GetBounds(RectF* rect, eKXUnit* unit) override;
     KXPixelFormat GetPixelFormat() const override;
     UINT GetFrameDimensionsCount() const override;
-    HRESULT GetFrameDimensionsList(GUID* dimensionIDs, UINT count) override;
+    [[nodiscard]] HRESULT GetFrameDimensionsList(GUID* dimensionIDs, UINT count) override;
     UINT GetFrameCount(const GUID* dimensionID) const override;
-    HRESULT SelectActiveFrame(const GUID* dimensionID, UINT frameIndex) override;
+    [[nodiscard]] HRESULT SelectActiveFrame(const GUID* dimensionID, UINT frameIndex) override;
     UINT GetPropertyItemSize(ULONG propertyID) const override;
-    HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item) override;
-    HRESULT RotateFlip(int32_t type) override;
-    HRESULT GetRawFormat(GUID* format) override;
+    [[nodiscard]] HRESULT GetPropertyItem(ULONG propertyID, UINT size, KXPropertyItem* item) override;
+    [[nodiscard]] HRESULT RotateFlip(int32_t type) override;
+    [[nodiscard]] HRESULT GetRawFormat(GUID* format) override;
     int GetPaletteSize() const override;
-    HRESULT GetPalette(KXColorPalette* palette, int size) override;
+    [[nodiscard]] HRESULT GetPalette(KXColorPalette* palette, int size) override;
     KXImage* Clone() const override;
 
-    virtual HRESULT GetPixel(INT x, INT y, uint32_t* color);
-    virtual HRESULT SetPixel(INT x, INT y, uint32_t color);
-    virtual HRESULT LockBits(const KXRect* rect, UINT flags, KXPixelFormat format, KXBitmapData* data);
-    virtual HRESULT UnlockBits(KXBitmapData* data);
-    virtual HRESULT SetPalette(const KXColorPalette* palette);
-    virtual HRESULT GetHBITMAP(uint32_t background, HBITMAP* bitmap);
-    virtual HRESULT GetHICON(HICON* icon);
+    [[nodiscard]] virtual HRESULT GetPixel(INT x, INT y, uint32_t* color);
+    [[nodiscard]] virtual HRESULT SetPixel(INT x, INT y, uint32_t color);
+    [[nodiscard]] virtual HRESULT LockBits(const KXRect* rect, UINT flags, KXPixelFormat format, KXBitmapData* data);
+    [[nodiscard]] virtual HRESULT UnlockBits(KXBitmapData* data);
+    [[nodiscard]] virtual HRESULT SetPalette(const KXColorPalette* palette);
+    [[nodiscard]] virtual HRESULT GetHBITMAP(uint32_t background, HBITMAP* bitmap);
+    [[nodiscard]] virtual HRESULT GetHICON(HICON* icon);
     // The pixel memory, or null for a bitmap decoded from a file.
     virtual void* GetRawMem() const;
 
@@ -205,6 +206,6 @@ class KXImageAttributes
 {
 public:
     virtual ~KXImageAttributes() = default;
-    virtual HRESULT SetColorKey(uint32_t low, uint32_t high);
-    virtual HRESULT SetColorMatrix(const KXColorMatrix* matrix);
+    [[nodiscard]] virtual HRESULT SetColorKey(uint32_t low, uint32_t high);
+    [[nodiscard]] virtual HRESULT SetColorMatrix(const KXColorMatrix* matrix);
 };

@@ -19,13 +19,13 @@ public:
     virtual ~CKXMatrix() = default;
 
     // Each prepends its transform: it applies to points before the old matrix.
-    virtual HRESULT RotateAt(float angle, const PointF& centre);
-    virtual HRESULT Scale(float sx, float sy);
-    virtual HRESULT GetElements(float* elements, int count = 6) const;
+    [[nodiscard]] virtual HRESULT RotateAt(float angle, const PointF& centre);
+    [[nodiscard]] virtual HRESULT Scale(float sx, float sy);
+    [[nodiscard]] virtual HRESULT GetElements(float* elements, int count = 6) const;
     virtual void TransformPoints(PointF* points, int count) const;
     // Kept for source compatibility: callers rely on it changing nothing.
-    virtual HRESULT Translate(float dx, float dy);
-    virtual HRESULT Reset();
+    [[nodiscard]] virtual HRESULT Translate(float dx, float dy);
+    [[nodiscard]] virtual HRESULT Reset();
     virtual void SetMatrix(const cairo_matrix_t& m);
 
     cairo_matrix_t GetCairoMatrix() const;

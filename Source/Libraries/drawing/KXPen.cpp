@@ -2,6 +2,7 @@
 #include "drawing/KXPen.h"
 
 #include "drawing/KXGraphicsPath.h"
+#include "foundation/Check.h"
 
 KXCustomLineCap::KXCustomLineCap(KXGraphicsPath* fillPath, KXGraphicsPath* strokePath, eKXLineCap baseCap,
                                  eKXLineCap strokeCap, float baseInset)
@@ -37,19 +38,19 @@ KXCustomLineCap* CreateLineCap(eKXLineCap cap)
     float widthScale = 1.25f;
     switch (cap) {
     case LineCapSquareAnchor:
-        shape.AddRectangle(RectF(-0.5f, -0.5f, 1.0f, 1.0f));
+        CantFail(shape.AddRectangle(RectF(-0.5f, -0.5f, 1.0f, 1.0f)));
         break;
     case LineCapRoundAnchor:
-        shape.AddEllipse(-0.5f, -0.5f, 1.0f, 1.0f);
+        CantFail(shape.AddEllipse(-0.5f, -0.5f, 1.0f, 1.0f));
         break;
     case LineCapDiamondAnchor: {
         const PointF diamond[] = {{0.0f, -0.5f}, {-0.5f, 0.0f}, {0.0f, 0.5f}, {0.5f, 0.0f}};
-        shape.AddPolygon(diamond, 4);
+        CantFail(shape.AddPolygon(diamond, 4));
         break;
     }
     case LineCapArrowAnchor: {
         const PointF arrow[] = {{-0.5f, -0.5f}, {0.0f, 0.5f}, {0.5f, -0.5f}};
-        shape.AddPolygon(arrow, 3);
+        CantFail(shape.AddPolygon(arrow, 3));
         widthScale = 1.0f;
         break;
     }
@@ -57,7 +58,7 @@ KXCustomLineCap* CreateLineCap(eKXLineCap cap)
         return nullptr;
     }
     KXCustomLineCap* result = new KXCustomLineCap(nullptr, nullptr, cap);
-    result->SetWidthScale(widthScale);
+    CantFail(result->SetWidthScale(widthScale));
     return result;
 }
 

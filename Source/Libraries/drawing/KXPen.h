@@ -69,7 +69,7 @@ public:
                     eKXLineCap strokeCap = LineCapFlat, float baseInset = 0.0f);
     virtual ~KXCustomLineCap() = default;
 
-    virtual HRESULT SetWidthScale(float scale);
+    [[nodiscard]] virtual HRESULT SetWidthScale(float scale);
     virtual float GetWidthScale() const;
     virtual _KXCustomLineCap* GetRawCap();
     const _KXCustomLineCap* GetRawCap() const { return &m_cap; }
@@ -108,19 +108,19 @@ public:
     virtual ~KXPen();
 
     virtual KXBrush* GetBrush() const;
-    virtual HRESULT SetBrush(const KXBrush* brush);
-    virtual HRESULT SetColor(const Color& color);
-    virtual HRESULT SetHighlighter(bool highlighter);
-    virtual HRESULT SetDashStyle(eKXDashStyle style);
+    [[nodiscard]] virtual HRESULT SetBrush(const KXBrush* brush);
+    [[nodiscard]] virtual HRESULT SetColor(const Color& color);
+    [[nodiscard]] virtual HRESULT SetHighlighter(bool highlighter);
+    [[nodiscard]] virtual HRESULT SetDashStyle(eKXDashStyle style);
     // Caps above 2 are refused; anchor caps come only as custom caps.
-    virtual HRESULT SetStartCap(eKXLineCap cap);
-    virtual HRESULT SetEndCap(eKXLineCap cap);
+    [[nodiscard]] virtual HRESULT SetStartCap(eKXLineCap cap);
+    [[nodiscard]] virtual HRESULT SetEndCap(eKXLineCap cap);
     virtual eKXLineJoin GetLineJoin() const;
-    virtual HRESULT SetLineJoin(eKXLineJoin join);
-    virtual HRESULT SetMiterLimit(float limit);
+    [[nodiscard]] virtual HRESULT SetLineJoin(eKXLineJoin join);
+    [[nodiscard]] virtual HRESULT SetMiterLimit(float limit);
     // Custom caps belong to the caller and must outlive the pen.
-    virtual HRESULT SetCustomStartCap(const KXCustomLineCap* cap);
-    virtual HRESULT SetCustomEndCap(const KXCustomLineCap* cap);
+    [[nodiscard]] virtual HRESULT SetCustomStartCap(const KXCustomLineCap* cap);
+    [[nodiscard]] virtual HRESULT SetCustomEndCap(const KXCustomLineCap* cap);
 
     _KXPen* GetRawPen() { return m_pen; }
     const _KXPen* GetRawPen() const { return m_pen; }

@@ -2,6 +2,7 @@
 #include "drawing/KXRegion.h"
 
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 
 KXRegion::KXRegion() = default;
 
@@ -10,7 +11,7 @@ KXRegion::KXRegion(const RectF& rect) : m_rect(rect)
 
 KXRegion::KXRegion(const KXGraphicsPath* path)
 {
-    MakeRegionFromPath(path);
+    IgnoreResult(MakeRegionFromPath(path), "no path makes the empty region");
 }
 
 KXRegion::KXRegion(const KXRegion& other)

@@ -19,13 +19,13 @@ public:
     KXRegion& operator=(const KXRegion&) = delete;
     virtual ~KXRegion() = default;
 
-    HRESULT MakeRegionFromPath(const KXGraphicsPath* path);
+    [[nodiscard]] HRESULT MakeRegionFromPath(const KXGraphicsPath* path);
     // Clears the rectangle only; a path stays.
-    HRESULT MakeEmpty();
+    [[nodiscard]] HRESULT MakeEmpty();
     bool IsEmpty(const KXGraphicsContext* context) const;
-    HRESULT Complement(const KXGraphicsPath* path);
+    [[nodiscard]] HRESULT Complement(const KXGraphicsPath* path);
     // The rectangle; the path is not measured.
-    HRESULT GetBounds(RectF* bounds, const KXGraphicsContext* context) const;
+    [[nodiscard]] HRESULT GetBounds(RectF* bounds, const KXGraphicsContext* context) const;
     // The path's shape points as a polygon, edges included; false without a path.
     bool IsVisible(const PointF& point) const;
 

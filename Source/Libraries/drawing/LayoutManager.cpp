@@ -1,6 +1,7 @@
 // Right-to-left mirroring of matrices, points and rectangles.
 #include "drawing/LayoutManager.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 
 #include <mutex>
 
@@ -56,13 +57,13 @@ void MakeMissingFormats()
 {
     if (CLayoutManager::m_pstringFormatRtoL == nullptr) {
         auto* format = new KXStringFormat(0);
-        format->SetFormatFlags(CLayoutManager::kStringFormatDirectionRightToLeft);
-        format->SetLineAlignment(CLayoutManager::kLineAlignmentCentre);
+        CantFail(format->SetFormatFlags(CLayoutManager::kStringFormatDirectionRightToLeft));
+        CantFail(format->SetLineAlignment(CLayoutManager::kLineAlignmentCentre));
         CLayoutManager::m_pstringFormatRtoL = format;
     }
     if (CLayoutManager::m_pstringFormatLtoR == nullptr) {
         auto* format = new KXStringFormat(0);
-        format->SetLineAlignment(CLayoutManager::kLineAlignmentCentre);
+        CantFail(format->SetLineAlignment(CLayoutManager::kLineAlignmentCentre));
         CLayoutManager::m_pstringFormatLtoR = format;
     }
 }

@@ -1,6 +1,7 @@
 // Picture helpers over KXImage and KXBitmap.
 #include "drawing/OrvelDrawImageHelper.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 
 #include "drawing/ImageCodecs.h"
 #include "drawing/KXGraphicsContext.h"
@@ -70,7 +71,7 @@ KXBitmap* OrvelDrawImageHelper::ScaleImage(int width, int height, KXImage* image
         return nullptr;
     auto bitmap = std::make_unique<KXBitmap>(width, height);
     KXGraphicsContext context(bitmap.get());
-    context.SetInterpolationMode(2);
+    IgnoreResult(context.SetInterpolationMode(2), "a picture scaled without smoothing still scales");
     if (FAILED(context.DrawImage(image, 0.0f, 0.0f, float(width), float(height))))
         return nullptr;
     return bitmap.release();
@@ -171,8 +172,8 @@ UINT OrvelDrawImageHelper::GetNumberOfFrames(KXImage* image, _GUID* dimension)
     std::memset(dimension, 0, sizeof *dimension);
     if (image->GetFrameDimensionsCount() == 0)
         return 1;
-    // Pictures here have one time dimension; its identifier may stay zero.
-    image->GetFrameDimensionsList(dimension, 1);
+    IgnoreResult(image->GetFrameDimensionsList(dimension, 1),
+                 "pictures here have one time dimension; its identifier may stay zero");
     const UINT count = image->GetFrameCount(dimension);
     return count == 0 ? 1 : count;
 }

@@ -28,20 +28,20 @@ public:
     // A new bitmap of width x height with the picture stretched over it;
     // null unless both sizes are at least 1, or when drawing fails.
     static KXBitmap* ScaleImage(int width, int height, KXImage* image);
-    static HRESULT OrvelDrawImageLoadfromFile(KXImage** image, const COrvelFilePath& path);
-    static HRESULT OrvelDrawImageSave(KXImage* image, const CAtlString& path, LPCWSTR mimeType);
-    static HRESULT OrvelDrawImageSave(KXImage* image, IStream* stream, LPCWSTR mimeType);
+    [[nodiscard]] static HRESULT OrvelDrawImageLoadfromFile(KXImage** image, const COrvelFilePath& path);
+    [[nodiscard]] static HRESULT OrvelDrawImageSave(KXImage* image, const CAtlString& path, LPCWSTR mimeType);
+    [[nodiscard]] static HRESULT OrvelDrawImageSave(KXImage* image, IStream* stream, LPCWSTR mimeType);
     static bool CreatePNGFromImageFile(const COrvelFilePath& source, const COrvelFilePath& target);
     static bool ShrinkToFile(KXImage& image, const COrvelFilePath& target, int maxWidth, int maxHeight);
     // The picture's size in pixels; metafiles are scaled to 96 dots per inch.
     static CSize GetImageFileSize(const COrvelFilePath& path);
     static UINT GetNumberOfFrames(KXImage* image, _GUID* dimension);
     // Milliseconds per frame, at least 100; fails for a single frame.
-    static HRESULT GetFrameDelays(KXImage* image, CAtlArray<LONG>& delays);
+    [[nodiscard]] static HRESULT GetFrameDelays(KXImage* image, CAtlArray<LONG>& delays);
     // The frame delays GetFrameDelays gives for the picture of the file,
     // read without keeping its frames; fails (delays empty) unless the file
     // loads as an animation.
-    static HRESULT ReadFrameDelaysOfFile(const COrvelFilePath& path, CAtlArray<LONG>& delays);
+    [[nodiscard]] static HRESULT ReadFrameDelaysOfFile(const COrvelFilePath& path, CAtlArray<LONG>& delays);
 
     // The size a picture of width x height is shrunk to within the limits.
     static CSize ShrunkSize(int width, int height, int maxWidth, int maxHeight);

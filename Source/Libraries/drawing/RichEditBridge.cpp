@@ -4,6 +4,7 @@
 
 #include "drawing/RichTextRTF.h"
 #include "foundation/BasicLayoutManager.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 
 #include <algorithm>
@@ -246,7 +247,7 @@ HRESULT CTextProperties::CreateFromRichEditControl(ITextLayoutView* view, float 
 std::string CTextProperties::GetRTF() const
 {
     const std::unique_ptr<ITextLayoutView> view = CreateTextLayoutView(m_width, 400.0f);
-    (void)SendToRichEditControl(view.get());
+    CantFail(SendToRichEditControl(view.get()));
     return RichTextRTF::Write(view->GetText());
 }
 

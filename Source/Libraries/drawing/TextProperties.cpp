@@ -5,6 +5,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/NumberText.h"
 
@@ -172,7 +173,7 @@ void CTSpan::Render(KXGraphicsContext* context, const RectF& clip, int opacity, 
     const COLORREF c = m_font.m_colour;
     KXSolidBrush brush(Color(static_cast<BYTE>(opacity), GetRValue(c), GetGValue(c), GetBValue(c)));
     if (greekingThreshold > size) {
-        context->FillRectangle(&brush, m_x, m_y - size, m_textLength, 0.75f * size);
+        IgnoreResult(context->FillRectangle(&brush, m_x, m_y - size, m_textLength, 0.75f * size), kPaintingGoesOn);
         return;
     }
     if (size == 0.0f)
@@ -183,7 +184,7 @@ void CTSpan::Render(KXGraphicsContext* context, const RectF& clip, int opacity, 
     RectF layout = box;
     if (shifted)
         layout.Y += m_font.m_baselineOffset;
-    context->DrawString(m_text, m_text.GetLength(), &font, layout, &format, &brush);
+    IgnoreResult(context->DrawString(m_text, m_text.GetLength(), &font, layout, &format, &brush), kPaintingGoesOn);
 }
 
 // CSpanLines ----------------------------------------------------------------

@@ -99,10 +99,10 @@ public:
     bool CanCombineSpans(const CTSpan& next) const;
     int32_t CalculateFontStyle() const;
     void Render(KXGraphicsContext* context, const RectF& clip, int opacity, float greekingThreshold) const;
-    HRESULT FromXML(TiXmlElement* element);
+    [[nodiscard]] HRESULT FromXML(TiXmlElement* element);
     TextXMLAttributes GetSVGAttributes(bool withPosition) const;
     template <class Writer>
-    HRESULT GenerateSVG(Writer* writer, bool withPosition) const
+    [[nodiscard]] HRESULT GenerateSVG(Writer* writer, bool withPosition) const
     {
         TEXT_XML_TRY(writer->startElement("tspan"));
         for (const auto& [name, value] : GetSVGAttributes(withPosition))
@@ -145,7 +145,7 @@ public:
     void ShiftLeft(float distance);
     void SetBaseline(float y);
     void InsertBulletAtStart(LINEJUSTIFICATION justification);
-    HRESULT FromXML(TiXmlElement* element);
+    [[nodiscard]] HRESULT FromXML(TiXmlElement* element);
     // Appends the runs to the view at position, which advances.
     void AddToEditControl(ITextLayoutView* view, int32_t& position) const;
     // Reads the view's line starting at start; the position after it, or -1
@@ -157,7 +157,7 @@ public:
     // Whether run i is written with its position.
     bool WritesPositionOf(size_t i) const;
     template <class Writer>
-    HRESULT GenerateSVG(Writer* writer) const
+    [[nodiscard]] HRESULT GenerateSVG(Writer* writer) const
     {
         TEXT_XML_TRY(writer->startElement("tspan"));
         for (size_t i = 0; i < m_spans.GetCount(); ++i)
@@ -188,14 +188,14 @@ public:
     CAtlString GetPlainText() const;
     CAtlString GetHTMLText() const;
     void ShiftLeft(float distance);
-    HRESULT FromXML(TiXmlElement* element);
+    [[nodiscard]] HRESULT FromXML(TiXmlElement* element);
     // Appends the paragraph at position (a line feed after it unless last).
     void AddToEditControl(ITextLayoutView* view, int32_t& position, bool last) const;
     // The position after the paragraph read from start, or -1.
     int32_t CreateFromRichEditControl(ITextLayoutView* view, int32_t start, float scale);
     TextXMLAttributes GetSVGAttributes() const;
     template <class Writer>
-    HRESULT GenerateSVG(Writer* writer) const
+    [[nodiscard]] HRESULT GenerateSVG(Writer* writer) const
     {
         TEXT_XML_TRY(writer->startElement("tspan"));
         for (const auto& [name, value] : GetSVGAttributes())
@@ -233,19 +233,19 @@ public:
     CAtlString GetPlainText() const;
     CAtlString GetHTMLText() const;
     // Reads the "text" element's attributes and its paragraphs.
-    HRESULT LoadFromSVG(TiXmlElement* element);
+    [[nodiscard]] HRESULT LoadFromSVG(TiXmlElement* element);
     // Puts the text into the view as attributed text, paragraphs separated
     // by line feeds, and selects position 0.
-    HRESULT SendToRichEditControl(ITextLayoutView* view) const;
+    [[nodiscard]] HRESULT SendToRichEditControl(ITextLayoutView* view) const;
     // Reads the laid-out text of the view into this (new) model; scale is
     // text units per view unit.
-    HRESULT CreateFromRichEditControl(ITextLayoutView* view, float scale);
+    [[nodiscard]] HRESULT CreateFromRichEditControl(ITextLayoutView* view, float scale);
     // The text as RTF, laid out at the layout width.
     std::string GetRTF() const;
     TextXMLAttributes GetSVGAttributes() const;
     // Writes the attributes of the open "text" element and its paragraphs.
     template <class Writer>
-    HRESULT GenerateSVG(Writer* writer) const
+    [[nodiscard]] HRESULT GenerateSVG(Writer* writer) const
     {
         if (!writer)
             return E_INVALIDARG;

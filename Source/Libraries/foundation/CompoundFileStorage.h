@@ -23,29 +23,30 @@ public:
     // STG_E_FILENOTFOUND for a missing file, STG_E_ACCESSDENIED for one that
     // cannot be read, STG_E_FILEALREADYEXISTS for a file that is no compound
     // file, STG_E_DOCFILECORRUPT for a damaged one.
-    static HRESULT Open(const char* utf8Path, CCompoundFileStorage** ppStorage);
+    [[nodiscard]] static HRESULT Open(const char* utf8Path, CCompoundFileStorage** ppStorage);
     // S_OK when the file begins with the compound-file signature, S_FALSE
     // when it does not (an empty or short file included), STG_E_FILENOTFOUND
     // when it does not exist, STG_E_ACCESSDENIED when it cannot be read.
-    static HRESULT IsStorageFile(const char* utf8Path);
+    [[nodiscard]] static HRESULT IsStorageFile(const char* utf8Path);
 
     CCompoundFileStorage(const CCompoundFileStorage&) = delete;
     CCompoundFileStorage& operator=(const CCompoundFileStorage&) = delete;
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
     ULONG Release() override;
 
     // STG_E_ACCESSDENIED: the file is never written.
-    HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
-                         IStream** ppstm) override;
-    HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2,
-                       IStream** ppstm) override;
-    HRESULT CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
-                          IStorage** ppstg) override;
-    HRESULT OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD reserved,
-                        IStorage** ppstg) override;
-    HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, void* snbExclude, IStorage* pstgDest) override;
+    [[nodiscard]] HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                       IStream** ppstm) override;
+    [[nodiscard]] HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2,
+                                     IStream** ppstm) override;
+    [[nodiscard]] HRESULT CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                        IStorage** ppstg) override;
+    [[nodiscard]] HRESULT OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude,
+                                      DWORD reserved, IStorage** ppstg) override;
+    [[nodiscard]] HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, void* snbExclude,
+                                 IStorage* pstgDest) override;
 
 private:
     struct File;
@@ -55,7 +56,7 @@ private:
     // The child of that name (a new reference), or null; bStorage tells
     // which kind was found.
     void* FindChild(LPCOLESTR pwcsName, bool& bStorage) const;
-    HRESULT CopyInto(IStorage* pDestination, int depth, ULONGLONG& nBytesLeft) const;
+    [[nodiscard]] HRESULT CopyInto(IStorage* pDestination, int depth, ULONGLONG& nBytesLeft) const;
 
     std::shared_ptr<File> m_file;
     _GsfInfile* m_pInfile;

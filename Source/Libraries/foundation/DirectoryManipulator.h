@@ -25,8 +25,8 @@ public:
     // destination, replacing files of the same name. S_OK, or E_FAIL when the
     // source is missing, the destination lies inside the source, or any file
     // or folder could not be copied (the others are still copied).
-    static HRESULT RecursivelyCopyDirectory(const COrvelDirectoryPath& source, const COrvelDirectoryPath& destination,
-                                            bool move);
+    [[nodiscard]] static HRESULT RecursivelyCopyDirectory(const COrvelDirectoryPath& source,
+                                                          const COrvelDirectoryPath& destination, bool move);
 };
 
 class CAutoDirectoryDestructor

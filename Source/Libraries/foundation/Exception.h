@@ -82,7 +82,7 @@ public:
     // The result code for a caught exception, by its class: a COleException
     // its own code, a memory exception E_OUTOFMEMORY, a not-supported
     // exception E_NOTIMPL, anything else (null included) E_UNEXPECTED.
-    static SCODE Process(const CException* pAnyException);
+    [[nodiscard]] static SCODE Process(const CException* pAnyException);
 
     SCODE m_sc = S_OK;
 };

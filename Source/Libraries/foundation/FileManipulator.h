@@ -30,15 +30,15 @@ public:
     static DWORD ReadFileIntoBuffer(const COrvelFilePath& path, BYTE** buffer);
     // Replaces the file with the bytes: written beside it, flushed and
     // renamed over it, so a failure leaves the old file as it was.
-    static HRESULT WriteAsciiStringToFile(const COrvelFilePath& path, const char* bytes, DWORD length);
-    static HRESULT ReadAsciiFileIntoAsciiString(const COrvelFilePath& path, CAtlStringA& text,
-                                                const char* prefix = nullptr);
+    [[nodiscard]] static HRESULT WriteAsciiStringToFile(const COrvelFilePath& path, const char* bytes, DWORD length);
+    [[nodiscard]] static HRESULT ReadAsciiFileIntoAsciiString(const COrvelFilePath& path, CAtlStringA& text,
+                                                              const char* prefix = nullptr);
 
     // A file shortcut holds the target path as UTF-8 and nothing else.
-    static HRESULT CreateShortcut(const COrvelFilePath& shortcut, const COrvelFilePath& target);
+    [[nodiscard]] static HRESULT CreateShortcut(const COrvelFilePath& shortcut, const COrvelFilePath& target);
     static COrvelFilePath ResolveShortcut(const COrvelFilePath& shortcut);
     // An internet shortcut: "[InternetShortcut]\nURL=<url>\n", the URL in UTF-8.
-    static HRESULT CreateURLShortcut(const CAtlString& url, const COrvelFilePath& file);
+    [[nodiscard]] static HRESULT CreateURLShortcut(const CAtlString& url, const COrvelFilePath& file);
     static CAtlString ResolveURLShortcut(const COrvelFilePath& file);
 };
 

@@ -21,7 +21,7 @@ constexpr int kFlashHeaderSize = 32;
 bool ReadFlashFileHeader(const COrvelFilePath& path, BYTE header[kFlashHeaderSize]);
 // Reads a compressed movie's header: 0, 0x8000FFFF when the body does not
 // inflate within its stated length, else 0x80070000 with the file's last error.
-HRESULT uncompressSWFFile(HANDLE file, BYTE header[kFlashHeaderSize]);
+[[nodiscard]] HRESULT uncompressSWFFile(HANDLE file, BYTE header[kFlashHeaderSize]);
 
 // Xmax / 20 by Ymax / 20 pixels of the frame rectangle; 0 by 0 when unreadable.
 CSize CalculateSizeOfFlashMovie(const COrvelFilePath& path);

@@ -43,7 +43,7 @@ inline bool operator==(const _GUID& a, const _GUID& b)
 // Writes the registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (upper-case,
 // 38 units and a zero unit) into a new array that the caller frees with
 // delete[]. E_INVALIDARG for a null out pointer, otherwise S_OK.
-HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* out);
+[[nodiscard]] HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* out);
 
 // A new random (version 4) UUID as "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX",
 // upper-case, without braces.
@@ -54,7 +54,7 @@ std::string NewRandomUuidText();
 // reads may deliver the bytes in pieces. E_INVALIDARG for null arguments, the
 // read's failure code, S_FALSE when the stream ends early, otherwise S_OK.
 template <typename TStream>
-HRESULT ReadClassStm(TStream* stream, CLSID* clsid)
+[[nodiscard]] HRESULT ReadClassStm(TStream* stream, CLSID* clsid)
 {
     if (stream == nullptr || clsid == nullptr)
         return E_INVALIDARG;

@@ -18,17 +18,20 @@ public:
     CMemoryStorage(const CMemoryStorage&) = delete;
     CMemoryStorage& operator=(const CMemoryStorage&) = delete;
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
     ULONG Release() override;
 
-    HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2, IStream** ppstm) override;
-    HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2, IStream** ppstm) override;
-    HRESULT CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
-                          IStorage** ppstg) override;
-    HRESULT OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD reserved,
-                        IStorage** ppstg) override;
-    HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, void* snbExclude, IStorage* pstgDest) override;
+    [[nodiscard]] HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                       IStream** ppstm) override;
+    [[nodiscard]] HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2,
+                                     IStream** ppstm) override;
+    [[nodiscard]] HRESULT CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                        IStorage** ppstg) override;
+    [[nodiscard]] HRESULT OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude,
+                                      DWORD reserved, IStorage** ppstg) override;
+    [[nodiscard]] HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, void* snbExclude,
+                                 IStorage* pstgDest) override;
 
     using Bytes = std::shared_ptr<std::vector<BYTE>>;
 
@@ -46,8 +49,8 @@ private:
     // The element of that name, made if missing and emptied of its stream or
     // storage; STG_E_FILEALREADYEXISTS when it exists and the mode does not
     // ask for STGM_CREATE.
-    HRESULT EmptyElement(LPCOLESTR pwcsName, DWORD grfMode, Element** ppElement);
-    HRESULT CopyInto(IStorage* pDestination, int depth);
+    [[nodiscard]] HRESULT EmptyElement(LPCOLESTR pwcsName, DWORD grfMode, Element** ppElement);
+    [[nodiscard]] HRESULT CopyInto(IStorage* pDestination, int depth);
 
     std::vector<Element> m_elements;
     ULONG m_cRef = 1;

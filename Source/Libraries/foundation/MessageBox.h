@@ -75,7 +75,7 @@ class IMessageBoxHost
 {
 public:
     virtual ~IMessageBoxHost() = default;
-    virtual HRESULT ShowAlert(const tagALERT_REQUEST& request, int* pressed) = 0;
+    [[nodiscard]] virtual HRESULT ShowAlert(const tagALERT_REQUEST& request, int* pressed) = 0;
 };
 
 // Installs the host (null removes it); returns the previous one. The host is

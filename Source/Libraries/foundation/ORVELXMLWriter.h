@@ -14,46 +14,52 @@
 
 class TiXmlElement;
 
+// Why a write's result may go unchecked (IgnoreResult) where a part of a
+// document is written by a helper with no result of its own: every writer
+// keeps its first failure and writes nothing after it, and its owner learns
+// of it when the writing ends.
+inline constexpr const char* kWriterKeepsFirstFailure = "the writer keeps its first failure for its owner";
+
 class IORVELXMLWriter : public IUnknown
 {
 public:
-    virtual HRESULT OutputXMLHeader() = 0;
+    [[nodiscard]] virtual HRESULT OutputXMLHeader() = 0;
     // The text as it stands, unescaped; an open start tag stays open.
-    virtual HRESULT OutputSVGBlockForExport(const char* text) = 0;
-    virtual HRESULT startElement(const char* name) = 0;
-    virtual HRESULT endElement(const char* name) = 0;
+    [[nodiscard]] virtual HRESULT OutputSVGBlockForExport(const char* text) = 0;
+    [[nodiscard]] virtual HRESULT startElement(const char* name) = 0;
+    [[nodiscard]] virtual HRESULT endElement(const char* name) = 0;
     virtual CAtlStringA get_output() = 0;
-    virtual HRESULT WriteTextAttribute(const char* name, const char* value) = 0;
-    virtual HRESULT WriteLongTextAttribute(const char* name, const char* value1, const char* value2,
-                                           const char* value3) = 0;
-    virtual HRESULT WriteTextAttributeW(const char* name, const CAtlString& value) = 0;
-    virtual HRESULT WriteEscapedElementContents(const char* text) = 0;
-    virtual HRESULT WriteElementContents(const char* text) = 0;
+    [[nodiscard]] virtual HRESULT WriteTextAttribute(const char* name, const char* value) = 0;
+    [[nodiscard]] virtual HRESULT WriteLongTextAttribute(const char* name, const char* value1, const char* value2,
+                                                         const char* value3) = 0;
+    [[nodiscard]] virtual HRESULT WriteTextAttributeW(const char* name, const CAtlString& value) = 0;
+    [[nodiscard]] virtual HRESULT WriteEscapedElementContents(const char* text) = 0;
+    [[nodiscard]] virtual HRESULT WriteElementContents(const char* text) = 0;
 
     // Helpers on top of the operations above, so they serve every writer.
     // Numbers never depend on the C locale: the separator is always a point.
-    HRESULT WriteFloatAttribute(const char* name, float value);
-    HRESULT WriteLongAttribute(const char* name, LONG value);
-    HRESULT WriteBOOLAttribute(const char* name, bool value);
+    [[nodiscard]] HRESULT WriteFloatAttribute(const char* name, float value);
+    [[nodiscard]] HRESULT WriteLongAttribute(const char* name, LONG value);
+    [[nodiscard]] HRESULT WriteBOOLAttribute(const char* name, bool value);
     // "none" for 0xFFFFFFFE and 0xFFFFFFFF, else "#rrggbb" in lower case.
-    HRESULT WriteColorAttribute(const char* name, COLORREF color);
-    HRESULT WriteBase64Attribute(const char* name, const BYTE* bytes, DWORD length);
+    [[nodiscard]] HRESULT WriteColorAttribute(const char* name, COLORREF color);
+    [[nodiscard]] HRESULT WriteBase64Attribute(const char* name, const BYTE* bytes, DWORD length);
     // Writes nothing at all for an empty array.
-    HRESULT WriteCommaSeperatedArrayAttribute(const char* name, const CAtlArray<CAtlStringA>& values);
-    HRESULT WriteElementValue(const char* text);
-    HRESULT WriteSimpleTextElement(const char* name, const char* text);
-    HRESULT WriteEscapedSimpleTextElement(const char* name, const char* text);
+    [[nodiscard]] HRESULT WriteCommaSeperatedArrayAttribute(const char* name, const CAtlArray<CAtlStringA>& values);
+    [[nodiscard]] HRESULT WriteElementValue(const char* text);
+    [[nodiscard]] HRESULT WriteSimpleTextElement(const char* name, const char* text);
+    [[nodiscard]] HRESULT WriteEscapedSimpleTextElement(const char* name, const char* text);
     // A CDATA section inside the current element. A "]]>" inside the text is
     // split across two sections, so that the text reads back unchanged.
-    HRESULT WriteCDATAElement(const char* text);
-    HRESULT WriteEscapedCDATAElement(const char* text);
-    HRESULT CopyFileToXMLWriter(const COrvelFilePath& path);
-    HRESULT CopyElementToXMLWriter(TiXmlElement* element);
+    [[nodiscard]] HRESULT WriteCDATAElement(const char* text);
+    [[nodiscard]] HRESULT WriteEscapedCDATAElement(const char* text);
+    [[nodiscard]] HRESULT CopyFileToXMLWriter(const COrvelFilePath& path);
+    [[nodiscard]] HRESULT CopyElementToXMLWriter(TiXmlElement* element);
 
     // Each fills *ppWriter with a writer holding one reference for the caller.
     // The file writers fail with E_FAIL and a null pointer when no stream can
     // be made on the path.
-    static HRESULT CreateORVELXMLWriter(IORVELXMLWriter** ppWriter, const COrvelFilePath& path);
-    static HRESULT CreateORVELXMLWriterCompressed(IORVELXMLWriter** ppWriter, const COrvelFilePath& path);
-    static HRESULT CreateORVELXMLWriterOnString(IORVELXMLWriter** ppWriter);
+    [[nodiscard]] static HRESULT CreateORVELXMLWriter(IORVELXMLWriter** ppWriter, const COrvelFilePath& path);
+    [[nodiscard]] static HRESULT CreateORVELXMLWriterCompressed(IORVELXMLWriter** ppWriter, const COrvelFilePath& path);
+    [[nodiscard]] static HRESULT CreateORVELXMLWriterOnString(IORVELXMLWriter** ppWriter);
 };

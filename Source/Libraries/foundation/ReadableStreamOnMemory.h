@@ -18,21 +18,22 @@ public:
     CReadableStreamOnMemory(const CReadableStreamOnMemory&) = delete;
     CReadableStreamOnMemory& operator=(const CReadableStreamOnMemory&) = delete;
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
     ULONG Release() override;
 
-    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
-    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
-    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
-    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
-    HRESULT Commit(DWORD grfCommitFlags) override;
-    HRESULT Revert() override;
-    HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-    HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
-    HRESULT Clone(IStream** ppstm) override;
+    [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
+    [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
+    [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                                 ULARGE_INTEGER* pcbWritten) override;
+    [[nodiscard]] HRESULT Commit(DWORD grfCommitFlags) override;
+    [[nodiscard]] HRESULT Revert() override;
+    [[nodiscard]] HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    [[nodiscard]] HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
+    [[nodiscard]] HRESULT Clone(IStream** ppstm) override;
 
 private:
     ULONGLONG Size() const { return m_bytes ? m_bytes->size() : 0; }

@@ -42,19 +42,20 @@ struct IStorage : public IUnknown
 {
     // A new, empty stream of that name (with STGM_CREATE one that exists is
     // replaced, else STG_E_FILEALREADYEXISTS).
-    virtual HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
-                                 IStream** ppstm) = 0;
+    [[nodiscard]] virtual HRESULT CreateStream(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                               IStream** ppstm) = 0;
     // The stream of that name, positioned at its start; STG_E_FILENOTFOUND
     // when there is none. Names are compared without regard to case.
-    virtual HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2,
-                               IStream** ppstm) = 0;
-    virtual HRESULT CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
-                                  IStorage** ppstg) = 0;
-    virtual HRESULT OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude,
-                                DWORD reserved, IStorage** ppstg) = 0;
+    [[nodiscard]] virtual HRESULT OpenStream(LPCOLESTR pwcsName, void* reserved1, DWORD grfMode, DWORD reserved2,
+                                             IStream** ppstm) = 0;
+    [[nodiscard]] virtual HRESULT CreateStorage(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
+                                                IStorage** ppstg) = 0;
+    [[nodiscard]] virtual HRESULT OpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode,
+                                              void* snbExclude, DWORD reserved, IStorage** ppstg) = 0;
     // Copies every stream and storage of this one into the destination
     // (exclusions are not supported: they must be empty).
-    virtual HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, void* snbExclude, IStorage* pstgDest) = 0;
+    [[nodiscard]] virtual HRESULT CopyTo(DWORD ciidExclude, const IID* rgiidExclude, void* snbExclude,
+                                         IStorage* pstgDest) = 0;
 };
 
 // Whether two element names are the same for a compound file: equal after

@@ -69,22 +69,23 @@ extern const GUID GUID_NULL;
 class ISequentialStream : public IUnknown
 {
 public:
-    virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
-    virtual HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
+    [[nodiscard]] virtual HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) = 0;
+    [[nodiscard]] virtual HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) = 0;
 };
 
 class IStream : public ISequentialStream
 {
 public:
-    virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
-    virtual HRESULT SetSize(ULARGE_INTEGER libNewSize) = 0;
-    virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) = 0;
-    virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
-    virtual HRESULT Revert() = 0;
-    virtual HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
-    virtual HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
-    virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
-    virtual HRESULT Clone(IStream** ppstm) = 0;
+    [[nodiscard]] virtual HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) = 0;
+    [[nodiscard]] virtual HRESULT SetSize(ULARGE_INTEGER libNewSize) = 0;
+    [[nodiscard]] virtual HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                                         ULARGE_INTEGER* pcbWritten) = 0;
+    [[nodiscard]] virtual HRESULT Commit(DWORD grfCommitFlags) = 0;
+    [[nodiscard]] virtual HRESULT Revert() = 0;
+    [[nodiscard]] virtual HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
+    [[nodiscard]] virtual HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) = 0;
+    [[nodiscard]] virtual HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) = 0;
+    [[nodiscard]] virtual HRESULT Clone(IStream** ppstm) = 0;
 };
 
 class IStreamOnBuffer : public IStream
@@ -104,7 +105,7 @@ public:
 
 // The answer every stream gives: itself for IID_IUnknown and IID_IStream,
 // E_NOINTERFACE and a null out pointer for anything else.
-HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
+[[nodiscard]] HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);
 
 // Writes the bytes to target and adds what it took to written: the target's
 // failure, or STG_E_MEDIUMFULL when it took fewer bytes and still answered
@@ -116,10 +117,10 @@ ULONGLONG StreamBytesLeft(IStream* stream);
 
 // Structured storage (compound files): see Storage.h.
 struct IStorage;
-HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
-HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude, DWORD reserved,
-                       IStorage** ppstgOpen);
-HRESULT StgIsStorageFile(LPCOLESTR pwcsName);
+[[nodiscard]] HRESULT StgCreateDocfile(LPCOLESTR pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen);
+[[nodiscard]] HRESULT StgOpenStorage(LPCOLESTR pwcsName, IStorage* pstgPriority, DWORD grfMode, void* snbExclude,
+                                     DWORD reserved, IStorage** ppstgOpen);
+[[nodiscard]] HRESULT StgIsStorageFile(LPCOLESTR pwcsName);
 
 void* CoTaskMemAlloc(size_t cb);
 void* CoTaskMemRealloc(void* pv, size_t cb);

@@ -98,11 +98,11 @@ int CompareStringW(DWORD locale, DWORD flags, LPCWSTR a, int countA, LPCWSTR b, 
 int CompareStringT(DWORD locale, DWORD flags, LPCWSTR a, int countA, LPCWSTR b, int countB);
 
 // Codes of 0 and below are kept; others become 0x8007xxxx.
-constexpr HRESULT HRESULT_FROM_WIN32(DWORD code)
+[[nodiscard]] constexpr HRESULT HRESULT_FROM_WIN32(DWORD code)
 {
     return static_cast<HRESULT>(code) <= 0 ? static_cast<HRESULT>(code)
                                            : static_cast<HRESULT>((code & 0x0000FFFFu) | 0x80070000u);
 }
-HRESULT GetLastErrorAsHRESULT();
+[[nodiscard]] HRESULT GetLastErrorAsHRESULT();
 void ZeroMemory(void* block, size_t size);
 BOOL AtlIsValidAddress(const void* pointer, UINT size, BOOL writable = TRUE);

@@ -1,4 +1,5 @@
 #include "foundation/Unknown.h"
+#include "foundation/Check.h"
 
 IUnknown* AtlComPtrAssign(IUnknown** pp, IUnknown* lp)
 {
@@ -19,7 +20,8 @@ IUnknown* AtlComQIPtrAssign(IUnknown** pp, IUnknown* lp, REFIID riid)
     IUnknown* old = *pp;
     *pp = nullptr;
     if (lp != nullptr)
-        lp->QueryInterface(riid, reinterpret_cast<void**>(pp));
+        IgnoreResult(lp->QueryInterface(riid, reinterpret_cast<void**>(pp)),
+                     "a refused interface leaves the pointer null, which is the answer");
     if (old != nullptr)
         old->Release();
     return *pp;

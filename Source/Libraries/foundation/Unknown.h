@@ -9,7 +9,7 @@ class IUnknown
 {
 public:
     virtual ~IUnknown() = default;
-    virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
+    [[nodiscard]] virtual HRESULT QueryInterface(REFIID riid, void** ppvObject) = 0;
     virtual ULONG AddRef() = 0;
     virtual ULONG Release() = 0;
 };

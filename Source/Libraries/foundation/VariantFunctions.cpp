@@ -1,6 +1,7 @@
 // Variant validation, clearing, copying and comparison.
 #include "foundation/VariantFunctions.h"
 
+#include "foundation/Check.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/TextConversion.h"
 
@@ -76,7 +77,7 @@ HRESULT VariantClear(VARIANT* v)
             break;
         case VT_VARIANT:
             if (v->pvarVal != nullptr)
-                VariantClear(v->pvarVal);
+                IgnoreResult(VariantClear(v->pvarVal), "the outer variant ends empty whatever the inner one held");
             break;
         default:
             break;
@@ -185,11 +186,7 @@ HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT, V
         return E_INVALIDARG;
     if (type == VT_CLSID || FAILED(VARIANT_ValidateType(source->vt)) || FAILED(VARIANT_ValidateType(type)))
         return DISP_E_BADVARTYPE;
-    VARIANT copy;
-    VariantInit(&copy);
-    VariantCopyInd(&copy, source);
     const HRESULT cleared = VariantClear(destination);
-    VariantClear(&copy);
     return FAILED(cleared) ? cleared : E_FAIL;
 }
 

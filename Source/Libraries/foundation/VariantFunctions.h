@@ -85,14 +85,15 @@ using VARIANTARG = tagOrvelVariant;
 // Bytes of a base type's value: 1, 2, 4 or 8, pointer types the size of a
 // pointer, 0 for types without a value.
 size_t VARIANT_DataSize(VARTYPE type);
-HRESULT VARIANT_ValidateType(VARTYPE type);
+[[nodiscard]] HRESULT VARIANT_ValidateType(VARTYPE type);
 
 void VariantInit(VARIANT* v);
-HRESULT VariantClear(VARIANT* v);
-HRESULT VariantCopy(VARIANT* destination, const VARIANT* source);
-HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source);
-HRESULT VARIANT_Coerce(VARIANT* destination, DWORD locale, USHORT flags, const VARIANT* source, VARTYPE type);
-HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type);
+[[nodiscard]] HRESULT VariantClear(VARIANT* v);
+[[nodiscard]] HRESULT VariantCopy(VARIANT* destination, const VARIANT* source);
+[[nodiscard]] HRESULT VariantCopyInd(VARIANT* destination, const VARIANT* source);
+[[nodiscard]] HRESULT VARIANT_Coerce(VARIANT* destination, DWORD locale, USHORT flags, const VARIANT* source,
+                                     VARTYPE type);
+[[nodiscard]] HRESULT VariantChangeType(VARIANT* destination, const VARIANT* source, USHORT flags, VARTYPE type);
 
-HRESULT VarBstrCmp(BSTR left, BSTR right, DWORD locale, DWORD flags);
-HRESULT VarCmp(VARIANT* left, VARIANT* right, DWORD locale, DWORD flags);
+[[nodiscard]] HRESULT VarBstrCmp(BSTR left, BSTR right, DWORD locale, DWORD flags);
+[[nodiscard]] HRESULT VarCmp(VARIANT* left, VARIANT* right, DWORD locale, DWORD flags);

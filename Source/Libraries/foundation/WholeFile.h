@@ -42,7 +42,7 @@ public:
 
     bool IsOpen() const { return m_open; }
     // Why the replacement could not be started (S_OK when open).
-    HRESULT OpenResult() const { return m_openResult; }
+    [[nodiscard]] HRESULT OpenResult() const { return m_openResult; }
     [[nodiscard]] HRESULT Write(const void* bytes, size_t count);
     [[nodiscard]] HRESULT Commit();
 

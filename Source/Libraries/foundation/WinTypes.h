@@ -51,7 +51,7 @@ using LPCSTR = const char*;
 #endif
 
 // Result codes: 0 is success, failures are negative.
-constexpr HRESULT MakeHResult(uint32_t code)
+[[nodiscard]] constexpr HRESULT MakeHResult(uint32_t code)
 {
     return static_cast<HRESULT>(code);
 }

@@ -1,5 +1,6 @@
 #include "foundation/WritableCompressedFileStream.h"
 
+#include "foundation/Check.h"
 #include "foundation/StreamFactory.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ CWritableCompressedFileStream::CWritableCompressedFileStream(const COrvelFilePat
 CWritableCompressedFileStream::~CWritableCompressedFileStream()
 {
     if (m_bReady)
-        (void)Close();
+        IgnoreResult(Close(), "a writer that must know whether its bytes arrived calls Close itself");
     if (m_bZlibOpen)
         deflateEnd(&m_zlib);
 }

@@ -32,31 +32,32 @@ public:
     // one is left to hear the answer.
     [[nodiscard]] HRESULT Close();
 
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
     ULONG Release() override;
 
-    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
-    HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
-    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
-    HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
-    HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead, ULARGE_INTEGER* pcbWritten) override;
-    HRESULT Commit(DWORD grfCommitFlags) override;
-    HRESULT Revert() override;
-    HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-    HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
-    HRESULT Clone(IStream** ppstm) override;
+    [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
+    [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
+    [[nodiscard]] HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override;
+    [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
+    [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
+                                 ULARGE_INTEGER* pcbWritten) override;
+    [[nodiscard]] HRESULT Commit(DWORD grfCommitFlags) override;
+    [[nodiscard]] HRESULT Revert() override;
+    [[nodiscard]] HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    [[nodiscard]] HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
+    [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
+    [[nodiscard]] HRESULT Clone(IStream** ppstm) override;
 
     // Input is gathered up to this size before zlib sees it, and output
     // leaves for the file in pieces of this size.
     static constexpr size_t kBlockSize = 64 * 1024;
 
 private:
-    HRESULT FinalCompression();
+    [[nodiscard]] HRESULT FinalCompression();
     // Runs zlib over the input block with the given flush, writing out
     // every full output block; the code of the first failure.
-    HRESULT Deflate(const BYTE* bytes, size_t count, int flush);
+    [[nodiscard]] HRESULT Deflate(const BYTE* bytes, size_t count, int flush);
 
     LONG m_cRef = 1;
     [[maybe_unused]] ULONGLONG m_nStartPosition = 0;

@@ -1,4 +1,5 @@
 #include "foundation/WritableFileStream.h"
+#include "foundation/Check.h"
 
 CWritableFileStream::CWritableFileStream(const std::string& path) : m_path(path)
 {
@@ -10,7 +11,7 @@ CWritableFileStream::CWritableFileStream(const std::string& path) : m_path(path)
 
 CWritableFileStream::~CWritableFileStream()
 {
-    Close();
+    IgnoreResult(Close(), "a writer that must know whether its bytes arrived calls Close itself");
 }
 
 HRESULT CWritableFileStream::Close()

@@ -174,14 +174,14 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
         KeepFirstFailure(hr, LomString(writer, m_titles.front().first, Utf8OrEmptyMark(m_titles.front().second)));
     KeepFirstFailure(hr, writer->endElement("lom:description"));
     for (const LanguageString& keyword : m_keywords) {
-        (void)writer->startElement("lom:keyword");
-        (void)LomString(writer, keyword.first, Utf8OrEmptyMark(keyword.second));
-        (void)writer->endElement("lom:keyword");
+        KeepFirstFailure(hr, writer->startElement("lom:keyword"));
+        KeepFirstFailure(hr, LomString(writer, keyword.first, Utf8OrEmptyMark(keyword.second)));
+        KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
     if (m_keywords.empty()) {
-        (void)writer->startElement("lom:keyword");
-        (void)LomString(writer, english, kEmptyText);
-        (void)writer->endElement("lom:keyword");
+        KeepFirstFailure(hr, writer->startElement("lom:keyword"));
+        KeepFirstFailure(hr, LomString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
     KeepFirstFailure(hr, writer->endElement("lom:general"));
 

@@ -3,6 +3,7 @@
 
 #include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/StreamFactory.h"
 #include "libVantricaDocument/InternetShortcut.h"
 
@@ -327,17 +328,17 @@ HRESULT CAttachmentsController::SaveToXML(IORVELXMLWriter* writer, XSAVE mode)
 {
     if (writer == nullptr)
         return E_INVALIDARG;
-    (void)writer->startElement("files");
+    HRESULT hr = writer->startElement("files");
     CAtlArray<tagATTACHMENT_ID> ids;
     m_pModel->GetAttachmentIDs(ids);
     for (UINT i = 0; i < ids.GetCount(); i++) {
         CPrivateAttachmentInfo* entry = m_pModel->GetEntry(ids[i]);
         if (entry == nullptr)
             continue;
-        const HRESULT hr = entry->SaveToXML(writer, mode);
+        KeepFirstFailure(hr, entry->SaveToXML(writer, mode));
         if (FAILED(hr))
             return hr;
     }
-    (void)writer->endElement("files");
-    return S_OK;
+    KeepFirstFailure(hr, writer->endElement("files"));
+    return hr;
 }

@@ -3,6 +3,7 @@
 
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
 #include "foundation/XMLElementReader.h"
 
@@ -56,20 +57,20 @@ HRESULT CAutoExportData::SaveToXML(IORVELXMLWriter* writer) const
 {
     if (writer == nullptr)
         return S_OK;
-    (void)writer->startElement("AutoExport");
+    HRESULT hr = writer->startElement("AutoExport");
     if (m_time == -1)
-        (void)writer->WriteTextAttribute("time", "OnPageChange");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("time", "OnPageChange"));
     else if (m_time == 0)
-        (void)writer->WriteTextAttribute("time", "Off");
+        KeepFirstFailure(hr, writer->WriteTextAttribute("time", "Off"));
     else
-        (void)writer->WriteLongAttribute("time", m_time);
-    (void)writer->WriteTextAttribute("type", GetTypeName(m_type));
+        KeepFirstFailure(hr, writer->WriteLongAttribute("time", m_time));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("type", GetTypeName(m_type)));
     if (!m_path.IsEmptyPath())
-        (void)writer->WriteTextAttributeW("path", m_path.GetFilePathString());
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("path", m_path.GetFilePathString()));
     if (IsPictureType(m_type))
-        (void)writer->WriteLongAttribute("imagewidth", m_imageWidth);
-    (void)writer->endElement("AutoExport");
-    return S_OK;
+        KeepFirstFailure(hr, writer->WriteLongAttribute("imagewidth", m_imageWidth));
+    KeepFirstFailure(hr, writer->endElement("AutoExport"));
+    return hr;
 }
 
 HRESULT CAutoExportData::SaveToFile(const COrvelFilePath& path) const

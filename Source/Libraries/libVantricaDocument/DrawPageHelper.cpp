@@ -3,6 +3,7 @@
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 
 #include <algorithm>
 
@@ -67,8 +68,8 @@ void DrawPageHelper(KXGraphicsContext* context, bool staticDrawing, bool flashZo
         return;
     const float height = static_cast<float>(pageHeight);
     KXSolidBrush brush{Color(PageColourFromCOLORREF(background))};
-    (void)context->FillRectangle(&brush, 0.0f, 0.0f, kPageWidthF, height);
-    (void)context->SetClip(RectF(0.0f, 0.0f, kPageWidthF, height));
+    IgnoreResult(context->FillRectangle(&brush, 0.0f, 0.0f, kPageWidthF, height), kPaintingGoesOn);
+    IgnoreResult(context->SetClip(RectF(0.0f, 0.0f, kPageWidthF, height)), kPaintingGoesOn);
     CRect page(0, 0, static_cast<int>(kPageWidthF), static_cast<int>(pageHeight));
     DrawProtectedLayerHelper(context, page, nonRepeating, repeating, staticDrawing);
     for (UINT i = 0; i < objects.GetCount() && objects[i] != nullptr; ++i) {
@@ -86,7 +87,7 @@ void DrawPageHelper(KXGraphicsContext* context, CRect rect, bool staticDrawing, 
         return;
     const float scale = std::min(static_cast<float>(rect.Width()) / kPageWidthF,
                                  static_cast<float>(rect.Height()) / static_cast<float>(pageHeight));
-    (void)context->ScaleTransform(scale, scale);
-    (void)context->SetSmoothingMode(staticDrawing ? kSmoothingNone : kSmoothingAntiAlias);
+    IgnoreResult(context->ScaleTransform(scale, scale), kPaintingGoesOn);
+    IgnoreResult(context->SetSmoothingMode(staticDrawing ? kSmoothingNone : kSmoothingAntiAlias), kPaintingGoesOn);
     DrawPageHelper(context, staticDrawing, flashZoom, objects, background, pageHeight, nonRepeating, repeating);
 }

@@ -39,25 +39,28 @@ bool RelativeReference(const std::string& base, const COrvelFilePath& file, std:
     return true;
 }
 
-void WriteFileElements(IORVELXMLWriter* writer, const std::string& base, CAtlArray<COrvelFilePath>& files)
+HRESULT WriteFileElements(IORVELXMLWriter* writer, const std::string& base, CAtlArray<COrvelFilePath>& files)
 {
+    HRESULT hr = S_OK;
     for (UINT i = 0; i < files.GetCount(); i++) {
         std::string relative;
         if (!RelativeReference(base, files[i], relative))
             continue;
-        (void)writer->startElement("file");
-        (void)writer->WriteTextAttribute("href", relative.c_str());
-        (void)writer->endElement("file");
+        KeepFirstFailure(hr, writer->startElement("file"));
+        KeepFirstFailure(hr, writer->WriteTextAttribute("href", relative.c_str()));
+        KeepFirstFailure(hr, writer->endElement("file"));
     }
+    return hr;
 }
 
-void WriteResource(IORVELXMLWriter* writer, const char* identifier, const std::string& base,
-                   CAtlArray<COrvelFilePath>& files)
+HRESULT WriteResource(IORVELXMLWriter* writer, const char* identifier, const std::string& base,
+                      CAtlArray<COrvelFilePath>& files)
 {
-    (void)writer->startElement("resource");
-    (void)writer->WriteTextAttribute("identifier", identifier);
-    WriteFileElements(writer, base, files);
-    (void)writer->endElement("resource");
+    HRESULT hr = writer->startElement("resource");
+    KeepFirstFailure(hr, writer->WriteTextAttribute("identifier", identifier));
+    KeepFirstFailure(hr, WriteFileElements(writer, base, files));
+    KeepFirstFailure(hr, writer->endElement("resource"));
+    return hr;
 }
 
 // An element holding only text, written as it stands (the texts are ours).
@@ -152,55 +155,55 @@ std::string CGalleryItemFileHelper::ManifestXmlText(CAtlArray<COrvelFilePath>& p
     CComPtr<IORVELXMLWriter> writer;
     if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)))
         return std::string();
-    (void)writer->OutputXMLHeader();
-    (void)writer->startElement("manifest");
-    (void)writer->WriteTextAttribute("identifier", "id1");
-    (void)writer->WriteTextAttribute("version", "2006-01");
+    HRESULT hr = writer->OutputXMLHeader();
+    KeepFirstFailure(hr, writer->startElement("manifest"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("identifier", "id1"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("version", "2006-01"));
     if (!s_softwareVersionInfo.IsEmpty())
-        (void)writer->WriteTextAttribute("orvelvantrica:filesource", s_softwareVersionInfo.GetString());
-    (void)writer->WriteTextAttribute("xmlns", kImsNamespace);
-    (void)writer->WriteTextAttribute("xmlns:adlcp", kAdlcpNamespace);
-    (void)writer->WriteTextAttribute("xmlns:orvelvantrica", kDocumentNamespace);
-    (void)writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace);
+        KeepFirstFailure(hr, writer->WriteTextAttribute("orvelvantrica:filesource", s_softwareVersionInfo.GetString()));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns", kImsNamespace));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:adlcp", kAdlcpNamespace));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:orvelvantrica", kDocumentNamespace));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
 
-    (void)writer->startElement("metadata");
-    (void)Simple(writer, "schema", "ADL SCORM");
-    (void)Simple(writer, "schemaversion", "CAM 1.3");
-    (void)Simple(writer, "adlcp:location", "metadata.xml");
-    (void)writer->endElement("metadata");
-    (void)writer->startElement("organizations");
-    (void)writer->endElement("organizations");
+    KeepFirstFailure(hr, writer->startElement("metadata"));
+    KeepFirstFailure(hr, Simple(writer, "schema", "ADL SCORM"));
+    KeepFirstFailure(hr, Simple(writer, "schemaversion", "CAM 1.3"));
+    KeepFirstFailure(hr, Simple(writer, "adlcp:location", "metadata.xml"));
+    KeepFirstFailure(hr, writer->endElement("metadata"));
+    KeepFirstFailure(hr, writer->startElement("organizations"));
+    KeepFirstFailure(hr, writer->endElement("organizations"));
 
-    (void)writer->startElement("resources");
-    (void)writer->startElement("resource");
-    (void)writer->WriteTextAttribute("identifier", "pages");
+    KeepFirstFailure(hr, writer->startElement("resources"));
+    KeepFirstFailure(hr, writer->startElement("resource"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("identifier", "pages"));
     std::string first;
     if (!RelativeReference(base, pages[0], first))
         first = FilePathText::ToUtf8(pages[0].GetFileName());
-    (void)writer->WriteTextAttribute("href", first.c_str());
-    (void)writer->WriteTextAttribute("type", "webcontent");
-    (void)writer->WriteTextAttribute("adlcp:scormType", "asset");
-    WriteFileElements(writer, base, pages);
-    (void)writer->endElement("resource");
-    WriteResource(writer, "images", base, images);
-    WriteResource(writer, "sounds", base, sounds);
-    (void)writer->startElement("resource");
-    (void)writer->WriteTextAttribute("identifier", "attachments");
+    KeepFirstFailure(hr, writer->WriteTextAttribute("href", first.c_str()));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("type", "webcontent"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("adlcp:scormType", "asset"));
+    KeepFirstFailure(hr, WriteFileElements(writer, base, pages));
+    KeepFirstFailure(hr, writer->endElement("resource"));
+    KeepFirstFailure(hr, WriteResource(writer, "images", base, images));
+    KeepFirstFailure(hr, WriteResource(writer, "sounds", base, sounds));
+    KeepFirstFailure(hr, writer->startElement("resource"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("identifier", "attachments"));
     for (UINT i = 0; i < attachmentReferences.GetCount(); i++) {
-        (void)writer->startElement("file");
-        (void)writer->WriteTextAttributeW("href", attachmentReferences[i]);
-        (void)writer->WriteTextAttributeW("orvelvantrica:description", i < attachmentDescriptions.GetCount()
-                                                                           ? attachmentDescriptions[i]
-                                                                           : CAtlString());
-        (void)writer->endElement("file");
+        KeepFirstFailure(hr, writer->startElement("file"));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("href", attachmentReferences[i]));
+        KeepFirstFailure(hr, writer->WriteTextAttributeW(
+                                 "orvelvantrica:description",
+                                 i < attachmentDescriptions.GetCount() ? attachmentDescriptions[i] : CAtlString()));
+        KeepFirstFailure(hr, writer->endElement("file"));
     }
-    (void)writer->endElement("resource");
-    WriteResource(writer, "flash", base, flash);
-    WriteResource(writer, "videos", base, videos);
-    WriteResource(writer, "annotationmetadata", base, objectMetadata);
-    (void)writer->endElement("resources");
-    (void)writer->endElement("manifest");
-    return Text(writer);
+    KeepFirstFailure(hr, writer->endElement("resource"));
+    KeepFirstFailure(hr, WriteResource(writer, "flash", base, flash));
+    KeepFirstFailure(hr, WriteResource(writer, "videos", base, videos));
+    KeepFirstFailure(hr, WriteResource(writer, "annotationmetadata", base, objectMetadata));
+    KeepFirstFailure(hr, writer->endElement("resources"));
+    KeepFirstFailure(hr, writer->endElement("manifest"));
+    return SUCCEEDED(hr) ? Text(writer) : std::string();
 }
 
 HRESULT CGalleryItemFileHelper::WriteManifestXml(const COrvelFilePath& target, CAtlArray<COrvelFilePath>& pages,

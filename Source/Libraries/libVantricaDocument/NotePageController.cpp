@@ -9,6 +9,7 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/OrvelFilePath.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/PageUndoRedo.h"
@@ -475,13 +476,15 @@ tagANNOTATION_ID CNotePageController::ReplaceImageFile(tagANNOTATION_ID id, cons
     CComPtr<IORVELXMLWriter> writer;
     if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)) || writer == nullptr)
         return kNoAnnotationID;
-    (void)writer->startElement("image");
-    (void)writer->WriteFloatAttribute("x", left);
-    (void)writer->WriteFloatAttribute("y", top);
-    (void)writer->WriteFloatAttribute("width", right - left);
-    (void)writer->WriteFloatAttribute("height", bottom - top);
-    (void)writer->WriteTextAttributeW("xlink:href", path.GetFilePathString());
-    (void)writer->endElement("image");
+    HRESULT hr = writer->startElement("image");
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("x", left));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("y", top));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("width", right - left));
+    KeepFirstFailure(hr, writer->WriteFloatAttribute("height", bottom - top));
+    KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", path.GetFilePathString()));
+    KeepFirstFailure(hr, writer->endElement("image"));
+    if (FAILED(hr))
+        return kNoAnnotationID;
     const CAtlStringA text = writer->get_output();
     CComPtr<IAnnotation4Base> replacement;
     if (FAILED(CXMLAnnotationHelper::CreateAnnotationFromXMLText(text, WorkingFolder(), &replacement)) ||

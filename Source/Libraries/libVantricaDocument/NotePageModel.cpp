@@ -7,6 +7,7 @@
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ CComPtr<IAnnotation4List> AsList(IAnnotation4Base* object)
 {
     CComPtr<IAnnotation4List> list;
     if (object != nullptr)
-        (void)object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list));
+        IgnoreResult(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)),
+                     "a refused interface leaves the pointer null, which is checked next");
     return list;
 }
 
@@ -421,7 +423,9 @@ void CNotePageModel::DebugSaveSnapToPoints(KXGraphicsContext* context)
             continue;
         KXFont font(CAtlString(u"Arial"), kDebugSnapFontSize);
         KXSolidBrush brush{Color(kDebugSnapTextColor)};
-        (void)context->DrawString(comment.m_value.GetString(), comment.m_value.GetLength(), &font, centre, &brush);
+        IgnoreResult(
+            context->DrawString(comment.m_value.GetString(), comment.m_value.GetLength(), &font, centre, &brush),
+            kPaintingGoesOn);
     }
 }
 

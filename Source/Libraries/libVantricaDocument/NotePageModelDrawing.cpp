@@ -11,6 +11,7 @@
 #include "drawing/KXPen.h"
 #include "drawing/LayoutManager.h"
 #include "drawing/RectF.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 
@@ -85,12 +86,12 @@ void CNotePageModel::SynchronizeThumbnailBitmap()
     m_thumbnailStale = false;
     KXGraphicsContext context(m_thumbnail.get());
     KXSolidBrush background{Color(PageColourFromCOLORREF(m_backgroundColor))};
-    (void)context.FillRectangle(&background, 0, 0, 80, kThumbnailHeight);
+    IgnoreResult(context.FillRectangle(&background, 0, 0, 80, kThumbnailHeight), kPaintingGoesOn);
     // A margin of about a pixel at the top and left.
     const float scale = s - 1.0f / 300.0f;
-    (void)context.ScaleTransform(scale, scale);
-    (void)context.TranslateTransform(1.0f / s, 1.0f / s);
-    (void)context.SetSmoothingMode(kSmoothingNone);
+    IgnoreResult(context.ScaleTransform(scale, scale), kPaintingGoesOn);
+    IgnoreResult(context.TranslateTransform(1.0f / s, 1.0f / s), kPaintingGoesOn);
+    IgnoreResult(context.SetSmoothingMode(kSmoothingNone), kPaintingGoesOn);
     DrawAnnotationsOnThumbnail(context, true);
 }
 
@@ -107,7 +108,7 @@ void CNotePageModel::DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool
     }
     if (shade && m_shadeType != SHADE_NONE) {
         KXSolidBrush grey{Color(kShadeOnThumbnail)};
-        (void)context.FillRectangle(&grey, MakeRectF(m_shadeRect));
+        IgnoreResult(context.FillRectangle(&grey, MakeRectF(m_shadeRect)), kPaintingGoesOn);
     }
 }
 
@@ -123,15 +124,16 @@ CRect CNotePageModel::Draw80x60Thumbnail(KXGraphicsContext* context, CRect cell,
     const CRect r = Get80x60ThumbnailRect(cell);
     if (context == nullptr)
         return r;
-    (void)context->SetSmoothingMode(kSmoothingNone);
+    IgnoreResult(context->SetSmoothingMode(kSmoothingNone), kPaintingGoesOn);
     KXSolidBrush brush{fill};
-    (void)context->FillRectangle(&brush, MakeRectF(cell));
+    IgnoreResult(context->FillRectangle(&brush, MakeRectF(cell)), kPaintingGoesOn);
     if (KXBitmap* thumbnail = GetThumbnailBitmap(); thumbnail != nullptr)
-        (void)context->DrawImage(thumbnail, MakeRectF(r));
+        IgnoreResult(context->DrawImage(thumbnail, MakeRectF(r)), kPaintingGoesOn);
     RectangleDropShadow(context, MakeRectF(r), Color(0xFF000000u), 5.0f, 128);
     if (selected) {
         KXPen pen(frame, 2.0f);
-        (void)context->DrawRectangle(&pen, r.left + 2, r.top + 2, r.Width() - 4, r.Height() - 4);
+        IgnoreResult(context->DrawRectangle(&pen, r.left + 2, r.top + 2, r.Width() - 4, r.Height() - 4),
+                     kPaintingGoesOn);
     }
     DrawOutlinedPageNumber(context, r, pageNumber);
     return r;
@@ -186,9 +188,9 @@ void CNotePageModel::SynchronizeMultiSizeThumbnail(int width, int height, bool k
         m_multiSize = std::make_unique<KXBitmap>(w, h);
     KXGraphicsContext context(m_multiSize.get());
     KXSolidBrush background{Color(PageColourFromCOLORREF(m_backgroundColor))};
-    (void)context.FillRectangle(&background, 0, 0, width, height);
-    (void)context.ScaleTransform(scale, scale);
-    (void)context.SetSmoothingMode(kSmoothingAntiAlias);
+    IgnoreResult(context.FillRectangle(&background, 0, 0, width, height), kPaintingGoesOn);
+    IgnoreResult(context.ScaleTransform(scale, scale), kPaintingGoesOn);
+    IgnoreResult(context.SetSmoothingMode(kSmoothingAntiAlias), kPaintingGoesOn);
     DrawAnnotationsOnThumbnail(context, false);
 }
 
@@ -211,16 +213,16 @@ CRect CNotePageModel::DrawMultiSizeThumbnail(KXGraphicsContext* context, CRect c
     const CRect r = GetMultiSizeThumbnailRect(cell);
     if (context == nullptr)
         return r;
-    (void)context->SetSmoothingMode(kSmoothingAntiAlias);
+    IgnoreResult(context->SetSmoothingMode(kSmoothingAntiAlias), kPaintingGoesOn);
     if (fill != kNoColour) {
         KXSolidBrush brush{Color(PageColourFromCOLORREF(fill))};
-        (void)context->FillRectangle(&brush, MakeRectF(cell));
+        IgnoreResult(context->FillRectangle(&brush, MakeRectF(cell)), kPaintingGoesOn);
     }
     if (m_multiSize != nullptr)
-        (void)context->DrawImage(m_multiSize.get(), MakeRectF(r));
+        IgnoreResult(context->DrawImage(m_multiSize.get(), MakeRectF(r)), kPaintingGoesOn);
     if (frame != kNoColour) {
         KXPen pen(Color(PageColourFromCOLORREF(frame)), 1.0f);
-        (void)context->DrawRectangle(&pen, MakeRectF(r));
+        IgnoreResult(context->DrawRectangle(&pen, MakeRectF(r)), kPaintingGoesOn);
     }
     return r;
 }

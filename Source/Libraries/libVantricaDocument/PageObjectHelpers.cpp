@@ -1,10 +1,12 @@
 #include "libVantricaDocument/PageObjectHelpers.h"
+#include "foundation/Check.h"
 
 CComPtr<IAnnotation4List> AsAnnotationList(IAnnotation4Base* object)
 {
     CComPtr<IAnnotation4List> list;
     if (object != nullptr)
-        (void)object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list));
+        IgnoreResult(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list)),
+                     "a refused interface leaves the pointer null, which is checked next");
     return list;
 }
 
@@ -12,7 +14,8 @@ CComPtr<IAnnotation4Base> AsAnnotationBase(IAnnotation4List* list)
 {
     CComPtr<IAnnotation4Base> object;
     if (list != nullptr)
-        (void)list->QueryInterface(UUID_IAnnotation4Base, reinterpret_cast<void**>(&object));
+        IgnoreResult(list->QueryInterface(UUID_IAnnotation4Base, reinterpret_cast<void**>(&object)),
+                     "a refused interface leaves the pointer null, which is checked next");
     return object;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/OleDateTime.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/StreamFactory.h"
 
 #include <memory>
@@ -76,20 +77,20 @@ HRESULT CPrivateAttachmentInfo::SaveToXML(IORVELXMLWriter* writer, XSAVE mode)
         name = CAtlString(u"SHORTCUT:") + m_href;
     else if (m_type == ATTACHMENT_URL)
         name = CAtlString(u"URL:") + m_href;
-    (void)writer->startElement("att");
-    (void)writer->WriteTextAttributeW("Name", name);
+    HRESULT hr = writer->startElement("att");
+    KeepFirstFailure(hr, writer->WriteTextAttributeW("Name", name));
     if (!m_displayName.IsEmpty())
-        (void)writer->WriteTextAttributeW("Description", m_displayName);
+        KeepFirstFailure(hr, writer->WriteTextAttributeW("Description", m_displayName));
     if (mode == XSAVE_VERSION_8X) {
         const COleDateTime now = COleDateTime::GetCurrentTime();
         CAtlStringA date;
         date.Format("%d-%d-%dT%d:%d:%d", now.GetYear(), now.GetMonth(), now.GetDay(), now.GetHour(), now.GetMinute(),
                     now.GetSecond());
-        (void)writer->WriteTextAttribute("date", date.GetString());
+        KeepFirstFailure(hr, writer->WriteTextAttribute("date", date.GetString()));
     }
     if (m_type == ATTACHMENT_FILE_COPY) {
         if (static_cast<int>(mode) == kCachedFileMode) {
-            (void)writer->WriteTextAttributeW("cachedfile", m_rawFile.GetFilePathString());
+            KeepFirstFailure(hr, writer->WriteTextAttributeW("cachedfile", m_rawFile.GetFilePathString()));
         } else {
             BYTE* bytes = nullptr;
             const DWORD length = CFileManipulator::ReadFileIntoBuffer(m_rawFile, &bytes);
@@ -98,10 +99,9 @@ HRESULT CPrivateAttachmentInfo::SaveToXML(IORVELXMLWriter* writer, XSAVE mode)
             // it while the save reported success.
             if (length == 0 && m_rawFile.GetFileSize() != 0)
                 return E_FAIL;
-            const HRESULT hr = writer->WriteBase64Attribute("data", owned.get(), length);
-            if (FAILED(hr))
-                return hr;
+            KeepFirstFailure(hr, writer->WriteBase64Attribute("data", owned.get(), length));
         }
     }
-    return writer->endElement("att");
+    KeepFirstFailure(hr, writer->endElement("att"));
+    return hr;
 }

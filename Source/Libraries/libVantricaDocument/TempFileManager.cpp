@@ -12,6 +12,7 @@
 #include "annotations/WorkingFolderTokens.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -268,7 +269,8 @@ HRESULT CTempFileManager::AddFlashFolderAndCalculateFixups(const COrvelDirectory
         COrvelDirectoryPath target;
         if (!CreateNumberedSubFolder(m_flashFolder, oldName, target))
             continue;
-        (void)CDirectoryManipulator::RecursivelyCopyDirectory(movies[i], target, true);
+        IgnoreResult(CDirectoryManipulator::RecursivelyCopyDirectory(movies[i], target, true),
+                     "a movie copied in part plays what arrived; its missing files show as missing");
         const CAtlString newName = target.GetLastDirectoryName();
         CAtlArray<COrvelFilePath> files;
         target.FindFilesInDirectory(CAtlString(u"*.swf"), files);
@@ -372,7 +374,8 @@ void CTempFileManager::AppendUsedFiles(IAnnotation4Base* object, CAtlArray<COrve
     if (object == nullptr)
         return;
     CComPtr<IAnnotation4List> group;
-    (void)object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&group));
+    IgnoreResult(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&group)),
+                 "a refused interface leaves the pointer null, which is checked next");
     bool read = false;
     if (group == nullptr) {
         const CAtlString token = ReadStringProperty(object, PROP_FILE_TOKEN, read);

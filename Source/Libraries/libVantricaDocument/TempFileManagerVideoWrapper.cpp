@@ -4,10 +4,12 @@
 // movie is generated or patched; the settings are the only thing written.
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
@@ -48,8 +50,9 @@ HRESULT CTempFileManager::ReadPlayerSettings(const CAtlStringA& settingsIn, TiXm
         if (SUCCEEDED(CFileManipulator::ReadAsciiFileIntoAsciiString(shared, text)) && !text.IsEmpty() &&
             SUCCEEDED(InitializeTiXmlDocumentFromText(&settings, text.GetString())))
             return S_OK;
-        (void)CFileManipulator::WriteAsciiStringToFile(shared, kDefaultPlayerSettings,
-                                                       static_cast<DWORD>(sizeof(kDefaultPlayerSettings) - 1));
+        IgnoreResult(CFileManipulator::WriteAsciiStringToFile(shared, kDefaultPlayerSettings,
+                                                              static_cast<DWORD>(sizeof(kDefaultPlayerSettings) - 1)),
+                     "the defaults below stand whether or not the shared copy could be made");
     }
     settings.Clear();
     return InitializeTiXmlDocumentFromText(&settings, kDefaultPlayerSettings);
@@ -83,7 +86,7 @@ HRESULT CTempFileManager::WrapVideoInFolder(const COrvelFilePath& video, const C
     hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
     if (FAILED(hr))
         return hr;
-    (void)writer->startElement("xmlproperties");
+    hr = writer->startElement("xmlproperties");
 
     bool titleWritten = false;
     CAtlString skin;
@@ -103,7 +106,7 @@ HRESULT CTempFileManager::WrapVideoInFolder(const COrvelFilePath& video, const C
             skin = named;
         }
         titleWritten = titleWritten || name == "title";
-        (void)writer->WriteEscapedSimpleTextElement(name.c_str(), value.GetString());
+        KeepFirstFailure(hr, writer->WriteEscapedSimpleTextElement(name.c_str(), value.GetString()));
     }
 
     const COrvelFilePath player =
@@ -111,26 +114,30 @@ HRESULT CTempFileManager::WrapVideoInFolder(const COrvelFilePath& video, const C
     if (player.IsEmptyPath() || !CFileManipulator::CopyFileTo(player, folder, true))
         return E_FAIL;
     if (!titleWritten)
-        (void)writer->WriteEscapedSimpleTextElement(
-            "title", MakeUTF8StringFromUnicodeString(KeepLatin1(video.GetBaseFileName(), u'?')).GetString());
+        KeepFirstFailure(
+            hr, writer->WriteEscapedSimpleTextElement(
+                    "title", MakeUTF8StringFromUnicodeString(KeepLatin1(video.GetBaseFileName(), u'?')).GetString()));
     if (skin.IsEmpty()) {
         m_skinFile = m_playerFolder.CreateFilePath(kDefaultSkinName);
-        (void)writer->WriteEscapedSimpleTextElement("skin", "videoplayerskin.swf");
+        KeepFirstFailure(hr, writer->WriteEscapedSimpleTextElement("skin", "videoplayerskin.swf"));
     } else {
         m_skinFile = m_playerFolder.CreateFilePath(skin);
     }
     if (m_skinFile.IsEmptyPath() || !CFileManipulator::CopyFileTo(m_skinFile, folder, true))
         return E_FAIL;
 
-    (void)writer->WriteEscapedSimpleTextElement(
-        "contentPath", MakeUTF8StringFromUnicodeString(KeepLatin1(video.GetFilePathString(), u'?')).GetString());
-    hr = writer->endElement("xmlproperties");
+    KeepFirstFailure(hr, writer->WriteEscapedSimpleTextElement(
+                             "contentPath",
+                             MakeUTF8StringFromUnicodeString(KeepLatin1(video.GetFilePathString(), u'?')).GetString()));
+    KeepFirstFailure(hr, writer->endElement("xmlproperties"));
     if (FAILED(hr))
         return hr;
     movie = folder.CreateFilePath(kPlayerMovieName);
     settingsOut = writer->get_output();
     // The player reads the text handed back; the file beside it is a copy.
-    (void)CFileManipulator::WriteAsciiStringToFile(folder.CreateFilePath(u"videoplayer.xml"), settingsOut.GetString(),
-                                                   static_cast<DWORD>(settingsOut.GetLength()));
+    IgnoreResult(CFileManipulator::WriteAsciiStringToFile(folder.CreateFilePath(u"videoplayer.xml"),
+                                                          settingsOut.GetString(),
+                                                          static_cast<DWORD>(settingsOut.GetLength())),
+                 "the player reads the settings handed back, not this copy");
     return S_OK;
 }

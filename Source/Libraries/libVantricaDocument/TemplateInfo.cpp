@@ -10,6 +10,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXBackingStore.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -270,7 +271,7 @@ HRESULT CTemplateInfo::SavePageToGalleryItemFile(const COrvelFilePath& path)
         objects.Add(m_pProtectedRepeatingPattern);
     // The preview shows the top of the page at the standard height.
     KXBackingStore preview(kGalleryPreviewWidth, kGalleryPreviewHeight, false);
-    (void)preview.GetGraphics()->ScaleTransform(kGalleryPreviewScale, kGalleryPreviewScale);
+    IgnoreResult(preview.GetGraphics()->ScaleTransform(kGalleryPreviewScale, kGalleryPreviewScale), kPaintingGoesOn);
     DrawPageHelper(preview.GetGraphics(), true, false, m_Annotations, m_BackgroundColor, kPageFileStandardHeight,
                    m_pProtectedNonRepeatingPattern, m_pProtectedRepeatingPattern);
     return CGalleryItemFileHelper::SavePageToGalleryItemFile(path, pageXml, objects,

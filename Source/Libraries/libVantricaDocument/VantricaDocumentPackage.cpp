@@ -109,18 +109,23 @@ HRESULT CVantricaDocument::SaveSingleFileXML(const COrvelFilePath& file, ILoadSa
     hr = writer->OutputXMLHeader();
     if (FAILED(hr))
         return hr;
-    (void)writer->startElement("pwl");
-    (void)writer->WriteTextAttribute("xmlns", kDocumentNamespace);
-    (void)writer->WriteTextAttribute("xmlns:svg", "http://www.w3.org/2000/svg");
-    (void)writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink");
-    (void)writer->startElement("FileSource");
-    (void)writer->WriteEscapedElementContents(CGalleryItemFileHelper::GetClientSoftwareVersionInfo().GetString());
-    (void)writer->endElement("FileSource");
-    (void)writer->startElement("Whiteboard");
+    KeepFirstFailure(hr, writer->startElement("pwl"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns", kDocumentNamespace));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:svg", "http://www.w3.org/2000/svg"));
+    KeepFirstFailure(hr, writer->WriteTextAttribute("xmlns:xlink", "http://www.w3.org/1999/xlink"));
+    KeepFirstFailure(hr, writer->startElement("FileSource"));
+    KeepFirstFailure(
+        hr, writer->WriteEscapedElementContents(CGalleryItemFileHelper::GetClientSoftwareVersionInfo().GetString()));
+    KeepFirstFailure(hr, writer->endElement("FileSource"));
+    KeepFirstFailure(hr, writer->startElement("Whiteboard"));
+    if (FAILED(hr))
+        return hr;
     hr = m_pPageListModel->SaveToXML(writer, GetEmptyPageID(), mode, progress);
     if (FAILED(hr))
         return hr;
-    (void)writer->endElement("Whiteboard");
+    hr = writer->endElement("Whiteboard");
+    if (FAILED(hr))
+        return hr;
     if (m_pAttachmentsController != nullptr) {
         hr = m_pAttachmentsController->SaveToXML(writer, mode);
         if (FAILED(hr))

@@ -3,6 +3,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/RectF.h"
+#include "foundation/Check.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -50,14 +51,15 @@ void PaintVerticalGradient(QPainter& painter, const QRect& dirty, const QRectF& 
         cairo_translate(cr.get(), -dirty.x(), -dirty.y());
         KXGraphicsContext context(cr.get());
         // Both calls only fail without a Cairo context, which this one has.
-        (void)context.SetSmoothingMode(kAntiAliased);
+        IgnoreResult(context.SetSmoothingMode(kAntiAliased), kPaintingGoesOn);
         const KXLinearGradientBrush brush(
             RectF(static_cast<float>(frame.x()), static_cast<float>(frame.y()), static_cast<float>(frame.width()),
                   static_cast<float>(frame.height())),
             Color(top), Color(bottom), LinearGradientModeVertical);
-        (void)context.FillRectangle(&brush, RectF(static_cast<float>(dirty.x()), static_cast<float>(dirty.y()),
-                                                  static_cast<float>(dirty.width()),
-                                                  static_cast<float>(dirty.height())));
+        IgnoreResult(
+            context.FillRectangle(&brush, RectF(static_cast<float>(dirty.x()), static_cast<float>(dirty.y()),
+                                                static_cast<float>(dirty.width()), static_cast<float>(dirty.height()))),
+            kPaintingGoesOn);
         cairo_surface_flush(surface.get());
     }
     image.setDevicePixelRatio(ratio);

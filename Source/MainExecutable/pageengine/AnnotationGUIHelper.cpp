@@ -8,6 +8,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ void DrawCheckMark(KXGraphicsContext* context, const CRect& rect, DMISEL selecti
     const float middle = static_cast<float>(rect.top + rect.bottom) / 2.0f;
     const float left = static_cast<float>(rect.left) + 4.0f;
     const PointF mark[] = {{left, middle}, {left + 4.0f, middle + 4.0f}, {left + 11.0f, middle - 5.0f}};
-    (void)context->DrawLines(&pen, mark, 3);
+    IgnoreResult(context->DrawLines(&pen, mark, 3), kPaintingGoesOn);
 }
 
 } // namespace
@@ -81,7 +82,7 @@ CRect CAnnotationGUIHelper::DrawCellFrame(KXGraphicsContext* context, const CRec
 {
     if (selection == DMISEL_SELECTED) {
         KXSolidBrush fill{Color(kSelectedFill)};
-        (void)context->FillRectangle(&fill, rect.left, rect.top, rect.Width(), rect.Height());
+        IgnoreResult(context->FillRectangle(&fill, rect.left, rect.top, rect.Width(), rect.Height()), kPaintingGoesOn);
     }
     if (check == DMICHECK_CHECKED)
         DrawCheckMark(context, rect, selection);
@@ -100,7 +101,7 @@ void CAnnotationGUIHelper::DrawPenMenuItem(KXGraphicsContext* context, IAnnotati
     if (image != nullptr) {
         const int side = std::min(kImageSide, sample.Height());
         const int top = sample.top + (sample.Height() - side) / 2;
-        (void)context->DrawImage(image, sample.left, top, side, side);
+        IgnoreResult(context->DrawImage(image, sample.left, top, side, side), kPaintingGoesOn);
         sample.left += side + kSampleInset;
     }
     sample.InflateRect(-kSampleInset, -kSampleInset);
@@ -110,10 +111,10 @@ void CAnnotationGUIHelper::DrawPenMenuItem(KXGraphicsContext* context, IAnnotati
     CAtlArray<PointF> wave;
     WaveAcross(sample, wave);
     (void)stroke->InitializeAnnotationFromVectorList(wave);
-    (void)context->SaveContext();
-    (void)context->SetClip(clip);
+    IgnoreResult(context->SaveContext(), kPaintingGoesOn);
+    IgnoreResult(context->SetClip(clip), kPaintingGoesOn);
     (void)stroke->DrawAnnotation(context, kWholeArea, false, 1.0f);
-    (void)context->RestoreContext();
+    IgnoreResult(context->RestoreContext(), kPaintingGoesOn);
 }
 
 void CAnnotationGUIHelper::DrawShapeMenuItem(KXGraphicsContext* context, IAnnotation4Base* prototype, CRect rect,
@@ -166,14 +167,16 @@ void CAnnotationGUIHelper::DrawTextMenuItem(KXGraphicsContext* context, const CF
     KXFont face(font->m_face, size, style);
     KXSolidBrush brush(MakeDrawingColor(font->m_colour, opacity));
     KXStringFormat format;
-    (void)format.SetLineAlignment(static_cast<eKXStringAlignment>(1));
-    (void)context->SaveContext();
-    (void)context->SetClip(RectF(static_cast<float>(rect.left), static_cast<float>(rect.top),
-                                 static_cast<float>(rect.Width()), static_cast<float>(rect.Height())));
-    (void)context->DrawString(description.GetString(), description.GetLength(), &face,
-                              RectF(static_cast<float>(sample.left + kSampleInset), static_cast<float>(sample.top),
-                                    static_cast<float>(sample.Width() - kSampleInset),
-                                    static_cast<float>(sample.Height())),
-                              &format, &brush);
-    (void)context->RestoreContext();
+    IgnoreResult(format.SetLineAlignment(static_cast<eKXStringAlignment>(1)), kPaintingGoesOn);
+    IgnoreResult(context->SaveContext(), kPaintingGoesOn);
+    IgnoreResult(context->SetClip(RectF(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                                        static_cast<float>(rect.Width()), static_cast<float>(rect.Height()))),
+                 kPaintingGoesOn);
+    IgnoreResult(context->DrawString(
+                     description.GetString(), description.GetLength(), &face,
+                     RectF(static_cast<float>(sample.left + kSampleInset), static_cast<float>(sample.top),
+                           static_cast<float>(sample.Width() - kSampleInset), static_cast<float>(sample.Height())),
+                     &format, &brush),
+                 kPaintingGoesOn);
+    IgnoreResult(context->RestoreContext(), kPaintingGoesOn);
 }

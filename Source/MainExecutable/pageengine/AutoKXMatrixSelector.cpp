@@ -1,15 +1,16 @@
 #include "pageengine/AutoKXMatrixSelector.h"
+#include "foundation/Check.h"
 
 CAutoKXMatrixSelector::CAutoKXMatrixSelector(const CKXMatrix& matrix, KXGraphicsContext* context) : m_pContext(context)
 {
     if (m_pContext == nullptr)
         return;
-    (void)m_pContext->GetTransform(&m_saved);
-    (void)m_pContext->MultiplyTransform(&matrix);
+    IgnoreResult(m_pContext->GetTransform(&m_saved), kPaintingGoesOn);
+    IgnoreResult(m_pContext->MultiplyTransform(&matrix), kPaintingGoesOn);
 }
 
 CAutoKXMatrixSelector::~CAutoKXMatrixSelector()
 {
     if (m_pContext != nullptr)
-        (void)m_pContext->SetTransform(&m_saved);
+        IgnoreResult(m_pContext->SetTransform(&m_saved), kPaintingGoesOn);
 }

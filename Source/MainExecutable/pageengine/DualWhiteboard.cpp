@@ -9,6 +9,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DualWhiteboardPage.h"
@@ -438,7 +439,7 @@ void CDualWhiteboard::OnNotifyThatDocumentChanged(const tagRECT* changed)
 
 void CDualWhiteboard::DrawPage(KXGraphicsContext& ctx, CRect dirty)
 {
-    (void)ctx.SaveContext();
+    IgnoreResult(ctx.SaveContext(), kPaintingGoesOn);
     KXSolidBrush background{Color(kBackground)};
     const RectF everything(-kBackgroundOverhang, -kBackgroundOverhang,
                            static_cast<float>(m_nViewWidth) + kBackgroundOverhang,
@@ -449,28 +450,29 @@ void CDualWhiteboard::DrawPage(KXGraphicsContext& ctx, CRect dirty)
                                 static_cast<UINT>(partial) < m_visibleParts.GetCount();
     if (canRedrawAlone) {
         const auto at = static_cast<UINT>(partial);
-        (void)ctx.SaveContext();
-        (void)ctx.SetClip(RectF(static_cast<float>(dirty.left), static_cast<float>(dirty.top),
-                                static_cast<float>(dirty.Width()), static_cast<float>(dirty.Height())));
-        (void)ctx.SetClip(m_pageRects[at], kCombineIntersect);
-        (void)ctx.FillRectangle(&background, everything);
+        IgnoreResult(ctx.SaveContext(), kPaintingGoesOn);
+        IgnoreResult(ctx.SetClip(RectF(static_cast<float>(dirty.left), static_cast<float>(dirty.top),
+                                       static_cast<float>(dirty.Width()), static_cast<float>(dirty.Height()))),
+                     kPaintingGoesOn);
+        IgnoreResult(ctx.SetClip(m_pageRects[at], kCombineIntersect), kPaintingGoesOn);
+        IgnoreResult(ctx.FillRectangle(&background, everything), kPaintingGoesOn);
         GetPage(partial)->DrawRectInRect(ctx, m_visibleParts[at], m_pageRects[at]);
-        (void)ctx.RestoreContext();
+        IgnoreResult(ctx.RestoreContext(), kPaintingGoesOn);
         m_nPartialRedrawPage = -1;
         m_bPartialRedrawAllowed = false;
     } else {
-        (void)ctx.SaveContext();
-        (void)ctx.ResetClip();
-        (void)ctx.FillRectangle(&background, everything);
-        (void)ctx.RestoreContext();
+        IgnoreResult(ctx.SaveContext(), kPaintingGoesOn);
+        IgnoreResult(ctx.ResetClip(), kPaintingGoesOn);
+        IgnoreResult(ctx.FillRectangle(&background, everything), kPaintingGoesOn);
+        IgnoreResult(ctx.RestoreContext(), kPaintingGoesOn);
         for (int i = 0; i < m_nPageCount; ++i) {
             const auto at = static_cast<UINT>(i);
             if (at >= m_pageRects.GetCount() || at >= m_visibleParts.GetCount())
                 continue;
-            (void)ctx.SaveContext();
-            (void)ctx.SetClip(m_pageRects[at]);
+            IgnoreResult(ctx.SaveContext(), kPaintingGoesOn);
+            IgnoreResult(ctx.SetClip(m_pageRects[at]), kPaintingGoesOn);
             GetPage(i)->DrawRectInRect(ctx, m_visibleParts[at], m_pageRects[at]);
-            (void)ctx.RestoreContext();
+            IgnoreResult(ctx.RestoreContext(), kPaintingGoesOn);
         }
         m_bFullyDrawn = true;
     }
@@ -479,23 +481,24 @@ void CDualWhiteboard::DrawPage(KXGraphicsContext& ctx, CRect dirty)
         const RectF& pinned = m_pageRects.GetCount() >= 2 ? m_pageRects[1] : m_pageRects[0];
         const auto w = static_cast<float>(m_pPinIcon->GetWidth());
         const auto h = static_cast<float>(m_pPinIcon->GetHeight());
-        (void)ctx.DrawImage(m_pPinIcon.get(), RectF(pinned.X, pinned.Y, w, h));
-        (void)ctx.DrawImage(m_pPinIcon.get(), RectF(pinned.X + pinned.Width - w, pinned.Y, w, h));
+        IgnoreResult(ctx.DrawImage(m_pPinIcon.get(), RectF(pinned.X, pinned.Y, w, h)), kPaintingGoesOn);
+        IgnoreResult(ctx.DrawImage(m_pPinIcon.get(), RectF(pinned.X + pinned.Width - w, pinned.Y, w, h)),
+                     kPaintingGoesOn);
     }
-    (void)ctx.RestoreContext();
+    IgnoreResult(ctx.RestoreContext(), kPaintingGoesOn);
     DrawPageSelectionRect(ctx);
 }
 
 void CDualWhiteboard::DrawPageSelectionRect(KXGraphicsContext& ctx)
 {
-    (void)ctx.ResetClip();
+    IgnoreResult(ctx.ResetClip(), kPaintingGoesOn);
     KXPen frame{Color(kPageFrame), kFrameWidth};
     for (int i = 0; i < m_nPageCount && static_cast<UINT>(i) < m_pageRects.GetCount(); ++i)
-        (void)ctx.DrawRectangle(&frame, m_pageRects[static_cast<UINT>(i)]);
+        IgnoreResult(ctx.DrawRectangle(&frame, m_pageRects[static_cast<UINT>(i)]), kPaintingGoesOn);
     const int marked = m_nPressPage >= 0 && static_cast<UINT>(m_nPressPage) < m_pageRects.GetCount() ? m_nPressPage
                                                                                                        : m_nActivePage;
     if (marked >= 0 && static_cast<UINT>(marked) < m_pageRects.GetCount()) {
         KXPen active{Color(kActivePageFrame), kFrameWidth};
-        (void)ctx.DrawRectangle(&active, m_pageRects[static_cast<UINT>(marked)]);
+        IgnoreResult(ctx.DrawRectangle(&active, m_pageRects[static_cast<UINT>(marked)]), kPaintingGoesOn);
     }
 }

@@ -6,6 +6,7 @@
 #include "drawing/Color.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/ExtendPageLayer.h"
@@ -57,13 +58,13 @@ void CDualWhiteboardPage::PrepareForDrawingRectInRect(KXGraphicsContext& ctx, co
 {
     if (!CanDrawInto(from, to))
         return;
-    (void)ctx.TranslateTransform(to.X, to.Y);
+    IgnoreResult(ctx.TranslateTransform(to.X, to.Y), kPaintingGoesOn);
     m_fRawZoom = to.Width / from.Width;
-    (void)ctx.ScaleTransform(m_fRawZoom, m_fRawZoom);
-    (void)ctx.TranslateTransform(-from.X, -from.Y);
+    IgnoreResult(ctx.ScaleTransform(m_fRawZoom, m_fRawZoom), kPaintingGoesOn);
+    IgnoreResult(ctx.TranslateTransform(-from.X, -from.Y), kPaintingGoesOn);
     // The scaled-down pages are unreadable without it, whatever the view
     // state says.
-    (void)ctx.SetSmoothingMode(kAntiAliased);
+    IgnoreResult(ctx.SetSmoothingMode(kAntiAliased), kPaintingGoesOn);
 }
 
 void CDualWhiteboardPage::DrawRectInRect(KXGraphicsContext& ctx, const RectF& from, const RectF& to)
@@ -76,10 +77,13 @@ void CDualWhiteboardPage::DrawRectInRect(KXGraphicsContext& ctx, const RectF& fr
     const tagRECT page{0, 0, PAGE_WIDTH, height};
     m_pHeadLayer->RefreshBackingStore(ctx, page);
     KXPen outer{Color(kBorderOuter), kBorderWidth};
-    (void)ctx.DrawRectangle(&outer, kBorderInset, kBorderInset, PAGE_WIDTH - kBorderInset, height - kBorderInset);
+    IgnoreResult(
+        ctx.DrawRectangle(&outer, kBorderInset, kBorderInset, PAGE_WIDTH - kBorderInset, height - kBorderInset),
+        kPaintingGoesOn);
     KXPen inner{Color(kBorderInner), kBorderWidth};
-    (void)ctx.DrawRectangle(&inner, kBorderInset, kBorderInset, PAGE_WIDTH - 2 * kBorderInset,
-                            height - 2 * kBorderInset);
+    IgnoreResult(
+        ctx.DrawRectangle(&inner, kBorderInset, kBorderInset, PAGE_WIDTH - 2 * kBorderInset, height - 2 * kBorderInset),
+        kPaintingGoesOn);
 }
 
 void CDualWhiteboardPage::DrawPage(KXGraphicsContext&, CRect)

@@ -4,8 +4,9 @@
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
-#include "libVantricaDocument/INotePageController.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/INotePageController.h"
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/DualWhiteboardPage.h"
 #include "pageengine/PageGeometry.h"
@@ -69,7 +70,7 @@ namespace {
 // Clips to the active page and sets its transform, for a call that may draw.
 void PrepareForPage(KXGraphicsContext& ctx, CDualWhiteboardPage* page, const RectF& visible, const RectF& rect)
 {
-    (void)ctx.SetClip(rect);
+    IgnoreResult(ctx.SetClip(rect), kPaintingGoesOn);
     page->PrepareForDrawingRectInRect(ctx, visible, rect);
 }
 
@@ -131,12 +132,12 @@ HRESULT CDualWhiteboard::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT 
 {
     m_nPressPage = -1;
     m_bPartialRedrawAllowed = false;
-    (void)ctx.SaveContext();
+    IgnoreResult(ctx.SaveContext(), kPaintingGoesOn);
     const auto at = static_cast<UINT>(m_nActivePage);
     if (at < m_pageRects.GetCount() && at < m_visibleParts.GetCount())
         PrepareForPage(ctx, Active(), m_visibleParts[at], m_pageRects[at]);
     const HRESULT result = Active()->OnLButtonUp(stream, ctx, flags, TranslateFromScreenToActivePage(pt));
-    (void)ctx.RestoreContext();
+    IgnoreResult(ctx.RestoreContext(), kPaintingGoesOn);
     if (m_bRedrawAllAtButtonUp)
         RedrawAll();
     else

@@ -4,6 +4,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXGraphicsPath.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "pageengine/IToolManager.h"
@@ -237,8 +238,8 @@ void CEraserLayer::CreateCircleAndTapRegion(CEraserContext* context, UINT count)
     m_ptLoopFirst = points[0];
     m_ptLoopLast = points[count - 1];
     KXGraphicsPath path;
-    (void)path.AddPolygon(points.GetData(), static_cast<int>(count));
-    (void)m_pLoopRegion->MakeRegionFromPath(&path);
+    IgnoreResult(path.AddPolygon(points.GetData(), static_cast<int>(count)), kPaintingGoesOn);
+    IgnoreResult(m_pLoopRegion->MakeRegionFromPath(&path), kPaintingGoesOn);
     m_dwLoopTime = Now();
     points.RemoveAll();
 }
@@ -260,9 +261,9 @@ void CEraserLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& di
         const float y = context->GetCurrentPoint().Y - radius;
         if (radius > 1.0f) {
             KXPen ring(Color(0xFFFFFFFFu), 3.0f);
-            (void)ctx.DrawEllipse(&ring, x + 1, y + 1, 2 * radius - 2, 2 * radius - 2);
+            IgnoreResult(ctx.DrawEllipse(&ring, x + 1, y + 1, 2 * radius - 2, 2 * radius - 2), kPaintingGoesOn);
         }
         KXPen outline(Color(0xFF000000u), 1.0f);
-        (void)ctx.DrawEllipse(&outline, x, y, 2 * radius, 2 * radius);
+        IgnoreResult(ctx.DrawEllipse(&outline, x, y, 2 * radius, 2 * radius), kPaintingGoesOn);
     }
 }

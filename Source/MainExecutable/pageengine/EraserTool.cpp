@@ -2,6 +2,7 @@
 
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "pageengine/MenuPaintingHelper.h"
 #include "pageengine/ToolPropertyTable.h"
 
@@ -45,5 +46,5 @@ void CEraserTool::DrawItem(KXGraphicsContext* context, CRect rect, bool selected
     std::unique_ptr<KXBitmap> picture(
         CMenuPaintingHelper::DrawEraserMenuItem(m_menuBitmap, rect, CheckStateOf(checked), SelectionStateOf(selected)));
     if (picture)
-        (void)context->DrawImage(picture.get(), rect.left, rect.top);
+        IgnoreResult(context->DrawImage(picture.get(), rect.left, rect.top), kPaintingGoesOn);
 }

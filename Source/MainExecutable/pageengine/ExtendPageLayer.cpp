@@ -4,6 +4,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/PageGeometry.h"
 #include "pageengine/PlatformServices.h"
@@ -93,9 +94,10 @@ void CExtendPageLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT
     const RectF box = GetExtendPageRect();
     KXSolidBrush brush{Color(colour)};
     KXStringFormat format(kCaptionFormat);
-    (void)format.SetAlignment(kCentred);
+    IgnoreResult(format.SetAlignment(kCentred), kPaintingGoesOn);
     KXFont font(CAtlString(u"Arial"), kCaptionFontSize / RenderZoom(), FontStyleUnderline, kCaptionFontUnit);
-    (void)ctx.DrawString(m_strExtendPage.GetString(), m_strExtendPage.GetLength(), &font, box, &format, &brush);
+    IgnoreResult(ctx.DrawString(m_strExtendPage.GetString(), m_strExtendPage.GetLength(), &font, box, &format, &brush),
+                 kPaintingGoesOn);
 }
 
 HRESULT CExtendPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,

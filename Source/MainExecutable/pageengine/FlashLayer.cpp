@@ -16,6 +16,7 @@
 #include "pageengine/DragAndDropLayer.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/MovieSvgItem.h"
+#include "pageengine/SelectedAnnotationLayer.h"
 #include "pageengine/SelectedAnnotations.h"
 
 #include <boost/bind/bind.hpp>
@@ -194,10 +195,7 @@ CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashAtPoint(tagPOINT pt, float z
         return {};
     HITTEST kind = HITTEST_NONE;
     CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByPoint(pt, zoom, kFlashHitMask, &kind, nullptr);
-    CComPtr<IFlashAnnotation> flash;
-    if (object && kind == HITTEST_FLASH_CONTENT)
-        (void)object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash));
-    return flash;
+    return kind == HITTEST_FLASH_CONTENT ? CSelectedAnnotationLayer::FlashOf(object) : CComPtr<IFlashAnnotation>();
 }
 
 HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
@@ -406,11 +404,7 @@ HRESULT CVevoraroRizuvLayer::CreateAnnotationFromFile(const COrvelFilePath& path
 
 CComPtr<IFlashAnnotation> CVevoraroRizuvLayer::FlashOfMovie(int id)
 {
-    CComPtr<IAnnotation4Base> movieObject = GetFlashAnnotationByTarget(id);
-    CComPtr<IFlashAnnotation> flash;
-    if (movieObject)
-        (void)movieObject->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash));
-    return flash;
+    return CSelectedAnnotationLayer::FlashOf(GetFlashAnnotationByTarget(id));
 }
 
 // A movie may only hand over files of its own folder: the address is its

@@ -7,6 +7,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/PageGeometry.h"
@@ -172,11 +173,14 @@ void CLensLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirt
     const int top = visible.top - kMarginOverhang;
     const int height = visible.Height() + 2 * kMarginOverhang;
     if (visible.left < 0) {
-        (void)ctx.FillRectangle(&margin, visible.left - kMarginOverhang, top, kMarginOverhang - visible.left, height);
-        (void)ctx.DrawLine(&edge, 0, visible.top, 0, visible.bottom);
+        IgnoreResult(
+            ctx.FillRectangle(&margin, visible.left - kMarginOverhang, top, kMarginOverhang - visible.left, height),
+            kPaintingGoesOn);
+        IgnoreResult(ctx.DrawLine(&edge, 0, visible.top, 0, visible.bottom), kPaintingGoesOn);
     }
     if (visible.right > kPageWidth) {
-        (void)ctx.FillRectangle(&margin, kPageWidth, top, visible.right - kPageWidth + kMarginOverhang, height);
-        (void)ctx.DrawLine(&edge, kPageWidth, visible.top, kPageWidth, visible.bottom);
+        IgnoreResult(ctx.FillRectangle(&margin, kPageWidth, top, visible.right - kPageWidth + kMarginOverhang, height),
+                     kPaintingGoesOn);
+        IgnoreResult(ctx.DrawLine(&edge, kPageWidth, visible.top, kPageWidth, visible.bottom), kPaintingGoesOn);
     }
 }

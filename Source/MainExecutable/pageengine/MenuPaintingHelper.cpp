@@ -2,6 +2,7 @@
 
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 #include <memory>
@@ -19,8 +20,9 @@ KXBitmap* CMenuPaintingHelper::DrawEraserMenuItem(KXBitmap* eraser, CRect rect, 
     if (eraser != nullptr) {
         const int width = static_cast<int>(eraser->GetWidth());
         const int height = static_cast<int>(eraser->GetHeight());
-        (void)context->DrawImage(eraser, rest.left + (rest.Width() - width) / 2,
-                                 rest.top + (rest.Height() - height) / 2);
+        IgnoreResult(
+            context->DrawImage(eraser, rest.left + (rest.Width() - width) / 2, rest.top + (rest.Height() - height) / 2),
+            kPaintingGoesOn);
     }
     context.reset();
     return picture.release();

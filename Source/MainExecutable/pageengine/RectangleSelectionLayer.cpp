@@ -5,6 +5,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/PlatformServices.h"
@@ -279,14 +280,16 @@ void CRectangleSelectionLayer::RefreshBackingStore(KXGraphicsContext& ctx, const
     if (!m_bBandActive || m_rcBand.IsRectEmpty() || m_pUtilities == nullptr)
         return;
     KXSolidBrush fill{Color(kBandFill)};
-    (void)ctx.FillRectangle(&fill, static_cast<int>(m_rcBand.left), static_cast<int>(m_rcBand.top), m_rcBand.Width(),
-                            m_rcBand.Height()); // painting has no one to report to
+    IgnoreResult(ctx.FillRectangle(&fill, static_cast<int>(m_rcBand.left), static_cast<int>(m_rcBand.top),
+                                   m_rcBand.Width(), m_rcBand.Height()),
+                 kPaintingGoesOn); // painting has no one to report to
     // One view pixel wide at any zoom.
     const float width = 1.0f / RawZoom();
     KXPen frame(Color(kBandFrame), width, false);
-    (void)ctx.DrawRectangle(&frame, static_cast<float>(m_rcBand.left) - width, static_cast<float>(m_rcBand.top) - width,
-                            static_cast<float>(m_rcBand.Width()) + width,
-                            static_cast<float>(m_rcBand.Height()) + width); // painting has no one to report to
+    IgnoreResult(
+        ctx.DrawRectangle(&frame, static_cast<float>(m_rcBand.left) - width, static_cast<float>(m_rcBand.top) - width,
+                          static_cast<float>(m_rcBand.Width()) + width, static_cast<float>(m_rcBand.Height()) + width),
+        kPaintingGoesOn); // painting has no one to report to
 }
 
 HRESULT CRectangleSelectionLayer::SetCursor(IPlatformServices* services, tagPOINT)

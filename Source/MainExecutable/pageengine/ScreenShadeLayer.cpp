@@ -6,6 +6,7 @@
 #include "drawing/KXImage.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -182,8 +183,9 @@ void CScreenShadeLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagREC
         return;
     // Painting has no one to report a failed call to; what could be drawn is.
     KXSolidBrush fill{Color(clrBG)};
-    (void)ctx.FillRectangle(&fill, static_cast<int>(shade.left), static_cast<int>(shade.top), shade.Width(),
-                            shade.Height());
+    IgnoreResult(ctx.FillRectangle(&fill, static_cast<int>(shade.left), static_cast<int>(shade.top), shade.Width(),
+                                   shade.Height()),
+                 kPaintingGoesOn);
     PaintHandles(ctx, shade, flags);
     PaintCloseButton(ctx, shade);
 }
@@ -199,7 +201,7 @@ void CScreenShadeLayer::PaintHandles(KXGraphicsContext& ctx, const CRect& shade,
         const RectF disc(static_cast<float>((square.left + square.right) / 2),
                          static_cast<float>((square.top + square.bottom) / 2), size, size);
         KXLinearGradientBrush brush(disc, Color(kHandleDark), Color(kHandleLight), kDiscGradient);
-        (void)ctx.FillEllipse(&brush, disc); // painting has no one to report to
+        IgnoreResult(ctx.FillEllipse(&brush, disc), kPaintingGoesOn); // painting has no one to report to
     }
 }
 
@@ -207,11 +209,11 @@ void CScreenShadeLayer::PaintCloseButton(KXGraphicsContext& ctx, const CRect& sh
 {
     const RectF button = CRect2RectF(GetCloseButtonRect(shade));
     if (KXImage* image = m_pPageUtilities->GetScreenShadeCloseButtonImage()) {
-        (void)ctx.DrawImage(image, button); // painting has no one to report to
+        IgnoreResult(ctx.DrawImage(image, button), kPaintingGoesOn); // painting has no one to report to
         return;
     }
     KXLinearGradientBrush brush(button, Color(kCloseButtonLight), Color(kCloseButtonDark), kDiscGradient);
-    (void)ctx.FillEllipse(&brush, button); // painting has no one to report to
+    IgnoreResult(ctx.FillEllipse(&brush, button), kPaintingGoesOn); // painting has no one to report to
     const float z = Zoom();
     KXPen pen(Color(kCloseButtonCross), kCloseCrossWidth / z);
     const float i = kCloseCrossInset / z;
@@ -219,8 +221,10 @@ void CScreenShadeLayer::PaintCloseButton(KXGraphicsContext& ctx, const CRect& sh
     const float y = button.Y;
     const float w = button.Width;
     const float h = button.Height;
-    (void)ctx.DrawLine(&pen, x + i, y + i, x + w - i, y + h - i); // painting has no one to report to
-    (void)ctx.DrawLine(&pen, x + w - i, y + i, x + i, y + h - i); // painting has no one to report to
+    IgnoreResult(ctx.DrawLine(&pen, x + i, y + i, x + w - i, y + h - i),
+                 kPaintingGoesOn); // painting has no one to report to
+    IgnoreResult(ctx.DrawLine(&pen, x + w - i, y + i, x + i, y + h - i),
+                 kPaintingGoesOn); // painting has no one to report to
 }
 
 // ------------------------------------------------------------ hit test

@@ -4,6 +4,7 @@
 #include "drawing/Color.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/PageGeometry.h"
@@ -31,9 +32,11 @@ void CTemplateLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& 
         return;
     const int height = model->GetPageHeight();
     CRect page(0, 0, kPageWidth, height);
-    (void)m_pBackgroundBrush->SetColor(Color(PageColourFromCOLORREF(model->GetBackgroundColor())));
-    (void)ctx.FillRectangle(m_pBackgroundBrush.get(), -kFillOverhang, -kFillOverhang, kPageWidth + 2 * kFillOverhang,
-                            height + 2 * kFillOverhang);
+    IgnoreResult(m_pBackgroundBrush->SetColor(Color(PageColourFromCOLORREF(model->GetBackgroundColor()))),
+                 kPaintingGoesOn);
+    IgnoreResult(ctx.FillRectangle(m_pBackgroundBrush.get(), -kFillOverhang, -kFillOverhang,
+                                   kPageWidth + 2 * kFillOverhang, height + 2 * kFillOverhang),
+                 kPaintingGoesOn);
     const CComPtr<IAnnotation4Base> nonRepeating = model->GetProtectedNonRepeatingPattern();
     const CComPtr<IAnnotation4Base> repeating = model->GetProtectedRepeatingPattern();
     if (nonRepeating != nullptr || repeating != nullptr)

@@ -7,6 +7,7 @@
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/AnnotationCreationLayer.h"
@@ -123,10 +124,12 @@ void CWhiteboardPage::PrepareGraphicsForDrawingOfAnnotations(KXGraphicsContext& 
         return;
     const CRect visible = m_pDocumentUIState->GetVisiblePartOfDocument();
     const float zoom = GetRawZoom();
-    (void)ctx.TranslateTransform(-static_cast<float>(visible.left) * zoom, -static_cast<float>(visible.top) * zoom);
-    (void)ctx.ScaleTransform(zoom, zoom);
+    IgnoreResult(
+        ctx.TranslateTransform(-static_cast<float>(visible.left) * zoom, -static_cast<float>(visible.top) * zoom),
+        kPaintingGoesOn);
+    IgnoreResult(ctx.ScaleTransform(zoom, zoom), kPaintingGoesOn);
     if (m_pDocumentUIState->IsDrawingAntiAliased())
-        (void)ctx.SetSmoothingMode(kAntiAliased);
+        IgnoreResult(ctx.SetSmoothingMode(kAntiAliased), kPaintingGoesOn);
 }
 
 void CWhiteboardPage::DrawPage(KXGraphicsContext& ctx, CRect dirty)

@@ -8,6 +8,7 @@
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/PageGeometry.h"
@@ -276,9 +277,10 @@ void CWhiteboardPage::DrawBottomExpandButton(KXGraphicsContext& ctx)
     const CRect button = GetBottomExpandButtonRect();
     KXSolidBrush brush{Color(colour)};
     KXStringFormat format(kCaptionFormat);
-    (void)format.SetAlignment(kCentred);
-    (void)ctx.DrawString(m_strExtendPage.GetString(), m_strExtendPage.GetLength(), m_pExpandButtonFont.get(),
-                         RectF(static_cast<float>(button.left), static_cast<float>(button.top),
-                               static_cast<float>(button.Width()), static_cast<float>(button.Height())),
-                         &format, &brush);
+    IgnoreResult(format.SetAlignment(kCentred), kPaintingGoesOn);
+    IgnoreResult(ctx.DrawString(m_strExtendPage.GetString(), m_strExtendPage.GetLength(), m_pExpandButtonFont.get(),
+                                RectF(static_cast<float>(button.left), static_cast<float>(button.top),
+                                      static_cast<float>(button.Width()), static_cast<float>(button.Height())),
+                                &format, &brush),
+                 kPaintingGoesOn);
 }

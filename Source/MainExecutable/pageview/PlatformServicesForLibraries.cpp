@@ -3,6 +3,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -130,7 +131,7 @@ CPlatformServicesForLibraries::~CPlatformServicesForLibraries()
 void CPlatformServicesForLibraries::DrawBadge(KXBitmap* badge, KXGraphicsContext* context, RectF rect)
 {
     if (badge != nullptr && context != nullptr)
-        (void)context->DrawImage(badge, rect); // a badge that cannot draw is left out
+        IgnoreResult(context->DrawImage(badge, rect), kPaintingGoesOn); // a badge that cannot draw is left out
 }
 
 void CPlatformServicesForLibraries::DrawLinkIcon(KXGraphicsContext* context, RectF rect)

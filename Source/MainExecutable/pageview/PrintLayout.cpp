@@ -6,6 +6,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -123,7 +124,9 @@ void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& s
                              static_cast<float>(page.bottom - page.top) / static_cast<float>(pageHeight));
 
     const KXSolidBrush background{Color(PageColourFromCOLORREF(model.GetBackgroundColor()))};
-    (void)context.FillRectangle(&background, page.left, page.top, page.right - page.left, page.bottom - page.top);
+    IgnoreResult(
+        context.FillRectangle(&background, page.left, page.top, page.right - page.left, page.bottom - page.top),
+        kPaintingGoesOn);
 
     float nonRepeatingHeight = 0.0f;
     if (CComPtr<IAnnotation4Base> pattern = model.GetProtectedNonRepeatingPattern()) {
@@ -143,28 +146,32 @@ void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& s
 
     // Whatever reached below the page is covered.
     const KXSolidBrush white{Color(kWhite)};
-    (void)context.FillRectangle(&white, page.left - 1, page.bottom, (page.right - page.left) + 2,
-                                ClampToInt(y + h - static_cast<float>(page.bottom)));
+    IgnoreResult(context.FillRectangle(&white, page.left - 1, page.bottom, (page.right - page.left) + 2,
+                                       ClampToInt(y + h - static_cast<float>(page.bottom))),
+                 kPaintingGoesOn);
 
     const KXPen outline{Color(kBlack), 1.0f};
-    (void)context.DrawRectangle(&outline, page.left, page.top, page.right - page.left, page.bottom - page.top);
+    IgnoreResult(context.DrawRectangle(&outline, page.left, page.top, page.right - page.left, page.bottom - page.top),
+                 kPaintingGoesOn);
 
     const KXSolidBrush black{Color(kBlack)};
     const CAtlString name = model.GetPageName();
     if (!name.IsEmpty()) {
         const KXFont font(CAtlString(u"Arial"), kCaptionSize, FontStyleRegular, kUnitPoint);
         KXStringFormat format(0);
-        (void)format.SetAlignment(kAlignCentre);
-        (void)format.SetFormatFlags(StringFormatFlagsNoWrap);
-        (void)format.SetTrimming(kTrimEllipsisCharacter);
+        IgnoreResult(format.SetAlignment(kAlignCentre), kPaintingGoesOn);
+        IgnoreResult(format.SetFormatFlags(StringFormatFlagsNoWrap), kPaintingGoesOn);
+        IgnoreResult(format.SetTrimming(kTrimEllipsisCharacter), kPaintingGoesOn);
         const RectF caption(x + kCaptionInset, y + h - kCaptionHeight, w - 2.0f * kCaptionInset, kCaptionHeight);
-        (void)context.DrawString(name.GetString(), name.GetLength(), &font, caption, &format, &black);
+        IgnoreResult(context.DrawString(name.GetString(), name.GetLength(), &font, caption, &format, &black),
+                     kPaintingGoesOn);
     }
 
     const CAtlString number(IntegerText(pageNumber).c_str());
     const KXFont small(CAtlString(u"Arial"), kNumberSize, FontStyleRegular, kUnitPoint);
-    (void)context.DrawString(number.GetString(), number.GetLength(), &small,
-                             PointF(x + w - kNumberFromRight, y + h - kCaptionHeight), &black);
+    IgnoreResult(context.DrawString(number.GetString(), number.GetLength(), &small,
+                                    PointF(x + w - kNumberFromRight, y + h - kCaptionHeight), &black),
+                 kPaintingGoesOn);
 }
 
 } // namespace PrintLayout

@@ -50,11 +50,11 @@ const PayloadCase kPayloads[] = {
      "<fill><color><r>255</r><g>128</g><b>0</b></color><opacity>50</opacity></fill>"},
     {"InsideTheCallersElement",
      [](IORVELXMLWriter* w) {
-         w->startElement("OnPenSelect");
+         EXPECT_TRUE(SUCCEEDED(w->startElement("OnPenSelect")));
          CRGBStroke(CRGBColour(1, 2, 3), 4).toStrokeXML(w);
          CRGBFill(CRGBColour(5, 6, 7), 8).toFillXML(w);
          CBoardIDData(4, 0, 1, 9).toXML(w);
-         w->endElement("OnPenSelect");
+         EXPECT_TRUE(SUCCEEDED(w->endElement("OnPenSelect")));
      },
      "<OnPenSelect><stroke><color><r>1</r><g>2</g><b>3</b></color><thickness>4</thickness></stroke>"
      "<fill><color><r>5</r><g>6</g><b>7</b></color><opacity>8</opacity></fill>"
@@ -87,12 +87,12 @@ TEST(PayloadXML, AMessageOfEveryPayloadIsWellFormedForXmllint)
     if (std::system("command -v xmllint >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xmllint is not installed";
     const std::string xml = Written([](IORVELXMLWriter* w) {
-        w->OutputXMLHeader();
-        w->startElement("OnPenDown");
+        EXPECT_TRUE(SUCCEEDED(w->OutputXMLHeader()));
+        EXPECT_TRUE(SUCCEEDED(w->startElement("OnPenDown")));
         CRGBStroke(CRGBColour(0, 0, 255), 3).toStrokeXML(w);
         CRGBFill(CRGBColour(1, 2, 3), -4).toFillXML(w);
         CBoardIDData(1, 0, 1, 7).toXML(w);
-        w->endElement("OnPenDown");
+        EXPECT_TRUE(SUCCEEDED(w->endElement("OnPenDown")));
     });
     FILE* lint = popen("xmllint --noout - 2>/dev/null", "w");
     ASSERT_NE(lint, nullptr);

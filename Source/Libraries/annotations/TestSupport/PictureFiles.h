@@ -7,6 +7,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "drawing/TestSupport/AnimatedGif.h"
+#include "foundation/Check.h"
 
 #include <cairo.h>
 #include <zlib.h>
@@ -24,9 +25,9 @@ inline void WritePng(const ScratchFolder& folder, const std::string& name, int w
     {
         KXGraphicsContext g(&bitmap);
         KXSolidBrush brush{Color(colour)};
-        g.FillRectangle(&brush, 0, 0, width, height);
+        CantFail(g.FillRectangle(&brush, 0, 0, width, height));
     }
-    (void)bitmap.Save(CAtlString(folder.U16(name).c_str()), &CLSID_ImagePNG);
+    CantFail(bitmap.Save(CAtlString(folder.U16(name).c_str()), &CLSID_ImagePNG));
 }
 
 // A PNG of width x height pixels all of one colour (0xRRGGBB), made row by

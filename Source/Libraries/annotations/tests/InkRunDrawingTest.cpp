@@ -192,9 +192,9 @@ TEST(InkRunDrawing, StrokesOnlyThePiecesThatReachTheClip)
     CAtlArray<PointF> points;
     Walk(99u, 2000, points);
     KXPen pen(Color(0xFF000000u), 3.0f);
-    (void)pen.SetStartCap(LineCapRound);
-    (void)pen.SetEndCap(LineCapRound);
-    (void)pen.SetLineJoin(LineJoinRound);
+    EXPECT_TRUE(SUCCEEDED(pen.SetStartCap(LineCapRound)));
+    EXPECT_TRUE(SUCCEEDED(pen.SetEndCap(LineCapRound)));
+    EXPECT_TRUE(SUCCEEDED(pen.SetLineJoin(LineJoinRound)));
     Canvas whole, part;
     cairo_rectangle(part.cr, points[1000].X - 2, points[1000].Y - 2, 4, 4);
     cairo_clip(part.cr);
@@ -205,7 +205,7 @@ TEST(InkRunDrawing, StrokesOnlyThePiecesThatReachTheClip)
     EXPECT_EQ(part.At(x, y), whole.At(x, y));
     EXPECT_NE(part.At(x, y), 0xFFFFFFFFu);
     // A dashed pen cannot be cut into pieces: its dashes would restart.
-    (void)pen.SetDashStyle(DashStyleDash);
+    EXPECT_TRUE(SUCCEEDED(pen.SetDashStyle(DashStyleDash)));
     Canvas dashedWhole, dashedPart;
     cairo_rectangle(dashedPart.cr, x - 20, y - 20, 40, 40);
     cairo_clip(dashedPart.cr);
@@ -250,14 +250,14 @@ TEST_P(LongInkRun, ThinnedAndCutDrawsWhatOnePathDraws)
     }
     const int count = static_cast<int>(points.size());
     KXPen pen(Color(c.alpha, 0x20, 0x60, 0xC0), 5.0f);
-    (void)pen.SetStartCap(LineCapRound);
-    (void)pen.SetEndCap(LineCapRound);
-    (void)pen.SetLineJoin(LineJoinRound);
+    EXPECT_TRUE(SUCCEEDED(pen.SetStartCap(LineCapRound)));
+    EXPECT_TRUE(SUCCEEDED(pen.SetEndCap(LineCapRound)));
+    EXPECT_TRUE(SUCCEEDED(pen.SetLineJoin(LineJoinRound)));
 
     Canvas expected, drawn;
     KXGraphicsContext whole(expected.cr), run(drawn.cr);
-    (void)whole.ScaleTransform(c.scale, c.scale);
-    (void)run.ScaleTransform(c.scale, c.scale);
+    EXPECT_TRUE(SUCCEEDED(whole.ScaleTransform(c.scale, c.scale)));
+    EXPECT_TRUE(SUCCEEDED(run.ScaleTransform(c.scale, c.scale)));
     ASSERT_EQ(whole.DrawLines(&pen, points.data(), count), S_OK);
     ASSERT_EQ(DrawInkRun(&run, &pen, points.data(), count), S_OK);
 

@@ -31,12 +31,12 @@ TEST(KXBackingStore, SaveChoosesTheFormatFromTheExtension)
         std::string magic;
     } cases[] = {{"a.TIFF", "II*"}, {"b.unknown", "\x89PNG"}, {"c.jpeg", "\xFF\xD8"}, {"d.Gif", "GIF8"}};
     for (const auto& k : cases) {
-        store.Save(CAtlString(folder.U16(k.name).c_str()), nullptr);
+        EXPECT_TRUE(SUCCEEDED(store.Save(CAtlString(folder.U16(k.name).c_str()), nullptr)));
         EXPECT_EQ(folder.Read(k.name).substr(0, k.magic.size()), k.magic) << k.name;
     }
-    store.Save(CAtlString(folder.U16("e.png").c_str()), u"image/x-unknown");
+    EXPECT_TRUE(FAILED(store.Save(CAtlString(folder.U16("e.png").c_str()), u"image/x-unknown")));
     EXPECT_FALSE(folder.Exists("e.png"));
-    store.Save(CAtlString(folder.U16("f.png").c_str()), u"image/bmp");
+    EXPECT_TRUE(SUCCEEDED(store.Save(CAtlString(folder.U16("f.png").c_str()), u"image/bmp")));
     EXPECT_EQ(folder.Read("f.png").substr(0, 2), "BM");
 }
 

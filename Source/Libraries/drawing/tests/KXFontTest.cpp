@@ -165,12 +165,12 @@ TEST(KXMeasureCharacterRanges, EachRangeIsMeasuredAloneFromZero)
     KXFont font(CAtlString(u"Arial"), 20.0f);
     KXStringFormat format;
     const KXCharacterRange ranges[] = {KXCharacterRange(0, 2), KXCharacterRange(2, 3)};
-    format.SetMeasurableCharacterRanges(2, ranges);
+    EXPECT_TRUE(SUCCEEDED(format.SetMeasurableCharacterRanges(2, ranges)));
     KXRegion regions[2];
     ASSERT_EQ(c.g().MeasureCharacterRanges(u"HeLLo", 5, &font, RectF(), &format, 2, regions), S_OK);
     RectF he, llo;
-    c.g().MeasureString(u"He", 2, &font, PointF(0, 0), &he);
-    c.g().MeasureString(u"LLo", 3, &font, PointF(0, 0), &llo);
+    EXPECT_TRUE(SUCCEEDED(c.g().MeasureString(u"He", 2, &font, PointF(0, 0), &he)));
+    EXPECT_TRUE(SUCCEEDED(c.g().MeasureString(u"LLo", 3, &font, PointF(0, 0), &llo)));
     EXPECT_FLOAT_EQ(regions[0].GetRawRect()->Width, he.Width);
     EXPECT_FLOAT_EQ(regions[1].GetRawRect()->X, 0.0f);
     EXPECT_FLOAT_EQ(regions[1].GetRawRect()->Width, llo.Width);
@@ -185,7 +185,7 @@ TEST(KXMeasureCharacterRanges, InvalidRangesFail)
 
     KXStringFormat pastTheEnd;
     const KXCharacterRange ranges[] = {KXCharacterRange(0, 1), KXCharacterRange(3, 5)};
-    pastTheEnd.SetMeasurableCharacterRanges(2, ranges);
+    EXPECT_TRUE(SUCCEEDED(pastTheEnd.SetMeasurableCharacterRanges(2, ranges)));
     EXPECT_EQ(c.g().MeasureCharacterRanges(u"Hello", 5, &font, RectF(), &pastTheEnd, 2, regions), E_INVALIDARG);
     // The first range was measured before the failure.
     EXPECT_GT(regions[0].GetRawRect()->Width, 0.0f);
@@ -205,18 +205,18 @@ TEST(KXStringFormatRecord, StoresWhatItIsGivenAndCopiesArrays)
     EXPECT_EQ(format.GetLineAlignment(), 1);
     EXPECT_EQ(format.GetTrimming(), 3);
     float stops[] = {10, 20, 30};
-    format.SetTabStops(5.0f, 3, stops);
+    EXPECT_TRUE(SUCCEEDED(format.SetTabStops(5.0f, 3, stops)));
     stops[0] = 99;
     float first = 0;
     int32_t count = 0;
     const float* stored = nullptr;
-    format.GetTabStops(&first, &count, &stored);
+    EXPECT_TRUE(SUCCEEDED(format.GetTabStops(&first, &count, &stored)));
     EXPECT_FLOAT_EQ(first, 5.0f);
     ASSERT_EQ(count, 3);
     EXPECT_FLOAT_EQ(stored[0], 10.0f);
 
     KXCharacterRange range(4, 7);
-    format.SetMeasurableCharacterRanges(1, &range);
+    EXPECT_TRUE(SUCCEEDED(format.SetMeasurableCharacterRanges(1, &range)));
     range = KXCharacterRange();
     EXPECT_EQ(range.GetRawCR(), nullptr);
     EXPECT_EQ(format.GetMeasurableCharacterRangeCount(), 1);
@@ -263,7 +263,7 @@ TEST(KXDrawString, WrappedTextDrawsTheLinesThatFit)
     ContextCanvas c(100, 60);
     KXFont font(CAtlString(u"Arial"), 12.0f);
     KXStringFormat format;
-    format.SetTrimming(1);
+    EXPECT_TRUE(SUCCEEDED(format.SetTrimming(1)));
     // Four lines at width 40; trunc(30 / 12) = 2 are drawn, at 0 and 12.
     ASSERT_EQ(c.g().DrawString(u"HHHH EEEE TTTT LLLL", 19, &font, RectF(0, 0, 40, 30), &format, &Black()), S_OK);
     EXPECT_TRUE(c.RowsInked(4, 11));
@@ -277,14 +277,15 @@ TEST(KXDrawString, EllipsisTrimmingRunsTheLastLineToTheEndAndCutsIt)
     ContextCanvas c(100, 60);
     KXFont font(CAtlString(u"Arial"), 12.0f);
     KXStringFormat format;
-    format.SetTrimming(3);
+    EXPECT_TRUE(SUCCEEDED(format.SetTrimming(3)));
     ASSERT_EQ(c.g().DrawString(u"HHHH EEEE TTTT LLLL", 19, &font, RectF(0, 0, 40, 30), &format, &Black()), S_OK);
     EXPECT_TRUE(Near(c.LastInkedRow(), 23, 1));
     EXPECT_LE(c.LastInkedColumn(), 40);
     // The second line holds more than "EEEE": it ends with the ellipsis.
     ContextCanvas plain(100, 60);
-    format.SetTrimming(1);
-    plain.g().DrawString(u"HHHH EEEE TTTT LLLL", 19, &font, RectF(0, 0, 40, 30), &format, &Black());
+    EXPECT_TRUE(SUCCEEDED(format.SetTrimming(1)));
+    EXPECT_TRUE(
+        SUCCEEDED(plain.g().DrawString(u"HHHH EEEE TTTT LLLL", 19, &font, RectF(0, 0, 40, 30), &format, &Black())));
     EXPECT_TRUE(c.Ink(0, 13, 40, 25));
     EXPECT_NE(c.LastInkedColumn(), plain.LastInkedColumn());
 }
@@ -324,8 +325,8 @@ TEST_P(KXDrawStringLineAlignment, PlacesTheBlockOfLines)
     ContextCanvas c(100, 120);
     KXFont font(CAtlString(u"Arial"), 12.0f);
     KXStringFormat format;
-    format.SetTrimming(1);
-    format.SetLineAlignment(k.lineAlignment);
+    EXPECT_TRUE(SUCCEEDED(format.SetTrimming(1)));
+    EXPECT_TRUE(SUCCEEDED(format.SetLineAlignment(k.lineAlignment)));
     ASSERT_EQ(c.g().DrawString(u"HHHH HHHH", 9, &font, RectF(0, 0, 40, 100), &format, &Black()), S_OK);
     // The first line's capitals end on its baseline, one em below its top.
     EXPECT_TRUE(Near(c.FirstInkedRow(), k.firstTop + 3, 1));
@@ -347,14 +348,14 @@ TEST(KXDrawString, AlignmentMovesTheLineWithinTheWidth)
     for (int alignment = 0; alignment < 3; ++alignment) {
         ContextCanvas c(200, 20);
         KXStringFormat format;
-        format.SetTrimming(1);
-        format.SetAlignment(alignment);
-        c.g().DrawString(u"HH", 2, &font, RectF(0, 0, 200, 20), &format, &Black());
+        EXPECT_TRUE(SUCCEEDED(format.SetTrimming(1)));
+        EXPECT_TRUE(SUCCEEDED(format.SetAlignment(alignment)));
+        EXPECT_TRUE(SUCCEEDED(c.g().DrawString(u"HH", 2, &font, RectF(0, 0, 200, 20), &format, &Black())));
         first[alignment] = c.FirstInkedColumn();
     }
     RectF size;
     ContextCanvas m(1, 1);
-    m.g().MeasureString(u"HH", 2, &font, PointF(0, 0), &size);
+    EXPECT_TRUE(SUCCEEDED(m.g().MeasureString(u"HH", 2, &font, PointF(0, 0), &size)));
     EXPECT_TRUE(Near(first[0], 1, 1));
     EXPECT_TRUE(Near(first[1], int((200 - size.Width) / 2) + 1, 1));
     EXPECT_TRUE(Near(first[2], int(200 - size.Width) + 1, 1));
@@ -363,10 +364,10 @@ TEST(KXDrawString, AlignmentMovesTheLineWithinTheWidth)
 TEST(KXDrawString, FarCoordinatesLandWhereTheyAreAsked)
 {
     ContextCanvas c(100, 60);
-    c.g().TranslateTransform(-40000.0f, 0.0f);
+    EXPECT_TRUE(SUCCEEDED(c.g().TranslateTransform(-40000.0f, 0.0f)));
     KXFont font(CAtlString(u"Arial"), 12.0f);
     KXStringFormat format;
-    format.SetTrimming(1);
+    EXPECT_TRUE(SUCCEEDED(format.SetTrimming(1)));
     ASSERT_EQ(c.g().DrawString(u"HHHH HHHH", 9, &font, RectF(40000, 0, 40, 60), &format, &Black()), S_OK);
     EXPECT_TRUE(Near(c.FirstInkedColumn(), 1, 1));
     EXPECT_TRUE(c.RowsInked(16, 23));

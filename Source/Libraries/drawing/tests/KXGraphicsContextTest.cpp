@@ -45,8 +45,8 @@ TEST(KXGraphicsContextShapes, LineBetweenAlmostEqualPointsDrawsNothingNotEvenCap
     ContextCanvas c(40, 40);
     KXPen pen(Color(kRed), 6.0f);
     std::unique_ptr<KXCustomLineCap> arrow(CreateLineCap(LineCapArrowAnchor));
-    pen.SetCustomEndCap(arrow.get());
-    pen.SetCustomStartCap(arrow.get());
+    EXPECT_TRUE(SUCCEEDED(pen.SetCustomEndCap(arrow.get())));
+    EXPECT_TRUE(SUCCEEDED(pen.SetCustomStartCap(arrow.get())));
     EXPECT_EQ(c.g().DrawLine(&pen, 20.0f, 20.0f, 20.00005f, 20.00005f), S_OK);
     EXPECT_TRUE(c.Blank());
 }
@@ -121,7 +121,7 @@ TEST(KXGraphicsContextShapes, EllipsesTooLargeToDrawAreLeftOut)
     KXGraphicsPath path;
     ASSERT_EQ(path.AddEllipse(0.0f, 0.0f, 1e20f, 1e20f), S_OK);
     ASSERT_EQ(path.AddArc(0, 0, 2000000000, 2000000000, 0.0f, 90.0f), S_OK);
-    (void)c.g().FillPath(&brush, &path);
+    EXPECT_TRUE(SUCCEEDED(c.g().FillPath(&brush, &path)));
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ(c.Alpha(x, y), 0) << x << "," << y;
@@ -153,7 +153,7 @@ TEST(KXGraphicsContextShapes, PathIsStrokedAndFilled)
 {
     ContextCanvas c(100, 100);
     KXGraphicsPath path;
-    path.AddRectangle(RectF(20, 20, 60, 60));
+    EXPECT_TRUE(SUCCEEDED(path.AddRectangle(RectF(20, 20, 60, 60))));
     KXSolidBrush brush{Color(kBlue)};
     ASSERT_EQ(c.g().FillPath(&brush, &path), S_OK);
     EXPECT_EQ(c.Pixel(50, 50), kBlue);
@@ -194,7 +194,7 @@ TEST(KXGraphicsContextHighlighter, MultipliesWithoutTheNonROP2Flag)
     ContextCanvas c(100, 40);
     c.FillWhite();
     KXSolidBrush blue{Color(kBlue)};
-    c.g().FillRectangle(&blue, 50, 0, 50, 40);
+    EXPECT_TRUE(SUCCEEDED(c.g().FillRectangle(&blue, 50, 0, 50, 40)));
     KXPen pen(Color(kYellow), 10.0f, true);
     ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 20.0f, 100.0f, 20.0f), S_OK);
     // Yellow times white is yellow; yellow times blue is black.
@@ -208,8 +208,8 @@ TEST(KXGraphicsContextHighlighter, IsTranslucentWithTheNonROP2Flag)
     ContextCanvas c(100, 40);
     c.FillWhite();
     KXSolidBrush blue{Color(kBlue)};
-    c.g().FillRectangle(&blue, 50, 0, 50, 40);
-    c.g().SetUseNonROP2Highlighter(true);
+    EXPECT_TRUE(SUCCEEDED(c.g().FillRectangle(&blue, 50, 0, 50, 40)));
+    EXPECT_TRUE(SUCCEEDED(c.g().SetUseNonROP2Highlighter(true)));
     EXPECT_TRUE(c.g().GetUseNonROP2Highlighter());
     KXPen pen(Color(kYellow), 10.0f, true);
     ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 20.0f, 100.0f, 20.0f), S_OK);
@@ -225,8 +225,8 @@ TEST(KXGraphicsContextHighlighter, SinglePointDotMultipliesWhateverTheFlag)
     for (bool flag : {false, true}) {
         ContextCanvas c(40, 40);
         KXSolidBrush blue{Color(kBlue)};
-        c.g().FillRectangle(&blue, 0, 0, 40, 40);
-        c.g().SetUseNonROP2Highlighter(flag);
+        EXPECT_TRUE(SUCCEEDED(c.g().FillRectangle(&blue, 0, 0, 40, 40)));
+        EXPECT_TRUE(SUCCEEDED(c.g().SetUseNonROP2Highlighter(flag)));
         KXPen pen(Color(kYellow), 10.0f, true);
         ASSERT_EQ(c.g().DrawHighlighterForSinglePoint(&pen, RectF(10, 10, 20, 20)), S_OK);
         EXPECT_EQ(c.Pixel(20, 20), 0xFF000000u) << "flag " << flag;
@@ -240,7 +240,7 @@ TEST(KXGraphicsContextHighlighter, SinglePointDotIsHalfAlphaOnOlderSystems)
     ContextCanvas c(40, 40);
     c.FillWhite();
     KXPen pen(Color(0xFF0000FFu), 10.0f, true);
-    c.g().DrawHighlighterForSinglePoint(&pen, RectF(10, 10, 20, 20));
+    EXPECT_TRUE(SUCCEEDED(c.g().DrawHighlighterForSinglePoint(&pen, RectF(10, 10, 20, 20))));
     ResetCurrentMachineOSXVersion();
     // Alpha 0x7F over white.
     EXPECT_TRUE(Near(c.Red(20, 20), 128, 2));
@@ -257,7 +257,7 @@ TEST(KXGraphicsContextClip, BothIntersectModesOnlyShrinkTheClip)
     EXPECT_FLOAT_EQ(bounds.Width, 50.0f);
     EXPECT_FLOAT_EQ(bounds.Height, 30.0f);
     KXSolidBrush brush{Color(kRed)};
-    c.g().FillRectangle(&brush, 0, 0, 100, 100);
+    EXPECT_TRUE(SUCCEEDED(c.g().FillRectangle(&brush, 0, 0, 100, 100)));
     EXPECT_EQ(c.Pixel(25, 10), kRed);
     EXPECT_EQ(c.Alpha(75, 10), 0);
     EXPECT_EQ(c.Alpha(25, 60), 0);
@@ -267,10 +267,10 @@ TEST(KXGraphicsContextClip, RestoreContextWidensTheClipAgain)
 {
     ContextCanvas c(100, 100);
     ASSERT_EQ(c.g().SaveContext(), S_OK);
-    c.g().SetClip(RectF(0, 0, 10, 10));
+    EXPECT_TRUE(SUCCEEDED(c.g().SetClip(RectF(0, 0, 10, 10))));
     ASSERT_EQ(c.g().RestoreContext(), S_OK);
     KXSolidBrush brush{Color(kRed)};
-    c.g().FillRectangle(&brush, 0, 0, 100, 100);
+    EXPECT_TRUE(SUCCEEDED(c.g().FillRectangle(&brush, 0, 0, 100, 100)));
     EXPECT_EQ(c.Pixel(50, 50), kRed);
 }
 
@@ -296,18 +296,18 @@ TEST(KXGraphicsContextTransform, GetThenSetRestoresAFlippedTransformExactly)
 {
     ContextCanvas c(100, 100);
     // A y-up window context, as a view would set it up.
-    c.g().TranslateTransform(0.0f, 100.0f);
-    c.g().ScaleTransform(1.0f, -1.0f);
+    EXPECT_TRUE(SUCCEEDED(c.g().TranslateTransform(0.0f, 100.0f)));
+    EXPECT_TRUE(SUCCEEDED(c.g().ScaleTransform(1.0f, -1.0f)));
     CKXMatrix saved;
     ASSERT_EQ(c.g().GetTransform(&saved), S_OK);
-    c.g().ScaleTransform(3.0f, 2.0f);
-    c.g().TranslateTransform(7.0f, 9.0f);
+    EXPECT_TRUE(SUCCEEDED(c.g().ScaleTransform(3.0f, 2.0f)));
+    EXPECT_TRUE(SUCCEEDED(c.g().TranslateTransform(7.0f, 9.0f)));
     ASSERT_EQ(c.g().SetTransform(&saved), S_OK);
     CKXMatrix again;
-    c.g().GetTransform(&again);
+    EXPECT_TRUE(SUCCEEDED(c.g().GetTransform(&again)));
     float a[6], b[6];
-    saved.GetElements(a);
-    again.GetElements(b);
+    EXPECT_TRUE(SUCCEEDED(saved.GetElements(a)));
+    EXPECT_TRUE(SUCCEEDED(again.GetElements(b)));
     for (int i = 0; i < 6; ++i)
         EXPECT_FLOAT_EQ(a[i], b[i]) << i;
     EXPECT_FLOAT_EQ(b[3], -1.0f);
@@ -316,13 +316,13 @@ TEST(KXGraphicsContextTransform, GetThenSetRestoresAFlippedTransformExactly)
 TEST(KXGraphicsContextTransform, ResetLeavesDeviceSpace)
 {
     ContextCanvas c(100, 100);
-    c.g().TranslateTransform(0.0f, 100.0f);
-    c.g().ScaleTransform(1.0f, -1.0f);
+    EXPECT_TRUE(SUCCEEDED(c.g().TranslateTransform(0.0f, 100.0f)));
+    EXPECT_TRUE(SUCCEEDED(c.g().ScaleTransform(1.0f, -1.0f)));
     ASSERT_EQ(c.g().ResetTransform(), S_OK);
     CKXMatrix m;
-    c.g().GetTransform(&m);
+    EXPECT_TRUE(SUCCEEDED(c.g().GetTransform(&m)));
     float e[6];
-    m.GetElements(e);
+    EXPECT_TRUE(SUCCEEDED(m.GetElements(e)));
     const float identity[6] = {1, 0, 0, 1, 0, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_FLOAT_EQ(e[i], identity[i]) << i;
@@ -331,12 +331,12 @@ TEST(KXGraphicsContextTransform, ResetLeavesDeviceSpace)
 TEST(KXGraphicsContextTransform, MultiplyAppliesBeforeTheCurrentTransform)
 {
     ContextCanvas c(100, 100);
-    c.g().TranslateTransform(50.0f, 0.0f);
+    EXPECT_TRUE(SUCCEEDED(c.g().TranslateTransform(50.0f, 0.0f)));
     CKXMatrix scale;
-    scale.Scale(2.0f, 2.0f);
+    EXPECT_TRUE(SUCCEEDED(scale.Scale(2.0f, 2.0f)));
     ASSERT_EQ(c.g().MultiplyTransform(&scale), S_OK);
     KXSolidBrush brush{Color(kRed)};
-    c.g().FillRectangle(&brush, 0, 0, 10, 10);
+    EXPECT_TRUE(SUCCEEDED(c.g().FillRectangle(&brush, 0, 0, 10, 10)));
     // (0..10) scaled to (0..20), then moved by 50.
     EXPECT_EQ(c.Pixel(65, 15), kRed);
     EXPECT_EQ(c.Alpha(45, 5), 0);
@@ -346,15 +346,15 @@ TEST(KXGraphicsContextTransform, MultiplyAppliesBeforeTheCurrentTransform)
 TEST(KXGraphicsContextTransform, MatrixRestorePutsTheTransformBackAtScopeEnd)
 {
     ContextCanvas c(100, 100);
-    c.g().TranslateTransform(5.0f, 6.0f);
+    EXPECT_TRUE(SUCCEEDED(c.g().TranslateTransform(5.0f, 6.0f)));
     {
         CMatrixRestore keep(&c.g());
-        c.g().ScaleTransform(4.0f, 4.0f);
+        EXPECT_TRUE(SUCCEEDED(c.g().ScaleTransform(4.0f, 4.0f)));
     }
     CKXMatrix m;
-    c.g().GetTransform(&m);
+    EXPECT_TRUE(SUCCEEDED(c.g().GetTransform(&m)));
     float e[6];
-    m.GetElements(e);
+    EXPECT_TRUE(SUCCEEDED(m.GetElements(e)));
     EXPECT_FLOAT_EQ(e[0], 1.0f);
     EXPECT_FLOAT_EQ(e[4], 5.0f);
     EXPECT_FLOAT_EQ(e[5], 6.0f);
@@ -478,9 +478,9 @@ TEST(KXGraphicsContextTransform, NonInvertibleTransformDrawsNothing)
     ASSERT_EQ(c.g().ScaleTransform(0.0f, 0.0f), S_OK);
     KXPen pen(Color(kBlue), 3.0f);
     const PointF points[] = {PointF(2, 2), PointF(18, 2), PointF(18, 18)};
-    (void)c.g().DrawLines(&pen, points, 3);
-    (void)c.g().DrawLine(&pen, 0.0f, 10.0f, 20.0f, 10.0f);
-    (void)c.g().DrawImage(image.get(), 0.0f, 0.0f, 20.0f, 20.0f);
+    EXPECT_TRUE(SUCCEEDED(c.g().DrawLines(&pen, points, 3)));
+    EXPECT_TRUE(SUCCEEDED(c.g().DrawLine(&pen, 0.0f, 10.0f, 20.0f, 10.0f)));
+    EXPECT_TRUE(SUCCEEDED(c.g().DrawImage(image.get(), 0.0f, 0.0f, 20.0f, 20.0f)));
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(c.Alpha(x, y), 0) << x << "," << y;
@@ -662,7 +662,7 @@ TEST(KXGraphicsContextShapes, PenPatternFollowsTheColour)
     cairo_pattern_t* first = pen.GetColorPattern();
     EXPECT_EQ(pen.GetColorPattern(), first);
     ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 5.0f, 60.0f, 5.0f), S_OK);
-    pen.SetColor(Color(kBlue));
+    EXPECT_TRUE(SUCCEEDED(pen.SetColor(Color(kBlue))));
     ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 10.0f, 60.0f, 10.0f), S_OK);
     pen.GetRawPen()->color = Color(0xFF00FF00u);
     ASSERT_EQ(c.g().DrawLine(&pen, 0.0f, 15.0f, 60.0f, 15.0f), S_OK);

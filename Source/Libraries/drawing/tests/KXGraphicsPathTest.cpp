@@ -62,18 +62,18 @@ TEST(KXGraphicsPath, PolygonArgumentsAndShortPolygons)
 TEST(KXGraphicsPath, ShapePointsOfEachFigure)
 {
     KXGraphicsPath path;
-    path.AddRectangle(RectF(1, 2, 3, 4));
+    EXPECT_TRUE(SUCCEEDED(path.AddRectangle(RectF(1, 2, 3, 4))));
     ASSERT_EQ(path.GetNumberOfPoints(), 5);
     const PointF rectPoints[] = {{1, 2}, {4, 2}, {4, 6}, {1, 6}, {1, 2}};
     for (int i = 0; i < 5; ++i)
         EXPECT_TRUE(path.GetPoints()[i].Equals(rectPoints[i])) << i;
 
-    path.AddEllipse(0, 0, 20, 10);
+    EXPECT_TRUE(SUCCEEDED(path.AddEllipse(0, 0, 20, 10)));
     ASSERT_EQ(path.GetNumberOfPoints(), 2);
     EXPECT_TRUE(path.GetPoints()[0].Equals(PointF(10, 0)));
     EXPECT_TRUE(path.GetPoints()[1].Equals(PointF(10, 0)));
 
-    path.AddLine(1, 2, 3, 4);
+    EXPECT_TRUE(SUCCEEDED(path.AddLine(1, 2, 3, 4)));
     ASSERT_EQ(path.GetNumberOfPoints(), 2);
     EXPECT_TRUE(path.GetPoints()[1].Equals(PointF(3, 4)));
 
@@ -110,9 +110,9 @@ TEST(KXGraphicsPath, ArcUsesIntegerHalves)
 TEST(KXGraphicsPath, CopiesAreIndependent)
 {
     KXGraphicsPath path;
-    path.AddLine(0.0f, 0.0f, 5.0f, 5.0f);
+    EXPECT_TRUE(SUCCEEDED(path.AddLine(0.0f, 0.0f, 5.0f, 5.0f)));
     KXGraphicsPath copy(path);
-    path.Reset();
+    EXPECT_TRUE(SUCCEEDED(path.Reset()));
     EXPECT_EQ(copy.GetNumberOfPoints(), 2);
     cairo_path_t* clone = copy.Clone();
     EXPECT_EQ(Elements(clone).size(), 2u);
@@ -127,13 +127,13 @@ TEST(KXRegion, RectangleAndPath)
     EXPECT_TRUE(bounds.Equals(RectF(1, 2, 3, 4)));
     EXPECT_EQ(region.GetBounds(nullptr, nullptr), E_INVALIDARG);
     EXPECT_FALSE(region.IsEmpty(nullptr));
-    region.MakeEmpty();
+    EXPECT_TRUE(SUCCEEDED(region.MakeEmpty()));
     EXPECT_TRUE(region.IsEmpty(nullptr));
     EXPECT_FALSE(region.IsVisible(PointF(0, 0)));
     EXPECT_EQ(region.MakeRegionFromPath(nullptr), E_INVALIDARG);
 
     KXGraphicsPath square;
-    square.AddRectangle(RectF(0, 0, 10, 10));
+    EXPECT_TRUE(SUCCEEDED(square.AddRectangle(RectF(0, 0, 10, 10))));
     KXRegion fromPath(&square);
     EXPECT_EQ(fromPath.MakeEmpty(), S_OK);
     EXPECT_FALSE(fromPath.IsEmpty(nullptr));

@@ -264,10 +264,10 @@ TEST_F(KXImageTest, GifDisposalMethods)
     std::unique_ptr<KXImage> image = Load(path);
     ASSERT_NE(image, nullptr);
     ASSERT_EQ(image->GetFrameCount(nullptr), 4u);
-    image->SelectActiveFrame(nullptr, 1);
+    EXPECT_TRUE(SUCCEEDED(image->SelectActiveFrame(nullptr, 1)));
     EXPECT_EQ(PixelAt(image->GetRawImage(), 5, 5), 0u);
     EXPECT_EQ(PixelAt(image->GetRawImage(), 1, 0), 0xFF00FF00u);
-    image->SelectActiveFrame(nullptr, 3);
+    EXPECT_TRUE(SUCCEEDED(image->SelectActiveFrame(nullptr, 3)));
     EXPECT_EQ(PixelAt(image->GetRawImage(), 1, 0), 0u);
     EXPECT_EQ(PixelAt(image->GetRawImage(), 2, 0), 0xFFFF0000u);
     EXPECT_EQ(PixelAt(image->GetRawImage(), 3, 0), 0xFF00FF00u);

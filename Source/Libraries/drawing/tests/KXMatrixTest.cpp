@@ -53,13 +53,13 @@ TEST(KXMatrix, ScaleAndRotationApplyBeforeTheOldMatrix)
 {
     const float e[6] = {1, 0, 0, 1, 100, 0};
     CKXMatrix m(e);
-    m.Scale(2.0f, 3.0f);
+    EXPECT_TRUE(SUCCEEDED(m.Scale(2.0f, 3.0f)));
     PointF p = Map(m, PointF(1.0f, 1.0f));
     EXPECT_FLOAT_EQ(p.X, 102.0f);
     EXPECT_FLOAT_EQ(p.Y, 3.0f);
 
     CKXMatrix r(e);
-    r.RotateAt(180.0f, PointF(0.0f, 0.0f));
+    EXPECT_TRUE(SUCCEEDED(r.RotateAt(180.0f, PointF(0.0f, 0.0f))));
     p = Map(r, PointF(1.0f, 0.0f));
     EXPECT_NEAR(p.X, 99.0f, 1e-4);
     EXPECT_NEAR(p.Y, 0.0f, 1e-4);
@@ -78,7 +78,7 @@ TEST(KXMatrix, CopyAndSetMatrixKeepElements)
     CKXMatrix copy;
     copy = m;
     float e[6] = {};
-    copy.GetElements(e);
+    EXPECT_TRUE(SUCCEEDED(copy.GetElements(e)));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(e[i], static_cast<float>(i + 1));
 }

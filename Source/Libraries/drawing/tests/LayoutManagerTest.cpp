@@ -54,7 +54,8 @@ TEST_F(LayoutManagerTest, LeftToRightLeavesEverythingAlone)
 {
     UseLocale("en_GB.UTF-8");
     float elements[6] = {};
-    CLayoutManager::GetMirroringMatrixAccordingToCurrentGUILang(CRect(100, 0, 300, 50)).GetElements(elements);
+    EXPECT_TRUE(SUCCEEDED(
+        CLayoutManager::GetMirroringMatrixAccordingToCurrentGUILang(CRect(100, 0, 300, 50)).GetElements(elements)));
     const float identity[6] = {1, 0, 0, 1, 0, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(identity[i], elements[i]);
@@ -78,7 +79,7 @@ TEST_F(LayoutManagerTest, RightToLeftMirrorsAboutTheFrame)
 
     float elements[6] = {};
     CKXMatrix matrix = CLayoutManager::GetMirroringMatrixAccordingToCurrentGUILang(frame);
-    matrix.GetElements(elements);
+    EXPECT_TRUE(SUCCEEDED(matrix.GetElements(elements)));
     const float mirror[6] = {-1, 0, 0, 1, 400, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(mirror[i], elements[i]);

@@ -18,7 +18,7 @@ std::unique_ptr<KXBitmap> Picture(int width, int height)
     auto bitmap = std::make_unique<KXBitmap>(width, height);
     KXGraphicsContext g(bitmap.get());
     KXSolidBrush brush{Color(0xFF3366CCu)};
-    g.FillRectangle(&brush, 0, 0, width, height);
+    EXPECT_TRUE(SUCCEEDED(g.FillRectangle(&brush, 0, 0, width, height)));
     return bitmap;
 }
 

@@ -27,9 +27,9 @@ std::string Write(const CTextProperties& text)
     EXPECT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
     if (!writer)
         return std::string();
-    writer->startElement("text");
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("text")));
     EXPECT_EQ(text.GenerateSVG(writer), S_OK);
-    writer->endElement("text");
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("text")));
     const CAtlStringA out = writer->get_output();
     writer->Release();
     return std::string(out.GetString(), static_cast<size_t>(out.GetLength()));

@@ -202,14 +202,14 @@ TEST(CompressedFile, ClonesHaveTheirOwnCopies)
     ASSERT_EQ(CStreamFactory::CreateReadableCompressedStreamOnFile(&stream, PathIn(folder, "c"), 2), S_OK);
     char c = 0;
     ULONG got = 0;
-    stream->Read(&c, 1, &got);
+    EXPECT_TRUE(SUCCEEDED(stream->Read(&c, 1, &got)));
     EXPECT_EQ(c, '2');
     IStream* first = nullptr;
     IStream* second = nullptr;
     EXPECT_EQ(stream->Clone(&first), S_OK);
     EXPECT_EQ(stream->Clone(&second), S_OK);
     stream->Release();
-    first->Read(&c, 1, &got);
+    EXPECT_TRUE(SUCCEEDED(first->Read(&c, 1, &got)));
     EXPECT_EQ(c, '2') << "a clone starts where its original was made";
     first->Release();
     EXPECT_EQ(second->Read(&c, 1, &got), S_OK);
@@ -349,8 +349,8 @@ TEST(CompressedFile, BytesInMemoryReadAsTheSameFile)
         EXPECT_EQ(fromMemory->IsCompressedFile(), c.compressed) << c.name;
         STATSTG fileStat{};
         STATSTG memoryStat{};
-        fromFile->Stat(&fileStat, STATFLAG_NONAME);
-        fromMemory->Stat(&memoryStat, STATFLAG_NONAME);
+        EXPECT_TRUE(SUCCEEDED(fromFile->Stat(&fileStat, STATFLAG_NONAME)));
+        EXPECT_TRUE(SUCCEEDED(fromMemory->Stat(&memoryStat, STATFLAG_NONAME)));
         EXPECT_EQ(memoryStat.cbSize.QuadPart, fileStat.cbSize.QuadPart) << c.name;
         EXPECT_EQ(memoryStat.cbSize.QuadPart, c.content.size()) << c.name;
 

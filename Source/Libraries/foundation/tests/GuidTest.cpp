@@ -62,7 +62,7 @@ TEST(Guid, StringFromCLSIDGivesTheBracedRegistryForm)
     delete[] text;
 
     const CLSID mixed = {0xF7AE129F, 0x7EFA, 0x030A, {0x10, 0x17, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
-    StringFromCLSID(mixed, &text);
+    EXPECT_TRUE(SUCCEEDED(StringFromCLSID(mixed, &text)));
     EXPECT_EQ(std::u16string(text), u"{F7AE129F-7EFA-030A-1017-10309388EFAA}");
     EXPECT_EQ(std::u16string(text).size(), 38u);
     delete[] text;

@@ -42,17 +42,17 @@ private:
 
 void WriteWorkedExample(IORVELXMLWriter* writer)
 {
-    writer->OutputXMLHeader();
-    writer->startElement("svg");
-    writer->WriteTextAttribute("width", "800");
-    writer->startElement("text");
-    writer->WriteFloatAttribute("x", 1.5f);
-    writer->WriteColorAttribute("fill", 0x000000FF);
-    writer->WriteElementValue("a<b & c");
-    writer->endElement("text");
-    writer->startElement("g");
-    writer->endElement("g");
-    writer->endElement("svg");
+    EXPECT_TRUE(SUCCEEDED(writer->OutputXMLHeader()));
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("svg")));
+    EXPECT_TRUE(SUCCEEDED(writer->WriteTextAttribute("width", "800")));
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("text")));
+    EXPECT_TRUE(SUCCEEDED(writer->WriteFloatAttribute("x", 1.5f)));
+    EXPECT_TRUE(SUCCEEDED(writer->WriteColorAttribute("fill", 0x000000FF)));
+    EXPECT_TRUE(SUCCEEDED(writer->WriteElementValue("a<b & c")));
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("text")));
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("g")));
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("g")));
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("svg")));
 }
 
 const char kWorkedExample[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><svg width=\"800\">"
@@ -96,13 +96,13 @@ TEST(ORVELXMLWriter, FileOutputIsWellFormedForXmllint)
     EXPECT_EQ(folder.Read("page.xml"), kWorkedExample);
 
     StringWriter tricky;
-    tricky->OutputXMLHeader();
-    tricky->startElement("root");
-    tricky->WriteTextAttribute("all", "<&'\">");
-    tricky->WriteTextAttributeW("wide", CAtlString(u"\u00e9\u20ac"));
-    tricky->WriteCDATAElement("x]]>y");
-    tricky->WriteEscapedSimpleTextElement("t", "1 < 2");
-    tricky->endElement("root");
+    EXPECT_TRUE(SUCCEEDED(tricky->OutputXMLHeader()));
+    EXPECT_TRUE(SUCCEEDED(tricky->startElement("root")));
+    EXPECT_TRUE(SUCCEEDED(tricky->WriteTextAttribute("all", "<&'\">")));
+    EXPECT_TRUE(SUCCEEDED(tricky->WriteTextAttributeW("wide", CAtlString(u"\u00e9\u20ac"))));
+    EXPECT_TRUE(SUCCEEDED(tricky->WriteCDATAElement("x]]>y")));
+    EXPECT_TRUE(SUCCEEDED(tricky->WriteEscapedSimpleTextElement("t", "1 < 2")));
+    EXPECT_TRUE(SUCCEEDED(tricky->endElement("root")));
     folder.Write("tricky.xml", tricky.Output());
     const std::string command = "xmllint --noout '" + folder.U8("page.xml") + "' '" + folder.U8("tricky.xml") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -111,10 +111,10 @@ TEST(ORVELXMLWriter, FileOutputIsWellFormedForXmllint)
 TEST(ORVELXMLWriter, EscapesTheFiveSpecialCharactersAndKeepsOtherBytes)
 {
     StringWriter writer;
-    writer->startElement("a");
-    writer->WriteTextAttribute("v", "<&'\">\xC3\xA9");
-    writer->WriteEscapedElementContents("x<&'\">y");
-    writer->endElement("a");
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("a")));
+    EXPECT_TRUE(SUCCEEDED(writer->WriteTextAttribute("v", "<&'\">\xC3\xA9")));
+    EXPECT_TRUE(SUCCEEDED(writer->WriteEscapedElementContents("x<&'\">y")));
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("a")));
     EXPECT_EQ(writer.Output(), "<a v=\"&lt;&amp;&apos;&quot;&gt;\xC3\xA9\">x&lt;&amp;&apos;&quot;&gt;y</a>");
 }
 
@@ -139,10 +139,10 @@ TEST(ORVELXMLWriter, WritesEachByteThatIsNotUtf8AsAReplacementCharacter)
     };
     for (const Case& c : cases) {
         StringWriter writer;
-        writer->startElement("a");
-        writer->WriteTextAttribute("v", c.text);
-        writer->WriteEscapedElementContents(c.text);
-        writer->endElement("a");
+        EXPECT_TRUE(SUCCEEDED(writer->startElement("a")));
+        EXPECT_TRUE(SUCCEEDED(writer->WriteTextAttribute("v", c.text)));
+        EXPECT_TRUE(SUCCEEDED(writer->WriteEscapedElementContents(c.text)));
+        EXPECT_TRUE(SUCCEEDED(writer->endElement("a")));
         const std::string written(c.written);
         const std::string output = writer.Output();
         EXPECT_EQ(output, "<a v=\"" + written + "\">" + written + "</a>") << c.text;
@@ -170,76 +170,77 @@ TEST(ORVELXMLWriter, ClosesStartTagsAsTheNextCallNeeds)
     const Case cases[] = {
         {"empty element",
          [](IORVELXMLWriter* w) {
-             w->startElement("a");
-             w->endElement("a");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("a")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("a")));
          },
          "<a/>"},
         {"empty with attribute",
          [](IORVELXMLWriter* w) {
-             w->startElement("a");
-             w->WriteTextAttribute("k", "v");
-             w->endElement("a");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("a")));
+             EXPECT_TRUE(SUCCEEDED(w->WriteTextAttribute("k", "v")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("a")));
          },
          "<a k=\"v\"/>"},
         {"empty content closes the tag",
          [](IORVELXMLWriter* w) {
-             w->startElement("a");
-             w->WriteElementContents("");
-             w->endElement("a");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("a")));
+             EXPECT_TRUE(SUCCEEDED(w->WriteElementContents("")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("a")));
          },
          "<a></a>"},
         {"child closes the parent's tag",
          [](IORVELXMLWriter* w) {
-             w->startElement("a");
-             w->startElement("b");
-             w->endElement("b");
-             w->endElement("a");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("a")));
+             EXPECT_TRUE(SUCCEEDED(w->startElement("b")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("b")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("a")));
          },
          "<a><b/></a>"},
         {"svg block leaves the tag open",
          [](IORVELXMLWriter* w) {
-             w->startElement("a");
-             w->OutputSVGBlockForExport(" x=\"1\"");
-             w->endElement("a");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("a")));
+             EXPECT_TRUE(SUCCEEDED(w->OutputSVGBlockForExport(" x=\"1\"")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("a")));
          },
          "<a x=\"1\"/>"},
         {"long attribute with value2 null",
          [](IORVELXMLWriter* w) {
-             w->startElement("a");
-             w->WriteLongTextAttribute("k", "a", nullptr, "c");
-             w->endElement("a");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("a")));
+             EXPECT_TRUE(SUCCEEDED(w->WriteLongTextAttribute("k", "a", nullptr, "c")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("a")));
          },
          "<a k=\"a\"/>"},
         {"long attribute with all three",
          [](IORVELXMLWriter* w) {
-             w->startElement("a");
-             w->WriteLongTextAttribute("k", "a", "&", "c");
-             w->endElement("a");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("a")));
+             EXPECT_TRUE(SUCCEEDED(w->WriteLongTextAttribute("k", "a", "&", "c")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("a")));
          },
          "<a k=\"a&amp;c\"/>"},
-        {"simple text element unescaped", [](IORVELXMLWriter* w) { w->WriteSimpleTextElement("t", "<b/>"); },
-         "<t><b/></t>"},
-        {"simple text element escaped", [](IORVELXMLWriter* w) { w->WriteEscapedSimpleTextElement("t", "<b/>"); },
+        {"simple text element unescaped",
+         [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteSimpleTextElement("t", "<b/>"))); }, "<t><b/></t>"},
+        {"simple text element escaped",
+         [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteEscapedSimpleTextElement("t", "<b/>"))); },
          "<t>&lt;b/&gt;</t>"},
         {"cdata",
          [](IORVELXMLWriter* w) {
-             w->startElement("p");
-             w->WriteCDATAElement("<x>");
-             w->endElement("p");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("p")));
+             EXPECT_TRUE(SUCCEEDED(w->WriteCDATAElement("<x>")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("p")));
          },
          "<p><![CDATA[<x>]]></p>"},
         {"escaped cdata",
          [](IORVELXMLWriter* w) {
-             w->startElement("p");
-             w->WriteEscapedCDATAElement("<x>");
-             w->endElement("p");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("p")));
+             EXPECT_TRUE(SUCCEEDED(w->WriteEscapedCDATAElement("<x>")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("p")));
          },
          "<p><![CDATA[&lt;x&gt;]]></p>"},
         {"cdata end marker split",
          [](IORVELXMLWriter* w) {
-             w->startElement("p");
-             w->WriteCDATAElement("a]]>b");
-             w->endElement("p");
+             EXPECT_TRUE(SUCCEEDED(w->startElement("p")));
+             EXPECT_TRUE(SUCCEEDED(w->WriteCDATAElement("a]]>b")));
+             EXPECT_TRUE(SUCCEEDED(w->endElement("p")));
          },
          "<p><![CDATA[a]]]]><![CDATA[>b]]></p>"},
     };
@@ -259,20 +260,32 @@ TEST(ORVELXMLWriter, FormatsNumbersColoursAndData)
         const char* expected;
     };
     const Case cases[] = {
-        {"float two", [](IORVELXMLWriter* w) { w->WriteFloatAttribute("v", 2.0f); }, " v=\"2.00\""},
-        {"float negative tiny", [](IORVELXMLWriter* w) { w->WriteFloatAttribute("v", -0.004f); }, " v=\"-0.00\""},
-        {"float rounding", [](IORVELXMLWriter* w) { w->WriteFloatAttribute("v", 1234.567f); }, " v=\"1234.57\""},
-        {"long", [](IORVELXMLWriter* w) { w->WriteLongAttribute("v", -2147483647 - 1); }, " v=\"-2147483648\""},
-        {"bool true", [](IORVELXMLWriter* w) { w->WriteBOOLAttribute("v", true); }, " v=\"1\""},
-        {"bool false", [](IORVELXMLWriter* w) { w->WriteBOOLAttribute("v", false); }, " v=\"0\""},
-        {"colour none", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0xFFFFFFFF); }, " c=\"none\""},
-        {"colour not given", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0xFFFFFFFE); }, " c=\"none\""},
-        {"colour", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0x00123456); }, " c=\"#563412\""},
-        {"colour top byte ignored", [](IORVELXMLWriter* w) { w->WriteColorAttribute("c", 0xFF123456); },
+        {"float two", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteFloatAttribute("v", 2.0f))); },
+         " v=\"2.00\""},
+        {"float negative tiny",
+         [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteFloatAttribute("v", -0.004f))); }, " v=\"-0.00\""},
+        {"float rounding", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteFloatAttribute("v", 1234.567f))); },
+         " v=\"1234.57\""},
+        {"long", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteLongAttribute("v", -2147483647 - 1))); },
+         " v=\"-2147483648\""},
+        {"bool true", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteBOOLAttribute("v", true))); }, " v=\"1\""},
+        {"bool false", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteBOOLAttribute("v", false))); },
+         " v=\"0\""},
+        {"colour none", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteColorAttribute("c", 0xFFFFFFFF))); },
+         " c=\"none\""},
+        {"colour not given",
+         [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteColorAttribute("c", 0xFFFFFFFE))); }, " c=\"none\""},
+        {"colour", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteColorAttribute("c", 0x00123456))); },
          " c=\"#563412\""},
-        {"base64", [](IORVELXMLWriter* w) { w->WriteBase64Attribute("d", reinterpret_cast<const BYTE*>("Man"), 3); },
+        {"colour top byte ignored",
+         [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteColorAttribute("c", 0xFF123456))); }, " c=\"#563412\""},
+        {"base64",
+         [](IORVELXMLWriter* w) {
+             EXPECT_TRUE(SUCCEEDED(w->WriteBase64Attribute("d", reinterpret_cast<const BYTE*>("Man"), 3)));
+         },
          " d=\"data:;base64,TWFu\""},
-        {"base64 empty", [](IORVELXMLWriter* w) { w->WriteBase64Attribute("d", nullptr, 0); }, " d=\"data:;base64,\""},
+        {"base64 empty", [](IORVELXMLWriter* w) { EXPECT_TRUE(SUCCEEDED(w->WriteBase64Attribute("d", nullptr, 0))); },
+         " d=\"data:;base64,\""},
     };
     for (const Case& c : cases) {
         StringWriter writer;
@@ -287,7 +300,7 @@ TEST(ORVELXMLWriter, NumbersKeepAPointUnderADecimalCommaLocale)
     if (!locale.IsActive())
         GTEST_SKIP() << kDecimalCommaLocaleMissing;
     StringWriter writer;
-    writer->WriteFloatAttribute("x", 1.5f);
+    EXPECT_TRUE(SUCCEEDED(writer->WriteFloatAttribute("x", 1.5f)));
     const std::string output = writer.Output();
     char check[16];
     std::snprintf(check, sizeof check, "%.2f", 1.5);
@@ -300,19 +313,19 @@ TEST(ORVELXMLWriter, JoinsArraysWithCommasAndWritesNothingForAnEmptyOne)
     CAtlArray<CAtlStringA> values;
     {
         StringWriter writer;
-        writer->WriteCommaSeperatedArrayAttribute("l", values);
+        EXPECT_TRUE(SUCCEEDED(writer->WriteCommaSeperatedArrayAttribute("l", values)));
         EXPECT_EQ(writer.Output(), "");
     }
     values.Add(CAtlStringA("a"));
     {
         StringWriter writer;
-        writer->WriteCommaSeperatedArrayAttribute("l", values);
+        EXPECT_TRUE(SUCCEEDED(writer->WriteCommaSeperatedArrayAttribute("l", values)));
         EXPECT_EQ(writer.Output(), " l=\"a\"");
     }
     values.Add(CAtlStringA(""));
     values.Add(CAtlStringA("b&"));
     StringWriter writer;
-    writer->WriteCommaSeperatedArrayAttribute("l", values);
+    EXPECT_TRUE(SUCCEEDED(writer->WriteCommaSeperatedArrayAttribute("l", values)));
     EXPECT_EQ(writer.Output(), " l=\"a,,b&amp;\"");
 }
 
@@ -320,9 +333,9 @@ TEST(ORVELXMLWriter, GetOutputEmptiesTheStringWriter)
 {
     StringWriter writer;
     EXPECT_EQ(writer.Output(), "");
-    writer->WriteElementContents("one");
+    EXPECT_TRUE(SUCCEEDED(writer->WriteElementContents("one")));
     EXPECT_EQ(writer.Output(), "one");
-    writer->WriteElementContents("two");
+    EXPECT_TRUE(SUCCEEDED(writer->WriteElementContents("two")));
     EXPECT_EQ(writer.Output(), "two");
 }
 
@@ -373,9 +386,9 @@ TEST(ORVELXMLWriter, CopiesATextFileIntoTheOutput)
         text += "<line n=\"" + std::to_string(i) + "\"/>";
     folder.Write("part.xml", text);
     StringWriter writer;
-    writer->startElement("a");
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("a")));
     EXPECT_EQ(writer->CopyFileToXMLWriter(PathIn(folder, "part.xml")), S_FALSE);
-    writer->endElement("a");
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("a")));
     EXPECT_EQ(writer.Output(), "<a>" + text + "</a>");
     EXPECT_EQ(writer->CopyFileToXMLWriter(PathIn(folder, "missing.xml")), E_FAIL);
 }
@@ -400,16 +413,16 @@ TEST(ORVELXMLWriter, CompressedFileReadsBackIdenticalAndIsAZlibStreamForPython)
     const COrvelFilePath path = PathIn(folder, "page.xml");
     IORVELXMLWriter* writer = nullptr;
     ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterCompressed(&writer, path), S_OK);
-    writer->OutputXMLHeader();
-    writer->startElement("page");
+    EXPECT_TRUE(SUCCEEDED(writer->OutputXMLHeader()));
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("page")));
     std::string expected = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><page>";
     for (int i = 0; i < 500; ++i) {
-        writer->startElement("p");
-        writer->WriteLongAttribute("n", i);
-        writer->endElement("p");
+        EXPECT_TRUE(SUCCEEDED(writer->startElement("p")));
+        EXPECT_TRUE(SUCCEEDED(writer->WriteLongAttribute("n", i)));
+        EXPECT_TRUE(SUCCEEDED(writer->endElement("p")));
         expected += "<p n=\"" + std::to_string(i) + "\"/>";
     }
-    writer->endElement("page");
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("page")));
     expected += "</page>";
     writer->Release();
 
@@ -511,38 +524,39 @@ void WriteRandomDocument(unsigned seed, IORVELXMLWriter* writer, ReferenceWriter
         return t;
     };
     std::vector<std::string> open;
-    writer->OutputXMLHeader();
+    EXPECT_TRUE(SUCCEEDED(writer->OutputXMLHeader()));
     reference.Header();
     for (int step = 0; step < 3000; ++step) {
         const unsigned kind = random() % 7;
         if (kind <= 1 || open.empty()) {
             const std::string name = "e" + std::to_string(random() % 20);
-            writer->startElement(name.c_str());
+            EXPECT_TRUE(SUCCEEDED(writer->startElement(name.c_str())));
             reference.Start(name);
             open.push_back(name);
         } else if (kind == 2) {
-            writer->endElement(open.back().c_str());
+            EXPECT_TRUE(SUCCEEDED(writer->endElement(open.back().c_str())));
             reference.End(open.back());
             open.pop_back();
         } else if (kind == 3) {
             const std::string value = text();
-            writer->WriteTextAttribute("a", value.c_str());
+            EXPECT_TRUE(SUCCEEDED(writer->WriteTextAttribute("a", value.c_str())));
             reference.Attribute("a", value);
         } else if (kind == 4) {
             const float value = float(random() % 100000) / 8.0f;
-            writer->WriteFloatAttribute("x", value);
+            EXPECT_TRUE(SUCCEEDED(writer->WriteFloatAttribute("x", value)));
             char digits[64];
             const auto r = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
             reference.Attribute("x", std::string(digits, r.ptr));
         } else {
             const std::string value = text();
             const bool escape = kind == 5;
-            escape ? writer->WriteEscapedElementContents(value.c_str()) : writer->WriteElementContents(value.c_str());
+            EXPECT_TRUE(SUCCEEDED(escape ? writer->WriteEscapedElementContents(value.c_str())
+                                         : writer->WriteElementContents(value.c_str())));
             reference.Contents(value, escape);
         }
     }
     while (!open.empty()) {
-        writer->endElement(open.back().c_str());
+        EXPECT_TRUE(SUCCEEDED(writer->endElement(open.back().c_str())));
         reference.End(open.back());
         open.pop_back();
     }
@@ -582,9 +596,9 @@ TEST(ORVELXMLWriter, GetOutputHandsOverEverythingGatheredSoFar)
     StringWriter writer;
     std::string expected;
     for (int i = 0; i < 20000; ++i) {
-        writer->startElement("p");
-        writer->WriteLongAttribute("n", i);
-        writer->endElement("p");
+        EXPECT_TRUE(SUCCEEDED(writer->startElement("p")));
+        EXPECT_TRUE(SUCCEEDED(writer->WriteLongAttribute("n", i)));
+        EXPECT_TRUE(SUCCEEDED(writer->endElement("p")));
         expected += "<p n=\"" + std::to_string(i) + "\"/>";
         if (i == 3 || i == 15000) {
             EXPECT_EQ(writer.Output(), expected) << i;

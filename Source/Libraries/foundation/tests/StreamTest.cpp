@@ -123,12 +123,12 @@ TEST(ReadableStreamOnFile, StartsAtTheGivenPositionAndClonesFromTheCurrentOne)
     ASSERT_NE(stream, nullptr);
     char c = 0;
     ULONG got = 0;
-    stream->Read(&c, 1, &got);
+    EXPECT_TRUE(SUCCEEDED(stream->Read(&c, 1, &got)));
     EXPECT_EQ(c, 'c');
     IStream* clone = nullptr;
     EXPECT_EQ(stream->Clone(&clone), S_OK);
     ASSERT_NE(clone, nullptr);
-    clone->Read(&c, 1, &got);
+    EXPECT_TRUE(SUCCEEDED(clone->Read(&c, 1, &got)));
     EXPECT_EQ(c, 'd');
     clone->Release();
     stream->Release();
@@ -379,7 +379,7 @@ TEST(WriteableBufferStream, GrowsAndHandsOverItsBuffer)
     delete[] buffer;
     EXPECT_EQ(stream->GetSize(), 0u);
     EXPECT_EQ(stream->DetachBufferPointer(), nullptr);
-    stream->Write("tail", 4, nullptr);
+    EXPECT_TRUE(SUCCEEDED(stream->Write("tail", 4, nullptr)));
     EXPECT_EQ(std::string(stream->DetachBufferAsString()), "tail");
     char c;
     ULONG n;

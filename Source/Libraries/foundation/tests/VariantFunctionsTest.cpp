@@ -89,15 +89,15 @@ TEST(VariantFunctions, CopyDuplicatesStringsAndCountsReferences)
     EXPECT_EQ(VT_BSTR, copy.vt);
     EXPECT_NE(source.bstrVal, copy.bstrVal);
     EXPECT_EQ(u"text", std::u16string(copy.bstrVal));
-    VariantClear(&copy);
-    VariantClear(&source);
+    EXPECT_TRUE(SUCCEEDED(VariantClear(&copy)));
+    EXPECT_TRUE(SUCCEEDED(VariantClear(&source)));
 
     CountedObject object;
     VARIANT unknown = Make(VT_UNKNOWN);
     unknown.punkVal = &object;
     ASSERT_EQ(S_OK, VariantCopy(&copy, &unknown));
     EXPECT_EQ(2u, object.m_count);
-    VariantClear(&copy);
+    EXPECT_TRUE(SUCCEEDED(VariantClear(&copy)));
     EXPECT_EQ(1u, object.m_count);
 
     VARIANT clsid = Make(VT_CLSID);
@@ -123,7 +123,7 @@ TEST(VariantFunctions, CopyIndFollowsReferences)
     EXPECT_EQ(VT_BSTR, copy.vt);
     EXPECT_EQ(u"ref", std::u16string(copy.bstrVal));
     EXPECT_NE(text, copy.bstrVal);
-    VariantClear(&copy);
+    EXPECT_TRUE(SUCCEEDED(VariantClear(&copy)));
     SysFreeString(text);
 
     VARIANT inner = Make(VT_I2);

@@ -428,9 +428,9 @@ TEST(CXMLElementReader, ReadsBackACdataSectionHoldingTheEndMarker)
 {
     IORVELXMLWriter* writer = nullptr;
     ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
-    writer->startElement("persistence");
-    writer->WriteCDATAElement("a]]>b]]>");
-    writer->endElement("persistence");
+    EXPECT_TRUE(SUCCEEDED(writer->startElement("persistence")));
+    EXPECT_TRUE(SUCCEEDED(writer->WriteCDATAElement("a]]>b]]>")));
+    EXPECT_TRUE(SUCCEEDED(writer->endElement("persistence")));
     const CAtlStringA xml = writer->get_output();
     writer->Release();
     Parsed parsed(xml);

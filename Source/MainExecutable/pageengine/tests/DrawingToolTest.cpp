@@ -522,7 +522,7 @@ TEST(DrawingToolTest, EraserMenuItemIsItsBitmapAtTheCellsCorner)
     {
         std::unique_ptr<KXGraphicsContext> paint(KXGraphicsContext::FromImage(&eraser));
         KXSolidBrush green{Color(0xFF00FF00u)};
-        (void)paint->FillRectangle(&green, 0, 0, 30, 20);
+        EXPECT_TRUE(SUCCEEDED(paint->FillRectangle(&green, 0, 0, 30, 20)));
     }
     CEraserTool tool(&eraser, 30);
     EXPECT_EQ(tool.GetMenuItemSize().cx, 50);

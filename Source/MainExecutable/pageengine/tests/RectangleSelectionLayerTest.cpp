@@ -280,8 +280,8 @@ protected:
         cairo_set_source_rgb(image->cr, 1, 1, 1);
         cairo_paint(image->cr);
         KXGraphicsContext paint(image->cr);
-        (void)paint.ScaleTransform(GetParam(), GetParam());
-        (void)paint.SetSmoothingMode(1);
+        EXPECT_TRUE(SUCCEEDED(paint.ScaleTransform(GetParam(), GetParam())));
+        EXPECT_TRUE(SUCCEEDED(paint.SetSmoothingMode(1)));
         layer->RefreshBackingStore(paint, CRect(0, 0, 800, 600));
         return image;
     }

@@ -103,8 +103,8 @@ protected:
     {
         page.SetRawZoom(zoom);
         KXGraphicsContext paint(image.cr);
-        (void)paint.TranslateTransform(-static_cast<float>(origin.x), -static_cast<float>(origin.y));
-        (void)paint.ScaleTransform(zoom, zoom);
+        EXPECT_TRUE(SUCCEEDED(paint.TranslateTransform(-static_cast<float>(origin.x), -static_cast<float>(origin.y))));
+        EXPECT_TRUE(SUCCEEDED(paint.ScaleTransform(zoom, zoom)));
         layer->RefreshBackingStore(paint, CRect(0, 0, 800, 600));
     }
 

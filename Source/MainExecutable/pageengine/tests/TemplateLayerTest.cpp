@@ -26,7 +26,7 @@ TEST_P(TemplateBackgroundTest, FillsThePageWithItsColour)
     CTemplateLayer layer(&p.page, nullptr);
     CairoImage image(20);
     KXGraphicsContext ctx(image.cr);
-    (void)ctx.TranslateTransform(5, 5);
+    EXPECT_TRUE(SUCCEEDED(ctx.TranslateTransform(5, 5)));
     layer.RefreshBackingStore(ctx, CRect(0, 0, 20, 20));
     // The fill reaches two units beyond the page's left and top edges.
     EXPECT_EQ(image.Pixel(3, 3), GetParam().pixel);
@@ -50,7 +50,7 @@ public:
     {
         CPageLayer::RefreshBackingStore(ctx, dirty);
         KXSolidBrush brush{Color(0xFF00FF00)};
-        (void)ctx.FillRectangle(&brush, 10, 10, 10, 10);
+        EXPECT_TRUE(SUCCEEDED(ctx.FillRectangle(&brush, 10, 10, 10, 10)));
     }
 };
 

@@ -54,7 +54,7 @@ public:
     {
         CPageLayer::RefreshBackingStore(ctx, dirty);
         KXSolidBrush brush{Color(m_colour)};
-        (void)ctx.FillRectangle(&brush, m_rect);
+        EXPECT_TRUE(SUCCEEDED(ctx.FillRectangle(&brush, m_rect)));
     }
 
 private:
