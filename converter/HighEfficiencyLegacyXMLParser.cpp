@@ -5,23 +5,26 @@
 #include "converter/PatternUtility.h"
 #include "foundation/Base64Conversions.h"
 #include "foundation/Check.h"
+#include "foundation/CompressedFile.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/XMLElementReader.h"
 
+#include "Base/PrivateTempFolder.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "converter/MockDocumentParent.h"
+#include "drawing/GifCodec.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/ResultCodes.h"
+#include "foundation/WholeFile.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
-#include "Base/PrivateTempFolder.h"
 
 #include <tinyxml.h>
 
@@ -107,12 +110,6 @@ COrvelDirectoryPath SubFolder(const COrvelDirectoryPath& folder, const char16_t*
     return sub;
 }
 
-void CreateMissingFolder(const COrvelDirectoryPath& folder)
-{
-    if (!folder.DirectoryExists())
-        CDirectoryManipulator::CreateDirectory(folder);
-}
-
 // Writes the bytes as the file; the working folder is the import's own, so
 // a plain write will do. False, with no file left, when it fails.
 bool WritePlainFile(const COrvelFilePath& file, const CAtlStringA& bytes)
@@ -143,28 +140,15 @@ std::string MovieIdentifier(const std::string& value)
     return between;
 }
 
-// Whether the GIF file holds two frames or more. The picture loader tells a
-// GIF's frames only by the extension, which a file being named has not got
-// yet: it is then looked at through a second name that has.
+// Whether the GIF file holds two frames or more, as the picture loader would
+// find them; only the frames' delays are read, no pixels are kept, and the
+// file needs no ".gif" name (one being named has none yet).
 bool HasFrames(const COrvelFilePath& file)
 {
-    COrvelFilePath named = file;
-    const bool linked = file.GetFileExtension().CompareNoCase(u".gif") != 0;
-    if (linked) {
-        named = COrvelFilePath(file.GetFilePathString() + u".gif");
-        std::error_code error;
-        std::filesystem::create_hard_link(file.GetFilePathStringA().GetString(),
-                                          named.GetFilePathStringA().GetString(), error);
-        if (error)
-            return false;
-    }
-    KXImage* loaded = nullptr;
-    const HRESULT hr = OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&loaded, named);
-    const std::unique_ptr<KXImage> picture(loaded);
-    if (linked)
-        CFileManipulator::DeleteFile(named);
-    _GUID dimension;
-    return SUCCEEDED(hr) && picture != nullptr && OrvelDrawImageHelper::GetNumberOfFrames(picture.get(), &dimension) >= 2;
+    std::vector<BYTE> bytes;
+    std::vector<uint32_t> delays;
+    return WholeFile::ReadAtMost(FilePathText::ToUtf8(file), bytes, nMaxDecompressedFileSize_G) &&
+           KXImageCodecs::Gif::ReadAnimationDelays(bytes, delays);
 }
 
 } // namespace
@@ -288,7 +272,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::ResolveResourceReferences(CAtlArray<CAtl
             const std::string value = S(values[i]);
             const size_t mark = value.find("base64,");
             if (mark != std::string::npos && mark > 0) {
-                CreateMissingFolder(m_images);
+                CDirectoryManipulator::CreateDirectory(m_images);
                 CAtlString fileName;
                 fileName.Format(u"image%i", m_imageCount);
                 COrvelFilePath file = m_images.CreateFilePath(fileName);
@@ -307,7 +291,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::ResolveResourceReferences(CAtlArray<CAtl
             const std::string value = S(values[i]);
             const size_t mark = value.find("base64,");
             if (mark != std::string::npos && mark > 0) {
-                CreateMissingFolder(m_sounds);
+                CDirectoryManipulator::CreateDirectory(m_sounds);
                 CAtlString fileName;
                 fileName.Format(u"sound%i.mp3", m_soundCount);
                 const COrvelFilePath file = m_sounds.CreateFilePath(fileName);
@@ -624,7 +608,7 @@ bool CHighEfficiencyLegacyXMLParser::ShouldPutBase64IntoFile(const CAtlStringA& 
     } else {
         return false;
     }
-    CreateMissingFolder(folder);
+    CDirectoryManipulator::CreateDirectory(folder);
     *file = folder.CreateFilePath(name);
     return true;
 }
@@ -703,7 +687,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::HandlePWFBlock(TiXmlElement* block)
     if (video) {
         target = m_videos;
     } else {
-        CreateMissingFolder(m_flash);
+        CDirectoryManipulator::CreateDirectory(m_flash);
         target = CDirectoryManipulator::CreateUniqueSubDirectory(m_flash, u"flash");
         if (target.IsEmptyPath())
             return E_FAIL;

@@ -5,6 +5,7 @@
 
 #include "foundation/ComPtr.h"
 #include "foundation/ReadableStreamOnMemory.h"
+#include "foundation/TestSupport/TestStream.h"
 #include "foundation/WriteableBufferStream.h"
 
 #include <algorithm>
@@ -86,25 +87,15 @@ private:
 
 // Reads its bytes, then fails every read with the code; fails every write.
 // Counts its references so that a test can see who holds one.
-class CFailingStream : public IStream
+class CFailingStream : public CTestStream
 {
 public:
     CFailingStream(std::string bytes, HRESULT failure) : m_bytes(std::move(bytes)), m_failure(failure) {}
-
-    ULONG References() const { return m_cRef; }
 
     HRESULT QueryInterface(REFIID, void** ppv) override
     {
         *ppv = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_cRef; }
-    ULONG Release() override
-    {
-        const ULONG count = --m_cRef;
-        if (count == 0)
-            delete this;
-        return count;
     }
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
     {
@@ -118,14 +109,6 @@ public:
     }
     HRESULT Write(const void*, ULONG, ULONG*) override { return m_failure; }
     HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return m_failure; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
     ~CFailingStream() override = default;
@@ -133,7 +116,6 @@ private:
     std::string m_bytes;
     size_t m_position = 0;
     HRESULT m_failure;
-    ULONG m_cRef = 1;
 };
 
 } // namespace ZRKTest

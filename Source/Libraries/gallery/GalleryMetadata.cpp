@@ -8,6 +8,7 @@
 #include "foundation/ZipHelper.h"
 #include "gallery/Gallery.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/LomXml.h"
 
 #include <tinyxml.h>
 
@@ -58,40 +59,9 @@ TiXmlElement* Child(TiXmlElement* element, std::initializer_list<const char*> pa
     return element;
 }
 
-HRESULT Simple(IORVELXMLWriter* writer, const char* name, const char* text)
-{
-    HRESULT hr = writer->startElement(name);
-    KeepFirstFailure(hr, writer->WriteElementContents(text));
-    KeepFirstFailure(hr, writer->endElement(name));
-    return hr;
-}
-
-HRESULT Escaped(IORVELXMLWriter* writer, const char* name, const std::string& text)
-{
-    HRESULT hr = writer->startElement(name);
-    KeepFirstFailure(hr, writer->WriteEscapedElementContents(text.c_str()));
-    KeepFirstFailure(hr, writer->endElement(name));
-    return hr;
-}
-
-HRESULT LomString(IORVELXMLWriter* writer, const CAtlString& language, const std::string& text, bool escape = true)
-{
-    HRESULT hr = writer->startElement("lom:string");
-    KeepFirstFailure(hr, writer->WriteTextAttribute("language", FilePathText::ToUtf8(language).c_str()));
-    KeepFirstFailure(hr, escape ? writer->WriteEscapedElementContents(text.c_str())
-                                : writer->WriteElementContents(text.c_str()));
-    KeepFirstFailure(hr, writer->endElement("lom:string"));
-    return hr;
-}
-
-HRESULT SourceValue(IORVELXMLWriter* writer, const char* name, const char* value)
-{
-    HRESULT hr = writer->startElement(name);
-    KeepFirstFailure(hr, Simple(writer, "lom:source", "LOMv1.0"));
-    KeepFirstFailure(hr, Simple(writer, "lom:value", value));
-    KeepFirstFailure(hr, writer->endElement(name));
-    return hr;
-}
+using LomXml::Escaped;
+using LomXml::Simple;
+using LomXml::SourceValue;
 
 } // namespace
 
@@ -162,25 +132,26 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
     KeepFirstFailure(hr, writer->endElement("lom:identifier"));
     KeepFirstFailure(hr, writer->startElement("lom:title"));
     for (const LanguageString& title : m_titles)
-        KeepFirstFailure(hr, LomString(writer, title.first, Utf8OrEmptyMark(title.second)));
+        KeepFirstFailure(hr, LomXml::LanguageString(writer, title.first, Utf8OrEmptyMark(title.second)));
     if (m_titles.empty())
-        KeepFirstFailure(hr, LomString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
     KeepFirstFailure(hr, writer->endElement("lom:title"));
     // The record has no description of its own: the first title stands in.
     KeepFirstFailure(hr, writer->startElement("lom:description"));
     if (m_titles.empty())
-        KeepFirstFailure(hr, LomString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
     else
-        KeepFirstFailure(hr, LomString(writer, m_titles.front().first, Utf8OrEmptyMark(m_titles.front().second)));
+        KeepFirstFailure(
+            hr, LomXml::LanguageString(writer, m_titles.front().first, Utf8OrEmptyMark(m_titles.front().second)));
     KeepFirstFailure(hr, writer->endElement("lom:description"));
     for (const LanguageString& keyword : m_keywords) {
         KeepFirstFailure(hr, writer->startElement("lom:keyword"));
-        KeepFirstFailure(hr, LomString(writer, keyword.first, Utf8OrEmptyMark(keyword.second)));
+        KeepFirstFailure(hr, LomXml::LanguageString(writer, keyword.first, Utf8OrEmptyMark(keyword.second)));
         KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
     if (m_keywords.empty()) {
         KeepFirstFailure(hr, writer->startElement("lom:keyword"));
-        KeepFirstFailure(hr, LomString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
         KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
     KeepFirstFailure(hr, writer->endElement("lom:general"));
@@ -193,7 +164,7 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
     KeepFirstFailure(hr, SourceValue(writer, "lom:cost", "no"));
     KeepFirstFailure(hr, SourceValue(writer, "lom:copyrightAndOtherRestrictions", "yes"));
     KeepFirstFailure(hr, writer->startElement("lom:description"));
-    KeepFirstFailure(hr, LomString(writer, english, kEmptyText));
+    KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
     KeepFirstFailure(hr, writer->endElement("lom:description"));
     KeepFirstFailure(hr, writer->endElement("lom:rights"));
 
@@ -202,7 +173,7 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
         KeepFirstFailure(hr, Escaped(writer, "orvelgallery:creationdatetime",
                                      FilePathText::ToUtf8(FormatDateTime(m_creationTime, true))));
     KeepFirstFailure(hr, writer->startElement("lom:version"));
-    KeepFirstFailure(hr, LomString(writer, english, Utf8OrEmptyMark(m_version), false));
+    KeepFirstFailure(hr, LomXml::LanguageString(writer, english, Utf8OrEmptyMark(m_version), false));
     KeepFirstFailure(hr, writer->endElement("lom:version"));
     KeepFirstFailure(hr, SourceValue(writer, "lom:status", "final"));
     KeepFirstFailure(hr, writer->endElement("lom:lifeCycle"));

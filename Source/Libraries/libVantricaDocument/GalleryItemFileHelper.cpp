@@ -2,6 +2,7 @@
 // then replace their file whole, so that a document's working folder never
 // holds half a manifest, whatever happens during the write.
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/LomXml.h"
 
 #include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
@@ -63,16 +64,8 @@ HRESULT WriteResource(IORVELXMLWriter* writer, const char* identifier, const std
     return hr;
 }
 
-// An element holding only text, written as it stands (the texts are ours).
-HRESULT Simple(IORVELXMLWriter* writer, const char* name, const char* text)
-{
-    HRESULT hr = writer->startElement(name);
-    if (SUCCEEDED(hr))
-        hr = writer->WriteElementContents(text);
-    if (SUCCEEDED(hr))
-        hr = writer->endElement(name);
-    return hr;
-}
+using LomXml::Simple;
+using LomXml::SourceValue;
 
 // "lom:string" with language "en" inside the named element; the text is
 // escaped, and an empty one becomes U+FEFF.
@@ -80,28 +73,8 @@ HRESULT LomString(IORVELXMLWriter* writer, const char* name, const std::string& 
 {
     const std::string shown = text.empty() ? FilePathText::ToUtf8(CAtlString(kEmptyMetadataText)) : text;
     HRESULT hr = writer->startElement(name);
-    if (SUCCEEDED(hr))
-        hr = writer->startElement("lom:string");
-    if (SUCCEEDED(hr))
-        hr = writer->WriteTextAttribute("language", "en");
-    if (SUCCEEDED(hr))
-        hr = writer->WriteEscapedElementContents(shown.c_str());
-    if (SUCCEEDED(hr))
-        hr = writer->endElement("lom:string");
-    if (SUCCEEDED(hr))
-        hr = writer->endElement(name);
-    return hr;
-}
-
-HRESULT SourceValue(IORVELXMLWriter* writer, const char* name, const char* value)
-{
-    HRESULT hr = writer->startElement(name);
-    if (SUCCEEDED(hr))
-        hr = Simple(writer, "lom:source", "LOMv1.0");
-    if (SUCCEEDED(hr))
-        hr = Simple(writer, "lom:value", value);
-    if (SUCCEEDED(hr))
-        hr = writer->endElement(name);
+    KeepFirstFailure(hr, LomXml::LanguageString(writer, CAtlString(u"en"), shown));
+    KeepFirstFailure(hr, writer->endElement(name));
     return hr;
 }
 
@@ -129,6 +102,42 @@ CAtlString AttributeText(TiXmlElement* element, const char* name)
 }
 
 } // namespace
+
+HRESULT LomXml::Simple(IORVELXMLWriter* writer, const char* name, const char* text)
+{
+    HRESULT hr = writer->startElement(name);
+    KeepFirstFailure(hr, writer->WriteElementContents(text));
+    KeepFirstFailure(hr, writer->endElement(name));
+    return hr;
+}
+
+HRESULT LomXml::Escaped(IORVELXMLWriter* writer, const char* name, const std::string& text)
+{
+    HRESULT hr = writer->startElement(name);
+    KeepFirstFailure(hr, writer->WriteEscapedElementContents(text.c_str()));
+    KeepFirstFailure(hr, writer->endElement(name));
+    return hr;
+}
+
+HRESULT LomXml::LanguageString(IORVELXMLWriter* writer, const CAtlString& language, const std::string& text,
+                               bool escape)
+{
+    HRESULT hr = writer->startElement("lom:string");
+    KeepFirstFailure(hr, writer->WriteTextAttribute("language", FilePathText::ToUtf8(language).c_str()));
+    KeepFirstFailure(hr, escape ? writer->WriteEscapedElementContents(text.c_str())
+                                : writer->WriteElementContents(text.c_str()));
+    KeepFirstFailure(hr, writer->endElement("lom:string"));
+    return hr;
+}
+
+HRESULT LomXml::SourceValue(IORVELXMLWriter* writer, const char* name, const char* value)
+{
+    HRESULT hr = writer->startElement(name);
+    KeepFirstFailure(hr, Simple(writer, "lom:source", "LOMv1.0"));
+    KeepFirstFailure(hr, Simple(writer, "lom:value", value));
+    KeepFirstFailure(hr, writer->endElement(name));
+    return hr;
+}
 
 void CGalleryItemFileHelper::SetClientSoftwareVersionInfo(const CAtlStringA& text)
 {

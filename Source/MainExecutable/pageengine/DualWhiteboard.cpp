@@ -236,6 +236,11 @@ CDualWhiteboard::ScrollGeometry CDualWhiteboard::GetScrollGeometry(int index) co
     return geometry;
 }
 
+float CDualWhiteboard::ScrollGeometry::OffsetAt(float position) const
+{
+    return position * (1.0f - std::min(knob, 1.0f)) * pageHeight;
+}
+
 RectF CDualWhiteboard::GetScrollBarRect(int index) const
 {
     const auto half = static_cast<float>(m_nViewWidth / 2);
@@ -266,16 +271,13 @@ void CDualWhiteboard::RecalculateScrollBarsAndZoom(bool)
         const auto at = static_cast<UINT>(i);
         if (at >= m_pageRects.GetCount() || at >= m_visibleParts.GetCount())
             continue;
-        ScrollGeometry geometry = GetScrollGeometry(i);
-        float position = GetScrollPosition(i);
-        if (geometry.knob > 1.0f) {
-            // The whole page fits: it is drawn from its top.
-            geometry.knob = 1.0f;
-            position = 0.0f;
-        }
-        m_visibleParts[at].Y = position * (1.0f - geometry.knob) * geometry.pageHeight;
+        const ScrollGeometry geometry = GetScrollGeometry(i);
+        // The whole page fits: it is drawn from its top, and its bar says so.
+        const bool fits = geometry.knob > 1.0f;
+        const float position = fits ? 0.0f : GetScrollPosition(i);
+        m_visibleParts[at].Y = geometry.OffsetAt(position);
         if (m_pPageParent != nullptr)
-            m_pPageParent->SetDualViewScrollbarValues(geometry.knob, position, GetScrollBarRect(i), i);
+            m_pPageParent->SetDualViewScrollbarValues(std::min(geometry.knob, 1.0f), position, GetScrollBarRect(i), i);
     }
     if (m_pDocumentUIState != nullptr)
         m_pDocumentUIState->SetVisiblePartOfDocument(CRect(0, 0, m_nViewWidth, m_nViewHeight));
@@ -288,10 +290,7 @@ void CDualWhiteboard::OnVisiblePartOfDocumentChanged(CRect)
         const auto at = static_cast<UINT>(i);
         if (at >= m_pageRects.GetCount() || at >= m_visibleParts.GetCount())
             continue;
-        const ScrollGeometry geometry = GetScrollGeometry(i);
-        // A page that fits has no offset, whatever the bar says.
-        const float knob = std::min(geometry.knob, 1.0f);
-        const float y = GetScrollPosition(i) * (1.0f - knob) * geometry.pageHeight;
+        const float y = GetScrollGeometry(i).OffsetAt(GetScrollPosition(i));
         if (std::abs(y - m_visibleParts[at].Y) >= kSmallestScrollChange) {
             m_visibleParts[at].Y = y;
             changed = true;
@@ -308,10 +307,9 @@ void CDualWhiteboard::ScrollToBottom(CDualWhiteboardPage* page)
         if (GetPage(i) != page || at >= m_pageRects.GetCount() || at >= m_visibleParts.GetCount())
             continue;
         const ScrollGeometry geometry = GetScrollGeometry(i);
-        const float knob = std::min(geometry.knob, 1.0f);
-        m_visibleParts[at].Y = (1.0f - knob) * geometry.pageHeight;
+        m_visibleParts[at].Y = geometry.OffsetAt(1.0f);
         if (m_pPageParent != nullptr)
-            m_pPageParent->SetDualViewScrollbarValues(knob, 1.0f, GetScrollBarRect(i), i);
+            m_pPageParent->SetDualViewScrollbarValues(std::min(geometry.knob, 1.0f), 1.0f, GetScrollBarRect(i), i);
         RecalculateScrollBarsAndZoom(true);
         return;
     }
@@ -346,10 +344,15 @@ tagPOINT CDualWhiteboard::TranslatePointFromRectToRect(tagPOINT pt, const RectF&
 
 tagPOINT CDualWhiteboard::TranslateFromScreenToActivePage(tagPOINT pt)
 {
-    const auto at = static_cast<UINT>(m_nActivePage);
+    return TranslateFromScreenToPage(m_nActivePage, pt);
+}
+
+tagPOINT CDualWhiteboard::TranslateFromScreenToPage(int index, tagPOINT pt)
+{
+    const auto at = static_cast<UINT>(index);
     if (at >= m_pageRects.GetCount() || at >= m_visibleParts.GetCount())
         return pt;
-    const float height = GetScrollGeometry(m_nActivePage).pageHeight;
+    const float height = GetScrollGeometry(index).pageHeight;
     const RectF page(0.0f, 0.0f, kDualPageWidth, height);
     const RectF& visible = m_visibleParts[at];
     const tagPOINT onPage = TranslatePointFromRectToRect(pt, m_pageRects[at], page);
@@ -358,10 +361,15 @@ tagPOINT CDualWhiteboard::TranslateFromScreenToActivePage(tagPOINT pt)
 
 tagPOINT CDualWhiteboard::TranslateFromActivePageToScreen(tagPOINT pt)
 {
-    const auto at = static_cast<UINT>(m_nActivePage);
+    return TranslateFromPageToScreen(m_nActivePage, pt);
+}
+
+tagPOINT CDualWhiteboard::TranslateFromPageToScreen(int index, tagPOINT pt)
+{
+    const auto at = static_cast<UINT>(index);
     if (at >= m_pageRects.GetCount() || at >= m_visibleParts.GetCount())
         return pt;
-    const float height = GetScrollGeometry(m_nActivePage).pageHeight;
+    const float height = GetScrollGeometry(index).pageHeight;
     const RectF page(0.0f, 0.0f, kDualPageWidth, height);
     const RectF& visible = m_visibleParts[at];
     const tagPOINT onPage =
@@ -418,13 +426,9 @@ void CDualWhiteboard::RequestPageRedrawForPage(IWhiteboardPage3* page, CRect rec
         return;
     m_nPartialRedrawPage = index;
     m_bPartialRedrawAllowed = true;
-    const int active = m_nActivePage;
-    m_nActivePage = index;
-    const RectF onScreen = TranslateFromActivePageToScreen(RectF(static_cast<float>(rect.left),
-                                                                 static_cast<float>(rect.top),
-                                                                 static_cast<float>(rect.Width()),
-                                                                 static_cast<float>(rect.Height())));
-    m_nActivePage = active;
+    const RectF onScreen = ConvertCorners(RectF(static_cast<float>(rect.left), static_cast<float>(rect.top),
+                                                static_cast<float>(rect.Width()), static_cast<float>(rect.Height())),
+                                          [this, index](tagPOINT pt) { return TranslateFromPageToScreen(index, pt); });
     CRect area = RectF2CRect(onScreen);
     InflateRedrawRectForSelectionStuff(area, 1.0f);
     if (m_pPageParent != nullptr)

@@ -223,10 +223,16 @@ private:
         float scale;
         float pageHeight;
         float knob;
+        // How far down the page the view starts, in page units, with the bar
+        // at position (0 top, 1 bottom); a page that fits has no offset.
+        float OffsetAt(float position) const;
     };
     ScrollGeometry GetScrollGeometry(int index) const;
     RectF GetScrollBarRect(int index) const;
     float GetScrollPosition(int index) const;
+    // The conversions of the active page's, for page index.
+    tagPOINT TranslateFromScreenToPage(int index, tagPOINT pt);
+    tagPOINT TranslateFromPageToScreen(int index, tagPOINT pt);
     // A new copy of the drag picture, for a page to own; null without one.
     KXImage* DragImageForPage() const;
     // One layout pass; true when the page heights still wait for another.

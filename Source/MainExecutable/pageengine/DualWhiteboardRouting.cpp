@@ -31,14 +31,12 @@ tagPOINT CDualWhiteboard::TransformPoint(tagPOINT pt, bool switchPage)
     if (hit < 0)
         return TranslateFromScreenToActivePage(pt);
     const int old = m_nActivePage;
-    m_nActivePage = hit;
-    const tagPOINT result = TranslateFromScreenToActivePage(pt);
+    const tagPOINT result = TranslateFromScreenToPage(hit, pt);
     if (switchPage) {
+        m_nActivePage = hit;
         if (m_pDocumentUIState != nullptr)
             m_pDocumentUIState->SetVisiblePartOfDocument(CRect(0, 0, m_nViewWidth, m_nViewHeight));
         m_bRedrawAllAtButtonUp = true;
-    } else {
-        m_nActivePage = old;
     }
     if (switchPage && !m_pageIDs.IsEmpty() && hit != old && static_cast<UINT>(hit) < m_pageIDs.GetCount() &&
         m_pPageParent != nullptr)

@@ -164,68 +164,49 @@ float WBScrollView::pageScroll() const
     return page > kLineScroll ? page : kLineScroll;
 }
 
-void WBScrollView::handleVerticalScroller(int action)
+std::optional<qreal> WBScrollView::ScrolledPosition(const QScrollBar& bar, int action, qreal extent) const
 {
-    const qreal extent = m_documentRect.height() - m_visibleRect.height();
     // The value before the action, but where a drag put the knob.
     const int position = action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderToMinimum ||
                                  action == QAbstractSlider::SliderToMaximum
-                             ? m_pVertical->sliderPosition()
-                             : m_pVertical->value();
-    qreal y = ScrollerValues::FloatValueOfPosition(position) * extent;
+                             ? bar.sliderPosition()
+                             : bar.value();
+    const qreal at = ScrollerValues::FloatValueOfPosition(position) * extent;
     switch (action) {
     case QAbstractSlider::SliderPageStepSub:
-        y -= pageScroll();
-        break;
+        return at - pageScroll();
     case QAbstractSlider::SliderPageStepAdd:
-        y += pageScroll();
-        break;
+        return at + pageScroll();
     case QAbstractSlider::SliderSingleStepSub:
-        y -= kLineScroll;
-        break;
+        return at - kLineScroll;
     case QAbstractSlider::SliderSingleStepAdd:
-        y += kLineScroll;
-        break;
+        return at + kLineScroll;
     case QAbstractSlider::SliderMove:
     case QAbstractSlider::SliderToMinimum:
     case QAbstractSlider::SliderToMaximum:
-        break;
+        return at;
     default:
-        return;
+        return std::nullopt;
     }
-    ScrollTo(constrainScrollValue(static_cast<float>(m_visibleRect.x()), static_cast<float>(y)));
+}
+
+void WBScrollView::handleVerticalScroller(int action)
+{
+    const std::optional<qreal> y =
+        ScrolledPosition(*m_pVertical, action, m_documentRect.height() - m_visibleRect.height());
+    if (!y)
+        return;
+    ScrollTo(constrainScrollValue(static_cast<float>(m_visibleRect.x()), static_cast<float>(*y)));
     reflectScrolledClipView();
 }
 
 void WBScrollView::handleHorizontalScroller(int action)
 {
-    const qreal extent = m_documentRect.width() - m_visibleRect.width();
-    const int position = action == QAbstractSlider::SliderMove || action == QAbstractSlider::SliderToMinimum ||
-                                 action == QAbstractSlider::SliderToMaximum
-                             ? m_pHorizontal->sliderPosition()
-                             : m_pHorizontal->value();
-    qreal x = ScrollerValues::FloatValueOfPosition(position) * extent;
-    switch (action) {
-    case QAbstractSlider::SliderPageStepSub:
-        x -= pageScroll();
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        x += pageScroll();
-        break;
-    case QAbstractSlider::SliderSingleStepSub:
-        x -= kLineScroll;
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:
-        x += kLineScroll;
-        break;
-    case QAbstractSlider::SliderMove:
-    case QAbstractSlider::SliderToMinimum:
-    case QAbstractSlider::SliderToMaximum:
-        break;
-    default:
+    const std::optional<qreal> x =
+        ScrolledPosition(*m_pHorizontal, action, m_documentRect.width() - m_visibleRect.width());
+    if (!x)
         return;
-    }
-    ScrollTo(constrainScrollValue(static_cast<float>(x), static_cast<float>(m_visibleRect.y())));
+    ScrollTo(constrainScrollValue(static_cast<float>(*x), static_cast<float>(m_visibleRect.y())));
     reflectScrolledClipView();
 }
 

@@ -11,6 +11,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <optional>
+
 class CWhiteboardView;
 class QScrollBar;
 
@@ -83,6 +85,10 @@ protected:
 private:
     void ScrollTo(QPointF point);
     void LayOut();
+    // Where the bar's action takes the document's top (or left) edge, for a
+    // document extent beyond the visible part; none for an action the bar
+    // moves by itself.
+    std::optional<qreal> ScrolledPosition(const QScrollBar& bar, int action, qreal extent) const;
 
     QRectF m_visibleRect;
     QRectF m_documentRect;

@@ -497,6 +497,9 @@ protected:
 
 private:
     INotePageModel* PrintedPageModel(int page);
+    // Draws the sheet of the page being printed, laid out at sheet by
+    // rectForPage.
+    void PrintSheet(KXGraphicsContext& context, const QRectF& sheet);
     bool PreparePaintImage();
     void InitializeInput();
     // A drawing context over the view for one input call.

@@ -139,7 +139,11 @@ QRectF CWhiteboardView::rectForPage(int page)
 
 void CWhiteboardView::printCurrentPage(KXGraphicsContext& context)
 {
-    const QRectF sheet = rectForPage(m_iCurPrintPage);
+    PrintSheet(context, rectForPage(m_iCurPrintPage));
+}
+
+void CWhiteboardView::PrintSheet(KXGraphicsContext& context, const QRectF& sheet)
+{
     INotePageModel* model = PrintedPageModel(m_iCurPrintPage);
     if (model == nullptr)
         return;
@@ -173,7 +177,7 @@ HRESULT CWhiteboardView::WriteSheetsToPdf(const char* path, int first, int last)
         PlaceSheet(cr.get(), sheet, printable);
         {
             KXGraphicsContext context(cr.get());
-            printCurrentPage(context);
+            PrintSheet(context, sheet);
         }
         cairo_restore(cr.get());
         cairo_show_page(cr.get());
@@ -208,14 +212,17 @@ bool CWhiteboardView::PrintSheets(QPrinter& printer, int first, int last)
     const QSize dots(ClampToInt(printable.width() * dotsPerPoint), ClampToInt(printable.height() * dotsPerPoint));
     if (dots.isEmpty())
         return false;
+    // One picture serves every sheet, cleared between them. The surface over
+    // it is made per sheet: a printer that kept the last sheet's picture
+    // makes the fill give this one fresh pixels.
+    QImage sheetImage(dots, QImage::Format_ARGB32_Premultiplied);
+    if (sheetImage.isNull())
+        return false;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     for (int page = first; page <= last; page++) {
         if (page > first && !printer.newPage())
-            return false;
-        QImage sheetImage(dots, QImage::Format_ARGB32_Premultiplied);
-        if (sheetImage.isNull())
             return false;
         sheetImage.fill(Qt::white);
         CairoSurfacePtr surface(cairo_image_surface_create_for_data(sheetImage.bits(), CAIRO_FORMAT_ARGB32,
@@ -227,7 +234,7 @@ bool CWhiteboardView::PrintSheets(QPrinter& printer, int first, int last)
             const QRectF sheet = rectForPage(page);
             PlaceSheet(cr.get(), sheet, printable);
             KXGraphicsContext context(cr.get());
-            printCurrentPage(context);
+            PrintSheet(context, sheet);
         }
         cairo_surface_flush(surface.get());
         // The painter's units on a printer are its own dots, from the

@@ -2,6 +2,7 @@
 #include "foundation/ReadableStreamOnFile.h"
 #include "foundation/ResultCodes.h"
 #include "foundation/StreamFactory.h"
+#include "foundation/TestSupport/TestStream.h"
 #include "foundation/WriteableBufferStream.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -156,22 +157,13 @@ TEST(ReadableStreamOnFile, CopiesToAnotherStreamWithoutMoving)
 // A copy's target that takes at most room bytes; past that, it fails every
 // write with failure, or, when failure is S_OK, takes part of a write and
 // still answers success (a short write).
-class CCappedTarget : public IStream
+class CCappedTarget : public CTestStream
 {
 public:
     CCappedTarget(size_t room, HRESULT failure) : m_room(room), m_failure(failure) {}
 
     const std::string& Taken() const { return m_taken; }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override { return StreamQueryInterface(this, riid, ppv); }
-    ULONG AddRef() override { return ++m_cRef; }
-    ULONG Release() override
-    {
-        const ULONG count = --m_cRef;
-        if (count == 0)
-            delete this;
-        return count;
-    }
     HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override
     {
         const size_t take = std::min<size_t>(cb, m_room - m_taken.size());
@@ -182,24 +174,13 @@ public:
             *pcbWritten = static_cast<ULONG>(take);
         return S_OK;
     }
-    HRESULT Read(void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-    HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
-    ~CCappedTarget() = default;
+    ~CCappedTarget() override = default;
 
     size_t m_room;
     HRESULT m_failure;
     std::string m_taken;
-    ULONG m_cRef = 1;
 };
 
 // A copy into a target that fails, or that takes less than it is given,

@@ -5,16 +5,14 @@
 
 #include "foundation/ResourceManagerMac.h"
 #include "pageview/UndoTexts.h"
+#include "foundation/TestSupport/GermanTestCatalogue.h"
 #include "pageview/WhiteboardView.h"
-
-#include "TestSupport/ProcessGuards.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <memory>
 #include <optional>
 
@@ -25,22 +23,15 @@ class TranslatedMenusTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_environment.Unset("LANGUAGE");
-        m_locale.emplace(LC_ALL, "de_DE.UTF-8");
-        if (!m_locale->IsActive())
-            GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
-        m_bundle.textDomain = "pageview_test";
-        m_bundle.localeFolder = VANTRICA_TEST_LOCALE_DIR;
-        SetMainResourceBundle(&m_bundle);
-        CResourceManagerFactory::FreeResourceManager();
+        m_catalogue.emplace("pageview_test", VANTRICA_TEST_LOCALE_DIR);
+        if (!m_catalogue->IsActive())
+            GTEST_SKIP() << GermanTestCatalogue::kMissing;
         view = std::make_unique<CWhiteboardView>(tagWHITEBOARDVIEW_SERVICES{});
     }
     void TearDown() override
     {
         view.reset();
-        CResourceManagerFactory::FreeResourceManager();
-        SetMainResourceBundle(nullptr);
-        m_locale.reset();
+        m_catalogue.reset();
     }
     QStringList Titles(QMenu* made)
     {
@@ -51,9 +42,7 @@ protected:
         return titles;
     }
 
-    EnvironmentGuard m_environment;
-    std::optional<LocaleGuard> m_locale;
-    tagRESOURCE_BUNDLE m_bundle;
+    std::optional<GermanTestCatalogue> m_catalogue;
     std::unique_ptr<CWhiteboardView> view;
 };
 

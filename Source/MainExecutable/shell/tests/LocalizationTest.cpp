@@ -5,9 +5,7 @@
 #include "shell/QtText.h"
 #include "shell/TranslatedMainMenu.h"
 
-#include "foundation/ResourceManagerMac.h"
-
-#include "TestSupport/ProcessGuards.h"
+#include "foundation/TestSupport/GermanTestCatalogue.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <optional>
 
 namespace {
@@ -38,25 +35,13 @@ class LocalizationTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_environment.Unset("LANGUAGE");
-        m_locale.emplace(LC_ALL, "de_DE.UTF-8");
-        if (!m_locale->IsActive())
-            GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
-        m_bundle.textDomain = "shell_test";
-        m_bundle.localeFolder = VANTRICA_TEST_LOCALE_DIR;
-        SetMainResourceBundle(&m_bundle);
-        CResourceManagerFactory::FreeResourceManager();
+        m_catalogue.emplace("shell_test", VANTRICA_TEST_LOCALE_DIR);
+        if (!m_catalogue->IsActive())
+            GTEST_SKIP() << GermanTestCatalogue::kMissing;
     }
-    void TearDown() override
-    {
-        CResourceManagerFactory::FreeResourceManager();
-        SetMainResourceBundle(nullptr);
-        m_locale.reset();
-    }
+    void TearDown() override { m_catalogue.reset(); }
 
-    EnvironmentGuard m_environment;
-    std::optional<LocaleGuard> m_locale;
-    tagRESOURCE_BUNDLE m_bundle;
+    std::optional<GermanTestCatalogue> m_catalogue;
 };
 
 TEST_F(LocalizationTest, KeyWithATranslationIsTranslated)
