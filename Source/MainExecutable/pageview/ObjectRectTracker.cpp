@@ -3,6 +3,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
+#include "foundation/Check.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/RichEditHostView.h"
 
@@ -282,22 +283,22 @@ void CVantricaRectTracker::paintEvent(QPaintEvent*)
         if (auto* text = qobject_cast<CRichEditHostView*>(m_view.data())) {
             const QColor background = text->textBackgroundColor();
             KXSolidBrush fill(Color(static_cast<ARGB>(background.rgba())));
-            context.FillRectangle(&fill, 0.0f, 0.0f, W, H);
+            IgnoreResult(context.FillRectangle(&fill, 0.0f, 0.0f, W, H), kPaintingGoesOn);
         }
         // Forward diagonal lines, black on white.
         KXHatchBrush hatch(2, Color(0xFF000000), Color(0xFFFFFFFF));
-        context.FillRectangle(&hatch, 0.0f, 0.0f, W, h);
-        context.FillRectangle(&hatch, 0.0f, H - h, W, h);
-        context.FillRectangle(&hatch, 0.0f, h, h, H - 2 * h);
-        context.FillRectangle(&hatch, W - h, h, h, H - 2 * h);
+        IgnoreResult(context.FillRectangle(&hatch, 0.0f, 0.0f, W, h), kPaintingGoesOn);
+        IgnoreResult(context.FillRectangle(&hatch, 0.0f, H - h, W, h), kPaintingGoesOn);
+        IgnoreResult(context.FillRectangle(&hatch, 0.0f, h, h, H - 2 * h), kPaintingGoesOn);
+        IgnoreResult(context.FillRectangle(&hatch, W - h, h, h, H - 2 * h), kPaintingGoesOn);
         KXSolidBrush white(Color(0xFFFFFFFF));
         KXPen outline(Color(0xFF000000), 1.0f);
         for (int k = 0; k < 8; ++k) {
             const QRectF r = HandleRect(k, QSizeF(bounds));
             const RectF circle(static_cast<float>(r.x()), static_cast<float>(r.y()), static_cast<float>(r.width()),
                                static_cast<float>(r.height()));
-            context.FillEllipse(&white, circle);
-            context.DrawEllipse(&outline, circle);
+            IgnoreResult(context.FillEllipse(&white, circle), kPaintingGoesOn);
+            IgnoreResult(context.DrawEllipse(&outline, circle), kPaintingGoesOn);
         }
         cairo_surface_flush(surface.get());
     }

@@ -295,16 +295,16 @@ TEST(KXDrawString, AnUnbrokenLineIsCutWithTheEllipsisToo)
     ContextCanvas c(200, 30);
     KXFont font(CAtlString(u"Arial"), 12.0f);
     KXStringFormat format;
-    format.SetFormatFlags(StringFormatFlagsNoWrap);
-    format.SetAlignment(1);
-    format.SetTrimming(3);
+    ASSERT_EQ(format.SetFormatFlags(StringFormatFlagsNoWrap), S_OK);
+    ASSERT_EQ(format.SetAlignment(1), S_OK);
+    ASSERT_EQ(format.SetTrimming(3), S_OK);
     const char16_t* text = u"HHHH HHHH HHHH HHHH HHHH";
     ASSERT_EQ(c.g().DrawString(text, 24, &font, RectF(20, 0, 60, 30), &format, &Black()), S_OK);
     EXPECT_GE(c.FirstInkedColumn(), 20);
     EXPECT_LT(c.LastInkedColumn(), 80);
     // Without the ellipsis trimming the same line runs past the rectangle.
     ContextCanvas uncut(200, 30);
-    format.SetTrimming(1);
+    ASSERT_EQ(format.SetTrimming(1), S_OK);
     ASSERT_EQ(uncut.g().DrawString(text, 24, &font, RectF(20, 0, 60, 30), &format, &Black()), S_OK);
     EXPECT_GT(uncut.LastInkedColumn(), 80);
 }

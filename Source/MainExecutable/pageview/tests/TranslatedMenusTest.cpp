@@ -4,8 +4,8 @@
 #include "pageview/PageParent.h"
 
 #include "foundation/ResourceManagerMac.h"
-#include "pageview/UndoTexts.h"
 #include "foundation/TestSupport/GermanTestCatalogue.h"
+#include "pageview/UndoTexts.h"
 #include "pageview/WhiteboardView.h"
 
 #include <QAction>
