@@ -55,7 +55,7 @@ KXBitmap* CManagedTempFile::GetThumbnail()
     // The thumbnail shows the first frame, whichever frame was drawn last.
     _GUID dimension{};
     if (OrvelDrawImageHelper::GetNumberOfFrames(m_image, &dimension) > 1)
-        CantFail(m_image->SelectActiveFrame(&dimension, 0)); // frame 0 always exists
+        IgnoreResult(m_image->SelectActiveFrame(&dimension, 0), "the thumbnail then shows the frame drawn last");
     m_thumbnail = OrvelDrawImageHelper::ScaleImage(kManagedThumbnailWidth, kManagedThumbnailHeight, m_image);
     // A picture decoded only for its thumbnail is not kept: the thumbnail
     // is what is drawn while it is all that is asked for.

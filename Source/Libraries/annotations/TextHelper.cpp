@@ -15,10 +15,14 @@
 
 namespace {
 
+constexpr const char* kEmptyTextOnFailure = "a text that cannot be laid out is read back empty";
+
 CTextProperties* ReadBack(ITextLayoutView* view, float scale)
 {
     auto* model = new CTextProperties();
-    CantFail(model->CreateFromRichEditControl(view, scale));
+    // A scale that is not positive (from a damaged file) leaves the model
+    // empty, which draws nothing.
+    IgnoreResult(model->CreateFromRichEditControl(view, scale), kEmptyTextOnFailure);
     return model;
 }
 
@@ -51,7 +55,7 @@ CTextProperties* CTextHelper::Rewrap(const CTextProperties* model, const CRect& 
     const auto span = [](LONG from, LONG to) { return static_cast<float>(int64_t(to) - int64_t(from)); };
     const std::unique_ptr<ITextLayoutView> view =
         CreateTextLayoutView(span(frame.left, frame.right), span(frame.top, frame.bottom));
-    CantFail(model->SendToRichEditControl(view.get()));
+    IgnoreResult(model->SendToRichEditControl(view.get()), kEmptyTextOnFailure);
     return ReadBack(view.get(), scale);
 }
 
@@ -60,11 +64,11 @@ CTextProperties* CTextHelper::Rewrap(const CTextProperties* model, float width)
     if (model == nullptr)
         return nullptr;
     const std::unique_ptr<ITextLayoutView> view = CreateTextLayoutView(width, 400.0f);
-    CantFail(model->SendToRichEditControl(view.get()));
+    IgnoreResult(model->SendToRichEditControl(view.get()), kEmptyTextOnFailure);
     auto* result = new CTextProperties();
     // A fixed width survives the trimming of the read.
     result->SetControlWidthForNewEditObject(width);
-    CantFail(result->CreateFromRichEditControl(view.get(), 1.0f));
+    IgnoreResult(result->CreateFromRichEditControl(view.get(), 1.0f), kEmptyTextOnFailure);
     return result;
 }
 
@@ -77,7 +81,7 @@ CTextProperties* CTextHelper::Reformat(const CTextProperties* model, const CFont
     if (trim && width <= 800.0f)
         width = 800.0f;
     const std::unique_ptr<ITextLayoutView> view = CreateTextLayoutView(width, 400.0f);
-    CantFail(model->SendToRichEditControl(view.get()));
+    IgnoreResult(model->SendToRichEditControl(view.get()), kEmptyTextOnFailure);
     ITextLayoutView* v = view.get();
     const int32_t length = v->GetText().GetLength();
     if (font.m_mask & CFM_COLOR)

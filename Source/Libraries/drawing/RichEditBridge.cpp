@@ -247,7 +247,7 @@ HRESULT CTextProperties::CreateFromRichEditControl(ITextLayoutView* view, float 
 std::string CTextProperties::GetRTF() const
 {
     const std::unique_ptr<ITextLayoutView> view = CreateTextLayoutView(m_width, 400.0f);
-    CantFail(SendToRichEditControl(view.get()));
+    IgnoreResult(SendToRichEditControl(view.get()), "a text that cannot be laid out is written as an empty document");
     return RichTextRTF::Write(view->GetText());
 }
 
