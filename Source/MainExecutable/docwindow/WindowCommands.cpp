@@ -3,6 +3,7 @@
 #include "docwindow/DockedWnd.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/ExportDialog.h"
+#include "docwindow/PageSorter.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -92,6 +93,9 @@ constexpr const char* kUnavailable[] = {
     "actionAddFromFile:", "actionAddGalleryItemFile:", "actionAddFlashFile:", "actionAddVideoFile:",
 };
 
+// Edit items the page sorter answers itself while it has the focus.
+constexpr const char* kSorterActions[] = {"paste:", "delete:", "selectAll:", "deselectAll:"};
+
 constexpr int kZoomTags[] = {50, 75, 100, 125, 150, 200, 300};
 
 const tagPAGEVIEWCOMMAND* FindPageViewCommand(const QString& action)
@@ -145,10 +149,23 @@ void CWindowCommands::SetAction(QAction* item, const char* action, int tag)
     item->setData(tag);
 }
 
+CVantricaSidePageSorter* CWindowCommands::FocusedSorterFor(const QString& action) const
+{
+    CVantricaSidePageSorter* sorter = m_window != nullptr ? m_window->pageSorter() : nullptr;
+    if (sorter == nullptr || !sorter->hasFocus())
+        return nullptr;
+    for (const char* name : kSorterActions)
+        if (action == QLatin1String(name))
+            return sorter;
+    return nullptr;
+}
+
 bool CWindowCommands::perform(const QString& action, QAction* sender)
 {
     if (m_window == nullptr)
         return false;
+    if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action); sorter != nullptr && sorter->performAction(action))
+        return true;
     if (const tagPAGEVIEWCOMMAND* command = FindPageViewCommand(action)) {
         if (CWhiteboardView* view = m_window->getWhiteboardView())
             view->performMenuAction(command->operation);
@@ -208,6 +225,8 @@ bool CWindowCommands::validateMenuItem(QAction* item)
         item->setEnabled(false);
         return false;
     }
+    if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action))
+        return sorter->validateMenuItem(action, item);
     if (const char* validation = FindValidation(action))
         RunPageViewUpdate(validation, item);
     else

@@ -17,6 +17,7 @@
 #include <QString>
 
 class CDocumentWindow;
+class CVantricaSidePageSorter;
 class CToolManager;
 class QAction;
 class QKeyEvent;
@@ -92,6 +93,8 @@ public:
     // item's state itself. An item whose handler the page view does not
     // have is enabled.
     void RunPageViewUpdate(const char* validation, QAction* item);
+    // The page sorter when it has the focus and answers the action itself.
+    CVantricaSidePageSorter* FocusedSorterFor(const QString& action) const;
 
 protected:
     // Ctrl-key combinations reach the window before the focused widget.

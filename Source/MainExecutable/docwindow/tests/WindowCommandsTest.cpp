@@ -4,6 +4,7 @@
 
 #include "docwindow/DockedWnd.h"
 #include "docwindow/ExportDialog.h"
+#include "docwindow/PageSorter.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"
 #include "libVantricaDocument/DocumentUIState.h"
@@ -374,4 +375,23 @@ TEST_F(WindowCommandsTest, ExportItemsStartTheDialogForTheirFormat)
     // The panel is a sheet on the window: the next export waits for it.
     EXPECT_FALSE(commands->validateMenuItem(menus->findAction(QStringLiteral("actionExport:"), 3)));
     exporter->savePanel()->reject();
+}
+
+TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
+{
+    CVantricaSidePageSorter* sorter = window->pageSorter();
+    ASSERT_NE(sorter, nullptr);
+    QAction remove;
+    CWindowCommands::SetAction(&remove, "delete:", 0);
+    // Without the focus the sorter is not asked.
+    EXPECT_TRUE(commands->validateMenuItem(&remove));
+    sorter->becomeFirstResponder();
+    EXPECT_FALSE(commands->validateMenuItem(&remove));
+    EXPECT_FALSE(remove.isEnabled());
+    QAction* paste = Item("paste:");
+    QAction probe;
+    EXPECT_EQ(commands->validateMenuItem(paste), window->getWhiteboardView()->validateMenuItem("UpdatePaste:", &probe) &&
+                                                     probe.isEnabled());
+    sorter->resignFirstResponder();
+    EXPECT_TRUE(commands->validateMenuItem(&remove));
 }
