@@ -7,6 +7,7 @@
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 
 #include <pango/pangocairo.h>
@@ -171,10 +172,10 @@ HRESULT KXGraphicsContext::DrawString(LPCWSTR text, int length, const KXFont* fo
         return E_INVALIDARG;
     if (!m_context)
         return E_FAIL;
-    SaveContext();
+    IgnoreResult(SaveContext(), kPaintingGoesOn);
     ApplyBrush(brush, PointF(layoutRect.X, layoutRect.Y), m_useNonROP2Highlighter);
     const HRESULT hr = DrawLayoutLines(text, TextLength(text), font, layoutRect, format);
-    RestoreContext();
+    IgnoreResult(RestoreContext(), kPaintingGoesOn);
     return hr;
 }
 
