@@ -24,7 +24,9 @@
 
 namespace {
 
-constexpr const char* kSecret = "outside the movie";
+// Bytes no request can carry itself: the request is UTF-8 text, and these
+// are not, so finding them in the item means they were copied from the file.
+constexpr const char* kSecret = "\xff\xfe outside the movie \xfe\xff";
 
 bool Prepare(const CFuzzScratch& scratch)
 {
