@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -146,7 +147,9 @@ HRESULT CRichEditWrapper::Initialize(std::unique_ptr<IRichEditSessionView> view,
     CTextShape shape;
     (void)object->GetProperty(&shape); // none: a plain text
     const bool inShape = shape.m_shape != nullptr;
-    const CTextProperties* model = modelRecord.m_value;
+    // The object hands out a copy of its model, which is ours to free.
+    const std::unique_ptr<CTextProperties> ownedModel(modelRecord.m_value);
+    const CTextProperties* model = ownedModel.get();
 
     const RectF edit = CTextHelper::BoundingRectToEditRect(RectF(left, top, right - left, bottom - top), shape.m_layout);
     m_fTextScale = 1.0f;
