@@ -81,7 +81,8 @@ float ModelWidth(IAnnotation4Base* text)
 {
     CTextPropertiesPtr model;
     EXPECT_EQ(text->GetProperty(&model), S_OK);
-    return model.m_value != nullptr ? model.m_value->GetControlWidth() : 0.0f;
+    const std::unique_ptr<CTextProperties> copy(model.m_value);
+    return copy != nullptr ? copy->GetControlWidth() : 0.0f;
 }
 
 class SessionTest : public testing::Test
