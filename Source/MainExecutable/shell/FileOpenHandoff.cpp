@@ -1,6 +1,7 @@
 #include "shell/FileOpenHandoff.h"
 
 #include "shell/KDIPCServer.h"
+#include "shell/UserLocalSocket.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,6 @@ constexpr char kTaken = '\x01';
 // A peer that has not sent its whole request by then is dropped, so that a
 // stalled client cannot hold memory or a connection for ever.
 constexpr int kRequestTimeoutMs = 5000;
-constexpr int kLiveServerProbeMs = 1000;
 
 void AppendBigEndian(QByteArray& data, quint32 value)
 {
@@ -42,35 +42,6 @@ bool ReadBigEndian(const QByteArray& data, qsizetype& offset, quint32* value)
     *value = (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
     offset += 4;
     return true;
-}
-
-bool IsPeerOf(qintptr descriptor, uid_t uid)
-{
-    ucred peer{};
-    socklen_t length = sizeof(peer);
-    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
-        return false;
-    return length == sizeof(peer) && peer.uid == uid;
-}
-
-bool IsSocketOrMissing(const QString& path, bool* exists)
-{
-    struct stat status;
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        *exists = false;
-        return errno == ENOENT;
-    }
-    *exists = true;
-    return S_ISSOCK(status.st_mode);
-}
-
-bool ServerAnswers(const QString& path)
-{
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    const bool answers = probe.waitForConnected(kLiveServerProbeMs);
-    probe.abort();
-    return answers;
 }
 
 // One client of the server: collects its request and answers once.
@@ -203,7 +174,7 @@ bool CFileOpenHandoff::HandOff(const QString& socketPath, const QStringList& pat
     if (!socket.waitForConnected(timeoutMs))
         return false;
     // Only a copy run by this user may receive the paths.
-    if (!IsPeerOf(socket.socketDescriptor(), ::geteuid())) {
+    if (!UserLocalSocket::IsPeerOf(socket.socketDescriptor(), ::geteuid())) {
         socket.abort();
         return false;
     }
@@ -243,28 +214,13 @@ CFileOpenHandoff::~CFileOpenHandoff()
 bool CFileOpenHandoff::Register(const QString& path)
 {
     m_path = path;
-    // Whoever holds the lock beside the socket owns the name; the system
-    // releases it when its holder ends, crashed or not.
-    m_lockFd = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lockFd < 0 || ::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0)
-        return false;
-    bool exists = false;
-    if (!IsSocketOrMissing(path, &exists))
-        return false;
-    if (exists) {
-        if (ServerAnswers(path))
-            return false;
-        QLocalServer::removeServer(path);
-    }
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    return m_server.listen(path);
+    return UserLocalSocket::Listen(m_server, path, m_lockFd);
 }
 
 void CFileOpenHandoff::AcceptConnections()
 {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        if (!IsPeerOf(socket->socketDescriptor(), m_acceptedUid)) {
+        if (!UserLocalSocket::IsPeerOf(socket->socketDescriptor(), m_acceptedUid)) {
             socket->abort();
             socket->deleteLater();
             continue;
