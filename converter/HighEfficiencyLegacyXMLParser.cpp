@@ -9,6 +9,7 @@
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
+#include "foundation/SubDirectory.h"
 #include "foundation/XMLElementReader.h"
 
 #include "Base/PrivateTempFolder.h"
@@ -101,13 +102,6 @@ bool PlainFileNamePart(const CAtlString& name, CAtlString& part)
     const int slash = unified.ReverseFind(u'/');
     part = slash >= 0 ? unified.Mid(slash + 1) : unified;
     return IsPlainPathName(part);
-}
-
-COrvelDirectoryPath SubFolder(const COrvelDirectoryPath& folder, const char16_t* name)
-{
-    COrvelDirectoryPath sub = folder;
-    sub.AddDirectoryToPath(name);
-    return sub;
 }
 
 // Writes the bytes as the file; the working folder is the import's own, so
@@ -216,7 +210,7 @@ CHighEfficiencyLegacyXMLParser::CHighEfficiencyLegacyXMLParser(
     const COrvelDirectoryPath& videos, const COrvelDirectoryPath& attachments,
     const COrvelDirectoryPath& annotationMetadata, eLegacyFileType type)
     : m_document(document), m_images(images), m_sounds(sounds), m_videos(videos), m_attachmentsFolder(attachments),
-      m_flash(SubFolder(document, u"flash")), m_annotationMetadata(annotationMetadata), m_type(type)
+      m_flash(SubDirectory(document, u"flash")), m_annotationMetadata(annotationMetadata), m_type(type)
 {}
 
 const char* CHighEfficiencyLegacyXMLParser::GetDefaultVideoPersistence()
@@ -877,7 +871,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::CreateDocumentThumbnail(const COrvelFile
         pAnnotationResource_G = savedServices;
     }
     for (const char16_t* leftOver : {u"playingvideos", u"scratch", u"fixupscratch"})
-        CDirectoryManipulator::RemoveDirectory(SubFolder(m_document, leftOver));
+        CDirectoryManipulator::RemoveDirectory(SubDirectory(m_document, leftOver));
     return hr;
 }
 

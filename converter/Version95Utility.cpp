@@ -7,6 +7,7 @@
 #include "foundation/ZipHelper.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/StreamFactory.h"
+#include "foundation/SubDirectory.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/WholeFile.h"
 
@@ -183,13 +184,6 @@ bool HoldsAnything(const COrvelDirectoryPath& folder)
     return error || entries != std::filesystem::directory_iterator();
 }
 
-COrvelDirectoryPath Folder(const COrvelDirectoryPath& parent, const char16_t* name)
-{
-    COrvelDirectoryPath folder = parent;
-    folder.AddDirectoryToPath(name);
-    return folder;
-}
-
 } // namespace
 
 HRESULT CVersion95Utility::Fill9XFolder(const COrvelFilePath& source, const COrvelDirectoryPath& folder,
@@ -204,9 +198,9 @@ HRESULT CVersion95Utility::Fill9XFolder(const COrvelFilePath& source, const COrv
     }
     if (!CDirectoryManipulator::CreateDirectory(folder))
         return E_FAIL;
-    CHighEfficiencyLegacyXMLParser parser(folder, Folder(folder, u"images"), Folder(folder, u"sounds"),
-                                          Folder(folder, u"videos"), Folder(folder, u"attachments"),
-                                          Folder(folder, u"annotationmetadata"), type);
+    CHighEfficiencyLegacyXMLParser parser(folder, SubDirectory(folder, u"images"), SubDirectory(folder, u"sounds"),
+                                          SubDirectory(folder, u"videos"), SubDirectory(folder, u"attachments"),
+                                          SubDirectory(folder, u"annotationmetadata"), type);
     const HRESULT hr = Parse9XFile(source, &parser);
     if (FAILED(hr))
         return hr;

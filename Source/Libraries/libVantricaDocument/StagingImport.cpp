@@ -15,6 +15,7 @@
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ResultCodes.h"
+#include "foundation/SubDirectory.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/AttachmentsController.h"
@@ -62,13 +63,6 @@ std::u16string LowerName(const CAtlString& name)
     CAtlString lower = name;
     lower.MakeLower();
     return std::u16string(lower.GetString(), static_cast<size_t>(lower.GetLength()));
-}
-
-COrvelDirectoryPath SubFolder(const COrvelDirectoryPath& folder, const char16_t* name)
-{
-    COrvelDirectoryPath sub = folder;
-    sub.AddDirectoryToPath(CAtlString(name));
-    return sub;
 }
 
 bool IsPageItem(eGalleryItemType kind)
@@ -448,15 +442,15 @@ HRESULT CStagingImport::UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMa
     if (unsafe)
         return E_ACCESSDENIED;
     (void)CZipHelper::UnzipToFolder(package, m_folder.GetFixupFolder());
-    HRESULT hr = AddFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"images"), fixups);
+    HRESULT hr = AddFolderAndCalculateFixups(SubDirectory(m_folder.GetFixupFolder(), u"images"), fixups);
     if (SUCCEEDED(hr))
-        hr = AddAttachmentsAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"attachments"), fixups);
+        hr = AddAttachmentsAndCalculateFixups(SubDirectory(m_folder.GetFixupFolder(), u"attachments"), fixups);
     if (SUCCEEDED(hr))
-        hr = AddFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"sounds"), fixups);
+        hr = AddFolderAndCalculateFixups(SubDirectory(m_folder.GetFixupFolder(), u"sounds"), fixups);
     if (SUCCEEDED(hr))
-        hr = AddFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"videos"), fixups);
+        hr = AddFolderAndCalculateFixups(SubDirectory(m_folder.GetFixupFolder(), u"videos"), fixups);
     if (SUCCEEDED(hr))
-        hr = m_folder.AddFlashFolderAndCalculateFixups(SubFolder(m_folder.GetFixupFolder(), u"flash"), fixups);
+        hr = m_folder.AddFlashFolderAndCalculateFixups(SubDirectory(m_folder.GetFixupFolder(), u"flash"), fixups);
     return FAILED(hr) ? hr : S_OK;
 }
 
