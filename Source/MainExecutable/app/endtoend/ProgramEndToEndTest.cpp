@@ -1,0 +1,551 @@
+// The whole program as a teacher uses it: started on a fresh lesson on a
+// virtual X display and driven by synthetic mouse and keyboard input, it
+// draws, erases, writes, adds a page, moves an object, zooms, saves,
+// exports and quits. Every step is checked on screenshots, by regions with
+// tolerances; the saved lesson is then read back through the document
+// model and the exported files through poppler's tools.
+//
+// The window is placed at the screen's corner at a fixed size, so that the
+// places below are known: the page view fills the left part (the page is
+// shown at its width, white), the page sorter is the grey column right of
+// it, and the menus drop down from the bar at the top. There is no window
+// manager, so the test gives the window the keyboard itself.
+#include "app/endtoend/VirtualDisplay.h"
+
+#include "annotations/AnnotationText.h"
+#include "annotations/AnnotationTypes.h"
+#include "annotations/IAnnotation4Base.h"
+#include "docwindow/DocumentTypeNames.h"
+#include "docwindow/MacOSXVantricaDocument.h"
+#include "foundation/FilePathText.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include "TestSupport/ScratchFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+using namespace ScreenRegions;
+
+namespace {
+
+// The window's place and size on the 1280 x 1024 screen.
+constexpr int kWindowWidth = 1200;
+constexpr int kWindowHeight = 900;
+// The page view (left of its scroll bar, above the "Extend Page" link at
+// the page's width) and the page sorter's column of thumbnails.
+const QRect kPageView(0, 25, 1020, 780);
+const QRect kSorterColumn(1055, 20, 115, 850);
+// The menu bar's titles, where the menus drop down, and the colour of a
+// highlighted title or item.
+const QRect kMenuBar(0, 0, 700, 19);
+const QRect kMenuArea(0, 21, 700, 520);
+constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
+
+// How long one step may take to show on the screen. Generous, for a loaded
+// machine and the sanitizer build; a step that shows at once costs nothing.
+constexpr auto kStepLimit = 20s;
+constexpr auto kStartLimit = 45s;
+
+// The strokes of the run, in screen coordinates.
+constexpr int kStrokeY = 300;
+constexpr int kStrokeLeft = 200;
+constexpr int kStrokeRight = 600;
+constexpr int kEraseX = 400;
+const QPoint kTextAt(300, 500);
+constexpr int kMovedStrokeY = 420;
+
+// A band around a horizontal stroke between two x positions.
+QRect StrokeBand(int left, int right, int y)
+{
+    return QRect(QPoint(left, y - 10), QPoint(right, y + 10));
+}
+
+// Whether each of the x positions has ink within the band of a stroke.
+bool InkAtEach(const QImage& image, const std::vector<int>& xs, int y)
+{
+    return std::all_of(xs.begin(), xs.end(),
+                       [&](int x) { return InkCount(image, QRect(QPoint(x - 1, y - 10), QPoint(x + 1, y + 10))) > 0; });
+}
+
+QString RunAndRead(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    if (exitCode != nullptr)
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ProgramEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const DisplayTools tools = DisplayTools::Find();
+        const QString missing = tools.Missing();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "the end-to-end run needs an X display and xdotool: " << missing.toStdString();
+        m_display = std::make_unique<CVirtualDisplay>(tools);
+        ASSERT_TRUE(m_display->IsConnected()) << "cannot connect to the X display " << qgetenv("DISPLAY").toStdString();
+        ASSERT_TRUE(m_scratch.IsReady());
+        m_root = QString::fromStdString(m_scratch.Path());
+        for (const char* folder : {"home", "config", "data", "cache", "runtime", "machine", "exports"})
+            ASSERT_TRUE(QDir().mkpath(m_root + QLatin1Char('/') + QLatin1String(folder)));
+        QFile::setPermissions(m_root + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_lesson = m_root + QStringLiteral("/Lesson.vantrica");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_BLANK_LESSON), m_lesson));
+        QFile::setPermissions(m_lesson, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        m_blankSize = QFileInfo(m_lesson).size();
+    }
+
+    void TearDown() override
+    {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+        if (HasFailure()) {
+            const QString folder = QStringLiteral(VANTRICA_E2E_ARTIFACTS);
+            const int written = m_log.WriteTo(folder);
+            std::cout << "end-to-end: " << written << " screenshots of the failed run are in "
+                      << folder.toStdString() << std::endl;
+        }
+    }
+
+    // The program on the lesson, with every folder it writes to inside the
+    // scratch folder: its runtime folder (so that it never hands the
+    // lesson to a copy that runs elsewhere), its settings, its cache (so
+    // that no recovery data is left for another start).
+    void StartProgram()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The test itself runs on the offscreen platform; the program must
+        // not.
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("HOME"), m_root + QStringLiteral("/home"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_root + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("VANTRICA_SYSTEM_PREFS"), m_root + QStringLiteral("/machine"));
+        // Leaks are the unit tests' business; in the sanitizer build the
+        // run looks for crashes and memory errors only.
+        const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+        m_program.setProcessEnvironment(environment);
+        m_program.setWorkingDirectory(m_root);
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(QStringLiteral(VANTRICA_PROGRAM), {m_lesson});
+        ASSERT_TRUE(m_program.waitForStarted(10000)) << "the program did not start";
+    }
+
+    // The screen now, kept under the step's name.
+    QImage Shot(const QString& step)
+    {
+        QImage image = m_display->Screenshot();
+        m_log.Keep(step, image);
+        return image;
+    }
+
+    // Screenshots until the condition holds on one (the program repaints
+    // in its own time); the last one is kept under the step's name.
+    bool WaitForScreen(const QString& step, const std::function<bool(const QImage&)>& condition,
+                       QImage* last = nullptr)
+    {
+        QImage image;
+        const bool held = WaitUntil(
+            [&] {
+                image = m_display->Screenshot();
+                return !image.isNull() && condition(image);
+            },
+            kStepLimit, 150ms);
+        m_log.Keep(step, image);
+        if (last != nullptr)
+            *last = image;
+        return held;
+    }
+
+    // Two screenshots in a row that agree on the region: the program has
+    // finished repainting it.
+    bool WaitForSettledRegion(const QString& step, const QRect& region, QImage* last)
+    {
+        QImage previous;
+        return WaitForScreen(step,
+                             [&](const QImage& image) {
+                                 const bool same = !previous.isNull() && previous.copy(region) == image.copy(region);
+                                 previous = image;
+                                 return same;
+                             },
+                             last);
+    }
+
+    bool Focus() const
+    {
+        return m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+    }
+
+    // Opens a menu of the bar (0 "File" ... 5 "Help") with the mouse and
+    // chooses the item `downs` enabled items below its first enabled one
+    // with the keys, as the menu's own keyboard handling moves (it skips
+    // separators and disabled items). The mouse, not the Alt key: without a
+    // window manager nobody makes the window active again once a tool
+    // window of its own (the text editor's toolbar) has gone, and the menu
+    // bar then ignores Alt.
+    void ChooseFromMenu(const QString& step, int menu, int downs)
+    {
+        ASSERT_LT(static_cast<size_t>(menu), m_menuTitles.size());
+        ASSERT_TRUE(m_display->Click({m_menuTitles[menu], kMenuBar.center().y()}));
+        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu"), [](const QImage& image) {
+            return ColourCount(image, kMenuBar, kMenuHighlight, 12) > 150;
+        })) << step.toStdString() << ": the menu did not open";
+        // Opened by the mouse, a menu highlights its first enabled item at
+        // the first Down.
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
+        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu item"), [](const QImage& image) {
+            return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150;
+        })) << step.toStdString() << ": the menu shows no item";
+        QStringList choose(downs, QStringLiteral("Down"));
+        choose << QStringLiteral("Return");
+        ASSERT_TRUE(m_display->Keys(choose));
+        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu closed"), [](const QImage& image) {
+            return ColourCount(image, kMenuBar, kMenuHighlight, 12) < 20 &&
+                   ColourCount(image, kMenuArea, kMenuHighlight, 12) < 20;
+        })) << step.toStdString() << ": the menu stayed open";
+    }
+
+    // The window of the program's document, placed and sized.
+    void PlaceWindow()
+    {
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica"));
+                if (windows.empty())
+                    return false;
+                m_window = windows.front();
+                return true;
+            },
+            kStartLimit, 200ms))
+            << "the document window did not appear";
+        ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_window,
+                                        QString::number(kWindowWidth), QString::number(kWindowHeight)}));
+        ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
+                                        QStringLiteral("0"), QStringLiteral("0")}));
+        ASSERT_TRUE(Focus());
+    }
+
+    // Exports through the File menu's item (`downs` places below "New"):
+    // the save panel takes the typed path and the export writes the files.
+    void Export(const QString& step, int downs, const QString& typedPath, const QStringList& expectedFiles)
+    {
+        ChooseFromMenu(step, 0, downs);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); },
+                              kStepLimit, 150ms))
+            << step.toStdString() << ": the save panel did not appear";
+        Shot(step + QStringLiteral(" panel"));
+        ASSERT_TRUE(m_display->Type(typedPath));
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return std::all_of(expectedFiles.begin(), expectedFiles.end(),
+                                   [](const QString& file) { return QFileInfo(file).size() > 0; }) &&
+                       m_display->VisibleWindows(QStringLiteral("^Save As$")).empty();
+            },
+            kStepLimit, 150ms))
+            << step.toStdString() << ": the export wrote no files";
+        // The files are written whole (through a temporary file), but wait
+        // for the progress window to go before the next keys.
+        WaitForSettledRegion(step + QStringLiteral(" done"), QRect(0, 0, kWindowWidth, kWindowHeight), nullptr);
+    }
+
+    std::unique_ptr<CVirtualDisplay> m_display;
+    ScratchFolder m_scratch;
+    QString m_root;
+    QString m_lesson;
+    qint64 m_blankSize = 0;
+    QProcess m_program;
+    QString m_window;
+    // The centres of the menu bar's titles, found on the first screenshot.
+    std::vector<int> m_menuTitles;
+    CScreenshotLog m_log;
+};
+
+struct PageObject
+{
+    ANNOTATION_TYPE type;
+    float left, top, right, bottom;
+    std::string text;
+};
+
+// The foreground objects of each page of a saved lesson, read back through
+// the document model as the program opens it.
+std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
+{
+    std::vector<std::vector<PageObject>> pages;
+    CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
+    *read = document.IsReady() && document.readFromFile(path, DocumentTypes::kVantricaFile);
+    if (!*read)
+        return pages;
+    CPageListModel* list = document.GetDocument()->GetPageListModel();
+    for (UINT i = 0; i < list->GetNumberOfPages(); i++) {
+        CNotePageModel* page = list->GetPageModel(list->GetIDFromIndex(i));
+        std::vector<PageObject> objects;
+        for (UINT j = 0; page != nullptr && j < page->GetForegroundAnnotationCount(); j++) {
+            CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(j);
+            PageObject o{object->GetAnnotationType(), 0, 0, 0, 0, {}};
+            object->get_RawPosition(&o.left, &o.top, &o.right, &o.bottom);
+            if (auto* text = dynamic_cast<CoAnnotationText*>(object.p()); text != nullptr)
+                o.text = FilePathText::ToUtf8(text->GetModel().GetPlainText());
+            objects.push_back(o);
+        }
+        pages.push_back(objects);
+    }
+    return pages;
+}
+
+TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
+{
+    StartProgram();
+    PlaceWindow();
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("start"), QRect(0, 0, kWindowWidth, kWindowHeight), &screen));
+    ASSERT_EQ(InkCount(screen, kPageView), 0) << "the fresh lesson's page is not blank";
+    ASSERT_EQ(WhiteBlockCount(screen, kSorterColumn, 30, 20), 1) << "the sorter does not show the one page";
+    m_menuTitles = WordCentres(screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
+    ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
+
+    // A pen stroke from left to right.
+    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+    const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
+                              [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); }, &screen))
+        << "no ink along the drawn stroke";
+    EXPECT_EQ(InkCount(screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0) << "ink below the stroke";
+
+    // The eraser wiped across its middle: a gap there, the rest kept.
+    ChooseFromMenu(QStringLiteral("eraser tool"), 4, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    std::vector<QPoint> wipe;
+    for (int y = kStrokeY - 45; y <= kStrokeY + 45; y += 10)
+        wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
+    ASSERT_TRUE(m_display->Drag(wipe));
+    const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke erased"),
+                              [&](const QImage& image) { return InkCount(image, gap) == 0; }, &screen))
+        << "ink left where the stroke was erased";
+    EXPECT_TRUE(InkAtEach(screen, {220, 300, 360, 440, 500, 580}, kStrokeY)) << "the eraser took more than it wiped";
+
+    // A word in a new text object.
+    ChooseFromMenu(QStringLiteral("text tool"), 4, 6);
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect textRegion(QPoint(kTextAt.x() - 5, kTextAt.y() - 5), QPoint(kTextAt.x() + 80, kTextAt.y() + 25));
+    // The editor's toolbar shows above the new object while it is edited.
+    const QRect editorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
+    ASSERT_TRUE(m_display->Click(kTextAt));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"),
+                              [&](const QImage& image) { return InkCount(image, editorToolbar) > 100; }))
+        << "no text editor opened";
+    ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), textRegion, &screen));
+    // Choosing the selection tool ends the editing.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("text written"),
+                              [&](const QImage& image) {
+                                  return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20;
+                              },
+                              &screen))
+        << "the text's region is blank, or the editor stayed open";
+
+    // The left half of the stroke dragged down with the selection tool.
+    const int leftPieceX = (kStrokeLeft + kEraseX) / 2 - 10;
+    ASSERT_TRUE(m_display->Drag({{leftPieceX, kStrokeY}, {leftPieceX, kStrokeY + 30}, {leftPieceX, kMovedStrokeY}}));
+    const QRect oldPlace = StrokeBand(kStrokeLeft + 5, kEraseX - 25, kStrokeY);
+    const std::vector<int> alongLeftPiece = {220, 260, 300, 350};
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("object moved"),
+                              [&](const QImage& image) {
+                                  return InkCount(image, oldPlace) == 0 && InkAtEach(image, alongLeftPiece, kMovedStrokeY);
+                              },
+                              &screen))
+        << "the dragged object is not at its new place";
+    EXPECT_TRUE(InkAtEach(screen, {440, 500, 580}, kStrokeY)) << "the other half moved too";
+    EXPECT_GT(InkCount(screen, textRegion), 20) << "the text went";
+
+    // A new page: the sorter shows two thumbnails and the view the blank
+    // page; back on the first page the objects are there again.
+    ChooseFromMenu(QStringLiteral("add page"), 3, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("page added"),
+                              [&](const QImage& image) {
+                                  return WhiteBlockCount(image, kSorterColumn, 30, 20) == 2 &&
+                                         InkCount(image, kPageView) == 0;
+                              }))
+        << "the sorter does not show two pages, or the new page is not shown";
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Left")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("back on page 1"),
+                              [&](const QImage& image) {
+                                  return InkAtEach(image, alongLeftPiece, kMovedStrokeY) &&
+                                         InkAtEach(image, {440, 580}, kStrokeY) && InkCount(image, textRegion) > 20;
+                              },
+                              &screen))
+        << "the first page's objects are not shown again";
+    const QRect shownAtWidth = InkBounds(screen, kPageView);
+
+    // Zoom to 50 % and to 100 % (counted from "Next Page", the first
+    // enabled item of the View menu on the first of two pages): the
+    // objects are shown at twice the size at the second.
+    ChooseFromMenu(QStringLiteral("zoom 50"), 2, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    QImage previous;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("zoomed to 50"),
+                              [&](const QImage& image) {
+                                  const QRect bounds = InkBounds(image, kPageView);
+                                  const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
+                                  previous = image;
+                                  return !bounds.isNull() && bounds.width() < shownAtWidth.width() - 10 && settled;
+                              },
+                              &screen))
+        << "zooming to 50 % did not make the objects smaller";
+    const QRect atHalf = InkBounds(screen, kPageView);
+    ChooseFromMenu(QStringLiteral("zoom 100"), 2, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    previous = QImage();
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("zoomed to 100"),
+                              [&](const QImage& image) {
+                                  const QRect bounds = InkBounds(image, kPageView);
+                                  const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
+                                  previous = image;
+                                  return !bounds.isNull() && bounds.width() > atHalf.width() + 10 && settled;
+                              },
+                              &screen))
+        << "zooming to 100 % did not make the objects larger";
+    const QRect atFull = InkBounds(screen, kPageView);
+    const double ratio = static_cast<double>(atFull.width()) / atHalf.width();
+    EXPECT_NEAR(ratio, 2.0, 0.15) << "objects " << atHalf.width() << " px wide at 50 %, " << atFull.width()
+                                  << " px at 100 %";
+
+    // Save: the lesson's file is written.
+    ASSERT_TRUE(Focus());
+    const QDateTime blankTime = QFileInfo(m_lesson).lastModified();
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const QFileInfo file(m_lesson);
+            return file.size() > 0 && (file.size() != m_blankSize || file.lastModified() != blankTime);
+        },
+        kStepLimit, 150ms))
+        << "the lesson was not saved";
+    Shot(QStringLiteral("saved"));
+
+    // Export as pictures (PNG, the first choice of a fresh settings record,
+    // at its size) and as PDF, the items below Save As.
+    const QString exports = m_root + QStringLiteral("/exports");
+    Export(QStringLiteral("export pictures"), 6, exports + QStringLiteral("/Pictures"),
+           {exports + QStringLiteral("/Pictures_1.png"), exports + QStringLiteral("/Pictures_2.png")});
+    ASSERT_FALSE(HasFatalFailure());
+    Export(QStringLiteral("export pdf"), 5, exports + QStringLiteral("/Lesson.pdf"),
+           {exports + QStringLiteral("/Lesson.pdf")});
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Quit: the saved lesson asks no question and the program ends well.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
+    const bool ended = WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms);
+    if (!ended)
+        Shot(QStringLiteral("still running"));
+    ASSERT_TRUE(ended) << "the program did not quit";
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "the program crashed";
+    EXPECT_EQ(m_program.exitCode(), 0);
+
+    // The saved lesson, opened again: two pages, the first with the two
+    // halves of the stroke (the moved one below the other, as dragged) and
+    // the word.
+    bool read = false;
+    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
+    ASSERT_TRUE(read) << "the saved lesson cannot be opened";
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[1].empty());
+    std::vector<PageObject> strokes;
+    int texts = 0;
+    for (const PageObject& o : pages[0]) {
+        if (o.type == ANNOTATION_PEN)
+            strokes.push_back(o);
+        if (o.type == ANNOTATION_TEXT) {
+            texts++;
+            EXPECT_EQ(o.text, "Hello");
+        }
+    }
+    EXPECT_EQ(texts, 1);
+    ASSERT_EQ(strokes.size(), 2u) << "the erased stroke is not in two pieces";
+    std::sort(strokes.begin(), strokes.end(), [](const PageObject& a, const PageObject& b) { return a.left < b.left; });
+    const PageObject& moved = strokes[0];
+    const PageObject& kept = strokes[1];
+    EXPECT_LT(moved.right, kept.left) << "the erased gap is gone";
+    EXPECT_GT(moved.top, kept.bottom + 40) << "the moved half is not below the other";
+
+    // The pictures: one per page, at the chosen width, with ink on the
+    // first page only.
+    EXPECT_FALSE(QFileInfo::exists(exports + QStringLiteral("/Pictures.png")));
+    for (int page = 1; page <= 2; page++) {
+        const QImage picture(exports + QStringLiteral("/Pictures_%1.png").arg(page));
+        ASSERT_FALSE(picture.isNull()) << "page " << page << "'s picture does not load";
+        EXPECT_EQ(picture.width(), 800) << "page " << page;
+        EXPECT_GT(picture.height(), 400) << "page " << page;
+        EXPECT_LT(picture.height(), 2400) << "page " << page;
+        const int ink = InkCount(picture.convertToFormat(QImage::Format_RGB32), picture.rect());
+        if (page == 1)
+            EXPECT_GT(ink, 200) << "the first page's picture has no objects";
+        else
+            EXPECT_EQ(ink, 0) << "the blank page's picture is not blank";
+    }
+
+    // The PDF: two pages, each with its title line, the objects on the first.
+    const QString pdf = exports + QStringLiteral("/Lesson.pdf");
+    int status = -1;
+    const QString info = RunAndRead(QStringLiteral("pdfinfo"), {pdf}, &status);
+    EXPECT_EQ(status, 0) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    const QString text = RunAndRead(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Title: .*\\(1 of 2\\)")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Title: .*\\(2 of 2\\)")))) << text.toStdString();
+    const QString rendered = m_root + QStringLiteral("/rendered");
+    RunAndRead(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, rendered},
+               &status);
+    EXPECT_EQ(status, 0);
+    const QImage first = QImage(rendered + QStringLiteral("-1.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage second = QImage(rendered + QStringLiteral("-2.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(first.size(), QSize(792, 612));
+    EXPECT_GT(InkCount(first, first.rect()), 50) << "the PDF's first page has no objects";
+    EXPECT_EQ(InkCount(second, second.rect()), 0) << "the PDF's blank page is not blank";
+}
+
+} // namespace
