@@ -10,7 +10,7 @@
 // shown at its width, white), the page sorter is the grey column right of
 // it, and the menus drop down from the bar at the top. There is no window
 // manager, so the test gives the window the keyboard itself.
-#include "app/endtoend/VirtualDisplay.h"
+#include "VirtualDisplay.h"
 
 #include "annotations/AnnotationText.h"
 #include "annotations/AnnotationTypes.h"

@@ -1,4 +1,4 @@
-#include "app/endtoend/VirtualDisplay.h"
+#include "VirtualDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
