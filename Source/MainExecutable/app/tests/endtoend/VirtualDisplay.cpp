@@ -59,8 +59,9 @@ QRect Clipped(const QImage& image, const QRect& region)
 
 QString DisplayTools::Missing() const
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        return QStringLiteral("no X display (run it under xvfb-run)");
+    // Never the desktop's own display: the run moves its pointer and types.
+    if (std::getenv("VANTRICA_VIRTUAL_DISPLAY") == nullptr || std::getenv("DISPLAY") == nullptr)
+        return QStringLiteral("no virtual X display (xvfb-run is not installed)");
     if (xdotool.isEmpty())
         return QStringLiteral("xdotool is not installed");
     return {};
