@@ -55,6 +55,11 @@ public:
         if (m_view != nullptr && m_view->pageParent() != nullptr)
             m_view->pageParent()->NotifyThatRichEditWrapperDestroyed(session);
     }
+    void OnEscapeTextEditing() override
+    {
+        if (m_view != nullptr)
+            m_view->OnEscapeTextEditing();
+    }
 
 private:
     QPointer<CWhiteboardView> m_view;
@@ -189,6 +194,11 @@ HRESULT CRichEditWrapper::Initialize(std::unique_ptr<IRichEditSessionView> view,
     m_pHighlighter = new CSpellingHighlighter(control->document(), CSpellChecker::Shared());
     m_pHighlighter->rehighlight(); // the loaded text, before the first paint
     m_observer = QObject::connect(m_pHost, &CRichEditHostView::frameChanged, [this] { m_bFrameChanged = true; });
+    // Queued: ending the editing deletes the control, which is still in its
+    // key handler when it asks.
+    QObject::connect(
+        control, &CVantricaRichEditCtrl::OnEscapeTextEditing, control,
+        [view = m_pView.get()](CVantricaRichEditCtrl*) { view->OnEscapeTextEditing(); }, Qt::QueuedConnection);
 
     // The panel shows first, so that its frame's height is known.
     if (panel != nullptr)

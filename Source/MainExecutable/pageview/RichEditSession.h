@@ -41,6 +41,8 @@ public:
     virtual QRect visibleRect() = 0;
     // The session is going; the view forgets it.
     virtual void NotifyThatRichEditWrapperDestroyed(const CRichEditWrapper* session) = 0;
+    // The editor asked to end the editing (Shift-Escape).
+    virtual void OnEscapeTextEditing() = 0;
 };
 
 // Font traits as CreateCharFormat takes them.

@@ -322,6 +322,12 @@ bool CWhiteboardView::FinishTextEditing()
     return m_pCurrentPage != nullptr && m_pCurrentPage->FinishAnyTextEditing();
 }
 
+void CWhiteboardView::OnEscapeTextEditing()
+{
+    if (IDocumentUIState* state = UIState(); state != nullptr)
+        state->FinishAnyTextEditingUI();
+}
+
 void CWhiteboardView::NotifyZoomChanged(tagZOOMRATIO zoom)
 {
     if (m_pCurrentPage != nullptr)

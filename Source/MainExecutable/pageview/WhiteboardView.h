@@ -138,6 +138,9 @@ public:
     IWhiteboardPage3* currentPage() override { return m_pCurrentPage; }
     IVantricaDocument* document() override { return m_pDocument; }
     bool FinishTextEditing() override;
+    // The text editor's Shift-Escape: the document ends any text editing,
+    // which reaches the editor through the finish-text-editing observer.
+    void OnEscapeTextEditing();
     void OnWhiteboardActivated() override {}
     void NotifyZoomChanged(tagZOOMRATIO zoom) override;
     void OnVisiblePartOfDocumentChanged(CRect visible) override;

@@ -16,6 +16,8 @@
 #include "shell/QtText.h"
 
 #include <QApplication>
+#include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWidget>
@@ -34,8 +36,8 @@ namespace {
 class CFakeSessionView : public IRichEditSessionView
 {
 public:
-    CFakeSessionView(QWidget* widget, float zoom, const CRichEditWrapper** destroyed)
-        : m_widget(widget), m_zoom(zoom), m_destroyed(destroyed)
+    CFakeSessionView(QWidget* widget, float zoom, const CRichEditWrapper** destroyed, int* escapes = nullptr)
+        : m_widget(widget), m_zoom(zoom), m_destroyed(destroyed), m_escapes(escapes)
     {}
     QWidget* widget() override { return m_widget; }
     CPoint convertFromDocumentToWindowCoordinates(CPoint p) override
@@ -56,11 +58,17 @@ public:
         if (m_destroyed != nullptr)
             *m_destroyed = session;
     }
+    void OnEscapeTextEditing() override
+    {
+        if (m_escapes != nullptr)
+            ++*m_escapes;
+    }
 
 private:
     QWidget* m_widget;
     float m_zoom;
     const CRichEditWrapper** m_destroyed;
+    int* m_escapes;
 };
 
 CComPtr<IAnnotation4Base> MakeText(const char16_t* words, float left, float top, float width = 300.0f)
@@ -102,8 +110,9 @@ protected:
     CRichEditWrapper* Open(IAnnotation4Base* object, float zoom = 1.0f)
     {
         m_session = new CRichEditWrapper();
-        EXPECT_EQ(m_session->Initialize(std::make_unique<CFakeSessionView>(&m_page, zoom, &m_destroyed), object, zoom),
-                  S_OK);
+        EXPECT_EQ(
+            m_session->Initialize(std::make_unique<CFakeSessionView>(&m_page, zoom, &m_destroyed, &m_escapes), object, zoom),
+            S_OK);
         return m_session;
     }
     QString Text() const { return RichTextTest::Text(m_session->control()->document()); }
@@ -111,7 +120,35 @@ protected:
     QWidget m_page;
     CRichEditWrapper* m_session = nullptr;
     const CRichEditWrapper* m_destroyed = nullptr;
+    int m_escapes = 0;
 };
+
+TEST_F(SessionTest, ShiftEscapeInTheEditorAsksTheViewToEndEditing)
+{
+    const CComPtr<IAnnotation4Base> text = MakeText(u"Hello", 100.0f, 50.0f);
+    Open(text);
+    ASSERT_NE(m_session->control(), nullptr);
+    QKeyEvent shiftEscape(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
+    ASSERT_NE(m_session->control()->scene(), nullptr);
+    m_session->control()->scene()->sendEvent(m_session->control(), &shiftEscape);
+    // Asked after the control's key handler has returned, since ending the
+    // editing deletes the control.
+    EXPECT_EQ(m_escapes, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_escapes, 1);
+}
+
+TEST_F(SessionTest, AnEscapeAskedJustBeforeTheSessionEndsIsDropped)
+{
+    const CComPtr<IAnnotation4Base> text = MakeText(u"Hello", 100.0f, 50.0f);
+    Open(text);
+    ASSERT_NE(m_session->control(), nullptr);
+    emit m_session->control()->OnEscapeTextEditing(m_session->control());
+    m_session->Release();
+    m_session = nullptr;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_escapes, 0);
+}
 
 TEST_F(SessionTest, PlainTextOpensWithAFrameWhereTheObjectLies)
 {
