@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -92,6 +93,27 @@ QString RunAndRead(const QString& program, const QStringList& arguments, int* ex
     if (exitCode != nullptr)
         *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first page as drawn into an export: three bands of ink, top to
+// bottom the kept right half of the stroke, the moved left half (left of
+// the kept one, as it was cut by the eraser) and the word. Empty when it
+// is so; else what is wrong.
+std::string FirstPageLayoutProblem(const QImage& page)
+{
+    const std::vector<QRect> bands = InkBands(page, page.rect(), 4);
+    if (bands.size() != 3)
+        return "ink in " + std::to_string(bands.size()) + " bands, not 3";
+    const QRect& kept = bands[0];
+    const QRect& moved = bands[1];
+    const QRect& word = bands[2];
+    if (moved.right() >= kept.left())
+        return "the moved half is not left of the kept one";
+    if (kept.width() < 3 * kept.height() || moved.width() < 3 * moved.height())
+        return "a stroke half is not a horizontal line";
+    if (word.width() >= kept.width())
+        return "the word is wider than a stroke half";
+    return {};
 }
 
 class ProgramEndToEnd : public ::testing::Test
@@ -372,9 +394,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         << "no text editor opened";
     ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
     ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), textRegion, &screen));
-    // Choosing the selection tool ends the editing.
-    ASSERT_TRUE(Focus());
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    // Shift-Escape ends the editing (Escape alone is the editor's own).
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
     EXPECT_TRUE(WaitForScreen(QStringLiteral("text written"),
                               [&](const QImage& image) {
                                   return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20;
@@ -383,6 +404,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         << "the text's region is blank, or the editor stayed open";
 
     // The left half of the stroke dragged down with the selection tool.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
     const int leftPieceX = (kStrokeLeft + kEraseX) / 2 - 10;
     ASSERT_TRUE(m_display->Drag({{leftPieceX, kStrokeY}, {leftPieceX, kStrokeY + 30}, {leftPieceX, kMovedStrokeY}}));
     const QRect oldPlace = StrokeBand(kStrokeLeft + 5, kEraseX - 25, kStrokeY);
@@ -518,11 +541,14 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         EXPECT_EQ(picture.width(), 800) << "page " << page;
         EXPECT_GT(picture.height(), 400) << "page " << page;
         EXPECT_LT(picture.height(), 2400) << "page " << page;
-        const int ink = InkCount(picture.convertToFormat(QImage::Format_RGB32), picture.rect());
+        // On white, as a viewer shows it (the picture may be transparent).
+        QImage pixels(picture.size(), QImage::Format_RGB32);
+        pixels.fill(Qt::white);
+        QPainter(&pixels).drawImage(0, 0, picture);
         if (page == 1)
-            EXPECT_GT(ink, 200) << "the first page's picture has no objects";
+            EXPECT_EQ(FirstPageLayoutProblem(pixels), "") << "the first page's picture";
         else
-            EXPECT_EQ(ink, 0) << "the blank page's picture is not blank";
+            EXPECT_EQ(InkCount(pixels, pixels.rect()), 0) << "the blank page's picture is not blank";
     }
 
     // The PDF: two pages, each with its title line, the objects on the first.
@@ -544,7 +570,7 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_FALSE(first.isNull());
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(first.size(), QSize(792, 612));
-    EXPECT_GT(InkCount(first, first.rect()), 50) << "the PDF's first page has no objects";
+    EXPECT_EQ(FirstPageLayoutProblem(first), "") << "the PDF's first page";
     EXPECT_EQ(InkCount(second, second.rect()), 0) << "the PDF's blank page is not blank";
 }
 

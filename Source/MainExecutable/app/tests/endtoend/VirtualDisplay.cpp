@@ -292,6 +292,28 @@ int WhiteBlockCount(const QImage& image, const QRect& column, int minimumWhite, 
     return blocks;
 }
 
+std::vector<QRect> InkBands(const QImage& image, const QRect& region, int minimumGap)
+{
+    const QRect r = Clipped(image, region);
+    std::vector<QRect> bands;
+    QRect band;
+    int lastInkRow = -1;
+    for (int y = r.top(); y <= r.bottom(); y++) {
+        const QRect row = InkBounds(image, QRect(r.left(), y, r.width(), 1));
+        if (row.isNull())
+            continue;
+        if (!band.isNull() && y - lastInkRow >= minimumGap) {
+            bands.push_back(band);
+            band = QRect();
+        }
+        band |= row;
+        lastInkRow = y;
+    }
+    if (!band.isNull())
+        bands.push_back(band);
+    return bands;
+}
+
 std::vector<int> WordCentres(const QImage& image, const QRect& strip, int minimumGap)
 {
     const QRect r = Clipped(image, strip);

@@ -94,6 +94,9 @@ int ColourCount(const QImage& image, const QRect& region, QRgb colour, int toler
 // minimumWhite white pixels: the page thumbnails of a sorter column, whose
 // background is grey.
 int WhiteBlockCount(const QImage& image, const QRect& column, int minimumWhite, int minimumRows);
+// The ink of a region in horizontal bands, top to bottom: each band the
+// bounds of ink rows with gaps of fewer than minimumGap rows between them.
+std::vector<QRect> InkBands(const QImage& image, const QRect& region, int minimumGap);
 // The horizontal centres of the words of a strip (a menu bar): runs of
 // columns with ink, a word ending at a gap of at least minimumGap columns.
 std::vector<int> WordCentres(const QImage& image, const QRect& strip, int minimumGap);
