@@ -268,11 +268,34 @@ protected:
             },
             kStartLimit, 200ms))
             << "the document window did not appear";
-        ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_window,
-                                        QString::number(kWindowWidth), QString::number(kWindowHeight)}));
-        ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
-                                        QStringLiteral("0"), QStringLiteral("0")}));
+        // The program gives its window the size it remembers once it has
+        // loaded the lesson, which may come after the first placing: the
+        // window is placed again until it keeps its place.
+        int placedPolls = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                if (WindowIsPlaced())
+                    return ++placedPolls >= 3;
+                placedPolls = 0;
+                m_display->Xdotool({QStringLiteral("windowsize"), m_window, QString::number(kWindowWidth),
+                                    QString::number(kWindowHeight)});
+                m_display->Xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("0"), QStringLiteral("0")});
+                return false;
+            },
+            kStartLimit, 300ms))
+            << "the document window does not keep its place";
         ASSERT_TRUE(Focus());
+    }
+
+    bool WindowIsPlaced() const
+    {
+        QString shell;
+        if (!m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), m_window}, &shell))
+            return false;
+        const QStringList lines = shell.split(QLatin1Char('\n'));
+        return lines.contains(QStringLiteral("X=0")) && lines.contains(QStringLiteral("Y=0")) &&
+               lines.contains(QStringLiteral("WIDTH=%1").arg(kWindowWidth)) &&
+               lines.contains(QStringLiteral("HEIGHT=%1").arg(kWindowHeight));
     }
 
     // Exports through the File menu's item (`downs` places below "New"):
@@ -353,9 +376,22 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     if (HasFatalFailure())
         return;
     QImage screen;
-    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("start"), QRect(0, 0, kWindowWidth, kWindowHeight), &screen));
+    // The placed window drawn whole: the sorter's grey reaches down to its
+    // bottom, and it shows the one page.
+    const QPoint sorterBottom(kSorterColumn.center().x(), kWindowHeight - 60);
+    QImage previous;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("start"),
+                              [&](const QImage& image) {
+                                  const bool settled = !previous.isNull() && previous == image;
+                                  previous = image;
+                                  return settled && qGray(image.pixel(sorterBottom)) < 240 &&
+                                         qGray(image.pixel(sorterBottom)) > 180 &&
+                                         WhiteBlockCount(image, kSorterColumn, 30, 20) == 1;
+                              },
+                              &screen))
+        << "the window is not shown whole at its place, or its sorter does not show the one page";
+    ASSERT_TRUE(WindowIsPlaced());
     ASSERT_EQ(InkCount(screen, kPageView), 0) << "the fresh lesson's page is not blank";
-    ASSERT_EQ(WhiteBlockCount(screen, kSorterColumn, 30, 20), 1) << "the sorter does not show the one page";
     m_menuTitles = WordCentres(screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
     ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
 
@@ -445,7 +481,7 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // objects are shown at twice the size at the second.
     ChooseFromMenu(QStringLiteral("zoom 50"), 2, 1);
     ASSERT_FALSE(HasFatalFailure());
-    QImage previous;
+    previous = QImage();
     ASSERT_TRUE(WaitForScreen(QStringLiteral("zoomed to 50"),
                               [&](const QImage& image) {
                                   const QRect bounds = InkBounds(image, kPageView);
