@@ -12,15 +12,21 @@
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PDFPageJoiner.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
 #include <cairo-pdf.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -196,25 +202,206 @@ std::string PDFHelper::LinkAttributes(const std::string& address, double x, doub
 
 HRESULT PDFHelper::saveVantricaToPDFFile(const CAtlString& path, IPageListModel* pages, IAttachmentsModel* attachments)
 {
+    if (pages == nullptr)
+        return E_INVALIDARG;
+    return saveVantricaToPDFFile(path, pages, attachments, ThreadsForPages(pages->GetNumberOfPages()));
+}
+
+HRESULT PDFHelper::saveVantricaToPDFFile(const CAtlString& path, IPageListModel* pages, IAttachmentsModel*,
+                                         UINT threads)
+{
     if (path.IsEmpty() || pages == nullptr)
         return E_INVALIDARG;
+    std::string bytes;
+    if (const HRESULT hr = MakePDF(pages, threads, bytes); FAILED(hr))
+        return hr;
+    if (const int error = PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), bytes.data(), bytes.size());
+        error != 0)
+        return HResultFromErrno(error);
+    return S_OK;
+}
+
+UINT PDFHelper::ThreadsForPages(UINT pageCount)
+{
+    const UINT cores = std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1u, std::min(cores, pageCount));
+}
+
+namespace {
+
+HRESULT ResultOfStatus(cairo_status_t status)
+{
+    if (status == CAIRO_STATUS_SUCCESS)
+        return S_OK;
+    return status == CAIRO_STATUS_NO_MEMORY ? E_OUTOFMEMORY : E_FAIL;
+}
+
+// Every page into one PDF surface, on the calling thread.
+HRESULT MakePDFOnOneSurface(IPageListModel* pages, std::string& bytes)
+{
     // The whole file is kept in memory first: its cross-reference table
     // needs mending before it is written (see FreeUnwrittenObjects).
-    std::string bytes;
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &bytes, kSheetWidth, kSheetHeight);
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(CollectPdfBytes, &bytes, PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
     cairo_t* pdf = cairo_create(surface);
-    (void)createPDFFileFromPageListModel(pages, attachments, pdf);
+    (void)PDFHelper::createPDFFileFromPageListModel(pages, nullptr, pdf);
     cairo_destroy(pdf);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS)
-        return status == CAIRO_STATUS_NO_MEMORY ? E_OUTOFMEMORY : E_FAIL;
-    FreeUnwrittenObjects(bytes);
-    if (const int error = PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), bytes.data(), bytes.size());
-        error != 0)
-        return HResultFromErrno(error);
+        return ResultOfStatus(status);
+    PDFHelper::FreeUnwrittenObjects(bytes);
     return S_OK;
+}
+
+// One page on its way through the threads: drawn into its recording on the
+// calling thread, then made a one-page PDF on a worker.
+struct Sheet
+{
+    cairo_surface_t* recording = nullptr;
+    std::vector<std::string> links;
+    std::string pdf;
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+};
+
+void RecordSheet(INotePageModel* page, const CAtlString& title, Sheet& sheet)
+{
+    const cairo_rectangle_t whole{0.0, 0.0, PDFHelper::kSheetWidth, PDFHelper::kSheetHeight};
+    sheet.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &whole);
+    cairo_t* pdf = cairo_create(sheet.recording);
+    if (page != nullptr)
+        PDFHelper::drawPDFPageFromPageModel(page, title, pdf, &sheet.links);
+    cairo_destroy(pdf);
+}
+
+// Only Cairo is used here: the recording holds all the page showed.
+void EmitSheet(Sheet& sheet)
+{
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &sheet.pdf,
+                                                                   PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
+    cairo_t* pdf = cairo_create(surface);
+    cairo_set_source_surface(pdf, sheet.recording, 0.0, 0.0);
+    cairo_paint(pdf);
+    for (const std::string& link : sheet.links)
+        AddLinkArea(pdf, link);
+    cairo_destroy(pdf);
+    cairo_surface_finish(surface);
+    sheet.status = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    cairo_surface_destroy(sheet.recording);
+    sheet.recording = nullptr;
+    if (sheet.status == CAIRO_STATUS_SUCCESS)
+        PDFHelper::FreeUnwrittenObjects(sheet.pdf);
+}
+
+// Hands recorded sheets to the workers in page order.
+class CSheetQueue
+{
+public:
+    explicit CSheetQueue(std::vector<Sheet>& sheets) : m_sheets(sheets) {}
+
+    // The next sheet to emit, or null when every sheet is taken or the
+    // recording stopped.
+    Sheet* Take()
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_ready.wait(guard, [this] { return m_taken < m_recorded || m_closed; });
+        if (m_taken >= m_recorded)
+            return nullptr;
+        return &m_sheets[m_taken++];
+    }
+    void Recorded()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_recorded;
+        }
+        m_ready.notify_one();
+    }
+    // No more sheets come: the waiting workers end once the recorded ones
+    // are taken.
+    void Close()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_closed = true;
+        }
+        m_ready.notify_all();
+    }
+
+private:
+    std::vector<Sheet>& m_sheets;
+    std::mutex m_lock;
+    std::condition_variable m_ready;
+    size_t m_recorded = 0;
+    size_t m_taken = 0;
+    bool m_closed = false;
+};
+
+HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<tagPAGEID>& ids, std::string& bytes)
+{
+    const UINT count = ids.GetCount();
+    std::vector<Sheet> sheets(count);
+    CSheetQueue queue(sheets);
+    std::vector<std::thread> workers;
+    HRESULT hr = S_OK;
+    try {
+        for (UINT i = 0; i < threads; ++i)
+            workers.emplace_back([&queue] {
+                while (Sheet* sheet = queue.Take())
+                    EmitSheet(*sheet);
+            });
+        // The document's pages, their objects and the text and picture
+        // caches they fill while drawing are only ever touched here.
+        for (UINT i = 0; i < count; ++i) {
+            CNotePageModel* page = pages->GetPageModel(ids[i]);
+            RecordSheet(page, page != nullptr ? PDFHelper::TitleForPage(page->GetPageName(), i + 1, count)
+                                              : CAtlString(),
+                        sheets[i]);
+            queue.Recorded();
+        }
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    } catch (const std::exception&) {
+        hr = E_FAIL;
+    }
+    queue.Close();
+    for (std::thread& worker : workers)
+        worker.join();
+    std::vector<std::string> parts;
+    for (Sheet& sheet : sheets) {
+        if (sheet.recording != nullptr) {
+            // Recorded but never emitted: the recording stopped early.
+            cairo_surface_destroy(sheet.recording);
+            sheet.recording = nullptr;
+            if (SUCCEEDED(hr))
+                hr = E_FAIL;
+        }
+        if (SUCCEEDED(hr))
+            hr = ResultOfStatus(sheet.status);
+    }
+    if (FAILED(hr))
+        return hr;
+    parts.reserve(count);
+    for (Sheet& sheet : sheets)
+        parts.push_back(std::move(sheet.pdf));
+    return PDFPageJoiner::Join(parts, bytes);
+}
+
+} // namespace
+
+HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& bytes)
+{
+    bytes.clear();
+    if (pages == nullptr)
+        return E_INVALIDARG;
+    CAtlArray<tagPAGEID> ids;
+    pages->GetPageIDs(ids);
+    const UINT count = ids.GetCount();
+    if (threads <= 1 || count <= 1)
+        return MakePDFOnOneSurface(pages, bytes);
+    return MakePDFOnThreads(pages, std::min(threads, count), ids, bytes);
 }
 
 HRESULT PDFHelper::createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel*, cairo_t* pdf)
@@ -234,6 +421,12 @@ HRESULT PDFHelper::createPDFFileFromPageListModel(IPageListModel* pages, IAttach
 }
 
 void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString& title, cairo_t* pdf)
+{
+    drawPDFPageFromPageModel(page, title, pdf, nullptr);
+}
+
+void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
+                                         std::vector<std::string>* links)
 {
     if (page == nullptr || pdf == nullptr)
         return;
@@ -276,10 +469,15 @@ void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString&
             if (SUCCEEDED(object->GetProperty(&link)) && !link.m_value.IsEmpty() && CurrentMachineOSXVersion() > 1) {
                 (void)object->DrawLink(&context, 1.0f);
                 const CRect r = object->get_RedrawRect(false, 1.0f);
-                if (IsValidLinkAddress(link.m_value))
-                    AddLinkArea(pdf, LinkAttributes(FilePathText::ToUtf8(link.m_value), p.xoff + p.scale * r.left,
-                                                    pictureTop + p.scale * r.top, p.scale * (r.right - r.left),
-                                                    p.scale * (r.bottom - r.top)));
+                if (IsValidLinkAddress(link.m_value)) {
+                    std::string area = LinkAttributes(FilePathText::ToUtf8(link.m_value), p.xoff + p.scale * r.left,
+                                                      pictureTop + p.scale * r.top, p.scale * (r.right - r.left),
+                                                      p.scale * (r.bottom - r.top));
+                    if (links != nullptr)
+                        links->push_back(std::move(area));
+                    else
+                        AddLinkArea(pdf, area);
+                }
             }
             (void)context.RestoreContext();
         }

@@ -11,6 +11,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 class IAttachmentsModel;
 class INotePageModel;
@@ -38,11 +39,28 @@ public:
     // attachments are not part of the PDF.
     [[nodiscard]] static HRESULT saveVantricaToPDFFile(const CAtlString& path, IPageListModel* pages,
                                                        IAttachmentsModel* attachments);
+    // The same, on that many threads (see MakePDF).
+    [[nodiscard]] static HRESULT saveVantricaToPDFFile(const CAtlString& path, IPageListModel* pages,
+                                                       IAttachmentsModel* attachments, UINT threads);
+    // The threads an export of that many pages uses: one per page, up to
+    // the machine's cores.
+    static UINT ThreadsForPages(UINT pageCount);
+    // The whole file, in memory. With one thread, or one page, every page
+    // is drawn into one PDF surface. With more, the pages are drawn in turn
+    // on the calling thread into recordings (the document is only touched
+    // there), each recording becomes a one-page PDF on a worker thread, and
+    // the pages are joined in order.
+    [[nodiscard]] static HRESULT MakePDF(IPageListModel* pages, UINT threads, std::string& bytes);
     // Every page into the PDF surface that pdf draws on; the caller
     // finishes the surface.
     static HRESULT createPDFFileFromPageListModel(IPageListModel* pages, IAttachmentsModel* attachments, cairo_t* pdf);
     // One page into the sheet that is open on pdf.
     static void drawPDFPageFromPageModel(INotePageModel* page, const CAtlString& title, cairo_t* pdf);
+    // The same, but the link areas are not made: their attribute texts (see
+    // LinkAttributes) are added to links, for the sheet that pdf is later
+    // painted into.
+    static void drawPDFPageFromPageModel(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
+                                         std::vector<std::string>* links);
 
     // The title line of the n-th of count pages.
     static CAtlString TitleForPage(const CAtlString& pageName, UINT number, UINT count);

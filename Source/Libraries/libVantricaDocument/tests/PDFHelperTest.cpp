@@ -3,10 +3,20 @@
 #include "ExportFixture.h"
 #include "TestPageObject.h"
 #include "annotations/AnnProp.h"
+#include "annotations/AnnotationText.h"
+#include "annotations/TextShape.h"
+#include "drawing/KXBrush.h"
+#include "drawing/KXGraphicsContext.h"
+#include "drawing/TextProperties.h"
+#include "drawing/KXImage.h"
+#include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/PDFPageJoiner.h"
 #include "foundation/FilePathText.h"
 #include "foundation/SystemCalls.h"
 
+#include <algorithm>
 #include <regex>
+#include <tinyxml.h>
 #include <sys/stat.h>
 
 namespace {
@@ -66,14 +76,48 @@ bool IsFrameGrey(Rgb c)
     return c.r > 150 && c.r < 230 && std::abs(c.r - c.g) < 8 && std::abs(c.r - c.b) < 8;
 }
 
-class PDFHelperTest : public ExportDocumentTest
+// The link areas of the file: address and rectangle, as qpdf reads them.
+struct LinkArea
+{
+    std::string uri;
+    double rect[4];
+};
+std::vector<LinkArea> LinkAreasOf(const std::string& pdf)
+{
+    const ToolRun run = RunTool({"qpdf", "--json", pdf});
+    EXPECT_EQ(run.exitStatus, 0) << "qpdf is needed";
+    // Link dictionaries, with their rectangle and action in either order.
+    std::vector<LinkArea> areas;
+    const std::regex link(
+        R"re("/Rect":\s*\[\s*([-0-9.e]+),\s*([-0-9.e]+),\s*([-0-9.e]+),\s*([-0-9.e]+)\s*\][^}]*?"/Subtype":\s*"/Link")re");
+    const std::regex uri(R"re("/URI":\s*"((?:[^"\\]|\\.)*)")re");
+    std::string json = run.out;
+    // Action dictionaries are written inline in the link annotation.
+    for (std::sregex_iterator it(json.begin(), json.end(), link), end; it != end; ++it) {
+        LinkArea area{};
+        for (int i = 0; i < 4; i++)
+            area.rect[i] = std::stod((*it)[i + 1].str());
+        areas.push_back(area);
+    }
+    size_t i = 0;
+    for (std::sregex_iterator it(json.begin(), json.end(), uri), end; it != end && i < areas.size(); ++it, ++i) {
+        // qpdf marks text strings with "u:".
+        const std::string text = (*it)[1].str();
+        areas[i].uri = text.rfind("u:", 0) == 0 ? text.substr(2) : text;
+    }
+    return areas;
+}
+
+// Run once on one thread (every page into one surface) and once on
+// several (pages made apart, then joined): both must give the same file.
+class PDFHelperTest : public ExportDocumentTest, public ::testing::WithParamInterface<UINT>
 {
 protected:
     std::string PdfPath() const { return scratch.U8("Lesson.pdf"); }
     HRESULT Export()
     {
         return PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(PdfPath()).c_str()),
-                                                document->GetPageListModel(), nullptr);
+                                                document->GetPageListModel(), nullptr, GetParam());
     }
     void AddObject(CNotePageModel* page, CComPtr<IAnnotation4Base> object)
     {
@@ -85,37 +129,7 @@ protected:
         EXPECT_EQ(object->PutProperty(CStringProp(PROP_LINK, CAtlString(link))), S_OK);
         return object;
     }
-    // The link areas of the file: address and rectangle, as qpdf reads them.
-    struct LinkArea
-    {
-        std::string uri;
-        double rect[4];
-    };
-    std::vector<LinkArea> LinkAreas()
-    {
-        const ToolRun run = RunTool({"qpdf", "--json", PdfPath()});
-        EXPECT_EQ(run.exitStatus, 0) << "qpdf is needed";
-        // Link dictionaries, with their rectangle and action in either order.
-        std::vector<LinkArea> areas;
-        const std::regex link(
-            R"re("/Rect":\s*\[\s*([-0-9.e]+),\s*([-0-9.e]+),\s*([-0-9.e]+),\s*([-0-9.e]+)\s*\][^}]*?"/Subtype":\s*"/Link")re");
-        const std::regex uri(R"re("/URI":\s*"((?:[^"\\]|\\.)*)")re");
-        std::string json = run.out;
-        // Action dictionaries are written inline in the link annotation.
-        for (std::sregex_iterator it(json.begin(), json.end(), link), end; it != end; ++it) {
-            LinkArea area{};
-            for (int i = 0; i < 4; i++)
-                area.rect[i] = std::stod((*it)[i + 1].str());
-            areas.push_back(area);
-        }
-        size_t i = 0;
-        for (std::sregex_iterator it(json.begin(), json.end(), uri), end; it != end && i < areas.size(); ++it, ++i) {
-            // qpdf marks text strings with "u:".
-            const std::string text = (*it)[1].str();
-            areas[i].uri = text.rfind("u:", 0) == 0 ? text.substr(2) : text;
-        }
-        return areas;
-    }
+    std::vector<LinkArea> LinkAreas() { return LinkAreasOf(PdfPath()); }
 };
 
 TEST(PDFHelperPlacementTest, PagesFitThePictureAreaAsTheyShouldOnPaper)
@@ -162,7 +176,7 @@ TEST(PDFHelperTitleTest, TitleNamesThePageAndItsPlace)
     EXPECT_EQ(FilePathText::ToUtf8(PDFHelper::TitleForPage(u"Intro", 2, 3)), "Title: Intro (2 of 3)");
 }
 
-TEST_F(PDFHelperTest, OneSheetOfTheFixedSizePerPage)
+TEST_P(PDFHelperTest, OneSheetOfTheFixedSizePerPage)
 {
     Pages(3);
     ASSERT_EQ(Export(), S_OK);
@@ -177,7 +191,7 @@ TEST_F(PDFHelperTest, OneSheetOfTheFixedSizePerPage)
     EXPECT_EQ(RunTool({"qpdf", "--check", PdfPath()}).exitStatus, 0);
 }
 
-TEST_F(PDFHelperTest, TitleLineNamesEachPage)
+TEST_P(PDFHelperTest, TitleLineNamesEachPage)
 {
     Pages(3);
     Page(1)->SetPageName(u"Intro");
@@ -187,8 +201,9 @@ TEST_F(PDFHelperTest, TitleLineNamesEachPage)
     EXPECT_NE(text.out.find("Title: Intro (2 of 3)"), std::string::npos) << text.out;
 }
 
-TEST_F(PDFHelperTest, StandardPageIsDrawnAtItsScaleAndOffset)
+TEST_P(PDFHelperTest, StandardPageIsDrawnAtItsScaleAndOffset)
 {
+    Pages(2);
     Page(0)->SetBackgroundColor(kRed);
     ASSERT_EQ(Export(), S_OK);
     SheetPixels sheet(scratch, PdfPath(), 1);
@@ -210,8 +225,9 @@ TEST_F(PDFHelperTest, StandardPageIsDrawnAtItsScaleAndOffset)
     EXPECT_TRUE(IsWhite(sheet.At(396, 571)));
 }
 
-TEST_F(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
+TEST_P(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
 {
+    Pages(2);
     Page(0)->SetPageHeight(1200);
     Page(0)->SetBackgroundColor(kRed);
     ASSERT_EQ(Export(), S_OK);
@@ -227,7 +243,7 @@ TEST_F(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
     EXPECT_TRUE(IsWhite(sheet.At(100, 300)));
 }
 
-TEST_F(PDFHelperTest, WebLinkBecomesAnAreaOverTheObjectsRectangle)
+TEST_P(PDFHelperTest, WebLinkBecomesAnAreaOverTheObjectsRectangle)
 {
     Pages(2);
     CComPtr<IAnnotation4Base> linked = LinkedObject(100, 200, 300, 260, u"https://example.com/page");
@@ -250,8 +266,9 @@ TEST_F(PDFHelperTest, WebLinkBecomesAnAreaOverTheObjectsRectangle)
         EXPECT_NEAR(areas[0].rect[i], expected[i], 1.0) << i;
 }
 
-TEST_F(PDFHelperTest, LinkWithQuoteOrBackslashStillGivesAValidFile)
+TEST_P(PDFHelperTest, LinkWithQuoteOrBackslashStillGivesAValidFile)
 {
+    Pages(2);
     AddObject(Page(0), LinkedObject(100, 100, 200, 200, u"https://example.com/it's"));
     AddObject(Page(0), LinkedObject(300, 100, 400, 200, u"https://example.com/a\\b"));
     AddObject(Page(0), LinkedObject(500, 100, 600, 200, u"https://example.com/x' rect=[0 0 792 612] y='"));
@@ -263,31 +280,37 @@ TEST_F(PDFHelperTest, LinkWithQuoteOrBackslashStillGivesAValidFile)
     EXPECT_EQ(areas[0].uri, "https://example.com/it's");
 }
 
-TEST_F(PDFHelperTest, FileThatCannotBeWrittenIsReportedAndLeavesNothing)
+TEST_P(PDFHelperTest, FileThatCannotBeWrittenIsReportedAndLeavesNothing)
 {
+    Pages(2);
     const HRESULT hr =
-        PDFHelper::saveVantricaToPDFFile(u"/proc/self/Lesson.pdf", document->GetPageListModel(), nullptr);
+        PDFHelper::saveVantricaToPDFFile(u"/proc/self/Lesson.pdf", document->GetPageListModel(), nullptr, GetParam());
     EXPECT_TRUE(FAILED(hr));
     ASSERT_EQ(::mkdir(scratch.U8("taken.pdf").c_str(), 0700), 0);
-    EXPECT_TRUE(FAILED(PDFHelper::saveVantricaToPDFFile(
-        CAtlString(FilePathText::FromUtf8(scratch.U8("taken.pdf")).c_str()), document->GetPageListModel(), nullptr)));
+    EXPECT_TRUE(FAILED(
+        PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(scratch.U8("taken.pdf")).c_str()),
+                                         document->GetPageListModel(), nullptr, GetParam())));
     EXPECT_EQ(RunTool({"ls", "-A", scratch.U8()}).out, "taken.pdf\n");
 }
 
-TEST_F(PDFHelperTest, ExportReplacesAnOlderFileWhole)
+TEST_P(PDFHelperTest, ExportReplacesAnOlderFileWhole)
 {
+    Pages(2);
     ASSERT_TRUE(scratch.Write("Lesson.pdf", "old bytes"));
     ASSERT_EQ(Export(), S_OK);
     EXPECT_EQ(scratch.Read("Lesson.pdf").substr(0, 5), "%PDF-");
     EXPECT_EQ(RunTool({"ls", "-A", scratch.U8()}).out, "Lesson.pdf\n");
 }
 
+INSTANTIATE_TEST_SUITE_P(Threads, PDFHelperTest, ::testing::Values(1u, 4u));
+
 } // namespace
 
 namespace {
 
-TEST_F(PDFHelperTest, OlderSystemsMakeNoLinkAreas)
+TEST_P(PDFHelperTest, OlderSystemsMakeNoLinkAreas)
 {
+    Pages(2);
     AddObject(Page(0), LinkedObject(100, 100, 200, 200, u"https://example.com/"));
     SetCurrentMachineOSXVersion(1);
     const HRESULT hr = Export();
@@ -313,6 +336,200 @@ TEST(PDFHelperRepairTest, EntryOfAnObjectNeverWrittenBecomesFree)
         PDFHelper::FreeUnwrittenObjects(text);
         EXPECT_EQ(text, before);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A document whose pages hold every kind of object (strokes of the pen and
+// the highlighter, shapes, a group, text, a picture, link areas) and pages
+// of both heights, exported once on one thread and once on several.
+class PDFThreadsTest : public ExportDocumentTest
+{
+protected:
+    static constexpr int kPages = 6;
+
+    void SetUp() override
+    {
+        ExportDocumentTest::SetUp();
+        Pages(kPages);
+        KXBitmap picture(40, 30);
+        {
+            KXGraphicsContext g(&picture);
+            const ARGB colours[4] = {0xFFCC3300u, 0xFF33CC00u, 0xFF0033CCu, 0xFFEEDD11u};
+            for (int i = 0; i < 4; ++i) {
+                KXSolidBrush brush{Color(colours[i])};
+                ASSERT_EQ(g.FillRectangle(&brush, (i % 2) * 20, (i / 2) * 15, 20, 15), S_OK);
+            }
+        }
+        ASSERT_EQ(picture.Save(CAtlString(scratch.U16("photo.png").c_str()), &CLSID_ImagePNG), S_OK);
+        CAtlString token;
+        ASSERT_EQ(document->GetTempFileManager()->CopyFileToWorkingSet(
+                      COrvelFilePath(CAtlString(scratch.U16("photo.png").c_str())), CAtlString(u"photo"), token),
+                  S_OK);
+        const std::string href = FilePathText::ToUtf8(token);
+
+        for (int i = 0; i < kPages; ++i) {
+            std::string xml = "<svg><g class=\"foreground\">";
+            // Strokes that differ from page to page, drawn with the
+            // translucent outline the view shows.
+            for (int s = 0; s < 12; ++s) {
+                xml += "<polyline points=\"";
+                for (int k = 0; k < 30; ++k)
+                    xml += std::to_string(40 + s * 55 + (k * 7 + i * 13) % 40) + "," +
+                           std::to_string(60 + k * 15 + (s * i) % 20) + " ";
+                xml += "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"" + std::to_string(2 + (s + i) % 5) +
+                       "\"/>";
+            }
+            xml += "<polyline hilighter=\"1\" points=\"100,500 300,520 600,480\" fill=\"none\" "
+                   "stroke=\"#ffff00\" stroke-width=\"20\"/>";
+            xml += "<rect x=\"" + std::to_string(100 + 20 * i) +
+                   "\" y=\"100\" width=\"200\" height=\"80\" fill=\"#ff0000\" stroke=\"#000000\" "
+                   "stroke-width=\"3\"/>";
+            xml += "<ellipse cx=\"500\" cy=\"300\" rx=\"90\" ry=\"40\" fill=\"none\" stroke=\"#008000\" "
+                   "stroke-width=\"5\"/>";
+            xml += "<g class=\"group\"><rect x=\"600\" y=\"50\" width=\"60\" height=\"60\" fill=\"#00aaff\" "
+                   "stroke=\"#00aaff\" stroke-width=\"1\"/></g>";
+            xml += "<image x=\"" + std::to_string(300 + 10 * i) +
+                   "\" y=\"380\" width=\"160\" height=\"120\" xlink:href=\"" + href + "\"/>";
+            xml += "</g></svg>";
+            TiXmlDocument parsed;
+            ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
+            CNotePageModel* page = Page(i);
+            ASSERT_EQ(page->ReadPageFromXML(parsed.RootElement()), S_OK) << xml;
+            page->SetPageName(CAtlString(FilePathText::FromUtf8("Page \xC3\xA9t\xC3\xA9 " + std::to_string(i)).c_str()));
+            // The rectangle links out.
+            CComPtr<IAnnotation4Base> rect = page->GetForegroundAnnotationByIndex(13);
+            ASSERT_NE(rect, nullptr);
+            ASSERT_EQ(rect->PutProperty(
+                          CStringProp(PROP_LINK, CAtlString(FilePathText::FromUtf8(
+                                                                "https://example.com/" + std::to_string(i))
+                                                                .c_str()))),
+                      S_OK);
+            ASSERT_EQ(page->AddToForeground(page->AddToMasterList(Text(i)), 0xFFFFFFFFu), S_OK);
+        }
+        Page(2)->SetPageHeight(1200);
+        Page(4)->SetBackgroundColor(0x00E0F0FFu);
+    }
+
+    static CComPtr<IAnnotation4Base> Text(int page)
+    {
+        CComPtr<CoAnnotationText> text;
+        text.Attach(new CoAnnotationText(nullptr));
+        CTextProperties model;
+        auto* paragraph = new CParagraph();
+        auto* line = new CSpanLines();
+        auto* span = new CTSpan();
+        span->m_text = CAtlString(FilePathText::FromUtf8("Words on page " + std::to_string(page)).c_str());
+        span->m_font = CFontInfo(CAtlString(u"Liberation Sans"), 0, 24, false, false, false, 0x00336699);
+        span->m_y = 22;
+        span->m_textLength = 200;
+        line->m_spans.Add(span);
+        paragraph->m_lines.Add(line);
+        model.m_paragraphs.Add(paragraph);
+        model.m_width = 300;
+        model.m_height = 40;
+        model.m_fixedWidth = true;
+        model.GenerateCachedFontInfo();
+        EXPECT_EQ(text->PutProperty(CTextPropertiesPtr(&model)), S_OK);
+        EXPECT_EQ(text->put_RawPosition(80, 420, 380, 460), S_OK);
+        return CComPtr<IAnnotation4Base>(text);
+    }
+
+    std::string ExportOn(UINT threads, const std::string& name)
+    {
+        const std::string path = scratch.U8(name);
+        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
+                                                   document->GetPageListModel(), nullptr, threads),
+                  S_OK);
+        return path;
+    }
+
+    // The sheet rendered at 100 dpi, as raw pixels.
+    std::string Render(const std::string& pdf, int sheet, const std::string& stem)
+    {
+        const ToolRun run = RunTool({"pdftoppm", "-r", "100", "-f", std::to_string(sheet), "-l",
+                                     std::to_string(sheet), "-singlefile", pdf, scratch.U8(stem)});
+        EXPECT_EQ(run.exitStatus, 0) << "pdftoppm (poppler-utils) is needed";
+        return scratch.Read(stem + ".ppm");
+    }
+};
+
+TEST_F(PDFThreadsTest, SeveralThreadsShowWhatOneShows)
+{
+    const std::string one = ExportOn(1, "one.pdf");
+    const std::string several = ExportOn(4, "several.pdf");
+    for (const std::string& pdf : {one, several}) {
+        EXPECT_EQ(RunTool({"qpdf", "--check", pdf}).exitStatus, 0) << pdf;
+        const ToolRun info = RunTool({"pdfinfo", pdf});
+        ASSERT_EQ(info.exitStatus, 0) << pdf;
+        EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+" + std::to_string(kPages) + "\n")))
+            << info.out;
+    }
+    // The parts were made apart: the joined file is not one surface's.
+    EXPECT_NE(scratch.Read("one.pdf"), scratch.Read("several.pdf"));
+
+    for (int sheet = 1; sheet <= kPages; ++sheet) {
+        const std::string a = Render(one, sheet, "one");
+        const std::string b = Render(several, sheet, "several");
+        ASSERT_EQ(a.size(), b.size()) << "sheet " << sheet;
+        size_t differing = 0;
+        int largest = 0;
+        for (size_t k = 0; k < a.size(); ++k) {
+            const int d = std::abs(static_cast<unsigned char>(a[k]) - static_cast<unsigned char>(b[k]));
+            differing += d != 0 ? 1 : 0;
+            largest = std::max(largest, d);
+        }
+        EXPECT_EQ(largest, 0) << "sheet " << sheet << ": " << differing << " values differ";
+
+        const ToolRun textA = RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), one, "-"});
+        const ToolRun textB =
+            RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), several, "-"});
+        // Text objects are drawn as outlines: the title line is the text.
+        EXPECT_EQ(textA.out, textB.out) << "sheet " << sheet;
+        EXPECT_NE(textB.out.find("(" + std::to_string(sheet) + " of " + std::to_string(kPages) + ")"),
+                  std::string::npos)
+            << textB.out;
+    }
+
+    const std::vector<LinkArea> linksA = LinkAreasOf(one);
+    const std::vector<LinkArea> linksB = LinkAreasOf(several);
+    ASSERT_EQ(linksA.size(), static_cast<size_t>(kPages));
+    ASSERT_EQ(linksB.size(), linksA.size());
+    for (size_t i = 0; i < linksA.size(); ++i) {
+        EXPECT_EQ(linksB[i].uri, linksA[i].uri);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(linksB[i].rect[k], linksA[i].rect[k]) << i;
+    }
+}
+
+TEST_F(PDFThreadsTest, JoinedPagesKeepTheirOrderWhateverTheThreads)
+{
+    for (UINT threads : {2u, 3u, 6u, 16u}) {
+        const std::string pdf = ExportOn(threads, "threads.pdf");
+        EXPECT_EQ(RunTool({"qpdf", "--check", pdf}).exitStatus, 0) << threads;
+        for (int sheet = 1; sheet <= kPages; ++sheet) {
+            const ToolRun text =
+                RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), pdf, "-"});
+            EXPECT_NE(text.out.find("(" + std::to_string(sheet) + " of " + std::to_string(kPages) + ")"),
+                      std::string::npos)
+                << threads << ": " << text.out;
+        }
+        const std::vector<LinkArea> links = LinkAreasOf(pdf);
+        ASSERT_EQ(links.size(), static_cast<size_t>(kPages)) << threads;
+        for (int i = 0; i < kPages; ++i)
+            EXPECT_EQ(links[static_cast<size_t>(i)].uri, "https://example.com/" + std::to_string(i)) << threads;
+    }
+}
+
+TEST(PDFPageJoinerTest, PartThatIsNoPDFFailsTheJoin)
+{
+    std::string joined = "stale";
+    EXPECT_EQ(PDFPageJoiner::Join({}, joined), E_FAIL);
+    EXPECT_TRUE(joined.empty());
+    EXPECT_EQ(PDFPageJoiner::Join({std::string("%PDF-1.5\nno objects")}, joined), E_FAIL);
+    EXPECT_TRUE(joined.empty());
 }
 
 } // namespace

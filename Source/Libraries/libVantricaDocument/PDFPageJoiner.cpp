@@ -1,0 +1,89 @@
+#include "libVantricaDocument/PDFPageJoiner.h"
+
+#include "foundation/ResultCodes.h"
+
+// Only the library's own smart pointers, none of its older holder.
+#define POINTERHOLDER_TRANSITION 4
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <exception>
+#include <memory>
+#include <new>
+
+namespace {
+
+// A part's page shows one form (its page's recording) painted on the blank
+// sheet, and Cairo gives that form a transparency group of its own. Over a
+// blank sheet, with the page's own group round it, the form composes the
+// same without one; with one, some renderers draw its edges through a
+// separate picture and round them apart from a page drawn directly.
+void PaintOnlyFormInPlace(QPDFPageObjectHelper& page)
+{
+    QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+    if (!resources.isDictionary())
+        return;
+    QPDFObjectHandle objects = resources.getKey("/XObject");
+    if (!objects.isDictionary() || objects.getKeys().size() != 1)
+        return;
+    QPDFObjectHandle form = objects.getKey(*objects.getKeys().begin());
+    if (!form.isStream())
+        return;
+    QPDFObjectHandle dictionary = form.getDict();
+    if (dictionary.getKey("/Subtype").isNameAndEquals("/Form"))
+        dictionary.removeKey("/Group");
+}
+
+} // namespace
+
+HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, std::string& joined)
+{
+    joined.clear();
+    if (parts.empty())
+        return E_FAIL;
+    try {
+        // The parts stay open until the joined file is written: their
+        // streams are read from them only then.
+        std::vector<std::unique_ptr<QPDF>> inputs;
+        inputs.reserve(parts.size());
+        QPDF output;
+        output.emptyPDF();
+        QPDFPageDocumentHelper outputPages(output);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            auto input = std::make_unique<QPDF>();
+            input->setSuppressWarnings(true);
+            const std::string name = "page " + std::to_string(i + 1);
+            input->processMemoryFile(name.c_str(), parts[i].data(), parts[i].size());
+            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages()) {
+                PaintOnlyFormInPlace(page);
+                outputPages.addPage(page, false);
+            }
+            if (i == 0) {
+                QPDFObjectHandle info = input->getTrailer().getKey("/Info");
+                if (info.isIndirect() && info.isDictionary())
+                    output.getTrailer().replaceKey("/Info", output.copyForeignObject(info));
+            }
+            inputs.push_back(std::move(input));
+        }
+        QPDFWriter writer(output);
+        writer.setOutputMemory();
+        // The parts' streams are already compressed: they are copied as
+        // they are.
+        writer.setMinimumPDFVersion(inputs.front()->getPDFVersion());
+        writer.write();
+        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+        joined.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+    } catch (const std::bad_alloc&) {
+        joined.clear();
+        return E_OUTOFMEMORY;
+    } catch (const std::exception&) {
+        joined.clear();
+        return E_FAIL;
+    }
+    return S_OK;
+}

@@ -1,0 +1,18 @@
+// Joins PDF files made one per page, each on its own thread, into one file
+// with their pages in the order given. Each page keeps what it refers to
+// (its content, fonts, pictures and link areas); the document information
+// of the first file is kept.
+#pragma once
+
+#include "foundation/WinTypes.h"
+
+#include <string>
+#include <vector>
+
+class PDFPageJoiner
+{
+public:
+    // S_OK and the joined file in joined, or E_FAIL when a part is not a PDF
+    // file that can be read (joined is then left empty), or E_OUTOFMEMORY.
+    [[nodiscard]] static HRESULT Join(const std::vector<std::string>& parts, std::string& joined);
+};
