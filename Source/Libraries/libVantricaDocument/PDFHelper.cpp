@@ -255,87 +255,146 @@ HRESULT MakePDFOnOneSurface(IPageListModel* pages, std::string& bytes)
     return S_OK;
 }
 
-// One page on its way through the threads: drawn into its recording on the
-// calling thread, then made a one-page PDF on a worker.
+// One page on its way through the threads. A page whose objects draw only
+// from their own state is drawn on a worker straight into its one-page PDF;
+// any other is drawn on the calling thread into a recording, which a worker
+// then paints into its one-page PDF.
 struct Sheet
 {
+    INotePageModel* page = nullptr;
+    CAtlString title;
+    bool direct = false;
     cairo_surface_t* recording = nullptr;
     std::vector<std::string> links;
     std::string pdf;
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
 };
 
-void RecordSheet(INotePageModel* page, const CAtlString& title, Sheet& sheet)
+// Strokes, shapes and lines keep what they draw from in the object itself;
+// pictures share decoded files and a process-wide cache, text shares fonts,
+// link and sound badges share the program's icons, groups and other kinds
+// may hold any of these. A page of only the first kinds, without a link and
+// without a protected background, may be drawn on any thread.
+bool DrawsOnAnyThread(INotePageModel* page)
+{
+    if (page == nullptr || page->GetProtectedNonRepeatingPattern() != nullptr ||
+        page->GetProtectedRepeatingPattern() != nullptr)
+        return false;
+    const UINT count = page->GetForegroundAnnotationCount();
+    for (UINT i = 0; i < count; ++i) {
+        CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(i);
+        if (object == nullptr)
+            continue;
+        switch (object->GetAnnotationType()) {
+        case ANNOTATION_PEN:
+        case ANNOTATION_HILIGHTER:
+        case ANNOTATION_SHAPE:
+        case ANNOTATION_STRAIGHT_LINE:
+            break;
+        default:
+            return false;
+        }
+        CStringProp link(PROP_LINK, CAtlString());
+        if (FAILED(object->GetProperty(&link)) || !link.m_value.IsEmpty())
+            return false;
+        CStringProp sound(PROP_SOUND, CAtlString());
+        if (FAILED(object->GetProperty(&sound)) || !sound.m_value.IsEmpty())
+            return false;
+    }
+    return true;
+}
+
+void RecordSheet(Sheet& sheet)
 {
     const cairo_rectangle_t whole{0.0, 0.0, PDFHelper::kSheetWidth, PDFHelper::kSheetHeight};
     sheet.recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &whole);
     cairo_t* pdf = cairo_create(sheet.recording);
-    if (page != nullptr)
-        PDFHelper::drawPDFPageFromPageModel(page, title, pdf, &sheet.links);
+    if (sheet.page != nullptr)
+        PDFHelper::drawPDFPageFromPageModel(sheet.page, sheet.title, pdf, &sheet.links);
     cairo_destroy(pdf);
 }
 
-// Only Cairo is used here: the recording holds all the page showed.
 void EmitSheet(Sheet& sheet)
 {
     cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &sheet.pdf,
                                                                    PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
     cairo_t* pdf = cairo_create(surface);
-    cairo_set_source_surface(pdf, sheet.recording, 0.0, 0.0);
-    cairo_paint(pdf);
-    for (const std::string& link : sheet.links)
-        AddLinkArea(pdf, link);
+    if (sheet.direct) {
+        PDFHelper::drawPDFPageFromPageModel(sheet.page, sheet.title, pdf);
+    } else {
+        cairo_set_source_surface(pdf, sheet.recording, 0.0, 0.0);
+        cairo_paint(pdf);
+        for (const std::string& link : sheet.links)
+            AddLinkArea(pdf, link);
+    }
     cairo_destroy(pdf);
     cairo_surface_finish(surface);
     sheet.status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    cairo_surface_destroy(sheet.recording);
-    sheet.recording = nullptr;
+    if (sheet.recording != nullptr) {
+        cairo_surface_destroy(sheet.recording);
+        sheet.recording = nullptr;
+    }
     if (sheet.status == CAIRO_STATUS_SUCCESS)
         PDFHelper::FreeUnwrittenObjects(sheet.pdf);
 }
 
-// Hands recorded sheets to the workers in page order.
+// Hands the sheets that are ready to the workers, first page first.
 class CSheetQueue
 {
 public:
-    explicit CSheetQueue(std::vector<Sheet>& sheets) : m_sheets(sheets) {}
+    explicit CSheetQueue(std::vector<Sheet>& sheets) : m_sheets(sheets), m_ready(sheets.size(), false) {}
 
-    // The next sheet to emit, or null when every sheet is taken or the
-    // recording stopped.
+    // The next sheet to emit, or null when every ready sheet is taken and
+    // no more will come.
     Sheet* Take()
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_ready.wait(guard, [this] { return m_taken < m_recorded || m_closed; });
-        if (m_taken >= m_recorded)
-            return nullptr;
-        return &m_sheets[m_taken++];
+        for (;;) {
+            while (m_first < m_sheets.size() && m_ready[m_first] == Taken)
+                ++m_first;
+            for (size_t i = m_first; i < m_sheets.size(); ++i) {
+                if (m_ready[i] == Ready) {
+                    m_ready[i] = Taken;
+                    return &m_sheets[i];
+                }
+            }
+            if (m_closed)
+                return nullptr;
+            m_changed.wait(guard);
+        }
     }
-    void Recorded()
+    void MakeReady(size_t index)
     {
         {
             std::lock_guard<std::mutex> guard(m_lock);
-            ++m_recorded;
+            m_ready[index] = Ready;
         }
-        m_ready.notify_one();
+        m_changed.notify_one();
     }
-    // No more sheets come: the waiting workers end once the recorded ones
-    // are taken.
+    // No more sheets become ready: the workers end once the ready ones are
+    // taken.
     void Close()
     {
         {
             std::lock_guard<std::mutex> guard(m_lock);
             m_closed = true;
         }
-        m_ready.notify_all();
+        m_changed.notify_all();
     }
 
 private:
+    enum : char
+    {
+        Waiting = 0,
+        Ready = 1,
+        Taken = 2,
+    };
     std::vector<Sheet>& m_sheets;
+    std::vector<char> m_ready;
     std::mutex m_lock;
-    std::condition_variable m_ready;
-    size_t m_recorded = 0;
-    size_t m_taken = 0;
+    std::condition_variable m_changed;
+    size_t m_first = 0;
     bool m_closed = false;
 };
 
@@ -343,7 +402,20 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
 {
     const UINT count = ids.GetCount();
     std::vector<Sheet> sheets(count);
+    // Every page is looked up, and sorted, before any worker starts: the
+    // page list and the pages are only read from then on.
+    for (UINT i = 0; i < count; ++i) {
+        Sheet& sheet = sheets[i];
+        CNotePageModel* page = pages->GetPageModel(ids[i]);
+        sheet.page = page;
+        if (page != nullptr)
+            sheet.title = PDFHelper::TitleForPage(page->GetPageName(), i + 1, count);
+        sheet.direct = page == nullptr || DrawsOnAnyThread(page);
+    }
     CSheetQueue queue(sheets);
+    for (UINT i = 0; i < count; ++i)
+        if (sheets[i].direct)
+            queue.MakeReady(i);
     std::vector<std::thread> workers;
     HRESULT hr = S_OK;
     try {
@@ -352,14 +424,13 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
                 while (Sheet* sheet = queue.Take())
                     EmitSheet(*sheet);
             });
-        // The document's pages, their objects and the text and picture
-        // caches they fill while drawing are only ever touched here.
+        // Pictures, text and the other shared caches are only ever drawn
+        // from here.
         for (UINT i = 0; i < count; ++i) {
-            CNotePageModel* page = pages->GetPageModel(ids[i]);
-            RecordSheet(page, page != nullptr ? PDFHelper::TitleForPage(page->GetPageName(), i + 1, count)
-                                              : CAtlString(),
-                        sheets[i]);
-            queue.Recorded();
+            if (sheets[i].direct)
+                continue;
+            RecordSheet(sheets[i]);
+            queue.MakeReady(i);
         }
     } catch (const std::bad_alloc&) {
         hr = E_OUTOFMEMORY;
@@ -369,7 +440,6 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
     queue.Close();
     for (std::thread& worker : workers)
         worker.join();
-    std::vector<std::string> parts;
     for (Sheet& sheet : sheets) {
         if (sheet.recording != nullptr) {
             // Recorded but never emitted: the recording stopped early.
@@ -383,6 +453,7 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
     }
     if (FAILED(hr))
         return hr;
+    std::vector<std::string> parts;
     parts.reserve(count);
     for (Sheet& sheet : sheets)
         parts.push_back(std::move(sheet.pdf));

@@ -344,11 +344,14 @@ namespace {
 
 // A document whose pages hold every kind of object (strokes of the pen and
 // the highlighter, shapes, a group, text, a picture, link areas) and pages
-// of both heights, exported once on one thread and once on several.
+// of both heights, exported once on one thread and once on several. The
+// last pages hold only strokes, shapes and lines: the workers draw those
+// themselves, the others are drawn on the calling thread.
 class PDFThreadsTest : public ExportDocumentTest
 {
 protected:
-    static constexpr int kPages = 6;
+    static constexpr int kLinkedPages = 6;
+    static constexpr int kPages = kLinkedPages + 2;
 
     void SetUp() override
     {
@@ -371,6 +374,7 @@ protected:
         const std::string href = FilePathText::ToUtf8(token);
 
         for (int i = 0; i < kPages; ++i) {
+            const bool plain = i >= kLinkedPages;
             std::string xml = "<svg><g class=\"foreground\">";
             // Strokes that differ from page to page, drawn with the
             // translucent outline the view shows.
@@ -389,16 +393,22 @@ protected:
                    "stroke-width=\"3\"/>";
             xml += "<ellipse cx=\"500\" cy=\"300\" rx=\"90\" ry=\"40\" fill=\"none\" stroke=\"#008000\" "
                    "stroke-width=\"5\"/>";
-            xml += "<g class=\"group\"><rect x=\"600\" y=\"50\" width=\"60\" height=\"60\" fill=\"#00aaff\" "
-                   "stroke=\"#00aaff\" stroke-width=\"1\"/></g>";
-            xml += "<image x=\"" + std::to_string(300 + 10 * i) +
-                   "\" y=\"380\" width=\"160\" height=\"120\" xlink:href=\"" + href + "\"/>";
+            if (plain) {
+                xml += "<line x1=\"500\" y1=\"550\" x2=\"750\" y2=\"420\" stroke=\"#aa00aa\" stroke-width=\"7\"/>";
+            } else {
+                xml += "<g class=\"group\"><rect x=\"600\" y=\"50\" width=\"60\" height=\"60\" "
+                       "fill=\"#00aaff\" stroke=\"#00aaff\" stroke-width=\"1\"/></g>";
+                xml += "<image x=\"" + std::to_string(300 + 10 * i) +
+                       "\" y=\"380\" width=\"160\" height=\"120\" xlink:href=\"" + href + "\"/>";
+            }
             xml += "</g></svg>";
             TiXmlDocument parsed;
             ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
             CNotePageModel* page = Page(i);
             ASSERT_EQ(page->ReadPageFromXML(parsed.RootElement()), S_OK) << xml;
             page->SetPageName(CAtlString(FilePathText::FromUtf8("Page \xC3\xA9t\xC3\xA9 " + std::to_string(i)).c_str()));
+            if (plain)
+                continue;
             // The rectangle links out.
             CComPtr<IAnnotation4Base> rect = page->GetForegroundAnnotationByIndex(13);
             ASSERT_NE(rect, nullptr);
@@ -495,7 +505,7 @@ TEST_F(PDFThreadsTest, SeveralThreadsShowWhatOneShows)
 
     const std::vector<LinkArea> linksA = LinkAreasOf(one);
     const std::vector<LinkArea> linksB = LinkAreasOf(several);
-    ASSERT_EQ(linksA.size(), static_cast<size_t>(kPages));
+    ASSERT_EQ(linksA.size(), static_cast<size_t>(kLinkedPages));
     ASSERT_EQ(linksB.size(), linksA.size());
     for (size_t i = 0; i < linksA.size(); ++i) {
         EXPECT_EQ(linksB[i].uri, linksA[i].uri);
@@ -517,8 +527,8 @@ TEST_F(PDFThreadsTest, JoinedPagesKeepTheirOrderWhateverTheThreads)
                 << threads << ": " << text.out;
         }
         const std::vector<LinkArea> links = LinkAreasOf(pdf);
-        ASSERT_EQ(links.size(), static_cast<size_t>(kPages)) << threads;
-        for (int i = 0; i < kPages; ++i)
+        ASSERT_EQ(links.size(), static_cast<size_t>(kLinkedPages)) << threads;
+        for (int i = 0; i < kLinkedPages; ++i)
             EXPECT_EQ(links[static_cast<size_t>(i)].uri, "https://example.com/" + std::to_string(i)) << threads;
     }
 }
