@@ -229,9 +229,14 @@ int ExportOnly(const char* lesson, const char* pdf)
         return 1;
     HRESULT hr = document->OpenFile(PathOf(lesson), nullptr, true);
     const auto opened = std::chrono::steady_clock::now();
+    // VANTRICA_BENCH_THREADS sets the export's threads (1: one surface).
+    const char* threads = std::getenv("VANTRICA_BENCH_THREADS");
     if (SUCCEEDED(hr))
-        hr = PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(pdf).c_str()),
-                                              document->GetPageListModel(), document->GetAttachmentsModel());
+        hr = PDFHelper::saveVantricaToPDFFile(
+            CAtlString(FilePathText::FromUtf8(pdf).c_str()), document->GetPageListModel(),
+            document->GetAttachmentsModel(),
+            threads != nullptr ? static_cast<UINT>(std::max(1, std::atoi(threads)))
+                               : PDFHelper::ThreadsForPages(document->GetPageListModel()->GetNumberOfPages()));
     const auto exported = std::chrono::steady_clock::now();
     document->Delete();
     if (std::getenv("VANTRICA_BENCH_PHASES") != nullptr)
