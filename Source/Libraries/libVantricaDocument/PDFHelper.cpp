@@ -416,14 +416,16 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
     for (UINT i = 0; i < count; ++i)
         if (sheets[i].direct)
             queue.MakeReady(i);
+    const auto work = [&queue] {
+        while (Sheet* sheet = queue.Take())
+            EmitSheet(*sheet);
+    };
     std::vector<std::thread> workers;
     HRESULT hr = S_OK;
     try {
-        for (UINT i = 0; i < threads; ++i)
-            workers.emplace_back([&queue] {
-                while (Sheet* sheet = queue.Take())
-                    EmitSheet(*sheet);
-            });
+        // The calling thread is the last worker, once it has recorded.
+        for (UINT i = 1; i < threads; ++i)
+            workers.emplace_back(work);
         // Pictures, text and the other shared caches are only ever drawn
         // from here.
         for (UINT i = 0; i < count; ++i) {
@@ -438,6 +440,8 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
         hr = E_FAIL;
     }
     queue.Close();
+    if (SUCCEEDED(hr))
+        work();
     for (std::thread& worker : workers)
         worker.join();
     for (Sheet& sheet : sheets) {
