@@ -5,7 +5,7 @@
 // Only the library's own smart pointers, none of its older holder.
 #define POINTERHOLDER_TRANSITION 4
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -70,14 +70,19 @@ HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, std::string& 
             }
             inputs.push_back(std::move(input));
         }
+        // The joined file is about the size of its parts: written straight
+        // into room made for it once, it is neither regrown nor copied.
+        size_t size = 0;
+        for (const std::string& part : parts)
+            size += part.size();
+        joined.reserve(size + size / 8 + 4096);
+        Pl_String sink("joined PDF", nullptr, joined);
         QPDFWriter writer(output);
-        writer.setOutputMemory();
+        writer.setOutputPipeline(&sink);
         // The parts' streams are already compressed: they are copied as
         // they are.
         writer.setMinimumPDFVersion(inputs.front()->getPDFVersion());
         writer.write();
-        std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        joined.assign(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
     } catch (const std::bad_alloc&) {
         joined.clear();
         return E_OUTOFMEMORY;
