@@ -61,6 +61,10 @@ bool ReadAtMost(const std::string& path, std::vector<BYTE>& bytes, size_t limit)
         return false;
     struct stat st;
     bool ok = ::fstat(::fileno(file), &st) == 0 && (!S_ISREG(st.st_mode) || uint64_t(st.st_size) <= limit);
+    // Room for the whole of a file of known size at once: a large page
+    // file would otherwise be copied again at every growth.
+    if (ok && S_ISREG(st.st_mode))
+        bytes.reserve(static_cast<size_t>(st.st_size));
     BYTE chunk[65536];
     while (ok) {
         const size_t got = std::fread(chunk, 1, sizeof chunk, file);
