@@ -26,6 +26,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -224,7 +225,8 @@ HRESULT PDFHelper::saveVantricaToPDFFile(const CAtlString& path, IPageListModel*
 UINT PDFHelper::ThreadsForPages(UINT pageCount)
 {
     const UINT cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max(1u, std::min(cores, pageCount));
+    // A single page may still be drawn in slices, one to a core.
+    return pageCount <= 1 ? cores : std::min(cores, pageCount);
 }
 
 namespace {
@@ -466,6 +468,60 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
 
 } // namespace
 
+namespace {
+
+// Fewer objects than this to a slice are not worth a part of their own.
+constexpr UINT kObjectsPerSlice = 64;
+
+// One page of many objects that draw only from their own state: cut in
+// consecutive runs of objects, each drawn into its own one-page PDF on its
+// own thread, and laid back over each other in order. Objects are painted
+// over what is below them in the same way whether that was drawn in the
+// same part or in an earlier one, so the sheet shows the same.
+HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slices, std::string& bytes)
+{
+    const UINT count = page->GetForegroundAnnotationCount();
+    std::vector<std::string> parts(slices);
+    std::vector<cairo_status_t> statuses(slices, CAIRO_STATUS_SUCCESS);
+    const auto drawSlice = [&](UINT i) {
+        PDFHelper::SheetSlice slice;
+        slice.begin = static_cast<UINT>(uint64_t{count} * i / slices);
+        slice.end = static_cast<UINT>(uint64_t{count} * (i + 1) / slices);
+        slice.first = i == 0;
+        slice.last = i + 1 == slices;
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+            CollectPdfBytes, &parts[i], PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
+        cairo_t* pdf = cairo_create(surface);
+        PDFHelper::DrawSheetSlice(page, title, pdf, nullptr, slice);
+        cairo_destroy(pdf);
+        cairo_surface_finish(surface);
+        statuses[i] = cairo_surface_status(surface);
+        cairo_surface_destroy(surface);
+        if (statuses[i] == CAIRO_STATUS_SUCCESS)
+            PDFHelper::FreeUnwrittenObjects(parts[i]);
+    };
+    std::vector<std::thread> workers;
+    HRESULT hr = S_OK;
+    try {
+        for (UINT i = 1; i < slices; ++i)
+            workers.emplace_back(drawSlice, i);
+    } catch (const std::system_error&) {
+        hr = E_FAIL;
+    }
+    if (SUCCEEDED(hr))
+        drawSlice(0);
+    for (std::thread& worker : workers)
+        worker.join();
+    if (FAILED(hr))
+        return hr;
+    for (const cairo_status_t status : statuses)
+        if (const HRESULT result = ResultOfStatus(status); FAILED(result))
+            return result;
+    return PDFPageJoiner::Layer(parts, bytes);
+}
+
+} // namespace
+
 HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& bytes)
 {
     bytes.clear();
@@ -474,6 +530,13 @@ HRESULT PDFHelper::MakePDF(IPageListModel* pages, UINT threads, std::string& byt
     CAtlArray<tagPAGEID> ids;
     pages->GetPageIDs(ids);
     const UINT count = ids.GetCount();
+    if (threads > 1 && count == 1) {
+        CNotePageModel* page = pages->GetPageModel(ids[0]);
+        const UINT slices =
+            page != nullptr ? std::min(threads, page->GetForegroundAnnotationCount() / kObjectsPerSlice) : 0;
+        if (slices > 1 && DrawsOnAnyThread(page))
+            return MakePDFInSlices(page, TitleForPage(page->GetPageName(), 1, 1), slices, bytes);
+    }
     if (threads <= 1 || count <= 1)
         return MakePDFOnOneSurface(pages, bytes);
     return MakePDFOnThreads(pages, std::min(threads, count), ids, bytes);
@@ -503,6 +566,12 @@ void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString&
 void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
                                          std::vector<std::string>* links)
 {
+    DrawSheetSlice(page, title, pdf, links, SheetSlice{});
+}
+
+void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
+                               std::vector<std::string>* links, const SheetSlice& slice)
+{
     if (page == nullptr || pdf == nullptr)
         return;
     const int pageHeight = page->GetPageHeight();
@@ -512,7 +581,8 @@ void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString&
     const double pictureTop = kTopMargin;
 
     cairo_save(pdf);
-    DrawTitle(pdf, title, p.xoff);
+    if (slice.first)
+        DrawTitle(pdf, title, p.xoff);
 
     // The picture and 2 points to its left and below it, 1 to its right and
     // above: the frame's outer half stays inside.
@@ -524,17 +594,19 @@ void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString&
     cairo_scale(pdf, p.scale, p.scale);
     {
         KXGraphicsContext context(pdf);
-        KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
-        (void)context.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
-                                    static_cast<float>(p.height));
+        if (slice.first) {
+            KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
+            (void)context.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
+                                        static_cast<float>(p.height));
 
-        CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
-        CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
-        CRect whole(0, 0, kPageWidth, pageHeight);
-        DrawProtectedLayerHelper(&context, whole, nonRepeating, repeating, kStaticDrawing);
+            CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
+            CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
+            CRect whole(0, 0, kPageWidth, pageHeight);
+            DrawProtectedLayerHelper(&context, whole, nonRepeating, repeating, kStaticDrawing);
+        }
 
-        const UINT count = page->GetForegroundAnnotationCount();
-        for (UINT i = 0; i < count; ++i) {
+        const UINT count = std::min(page->GetForegroundAnnotationCount(), slice.end);
+        for (UINT i = slice.begin; i < count; ++i) {
             CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(i);
             if (object == nullptr)
                 continue;
@@ -559,9 +631,11 @@ void PDFHelper::drawPDFPageFromPageModel(INotePageModel* page, const CAtlString&
     }
     cairo_restore(pdf);
 
-    cairo_rectangle(pdf, p.xoff - 1.0, pictureTop, p.width + 2.0, pictureHeight + 1.0);
-    cairo_set_source_rgba(pdf, kGrey, kGrey, kGrey, 1.0);
-    cairo_set_line_width(pdf, kFrameWidth);
-    cairo_stroke(pdf);
+    if (slice.last) {
+        cairo_rectangle(pdf, p.xoff - 1.0, pictureTop, p.width + 2.0, pictureHeight + 1.0);
+        cairo_set_source_rgba(pdf, kGrey, kGrey, kGrey, 1.0);
+        cairo_set_line_width(pdf, kFrameWidth);
+        cairo_stroke(pdf);
+    }
     cairo_restore(pdf);
 }

@@ -43,13 +43,15 @@ public:
     [[nodiscard]] static HRESULT saveVantricaToPDFFile(const CAtlString& path, IPageListModel* pages,
                                                        IAttachmentsModel* attachments, UINT threads);
     // The threads an export of that many pages uses: one per page, up to
-    // the machine's cores.
+    // the machine's cores; a single page may use them all (see MakePDF).
     static UINT ThreadsForPages(UINT pageCount);
     // The whole file, in memory. With one thread, or one page, every page
     // is drawn into one PDF surface. With more, the pages are drawn in turn
     // on the calling thread into recordings (the document is only touched
     // there), each recording becomes a one-page PDF on a worker thread, and
-    // the pages are joined in order.
+    // the pages are joined in order. A single page of many strokes and
+    // shapes only is drawn in slices of its objects, one to a thread, laid
+    // over each other in order.
     [[nodiscard]] static HRESULT MakePDF(IPageListModel* pages, UINT threads, std::string& bytes);
     // Every page into the PDF surface that pdf draws on; the caller
     // finishes the surface.
@@ -74,4 +76,17 @@ public:
     static void FreeUnwrittenObjects(std::string& pdf);
     // Whether the text makes an address a link area may point to.
     static bool IsValidLinkAddress(const CAtlString& link);
+
+    // A part of one sheet: the page's objects from begin up to end, over
+    // the title and background when first, under the frame when last.
+    // Slices drawn apart and painted in order show the whole sheet.
+    struct SheetSlice
+    {
+        UINT begin = 0;
+        UINT end = 0xFFFFFFFFu;
+        bool first = true;
+        bool last = true;
+    };
+    static void DrawSheetSlice(INotePageModel* page, const CAtlString& title, cairo_t* pdf,
+                               std::vector<std::string>* links, const SheetSlice& slice);
 };

@@ -92,3 +92,75 @@ HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, std::string& 
     }
     return S_OK;
 }
+
+HRESULT PDFPageJoiner::Layer(const std::vector<std::string>& parts, std::string& layered)
+{
+    layered.clear();
+    if (parts.empty())
+        return E_FAIL;
+    try {
+        std::vector<std::unique_ptr<QPDF>> inputs;
+        inputs.reserve(parts.size());
+        QPDF output;
+        output.setSuppressWarnings(true);
+        output.processMemoryFile("slice 1", parts[0].data(), parts[0].size());
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(output).getAllPages();
+        if (pages.size() != 1)
+            return E_FAIL;
+        QPDFPageObjectHelper& sheet = pages.front();
+        QPDFObjectHandle resources = sheet.getAttribute("/Resources", true);
+        if (!resources.isDictionary())
+            return E_FAIL;
+        QPDFObjectHandle forms = resources.getKey("/XObject");
+        if (!forms.isDictionary()) {
+            forms = QPDFObjectHandle::newDictionary();
+            resources.replaceKey("/XObject", forms);
+        }
+        // Each later slice is painted from the sheet's own coordinates,
+        // whatever the first one left set.
+        std::string painted = "Q\n";
+        for (size_t i = 1; i < parts.size(); ++i) {
+            auto input = std::make_unique<QPDF>();
+            input->setSuppressWarnings(true);
+            const std::string name = "slice " + std::to_string(i + 1);
+            input->processMemoryFile(name.c_str(), parts[i].data(), parts[i].size());
+            std::vector<QPDFPageObjectHelper> slices = QPDFPageDocumentHelper(*input).getAllPages();
+            if (slices.size() != 1)
+                return E_FAIL;
+            QPDFObjectHandle content = slices.front().getObjectHandle().getKey("/Contents");
+            if (content.isArray() && content.getArrayNItems() == 1)
+                content = content.getArrayItem(0);
+            if (!content.isStream())
+                return E_FAIL;
+            // The slice's content stream, as it was written, becomes a form
+            // with the slice's resources: nothing is decoded or compressed
+            // again.
+            QPDFObjectHandle dictionary = content.getDict();
+            dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            dictionary.replaceKey("/BBox", slices.front().getAttribute("/MediaBox", false).shallowCopy());
+            dictionary.replaceKey("/Resources", slices.front().getAttribute("/Resources", false));
+            const std::string key = "/VtSlice" + std::to_string(i);
+            forms.replaceKey(key, output.copyForeignObject(content));
+            painted += "q " + key + " Do Q\n";
+            inputs.push_back(std::move(input));
+        }
+        sheet.addPageContents(QPDFObjectHandle::newStream(&output, "q\n"), true);
+        sheet.addPageContents(QPDFObjectHandle::newStream(&output, painted), false);
+        size_t size = 0;
+        for (const std::string& part : parts)
+            size += part.size();
+        layered.reserve(size + size / 8 + 4096);
+        Pl_String sink("layered PDF", nullptr, layered);
+        QPDFWriter writer(output);
+        writer.setOutputPipeline(&sink);
+        writer.write();
+    } catch (const std::bad_alloc&) {
+        layered.clear();
+        return E_OUTOFMEMORY;
+    } catch (const std::exception&) {
+        layered.clear();
+        return E_FAIL;
+    }
+    return S_OK;
+}

@@ -15,4 +15,8 @@ public:
     // S_OK and the joined file in joined, or E_FAIL when a part is not a PDF
     // file that can be read (joined is then left empty), or E_OUTOFMEMORY.
     [[nodiscard]] static HRESULT Join(const std::vector<std::string>& parts, std::string& joined);
+    // One page made of the one-page parts laid over each other in order:
+    // the first part's page, with the content of each later part painted
+    // on top of it as a form. Every part must have the same sheet.
+    [[nodiscard]] static HRESULT Layer(const std::vector<std::string>& parts, std::string& layered);
 };

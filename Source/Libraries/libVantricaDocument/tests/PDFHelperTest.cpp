@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <tuple>
 #include <tinyxml.h>
 #include <sys/stat.h>
 
@@ -540,6 +541,104 @@ TEST(PDFPageJoinerTest, PartThatIsNoPDFFailsTheJoin)
     EXPECT_TRUE(joined.empty());
     EXPECT_EQ(PDFPageJoiner::Join({std::string("%PDF-1.5\nno objects")}, joined), E_FAIL);
     EXPECT_TRUE(joined.empty());
+}
+
+} // namespace
+
+namespace {
+
+// One page of many strokes, shapes and lines: on several threads it is
+// drawn in slices of its objects, laid over each other in order.
+class PDFSlicesTest : public ExportDocumentTest
+{
+protected:
+    void SetUp() override
+    {
+        ExportDocumentTest::SetUp();
+        std::string xml = "<svg><g class=\"foreground\">";
+        for (int s = 0; s < 300; ++s) {
+            const int x = 30 + (s * 37) % 700;
+            const int y = 40 + (s * 53) % 480;
+            switch (s % 4) {
+            case 0:
+                xml += "<polyline points=\"" + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(x + 40) + "," + std::to_string(y + 25) + " " + std::to_string(x + 10) + "," +
+                       std::to_string(y + 60) + "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"" +
+                       std::to_string(2 + s % 7) + "\"/>";
+                break;
+            case 1:
+                xml += "<polyline hilighter=\"1\" points=\"" + std::to_string(x) + "," + std::to_string(y) + " " +
+                       std::to_string(x + 80) + "," + std::to_string(y + 10) +
+                       "\" fill=\"none\" stroke=\"#ffcc00\" stroke-width=\"14\"/>";
+                break;
+            case 2:
+                xml += "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+                       "\" width=\"50\" height=\"30\" fill=\"#" + (s % 8 == 2 ? "ff0000" : "00aa44") +
+                       "\" stroke=\"#000000\" stroke-width=\"2\"/>";
+                break;
+            default:
+                xml += "<line x1=\"" + std::to_string(x) + "\" y1=\"" + std::to_string(y) + "\" x2=\"" +
+                       std::to_string(x + 60) + "\" y2=\"" + std::to_string(y + 45) +
+                       "\" stroke=\"#aa00aa\" stroke-width=\"5\"/>";
+                break;
+            }
+        }
+        xml += "</g></svg>";
+        TiXmlDocument parsed;
+        ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
+        ASSERT_EQ(Page(0)->ReadPageFromXML(parsed.RootElement()), S_OK);
+        ASSERT_EQ(Page(0)->GetForegroundAnnotationCount(), 300u);
+        Page(0)->SetPageName(u"Busy");
+        Page(0)->SetBackgroundColor(0x00E0F0FFu);
+    }
+
+    std::string ExportOn(UINT threads, const std::string& name)
+    {
+        const std::string path = scratch.U8(name);
+        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
+                                                   document->GetPageListModel(), nullptr, threads),
+                  S_OK);
+        return path;
+    }
+};
+
+TEST_F(PDFSlicesTest, SlicedPageShowsWhatOneSurfaceShows)
+{
+    const std::string one = ExportOn(1, "one.pdf");
+    for (UINT threads : {2u, 4u, 16u}) {
+        const std::string sliced = ExportOn(threads, "sliced.pdf");
+        EXPECT_NE(scratch.Read("one.pdf"), scratch.Read("sliced.pdf")) << threads;
+        EXPECT_EQ(RunTool({"qpdf", "--check", sliced}).exitStatus, 0) << threads;
+        const ToolRun info = RunTool({"pdfinfo", sliced});
+        EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+1\n"))) << info.out;
+        EXPECT_EQ(RunTool({"pdftotext", sliced, "-"}).out, RunTool({"pdftotext", one, "-"}).out) << threads;
+        // Splash (pdftoppm) and Cairo (pdftocairo, as most viewers draw).
+        for (const auto& [renderer, format, suffix] :
+             {std::tuple{"pdftoppm", "-q", ".ppm"}, std::tuple{"pdftocairo", "-png", ".png"}}) {
+            ASSERT_EQ(RunTool({renderer, format, "-r", "100", "-singlefile", one, scratch.U8("one")}).exitStatus, 0)
+                << renderer;
+            ASSERT_EQ(
+                RunTool({renderer, format, "-r", "100", "-singlefile", sliced, scratch.U8("sliced")}).exitStatus, 0)
+                << renderer;
+            const std::string pixelsA = scratch.Read(std::string("one") + suffix);
+            const std::string pixelsB = scratch.Read(std::string("sliced") + suffix);
+            ASSERT_FALSE(pixelsA.empty()) << renderer;
+            EXPECT_TRUE(pixelsA == pixelsB) << renderer << " renders differ with " << threads << " threads";
+        }
+    }
+}
+
+TEST_F(PDFSlicesTest, PageWithALinkIsNotSliced)
+{
+    CComPtr<IAnnotation4Base> object = Page(0)->GetForegroundAnnotationByIndex(5);
+    ASSERT_EQ(object->PutProperty(CStringProp(PROP_LINK, CAtlString(u"https://example.com/busy"))), S_OK);
+    const std::string one = ExportOn(1, "one.pdf");
+    const std::string several = ExportOn(4, "several.pdf");
+    // Drawn as one surface both times: the same file but for its date.
+    EXPECT_EQ(scratch.Read("one.pdf").size(), scratch.Read("several.pdf").size());
+    const std::vector<LinkArea> links = LinkAreasOf(several);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].uri, "https://example.com/busy");
 }
 
 } // namespace
