@@ -318,8 +318,8 @@ void RecordSheet(Sheet& sheet)
 
 void EmitSheet(Sheet& sheet)
 {
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &sheet.pdf,
-                                                                   PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &sheet.pdf, PDFHelper::kSheetWidth,
+                                                                   PDFHelper::kSheetHeight);
     cairo_t* pdf = cairo_create(surface);
     if (sheet.direct) {
         PDFHelper::drawPDFPageFromPageModel(sheet.page, sheet.title, pdf);
@@ -386,8 +386,7 @@ public:
     }
 
 private:
-    enum : char
-    {
+    enum : char {
         Waiting = 0,
         Ready = 1,
         Taken = 2,
@@ -460,10 +459,14 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
     if (FAILED(hr))
         return hr;
     std::vector<std::string> parts;
+    std::vector<bool> recorded;
     parts.reserve(count);
-    for (Sheet& sheet : sheets)
+    recorded.reserve(count);
+    for (Sheet& sheet : sheets) {
         parts.push_back(std::move(sheet.pdf));
-    return PDFPageJoiner::Join(parts, bytes);
+        recorded.push_back(!sheet.direct);
+    }
+    return PDFPageJoiner::Join(parts, recorded, bytes);
 }
 
 } // namespace
@@ -489,8 +492,8 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
         slice.end = static_cast<UINT>(uint64_t{count} * (i + 1) / slices);
         slice.first = i == 0;
         slice.last = i + 1 == slices;
-        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
-            CollectPdfBytes, &parts[i], PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
+        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &parts[i],
+                                                                       PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
         cairo_t* pdf = cairo_create(surface);
         PDFHelper::DrawSheetSlice(page, title, pdf, nullptr, slice);
         cairo_destroy(pdf);

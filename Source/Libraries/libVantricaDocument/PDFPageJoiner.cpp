@@ -7,10 +7,9 @@
 
 #include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
-
-#include <qpdf/QPDFObjectHandle.hh>
 
 #include <exception>
 #include <memory>
@@ -41,7 +40,8 @@ void PaintOnlyFormInPlace(QPDFPageObjectHelper& page)
 
 } // namespace
 
-HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, std::string& joined)
+HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::vector<bool>& recorded,
+                            std::string& joined)
 {
     joined.clear();
     if (parts.empty())
@@ -60,7 +60,9 @@ HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, std::string& 
             const std::string name = "page " + std::to_string(i + 1);
             input->processMemoryFile(name.c_str(), parts[i].data(), parts[i].size());
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages()) {
-                PaintOnlyFormInPlace(page);
+                // Pages drawn directly keep every group Cairo gave them.
+                if (i < recorded.size() && recorded[i])
+                    PaintOnlyFormInPlace(page);
                 outputPages.addPage(page, false);
             }
             if (i == 0) {

@@ -14,7 +14,10 @@ class PDFPageJoiner
 public:
     // S_OK and the joined file in joined, or E_FAIL when a part is not a PDF
     // file that can be read (joined is then left empty), or E_OUTOFMEMORY.
-    [[nodiscard]] static HRESULT Join(const std::vector<std::string>& parts, std::string& joined);
+    // A part marked in recorded shows its page as one painted recording
+    // (see PaintOnlyFormInPlace); recorded may be empty (none is).
+    [[nodiscard]] static HRESULT Join(const std::vector<std::string>& parts, const std::vector<bool>& recorded,
+                                      std::string& joined);
     // One page made of the one-page parts laid over each other in order:
     // the first part's page, with the content of each later part painted
     // on top of it as a form. Every part must have the same sheet.

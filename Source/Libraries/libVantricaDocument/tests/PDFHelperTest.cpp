@@ -7,18 +7,18 @@
 #include "annotations/TextShape.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
-#include "drawing/TextProperties.h"
 #include "drawing/KXImage.h"
-#include "foundation/XMLElementReader.h"
-#include "libVantricaDocument/PDFPageJoiner.h"
+#include "drawing/TextProperties.h"
 #include "foundation/FilePathText.h"
 #include "foundation/SystemCalls.h"
+#include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/PDFPageJoiner.h"
 
 #include <algorithm>
 #include <regex>
-#include <tuple>
-#include <tinyxml.h>
 #include <sys/stat.h>
+#include <tinyxml.h>
+#include <tuple>
 
 namespace {
 
@@ -288,9 +288,9 @@ TEST_P(PDFHelperTest, FileThatCannotBeWrittenIsReportedAndLeavesNothing)
         PDFHelper::saveVantricaToPDFFile(u"/proc/self/Lesson.pdf", document->GetPageListModel(), nullptr, GetParam());
     EXPECT_TRUE(FAILED(hr));
     ASSERT_EQ(::mkdir(scratch.U8("taken.pdf").c_str(), 0700), 0);
-    EXPECT_TRUE(FAILED(
-        PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(scratch.U8("taken.pdf")).c_str()),
-                                         document->GetPageListModel(), nullptr, GetParam())));
+    EXPECT_TRUE(
+        FAILED(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(scratch.U8("taken.pdf")).c_str()),
+                                                document->GetPageListModel(), nullptr, GetParam())));
     EXPECT_EQ(RunTool({"ls", "-A", scratch.U8()}).out, "taken.pdf\n");
 }
 
@@ -384,8 +384,7 @@ protected:
                 for (int k = 0; k < 30; ++k)
                     xml += std::to_string(40 + s * 55 + (k * 7 + i * 13) % 40) + "," +
                            std::to_string(60 + k * 15 + (s * i) % 20) + " ";
-                xml += "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"" + std::to_string(2 + (s + i) % 5) +
-                       "\"/>";
+                xml += "\" fill=\"none\" stroke=\"#1f4e9c\" stroke-width=\"" + std::to_string(2 + (s + i) % 5) + "\"/>";
             }
             xml += "<polyline hilighter=\"1\" points=\"100,500 300,520 600,480\" fill=\"none\" "
                    "stroke=\"#ffff00\" stroke-width=\"20\"/>";
@@ -407,17 +406,17 @@ protected:
             ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
             CNotePageModel* page = Page(i);
             ASSERT_EQ(page->ReadPageFromXML(parsed.RootElement()), S_OK) << xml;
-            page->SetPageName(CAtlString(FilePathText::FromUtf8("Page \xC3\xA9t\xC3\xA9 " + std::to_string(i)).c_str()));
+            page->SetPageName(
+                CAtlString(FilePathText::FromUtf8("Page \xC3\xA9t\xC3\xA9 " + std::to_string(i)).c_str()));
             if (plain)
                 continue;
             // The rectangle links out.
             CComPtr<IAnnotation4Base> rect = page->GetForegroundAnnotationByIndex(13);
             ASSERT_NE(rect, nullptr);
-            ASSERT_EQ(rect->PutProperty(
-                          CStringProp(PROP_LINK, CAtlString(FilePathText::FromUtf8(
-                                                                "https://example.com/" + std::to_string(i))
-                                                                .c_str()))),
-                      S_OK);
+            ASSERT_EQ(
+                rect->PutProperty(CStringProp(
+                    PROP_LINK, CAtlString(FilePathText::FromUtf8("https://example.com/" + std::to_string(i)).c_str()))),
+                S_OK);
             ASSERT_EQ(page->AddToForeground(page->AddToMasterList(Text(i)), 0xFFFFFFFFu), S_OK);
         }
         Page(2)->SetPageHeight(1200);
@@ -460,8 +459,8 @@ protected:
     // The sheet rendered at 100 dpi, as raw pixels.
     std::string Render(const std::string& pdf, int sheet, const std::string& stem)
     {
-        const ToolRun run = RunTool({"pdftoppm", "-r", "100", "-f", std::to_string(sheet), "-l",
-                                     std::to_string(sheet), "-singlefile", pdf, scratch.U8(stem)});
+        const ToolRun run = RunTool({"pdftoppm", "-r", "100", "-f", std::to_string(sheet), "-l", std::to_string(sheet),
+                                     "-singlefile", pdf, scratch.U8(stem)});
         EXPECT_EQ(run.exitStatus, 0) << "pdftoppm (poppler-utils) is needed";
         return scratch.Read(stem + ".ppm");
     }
@@ -475,8 +474,7 @@ TEST_F(PDFThreadsTest, SeveralThreadsShowWhatOneShows)
         EXPECT_EQ(RunTool({"qpdf", "--check", pdf}).exitStatus, 0) << pdf;
         const ToolRun info = RunTool({"pdfinfo", pdf});
         ASSERT_EQ(info.exitStatus, 0) << pdf;
-        EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+" + std::to_string(kPages) + "\n")))
-            << info.out;
+        EXPECT_TRUE(std::regex_search(info.out, std::regex("Pages:\\s+" + std::to_string(kPages) + "\n"))) << info.out;
     }
     // The parts were made apart: the joined file is not one surface's.
     EXPECT_NE(scratch.Read("one.pdf"), scratch.Read("several.pdf"));
@@ -494,7 +492,8 @@ TEST_F(PDFThreadsTest, SeveralThreadsShowWhatOneShows)
         }
         EXPECT_EQ(largest, 0) << "sheet " << sheet << ": " << differing << " values differ";
 
-        const ToolRun textA = RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), one, "-"});
+        const ToolRun textA =
+            RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), one, "-"});
         const ToolRun textB =
             RunTool({"pdftotext", "-f", std::to_string(sheet), "-l", std::to_string(sheet), several, "-"});
         // Text objects are drawn as outlines: the title line is the text.
@@ -537,9 +536,9 @@ TEST_F(PDFThreadsTest, JoinedPagesKeepTheirOrderWhateverTheThreads)
 TEST(PDFPageJoinerTest, PartThatIsNoPDFFailsTheJoin)
 {
     std::string joined = "stale";
-    EXPECT_EQ(PDFPageJoiner::Join({}, joined), E_FAIL);
+    EXPECT_EQ(PDFPageJoiner::Join({}, {}, joined), E_FAIL);
     EXPECT_TRUE(joined.empty());
-    EXPECT_EQ(PDFPageJoiner::Join({std::string("%PDF-1.5\nno objects")}, joined), E_FAIL);
+    EXPECT_EQ(PDFPageJoiner::Join({std::string("%PDF-1.5\nno objects")}, {true}, joined), E_FAIL);
     EXPECT_TRUE(joined.empty());
 }
 
@@ -617,8 +616,8 @@ TEST_F(PDFSlicesTest, SlicedPageShowsWhatOneSurfaceShows)
              {std::tuple{"pdftoppm", "-q", ".ppm"}, std::tuple{"pdftocairo", "-png", ".png"}}) {
             ASSERT_EQ(RunTool({renderer, format, "-r", "100", "-singlefile", one, scratch.U8("one")}).exitStatus, 0)
                 << renderer;
-            ASSERT_EQ(
-                RunTool({renderer, format, "-r", "100", "-singlefile", sliced, scratch.U8("sliced")}).exitStatus, 0)
+            ASSERT_EQ(RunTool({renderer, format, "-r", "100", "-singlefile", sliced, scratch.U8("sliced")}).exitStatus,
+                      0)
                 << renderer;
             const std::string pixelsA = scratch.Read(std::string("one") + suffix);
             const std::string pixelsB = scratch.Read(std::string("sliced") + suffix);
