@@ -169,6 +169,23 @@ public:
         return true;
     }
 
+    // Gives back the room beyond the elements. A failed shrink keeps the
+    // larger block and the elements in it.
+    void FreeExtra()
+    {
+        if (m_nSize == m_nMaxSize)
+            return;
+        if (m_nSize == 0) {
+            SetCount(0);
+            return;
+        }
+        void* pNewData = AtlHeapRealloc(m_pData, static_cast<size_t>(m_nSize) * sizeof(E));
+        if (!pNewData)
+            return;
+        m_pData = static_cast<E*>(pNewData);
+        m_nMaxSize = m_nSize;
+    }
+
     bool GrowBuffer(UINT nNewSize)
     {
         if (nNewSize <= m_nMaxSize)

@@ -366,6 +366,30 @@ TEST_F(AtlArrayTest, InsertAtOfAnOwnElementInsertsItsValue)
     EXPECT_EQ(values, (std::vector<int>{4, 0, 0, 0, 1, 2, 3, 4}));
 }
 
+TEST_F(AtlArrayTest, FreeExtraShrinksTheBufferToTheCountAndKeepsTheElements)
+{
+    CAtlArray<int> array;
+    ASSERT_TRUE(array.SetCount(30));
+    for (UINT i = 0; i < 30; i++)
+        array[i] = static_cast<int>(i);
+    ASSERT_TRUE(array.SetCount(3));
+
+    CAtlHeapProbe::FailAfter(0);
+    array.FreeExtra();
+    CAtlHeapProbe::Reset();
+    EXPECT_EQ(array.GetCapacity(), 30u);
+    EXPECT_EQ(Contents(array), (std::vector<int>{0, 1, 2}));
+
+    array.FreeExtra();
+    EXPECT_EQ(array.GetCapacity(), 3u);
+    EXPECT_EQ(Contents(array), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(array.Add(3), 3u);
+
+    ASSERT_TRUE(array.SetCount(0));
+    array.FreeExtra();
+    EXPECT_EQ(array.GetData(), nullptr);
+}
+
 TEST_F(AtlArrayTest, FailedGrowthLeavesTheArrayUnchanged)
 {
     CAtlArray<int> array;
