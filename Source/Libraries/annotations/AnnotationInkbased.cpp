@@ -3,7 +3,9 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/GraphicsPathCommand.h"
 #include "annotations/InkPoints.h"
+#include "annotations/PointBounds.h"
 #include "annotations/WhittlePointFilter.h"
+#include "annotations/WhittleRun.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXRegion.h"
 #include "drawing/MathUtilities.h"
@@ -198,29 +200,37 @@ HRESULT CAnnotationInkbased::GetAnnotationAsVectorList(bool transform, CAtlArray
 
 HRESULT CAnnotationInkbased::CollinearPointReduction()
 {
+    // One run over all the points, thinned in place: a kept point is
+    // written at or before the one being read, so nothing is copied out
+    // and back.
     const UINT count = m_points.GetCount();
-    CGraphicsPathCommandArray path;
-    if (count > 0 && !path.SetCount(count))
-        return E_OUTOFMEMORY;
+    if (count == 0)
+        return S_OK;
+    tagPenPointF* points = m_points.GetData();
+    CPointBounds bounds;
     for (UINT i = 0; i < count; ++i)
-        path[i] = CGraphicsPathCommand(i == 0 ? 'M' : 'L', m_points[i].x, m_points[i].y);
-    CGraphicsPathCommandArray reduced;
-    CWhittlePointFilter filter;
-    const HRESULT hr =
-        filter.FilterPath(path, reduced, SizeF(0.0f, 0.0f), CWhittlePointFilter::DEFAULT_COS_THETA_THRESHOLD,
-                          CWhittlePointFilter::DEFAULT_SIZE_PERCENTAGE_THRESHOLD);
-    if (FAILED(hr))
-        return hr;
-    m_points.RemoveAll();
-    // Room for all the kept points at once; should that fail, they are
-    // added one by one as before.
-    (void)m_points.GrowBuffer(reduced.GetCount());
-    for (UINT i = 0; i < reduced.GetCount(); ++i) {
-        PointF p;
-        if (SUCCEEDED(reduced[i].GetPoint(p)))
-            m_points.Add(AsPenPoint(p, true));
+        bounds.AddPoint(points[i].x, points[i].y);
+    const float fraction = CWhittlePointFilter::DEFAULT_SIZE_PERCENTAGE_THRESHOLD;
+    CWhittleRun run(CWhittlePointFilter::DEFAULT_COS_THETA_THRESHOLD, std::fabs(bounds.GetWidth() * fraction),
+                    std::fabs(bounds.GetHeight() * fraction));
+    run.Start(points[0].x, points[0].y);
+    points[0].connected = true;
+    UINT kept = 1;
+    for (UINT i = 1; i < count; ++i) {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (run.Add(points[i].x, points[i].y, x, y))
+            points[kept++] = AsPenPoint(PointF(x, y), true);
     }
-    return hr;
+    float x = 0.0f;
+    float y = 0.0f;
+    if (run.Finish(x, y))
+        points[kept++] = AsPenPoint(PointF(x, y), true);
+    (void)m_points.SetCount(kept);
+    // A page holds many strokes: each keeps only the room its kept points
+    // need.
+    m_points.FreeExtra();
+    return S_OK;
 }
 
 // ------------------------------------------------------------ creation

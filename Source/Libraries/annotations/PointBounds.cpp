@@ -8,20 +8,6 @@ void CPointBounds::Empty()
     *this = CPointBounds();
 }
 
-void CPointBounds::AddPoint(float x, float y)
-{
-    if (m_empty) {
-        m_minX = m_maxX = x;
-        m_minY = m_maxY = y;
-        m_empty = false;
-        return;
-    }
-    m_minX = std::min(m_minX, x);
-    m_maxX = std::max(m_maxX, x);
-    m_minY = std::min(m_minY, y);
-    m_maxY = std::max(m_maxY, y);
-}
-
 void CPointBounds::AddPoints(const CAtlArray<PointF>& points)
 {
     for (UINT i = 0; i < points.GetCount(); ++i)

@@ -5,6 +5,8 @@
 #include "drawing/RectF.h"
 #include "foundation/WinTypes.h"
 
+#include <algorithm>
+
 class CPointBounds
 {
 public:
@@ -21,7 +23,20 @@ public:
     SizeF GetSize() const { return SizeF(GetWidth(), GetHeight()); }
     RectF GetRectF() const { return RectF(m_minX, m_minY, GetWidth(), GetHeight()); }
 
-    void AddPoint(float x, float y);
+    // Inline: the thinning of a finished stroke runs it over every point.
+    void AddPoint(float x, float y)
+    {
+        if (m_empty) {
+            m_minX = m_maxX = x;
+            m_minY = m_maxY = y;
+            m_empty = false;
+            return;
+        }
+        m_minX = std::min(m_minX, x);
+        m_maxX = std::max(m_maxX, x);
+        m_minY = std::min(m_minY, y);
+        m_maxY = std::max(m_maxY, y);
+    }
     void AddPoint(const PointF& p) { AddPoint(p.X, p.Y); }
     void AddPoints(const CAtlArray<PointF>& points);
     void Union(const CPointBounds& other);

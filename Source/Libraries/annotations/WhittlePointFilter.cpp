@@ -2,6 +2,7 @@
 #include "annotations/WhittlePointFilter.h"
 
 #include "annotations/PointBounds.h"
+#include "annotations/WhittleRun.h"
 
 #include <bit>
 #include <cmath>
@@ -13,9 +14,12 @@ namespace {
 // the float with bits 0xBF3504F7.
 const float kMaxCosThreshold = std::bit_cast<float>(static_cast<uint32_t>(0xBF3504F7u));
 
-float Length(float x, float y)
+void FinishRun(CWhittleRun& run, CGraphicsPathCommandArray& out)
 {
-    return std::sqrt(x * x + y * y);
+    float x = 0.0f;
+    float y = 0.0f;
+    if (run.IsStarted() && run.Finish(x, y))
+        out.Add(CGraphicsPathCommand('L', x, y));
 }
 
 } // namespace
@@ -23,10 +27,6 @@ float Length(float x, float y)
 HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGraphicsPathCommandArray& out, SizeF size,
                                         float cosThreshold, float sizeFraction)
 {
-    m_output = &out;
-    m_cosThreshold = cosThreshold;
-    m_sizeFraction = sizeFraction;
-    m_size = size;
     out.RemoveAll();
 
     if (!(cosThreshold >= -1.0f && cosThreshold <= kMaxCosThreshold))
@@ -42,41 +42,42 @@ HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGr
     if (!out.GrowBuffer(in.GetCount()))
         return E_OUTOFMEMORY;
 
-    if (m_size.Width == 0.0f && m_size.Height == 0.0f) {
+    if (size.Width == 0.0f && size.Height == 0.0f) {
         CPointBounds bounds;
         const HRESULT hr = bounds.AddGraphicsPath(in);
         if (FAILED(hr))
             return hr;
-        m_size = bounds.GetSize();
+        size = bounds.GetSize();
     }
-    m_xTolerance = std::fabs(m_size.Width * m_sizeFraction);
-    m_yTolerance = std::fabs(m_size.Height * m_sizeFraction);
-    m_count = 0;
+    CWhittleRun run(cosThreshold, std::fabs(size.Width * sizeFraction), std::fabs(size.Height * sizeFraction));
 
     for (UINT i = 0; i < in.GetCount(); ++i) {
         const CGraphicsPathCommand& command = in[i];
-        HRESULT hr = S_OK;
-        switch (command.GetCommand()) {
-        case 'M':
-            hr = FinishPoly();
-            if (SUCCEEDED(hr))
-                hr = AddToPoly(command);
-            break;
-        case 'L':
-            hr = AddToPoly(command);
-            break;
-        case 'Z':
+        const char kind = command.GetCommand();
+        if (kind == 'Z') {
             // A close ends its run; a following 'M' starts the next one.
-            hr = ClosePoly(command);
-            break;
-        default:
-            hr = E_INVALIDARG;
-            break;
+            FinishRun(run, out);
+            out.Add(command);
+            continue;
         }
-        if (FAILED(hr))
-            return hr;
+        if (kind != 'M' && kind != 'L')
+            return E_INVALIDARG;
+        if (kind == 'M')
+            FinishRun(run, out);
+        PointF p;
+        (void)command.GetPoint(p);
+        if (!run.IsStarted()) {
+            run.Start(p.X, p.Y);
+            out.Add(command);
+            continue;
+        }
+        float keptX = 0.0f;
+        float keptY = 0.0f;
+        if (run.Add(p.X, p.Y, keptX, keptY))
+            out.Add(CGraphicsPathCommand('L', keptX, keptY));
     }
-    return FinishPoly();
+    FinishRun(run, out);
+    return S_OK;
 }
 
 HRESULT CWhittlePointFilter::FilterPoints(const CAtlArray<PointF>& in, CAtlArray<PointF>& out, SizeF size,
@@ -98,93 +99,4 @@ HRESULT CWhittlePointFilter::FilterPoints(const CAtlArray<PointF>& in, CAtlArray
             out.Add(p);
     }
     return hr;
-}
-
-HRESULT CWhittlePointFilter::AddToPoly(const CGraphicsPathCommand& command)
-{
-    if (m_count == 0) {
-        m_anchor = command;
-        m_output->Add(command);
-        ++m_count;
-        return S_OK;
-    }
-
-    PointF a, bp, c;
-    HRESULT hr = m_anchor.GetPoint(a);
-    if (SUCCEEDED(hr))
-        hr = command.GetPoint(c);
-    if (FAILED(hr))
-        return hr;
-
-    if (m_count == 1) {
-        m_pending = command;
-        m_directionX = a.X - c.X;
-        m_directionY = a.Y - c.Y;
-        m_length = Length(m_directionX, m_directionY);
-        ++m_count;
-        return S_OK;
-    }
-
-    hr = m_pending.GetPoint(bp);
-    if (FAILED(hr))
-        return hr;
-    const float dx = c.X - bp.X;
-    const float dy = c.Y - bp.Y;
-    const float dLength = Length(dx, dy);
-    const float ex = c.X - a.X;
-    const float ey = c.Y - a.Y;
-
-    const bool anchorNearPending = nearf(a, bp);
-    float cosine = -1.0f;
-    float t = 0.0f;
-    if (!anchorNearPending && !nearf(bp, c)) {
-        cosine = (dx * m_directionX + dy * m_directionY) / (dLength * m_length);
-        t = cosine + 1.0f;
-    }
-
-    const bool straightOn = std::fabs(t) < 0.0001f;
-    const bool withinTolerance =
-        cosine <= m_cosThreshold && std::fabs(ex) <= m_xTolerance && std::fabs(ey) <= m_yTolerance;
-    if (straightOn || withinTolerance) {
-        m_pending = command;
-        if (anchorNearPending) {
-            m_directionX = a.X - c.X;
-            m_directionY = a.Y - c.Y;
-            m_length = Length(m_directionX, m_directionY);
-        }
-    } else {
-        m_output->Add(m_pending);
-        m_anchor = m_pending;
-        m_pending = command;
-        m_directionX = -dx;
-        m_directionY = -dy;
-        m_length = dLength;
-    }
-    ++m_count;
-    return S_OK;
-}
-
-HRESULT CWhittlePointFilter::FinishPoly()
-{
-    if (m_count > 1) {
-        PointF a, bp;
-        HRESULT hr = m_anchor.GetPoint(a);
-        if (SUCCEEDED(hr))
-            hr = m_pending.GetPoint(bp);
-        if (FAILED(hr))
-            return hr;
-        if (!nearf(a, bp))
-            m_output->Add(m_pending);
-    }
-    m_count = 0;
-    return S_OK;
-}
-
-HRESULT CWhittlePointFilter::ClosePoly(const CGraphicsPathCommand& command)
-{
-    const HRESULT hr = FinishPoly();
-    if (FAILED(hr))
-        return hr;
-    m_output->Add(command);
-    return S_OK;
 }

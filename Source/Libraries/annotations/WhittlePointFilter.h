@@ -20,22 +20,4 @@ public:
                        float cosThreshold, float sizeFraction);
     HRESULT FilterPoints(const CAtlArray<PointF>& in, CAtlArray<PointF>& out, SizeF size, float cosThreshold,
                          float sizeFraction);
-
-    HRESULT AddToPoly(const CGraphicsPathCommand& command);
-    HRESULT FinishPoly();
-    HRESULT ClosePoly(const CGraphicsPathCommand& command);
-
-private:
-    CGraphicsPathCommandArray* m_output = nullptr;
-    float m_cosThreshold = 0.0f;
-    float m_sizeFraction = 0.0f;
-    SizeF m_size;
-    float m_xTolerance = 0.0f;
-    float m_yTolerance = 0.0f;
-    CGraphicsPathCommand m_anchor;
-    CGraphicsPathCommand m_pending;
-    float m_directionX = 0.0f;
-    float m_directionY = 0.0f;
-    float m_length = 0.0f;
-    int m_count = 0;
 };
