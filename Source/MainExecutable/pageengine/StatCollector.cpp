@@ -20,6 +20,10 @@ IStatCollector* g_pCollector = &g_silentCollector;
 
 void IStatCollector::LOGVAArg(eLogType type, const char* format, ...)
 {
+    // With usage logging off every entry is dropped: not even its values
+    // are gathered.
+    if (this == &g_silentCollector)
+        return;
     std::vector<Value> values;
     va_list arguments;
     va_start(arguments, format);
