@@ -217,6 +217,14 @@ int CoAnnotationCollection::NestingDepthOf(IAnnotation4Base* object)
 
 HRESULT CoAnnotationCollection::InsertAnnotation(IAnnotation4Base* member, LONG index)
 {
+    const HRESULT hr = AddMember(member, index);
+    if (SUCCEEDED(hr))
+        (void)RecalculateBoundingRect();
+    return hr;
+}
+
+HRESULT CoAnnotationCollection::AddMember(IAnnotation4Base* member, LONG index)
+{
     if (member == nullptr || !CAnnotationManipulator::CanGroupAnnotation(member))
         return E_INVALIDARG;
     // A group inside itself would be drawn, written and released without
@@ -230,7 +238,6 @@ HRESULT CoAnnotationCollection::InsertAnnotation(IAnnotation4Base* member, LONG 
     else
         m_members.InsertAt(static_cast<UINT>(index), held);
     CheckIfPolygonAndRememberThickness(member);
-    (void)RecalculateBoundingRect();
     return S_OK;
 }
 
@@ -240,8 +247,10 @@ HRESULT CoAnnotationCollection::InsertAnnotations(IAnnotation4List* members)
         return E_POINTER;
     // The count is taken first: the other list may be this one.
     const LONG count = CountOf(members);
+    // The bounds depend only on the members: worked out once, after the
+    // last one, not once per member.
     for (LONG i = 0; i < count; ++i)
-        (void)InsertAnnotation(MemberOf(members, i), -1);
+        (void)AddMember(MemberOf(members, i), -1);
     (void)RecalculateBoundingRect();
     return S_OK;
 }

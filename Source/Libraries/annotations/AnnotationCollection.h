@@ -61,6 +61,8 @@ private:
     // Remembers the object (and, for a group, everything inside it) for the
     // widest line and the redraw rectangle.
     void CheckIfPolygonAndRememberThickness(IAnnotation4Base* object);
+    // Adds a member without working out the group's bounds again.
+    HRESULT AddMember(IAnnotation4Base* member, LONG index);
     // Gives the property to every member; their answers are ignored.
     HRESULT PutPropertyOnMembers(const CAnnProp& property);
     // How deep the object nests groups (1 for an object that is none), or

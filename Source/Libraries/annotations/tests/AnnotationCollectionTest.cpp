@@ -495,6 +495,46 @@ TEST(AnnotationCollection, InsertsTheMembersOfAnotherList)
     EXPECT_EQ(count, 6);
 }
 
+// Taking over a whole list works the bounds out once, at the end: the group
+// must come out as one filled member by member, turned members, a member
+// it refuses and a pen's inflation included.
+TEST(AnnotationCollection, InsertingAListEndsAsInsertingItsMembersOneByOne)
+{
+    CComPtr<IAnnotation4Base> turned = Rect(40, 10, 30, 8);
+    ASSERT_EQ(turned->put_Rotation(30.0f), S_OK);
+    CComPtr<IAnnotation4Base> flat = Rect(-5, 60, 12, 4);
+    CComPtr<CSpyMember> pen = CSpyMember::Make(ANNOTATION_PEN, 6.5f);
+    CComPtr<IAnnotation4Base> steep = Rect(90, -20, 6, 50);
+    ASSERT_EQ(steep->put_Rotation(-75.0f), S_OK);
+    CComPtr<CoAnnotationCollection> source = GroupOf({turned, flat, pen, steep});
+
+    CComPtr<CoAnnotationCollection> byList = GroupOf({Rect(0, 0, 10, 10)});
+    CComPtr<CoAnnotationCollection> byMember = GroupOf({Rect(0, 0, 10, 10)});
+    // The list holds the group that takes it: inserting a group into
+    // itself is refused, by both.
+    ASSERT_EQ(source->InsertAnnotation(byList, -1), S_OK);
+    ASSERT_EQ(byList->InsertAnnotations(source), S_OK);
+    for (IAnnotation4Base* member : {turned.p(), flat.p(), static_cast<IAnnotation4Base*>(pen.p()), steep.p(),
+                                     static_cast<IAnnotation4Base*>(byMember.p())})
+        (void)byMember->InsertAnnotation(member, -1);
+
+    LONG listCount = 0;
+    LONG memberCount = 0;
+    ASSERT_EQ(byList->GetCount(&listCount), S_OK);
+    ASSERT_EQ(byMember->GetCount(&memberCount), S_OK);
+    EXPECT_EQ(listCount, 5);
+    EXPECT_EQ(memberCount, 5);
+    const RectF a = byList->GetRect();
+    const RectF b = byMember->GetRect();
+    EXPECT_EQ(a.X, b.X);
+    EXPECT_EQ(a.Y, b.Y);
+    EXPECT_EQ(a.Width, b.Width);
+    EXPECT_EQ(a.Height, b.Height);
+    EXPECT_EQ(byList->GetLineThicknessInflation(), 6.5f);
+    EXPECT_EQ(byMember->GetLineThicknessInflation(), 6.5f);
+    EXPECT_EQ(byList->GetWidestMemberLine(), byMember->GetWidestMemberLine());
+}
+
 TEST(AnnotationCollection, FindsTheMemberWithSnapInformation)
 {
     CComPtr<IAnnotation4Base> plain = Rect(0, 0, 10, 10);
