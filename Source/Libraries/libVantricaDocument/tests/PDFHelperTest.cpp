@@ -343,12 +343,26 @@ TEST(PDFHelperRepairTest, EntryOfAnObjectNeverWrittenBecomesFree)
 
 namespace {
 
+// Exports the fixture's document on a given number of threads.
+class ThreadedExportTest : public ExportDocumentTest
+{
+protected:
+    std::string ExportOn(UINT threads, const std::string& name)
+    {
+        const std::string path = scratch.U8(name);
+        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
+                                                   document->GetPageListModel(), nullptr, threads),
+                  S_OK);
+        return path;
+    }
+};
+
 // A document whose pages hold every kind of object (strokes of the pen and
 // the highlighter, shapes, a group, text, a picture, link areas) and pages
 // of both heights, exported once on one thread and once on several. The
 // last pages hold only strokes, shapes and lines: the workers draw those
 // themselves, the others are drawn on the calling thread.
-class PDFThreadsTest : public ExportDocumentTest
+class PDFThreadsTest : public ThreadedExportTest
 {
 protected:
     static constexpr int kLinkedPages = 6;
@@ -447,15 +461,6 @@ protected:
         return CComPtr<IAnnotation4Base>(text);
     }
 
-    std::string ExportOn(UINT threads, const std::string& name)
-    {
-        const std::string path = scratch.U8(name);
-        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
-                                                   document->GetPageListModel(), nullptr, threads),
-                  S_OK);
-        return path;
-    }
-
     // The sheet rendered at 100 dpi, as raw pixels.
     std::string Render(const std::string& pdf, int sheet, const std::string& stem)
     {
@@ -548,7 +553,7 @@ namespace {
 
 // One page of many strokes, shapes and lines: on several threads it is
 // drawn in slices of its objects, laid over each other in order.
-class PDFSlicesTest : public ExportDocumentTest
+class PDFSlicesTest : public ThreadedExportTest
 {
 protected:
     void SetUp() override
@@ -591,14 +596,6 @@ protected:
         Page(0)->SetBackgroundColor(0x00E0F0FFu);
     }
 
-    std::string ExportOn(UINT threads, const std::string& name)
-    {
-        const std::string path = scratch.U8(name);
-        EXPECT_EQ(PDFHelper::saveVantricaToPDFFile(CAtlString(FilePathText::FromUtf8(path).c_str()),
-                                                   document->GetPageListModel(), nullptr, threads),
-                  S_OK);
-        return path;
-    }
 };
 
 TEST_F(PDFSlicesTest, SlicedPageShowsWhatOneSurfaceShows)
