@@ -293,6 +293,11 @@ HRESULT CAnnotationInkbased::DrawNewestSegments(KXGraphicsContext*, UINT, float)
     return S_FALSE;
 }
 
+InkPictureBlend CAnnotationInkbased::GetNewestSegmentsBlend(const KXGraphicsContext&) const
+{
+    return InkPictureBlend{};
+}
+
 HRESULT CAnnotationInkbased::DrawToPDF(void*, const CAtlString&, DWORD)
 {
     return E_NOTIMPL;

@@ -10,6 +10,17 @@
 #include "annotations/MovingExpAverageFilter.h"
 #include "foundation/ComPtr.h"
 
+#include <cairo.h>
+
+// How the picture of a growing stroke is laid on the view so that it shows
+// as the stroke drawn whole there: with this operator and this alpha, the
+// latter on top of the object's own alpha.
+struct InkPictureBlend
+{
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    double alpha = 1.0;
+};
+
 class CAnnotationInkbased : public CAnnotationLinebased
 {
 public:
@@ -52,6 +63,9 @@ public:
     // the stroke's union. S_FALSE when this kind of stroke cannot be drawn a
     // piece at a time; the caller then draws it whole.
     virtual HRESULT DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom);
+    // How the picture DrawNewestSegments makes is laid on `view`; plain
+    // (over, no alpha beyond the object's) unless the kind blends otherwise.
+    virtual InkPictureBlend GetNewestSegmentsBlend(const KXGraphicsContext& view) const;
 
     UINT GetNumberOfPoints() const { return m_points.GetCount(); }
     // The stored point when raw; else the object point, and with transform

@@ -102,6 +102,7 @@ void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, fl
         Stop();
         return;
     }
+    m_blend = stroke->GetNewestSegmentsBlend(ctx);
     m_drawn = count;
 }
 
@@ -118,6 +119,8 @@ bool CInkOverlay::Paint(KXGraphicsContext& ctx, double alpha) const
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_set_operator(cr, m_blend.op);
+    alpha *= m_blend.alpha;
     if (alpha >= 1.0)
         cairo_paint(cr);
     else

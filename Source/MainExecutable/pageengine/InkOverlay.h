@@ -4,13 +4,13 @@
 // blits the picture instead of stroking every point again.
 #pragma once
 
+#include "annotations/AnnotationInkbased.h"
 #include "foundation/WinTypes.h"
 
 #include <cairo.h>
 
 #include <cstddef>
 
-class CAnnotationInkbased;
 class KXGraphicsContext;
 
 class CInkOverlay
@@ -28,7 +28,8 @@ public:
     // drawn a piece at a time, the overlay stops for good and the stroke is
     // left to be drawn whole.
     void Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom);
-    // Paints the picture on `ctx` (under its clip) with `alpha`. False when
+    // Paints the picture on `ctx` (under its clip) with `alpha`, in the
+    // blend the stroke asked for (and its alpha on top). False when
     // there is no picture for that view; the caller then draws the stroke.
     bool Paint(KXGraphicsContext& ctx, double alpha) const;
     // True when Paint on `ctx` would show the stroke: the view is repainted
@@ -49,4 +50,6 @@ private:
     int m_height = 0;
     // Points of the stroke already in the picture.
     UINT m_drawn = 0;
+    // How the stroke's kind lays its picture on the view.
+    InkPictureBlend m_blend;
 };
