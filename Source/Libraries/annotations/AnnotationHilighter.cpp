@@ -3,11 +3,14 @@
 #include "annotations/AnnotationFactory.h"
 #include "annotations/InkRunDrawing.h"
 #include "drawing/KXGraphicsContext.h"
+#include "drawing/RoundStrokeRaster.h"
 #include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/SystemCalls.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,50 @@ void CoAnnotationHilighter::IntermediateDraw(KXGraphicsContext* context, float z
     for (UINT i = 0; i < count; ++i)
         m_scratch[i] = GetPoint(i, true, false);
     DrawRuns(context, pen, m_scratch.GetData(), false, zoom);
+}
+
+HRESULT CoAnnotationHilighter::DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom)
+{
+    if (context == nullptr)
+        return E_POINTER;
+    const UINT count = m_points.GetCount();
+    if (count < 2 || first >= count)
+        return S_OK;
+    const UINT from = first > 0 ? first - 1 : 0;
+    // Runs are stroked one by one and blend over each other where they
+    // cross; a picture of their union cannot show that.
+    for (UINT i = from; i + 1 < count; ++i) {
+        if (!m_points[i].connected)
+            return S_FALSE;
+    }
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    thread_local std::vector<PointF> points;
+    points.clear();
+    for (UINT i = from; i < count; ++i)
+        points.push_back(GetPoint(i, false, false));
+    const int n = static_cast<int>(points.size());
+    // The width and round caps and joins of DrawAnnotation's pen. The
+    // stroke is one path there, so its overlaps are laid once: the union
+    // the picture keeps.
+    const float width = GetHighlighterPenWidth(zoom);
+    const Color ink = MakeDrawingColor(m_color, 255);
+    if (LayRoundStroke(context->GetHDC(), points.data(), n, RoundStrokePen{ink, 0.0f}, RoundStrokePen{ink, width}))
+        return S_OK;
+    // A plain pen: the blend is the picture's, applied when it is shown.
+    KXPen pen(ink, width);
+    IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(pen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
+    return context->DrawLines(&pen, points.data(), n);
+}
+
+InkPictureBlend CoAnnotationHilighter::GetNewestSegmentsBlend(const KXGraphicsContext& view) const
+{
+    // The choice the drawing layer makes for a highlighter pen.
+    if (CurrentMachineOSXVersion() < 2 || view.GetUseNonROP2Highlighter())
+        return InkPictureBlend{CAIRO_OPERATOR_OVER, 0.5};
+    return InkPictureBlend{CAIRO_OPERATOR_MULTIPLY, 1.0};
 }
 
 CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray<PointF>& points, bool, bool)

@@ -18,6 +18,12 @@ public:
     HRESULT DrawAnnotation(KXGraphicsContext* context, RectF clip, bool flag, float zoom) override;
     ANNOTATION_TYPE GetAnnotationType() override { return ANNOTATION_HILIGHTER; }
     void IntermediateDraw(KXGraphicsContext* context, float zoom) override;
+    // The new segments in the highlighter's colour, opaque: the picture is
+    // laid on the view with the highlighter's own blend (see below).
+    HRESULT DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom) override;
+    // The blend the highlighter pen gets on `view`: a multiply, or half
+    // alpha where the view or the machine does not blend that way.
+    InkPictureBlend GetNewestSegmentsBlend(const KXGraphicsContext& view) const override;
     CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
                                                     bool withEndMarker) override;
 

@@ -1,4 +1,4 @@
-// What a pen stroke looks like while it is drawn through the page (a
+// What a pen or highlighter stroke looks like while it is drawn through the page (a
 // picture of it grown a few segments per move) and once it is finished:
 // the page drawn after the pen-up must be the page drawn from its saved
 // file.
@@ -34,6 +34,8 @@ struct PenCase
     COLORREF colour;
     LONG width;
     LONG alpha;
+    ANNOTATION_TYPE kind;
+    TOOL tool;
 };
 
 class CPenPage
@@ -43,9 +45,9 @@ public:
     {
         m_state.visible = CRect(0, 0, kSide, kSide);
         m_state.antiAliased = true;
-        m_tools.SetTool(0, TOOL_PEN);
+        m_tools.SetTool(0, pen.tool);
         m_tools.prototypeFactory = [this](int, ITempFileManager*) {
-            CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_PEN, nullptr);
+            CComPtr<IAnnotation4Base> object = CreateAnnotationObject(m_pen.kind, nullptr);
             (void)object->PutProperty(CColorProp(PROP_COLOR, m_pen.colour));
             (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_pen.width));
             (void)object->PutProperty(CLongProp(PROP_ALPHA, m_pen.alpha));
@@ -141,9 +143,11 @@ int LargestChannelDifference(uint32_t a, uint32_t b)
 constexpr int kTenthOfAUnit = 40;
 
 const PenCase kPens[] = {
-    {"opaque", 0x9C4E1F, 3, 255},
-    {"wide", 0x1F4E9C, 12, 255},
-    {"translucent", 0x2080E0, 9, 128},
+    {"opaque", 0x9C4E1F, 3, 255, ANNOTATION_PEN, TOOL_PEN},
+    {"wide", 0x1F4E9C, 12, 255, ANNOTATION_PEN, TOOL_PEN},
+    {"translucent", 0x2080E0, 9, 128, ANNOTATION_PEN, TOOL_PEN},
+    // Takes no alpha of its own: its blend is the highlighter pen's.
+    {"highlighter", 0x20C0F0, 16, 255, ANNOTATION_HILIGHTER, TOOL_HIGHLIGHTER},
 };
 
 class PenStrokePicture : public ::testing::TestWithParam<PenCase>
