@@ -12,7 +12,10 @@
 // do for the event) and, every tenth event, a blit of the whole view.
 // Reported (µs, median and 99th percentile): moves, pen-downs and pen-ups;
 // the ratios of the medians to each reference; the moves around the 10th
-// and the 500th of a stroke; the same moves on the empty page.
+// and the 500th of a stroke; the same moves on the empty page. The same
+// strokes drawn with a highlighter on a page like the first, after the
+// pen's: its move median and 99th percentile, and the median's ratio to
+// the full-view blit.
 //
 // A second benchmark repaints the page from its objects (no cache) into a
 // 32 x 32 rectangle at random places of the page, against a repaint of the
@@ -51,6 +54,8 @@ constexpr int kFullBlitEvery = 10;
 constexpr DWORD kMoveAge = 5;
 constexpr float kPenStep = 6.0f;
 constexpr COLORREF kInk = 0x9C4E1F;
+constexpr COLORREF kHighlight = 0x20C0F0;
+constexpr LONG kHighlighterWidth = 16;
 const RectF kWholePage(0.0f, 0.0f, 10000.0f, 10000.0f);
 
 using Clock = std::chrono::steady_clock;
@@ -85,6 +90,14 @@ CComPtr<IAnnotation4Base> MakePen()
     (void)pen->PutProperty(CColorProp(PROP_COLOR, kInk));
     (void)pen->PutProperty(CLongProp(PROP_LINE_WIDTH, 3));
     return pen;
+}
+
+CComPtr<IAnnotation4Base> MakeHighlighter()
+{
+    CComPtr<IAnnotation4Base> highlighter = CreateAnnotationObject(ANNOTATION_HILIGHTER, nullptr);
+    (void)highlighter->PutProperty(CColorProp(PROP_COLOR, kHighlight));
+    (void)highlighter->PutProperty(CLongProp(PROP_LINE_WIDTH, kHighlighterWidth));
+    return highlighter;
 }
 
 // The view's side: repaint requests of the page and of the controller are
@@ -136,14 +149,15 @@ struct EventTiming
 class PenOnPage
 {
 public:
-    explicit PenOnPage(int strokesOnPage)
+    // The page's strokes are pens; `tool` draws the new ones.
+    explicit PenOnPage(int strokesOnPage, TOOL tool = TOOL_PEN)
     {
         services.dirty = &parent.dirty;
         state.visible = CRect(0, 0, kViewWidth, kViewHeight);
         state.antiAliased = true;
-        tools.SetTool(0, TOOL_PEN);
-        tools.prototypeFactory = [this](int, ITempFileManager*) {
-            growing = MakePen();
+        tools.SetTool(0, tool);
+        tools.prototypeFactory = [this, tool](int, ITempFileManager*) {
+            growing = tool == TOOL_HIGHLIGHTER ? MakeHighlighter() : MakePen();
             return growing;
         };
         (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
@@ -282,7 +296,8 @@ void BM_PenInput(benchmark::State& state)
     auto pen = MakeRandomWalkStrokes(kPenStrokes, kPointsPerPenStroke, kPageWidth - 200, kPageHeight - 200, kPenStep);
     for (auto& stroke : pen)
         for (PointF& p : stroke)
-            p = PointF(std::clamp(p.X + 100.0f, 1.0f, kPageWidth - 1.0f), std::clamp(p.Y + 100.0f, 1.0f, kPageHeight - 1.0f));
+            p = PointF(std::clamp(p.X + 100.0f, 1.0f, kPageWidth - 1.0f),
+                       std::clamp(p.Y + 100.0f, 1.0f, kPageHeight - 1.0f));
     std::vector<double> moves, downs, ups, emptyMoves, paintsAfterUp;
     std::vector<double> moveBlits, downBlits, upBlits, fullBlits;
     std::vector<double> tenth, fiveHundredth;
@@ -325,6 +340,21 @@ void BM_PenInput(benchmark::State& state)
             }
         }
     }
+    // The highlighter's moves, after all of the pen's so that they do not
+    // share the machine with them.
+    std::vector<double> highlighterMoves;
+    {
+        PenOnPage highlighted(kStrokesOnPage, TOOL_HIGHLIGHTER);
+        for (const auto& stroke : pen) {
+            for (size_t at = 0; at < stroke.size(); ++at) {
+                const EventTiming timing = highlighted.Event(stroke, at);
+                highlighted.Blit(timing.dirty);
+                (void)highlighted.PaintAfterUp();
+                if (at != 0 && at + 1 != stroke.size())
+                    highlighterMoves.push_back(timing.eventUs);
+            }
+        }
+    }
     const double fullBlit = Median(fullBlits);
     auto report = [&state](const char* name, const std::vector<double>& times) {
         state.counters[std::string(name) + "_median_us"] = Median(times);
@@ -347,6 +377,8 @@ void BM_PenInput(benchmark::State& state)
     state.counters["paint_after_up_per_full_blit"] = Ratio(Median(paintsAfterUp), fullBlit);
     state.counters["move500_per_move10"] = Ratio(Median(fiveHundredth), Median(tenth));
     state.counters["full_page_per_empty_page_move"] = Ratio(Median(moves), Median(emptyMoves));
+    report("highlighter_move", highlighterMoves);
+    state.counters["highlighter_move_per_full_blit"] = Ratio(Median(highlighterMoves), fullBlit);
     state.counters["repaint_area_per_view"] =
         repaintedArea / static_cast<double>(events) / (double(kViewWidth) * kViewHeight);
 }
