@@ -126,22 +126,11 @@ HRESULT CoAnnotationHilighter::DrawNewestSegments(KXGraphicsContext* context, UI
 {
     if (context == nullptr)
         return E_POINTER;
-    const UINT count = m_points.GetCount();
-    if (count < 2 || first >= count)
-        return S_OK;
-    const UINT from = first > 0 ? first - 1 : 0;
-    // Runs are stroked one by one and blend over each other where they
-    // cross; a picture of their union cannot show that.
-    for (UINT i = from; i + 1 < count; ++i) {
-        if (!m_points[i].connected)
-            return S_FALSE;
-    }
+    thread_local std::vector<PointF> points;
+    if (const HRESULT hr = GetNewestSegmentPoints(first, points); hr != S_OK || points.empty())
+        return hr;
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
-    thread_local std::vector<PointF> points;
-    points.clear();
-    for (UINT i = from; i < count; ++i)
-        points.push_back(GetPoint(i, false, false));
     const int n = static_cast<int>(points.size());
     // The width and round caps and joins of DrawAnnotation's pen. The
     // stroke is one path there, so its overlaps are laid once: the union

@@ -298,6 +298,22 @@ InkPictureBlend CAnnotationInkbased::GetNewestSegmentsBlend(const KXGraphicsCont
     return InkPictureBlend{};
 }
 
+HRESULT CAnnotationInkbased::GetNewestSegmentPoints(UINT first, std::vector<PointF>& points) const
+{
+    points.clear();
+    const UINT count = m_points.GetCount();
+    if (count < 2 || first >= count)
+        return S_OK;
+    const UINT from = first > 0 ? first - 1 : 0;
+    for (UINT i = from; i + 1 < count; ++i) {
+        if (!m_points[i].connected)
+            return S_FALSE;
+    }
+    for (UINT i = from; i < count; ++i)
+        points.push_back(GetPoint(i, false, false));
+    return S_OK;
+}
+
 HRESULT CAnnotationInkbased::DrawToPDF(void*, const CAtlString&, DWORD)
 {
     return E_NOTIMPL;

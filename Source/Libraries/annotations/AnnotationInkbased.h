@@ -11,6 +11,7 @@
 #include "foundation/ComPtr.h"
 
 #include <cairo.h>
+#include <vector>
 
 // How the picture of a growing stroke is laid on the view so that it shows
 // as the stroke drawn whole there: with this operator and this alpha, the
@@ -66,6 +67,12 @@ public:
     // How the picture DrawNewestSegments makes is laid on `view`; plain
     // (over, no alpha beyond the object's) unless the kind blends otherwise.
     virtual InkPictureBlend GetNewestSegmentsBlend(const KXGraphicsContext& view) const;
+    // The points from `first` on with the one before them (for the join),
+    // in the object's own space, for DrawNewestSegments: S_FALSE when they
+    // cross a break between runs (runs are drawn one by one, so a picture
+    // of their union cannot show where they cross), S_OK with no points
+    // when there is nothing to draw.
+    HRESULT GetNewestSegmentPoints(UINT first, std::vector<PointF>& points) const;
 
     UINT GetNumberOfPoints() const { return m_points.GetCount(); }
     // The stored point when raw; else the object point, and with transform

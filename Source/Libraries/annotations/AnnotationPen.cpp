@@ -150,24 +150,15 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
 {
     if (context == nullptr)
         return E_POINTER;
-    const UINT count = m_points.GetCount();
     // Dashes restart with each piece and a start marker belongs to the whole
     // run: those strokes are drawn whole.
     if (m_dashStyle != DashStyleSolid || m_startCap != nullptr)
         return S_FALSE;
-    if (count < 2 || first >= count)
-        return S_OK;
-    const UINT from = first > 0 ? first - 1 : 0;
-    for (UINT i = from; i + 1 < count; ++i) {
-        if (!m_points[i].connected)
-            return S_FALSE;
-    }
+    thread_local std::vector<PointF> points;
+    if (const HRESULT hr = GetNewestSegmentPoints(first, points); hr != S_OK || points.empty())
+        return hr;
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
-    thread_local std::vector<PointF> points;
-    points.clear();
-    for (UINT i = from; i < count; ++i)
-        points.push_back(GetPoint(i, false, false));
 
     // The pens of DrawAnnotation, with the ink's alpha left to the caller.
     const bool outline = m_alpha == 255;
