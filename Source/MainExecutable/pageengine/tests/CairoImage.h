@@ -4,7 +4,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 struct CairoImage
 {
@@ -27,3 +29,13 @@ struct CairoImage
     cairo_surface_t* surface;
     cairo_t* cr;
 };
+
+// The largest difference of two pixels over their four channels.
+inline int LargestChannelDifference(uint32_t a, uint32_t b)
+{
+    int largest = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        largest =
+            std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return largest;
+}

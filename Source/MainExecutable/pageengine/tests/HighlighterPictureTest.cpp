@@ -83,15 +83,6 @@ std::vector<PointF> Loop()
     return points;
 }
 
-int LargestChannelDifference(uint32_t a, uint32_t b)
-{
-    int largest = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        largest =
-            std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return largest;
-}
-
 const HighlighterCase kCases[] = {
     {"upright", 16, 0.0, false, 1.0f, Blend::Multiply},
     {"thin", 3, 0.0, false, 1.0f, Blend::Multiply},

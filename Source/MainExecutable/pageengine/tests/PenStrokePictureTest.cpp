@@ -130,15 +130,6 @@ std::vector<tagPOINT> Loop()
     return points;
 }
 
-int LargestChannelDifference(uint32_t a, uint32_t b)
-{
-    int largest = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        largest =
-            std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return largest;
-}
-
 // A channel's change where an edge moves by a tenth of a unit.
 constexpr int kTenthOfAUnit = 40;
 
