@@ -38,15 +38,58 @@ void PaintOnlyFormInPlace(QPDFPageObjectHelper& page)
         dictionary.removeKey("/Group");
 }
 
+// One part, read from memory; its name is what qpdf's messages call it.
+std::unique_ptr<QPDF> OpenPart(const std::string& part, const std::string& name)
+{
+    auto pdf = std::make_unique<QPDF>();
+    pdf->setSuppressWarnings(true);
+    pdf->processMemoryFile(name.c_str(), part.data(), part.size());
+    return pdf;
+}
+
+// Writes `pdf` into `out`. The written file is about the size of its parts:
+// written straight into room made for it once, it is neither regrown nor
+// copied.
+void WriteWhole(QPDFWriter& writer, const std::vector<std::string>& parts, std::string& out)
+{
+    size_t size = 0;
+    for (const std::string& part : parts)
+        size += part.size();
+    out.reserve(size + size / 8 + 4096);
+    Pl_String sink("joined PDF", nullptr, out);
+    writer.setOutputPipeline(&sink);
+    writer.write();
+}
+
+// Runs `work`, which fills `out`; a failure leaves `out` empty and answers
+// its code.
+template <class Work>
+HRESULT Guarded(std::string& out, Work&& work)
+{
+    out.clear();
+    HRESULT hr = E_FAIL;
+    try {
+        hr = work();
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+    } catch (const std::exception&) {
+        hr = E_FAIL;
+    }
+    if (FAILED(hr))
+        out.clear();
+    return hr;
+}
+
 } // namespace
 
 HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::vector<bool>& recorded,
                             std::string& joined)
 {
-    joined.clear();
-    if (parts.empty())
+    if (parts.empty()) {
+        joined.clear();
         return E_FAIL;
-    try {
+    }
+    return Guarded(joined, [&] {
         // The parts stay open until the joined file is written: their
         // streams are read from them only then.
         std::vector<std::unique_ptr<QPDF>> inputs;
@@ -55,10 +98,7 @@ HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::ve
         output.emptyPDF();
         QPDFPageDocumentHelper outputPages(output);
         for (size_t i = 0; i < parts.size(); ++i) {
-            auto input = std::make_unique<QPDF>();
-            input->setSuppressWarnings(true);
-            const std::string name = "page " + std::to_string(i + 1);
-            input->processMemoryFile(name.c_str(), parts[i].data(), parts[i].size());
+            std::unique_ptr<QPDF> input = OpenPart(parts[i], "page " + std::to_string(i + 1));
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*input).getAllPages()) {
                 // Pages drawn directly keep every group Cairo gave them.
                 if (i < recorded.size() && recorded[i])
@@ -72,35 +112,22 @@ HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::ve
             }
             inputs.push_back(std::move(input));
         }
-        // The joined file is about the size of its parts: written straight
-        // into room made for it once, it is neither regrown nor copied.
-        size_t size = 0;
-        for (const std::string& part : parts)
-            size += part.size();
-        joined.reserve(size + size / 8 + 4096);
-        Pl_String sink("joined PDF", nullptr, joined);
         QPDFWriter writer(output);
-        writer.setOutputPipeline(&sink);
         // The parts' streams are already compressed: they are copied as
         // they are.
         writer.setMinimumPDFVersion(inputs.front()->getPDFVersion());
-        writer.write();
-    } catch (const std::bad_alloc&) {
-        joined.clear();
-        return E_OUTOFMEMORY;
-    } catch (const std::exception&) {
-        joined.clear();
-        return E_FAIL;
-    }
-    return S_OK;
+        WriteWhole(writer, parts, joined);
+        return S_OK;
+    });
 }
 
 HRESULT PDFPageJoiner::Layer(const std::vector<std::string>& parts, std::string& layered)
 {
-    layered.clear();
-    if (parts.empty())
+    if (parts.empty()) {
+        layered.clear();
         return E_FAIL;
-    try {
+    }
+    return Guarded(layered, [&]() -> HRESULT {
         std::vector<std::unique_ptr<QPDF>> inputs;
         inputs.reserve(parts.size());
         QPDF output;
@@ -122,10 +149,7 @@ HRESULT PDFPageJoiner::Layer(const std::vector<std::string>& parts, std::string&
         // whatever the first one left set.
         std::string painted = "Q\n";
         for (size_t i = 1; i < parts.size(); ++i) {
-            auto input = std::make_unique<QPDF>();
-            input->setSuppressWarnings(true);
-            const std::string name = "slice " + std::to_string(i + 1);
-            input->processMemoryFile(name.c_str(), parts[i].data(), parts[i].size());
+            std::unique_ptr<QPDF> input = OpenPart(parts[i], "slice " + std::to_string(i + 1));
             std::vector<QPDFPageObjectHelper> slices = QPDFPageDocumentHelper(*input).getAllPages();
             if (slices.size() != 1)
                 return E_FAIL;
@@ -149,20 +173,8 @@ HRESULT PDFPageJoiner::Layer(const std::vector<std::string>& parts, std::string&
         }
         sheet.addPageContents(QPDFObjectHandle::newStream(&output, "q\n"), true);
         sheet.addPageContents(QPDFObjectHandle::newStream(&output, painted), false);
-        size_t size = 0;
-        for (const std::string& part : parts)
-            size += part.size();
-        layered.reserve(size + size / 8 + 4096);
-        Pl_String sink("layered PDF", nullptr, layered);
         QPDFWriter writer(output);
-        writer.setOutputPipeline(&sink);
-        writer.write();
-    } catch (const std::bad_alloc&) {
-        layered.clear();
-        return E_OUTOFMEMORY;
-    } catch (const std::exception&) {
-        layered.clear();
-        return E_FAIL;
-    }
-    return S_OK;
+        WriteWhole(writer, parts, layered);
+        return S_OK;
+    });
 }
