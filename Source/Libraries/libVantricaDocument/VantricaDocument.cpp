@@ -43,14 +43,20 @@ CVantricaDocument::~CVantricaDocument()
     m_pPageListController = nullptr;
     delete m_pCrashRecovery;
     m_pCrashRecovery = nullptr;
-    delete m_pTempFileManager;
-    m_pTempFileManager = nullptr;
     delete m_pAttachmentsModel;
     m_pAttachmentsModel = nullptr;
     delete m_pUIState;
     m_pUIState = nullptr;
-    (void)CDirectoryManipulator::RemoveDirectoryAndContents(m_workingFolder);
     m_undoManager.EmptyUndoRedoHistory();
+    // The working folder goes once and last: the moment it is gone its name
+    // is free, and another document (here or in another program) may take
+    // it at once. The temporary-file manager, when there is one, removes it.
+    if (m_pTempFileManager != nullptr) {
+        delete m_pTempFileManager;
+        m_pTempFileManager = nullptr;
+    } else {
+        (void)CDirectoryManipulator::RemoveDirectoryAndContents(m_workingFolder);
+    }
 }
 
 void CVantricaDocument::SetDocumentParent(IDocumentParent* parent)

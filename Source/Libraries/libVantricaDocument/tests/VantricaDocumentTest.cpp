@@ -267,6 +267,34 @@ TEST_F(VantricaDocumentTest, DocumentsMadeAtOnceGetFoldersOfTheirOwn)
     EXPECT_EQ(folders.size(), static_cast<size_t>(kThreads * kEach));
 }
 
+// A record that checks, when the history lets it go, that the working
+// folder its files would lie in is still there.
+class CFolderWatchingRecord : public CUndoRedoRecord
+{
+public:
+    CFolderWatchingRecord(COrvelDirectoryPath folder, bool& present)
+        : CUndoRedoRecord(UNDOTYPE_MOVE), m_folder(std::move(folder)), m_present(present)
+    {}
+    ~CFolderWatchingRecord() override { m_present = m_folder.DirectoryExists(); }
+    void Undo() override {}
+    void Redo() override {}
+
+private:
+    COrvelDirectoryPath m_folder;
+    bool& m_present;
+};
+
+TEST_F(VantricaDocumentTest, UndoHistoryGoesBeforeTheWorkingFolder)
+{
+    Fill(1);
+    const COrvelDirectoryPath folder = document->GetWorkingFolder();
+    bool present = false;
+    (void)document->PushUndoRecord(new CFolderWatchingRecord(folder, present));
+    document.reset();
+    EXPECT_TRUE(present);
+    EXPECT_FALSE(folder.DirectoryExists());
+}
+
 TEST_F(VantricaDocumentTest, WithoutHostQuestionsAnswerThemselves)
 {
     DocumentPtr orphan = MakeDocument(nullptr);
