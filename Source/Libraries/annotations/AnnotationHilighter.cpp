@@ -3,10 +3,10 @@
 #include "annotations/AnnotationFactory.h"
 #include "annotations/InkRunDrawing.h"
 #include "drawing/KXGraphicsContext.h"
+#include "drawing/PenBrushAdapters.h"
 #include "drawing/RoundStrokeRaster.h"
 #include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
-#include "foundation/SystemCalls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,10 +149,8 @@ HRESULT CoAnnotationHilighter::DrawNewestSegments(KXGraphicsContext* context, UI
 
 InkPictureBlend CoAnnotationHilighter::GetNewestSegmentsBlend(const KXGraphicsContext& view) const
 {
-    // The choice the drawing layer makes for a highlighter pen.
-    if (CurrentMachineOSXVersion() < 2 || view.GetUseNonROP2Highlighter())
-        return InkPictureBlend{CAIRO_OPERATOR_OVER, 0.5};
-    return InkPictureBlend{CAIRO_OPERATOR_MULTIPLY, 1.0};
+    const HighlighterBlend blend = GetHighlighterBlend(view.GetUseNonROP2Highlighter());
+    return InkPictureBlend{blend.op, blend.alpha};
 }
 
 CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray<PointF>& points, bool, bool)

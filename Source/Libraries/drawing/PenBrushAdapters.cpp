@@ -120,6 +120,13 @@ cairo_line_join_t MapKXJoinToQuartzJoin(int join)
     }
 }
 
+HighlighterBlend GetHighlighterBlend(bool nonROP2)
+{
+    if (CurrentMachineOSXVersion() < 2 || nonROP2)
+        return HighlighterBlend{CAIRO_OPERATOR_OVER, 0.5};
+    return HighlighterBlend{CAIRO_OPERATOR_MULTIPLY, 1.0};
+}
+
 void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, const PointF& origin, bool nonROP2)
 {
     if (!context || !state || !pen)
@@ -130,11 +137,13 @@ void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, 
         state->SetStrokePattern(pen->GetColorPattern());
 
     const bool highlighter = (r.flags & KXPEN_HIGHLIGHTER) && r.highlighter == 1;
-    if (CurrentMachineOSXVersion() < 2 || nonROP2) {
-        state->m_globalAlpha = highlighter ? 0.5 : 1.0;
+    const HighlighterBlend blend = GetHighlighterBlend(nonROP2);
+    if (blend.op == CAIRO_OPERATOR_OVER) {
+        // No system blending: only the alpha changes, the blend mode stays.
+        state->m_globalAlpha = highlighter ? blend.alpha : 1.0;
     } else if (highlighter) {
-        state->m_globalAlpha = 1.0;
-        state->m_blend = CAIRO_OPERATOR_MULTIPLY;
+        state->m_globalAlpha = blend.alpha;
+        state->m_blend = blend.op;
     } else {
         state->m_blend = CAIRO_OPERATOR_OVER;
     }

@@ -14,6 +14,16 @@
 extern const float x_dash[5][6];
 extern const int x_ndash[5];
 
+// How a highlighter pen lays its colour on what is below: multiplied where
+// the system blends, else at half strength over it (nonROP2 asks for the
+// latter).
+struct HighlighterBlend
+{
+    cairo_operator_t op;
+    double alpha;
+};
+HighlighterBlend GetHighlighterBlend(bool nonROP2);
+
 // Sets the line state of the context and the stroke paint, global alpha and
 // blend mode of the state from the pen. origin anchors textured paint.
 void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, const PointF& origin, bool nonROP2);
