@@ -238,23 +238,30 @@ HRESULT ResultOfStatus(cairo_status_t status)
     return status == CAIRO_STATUS_NO_MEMORY ? E_OUTOFMEMORY : E_FAIL;
 }
 
-// Every page into one PDF surface, on the calling thread.
-HRESULT MakePDFOnOneSurface(IPageListModel* pages, std::string& bytes)
+// A PDF file of sheets, made in memory by `draw` on a PDF surface: the
+// whole file is kept first, as its cross-reference table needs mending
+// before it is written (see FreeUnwrittenObjects).
+template <class Draw>
+cairo_status_t MakePDFInMemory(std::string& bytes, Draw&& draw)
 {
-    // The whole file is kept in memory first: its cross-reference table
-    // needs mending before it is written (see FreeUnwrittenObjects).
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(CollectPdfBytes, &bytes, PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
     cairo_t* pdf = cairo_create(surface);
-    (void)PDFHelper::createPDFFileFromPageListModel(pages, nullptr, pdf);
+    draw(pdf);
     cairo_destroy(pdf);
     cairo_surface_finish(surface);
     const cairo_status_t status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS)
-        return ResultOfStatus(status);
-    PDFHelper::FreeUnwrittenObjects(bytes);
-    return S_OK;
+    if (status == CAIRO_STATUS_SUCCESS)
+        PDFHelper::FreeUnwrittenObjects(bytes);
+    return status;
+}
+
+// Every page into one PDF surface, on the calling thread.
+HRESULT MakePDFOnOneSurface(IPageListModel* pages, std::string& bytes)
+{
+    return ResultOfStatus(MakePDFInMemory(
+        bytes, [pages](cairo_t* pdf) { (void)PDFHelper::createPDFFileFromPageListModel(pages, nullptr, pdf); }));
 }
 
 // One page on its way through the threads. A page whose objects draw only
@@ -318,27 +325,20 @@ void RecordSheet(Sheet& sheet)
 
 void EmitSheet(Sheet& sheet)
 {
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &sheet.pdf, PDFHelper::kSheetWidth,
-                                                                   PDFHelper::kSheetHeight);
-    cairo_t* pdf = cairo_create(surface);
-    if (sheet.direct) {
-        PDFHelper::drawPDFPageFromPageModel(sheet.page, sheet.title, pdf);
-    } else {
+    sheet.status = MakePDFInMemory(sheet.pdf, [&sheet](cairo_t* pdf) {
+        if (sheet.direct) {
+            PDFHelper::drawPDFPageFromPageModel(sheet.page, sheet.title, pdf);
+            return;
+        }
         cairo_set_source_surface(pdf, sheet.recording, 0.0, 0.0);
         cairo_paint(pdf);
         for (const std::string& link : sheet.links)
             AddLinkArea(pdf, link);
-    }
-    cairo_destroy(pdf);
-    cairo_surface_finish(surface);
-    sheet.status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
+    });
     if (sheet.recording != nullptr) {
         cairo_surface_destroy(sheet.recording);
         sheet.recording = nullptr;
     }
-    if (sheet.status == CAIRO_STATUS_SUCCESS)
-        PDFHelper::FreeUnwrittenObjects(sheet.pdf);
 }
 
 // Hands the sheets that are ready to the workers, first page first.
@@ -469,10 +469,6 @@ HRESULT MakePDFOnThreads(IPageListModel* pages, UINT threads, const CAtlArray<ta
     return PDFPageJoiner::Join(parts, recorded, bytes);
 }
 
-} // namespace
-
-namespace {
-
 // Fewer objects than this to a slice are not worth a part of their own.
 constexpr UINT kObjectsPerSlice = 64;
 
@@ -492,16 +488,8 @@ HRESULT MakePDFInSlices(INotePageModel* page, const CAtlString& title, UINT slic
         slice.end = static_cast<UINT>(uint64_t{count} * (i + 1) / slices);
         slice.first = i == 0;
         slice.last = i + 1 == slices;
-        cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(CollectPdfBytes, &parts[i],
-                                                                       PDFHelper::kSheetWidth, PDFHelper::kSheetHeight);
-        cairo_t* pdf = cairo_create(surface);
-        PDFHelper::DrawSheetSlice(page, title, pdf, nullptr, slice);
-        cairo_destroy(pdf);
-        cairo_surface_finish(surface);
-        statuses[i] = cairo_surface_status(surface);
-        cairo_surface_destroy(surface);
-        if (statuses[i] == CAIRO_STATUS_SUCCESS)
-            PDFHelper::FreeUnwrittenObjects(parts[i]);
+        statuses[i] = MakePDFInMemory(
+            parts[i], [&](cairo_t* pdf) { PDFHelper::DrawSheetSlice(page, title, pdf, nullptr, slice); });
     };
     std::vector<std::thread> workers;
     HRESULT hr = S_OK;
