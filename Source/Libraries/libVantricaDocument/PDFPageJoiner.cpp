@@ -130,9 +130,8 @@ HRESULT PDFPageJoiner::Layer(const std::vector<std::string>& parts, std::string&
     return Guarded(layered, [&]() -> HRESULT {
         std::vector<std::unique_ptr<QPDF>> inputs;
         inputs.reserve(parts.size());
-        QPDF output;
-        output.setSuppressWarnings(true);
-        output.processMemoryFile("slice 1", parts[0].data(), parts[0].size());
+        const std::unique_ptr<QPDF> first = OpenPart(parts[0], "slice 1");
+        QPDF& output = *first;
         std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(output).getAllPages();
         if (pages.size() != 1)
             return E_FAIL;
