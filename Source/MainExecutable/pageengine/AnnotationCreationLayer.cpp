@@ -197,9 +197,7 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     (void)object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, static_cast<float>(pt.x), static_cast<float>(pt.y),
                                    m_pUtilities->GetRawZoom());
     const int board = BoardNumberOfStream(stream);
-    if (IsUsageLoggingOn())
-        ReportCreation("finish", m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool(board) : TOOL_NONE,
-                       stream);
+    ReportCreation("finish", m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool(board) : TOOL_NONE, stream);
     // The entry goes before the object is added, so that a repaint the
     // controller asks for does not draw it twice.
     // Unmapping the stroke's picture is left to the next paint, which
