@@ -14,13 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VANTRICA_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-#define VANTRICA_LEAK_CHECKED 1
-#endif
-#endif
+#include "Base/SanitizerBuild.h"
 #if defined(VANTRICA_LEAK_CHECKED)
 #include <sanitizer/lsan_interface.h>
 #endif

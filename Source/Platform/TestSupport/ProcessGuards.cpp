@@ -1,5 +1,7 @@
 #include "TestSupport/ProcessGuards.h"
 
+#include "Base/SanitizerBuild.h"
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -89,18 +91,11 @@ FileSizeLimitGuard::~FileSizeLimitGuard()
 
 int RunWithAddressSpaceLimit(unsigned long long extraBytes, const std::function<int()>& body)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VANTRICA_SANITIZED)
     (void)extraBytes;
     (void)body;
     return -1;
 #else
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-    (void)extraBytes;
-    (void)body;
-    return -1;
-#endif
-#endif
     const pid_t child = ::fork();
     if (child < 0)
         return -1;

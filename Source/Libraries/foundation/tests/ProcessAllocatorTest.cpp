@@ -1,5 +1,7 @@
 #include "foundation/ProcessAllocator.h"
 
+#include "Base/SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <malloc.h>
@@ -10,14 +12,8 @@
 namespace {
 
 // The sanitizers bring an allocator of their own, which ignores mallopt.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VANTRICA_SANITIZED)
 constexpr bool kGlibcAllocator = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kGlibcAllocator = false;
-#else
-constexpr bool kGlibcAllocator = true;
-#endif
 #else
 constexpr bool kGlibcAllocator = true;
 #endif
