@@ -7,13 +7,13 @@
 #include "UninstallLog.h"
 
 #include "foundation/FilePathText.h"
+#include "foundation/WholeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <signal.h>
@@ -31,10 +31,16 @@ void Pause(unsigned microseconds)
         ::usleep(microseconds);
 }
 
+// A process may end while its files are read: the read then fails (ESRCH)
+// and the file counts as empty, as for a process already gone.
 std::string ReadProcFile(int pid, const char* name)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Far beyond any real command line; a longer one shows as the name.
+    constexpr size_t kMostBytes = size_t(64) << 20;
+    std::vector<BYTE> bytes;
+    if (!WholeFile::ReadAtMost("/proc/" + std::to_string(pid) + "/" + name, bytes, kMostBytes))
+        return {};
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The arguments are stored with a zero byte after each; shown with blanks.

@@ -1,6 +1,7 @@
 #include "UninstallTestSupport.h"
 
 #include "foundation/MessageBox.h"
+#include "foundation/WholeFile.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,8 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <thread>
+#include <vector>
 
 #include <csignal>
 #include <cstdlib>
@@ -35,10 +36,13 @@ std::string SleepProgram()
     return {};
 }
 
+// Empty once the process is gone (a read of a reaped process's file fails).
 std::string CommandLineOf(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::vector<BYTE> bytes;
+    if (!WholeFile::ReadAtMost("/proc/" + std::to_string(pid) + "/cmdline", bytes, size_t(1) << 20))
+        return {};
+    return std::string(bytes.begin(), bytes.end());
 }
 
 SeenAlert Describe(QMessageBox& box)
