@@ -85,11 +85,9 @@ HRESULT Guarded(std::string& out, Work&& work)
 HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::vector<bool>& recorded,
                             std::string& joined)
 {
-    if (parts.empty()) {
-        joined.clear();
-        return E_FAIL;
-    }
-    return Guarded(joined, [&] {
+    return Guarded(joined, [&]() -> HRESULT {
+        if (parts.empty())
+            return E_FAIL;
         // The parts stay open until the joined file is written: their
         // streams are read from them only then.
         std::vector<std::unique_ptr<QPDF>> inputs;
@@ -123,11 +121,9 @@ HRESULT PDFPageJoiner::Join(const std::vector<std::string>& parts, const std::ve
 
 HRESULT PDFPageJoiner::Layer(const std::vector<std::string>& parts, std::string& layered)
 {
-    if (parts.empty()) {
-        layered.clear();
-        return E_FAIL;
-    }
     return Guarded(layered, [&]() -> HRESULT {
+        if (parts.empty())
+            return E_FAIL;
         std::vector<std::unique_ptr<QPDF>> inputs;
         inputs.reserve(parts.size());
         const std::unique_ptr<QPDF> first = OpenPart(parts[0], "slice 1");
