@@ -206,7 +206,7 @@ HRESULT CTinySAXParser::ReadAttributes(Tag& tag, bool notify)
         if (c == '>' || c == '/') {
             // The notifier's result is not looked at: the tag goes on.
             if (tag.streamed && notify)
-                m_notifier->HavePutBase64IntoFile(m_file, Path(), Str(tag.name), Str(tag.streamedAttribute), tag.names,
+                m_notifier->HavePutBase64IntoFile(tag.streamedFile, Path(), Str(tag.name), Str(tag.streamedAttribute), tag.names,
                                                   tag.values);
             return S_OK;
         }
@@ -228,16 +228,17 @@ HRESULT CTinySAXParser::ReadAttributeValue(Tag& tag, const std::string& attribut
     if (quote != '"' && quote != '\'')
         return E_INVALIDARG;
     std::string value;
+    COrvelFilePath file;
     bool streamed = false;
     for (int c = ReadEscaped(quote); c != 0; c = ReadEscaped(quote)) {
         value.push_back(static_cast<char>(c));
         if (!notify || value.size() != kBase64PrefixLength ||
             !IsBase64Block(static_cast<int>(kBase64PrefixLength), value.data()))
             continue;
-        // A notifier that says yes without naming a file gets no earlier one.
-        m_file.Empty();
-        if (m_notifier->ShouldPutBase64IntoFile(Path(), Str(tag.name), Str(attribute), &m_file)) {
-            const HRESULT hr = StreamBase64IntoFile(quote);
+        // Each value asks with an empty file, so that a notifier that says
+        // yes without naming one gets no earlier value's file.
+        if (m_notifier->ShouldPutBase64IntoFile(Path(), Str(tag.name), Str(attribute), &file)) {
+            const HRESULT hr = StreamBase64IntoFile(file, quote);
             if (FAILED(hr))
                 return hr;
             streamed = true;
@@ -249,6 +250,7 @@ HRESULT CTinySAXParser::ReadAttributeValue(Tag& tag, const std::string& attribut
     if (streamed) {
         tag.streamed = true;
         tag.streamedAttribute = attribute;
+        tag.streamedFile = file;
     } else {
         tag.names.Add(Str(attribute));
         tag.values.Add(Str(value));
@@ -259,10 +261,10 @@ HRESULT CTinySAXParser::ReadAttributeValue(Tag& tag, const std::string& attribut
 // The rest of the value, up to the stop character, decoded into the file the
 // notifier named. A leading "+ " is dropped; a value that starts with "="
 // gives an empty file. Bad data deletes the file and fails the value.
-HRESULT CTinySAXParser::StreamBase64IntoFile(int stop)
+HRESULT CTinySAXParser::StreamBase64IntoFile(const COrvelFilePath& file, int stop)
 {
     CBase64FileWriter writer;
-    HRESULT hr = writer.Open(m_file);
+    HRESULT hr = writer.Open(file);
     if (FAILED(hr))
         return hr;
     const int first = m_window.Next();

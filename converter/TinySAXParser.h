@@ -52,6 +52,7 @@ private:
         CAtlArray<CAtlStringA> names;
         CAtlArray<CAtlStringA> values;
         std::string streamedAttribute; // the last value that went into a file
+        COrvelFilePath streamedFile;   // the file that value went into
         bool streamed = false;
     };
 
@@ -62,7 +63,7 @@ private:
     [[nodiscard]] HRESULT ReadElement(int depth);
     [[nodiscard]] HRESULT ReadAttributes(Tag& tag, bool notify);
     [[nodiscard]] HRESULT ReadAttributeValue(Tag& tag, const std::string& attribute, bool notify);
-    [[nodiscard]] HRESULT StreamBase64IntoFile(int stop);
+    [[nodiscard]] HRESULT StreamBase64IntoFile(const COrvelFilePath& file, int stop);
     [[nodiscard]] HRESULT ReadContent(int depth);
     [[nodiscard]] HRESULT ReadCDATA();
     [[nodiscard]] HRESULT ReadEndTag(const std::string& name);
@@ -71,8 +72,7 @@ private:
 
     CSAXReadWindow m_window;
     ITinySAXNotifier* m_notifier = nullptr;
-    std::string m_path;    // the path of the element whose content is read
-    COrvelFilePath m_file; // filled by the notifier for a streamed value
+    std::string m_path; // the path of the element whose content is read
 };
 
 } // namespace ZRK

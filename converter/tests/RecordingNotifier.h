@@ -14,6 +14,8 @@ public:
     std::vector<std::string> events;
     // The file named for a streamed value; an empty path answers false.
     COrvelFilePath base64File;
+    // How many values it says yes to; later ones are declined (-1: all).
+    int mostYes = -1;
     // The call that answers failResult instead of 0 ("Start", "End", "Body").
     std::string failOn;
     HRESULT failResult = E_ABORT;
@@ -39,8 +41,10 @@ public:
                                  COrvelFilePath* file) override
     {
         events.push_back("Should " + S(path) + " " + S(element) + " " + S(attribute));
-        if (base64File.IsEmptyPath())
+        if (base64File.IsEmptyPath() || mostYes == 0)
             return false;
+        if (mostYes > 0)
+            --mostYes;
         *file = base64File;
         return true;
     }

@@ -128,6 +128,18 @@ TEST(TinySAXParserTest, ReportsTheLastStreamedValueOfATag)
     EXPECT_EQ(folder.Read("data"), "AB");
 }
 
+TEST(TinySAXParserTest, ADeclinedValueAfterAStreamedOneKeepsTheStreamedFile)
+{
+    ScratchFolder folder;
+    CRecordingNotifier notifier;
+    notifier.base64File = PathIn(folder, "data");
+    notifier.mostYes = 1;
+    ASSERT_EQ(ParseText(kHeader + "<a p=\"data:;base64,QUJD\" q=\"data:;base64,QQ==\"/>", notifier), S_OK);
+    EXPECT_EQ(notifier.events, (Events{"Should  a p", "Should  a q", "Have file  a p q=data:;base64,QQ==",
+                                       "Start  a q=data:;base64,QQ==", "End  a"}));
+    EXPECT_EQ(folder.Read("data"), "ABC");
+}
+
 // ------------------------------------------------------------------ base64 values
 
 struct Base64Case
