@@ -173,7 +173,7 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
         KeepFirstFailure(hr, Escaped(writer, "orvelgallery:creationdatetime",
                                      FilePathText::ToUtf8(FormatDateTime(m_creationTime, true))));
     KeepFirstFailure(hr, writer->startElement("lom:version"));
-    KeepFirstFailure(hr, LomXml::LanguageString(writer, english, Utf8OrEmptyMark(m_version), false));
+    KeepFirstFailure(hr, LomXml::LanguageString(writer, english, Utf8OrEmptyMark(m_version)));
     KeepFirstFailure(hr, writer->endElement("lom:version"));
     KeepFirstFailure(hr, SourceValue(writer, "lom:status", "final"));
     KeepFirstFailure(hr, writer->endElement("lom:lifeCycle"));

@@ -119,13 +119,11 @@ HRESULT LomXml::Escaped(IORVELXMLWriter* writer, const char* name, const std::st
     return hr;
 }
 
-HRESULT LomXml::LanguageString(IORVELXMLWriter* writer, const CAtlString& language, const std::string& text,
-                               bool escape)
+HRESULT LomXml::LanguageString(IORVELXMLWriter* writer, const CAtlString& language, const std::string& text)
 {
     HRESULT hr = writer->startElement("lom:string");
     KeepFirstFailure(hr, writer->WriteTextAttribute("language", FilePathText::ToUtf8(language).c_str()));
-    KeepFirstFailure(hr, escape ? writer->WriteEscapedElementContents(text.c_str())
-                                : writer->WriteElementContents(text.c_str()));
+    KeepFirstFailure(hr, writer->WriteEscapedElementContents(text.c_str()));
     KeepFirstFailure(hr, writer->endElement("lom:string"));
     return hr;
 }

@@ -16,10 +16,8 @@ namespace LomXml {
 [[nodiscard]] HRESULT Simple(IORVELXMLWriter* writer, const char* name, const char* text);
 // The same with the text escaped.
 [[nodiscard]] HRESULT Escaped(IORVELXMLWriter* writer, const char* name, const std::string& text);
-// <lom:string language="...">text</lom:string>, the text escaped unless
-// escape is false.
-[[nodiscard]] HRESULT LanguageString(IORVELXMLWriter* writer, const CAtlString& language, const std::string& text,
-                                     bool escape = true);
+// <lom:string language="...">text</lom:string>, the text escaped.
+[[nodiscard]] HRESULT LanguageString(IORVELXMLWriter* writer, const CAtlString& language, const std::string& text);
 // <name><lom:source>LOMv1.0</lom:source><lom:value>value</lom:value></name>.
 [[nodiscard]] HRESULT SourceValue(IORVELXMLWriter* writer, const char* name, const char* value);
 

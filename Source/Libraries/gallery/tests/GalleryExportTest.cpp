@@ -3,10 +3,13 @@
 // an export that cannot read an item writes nothing.
 #include "gallery/Gallery.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryMetadata.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/DirectoryManipulator.h"
+#include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
+#include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
@@ -187,6 +190,28 @@ TEST(GalleryIdentifiers, FollowTheirForms)
     EXPECT_EQ(leaf.rfind(prefix + "activity&id={", 0), 0u) << leaf;
     EXPECT_EQ(leaf.substr(leaf.size() - 5), "/leaf");
     EXPECT_NE(CGallery::NewGuidString(), CGallery::NewGuidString());
+}
+
+// A record read from an item's file carries whatever text the file held;
+// written again it must still be XML and read back the same.
+TEST(GalleryMetadataRecord, KeepsTextsWithMarkupCharacters)
+{
+    CGalleryMetadata record;
+    record.m_identifier = u"id&<1>";
+    record.SetTitle(CAtlString(u"en"), CAtlString(u"Sun & <moon>"));
+    record.m_format = u"image/png";
+    record.m_version = u"2.0 & <draft>";
+    CComPtr<IORVELXMLWriter> writer;
+    ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
+    ASSERT_EQ(writer->OutputXMLHeader(), S_OK);
+    ASSERT_EQ(record.Write(writer, false), S_OK);
+    TiXmlDocument written;
+    ASSERT_EQ(InitializeTiXmlDocumentFromText(&written, writer->get_output().GetString()), S_OK);
+    CGalleryMetadata reread;
+    ASSERT_EQ(reread.Load(written.RootElement()), S_OK);
+    EXPECT_EQ(FilePathText::ToUtf8(reread.m_version), "2.0 & <draft>");
+    EXPECT_EQ(FilePathText::ToUtf8(reread.m_identifier), "id&<1>");
+    EXPECT_EQ(FilePathText::ToUtf8(reread.GetTitle()), "Sun & <moon>");
 }
 
 } // namespace
