@@ -206,8 +206,8 @@ HRESULT CTinySAXParser::ReadAttributes(Tag& tag, bool notify)
         if (c == '>' || c == '/') {
             // The notifier's result is not looked at: the tag goes on.
             if (tag.streamed && notify)
-                m_notifier->HavePutBase64IntoFile(tag.streamedFile, Path(), Str(tag.name), Str(tag.streamedAttribute), tag.names,
-                                                  tag.values);
+                m_notifier->HavePutBase64IntoFile(tag.streamedFile, Path(), Str(tag.name), Str(tag.streamedAttribute),
+                                                  tag.names, tag.values);
             return S_OK;
         }
         std::string attribute;

@@ -23,6 +23,8 @@
 
 #include <cairo.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 // Why a painting step's result may go unchecked (IgnoreResult): painting has
@@ -49,9 +51,17 @@ inline float Fix2X(Fixed f)
 {
     return static_cast<float>(f) / 65536.0f;
 }
+// Saturates: 16.16 holds -32768 up to just under 32768; NaN is 0.
 inline Fixed X2Fix(float x)
 {
-    return static_cast<Fixed>(x * 65536.0f);
+    const float scaled = x * 65536.0f;
+    if (std::isnan(scaled))
+        return 0;
+    if (scaled >= 2147483648.0f)
+        return INT32_MAX;
+    if (scaled <= -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<Fixed>(scaled);
 }
 
 struct FixedPoint

@@ -6,6 +6,8 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -145,6 +147,28 @@ TEST(KXMeasureString, ScalesLinearlyWithTheSize)
     ASSERT_EQ(c.g().MeasureString(u"Linear text", 11, &large, PointF(0, 0), &b), S_OK);
     EXPECT_NEAR(b.Width, 3.0f * a.Width, 0.01f);
     EXPECT_NEAR(b.Height, 3.0f * a.Height, 0.01f);
+}
+
+// Sizes read from a file can be anything: text is laid out at a size a font
+// can be drawn at, and a measure beyond the 16.16 range is held at its edge
+// instead of wrapping around.
+TEST(KXMeasureString, SizesBeyondWhatAFontCanBeDrawnAtGiveBoundedMeasures)
+{
+    ContextCanvas c(1, 1);
+    const std::u16string text(40, u'W');
+    KXFont largest(CAtlString(u"Arial"), 4000.0f);
+    RectF edge;
+    ASSERT_EQ(c.g().MeasureString(text.c_str(), 40, &largest, PointF(0, 0), &edge), S_OK);
+    EXPECT_FLOAT_EQ(edge.Width, 32768.0f);
+    for (const float size : {-5.0f, std::nanf(""), 1.5e6f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        KXFont font(CAtlString(u"Arial"), size);
+        RectF r;
+        ASSERT_EQ(c.g().MeasureString(text.c_str(), 40, &font, PointF(0, 0), &r), S_OK) << size;
+        EXPECT_TRUE(std::isfinite(r.Width) && std::isfinite(r.Height)) << size;
+        EXPECT_GT(r.Width, 0.0f) << size;
+        EXPECT_LE(r.Width, 32768.0f) << size;
+        EXPECT_LE(r.Height, 32768.0f) << size;
+    }
 }
 
 TEST(KXMeasureString, RectangleStartsAtTheOriginAndBelowTheBaseline)

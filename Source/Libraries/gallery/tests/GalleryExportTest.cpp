@@ -6,8 +6,8 @@
 #include "gallery/GalleryMetadata.h"
 
 #include "TestSupport/ScratchFolder.h"
-#include "foundation/DirectoryManipulator.h"
 #include "foundation/ComPtr.h"
+#include "foundation/DirectoryManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -39,7 +39,10 @@ class GalleryExport : public testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(m_scratch.IsReady()); }
 
-    COrvelFilePath File(const std::string& name) const { return COrvelFilePath(CAtlString(m_scratch.U16(name).c_str())); }
+    COrvelFilePath File(const std::string& name) const
+    {
+        return COrvelFilePath(CAtlString(m_scratch.U16(name).c_str()));
+    }
     COrvelDirectoryPath Folder(const std::string& name) const
     {
         return COrvelDirectoryPath(CAtlString(m_scratch.U16(name).c_str()));
@@ -50,7 +53,8 @@ protected:
     {
         const COrvelDirectoryPath package = Folder("package-" + name);
         ASSERT_TRUE(CDirectoryManipulator::CreateDirectory(package));
-        ASSERT_EQ(CGalleryItemFileHelper::WriteMetadataXml(package.CreateFilePath(u"metadata.xml"), format, title), S_OK);
+        ASSERT_EQ(CGalleryItemFileHelper::WriteMetadataXml(package.CreateFilePath(u"metadata.xml"), format, title),
+                  S_OK);
         ASSERT_TRUE(m_scratch.Write("package-" + name + "/page0.svg", "<svg/>"));
         ASSERT_EQ(CZipHelper::ZipFolderToFile(package, File("items/" + name)), S_OK);
     }
@@ -108,13 +112,13 @@ TEST_F(GalleryExport, GathersTheItemsIntoOneFolderOfOneOrganization)
     TiXmlElement* lom = metadata->FirstChildElement("lom:lom");
     ASSERT_NE(lom, nullptr);
     EXPECT_EQ(lom->Attribute("xmlns:lom"), nullptr); // declared on the manifest
-    const std::string identifier = Text(lom->FirstChildElement("lom:general")
-                                            ->FirstChildElement("lom:identifier")
-                                            ->FirstChildElement("lom:entry"));
+    const std::string identifier = Text(
+        lom->FirstChildElement("lom:general")->FirstChildElement("lom:identifier")->FirstChildElement("lom:entry"));
     EXPECT_EQ(identifier.rfind(std::string("http://") + kIdentifierHost + "/uniqueid?type=manifest&id={", 0), 0u)
         << identifier;
-    EXPECT_EQ(Text(lom->FirstChildElement("lom:general")->FirstChildElement("lom:title")->FirstChildElement("lom:string")),
-              "Spring Set");
+    EXPECT_EQ(
+        Text(lom->FirstChildElement("lom:general")->FirstChildElement("lom:title")->FirstChildElement("lom:string")),
+        "Spring Set");
 
     TiXmlElement* organizations = root->FirstChildElement("organizations");
     EXPECT_EQ(Attr(organizations, "default"), "id2");
@@ -134,11 +138,13 @@ TEST_F(GalleryExport, GathersTheItemsIntoOneFolderOfOneOrganization)
 
     // Items in order, each with its resource's number after its own.
     std::vector<std::string> seen;
-    for (TiXmlElement* item = folder->FirstChildElement("item"); item != nullptr; item = item->NextSiblingElement("item"))
+    for (TiXmlElement* item = folder->FirstChildElement("item"); item != nullptr;
+         item = item->NextSiblingElement("item"))
         seen.push_back(Attr(item, "identifier") + ">" + Attr(item, "identifierref") + ":" +
                        Text(item->FirstChildElement("title")));
     EXPECT_EQ(seen, (std::vector<std::string>{"id4>id5:Sunflower", "id6>id7:Lined page & more"}));
-    TiXmlElement* itemLom = folder->FirstChildElement("item")->FirstChildElement("metadata")->FirstChildElement("lom:lom");
+    TiXmlElement* itemLom =
+        folder->FirstChildElement("item")->FirstChildElement("metadata")->FirstChildElement("lom:lom");
     EXPECT_EQ(Text(itemLom->FirstChildElement("lom:technical")->FirstChildElement("lom:format")), "image/png");
 
     std::vector<std::string> resources;
