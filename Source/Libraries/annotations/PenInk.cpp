@@ -267,8 +267,9 @@ HRESULT CPenInk::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG order, cons
             KeepFirstFailure(hr, writer->WriteTextAttribute("stroke-linejoin", "round"));
             KeepFirstFailure(hr, writer->WriteTextAttribute("stroke", stroke.c_str()));
             KeepFirstFailure(hr, writer->WriteTextAttribute("fill", "none"));
+            // At least 1, also for a pen whose scaled width is no number.
             KeepFirstFailure(
-                hr, writer->WriteLongAttribute("stroke-width", static_cast<LONG>(std::max(width - 3.0f, 1.0f))));
+                hr, writer->WriteLongAttribute("stroke-width", ClampToInt<LONG>(std::fmax(width - 3.0f, 1.0f))));
             KeepFirstFailure(hr, writer->endElement("polyline"));
         }
     }
