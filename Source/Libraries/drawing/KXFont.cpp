@@ -111,10 +111,9 @@ PangoWeight ToPangoWeight(int fcWeight)
 
 } // namespace
 
-double KXPangoAbsoluteSize(float emSize)
+float KXDrawableFontSize(float emSize)
 {
-    const float size = std::isnan(emSize) ? 0.5f : std::clamp(emSize, 0.5f, 4000.0f);
-    return static_cast<double>(size) * PANGO_SCALE;
+    return std::isnan(emSize) ? 0.5f : std::clamp(emSize, 0.5f, 4000.0f);
 }
 
 // KXFont --------------------------------------------------------------------
@@ -134,7 +133,7 @@ KXFont::KXFont(const CAtlString& familyName, float emSize, int32_t style, eKXUni
     pango_font_description_set_style(d, (style & FontStyleItalic) || face.slant != FC_SLANT_ROMAN ? PANGO_STYLE_ITALIC
                                                                                                   : PANGO_STYLE_NORMAL);
     // Absolute size: user units, whatever resolution a context reports.
-    pango_font_description_set_absolute_size(d, KXPangoAbsoluteSize(emSize));
+    pango_font_description_set_absolute_size(d, static_cast<double>(KXDrawableFontSize(emSize)) * PANGO_SCALE);
     m_style->description = d;
 }
 

@@ -38,10 +38,9 @@ struct KXFontStyleRecord
     float size = 0.0f;
 };
 
-// The size in Pango units that text of an em size is laid out at: sizes
-// beyond what a font can be drawn at (0.5 to 4000 units, NaN the least) are
-// held to that range.
-double KXPangoAbsoluteSize(float emSize);
+// The em size text is laid out at: sizes beyond what a font can be drawn at
+// (0.5 to 4000 units, NaN the least) are held to that range.
+float KXDrawableFontSize(float emSize);
 
 class KXFont
 {

@@ -16,6 +16,7 @@
 #include "drawing/KXImage.h"
 #include "drawing/KXMatrix.h"
 #include "drawing/KXRegion.h"
+#include "drawing/MathUtilities.h"
 #include "drawing/PaintState.h"
 #include "drawing/RectF.h"
 #include "foundation/Rect.h"
@@ -23,7 +24,6 @@
 
 #include <cairo.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -54,14 +54,7 @@ inline float Fix2X(Fixed f)
 // Saturates: 16.16 holds -32768 up to just under 32768; NaN is 0.
 inline Fixed X2Fix(float x)
 {
-    const float scaled = x * 65536.0f;
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= 2147483648.0f)
-        return INT32_MAX;
-    if (scaled <= -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<Fixed>(scaled);
+    return ClampToInt<Fixed>(static_cast<double>(x) * 65536.0);
 }
 
 struct FixedPoint

@@ -51,8 +51,8 @@ PangoAttrList* MakeAttributes(const CRichText& text, int32_t start, int32_t end,
         if (a.face.empty() || !Utf8Text::FromUtf16(a.face.data(), a.face.size(), face, Utf8Text::eInvalidBecomesFFFD))
             face = kDefaultFace;
         pango_font_description_set_family(font, face.c_str());
-        const double pangoSize = KXPangoAbsoluteSize(a.size);
-        pango_font_description_set_absolute_size(font, pangoSize);
+        const float size = KXDrawableFontSize(a.size);
+        pango_font_description_set_absolute_size(font, static_cast<double>(size) * PANGO_SCALE);
         pango_font_description_set_weight(font, a.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
         pango_font_description_set_style(font, a.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
         add(pango_attr_font_desc_new(font));
@@ -62,8 +62,7 @@ PangoAttrList* MakeAttributes(const CRichText& text, int32_t start, int32_t end,
         if (a.strikethrough)
             add(pango_attr_strikethrough_new(TRUE));
         if (a.superscript != 0)
-            add(pango_attr_rise_new(static_cast<int>(
-                static_cast<float>(a.superscript) * static_cast<float>(pangoSize / PANGO_SCALE) / 3.0f * PANGO_SCALE)));
+            add(pango_attr_rise_new(static_cast<int>(static_cast<float>(a.superscript) * size / 3.0f * PANGO_SCALE)));
         i = runEnd;
     }
     return list;
@@ -246,7 +245,8 @@ private:
         // An empty paragraph takes the height of its line feed's font.
         PangoFontDescription* font = pango_font_description_new();
         pango_font_description_set_family(font, kDefaultFace);
-        pango_font_description_set_absolute_size(font, KXPangoAbsoluteSize(first.size));
+        pango_font_description_set_absolute_size(font,
+                                                 static_cast<double>(KXDrawableFontSize(first.size)) * PANGO_SCALE);
         pango_layout_set_font_description(p.layout, font);
         pango_font_description_free(font);
         if (m_width > 0) {
