@@ -69,21 +69,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(scratch.IsReady());
-        const char* old = std::getenv("XDG_CACHE_HOME");
-        savedCache = old != nullptr ? old : "";
-        hadCache = old != nullptr;
         std::filesystem::create_directories(scratch.U8("cache"));
-        setenv("XDG_CACHE_HOME", scratch.U8("cache").c_str(), 1);
+        environment.Set("XDG_CACHE_HOME", scratch.U8("cache"));
         SetPackageWriteLimitForTesting(0);
     }
-    void TearDown() override
-    {
-        SetPackageWriteLimitForTesting(0);
-        if (hadCache)
-            setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
-        else
-            unsetenv("XDG_CACHE_HOME");
-    }
+    void TearDown() override { SetPackageWriteLimitForTesting(0); }
 
     DocumentPtr NewDocument(IDocumentParent* parent)
     {
@@ -165,8 +155,7 @@ protected:
     }
 
     ScratchFolder scratch;
-    std::string savedCache;
-    bool hadCache = false;
+    EnvironmentGuard environment;
 };
 
 TEST_F(PackageTest, SavedPackageListsItsMembersInOrder)

@@ -6,6 +6,7 @@
 
 #include "RecordingDocumentParent.h"
 
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/SmallDisk.h"
 #include "foundation/FilePathText.h"
@@ -45,6 +46,11 @@ class VantricaDocumentTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // Working folders of this program's own: other test programs make
+        // and close documents beside it, and one may take a closed
+        // document's freed folder name at once.
+        ASSERT_TRUE(scratch.IsReady());
+        environment.Set("XDG_CACHE_HOME", scratch.U8("cache"));
         document = MakeDocument(&host);
         ASSERT_NE(document, nullptr);
     }
@@ -59,6 +65,8 @@ protected:
     }
     CAtlString CurrentViewPage() { return document->GetDocUIState()->GetCurrentPage(); }
 
+    ScratchFolder scratch;
+    EnvironmentGuard environment;
     CRecordingDocumentParent host;
     DocumentPtr document;
 };
@@ -211,13 +219,8 @@ TEST_F(VantricaDocumentTest, DeleteRemovesWorkingFolder)
     EXPECT_EQ(folder.GetLastDirectoryName().Left(9), CAtlString(u"VQQuorvia"));
     DocumentPtr second = MakeDocument(&host);
     EXPECT_FALSE(second->GetWorkingFolder().IsEqualPath(folder));
-    // Another program may take the freed name at once, so what must be gone
-    // is this folder's content, marked as this process's own.
-    const std::string marker =
-        std::string(folder.GetDirectoryPathStringA().GetString()) + "/owner-" + std::to_string(::getpid());
-    ASSERT_EQ(WholeFile::Replace(marker, "x", 1), S_OK);
     document.reset();
-    EXPECT_FALSE(std::filesystem::exists(marker));
+    EXPECT_FALSE(folder.DirectoryExists());
 }
 
 // An autosave that meets a full disk says so with the disk-full code, as a
