@@ -84,5 +84,5 @@ public:
     static const char* GetClientIPAddressAsString();
 
 private:
-    CWinServerFinderCallbackIntf* m_pCallback;
+    [[maybe_unused]] CWinServerFinderCallbackIntf* m_pCallback;
 };

@@ -70,8 +70,8 @@ public:
     COLORREF GetBackgroundColor() const { return m_backgroundColor; }
 
 private:
-    IFlashAnnotation* m_pAnnotation;
-    KXImage* m_pSnapshot = nullptr;
+    [[maybe_unused]] IFlashAnnotation* m_pAnnotation;
+    [[maybe_unused]] KXImage* m_pSnapshot = nullptr;
     COrvelFilePath m_movieFile;
     CSize m_movieSize{0, 0};
     COLORREF m_backgroundColor = 0xFFFFFF;

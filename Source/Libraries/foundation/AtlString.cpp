@@ -16,11 +16,6 @@ namespace {
 
 using Buffer = CAtlStringBuffer<WCHAR>;
 
-inline bool IsNil(const CAtlStringData* pData)
-{
-    return Buffer::IsNil(pData);
-}
-
 inline WCHAR Widen(char ch)
 {
     return static_cast<WCHAR>(static_cast<unsigned char>(ch));

@@ -90,6 +90,9 @@ public:
 
     bool operator==(tagPOINT p) const { return x == p.x && y == p.y; }
     bool operator!=(tagPOINT p) const { return !(*this == p); }
+    // Two points compare through this one, which C++20 can also use
+    // reversed without doubt.
+    bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
     void operator+=(tagSIZE s) { Offset(s); }
     void operator-=(tagSIZE s) { Offset(-s.cx, -s.cy); }
     void operator+=(tagPOINT p) { Offset(p); }
@@ -134,6 +137,7 @@ public:
 
     bool operator==(tagSIZE s) const { return cx == s.cx && cy == s.cy; }
     bool operator!=(tagSIZE s) const { return !(*this == s); }
+    bool operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
     void operator+=(tagSIZE s)
     {
         cx += s.cx;
@@ -218,6 +222,7 @@ public:
     BOOL EqualRect(const tagRECT* r) const { return ::EqualRect(this, r); }
     bool operator==(const tagRECT& r) const { return ::EqualRect(this, &r) != FALSE; }
     bool operator!=(const tagRECT& r) const { return !::EqualRect(this, &r); }
+    bool operator==(const CRect& r) const { return ::EqualRect(this, &r) != FALSE; }
 
     void InflateRect(int dx, int dy) { ::InflateRect(this, dx, dy); }
     void InflateRect(tagSIZE size) { InflateRect(size.cx, size.cy); }

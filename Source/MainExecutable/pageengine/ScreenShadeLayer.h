@@ -81,7 +81,7 @@ private:
     eShadePart m_nDragState = SHADE_PART_NONE;
     DWORD m_nEdgeFlags = 0;
     bool m_bUndoPushed = false;
-    IToolManager* m_pToolManager;
+    [[maybe_unused]] IToolManager* m_pToolManager;
     IDocumentUIState* m_pUIState;
     IWhiteboardPageUtilities* m_pPageUtilities;
     CPoint m_ptLast{0, 0};

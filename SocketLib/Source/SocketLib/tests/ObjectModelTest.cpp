@@ -40,7 +40,8 @@ TEST(ObjectModelTest, SelfAssignmentKeepsObject)
     int deletions = 0;
     COrvelPointer<CCounted> p(new CCounted(&deletions));
     p = p.get();
-    p = p;
+    const COrvelPointer<CCounted>& same = p;
+    p = same;
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(p->GetReferenceCount(), 1);
 }

@@ -370,7 +370,8 @@ TYPED_TEST(AtlStrings, AssignmentSharesAndReleasesTheOldBuffer)
     EXPECT_EQ(Refs(a), 2);
     EXPECT_EQ(Refs(keep), 1);
     EXPECT_EQ(b.GetString(), a.GetString());
-    b = b;
+    const S& same = b;
+    b = same;
     EXPECT_EQ(Refs(a), 2);
     {
         const S c = a;
