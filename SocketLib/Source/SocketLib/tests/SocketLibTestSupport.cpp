@@ -1,5 +1,7 @@
 #include "SocketLibTestSupport.h"
 
+#include "Base/SanitizerBuild.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -19,6 +21,10 @@
 #include <thread>
 #include <unistd.h>
 
+#if defined(VANTRICA_SANITIZED)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 extern char** environ;
 
 namespace {
@@ -33,6 +39,32 @@ void NoteRequest(size_t size)
     while (size > seen && !largestRequest_G.compare_exchange_weak(seen, size)) {
     }
 }
+} // namespace
+
+#if defined(VANTRICA_SANITIZED)
+// A sanitizer's runtime owns the global allocation functions (ThreadSanitizer
+// does not let a program replace them); its allocation hook sees every
+// request instead, malloc's as well as operator new's.
+namespace {
+void NoteAllocation(const volatile void*, size_t size)
+{
+    NoteRequest(size);
+}
+void NoteFree(const volatile void*) {}
+void InstallAllocationHook()
+{
+    // Once per process: hooks cannot be taken back, and a probe that saw
+    // nothing would pass every bound.
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
+    if (!installed) {
+        std::fputs("CAllocationProbe: the sanitizer took no allocation hook\n", stderr);
+        std::abort();
+    }
+}
+} // namespace
+#else
+namespace {
+void InstallAllocationHook() {}
 } // namespace
 
 // The probe replaces the global allocation functions of the test program.
@@ -89,6 +121,7 @@ void operator delete[](void* p, size_t) noexcept
     std::free(p);
 }
 #pragma GCC diagnostic pop
+#endif
 
 namespace SocketLibTest {
 std::string FindPython()
@@ -329,6 +362,7 @@ bool CFakeBoardService::WaitForLog(const std::string& prefix, size_t count, std:
 
 CAllocationProbe::CAllocationProbe()
 {
+    InstallAllocationHook();
     largestRequest_G.store(0);
     probeActive_G.store(true);
 }
