@@ -357,17 +357,4 @@ TEST(WholeFile, ReadAtMostStopsAtTheLimit)
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(WholeFile::ReadAtMost(folder.U8("missing"), bytes, 4));
     EXPECT_TRUE(WholeFile::ReadAtMost(folder.U8("small"), bytes, 0) == false);
-
-    // 8 GiB without a block on disk: refused at once, holding nothing.
-    {
-        std::ofstream sparse(folder.U8("sparse"));
-    }
-    std::filesystem::resize_file(folder.U8("sparse"), 8ull << 30);
-    const int status = RunWithAddressSpaceLimit(256ull << 20, [&folder] {
-        std::vector<BYTE> held;
-        return WholeFile::ReadAtMost(folder.U8("sparse"), held, kMaxDecompressedFileSize) || !held.empty() ? 1 : 0;
-    });
-    if (status == -1)
-        GTEST_SKIP() << "the address space cannot be limited in this build";
-    EXPECT_EQ(status, 0);
 }

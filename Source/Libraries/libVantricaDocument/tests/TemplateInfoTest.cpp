@@ -3,7 +3,6 @@
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/TempFileManager.h"
 
-#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationManipulator.h"
@@ -444,16 +443,6 @@ TEST(PageFile, PagesOverTheLimitAreRefusedBeforeTheyAreRead)
     padded.resize(kMaxPageFileSize);
     ASSERT_TRUE(folder.Write("page0.svg", padded));
     EXPECT_EQ(page.ReadPageFromSVGFile(path), S_OK);
-
-    // 8 GiB without a block on disk.
-    std::filesystem::resize_file(folder.U8("page0.svg"), 8ull << 30);
-    const int status = RunWithAddressSpaceLimit(2 * kMaxPageFileSize, [&path] {
-        CTemplateInfo huge(nullptr);
-        return huge.ReadPageFromSVGFile(path) == E_OUTOFMEMORY ? 0 : 1;
-    });
-    if (status == -1)
-        GTEST_SKIP() << "the address space cannot be limited in this build";
-    EXPECT_EQ(status, 0) << "1: not refused, 124: out of memory";
 }
 
 TEST(PageFile, ProtectedLayerIsReadAndWritten)

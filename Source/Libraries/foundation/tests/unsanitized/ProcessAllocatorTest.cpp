@@ -1,6 +1,7 @@
+// The process allocator's tuning of glibc's malloc. The sanitizers bring an
+// allocator of their own, which ignores it: this test runs only in builds
+// without them.
 #include "foundation/ProcessAllocator.h"
-
-#include "Base/SanitizerBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,8 @@
 
 namespace {
 
-// The sanitizers bring an allocator of their own, which ignores mallopt.
-#if defined(VANTRICA_SANITIZED)
-constexpr bool kGlibcAllocator = false;
-#else
-constexpr bool kGlibcAllocator = true;
-#endif
-
 TEST(ProcessAllocatorTest, BlocksOfSeveralMegabytesComeFromTheHeapAndStayThere)
 {
-    if (!kGlibcAllocator)
-        GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
     ASSERT_TRUE(TuneProcessAllocator());
     ASSERT_TRUE(TuneProcessAllocator());
     // An image surface's worth: glibc's default would map it apart and
