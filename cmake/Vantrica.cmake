@@ -1,17 +1,19 @@
 # vantrica_library(NAME [QT] [INCLUDE_ROOT dir] [EXCLUDE files...] [LINK libs...]
-#                  [TEST_LINK libs...])
+#                  [TEST_LINK libs...] [THREAD_TESTS filter])
 #
 # One static library per subsystem folder: every .cpp beside the calling
 # CMakeLists.txt is a source (but the EXCLUDE files, such as a program's
 # main), every .cpp in tests/ belongs to the library's test program, which
-# CTest runs. Headers are included as "<folder>/<Header>.h" from the parent
-# folder, or from INCLUDE_ROOT. QT (used through vantrica_qt_library) links
-# Qt Widgets, runs moc, and gives the test program a main with a
-# QApplication on the offscreen platform. The engine libraries are listed
-# in VANTRICA_LIBRARIES (which the benchmarks and fuzz targets link), the
-# Qt ones in VANTRICA_QT_LIBRARIES.
+# CTest runs (vantrica_add_gtest). Headers are included as
+# "<folder>/<Header>.h" from the parent folder, or from INCLUDE_ROOT. QT
+# (used through vantrica_qt_library) links Qt Widgets, runs moc, and gives
+# the test program a main with a QApplication on the offscreen platform.
+# THREAD_TESTS names, as a gtest filter, the tests of code that runs threads
+# of its own; the ThreadSanitizer build runs only those. The engine libraries
+# are listed in VANTRICA_LIBRARIES (which the benchmarks and fuzz targets
+# link), the Qt ones in VANTRICA_QT_LIBRARIES.
 function(vantrica_library name)
-  cmake_parse_arguments(ARG "QT" "INCLUDE_ROOT" "LINK;TEST_LINK;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "INCLUDE_ROOT;THREAD_TESTS" "LINK;TEST_LINK;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
@@ -33,21 +35,34 @@ function(vantrica_library name)
     set(test_main QtTestMain Qt6::Test)
     set(test_environment ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   endif()
+  set(qt_headers)
+  if(ARG_QT)
+    set(qt_headers QT)
+  endif()
+  vantrica_precompile_headers(${name} ${qt_headers})
 
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(BUILD_TESTING AND test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} TestSupport TestLeakSuppressions GTest::gtest GTest::gmock ${test_main})
-    target_compile_definitions(${name}_tests PRIVATE
-      VANTRICA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      VANTRICA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     if(ARG_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
     endif()
-    gtest_discover_tests(${name}_tests
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      DISCOVERY_MODE PRE_TEST
-      PROPERTIES LABELS ${name} ${test_environment})
+    vantrica_precompile_headers(${name}_tests TEST ${qt_headers})
+    list(LENGTH test_sources source_count)
+    vantrica_add_gtest(${name}_tests LABELS ${name} SOURCES ${source_count}
+      THREAD_TESTS "${ARG_THREAD_TESTS}" ${test_environment})
+  endif()
+
+  # Tests that a sanitizer's allocator and shadow memory make meaningless
+  # (glibc's own allocator, limits on the address space) form a program of
+  # their own, built only without sanitizers.
+  file(GLOB unsanitized_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/unsanitized/*.cpp)
+  if(BUILD_TESTING AND unsanitized_sources AND NOT VANTRICA_SANITIZE AND NOT VANTRICA_THREAD_SANITIZER)
+    add_executable(${name}_unsanitized_tests ${unsanitized_sources})
+    target_link_libraries(${name}_unsanitized_tests PRIVATE ${name} ${ARG_TEST_LINK} TestSupport GTest::gtest ${test_main})
+    vantrica_add_gtest(${name}_unsanitized_tests LABELS unsanitized ${test_environment})
+    add_dependencies(unsanitized_tests ${name}_unsanitized_tests)
   endif()
 endfunction()
 
@@ -91,11 +106,13 @@ endfunction()
 #
 # One of the programs the product ships. It is built into <build>/bin and
 # installed into <prefix>/bin, so that in both trees it finds its shipped
-# files in ../share/vantrica and its catalogues in ../share/locale.
+# files in ../share/vantrica and its catalogues in ../share/locale. The
+# target "programs" builds them all with what they ship.
 function(vantrica_program name)
   add_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   install(TARGETS ${name} RUNTIME DESTINATION bin)
+  add_dependencies(programs ${name})
 endfunction()
 
 # vantrica_test_catalogue(TEST_TARGET PO_FILE DOMAIN)
@@ -116,4 +133,76 @@ function(vantrica_test_catalogue test_target po_file domain)
   add_custom_target(${test_target}_catalogue DEPENDS ${catalogue})
   add_dependencies(${test_target} ${test_target}_catalogue)
   target_compile_definitions(${test_target} PRIVATE VANTRICA_TEST_LOCALE_DIR="${test_locale}")
+endfunction()
+
+# vantrica_precompile_headers(TARGET [TEST] [QT])
+#
+# With VANTRICA_PCH, the standard library's heaviest headers (and, for a
+# test program, GoogleTest's; for a Qt library, Qt Widgets') are parsed once
+# per target instead of once per source file. clang reads its precompiled headers quickly; GCC's are large
+# enough that loading them costs more than parsing, so the option is on by
+# default with clang only.
+function(vantrica_precompile_headers target)
+  cmake_parse_arguments(ARG "TEST;QT" "" "" ${ARGN})
+  if(NOT VANTRICA_PCH)
+    return()
+  endif()
+  set(headers <algorithm> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory> <optional>
+    <string> <string_view> <vector>)
+  if(ARG_TEST)
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  if(ARG_QT)
+    list(APPEND headers <QtWidgets/QtWidgets>)
+    if(ARG_TEST)
+      list(APPEND headers <QtTest/QtTest>)
+    endif()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# vantrica_add_gtest(TARGET LABELS labels... [SOURCES count] [SHARDS count]
+#                    [THREAD_TESTS filter] [ENVIRONMENT vars...])
+#
+# Registers a GoogleTest program with CTest as a few shards (GoogleTest's own
+# GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX), each one process running its
+# share of the tests: one process per test cost more than most tests do,
+# above all under the sanitizers. SHARDS defaults to one per four test
+# sources, at most eight. A shard prints only the tests that fail
+# (--gtest_brief), each under its own name. Under ThreadSanitizer only a
+# program with THREAD_TESTS is registered, running just those tests, with
+# the label "threads".
+function(vantrica_add_gtest target)
+  cmake_parse_arguments(ARG "" "SOURCES;SHARDS;THREAD_TESTS" "LABELS;ENVIRONMENT" ${ARGN})
+  set(filter)
+  if(VANTRICA_THREAD_SANITIZER)
+    if(NOT ARG_THREAD_TESTS)
+      return()
+    endif()
+    set(filter --gtest_filter=${ARG_THREAD_TESTS})
+    list(APPEND ARG_LABELS threads)
+    add_dependencies(thread_tests ${target})
+  endif()
+  set(shards ${ARG_SHARDS})
+  if(NOT shards)
+    set(shards 1)
+    if(ARG_SOURCES)
+      math(EXPR shards "(${ARG_SOURCES} + 3) / 4")
+    endif()
+    if(shards GREATER 8)
+      set(shards 8)
+    endif()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test_name ${target})
+    if(shards GREATER 1)
+      set(test_name ${target}:${number}/${shards})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${target} --gtest_brief=1 ${filter}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set(environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index} ${ARG_ENVIRONMENT})
+    set_tests_properties(${test_name} PROPERTIES LABELS "${ARG_LABELS}" ENVIRONMENT "${environment}")
+  endforeach()
 endfunction()

@@ -1,13 +1,27 @@
+// The sanitizers' settings that every test program needs, whoever starts it.
+//
 // Fontconfig keeps what it allocates while parsing its configuration files
 // until the process ends; LeakSanitizer would report that in every test
 // that looks up a font (text objects, the page's caption font). Allocations
 // made by the library itself only.
 //
+// ThreadSanitizer sees the memory accesses of instrumented code only: the
+// system's libraries (Cairo, Pango, fontconfig, HarfBuzz, GLib) synchronise
+// their own threads and caches with atomics it cannot see, so what their
+// calls into the C library touch is left out, or every PDF export would
+// report races inside them.
+//
 // Built as an object library and linked into every test program: in the
-// static TestSupport library nothing would pull this definition in.
+// static TestSupport library nothing would pull these definitions in.
 extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __tsan_default_options();
 
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
+}
+
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1:second_deadlock_stack=1";
 }
