@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 
+#include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
@@ -10,7 +11,6 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
-#include "pageview/ColorPanel.h"
 #include "pageview/RichTextToolbar.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PlatformServicesForLibraries.h"
@@ -79,7 +79,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
     // The document side, which the Mac's frameworks give the delegate.
     m_pageFactory = std::make_unique<CEnginePageFactory>();
-    m_colorPanel = std::make_unique<CQtColorPanel>();
+    m_colorPanel = std::make_unique<CViewColorPanel>();
     // The one floating format panel every text edit connects to.
     m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
     tagDOCUMENTWINDOW_SERVICES windows;

@@ -21,7 +21,7 @@
 #include <memory>
 
 class CEnginePageFactory;
-class CQtColorPanel;
+class IColorPanel;
 class CRichEditToolBar;
 class IDocumentPrompts;
 class ILinkOpener;
@@ -157,7 +157,7 @@ private:
 
     // The document side: windows, their page views and the controller.
     std::unique_ptr<CEnginePageFactory> m_pageFactory;
-    std::unique_ptr<CQtColorPanel> m_colorPanel;
+    std::unique_ptr<IColorPanel> m_colorPanel;
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;

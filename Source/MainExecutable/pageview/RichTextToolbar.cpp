@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCursor>
 #include <QEvent>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -396,23 +397,31 @@ void CRichEditToolBar::OnColorText()
 {
     if (!IsActive() || m_pColorPanel == nullptr)
         return;
+    removePopupWindow();
     const QColor rgb = m_fontColor.toRgb();
     const DWORD colour = static_cast<DWORD>(static_cast<int>(rgb.redF() * 255.0)) |
                          static_cast<DWORD>(static_cast<int>(rgb.greenF() * 255.0)) << 8 |
                          static_cast<DWORD>(static_cast<int>(rgb.blueF() * 255.0)) << 16;
-    const DWORD chosen =
-        m_pColorPanel->DoShowNSColorPanel(colour, GetTranslatedString("OK"), GetTranslatedString("Cancel"));
-    OnTextColorSelection(QVariantMap{{QStringLiteral("lineColor"), static_cast<qulonglong>(chosen)}});
+    m_pColorPopup = m_pColorPanel->OpenColorPopup(tagCOLORPOPUP_COLORS::LineOnly(colour), this, QCursor::pos(),
+                                                  [this](const CColorChoice& choice) { OnTextColorSelection(choice); });
 }
 
-void CRichEditToolBar::OnTextColorSelection(const QVariantMap& result)
+void CRichEditToolBar::OnTextColorSelection(const CColorChoice& choice)
 {
-    const auto found = result.constFind(QStringLiteral("lineColor"));
-    if (!IsActive() || found == result.constEnd())
+    const std::optional<int32_t> colour = choice.lineColor();
+    if (!IsActive() || !colour)
         return;
     CHARFORMAT2 record = EmptyRecord(kMaskColour);
-    record.crTextColor = static_cast<COLORREF>(found->toULongLong());
+    record.crTextColor = static_cast<COLORREF>(*colour);
     ApplyRecord(record);
+}
+
+void CRichEditToolBar::removePopupWindow()
+{
+    if (m_pColorPopup == nullptr)
+        return;
+    m_pColorPopup->close();
+    m_pColorPopup.reset();
 }
 
 void CRichEditToolBar::OnJustifyLeft()

@@ -10,12 +10,12 @@
 #pragma once
 
 #include "drawing/CharFormat2.h"
+#include "pageview/ColorPanel.h"
 #include "pageview/FontSizeList.h"
 #include "pageview/VantricaRichEditCtrl.h"
 
 #include <QPointer>
 #include <QToolButton>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -23,7 +23,6 @@
 #include <utility>
 
 class CFontInfo;
-class IColorPanel;
 class QComboBox;
 class QFontComboBox;
 
@@ -57,8 +56,8 @@ public:
     // Whether a family has a bold face and an italic one.
     using FamilyFaces = std::function<std::pair<bool, bool>(const QString& family)>;
 
-    // The panel; it becomes the shared one. colours runs the colour
-    // chooser (none: the colour button does nothing); faces examines the
+    // The panel; it becomes the shared one. colours opens the colour
+    // pop-up (none: the colour button does nothing); faces examines the
     // families (none: the system's font database).
     explicit CRichEditToolBar(IColorPanel* colours = nullptr, FamilyFaces faces = {});
     ~CRichEditToolBar() override;
@@ -110,8 +109,12 @@ public slots:
     void OnBold();
     void OnItalic();
     void OnUnderline();
+    // Opens the colour pop-up for the text colour at the pointer; its
+    // choice comes back to OnTextColorSelection.
     void OnColorText();
-    void OnTextColorSelection(const QVariantMap& result);
+    void OnTextColorSelection(const CColorChoice& choice);
+    // Closes and frees the colour pop-up, if one is open.
+    void removePopupWindow();
     void OnJustifyLeft();
     void OnJustifyCenter();
     void OnJustifyRight();
@@ -142,6 +145,7 @@ private:
     CTriStateButton* m_pFontSubscriptButton;
     CTriStateButton* m_pFontSuperscriptButton;
     IColorPanel* m_pColorPanel;
+    std::unique_ptr<QWidget> m_pColorPopup;
     FamilyFaces m_familyFaces;
     QPointer<CVantricaRichEditCtrl> m_pView;
     QColor m_fontColor = Qt::black;

@@ -39,6 +39,11 @@ public:
         started = colour;
         return 0x00336699;
     }
+    std::unique_ptr<QWidget> OpenColorPopup(const tagCOLORPOPUP_COLORS&, QWidget*, const QPoint&,
+                                            ColorChoiceAction) override
+    {
+        return nullptr;
+    }
     DWORD started = 0;
 };
 

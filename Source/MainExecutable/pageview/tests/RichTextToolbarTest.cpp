@@ -9,11 +9,13 @@
 
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
+#include <vector>
 
 using namespace RichTextTest;
 
@@ -186,10 +188,70 @@ TEST_F(PanelOnText, FamilyChoiceAppliesTheFace)
 TEST_F(PanelOnText, ColourResultWithoutLineColorChangesNothing)
 {
     m_panel.connectToTextView(&m_control, 1.0f);
-    m_panel.OnTextColorSelection({{QStringLiteral("fillColor"), 0xFFu}});
+    m_panel.OnTextColorSelection(CColorChoice::Fill(0xFF));
     EXPECT_EQ(At(0).foreground().color(), QColor(Qt::black));
-    m_panel.OnTextColorSelection({{QStringLiteral("lineColor"), 0x0000FFu}});
+    m_panel.OnTextColorSelection(CColorChoice::Line(0x0000FF));
     EXPECT_EQ(At(0).foreground().color(), QColor(255, 0, 0));
+}
+
+// The colour pop-ups the panel asks for, each a plain widget.
+class CRecordingColorPanel : public IColorPanel
+{
+public:
+    DWORD DoShowNSColorPanel(DWORD colour, const CAtlString&, const CAtlString&) override { return colour; }
+    std::unique_ptr<QWidget> OpenColorPopup(const tagCOLORPOPUP_COLORS& colours, QWidget*, const QPoint&,
+                                            ColorChoiceAction action) override
+    {
+        requests.push_back(colours);
+        this->action = std::move(action);
+        auto popup = std::make_unique<QWidget>();
+        popups.emplace_back(popup.get());
+        return popup;
+    }
+
+    std::vector<tagCOLORPOPUP_COLORS> requests;
+    ColorChoiceAction action;
+    std::vector<QPointer<QWidget>> popups;
+};
+
+TEST_F(PanelOnText, ColourButtonOpensTheLinePopupAndItsChoiceColoursTheText)
+{
+    CRecordingColorPanel colours;
+    CRichEditToolBar panel(&colours, TestFaces);
+    panel.connectToTextView(&m_control, 1.0f);
+    m_control.SetSelectedRange({0, 5});
+    panel.updateUI();
+    panel.OnColorText();
+    ASSERT_EQ(colours.requests.size(), 1u);
+    EXPECT_TRUE(colours.requests[0].bChooseLine);
+    EXPECT_FALSE(colours.requests[0].bChooseFill);
+    // The text is black: COLORREF 0.
+    EXPECT_EQ(colours.requests[0].crLine, 0u);
+
+    colours.action(CColorChoice::Line(0x00FF00));
+    EXPECT_EQ(At(0).foreground().color(), QColor(0, 255, 0));
+    EXPECT_NE(At(6).foreground().color(), QColor(0, 255, 0));
+    // A fill choice is not for text.
+    colours.action(CColorChoice::Fill(0x0000FF));
+    EXPECT_EQ(At(0).foreground().color(), QColor(0, 255, 0));
+}
+
+TEST_F(PanelOnText, PanelKeepsOnePopupAtATime)
+{
+    CRecordingColorPanel colours;
+    CRichEditToolBar panel(&colours, TestFaces);
+    panel.OnColorText();
+    // Without a text the button does nothing.
+    EXPECT_TRUE(colours.requests.empty());
+    panel.connectToTextView(&m_control, 1.0f);
+    panel.OnColorText();
+    panel.OnColorText();
+    ASSERT_EQ(colours.popups.size(), 2u);
+    EXPECT_TRUE(colours.popups[0].isNull());
+    EXPECT_FALSE(colours.popups[1].isNull());
+    panel.removePopupWindow();
+    EXPECT_TRUE(colours.popups[1].isNull());
+    panel.removePopupWindow();
 }
 
 TEST_F(PanelOnText, NothingHappensWithoutAText)
