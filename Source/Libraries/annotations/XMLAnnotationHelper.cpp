@@ -83,28 +83,38 @@ std::string JoinIntegers(std::initializer_list<int64_t> values)
     return text;
 }
 
+// Whether a web link may become a link of the exported page: web and mail
+// addresses only. The page is opened in a browser, where any other kind of
+// address (a local file's path, an old protocol) would reach what the
+// teacher's viewers never meant to open.
+bool IsExportableWebLink(const CAtlString& link)
+{
+    CAtlString lower = link;
+    lower.MakeLower();
+    const std::u16string_view folded(lower.GetString(), static_cast<size_t>(lower.GetLength()));
+    for (std::u16string_view scheme : {u"http://", u"https://", u"mailto:"})
+        if (StartsWith(folded, scheme))
+            return true;
+    return false;
+}
+
 // The attribute of the link element for a link of the kind: its name and
 // value, or false when nothing is to be written. Page kinds ask the host;
 // in the badge form (whole) every page kind shows the host's number, which
-// stays 1 when the host leaves it.
+// stays 1 when the host leaves it. File links and web links other than web
+// and mail addresses write nothing (IsExportableWebLink).
 bool LinkElementAttribute(const CAtlString& link, tagLINK_TYPE kind, LONG pageIndex, IAnnotationResource* host,
                           bool badgeForm, const char*& name, CAtlString& value)
 {
-    const std::u16string_view text(link.GetString(), static_cast<size_t>(link.GetLength()));
     switch (kind) {
     case LINK_TYPE_WEB:
+        if (!IsExportableWebLink(link))
+            return false;
         name = "xlink:href";
         value = link;
         return true;
     case LINK_TYPE_FILE:
-        name = "xlink:href";
-        if (StartsWith(text, u"file://attachments/"))
-            value = link.Mid(19);
-        else if (StartsWith(text, u"file://"))
-            value = link.Mid(7);
-        else
-            value = link;
-        return true;
+        return false;
     case LINK_TYPE_PREVIOUS_PAGE:
     case LINK_TYPE_NEXT_PAGE:
         if (!badgeForm) {

@@ -362,9 +362,17 @@ TEST(LinkMarkup, WithARecordingHost)
 {
     const MarkupCase cases[] = {
         {u"http://example.org/?a=1&b=2", false, "<a xlink:href=\"http://example.org/?a=1&amp;b=2\"><rect/></a>"},
-        {u"file://attachments/doc.pdf", false, "<a xlink:href=\"doc.pdf\"><rect/></a>"},
-        {u"file:///tmp/x.txt", false, "<a xlink:href=\"/tmp/x.txt\"><rect/></a>"},
-        {u"FILE://attachments/doc.pdf", false, "<a xlink:href=\"FILE://attachments/doc.pdf\"><rect/></a>"},
+        {u"HTTPS://example.org/\"x", false, "<a xlink:href=\"HTTPS://example.org/&quot;x\"><rect/></a>"},
+        {u"mailto:teacher@example.org", false, "<a xlink:href=\"mailto:teacher@example.org\"><rect/></a>"},
+        // The page opens in a browser: only web and mail addresses and the
+        // page links become links; files and other protocols do not.
+        {u"ftp://example.org/x", false, "<rect/>"},
+        {u"telnet://example.org", false, "<rect/>"},
+        {u"news:comp.lang", false, "<rect/>"},
+        {u"javascript:alert(1)", false, "<rect/>"},
+        {u"file://attachments/doc.pdf", false, "<rect/>"},
+        {u"file:///etc/passwd", false, "<rect/>"},
+        {u"FILE://attachments/doc.pdf", false, "<rect/>"},
         {u"page://4", false, "<a onclick=\"displayPageWithUpdate(evt, &apos;7&apos;)\"><rect/></a>"},
         {u"firstPage();", false, "<a onclick=\"displayPageWithUpdate(evt, &apos;7&apos;)\"><rect/></a>"},
         {u"lastPage();", false, "<a onclick=\"displayPageWithUpdate(evt, &apos;7&apos;)\"><rect/></a>"},
@@ -373,7 +381,10 @@ TEST(LinkMarkup, WithARecordingHost)
         {u"word", false, "<rect/>"},
         {u"word", true, "<rect/>"},
         {u"http://example.org", true, "<rect/><a xlink:href=\"http://example.org\">{BADGE}</a>"},
-        {u"file://attachments/doc.pdf", true, "<rect/><a xlink:href=\"doc.pdf\">{BADGE}</a>"},
+        {u"https://example.org", true, "<rect/><a xlink:href=\"https://example.org\">{BADGE}</a>"},
+        // A link that may not lead anywhere keeps its badge, without a target.
+        {u"file://attachments/doc.pdf", true, "<rect/><a>{BADGE}</a>"},
+        {u"ftp://example.org/x", true, "<rect/><a>{BADGE}</a>"},
         {u"nextPage();", true, "<rect/><a onclick=\"displayPageWithUpdate(evt, &apos;7&apos;)\">{BADGE}</a>"},
         {u"page://4", true, "<rect/><a onclick=\"displayPageWithUpdate(evt, &apos;7&apos;)\">{BADGE}</a>"},
     };
