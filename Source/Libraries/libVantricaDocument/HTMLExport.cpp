@@ -1,0 +1,301 @@
+#include "libVantricaDocument/HTMLExport.h"
+
+#include "foundation/ComPtr.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
+#include "foundation/NumberText.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/ResultCodes.h"
+#include "foundation/WholeFile.h"
+#include "libVantricaDocument/AttachmentsModel.h"
+#include "libVantricaDocument/HTMLExportTemplates.h"
+#include "libVantricaDocument/HTMLExportText.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/VantricaDocument.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char16_t* kDataScripts[] = {u"svgcheck.js", u"svgcheck.vbs"};
+constexpr const char16_t* kDataImages[] = {
+    u"ArrowUp.gif",           u"ArrowUpDisabled.gif",    u"ArrowDown.gif",
+    u"ArrowDownDisabled.gif", u"ArrowLeft.gif",          u"ArrowLeftDisabled.gif",
+    u"ArrowRight.gif",        u"ArrowRightDisabled.gif", u"header_logo.gif"};
+constexpr const char16_t* kImagesFolder = u"images";
+// The name of a copy whose display name holds no usable name at all.
+constexpr const char16_t* kUnnamedAttachment = u"attachment";
+constexpr ULONG kCopyChunk = 64 * 1024;
+
+COrvelDirectoryPath SubFolder(const COrvelDirectoryPath& folder, const CAtlString& name)
+{
+    COrvelDirectoryPath sub = folder;
+    sub.AddDirectoryToPath(name);
+    return sub;
+}
+
+bool IsPlainName(const CAtlString& name)
+{
+    return !name.IsEmpty() && name != u"." && name != u"..";
+}
+
+// The last component of the name that names neither the folder nor its
+// parent, split at either kind of slash, made legal.
+CAtlString LastPlainComponent(const CAtlString& displayName)
+{
+    CAtlString name = displayName;
+    name.Replace(u'\\', u'/');
+    while (!name.IsEmpty()) {
+        const int slash = name.ReverseFind(u'/');
+        const CAtlString component = COrvelFilePath::MakeNameLegal(name.Mid(slash + 1));
+        if (IsPlainName(component))
+            return component;
+        if (slash < 0)
+            break;
+        name = name.Left(slash);
+    }
+    return CAtlString(kUnnamedAttachment);
+}
+
+bool IsTaken(const CAtlArray<CAtlString>& taken, const CAtlString& name)
+{
+    for (size_t i = 0; i < taken.GetCount(); ++i)
+        if (taken[i].CompareNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+// name, or name(1).ext, name(2).ext... the first that is not taken.
+CAtlString UniqueName(const CAtlArray<CAtlString>& taken, const CAtlString& name)
+{
+    if (!IsTaken(taken, name))
+        return name;
+    const int dot = name.ReverseFind(u'.');
+    const CAtlString stem = dot > 0 ? name.Left(dot) : name;
+    const CAtlString extension = dot > 0 ? name.Mid(dot) : CAtlString();
+    for (UINT n = 1;; ++n) {
+        CAtlString numbered = stem + u"(" + CAtlString(IntegerText(n).c_str()) + u")" + extension;
+        if (!IsTaken(taken, numbered))
+            return numbered;
+    }
+}
+
+HRESULT ReplaceFile(const COrvelFilePath& target, const CAtlStringA& text)
+{
+    if (target.IsEmptyPath())
+        return E_FAIL;
+    return WholeFile::Replace(FilePathText::ToUtf8(target), text.GetString(), static_cast<size_t>(text.GetLength()));
+}
+
+// Copies size bytes of the attachment's own file to target, whole or not at
+// all.
+HRESULT CopyAttachment(IAttachmentsModel* attachments, const tagATTACHMENT_ID& id, DWORD size,
+                       const COrvelFilePath& target)
+{
+    CComPtr<IStream> source;
+    source.Attach(attachments->GetFileStream(id));
+    if (source == nullptr || size == 0xFFFFFFFFu)
+        return E_FILE_NOT_FOUND;
+    WholeFile::Replacement copy(FilePathText::ToUtf8(target));
+    if (!copy.IsOpen())
+        return copy.OpenResult();
+    std::unique_ptr<BYTE[]> buffer(new BYTE[kCopyChunk]);
+    DWORD left = size;
+    while (left > 0) {
+        ULONG got = 0;
+        const HRESULT read = source->Read(buffer.get(), left < kCopyChunk ? left : kCopyChunk, &got);
+        // The file is shorter than the document says: no part copy.
+        if (FAILED(read) || got == 0)
+            return E_FILE_NOT_FOUND;
+        const HRESULT written = copy.Write(buffer.get(), got);
+        if (FAILED(written))
+            return written;
+        left -= got;
+    }
+    return copy.Commit();
+}
+
+// Steps 1 to 10 of the SVG document into text.
+HRESULT WriteSVGDocument(IPageListModel* pages, IAttachmentsModel* attachments, const CAtlString& base,
+                         const COrvelDirectoryPath& root, const CAtlArray<CAtlString>& texts, bool rightToLeft,
+                         const CAttachmentCopyNames& copyNames, CAtlStringA& text)
+{
+    CComPtr<IORVELXMLWriter> writer;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr))
+        return hr;
+    const bool hasAttachments = attachments->GetNumberOfAttachments() != 0;
+    hr = WriteSVGHeaderToSVGFile(writer);
+    if (SUCCEEDED(hr))
+        hr = WriteAllPageTitlesToSVG(writer, pages, texts, rightToLeft);
+    if (SUCCEEDED(hr) && hasAttachments)
+        hr = WriteAllAttachmentNamesToSVG(writer, attachments);
+    if (SUCCEEDED(hr))
+        hr = WriteProjectNameToSVG(writer, base);
+    if (SUCCEEDED(hr))
+        hr = WriteNavBarNamesToSVG(writer, texts, hasAttachments);
+    if (SUCCEEDED(hr))
+        hr = WriteSVGCenterToSVGFile(writer);
+    if (SUCCEEDED(hr))
+        hr = WriteAllPagesToSVGFile(writer, pages);
+    if (SUCCEEDED(hr))
+        hr = WriteDynamicECMAToSVGFile(writer, pages, attachments, texts, copyNames);
+    if (SUCCEEDED(hr))
+        hr = WriteCoreECMAToSVGFile(writer, root);
+    if (SUCCEEDED(hr))
+        hr = WriteSVGFooterToSVGFile(writer);
+    if (FAILED(hr))
+        return hr;
+    text = writer->get_output();
+    return text.IsEmpty() ? E_FAIL : S_OK;
+}
+
+HRESULT WriteHTMLPage(const COrvelFilePath& htmlFile, const CAtlString& base, const CAtlArray<CAtlString>& texts)
+{
+    CComPtr<IORVELXMLWriter> writer;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr))
+        return hr;
+    hr = WriteHTMLPagetoFile(writer, base, kHTMLExportVersion, texts);
+    if (FAILED(hr))
+        return hr;
+    return ReplaceFile(htmlFile, writer->get_output());
+}
+
+} // namespace
+
+HRESULT SaveVantricaToHTMLFiles(IVantricaDocument* document, const COrvelFilePath& htmlFile,
+                                const COrvelDirectoryPath& root, const CAtlArray<CAtlString>& texts,
+                                bool goOnWithoutFolder, bool rightToLeft, UINT languageID)
+{
+    if (document == nullptr)
+        return E_POINTER;
+    if (texts.GetCount() < kHTMLTextCount)
+        return E_INVALIDARG;
+    SetExportFontsForLanguage(languageID);
+
+    // A name of dots only would put the export folder above its page.
+    const CAtlString base = htmlFile.GetBaseFileName();
+    if (!IsPlainName(base))
+        return E_INVALIDARG;
+    const COrvelDirectoryPath folder = SubFolder(htmlFile.GetDirectoryPath(), base);
+    if (!CDirectoryManipulator::CreateDirectory(folder) && !goOnWithoutFolder)
+        return E_FAIL;
+
+    IPageListModel* pages = document->GetPageListModel();
+    IAttachmentsModel* attachments = document->GetAttachmentsModel();
+    if (pages == nullptr || attachments == nullptr)
+        return E_UNEXPECTED;
+    CAttachmentCopyNames copyNames;
+    MakeAttachmentCopyNames(attachments, base, copyNames);
+
+    CAtlStringA svg;
+    HRESULT hr = WriteSVGDocument(pages, attachments, base, root, texts, rightToLeft, copyNames, svg);
+    if (FAILED(hr))
+        return hr;
+    if (attachments->GetNumberOfAttachments() != 0) {
+        hr = WriteOutAttachments(attachments, folder, copyNames);
+        if (FAILED(hr))
+            return hr;
+    }
+    hr = CopyRequiredDataFiles(root, folder);
+    if (FAILED(hr))
+        return hr;
+    hr = ReplaceFile(folder.CreateFilePath(base + u".svg"), svg);
+    if (FAILED(hr))
+        return hr;
+    return WriteHTMLPage(htmlFile, base, texts);
+}
+
+HRESULT CopyRequiredDataFiles(const COrvelDirectoryPath& root, const COrvelDirectoryPath& folder)
+{
+    if (root.IsEmptyPath() || folder.IsEmptyPath())
+        return E_FAIL;
+    const COrvelDirectoryPath data = SubFolder(root, u"Data");
+    for (const char16_t* name : kDataScripts) {
+        if (!CFileManipulator::CopyFileTo(data.CreateFilePath(name), folder.CreateFilePath(name), false))
+            return E_FAIL;
+    }
+    const COrvelDirectoryPath images = SubFolder(folder, kImagesFolder);
+    if (!images.DirectoryExists() && !CDirectoryManipulator::CreateDirectory(images))
+        return E_FAIL;
+    const COrvelDirectoryPath shippedImages = SubFolder(data, kImagesFolder);
+    for (const char16_t* name : kDataImages) {
+        if (!CFileManipulator::CopyFileTo(shippedImages.CreateFilePath(name), images.CreateFilePath(name), false))
+            return E_FAIL;
+    }
+    return S_OK;
+}
+
+void MakeAttachmentCopyNames(IAttachmentsModel* attachments, const CAtlString& base, CAttachmentCopyNames& names)
+{
+    names.RemoveAll();
+    if (attachments == nullptr)
+        return;
+    CAtlArray<CAtlString> taken;
+    taken.Add(base + u".svg");
+    for (const char16_t* name : kDataScripts)
+        taken.Add(CAtlString(name));
+    taken.Add(CAtlString(kImagesFolder));
+    CAtlArray<tagATTACHMENT_ID> ids;
+    attachments->GetAttachmentIDs(ids);
+    for (size_t i = 0; i < ids.GetCount(); ++i) {
+        IPublicAttachmentInfo* info = nullptr;
+        CAtlString name;
+        if (SUCCEEDED(attachments->GetAttachmentInfo(ids[i], &info)) && info != nullptr &&
+            info->GetAttachmentType() == ATTACHMENT_FILE_COPY) {
+            name = UniqueName(taken, LastPlainComponent(info->GetDisplayName()));
+            taken.Add(name);
+        }
+        names.Add(name);
+    }
+}
+
+HRESULT WriteOutAttachments(IAttachmentsModel* attachments, const COrvelDirectoryPath& folder,
+                            const CAttachmentCopyNames& copyNames)
+{
+    if (attachments == nullptr)
+        return E_POINTER;
+    CAtlArray<tagATTACHMENT_ID> ids;
+    attachments->GetAttachmentIDs(ids);
+    for (size_t i = 0; i < ids.GetCount(); ++i) {
+        IPublicAttachmentInfo* info = nullptr;
+        if (FAILED(attachments->GetAttachmentInfo(ids[i], &info)) || info == nullptr)
+            return E_UNEXPECTED;
+        if (info->GetAttachmentType() != ATTACHMENT_FILE_COPY)
+            continue;
+        if (i >= copyNames.GetCount() || copyNames[i].IsEmpty())
+            return E_INVALIDARG;
+        const COrvelFilePath target = folder.CreateFilePath(copyNames[i]);
+        // The name was made plain; a path that still left the folder is refused.
+        if (target.IsEmptyPath() || !target.GetDirectoryPath().IsEqualPath(folder))
+            return E_INVALIDARG;
+        const HRESULT hr = CopyAttachment(attachments, ids[i], info->GetSize(), target);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT WriteHTMLPagetoFile(IORVELXMLWriter* writer, const CAtlString& base, const char* version,
+                            const CAtlArray<CAtlString>& texts)
+{
+    if (writer == nullptr || version == nullptr)
+        return E_POINTER;
+    if (texts.GetCount() < kHTMLTextCount)
+        return E_INVALIDARG;
+    // The folder's address as an attribute value, and the same inside the
+    // single-quoted script string that emitSVG writes out as attributes.
+    const std::string folder = HTMLExportText::XMLText(HTMLExportText::URLPathSegment(base));
+    const std::string scriptFolder = HTMLExportText::ScriptString(folder);
+    const std::string page = FormatTemplate(
+        csSVGHTMLPage_G,
+        {HTMLExportText::XMLText(std::string_view(version)), HTMLExportText::XMLText(base),
+         HTMLExportText::ScriptString(texts[kHTMLTextDownloadNow]),
+         HTMLExportText::ScriptString(texts[kHTMLTextNeedSVG]), HTMLExportText::ScriptString(texts[kHTMLTextClickHere]),
+         HTMLExportText::ScriptString(texts[kHTMLTextNoViewer]), folder, folder, scriptFolder, scriptFolder, folder,
+         folder, HTMLExportText::XMLText(std::string_view(csSVGViewerInstallPage_G))});
+    return writer->OutputSVGBlockForExport(page.c_str());
+}
