@@ -7,7 +7,10 @@
 #include "shell/QtText.h"
 #include "shell/Settings.h"
 
+#include "foundation/BasicLayoutManager.h"
 #include "foundation/OrvelFilePath.h"
+#include "foundation/ResourceManagerMac.h"
+#include "libVantricaDocument/HTMLExport.h"
 #include "libVantricaDocument/ImageExport.h"
 #include "libVantricaDocument/PDFHelper.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -46,6 +49,34 @@ private:
 bool IsPictureFormat(int format)
 {
     return format >= kExportBMP && format <= kExportTIFF;
+}
+
+// The texts of the web page and its SVG document, in the order the export
+// takes them.
+constexpr const char* kWebPageTexts[] = {
+    "Page",
+    "Normal View",
+    "Slide Sorter View",
+    "Attachments",
+    "The Adobe SVG Viewer is not installed. Download now?",
+    "To view this page you need an SVG viewer.",
+    "Click here for more information.",
+    "To view this page you need an SVG viewer. There is currently no Adobe SVG Viewer available for your browser.",
+};
+
+// The export reads its scripts and pictures from the shipped resources, in
+// the language and direction of the interface.
+HRESULT ExportAsWebPage(IVantricaDocument* document, const QString& fileName)
+{
+    CAtlArray<CAtlString> texts;
+    for (const char* key : kWebPageTexts)
+        texts.Add(GetTranslatedString(key));
+    const tagRESOURCE_BUNDLE* bundle = GetMainResourceBundle();
+    const COrvelDirectoryPath root(bundle != nullptr ? AtlStringFromQ(QString::fromStdString(bundle->resourceFolder))
+                                                     : CAtlString());
+    return SaveVantricaToHTMLFiles(document, COrvelFilePath(AtlStringFromQ(fileName)), root, texts, false,
+                                   CBasicLayoutManager::IsUIRightToLeft(),
+                                   static_cast<UINT>(CBasicLayoutManager::GetCurrentUserLanguageID()));
 }
 
 } // namespace
@@ -237,9 +268,9 @@ void ExportController::DoExportToFile(const QVariant& request)
             if (SUCCEEDED(hr))
                 hr = DoSaveVantricaToImageFiles(document, files, map.value(QStringLiteral("width")).toInt());
             failed = FAILED(hr);
+        } else if (format == kExportHTML) {
+            failed = ExportAsWebPage(document, fileName) != S_OK;
         }
-        // The HTML writer is not part of the program yet: its format fails
-        // like any format the program does not know.
     }
     if (failed)
         ShowExportFailure();

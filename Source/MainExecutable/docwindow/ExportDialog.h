@@ -1,10 +1,11 @@
 // The export dialog of a document window: a save panel that asks where to
-// write the document as one PDF file or as one picture per page (with two
-// pop-ups for the picture's type and size, remembered in the application's
-// settings), a progress window while the export runs, and an alert when it
-// fails. The panel is a window-modal QFileDialog of Qt's own (the pop-ups
-// sit in its layout), the progress window a QProgressDialog; the alert goes
-// through the document prompts. Main thread only.
+// write the document as a web page with its SVG document, as one PDF file
+// or as one picture per page (with two pop-ups for the picture's type and
+// size, remembered in the application's settings), a progress window while
+// the export runs, and an alert when it fails. The panel is a window-modal
+// QFileDialog of Qt's own (the pop-ups sit in its layout), the progress
+// window a QProgressDialog; the alert goes through the document prompts.
+// Main thread only.
 #pragma once
 
 #include <QFileDialog>

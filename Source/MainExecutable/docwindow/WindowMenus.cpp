@@ -110,6 +110,7 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
         {"File", "Close", "performClose:", 0, QKeySequence::Close},
         {"File", "Save", "saveDocument:", 0, QKeySequence::Save},
         {"File", "Save As...", "saveDocumentAs:", 0, QKeySequence(QStringLiteral("Ctrl+Shift+S"))},
+        {"File", "Export as Web Page...", "actionExport:", 0, {}},
         {"File", "Export as PDF...", "actionExport:", 1, {}},
         {"File", "Export as Pictures...", "actionExport:", 3, {}},
         {"File", "", nullptr, 0, {}},

@@ -5,7 +5,14 @@
 #include "shell/Settings.h"
 
 #include "TestSupport/PreferenceFolders.h"
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
+
+#include "foundation/GUILang.h"
+#include "foundation/OrvelResourceManager.h"
+#include "foundation/ResourceManagerMac.h"
+#include "foundation/TestSupport/GermanTestCatalogue.h"
+#include "libVantricaDocument/NotePageModel.h"
 
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -20,6 +27,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -233,8 +241,7 @@ TEST_F(ExportDialogTest, ExportsThatCannotWriteShowTheFailureAndRemoveTheProgres
         {kExportPNG, "/proc/self/Lesson.png"},
         // A PDF that could not be written is reported too.
         {kExportPDF, "/proc/self/Lesson.pdf"},
-        // The HTML writer is not there yet.
-        {kExportHTML, "/tmp/never.html"},
+        {kExportHTML, "/proc/self/never.html"},
     };
     for (const tagCASE& c : cases) {
         prompts.alerts.clear();
@@ -248,7 +255,131 @@ TEST_F(ExportDialogTest, ExportsThatCannotWriteShowTheFailureAndRemoveTheProgres
         EXPECT_TRUE(spinnerShownDuringExport) << c.format;
         EXPECT_EQ(controller->exportSpinner(), nullptr) << c.format;
     }
-    EXPECT_FALSE(std::filesystem::exists("/tmp/never.html"));
+    EXPECT_FALSE(std::filesystem::exists("/proc/self/never.html"));
+}
+
+// The shipped resources (or another folder) as the program's bundle, for
+// the web page export, with the catalogue of the domain in the locale
+// folder.
+class CShippedResources
+{
+public:
+    CShippedResources(const char* textDomain, const char* localeFolder,
+                      const std::string& resourceFolder = VANTRICA_SHIPPED_RESOURCES)
+    {
+        m_bundle.textDomain = textDomain;
+        m_bundle.localeFolder = localeFolder;
+        m_bundle.resourceFolder = resourceFolder;
+        SetMainResourceBundle(&m_bundle);
+        CResourceManagerFactory::FreeResourceManager();
+    }
+    ~CShippedResources()
+    {
+        CResourceManagerFactory::FreeResourceManager();
+        SetMainResourceBundle(nullptr);
+    }
+    CShippedResources(const CShippedResources&) = delete;
+    CShippedResources& operator=(const CShippedResources&) = delete;
+
+private:
+    tagRESOURCE_BUNDLE m_bundle;
+};
+
+// The interface's language as the user's locale names it, read afresh, for
+// the test's life.
+class CInterfaceLanguage
+{
+public:
+    explicit CInterfaceLanguage(const char* locale)
+    {
+        m_environment.emplace();
+        m_environment->Set("LC_ALL", locale);
+        CMacGUILangSettings::Reset();
+    }
+    ~CInterfaceLanguage()
+    {
+        m_environment.reset();
+        CMacGUILangSettings::Reset();
+    }
+    CInterfaceLanguage(const CInterfaceLanguage&) = delete;
+    CInterfaceLanguage& operator=(const CInterfaceLanguage&) = delete;
+
+private:
+    std::optional<EnvironmentGuard> m_environment;
+};
+
+TEST_F(ExportDialogTest, HtmlMenuItemRunsTheWebPageExport)
+{
+    CShippedResources resources("vantrica", "");
+    CInterfaceLanguage english("en_US.UTF-8");
+    AddPages(1);
+    settings.m_nExportType = kExportJPEG;
+    settings.m_nExportSize = 1;
+    controller->showSaveLocation(kExportHTML);
+    EXPECT_FALSE(AccessoryIsShown());
+    EXPECT_EQ(controller->exportType(), kExportHTML);
+    Accept("Lesson.html");
+    EXPECT_TRUE(prompts.alerts.empty());
+    EXPECT_TRUE(spinnerShownDuringExport);
+    EXPECT_EQ(controller->exportSpinner(), nullptr);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"Lesson", "Lesson.html"}));
+    const std::string svg = out.Read("Lesson/Lesson.svg");
+    EXPECT_NE(svg.find("id=\"pagegrp2\""), std::string::npos);
+    EXPECT_NE(svg.find(">Normal View</text>"), std::string::npos);
+    EXPECT_NE(svg.find("var gNavBarAttachmentsX = 910;"), std::string::npos);
+    EXPECT_NE(out.Read("Lesson.html").find("var gClickHere = \"Click here for more information.\";"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(out.U8("Lesson/images/header_logo.gif")));
+    // The picture settings belong to the picture formats only.
+    EXPECT_EQ(settings.m_nExportType, kExportJPEG);
+    EXPECT_EQ(settings.m_nExportSize, 1);
+}
+
+TEST_F(ExportDialogTest, WebPageTextsAreTranslated)
+{
+    GermanTestCatalogue german("docwindow_test", VANTRICA_TEST_LOCALE_DIR);
+    if (!german.IsActive())
+        GTEST_SKIP() << GermanTestCatalogue::kMissing;
+    CShippedResources resources("docwindow_test", VANTRICA_TEST_LOCALE_DIR);
+    controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(out.U8("L.html"))},
+                                           {QStringLiteral("format"), kExportHTML}});
+    EXPECT_TRUE(prompts.alerts.empty());
+    const std::string svg = out.Read("L/L.svg");
+    EXPECT_NE(svg.find(">Seite 1: "), std::string::npos);
+    EXPECT_NE(svg.find(">Normalansicht</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">Foliensortierung</text>"), std::string::npos);
+    EXPECT_NE(out.Read("L.html").find("var gClickHere = \"Hier klicken f\xC3\xBCr mehr Informationen.\";"),
+              std::string::npos);
+}
+
+TEST_F(ExportDialogTest, WebPageFollowsTheInterfacesDirectionAndLanguage)
+{
+    CShippedResources resources("vantrica", "");
+    CInterfaceLanguage arabic("ar_SA.UTF-8");
+    holder->GetDocument()
+        ->GetPageListModel()
+        ->GetPageModel(holder->GetDocument()->GetPageListModel()->GetIDFromIndex(0))
+        ->SetPageName(u"One");
+    controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(out.U8("L.html"))},
+                                           {QStringLiteral("format"), kExportHTML}});
+    EXPECT_TRUE(prompts.alerts.empty());
+    const std::string svg = out.Read("L/L.svg");
+    // Right to left, and the narrower width factor of Arabic.
+    EXPECT_NE(svg.find("><text>One :1 Page</text>"), std::string::npos) << svg.substr(0, 2000);
+    EXPECT_NE(svg.find("var gNavBarAttachmentsX = 944;"), std::string::npos);
+}
+
+TEST_F(ExportDialogTest, WebPageWithoutItsResourcesShowsTheFailure)
+{
+    ScratchFolder empty;
+    CShippedResources resources("vantrica", "", empty.U8());
+    controller->DoExportToFile(QVariantMap{{QStringLiteral("filename"), QString::fromStdString(out.U8("L.html"))},
+                                           {QStringLiteral("format"), kExportHTML}});
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].message, kFailure);
+    EXPECT_EQ(prompts.alerts[0].buttons, QStringList{QStringLiteral("Cancel Export")});
+    EXPECT_EQ(controller->exportSpinner(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(out.U8("L.html")));
 }
 
 TEST_F(ExportDialogTest, SuccessfulExportRemovesTheProgressWindowToo)

@@ -377,6 +377,20 @@ TEST_F(WindowCommandsTest, ExportItemsStartTheDialogForTheirFormat)
     exporter->savePanel()->reject();
 }
 
+TEST_F(WindowCommandsTest, WebPageItemStartsTheHtmlDialog)
+{
+    QAction* html = menus->findAction(QStringLiteral("actionExport:"), 0);
+    ASSERT_NE(html, nullptr);
+    EXPECT_EQ(html->text(), QStringLiteral("Export as Web Page..."));
+    EXPECT_TRUE(commands->validateMenuItem(html));
+    html->trigger();
+    ExportController* exporter = window->exportController();
+    ASSERT_NE(exporter->savePanel(), nullptr);
+    EXPECT_EQ(exporter->exportType(), kExportHTML);
+    EXPECT_EQ(exporter->savePanel()->defaultSuffix(), QStringLiteral("html"));
+    exporter->savePanel()->reject();
+}
+
 TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
 {
     CVantricaSidePageSorter* sorter = window->pageSorter();
