@@ -6,7 +6,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(path bin/Uninstall share/locale/fr/LC_MESSAGES/vantrica.mo share/vantrica/Pen-cursor.png share/vantrica/icon_link.png)
+foreach(path bin/Uninstall share/locale/fr/LC_MESSAGES/vantrica.mo share/vantrica/Pen-cursor.png share/vantrica/icon_link.png
+    share/vantrica/Data/coredrawing.xml share/vantrica/Data/images/header_logo.gif)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "missing from the installation: ${path}")
   endif()
