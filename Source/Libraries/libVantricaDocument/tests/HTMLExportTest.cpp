@@ -510,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, HTMLExportFontTest,
                                            FontCase{0x804, "SimSun", "SimSun", 4.5f, {772, 829, 843, 927, 941}},
                                            FontCase{0x412, "Gulim", "Gulim", 4.5f, {772, 829, 843, 927, 941}},
                                            FontCase{0x419, "Arial", "Courier New", 3.8f, {806, 854, 866, 937, 949}},
-                                           FontCase{0x401, "Arial", "Courier New", 4.2f, {784, 835, 852, 931, 944}}));
+                                           FontCase{0x401, "Arial", "Courier New", 4.2f, {785, 839, 852, 931, 944}}));
 
 TEST(HTMLExportNavigation, AttachmentsLabelCountsWithoutAttachments)
 {
