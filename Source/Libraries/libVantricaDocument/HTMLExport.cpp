@@ -16,6 +16,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -42,45 +45,63 @@ bool IsPlainName(const CAtlString& name)
 }
 
 // The last component of the name that names neither the folder nor its
-// parent, split at either kind of slash, made legal.
+// parent, split at either kind of slash, made legal. Each component is
+// looked at once, however long the name.
 CAtlString LastPlainComponent(const CAtlString& displayName)
 {
-    CAtlString name = displayName;
-    name.Replace(u'\\', u'/');
-    while (!name.IsEmpty()) {
-        const int slash = name.ReverseFind(u'/');
-        const CAtlString component = COrvelFilePath::MakeNameLegal(name.Mid(slash + 1));
+    const std::u16string_view name(displayName.GetString(), static_cast<size_t>(displayName.GetLength()));
+    size_t end = name.size();
+    while (end > 0) {
+        const size_t slash = name.find_last_of(u"/\\", end - 1);
+        const size_t begin = slash == std::u16string_view::npos ? 0 : slash + 1;
+        const std::u16string_view part = name.substr(begin, end - begin);
+        const CAtlString component =
+            COrvelFilePath::MakeNameLegal(CAtlString(part.data(), static_cast<int>(part.size())));
         if (IsPlainName(component))
             return component;
-        if (slash < 0)
+        if (slash == std::u16string_view::npos)
             break;
-        name = name.Left(slash);
+        end = slash;
     }
     return CAtlString(kUnnamedAttachment);
 }
 
-bool IsTaken(const CAtlArray<CAtlString>& taken, const CAtlString& name)
+// The names taken in the export folder, compared without regard to case
+// (the export may be carried to a disk that ignores it).
+class CTakenNames
 {
-    for (size_t i = 0; i < taken.GetCount(); ++i)
-        if (taken[i].CompareNoCase(name) == 0)
-            return true;
-    return false;
-}
+public:
+    void Take(const CAtlString& name) { m_taken.insert(Folded(name)); }
 
-// name, or name(1).ext, name(2).ext... the first that is not taken.
-CAtlString UniqueName(const CAtlArray<CAtlString>& taken, const CAtlString& name)
-{
-    if (!IsTaken(taken, name))
-        return name;
-    const int dot = name.ReverseFind(u'.');
-    const CAtlString stem = dot > 0 ? name.Left(dot) : name;
-    const CAtlString extension = dot > 0 ? name.Mid(dot) : CAtlString();
-    for (UINT n = 1;; ++n) {
-        CAtlString numbered = stem + u"(" + CAtlString(IntegerText(n).c_str()) + u")" + extension;
-        if (!IsTaken(taken, numbered))
-            return numbered;
+    // name, or name(1).ext, name(2).ext... the first that is not taken, now
+    // taken. Numbering goes on where the last copy of the same name stopped.
+    CAtlString TakeUnique(const CAtlString& name)
+    {
+        const std::u16string folded = Folded(name);
+        if (m_taken.insert(folded).second)
+            return name;
+        const int dot = name.ReverseFind(u'.');
+        const CAtlString stem = dot > 0 ? name.Left(dot) : name;
+        const CAtlString extension = dot > 0 ? name.Mid(dot) : CAtlString();
+        UINT& number = m_nextNumber[folded];
+        for (;;) {
+            const CAtlString numbered = stem + u"(" + CAtlString(IntegerText(++number).c_str()) + u")" + extension;
+            if (m_taken.insert(Folded(numbered)).second)
+                return numbered;
+        }
     }
-}
+
+private:
+    static std::u16string Folded(const CAtlString& name)
+    {
+        CAtlString lower = name;
+        lower.MakeLower();
+        return std::u16string(lower.GetString(), static_cast<size_t>(lower.GetLength()));
+    }
+
+    std::unordered_set<std::u16string> m_taken;
+    std::unordered_map<std::u16string, UINT> m_nextNumber;
+};
 
 HRESULT ReplaceFile(const COrvelFilePath& target, const CAtlStringA& text)
 {
@@ -234,11 +255,11 @@ void MakeAttachmentCopyNames(IAttachmentsModel* attachments, const CAtlString& b
     names.RemoveAll();
     if (attachments == nullptr)
         return;
-    CAtlArray<CAtlString> taken;
-    taken.Add(base + u".svg");
+    CTakenNames taken;
+    taken.Take(base + u".svg");
     for (const char16_t* name : kDataScripts)
-        taken.Add(CAtlString(name));
-    taken.Add(CAtlString(kImagesFolder));
+        taken.Take(CAtlString(name));
+    taken.Take(CAtlString(kImagesFolder));
     CAtlArray<tagATTACHMENT_ID> ids;
     attachments->GetAttachmentIDs(ids);
     for (size_t i = 0; i < ids.GetCount(); ++i) {
@@ -246,8 +267,7 @@ void MakeAttachmentCopyNames(IAttachmentsModel* attachments, const CAtlString& b
         CAtlString name;
         if (SUCCEEDED(attachments->GetAttachmentInfo(ids[i], &info)) && info != nullptr &&
             info->GetAttachmentType() == ATTACHMENT_FILE_COPY) {
-            name = UniqueName(taken, LastPlainComponent(info->GetDisplayName()));
-            taken.Add(name);
+            name = taken.TakeUnique(LastPlainComponent(info->GetDisplayName()));
         }
         names.Add(name);
     }

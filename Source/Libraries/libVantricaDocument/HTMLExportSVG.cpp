@@ -82,6 +82,26 @@ CAtlString PageTitle(INotePageModel* page, UINT number, const CAtlArray<CAtlStri
     return title;
 }
 
+// Calls write with every page and its number from 1, in display order, up
+// to the first failure, which it answers.
+template <typename Write>
+HRESULT ForEachPage(IPageListModel* pages, Write write)
+{
+    if (pages == nullptr)
+        return E_POINTER;
+    CAtlArray<tagPAGEID> ids;
+    pages->GetPageIDs(ids);
+    for (UINT i = 0; i < ids.GetCount(); ++i) {
+        INotePageModel* page = pages->GetPageModel(ids[i]);
+        if (page == nullptr)
+            return E_UNEXPECTED;
+        const HRESULT hr = write(page, i + 1);
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
 // The width the factor gives a text of the navigation bar, in single
 // precision, truncated.
 int TextWidth(const CAtlString& text)
@@ -142,29 +162,18 @@ HRESULT WriteSVGHeaderToSVGFile(IORVELXMLWriter* writer)
 HRESULT WriteAllPageTitlesToSVG(IORVELXMLWriter* writer, IPageListModel* pages, const CAtlArray<CAtlString>& texts,
                                 bool rightToLeft)
 {
-    if (pages == nullptr)
-        return E_POINTER;
-    CAtlArray<tagPAGEID> ids;
-    pages->GetPageIDs(ids);
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
-        INotePageModel* page = pages->GetPageModel(ids[i]);
-        if (page == nullptr)
-            return E_UNEXPECTED;
-        const UINT number = i + 1;
-        HRESULT hr =
+    return ForEachPage(pages, [&](INotePageModel* page, UINT number) {
+        const HRESULT hr =
             WriteBlock(writer, FormatTemplate(csSVGPageTitle_G,
                                               {Number(number), TextFont(),
                                                HTMLExportText::XMLText(PageTitle(page, number, texts, rightToLeft))}));
         if (FAILED(hr))
             return hr;
-        hr = WriteBlock(writer,
-                        FormatTemplate(csSVGThumbTitle_G,
-                                       {Number(number), FixedFont(),
-                                        HTMLExportText::XMLText(ShortenPageName(page, number, texts, rightToLeft))}));
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+        return WriteBlock(writer,
+                          FormatTemplate(csSVGThumbTitle_G,
+                                         {Number(number), FixedFont(),
+                                          HTMLExportText::XMLText(ShortenPageName(page, number, texts, rightToLeft))}));
+    });
 }
 
 HRESULT WriteAllAttachmentNamesToSVG(IORVELXMLWriter* writer, IAttachmentsModel* attachments)
@@ -214,23 +223,17 @@ HRESULT WriteAllPagesToSVGFile(IORVELXMLWriter* writer, IPageListModel* pages)
     if (pages == nullptr)
         return E_POINTER;
     HRESULT hr = WriteBlock(writer, csSVGPageClipStart_G);
+    if (SUCCEEDED(hr))
+        hr = ForEachPage(pages, [&](INotePageModel* page, UINT number) {
+            HRESULT written = WriteBlock(writer, FormatTemplate(csSVGBeginPageGroup_G, {Number(number)}));
+            if (SUCCEEDED(written))
+                written = page->WritePageToXML(writer, XSAVE_EXPORT, static_cast<LONG>(number));
+            if (SUCCEEDED(written))
+                written = WriteBlock(writer, csSVGEndPageGroup_G);
+            return written;
+        });
     if (FAILED(hr))
         return hr;
-    CAtlArray<tagPAGEID> ids;
-    pages->GetPageIDs(ids);
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
-        INotePageModel* page = pages->GetPageModel(ids[i]);
-        if (page == nullptr)
-            return E_UNEXPECTED;
-        const UINT number = i + 1;
-        hr = WriteBlock(writer, FormatTemplate(csSVGBeginPageGroup_G, {Number(number)}));
-        if (SUCCEEDED(hr))
-            hr = page->WritePageToXML(writer, XSAVE_EXPORT, static_cast<LONG>(number));
-        if (SUCCEEDED(hr))
-            hr = WriteBlock(writer, csSVGEndPageGroup_G);
-        if (FAILED(hr))
-            return hr;
-    }
     return WriteBlock(writer, csSVGPageClipEnd_G);
 }
 

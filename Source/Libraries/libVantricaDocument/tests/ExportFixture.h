@@ -24,6 +24,7 @@ struct ToolRun
     bool started = false;
     int exitStatus = -1;
     std::string out;
+    std::string errors;
 };
 
 inline ToolRun RunTool(const std::vector<std::string>& arguments)
@@ -34,17 +35,17 @@ inline ToolRun RunTool(const std::vector<std::string>& arguments)
     argv.push_back(nullptr);
     ToolRun run;
     gchar* out = nullptr;
+    gchar* errors = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    run.started = g_spawn_sync(nullptr, argv.data(), nullptr,
-                               static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
-                               nullptr, &out, nullptr, &status, &error) != FALSE;
+    run.started = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out, &errors,
+                               &status, &error) != FALSE;
     if (error != nullptr)
         g_error_free(error);
-    if (out != nullptr) {
-        run.out = out;
-        g_free(out);
-    }
+    run.out = out != nullptr ? out : "";
+    run.errors = errors != nullptr ? errors : "";
+    g_free(out);
+    g_free(errors);
     run.exitStatus = run.started && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
 }

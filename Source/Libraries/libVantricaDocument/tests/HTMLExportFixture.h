@@ -1,7 +1,7 @@
 // Documents exported as HTML, and the outside tools that read the export
-// back: xmllint for the page and the SVG document, node for their scripts,
-// rsvg-convert for the SVG's drawing. The export reads the resources the
-// program ships, from the source tree.
+// back (RunTool): xmllint for the page and the SVG document, node for their
+// scripts, rsvg-convert for the SVG's drawing. The export reads the
+// resources the program ships, from the source tree.
 #pragma once
 
 #include "libVantricaDocument/AttachmentsController.h"
@@ -40,37 +40,6 @@ inline void EnglishTexts(CAtlArray<CAtlString>& texts)
           u"To view this page you need an SVG viewer. There is currently no Adobe SVG Viewer available for your "
           u"browser."})
         texts.Add(CAtlString(text));
-}
-
-// An outside tool's exit status and everything it wrote, both streams.
-struct ToolOutput
-{
-    int exitStatus = -1;
-    std::string out;
-    std::string errors;
-};
-
-inline ToolOutput RunToolWithErrors(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ToolOutput run;
-    gchar* out = nullptr;
-    gchar* errors = nullptr;
-    gint status = 0;
-    GError* error = nullptr;
-    const bool started = g_spawn_sync(nullptr, argv.data(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, &out,
-                                      &errors, &status, &error) != FALSE;
-    if (error != nullptr)
-        g_error_free(error);
-    run.out = out != nullptr ? out : "";
-    run.errors = errors != nullptr ? errors : "";
-    g_free(out);
-    g_free(errors);
-    run.exitStatus = started && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
 }
 
 class HTMLExportTest : public ExportDocumentTest
@@ -150,7 +119,7 @@ protected:
             "  process.stdout.write(name + '=' + text + '\\n');\n"
             "}\n";
         EXPECT_TRUE(scratch.Write("script.js", prelude + script + "\n" + report + "\n"));
-        const ToolOutput run = RunToolWithErrors({"node", scratch.U8("script.js")});
+        const ToolRun run = RunTool({"node", scratch.U8("script.js")});
         EXPECT_EQ(run.exitStatus, 0) << "node (scripts/install-deps installs nodejs) failed: " << run.errors;
         return run.out;
     }

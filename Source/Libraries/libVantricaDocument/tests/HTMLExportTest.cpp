@@ -157,7 +157,7 @@ TEST_F(HTMLExportFilesTest, PageLineByLine)
     const std::string page = scratch.Read("Lesson.html");
     EXPECT_EQ(Lines(page), expected);
     EXPECT_EQ(page.back(), '\n');
-    const ToolOutput lint = RunToolWithErrors({"xmllint", "--html", "--noout", scratch.U8("Lesson.html")});
+    const ToolRun lint = RunTool({"xmllint", "--html", "--noout", scratch.U8("Lesson.html")});
     EXPECT_EQ(lint.exitStatus, 0) << "xmllint (libxml2-utils) is needed";
     EXPECT_EQ(lint.errors, "");
 }
@@ -170,7 +170,7 @@ TEST_F(HTMLExportFilesTest, PageScriptsReadBackTheTextsAndTheHostileName)
     texts[kHTMLTextDownloadNow] = Wide("Jetzt \"laden\"?\n</script><!--");
     ASSERT_EQ(Export(base + ".html"), S_OK);
     const std::string page = scratch.Read(base + ".html");
-    const ToolOutput lint = RunToolWithErrors({"xmllint", "--html", "--noout", scratch.U8(base + ".html")});
+    const ToolRun lint = RunTool({"xmllint", "--html", "--noout", scratch.U8(base + ".html")});
     EXPECT_EQ(lint.exitStatus, 0);
     EXPECT_EQ(lint.errors, "");
 
@@ -283,7 +283,7 @@ TEST_F(HTMLExportFilesTest, SvgPassesXmllintAndScriptsKeepHostileNames)
     ASSERT_EQ(Export(base + ".html"), S_OK);
 
     const std::string path = scratch.U8(base + "/" + base + ".svg");
-    const ToolOutput lint = RunToolWithErrors({"xmllint", "--noout", "--nonet", path});
+    const ToolRun lint = RunTool({"xmllint", "--noout", "--nonet", path});
     EXPECT_EQ(lint.exitStatus, 0) << "xmllint (libxml2-utils) is needed: " << lint.errors;
     EXPECT_EQ(lint.errors, "");
     const std::string text = ReadWhole(path);
@@ -631,8 +631,8 @@ TEST_F(HTMLExportFilesTest, RsvgDrawsThePageAsTheImageExportDoesInsideTheClip)
     ASSERT_EQ(Export("Lesson.html"), S_OK);
     ASSERT_EQ(Page(0)->SaveToImage(COrvelFilePath(Wide(scratch.U8("page.png"))), 800, 600, false), S_OK);
 
-    const ToolOutput render = RunToolWithErrors({"rsvg-convert", "--width", "1000", "--height", "600", "--output",
-                                                 scratch.U8("svg.png"), scratch.U8("Lesson/Lesson.svg")});
+    const ToolRun render = RunTool({"rsvg-convert", "--width", "1000", "--height", "600", "--output",
+                                    scratch.U8("svg.png"), scratch.U8("Lesson/Lesson.svg")});
     ASSERT_EQ(render.exitStatus, 0) << "rsvg-convert (librsvg2-bin) is needed: " << render.errors;
     const Picture page(scratch.U8("page.png"));
     const Picture svg(scratch.U8("svg.png"));
