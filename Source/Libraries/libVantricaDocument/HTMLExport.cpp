@@ -1,5 +1,6 @@
 #include "libVantricaDocument/HTMLExport.h"
 
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
@@ -11,6 +12,7 @@
 #include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/HTMLExportTemplates.h"
 #include "libVantricaDocument/HTMLExportText.h"
+#include "libVantricaDocument/HTMLExportWalk.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
@@ -260,43 +262,30 @@ void MakeAttachmentCopyNames(IAttachmentsModel* attachments, const CAtlString& b
     for (const char16_t* name : kDataScripts)
         taken.Take(CAtlString(name));
     taken.Take(CAtlString(kImagesFolder));
-    CAtlArray<tagATTACHMENT_ID> ids;
-    attachments->GetAttachmentIDs(ids);
-    for (size_t i = 0; i < ids.GetCount(); ++i) {
-        IPublicAttachmentInfo* info = nullptr;
-        CAtlString name;
-        if (SUCCEEDED(attachments->GetAttachmentInfo(ids[i], &info)) && info != nullptr &&
-            info->GetAttachmentType() == ATTACHMENT_FILE_COPY) {
-            name = taken.TakeUnique(LastPlainComponent(info->GetDisplayName()));
-        }
-        names.Add(name);
-    }
+    IgnoreResult(ForEachAttachment(attachments,
+                                   [&](const tagATTACHMENT_ID&, IPublicAttachmentInfo* info, UINT) {
+                                       names.Add(info->GetAttachmentType() == ATTACHMENT_FILE_COPY
+                                                     ? taken.TakeUnique(LastPlainComponent(info->GetDisplayName()))
+                                                     : CAtlString());
+                                       return S_OK;
+                                   }),
+                 "an attachment the model cannot describe fails the writing steps that follow");
 }
 
 HRESULT WriteOutAttachments(IAttachmentsModel* attachments, const COrvelDirectoryPath& folder,
                             const CAttachmentCopyNames& copyNames)
 {
-    if (attachments == nullptr)
-        return E_POINTER;
-    CAtlArray<tagATTACHMENT_ID> ids;
-    attachments->GetAttachmentIDs(ids);
-    for (size_t i = 0; i < ids.GetCount(); ++i) {
-        IPublicAttachmentInfo* info = nullptr;
-        if (FAILED(attachments->GetAttachmentInfo(ids[i], &info)) || info == nullptr)
-            return E_UNEXPECTED;
+    return ForEachAttachment(attachments, [&](const tagATTACHMENT_ID& id, IPublicAttachmentInfo* info, UINT index) {
         if (info->GetAttachmentType() != ATTACHMENT_FILE_COPY)
-            continue;
-        if (i >= copyNames.GetCount() || copyNames[i].IsEmpty())
+            return S_OK;
+        if (index >= copyNames.GetCount() || copyNames[index].IsEmpty())
             return E_INVALIDARG;
-        const COrvelFilePath target = folder.CreateFilePath(copyNames[i]);
+        const COrvelFilePath target = folder.CreateFilePath(copyNames[index]);
         // The name was made plain; a path that still left the folder is refused.
         if (target.IsEmptyPath() || !target.GetDirectoryPath().IsEqualPath(folder))
             return E_INVALIDARG;
-        const HRESULT hr = CopyAttachment(attachments, ids[i], info->GetSize(), target);
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+        return CopyAttachment(attachments, id, info->GetSize(), target);
+    });
 }
 
 HRESULT WriteHTMLPagetoFile(IORVELXMLWriter* writer, const CAtlString& base, const char* version,

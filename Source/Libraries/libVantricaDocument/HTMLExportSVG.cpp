@@ -7,6 +7,7 @@
 #include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/HTMLExportTemplates.h"
 #include "libVantricaDocument/HTMLExportText.h"
+#include "libVantricaDocument/HTMLExportWalk.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
@@ -80,26 +81,6 @@ CAtlString PageTitle(INotePageModel* page, UINT number, const CAtlArray<CAtlStri
         title = Text(texts, kHTMLTextPage) + u" " + numberText + u": " + name;
     }
     return title;
-}
-
-// Calls write with every page and its number from 1, in display order, up
-// to the first failure, which it answers.
-template <typename Write>
-HRESULT ForEachPage(IPageListModel* pages, Write write)
-{
-    if (pages == nullptr)
-        return E_POINTER;
-    CAtlArray<tagPAGEID> ids;
-    pages->GetPageIDs(ids);
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
-        INotePageModel* page = pages->GetPageModel(ids[i]);
-        if (page == nullptr)
-            return E_UNEXPECTED;
-        const HRESULT hr = write(page, i + 1);
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
 }
 
 // The width the factor gives a text of the navigation bar, in single
@@ -178,23 +159,13 @@ HRESULT WriteAllPageTitlesToSVG(IORVELXMLWriter* writer, IPageListModel* pages, 
 
 HRESULT WriteAllAttachmentNamesToSVG(IORVELXMLWriter* writer, IAttachmentsModel* attachments)
 {
-    if (attachments == nullptr)
-        return E_POINTER;
-    CAtlArray<tagATTACHMENT_ID> ids;
-    attachments->GetAttachmentIDs(ids);
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
-        IPublicAttachmentInfo* info = nullptr;
-        if (FAILED(attachments->GetAttachmentInfo(ids[i], &info)) || info == nullptr)
-            return E_UNEXPECTED;
+    return ForEachAttachment(attachments, [&](const tagATTACHMENT_ID&, IPublicAttachmentInfo* info, UINT index) {
         if (info->GetAttachmentType() == ATTACHMENT_SHORTCUT)
-            continue;
-        const HRESULT hr =
-            WriteBlock(writer, FormatTemplate(csSVGAttachTitle_G, {Number(i + 1), TextFont(),
-                                                                   HTMLExportText::XMLText(info->GetDisplayName())}));
-        if (FAILED(hr))
-            return hr;
-    }
-    return S_OK;
+            return S_OK;
+        return WriteBlock(
+            writer, FormatTemplate(csSVGAttachTitle_G,
+                                   {Number(index + 1), TextFont(), HTMLExportText::XMLText(info->GetDisplayName())}));
+    });
 }
 
 HRESULT WriteProjectNameToSVG(IORVELXMLWriter* writer, const CAtlString& base)
@@ -242,36 +213,37 @@ HRESULT WriteDynamicECMAToSVGFile(IORVELXMLWriter* writer, IPageListModel* pages
 {
     if (pages == nullptr || attachments == nullptr)
         return E_POINTER;
-    CAtlArray<tagATTACHMENT_ID> ids;
-    attachments->GetAttachmentIDs(ids);
+    const UINT count = attachments->GetNumberOfAttachments();
     std::string script = csSVGBeginScript_G;
-    script += FormatTemplate(csSVGNumPageAttach, {Number(pages->GetNumberOfPages()), Number(ids.GetCount())});
+    script += FormatTemplate(csSVGNumPageAttach, {Number(pages->GetNumberOfPages()), Number(count)});
     const tagNAVBAR_POSITIONS positions = CalculateNavBarPositions(texts);
     script += FormatTemplate(csSVGNavBar_G,
                              {Number(positions.normalX), Number(positions.separator1X), Number(positions.slideX),
                               Number(positions.separator2X), Number(positions.attachmentsX)});
-    if (ids.GetCount() != 0)
-        script += FormatTemplate(csSVGAttachArrayNew_G, {Number(ids.GetCount())});
-    for (UINT i = 0; i < ids.GetCount(); ++i) {
-        IPublicAttachmentInfo* info = nullptr;
-        if (FAILED(attachments->GetAttachmentInfo(ids[i], &info)) || info == nullptr)
-            return E_UNEXPECTED;
-        switch (info->GetAttachmentType()) {
-        case ATTACHMENT_FILE_COPY:
-            // The link leads to the copy, whose name may differ from the
-            // display name (see MakeAttachmentCopyNames).
-            if (i >= copyNames.GetCount() || copyNames[i].IsEmpty())
-                return E_INVALIDARG;
-            script += FormatTemplate(csSVGAttachArrayLine_G, {Number(i), HTMLExportText::ScriptString(copyNames[i])});
-            break;
-        case ATTACHMENT_URL:
-            script += FormatTemplate(csSVGAttachArrayLink_G,
-                                     {Number(i), HTMLExportText::ScriptString(info->GetDisplayName())});
-            break;
-        default:
-            break;
-        }
-    }
+    if (count != 0)
+        script += FormatTemplate(csSVGAttachArrayNew_G, {Number(count)});
+    const HRESULT hr =
+        ForEachAttachment(attachments, [&](const tagATTACHMENT_ID&, IPublicAttachmentInfo* info, UINT index) {
+            switch (info->GetAttachmentType()) {
+            case ATTACHMENT_FILE_COPY:
+                // The link leads to the copy, whose name may differ from
+                // the display name (see MakeAttachmentCopyNames).
+                if (index >= copyNames.GetCount() || copyNames[index].IsEmpty())
+                    return E_INVALIDARG;
+                script += FormatTemplate(csSVGAttachArrayLine_G,
+                                         {Number(index), HTMLExportText::ScriptString(copyNames[index])});
+                break;
+            case ATTACHMENT_URL:
+                script += FormatTemplate(csSVGAttachArrayLink_G,
+                                         {Number(index), HTMLExportText::ScriptString(info->GetDisplayName())});
+                break;
+            default:
+                break;
+            }
+            return S_OK;
+        });
+    if (FAILED(hr))
+        return hr;
     script += csSVGEndScript_G;
     return WriteBlock(writer, script);
 }
