@@ -21,6 +21,31 @@ COLORREF COLORREFFromCalibratedColor(const QColor& colour)
     return component(rgb.redF()) | component(rgb.greenF()) << 8 | component(rgb.blueF()) << 16;
 }
 
+namespace {
+
+class CColorPanelHelperChooser : public IColorChooser
+{
+public:
+    COLORREF colorPanelForApplication(QApplication*, COLORREF colour, const QString& okCaption,
+                                      const QString& cancelCaption) override
+    {
+        return ColorPanelHelper::colorPanelForApplication(colour, okCaption, cancelCaption);
+    }
+    std::unique_ptr<IColorChooserSheet> colorPanelForApplicationAsSheet(QApplication*, COLORREF colour,
+                                                                        const QString& okCaption,
+                                                                        const QString& cancelCaption) override
+    {
+        return ColorPanelHelper::colorPanelForApplicationAsSheet(colour, okCaption, cancelCaption);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<IColorChooser> CreateColorChooser()
+{
+    return std::make_unique<CColorPanelHelperChooser>();
+}
+
 COLORREF ColorPanelHelper::colorPanelForApplication(COLORREF colour, const QString& okCaption,
                                                     const QString& cancelCaption)
 {

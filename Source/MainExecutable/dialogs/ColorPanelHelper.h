@@ -21,6 +21,7 @@
 
 #include <memory>
 
+class QApplication;
 class QColorDialog;
 class QPushButton;
 
@@ -38,7 +39,37 @@ protected:
     ~IColorPanelParent() = default;
 };
 
-class ColorPanelHelper
+// A chooser in the sheet form as its caller keeps it.
+class IColorChooserSheet
+{
+public:
+    virtual ~IColorChooserSheet() = default;
+    virtual void setParent(IColorPanelParent* parent) = 0;
+    // Shows the chooser; it tells its parent when it ends.
+    virtual void showColors() = 0;
+    // The chosen colour after OK, the colour it was made with otherwise.
+    virtual COLORREF getSelectedColor() const = 0;
+};
+
+// The chooser's two forms as the properties window's colour panel runs
+// them, so that a test can stand in for the chooser.
+class IColorChooser
+{
+public:
+    virtual ~IColorChooser() = default;
+    virtual COLORREF colorPanelForApplication(QApplication* application, COLORREF colour, const QString& okCaption,
+                                              const QString& cancelCaption) = 0;
+    virtual std::unique_ptr<IColorChooserSheet> colorPanelForApplicationAsSheet(QApplication* application,
+                                                                                COLORREF colour,
+                                                                                const QString& okCaption,
+                                                                                const QString& cancelCaption) = 0;
+};
+
+// ColorPanelHelper's forms. The application is not needed: Qt has one, and
+// the chooser shows itself over its active window.
+std::unique_ptr<IColorChooser> CreateColorChooser();
+
+class ColorPanelHelper : public IColorChooserSheet
 {
 public:
     // Who uses the chooser, and so how OK and Cancel end it.
@@ -57,20 +88,20 @@ public:
     ColorPanelHelper(COLORREF colour, const QString& okCaption, const QString& cancelCaption, eCallerType callerType);
     // A chooser that no caller type ends: colour 0xFFFFFFFE, "OK" and "Cancel".
     ColorPanelHelper();
-    ~ColorPanelHelper();
+    ~ColorPanelHelper() override;
     ColorPanelHelper(const ColorPanelHelper&) = delete;
     ColorPanelHelper& operator=(const ColorPanelHelper&) = delete;
 
-    void setParent(IColorPanelParent* parent) { m_pParent = parent; }
+    void setParent(IColorPanelParent* parent) override { m_pParent = parent; }
     // Shows the chooser and returns when it has ended.
-    void showColors();
+    void showColors() override;
 
     // Whether the chooser ended with OK.
     bool hasSelectedColor() const { return m_bOK; }
     // The dialog's current colour: 0xFFFFFFFF while it is on the clear colour.
     COLORREF selectedColor() const;
     // The colour it was made with, or the chosen one after a sheet's OK.
-    COLORREF getSelectedColor() const { return m_selectedColor; }
+    COLORREF getSelectedColor() const override { return m_selectedColor; }
 
     // The buttons' actions.
     void okClicked();

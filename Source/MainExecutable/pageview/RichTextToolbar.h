@@ -9,9 +9,9 @@
 // keeps the focus, except while the list of a combo box is open.
 #pragma once
 
+#include "dialogs/FontSizeList.h"
 #include "drawing/CharFormat2.h"
 #include "pageview/ColorPanel.h"
-#include "pageview/FontSizeList.h"
 #include "pageview/VantricaRichEditCtrl.h"
 
 #include <QPointer>

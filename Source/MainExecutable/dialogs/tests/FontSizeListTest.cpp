@@ -1,4 +1,4 @@
-#include "pageview/FontSizeList.h"
+#include "dialogs/FontSizeList.h"
 
 #include <gtest/gtest.h>
 
