@@ -2,9 +2,9 @@
 
 #include "annotations/AnnProp.h"
 #include "dialogs/ColorPopup.h"
+#include "dialogs/ControlDrawing.h"
 #include "dialogs/DialogConverters.h"
 #include "dialogs/MacPropertyDialog.h"
-#include "dialogs/PanelDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
@@ -101,10 +101,10 @@ void ColorView::mousePressEvent(QMouseEvent* event)
 
 void ColorView::paintEvent(QPaintEvent*)
 {
-    PanelDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
-        const KXSolidBrush background(PanelDrawing::WindowBackgroundColor(*this));
+    ControlDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
+        const KXSolidBrush background(ControlDrawing::WindowBackgroundColor(*this));
         IgnoreResult(context.FillRectangle(&background, 0, 0, width(), height()), kPaintingGoesOn);
-        const KXSolidBrush selection(PanelDrawing::SelectionColor(*this));
+        const KXSolidBrush selection(ControlDrawing::SelectionColor(*this));
         const KXPen outline(Color(kOpaqueBlack), 1.0f);
         for (int row = 0; row < numberOfRows(); ++row) {
             for (int column = 0; column < m_iNumColumns; ++column) {
@@ -117,8 +117,8 @@ void ColorView::paintEvent(QPaintEvent*)
                 IgnoreResult(context.DrawRectangle(&outline, x + 3, y + 3, kCellSize - 6, kCellSize - 6),
                              kPaintingGoesOn);
                 const KXSolidBrush swatch(OpaqueFromCOLORREF(getColorFromIndex(cell)));
-                IgnoreResult(context.FillRectangle(&swatch, RectF(static_cast<float>(x + 4), static_cast<float>(y + 4),
-                                                                  10.0f, 10.0f)),
+                IgnoreResult(context.FillRectangle(
+                                 &swatch, RectF(static_cast<float>(x + 4), static_cast<float>(y + 4), 10.0f, 10.0f)),
                              kPaintingGoesOn);
             }
         }
@@ -136,23 +136,23 @@ NoFillButton::NoFillButton(const QRect& frame, QWidget* parent) : QAbstractButto
 void NoFillButton::paintEvent(QPaintEvent*)
 {
     const QString label = m_pParent != nullptr ? m_pParent->getNoFillString() : QString();
-    PanelDrawing::PaintWidget(*this, [this, &label](KXGraphicsContext& context) {
+    ControlDrawing::PaintWidget(*this, [this, &label](KXGraphicsContext& context) {
         const int w = width();
         const int h = height();
         KXSolidBrush text{Color(kOpaqueBlack)};
         if (m_bNoFill) {
-            const KXSolidBrush selection(PanelDrawing::SelectionColor(*this));
+            const KXSolidBrush selection(ControlDrawing::SelectionColor(*this));
             IgnoreResult(context.FillRectangle(&selection, 0, 0, w, h), kPaintingGoesOn);
             IgnoreResult(text.SetColor(Color(kWhite)), kPaintingGoesOn);
         } else {
-            const KXSolidBrush background(PanelDrawing::WindowBackgroundColor(*this));
+            const KXSolidBrush background(ControlDrawing::WindowBackgroundColor(*this));
             IgnoreResult(context.FillRectangle(&background, 0, 0, w, h), kPaintingGoesOn);
             const KXPen frame(Color(kOpaqueBlack), 1.0f);
             IgnoreResult(context.DrawRectangle(&frame, 0, 0, w, h), kPaintingGoesOn);
         }
         const KXFont font(kNoFillFace, kNoFillFontSize);
-        const CAtlString fitted = ConvertFromNSStringToCAtlString(
-            CMacPropertyDialog::makeStringFit(label, font, QRectF(0.0, 0.0, w, h)));
+        const CAtlString fitted =
+            ConvertFromNSStringToCAtlString(CMacPropertyDialog::makeStringFit(label, font, QRectF(0.0, 0.0, w, h)));
         IgnoreResult(context.DrawString(fitted.GetString(), fitted.GetLength(), &font,
                                         PointF(kNoFillTextLeft, kNoFillTextTop), &text),
                      kPaintingGoesOn);
@@ -216,7 +216,7 @@ QPushButton* ColorPropertyPanel::createMoreButton(int x, void (ColorPropertyPane
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setUnderline(true);
     button->setFont(font);
-    button->setGeometry(PanelDrawing::FrameFromBottomLeft(x, 0, kButtonWidth, kButtonHeight, height()));
+    button->setGeometry(ControlDrawing::FrameFromBottomLeft(x, 0, kButtonWidth, kButtonHeight, height()));
     connect(button, &QPushButton::clicked, this, action);
     return button;
 }
@@ -224,10 +224,9 @@ QPushButton* ColorPropertyPanel::createMoreButton(int x, void (ColorPropertyPane
 QLabel* ColorPropertyPanel::createTitle(int x, int h, const QString& text)
 {
     QSize measured;
-    QLabel* title = PanelDrawing::CreateTitle(this, text, measured);
-    title->setGeometry(PanelDrawing::FrameFromBottomLeft(x, h - measured.height() + kTitleRaise,
-                                                         measured.width() + kTitlePadding, measured.height(),
-                                                         height()));
+    QLabel* title = ControlDrawing::CreateTitle(this, text, measured);
+    title->setGeometry(ControlDrawing::FrameFromBottomLeft(
+        x, h - measured.height() + kTitleRaise, measured.width() + kTitlePadding, measured.height(), height()));
     return title;
 }
 
@@ -238,14 +237,15 @@ void ColorPropertyPanel::addOutlineBox(int numColours, bool wide)
     m_moreButton1 = createMoreButton(kOutlineMoreLeft, &ColorPropertyPanel::onMoreButton1Clicked);
     int h = kGridBottom;
 
-    m_outlineView = new ColorView(PanelDrawing::FrameFromBottomLeft(kGridLeft, h, gridWidth, gridHeight, height()), this);
+    m_outlineView =
+        new ColorView(ControlDrawing::FrameFromBottomLeft(kGridLeft, h, gridWidth, gridHeight, height()), this);
     m_outlineView->setParentPanel(this);
     m_outlineView->setCurSelected(findCellFromColour(m_curOutlineColor));
     h += gridHeight;
 
     m_outlineTitle = createTitle(0, h, m_pWindow->getOutlineString());
     if (!wide)
-        m_separator1 = PanelDrawing::CreateRuleBesideTitle(this, *m_outlineTitle);
+        m_separator1 = ControlDrawing::CreateRuleBesideTitle(this, *m_outlineTitle);
 }
 
 void ColorPropertyPanel::addFillBox(int numColours)
@@ -256,21 +256,21 @@ void ColorPropertyPanel::addFillBox(int numColours)
     int h = kGridBottom;
 
     m_nofillButton = new NoFillButton(
-        PanelDrawing::FrameFromBottomLeft(gw + kFillLeftOffset, 0, kButtonWidth, kButtonHeight, height()), this);
+        ControlDrawing::FrameFromBottomLeft(gw + kFillLeftOffset, 0, kButtonWidth, kButtonHeight, height()), this);
     // At building only the no-fill colour itself chooses "No Fill".
     m_nofillButton->setNoFill(findCellFromColour(m_curFillColor) == kNoFillCell);
     m_nofillButton->setParentPanel(this);
     connect(m_nofillButton, &NoFillButton::clicked, this, &ColorPropertyPanel::onNoFillButtonClicked);
 
     m_fillView = new ColorView(
-        PanelDrawing::FrameFromBottomLeft(gw + kFillLeftOffset, h, m_outlineView->width(), gridHeight, height()), this);
+        ControlDrawing::FrameFromBottomLeft(gw + kFillLeftOffset, h, m_outlineView->width(), gridHeight, height()),
+        this);
     m_fillView->setParentPanel(this);
     m_fillView->setCurSelected(findCellFromColour(m_curFillColor));
     h += gridHeight;
 
-    m_separator =
-        PanelDrawing::CreateSeparator(this, PanelDrawing::FrameFromBottomLeft(gw + kFillRuleOffset, 0, 1, h, height()),
-                                      true);
+    m_separator = ControlDrawing::CreateSeparator(
+        this, ControlDrawing::FrameFromBottomLeft(gw + kFillRuleOffset, 0, 1, h, height()), true);
     m_fillTitle = createTitle(gw + kFillRuleOffset, h, m_pWindow->getFillString());
 }
 
@@ -319,9 +319,8 @@ void ColorPropertyPanel::onMoreButtonClicked(int which, COLORREF current)
     m_iMoreButtonClicked = which;
     if (m_callerAppType == kCallerModal) {
         const QPointer<ColorPropertyPanel> alive(this);
-        const COLORREF chosen = m_chooser->colorPanelForApplication(m_pWindow->getApplication(), current,
-                                                                    m_pWindow->getOKString(),
-                                                                    m_pWindow->getCancelString());
+        const COLORREF chosen = m_chooser->colorPanelForApplication(
+            m_pWindow->getApplication(), current, m_pWindow->getOKString(), m_pWindow->getCancelString());
         // The window may have gone while the chooser ran; then nobody
         // waits for the colour.
         if (!alive.isNull())

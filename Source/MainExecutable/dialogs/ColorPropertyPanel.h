@@ -102,8 +102,7 @@ public:
     // Builds the panel for the two colours (only their colour values are
     // read): both grids when wide, the outline grid alone otherwise.
     // Returns the panel's height.
-    int createColorPropertyPanel(bool wide, const CColorProp& outline, const CColorProp& fill,
-                                 IPropertyDialog* window);
+    int createColorPropertyPanel(bool wide, const CColorProp& outline, const CColorProp& fill, IPropertyDialog* window);
     // New colours from the window.
     void resetCurOutlineColor(const CColorProp& outline);
     void resetCurFillColor(const CColorProp& fill);

@@ -2,7 +2,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationManipulator.h"
-#include "dialogs/PanelDrawing.h"
+#include "dialogs/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
@@ -74,7 +74,7 @@ void ToolPickerView::mousePressEvent(QMouseEvent* event)
 
 void ToolPickerView::paintEvent(QPaintEvent*)
 {
-    PanelDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
+    ControlDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
         const KXSolidBrush white{Color(kWhite)};
         IgnoreResult(context.FillRectangle(&white, 0, 0, width(), height()), kPaintingGoesOn);
         for (int row = 0; row < numberOfRows(); ++row)

@@ -27,8 +27,7 @@ public:
     // Sets the list up over the window's variants (getToolAnnotations) with
     // the row of the current variant and the icons of the pen and
     // highlighter samples (either may be null).
-    void createToolPickerForWindow(IPropertyDialog* window, int curSelected, KXImage* penIcon,
-                                   KXImage* hiLighterIcon);
+    void createToolPickerForWindow(IPropertyDialog* window, int curSelected, KXImage* penIcon, KXImage* hiLighterIcon);
     // No row is framed, and a click on any row switches; no redraw.
     void setNoSelection() { m_iCurSelected = -1; }
     int curSelected() const { return m_iCurSelected; }

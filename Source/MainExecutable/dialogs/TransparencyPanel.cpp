@@ -2,7 +2,7 @@
 
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/XMLAnnotationHelper.h"
-#include "dialogs/PanelDrawing.h"
+#include "dialogs/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
@@ -29,8 +29,7 @@ constexpr eKXSmoothingMode kExampleSmoothing = 4;
 constexpr eKXUnit kUnitPixel = 2;
 
 // The example ellipse before it is placed and coloured.
-constexpr const char* kEllipseXML =
-    R"(<ellipse cx="20" cy="20" rx="30" ry="12" stroke="#000000" stroke-width="1"/>)";
+constexpr const char* kEllipseXML = R"(<ellipse cx="20" cy="20" rx="30" ry="12" stroke="#000000" stroke-width="1"/>)";
 
 // One ellipse of an example: where its edges lie in the cell, and its fill.
 struct tagEXAMPLE_ELLIPSE
@@ -117,8 +116,8 @@ void TransparencyView::mousePressEvent(QMouseEvent* event)
 
 void TransparencyView::paintEvent(QPaintEvent*)
 {
-    PanelDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
-        const KXSolidBrush background(PanelDrawing::WindowBackgroundColor(*this));
+    ControlDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
+        const KXSolidBrush background(ControlDrawing::WindowBackgroundColor(*this));
         IgnoreResult(context.FillRectangle(&background, 0, 0, width(), height()), kPaintingGoesOn);
         for (int i = 0; i < m_iNumColumns; ++i)
             drawTransparencyExampleAtIndex(context, i);
@@ -130,11 +129,11 @@ void TransparencyView::drawTransparencyExampleAtIndex(KXGraphicsContext& context
     const int side = height();
     const QRect cell(index * side, 0, side, side);
     if (index == m_iCurSelected) {
-        const KXSolidBrush selection(PanelDrawing::SelectionColor(*this));
+        const KXSolidBrush selection(ControlDrawing::SelectionColor(*this));
         IgnoreResult(context.FillRectangle(&selection, cell.x(), cell.y(), cell.width(), cell.height()),
                      kPaintingGoesOn);
         const QRect inside = cell.adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
-        const KXSolidBrush background(PanelDrawing::WindowBackgroundColor(*this));
+        const KXSolidBrush background(ControlDrawing::WindowBackgroundColor(*this));
         IgnoreResult(context.FillRectangle(&background, inside.x(), inside.y(), inside.width(), inside.height()),
                      kPaintingGoesOn);
     }
@@ -144,9 +143,9 @@ void TransparencyView::drawTransparencyExampleAtIndex(KXGraphicsContext& context
         return;
     }
     // A step without a picture (the caller gave fewer) stays empty.
-    KXImage* picture =
-        static_cast<size_t>(index) < m_pTransparencyImages.size() ? m_pTransparencyImages[static_cast<size_t>(index)]
-                                                                  : nullptr;
+    KXImage* picture = static_cast<size_t>(index) < m_pTransparencyImages.size()
+                           ? m_pTransparencyImages[static_cast<size_t>(index)]
+                           : nullptr;
     if (picture == nullptr)
         return;
     const auto pw = static_cast<int>(picture->GetWidth());
@@ -207,23 +206,23 @@ int TransparencyPanel::createTransparencyPanel(bool wide, int transparency, IPro
 
     // The title sets the height, which the layout from the bottom needs.
     QSize measured;
-    m_title = PanelDrawing::CreateTitle(this, window->getTransparencyString(), measured);
+    m_title = ControlDrawing::CreateTitle(this, window->getTransparencyString(), measured);
     const int titleBottom = side + kTitleGap;
     const int panelHeight = titleBottom + measured.height();
     // The top-left corner stays where the window put it.
     resize(width(), panelHeight);
 
     m_transparencyView =
-        new TransparencyView(PanelDrawing::FrameFromBottomLeft(kRowLeft, 0, rowWidth, side, panelHeight), this);
+        new TransparencyView(ControlDrawing::FrameFromBottomLeft(kRowLeft, 0, rowWidth, side, panelHeight), this);
     m_transparencyView->setParentPanel(this);
     m_transparencyView->setTransparency(kSteps.data());
     m_transparencyView->setCurSelected(transparency);
     if (images != nullptr && images->GetCount() > 0)
         m_transparencyView->setImageArray(images);
 
-    m_title->setGeometry(PanelDrawing::FrameFromBottomLeft(0, titleBottom, measured.width() + kTitlePadding,
-                                                           measured.height(), panelHeight));
-    m_separator = PanelDrawing::CreateRuleBesideTitle(this, *m_title);
+    m_title->setGeometry(ControlDrawing::FrameFromBottomLeft(0, titleBottom, measured.width() + kTitlePadding,
+                                                             measured.height(), panelHeight));
+    m_separator = ControlDrawing::CreateRuleBesideTitle(this, *m_title);
     return panelHeight;
 }
 

@@ -1,9 +1,10 @@
 #include "docwindow/RightClickButton.h"
 
+#include "dialogs/ControlDrawing.h"
+
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -20,8 +21,10 @@ void RightClickButton::mousePressEvent(QMouseEvent* event)
         QAbstractButton::mousePressEvent(event);
         return;
     }
+    // The menu opens where the button was pressed, as a context menu does,
+    // without a click being tracked first.
     event->accept();
-    popUpMenu(mapToGlobal(QPoint(0, height())));
+    popUpMenu(event->globalPosition().toPoint());
 }
 
 void RightClickButton::popUpMenu(QPoint global)
@@ -32,22 +35,9 @@ void RightClickButton::popUpMenu(QPoint global)
 void RightClickButton::paintEvent(QPaintEvent* event)
 {
     (void)event; // the whole button is drawn
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int side = std::min(width(), height());
-    const QRectF face(0.5, 0.5, side - 1.0, side - 1.0);
-    painter.setPen(palette().color(QPalette::Mid));
-    painter.setBrush(palette().color(QPalette::Button));
-    painter.drawEllipse(face);
-    // A small downward arrow: the menu opens below.
-    const qreal centre = side / 2.0;
-    const qreal half = side / 5.0;
-    QPainterPath arrow;
-    arrow.moveTo(centre - half, centre - half / 2.0);
-    arrow.lineTo(centre + half, centre - half / 2.0);
-    arrow.lineTo(centre, centre + half / 1.2);
-    arrow.closeSubpath();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::ButtonText));
-    painter.drawPath(arrow);
+    // The context button's face in the button colour, with its drop-down
+    // mark, as large as the smaller side.
+    ControlDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
+        ControlDrawing::DrawContextButtonPicture(context, palette(), QPoint(0, 0), std::min(width(), height()));
+    });
 }

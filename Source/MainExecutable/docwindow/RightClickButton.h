@@ -1,6 +1,7 @@
-// RightClickButton: the small button that opens a context menu when
-// pressed, shown on the page sorter's current thumbnail. Its picture is
-// drawn in the style's button colours, sized to the smaller side.
+// RightClickButton: the small button that opens a context menu where it is
+// pressed, shown on the page sorter's current thumbnail. Its picture is the
+// drawing library's context button in the style's button colour, sized to
+// the smaller side.
 #pragma once
 
 #include <QAbstractButton>

@@ -43,8 +43,7 @@ CColorProp Fill(COLORREF colour)
 
 struct Panel
 {
-    Panel(bool wide, COLORREF outline, COLORREF fill, int callerType = 1)
-        : panel(wide ? kWideFrame : kNarrowFrame)
+    Panel(bool wide, COLORREF outline, COLORREF fill, int callerType = 1) : panel(wide ? kWideFrame : kNarrowFrame)
     {
         height = panel.createColorPropertyPanel(wide, Outline(outline), Fill(fill), &window);
         panel.setCallerAppType(callerType);

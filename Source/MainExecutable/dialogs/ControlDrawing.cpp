@@ -1,14 +1,17 @@
-#include "dialogs/PanelDrawing.h"
+#include "dialogs/ControlDrawing.h"
 
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/Check.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QWidget>
 
 #include <cairo.h>
@@ -16,7 +19,7 @@
 #include <cmath>
 #include <memory>
 
-namespace PanelDrawing {
+namespace ControlDrawing {
 
 namespace {
 
@@ -37,17 +40,15 @@ Color Opaque(const QColor& colour)
 
 } // namespace
 
-void PaintWidget(QWidget& widget, const std::function<void(KXGraphicsContext&)>& draw)
+QImage DrawPicture(const QSize& size, qreal ratio, const std::function<void(KXGraphicsContext&)>& draw)
 {
-    const QRect bounds = widget.rect();
-    if (bounds.isEmpty())
-        return;
-    const qreal ratio = widget.devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(bounds.width() * ratio)),
-                       static_cast<int>(std::ceil(bounds.height() * ratio)));
+    if (size.isEmpty())
+        return QImage();
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)),
+                       static_cast<int>(std::ceil(size.height() * ratio)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
-        return;
+        return image;
     image.fill(Qt::transparent);
     {
         std::unique_ptr<cairo_surface_t, CairoDeleter> surface(
@@ -62,8 +63,37 @@ void PaintWidget(QWidget& widget, const std::function<void(KXGraphicsContext&)>&
         cairo_surface_flush(surface.get());
     }
     image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+void PaintWidget(QWidget& widget, const std::function<void(KXGraphicsContext&)>& draw)
+{
+    const QImage image = DrawPicture(widget.size(), widget.devicePixelRatioF(), draw);
+    if (image.isNull())
+        return;
     QPainter painter(&widget);
-    painter.drawImage(bounds.topLeft(), image);
+    painter.drawImage(QPoint(0, 0), image);
+}
+
+void PaintButtonWithPicture(QAbstractButton& button, const QImage& picture)
+{
+    QStylePainter painter(&button);
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.state |= button.isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+    painter.drawControl(QStyle::CE_PushButtonBevel, option);
+    painter.drawImage(QPoint(0, 0), picture);
+}
+
+void DrawContextButtonPicture(KXGraphicsContext& context, const QPalette& palette, const QPoint& topLeft, int side)
+{
+    IgnoreResult(context.SaveContext(), kPaintingGoesOn);
+    IgnoreResult(context.SetClip(RectF(static_cast<float>(topLeft.x()), static_cast<float>(topLeft.y()),
+                                       static_cast<float>(side), static_cast<float>(side))),
+                 kPaintingGoesOn);
+    DrawContextButton(&context, Opaque(palette.color(QPalette::Active, QPalette::Button)),
+                      PointF(static_cast<float>(topLeft.x()), static_cast<float>(topLeft.y())), side, true);
+    IgnoreResult(context.RestoreContext(), kPaintingGoesOn);
 }
 
 Color WindowBackgroundColor(const QWidget& widget)
@@ -114,4 +144,4 @@ QFrame* CreateRuleBesideTitle(QWidget* panel, const QLabel& title)
     return CreateSeparator(panel, QRect(x, frame.y() + frame.height() / 2, panel->width() - x, 1), false);
 }
 
-} // namespace PanelDrawing
+} // namespace ControlDrawing
