@@ -9,9 +9,8 @@
 #include "TestSupport/ScratchFolder.h"
 
 #include "foundation/GUILang.h"
-#include "foundation/OrvelResourceManager.h"
-#include "foundation/ResourceManagerMac.h"
 #include "foundation/TestSupport/GermanTestCatalogue.h"
+#include "foundation/TestSupport/ScopedResourceBundle.h"
 #include "libVantricaDocument/NotePageModel.h"
 
 #include "libVantricaDocument/PageListController.h"
@@ -261,28 +260,15 @@ TEST_F(ExportDialogTest, ExportsThatCannotWriteShowTheFailureAndRemoveTheProgres
 // The shipped resources (or another folder) as the program's bundle, for
 // the web page export, with the catalogue of the domain in the locale
 // folder.
-class CShippedResources
+class CShippedResources : public ScopedResourceBundle
 {
 public:
     CShippedResources(const char* textDomain, const char* localeFolder,
                       const std::string& resourceFolder = VANTRICA_SHIPPED_RESOURCES)
+        : ScopedResourceBundle(tagRESOURCE_BUNDLE{
+              .textDomain = textDomain, .localeFolder = localeFolder, .resourceFolder = resourceFolder})
     {
-        m_bundle.textDomain = textDomain;
-        m_bundle.localeFolder = localeFolder;
-        m_bundle.resourceFolder = resourceFolder;
-        SetMainResourceBundle(&m_bundle);
-        CResourceManagerFactory::FreeResourceManager();
     }
-    ~CShippedResources()
-    {
-        CResourceManagerFactory::FreeResourceManager();
-        SetMainResourceBundle(nullptr);
-    }
-    CShippedResources(const CShippedResources&) = delete;
-    CShippedResources& operator=(const CShippedResources&) = delete;
-
-private:
-    tagRESOURCE_BUNDLE m_bundle;
 };
 
 // The interface's language as the user's locale names it, read afresh, for

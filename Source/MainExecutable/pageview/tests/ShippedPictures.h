@@ -2,26 +2,10 @@
 // as the installed program finds them beside itself, for one test.
 #pragma once
 
-#include "foundation/OrvelResourceManager.h"
-#include "foundation/ResourceManagerMac.h"
+#include "foundation/TestSupport/ScopedResourceBundle.h"
 
-class ShippedPicturesBundle
+class ShippedPicturesBundle : public ScopedResourceBundle
 {
 public:
-    ShippedPicturesBundle()
-    {
-        m_bundle.resourceFolder = VANTRICA_PICTURE_DIR;
-        SetMainResourceBundle(&m_bundle);
-        CResourceManagerFactory::FreeResourceManager();
-    }
-    ~ShippedPicturesBundle()
-    {
-        CResourceManagerFactory::FreeResourceManager();
-        SetMainResourceBundle(nullptr);
-    }
-    ShippedPicturesBundle(const ShippedPicturesBundle&) = delete;
-    ShippedPicturesBundle& operator=(const ShippedPicturesBundle&) = delete;
-
-private:
-    tagRESOURCE_BUNDLE m_bundle;
+    ShippedPicturesBundle() : ScopedResourceBundle(tagRESOURCE_BUNDLE{.resourceFolder = VANTRICA_PICTURE_DIR}) {}
 };
