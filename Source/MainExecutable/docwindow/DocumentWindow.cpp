@@ -1,6 +1,7 @@
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/ExportDialog.h"
 
+#include "dialogs/TabViewIconItem.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/PageSorter.h"
 #include "docwindow/PageSorterWindowLink.h"
@@ -45,9 +46,10 @@ void SetTabIcons(CDockedWnd& panel)
                                            "Toolbar_ArrowDown_16X16.png"};
     for (int tab = 0; tab < panel.count() && tab < 4; tab++)
     {
+        // Each icon as high as the tab's label.
         const QImage picture = CPlatformServicesForLibraries::LoadResourcePicture(pictures[tab]);
         if (!picture.isNull())
-            panel.setTabIcon(tab, QIcon(QPixmap::fromImage(picture)));
+            TabViewIconItem::setIconImage(*panel.tabBar(), tab, QIcon(QPixmap::fromImage(picture)));
     }
 }
 
