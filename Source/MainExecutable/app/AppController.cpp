@@ -5,6 +5,7 @@
 #include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/VantricaDocumentController.h"
+#include "drawing/KXImage.h"
 #include "foundation/PreferenceStore.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/PageListInterfaces.h"
@@ -122,16 +123,26 @@ void AppController::initToolManager()
     names.SetAt(TOOL_ERASER, GetTranslatedString("Eraser Tool"));
     CAtlString customise = GetTranslatedString("Customize...");
 
-    // The menu pictures of the eraser sizes and the pens join with the
-    // tool menus; until then the tools are made without them.
+    // The menu pictures of the three eraser sizes, which the tool manager
+    // takes over; a picture the installation lacks leaves its item bare.
     CAtlArray<KXBitmap*> erasers;
+    for (const char* name : {"erasersmall", "erasermid", "eraserlarge"})
+        erasers.Add(CPlatformServicesForLibraries::CreateImageResource(
+            CPlatformServicesForLibraries::LoadResourcePicture(name)));
+    // The pens' and highlighters' picture, one copy each, kept here for as
+    // long as the tool manager lives.
+    m_penMenuImage.reset(CPlatformServicesForLibraries::CreateImageResource(
+        CPlatformServicesForLibraries::LoadResourcePicture("Toolbar_Pen_16x16")));
+    m_hilighterMenuImage.reset(CPlatformServicesForLibraries::CreateImageResource(
+        CPlatformServicesForLibraries::LoadResourcePicture("Toolbar_Pen_16x16")));
 
     COrvelFilePath toolbox = getToolsMenuFilePath();
     if (toolbox.IsEmptyPath())
         Log(QStringLiteral("The ToolsMenu.xml path cannot be found; therefore, your tool customizations won't be "
                            "loaded nor saved"));
 
-    m_pToolManager = m_pFactory->CreateToolManager(toolbox, names, customise, nullptr, nullptr, erasers);
+    m_pToolManager = m_pFactory->CreateToolManager(toolbox, names, customise, m_penMenuImage.get(),
+                                                   m_hilighterMenuImage.get(), erasers);
     pGlobalToolManager_G = m_pToolManager.get();
     if (m_pToolManager != nullptr)
         m_pToolManager->SwitchMainTool(TOOL_SELECT);

@@ -22,6 +22,7 @@
 
 class CEnginePageFactory;
 class IColorPanel;
+class KXImage;
 class CRichEditToolBar;
 class IDocumentPrompts;
 class ILinkOpener;
@@ -140,6 +141,9 @@ private:
     tagAPPCONTROLLER_SERVICES m_services;
     IAppObjectFactory* m_pFactory;
 
+    // The tool menus' pen pictures; they outlive the tool manager.
+    std::unique_ptr<KXImage> m_penMenuImage;
+    std::unique_ptr<KXImage> m_hilighterMenuImage;
     AppPtr<CToolManager> m_pToolManager;
     AppPtr<ICurrentToolChangedNotifier> m_pCurrentToolChangedNotifier;
     CPlatformServicesForLibraries* m_pPlatform = nullptr;

@@ -50,6 +50,9 @@ public:
     CWindowCommands(CDocumentWindow* window, CToolManager* tools, IWindowApplication* application);
     ~CWindowCommands() override;
 
+    // The tool manager the tool commands act on (may be null).
+    CToolManager* toolManager() const { return m_pTools; }
+
     // The name of the action an item sends, and its tag, as the menus set
     // them (the object name and the data of the item).
     static QString ActionName(const QAction* item);

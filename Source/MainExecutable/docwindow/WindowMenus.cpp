@@ -1,8 +1,10 @@
 #include "docwindow/WindowMenus.h"
 
+#include "dialogs/ToolMenuFactory.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/WindowCommands.h"
+#include "pageengine/ToolManager.h"
 #include "shell/Localization.h"
 
 #include <QAction>
@@ -24,6 +26,38 @@ bool IsApplicationValidated(const QString& action)
 {
     return action == QLatin1String("activateAboutBox:") || action == QLatin1String("actionCheckForUpdates:") ||
            action == QLatin1String("actionHelp:") || action == QLatin1String("actionLearnMore:");
+}
+
+// The Draw menu's items whose variants the tool menus offer, and the menu
+// each gets.
+const struct
+{
+    const char* action;
+    QMenu* (ToolMenuFactory::*menu)(QWidget*);
+} kToolMenus[] = {
+    {"actionToolPen:", &ToolMenuFactory::PenMenu},       {"actionToolFancyPen:", &ToolMenuFactory::FancyPenMenu},
+    {"actionToolEraser:", &ToolMenuFactory::EraserMenu}, {"actionToolConnector:", &ToolMenuFactory::LineMenu},
+    {"actionToolShapes:", &ToolMenuFactory::ShapesMenu}, {"actionToolText:", &ToolMenuFactory::TextMenu},
+};
+
+// The customise items and the factory's action each runs.
+const struct
+{
+    const char* action;
+    void (ToolMenuFactory::*customize)();
+} kCustomizeItems[] = {
+    {"penMenuCustomize:", &ToolMenuFactory::penMenuCustomize},
+    {"lineMenuCustomize:", &ToolMenuFactory::lineMenuCustomize},
+    {"shapesMenuCustomize:", &ToolMenuFactory::shapesMenuCustomize},
+    {"textMenuCustomize:", &ToolMenuFactory::textMenuCustomize},
+};
+
+bool IsCustomizeAction(const QString& action)
+{
+    for (const auto& row : kCustomizeItems)
+        if (action == QLatin1String(row.action))
+            return true;
+    return false;
 }
 
 bool IsApplicationAction(const QString& action)
@@ -163,6 +197,11 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
         {"Draw", "Line", "actionToolConnector:", 0, {}},
         {"Draw", "Shapes", "actionToolShapes:", 0, {}},
         {"Draw", "Text", "actionToolText:", 0, {}},
+        {"Draw", "", nullptr, 0, {}},
+        {"Draw", "Customize Pens and Highlighters...", "penMenuCustomize:", 0, {}},
+        {"Draw", "Customize Lines...", "lineMenuCustomize:", 0, {}},
+        {"Draw", "Customize Shapes...", "shapesMenuCustomize:", 0, {}},
+        {"Draw", "Customize Text...", "textMenuCustomize:", 0, {}},
 
         {"Help", "Vantrica Help", "actionHelp:", 0, QKeySequence::HelpContents},
         {"Help", "Learn More", "actionLearnMore:", 0, {}},
@@ -197,14 +236,50 @@ CWindowMenus::CWindowMenus(CDocumentWindow* window, CWindowCommands* commands, I
         connect(item, &QAction::triggered, this, [this, item] { Trigger(item); });
     }
     AttachPageViewUpdateHandlers();
+    AttachToolMenus();
     window->setMenuBar(m_menuBar);
+}
+
+CWindowMenus::~CWindowMenus() = default;
+
+void CWindowMenus::AttachToolMenus()
+{
+    CToolManager* tools = m_pCommands != nullptr ? m_pCommands->toolManager() : nullptr;
+    if (tools != nullptr) {
+        m_toolMenuSource = std::make_unique<CToolManagerForMenus>(*tools);
+        m_toolMenuFactory = new ToolMenuFactory(m_toolMenuSource.get(), this);
+        for (const auto& row : kToolMenus) {
+            if (QAction* item = findAction(QLatin1String(row.action)))
+                item->setMenu((m_toolMenuFactory->*row.menu)(m_menuBar));
+        }
+    }
+    // Customising runs the properties window, which the factory reaches
+    // through the dialog it is given; until then the items stay disabled.
+    for (const auto& row : kCustomizeItems) {
+        m_validation->setUpdateHandler(findAction(QLatin1String(row.action)), [this](QAction* item) {
+            item->setEnabled(m_toolMenuFactory != nullptr && m_toolMenuFactory->canCustomize());
+        });
+    }
+}
+
+bool CWindowMenus::PerformToolMenuAction(const QString& action)
+{
+    for (const auto& row : kCustomizeItems) {
+        if (action != QLatin1String(row.action))
+            continue;
+        if (m_toolMenuFactory != nullptr)
+            (m_toolMenuFactory->*row.customize)();
+        return true;
+    }
+    return false;
 }
 
 void CWindowMenus::AttachPageViewUpdateHandlers()
 {
     for (auto& [title, menu] : m_menus) {
         for (QAction* item : menu->actions()) {
-            if (item->isSeparator())
+            // The customise items are the tool menus' (AttachToolMenus).
+            if (item->isSeparator() || IsCustomizeAction(CWindowCommands::ActionName(item)))
                 continue;
             if (IsApplicationValidated(CWindowCommands::ActionName(item))) {
                 m_validation->setUpdateHandler(item, [](QAction* action) { action->setEnabled(true); });
@@ -240,6 +315,8 @@ void CWindowMenus::Trigger(QAction* item)
         PerformApplicationAction(action);
         return;
     }
+    if (PerformToolMenuAction(action))
+        return;
     if (m_pCommands != nullptr)
         m_pCommands->perform(action, item);
 }

@@ -16,11 +16,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class CDocumentWindow;
 class CWindowCommands;
+class IToolMenuManager;
 class IWindowApplication;
+class ToolMenuFactory;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -69,14 +72,18 @@ public:
     };
     static const std::vector<tagMENUITEM>& Items();
 
-    // Builds the menu bar on the window (which owns this object).
+    // Builds the menu bar on the window (which owns this object). The Draw
+    // menu's tool items offer the variants of the commands' tool manager.
     CWindowMenus(CDocumentWindow* window, CWindowCommands* commands, IWindowApplication* application);
+    ~CWindowMenus() override;
 
     QMenuBar* menuBar() const { return m_menuBar; }
     CMenuValidation& validation() { return *m_validation; }
     // The item sending the action (with the tag, for the zoom items).
     QAction* findAction(const QString& action, int tag = 0) const;
     QMenu* findMenu(const QString& englishTitle) const;
+    // The window's tool menus; null without a tool manager.
+    ToolMenuFactory* toolMenuFactory() const { return m_toolMenuFactory; }
 
     // Where the page view's Update handlers get attached: every item the
     // window does not decide alone is validated by the window, which asks
@@ -85,6 +92,9 @@ public:
 
 private:
     void Trigger(QAction* item);
+    // The tool items' menus of variants, and the customise items.
+    void AttachToolMenus();
+    bool PerformToolMenuAction(const QString& action);
     // The application's own items (new, open, save, print, close, quit).
     bool PerformApplicationAction(const QString& action);
 
@@ -94,4 +104,6 @@ private:
     QMenuBar* m_menuBar;
     CMenuValidation* m_validation;
     std::map<QString, QMenu*> m_menus;
+    std::unique_ptr<IToolMenuManager> m_toolMenuSource;
+    ToolMenuFactory* m_toolMenuFactory = nullptr;
 };

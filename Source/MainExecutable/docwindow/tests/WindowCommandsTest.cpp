@@ -2,6 +2,7 @@
 // its menu items, on a real window over an engine document.
 #include "DocumentWindowFixture.h"
 
+#include "dialogs/ToolMenuFactory.h"
 #include "docwindow/DockedWnd.h"
 #include "docwindow/ExportDialog.h"
 #include "docwindow/PageSorter.h"
@@ -111,9 +112,12 @@ TEST_F(WindowCommandsTest, MenuBarCarriesTheApplicationMenus)
     QStringList draw;
     for (QAction* item : menus->findMenu(QStringLiteral("Draw"))->actions())
         draw.append(item->text());
-    EXPECT_EQ(draw, (QStringList{QStringLiteral("Select"), QStringLiteral("Pen"), QStringLiteral("Creative Pen"),
-                                 QStringLiteral("Eraser"), QStringLiteral("Line"), QStringLiteral("Shapes"),
-                                 QStringLiteral("Text")}));
+    EXPECT_EQ(draw,
+              (QStringList{QStringLiteral("Select"), QStringLiteral("Pen"), QStringLiteral("Creative Pen"),
+                           QStringLiteral("Eraser"), QStringLiteral("Line"), QStringLiteral("Shapes"),
+                           QStringLiteral("Text"), QString(), QStringLiteral("Customize Pens and Highlighters..."),
+                           QStringLiteral("Customize Lines..."), QStringLiteral("Customize Shapes..."),
+                           QStringLiteral("Customize Text...")}));
     for (const int tag : {50, 75, 100, 125, 150, 200, 300})
         EXPECT_NE(menus->findAction(QStringLiteral("actionZoom:"), tag), nullptr) << tag;
 }
@@ -259,6 +263,62 @@ TEST_F(WindowCommandsTest, PenCommandWithAHighlighterVariantSelectsTheHighlighte
     tools->OnToolSelectedFromMenu(TOOL_PEN, 0);
     Item("actionToolPen:")->trigger();
     EXPECT_EQ(tools->GetCurrentTool(0), TOOL_PEN);
+}
+
+// The Draw menu's tool items open the window's tool menus, whose items
+// make a variant the current tool.
+TEST_F(WindowCommandsTest, DrawMenuToolItemsOfferTheVariants)
+{
+    const std::pair<const char*, int> kinds[] = {{"actionToolPen:", 9},    {"actionToolFancyPen:", 7},
+                                                 {"actionToolEraser:", 3}, {"actionToolConnector:", 8},
+                                                 {"actionToolShapes:", 15}, {"actionToolText:", 6}};
+    for (const auto& [action, items] : kinds) {
+        QMenu* variants = Item(action)->menu<QMenu*>();
+        ASSERT_NE(variants, nullptr) << action;
+        EXPECT_EQ(variants->actions().size(), items) << action;
+    }
+    QMenu* pens = Item("actionToolPen:")->menu<QMenu*>();
+    pens->actions()[1]->trigger();
+    EXPECT_EQ(tools->GetCurrentTool(0), TOOL_PEN);
+    CColorProp colour(PROP_COLOR, 0);
+    ASSERT_EQ(tools->GetCurrentToolProperty(0, &colour), S_OK);
+    EXPECT_EQ(colour.m_value, 0xFF0000u);
+    emit pens->aboutToShow();
+    EXPECT_TRUE(pens->actions()[1]->isChecked());
+    EXPECT_FALSE(pens->actions()[1]->icon().isNull());
+}
+
+// Answers Cancel and remembers the title it was shown with.
+class CancellingCustomizeDialog : public IToolCustomizeDialog
+{
+public:
+    int DoCustomizeToolDialog(const CRect&, const CAtlString& title, CAnnotationArray&, CAnnotationArray&, KXImage*,
+                              KXImage*, tagPROPERTYDIALOG_STRINGS&, QApplication*, CAtlArray<KXImage*>&,
+                              ITempFileManager*) override
+    {
+        titles.push_back(title);
+        return -1;
+    }
+    std::vector<CAtlString> titles;
+};
+
+TEST_F(WindowCommandsTest, CustomizeItemsWaitForTheCustomizeDialog)
+{
+    QMenu* draw = menus->findMenu(QStringLiteral("Draw"));
+    const char* const actions[] = {"penMenuCustomize:", "lineMenuCustomize:", "shapesMenuCustomize:",
+                                   "textMenuCustomize:"};
+    emit draw->aboutToShow();
+    for (const char* action : actions)
+        EXPECT_FALSE(Item(action)->isEnabled()) << action;
+    CancellingCustomizeDialog dialog;
+    ASSERT_NE(menus->toolMenuFactory(), nullptr);
+    menus->toolMenuFactory()->setCustomizeDialog(&dialog);
+    emit draw->aboutToShow();
+    for (const char* action : actions)
+        EXPECT_TRUE(Item(action)->isEnabled()) << action;
+    Item("lineMenuCustomize:")->trigger();
+    EXPECT_EQ(dialog.titles, std::vector<CAtlString>{CAtlString(u"Customize Lines")});
+    menus->toolMenuFactory()->setCustomizeDialog(nullptr);
 }
 
 TEST_F(WindowCommandsTest, SelectCommandGivesTheActiveStreamTheSelectionTool)

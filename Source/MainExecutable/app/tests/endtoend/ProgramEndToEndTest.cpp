@@ -39,6 +39,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -57,6 +58,8 @@ const QRect kSorterColumn(1055, 20, 115, 850);
 // highlighted title or item.
 const QRect kMenuBar(0, 0, 700, 19);
 const QRect kMenuArea(0, 21, 700, 520);
+// The menus and the submenus beside them (the tool menus' pictures are wide).
+const QRect kSubmenuArea(0, 21, 1040, 700);
 constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
 
 // How long one step may take to show on the screen. Generous, for a loaded
@@ -71,6 +74,8 @@ constexpr int kStrokeRight = 600;
 constexpr int kEraseX = 400;
 const QPoint kTextAt(300, 500);
 constexpr int kMovedStrokeY = 420;
+// The trial stroke of the second pen, above the others.
+constexpr int kTrialStrokeY = 150;
 
 // A band around a horizontal stroke between two x positions.
 QRect StrokeBand(int left, int right, int y)
@@ -229,11 +234,13 @@ protected:
     // Opens a menu of the bar (0 "File" ... 5 "Help") with the mouse and
     // chooses the item `downs` enabled items below its first enabled one
     // with the keys, as the menu's own keyboard handling moves (it skips
-    // separators and disabled items). The mouse, not the Alt key: without a
+    // separators and disabled items); with `subDowns`, that item's submenu
+    // opens (Right, which marks its first item) and its item `subDowns`
+    // below the first is chosen. The mouse, not the Alt key: without a
     // window manager nobody makes the window active again once a tool
     // window of its own (the text editor's toolbar) has gone, and the menu
     // bar then ignores Alt.
-    void ChooseFromMenu(const QString& step, int menu, int downs)
+    void ChooseFromMenu(const QString& step, int menu, int downs, std::optional<int> subDowns = std::nullopt)
     {
         ASSERT_LT(static_cast<size_t>(menu), m_menuTitles.size());
         ASSERT_TRUE(m_display->Click({m_menuTitles[menu], kMenuBar.center().y()}));
@@ -247,11 +254,24 @@ protected:
             return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150;
         })) << step.toStdString() << ": the menu shows no item";
         QStringList choose(downs, QStringLiteral("Down"));
+        if (subDowns) {
+            if (!choose.isEmpty())
+                ASSERT_TRUE(m_display->Keys(choose));
+            QImage menuShown;
+            ASSERT_TRUE(WaitForSettledRegion(step + QStringLiteral(" item"), kSubmenuArea, &menuShown));
+            const int highlighted = ColourCount(menuShown, kSubmenuArea, kMenuHighlight, 12);
+            ASSERT_TRUE(m_display->Keys({QStringLiteral("Right")}));
+            // The submenu's first item is highlighted beside its menu's item.
+            ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" submenu"), [highlighted](const QImage& image) {
+                return ColourCount(image, kSubmenuArea, kMenuHighlight, 12) > highlighted + 1000;
+            })) << step.toStdString() << ": the submenu did not open";
+            choose = QStringList(*subDowns, QStringLiteral("Down"));
+        }
         choose << QStringLiteral("Return");
         ASSERT_TRUE(m_display->Keys(choose));
         ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu closed"), [](const QImage& image) {
             return ColourCount(image, kMenuBar, kMenuHighlight, 12) < 20 &&
-                   ColourCount(image, kMenuArea, kMenuHighlight, 12) < 20;
+                   ColourCount(image, kSubmenuArea, kMenuHighlight, 12) < 20;
         })) << step.toStdString() << ": the menu stayed open";
     }
 
@@ -395,8 +415,33 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     m_menuTitles = WordCentres(screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
     ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
 
-    // A pen stroke from left to right.
-    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1);
+    // The second pen of Draw › Pen draws in its own colour, not the first
+    // pen's black; the stroke is taken back before the run goes on.
+    ChooseFromMenu(QStringLiteral("second pen"), 4, 1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect trialBand = StrokeBand(kStrokeLeft + 50, kStrokeRight - 50, kTrialStrokeY);
+    const auto blueCount = [&](const QImage& image) {
+        int count = 0;
+        for (int y = trialBand.top(); y <= trialBand.bottom(); y++)
+            for (int x = trialBand.left(); x <= trialBand.right(); x++) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qBlue(pixel) > 150 && qRed(pixel) < 100 && qGreen(pixel) < 100 ? 1 : 0;
+            }
+        return count;
+    };
+    ASSERT_TRUE(m_display->Drag({{kStrokeLeft + 50, kTrialStrokeY}, {kStrokeRight - 50, kTrialStrokeY}}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("second pen's stroke"),
+                              [&](const QImage& image) { return blueCount(image) > 200; }, &screen))
+        << "the second pen's stroke is not blue";
+    EXPECT_EQ(InkCount(screen, trialBand), 0) << "the second pen drew in black, as the first does";
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+z")}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("second pen's stroke undone"),
+                              [&](const QImage& image) { return blueCount(image) == 0; }))
+        << "the second pen's stroke was not taken back";
+
+    // A pen stroke from left to right with the first pen.
+    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
     const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
@@ -406,7 +451,7 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     EXPECT_EQ(InkCount(screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0) << "ink below the stroke";
 
     // The eraser wiped across its middle: a gap there, the rest kept.
-    ChooseFromMenu(QStringLiteral("eraser tool"), 4, 3);
+    ChooseFromMenu(QStringLiteral("eraser tool"), 4, 3, 0);
     ASSERT_FALSE(HasFatalFailure());
     std::vector<QPoint> wipe;
     for (int y = kStrokeY - 45; y <= kStrokeY + 45; y += 10)
@@ -419,7 +464,7 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     EXPECT_TRUE(InkAtEach(screen, {220, 300, 360, 440, 500, 580}, kStrokeY)) << "the eraser took more than it wiped";
 
     // A word in a new text object.
-    ChooseFromMenu(QStringLiteral("text tool"), 4, 6);
+    ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
     ASSERT_FALSE(HasFatalFailure());
     const QRect textRegion(QPoint(kTextAt.x() - 5, kTextAt.y() - 5), QPoint(kTextAt.x() + 80, kTextAt.y() + 25));
     // The editor's toolbar shows above the new object while it is edited.
