@@ -235,13 +235,22 @@ void AppController::applicationDidFinishLaunching()
         return;
     }
     if (m_documentController->documents().empty()) {
-        const QStringList chosen =
-            m_services.prompts != nullptr ? m_services.prompts->ChooseOpenFiles() : QStringList();
-        if (chosen.size() != 1) {
+        const tagSTARTUP_PANEL panel =
+            m_services.prompts != nullptr ? m_services.prompts->RunStartupOpenPanel() : tagSTARTUP_PANEL();
+        // New is the File menu's New: an untitled lesson, which its first
+        // Save asks where to keep. Without a window the program would run
+        // on unseen, so a choice that opens none ends it as Cancel does.
+        bool opened = false;
+        if (panel.choice == eStartupChoice::New) {
+            opened = m_documentController->openUntitledDocument(true) != nullptr;
+        } else if (panel.choice == eStartupChoice::Open && panel.files.size() == 1) {
+            openFiles(panel.files);
+            opened = !m_documentController->documents().empty();
+        }
+        if (!opened) {
             terminate();
             return;
         }
-        openFiles(chosen);
     }
     if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker())
         updates->checkForUpdates(false);

@@ -68,7 +68,7 @@ public:
     void awakeFromNib();
     // Documents given at launch or handed over by a second start.
     void openFiles(const QStringList& paths);
-    // The start-up open panel and the update check.
+    // The start-up open panel (with its "New" choice) and the update check.
     void applicationDidFinishLaunching();
     // Shut-down in its fixed order; runs once.
     void applicationWillTerminate();

@@ -3,6 +3,7 @@
 #include "docwindow/DocumentTypeNames.h"
 #include "shell/Localization.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -37,6 +38,15 @@ QString TypeForFilter(const QStringList& typeNames, const QString& filter)
         if (FilterForType(name) == filter)
             return name;
     return typeNames.isEmpty() ? QString() : typeNames.first();
+}
+
+// The open panels' filters: the documents first (the current and the older
+// formats), then the gallery files that go into a document, then every file.
+QStringList OpenFilters()
+{
+    return {GetTranslatedNSString("Documents") + QStringLiteral(" (*.vantrica *.pwl *.zrk)"),
+            GetTranslatedNSString("Gallery Files") + QStringLiteral(" (*.gallery *.galleryitem *.pwc *.pwg *.pwt *.zip)"),
+            GetTranslatedNSString("All Files") + QStringLiteral(" (*)")};
 }
 
 } // namespace
@@ -87,7 +97,38 @@ QString CQtDocumentPrompts::ChooseSaveFile(QWidget* window, const QString& sugge
 
 QStringList CQtDocumentPrompts::ChooseOpenFiles()
 {
-    return QFileDialog::getOpenFileNames(nullptr);
+    return QFileDialog::getOpenFileNames(nullptr, QString(), QString(), OpenFilters().join(QStringLiteral(";;")));
+}
+
+tagSTARTUP_PANEL CQtDocumentPrompts::RunStartupOpenPanel()
+{
+    // The toolkit's own panel, not the desktop's: only its button row can
+    // take the "New" choice.
+    QFileDialog panel(nullptr, GetTranslatedNSString("Open"));
+    panel.setObjectName(QStringLiteral("StartupOpenPanel"));
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+    panel.setFileMode(QFileDialog::ExistingFiles);
+    panel.setNameFilters(OpenFilters());
+    bool chosenNew = false;
+    if (auto* buttons = panel.findChild<QDialogButtonBox*>()) {
+        QPushButton* button = buttons->addButton(GetTranslatedNSString("New"), QDialogButtonBox::ActionRole);
+        button->setObjectName(QStringLiteral("StartupNewButton"));
+        // The File menu's key for New.
+        button->setShortcut(QKeySequence::New);
+        QObject::connect(button, &QPushButton::clicked, &panel, [&] {
+            chosenNew = true;
+            panel.reject();
+        });
+    }
+    tagSTARTUP_PANEL result;
+    if (panel.exec() == QDialog::Accepted) {
+        result.files = panel.selectedFiles();
+        result.choice = result.files.isEmpty() ? eStartupChoice::Cancel : eStartupChoice::Open;
+    } else if (chosenNew) {
+        result.choice = eStartupChoice::New;
+    }
+    return result;
 }
 
 bool CQtDocumentPrompts::RunPrintPanel(QWidget* window, QPrinter& printer)

@@ -11,6 +11,22 @@
 class QPrinter;
 class QWidget;
 
+// How the start-up open panel was left: with files to open, with its
+// "New" choice, or cancelled.
+enum class eStartupChoice
+{
+    Cancel,
+    Open,
+    New,
+};
+
+struct tagSTARTUP_PANEL
+{
+    eStartupChoice choice = eStartupChoice::Cancel;
+    // The chosen files when the choice is Open.
+    QStringList files;
+};
+
 class IDocumentPrompts
 {
 public:
@@ -28,6 +44,17 @@ public:
                                    QString& typeName) = 0;
     // The open panel: the chosen files, none when cancelled.
     virtual QStringList ChooseOpenFiles() = 0;
+    // The open panel shown when the program starts without a document. It
+    // also offers "New": this platform has no menu bar without a document
+    // window, where the File menu's New would be. Without that choice (the
+    // plain open panel) New is never chosen.
+    virtual tagSTARTUP_PANEL RunStartupOpenPanel()
+    {
+        tagSTARTUP_PANEL panel;
+        panel.files = ChooseOpenFiles();
+        panel.choice = panel.files.isEmpty() ? eStartupChoice::Cancel : eStartupChoice::Open;
+        return panel;
+    }
     // The print panel on the printer; true when the user chose to print.
     virtual bool RunPrintPanel(QWidget* window, QPrinter& printer) = 0;
 };
@@ -40,5 +67,6 @@ public:
     QString ChooseSaveFile(QWidget* window, const QString& suggestedPath, const QStringList& typeNames,
                            QString& typeName) override;
     QStringList ChooseOpenFiles() override;
+    tagSTARTUP_PANEL RunStartupOpenPanel() override;
     bool RunPrintPanel(QWidget* window, QPrinter& printer) override;
 };

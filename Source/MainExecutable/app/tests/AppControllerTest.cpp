@@ -244,6 +244,47 @@ TEST_P(StartupPanelTest, OpensExactlyOneChosenFile)
 INSTANTIATE_TEST_SUITE_P(Choices, StartupPanelTest,
                          testing::Values(tagPANELCASE{0, true}, tagPANELCASE{1, false}, tagPANELCASE{2, true}));
 
+TEST_F(AppControllerTest, NewFromTheStartupPanelMakesAnUntitledLessonThatAsksWhereAtItsFirstSave)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    prompts.chooseNew = true;
+    objects.log.clear();
+    app.applicationDidFinishLaunching();
+    EXPECT_EQ(prompts.openPanels, 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(objects.log, Log{"check for updates"});
+    ASSERT_EQ(app.documentController()->documents().size(), 1u);
+    CMacOSXVantricaDocument* document = app.documentController()->documents()[0];
+    EXPECT_TRUE(document->fileName().isEmpty());
+    EXPECT_TRUE(document->GetDocumentWindow()->GetWindow()->isVisible());
+
+    // The first Save asks where, suggesting the untitled name alone, and
+    // writes only there; the next Save asks nothing.
+    const QString folder = QString::fromStdString(temp.Path()) + QStringLiteral("/lessons");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    prompts.savePath = folder + QStringLiteral("/Fractions");
+    ASSERT_TRUE(document->saveDocument());
+    ASSERT_EQ(prompts.savePanels.size(), 1);
+    EXPECT_FALSE(prompts.savePanels[0].contains(QLatin1Char('/'))) << prompts.savePanels[0].toStdString();
+    EXPECT_EQ(document->fileName(), folder + QStringLiteral("/Fractions.vantrica"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Fractions.vantrica")});
+    ASSERT_TRUE(document->saveDocument());
+    EXPECT_EQ(prompts.savePanels.size(), 1);
+}
+
+TEST_F(AppControllerTest, StartupPanelFileThatCannotBeOpenedEndsTheProgram)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    prompts.chosen = {QString::fromStdString(temp.Path()) + QStringLiteral("/missing.vantrica")};
+    app.applicationDidFinishLaunching();
+    // The program says why and ends, rather than running on without a
+    // window.
+    EXPECT_EQ(prompts.alerts.size(), 1);
+    EXPECT_EQ(quits, 1);
+}
+
 TEST_F(AppControllerTest, DocumentOnTheCommandLineMeansNoOpenPanel)
 {
     AppController& app = Make();

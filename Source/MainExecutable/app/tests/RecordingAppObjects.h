@@ -179,18 +179,36 @@ public:
         return answer;
     }
     void ShowSheet(QWidget*, const QString&, const QString&) override {}
-    QString ChooseSaveFile(QWidget*, const QString&, const QStringList&, QString&) override { return QString(); }
+    QString ChooseSaveFile(QWidget*, const QString& suggestedPath, const QStringList&, QString&) override
+    {
+        savePanels.append(suggestedPath);
+        return savePath;
+    }
     QStringList ChooseOpenFiles() override
     {
         openPanels++;
         return chosen;
     }
+    tagSTARTUP_PANEL RunStartupOpenPanel() override
+    {
+        if (!chooseNew)
+            return IDocumentPrompts::RunStartupOpenPanel();
+        openPanels++;
+        tagSTARTUP_PANEL panel;
+        panel.choice = eStartupChoice::New;
+        return panel;
+    }
     bool RunPrintPanel(QWidget*, QPrinter&) override { return false; }
 
     std::deque<int> answers;
     QStringList alerts;
+    // The open panel's answer: these files, or its "New" choice.
     QStringList chosen;
+    bool chooseNew = false;
     int openPanels = 0;
+    // The save panel's answer, and the path it suggested each time.
+    QString savePath;
+    QStringList savePanels;
 };
 
 // Points the program's temporary files into a scratch folder for the

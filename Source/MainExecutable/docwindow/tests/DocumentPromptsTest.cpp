@@ -1,12 +1,19 @@
 #include "docwindow/DocumentPrompts.h"
 
+#include "TestSupport/ScratchFolder.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -62,6 +69,62 @@ TEST(QtDocumentPrompts, ASheetIsWindowModalAndShowsItsTextAsItStands)
     ASSERT_NE(informative, nullptr);
     EXPECT_EQ(informative->textFormat(), Qt::PlainText);
     box->buttons().first()->click();
+}
+
+// Works the start-up open panel once it is up.
+void WorkStartupPanelWhenShown(std::function<void(QFileDialog&)> work)
+{
+    QTimer::singleShot(0, [work] {
+        auto* panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(panel, nullptr);
+        work(*panel);
+    });
+}
+
+TEST(QtDocumentPrompts, StartupPanelOffersNewBesideTheDocumentFilters)
+{
+    CQtDocumentPrompts prompts;
+    QStringList filters;
+    WorkStartupPanelWhenShown([&](QFileDialog& panel) {
+        filters = panel.nameFilters();
+        auto* button = panel.findChild<QPushButton*>(QStringLiteral("StartupNewButton"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("New"));
+        EXPECT_TRUE(button->isVisible());
+        button->click();
+    });
+    const tagSTARTUP_PANEL panel = prompts.RunStartupOpenPanel();
+    EXPECT_EQ(panel.choice, eStartupChoice::New);
+    EXPECT_TRUE(panel.files.isEmpty());
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters[0], QStringLiteral("Documents (*.vantrica *.pwl *.zrk)"));
+    EXPECT_TRUE(filters[1].contains(QStringLiteral("*.gallery ")));
+    EXPECT_EQ(filters[2], QStringLiteral("All Files (*)"));
+}
+
+TEST(QtDocumentPrompts, StartupPanelOpensTheChosenFileOrIsCancelled)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    const QString lesson = QString::fromStdString(folder.Path()) + QStringLiteral("/Lesson.vantrica");
+    {
+        QFile file(lesson);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    CQtDocumentPrompts prompts;
+    WorkStartupPanelWhenShown([&](QFileDialog& panel) {
+        panel.setDirectory(QString::fromStdString(folder.Path()));
+        panel.selectFile(lesson);
+        panel.accept();
+    });
+    tagSTARTUP_PANEL panel = prompts.RunStartupOpenPanel();
+    EXPECT_EQ(panel.choice, eStartupChoice::Open);
+    EXPECT_EQ(panel.files, QStringList{lesson});
+
+    WorkStartupPanelWhenShown([](QFileDialog& panel) { panel.reject(); });
+    panel = prompts.RunStartupOpenPanel();
+    EXPECT_EQ(panel.choice, eStartupChoice::Cancel);
+    EXPECT_TRUE(panel.files.isEmpty());
 }
 
 } // namespace

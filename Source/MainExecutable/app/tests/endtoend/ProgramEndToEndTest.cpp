@@ -3,7 +3,9 @@
 // draws, erases, writes, adds a page, moves an object, zooms, saves,
 // exports and quits. Every step is checked on screenshots, by regions with
 // tolerances; the saved lesson is then read back through the document
-// model and the exported files through poppler's tools.
+// model and the exported files through poppler's tools. A second run starts
+// it without a document, as a first start from the desktop does, and makes
+// a new lesson from the start-up open panel.
 //
 // The window is placed at the screen's corner at a fixed size, so that the
 // places below are known: the page view fills the left part (the page is
@@ -158,11 +160,11 @@ protected:
         }
     }
 
-    // The program on the lesson, with every folder it writes to inside the
-    // scratch folder: its runtime folder (so that it never hands the
+    // The program on the documents, with every folder it writes to inside
+    // the scratch folder: its runtime folder (so that it never hands the
     // lesson to a copy that runs elsewhere), its settings, its cache (so
     // that no recovery data is left for another start).
-    void StartProgram()
+    void StartProgram(const QStringList& documents)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The test itself runs on the offscreen platform; the program must
@@ -182,7 +184,7 @@ protected:
         m_program.setProcessEnvironment(environment);
         m_program.setWorkingDirectory(m_root);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(VANTRICA_PROGRAM), {m_lesson});
+        m_program.start(QStringLiteral(VANTRICA_PROGRAM), documents);
         ASSERT_TRUE(m_program.waitForStarted(10000)) << "the program did not start";
     }
 
@@ -275,12 +277,13 @@ protected:
         })) << step.toStdString() << ": the menu stayed open";
     }
 
-    // The window of the program's document, placed and sized.
-    void PlaceWindow()
+    // The window of the program's document, whose title the pattern
+    // matches, placed and sized.
+    void PlaceWindow(const QString& titlePattern)
     {
         ASSERT_TRUE(WaitUntil(
             [&] {
-                const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica"));
+                const std::vector<QString> windows = m_display->VisibleWindows(titlePattern);
                 if (windows.empty())
                     return false;
                 m_window = windows.front();
@@ -305,6 +308,29 @@ protected:
             kStartLimit, 300ms))
             << "the document window does not keep its place";
         ASSERT_TRUE(Focus());
+    }
+
+    // The placed window of a fresh one-page lesson drawn whole: the
+    // sorter's grey reaches down to its bottom and shows the one page, which
+    // is blank. The menu bar's titles are found on it.
+    void WaitForFreshWindow(QImage* screen)
+    {
+        const QPoint sorterBottom(kSorterColumn.center().x(), kWindowHeight - 60);
+        QImage previous;
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("start"),
+                                  [&](const QImage& image) {
+                                      const bool settled = !previous.isNull() && previous == image;
+                                      previous = image;
+                                      return settled && qGray(image.pixel(sorterBottom)) < 240 &&
+                                             qGray(image.pixel(sorterBottom)) > 180 &&
+                                             WhiteBlockCount(image, kSorterColumn, 30, 20) == 1;
+                                  },
+                                  screen))
+            << "the window is not shown whole at its place, or its sorter does not show the one page";
+        ASSERT_TRUE(WindowIsPlaced());
+        ASSERT_EQ(InkCount(*screen, kPageView), 0) << "the fresh lesson's page is not blank";
+        m_menuTitles = WordCentres(*screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
+        ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
     }
 
     bool WindowIsPlaced() const
@@ -391,29 +417,14 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
 
 TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
 {
-    StartProgram();
-    PlaceWindow();
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
     if (HasFatalFailure())
         return;
     QImage screen;
-    // The placed window drawn whole: the sorter's grey reaches down to its
-    // bottom, and it shows the one page.
-    const QPoint sorterBottom(kSorterColumn.center().x(), kWindowHeight - 60);
+    WaitForFreshWindow(&screen);
+    ASSERT_FALSE(HasFatalFailure());
     QImage previous;
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("start"),
-                              [&](const QImage& image) {
-                                  const bool settled = !previous.isNull() && previous == image;
-                                  previous = image;
-                                  return settled && qGray(image.pixel(sorterBottom)) < 240 &&
-                                         qGray(image.pixel(sorterBottom)) > 180 &&
-                                         WhiteBlockCount(image, kSorterColumn, 30, 20) == 1;
-                              },
-                              &screen))
-        << "the window is not shown whole at its place, or its sorter does not show the one page";
-    ASSERT_TRUE(WindowIsPlaced());
-    ASSERT_EQ(InkCount(screen, kPageView), 0) << "the fresh lesson's page is not blank";
-    m_menuTitles = WordCentres(screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
-    ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
 
     // The second pen of Draw › Pen draws in its own colour, not the first
     // pen's black; the stroke is taken back before the run goes on.
@@ -653,6 +664,71 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     EXPECT_EQ(first.size(), QSize(792, 612));
     EXPECT_EQ(FirstPageLayoutProblem(first), "") << "the PDF's first page";
     EXPECT_EQ(InkCount(second, second.rect()), 0) << "the PDF's blank page is not blank";
+}
+
+// A first start as a teacher makes it: no document, so the start-up open
+// panel; its New (Control-N, as the File menu's) makes an untitled lesson,
+// and the first Save of the written lesson asks where to keep it.
+TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWhereToKeep)
+{
+    StartProgram({});
+    QString panel;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Open$"));
+            if (!windows.empty())
+                panel = windows.front();
+            return !panel.isEmpty();
+        },
+        kStartLimit, 200ms))
+        << "the start-up open panel did not appear";
+    Shot(QStringLiteral("open panel"));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+n")}));
+    PlaceWindow(QStringLiteral("^Untitled"));
+    ASSERT_FALSE(HasFatalFailure());
+    QImage screen;
+    WaitForFreshWindow(&screen);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(m_display->VisibleWindows(QStringLiteral("^Open$")).empty()) << "the open panel stayed";
+
+    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"), [&](const QImage& image) {
+        return InkAtEach(image, {220, 400, 580}, kStrokeY);
+    })) << "no ink along the drawn stroke";
+
+    // Save asks where; the lesson goes there and nowhere else.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
+    ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit,
+                          150ms))
+        << "the first Save did not ask where";
+    Shot(QStringLiteral("save panel"));
+    const QString folder = m_root + QStringLiteral("/exports");
+    ASSERT_TRUE(m_display->Type(folder + QStringLiteral("/Fractions")));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    const QString saved = folder + QStringLiteral("/Fractions.vantrica");
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(saved).size() > 0; }, kStepLimit, 150ms)) << "the lesson was not saved";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Fractions.vantrica")});
+
+    // Saved, it quits without a question.
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit,
+                          150ms));
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms))
+        << "the program did not quit";
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "the program crashed";
+    EXPECT_EQ(m_program.exitCode(), 0);
+
+    bool read = false;
+    const std::vector<std::vector<PageObject>> pages = ReadLesson(saved, &read);
+    ASSERT_TRUE(read) << "the saved lesson cannot be opened";
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 1u);
+    EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
 }
 
 } // namespace
