@@ -1,6 +1,6 @@
 // Writes a fresh one-page lesson to the path given, through the document
-// model as the program saves a new document. The build runs it once, so
-// that the program can be started on a document without asking for one.
+// model as the program saves a new document. The test build runs it once,
+// for the tests that need a lesson as the program writes it.
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 
