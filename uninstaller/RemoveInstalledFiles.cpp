@@ -1,5 +1,5 @@
-// Removal of the installed folders, the installer's record and the Flash
-// Player trust file. Removal runs as root: it never follows a symbolic link,
+// Removal of the installed folders, the installer's record, the Flash
+// Player trust file and the desktop's files. Removal runs as root: it never follows a symbolic link,
 // so nothing outside the install folder is deleted through one.
 #include "Uninstall.h"
 
@@ -39,6 +39,7 @@ bool RemoveInstalledFiles(const CAtlString& folder)
     }
     RemoveEntireDirectory(GetReceiptFolderPath());
     CFileManipulator::DeleteFile(COrvelFilePath(GetFlashTrustFilePath()));
+    RemoveDesktopFiles(GetDesktopDataFolderPath());
     return true;
 }
 

@@ -1,8 +1,9 @@
 // Uninstall: removes the installed "Vantrica Quorvia" viewer. Started by the
 // user it asks for confirmation and starts a second copy of itself with
 // administrator rights ("-reallyuninstall"); that copy stops the product's
-// running processes, deletes its folders, the installer's record and the
-// Flash Player trust file, says that it is done, and finally deletes the
+// running processes, deletes its folders, the installer's record, the
+// Flash Player trust file and the desktop's entry, icons and document type,
+// says that it is done, and finally deletes the
 // install folder with whatever is left in it (the uninstaller included).
 #pragma once
 
@@ -32,6 +33,10 @@ void GetProcessList(ProcessList& list);
 // Always true.
 bool StopProcess(const ProcessEntry& process);
 bool RemoveInstalledFiles(const CAtlString& folder);
+// Removes the desktop entry, the icons and the document type from the data
+// folder desktops read, and brings that folder's caches up to date when
+// something was removed.
+void RemoveDesktopFiles(const CAtlString& dataFolder);
 // True when the folder was removed or there was nothing to remove.
 bool RemoveEntireDirectory(const CAtlString& path);
 // A one-button stop alert with the message; waits for the user.

@@ -34,3 +34,8 @@ CAtlString GetFlashTrustFilePath()
 {
     return UnderRoot("/etc/adobe/FlashPlayerTrust/ORVELVantricaQuorvia.cfg");
 }
+
+CAtlString GetDesktopDataFolderPath()
+{
+    return UnderRoot("/usr/local/share");
+}

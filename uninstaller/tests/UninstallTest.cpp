@@ -9,6 +9,7 @@
 #include "foundation/OrvelResourceManager.h"
 
 #include <clocale>
+#include <fstream>
 #include <cstdlib>
 #include <optional>
 
@@ -243,6 +244,53 @@ TEST_F(UninstallerTest, RemoverStopsTheProductAndRemovesItInOrder)
     EXPECT_EQ(stubbornPauses, kStopProcessChecks);
     EXPECT_GE(politePauses, 0);
     EXPECT_LT(politePauses, kStopProcessChecks);
+}
+
+// The desktop's entry, icons and lesson type go too, and the desktop's
+// caches are rebuilt without them; other programs' files stay.
+TEST_F(UninstallerTest, RemoverTakesTheDesktopEntryIconsAndLessonTypeAway)
+{
+    MakeInstallation();
+    const std::string data = m_scratch.U8("usr/local/share");
+    const std::vector<std::string> ours = {
+        "applications/orvel-vantrica.desktop", "mime/packages/orvel-vantrica.xml",
+        "icons/hicolor/48x48/apps/orvel-vantrica.png", "icons/hicolor/scalable/apps/orvel-vantrica.svg"};
+    const std::vector<std::string> others = {"applications/other.desktop", "mime/packages/other.xml",
+                                             "icons/hicolor/48x48/apps/other.png"};
+    for (const std::string& file : ours) {
+        fs::create_directories(fs::path(data + "/" + file).parent_path());
+        std::ofstream(data + "/" + file) << "ours";
+    }
+    for (const std::string& file : others)
+        std::ofstream(data + "/" + file) << "theirs";
+    // The two document types, known to the desktop's MIME database.
+    const auto writeType = [&](const std::string& file, const std::string& type, const std::string& glob) {
+        std::ofstream(data + "/mime/packages/" + file)
+            << "<?xml version=\"1.0\"?>\n<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+               "<mime-type type=\""
+            << type << "\"><glob pattern=\"" << glob << "\"/></mime-type></mime-info>\n";
+    };
+    writeType("orvel-vantrica.xml", "application/x-quelbrix-vantrica", "*.vantrica");
+    writeType("other.xml", "application/x-other", "*.other");
+    ASSERT_EQ(std::system(("update-mime-database '" + data + "/mime'").c_str()), 0);
+    ASSERT_TRUE(fs::exists(data + "/mime/application/x-quelbrix-vantrica.xml"));
+
+    m_answers.push_back({eAnswerKey::Return, nullptr});
+    EXPECT_EQ(Run({"Uninstall", "-reallyuninstall"}), 0);
+
+    for (const std::string& file : ours)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(data + "/" + file))) << file;
+    for (const std::string& file : others)
+        EXPECT_TRUE(fs::exists(data + "/" + file)) << file;
+    EXPECT_FALSE(fs::exists(data + "/mime/application/x-quelbrix-vantrica.xml")) << "the MIME database was not rebuilt";
+    EXPECT_TRUE(fs::exists(data + "/mime/application/x-other.xml"));
+    std::vector<std::string> removed;
+    for (const LogLine& line : m_log.lines) {
+        EXPECT_NE(line.priority, LOG_WARNING) << line;
+        if (line.text.rfind("Removing file ", 0) == 0)
+            removed.push_back(line.text);
+    }
+    EXPECT_EQ(removed.size(), ours.size());
 }
 
 TEST_F(UninstallerTest, MissingInstallFolderLogsNonExistantAndSucceeds)
