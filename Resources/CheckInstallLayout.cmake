@@ -73,7 +73,12 @@ function(check_desktop_files prefix data)
       message(FATAL_ERROR "xdg-mime takes ${name} for ${type}, not ${expected}")
     endif()
   endforeach()
-  # And lessons open with the program.
+  # And lessons open with the program. (xdg-mime splits the data folders
+  # at spaces when it looks for the handler, so it is asked only where the
+  # folder has none.)
+  if(data MATCHES " ")
+    return()
+  endif()
   run_for(handler ${CMAKE_COMMAND} -E env --unset=XDG_CURRENT_DESKTOP --unset=DESKTOP_SESSION
           "XDG_DATA_HOME=${scratch}/no-data" "XDG_CONFIG_HOME=${scratch}/no-config" "XDG_CONFIG_DIRS=${scratch}/no-config"
           "XDG_DATA_DIRS=${data}:/usr/share" xdg-mime query default application/x-quelbrix-vantrica)
