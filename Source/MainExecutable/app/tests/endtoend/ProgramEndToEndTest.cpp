@@ -333,6 +333,19 @@ protected:
         ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
     }
 
+    // Control-Q, with nothing left to ask: the program ends well.
+    void Quit()
+    {
+        ASSERT_TRUE(Focus());
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
+        const bool ended = WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms);
+        if (!ended)
+            Shot(QStringLiteral("still running"));
+        ASSERT_TRUE(ended) << "the program did not quit";
+        EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "the program crashed";
+        EXPECT_EQ(m_program.exitCode(), 0);
+    }
+
     bool WindowIsPlaced() const
     {
         QString shell;
@@ -589,14 +602,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_FALSE(HasFatalFailure());
 
     // Quit: the saved lesson asks no question and the program ends well.
-    ASSERT_TRUE(Focus());
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
-    const bool ended = WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms);
-    if (!ended)
-        Shot(QStringLiteral("still running"));
-    ASSERT_TRUE(ended) << "the program did not quit";
-    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "the program crashed";
-    EXPECT_EQ(m_program.exitCode(), 0);
+    Quit();
+    ASSERT_FALSE(HasFatalFailure());
 
     // The saved lesson, opened again: two pages, the first with the two
     // halves of the stroke (the moved one below the other, as dragged) and
@@ -716,12 +723,8 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     // Saved, it quits without a question.
     ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit,
                           150ms));
-    ASSERT_TRUE(Focus());
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
-    ASSERT_TRUE(WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms))
-        << "the program did not quit";
-    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "the program crashed";
-    EXPECT_EQ(m_program.exitCode(), 0);
+    Quit();
+    ASSERT_FALSE(HasFatalFailure());
 
     bool read = false;
     const std::vector<std::vector<PageObject>> pages = ReadLesson(saved, &read);
