@@ -115,7 +115,8 @@ TEST(QtDocumentPrompts, StartupPanelOpensTheChosenFileOrIsCancelled)
     WorkStartupPanelWhenShown([&](QFileDialog& panel) {
         panel.setDirectory(QString::fromStdString(folder.Path()));
         panel.selectFile(lesson);
-        panel.accept();
+        // As the Open button does (QFileDialog makes accept() protected).
+        static_cast<QDialog&>(panel).accept();
     });
     tagSTARTUP_PANEL panel = prompts.RunStartupOpenPanel();
     EXPECT_EQ(panel.choice, eStartupChoice::Open);
