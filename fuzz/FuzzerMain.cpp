@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         std::exit(2);
     }
     entry_G = target->run;
+    FuzzPrepareEngine();
     // Readers that must touch files do so in memory, not on the disk.
     FuzzUseMemoryTempFolder();
     return 0;

@@ -104,4 +104,20 @@ void AddAnnotationSeeds(std::vector<SeedInput>& seeds)
         page += "<a xlink:href=\"http://example.com/\"/><g class=\"group\"/><unknown/></page>";
         seeds.push_back({"annotation_objects", mode == XSAVE_CURRENT ? "page.xml" : "export.xml", page});
     }
+    // Movies and videos in their stored form: a state split round the CDATA
+    // end marker, resources, both spellings of the help and about links, the
+    // window parameters and sizes below one unit.
+    seeds.push_back(
+        {"annotation_objects", "movies.xml",
+         "<page><flash x=\"10\" y=\"20\" width=\"300\" height=\"200\" xlink:href=\"flash/quiz/quiz.swf\" "
+         "locked=\"4\"><persistence><![CDATA[score=3 ]]]]><![CDATA[> caf\xC3\xA9]]><resource id=\"r1\" "
+         "type=\"image\" xlink:href=\"resources\\a.png\"/><resource id=\"r2\" type=\"text\" "
+         "xlink:href=\"resources/b.txt\"/></persistence><Help xlink:href=\"help.html\"/><about "
+         "xlink:href=\"about.html\"/><object><param name=\"loop\" value=\"false\"/><param name=\"wmode\" "
+         "value=\"transparent\"/><param name=\"windowtype\" value=\"protected\"/></object></flash>"
+         "<video x=\"5\" y=\"5\" width=\"0\" height=\"0.5\" xlink:href=\"videos/clip.flv\" type=\"video/x-flv\">"
+         "<persistence><![CDATA[<xmlproperties><volume>30</volume></xmlproperties>]]></persistence></video>"
+         "<a xlink:href=\"http://example.com/\"/><flash x=\"1\" y=\"2\" width=\"3\" height=\"4\" "
+         "shortcut=\"http://example.com/\" shortcutArea=\"1\"><persistence>a &lt; b<resource id=\"x\" "
+         "type=\"t\" xlink:href=\"resources\\..\\..\\x\"/></persistence><help/></flash></page>"});
 }

@@ -1,5 +1,7 @@
 #include "targets/FuzzTargets.h"
 
+#include "activecontent/AnnotationFlash.h"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,11 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"zrk_document", &FuzzZrkDocument},
     });
     return targets;
+}
+
+void FuzzPrepareEngine()
+{
+    InstallFlashAnnotationMaker();
 }
 
 void FuzzCheck(bool condition, const char* what)

@@ -60,6 +60,11 @@ struct FuzzTargetEntry
 
 std::span<const FuzzTargetEntry> AllFuzzTargets();
 
+// What the programs set up at start before they read anything (the object
+// factory's maker of live Flash objects); the fuzzers' start, the replay
+// test and the seed writer call it first.
+void FuzzPrepareEngine();
+
 // Aborts with the message when the condition does not hold; used for the
 // properties a target checks beyond "does not crash".
 void FuzzCheck(bool condition, const char* what);

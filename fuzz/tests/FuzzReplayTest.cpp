@@ -18,6 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 const fs::path kFuzzDir = VANTRICA_FUZZ_DIR;
+// The inputs are read as the programs read them.
+const bool engineReady_G = (FuzzPrepareEngine(), true);
 
 const FuzzTargetEntry* FindTarget(const std::string& name)
 {

@@ -1,5 +1,6 @@
 // fuzz_corpus_writer FOLDER: writes the seed inputs into FOLDER/<target>/,
 // the layout of fuzz/corpus.
+#include "targets/FuzzTargets.h"
 #include "targets/SeedInputs.h"
 
 #include <cstdio>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::filesystem::path root = argv[1];
+    FuzzPrepareEngine();
     for (const SeedInput& seed : MakeSeedInputs()) {
         const std::filesystem::path folder = root / seed.target;
         std::filesystem::create_directories(folder);

@@ -255,6 +255,28 @@ public:
     CFontInfo m_value;
 };
 
+// Copies between a field and a property record of the field's type; a
+// record of another type is E_INVALIDARG.
+template <typename Record, typename Value>
+HRESULT ReadInto(CAnnProp* property, const Value& value)
+{
+    Record* record = AnnPropCast<Record>(property);
+    if (record == nullptr)
+        return E_INVALIDARG;
+    record->m_value = value;
+    return S_OK;
+}
+
+template <typename Record, typename Value>
+HRESULT WriteFrom(const CAnnProp& property, Value& value)
+{
+    const Record* record = AnnPropCast<Record>(&property);
+    if (record == nullptr)
+        return E_INVALIDARG;
+    value = record->m_value;
+    return S_OK;
+}
+
 // Asks each of count members for the property through ask(index, record)
 // and combines the answers into record: the first member that answers gives
 // the value; the first later answer that differs sets the record's invalid

@@ -127,32 +127,6 @@ const CAnnotationBase::CFieldProperty* CAnnotationBase::FindFieldProperty(PROPER
     return nullptr;
 }
 
-namespace {
-
-// Copies between a field and a property record of the field's type; a
-// record of another type is E_INVALIDARG.
-template <typename Record, typename Value>
-HRESULT ReadInto(CAnnProp* property, const Value& value)
-{
-    Record* record = AnnPropCast<Record>(property);
-    if (record == nullptr)
-        return E_INVALIDARG;
-    record->m_value = value;
-    return S_OK;
-}
-
-template <typename Record, typename Value>
-HRESULT WriteFrom(const CAnnProp& property, Value& value)
-{
-    const Record* record = AnnPropCast<Record>(&property);
-    if (record == nullptr)
-        return E_INVALIDARG;
-    value = record->m_value;
-    return S_OK;
-}
-
-} // namespace
-
 HRESULT CAnnotationBase::GetProperty(CAnnProp* property)
 {
     if (property == nullptr)

@@ -3,7 +3,6 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationCollection.h"
 #include "annotations/AnnotationFancyPen.h"
-#include "annotations/AnnotationFlash.h"
 #include "annotations/AnnotationHilighter.h"
 #include "annotations/AnnotationMetafile.h"
 #include "annotations/AnnotationPen.h"
@@ -30,7 +29,16 @@ CComPtr<IAnnotation4Base> Make(Args... args)
     return object;
 }
 
+FlashAnnotationMaker flashMaker_G = nullptr;
+
 } // namespace
+
+FlashAnnotationMaker SetFlashAnnotationMaker(FlashAnnotationMaker maker)
+{
+    const FlashAnnotationMaker previous = flashMaker_G;
+    flashMaker_G = maker;
+    return previous;
+}
 
 CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager)
 {
@@ -42,9 +50,8 @@ CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFile
     case ANNOTATION_STRAIGHT_LINE:
         return Make<CoAnnotationStraightLine>(manager);
     case ANNOTATION_FLASH_MOVIE:
-        return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_MOVIE);
     case ANNOTATION_FLASH_VIDEO:
-        return Make<CoAnnotationFlash>(manager, ANNOTATION_FLASH_VIDEO);
+        return flashMaker_G != nullptr ? flashMaker_G(manager, kind) : CComPtr<IAnnotation4Base>();
     case ANNOTATION_RASTER_IMAGE:
         return Make<CoAnnotationRasterImage>(manager);
     case ANNOTATION_GROUP:

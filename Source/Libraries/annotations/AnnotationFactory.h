@@ -10,6 +10,13 @@
 // A new, empty object of the kind, holding one reference; null for a
 // number that is no kind, and for a kind this build does not make yet.
 CComPtr<IAnnotation4Base> CreateAnnotationObject(ANNOTATION_TYPE kind, ITempFileManager* manager);
+
+// Flash movies and videos (kinds 8 and 11) are objects of the hosted-content
+// library, which builds on this one: it installs their maker at start
+// (InstallFlashAnnotationMaker), and until then the factory makes none.
+using FlashAnnotationMaker = CComPtr<IAnnotation4Base> (*)(ITempFileManager* manager, ANNOTATION_TYPE kind);
+// Installs the maker (null removes it) and returns the one it replaces.
+FlashAnnotationMaker SetFlashAnnotationMaker(FlashAnnotationMaker maker);
 // A new, empty group (kind 5).
 CComPtr<IAnnotation4Base> CreateCollectionObject(ITempFileManager* manager);
 

@@ -6,6 +6,8 @@
 #include "foundation/Check.h"
 #include "foundation/FlashFileHeader.h"
 
+#include <memory>
+
 namespace {
 // The source rectangle of a picture is given in pixels.
 constexpr eKXUnit kUnitPixel = 2;
@@ -37,11 +39,33 @@ void CFakeFlashContainer::DrawBitmapIntoGraphics(KXGraphicsContext* context, Rec
                  kPaintingGoesOn);
 }
 
+namespace {
+IFlashPluginContainerFactory* pluginContainers_G = nullptr;
+} // namespace
+
+IFlashPluginContainerFactory* SetFlashPluginContainerFactory(IFlashPluginContainerFactory* factory)
+{
+    IFlashPluginContainerFactory* previous = pluginContainers_G;
+    pluginContainers_G = factory;
+    return previous;
+}
+
 IFlashInterface* CreateFlashCtrl(IFlashAnnotation* object, bool& upgradeNotice)
 {
     upgradeNotice = true;
     if (object == nullptr)
         return nullptr;
+    if (pluginContainers_G != nullptr) {
+        std::unique_ptr<IFlashInterface> plugin(pluginContainers_G->CreatePluginContainer(object));
+        if (plugin != nullptr && plugin->IsFlashInstalled(kRequiredFlashPlayerVersion)) {
+            upgradeNotice = false;
+            return plugin.release();
+        }
+        // The container joined the components when it was made; it must leave
+        // them before it goes, or they would call into a deleted object.
+        if (plugin != nullptr)
+            plugin->removeFlashListeners();
+    }
     return new CFakeFlashContainer(object);
 }
 

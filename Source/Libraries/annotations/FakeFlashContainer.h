@@ -77,9 +77,31 @@ private:
     COLORREF m_backgroundColor = 0xFFFFFF;
 };
 
+// Where the program can host the Flash Player plug-in, it installs this maker
+// of the plug-in's container at start. The engine never loads a player of its
+// own: without a maker (the converter, the tests) no player is found.
+class IFlashPluginContainerFactory
+{
+public:
+    // A new container of the plug-in for the object, which the caller owns,
+    // or null; its IsFlashInstalled tells whether the player is suitable.
+    virtual IFlashInterface* CreatePluginContainer(IFlashAnnotation* object) = 0;
+
+protected:
+    ~IFlashPluginContainerFactory() = default;
+};
+
+// Installs the maker (null removes it) and returns the one it replaces. The
+// maker is not owned and must outlive every later CreateFlashCtrl.
+IFlashPluginContainerFactory* SetFlashPluginContainerFactory(IFlashPluginContainerFactory* factory);
+
+// The player of a Flash movie needs this major version or a later one.
+constexpr int kRequiredFlashPlayerVersion = 9;
+
 // The container for a page object, which the caller owns; null for a null
-// object. No player can be hosted here, so every object gets the placeholder
-// and upgradeNotice is always set.
+// object. The plug-in's container when the installed maker makes one whose
+// player is suitable (upgradeNotice cleared), else the placeholder
+// (upgradeNotice set, so that the object tells the user a player is needed).
 IFlashInterface* CreateFlashCtrl(IFlashAnnotation* object, bool& upgradeNotice);
 
 // Whether a suitable Flash player is installed: never.

@@ -1,5 +1,6 @@
 #include "app/AppObjects.h"
 
+#include "activecontent/AnnotationFlash.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
@@ -163,4 +164,10 @@ IUpdateChecker* CAppObjectFactory::GetUpdateChecker()
 IUsageStatistics* CAppObjectFactory::GetUsageStatistics()
 {
     return m_statistics.get();
+}
+
+void CProgramServices::InitializeHostedContent()
+{
+    // Pages read from now on make live Flash objects.
+    InstallFlashAnnotationMaker();
 }

@@ -10,11 +10,11 @@
 // stand-ins that do nothing for them until the real ones exist.
 #pragma once
 
-#include "foundation/AtlString.h"
-#include "foundation/AtlStringElementTraits.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlMap.h"
+#include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/AtlStringElementTraits.h"
 #include "foundation/OrvelFilePath.h"
 #include "pageengine/PageEngineTypes.h"
 
@@ -162,7 +162,8 @@ public:
     AppPtr<CToolManager> CreateToolManager(const COrvelFilePath& toolbox, CAtlMap<int, CAtlString>& names,
                                            CAtlString& customise, KXImage* pen, KXImage* hilighter,
                                            CAtlArray<KXBitmap*>& erasers) override;
-    AppPtr<ICurrentToolChangedNotifier> CreateCurrentToolChangedNotifier(std::function<void(TOOL, int)> forward) override;
+    AppPtr<ICurrentToolChangedNotifier>
+    CreateCurrentToolChangedNotifier(std::function<void(TOOL, int)> forward) override;
     CPlatformServicesForLibraries* GetPlatformServices() override;
     AppPtr<CSettings> CreateSettings() override;
     AppPtr<IGalleryDisplayResources> CreateGalleryDisplayResources() override;
@@ -183,12 +184,12 @@ private:
     std::unique_ptr<IUsageStatistics> m_statistics;
 };
 
-// The stand-in of the program services until hosted content and the
-// gallery engine join the program.
+// The program services: hosted content's start and end; a stand-in for the
+// gallery engine until it joins the program.
 class CProgramServices : public IProgramServices
 {
 public:
-    void InitializeHostedContent() override {}
+    void InitializeHostedContent() override;
     void ShutdownHostedContent() override {}
     void SetClientSoftwareVersionInfo(const CAtlStringA& version) override { m_version = version; }
     void UninitializeGallery() override {}

@@ -1,8 +1,8 @@
-#include "FakeTempFileManager.h"
 #include "TestAnnotation.h"
 #include "TestSupport/DecimalCommaLocale.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationTick.h"
+#include "annotations/TestSupport/FakeTempFileManager.h"
 #include "foundation/Stream.h"
 #include "foundation/XMLElementReader.h"
 

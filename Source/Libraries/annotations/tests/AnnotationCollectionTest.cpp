@@ -3,10 +3,10 @@
 #include "TestAnnotation.h"
 #include "annotations/AnnotationActiveContent.h"
 #include "annotations/AnnotationFactory.h"
-#include "annotations/AnnotationFlash.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/AnnotationMetafile.h"
 #include "annotations/AnnotationTick.h"
+#include "annotations/TestSupport/ModelFlashAnnotation.h"
 #include "drawing/KXBackingStore.h"
 #include "foundation/XMLElementReader.h"
 

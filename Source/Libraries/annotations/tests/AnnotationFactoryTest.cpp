@@ -1,11 +1,13 @@
 #include "annotations/AnnotationFactory.h"
 #include "PageXml.h"
 #include "annotations/AnnotationArray.h"
-#include "annotations/AnnotationFlash.h"
+#include "annotations/TestSupport/ModelFlashAnnotation.h"
 #include "foundation/XMLElementReader.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
+
+#include <vector>
 
 namespace {
 
@@ -64,6 +66,28 @@ TEST(AnnotationFactory, MakesTheKindsByNumber)
         ASSERT_TRUE(object) << kind;
         EXPECT_EQ(object->GetAnnotationType(), kind);
     }
+}
+
+TEST(AnnotationFactory, FlashKindsComeFromTheInstalledMakerOnly)
+{
+    const FlashAnnotationMaker installed = SetFlashAnnotationMaker(nullptr);
+    ASSERT_NE(installed, nullptr);
+    EXPECT_FALSE(CreateAnnotationObject(ANNOTATION_FLASH_MOVIE, nullptr));
+    EXPECT_FALSE(CreateAnnotationObject(ANNOTATION_FLASH_VIDEO, nullptr));
+    EXPECT_EQ(MakeFromXml("<flash x=\"0\" y=\"0\" width=\"3\" height=\"4\"/>", E_NOTIMPL), nullptr);
+
+    static std::vector<ANNOTATION_TYPE> asked;
+    asked.clear();
+    EXPECT_EQ(SetFlashAnnotationMaker([](ITempFileManager*, ANNOTATION_TYPE kind) {
+                  asked.push_back(kind);
+                  return CComPtr<IAnnotation4Base>();
+              }),
+              nullptr);
+    EXPECT_FALSE(CreateAnnotationObject(ANNOTATION_FLASH_VIDEO, nullptr));
+    EXPECT_FALSE(CreateAnnotationObject(ANNOTATION_FLASH_MOVIE, nullptr));
+    EXPECT_EQ(asked, (std::vector<ANNOTATION_TYPE>{ANNOTATION_FLASH_VIDEO, ANNOTATION_FLASH_MOVIE}));
+    SetFlashAnnotationMaker(installed);
+    EXPECT_TRUE(CreateAnnotationObject(ANNOTATION_FLASH_MOVIE, nullptr));
 }
 
 TEST(AnnotationFactory, NumbersOutsideTheKindsGiveNull)

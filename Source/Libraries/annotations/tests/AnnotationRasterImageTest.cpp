@@ -1,7 +1,7 @@
 #include "annotations/AnnotationRasterImage.h"
 
-#include "FakeTempFileManager.h"
 #include "TestAnnotation.h"
+#include "annotations/TestSupport/FakeTempFileManager.h"
 #include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/Base64.h"

@@ -1,45 +1,20 @@
-// The placeholder player container and the still picture of a Flash object:
-// what a document shows where no Flash player can run, in the program and in
-// a headless conversion.
+// The placeholder player container, what a document shows where no Flash
+// player can run, and the factory that gives an object the plug-in's
+// container or the placeholder.
 #include "TestSupport/ScratchFolder.h"
-#include "annotations/AnnotationFlash.h"
 #include "annotations/AnnotationResource.h"
 #include "annotations/FakeFlashContainer.h"
+#include "annotations/TestSupport/FlashMovieFiles.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
-#include "foundation/ComPtr.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A movie whose header gives width by height pixels (a stage rectangle of
-// 15-bit fields in twips), with a blue-grey background.
-std::string Movie(int width, int height)
-{
-    std::vector<bool> bits;
-    auto put = [&bits](uint32_t value, int count) {
-        for (int i = count - 1; i >= 0; --i)
-            bits.push_back(((value >> i) & 1u) != 0);
-    };
-    put(15, 5);
-    for (int v : {0, width * 20, 0, height * 20})
-        put(static_cast<uint32_t>(v), 15);
-    std::string rect((bits.size() + 7) / 8, '\0');
-    for (size_t i = 0; i < bits.size(); ++i)
-        if (bits[i])
-            rect[i / 8] = static_cast<char>(rect[i / 8] | (0x80 >> (i % 8)));
-    const std::string body = rect + std::string("\x00\x0C\x01\x00\x43\x02\x33\x66\x99\x00\x00", 11) + std::string(40, '\0');
-    const uint32_t length = static_cast<uint32_t>(8 + body.size());
-    std::string header("FWS\x06", 4);
-    for (int i = 0; i < 4; ++i)
-        header.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
-    return header + body;
-}
 
 struct DrawCall
 {
@@ -91,9 +66,9 @@ private:
 TEST(FakeFlashContainer, RefusesEveryPlayCommandAndAnswersNothing)
 {
     CFakeFlashContainer container(nullptr);
-    for (long (CFakeFlashContainer::*command)() : {&CFakeFlashContainer::Play, &CFakeFlashContainer::Rewind,
-                                                   &CFakeFlashContainer::StepForward, &CFakeFlashContainer::StepBack,
-                                                   &CFakeFlashContainer::Loop, &CFakeFlashContainer::Stop})
+    for (long (CFakeFlashContainer::*command)() :
+         {&CFakeFlashContainer::Play, &CFakeFlashContainer::Rewind, &CFakeFlashContainer::StepForward,
+          &CFakeFlashContainer::StepBack, &CFakeFlashContainer::Loop, &CFakeFlashContainer::Stop})
         EXPECT_EQ((container.*command)(), static_cast<long>(E_FAIL));
     EXPECT_EQ(container.SetVariable(3, u"target", u"value"), static_cast<long>(E_NOTIMPL));
     EXPECT_EQ(container.ShowFlashMenu(), 0);
@@ -134,7 +109,7 @@ TEST_P(FakeFlashHookup, TakesMoviesOfTenPixelsOrMore)
 {
     const HookupCase& c = GetParam();
     ScratchFolder folder;
-    ASSERT_TRUE(folder.Write("movie.swf", Movie(c.width, c.height)));
+    ASSERT_TRUE(folder.Write("movie.swf", FlashMovieBytes(c.width, c.height)));
     const COrvelFilePath movie(CAtlString(folder.U16("movie.swf").c_str()));
     CFakeFlashContainer container(nullptr);
     CSize size(0, 0);
@@ -146,8 +121,8 @@ TEST_P(FakeFlashHookup, TakesMoviesOfTenPixelsOrMore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FakeFlashHookup,
-                         testing::Values(HookupCase{10, 10, true}, HookupCase{9, 200, false},
-                                         HookupCase{200, 9, false}, HookupCase{550, 400, true}));
+                         testing::Values(HookupCase{10, 10, true}, HookupCase{9, 200, false}, HookupCase{200, 9, false},
+                                         HookupCase{550, 400, true}));
 
 TEST(FakeFlashContainer, AMissingMovieDoesNotHookUpButIsKept)
 {
@@ -171,6 +146,13 @@ TEST(FakeFlashContainer, DrawsTheNoPlayerPictureWhateverTheOpacity)
     container.DrawBitmapIntoGraphics(&context, RectF(5, 6, 70, 80), 255, false);
     container.DrawBitmapIntoGraphics(&context, RectF(5, 6, 70, 80), 100, true);
     container.DrawBitmapIntoGraphics(nullptr, RectF(5, 6, 70, 80), 255, false);
+    // Host services without the picture, and no host services: nothing.
+    host.noPlayer = nullptr;
+    container.DrawBitmapIntoGraphics(&context, RectF(5, 6, 70, 80), 255, false);
+    {
+        const InstalledHost none(nullptr);
+        container.DrawBitmapIntoGraphics(&context, RectF(5, 6, 70, 80), 255, false);
+    }
     ASSERT_EQ(context.calls.size(), 2u);
     for (const DrawCall& call : context.calls) {
         EXPECT_EQ(call.picture, &noPlayer);
@@ -181,43 +163,103 @@ TEST(FakeFlashContainer, DrawsTheNoPlayerPictureWhateverTheOpacity)
     }
 }
 
-// A headless conversion has no stock picture beside it: the Flash object's
-// still picture is the blank 100 by 100 one, stretched over the object.
-TEST(HeadlessFlashObject, IsDrawnAsTheBlankHundredByHundredPicture)
+// The plug-in's container as a maker hands it out: it answers the version
+// check as told and records what the factory does with it.
+class PluginContainer : public CFakeFlashContainer
 {
-    ScratchFolder folder;
-    ASSERT_TRUE(folder.IsReady());
-    std::filesystem::create_directories(folder.U8("a/b/c/d"));
-    const std::filesystem::path saved = std::filesystem::current_path();
-    std::filesystem::current_path(folder.U8("a/b/c/d"));
+public:
+    PluginContainer(IFlashAnnotation* object, bool suitable, std::vector<std::string>& log)
+        : CFakeFlashContainer(object), m_suitable(suitable), m_log(log)
+    {}
+    ~PluginContainer() override { m_log.push_back("deleted"); }
+    bool IsFlashInstalled(int version) override
     {
-        CMockPlatformServicesForLibraries host;
-        const InstalledHost installed(&host);
-        CComPtr<CoAnnotationFlash> movie;
-        movie.Attach(new CoAnnotationFlash(nullptr, ANNOTATION_FLASH_MOVIE));
-        ASSERT_EQ(movie->put_RawPosition(30, 40, 330, 240), S_OK);
-        RecordingContext context;
-        EXPECT_EQ(movie->DrawAnnotation(&context, RectF(0, 0, 10000, 10000), true, 1.0f), S_OK);
-        // The live road draws the no-player picture, which this host has not.
-        EXPECT_EQ(movie->DrawAnnotation(&context, RectF(0, 0, 10000, 10000), false, 1.0f), S_OK);
-        ASSERT_EQ(context.calls.size(), 1u);
-        EXPECT_EQ(context.calls[0].picture, host.GetFlashBitmap());
-        EXPECT_EQ(context.calls[0].sourceWidth, 100);
-        EXPECT_EQ(context.calls[0].sourceHeight, 100);
-        EXPECT_TRUE(context.calls[0].target.Equals(RectF(30, 40, 300, 200)));
+        m_log.push_back("asked " + std::to_string(version));
+        return m_suitable;
     }
-    std::filesystem::current_path(saved);
+    void removeFlashListeners() override { m_log.push_back("listeners removed"); }
+
+private:
+    bool m_suitable;
+    std::vector<std::string>& m_log;
+};
+
+class PluginFactory : public IFlashPluginContainerFactory
+{
+public:
+    IFlashInterface* CreatePluginContainer(IFlashAnnotation* object) override
+    {
+        log.push_back("made");
+        return answer == Answer::None ? nullptr : new PluginContainer(object, answer == Answer::Suitable, log);
+    }
+    enum class Answer { None, Unsuitable, Suitable } answer = Answer::None;
+    std::vector<std::string> log;
+};
+
+// Installs a maker for one test and puts the previous one back after.
+class InstalledFactory
+{
+public:
+    explicit InstalledFactory(IFlashPluginContainerFactory* factory) : m_saved(SetFlashPluginContainerFactory(factory))
+    {}
+    ~InstalledFactory() { SetFlashPluginContainerFactory(m_saved); }
+    InstalledFactory(const InstalledFactory&) = delete;
+    InstalledFactory& operator=(const InstalledFactory&) = delete;
+
+private:
+    IFlashPluginContainerFactory* m_saved;
+};
+
+// The factory only hands the object on, so any address stands for one.
+IFlashAnnotation* SomeObject()
+{
+    static int object = 0;
+    return reinterpret_cast<IFlashAnnotation*>(&object);
 }
 
-TEST(HeadlessFlashObject, DrawsNothingWithoutHostServices)
+TEST(CreateFlashCtrl, WithoutAPluginMakerEveryObjectGetsThePlaceholder)
 {
-    const InstalledHost installed(nullptr);
-    CComPtr<CoAnnotationFlash> movie;
-    movie.Attach(new CoAnnotationFlash(nullptr, ANNOTATION_FLASH_VIDEO));
-    RecordingContext context;
-    EXPECT_EQ(movie->DrawGalleryThumbnail(&context), S_OK);
-    EXPECT_EQ(movie->DrawGalleryThumbnail(nullptr), E_INVALIDARG);
-    EXPECT_TRUE(context.calls.empty());
+    const InstalledFactory none(nullptr);
+    bool notice = false;
+    std::unique_ptr<IFlashInterface> container(CreateFlashCtrl(SomeObject(), notice));
+    EXPECT_NE(dynamic_cast<CFakeFlashContainer*>(container.get()), nullptr);
+    EXPECT_TRUE(notice);
 }
+
+struct PluginCase
+{
+    PluginFactory::Answer answer;
+    bool plugin;
+    std::vector<std::string> log;
+};
+
+class CreateFlashCtrlWithPlugin : public testing::TestWithParam<PluginCase>
+{};
+
+TEST_P(CreateFlashCtrlWithPlugin, TakesThePluginOnlyWhenItsPlayerIsSuitable)
+{
+    const PluginCase& c = GetParam();
+    PluginFactory factory;
+    factory.answer = c.answer;
+    const InstalledFactory installed(&factory);
+    bool notice = !c.plugin;
+    std::unique_ptr<IFlashInterface> container(CreateFlashCtrl(SomeObject(), notice));
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(dynamic_cast<PluginContainer*>(container.get()) != nullptr, c.plugin);
+    EXPECT_EQ(notice, !c.plugin);
+    EXPECT_EQ(factory.log, c.log);
+    factory.log.clear();
+    bool again = false;
+    EXPECT_EQ(CreateFlashCtrl(nullptr, again), nullptr);
+    EXPECT_TRUE(again);
+    EXPECT_TRUE(factory.log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CreateFlashCtrlWithPlugin,
+                         testing::Values(PluginCase{PluginFactory::Answer::None, false, {"made"}},
+                                         PluginCase{PluginFactory::Answer::Unsuitable,
+                                                    false,
+                                                    {"made", "asked 9", "listeners removed", "deleted"}},
+                                         PluginCase{PluginFactory::Answer::Suitable, true, {"made", "asked 9"}}));
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "annotations/WorkingFolderTokens.h"
-#include "FakeTempFileManager.h"
 #include "annotations/ITempFileManager.h"
+#include "annotations/TestSupport/FakeTempFileManager.h"
 
 #include <gtest/gtest.h>
 

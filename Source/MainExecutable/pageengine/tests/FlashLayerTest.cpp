@@ -79,7 +79,7 @@ protected:
         EXPECT_EQ(movie->put_RawPosition(static_cast<float>(area.left), static_cast<float>(area.top),
                                          static_cast<float>(area.right), static_cast<float>(area.bottom)),
                   S_OK);
-        IAnnotation4Base* object = static_cast<CoAnnotationFlash*>(movie);
+        IAnnotation4Base* object = static_cast<CoAnnotationFlashModel*>(movie);
         EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
         return movie;
     }

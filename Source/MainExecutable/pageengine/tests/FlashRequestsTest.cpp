@@ -140,7 +140,7 @@ protected:
         movie->contentId = kMovie;
         movie->baseFolder = Folder("movie");
         (void)movie->put_RawPosition(100, 100, 300, 300);
-        IAnnotation4Base* object = static_cast<CoAnnotationFlash*>(movie);
+        IAnnotation4Base* object = static_cast<CoAnnotationFlashModel*>(movie);
         ASSERT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
     }
     void TearDown() override { EXPECT_EQ(LeftRequestFolders(), std::vector<std::string>{}); }

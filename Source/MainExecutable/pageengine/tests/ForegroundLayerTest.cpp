@@ -11,10 +11,11 @@
 #include "RecordingSelection.h"
 #include "TestPage.h"
 #include "TestSupport/ScratchFolder.h"
+#include "activecontent/AnnotationFlash.h"
 #include "activecontent/FlashAnnotation.h"
+#include "activecontent/TestSupport/InertFlashAnnotation.h"
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationFactory.h"
-#include "annotations/AnnotationFlash.h"
 #include "annotations/TextShape.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/TextProperties.h"
@@ -142,7 +143,7 @@ private:
 
 // A Flash object with live content as the player host drives it: it answers
 // its live area everywhere inside it and writes what it is told.
-class CScriptedFlash : public CScriptedObject, public IFlashAnnotation, public IAnnotation4ActiveContent
+class CScriptedFlash : public CScriptedObject, public CInertFlashAnnotation, public IAnnotation4ActiveContent
 {
 public:
     CScriptedFlash(CallLog& log, std::string name)

@@ -6,16 +6,16 @@
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "RecordingPageUtilities.h"
 #include "TestPage.h"
-#include "activecontent/FlashAnnotation.h"
-#include "annotations/AnnotationFlash.h"
+#include "activecontent/TestSupport/InertFlashAnnotation.h"
+#include "annotations/TestSupport/ModelFlashAnnotation.h"
 
 #include <string>
 
-class CLiveFlashObject : public CoAnnotationFlash, public IFlashAnnotation
+class CLiveFlashObject : public CoAnnotationFlashModel, public CInertFlashAnnotation
 {
 public:
     explicit CLiveFlashObject(CallLog& log, ANNOTATION_TYPE kind = ANNOTATION_FLASH_MOVIE)
-        : CoAnnotationFlash(nullptr, kind), m_log(log)
+        : CoAnnotationFlashModel(nullptr, kind), m_log(log)
     {}
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -24,15 +24,15 @@ public:
             AddRef();
             return S_OK;
         }
-        return CoAnnotationFlash::QueryInterface(riid, object);
+        return CoAnnotationFlashModel::QueryInterface(riid, object);
     }
-    ULONG AddRef() override { return CoAnnotationFlash::AddRef(); }
-    ULONG Release() override { return CoAnnotationFlash::Release(); }
+    ULONG AddRef() override { return CoAnnotationFlashModel::AddRef(); }
+    ULONG Release() override { return CoAnnotationFlashModel::Release(); }
     HITTEST HitTestAnnotationAgainstPoint(tagPOINT pt, float zoom, DWORD mask, CAtlString& target) override
     {
         if ((mask & HITTEST_FLASH_CONTENT) != 0 && liveArea.PtInRect(pt))
             return HITTEST_FLASH_CONTENT;
-        return CoAnnotationFlash::HitTestAnnotationAgainstPoint(pt, zoom, mask, target);
+        return CoAnnotationFlashModel::HitTestAnnotationAgainstPoint(pt, zoom, mask, target);
     }
 
     HRESULT OnLButtonDown(UINT flags, tagPOINT pt, float) override

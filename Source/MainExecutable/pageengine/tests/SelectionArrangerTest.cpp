@@ -374,7 +374,7 @@ TEST_F(ArrangeTest, DeletingAMovieDropsItsSubscriptionsWhileItIsStillShown)
 {
     Stack("AX");
     auto* watched = new CWatchedMovie(log);
-    const CComPtr<IAnnotation4Base> movie = Add(Owned(static_cast<CoAnnotationFlash*>(watched)));
+    const CComPtr<IAnnotation4Base> movie = Add(Owned(static_cast<CoAnnotationFlashModel*>(watched)));
     watched->name = "movie";
     std::vector<bool> shownWhenDropped;
     watched->onRemoved = [&] { shownWhenDropped.push_back(Shown(movie)); };

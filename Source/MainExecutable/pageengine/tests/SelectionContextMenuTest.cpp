@@ -164,7 +164,7 @@ TEST_F(SelectionContextMenuTest, OnePictureOffersItsTransparency)
 TEST_F(SelectionContextMenuTest, AMovieCannotBeFlipped)
 {
     CComPtr<IAnnotation4Base> movie;
-    movie.Attach(static_cast<CoAnnotationFlash*>(new CLiveFlashObject(log)));
+    movie.Attach(static_cast<CoAnnotationFlashModel*>(new CLiveFlashObject(log)));
     ASSERT_EQ(movie->put_RawPosition(300, 300, 400, 400), S_OK);
     (void)Show(movie);
     Select({movie});

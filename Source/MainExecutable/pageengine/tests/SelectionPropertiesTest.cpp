@@ -71,7 +71,7 @@ protected:
     CComPtr<IAnnotation4Base> Flash(ANNOTATION_TYPE kind = ANNOTATION_FLASH_MOVIE)
     {
         CComPtr<IAnnotation4Base> movie;
-        movie.Attach(static_cast<CoAnnotationFlash*>(new CLiveFlashObject(log, kind)));
+        movie.Attach(static_cast<CoAnnotationFlashModel*>(new CLiveFlashObject(log, kind)));
         EXPECT_EQ(movie->put_RawPosition(300, 300, 400, 400), S_OK);
         return Show(movie);
     }

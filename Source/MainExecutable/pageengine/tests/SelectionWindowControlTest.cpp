@@ -51,7 +51,7 @@ protected:
         EXPECT_EQ(movie->put_RawPosition(static_cast<float>(area.left), static_cast<float>(area.top),
                                          static_cast<float>(area.right), static_cast<float>(area.bottom)),
                   S_OK);
-        IAnnotation4Base* object = static_cast<CoAnnotationFlash*>(movie);
+        IAnnotation4Base* object = static_cast<CoAnnotationFlashModel*>(movie);
         EXPECT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
         return movie;
     }
@@ -66,7 +66,8 @@ TEST_F(SelectionWindowControlTest, ACloseDeletesOnlyThatMovieUnderItsUndoStep)
     CComPtr<CLiveFlashObject> b = AddMovie("b", 6, CRect(100, 100, 150, 150));
     component.onClose(5);
     ASSERT_EQ(model.GetForegroundAnnotationCount(), 1u);
-    EXPECT_EQ(model.GetForegroundAnnotationByIndex(0), static_cast<IAnnotation4Base*>(static_cast<CoAnnotationFlash*>(b)));
+    EXPECT_EQ(model.GetForegroundAnnotationByIndex(0),
+              static_cast<IAnnotation4Base*>(static_cast<CoAnnotationFlashModel*>(b)));
     EXPECT_EQ(selection->GetCount(), 0u);
     component.onClose(9);
     EXPECT_EQ(model.GetForegroundAnnotationCount(), 1u);
@@ -87,7 +88,7 @@ TEST_F(SelectionWindowControlTest, BordersAndTitleBarsReachEveryUnprotectedMovie
 TEST_F(SelectionWindowControlTest, ADragStartWhileTheSelectionMayNotMoveDoesNothing)
 {
     CComPtr<CLiveFlashObject> a = AddMovie("a", 5, CRect(0, 0, 50, 50));
-    selection->AddSelection(static_cast<CoAnnotationFlash*>(a));
+    selection->AddSelection(static_cast<CoAnnotationFlashModel*>(a));
     component.onDragStart(5);
     EXPECT_TRUE(selection->IsFlashDragPending());
     component.onDragStop(5);
@@ -127,7 +128,7 @@ TEST(SelectionWindowControl, NothingIsSubscribedWithoutTheComponent)
     CComPtr<CLiveFlashObject> a;
     a.Attach(new CLiveFlashObject(movies));
     a->contentId = 5;
-    IAnnotation4Base* object = static_cast<CoAnnotationFlash*>(a);
+    IAnnotation4Base* object = static_cast<CoAnnotationFlashModel*>(a);
     ASSERT_EQ(page.controller.AddToForeground(page.controller.AddToMasterList(object), kTopOfPage), S_OK);
     RegisteredWindowControl later;
     ASSERT_TRUE(later.registered);

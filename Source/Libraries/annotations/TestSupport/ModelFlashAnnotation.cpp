@@ -1,7 +1,8 @@
-#include "annotations/AnnotationFlash.h"
-#include "annotations/WorkingFolderTokens.h"
+#include "annotations/TestSupport/ModelFlashAnnotation.h"
 
+#include "annotations/AnnotationFactory.h"
 #include "annotations/FakeFlashContainer.h"
+#include "annotations/WorkingFolderTokens.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
@@ -10,18 +11,16 @@
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
-const IID UUID_IAnnotation4ActiveContent = {
-    0xAA231E9F, 0x7EFA, 0x030A, {0x1A, 0xE7, 0x10, 0x30, 0x93, 0x88, 0xEF, 0xAA}};
-
-CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind)
-    : CAnnotationBase(manager), m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE),
+CoAnnotationFlashModel::CoAnnotationFlashModel(ITempFileManager* manager, ANNOTATION_TYPE kind)
+    : CAnnotationBase(manager),
+      m_kind(kind == ANNOTATION_FLASH_VIDEO ? ANNOTATION_FLASH_VIDEO : ANNOTATION_FLASH_MOVIE),
       m_pFlashContainer(std::make_unique<CFakeFlashContainer>(nullptr))
 {
     // Flash objects are never grouped.
     m_groupable = false;
 }
 
-HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** object)
+HRESULT CoAnnotationFlashModel::QueryInterface(REFIID riid, void** object)
 {
     if (object == nullptr)
         return E_POINTER;
@@ -38,91 +37,63 @@ HRESULT CoAnnotationFlash::QueryInterface(REFIID riid, void** object)
     return CAnnotationBase::QueryInterface(riid, object);
 }
 
-HRESULT CoAnnotationFlash::GetProperty(CAnnProp* property)
+HRESULT CoAnnotationFlashModel::GetProperty(CAnnProp* property)
 {
     if (property == nullptr)
         return E_POINTER;
-    CStringProp* text = AnnPropCast<CStringProp>(property);
-    CBoolProp* flag = AnnPropCast<CBoolProp>(property);
-    auto setText = [text](const CAtlString& value) {
-        if (text == nullptr)
-            return E_INVALIDARG;
-        text->m_value = value;
-        return S_OK;
-    };
-    auto setFlag = [flag](bool value) {
-        if (flag == nullptr)
-            return E_INVALIDARG;
-        flag->m_value = value;
-        return S_OK;
-    };
     switch (property->m_id) {
     case PROP_SIZE_FLAG:
-        return setFlag(m_sizeFlag);
+        return ReadInto<CBoolProp>(property, m_sizeFlag);
     case PROP_FILE_TOKEN:
-        return setText(m_fileToken);
+        return ReadInto<CStringProp>(property, m_fileToken);
     case PROP_MOVIE_PATH:
         if (m_fileToken.IsEmpty() || m_pTempFileManager == nullptr)
             return E_NOTIMPL;
-        return setText(GetPathForToken(m_pTempFileManager, m_fileToken).GetFilePathString());
+        return ReadInto<CStringProp>(property, GetPathForToken(m_pTempFileManager, m_fileToken).GetFilePathString());
     case PROP_MOVIE_NAME:
-        return setText(m_movieName);
+        return ReadInto<CStringProp>(property, m_movieName);
     case PROP_ABOUT_PAGE:
-        return setText(m_aboutPage);
+        return ReadInto<CStringProp>(property, m_aboutPage);
     case PROP_HELP_PAGE:
-        return setText(m_helpPage);
+        return ReadInto<CStringProp>(property, m_helpPage);
     case PROP_PLAYING:
-        return setFlag(m_playing);
+        return ReadInto<CBoolProp>(property, m_playing);
     case PROP_LOOPING:
-        return setFlag(m_looping);
+        return ReadInto<CBoolProp>(property, m_looping);
     case PROP_FLASH_OPTION:
-        return setFlag(m_flashOption);
+        return ReadInto<CBoolProp>(property, m_flashOption);
     default:
         return CAnnotationBase::GetProperty(property);
     }
 }
 
-HRESULT CoAnnotationFlash::PutProperty(const CAnnProp& property)
+HRESULT CoAnnotationFlashModel::PutProperty(const CAnnProp& property)
 {
-    const CStringProp* text = AnnPropCast<CStringProp>(&property);
-    const CBoolProp* flag = AnnPropCast<CBoolProp>(&property);
-    auto putText = [text](CAtlString& field) {
-        if (text == nullptr)
-            return E_INVALIDARG;
-        field = text->m_value;
-        return S_OK;
-    };
-    auto putFlag = [flag](bool& field) {
-        if (flag == nullptr)
-            return E_INVALIDARG;
-        field = flag->m_value;
-        return S_OK;
-    };
     switch (property.m_id) {
     case PROP_SIZE_FLAG:
-        return putFlag(m_sizeFlag);
+        return WriteFrom<CBoolProp>(property, m_sizeFlag);
     case PROP_FILE_TOKEN:
-        return putText(m_fileToken);
+        return WriteFrom<CStringProp>(property, m_fileToken);
     case PROP_MOVIE_PATH:
         return E_NOTIMPL;
     case PROP_MOVIE_NAME:
-        return putText(m_movieName);
+        return WriteFrom<CStringProp>(property, m_movieName);
     case PROP_ABOUT_PAGE:
-        return putText(m_aboutPage);
+        return WriteFrom<CStringProp>(property, m_aboutPage);
     case PROP_HELP_PAGE:
-        return putText(m_helpPage);
+        return WriteFrom<CStringProp>(property, m_helpPage);
     case PROP_PLAYING:
-        return putFlag(m_playing);
+        return WriteFrom<CBoolProp>(property, m_playing);
     case PROP_LOOPING:
-        return putFlag(m_looping);
+        return WriteFrom<CBoolProp>(property, m_looping);
     case PROP_FLASH_OPTION:
-        return putFlag(m_flashOption);
+        return WriteFrom<CBoolProp>(property, m_flashOption);
     default:
         return CAnnotationBase::PutProperty(property);
     }
 }
 
-HRESULT CoAnnotationFlash::LoadFromXML(TiXmlElement* element)
+HRESULT CoAnnotationFlashModel::LoadFromXML(TiXmlElement* element)
 {
     float x = 0, y = 0, width = 0, height = 0;
     const HRESULT hr =
@@ -135,7 +106,7 @@ HRESULT CoAnnotationFlash::LoadFromXML(TiXmlElement* element)
     return CAnnotationBase::LoadFromXML(element);
 }
 
-HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
+HRESULT CoAnnotationFlashModel::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG pageIndex)
 {
     // A movie has no legacy picture: the older formats get the element too.
     if (writer == nullptr)
@@ -143,7 +114,7 @@ HRESULT CoAnnotationFlash::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG p
     return SaveElementInLinkTags(mode, writer, pageIndex);
 }
 
-HRESULT CoAnnotationFlash::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
+HRESULT CoAnnotationFlashModel::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer)
 {
     const char* element = m_kind == ANNOTATION_FLASH_VIDEO ? "video" : "flash";
     HRESULT hr = writer->startElement(element);
@@ -166,7 +137,7 @@ constexpr eKXUnit kUnitPixel = 2;
 constexpr float kKeepZoom = -1.0f;
 } // namespace
 
-RectF CoAnnotationFlash::CalcFlashRect() const
+RectF CoAnnotationFlashModel::CalcFlashRect() const
 {
     if (m_rect.Width < 1.0f && m_rect.Height < 1.0f)
         return RectF(0.0f, 0.0f, 1.0f, 1.0f);
@@ -175,7 +146,7 @@ RectF CoAnnotationFlash::CalcFlashRect() const
 
 // A static drawing (thumbnails, previews, exports) shows the still picture;
 // the page view asks the player for its live one.
-HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool isStatic, float zoom)
+HRESULT CoAnnotationFlashModel::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool isStatic, float zoom)
 {
     if (!isStatic && HitTestAnnotationAgainstRedrawRect(MakeRect(clip)) == HITTEST_NONE)
         return S_OK;
@@ -196,7 +167,7 @@ HRESULT CoAnnotationFlash::DrawAnnotation(KXGraphicsContext* context, RectF clip
     return S_OK;
 }
 
-HRESULT CoAnnotationFlash::DrawGalleryThumbnail(KXGraphicsContext* context)
+HRESULT CoAnnotationFlashModel::DrawGalleryThumbnail(KXGraphicsContext* context)
 {
     if (context == nullptr)
         return E_INVALIDARG;
@@ -210,7 +181,7 @@ HRESULT CoAnnotationFlash::DrawGalleryThumbnail(KXGraphicsContext* context)
                               static_cast<int>(picture->GetHeight()), kUnitPixel, nullptr);
 }
 
-HRESULT CoAnnotationFlash::GoingOutOfScope()
+HRESULT CoAnnotationFlashModel::GoingOutOfScope()
 {
     m_pFlashContainer->removeFlashListeners();
     m_pFlashContainer->PauseFlashControl();
@@ -219,37 +190,37 @@ HRESULT CoAnnotationFlash::GoingOutOfScope()
     return S_OK;
 }
 
-HRESULT CoAnnotationFlash::RegisterRedrawAdvise(IRedrawAdvise* sink)
+HRESULT CoAnnotationFlashModel::RegisterRedrawAdvise(IRedrawAdvise* sink)
 {
     m_redrawAdvise = sink;
     return S_OK;
 }
 
-HRESULT CoAnnotationFlash::OnDragEnter(ZRK_DRAG_TYPE, const tagPOINT&)
+HRESULT CoAnnotationFlashModel::OnDragEnter(ZRK_DRAG_TYPE, const tagPOINT&)
 {
     return S_FALSE;
 }
-HRESULT CoAnnotationFlash::OnDragOver(const tagPOINT&)
+HRESULT CoAnnotationFlashModel::OnDragOver(const tagPOINT&)
 {
     return S_FALSE;
 }
-HRESULT CoAnnotationFlash::OnDragLeave()
+HRESULT CoAnnotationFlashModel::OnDragLeave()
 {
     return S_OK;
 }
-HRESULT CoAnnotationFlash::OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray&, const tagPOINT&)
+HRESULT CoAnnotationFlashModel::OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray&, const tagPOINT&)
 {
     return E_NOTIMPL;
 }
-bool CoAnnotationFlash::SupportsDnDType(ZRK_DRAG_TYPE)
+bool CoAnnotationFlashModel::SupportsDnDType(ZRK_DRAG_TYPE)
 {
     return false;
 }
-bool CoAnnotationFlash::IsDragAndDropAware()
+bool CoAnnotationFlashModel::IsDragAndDropAware()
 {
     return false;
 }
-HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath* folder)
+HRESULT CoAnnotationFlashModel::getTempDir(COrvelDirectoryPath* folder)
 {
     if (folder == nullptr)
         return E_POINTER;
@@ -260,4 +231,14 @@ HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath* folder)
         return E_FAIL;
     *folder = movie.GetDirectoryPath();
     return S_OK;
+}
+
+bool InstallModelFlashAnnotationMaker()
+{
+    SetFlashAnnotationMaker([](ITempFileManager* manager, ANNOTATION_TYPE kind) {
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(static_cast<IAnnotation4Base*>(new CoAnnotationFlashModel(manager, kind)));
+        return object;
+    });
+    return true;
 }

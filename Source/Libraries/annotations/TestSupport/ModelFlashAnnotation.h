@@ -1,7 +1,9 @@
-// CoAnnotationFlash: the page object of a Flash movie (kind 8) or video
-// (kind 11). This is the part the page model needs: identity, the movie's
-// properties, its place on the page and its XML element; playing the movie
-// belongs to the active-content host, which builds on this object.
+// CoAnnotationFlashModel: a Flash movie (kind 8) or video (kind 11) as the
+// page model sees it, for the tests of the libraries below the hosted-content
+// library, which makes the real objects: identity, the movie's properties,
+// its place on the page, its XML element and the placeholder player. A test
+// program whose pages hold movies installs its maker once
+// (InstallModelFlashAnnotationMaker).
 #pragma once
 
 #include "annotations/AnnotationActiveContent.h"
@@ -11,11 +13,11 @@
 
 #include <memory>
 
-class CoAnnotationFlash : public CAnnotationBase, public IAnnotation4ActiveContent, public IDropTargetAnnotation
+class CoAnnotationFlashModel : public CAnnotationBase, public IAnnotation4ActiveContent, public IDropTargetAnnotation
 {
 public:
     // kind is ANNOTATION_FLASH_MOVIE or ANNOTATION_FLASH_VIDEO.
-    CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE kind);
+    CoAnnotationFlashModel(ITempFileManager* manager, ANNOTATION_TYPE kind);
 
     // IUnknown (one count for all three interfaces)
     HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -71,3 +73,7 @@ private:
     bool m_looping = false;
     bool m_flashOption = false;
 };
+
+// Lets the object factory make these objects for kinds 8 and 11; true, so
+// that a test program can install it from a static initialiser.
+bool InstallModelFlashAnnotationMaker();
