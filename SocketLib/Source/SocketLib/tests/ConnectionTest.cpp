@@ -5,7 +5,7 @@
 #include "SocketLib/Messages.h"
 #include "SocketLib/SocketLibSettings.h"
 
-#include "SocketLibTestSupport.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 #include "TestConnectedObject.h"
 
 #include <cstring>
@@ -367,4 +367,22 @@ TEST_F(ConnectionTest, CloseDuringABlockingWaitIsReportedAfterTheWait)
     // The wait holds the object's lock, so the disconnection waits for it.
     EXPECT_EQ(response.get(), nullptr);
     EXPECT_TRUE(WaitUntil([&] { return m_object->m_disconnections.load() == 1; }, std::chrono::seconds(5)));
+}
+
+TEST_F(ConnectionTest, EachConnectionRunsItsOwnScriptAndIsNamedInTheLog)
+{
+    ASSERT_TRUE(m_fake.StartWithScripts(kIdentifier, {{"send 0a00000001", "await 1"}, {"send 0b00000001", "await 1"}}));
+    ASSERT_TRUE(Connect(1));
+    COrvelPointer<CTestConnectedObject> second(new CTestConnectedObject(2));
+    ASSERT_TRUE(m_manager->ConnectClientObject(second, "127.0.0.1", m_fake.Port(), kIdentifier, true));
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_object->FrameCount() >= 1 && second->FrameCount() >= 1; }, std::chrono::seconds(5)));
+    EXPECT_EQ(Hex(m_object->Frames()[0]), "0a00000001");
+    EXPECT_EQ(Hex(second->Frames()[0]), "0b00000001");
+    ASSERT_TRUE(m_fake.WaitForLog("FRAME", 2, std::chrono::seconds(5)));
+    ASSERT_EQ(m_fake.ConnectionLines(1, "FRAME").size(), 1u);
+    ASSERT_EQ(m_fake.ConnectionLines(2, "FRAME").size(), 1u);
+    EXPECT_EQ(LoggedHex(m_fake.ConnectionLines(1, "FRAME")[0]), "010000000101000000");
+    EXPECT_EQ(LoggedHex(m_fake.ConnectionLines(2, "FRAME")[0]), "010000000102000000");
+    m_manager->RemoveConnection(second);
 }

@@ -4,7 +4,7 @@
 #include "SocketLib/ServerFinder.h"
 #include "SocketLib/SocketLibSettings.h"
 
-#include "SocketLibTestSupport.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -24,53 +24,6 @@ using namespace SocketLibTest;
 namespace {
 const unsigned char kIdentifier[16] = {0xD1, 0x5C, 0x0F, 0xE7, 0x10, 0x20, 0x30, 0x40,
                                        0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
-
-uint16_t FreeUdpPort()
-{
-    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t size = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
-// Whether a datagram sent to the group through the loopback interface comes
-// back to a member on this machine.
-bool LoopbackMulticastWorks()
-{
-    static int works = -1;
-    if (works >= 0)
-        return works == 1;
-    works = 0;
-    try {
-        uint16_t port = FreeUdpPort();
-        CMulticastSocket socket(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, CSocketBase::LOCALHOST_ADDRESS, 0);
-        const char probe[] = "probe";
-        if (socket.SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, probe, sizeof(probe)) ==
-            static_cast<int>(sizeof(probe))) {
-            pollfd entry{socket.GetDescriptor(), POLLIN, 0};
-            char buffer[16];
-            if (poll(&entry, 1, 1000) == 1 && socket.Read(buffer, sizeof(buffer)) == static_cast<int>(sizeof(probe)))
-                works = 1;
-        }
-    } catch (CExceptionBase&) {
-    }
-    return works == 1;
-}
-
-std::vector<char> Reply(int32_t id, const unsigned char* identifier, uint16_t port, size_t extra = 0)
-{
-    std::vector<char> datagram(22 + extra, 0);
-    std::memcpy(datagram.data(), &id, 4); // little-endian host
-    std::memcpy(datagram.data() + 4, identifier, 16);
-    datagram[20] = static_cast<char>(port & 0xFF);
-    datagram[21] = static_cast<char>(port >> 8);
-    return datagram;
-}
 
 class CRecordingCallback : public CServerFinderCallbackIntf
 {
@@ -106,19 +59,7 @@ protected:
 
     bool NeedPython() { return !FindPython().empty(); }
 
-    // Sends a datagram to the group from a socket of the test's own.
-    void SendToGroup(const std::vector<char>& datagram)
-    {
-        CDatagramSocket sender;
-        in_addr loopback{};
-        loopback.s_addr = inet_addr(CSocketBase::LOCALHOST_ADDRESS);
-        setsockopt(sender.GetDescriptor(), IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof(loopback));
-        int ttl = 0;
-        setsockopt(sender.GetDescriptor(), IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof(ttl));
-        ASSERT_EQ(sender.SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, m_port, datagram.data(),
-                                static_cast<int>(datagram.size())),
-                  static_cast<int>(datagram.size()));
-    }
+    void SendToGroup(const std::vector<char>& datagram) { ASSERT_TRUE(SendToDiscoveryGroup(m_port, datagram)); }
 
     uint16_t m_port = 0;
 };
@@ -176,12 +117,12 @@ TEST_F(DiscoveryTest, FinderIgnoresEverythingButAnExactReply)
 
     // Its own query comes back through the group and is dropped by its size.
     EXPECT_GE(finder.SendQueryPacket(), CServerFinder::SERVER_QUERY_MESSAGE_SIZE);
-    SendToGroup(Reply(101, kIdentifier, 1111, 1));  // 23 bytes
-    SendToGroup(Reply(102, kIdentifier, 2222));     // wrong id
-    SendToGroup(Reply(101, otherIdentifier, 3333)); // wrong identifier
+    SendToGroup(DiscoveryReply(101, kIdentifier, 1111, 1));  // 23 bytes
+    SendToGroup(DiscoveryReply(102, kIdentifier, 2222));     // wrong id
+    SendToGroup(DiscoveryReply(101, otherIdentifier, 3333)); // wrong identifier
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(callback.Ports().empty());
-    SendToGroup(Reply(101, kIdentifier, 4242));
+    SendToGroup(DiscoveryReply(101, kIdentifier, 4242));
     ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
     finder.Stop();
     finder.Join();
@@ -197,7 +138,7 @@ TEST_F(DiscoveryTest, QueriesSentWhileTheFinderWaitsLeaveItListening)
     finder.Start();
     for (int i = 0; i < 20; ++i)
         EXPECT_GE(finder.SendQueryPacket(), CServerFinder::SERVER_QUERY_MESSAGE_SIZE);
-    SendToGroup(Reply(101, kIdentifier, 4343));
+    SendToGroup(DiscoveryReply(101, kIdentifier, 4343));
     ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
     finder.Join();
     EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{4343});
@@ -248,7 +189,7 @@ TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
         uint16_t controlPort = FreeUdpPort();
         local.sin_port = htons(controlPort);
         ASSERT_EQ(bind(control.GetDescriptor(), reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
-        if (!sendFromOutside(controlPort, Reply(101, kIdentifier, 1)))
+        if (!sendFromOutside(controlPort, DiscoveryReply(101, kIdentifier, 1)))
             GTEST_SKIP() << "cannot send from the outside address";
         pollfd entry{control.GetDescriptor(), POLLIN, 0};
         if (poll(&entry, 1, 1000) != 1)
@@ -258,10 +199,10 @@ TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
     CRecordingCallback callback;
     CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
     finder.Start();
-    ASSERT_TRUE(sendFromOutside(m_port, Reply(101, kIdentifier, 5555)));
+    ASSERT_TRUE(sendFromOutside(m_port, DiscoveryReply(101, kIdentifier, 5555)));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(callback.Ports().empty());
-    SendToGroup(Reply(101, kIdentifier, 6666));
+    SendToGroup(DiscoveryReply(101, kIdentifier, 6666));
     ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
     EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{6666});
 }

@@ -1,7 +1,7 @@
 #include "SocketLib/IncomingMessageQueue.h"
 #include "SocketLib/Messages.h"
 
-#include "SocketLibTestSupport.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 #include "TestConnectedObject.h"
 
 #include <cstring>

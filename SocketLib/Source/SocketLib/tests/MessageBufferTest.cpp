@@ -1,8 +1,10 @@
 #include "SocketLib/MessageBuffer.h"
 #include "SocketLib/Exceptions.h"
 #include "SocketLib/Messages.h"
+#include "SocketLib/TextConversion.h"
 
-#include "SocketLibTestSupport.h"
+#include "AllocationProbe.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -143,6 +145,59 @@ TEST(FrameLayoutTest, FramesMatchTheFakeServiceCodec)
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(FrameHex(cases[i].message), lines[i]) << cases[i].arguments[2];
     EXPECT_EQ(lines.back(), "id=12 kind=2 blocking=" + std::to_string(blocking) + " content=");
+}
+
+namespace {
+// The record the fake service builds from a spec: the fields it names, and
+// the others counted up from value 1 as its encoder does.
+tagKDSDK_BOARD_SETTINGS FakeServiceRecord(int32_t v1, int32_t v4, int32_t gx, int32_t gy, const char16_t* name)
+{
+    tagKDSDK_BOARD_SETTINGS r{};
+    r.value1 = v1;
+    r.value2 = -4;
+    r.value3 = 200;
+    r.value4 = v4;
+    r.flag5 = 1;
+    r.gridCountX = gx;
+    r.gridCountY = gy;
+    for (int i = 0; i < CBoardSettingsSerializer::GridEntryCount(r); ++i)
+        for (int k = 0; k < 4; ++k)
+            r.grid[i][k] = i + k;
+    for (int k = 0; k < 4; ++k)
+        r.values9[k] = v1 + k;
+    StringNCopyW(r.name, name, tagKDSDK_BOARD_SETTINGS::NAME_UNITS);
+    for (int k = 0; k < 18; ++k)
+        r.values11[k] = v1 + 10 + k;
+    r.flag12 = 1;
+    for (int k = 0; k < 3; ++k)
+        r.values13[k] = v1 + 30 + k;
+    for (int k = 0; k < 4; ++k)
+        r.flags14[k] = (v1 + k) & 1;
+    r.value15 = -7;
+    r.flag16 = 1;
+    return r;
+}
+} // namespace
+
+TEST(FrameLayoutTest, BoardSettingsMatchTheFakeServiceCodec)
+{
+    if (SocketLibTest::FindPython().empty())
+        GTEST_SKIP() << "python3 not found: the fake board service cannot run";
+    BoardSettingsList boards = {FakeServiceRecord(3, 0, 2, 3, u"Left board"),
+                                FakeServiceRecord(8, 2, 9, 10, u"Zw\u00E9ite \U0001F600")};
+    MessagePtr report, empty;
+    CBoardSettingsMessage::Create(&report, 15, &boards);
+    CBoardSettingsMessage::Create(&empty, 15, nullptr);
+    const std::string common = "v2=-4,v3=200,f5=1,f12=1,v15=-7,f16=1,";
+    std::vector<std::string> lines = SocketLibTest::RunCodecBatch({
+        {"encode", "--id", "15", "--kind", "1",
+         "boards:v1=3,v4=0,gx=2,gy=3," + common + "name=Left board;v1=8,v4=2,gx=9,gy=10," + common +
+             "name=Zw\xC3\xA9ite \xF0\x9F\x98\x80"},
+        {"encode", "--id", "15", "--kind", "1", "boards:"},
+    });
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], FrameHex(report));
+    EXPECT_EQ(lines[1], FrameHex(empty));
 }
 
 TEST(MessageUtilsTest, DecodersReadHeaderOrGiveZero)

@@ -1,7 +1,8 @@
 #include "SocketLib/Messages.h"
 #include "SocketLib/TextConversion.h"
 
-#include "SocketLibTestSupport.h"
+#include "AllocationProbe.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 
 #include <cstring>
 #include <functional>

@@ -1,7 +1,8 @@
 #include "SocketLib/Serializer.h"
 #include "SocketLib/MessageBase.h"
 
-#include "SocketLibTestSupport.h"
+#include "AllocationProbe.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <memory>

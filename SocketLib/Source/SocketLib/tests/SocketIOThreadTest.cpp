@@ -4,7 +4,7 @@
 #include "SocketLib/IncomingMessageQueue.h"
 #include "SocketLib/MessagingSocket.h"
 
-#include "SocketLibTestSupport.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 #include "TestConnectedObject.h"
 
 #include <future>

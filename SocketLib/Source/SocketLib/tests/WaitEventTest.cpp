@@ -7,7 +7,7 @@
 #include <poll.h>
 #include <thread>
 
-#include "SocketLibTestSupport.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 
 namespace {
 class CCountingThread : public CThreadBase

@@ -1,6 +1,7 @@
-#include "SocketLibTestSupport.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 
-#include "Base/SanitizerBuild.h"
+#include "SocketLib/Exceptions.h"
+#include "SocketLib/MessageConstants.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -21,107 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
-#if defined(VANTRICA_SANITIZED)
-#include <sanitizer/allocator_interface.h>
-#endif
-
 extern char** environ;
-
-namespace {
-std::atomic<bool> probeActive_G{false};
-std::atomic<size_t> largestRequest_G{0};
-
-void NoteRequest(size_t size)
-{
-    if (!probeActive_G.load(std::memory_order_relaxed))
-        return;
-    size_t seen = largestRequest_G.load();
-    while (size > seen && !largestRequest_G.compare_exchange_weak(seen, size)) {
-    }
-}
-} // namespace
-
-#if defined(VANTRICA_SANITIZED)
-// A sanitizer's runtime owns the global allocation functions (ThreadSanitizer
-// does not let a program replace them); its allocation hook sees every
-// request instead, malloc's as well as operator new's.
-namespace {
-void NoteAllocation(const volatile void*, size_t size)
-{
-    NoteRequest(size);
-}
-void NoteFree(const volatile void*) {}
-void InstallAllocationHook()
-{
-    // Once per process: hooks cannot be taken back, and a probe that saw
-    // nothing would pass every bound.
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(NoteAllocation, NoteFree) != 0;
-    if (!installed) {
-        std::fputs("CAllocationProbe: the sanitizer took no allocation hook\n", stderr);
-        std::abort();
-    }
-}
-} // namespace
-#else
-namespace {
-void InstallAllocationHook() {}
-} // namespace
-
-// The probe replaces the global allocation functions of the test program.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(size_t size)
-{
-    NoteRequest(size);
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-void* operator new[](size_t size)
-{
-    NoteRequest(size);
-    void* p = std::malloc(size ? size : 1);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept
-{
-    NoteRequest(size);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept
-{
-    NoteRequest(size);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-#endif
 
 namespace SocketLibTest {
 std::string FindPython()
@@ -306,15 +206,22 @@ CFakeBoardService::~CFakeBoardService()
 bool CFakeBoardService::Start(const unsigned char* identifier, const std::vector<std::string>& script,
                               const std::vector<std::string>& options)
 {
-    std::ofstream(m_folder.File("script.txt")) << [&] {
-        std::string all;
-        for (const std::string& line : script)
-            all += line + "\n";
-        return all;
-    }();
-    std::vector<std::string> arguments = {
-        "serve", "--identifier",          ToHex(identifier, 16), "--script", m_folder.File("script.txt"),
-        "--log", m_folder.File("log.txt")};
+    return StartWithScripts(identifier, {script}, options);
+}
+
+bool CFakeBoardService::StartWithScripts(const unsigned char* identifier,
+                                         const std::vector<std::vector<std::string>>& scripts,
+                                         const std::vector<std::string>& options)
+{
+    std::vector<std::string> arguments = {"serve", "--identifier", ToHex(identifier, 16), "--log",
+                                          m_folder.File("log.txt")};
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        const std::string path = m_folder.File("script" + std::to_string(i + 1) + ".txt");
+        std::ofstream file(path);
+        for (const std::string& line : scripts[i])
+            file << line << "\n";
+        arguments.insert(arguments.end(), {"--script", path});
+    }
     arguments.insert(arguments.end(), options.begin(), options.end());
     int output = -1;
     m_pid = SpawnFake(arguments, &output);
@@ -355,26 +262,77 @@ std::vector<std::string> CFakeBoardService::LogLinesWithPrefix(const std::string
     return matching;
 }
 
+std::vector<std::string> CFakeBoardService::ConnectionLines(int number, const std::string& prefix) const
+{
+    const std::string tag = " conn=" + std::to_string(number);
+    std::vector<std::string> matching;
+    for (const std::string& line : LogLinesWithPrefix(prefix)) {
+        const size_t at = line.find(tag);
+        if (at != std::string::npos && (at + tag.size() == line.size() || line[at + tag.size()] == ' '))
+            matching.push_back(line);
+    }
+    return matching;
+}
+
 bool CFakeBoardService::WaitForLog(const std::string& prefix, size_t count, std::chrono::milliseconds timeout) const
 {
     return WaitUntil([&] { return LogLinesWithPrefix(prefix).size() >= count; }, timeout);
 }
 
-CAllocationProbe::CAllocationProbe()
+uint16_t FreeUdpPort()
 {
-    InstallAllocationHook();
-    largestRequest_G.store(0);
-    probeActive_G.store(true);
+    int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t size = sizeof(address);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
 }
 
-CAllocationProbe::~CAllocationProbe()
+bool LoopbackMulticastWorks()
 {
-    probeActive_G.store(false);
+    static const bool works = [] {
+        try {
+            uint16_t port = FreeUdpPort();
+            CMulticastSocket socket(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, CSocketBase::LOCALHOST_ADDRESS,
+                                    0);
+            const char probe[] = "probe";
+            if (socket.SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, port, probe, sizeof(probe)) !=
+                static_cast<int>(sizeof(probe)))
+                return false;
+            pollfd entry{socket.GetDescriptor(), POLLIN, 0};
+            char buffer[16];
+            return poll(&entry, 1, 1000) == 1 && socket.Read(buffer, sizeof(buffer)) == static_cast<int>(sizeof(probe));
+        } catch (CExceptionBase&) {
+            return false;
+        }
+    }();
+    return works;
 }
 
-size_t CAllocationProbe::LargestRequest() const
+bool SendToDiscoveryGroup(uint16_t groupPort, const std::vector<char>& datagram)
 {
-    return largestRequest_G.load();
+    CDatagramSocket sender;
+    in_addr loopback{};
+    loopback.s_addr = inet_addr(CSocketBase::LOCALHOST_ADDRESS);
+    setsockopt(sender.GetDescriptor(), IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof(loopback));
+    int ttl = 0;
+    setsockopt(sender.GetDescriptor(), IPPROTO_IP, IP_MULTICAST_TTL, &ttl, sizeof(ttl));
+    return sender.SendTo(CServerPublisherSocket::PUBLISHER_MCAST_GROUP, groupPort, datagram.data(),
+                         static_cast<int>(datagram.size())) == static_cast<int>(datagram.size());
+}
+
+std::vector<char> DiscoveryReply(int32_t id, const unsigned char* identifier, uint16_t port, size_t extra)
+{
+    std::vector<char> datagram(22 + extra, 0);
+    std::memcpy(datagram.data(), &id, 4); // little-endian host
+    std::memcpy(datagram.data() + 4, identifier, 16);
+    datagram[20] = static_cast<char>(port & 0xFF);
+    datagram[21] = static_cast<char>(port >> 8);
+    return datagram;
 }
 
 bool MakeSocketPair(int* a, int* b)

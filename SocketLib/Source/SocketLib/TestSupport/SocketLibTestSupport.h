@@ -1,6 +1,6 @@
-// Helpers shared by the messaging library's tests: the fake board service as
-// a child process, sockets over existing descriptors, a probe of large
-// allocations, and bounded waiting.
+// Helpers shared by the tests of the messaging library and of the board
+// client: the fake board service as a child process, sockets over existing
+// descriptors, and bounded waiting.
 #pragma once
 
 #include "SocketLib/MessageBase.h"
@@ -46,6 +46,10 @@ public:
     // Identifier as 16 bytes; script lines are the fake's actions.
     bool Start(const unsigned char* identifier, const std::vector<std::string>& script,
                const std::vector<std::string>& options = {});
+    // One script per connection, in the order the connections come; the
+    // last one serves every later connection.
+    bool StartWithScripts(const unsigned char* identifier, const std::vector<std::vector<std::string>>& scripts,
+                          const std::vector<std::string>& options = {});
     void StopProcess();
 
     uint16_t Port() const { return m_port; }
@@ -53,6 +57,9 @@ public:
     // Waits until the log holds at least `count` lines beginning with `prefix`.
     bool WaitForLog(const std::string& prefix, size_t count, std::chrono::milliseconds timeout) const;
     std::vector<std::string> LogLinesWithPrefix(const std::string& prefix) const;
+    // The lines about connection `number` (1 for the first) that begin with
+    // `prefix`.
+    std::vector<std::string> ConnectionLines(int number, const std::string& prefix) const;
 
 private:
     ScratchFolder m_folder;
@@ -60,21 +67,25 @@ private:
     uint16_t m_port = 0;
 };
 
+// A UDP port of the loopback interface that nothing uses at the moment: a
+// private discovery group port for one test.
+uint16_t FreeUdpPort();
+// Whether a datagram sent to the discovery group through the loopback
+// interface comes back to a member on this machine (asked once).
+bool LoopbackMulticastWorks();
+// Sends a datagram to the discovery group at that port from a socket of the
+// test's own; true when all of it went out.
+bool SendToDiscoveryGroup(uint16_t groupPort, const std::vector<char>& datagram);
+// The discovery reply of a service: id, identifier and TCP port, with
+// `extra` zero bytes behind it.
+std::vector<char> DiscoveryReply(int32_t id, const unsigned char* identifier, uint16_t port, size_t extra = 0);
+
 // A CSocketBase over a descriptor the test already has (one end of a
 // socketpair, an accepted connection).
 class CAdoptedSocket : public CSocketBase
 {
 public:
     explicit CAdoptedSocket(int descriptor) { m_socket = descriptor; }
-};
-
-// Records the largest single operator-new request made while it is alive.
-class CAllocationProbe
-{
-public:
-    CAllocationProbe();
-    ~CAllocationProbe();
-    size_t LargestRequest() const;
 };
 
 // A connected pair of stream sockets (AF_UNIX), both ends close-on-exec.

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A stand-in for the board's service program, for the messaging library's tests.
+"""A stand-in for the board's service program, for the tests of the messaging
+library and of the board client.
 
 It is written from the protocol alone, independently of the C++ codec, so that
 the tests check the byte layout against a second implementation.
@@ -11,7 +12,8 @@ Commands:
       ul (uint32), f (float), d (double), b (bool 0/1), u8, us (uint16),
       c (8-bit char as 16 bits), s (wide text: UTF-8 from the argument,
       2-byte count; "s:" alone is the empty text), buf (hex bytes, 4-byte
-      length first), nullbuf (a null buffer: length 0).
+      length first), nullbuf (a null buffer: length 0), boards (a list of
+      board-settings records, see board_records).
   decode HEX
       Parses one frame and prints "id=.. kind=.. blocking=.. content=HEX".
   codec FILE
@@ -19,14 +21,18 @@ Commands:
       separated by tabs) and prints one output line for each.
   serve [options]
       Listens on 127.0.0.1 (a free port), prints "READY <port>" and serves
-      connections one after the other: the handshake, then a script of
-      frames, while every frame received is logged.
+      each connection on a thread of its own: the handshake, then its
+      script of frames, while every frame received is logged. Connections
+      are numbered from 1 in the order they are accepted; log lines about
+      one connection name it ("conn=N").
 
 Options of serve:
   --identifier HEX        the 16-byte service identifier (32 hex digits)
   --handshake MODE        ok (default), none (send nothing), wrong (16 other
                           bytes), partial (8 bytes, then close)
-  --script FILE           one action per line (see run_script)
+  --script FILE           one action per line (see run_script); given
+                          several times, connection N runs the Nth script
+                          (the last one runs for every later connection)
   --log FILE              the log: one line per frame received or query seen
   --read-delay MS         wait before reading anything from a connection
   --discovery-port N      answer discovery queries on the group at this port
@@ -60,6 +66,46 @@ def encode_text(text):
     return struct.pack("<H", len(data)) + data
 
 
+def board_records(specs):
+    """A board-settings list in its wire form. Each spec is a comma-separated
+    list of field=value: v1, v2, v3 (a byte), v4 (0 for a connected board),
+    f5, gx, gy (grid counts; entry i of the min(gx*gy, 80) grid entries is
+    i, i+1, i+2, i+3), name (text, at most 31 characters), f12, v15, f16.
+    Unnamed fields are 0; values 9, 11, 13 and flags 14 count up from the
+    record's v1, so that each record's bytes differ."""
+    records = []
+    for spec in specs:
+        fields = {}
+        for pair in spec.split(","):
+            if pair:
+                key, _, value = pair.partition("=")
+                fields[key] = value
+        records.append(fields)
+
+    def number(fields, key):
+        return int(fields.get(key, "0"))
+
+    head = b""
+    tail = b""
+    for fields in records:
+        base = number(fields, "v1")
+        gx, gy = number(fields, "gx"), number(fields, "gy")
+        head += struct.pack("<iiBi", base, number(fields, "v2"), number(fields, "v3") & 0xFF, number(fields, "v4"))
+        head += struct.pack("<B", 1 if number(fields, "f5") else 0)
+        head += struct.pack("<ii", gx, gy)
+        for i in range(max(0, min(gx * gy, 80))):
+            head += struct.pack("<iiii", i, i + 1, i + 2, i + 3)
+        head += struct.pack("<4i", *[base + k for k in range(4)])
+        head += encode_text(fields.get("name", ""))
+        head += struct.pack("<18i", *[base + 10 + k for k in range(18)])
+        tail += struct.pack("<B", 1 if number(fields, "f12") else 0)
+        tail += struct.pack("<3i", *[base + 30 + k for k in range(3)])
+        tail += struct.pack("<4B", *[(base + k) & 1 for k in range(4)])
+        tail += struct.pack("<i", number(fields, "v15"))
+        tail += struct.pack("<B", 1 if number(fields, "f16") else 0)
+    return struct.pack("<i", len(records)) + head + tail
+
+
 def encode_item(item):
     kind, _, value = item.partition(":")
     if kind in ("i", "l"):
@@ -85,6 +131,8 @@ def encode_item(item):
         return struct.pack("<i", len(data)) + data
     if kind == "nullbuf":
         return struct.pack("<i", 0)
+    if kind == "boards":
+        return board_records(value.split(";") if value else [])
     raise ValueError("unknown item " + item)
 
 
@@ -116,17 +164,31 @@ def decode_body(body):
 # --- logging ----------------------------------------------------------------
 
 class Log:
+    """The log file, written by every connection's threads."""
+
     def __init__(self, path):
         self.lock = threading.Lock()
         self.handle = open(path, "a", encoding="ascii") if path else None
-        self.frames = []
-        self.changed = threading.Condition(self.lock)
 
     def write(self, line):
         with self.lock:
             if self.handle:
                 self.handle.write(line + "\n")
                 self.handle.flush()
+
+
+class Frames:
+    """The frames one connection received, which its script waits on."""
+
+    def __init__(self, log, number):
+        self.log = log
+        self.number = number
+        self.lock = threading.Lock()
+        self.frames = []
+        self.changed = threading.Condition(self.lock)
+
+    def write(self, line):
+        self.log.write("%s conn=%d" % (line, self.number))
 
     def frame_received(self, body):
         decoded = decode_body(body)
@@ -135,14 +197,14 @@ class Log:
             header = "id=%d kind=%d blocking=%d" % (message_id, kind, blocking)
         else:
             header = "id=? kind=? blocking=?"
-        line = "FRAME len=%d crc=%08x %s" % (len(body), zlib.crc32(body) & 0xFFFFFFFF, header)
+        line = "FRAME len=%d crc=%08x %s conn=%d" % (len(body), zlib.crc32(body) & 0xFFFFFFFF, header, self.number)
         if len(body) <= SMALL_FRAME_LOG_LIMIT:
             line += " hex=" + binascii.hexlify(body).decode("ascii")
+        # The line is written under this connection's lock, so that a script
+        # that saw the frame finds it in the log too.
         with self.lock:
             self.frames.append(body)
-            if self.handle:
-                self.handle.write(line + "\n")
-                self.handle.flush()
+            self.log.write(line)
             self.changed.notify_all()
 
     def wait_for(self, predicate, timeout):
@@ -154,6 +216,38 @@ class Log:
                     return False
                 self.changed.wait(left)
             return True
+
+
+class Service:
+    """What every connection shares: the log, the discovery socket and the
+    count of connections accepted."""
+
+    def __init__(self, args, identifier, scripts, log):
+        self.args = args
+        self.identifier = identifier
+        self.scripts = scripts
+        self.log = log
+        self.tcp_port = 0
+        self.discovery = None
+        self.lock = threading.Lock()
+        self.accepted = 0
+
+    def accept_number(self):
+        with self.lock:
+            self.accepted += 1
+            return self.accepted
+
+    def accepted_count(self):
+        with self.lock:
+            return self.accepted
+
+    def script_for(self, number):
+        if not self.scripts:
+            return []
+        return self.scripts[min(number, len(self.scripts)) - 1]
+
+    def announce(self, mode="ok"):
+        self.discovery.sendto(reply_datagram(mode, self.identifier, self.tcp_port), (GROUP, self.args.discovery_port))
 
 
 # --- the TCP side -----------------------------------------------------------
@@ -168,7 +262,7 @@ def read_exact(conn, count):
     return data
 
 
-def reader(conn, log, delay_ms):
+def reader(conn, frames, delay_ms):
     if delay_ms:
         time.sleep(delay_ms / 1000.0)
     try:
@@ -179,12 +273,12 @@ def reader(conn, log, delay_ms):
             (length,) = struct.unpack("<I", head)
             body = read_exact(conn, length)
             if body is None:
-                log.write("TRUNCATED")
+                frames.write("TRUNCATED")
                 break
-            log.frame_received(body)
+            frames.frame_received(body)
     except OSError:
         pass
-    log.write("PEER-CLOSED")
+    frames.write("PEER-CLOSED")
 
 
 def big_body(message_id, size):
@@ -193,26 +287,44 @@ def big_body(message_id, size):
     return header + filler
 
 
-def run_script(conn, lines, log):
+def run_script(conn, lines, frames, service):
     """Actions: send HEXBODY | sendraw HEX | batch HEXBODY... |
     sendbig ID SIZE | sleep MS | await N | reply RESPONSE_ID [CONTENT_HEX] |
-    replyafter MS RESPONSE_ID | close"""
+    replyafter MS RESPONSE_ID | replyboards RESPONSE_ID [SPEC...] | close |
+    announce.
+
+    await counts this connection's frames; the reply actions answer its
+    oldest blocking request not yet answered (replyboards with the
+    board-settings list of the specs, see board_records). announce sends the
+    discovery reply to the group every 50 ms until a later connection is
+    accepted (at most 10 s)."""
     answered = set()
 
     def next_request(timeout):
         found = []
 
-        def has_request(frames):
-            for body in frames:
+        def has_request(received):
+            for body in received:
                 decoded = decode_body(body)
                 if decoded and decoded[1] == 2 and decoded[2] not in answered:
                     found.append(decoded)
                     return True
             return False
 
-        if log.wait_for(has_request, timeout):
+        if frames.wait_for(has_request, timeout):
             return found[0]
         return None
+
+    def reply(delay, response_id, content):
+        request = next_request(10.0)
+        if request is None:
+            frames.write("NO-REQUEST")
+            return
+        answered.add(request[2])
+        if delay:
+            time.sleep(delay / 1000.0)
+        conn.sendall(frame(encode_body(response_id, 3, request[2], content)))
+        frames.write("REPLIED blocking=%d" % request[2])
 
     for raw in lines:
         words = raw.split()
@@ -231,48 +343,47 @@ def run_script(conn, lines, log):
             time.sleep(int(words[1]) / 1000.0)
         elif action == "await":
             count = int(words[1])
-            log.wait_for(lambda frames: len(frames) >= count, 10.0)
-        elif action in ("reply", "replyafter"):
-            delay = 0
-            if action == "replyafter":
-                delay = int(words[1])
-                words = words[1:]
-            request = next_request(10.0)
-            if request is None:
-                log.write("NO-REQUEST")
-                continue
-            answered.add(request[2])
-            if delay:
-                time.sleep(delay / 1000.0)
-            content = binascii.unhexlify(words[2]) if len(words) > 2 else b""
-            conn.sendall(frame(encode_body(int(words[1]), 3, request[2], content)))
-            log.write("REPLIED blocking=%d" % request[2])
+            frames.wait_for(lambda received: len(received) >= count, 10.0)
+        elif action == "reply":
+            reply(0, int(words[1]), binascii.unhexlify(words[2]) if len(words) > 2 else b"")
+        elif action == "replyafter":
+            reply(int(words[1]), int(words[2]), binascii.unhexlify(words[3]) if len(words) > 3 else b"")
+        elif action == "replyboards":
+            reply(0, int(words[1]), board_records(words[2:]))
+        elif action == "announce":
+            deadline = time.monotonic() + 10.0
+            while service.accepted_count() <= frames.number and time.monotonic() < deadline:
+                service.announce()
+                frames.write("ANNOUNCED")
+                time.sleep(0.05)
         elif action == "close":
             # shutdown sends the FIN even while the reader thread sits in recv.
             conn.shutdown(socket.SHUT_RDWR)
             conn.close()
-            log.write("CLOSED")
+            frames.write("CLOSED")
             return False
         else:
             raise ValueError("unknown action " + action)
     return True
 
 
-def serve_connection(conn, args, identifier, script, log):
+def serve_connection(conn, service, number):
+    args = service.args
+    frames = Frames(service.log, number)
     if args.handshake == "ok":
-        conn.sendall(identifier)
+        conn.sendall(service.identifier)
     elif args.handshake == "wrong":
-        conn.sendall(bytes((b ^ 0xFF) for b in identifier))
+        conn.sendall(bytes((b ^ 0xFF) for b in service.identifier))
     elif args.handshake == "partial":
-        conn.sendall(identifier[:8])
+        conn.sendall(service.identifier[:8])
         conn.shutdown(socket.SHUT_RDWR)
         conn.close()
-        log.write("CLOSED")
+        frames.write("CLOSED")
         return
-    log.write("ACCEPTED")
-    thread = threading.Thread(target=reader, args=(conn, log, args.read_delay), daemon=True)
+    frames.write("ACCEPTED")
+    thread = threading.Thread(target=reader, args=(conn, frames, args.read_delay), daemon=True)
     thread.start()
-    if run_script(conn, script, log):
+    if run_script(conn, service.script_for(number), frames, service):
         thread.join(60.0)
         conn.close()
 
@@ -302,26 +413,26 @@ def reply_datagram(mode, identifier, tcp_port):
     return reply
 
 
-def discovery_responder(sock, args, identifier, tcp_port, log):
+def discovery_responder(service):
     while True:
-        data, sender = sock.recvfrom(1024)
+        data, sender = service.discovery.recvfrom(1024)
         if len(data) != 20:
             continue
         (message_id,) = struct.unpack_from("<i", data, 0)
-        if message_id != QUERY_ID or data[4:20] != identifier:
+        if message_id != QUERY_ID or data[4:20] != service.identifier:
             continue
-        log.write("QUERY from=%s" % sender[0])
-        if args.discovery_reply == "silent":
+        service.log.write("QUERY from=%s" % sender[0])
+        if service.args.discovery_reply == "silent":
             continue
-        sock.sendto(reply_datagram(args.discovery_reply, identifier, tcp_port), (GROUP, args.discovery_port))
+        service.announce(service.args.discovery_reply)
 
 
-def start_discovery(args, identifier, tcp_port, log):
-    sock = discovery_socket(args.discovery_port)
-    threading.Thread(target=discovery_responder, args=(sock, args, identifier, tcp_port, log), daemon=True).start()
-    for _ in range(args.announce):
-        sock.sendto(reply_datagram("ok", identifier, tcp_port), (GROUP, args.discovery_port))
-        log.write("ANNOUNCED")
+def start_discovery(service):
+    service.discovery = discovery_socket(service.args.discovery_port)
+    threading.Thread(target=discovery_responder, args=(service,), daemon=True).start()
+    for _ in range(service.args.announce):
+        service.announce()
+        service.log.write("ANNOUNCED")
 
 
 # --- commands -----------------------------------------------------------------
@@ -379,7 +490,7 @@ def command_serve(argv):
     parser = argparse.ArgumentParser(prog="serve")
     parser.add_argument("--identifier", required=True)
     parser.add_argument("--handshake", default="ok", choices=["ok", "none", "wrong", "partial"])
-    parser.add_argument("--script")
+    parser.add_argument("--script", action="append", default=[])
     parser.add_argument("--log")
     parser.add_argument("--read-delay", type=int, default=0)
     parser.add_argument("--discovery-port", type=int, default=0)
@@ -393,24 +504,25 @@ def command_serve(argv):
     identifier = binascii.unhexlify(args.identifier)
     if len(identifier) != 16:
         raise ValueError("the identifier has 16 bytes")
-    script = []
-    if args.script:
-        with open(args.script, encoding="ascii") as handle:
-            script = handle.read().splitlines()
-    log = Log(args.log)
+    scripts = []
+    for path in args.script:
+        with open(path, encoding="ascii") as handle:
+            scripts.append(handle.read().splitlines())
+    service = Service(args, identifier, scripts, Log(args.log))
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind((LOOPBACK, 0))
     listener.listen(4)
-    tcp_port = listener.getsockname()[1]
+    service.tcp_port = listener.getsockname()[1]
     if args.discovery_port:
-        start_discovery(args, identifier, tcp_port, log)
-    print("READY %d" % tcp_port, flush=True)
+        start_discovery(service)
+    print("READY %d" % service.tcp_port, flush=True)
 
     while True:
         conn, _ = listener.accept()
-        serve_connection(conn, args, identifier, script, log)
+        number = service.accept_number()
+        threading.Thread(target=serve_connection, args=(conn, service, number), daemon=True).start()
 
 
 def main():
