@@ -8,30 +8,10 @@
 // its default mode (a modal dialog or a menu is open).
 #pragma once
 
+#include "board/KDSDKHandOff.h"
 #include "shell/MainLoopPort.h"
 
 #include <cstdint>
-
-// What the board client asks of the application on its delivery thread
-// after queueing a message: true promises that the application will have the
-// message processed on its main thread; false makes the client process its
-// whole queue at once on the delivery thread.
-class KDSDK2PortMessageLoopbackProtocol
-{
-public:
-    virtual ~KDSDK2PortMessageLoopbackProtocol() = default;
-    virtual bool OnMessageReceived() = 0;
-};
-
-// The board client's processing of queued messages on the calling thread:
-// up to count messages (a negative count: all), each decoded and dispatched
-// to the board event handler; answers how many are still queued.
-class IBoardMessageProcessor
-{
-public:
-    virtual ~IBoardMessageProcessor() = default;
-    virtual int KDSDKProcessData(int count) = 0;
-};
 
 // The id of the port message that announces one queued board message.
 constexpr uint32_t kKDSDKNewDataMessage = 100;

@@ -293,12 +293,13 @@ def run_script(conn, lines, frames, service):
     replyafter MS RESPONSE_ID | replyboards RESPONSE_ID [SPEC...] | close |
     announce.
 
-    await counts this connection's frames; the reply actions answer its
+    Actions after close still run (announce, sleep). await counts this connection's frames; the reply actions answer its
     oldest blocking request not yet answered (replyboards with the
     board-settings list of the specs, see board_records). announce sends the
     discovery reply to the group every 50 ms until a later connection is
     accepted (at most 10 s)."""
     answered = set()
+    closed = False
 
     def next_request(timeout):
         found = []
@@ -361,10 +362,10 @@ def run_script(conn, lines, frames, service):
             conn.shutdown(socket.SHUT_RDWR)
             conn.close()
             frames.write("CLOSED")
-            return False
+            closed = True
         else:
             raise ValueError("unknown action " + action)
-    return True
+    return not closed
 
 
 def serve_connection(conn, service, number):

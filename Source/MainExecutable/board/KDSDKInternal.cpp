@@ -1,0 +1,353 @@
+#include "board/KDSDKInternal.h"
+
+#include "board/KDSDKClientObject.h"
+#include "board/ServiceOwner.h"
+
+#include "SocketLib/ConnectionManager.h"
+#include "SocketLib/Exceptions.h"
+#include "SocketLib/Messages.h"
+#include "SocketLib/SocketLibSettings.h"
+#include "SocketLib/Sockets.h"
+
+#include <algorithm>
+
+// The service built for this program answers with the same 16 bytes.
+const unsigned char KDSDKGUID[16] = {0x8E, 0x2B, 0x51, 0xC4, 0x6A, 0x1D, 0x4F, 0x93,
+                                     0xB0, 0x7C, 0x2E, 0x65, 0xD9, 0x14, 0xA3, 0x58};
+
+// A background finder that tells when its thread is done reporting, so that
+// a stopped finder is freed only once joining it cannot wait.
+class CKDSDKServerFinder : public CServerFinder
+{
+public:
+    using CServerFinder::CServerFinder;
+    // The thread must end before this object's own part goes.
+    ~CKDSDKServerFinder() override
+    {
+        Stop();
+        Join();
+    }
+
+    void* Run() override
+    {
+        void* result = CServerFinder::Run();
+        m_bFinished.store(true);
+        return result;
+    }
+    bool HasFinished() const { return m_bFinished.load(); }
+
+private:
+    std::atomic<bool> m_bFinished{false};
+};
+
+namespace {
+const char* const kServiceHost = CSocketBase::LOCALHOST_ADDRESS;
+} // namespace
+
+CKDSDKInternal* CKDSDKInternal::m_pSingleInstance = nullptr;
+int32_t CKDSDKInternal::m_iRefCount = 0;
+
+std::mutex& CKDSDKInternal::SingleInstanceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+CKDSDKInternal* CKDSDKInternal::CreateSingleInstance(int32_t clientKind)
+{
+    std::lock_guard<std::mutex> guard(SingleInstanceLock());
+    if (!m_pSingleInstance)
+        m_pSingleInstance = new CKDSDKInternal(clientKind);
+    ++m_iRefCount;
+    return m_pSingleInstance;
+}
+
+void CKDSDKInternal::ReleaseSingleInstance()
+{
+    CKDSDKInternal* last = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(SingleInstanceLock());
+        if (!m_pSingleInstance)
+            return;
+        if (--m_iRefCount <= 0) {
+            last = m_pSingleInstance;
+            m_pSingleInstance = nullptr;
+            m_iRefCount = 0;
+        }
+    }
+    delete last;
+}
+
+CKDSDKInternal::CKDSDKInternal(int32_t clientKind)
+{
+    CreateJumpTable();
+    CKDSDKClientObject::Create(&m_clientObject, this, clientKind);
+    m_pSender = std::make_unique<CKDSDKRequestSender>(m_clientObject);
+
+    CCriticalSectionProtectScope scope(&CSCM_G);
+    if (!pConnManager_G)
+        pConnManager_G = new CConnectionManager();
+    ++iCMRefCount_G;
+    m_pConnectionManager = pConnManager_G;
+
+    unsigned short port =
+        CServerFinder::FindServerPort(kServiceHost, KDSDKGUID, SocketLibSettings::GetFindServerTimeoutMs());
+    if (port != 0 && !BoardServiceOwner::IsTrusted(port))
+        port = 0;
+    if (port != 0) {
+        // A service that fails the connection or its handshake leaves the
+        // client unconnected for good: nothing is searched for after it.
+        m_pConnectionManager->ConnectClientObject(m_clientObject, kServiceHost, port, KDSDKGUID, true);
+        return;
+    }
+    CCriticalSectionProtectScope finder(&m_finderLock);
+    StartBackgroundFinder();
+}
+
+CKDSDKInternal::~CKDSDKInternal()
+{
+    m_pEventHandler.store(nullptr);
+    {
+        // Under the finder lock, so that no finder's thread starts a search
+        // after the finders are collected below.
+        CCriticalSectionProtectScope scope(&m_finderLock);
+        m_bShuttingDown.store(true);
+    }
+    m_windows.EmptyPrimary();
+    SendFlushMessage();
+    m_windows.Clear();
+
+    std::vector<CKDSDKServerFinder*> finders;
+    {
+        CCriticalSectionProtectScope scope(&m_finderLock);
+        finders.swap(m_retiredFinders);
+        if (m_pFinder)
+            finders.push_back(m_pFinder);
+        m_pFinder = nullptr;
+    }
+    // Joined outside the lock: a finder's thread may be reporting and want it.
+    for (CKDSDKServerFinder* finder : finders)
+        delete finder;
+
+    CCriticalSectionProtectScope scope(&CSCM_G);
+    // The client object lets go of this client before its connection is
+    // removed: the delivery thread may be handling a message under the
+    // object's lock and need the connection's lock, which the removal holds
+    // while it reports the loss to the object.
+    static_cast<CKDSDKClientObject*>(m_clientObject.get())->DisconnectFromKDSDKInternal();
+    m_pConnectionManager->RemoveConnection(m_clientObject);
+    m_queue.Clear();
+    if (--iCMRefCount_G <= 0) {
+        delete pConnManager_G;
+        pConnManager_G = nullptr;
+        iCMRefCount_G = 0;
+    }
+    m_pHandlerTable.reset();
+}
+
+void CKDSDKInternal::SetKDSDK2EventHandler(CKDSDK2EventHandler* handler)
+{
+    m_pEventHandler.store(handler);
+}
+
+void CKDSDKInternal::OnMessageReceived(MessageBufferIntf* buffer)
+{
+    QueueData(buffer);
+    CKDSDK2EventHandler* handler = m_pEventHandler.load();
+    if (handler && handler->OnMessageReceived() != 0)
+        return;
+    ProcessData(-1);
+}
+
+void CKDSDKInternal::QueueData(MessageBufferIntf* buffer)
+{
+    m_queue.QueueData(buffer);
+}
+
+int CKDSDKInternal::ProcessData(int count)
+{
+    int result = 0;
+    while (count != 0) {
+        COrvelPointer<MessageBufferIntf> buffer;
+        if (!m_queue.Take(&buffer, &result)) {
+            result = 0;
+            break;
+        }
+        if (count > 0)
+            --count;
+        const int32_t id = CMessageUtils::DecodeMessageID(buffer);
+        if (id >= 0 && id < HANDLER_TABLE_SIZE && m_pHandlerTable[id])
+            (this->*m_pHandlerTable[id])(id, buffer);
+    }
+    return result;
+}
+
+void CKDSDKInternal::OnServerPortFound(unsigned short port)
+{
+    if (port != 0 && !BoardServiceOwner::IsTrusted(port)) {
+        KeepWaiting();
+        return;
+    }
+    // A connection that fails leaves the client unconnected for good, as a
+    // finder that reports no port does.
+    ConnectToServer(port);
+}
+
+bool CKDSDKInternal::ConnectToServer(unsigned short port)
+{
+    if (!m_pConnectionManager || port == 0)
+        return false;
+    if (!m_pConnectionManager->ConnectClientObject(m_clientObject, kServiceHost, port, KDSDKGUID, true))
+        return false;
+    // The service knows nothing of this client's windows yet: the
+    // re-registration goes the way of the service's messages, so that it
+    // runs on the thread that handles them.
+    MessagePtr reregister;
+    CEmptyMessage::Create(&reregister, KDSDKMessageId::REREGISTER);
+    COrvelPointer<MessageBufferIntf> buffer;
+    reregister->Serialize(&buffer);
+    OnMessageReceived(buffer);
+    return true;
+}
+
+void CKDSDKInternal::OnDisconnected()
+{
+    KeepWaiting();
+    m_boardStatus.Forget();
+}
+
+void CKDSDKInternal::KeepWaiting()
+{
+    CCriticalSectionProtectScope scope(&m_finderLock);
+    RetireBackgroundFinder();
+    StartBackgroundFinder();
+}
+
+void CKDSDKInternal::StartBackgroundFinder()
+{
+    if (m_bShuttingDown.load() || !m_bMulticast.load())
+        return;
+    try {
+        auto finder = std::make_unique<CKDSDKServerFinder>(kServiceHost, KDSDKGUID, this);
+        finder->Start();
+        m_pFinder = finder.release();
+    } catch (CExceptionBase& error) {
+        error.PrintDebugTrace();
+        m_bMulticast.store(false);
+    }
+}
+
+void CKDSDKInternal::RetireBackgroundFinder()
+{
+    if (m_pFinder) {
+        m_pFinder->Stop();
+        m_retiredFinders.push_back(m_pFinder);
+        m_pFinder = nullptr;
+    }
+    auto ended = std::partition(m_retiredFinders.begin(), m_retiredFinders.end(),
+                                [](CKDSDKServerFinder* finder) { return !finder->HasFinished(); });
+    for (auto it = ended; it != m_retiredFinders.end(); ++it)
+        delete *it;
+    m_retiredFinders.erase(ended, m_retiredFinders.end());
+}
+
+void CKDSDKInternal::CheckForFirstUpdate()
+{
+    if (!m_boardStatus.IsKnown())
+        SendRequestBoardStatusUpdate();
+}
+
+int CKDSDKInternal::GetConnectedBoardCount()
+{
+    CheckForFirstUpdate();
+    return m_boardStatus.CountConnectedBoards();
+}
+
+void CKDSDKInternal::CreateJumpTable()
+{
+    m_pHandlerTable = std::make_unique<MessageHandler[]>(HANDLER_TABLE_SIZE);
+    m_pHandlerTable[KDSDKMessageId::REREGISTER] = &CKDSDKInternal::ProcessReregisterWithServer;
+}
+
+void CKDSDKInternal::ProcessReregisterWithServer(int32_t id, MessageBufferIntf*)
+{
+    if (id != KDSDKMessageId::REREGISTER)
+        return;
+    m_boardStatus.SetKnown(false);
+    SendRequestBoardStatusUpdate();
+    if (m_bToolXML.load())
+        SendXMLToolChanges(true);
+    m_windows.ForEach(
+        [&](const _REG_WND& record) { m_pSender->SendRegisterProjectedWindow(record.wnd, record.bAttach); });
+}
+
+// The requests: what each one changes of the client's own state before its
+// message goes out.
+
+void CKDSDKInternal::AttachHWND(CKDSDKWnd& wnd, bool attach)
+{
+    CheckForFirstUpdate();
+    m_windows.InitializeWnd(wnd);
+    m_windows.SetPrimaryIfEmpty(wnd);
+    // Every attach is listed, a window attached again included, so that
+    // each one is registered again after a reconnection.
+    if (!wnd.IsEmpty()) {
+        m_windows.AddWndToList(wnd, attach);
+        m_pSender->SendRegisterProjectedWindow(wnd, attach);
+    }
+}
+
+void CKDSDKInternal::DetachWnd(CKDSDKWnd& wnd)
+{
+    m_windows.EmptyPrimaryIfEqual(wnd);
+    if (wnd.IsEmpty())
+        return;
+    // A window that is not listed still has its message sent.
+    m_windows.RemoveWndFromList(wnd);
+    m_pSender->SendDeregisterWindow(wnd);
+}
+
+void CKDSDKInternal::WindowMoved(CKDSDKWnd& wnd)
+{
+    // The primary window keeps the rectangle it was attached with.
+    m_windows.UpdateWindowInList(wnd);
+    m_pSender->SendWindowMoved(wnd);
+}
+
+void CKDSDKInternal::WindowHasFocus(CKDSDKWnd& wnd, bool focus)
+{
+    m_pSender->SendWindowHasFocus(wnd, focus);
+}
+
+void CKDSDKInternal::SendMouseEvents(CKDSDKWnd& wnd, KDSDK_MOUSE_EVENT_FLAG mode, int32_t board)
+{
+    m_pSender->SendMouseEvents(wnd, mode, board);
+}
+
+void CKDSDKInternal::SendXMLToolChanges(bool send)
+{
+    m_bToolXML.store(send);
+    m_pSender->SendXMLToolChanges(send);
+}
+
+void CKDSDKInternal::SendRequestBoardStatusUpdate()
+{
+    // Without an answer that decodes nothing changes: the status stays
+    // unknown and is asked for again by the next attach or board count.
+    BoardSettingsList settings;
+    if (!m_pSender->RequestBoardStatus(&settings))
+        return;
+    m_boardStatus.Replace(settings);
+    if (CKDSDK2EventHandler* handler = m_pEventHandler.load())
+        handler->OnKDSDKBoardStatusChange();
+}
+
+int32_t CKDSDKInternal::GetCurrentBoard()
+{
+    return m_pSender->RequestCurrentBoard();
+}
+
+void CKDSDKInternal::SendFlushMessage()
+{
+    m_pSender->SendFlushMessage();
+}

@@ -1,0 +1,63 @@
+// The board client against the fake board service on loopback: a private
+// discovery port, shortened time-outs, a stand-in for the main thread and a
+// recording event handler.
+#pragma once
+
+#include "board/KDSDKInternal.h"
+#include "board/TestSupport/BoardTestSupport.h"
+
+#include "SocketLib/SocketLibSettings.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace BoardTest {
+// The shortened time-outs of the tests, in milliseconds.
+constexpr uint32_t kFindBudgetMs = 300;
+constexpr uint32_t kHandshakeMs = 600;
+constexpr uint32_t kBlockingMs = 600;
+// Long enough for anything that should happen to happen on a loaded
+// machine under the sanitizers.
+constexpr std::chrono::seconds kPatience{10};
+
+// One frame of the fake's log.
+struct LoggedFrame
+{
+    int id = 0;
+    int kind = 0;
+    std::string hex; // the body
+};
+std::vector<LoggedFrame> ParseFrames(const std::vector<std::string>& lines);
+
+// Little-endian hex of a 32-bit value, as in a body.
+std::string IntHex(int32_t value);
+
+class BoardClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the fake with one script per connection, answering discovery
+    // on the private port.
+    bool StartService(const std::vector<std::vector<std::string>>& scripts,
+                      const std::vector<std::string>& options = {});
+    // Makes m_client; its time in *elapsed when asked.
+    void MakeClient(std::chrono::milliseconds* elapsed = nullptr);
+    // The service's announcement, sent by the test itself.
+    bool Announce();
+    std::vector<LoggedFrame> FramesOf(int connection) const;
+    bool WaitForFrames(int connection, size_t count) const;
+
+    uint16_t m_discoveryPort = 0;
+    SocketLibTest::CFakeBoardService m_fake;
+    CMainThreadQueue m_mainThread;
+    CRecordingEventHandler m_handler{&m_mainThread};
+    std::unique_ptr<CKDSDKInternal> m_client;
+};
+} // namespace BoardTest

@@ -1,0 +1,337 @@
+// The board client's connection life against the fake service: start-up,
+// reconnection with its re-registration, loss, destruction and a service
+// that keeps dropping the connection.
+#include "BoardClientFixture.h"
+
+#include "SocketLib/ConnectionManager.h"
+
+#include <thread>
+#include <unistd.h>
+
+using namespace BoardTest;
+using namespace std::chrono_literals;
+
+namespace {
+// The registration body: message 1, one-way, client kind 2.
+const std::string kRegistrationHex = "010000000102000000";
+
+// An owner that is neither this user nor root.
+uint32_t StrangerUid()
+{
+    return geteuid() == 4242 ? 4343 : 4242;
+}
+
+// The body of a window registration, parameter by parameter.
+std::string RegisterWindowHex(int32_t id, int32_t top, int32_t left, int32_t width, int32_t height, bool attach)
+{
+    std::string hex = IntHex(14) + "01" + IntHex(6);
+    for (int32_t value : {id, top, left, width, height})
+        hex += IntHex(5) + "05" + IntHex(value);
+    return hex + IntHex(2) + "02" + (attach ? "01" : "00");
+}
+
+std::vector<int> IdsOf(const std::vector<LoggedFrame>& frames)
+{
+    std::vector<int> ids;
+    for (const LoggedFrame& frame : frames)
+        ids.push_back(frame.id);
+    return ids;
+}
+
+int ConnectionsSeen(const SocketLibTest::CFakeBoardService& fake)
+{
+    return static_cast<int>(fake.LogLinesWithPrefix("ACCEPTED").size() + fake.LogLinesWithPrefix("CLOSED").size());
+}
+} // namespace
+
+// How each behaviour of the service at start-up leaves the client.
+TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
+{
+    enum class Timing { WithinBudget, WholeBudget, HandshakeTimeOut };
+    struct Case
+    {
+        const char* name;
+        bool serviceRunning;
+        std::vector<std::string> options;
+        bool stranger; // the listener belongs to another user
+        bool connected;
+        bool finderWaits;
+        Timing timing;
+    };
+    const Case cases[] = {
+        {"answering", true, {}, false, true, false, Timing::WithinBudget},
+        {"not running", false, {}, false, false, true, Timing::WholeBudget},
+        {"wrong handshake", true, {"--handshake", "wrong"}, false, false, false, Timing::WithinBudget},
+        {"partial handshake", true, {"--handshake", "partial"}, false, false, false, Timing::WithinBudget},
+        {"missing handshake", true, {"--handshake", "none"}, false, false, false, Timing::HandshakeTimeOut},
+        {"another user's listener", true, {}, true, false, true, Timing::WithinBudget},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketLibTest::CFakeBoardService fake;
+        std::vector<std::string> options = {"--discovery-port", std::to_string(m_discoveryPort)};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        if (c.serviceRunning)
+            ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
+        CFixedOwnerLookup owners(c.stranger ? StrangerUid() : geteuid());
+        CMainThreadQueue mainThread;
+        CRecordingEventHandler handler(&mainThread);
+        const int threadsBefore = ThreadCount();
+
+        const auto start = std::chrono::steady_clock::now();
+        auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        client->SetKDSDK2EventHandler(&handler);
+
+        EXPECT_EQ(client->IsConnected(), c.connected);
+        switch (c.timing) {
+        case Timing::WithinBudget:
+            EXPECT_LT(elapsed, std::chrono::milliseconds(kFindBudgetMs));
+            break;
+        case Timing::WholeBudget:
+            EXPECT_GE(elapsed, std::chrono::milliseconds(kFindBudgetMs - 20));
+            EXPECT_LT(elapsed, std::chrono::milliseconds(kFindBudgetMs) + 2s);
+            break;
+        case Timing::HandshakeTimeOut:
+            EXPECT_GE(elapsed, std::chrono::milliseconds(kHandshakeMs - 20));
+            EXPECT_LT(elapsed, std::chrono::milliseconds(kFindBudgetMs + kHandshakeMs) + 2s);
+            break;
+        }
+        // The connection manager's delivery thread, the connection's I/O
+        // thread, a waiting finder.
+        const int expectedThreads = threadsBefore + 1 + (c.connected ? 1 : 0) + (c.finderWaits ? 1 : 0);
+        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == expectedThreads; }, 2s))
+            << ThreadCount() << " threads instead of " << expectedThreads;
+        if (c.connected) {
+            ASSERT_TRUE(WaitUntil([&] { return !fake.ConnectionLines(1, "FRAME").empty(); }, kPatience));
+            const std::vector<LoggedFrame> frames = ParseFrames(fake.ConnectionLines(1, "FRAME"));
+            EXPECT_EQ(frames.front().hex, kRegistrationHex);
+        } else {
+            EXPECT_TRUE(fake.LogLinesWithPrefix("FRAME").empty());
+        }
+        // The connection made at start queues no re-registration.
+        EXPECT_EQ(mainThread.HandOffs(), 0);
+        if (c.stranger)
+            EXPECT_GE(owners.Lookups(), 1);
+
+        // A later announcement of the service.
+        if (!c.serviceRunning)
+            ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
+        const int connectionsBefore = ConnectionsSeen(fake);
+        auto announce = [&] {
+            return SocketLibTest::SendToDiscoveryGroup(m_discoveryPort,
+                                                       SocketLibTest::DiscoveryReply(101, KDSDKGUID, fake.Port()));
+        };
+        if (c.stranger) {
+            // A stranger's answer again: the client goes on waiting.
+            const int lookups = owners.Lookups();
+            ASSERT_TRUE(announce());
+            EXPECT_TRUE(WaitUntil([&] { return owners.Lookups() > lookups; }, kPatience));
+            std::this_thread::sleep_for(100ms);
+            EXPECT_FALSE(client->IsConnected());
+            EXPECT_EQ(ConnectionsSeen(fake), 0);
+            owners.SetOwner(geteuid());
+        }
+        ASSERT_TRUE(announce());
+        if (c.finderWaits) {
+            EXPECT_TRUE(WaitUntil([&] { return client->IsConnected(); }, kPatience));
+            EXPECT_TRUE(WaitUntil([&] { return !fake.ConnectionLines(1, "FRAME").empty(); }, kPatience));
+            EXPECT_EQ(ParseFrames(fake.ConnectionLines(1, "FRAME")).front().hex, kRegistrationHex);
+            EXPECT_TRUE(mainThread.WaitForPending(1, kPatience));
+        } else {
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(ConnectionsSeen(fake), connectionsBefore);
+            EXPECT_EQ(client->IsConnected(), c.connected);
+        }
+        client.reset();
+    }
+}
+
+TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
+{
+    // The first connection answers the status request, waits for the
+    // registration, the request and what the test sends, then drops and
+    // announces the service again.
+    ASSERT_TRUE(StartService({{"replyboards 17 v4=0", "await 5", "close", "announce"}, {"replyboards 17 v4=0"}}));
+    MakeClient();
+    m_client->SetKDSDK2EventHandler(&m_handler);
+    ASSERT_TRUE(m_client->IsConnected());
+
+    CKDSDKWnd first, second;
+    first.SetWindowRect(10.5f, 20.25f, 300.0f, 200.75f);
+    second.SetWindowRect(-5.0f, 7.0f, 64.0f, 48.0f);
+    m_client->AttachHWND(first, false);
+    m_client->AttachHWND(second, true);
+    m_client->SendXMLToolChanges(true);
+    ASSERT_TRUE(WaitForFrames(1, 5));
+    EXPECT_EQ(IdsOf(FramesOf(1)), (std::vector<int>{1, 16, 14, 14, 27}));
+    // Nothing of the re-registration after the connection made at start.
+    EXPECT_EQ(m_mainThread.HandOffs(), 0);
+
+    // The message reaches the main thread once; nothing is sent before the
+    // main thread takes it.
+    ASSERT_TRUE(m_mainThread.WaitForPending(1, kPatience));
+    ASSERT_TRUE(WaitForFrames(2, 1));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(FramesOf(2).size(), 1u);
+    EXPECT_EQ(m_mainThread.Drain(m_client.get()), 1);
+
+    ASSERT_TRUE(WaitForFrames(2, 5));
+    const std::vector<LoggedFrame> frames = FramesOf(2);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0].hex, kRegistrationHex);
+    EXPECT_EQ(frames[1].id, 16);
+    EXPECT_EQ(frames[1].kind, 2);
+    EXPECT_EQ(frames[2].hex, IntHex(27) + "01" + IntHex(1));
+    EXPECT_EQ(frames[3].hex, RegisterWindowHex(first.GetId(), 10, 20, 300, 200, false));
+    EXPECT_EQ(frames[4].hex, RegisterWindowHex(second.GetId(), -5, 7, 64, 48, true));
+    EXPECT_TRUE(m_client->IsBoardStatusKnown());
+    EXPECT_EQ(m_handler.CountOf("OnKDSDKBoardStatusChange"), 2u);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(m_mainThread.HandOffs(), 1);
+}
+
+TEST_F(BoardClientTest, LossForgetsTheBoardsAndKeepsTheWindows)
+{
+    ASSERT_TRUE(StartService({{"replyboards 17 v4=0 v4=1", "await 4", "close"}}));
+    MakeClient();
+    m_client->SetKDSDK2EventHandler(&m_handler);
+    CKDSDKWnd wnd;
+    wnd.SetWindowRect(1.0f, 2.0f, 3.0f, 4.0f);
+    m_client->AttachHWND(wnd, true);
+    m_client->SendXMLToolChanges(true);
+    EXPECT_TRUE(m_client->IsBoardStatusKnown());
+    EXPECT_EQ(m_client->GetConnectedBoardCount(), 1);
+
+    ASSERT_TRUE(WaitUntil([&] { return !m_client->IsConnected(); }, kPatience));
+    ASSERT_TRUE(WaitUntil([&] { return !m_client->IsBoardStatusKnown(); }, kPatience));
+    EXPECT_TRUE(m_client->GetBoardSettings().empty());
+    const std::vector<_REG_WND> windows = m_client->GetRegisteredWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0].wnd == wnd);
+    EXPECT_TRUE(windows[0].bAttach);
+    EXPECT_TRUE(m_client->GetPrimaryWindow() == wnd);
+    EXPECT_TRUE(m_client->GetToolXMLFlag());
+
+    // Unconnected, the board count asks and gets no answer at once.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_client->GetConnectedBoardCount(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBlockingMs / 2));
+    EXPECT_FALSE(m_client->IsBoardStatusKnown());
+}
+
+TEST_F(BoardClientTest, DestructionFlushesAndLeavesNoThreadOrDescriptor)
+{
+    SocketLibSettings::SetBlockingRequestTimeoutMs(5000);
+    ASSERT_TRUE(StartService({{"replyafter 300 9"}}));
+    const int threadsBefore = ThreadCount();
+    const int descriptorsBefore = DescriptorCount();
+    MakeClient();
+    ASSERT_TRUE(m_client->IsConnected());
+    ASSERT_TRUE(WaitForFrames(1, 1));
+
+    const auto start = std::chrono::steady_clock::now();
+    m_client.reset();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, 290ms);
+    EXPECT_LT(elapsed, 4s);
+    const std::vector<LoggedFrame> frames = FramesOf(1);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].id, 8);
+    EXPECT_EQ(frames[1].kind, 2);
+    EXPECT_EQ(m_fake.LogLinesWithPrefix("REPLIED").size(), 1u);
+    EXPECT_TRUE(m_fake.WaitForLog("PEER-CLOSED", 1, kPatience));
+
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 2s)) << ThreadCount();
+    EXPECT_EQ(DescriptorCount(), descriptorsBefore);
+    EXPECT_EQ(pConnManager_G, nullptr);
+    // No search started: nothing answers an announcement.
+    ASSERT_TRUE(Announce());
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(ConnectionsSeen(m_fake), 1);
+}
+
+TEST_F(BoardClientTest, DestructionWhileWaitingEndsTheFinderAtOnce)
+{
+    const int threadsBefore = ThreadCount();
+    const int descriptorsBefore = DescriptorCount();
+    MakeClient();
+    EXPECT_FALSE(m_client->IsConnected());
+    EXPECT_EQ(ThreadCount(), threadsBefore + 2);
+    const auto start = std::chrono::steady_clock::now();
+    m_client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBlockingMs / 2));
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 2s)) << ThreadCount();
+    EXPECT_EQ(DescriptorCount(), descriptorsBefore);
+}
+
+TEST_F(BoardClientTest, ClientsShareOneConnectionManagerWhileAnyLives)
+{
+    auto first = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
+    CConnectionManager* manager = pConnManager_G;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(iCMRefCount_G, 1);
+    auto second = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
+    EXPECT_EQ(pConnManager_G, manager);
+    EXPECT_EQ(iCMRefCount_G, 2);
+    first.reset();
+    EXPECT_EQ(pConnManager_G, manager);
+    EXPECT_EQ(iCMRefCount_G, 1);
+    second.reset();
+    EXPECT_EQ(pConnManager_G, nullptr);
+    EXPECT_EQ(iCMRefCount_G, 0);
+    // A later client makes a new one.
+    auto third = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
+    EXPECT_NE(pConnManager_G, nullptr);
+    third.reset();
+    EXPECT_EQ(pConnManager_G, nullptr);
+}
+
+TEST_F(BoardClientTest, SharedInstanceIsMadeOnceAndFreedAtTheLastRelease)
+{
+    CKDSDKInternal::ReleaseSingleInstance(); // none yet: nothing happens
+    CKDSDKInternal* first = CKDSDKInternal::CreateSingleInstance(2);
+    CKDSDKInternal* second = CKDSDKInternal::CreateSingleInstance(7);
+    EXPECT_EQ(first, second);
+    CKDSDKInternal::ReleaseSingleInstance();
+    EXPECT_NE(pConnManager_G, nullptr);
+    CKDSDKInternal::ReleaseSingleInstance();
+    EXPECT_EQ(pConnManager_G, nullptr);
+    CKDSDKInternal::ReleaseSingleInstance();
+}
+
+TEST_F(BoardClientTest, ServiceThatDropsEveryConnectionStaysBounded)
+{
+    constexpr int kCycles = 20;
+    SocketLibSettings::SetBlockingRequestTimeoutMs(200);
+    ASSERT_TRUE(StartService({{"close", "announce"}}));
+    const int threadsBefore = ThreadCount();
+    const int descriptorsBefore = DescriptorCount();
+    MakeClient();
+    m_client->SetKDSDK2EventHandler(&m_handler);
+
+    int mostThreads = 0;
+    size_t mostQueued = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (static_cast<int>(m_fake.LogLinesWithPrefix("ACCEPTED").size()) <= kCycles &&
+           std::chrono::steady_clock::now() < deadline) {
+        mostThreads = std::max(mostThreads, ThreadCount());
+        mostQueued = std::max(mostQueued, m_client->GetQueuedMessageCount());
+        m_mainThread.Drain(m_client.get());
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_GT(static_cast<int>(m_fake.LogLinesWithPrefix("ACCEPTED").size()), kCycles);
+    // Every reconnection made by a finder handed off one re-registration.
+    EXPECT_TRUE(WaitUntil([&] { return m_mainThread.HandOffs() >= kCycles; }, kPatience)) << m_mainThread.HandOffs();
+    m_fake.StopProcess();
+    m_mainThread.Drain(m_client.get());
+    // Delivery thread, I/O thread, the finder and one that is ending.
+    EXPECT_LE(mostThreads, threadsBefore + 4);
+    EXPECT_LE(mostQueued, 2u);
+
+    const auto start = std::chrono::steady_clock::now();
+    m_client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore; }, 2s)) << ThreadCount();
+    EXPECT_EQ(DescriptorCount(), descriptorsBefore);
+}
