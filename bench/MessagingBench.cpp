@@ -19,6 +19,7 @@
 // median for the processor time of the whole process (both ends of the
 // connection), which a loaded machine disturbs less than the wall clock.
 #include "BenchMain.h"
+#include "LoopbackPeer.h"
 #include "SocketLib/ConnectedObjectBase.h"
 #include "SocketLib/ConnectionManager.h"
 #include "SocketLib/Messages.h"
@@ -42,6 +43,10 @@
 #include <vector>
 
 namespace {
+
+using LoopbackPeer::FrameOf;
+using LoopbackPeer::Median;
+using LoopbackPeer::WriteAll;
 
 constexpr int kMessages = 50000;
 // Rounds per run: on a machine loaded with twice as many runnable threads
@@ -70,28 +75,7 @@ std::vector<char> Frame(int32_t value)
 {
     MessagePtr message;
     CIntMessage::Create(&message, 42, value);
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    char* data = nullptr;
-    uint32_t size = 0;
-    body->GetInternalBuffer(&data, &size);
-    std::vector<char> frame(4 + size);
-    for (int i = 0; i < 4; ++i)
-        frame[static_cast<size_t>(i)] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    std::memcpy(frame.data() + 4, data, size);
-    return frame;
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return FrameOf(message);
 }
 
 bool ReadBytes(int fd, size_t count)
@@ -106,35 +90,11 @@ bool ReadBytes(int fd, size_t count)
     return true;
 }
 
-class CListener
+// Every connection is greeted with the benchmark's identifier.
+class CListener : public LoopbackPeer::CListener
 {
 public:
-    CListener()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_fd, 4);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
-    ~CListener() { ::close(m_fd); }
-    uint16_t Port() const { return m_port; }
-    // Accepts one connection and sends it the identifier.
-    int Accept() const
-    {
-        const int peer = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer >= 0)
-            WriteAll(peer, reinterpret_cast<const char*>(kIdentifier), sizeof kIdentifier);
-        return peer;
-    }
-
-private:
-    int m_fd = -1;
-    uint16_t m_port = 0;
+    CListener() : LoopbackPeer::CListener(kIdentifier) {}
 };
 
 int ConnectRaw(uint16_t port)
@@ -277,13 +237,6 @@ double RawReceive(const CListener& listener, const std::vector<char>& frame)
     ::close(fd);
     ::close(peer);
     return ns;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The width of the 95 % confidence interval of the median, over the median:

@@ -2,6 +2,7 @@
 
 #include "SocketLib/MessageConstants.h"
 #include "SocketLib/Messages.h"
+#include "SocketLib/TestSupport/SocketLibTestSupport.h"
 #include "foundation/Base64Conversions.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "targets/SocketLibFuzzSupport.h"
@@ -32,24 +33,6 @@ void AddBase64Seeds(std::vector<SeedInput>& seeds)
                                                            static_cast<DWORD>(c.bytes.size()), CAtlStringA(c.prefix));
         seeds.push_back({"base64", c.name, std::string(text.GetString(), static_cast<size_t>(text.GetLength()))});
     }
-}
-
-std::string Body(MessageIntf* message)
-{
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    char* data = nullptr;
-    uint32_t size = 0;
-    body->GetInternalBuffer(&data, &size);
-    return std::string(data, size);
-}
-
-std::string Frame(const std::string& body)
-{
-    const uint32_t n = static_cast<uint32_t>(body.size());
-    std::string frame = {static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
-                         static_cast<char>(n >> 24)};
-    return frame + body;
 }
 
 tagKDSDK_BOARD_SETTINGS MakeBoard(int seed, const char16_t* name)
@@ -105,7 +88,7 @@ void AddMessageSeeds(std::vector<SeedInput>& seeds)
     for (const auto& [name, make] : messages) {
         MessagePtr message;
         make(&message);
-        std::string body = Body(message);
+        std::string body = SocketLibTest::SerializedBody(message);
         // A request carries a process-wide blocking id; a fixed one keeps the
         // seeds the same from run to run.
         if (body.size() >= 9 && body[4] == static_cast<char>(CMessageConstants::MESSAGE_TYPE_BLOCKING_REQUEST))
@@ -114,7 +97,7 @@ void AddMessageSeeds(std::vector<SeedInput>& seeds)
         for (size_t i = 0; i < receivers.size(); ++i)
             if (std::string(receivers[i].name) == name)
                 seeds.push_back({"messages", std::string(name) + ".body", std::string(1, static_cast<char>(i)) + body});
-        stream += Frame(body);
+        stream += SocketLibTest::FrameOf(body);
     }
     // The whole conversation read at three read sizes: one byte at a time,
     // a few bytes, and as much as fits.
@@ -175,5 +158,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGalleryMetadataSeeds(seeds);
     AddPasteboardSeeds(seeds);
     AddZrkDocumentSeeds(seeds);
+    AddBoardDispatchSeeds(seeds);
     return seeds;
 }

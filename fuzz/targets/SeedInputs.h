@@ -67,3 +67,5 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document: compound files of the tests' pages.
 void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the board client's dispatch: every message that acts.
+void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);

@@ -1,6 +1,7 @@
 #include "app/AppObjects.h"
 
 #include "activecontent/AnnotationFlash.h"
+#include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
@@ -73,11 +74,6 @@ public:
 
 } // namespace
 
-int FindWindow(const char16_t*)
-{
-    return 0;
-}
-
 CAppObjectFactory::CAppObjectFactory()
     : m_updates(std::make_unique<CNoUpdateChecker>()), m_statistics(std::make_unique<CNoUsageStatistics>())
 {}
@@ -147,7 +143,9 @@ AppPtr<IInkRecognizer> CAppObjectFactory::CreateInkRecognizer()
 
 AppPtr<KDIPCServer> CAppObjectFactory::CreateSingleInstanceServer(ServerObjectProtocol* root)
 {
-    std::unique_ptr<KDIPCServer> server = KDIPCServer::initWithWnd(FindWindow(u"VantricaUniqueClass"), root);
+    // The window number of the program's own class, which every program of
+    // the board software computes alike.
+    std::unique_ptr<KDIPCServer> server = KDIPCServer::initWithWnd(FindWindow(u"VantricaUniqueClass", nullptr), root);
     return MakeAppPtr(server.release());
 }
 

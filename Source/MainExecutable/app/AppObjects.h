@@ -199,10 +199,6 @@ private:
     CAtlStringA m_version;
 };
 
-// The window number the board software registered for a window class;
-// 0 while there is no board software to ask.
-int FindWindow(const char16_t* windowClass);
-
 // Deletes with the default deleter: for factories that need no record.
 template <class T>
 AppPtr<T> MakeAppPtr(T* object)

@@ -80,7 +80,7 @@ void CKDSDKInternal::ReleaseSingleInstance()
 
 CKDSDKInternal::CKDSDKInternal(int32_t clientKind)
 {
-    CreateJumpTable();
+    m_pDispatch = std::make_unique<CKDSDKMessageDispatch>(*this);
     CKDSDKClientObject::Create(&m_clientObject, this, clientKind);
     m_pSender = std::make_unique<CKDSDKRequestSender>(m_clientObject);
 
@@ -142,7 +142,7 @@ CKDSDKInternal::~CKDSDKInternal()
         pConnManager_G = nullptr;
         iCMRefCount_G = 0;
     }
-    m_pHandlerTable.reset();
+    m_pDispatch.reset();
 }
 
 void CKDSDKInternal::SetKDSDK2EventHandler(CKDSDK2EventHandler* handler)
@@ -175,9 +175,7 @@ int CKDSDKInternal::ProcessData(int count)
         }
         if (count > 0)
             --count;
-        const int32_t id = CMessageUtils::DecodeMessageID(buffer);
-        if (id >= 0 && id < HANDLER_TABLE_SIZE && m_pHandlerTable[id])
-            (this->*m_pHandlerTable[id])(id, buffer);
+        m_pDispatch->Dispatch(buffer);
     }
     return result;
 }
@@ -263,16 +261,8 @@ int CKDSDKInternal::GetConnectedBoardCount()
     return m_boardStatus.CountConnectedBoards();
 }
 
-void CKDSDKInternal::CreateJumpTable()
+void CKDSDKInternal::ReregisterWithServer()
 {
-    m_pHandlerTable = std::make_unique<MessageHandler[]>(HANDLER_TABLE_SIZE);
-    m_pHandlerTable[KDSDKMessageId::REREGISTER] = &CKDSDKInternal::ProcessReregisterWithServer;
-}
-
-void CKDSDKInternal::ProcessReregisterWithServer(int32_t id, MessageBufferIntf*)
-{
-    if (id != KDSDKMessageId::REREGISTER)
-        return;
     m_boardStatus.SetKnown(false);
     SendRequestBoardStatusUpdate();
     if (m_bToolXML.load())

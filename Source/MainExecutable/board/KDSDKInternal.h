@@ -18,6 +18,7 @@
 #include "board/KDSDK2EventHandler.h"
 #include "board/KDSDKBoardStatus.h"
 #include "board/KDSDKHandOff.h"
+#include "board/KDSDKMessageDispatch.h"
 #include "board/KDSDKMessageQueue.h"
 #include "board/KDSDKRequestSender.h"
 #include "board/KDSDKWindowList.h"
@@ -47,9 +48,6 @@ class CKDSDKInternal : public CServerFinderCallbackIntf,
 public:
     // The client kind the application registers with.
     static constexpr int32_t APPLICATION_CLIENT_KIND = 2;
-    // Entries of the dispatch table: one per wire id of the service's
-    // messages 0 to 255.
-    static constexpr int HANDLER_TABLE_SIZE = CMessageConstants::USER_MESSAGE_BASE_ID + 256;
 
     // The shared client: made with the first call (later kinds are ignored)
     // and counted; freed when the count returns to 0.
@@ -114,10 +112,12 @@ public:
     bool IsConnected() { return m_clientObject->IsConnected(); }
 
 private:
-    using MessageHandler = void (CKDSDKInternal::*)(int32_t id, MessageBufferIntf* buffer);
+    // The dispatch acts on the client's state and calls its handler.
+    friend class CKDSDKMessageDispatch;
 
-    void CreateJumpTable();
-    void ProcessReregisterWithServer(int32_t id, MessageBufferIntf* buffer);
+    // After a reconnection: asks for the board status again, renews the
+    // tool-description request and registers every listed window again.
+    void ReregisterWithServer();
 
     // Starts a background finder unless discovery was given up or the
     // client is going; a finder that cannot start gives discovery up for
@@ -139,7 +139,7 @@ private:
     // Finders that were stopped but not yet waited for.
     std::vector<CKDSDKServerFinder*> m_retiredFinders;
     std::atomic<CKDSDK2EventHandler*> m_pEventHandler{nullptr};
-    std::unique_ptr<MessageHandler[]> m_pHandlerTable;
+    std::unique_ptr<CKDSDKMessageDispatch> m_pDispatch;
     COrvelPointer<ConnectedObjectIntf> m_clientObject;
     CConnectionManager* m_pConnectionManager = nullptr;
     std::unique_ptr<CKDSDKRequestSender> m_pSender;

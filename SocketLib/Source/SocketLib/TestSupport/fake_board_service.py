@@ -287,17 +287,29 @@ def big_body(message_id, size):
     return header + filler
 
 
+def contact_frames(count):
+    """count window-relative contact moves (message 118) in one buffer:
+    x = i, y = -i, z = i % 7, pointer id 0x0101, action 2 (move), window 1,
+    origin (0, 0), size 100 x 100."""
+    frames = []
+    for i in range(count):
+        content = struct.pack("<10i", i, -i, i % 7, 0x0101, 2, 1, 0, 0, 100, 100)
+        frames.append(frame(encode_body(118, 1, 0, content)))
+    return b"".join(frames)
+
+
 def run_script(conn, lines, frames, service):
     """Actions: send HEXBODY | sendraw HEX | batch HEXBODY... |
-    sendbig ID SIZE | sleep MS | await N | reply RESPONSE_ID [CONTENT_HEX] |
-    replyafter MS RESPONSE_ID | replyboards RESPONSE_ID [SPEC...] | close |
-    announce.
+    contacts COUNT | sendbig ID SIZE | sleep MS | await N |
+    reply RESPONSE_ID [CONTENT_HEX] | replyafter MS RESPONSE_ID |
+    replyboards RESPONSE_ID [SPEC...] | close | announce.
 
-    Actions after close still run (announce, sleep). await counts this connection's frames; the reply actions answer its
-    oldest blocking request not yet answered (replyboards with the
-    board-settings list of the specs, see board_records). announce sends the
-    discovery reply to the group every 50 ms until a later connection is
-    accepted (at most 10 s)."""
+    Actions after close still run (announce, sleep). contacts sends the
+    contact moves of contact_frames. await counts this connection's frames;
+    the reply actions answer its oldest blocking request not yet answered
+    (replyboards with the board-settings list of the specs, see
+    board_records). announce sends the discovery reply to the group every
+    50 ms until a later connection is accepted (at most 10 s)."""
     answered = set()
     closed = False
 
@@ -338,6 +350,8 @@ def run_script(conn, lines, frames, service):
             conn.sendall(binascii.unhexlify(words[1]))
         elif action == "batch":
             conn.sendall(b"".join(frame(binascii.unhexlify(w)) for w in words[1:]))
+        elif action == "contacts":
+            conn.sendall(contact_frames(int(words[1])))
         elif action == "sendbig":
             conn.sendall(frame(big_body(int(words[1]), int(words[2]))))
         elif action == "sleep":

@@ -1,7 +1,14 @@
 #include "board/TestSupport/BoardTestSupport.h"
 
+#include "Base/SanitizerBuild.h"
+
 #include <algorithm>
 #include <dirent.h>
+#include <malloc.h>
+
+#if defined(VANTRICA_SANITIZED)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace BoardTest {
 bool CMainThreadQueue::OnMessageReceived()
@@ -232,5 +239,15 @@ int DescriptorCount()
 {
     // The listing's own descriptor is among the entries while it reads them.
     return EntriesOf("/proc/self/fd") - 1;
+}
+
+size_t AllocatedBytes()
+{
+#if defined(VANTRICA_SANITIZED)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 } // namespace BoardTest

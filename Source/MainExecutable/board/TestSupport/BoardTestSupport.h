@@ -145,4 +145,7 @@ private:
 // Threads and open descriptors of this process.
 int ThreadCount();
 int DescriptorCount();
+// The bytes the process has allocated and not freed: the sanitizer's count
+// in a sanitizer build, the C library's otherwise.
+size_t AllocatedBytes();
 } // namespace BoardTest

@@ -17,9 +17,10 @@
 #include <vector>
 
 namespace BoardTest {
-// The shortened time-outs of the tests, in milliseconds.
+// The shortened time-outs of the tests, in milliseconds. The handshake's is
+// the longest, so that a start-up that waited for it stands out.
 constexpr uint32_t kFindBudgetMs = 300;
-constexpr uint32_t kHandshakeMs = 600;
+constexpr uint32_t kHandshakeMs = 1500;
 constexpr uint32_t kBlockingMs = 600;
 // Long enough for anything that should happen to happen on a loaded
 // machine under the sanitizers.

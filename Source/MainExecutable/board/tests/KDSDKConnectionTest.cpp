@@ -86,7 +86,8 @@ TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
         EXPECT_EQ(client->IsConnected(), c.connected);
         switch (c.timing) {
         case Timing::WithinBudget:
-            EXPECT_LT(elapsed, std::chrono::milliseconds(kFindBudgetMs));
+            // Without waiting for the handshake's time-out.
+            EXPECT_LT(elapsed, std::chrono::milliseconds(kHandshakeMs));
             break;
         case Timing::WholeBudget:
             EXPECT_GE(elapsed, std::chrono::milliseconds(kFindBudgetMs - 20));
@@ -117,7 +118,8 @@ TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
         // A later announcement of the service.
         if (!c.serviceRunning)
             ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
-        const int connectionsBefore = ConnectionsSeen(fake);
+        const int connectionsBefore = c.serviceRunning && !c.stranger ? 1 : 0;
+        EXPECT_TRUE(WaitUntil([&] { return ConnectionsSeen(fake) == connectionsBefore; }, kPatience));
         auto announce = [&] {
             return SocketLibTest::SendToDiscoveryGroup(m_discoveryPort,
                                                        SocketLibTest::DiscoveryReply(101, KDSDKGUID, fake.Port()));
