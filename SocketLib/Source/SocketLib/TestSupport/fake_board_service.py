@@ -40,6 +40,8 @@ Options of serve:
                           wrong-identifier, silent
   --announce N            send N unsolicited replies after start
   --lifetime S            end after S seconds at the latest (default 120)
+  --auto-reply REQ:RESP   answer every blocking request of id REQ at once
+                          with an empty response of id RESP (repeatable)
 """
 
 import argparse
@@ -178,14 +180,35 @@ class Log:
 
 
 class Frames:
-    """The frames one connection received, which its script waits on."""
+    """The frames one connection received, which its script waits on, and
+    the blocking requests answered so far. Both the script and the reader
+    write to the connection, one whole frame at a time."""
 
-    def __init__(self, log, number):
+    def __init__(self, log, number, conn, auto_replies):
         self.log = log
         self.number = number
+        self.conn = conn
+        self.auto_replies = auto_replies
         self.lock = threading.Lock()
         self.frames = []
+        self.answered = set()
         self.changed = threading.Condition(self.lock)
+        self.send_lock = threading.Lock()
+
+    def send(self, data):
+        with self.send_lock:
+            self.conn.sendall(data)
+
+    def answer(self, request, response_id, content):
+        """Answers a blocking request (id, kind, blocking id, content) once;
+        false when it was answered already."""
+        with self.lock:
+            if request[2] in self.answered:
+                return False
+            self.answered.add(request[2])
+        self.send(frame(encode_body(response_id, 3, request[2], content)))
+        self.write("REPLIED blocking=%d" % request[2])
+        return True
 
     def write(self, line):
         self.log.write("%s conn=%d" % (line, self.number))
@@ -202,10 +225,17 @@ class Frames:
             line += " hex=" + binascii.hexlify(body).decode("ascii")
         # The line is written under this connection's lock, so that a script
         # that saw the frame finds it in the log too.
+        automatic = decoded and decoded[1] == 2 and decoded[0] in self.auto_replies
         with self.lock:
             self.frames.append(body)
             self.log.write(line)
+            # Taken before the script can see the request.
+            if automatic:
+                self.answered.add(decoded[2])
             self.changed.notify_all()
+        if automatic:
+            self.send(frame(encode_body(self.auto_replies[decoded[0]], 3, decoded[2], b"")))
+            self.write("REPLIED blocking=%d" % decoded[2])
 
     def wait_for(self, predicate, timeout):
         deadline = time.monotonic() + timeout
@@ -231,6 +261,11 @@ class Service:
         self.discovery = None
         self.lock = threading.Lock()
         self.accepted = 0
+        # Blocking request id -> response id, answered at once.
+        self.auto_replies = {}
+        for pair in args.auto_reply:
+            request_id, _, response_id = pair.partition(":")
+            self.auto_replies[int(request_id)] = int(response_id)
 
     def accept_number(self):
         with self.lock:
@@ -310,7 +345,6 @@ def run_script(conn, lines, frames, service):
     (replyboards with the board-settings list of the specs, see
     board_records). announce sends the discovery reply to the group every
     50 ms until a later connection is accepted (at most 10 s)."""
-    answered = set()
     closed = False
 
     def next_request(timeout):
@@ -319,7 +353,7 @@ def run_script(conn, lines, frames, service):
         def has_request(received):
             for body in received:
                 decoded = decode_body(body)
-                if decoded and decoded[1] == 2 and decoded[2] not in answered:
+                if decoded and decoded[1] == 2 and decoded[2] not in frames.answered:
                     found.append(decoded)
                     return True
             return False
@@ -333,11 +367,9 @@ def run_script(conn, lines, frames, service):
         if request is None:
             frames.write("NO-REQUEST")
             return
-        answered.add(request[2])
         if delay:
             time.sleep(delay / 1000.0)
-        conn.sendall(frame(encode_body(response_id, 3, request[2], content)))
-        frames.write("REPLIED blocking=%d" % request[2])
+        frames.answer(request, response_id, content)
 
     for raw in lines:
         words = raw.split()
@@ -345,15 +377,15 @@ def run_script(conn, lines, frames, service):
             continue
         action = words[0]
         if action == "send":
-            conn.sendall(frame(binascii.unhexlify(words[1])))
+            frames.send(frame(binascii.unhexlify(words[1])))
         elif action == "sendraw":
-            conn.sendall(binascii.unhexlify(words[1]))
+            frames.send(binascii.unhexlify(words[1]))
         elif action == "batch":
-            conn.sendall(b"".join(frame(binascii.unhexlify(w)) for w in words[1:]))
+            frames.send(b"".join(frame(binascii.unhexlify(w)) for w in words[1:]))
         elif action == "contacts":
-            conn.sendall(contact_frames(int(words[1])))
+            frames.send(contact_frames(int(words[1])))
         elif action == "sendbig":
-            conn.sendall(frame(big_body(int(words[1]), int(words[2]))))
+            frames.send(frame(big_body(int(words[1]), int(words[2]))))
         elif action == "sleep":
             time.sleep(int(words[1]) / 1000.0)
         elif action == "await":
@@ -384,7 +416,7 @@ def run_script(conn, lines, frames, service):
 
 def serve_connection(conn, service, number):
     args = service.args
-    frames = Frames(service.log, number)
+    frames = Frames(service.log, number, conn, service.auto_replies)
     if args.handshake == "ok":
         conn.sendall(service.identifier)
     elif args.handshake == "wrong":
@@ -513,6 +545,7 @@ def command_serve(argv):
                         choices=["ok", "wrong-size", "wrong-id", "wrong-identifier", "silent"])
     parser.add_argument("--announce", type=int, default=0)
     parser.add_argument("--lifetime", type=float, default=120.0)
+    parser.add_argument("--auto-reply", action="append", default=[])
     args = parser.parse_args(argv)
     threading.Thread(target=watch_parent, args=(os.getppid(), args.lifetime), daemon=True).start()
 

@@ -55,10 +55,18 @@ void BoardClientTest::TearDown()
     SocketLibSettings::ResetToDefaults();
 }
 
-bool BoardClientTest::StartService(const std::vector<std::vector<std::string>>& scripts,
-                                   const std::vector<std::string>& options)
+std::vector<std::string> BoardClientTest::ServiceOptions(bool answerFlush) const
 {
-    std::vector<std::string> all = {"--discovery-port", std::to_string(m_discoveryPort)};
+    std::vector<std::string> options = {"--discovery-port", std::to_string(m_discoveryPort)};
+    if (answerFlush)
+        options.insert(options.end(), {"--auto-reply", "8:9"});
+    return options;
+}
+
+bool BoardClientTest::StartService(const std::vector<std::vector<std::string>>& scripts,
+                                   const std::vector<std::string>& options, bool answerFlush)
+{
+    std::vector<std::string> all = ServiceOptions(answerFlush);
     all.insert(all.end(), options.begin(), options.end());
     return m_fake.StartWithScripts(KDSDKGUID, scripts, all);
 }

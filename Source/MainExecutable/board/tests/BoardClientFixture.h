@@ -17,11 +17,13 @@
 #include <vector>
 
 namespace BoardTest {
-// The shortened time-outs of the tests, in milliseconds. The handshake's is
-// the longest, so that a start-up that waited for it stands out.
+// The shortened time-outs of the tests, in milliseconds. The handshake's
+// stands out from the discovery budget; the blocking requests' leaves a
+// loaded machine's fake service time to answer (the services of these tests
+// answer the flush at once, so that no client's end waits for it).
 constexpr uint32_t kFindBudgetMs = 300;
 constexpr uint32_t kHandshakeMs = 1500;
-constexpr uint32_t kBlockingMs = 600;
+constexpr uint32_t kBlockingMs = 3000;
 // Long enough for anything that should happen to happen on a loaded
 // machine under the sanitizers.
 constexpr std::chrono::seconds kPatience{10};
@@ -44,10 +46,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the fake with one script per connection, answering discovery
-    // on the private port.
+    // The fake's options: discovery on the private port, and the flush
+    // answered at once unless a test answers it itself.
+    std::vector<std::string> ServiceOptions(bool answerFlush = true) const;
+    // Starts m_fake with one script per connection and ServiceOptions.
     bool StartService(const std::vector<std::vector<std::string>>& scripts,
-                      const std::vector<std::string>& options = {});
+                      const std::vector<std::string>& options = {}, bool answerFlush = true);
     // Makes m_client; its time in *elapsed when asked.
     void MakeClient(std::chrono::milliseconds* elapsed = nullptr);
     // The service's announcement, sent by the test itself.

@@ -69,7 +69,7 @@ TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SocketLibTest::CFakeBoardService fake;
-        std::vector<std::string> options = {"--discovery-port", std::to_string(m_discoveryPort)};
+        std::vector<std::string> options = ServiceOptions();
         options.insert(options.end(), c.options.begin(), c.options.end());
         if (c.serviceRunning)
             ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
@@ -225,7 +225,7 @@ TEST_F(BoardClientTest, LossForgetsTheBoardsAndKeepsTheWindows)
 TEST_F(BoardClientTest, DestructionFlushesAndLeavesNoThreadOrDescriptor)
 {
     SocketLibSettings::SetBlockingRequestTimeoutMs(5000);
-    ASSERT_TRUE(StartService({{"replyafter 300 9"}}));
+    ASSERT_TRUE(StartService({{"replyafter 300 9"}}, {}, false));
     const int threadsBefore = ThreadCount();
     const int descriptorsBefore = DescriptorCount();
     MakeClient();

@@ -162,7 +162,7 @@ TEST_F(BoardClientTest, BlockingRequestsTakeWhatTheServiceAnswers)
         SCOPED_TRACE(c.name);
         SocketLibTest::CFakeBoardService fake;
         if (c.serviceRunning)
-            ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, {"--discovery-port", std::to_string(m_discoveryPort)}));
+            ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, ServiceOptions()));
         CRecordingEventHandler handler;
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
         client->SetKDSDK2EventHandler(&handler);
@@ -211,7 +211,7 @@ TEST_F(BoardClientTest, CurrentBoardIsTheAnswersIntegerOrZero)
         SCOPED_TRACE(c.name);
         SocketLibTest::CFakeBoardService fake;
         if (c.serviceRunning)
-            ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, {"--discovery-port", std::to_string(m_discoveryPort)}));
+            ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, ServiceOptions()));
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
         EXPECT_EQ(client->GetCurrentBoard(), c.board);
         if (c.serviceRunning) {
