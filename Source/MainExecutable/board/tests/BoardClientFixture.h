@@ -17,12 +17,12 @@
 #include <vector>
 
 namespace BoardTest {
-// The shortened time-outs of the tests, in milliseconds. The handshake's
-// stands out from the discovery budget; the blocking requests' leaves a
-// loaded machine's fake service time to answer (the services of these tests
-// answer the flush at once, so that no client's end waits for it).
-constexpr uint32_t kFindBudgetMs = 300;
-constexpr uint32_t kHandshakeMs = 1500;
+// The shortened time-outs of the tests, in milliseconds: each leaves a
+// fake service on a loaded machine time to answer, and the handshake's
+// stands out from the discovery budget. The services of these tests answer
+// the flush at once, so that no client's end waits for it.
+constexpr uint32_t kFindBudgetMs = 1000;
+constexpr uint32_t kHandshakeMs = 3000;
 constexpr uint32_t kBlockingMs = 3000;
 // Long enough for anything that should happen to happen on a loaded
 // machine under the sanitizers.

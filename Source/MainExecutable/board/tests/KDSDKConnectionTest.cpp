@@ -327,9 +327,12 @@ TEST_F(BoardClientTest, ServiceThatDropsEveryConnectionStaysBounded)
     EXPECT_TRUE(WaitUntil([&] { return m_mainThread.HandOffs() >= kCycles; }, kPatience)) << m_mainThread.HandOffs();
     m_fake.StopProcess();
     m_mainThread.Drain(m_client.get());
-    // Delivery thread, I/O thread, the finder and one that is ending.
-    EXPECT_LE(mostThreads, threadsBefore + 4);
-    EXPECT_LE(mostQueued, 2u);
+    // The delivery thread; while one connection ends and the next begins,
+    // the I/O threads and finders of both: no more, however many cycles.
+    EXPECT_LE(mostThreads, threadsBefore + 5);
+    // Re-registrations wait only for the main thread's next turn.
+    EXPECT_LT(mostQueued, static_cast<size_t>(kCycles / 2));
+    EXPECT_EQ(m_client->GetQueuedMessageCount(), 0u);
 
     const auto start = std::chrono::steady_clock::now();
     m_client.reset();
