@@ -188,23 +188,11 @@ struct ClientConnection
     }
 };
 
-struct BareConnection
+// The reference: the messaging library's own object on a connection of
+// its own.
+struct BareConnection : LoopbackPeer::CLibraryConnection<CCountingObject>
 {
-    CConnectionManager manager;
-    COrvelPointer<CCountingObject> object{new CCountingObject()};
-    int peer = -1;
-
-    explicit BareConnection(const CListener& listener)
-    {
-        auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
-        manager.ConnectClientObject(object, "127.0.0.1", listener.Port(), KDSDKGUID, true);
-        peer = accepted.get();
-    }
-    ~BareConnection()
-    {
-        manager.RemoveConnection(object);
-        ::close(peer);
-    }
+    using CLibraryConnection::CLibraryConnection;
 
     double Receive(const std::vector<std::vector<char>>& frames)
     {

@@ -1,9 +1,10 @@
 // The plain-socket side of the messaging benchmarks: a loopback listener
 // that greets each connection with a service identifier, as the board's
 // service does, whole writes, frames as the messaging library writes them,
-// and the median of rounds.
+// a library object connected to such a listener, and the median of rounds.
 #pragma once
 
+#include "SocketLib/ConnectionManager.h"
 #include "SocketLib/MessageBase.h"
 
 #include <arpa/inet.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <vector>
 
 namespace LoopbackPeer {
@@ -68,6 +70,7 @@ public:
     CListener& operator=(const CListener&) = delete;
 
     uint16_t Port() const { return m_port; }
+    const unsigned char* Identifier() const { return m_pIdentifier; }
     // Accepts one connection and sends it the identifier.
     int Accept() const
     {
@@ -81,6 +84,31 @@ private:
     const unsigned char* m_pIdentifier;
     int m_fd = -1;
     uint16_t m_port = 0;
+};
+
+// A connected object of the messaging library, made by a connection
+// manager of its own and connected to an accepted peer; the peer's
+// descriptor.
+template <class Object>
+struct CLibraryConnection
+{
+    CConnectionManager manager;
+    COrvelPointer<Object> object{new Object()};
+    int peer = -1;
+
+    explicit CLibraryConnection(const CListener& listener)
+    {
+        auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
+        manager.ConnectClientObject(object, "127.0.0.1", listener.Port(), listener.Identifier(), true);
+        peer = accepted.get();
+    }
+    ~CLibraryConnection()
+    {
+        manager.RemoveConnection(object);
+        ::close(peer);
+    }
+    CLibraryConnection(const CLibraryConnection&) = delete;
+    CLibraryConnection& operator=(const CLibraryConnection&) = delete;
 };
 
 inline double Median(std::vector<double> values)

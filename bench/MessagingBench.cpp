@@ -132,24 +132,7 @@ private:
 };
 
 // The library's object connected to a plain peer; the peer's descriptor.
-struct LibraryConnection
-{
-    CConnectionManager manager;
-    COrvelPointer<CCountingObject> object{new CCountingObject()};
-    int peer = -1;
-
-    explicit LibraryConnection(const CListener& listener)
-    {
-        auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
-        manager.ConnectClientObject(object, "127.0.0.1", listener.Port(), kIdentifier, true);
-        peer = accepted.get();
-    }
-    ~LibraryConnection()
-    {
-        manager.RemoveConnection(object);
-        ::close(peer);
-    }
-};
+using LibraryConnection = LoopbackPeer::CLibraryConnection<CCountingObject>;
 
 double LibrarySend(const CListener& listener, size_t frameSize)
 {
