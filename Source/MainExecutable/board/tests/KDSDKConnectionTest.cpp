@@ -151,10 +151,12 @@ TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
 
 TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
 {
-    // The first connection answers the status request, waits for the
-    // registration, the request and what the test sends, then drops and
-    // announces the service again.
-    ASSERT_TRUE(StartService({{"replyboards 17 v4=0", "await 5", "close", "announce"}, {"replyboards 17 v4=0"}}));
+    // The first two connections answer the status request, wait for the
+    // registration, the request and what the test sends, then drop and
+    // announce the service again.
+    ASSERT_TRUE(StartService({{"replyboards 17 v4=0", "await 5", "close", "announce"},
+                              {"replyboards 17 v4=0", "await 6", "close", "announce"},
+                              {"replyboards 17 v4=0"}}));
     MakeClient();
     m_client->SetKDSDK2EventHandler(&m_handler);
     ASSERT_TRUE(m_client->IsConnected());
@@ -191,6 +193,17 @@ TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
     EXPECT_EQ(m_handler.CountOf("OnKDSDKBoardStatusChange"), 2u);
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(m_mainThread.HandOffs(), 1);
+
+    // With the tool descriptions turned off, the next re-registration
+    // leaves their request out.
+    m_client->SendXMLToolChanges(false);
+    ASSERT_TRUE(m_mainThread.WaitForPending(1, kPatience));
+    EXPECT_EQ(m_mainThread.Drain(m_client.get()), 1);
+    ASSERT_TRUE(WaitForFrames(3, 4));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(FramesOf(2).back().hex, IntHex(27) + "01" + IntHex(0));
+    EXPECT_EQ(IdsOf(FramesOf(3)), (std::vector<int>{1, 16, 14, 14}));
+    EXPECT_EQ(m_mainThread.HandOffs(), 2);
 }
 
 TEST_F(BoardClientTest, LossForgetsTheBoardsAndKeepsTheWindows)
