@@ -46,6 +46,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"pasteboard", &FuzzPasteboard},
         {"zrk_document", &FuzzZrkDocument},
         {"board_dispatch", &FuzzBoardDispatch},
+        {"gallery_text", &FuzzGalleryText},
     });
     return targets;
 }

@@ -52,6 +52,7 @@ FuzzOutcome FuzzGalleryMetadata(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzBoardDispatch(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -159,5 +159,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddPasteboardSeeds(seeds);
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
+    AddGalleryTextSeeds(seeds);
     return seeds;
 }

@@ -69,3 +69,5 @@ void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
 void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the board client's dispatch: every message that acts.
 void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the gallery's text readers: texts of a manifest.
+void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);

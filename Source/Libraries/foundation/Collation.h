@@ -1,6 +1,7 @@
 // The engine's one Unicode collation: the root collator of ICU, made once per
 // case rule, cached for the life of the process and shared by every thread
-// (ICU collators may compare from several threads at once).
+// (ICU collators may compare from several threads at once). Beside it, the
+// collators of the gallery's languages (below).
 //
 // The rules, the same for every caller: letters and accents count (secondary
 // strength); the case-sensitive form adds the case level, so case counts but
@@ -10,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace Collation {
 
@@ -22,5 +24,20 @@ bool IsAvailable(eCase mode);
 // be made. A negative count means the text runs to its terminator; a null
 // text is empty.
 int Compare(const char16_t* a, int32_t countA, const char16_t* b, int32_t countB, eCase mode);
+
+// The collator of one language, for sorting texts the way a reader of that
+// language expects ("ä" after "z" in Swedish, beside "a" in German): primary
+// strength with normalisation, so blind to case, accents, width and
+// composition. Made once per language and kept for the process's life, so
+// a pointer stays valid and may be shared by every thread.
+struct LanguageCollator;
+
+// The collator of a language tag ("de", "pt-BR", "zh_TW"); a tag that ICU
+// cannot place gives the root collator. Null only when no collator can be
+// made at all.
+const LanguageCollator* ForLanguage(std::string_view tag);
+// -1, 0 or 1 as with Compare above; a null collator compares as the root
+// one would.
+int Compare(const LanguageCollator* collator, const char16_t* a, int32_t countA, const char16_t* b, int32_t countB);
 
 } // namespace Collation

@@ -6,9 +6,9 @@
 
 #include <cstdio>
 
-CAtlString CGallery::GetCurrentLanguage()
+HRESULT CGallery::SetCurrentLanguage(const char16_t* language, bool /*notify*/)
 {
-    return CAtlString(DefaultLanguage);
+    return CGalleryLanguage::SetCurrentLanguage(language);
 }
 
 CAtlString CGallery::NewGuidString()

@@ -1,21 +1,30 @@
-// CGallery: the gallery engine's entry points. So far the one operation the
-// converter uses, the export of gallery item files as a collection file, and
-// the identifiers and language texts it relies on.
+// CGallery: the gallery engine's entry points, all static. Its shared
+// constants, memory blocks, texts, encodings and languages are classes of
+// their own that it inherits, so that the whole engine names them as
+// CGallery::EmptyString, CGallery::Split, CGallery::UTF8 and so on. So far
+// it adds the identifiers and the export of gallery item files as a
+// collection file, the one operation the converter uses.
 #pragma once
 
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
 #include "foundation/OrvelFilePath.h"
+#include "gallery/GalleryAllocator.h"
+#include "gallery/GalleryConstants.h"
+#include "gallery/GalleryEncoding.h"
+#include "gallery/GalleryLanguage.h"
+#include "gallery/GalleryText.h"
 
-class CGallery
+class CGallery : public CGalleryConstants,
+                 public CGalleryAllocator,
+                 public CGalleryText,
+                 public CGalleryEncoding,
+                 public CGalleryLanguage
 {
 public:
-    // The language of titles written when no other is asked for.
-    static constexpr const char16_t* DefaultLanguage = u"en";
-    // The language the program runs in; the default language until the
-    // program sets another.
-    static CAtlString GetCurrentLanguage();
+    // Makes language the current language, with its id and collator.
+    [[nodiscard]] static HRESULT SetCurrentLanguage(const char16_t* language, bool notify);
 
     // "http://<host>/uniqueid?type=<type>&id=<GUID>"; "unknown" stands for an
     // empty type.

@@ -183,7 +183,7 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
 
 CAtlString CGalleryMetadata::GetTitle() const
 {
-    for (const CAtlString& language : {CGallery::GetCurrentLanguage(), CAtlString(CGallery::DefaultLanguage)})
+    for (const CAtlString& language : {CAtlString(CGallery::GetCurrentLanguage()), CAtlString(CGallery::DefaultLanguage)})
         for (const LanguageString& title : m_titles)
             if (title.first.CompareNoCase(language) == 0 && !title.second.IsEmpty())
                 return title.second;

@@ -1,10 +1,12 @@
 #include "Base/Utf8Text.h"
 
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <cstdint>
 
+#include <algorithm>
 #include <limits>
 
 namespace Utf8Text {
@@ -18,47 +20,135 @@ UChar32 Substitute(eInvalidText invalid)
         return 0xFFFD;
     case eInvalidBecomesQuestion:
         return '?';
+    case eInvalidIsSkipped: // substituted first, then left out by the caller
+        return 0xFFFD;
     case eInvalidFails:
         break;
     }
     return U_SENTINEL;
 }
 
-// Both directions: the output is sized for the widest result (nMaxOutPerIn
-// output units for each input unit), converted by ICU and cut to what it
-// wrote. ICU counts in 32-bit lengths, so longer input fails.
+// Both directions, into the caller's room: ICU converts, and a result that
+// does not fit fails. ICU counts in 32-bit lengths, so longer text fails.
 template <typename TIn, typename TOut, typename TConvert>
-bool Convert(const TIn* in, size_t count, TOut& out, size_t nMaxOutPerIn, eInvalidText invalid, TConvert convert)
+bool ConvertInto(const TIn* in, size_t count, TOut* out, size_t room, size_t& written, eInvalidText invalid,
+                 TConvert convert, int32_t* substitutions = nullptr)
+{
+    written = 0;
+    if (count == 0)
+        return true;
+    constexpr auto kMax = size_t(std::numeric_limits<int32_t>::max());
+    if (!in || !out || count > kMax)
+        return false;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    convert(out, int32_t(std::min(room, kMax)), &length, in, int32_t(count), Substitute(invalid), substitutions,
+            &status);
+    if (U_FAILURE(status) || size_t(length) > room)
+        return false;
+    written = size_t(length);
+    return true;
+}
+
+// The same into a string sized for the widest result (nMaxOutPerIn output
+// units for each input unit) and cut to what was written.
+template <typename TText, typename TConvertInto>
+bool ConvertIntoString(size_t count, TText& out, size_t nMaxOutPerIn, TConvertInto convertInto)
 {
     out.clear();
     if (count == 0)
         return true;
-    if (!in || count > size_t(std::numeric_limits<int32_t>::max()) / nMaxOutPerIn)
+    if (count > size_t(std::numeric_limits<int32_t>::max()) / nMaxOutPerIn)
         return false;
     out.resize(count * nMaxOutPerIn);
-    int32_t written = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    convert(out.data(), int32_t(out.size()), &written, in, int32_t(count), Substitute(invalid), nullptr, &status);
-    if (U_FAILURE(status))
+    size_t written = 0;
+    if (!convertInto(out.data(), out.size(), written))
         return false;
-    out.resize(size_t(written));
+    out.resize(written);
     return true;
+}
+
+// The decoding that leaves bad bytes out: ICU's own walk over the maximal
+// subparts (U8_NEXT), each well-formed character kept. Never writes more
+// units than ICU's decoding with substitutes wrote.
+size_t DecodeSkippingInvalid(const char* bytes, size_t count, char16_t* out)
+{
+    const auto* text = reinterpret_cast<const uint8_t*>(bytes);
+    const auto length = int32_t(count);
+    size_t written = 0;
+    int32_t at = 0;
+    while (at < length) {
+        UChar32 c = 0;
+        U8_NEXT(text, at, length, c);
+        if (c < 0)
+            continue;
+        if (U_IS_BMP(c)) {
+            out[written++] = char16_t(c);
+        } else {
+            out[written++] = char16_t(U16_LEAD(c));
+            out[written++] = char16_t(U16_TRAIL(c));
+        }
+    }
+    return written;
+}
+
+// The units without the unpaired surrogates.
+std::u16string WithoutUnpairedSurrogates(const char16_t* units, size_t count)
+{
+    std::u16string paired;
+    paired.reserve(count);
+    const auto length = int32_t(count);
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c = 0;
+        U16_NEXT(units, at, length, c);
+        if (!U_IS_SURROGATE(c))
+            paired.append(units + start, size_t(at - start));
+    }
+    return paired;
 }
 
 } // namespace
 
+bool FromUtf16(const char16_t* units, size_t count, char* out, size_t room, size_t& written, eInvalidText invalid)
+{
+    if (invalid != eInvalidIsSkipped)
+        return ConvertInto(units, count, out, room, written, invalid, u_strToUTF8WithSub);
+    int32_t substitutions = 0;
+    if (!ConvertInto(units, count, out, room, written, invalid, u_strToUTF8WithSub, &substitutions))
+        return false;
+    if (substitutions == 0)
+        return true;
+    const std::u16string paired = WithoutUnpairedSurrogates(units, count);
+    return ConvertInto(paired.data(), paired.size(), out, room, written, invalid, u_strToUTF8WithSub);
+}
+
+bool ToUtf16(const char* bytes, size_t count, char16_t* out, size_t room, size_t& written, eInvalidText invalid)
+{
+    if (invalid != eInvalidIsSkipped)
+        return ConvertInto(bytes, count, out, room, written, invalid, u_strFromUTF8WithSub);
+    // Well-formed text, the common case, goes through ICU at its own speed;
+    // only text that held bad bytes is decoded again without them.
+    int32_t substitutions = 0;
+    if (!ConvertInto(bytes, count, out, room, written, invalid, u_strFromUTF8WithSub, &substitutions))
+        return false;
+    if (substitutions != 0)
+        written = DecodeSkippingInvalid(bytes, count, out);
+    return true;
+}
+
 bool FromUtf16(const char16_t* units, size_t count, std::string& out, eInvalidText invalid)
 {
-    // A unit never needs more than three bytes: a pair's four bytes stand for
-    // two units, and U+FFFD, the widest substitute, takes three.
-    return Convert(units, count, out, 3, invalid, u_strToUTF8WithSub);
+    return ConvertIntoString(count, out, kMaxUtf8PerUnit, [&](char* room, size_t size, size_t& written) {
+        return FromUtf16(units, count, room, size, written, invalid);
+    });
 }
 
 bool ToUtf16(const char* bytes, size_t count, std::u16string& out, eInvalidText invalid)
 {
-    // Never more units than bytes: a four-byte character takes two units and
-    // every bad byte at most one substitute.
-    return Convert(bytes, count, out, 1, invalid, u_strFromUTF8WithSub);
+    return ConvertIntoString(count, out, kMaxUnitsPerUtf8Byte, [&](char16_t* room, size_t size, size_t& written) {
+        return ToUtf16(bytes, count, room, size, written, invalid);
+    });
 }
 
 bool IsWellFormed(std::string_view bytes)

@@ -67,3 +67,38 @@ TEST(Collation, ComparesFromSeveralThreadsAtOnce)
         thread.join();
     EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
+
+// The collators of languages: each language's own order, at a strength that
+// sees only the letters.
+TEST(Collation, LanguageCollatorsFollowTheirLanguage)
+{
+    struct LanguageCase
+    {
+        const char* tag;
+        const char16_t* a;
+        const char16_t* b;
+        int result;
+    };
+    const LanguageCase cases[] = {
+        {"de", u"\u00E4pfel", u"zebra", -1},    // German: "ä" beside "a"
+        {"sv", u"\u00E4pfel", u"zebra", 1},     // Swedish: after "z"
+        {"sv_SE", u"\u00E4pfel", u"zebra", 1},  // either separator
+        {"sv-SE", u"\u00E4pfel", u"zebra", 1},
+        {"de", u"Apfel", u"apfel", 0},          // blind to case,
+        {"de", u"\u00E9cole", u"ecole", 0},     // accents,
+        {"en", u"\uFF21", u"a", 0},             // width
+        {"en", u"cafe\u0301", u"caf\u00E9", 0}, // and composition
+        {"en", u"a", u"b", -1},
+        {"no such language", u"b", u"a", 1},
+        {"", u"A", u"a", 0},
+    };
+    for (const LanguageCase& c : cases) {
+        const Collation::LanguageCollator* collator = Collation::ForLanguage(c.tag);
+        ASSERT_NE(collator, nullptr) << c.tag;
+        EXPECT_EQ(Collation::Compare(collator, c.a, -1, c.b, -1), c.result) << c.tag;
+    }
+    // Made once per language and kept.
+    EXPECT_EQ(Collation::ForLanguage("pt-BR"), Collation::ForLanguage("pt_BR"));
+    EXPECT_EQ(Collation::Compare(nullptr, u"A", -1, u"a", -1), 0);
+    EXPECT_EQ(Collation::Compare(Collation::ForLanguage("en"), nullptr, -1, u"", 0), 0);
+}

@@ -43,6 +43,12 @@ const EncodeCase kEncodeCases[] = {
      eInvalidBecomesQuestion, true, "a?b?"},
     {"all lone surrogates, widest output", u"\xD800\xD800\xD800", eInvalidBecomesFFFD, true,
      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"lone surrogates left out, pairs kept",
+     u"a\xD800"
+     u"b\U0001F600\xDFFF",
+     eInvalidIsSkipped, true,
+     "ab\xF0\x9F\x98\x80"},
+    {"a U+FFFD of the text itself kept", u"\uFFFD\xD800", eInvalidIsSkipped, true, "\xEF\xBF\xBD"},
 };
 
 const DecodeCase kDecodeCases[] = {
@@ -63,6 +69,12 @@ const DecodeCase kDecodeCases[] = {
      "a\xFF"
      "b",
      eInvalidBecomesQuestion, true, u"a?b"},
+    {"bad bytes left out, the characters after them kept",
+     "a\xFF\xE2\x82"
+     "b\xC0\xAF\xF0\x9F\x98\x80\xED\xA0\x80"
+     "c",
+     eInvalidIsSkipped, true, u"ab\U0001F600c"},
+    {"a U+FFFD of the text itself kept", "\xEF\xBF\xBD\x80", eInvalidIsSkipped, true, u"\uFFFD"},
 };
 
 // Runs a table through one direction, each into an output that holds
@@ -83,12 +95,48 @@ void ExpectConversions(const ConvertCase<TIn, TOut> (&cases)[N], TConvert conver
 
 TEST(Utf8TextTest, FromUtf16)
 {
-    ExpectConversions(kEncodeCases, FromUtf16);
+    ExpectConversions(kEncodeCases, [](const char16_t* units, size_t count, std::string& out, eInvalidText invalid) {
+        return FromUtf16(units, count, out, invalid);
+    });
 }
 
 TEST(Utf8TextTest, ToUtf16)
 {
-    ExpectConversions(kDecodeCases, ToUtf16);
+    ExpectConversions(kDecodeCases, [](const char* bytes, size_t count, std::u16string& out, eInvalidText invalid) {
+        return ToUtf16(bytes, count, out, invalid);
+    });
+}
+
+// The buffer forms run the same tables into a room of the widest size
+// (never filled first), and fail when the room is one short.
+TEST(Utf8TextTest, IntoTheCallersBuffer)
+{
+    for (const EncodeCase& c : kEncodeCases) {
+        std::string room(c.input.size() * kMaxUtf8PerUnit, '\xAA');
+        size_t written = 99;
+        EXPECT_EQ(FromUtf16(c.input.data(), c.input.size(), room.data(), room.size(), written, c.invalid), c.ok)
+            << c.name;
+        if (!c.ok)
+            continue;
+        EXPECT_EQ(room.substr(0, written), c.output) << c.name;
+        if (written > 0) {
+            EXPECT_FALSE(FromUtf16(c.input.data(), c.input.size(), room.data(), written - 1, written, c.invalid))
+                << c.name;
+        }
+    }
+    for (const DecodeCase& c : kDecodeCases) {
+        std::u16string room(c.input.size() * kMaxUnitsPerUtf8Byte, u'\xAAAA');
+        size_t written = 99;
+        EXPECT_EQ(ToUtf16(c.input.data(), c.input.size(), room.data(), room.size(), written, c.invalid), c.ok)
+            << c.name;
+        if (c.ok) {
+            EXPECT_EQ(room.substr(0, written), c.output) << c.name;
+        }
+    }
+    size_t written = 99;
+    EXPECT_TRUE(FromUtf16(u"", 0, nullptr, 0, written, eInvalidFails));
+    EXPECT_EQ(written, 0u);
+    EXPECT_FALSE(ToUtf16("abc", 3, nullptr, 3, written, eInvalidFails));
 }
 
 TEST(Utf8TextTest, EmptyInputIsEmptyOutput)
