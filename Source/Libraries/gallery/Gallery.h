@@ -1,9 +1,10 @@
 // CGallery: the gallery engine's entry points, all static. Its shared
-// constants, memory blocks, texts, encodings and languages are classes of
-// their own that it inherits, so that the whole engine names them as
-// CGallery::EmptyString, CGallery::Split, CGallery::UTF8 and so on. So far
-// it adds the identifiers and the export of gallery item files as a
-// collection file, the one operation the converter uses.
+// constants, memory blocks, texts, encodings, file and XML helpers and
+// languages are classes of their own that it inherits, so that the whole
+// engine names them as CGallery::EmptyString, CGallery::Split,
+// CGallery::UTF8 and so on. So far it adds the identifiers and the export of
+// gallery item files as a collection file, the one operation the converter
+// uses.
 #pragma once
 
 #include "foundation/AtlArray.h"
@@ -13,6 +14,7 @@
 #include "gallery/GalleryAllocator.h"
 #include "gallery/GalleryConstants.h"
 #include "gallery/GalleryEncoding.h"
+#include "gallery/GalleryFileHelpers.h"
 #include "gallery/GalleryLanguage.h"
 #include "gallery/GalleryText.h"
 
@@ -20,6 +22,7 @@ class CGallery : public CGalleryConstants,
                  public CGalleryAllocator,
                  public CGalleryText,
                  public CGalleryEncoding,
+                 public CGalleryFileHelpers,
                  public CGalleryLanguage
 {
 public:
