@@ -14,14 +14,43 @@
 #include <tinyxml.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
+// The pairs of a language collection, in order.
+std::vector<std::u16string> Pairs(const CGalleryLanguageStringCollection* collection)
+{
+    std::vector<std::u16string> pairs;
+    for (uint32_t i = 0; i < collection->GetCount(); ++i)
+        pairs.push_back(std::u16string(collection->GetLanguageAt(i)) + u'\0' + collection->GetStringAt(i));
+    return pairs;
+}
+
 bool SameFields(const CGalleryMetadata& a, const CGalleryMetadata& b)
 {
-    return a.m_identifier == b.m_identifier && a.m_titles == b.m_titles && a.m_keywords == b.m_keywords &&
-           a.m_format == b.m_format && a.m_creationTime == b.m_creationTime && a.m_version == b.m_version;
+    return std::u16string(a.GetIdentifier()) == b.GetIdentifier() && Pairs(a.GetTitle()) == Pairs(b.GetTitle()) &&
+           Pairs(a.GetKeywords()) == Pairs(b.GetKeywords()) && std::u16string(a.GetFormat()) == b.GetFormat() &&
+           a.GetCreationDateTime() == b.GetCreationDateTime() && std::u16string(a.GetVersion()) == b.GetVersion();
 }
+
+// Records made and released through the gallery's allocator.
+struct CRecords
+{
+    CRecords()
+    {
+        FuzzCheck(SUCCEEDED(CGalleryMetadata::CreateInstance(&read)) &&
+                      SUCCEEDED(CGalleryMetadata::CreateInstance(&reread)),
+                  "no record");
+    }
+    ~CRecords()
+    {
+        CGalleryMetadata::DeleteInstance(&read);
+        CGalleryMetadata::DeleteInstance(&reread);
+    }
+    CGalleryMetadata* read = nullptr;
+    CGalleryMetadata* reread = nullptr;
+};
 
 } // namespace
 
@@ -33,23 +62,22 @@ FuzzOutcome FuzzGalleryMetadata(const uint8_t* data, size_t size)
     if (FAILED(InitializeTiXmlDocumentFromText(&document, std::string(reinterpret_cast<const char*>(data), size))) ||
         document.RootElement() == nullptr)
         return FuzzOutcome::Rejected;
-    CGalleryMetadata record;
-    if (FAILED(record.Load(document.RootElement())))
+    CRecords records;
+    if (FAILED(records.read->Load(document.RootElement())))
         return FuzzOutcome::Rejected;
 
     CComPtr<IORVELXMLWriter> writer;
     FuzzCheck(SUCCEEDED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)), "no string writer");
-    FuzzCheck(SUCCEEDED(writer->OutputXMLHeader()) && SUCCEEDED(record.Write(writer, false)),
+    FuzzCheck(SUCCEEDED(writer->OutputXMLHeader()) && SUCCEEDED(records.read->Write(writer, false)),
               "a read record was not written");
     const CAtlStringA text = writer->get_output();
     TiXmlDocument written;
     FuzzCheck(SUCCEEDED(InitializeTiXmlDocumentFromText(&written, text.GetString())), "a written record is no XML");
-    CGalleryMetadata reread;
-    FuzzCheck(SUCCEEDED(reread.Load(written.RootElement())), "a written record cannot be read");
+    FuzzCheck(SUCCEEDED(records.reread->Load(written.RootElement())), "a written record cannot be read");
     // Writing stands in "en" and U+FEFF where the record had no title or
     // keyword; those read back as one empty title and no keyword.
-    if (record.m_titles.empty())
-        record.m_titles.emplace_back(CAtlString(u"en"), CAtlString());
-    FuzzCheck(SameFields(record, reread), "the record changed on its way through the writer");
+    if (records.read->GetTitle()->GetCount() == 0)
+        FuzzCheck(SUCCEEDED(records.read->GetTitle()->Add(u"en", u"")), "no title added");
+    FuzzCheck(SameFields(*records.read, *records.reread), "the record changed on its way through the writer");
     return FuzzOutcome::Accepted;
 }

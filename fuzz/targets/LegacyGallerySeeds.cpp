@@ -162,20 +162,25 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds)
                                                              "http://www.orvel.invalid/randomid?id=1",
                                                              "2009-03-05T10:20:30")});
     // The gallery's full record, with languages and keywords.
-    CGalleryMetadata record;
-    record.m_identifier = u"http://www.orvel.invalid/uniqueid?type=manifest&id={0}";
-    record.SetTitle(u"en", u"Lined page");
-    record.SetTitle(u"de", u"Linierte Seite");
-    record.m_keywords.emplace_back(u"en", u"paper");
-    record.m_format = u"application/x-template";
-    record.m_version = u"2009-03-05";
-    IORVELXMLWriter* w = nullptr;
-    if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&w) != S_OK)
+    CGalleryMetadata* record = nullptr;
+    if (FAILED(CGalleryMetadata::CreateInstance(&record)))
         return;
+    CantFail(record->SetIdentifier(u"http://www.orvel.invalid/uniqueid?type=manifest&id={0}"));
+    CantFail(record->GetTitle()->Add(u"en", u"Lined page"));
+    CantFail(record->GetTitle()->Add(u"de", u"Linierte Seite"));
+    CantFail(record->GetKeywords()->Add(u"en", u"paper"));
+    CantFail(record->SetFormat(u"application/x-template"));
+    CantFail(record->SetVersion(u"2009-03-05"));
+    IORVELXMLWriter* w = nullptr;
+    if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&w) != S_OK) {
+        CGalleryMetadata::DeleteInstance(&record);
+        return;
+    }
     CantFail(w->OutputXMLHeader());
-    CantFail(record.Write(w, false));
+    CantFail(record->Write(w, false));
     const CAtlStringA text = w->get_output();
     w->Release();
+    CGalleryMetadata::DeleteInstance(&record);
     seeds.push_back({"gallery_metadata", "gallery_record.xml",
                      std::string(text.GetString(), static_cast<size_t>(text.GetLength()))});
 }

@@ -115,6 +115,11 @@ char* CocoaStandardizePathUTF8(const char* path, char* output, size_t size)
     return output;
 }
 
+std::string StandardizePathUTF8(const std::string& path)
+{
+    return Standardize(path);
+}
+
 void DisableAssertions()
 {
     {

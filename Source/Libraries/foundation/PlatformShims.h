@@ -8,6 +8,7 @@
 #include "foundation/WinTypes.h"
 
 #include <cstddef>
+#include <string>
 
 using HICON = void*;
 
@@ -33,6 +34,8 @@ DWORD SHGetFileInfo(LPCWSTR path, DWORD fileAttributes, _SHFILEINFO* info, UINT 
 // copied with strncpy semantics: a result of size bytes or more is cut
 // without a terminator.
 char* CocoaStandardizePathUTF8(const char* path, char* output, size_t size);
+// The same standardized form, of any length.
+std::string StandardizePathUTF8(const std::string& path);
 
 // The selector under which the assertion switch is kept ('dbga').
 constexpr uint32_t kMyType = 0x64626761;

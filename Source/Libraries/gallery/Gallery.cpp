@@ -1,10 +1,55 @@
 #include "gallery/Gallery.h"
 
 #include "foundation/Guid.h"
+#include "foundation/ResultCodes.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOrganization.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
-#include <cstdio>
+namespace {
+
+// A collection tree made here, released whole when it goes.
+struct CCollectionTree
+{
+    ~CCollectionTree()
+    {
+        if (m_pManifest == nullptr)
+            return;
+        m_pManifest->Dispose();
+        CGalleryManifest::DeleteInstance(&m_pManifest);
+    }
+
+    CGalleryManifest* m_pManifest = nullptr;
+};
+
+// Adds a new record to its list, which owns it from then on; a record the
+// list cannot take is deleted.
+template <typename TCollection, typename T>
+HRESULT AddOwned(TCollection* collection, T*& record)
+{
+    const HRESULT hr = collection->Add(record);
+    if (FAILED(hr)) {
+        record->Dispose();
+        T::DeleteInstance(&record);
+    }
+    return hr;
+}
+
+// A part of a new collection: the collection's record under an identifier
+// of its own below the collection's.
+HRESULT CopyAsChild(const CGalleryMetadata& collection, const CAtlString& leaf, CGalleryMetadata* target)
+{
+    HRESULT hr = collection.CopyTo(target);
+    KeepFirstFailure(hr, target->SetIdentifier(CGallery::NewIdentifier(CAtlString(collection.GetIdentifier()), leaf)));
+    // A new part, no copy of another object.
+    KeepFirstFailure(hr, target->SetOriginalId(nullptr));
+    return hr;
+}
+
+} // namespace
 
 HRESULT CGallery::SetCurrentLanguage(const char16_t* language, bool /*notify*/)
 {
@@ -32,33 +77,53 @@ CAtlString CGallery::NewIdentifier(const CAtlString& parent, const CAtlString& l
 HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder, const CAtlArray<COrvelFilePath>& items,
                                               const COrvelFilePath& file)
 {
-    const CAtlString title = file.GetBaseFileName();
-    const std::time_t now = CGalleryMetadata::NowDateTime();
-    const CAtlString version = CGalleryMetadata::FormatDateTime(now, false);
+    CCollectionTree tree;
+    HRESULT hr = CGalleryManifest::CreateInstance(&tree.m_pManifest);
+    if (FAILED(hr))
+        return hr;
+    CGalleryManifest* manifest = tree.m_pManifest;
+    // The item files stay where they are: the collection's folder is theirs.
+    hr = manifest->SetXmlPath(folder.CreateFilePath(ImsManifestXml).GetFilePathString());
+    CGalleryMetadata* metadata = manifest->GetMetadata();
+    const uint32_t now = CGalleryMetadata::NowDateTime();
+    metadata->SetCreationDateTime(now);
+    KeepFirstFailure(hr, metadata->SetVersion(CGalleryMetadata::FormatDateTime(now, false)));
+    KeepFirstFailure(hr, metadata->SetIdentifier(NewIdentifier(CAtlString(u"manifest"))));
+    KeepFirstFailure(hr, metadata->GetTitle()->ReplaceString(DefaultLanguage, file.GetBaseFileName()));
 
-    CGalleryManifest manifest;
-    manifest.SetContentDirectoryPath(folder);
-    manifest.m_metadata.m_creationTime = now;
-    manifest.m_metadata.m_version = version;
-    manifest.m_metadata.m_identifier = NewIdentifier(CAtlString(u"manifest"));
-    manifest.m_metadata.SetTitle(CAtlString(DefaultLanguage), title);
+    CGalleryOrganization* organization = nullptr;
+    KeepFirstFailure(hr, CGalleryOrganization::CreateInstance(&organization));
+    if (FAILED(hr))
+        return hr;
+    hr = AddOwned(manifest->GetOrganizations(), organization);
+    if (FAILED(hr))
+        return hr;
+    organization->SetManifest(manifest);
+    hr = CopyAsChild(*metadata, CAtlString(u"organization"), organization->GetMetadata());
 
-    CGalleryOrganization organization;
-    organization.m_metadata = manifest.m_metadata;
-    organization.m_metadata.m_identifier = NewIdentifier(manifest.m_metadata.m_identifier, CAtlString(u"organization"));
-    CGalleryActivity activity;
-    activity.m_metadata = manifest.m_metadata;
-    activity.m_metadata.m_identifier = NewIdentifier(manifest.m_metadata.m_identifier, CAtlString(u"activity"));
+    CGalleryActivity* activity = nullptr;
+    KeepFirstFailure(hr, CGalleryActivity::CreateInstance(&activity));
+    if (FAILED(hr))
+        return hr;
+    hr = AddOwned(organization->GetActivities(), activity);
+    if (FAILED(hr))
+        return hr;
+    activity->SetOrganization(organization);
+    hr = CopyAsChild(*metadata, CAtlString(u"activity"), activity->GetMetadata());
 
-    for (size_t i = 0; i < items.GetCount(); ++i) {
-        CGalleryFile item;
-        item.m_href = items[i].GetFileName();
-        const HRESULT hr = item.m_metadata.Load(items[i]);
+    for (UINT i = 0; i < items.GetCount() && SUCCEEDED(hr); ++i) {
+        CGalleryFile* item = nullptr;
+        hr = CGalleryFile::CreateInstance(&item);
+        if (SUCCEEDED(hr))
+            hr = AddOwned(activity->GetFiles(), item);
         if (FAILED(hr))
-            return hr;
-        activity.m_files.push_back(std::move(item));
+            break;
+        item->SetParent(activity);
+        hr = item->SetHref(items[i].GetFileName());
+        if (SUCCEEDED(hr))
+            hr = item->GetMetadata()->Load(items[i]);
     }
-    organization.m_folders.push_back(std::move(activity));
-    manifest.m_organizations.push_back(std::move(organization));
-    return manifest.SaveAs(file);
+    if (FAILED(hr))
+        return hr;
+    return manifest->SaveAs(file);
 }

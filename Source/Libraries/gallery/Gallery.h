@@ -1,10 +1,10 @@
 // CGallery: the gallery engine's entry points, all static. Its shared
-// constants, memory blocks, texts, encodings, file and XML helpers and
-// languages are classes of their own that it inherits, so that the whole
-// engine names them as CGallery::EmptyString, CGallery::Split,
-// CGallery::UTF8 and so on. So far it adds the identifiers and the export of
-// gallery item files as a collection file, the one operation the converter
-// uses.
+// constants, memory blocks, texts, encodings, file and XML helpers, model
+// state, languages and paths are classes of their own that it inherits, so
+// that the whole engine names them as CGallery::EmptyString,
+// CGallery::Split, CGallery::UTF8 and so on. So far it adds the identifiers
+// and the export of gallery item files as a collection file, the one
+// operation the converter uses.
 #pragma once
 
 #include "foundation/AtlArray.h"
@@ -15,7 +15,9 @@
 #include "gallery/GalleryConstants.h"
 #include "gallery/GalleryEncoding.h"
 #include "gallery/GalleryFileHelpers.h"
+#include "gallery/GalleryGlobals.h"
 #include "gallery/GalleryLanguage.h"
+#include "gallery/GalleryPaths.h"
 #include "gallery/GalleryText.h"
 
 class CGallery : public CGalleryConstants,
@@ -23,7 +25,9 @@ class CGallery : public CGalleryConstants,
                  public CGalleryText,
                  public CGalleryEncoding,
                  public CGalleryFileHelpers,
-                 public CGalleryLanguage
+                 public CGalleryGlobals,
+                 public CGalleryLanguage,
+                 public CGalleryPaths
 {
 public:
     // Makes language the current language, with its id and collator.

@@ -2,6 +2,7 @@
 
 #include "foundation/WideCString.h"
 #include "gallery/GalleryConstants.h"
+#include "gallery/GalleryMemory.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,9 +24,9 @@ bool HoldsBlock(const void* block)
 
 } // namespace
 
-bool CGalleryAllocator::IsManagedMemory(const void* /*address*/)
+bool CGalleryAllocator::IsManagedMemory(const void* address)
 {
-    return false;
+    return CGalleryMemory::IsManagedMemory(address);
 }
 
 HRESULT CGalleryAllocator::AllocateMemory(uint32_t count, uint32_t size, void** slot)

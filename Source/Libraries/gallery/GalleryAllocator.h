@@ -35,7 +35,8 @@ public:
     [[nodiscard]] static HRESULT AllocateString(const char16_t* text, char16_t** slot);
     // FreeMemory, then *slot = EmptyString.
     static void FreeString(char16_t** slot);
-    // Whether the address lies inside a registered gallery memory block.
+    // Whether the address lies inside a registered gallery memory block
+    // (null and EmptyString count as managed: neither is ever freed).
     static bool IsManagedMemory(const void* address);
 
     // The typed forms the records use.
@@ -53,5 +54,36 @@ public:
     static void Free(T** slot)
     {
         FreeMemory(reinterpret_cast<void**>(slot));
+    }
+
+    // How every gallery record is made and released: E_INVALIDARG for a
+    // null pp or one that is set; a zeroed record, initialised (a failed
+    // initialisation is finalised and the record freed); released by
+    // finalising it and freeing it unless it lies in managed memory.
+    template <typename T>
+    [[nodiscard]] static HRESULT CreateRecord(T** pp)
+    {
+        if (pp == nullptr || *pp != nullptr)
+            return E_INVALIDARG;
+        T* record = nullptr;
+        HRESULT hr = Allocate(1, &record);
+        if (FAILED(hr))
+            return hr;
+        hr = record->Initialize();
+        if (FAILED(hr)) {
+            record->Finalize();
+            Free(&record);
+            return hr;
+        }
+        *pp = record;
+        return S_OK;
+    }
+    template <typename T>
+    static void DeleteRecord(T** pp)
+    {
+        if (pp == nullptr || *pp == nullptr)
+            return;
+        (*pp)->Finalize();
+        Free(pp);
     }
 };

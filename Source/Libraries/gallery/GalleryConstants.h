@@ -26,4 +26,6 @@ public:
     // Windows language id.
     static constexpr const char16_t* DefaultLanguage = u"en";
     static constexpr uint32_t DefaultLanguageCode = 0x0809;
+    // The file of a collection that lists its content.
+    static constexpr const char16_t* ImsManifestXml = u"imsmanifest.xml";
 };

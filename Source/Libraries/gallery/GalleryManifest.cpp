@@ -1,6 +1,13 @@
 #include "gallery/GalleryManifest.h"
 
 #include "foundation/ComPtr.h"
+#include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryFile.h"
+#include "gallery/GalleryLanguageStringCollection.h"
+#include "gallery/GalleryMemory.h"
+#include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOrganization.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -15,6 +22,10 @@
 namespace {
 
 constexpr const char* kEmptyText = "\xEF\xBB\xBF";
+
+// A collection with a read-only organization, and any other.
+constexpr uint32_t kReadOnlyManifestActions = 0x1040;
+constexpr uint32_t kWritableManifestActions = 0x5048;
 
 // Writes the manifest document; one counter numbers every identifier, and
 // each file item's resource takes the number after the item's own.
@@ -40,28 +51,34 @@ public:
         KeepFirstFailure(hr, w->startElement("metadata"));
         KeepFirstFailure(hr, w->WriteSimpleTextElement("schema", "ADL SCORM"));
         KeepFirstFailure(hr, w->WriteSimpleTextElement("schemaversion", "CAM 1.3"));
-        KeepFirstFailure(hr, manifest.m_metadata.Write(w, true));
+        KeepFirstFailure(hr, manifest.GetMetadata()->Write(w, true));
         KeepFirstFailure(hr, w->endElement("metadata"));
 
         KeepFirstFailure(hr, w->startElement("organizations"));
         KeepFirstFailure(hr, w->WriteTextAttribute("default", Id(m_counter + 1).c_str()));
-        for (const CGalleryOrganization& organization : manifest.m_organizations) {
+        CGalleryOrganizationEnumerator organizations = manifest.GetOrganizations()->GetEnumerator();
+        while (organizations.MoveNext()) {
+            const CGalleryOrganization* organization = organizations.GetCurrent();
             KeepFirstFailure(hr, w->startElement("organization"));
             KeepFirstFailure(hr, w->WriteTextAttribute("identifier", Id(++m_counter).c_str()));
             KeepFirstFailure(hr, w->WriteTextAttribute("orvelgallery:readonly",
-                                                       organization.m_readOnly ? "true" : "false"));
-            KeepFirstFailure(hr, Title(organization.m_metadata));
-            for (const CGalleryActivity& folder : organization.m_folders)
-                KeepFirstFailure(hr, Folder(folder));
-            KeepFirstFailure(hr, Metadata(organization.m_metadata));
+                                                       organization->GetReadOnly() ? "true" : "false"));
+            KeepFirstFailure(hr, Title(*organization));
+            CGalleryActivityEnumerator folders = organization->GetActivities()->GetEnumerator();
+            while (folders.MoveNext())
+                KeepFirstFailure(hr, Folder(*folders.GetCurrent()));
+            KeepFirstFailure(hr, Metadata(*organization));
             KeepFirstFailure(hr, w->endElement("organization"));
         }
         KeepFirstFailure(hr, w->endElement("organizations"));
 
         KeepFirstFailure(hr, w->startElement("resources"));
-        for (const CGalleryOrganization& organization : manifest.m_organizations)
-            for (const CGalleryActivity& folder : organization.m_folders)
-                KeepFirstFailure(hr, Resources(folder));
+        organizations.Reset();
+        while (organizations.MoveNext()) {
+            CGalleryActivityEnumerator folders = organizations.GetCurrent()->GetActivities()->GetEnumerator();
+            while (folders.MoveNext())
+                KeepFirstFailure(hr, Resources(*folders.GetCurrent()));
+        }
         KeepFirstFailure(hr, w->endElement("resources"));
         KeepFirstFailure(hr, w->endElement("manifest"));
         return hr;
@@ -70,17 +87,17 @@ public:
 private:
     static std::string Id(int number) { return "id" + std::to_string(number); }
 
-    HRESULT Title(const CGalleryMetadata& metadata)
+    HRESULT Title(const CGalleryObject& object)
     {
-        const CAtlString title = metadata.GetTitle();
-        const std::string text = title.IsEmpty() ? std::string(kEmptyText) : FilePathText::ToUtf8(title);
+        const char16_t* title = object.GetTitle();
+        const std::string text = CGallery::IsEmptyString(title) ? std::string(kEmptyText) : FilePathText::ToUtf8(title);
         return m_writer->WriteEscapedSimpleTextElement("title", text.c_str());
     }
 
-    HRESULT Metadata(const CGalleryMetadata& metadata)
+    HRESULT Metadata(const CGalleryObject& object)
     {
         HRESULT hr = m_writer->startElement("metadata");
-        KeepFirstFailure(hr, metadata.Write(m_writer, true));
+        KeepFirstFailure(hr, object.GetMetadata()->Write(m_writer, true));
         KeepFirstFailure(hr, m_writer->endElement("metadata"));
         return hr;
     }
@@ -89,19 +106,22 @@ private:
     {
         HRESULT hr = m_writer->startElement("item");
         KeepFirstFailure(hr, m_writer->WriteTextAttribute("identifier", Id(++m_counter).c_str()));
-        KeepFirstFailure(hr, Title(folder.m_metadata));
-        for (const CGalleryActivity& sub : folder.m_subFolders)
-            KeepFirstFailure(hr, Folder(sub));
-        for (const CGalleryFile& file : folder.m_files) {
+        KeepFirstFailure(hr, Title(folder));
+        CGalleryActivityEnumerator subFolders = folder.GetActivities()->GetEnumerator();
+        while (subFolders.MoveNext())
+            KeepFirstFailure(hr, Folder(*subFolders.GetCurrent()));
+        CGalleryFileEnumerator files = folder.GetFiles()->GetEnumerator();
+        while (files.MoveNext()) {
+            const CGalleryFile* file = files.GetCurrent();
             KeepFirstFailure(hr, m_writer->startElement("item"));
             KeepFirstFailure(hr, m_writer->WriteTextAttribute("identifier", Id(++m_counter).c_str()));
-            m_resourceNumbers[&file] = ++m_counter;
+            m_resourceNumbers[file] = ++m_counter;
             KeepFirstFailure(hr, m_writer->WriteTextAttribute("identifierref", Id(m_counter).c_str()));
-            KeepFirstFailure(hr, Title(file.m_metadata));
-            KeepFirstFailure(hr, Metadata(file.m_metadata));
+            KeepFirstFailure(hr, Title(*file));
+            KeepFirstFailure(hr, Metadata(*file));
             KeepFirstFailure(hr, m_writer->endElement("item"));
         }
-        KeepFirstFailure(hr, Metadata(folder.m_metadata));
+        KeepFirstFailure(hr, Metadata(folder));
         KeepFirstFailure(hr, m_writer->endElement("item"));
         return hr;
     }
@@ -110,12 +130,15 @@ private:
     HRESULT Resources(const CGalleryActivity& folder)
     {
         HRESULT hr = S_OK;
-        for (const CGalleryActivity& sub : folder.m_subFolders)
-            KeepFirstFailure(hr, Resources(sub));
-        for (const CGalleryFile& file : folder.m_files) {
-            const std::string href = FilePathText::ToUtf8(file.m_href);
+        CGalleryActivityEnumerator subFolders = folder.GetActivities()->GetEnumerator();
+        while (subFolders.MoveNext())
+            KeepFirstFailure(hr, Resources(*subFolders.GetCurrent()));
+        CGalleryFileEnumerator files = folder.GetFiles()->GetEnumerator();
+        while (files.MoveNext()) {
+            const CGalleryFile* file = files.GetCurrent();
+            const std::string href = FilePathText::ToUtf8(file->GetHref());
             KeepFirstFailure(hr, m_writer->startElement("resource"));
-            KeepFirstFailure(hr, m_writer->WriteTextAttribute("identifier", Id(m_resourceNumbers[&file]).c_str()));
+            KeepFirstFailure(hr, m_writer->WriteTextAttribute("identifier", Id(m_resourceNumbers[file]).c_str()));
             KeepFirstFailure(hr, m_writer->WriteTextAttribute("type", "webcontent"));
             KeepFirstFailure(hr, m_writer->WriteTextAttribute("adlcp:scormType", "asset"));
             KeepFirstFailure(hr, m_writer->WriteTextAttribute("href", href.c_str()));
@@ -134,10 +157,12 @@ private:
 
 void CollectFiles(const CGalleryActivity& folder, std::vector<const CGalleryFile*>& files)
 {
-    for (const CGalleryActivity& sub : folder.m_subFolders)
-        CollectFiles(sub, files);
-    for (const CGalleryFile& file : folder.m_files)
-        files.push_back(&file);
+    CGalleryActivityEnumerator subFolders = folder.GetActivities()->GetEnumerator();
+    while (subFolders.MoveNext())
+        CollectFiles(*subFolders.GetCurrent(), files);
+    CGalleryFileEnumerator own = folder.GetFiles()->GetEnumerator();
+    while (own.MoveNext())
+        files.push_back(own.GetCurrent());
 }
 
 bool HasExtension(const COrvelFilePath& path, const char16_t* extension)
@@ -162,16 +187,19 @@ std::string CGalleryManifest::XmlText() const
 HRESULT CGalleryManifest::CopyFiles(const COrvelDirectoryPath& folder) const
 {
     std::vector<const CGalleryFile*> files;
-    for (const CGalleryOrganization& organization : m_organizations)
-        for (const CGalleryActivity& top : organization.m_folders)
-            CollectFiles(top, files);
+    CGalleryOrganizationEnumerator organizations = m_pOrganizations->GetEnumerator();
+    while (organizations.MoveNext()) {
+        CGalleryActivityEnumerator folders = organizations.GetCurrent()->GetActivities()->GetEnumerator();
+        while (folders.MoveNext())
+            CollectFiles(*folders.GetCurrent(), files);
+    }
     for (const CGalleryFile* file : files) {
-        // An href read from a collection names a file of its content folder,
-        // never one elsewhere.
-        if (!IsPlainPathName(file->m_href))
+        // The copy goes directly into the folder, under the href's name.
+        const CAtlString href(file->GetHref());
+        if (!IsPlainPathName(href))
             return E_FAIL;
-        const COrvelFilePath source = m_contentFolder.CreateFilePath(file->m_href);
-        const COrvelFilePath target = folder.CreateFilePath(file->m_href);
+        const COrvelFilePath source = file->GetHrefFilePath();
+        const COrvelFilePath target = folder.CreateFilePath(href);
         if (source.IsEqualPath(target))
             continue;
         if (!CFileManipulator::CopyFileTo(source, target, false))
@@ -210,4 +238,115 @@ HRESULT CGalleryManifest::SaveAs(const COrvelFilePath& path) const
         return WholeFile::Replace(FilePathText::ToUtf8(path), text.data(), text.size());
     }
     return E_NOTIMPL;
+}
+
+// ---- The record -------------------------------------------------------------
+
+HRESULT CGalleryManifest::CreateInstance(CGalleryManifest** pp)
+{
+    return CGallery::CreateRecord(pp);
+}
+
+void CGalleryManifest::DeleteInstance(CGalleryManifest** pp)
+{
+    CGallery::DeleteRecord(pp);
+}
+
+HRESULT CGalleryManifest::Initialize()
+{
+    m_eType = eGalleryObjectManifest;
+    m_pwszXmlPath = m_pwszCachePath = CGallery::EmptyString;
+    m_bUpdated = m_bTemporary = false;
+    m_pMetadata = nullptr;
+    m_pMemory = nullptr;
+    m_pStringVersions = nullptr;
+    m_pOrganizations = nullptr;
+    HRESULT hr = CGalleryMemory::CreateInstance(&m_pMemory);
+    if (SUCCEEDED(hr))
+        hr = CGalleryOrganizationCollection::CreateInstance(&m_pOrganizations);
+    if (SUCCEEDED(hr))
+        hr = CGalleryMetadata::CreateInstance(&m_pMetadata);
+    if (SUCCEEDED(hr))
+        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pStringVersions);
+    return hr;
+}
+
+void CGalleryManifest::Finalize()
+{
+    CGallery::FreeString(&m_pwszXmlPath);
+    CGallery::FreeString(&m_pwszCachePath);
+    CGalleryOrganizationCollection::DeleteInstance(&m_pOrganizations);
+    CGalleryMetadata::DeleteInstance(&m_pMetadata);
+    CGalleryLanguageStringCollection::DeleteInstance(&m_pStringVersions);
+    // Last: the records above may lie in it.
+    CGalleryMemory::DeleteInstance(&m_pMemory);
+}
+
+void CGalleryManifest::Dispose()
+{
+    if (m_pOrganizations != nullptr)
+        m_pOrganizations->Dispose();
+    // An unpacked copy goes with its collection; without a path there is
+    // no copy to remove.
+    if (m_bTemporary && !CGallery::IsEmptyString(m_pwszXmlPath)) {
+        const COrvelDirectoryPath folder = GetContentDirectoryPath();
+        if (!folder.IsEmptyPath())
+            (void)CDirectoryManipulator::RemoveDirectoryAndContents(folder); // nothing to do about leftovers
+    }
+    Finalize();
+}
+
+HRESULT CGalleryManifest::SetCachePath(const char16_t* path)
+{
+    return CGallery::AllocateString(path, &m_pwszCachePath);
+}
+
+HRESULT CGalleryManifest::SetXmlPath(const char16_t* path)
+{
+    if (CGallery::IsEmptyString(path))
+        return CGallery::AllocateString(path, &m_pwszXmlPath);
+    const COrvelFilePath standardized = CGallery::StandardizePath(COrvelFilePath(CAtlString(path)));
+    return CGallery::AllocateString(standardized.GetFilePathString(), &m_pwszXmlPath);
+}
+
+COrvelDirectoryPath CGalleryManifest::GetContentDirectoryPath() const
+{
+    if (CGallery::IsEmptyString(m_pwszXmlPath))
+        return COrvelDirectoryPath();
+    return COrvelFilePath(CAtlString(m_pwszXmlPath)).GetDirectoryPath();
+}
+
+COrvelDirectoryPath CGalleryManifest::GetUninstallDirectoryPath() const
+{
+    COrvelDirectoryPath folder = GetContentDirectoryPath();
+    if (!folder.IsEmptyPath())
+        folder.AddDirectoryToPath(u"Uninstall");
+    return folder;
+}
+
+eGalleryAction CGalleryManifest::GetActions() const
+{
+    if (m_eType != eGalleryObjectManifest)
+        return eGalleryActionNone; // a placeholder allows nothing
+    CGalleryOrganizationEnumerator organizations = m_pOrganizations->GetEnumerator();
+    while (organizations.MoveNext())
+        if (organizations.GetCurrent()->GetReadOnly())
+            return eGalleryAction(kReadOnlyManifestActions);
+    return eGalleryAction(kWritableManifestActions);
+}
+
+bool CGalleryManifest::PerformSanityChecks(const CGalleryManifest* manifest, bool deep)
+{
+    if (manifest == nullptr)
+        return false;
+    if (manifest->m_eType == eGalleryObjectDisconnectedManifest)
+        return true;
+    if (manifest->m_eType != eGalleryObjectManifest)
+        return false;
+    if (!deep)
+        return true;
+    return CGalleryLanguageStringCollection::PerformSanityChecks(manifest->m_pStringVersions, true) &&
+           CGalleryMetadata::PerformSanityChecks(manifest->m_pMetadata, true) &&
+           CGalleryOrganizationCollection::PerformSanityChecks(manifest->m_pOrganizations, true) &&
+           CGallery::CheckStringSanity(manifest->m_pwszXmlPath) && CGallery::CheckStringSanity(manifest->m_pwszCachePath);
 }

@@ -2,8 +2,10 @@
 
 #include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
+#include "foundation/WideCString.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 #include "gallery/Gallery.h"
@@ -12,8 +14,9 @@
 
 #include <tinyxml.h>
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -23,10 +26,94 @@ namespace {
 constexpr const char* kEmptyText = "\xEF\xBB\xBF";
 // A "metadata.xml" larger than this is no record of ours.
 constexpr DWORD kMaxMetadataBytes = 4u << 20;
+// The years a creation time may name: those a 32-bit time holds whole.
+constexpr int kFirstYear = 1971;
+constexpr int kLastYear = 2037;
 
-std::string Utf8OrEmptyMark(const CAtlString& text)
+// ---- Dates ----------------------------------------------------------------
+
+// Reads "%d-%02d-%02dT%02d:%02d:%02d" as the C library's scanner does, but
+// with the digits read whatever the locale: the number of fields read
+// before the first mismatch.
+class CDateTimeScanner
 {
-    return text.IsEmpty() ? std::string(kEmptyText) : FilePathText::ToUtf8(text);
+public:
+    explicit CDateTimeScanner(const std::string& text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+
+    int Scan(int (&fields)[6])
+    {
+        static constexpr char kSeparators[] = {'-', '-', 'T', ':', ':'};
+        for (int i = 0; i < 6; ++i) {
+            if (i > 0 && !Literal(kSeparators[i - 1]))
+                return i;
+            if (!Integer(i == 0 ? 0 : 2, fields[i]))
+                return i;
+        }
+        return 6;
+    }
+
+private:
+    bool Literal(char c)
+    {
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    // Leading white space, a sign and digits, at most width characters
+    // after the white space (0: any number).
+    bool Integer(int width, int& value)
+    {
+        while (m_at != m_end && (*m_at == ' ' || (*m_at >= '\t' && *m_at <= '\r')))
+            ++m_at;
+        const char* end = m_at;
+        const char* limit = width > 0 && m_end - m_at > width ? m_at + width : m_end;
+        if (end != limit && (*end == '-' || *end == '+'))
+            ++end;
+        const char* digits = end;
+        while (end != limit && *end >= '0' && *end <= '9')
+            ++end;
+        if (end == digits)
+            return false;
+        const char* first = *m_at == '+' ? m_at + 1 : m_at;
+        long long read = 0;
+        if (std::from_chars(first, end, read).ec != std::errc())
+            read = *m_at == '-' ? INT32_MIN : INT32_MAX;
+        value = int(std::clamp<long long>(read, INT32_MIN, INT32_MAX));
+        m_at = end;
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+};
+
+bool IsAcceptedDate(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0 ||
+        hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return false;
+    if (day == 31 && (month == 4 || month == 6 || month == 9 || month == 11))
+        return false;
+    // Every year of the range divisible by 4 is a leap year, 2000 included.
+    if (month == 2 && (day > 29 || (day == 29 && year % 4 != 0)))
+        return false;
+    return true;
+}
+
+void AppendTwoDigits(std::string& text, int value)
+{
+    if (value < 10)
+        text += '0';
+    AppendInteger(text, value);
+}
+
+// ---- XML ------------------------------------------------------------------
+
+std::string Utf8OrEmptyMark(const char16_t* text)
+{
+    return CGallery::IsEmptyString(text) ? std::string(kEmptyText) : FilePathText::ToUtf8(text);
 }
 
 CAtlString TextOf(TiXmlElement* element)
@@ -49,50 +136,288 @@ CAtlString LanguageOf(TiXmlElement* element)
     return CAtlString(units.c_str(), static_cast<int>(units.size()));
 }
 
-TiXmlElement* Child(TiXmlElement* element, std::initializer_list<const char*> path)
-{
-    for (const char* name : path) {
-        if (element == nullptr)
-            return nullptr;
-        element = element->FirstChildElement(name);
-    }
-    return element;
-}
-
 using LomXml::Escaped;
-using LomXml::Simple;
 using LomXml::SourceValue;
 
+HRESULT LanguageString(IORVELXMLWriter* writer, const char16_t* language, const std::string& text)
+{
+    return LomXml::LanguageString(writer, CAtlString(language), text);
+}
+
 } // namespace
+
+// ---- Life cycle -------------------------------------------------------------
+
+HRESULT CGalleryMetadata::CreateInstance(CGalleryMetadata** pp)
+{
+    return CGallery::CreateRecord(pp);
+}
+
+void CGalleryMetadata::DeleteInstance(CGalleryMetadata** pp)
+{
+    CGallery::DeleteRecord(pp);
+}
+
+HRESULT CGalleryMetadata::Initialize()
+{
+    for (char16_t** text : {&m_pwszIdentifier, &m_pwszVersion, &m_pwszSortOverride, &m_pwszFormat, &m_pwszOriginalId,
+                            &m_pwszShowInLanguages, &m_pwszHideInLanguages})
+        *text = CGallery::EmptyString;
+    m_creationDateTime = 0;
+    m_pMinimumRequirements = m_pMaximumRequirements = nullptr;
+    m_pTitle = m_pKeywords = nullptr;
+    HRESULT hr = CGalleryKeyedStringCollection::CreateInstance(&m_pMinimumRequirements);
+    if (SUCCEEDED(hr))
+        hr = CGalleryKeyedStringCollection::CreateInstance(&m_pMaximumRequirements);
+    if (SUCCEEDED(hr))
+        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pTitle);
+    if (SUCCEEDED(hr))
+        hr = CGalleryLanguageStringCollection::CreateInstance(&m_pKeywords);
+    return hr;
+}
+
+void CGalleryMetadata::Finalize()
+{
+    for (char16_t** text : {&m_pwszIdentifier, &m_pwszVersion, &m_pwszSortOverride, &m_pwszFormat, &m_pwszOriginalId,
+                            &m_pwszShowInLanguages, &m_pwszHideInLanguages})
+        CGallery::FreeString(text);
+    CGalleryKeyedStringCollection::DeleteInstance(&m_pMinimumRequirements);
+    CGalleryKeyedStringCollection::DeleteInstance(&m_pMaximumRequirements);
+    CGalleryLanguageStringCollection::DeleteInstance(&m_pTitle);
+    CGalleryLanguageStringCollection::DeleteInstance(&m_pKeywords);
+}
+
+void CGalleryMetadata::Dispose()
+{
+    for (CGalleryLanguageStringCollection* collection : {m_pTitle, m_pKeywords})
+        if (collection != nullptr)
+            collection->Dispose();
+    for (CGalleryKeyedStringCollection* collection : {m_pMinimumRequirements, m_pMaximumRequirements})
+        if (collection != nullptr)
+            collection->Dispose();
+    Finalize();
+}
+
+HRESULT CGalleryMetadata::SetIdentifier(const char16_t* text)
+{
+    return CGallery::AllocateString(text, &m_pwszIdentifier);
+}
+
+HRESULT CGalleryMetadata::SetVersion(const char16_t* text)
+{
+    return CGallery::AllocateString(text, &m_pwszVersion);
+}
+
+HRESULT CGalleryMetadata::SetSortOverride(const char16_t* text)
+{
+    return CGallery::AllocateString(text, &m_pwszSortOverride);
+}
+
+HRESULT CGalleryMetadata::SetFormat(const char16_t* text)
+{
+    return CGallery::AllocateString(text, &m_pwszFormat);
+}
+
+HRESULT CGalleryMetadata::SetOriginalId(const char16_t* text)
+{
+    return CGallery::AllocateString(text, &m_pwszOriginalId);
+}
+
+HRESULT CGalleryMetadata::SetShowInLanguages(const char16_t* text)
+{
+    return CGallery::AllocateString(text, &m_pwszShowInLanguages);
+}
+
+HRESULT CGalleryMetadata::SetHideInLanguages(const char16_t* text)
+{
+    return CGallery::AllocateString(text, &m_pwszHideInLanguages);
+}
+
+// ---- Dates ------------------------------------------------------------------
+
+uint32_t CGalleryMetadata::NowDateTime()
+{
+    return uint32_t(std::time(nullptr));
+}
+
+CAtlString CGalleryMetadata::FormatDateTime(uint32_t time, bool withTime)
+{
+    const std::time_t seconds = std::time_t(time);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    std::string text;
+    AppendInteger(text, local.tm_year + 1900);
+    text += '-';
+    AppendTwoDigits(text, local.tm_mon + 1);
+    text += '-';
+    AppendTwoDigits(text, local.tm_mday);
+    if (withTime) {
+        text += 'T';
+        AppendTwoDigits(text, local.tm_hour);
+        text += ':';
+        AppendTwoDigits(text, local.tm_min);
+        text += ':';
+        AppendTwoDigits(text, local.tm_sec);
+    }
+    return CAtlString(text.c_str());
+}
+
+uint32_t CGalleryMetadata::ParseDateTime(const char16_t* text)
+{
+    if (CGallery::IsEmptyString(text))
+        return 0;
+    int fields[6] = {0, 0, 0, 0, 0, 0};
+    const int read = CDateTimeScanner(FilePathText::ToUtf8(text)).Scan(fields);
+    if (read != 3 && read != 6)
+        return 0;
+    if (read == 3)
+        fields[3] = fields[4] = fields[5] = 0;
+    if (!IsAcceptedDate(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]))
+        return 0;
+    std::tm local{};
+    local.tm_year = fields[0] - 1900;
+    local.tm_mon = fields[1] - 1;
+    local.tm_mday = fields[2];
+    local.tm_hour = fields[3];
+    local.tm_min = fields[4];
+    local.tm_sec = fields[5];
+    local.tm_isdst = 0; // standard time all year, as stored records expect
+    const std::time_t time = std::mktime(&local);
+    return time == std::time_t(-1) || time < 0 || time > std::time_t(UINT32_MAX) ? 0 : uint32_t(time);
+}
+
+CAtlString CGalleryMetadata::NewVersion(bool withTime)
+{
+    return FormatDateTime(NowDateTime(), withTime);
+}
+
+// ---- Tests and copies -------------------------------------------------------
+
+bool CGalleryMetadata::IsVisibleInLanguage(const char16_t* language) const
+{
+    if (CGallery::IsEmptyString(language))
+        language = CGallery::GetCurrentLanguage();
+    if (!CGallery::IsEmptyString(m_pwszHideInLanguages) && CGallery::MatchLanguages(language, m_pwszHideInLanguages) > 1)
+        return false;
+    return CGallery::IsEmptyString(m_pwszShowInLanguages) ||
+           CGallery::MatchLanguages(language, m_pwszShowInLanguages) > 1;
+}
+
+bool CGalleryMetadata::MeetsRequirements() const
+{
+    const CGalleryKeyedStringCollection* running = CGallery::GetProgramVersions();
+    // The minimum requirements ask for a version not below theirs, the
+    // maximum ones for one not above.
+    for (const auto& [requirements, failing] : {std::pair{m_pMinimumRequirements, -1}, std::pair{m_pMaximumRequirements, 1}}) {
+        CGalleryKeyedStringEnumerator enumerator = requirements->GetEnumerator();
+        while (enumerator.MoveNext()) {
+            const uint32_t index = running != nullptr ? running->IndexOf(enumerator.GetCurrentKey()) : CGallery::MaxIndex;
+            if (index == CGallery::MaxIndex)
+                return false;
+            if (CGallery::CompareProgramVersion(running->GetStringAt(index), enumerator.GetCurrentString()) == failing)
+                return false;
+        }
+    }
+    return true;
+}
+
+void CGalleryMetadata::GetDefinedRequirements(CAtlArray<CAtlString>& programs) const
+{
+    for (const CGalleryKeyedStringCollection* requirements : {m_pMinimumRequirements, m_pMaximumRequirements}) {
+        CGalleryKeyedStringEnumerator enumerator = requirements->GetEnumerator();
+        while (enumerator.MoveNext()) {
+            bool listed = false;
+            for (UINT i = 0; i < programs.GetCount() && !listed; ++i)
+                listed = ucacmp(programs[i].GetString(), enumerator.GetCurrentKey()) == 0;
+            if (!listed)
+                programs.Add(CAtlString(enumerator.GetCurrentKey()));
+        }
+    }
+}
+
+bool CGalleryMetadata::PerformSanityChecks(const CGalleryMetadata* metadata, bool deep)
+{
+    if (metadata == nullptr || metadata->m_creationDateTime == 0xFFFFFFFFu)
+        return false;
+    if (!deep)
+        return true;
+    for (const char16_t* text : {metadata->m_pwszFormat, metadata->m_pwszHideInLanguages, metadata->m_pwszIdentifier,
+                                 metadata->m_pwszOriginalId, metadata->m_pwszShowInLanguages,
+                                 metadata->m_pwszSortOverride, metadata->m_pwszVersion})
+        if (!CGallery::CheckStringSanity(text))
+            return false;
+    return CGalleryKeyedStringCollection::PerformSanityChecks(metadata->m_pMinimumRequirements, true) &&
+           CGalleryKeyedStringCollection::PerformSanityChecks(metadata->m_pMaximumRequirements, true) &&
+           CGalleryLanguageStringCollection::PerformSanityChecks(metadata->m_pKeywords, true) &&
+           CGalleryLanguageStringCollection::PerformSanityChecks(metadata->m_pTitle, true);
+}
+
+HRESULT CGalleryMetadata::CopyTo(CGalleryMetadata* target) const
+{
+    if (target == nullptr)
+        return E_INVALIDARG;
+    if (target == this)
+        return S_OK;
+    target->m_pKeywords->RemoveAll();
+    target->m_pTitle->RemoveAll();
+    HRESULT hr = target->m_pKeywords->AddRange(m_pKeywords);
+    if (SUCCEEDED(hr))
+        hr = target->m_pTitle->AddRange(m_pTitle);
+    if (SUCCEEDED(hr))
+        hr = target->SetSortOverride(m_pwszSortOverride);
+    if (SUCCEEDED(hr))
+        hr = target->SetVersion(m_pwszVersion);
+    if (SUCCEEDED(hr))
+        hr = target->SetFormat(m_pwszFormat);
+    if (SUCCEEDED(hr))
+        hr = target->SetIdentifier(m_pwszIdentifier);
+    target->m_creationDateTime = m_creationDateTime;
+    // A copy remembers where it came from.
+    if (SUCCEEDED(hr))
+        hr = target->SetOriginalId(CGallery::IsEmptyString(m_pwszOriginalId) ? m_pwszIdentifier : m_pwszOriginalId);
+    if (SUCCEEDED(hr))
+        hr = target->SetShowInLanguages(m_pwszShowInLanguages);
+    if (SUCCEEDED(hr))
+        hr = target->SetHideInLanguages(m_pwszHideInLanguages);
+    if (SUCCEEDED(hr))
+        hr = target->m_pMinimumRequirements->AddRange(m_pMinimumRequirements);
+    if (SUCCEEDED(hr))
+        hr = target->m_pMaximumRequirements->AddRange(m_pMaximumRequirements);
+    return FAILED(hr) ? hr : S_OK;
+}
+
+// ---- XML --------------------------------------------------------------------
 
 HRESULT CGalleryMetadata::Load(TiXmlElement* lom)
 {
     if (lom == nullptr)
         return E_INVALIDARG;
-    if (TiXmlElement* entry = Child(lom, {"lom:general", "lom:identifier", "lom:entry"}))
-        m_identifier = TextOf(entry);
-    if (TiXmlElement* title = Child(lom, {"lom:general", "lom:title"})) {
-        m_titles.clear();
+    // Failures of single fields are not reported: what can be read is kept.
+    if (TiXmlElement* entry = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:identifier", "lom:entry"}))
+        (void)SetIdentifier(TextOf(entry));
+    if (TiXmlElement* title = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:title"})) {
+        m_pTitle->RemoveAll();
+        // An entry without a language is refused by the collection.
         for (TiXmlElement* string = title->FirstChildElement("lom:string"); string != nullptr;
              string = string->NextSiblingElement("lom:string"))
-            m_titles.emplace_back(LanguageOf(string), TextOf(string));
+            (void)m_pTitle->Add(LanguageOf(string), TextOf(string));
     }
-    if (TiXmlElement* general = Child(lom, {"lom:general"})) {
+    if (TiXmlElement* general = CGallery::GetTiXmlChildElement(lom, {"lom:general"})) {
         if (general->FirstChildElement("lom:keyword") != nullptr)
-            m_keywords.clear();
+            m_pKeywords->RemoveAll();
         for (TiXmlElement* keyword = general->FirstChildElement("lom:keyword"); keyword != nullptr;
              keyword = keyword->NextSiblingElement("lom:keyword")) {
             TiXmlElement* string = keyword->FirstChildElement("lom:string");
             if (string != nullptr && !TextOf(string).IsEmpty())
-                m_keywords.emplace_back(LanguageOf(string), TextOf(string));
+                (void)m_pKeywords->Add(LanguageOf(string), TextOf(string));
         }
     }
-    if (TiXmlElement* format = Child(lom, {"lom:technical", "lom:format"}))
-        m_format = TextOf(format);
-    if (TiXmlElement* created = Child(lom, {"lom:lifeCycle", "orvelgallery:creationdatetime"}))
-        m_creationTime = ParseDateTime(TextOf(created));
-    if (TiXmlElement* version = Child(lom, {"lom:lifeCycle", "lom:version", "lom:string"}))
-        m_version = TextOf(version);
+    if (TiXmlElement* format = CGallery::GetTiXmlChildElement(lom, {"lom:technical", "lom:format"}))
+        (void)SetFormat(TextOf(format));
+    if (TiXmlElement* created = CGallery::GetTiXmlChildElement(lom, {"lom:lifeCycle", "orvelgallery:creationdatetime"}))
+        m_creationDateTime = ParseDateTime(TextOf(created));
+    if (TiXmlElement* version = CGallery::GetTiXmlChildElement(lom, {"lom:lifeCycle", "lom:version", "lom:string"}))
+        (void)SetVersion(TextOf(version));
     return S_OK;
 }
 
@@ -124,123 +449,62 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
     }
     KeepFirstFailure(hr, CGalleryItemFileHelper::WriteLomMetaMetadata(writer));
 
-    const CAtlString english(CGallery::DefaultLanguage);
+    const char16_t* english = CGallery::DefaultLanguage;
     KeepFirstFailure(hr, writer->startElement("lom:general"));
     KeepFirstFailure(hr, writer->startElement("lom:identifier"));
-    KeepFirstFailure(hr, Simple(writer, "lom:category", "URI"));
-    KeepFirstFailure(hr, Escaped(writer, "lom:entry", FilePathText::ToUtf8(m_identifier)));
+    KeepFirstFailure(hr, LomXml::Simple(writer, "lom:category", "URI"));
+    KeepFirstFailure(hr, Escaped(writer, "lom:entry", FilePathText::ToUtf8(m_pwszIdentifier)));
     KeepFirstFailure(hr, writer->endElement("lom:identifier"));
     KeepFirstFailure(hr, writer->startElement("lom:title"));
-    for (const LanguageString& title : m_titles)
-        KeepFirstFailure(hr, LomXml::LanguageString(writer, title.first, Utf8OrEmptyMark(title.second)));
-    if (m_titles.empty())
-        KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
+    CGalleryLanguageStringEnumerator titles = m_pTitle->GetEnumerator();
+    while (titles.MoveNext())
+        KeepFirstFailure(
+            hr, LanguageString(writer, titles.GetCurrentLanguage(), Utf8OrEmptyMark(titles.GetCurrentString())));
+    if (m_pTitle->GetCount() == 0)
+        KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
     KeepFirstFailure(hr, writer->endElement("lom:title"));
     // The record has no description of its own: the first title stands in.
     KeepFirstFailure(hr, writer->startElement("lom:description"));
-    if (m_titles.empty())
-        KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
+    if (m_pTitle->GetCount() == 0)
+        KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
     else
-        KeepFirstFailure(
-            hr, LomXml::LanguageString(writer, m_titles.front().first, Utf8OrEmptyMark(m_titles.front().second)));
+        KeepFirstFailure(hr, LanguageString(writer, m_pTitle->GetLanguageAt(0), Utf8OrEmptyMark(m_pTitle->GetStringAt(0))));
     KeepFirstFailure(hr, writer->endElement("lom:description"));
-    for (const LanguageString& keyword : m_keywords) {
+    CGalleryLanguageStringEnumerator keywords = m_pKeywords->GetEnumerator();
+    while (keywords.MoveNext()) {
         KeepFirstFailure(hr, writer->startElement("lom:keyword"));
-        KeepFirstFailure(hr, LomXml::LanguageString(writer, keyword.first, Utf8OrEmptyMark(keyword.second)));
+        KeepFirstFailure(
+            hr, LanguageString(writer, keywords.GetCurrentLanguage(), Utf8OrEmptyMark(keywords.GetCurrentString())));
         KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
-    if (m_keywords.empty()) {
+    if (m_pKeywords->GetCount() == 0) {
         KeepFirstFailure(hr, writer->startElement("lom:keyword"));
-        KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
         KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
     KeepFirstFailure(hr, writer->endElement("lom:general"));
 
     KeepFirstFailure(hr, writer->startElement("lom:technical"));
-    KeepFirstFailure(hr, Escaped(writer, "lom:format", Utf8OrEmptyMark(m_format)));
+    KeepFirstFailure(hr, Escaped(writer, "lom:format", Utf8OrEmptyMark(m_pwszFormat)));
     KeepFirstFailure(hr, writer->endElement("lom:technical"));
 
     KeepFirstFailure(hr, writer->startElement("lom:rights"));
     KeepFirstFailure(hr, SourceValue(writer, "lom:cost", "no"));
     KeepFirstFailure(hr, SourceValue(writer, "lom:copyrightAndOtherRestrictions", "yes"));
     KeepFirstFailure(hr, writer->startElement("lom:description"));
-    KeepFirstFailure(hr, LomXml::LanguageString(writer, english, kEmptyText));
+    KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
     KeepFirstFailure(hr, writer->endElement("lom:description"));
     KeepFirstFailure(hr, writer->endElement("lom:rights"));
 
     KeepFirstFailure(hr, writer->startElement("lom:lifeCycle"));
-    if (m_creationTime != 0)
+    if (m_creationDateTime != 0)
         KeepFirstFailure(hr, Escaped(writer, "orvelgallery:creationdatetime",
-                                     FilePathText::ToUtf8(FormatDateTime(m_creationTime, true))));
+                                     FilePathText::ToUtf8(FormatDateTime(m_creationDateTime, true))));
     KeepFirstFailure(hr, writer->startElement("lom:version"));
-    KeepFirstFailure(hr, LomXml::LanguageString(writer, english, Utf8OrEmptyMark(m_version)));
+    KeepFirstFailure(hr, LanguageString(writer, english, Utf8OrEmptyMark(m_pwszVersion)));
     KeepFirstFailure(hr, writer->endElement("lom:version"));
     KeepFirstFailure(hr, SourceValue(writer, "lom:status", "final"));
     KeepFirstFailure(hr, writer->endElement("lom:lifeCycle"));
     KeepFirstFailure(hr, writer->endElement("lom:lom"));
     return hr;
-}
-
-CAtlString CGalleryMetadata::GetTitle() const
-{
-    for (const CAtlString& language : {CAtlString(CGallery::GetCurrentLanguage()), CAtlString(CGallery::DefaultLanguage)})
-        for (const LanguageString& title : m_titles)
-            if (title.first.CompareNoCase(language) == 0 && !title.second.IsEmpty())
-                return title.second;
-    for (const LanguageString& title : m_titles)
-        if (!title.second.IsEmpty())
-            return title.second;
-    return CAtlString();
-}
-
-void CGalleryMetadata::SetTitle(const CAtlString& language, const CAtlString& title)
-{
-    for (LanguageString& entry : m_titles)
-        if (entry.first.CompareNoCase(language) == 0) {
-            entry.second = title;
-            return;
-        }
-    m_titles.emplace_back(language, title);
-}
-
-std::time_t CGalleryMetadata::NowDateTime()
-{
-    return std::time(nullptr);
-}
-
-CAtlString CGalleryMetadata::FormatDateTime(std::time_t time, bool withTime)
-{
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[64];
-    if (withTime)
-        std::snprintf(text, sizeof text, "%d-%02d-%02dT%02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    else
-        std::snprintf(text, sizeof text, "%d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    return CAtlString(text);
-}
-
-std::time_t CGalleryMetadata::ParseDateTime(const CAtlString& text)
-{
-    const std::string bytes = FilePathText::ToUtf8(text);
-    std::tm local{};
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    const int read = std::sscanf(bytes.c_str(), "%d-%d-%dT%d:%d:%d", &year, &month, &day, &hour, &minute, &second);
-    if (read < 3 || year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
-        return 0;
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    const std::time_t time = std::mktime(&local);
-    return time == static_cast<std::time_t>(-1) ? 0 : time;
-}
-
-CAtlString CGalleryMetadata::NewVersion(bool withTime)
-{
-    return FormatDateTime(NowDateTime(), withTime);
 }

@@ -29,23 +29,12 @@ void FreeOwnedString(CGalleryStringCollectionItem& item)
 
 HRESULT CGalleryStringCollection::CreateInstance(CGalleryStringCollection** pp)
 {
-    if (pp == nullptr || *pp != nullptr)
-        return E_INVALIDARG;
-    CGalleryStringCollection* collection = nullptr;
-    const HRESULT hr = CGalleryAllocator::Allocate(1, &collection);
-    if (FAILED(hr))
-        return hr;
-    (void)collection->Initialize(); // sets two fields: cannot fail
-    *pp = collection;
-    return S_OK;
+    return CGalleryAllocator::CreateRecord(pp);
 }
 
 void CGalleryStringCollection::DeleteInstance(CGalleryStringCollection** pp)
 {
-    if (pp == nullptr || *pp == nullptr)
-        return;
-    (*pp)->Clear();
-    CGalleryAllocator::Free(pp);
+    CGalleryAllocator::DeleteRecord(pp);
 }
 
 HRESULT CGalleryStringCollection::Initialize()

@@ -85,26 +85,9 @@ class CGalleryStringPairCollection : public CGalleryStringPairs
 public:
     // E_INVALIDARG when pp is null or *pp is set; else a new empty
     // collection.
-    [[nodiscard]] static HRESULT CreateInstance(T** pp)
-    {
-        if (pp == nullptr || *pp != nullptr)
-            return E_INVALIDARG;
-        T* collection = nullptr;
-        const HRESULT hr = CGalleryAllocator::Allocate(1, &collection);
-        if (FAILED(hr))
-            return hr;
-        (void)collection->Initialize(); // sets a field: cannot fail
-        *pp = collection;
-        return S_OK;
-    }
+    [[nodiscard]] static HRESULT CreateInstance(T** pp) { return CGalleryAllocator::CreateRecord(pp); }
     // Frees the block, and the collection unless it lies in managed memory.
-    static void DeleteInstance(T** pp)
-    {
-        if (pp == nullptr || *pp == nullptr)
-            return;
-        (*pp)->Finalize();
-        CGalleryAllocator::Free(pp);
-    }
+    static void DeleteInstance(T** pp) { CGalleryAllocator::DeleteRecord(pp); }
     // Adds every entry of other in order: E_INVALIDARG for null, S_FALSE when
     // other is empty, else S_OK or the first failure of Add.
     [[nodiscard]] HRESULT AddRange(const T* other)

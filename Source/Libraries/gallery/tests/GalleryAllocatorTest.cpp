@@ -141,7 +141,7 @@ TEST(GalleryAllocator, FreeingLeavesTheEmptyStringAlone)
     string = nullptr;
     CGallery::FreeString(&string);
     EXPECT_EQ(string, CGallery::EmptyString);
-    EXPECT_FALSE(CGallery::IsManagedMemory(CGallery::EmptyString));
+    EXPECT_TRUE(CGallery::IsManagedMemory(CGallery::EmptyString)); // never freed
 }
 
 TEST(GalleryAllocator, StringsAreCopiedAndReplaced)

@@ -2,8 +2,11 @@
 // manifest's numbering, titles and resources, each item's own metadata, and
 // an export that cannot read an item writes nothing.
 #include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOrganization.h"
 
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/ComPtr.h"
@@ -173,15 +176,26 @@ TEST_F(GalleryExport, RefusesAnItemNameThatLeavesTheCollection)
 {
     ASSERT_TRUE(CDirectoryManipulator::CreateDirectory(Folder("items")));
     MakeItem("one.galleryitem", u"image/png", u"Sunflower");
-    CGalleryManifest manifest;
-    manifest.SetContentDirectoryPath(Folder("items"));
-    manifest.m_organizations.emplace_back();
-    manifest.m_organizations.back().m_folders.emplace_back();
-    CGalleryFile escaping;
-    escaping.m_href = u"../one.galleryitem";
-    manifest.m_organizations.back().m_folders.back().m_files.push_back(escaping);
-    EXPECT_TRUE(FAILED(manifest.SaveAs(File("out"))));
+    CGalleryManifest* manifest = nullptr;
+    CGalleryOrganization* organization = nullptr;
+    CGalleryActivity* folder = nullptr;
+    CGalleryFile* escaping = nullptr;
+    ASSERT_EQ(CGalleryManifest::CreateInstance(&manifest), S_OK);
+    ASSERT_EQ(manifest->SetXmlPath(m_scratch.U16("items/imsmanifest.xml").c_str()), S_OK);
+    ASSERT_EQ(CGalleryOrganization::CreateInstance(&organization), S_OK);
+    ASSERT_EQ(manifest->GetOrganizations()->Add(organization), S_OK);
+    organization->SetManifest(manifest);
+    ASSERT_EQ(CGalleryActivity::CreateInstance(&folder), S_OK);
+    ASSERT_EQ(organization->GetActivities()->Add(folder), S_OK);
+    folder->SetOrganization(organization);
+    ASSERT_EQ(CGalleryFile::CreateInstance(&escaping), S_OK);
+    ASSERT_EQ(folder->GetFiles()->Add(escaping), S_OK);
+    escaping->SetParent(folder);
+    ASSERT_EQ(escaping->SetHref(u"../one.galleryitem"), S_OK);
+    EXPECT_TRUE(FAILED(manifest->SaveAs(File("out"))));
     EXPECT_FALSE(m_scratch.Exists("one.galleryitem"));
+    manifest->Dispose();
+    CGalleryManifest::DeleteInstance(&manifest);
 }
 
 TEST(GalleryIdentifiers, FollowTheirForms)
@@ -202,22 +216,26 @@ TEST(GalleryIdentifiers, FollowTheirForms)
 // written again it must still be XML and read back the same.
 TEST(GalleryMetadataRecord, KeepsTextsWithMarkupCharacters)
 {
-    CGalleryMetadata record;
-    record.m_identifier = u"id&<1>";
-    record.SetTitle(CAtlString(u"en"), CAtlString(u"Sun & <moon>"));
-    record.m_format = u"image/png";
-    record.m_version = u"2.0 & <draft>";
+    CGalleryMetadata* record = nullptr;
+    ASSERT_EQ(CGalleryMetadata::CreateInstance(&record), S_OK);
+    ASSERT_EQ(record->SetIdentifier(u"id&<1>"), S_OK);
+    ASSERT_EQ(record->GetTitle()->ReplaceString(u"en", CAtlString(u"Sun & <moon>")), S_OK);
+    ASSERT_EQ(record->SetFormat(u"image/png"), S_OK);
+    ASSERT_EQ(record->SetVersion(u"2.0 & <draft>"), S_OK);
     CComPtr<IORVELXMLWriter> writer;
     ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
     ASSERT_EQ(writer->OutputXMLHeader(), S_OK);
-    ASSERT_EQ(record.Write(writer, false), S_OK);
+    ASSERT_EQ(record->Write(writer, false), S_OK);
     TiXmlDocument written;
     ASSERT_EQ(InitializeTiXmlDocumentFromText(&written, writer->get_output().GetString()), S_OK);
-    CGalleryMetadata reread;
-    ASSERT_EQ(reread.Load(written.RootElement()), S_OK);
-    EXPECT_EQ(FilePathText::ToUtf8(reread.m_version), "2.0 & <draft>");
-    EXPECT_EQ(FilePathText::ToUtf8(reread.m_identifier), "id&<1>");
-    EXPECT_EQ(FilePathText::ToUtf8(reread.GetTitle()), "Sun & <moon>");
+    CGalleryMetadata* reread = nullptr;
+    ASSERT_EQ(CGalleryMetadata::CreateInstance(&reread), S_OK);
+    ASSERT_EQ(reread->Load(written.RootElement()), S_OK);
+    EXPECT_EQ(FilePathText::ToUtf8(reread->GetVersion()), "2.0 & <draft>");
+    EXPECT_EQ(FilePathText::ToUtf8(reread->GetIdentifier()), "id&<1>");
+    EXPECT_EQ(FilePathText::ToUtf8(reread->GetTitle()->GetString(nullptr)), "Sun & <moon>");
+    CGalleryMetadata::DeleteInstance(&record);
+    CGalleryMetadata::DeleteInstance(&reread);
 }
 
 } // namespace
