@@ -1,18 +1,24 @@
 // Gallery texts as manifests, metadata and cache files hand them over: the
 // UTF-8 and XML-entity readers, and the text helpers every reader runs on
 // what they read (splitting, trimming, language codes, program versions,
-// language and keyed collections).
+// dates, language and keyed collections, an item's href).
 //
 // Outcome: Accepted when the bytes are well-formed UTF-8 (the text was read
 // whole), Rejected otherwise. Decoding never leaves an unpaired surrogate,
-// its counting pass agrees with its writing pass, and a decoded text (and
-// its XML form) survives a round trip.
+// its counting pass agrees with its writing pass, a decoded text (and its
+// XML form) survives a round trip, and an href never names a file outside
+// its collection's folder.
 #include "targets/FuzzTargets.h"
 
 #include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryFile.h"
 #include "gallery/GalleryKeyedStringCollection.h"
 #include "gallery/GalleryLanguageStringCollection.h"
+#include "gallery/GalleryManifest.h"
+#include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOrganization.h"
 
 #include <string>
 #include <vector>
@@ -110,6 +116,36 @@ void RunCollections(const CAtlString& text)
     CGalleryKeyedStringCollection::DeleteInstance(&keyed);
 }
 
+// An item of a collection in "/content/Team" with the text as its href: its
+// file is in that folder or below it, or is the "not found" file.
+void CheckHref(const CAtlString& text)
+{
+    CGalleryManifest* manifest = nullptr;
+    CGalleryOrganization* organization = nullptr;
+    CGalleryActivity* folder = nullptr;
+    CGalleryFile* file = nullptr;
+    FuzzCheck(SUCCEEDED(CGalleryManifest::CreateInstance(&manifest)) &&
+                  SUCCEEDED(manifest->SetXmlPath(u"/content/Team/imsmanifest.xml")) &&
+                  SUCCEEDED(CGalleryOrganization::CreateInstance(&organization)) &&
+                  SUCCEEDED(manifest->GetOrganizations()->Add(organization)) &&
+                  SUCCEEDED(CGalleryActivity::CreateInstance(&folder)) &&
+                  SUCCEEDED(organization->GetActivities()->Add(folder)) &&
+                  SUCCEEDED(CGalleryFile::CreateInstance(&file)) && SUCCEEDED(folder->GetFiles()->Add(file)) &&
+                  SUCCEEDED(file->SetHref(text)),
+              "no collection tree");
+    organization->SetManifest(manifest);
+    folder->SetOrganization(organization);
+    file->SetParent(folder);
+    const CAtlString path = CGallery::StandardizePath(file->GetHrefFilePath()).GetFilePathString();
+    const CAtlString notFound =
+        COrvelDirectoryPath::GetVantricaTempDirectoryPath().CreateFilePath(u"filenotfound.galleryitem").GetFilePathString();
+    FuzzCheck(path == CGallery::StandardizePath(COrvelFilePath(notFound)).GetFilePathString() ||
+                  path.Left(14) == CAtlString(u"/content/Team/"),
+              "an href leaves its collection's folder");
+    manifest->Dispose();
+    CGalleryManifest::DeleteInstance(&manifest);
+}
+
 } // namespace
 
 FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size)
@@ -121,5 +157,7 @@ FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size)
     const CAtlString text = CGallery::UTF8(CAtlStringA(bytes.data(), int(bytes.size())));
     RunTextHelpers(text);
     RunCollections(text);
+    (void)CGalleryMetadata::ParseDateTime(text);
+    CheckHref(text);
     return FilePathText::IsUtf8(bytes) ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
 }
