@@ -51,9 +51,18 @@ HRESULT CopyAsChild(const CGalleryMetadata& collection, const CAtlString& leaf, 
 
 } // namespace
 
-HRESULT CGallery::SetCurrentLanguage(const char16_t* language, bool /*notify*/)
+HRESULT CGallery::SetCurrentLanguage(const char16_t* language, bool notify)
 {
-    return CGalleryLanguage::SetCurrentLanguage(language);
+    Lock();
+    const HRESULT hr = CGalleryLanguage::SetCurrentLanguage(language);
+    Unlock();
+    if (FAILED(hr))
+        return hr;
+    // Outside the lock: an observer may hand the news to a thread that
+    // waits for it.
+    if (notify)
+        NotifyObservers(eGalleryNotifyLanguageChanged, nullptr);
+    return S_OK;
 }
 
 CAtlString CGallery::NewGuidString()

@@ -17,8 +17,11 @@
 #include "gallery/GalleryFileHelpers.h"
 #include "gallery/GalleryGlobals.h"
 #include "gallery/GalleryLanguage.h"
+#include "gallery/GalleryObserver.h"
 #include "gallery/GalleryPaths.h"
 #include "gallery/GalleryText.h"
+
+class CGalleryThreadBase;
 
 class CGallery : public CGalleryConstants,
                  public CGalleryAllocator,
@@ -30,8 +33,39 @@ class CGallery : public CGalleryConstants,
                  public CGalleryPaths
 {
 public:
-    // Makes language the current language, with its id and collator.
+    // The first call of a nesting sets up the gallery (program versions,
+    // language, display resources) and starts the start-up worker, on a
+    // thread of its own with full, else on the calling thread; its result
+    // is that of the start. Every other call only counts: S_OK.
+    [[nodiscard]] static HRESULT Initialize(bool full);
+    // Counts down; the last call stops the workers and releases everything.
+    // The calls still to come.
+    static long Uninitialize();
+    // The gallery-wide lock, recursive: each Lock is matched by one Unlock.
+    static long Lock();
+    static void Unlock();
+
+    // Observers are called in the order they registered, on the sending
+    // thread; one registered twice is called twice. Unregistering removes
+    // the first registration.
+    static void RegisterObserver(IGalleryObserver* observer);
+    static void UnregisterObserver(IGalleryObserver* observer);
+    static void NotifyObservers(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects);
+    // With the one object, or none for null.
+    static void NotifyObservers(eGalleryNotificationType type, CGalleryObject* object);
+
+    // Makes language the current language, with its id and collator, under
+    // the lock; with notify, then tells the observers.
     [[nodiscard]] static HRESULT SetCurrentLanguage(const char16_t* language, bool notify);
+
+    // A file name made from a title: at most 30 characters, digits and
+    // letters A to Z (lower case raised), one "_" for each run of white
+    // space, everything else dropped. "Untitled" stands for an empty title.
+    static CAtlString GetFileNameFromTitle(const char16_t* title);
+
+    // The start-up worker of the running gallery; null outside Initialize
+    // and Uninitialize.
+    static CGalleryThreadBase* InitializeThread;
 
     // "http://<host>/uniqueid?type=<type>&id=<GUID>"; "unknown" stands for an
     // empty type.

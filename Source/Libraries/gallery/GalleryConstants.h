@@ -28,4 +28,8 @@ public:
     static constexpr uint32_t DefaultLanguageCode = 0x0809;
     // The file of a collection that lists its content.
     static constexpr const char16_t* ImsManifestXml = u"imsmanifest.xml";
+    // What file names made from titles use for an empty title, and their
+    // longest length.
+    static constexpr const char16_t* UntitledForFilenames = u"Untitled";
+    static constexpr uint32_t MaxTitleLengthForNewFile = 30;
 };

@@ -19,7 +19,8 @@ public:
     // The My Content top folder.
     static CGalleryActivity* GetMyContent();
     // Makes these the My Content collection, organization and folder (or
-    // none, with nulls); the caller keeps owning them.
+    // none, with nulls). The last Uninitialize releases the collection that
+    // is set then; until then its setter owns it.
     static void SetMyContent(CGalleryManifest* manifest, CGalleryOrganization* organization,
                              CGalleryActivity* activity);
     // Program key to running version; made once, kept for the process's

@@ -1,0 +1,163 @@
+// The gallery's life cycle, its lock and its observers.
+#include "gallery/Gallery.h"
+
+#include "gallery/GalleryDisplayResources.h"
+#include "gallery/GalleryManifest.h"
+#include "gallery/GalleryPlatform.h"
+#include "gallery/GalleryThreadBase.h"
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_iInitCount{0};
+
+// The registered observers, in order. Observers register on the main thread
+// while workers notify: the list has a lock of its own, and each
+// notification walks a copy, so that an observer may unregister itself.
+std::mutex g_observersMutex;
+std::vector<IGalleryObserver*>& Observers()
+{
+    static std::vector<IGalleryObserver*>* const observers = new std::vector<IGalleryObserver*>();
+    return *observers;
+}
+
+// The start-up worker. Until the gallery's content is gathered at start-up,
+// it makes the user's language the gallery's and tells the observers that
+// the gallery is ready.
+class CGalleryInitializeThread : public CGalleryThreadBase
+{
+protected:
+    long ThreadProc() override
+    {
+        const CAtlString board = GetBoardLanguage_Mac();
+        const HRESULT hr =
+            CGallery::SetCurrentLanguage(board.IsEmpty() ? CGallery::DefaultLanguage : board.GetString(), false);
+        if (FAILED(hr))
+            return hr;
+        if (IsCancelled())
+            return E_ABORT;
+        CGallery::NotifyObservers(eGalleryNotifyInitialized, nullptr);
+        return S_OK;
+    }
+};
+
+} // namespace
+
+CGalleryThreadBase* CGallery::InitializeThread = nullptr;
+
+HRESULT CGallery::Initialize(bool full)
+{
+    if (g_iInitCount.fetch_add(1) + 1 != 1)
+        return S_OK;
+    Lock();
+    (void)GetProgramVersions(); // made once, kept for the process's life
+    HRESULT hr = SetCurrentLanguage(DefaultLanguage, false);
+    if (DisplayResources == nullptr)
+        DisplayResources = new CGalleryDisplayResources();
+    InitializeThread = new CGalleryInitializeThread();
+    // A reduced start-up runs to its end on the calling thread.
+    const long started = InitializeThread->Start(!full);
+    if (SUCCEEDED(hr))
+        hr = HRESULT(started);
+    Unlock();
+    return hr;
+}
+
+long CGallery::Uninitialize()
+{
+    const int left = g_iInitCount.fetch_sub(1) - 1;
+    if (left != 0)
+        return left;
+    if (InitializeThread != nullptr) {
+        InitializeThread->Cancel();
+        InitializeThread->Join();
+        delete InitializeThread;
+        InitializeThread = nullptr;
+    }
+    CGalleryManifest* myContent = GetMyContentManifest();
+    SetMyContent(nullptr, nullptr, nullptr);
+    if (myContent != nullptr) {
+        myContent->Dispose();
+        CGalleryManifest::DeleteInstance(&myContent);
+    }
+    ClearCurrentLanguage();
+    delete DisplayResources;
+    DisplayResources = nullptr;
+    return 0;
+}
+
+long CGallery::Lock()
+{
+    CocoaLock();
+    return 0;
+}
+
+void CGallery::Unlock()
+{
+    CocoaUnlock();
+}
+
+void CGallery::RegisterObserver(IGalleryObserver* observer)
+{
+    const std::lock_guard<std::mutex> lock(g_observersMutex);
+    Observers().push_back(observer);
+}
+
+void CGallery::UnregisterObserver(IGalleryObserver* observer)
+{
+    const std::lock_guard<std::mutex> lock(g_observersMutex);
+    auto& observers = Observers();
+    for (auto it = observers.begin(); it != observers.end(); ++it) {
+        if (*it == observer) {
+            observers.erase(it);
+            return;
+        }
+    }
+}
+
+void CGallery::NotifyObservers(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects)
+{
+    std::vector<IGalleryObserver*> observers;
+    {
+        const std::lock_guard<std::mutex> lock(g_observersMutex);
+        observers = Observers();
+    }
+    for (IGalleryObserver* observer : observers)
+        if (observer != nullptr)
+            observer->GalleryNotify(type, objects);
+}
+
+void CGallery::NotifyObservers(eGalleryNotificationType type, CGalleryObject* object)
+{
+    CAtlArray<CGalleryObject*> objects;
+    if (object != nullptr)
+        objects.Add(object);
+    NotifyObservers(type, objects);
+}
+
+CAtlString CGallery::GetFileNameFromTitle(const char16_t* title)
+{
+    if (IsEmptyString(title))
+        title = UntitledForFilenames;
+    std::u16string name;
+    bool afterSpace = false;
+    for (const char16_t* c = title; *c != 0 && name.size() < MaxTitleLengthForNewFile; ++c) {
+        if (IsWhiteSpace(*c)) {
+            if (!afterSpace)
+                name += u'_';
+            afterSpace = true;
+            continue;
+        }
+        if ((*c >= u'0' && *c <= u'9') || (*c >= u'A' && *c <= u'Z'))
+            name += *c;
+        else if (*c >= u'a' && *c <= u'z')
+            name += char16_t(*c - u'a' + u'A');
+        else
+            continue; // dropped, and the run of white space goes on
+        afterSpace = false;
+    }
+    return CAtlString(name.c_str());
+}

@@ -1,0 +1,167 @@
+// The gallery's life cycle, its observers and the file names it makes from
+// titles.
+#include "gallery/Gallery.h"
+#include "gallery/GalleryDisplayResources.h"
+#include "gallery/GalleryObject.h"
+#include "gallery/GalleryThreadBase.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Notification
+{
+    eGalleryNotificationType type;
+    size_t objects;
+    std::thread::id thread;
+};
+
+class CRecordingObserver : public IGalleryObserver
+{
+public:
+    void GalleryNotify(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_notifications.push_back({type, objects.GetCount(), std::this_thread::get_id()});
+    }
+    std::vector<Notification> Notifications()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_notifications;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Notification> m_notifications;
+};
+
+// Runs with the user's language set to German, and leaves the gallery's
+// language as it found it.
+class GalleryCore : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* language = std::getenv("LANGUAGE");
+        m_hadLanguage = language != nullptr;
+        m_language = language != nullptr ? language : "";
+        ::setenv("LANGUAGE", "de_DE", 1);
+    }
+    void TearDown() override
+    {
+        if (m_hadLanguage)
+            ::setenv("LANGUAGE", m_language.c_str(), 1);
+        else
+            ::unsetenv("LANGUAGE");
+        CGallery::ResetCurrentLanguage();
+    }
+
+private:
+    bool m_hadLanguage = false;
+    std::string m_language;
+};
+
+} // namespace
+
+TEST_F(GalleryCore, NestedInitializeAndUninitialize)
+{
+    CRecordingObserver observer;
+    CGallery::RegisterObserver(&observer);
+    ASSERT_EQ(CGallery::Initialize(true), S_OK);
+    EXPECT_EQ(CGallery::Initialize(true), S_OK); // only counts
+    ASSERT_NE(CGallery::InitializeThread, nullptr);
+    CGallery::InitializeThread->Join();
+    EXPECT_EQ(CGallery::InitializeThread->GetExitCode(), S_OK);
+    EXPECT_EQ(std::u16string(CGallery::GetCurrentLanguage()), u"de_DE");
+    ASSERT_NE(CGallery::DisplayResources, nullptr);
+    EXPECT_NE(CGallery::GetProgramVersions(), nullptr);
+
+    EXPECT_EQ(CGallery::Uninitialize(), 1); // still up
+    EXPECT_NE(CGallery::DisplayResources, nullptr);
+    EXPECT_EQ(CGallery::Uninitialize(), 0);
+    EXPECT_EQ(CGallery::InitializeThread, nullptr);
+    EXPECT_EQ(CGallery::DisplayResources, nullptr);
+    EXPECT_EQ(std::u16string(CGallery::GetCurrentLanguage()), u"");
+
+    // The start-up told once that the gallery is ready, on its own thread.
+    std::vector<Notification> notifications = observer.Notifications();
+    ASSERT_EQ(notifications.size(), 1u);
+    EXPECT_EQ(notifications[0].type, eGalleryNotifyInitialized);
+    EXPECT_EQ(notifications[0].objects, 0u);
+    EXPECT_NE(notifications[0].thread, std::this_thread::get_id());
+
+    // A reduced start-up runs to its end before Initialize returns, on the
+    // calling thread; the gallery can be set up again.
+    ASSERT_EQ(CGallery::Initialize(false), S_OK);
+    notifications = observer.Notifications();
+    ASSERT_EQ(notifications.size(), 2u);
+    EXPECT_EQ(notifications[1].thread, std::this_thread::get_id());
+    EXPECT_EQ(std::u16string(CGallery::GetCurrentLanguage()), u"de_DE");
+    EXPECT_EQ(CGallery::Uninitialize(), 0);
+    CGallery::UnregisterObserver(&observer);
+}
+
+TEST_F(GalleryCore, ObserversAreCalledPerRegistrationOnTheSendingThread)
+{
+    CRecordingObserver twice;
+    CRecordingObserver once;
+    CGallery::RegisterObserver(&twice);
+    CGallery::RegisterObserver(&once);
+    CGallery::RegisterObserver(&twice);
+    CGalleryObject* object = nullptr;
+    ASSERT_EQ(CGalleryObject::CreateInstance(&object), S_OK);
+    std::thread([object] { CGallery::NotifyObservers(eGalleryNotifyObjectChanged, object); }).join();
+    ASSERT_EQ(CGallery::SetCurrentLanguage(u"fr", true), S_OK);
+    CGallery::UnregisterObserver(&twice); // the first registration
+    CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, nullptr);
+    CGallery::UnregisterObserver(&twice);
+    CGallery::UnregisterObserver(&once);
+    CGallery::UnregisterObserver(&once); // absent: nothing
+    CGallery::NotifyObservers(eGalleryNotifyObjectsRemoved, nullptr);
+    CGalleryObject::DeleteInstance(&object);
+
+    const std::vector<Notification> seen = twice.Notifications();
+    ASSERT_EQ(seen.size(), 5u);
+    EXPECT_EQ(seen[0].type, eGalleryNotifyObjectChanged);
+    EXPECT_EQ(seen[0].objects, 1u);
+    EXPECT_NE(seen[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(seen[1].type, eGalleryNotifyObjectChanged);
+    EXPECT_EQ(seen[2].type, eGalleryNotifyLanguageChanged);
+    EXPECT_EQ(seen[2].objects, 0u);
+    EXPECT_EQ(seen[2].thread, std::this_thread::get_id());
+    EXPECT_EQ(seen[3].type, eGalleryNotifyLanguageChanged);
+    EXPECT_EQ(seen[4].type, eGalleryNotifyObjectsAdded);
+    EXPECT_EQ(once.Notifications().size(), 3u);
+}
+
+TEST(GalleryFileNames, FromTitles)
+{
+    struct NameCase
+    {
+        const char16_t* title;
+        const char16_t* name;
+    };
+    const NameCase cases[] = {
+        {u"My first page", u"MY_FIRST_PAGE"},
+        {u"  a", u"_A"},
+        {u"\u00E9t\u00E9", u"T"},
+        {u"?!.,", u""},
+        {u"", u"UNTITLED"},
+        {nullptr, u"UNTITLED"},
+        {u"\uFEFF", u"UNTITLED"},
+        {u"a - b", u"A_B"}, // a dropped character keeps the run of blanks
+        {u"a\t\u3000b ", u"A_B_"},
+        {u"Page 12", u"PAGE_12"},
+        {u"abcdefghijklmnopqrstuvwxyzabcdefghijklmn", u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCD"},
+        {u"\u00A5500", u"500"}, // the yen sign is no white space
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(CGallery::GetFileNameFromTitle(c.title), CAtlString(c.name))
+            << CAtlStringA(c.title != nullptr ? c.title : u"(null)").GetString();
+}
