@@ -63,6 +63,15 @@ public:
     // space, everything else dropped. "Untitled" stands for an empty title.
     static CAtlString GetFileNameFromTitle(const char16_t* title);
 
+    // Converts a file of an older format with the converter program (its
+    // exit status read, the paths passed absolute): S_OK when it ended well
+    // and wrote the destination; else E_FAIL, and a destination it left
+    // that was not there before is removed.
+    [[nodiscard]] static HRESULT ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination);
+    // The converter program: "ZRKFileConverter" beside the running program
+    // while this is empty (tests name another).
+    static COrvelFilePath ConverterPath;
+
     // The start-up worker of the running gallery; null outside Initialize
     // and Uninitialize.
     static CGalleryThreadBase* InitializeThread;

@@ -1,14 +1,20 @@
 // The gallery's life cycle, its lock and its observers.
 #include "gallery/Gallery.h"
 
+#include "foundation/ExecutablePath.h"
+#include "foundation/FilePathText.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryPlatform.h"
 #include "gallery/GalleryThreadBase.h"
 
 #include <atomic>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -44,9 +50,19 @@ protected:
     }
 };
 
+// The path made absolute, so that the converter never reads it as an
+// option.
+CAtlString AbsolutePath(const COrvelFilePath& path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(FilePathText::ToUtf8(path), error);
+    return CAtlString(FilePathText::FromUtf8(error ? FilePathText::ToUtf8(path) : absolute.string()).c_str());
+}
+
 } // namespace
 
 CGalleryThreadBase* CGallery::InitializeThread = nullptr;
+COrvelFilePath CGallery::ConverterPath;
 
 HRESULT CGallery::Initialize(bool full)
 {
@@ -160,4 +176,32 @@ CAtlString CGallery::GetFileNameFromTitle(const char16_t* title)
         afterSpace = false;
     }
     return CAtlString(name.c_str());
+}
+
+HRESULT CGallery::ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination)
+{
+    COrvelFilePath converter = ConverterPath;
+    if (converter.IsEmptyPath()) {
+        const std::string folder = GetExecutableFolder();
+        if (folder.empty())
+            return E_FAIL;
+        converter = COrvelFilePath(CAtlString(FilePathText::FromUtf8(folder + "/ZRKFileConverter").c_str()));
+    }
+    if (!converter.FileExists())
+        return E_FAIL;
+    const COrvelFilePath output(AbsolutePath(destination));
+    const bool existed = output.FileExists();
+    CAtlArray<CAtlString> arguments;
+    arguments.Add(AbsolutePath(source));
+    arguments.Add(output.GetFilePathString());
+    int status = 0;
+    const HRESULT hr = CocoaLaunch(converter.GetFilePathString(), arguments, true, &status);
+    if (SUCCEEDED(hr) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.FileExists())
+        return S_OK;
+    // What a failed or killed converter left is no converted file.
+    if (!existed) {
+        std::error_code error;
+        std::filesystem::remove(FilePathText::ToUtf8(output), error);
+    }
+    return E_FAIL;
 }

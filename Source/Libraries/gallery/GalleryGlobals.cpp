@@ -14,6 +14,7 @@ CGalleryActivity* g_pgaMyContentActivity = nullptr;
 } // namespace
 
 CGalleryDisplayResources* CGalleryGlobals::DisplayResources = nullptr;
+bool CGalleryGlobals::SafeMode = false;
 
 CGalleryManifest* CGalleryGlobals::GetMyContentManifest()
 {

@@ -27,6 +27,10 @@ public:
     // life.
     static CGalleryKeyedStringCollection* GetProgramVersions();
 
+    // Collections are then opened without their caches, and the chosen My
+    // Content file is not used. Nothing sets it.
+    static bool SafeMode;
+
     // The texts and pictures of the displays; the main program may set its
     // own before the gallery starts.
     static CGalleryDisplayResources* DisplayResources;

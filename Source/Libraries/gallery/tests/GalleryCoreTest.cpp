@@ -1,5 +1,6 @@
-// The gallery's life cycle, its observers and the file names it makes from
-// titles.
+// The gallery's life cycle, its observers, the file names it makes from
+// titles and its conversions of older files.
+#include "TestSupport/ScratchFolder.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryObject.h"
@@ -8,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,4 +168,59 @@ TEST(GalleryFileNames, FromTitles)
     for (const NameCase& c : cases)
         EXPECT_EQ(CGallery::GetFileNameFromTitle(c.title), CAtlString(c.name))
             << CAtlStringA(c.title != nullptr ? c.title : u"(null)").GetString();
+}
+
+TEST(GalleryConvertFile, SucceedsOnlyForAConverterThatEndsWellAndWrites)
+{
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    ASSERT_TRUE(folder.Write("old.pwc", "older collection"));
+    struct ConverterCase
+    {
+        const char* name;
+        const char* script; // after "#!/bin/sh"; $1 the source, $2 the destination
+        HRESULT result;
+        bool output;
+    };
+    const ConverterCase cases[] = {
+        {"writes nothing", "exit 0\n", E_FAIL, false},
+        {"half then exit 1", "printf half > \"$2\"\nexit 1\n", E_FAIL, false},
+        {"killed", "printf half > \"$2\"\nkill -9 $$\n", E_FAIL, false},
+        {"succeeds", "cp \"$1\" \"$2\"\n", S_OK, true},
+    };
+    for (const ConverterCase& c : cases) {
+        ASSERT_TRUE(folder.Write("converter", std::string("#!/bin/sh\n") + c.script));
+        ASSERT_EQ(::chmod(folder.File("converter").c_str(), 0755), 0);
+        CGallery::ConverterPath = COrvelFilePath(CAtlString(folder.U16("converter").c_str()));
+        const COrvelFilePath destination(CAtlString(folder.U16("new.gallery").c_str()));
+        EXPECT_EQ(CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16("old.pwc").c_str())), destination),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(folder.Exists("new.gallery"), c.output) << c.name;
+        std::filesystem::remove(folder.File("new.gallery"));
+    }
+
+    // A file that was there before is left alone by a failed conversion.
+    ASSERT_TRUE(folder.Write("converter", "#!/bin/sh\nexit 2\n"));
+    ASSERT_TRUE(folder.Write("kept.gallery", "mine"));
+    EXPECT_EQ(CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16("old.pwc").c_str())),
+                                     COrvelFilePath(CAtlString(folder.U16("kept.gallery").c_str()))),
+              E_FAIL);
+    EXPECT_EQ(folder.Read("kept.gallery"), "mine");
+
+    // Relative paths arrive absolute: a name that starts with "-" is no
+    // option.
+    ASSERT_TRUE(folder.Write("converter", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    EXPECT_EQ(CGallery::ConvertFile(COrvelFilePath(CAtlString(u"-rf")), COrvelFilePath(CAtlString(u"-o x"))),
+              E_FAIL); // wrote nothing
+    std::filesystem::current_path(before);
+    EXPECT_EQ(folder.Read("args.txt"), folder.Path() + "/-rf\n" + folder.Path() + "/-o x\n");
+
+    CGallery::ConverterPath = COrvelFilePath(CAtlString(folder.U16("missing").c_str()));
+    EXPECT_EQ(CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16("old.pwc").c_str())),
+                                    COrvelFilePath(CAtlString(folder.U16("new.gallery").c_str()))),
+              E_FAIL);
+    CGallery::ConverterPath = COrvelFilePath();
 }
