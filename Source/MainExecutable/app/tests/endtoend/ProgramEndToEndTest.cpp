@@ -5,7 +5,10 @@
 // tolerances; the saved lesson is then read back through the document
 // model and the exported files through poppler's tools. A second run starts
 // it without a document, as a first start from the desktop does, and makes
-// a new lesson from the start-up open panel.
+// a new lesson from the start-up open panel. Two more turn the pages of a
+// three-page lesson one key press at a time and open a second document
+// (handed over by a second start, or from the command line), whose window
+// must paint when first shown, and which one Quit ends with the first.
 //
 // The window is placed at the screen's corner at a fixed size, so that the
 // places below are known: the page view fills the left part (the page is
@@ -20,7 +23,9 @@
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "foundation/FilePathText.h"
+#include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
@@ -35,6 +40,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <chrono>
@@ -160,11 +166,35 @@ protected:
         }
     }
 
-    // The program on the documents, with every folder it writes to inside
-    // the scratch folder: its runtime folder (so that it never hands the
-    // lesson to a copy that runs elsewhere), its settings, its cache (so
-    // that no recovery data is left for another start).
+    // The program on the documents (none: a start from the desktop), with
+    // every folder it writes to inside the scratch folder: its runtime
+    // folder (so that it never hands the lesson to a copy that runs
+    // elsewhere), its settings, its cache (so that no recovery data is left
+    // for another start).
     void StartProgram(const QStringList& documents)
+    {
+        m_program.setProcessEnvironment(ProgramEnvironment());
+        m_program.setWorkingDirectory(m_root);
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(QStringLiteral(VANTRICA_PROGRAM), documents);
+        ASSERT_TRUE(m_program.waitForStarted(10000)) << "the program did not start";
+    }
+
+    // A second start with a document, as from a file manager: it hands the
+    // document to the running program and ends.
+    void HandOver(const QString& document)
+    {
+        QProcess second;
+        second.setProcessEnvironment(ProgramEnvironment());
+        second.setWorkingDirectory(m_root);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(VANTRICA_PROGRAM), {document});
+        ASSERT_TRUE(second.waitForFinished(30000)) << "the second start did not end";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+
+    QProcessEnvironment ProgramEnvironment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The test itself runs on the offscreen platform; the program must
@@ -181,11 +211,7 @@ protected:
         const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
-        m_program.setProcessEnvironment(environment);
-        m_program.setWorkingDirectory(m_root);
-        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(VANTRICA_PROGRAM), documents);
-        ASSERT_TRUE(m_program.waitForStarted(10000)) << "the program did not start";
+        return environment;
     }
 
     // The screen now, kept under the step's name.
@@ -281,16 +307,8 @@ protected:
     // matches, placed and sized.
     void PlaceWindow(const QString& titlePattern)
     {
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const std::vector<QString> windows = m_display->VisibleWindows(titlePattern);
-                if (windows.empty())
-                    return false;
-                m_window = windows.front();
-                return true;
-            },
-            kStartLimit, 200ms))
-            << "the document window did not appear";
+        m_window = AppearingWindow(titlePattern, kStartLimit);
+        ASSERT_FALSE(m_window.isEmpty()) << "the document window did not appear";
         // The program gives its window the size it remembers once it has
         // loaded the lesson, which may come after the first placing: the
         // window is placed again until it keeps its place.
@@ -333,10 +351,61 @@ protected:
         ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
     }
 
-    // Control-Q, with nothing left to ask: the program ends well.
-    void Quit()
+    // The first visible window whose name matches, once there is one;
+    // empty when none appeared in time.
+    QString AppearingWindow(const QString& pattern, std::chrono::milliseconds limit) const
     {
-        ASSERT_TRUE(Focus());
+        QString found;
+        WaitUntil(
+            [&] {
+                const std::vector<QString> windows = m_display->VisibleWindows(pattern);
+                if (!windows.empty())
+                    found = windows.front();
+                return !found.isEmpty();
+            },
+            limit, 200ms);
+        return found;
+    }
+
+    // Where a window is on the screen; null when it cannot be told.
+    QRect WindowGeometry(const QString& window) const
+    {
+        QString shell;
+        if (!m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell))
+            return {};
+        int x = -1, y = -1, width = 0, height = 0;
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QLatin1String("X=")))
+                x = value.toInt();
+            else if (line.startsWith(QLatin1String("Y=")))
+                y = value.toInt();
+            else if (line.startsWith(QLatin1String("WIDTH=")))
+                width = value.toInt();
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                height = value.toInt();
+        }
+        return x < 0 || y < 0 ? QRect() : QRect(x, y, width, height);
+    }
+
+    // A window shown for the first time paints its content without being
+    // moved or resized: its region of the screen is not left black.
+    void ExpectPaintedWhenShown(const QString& step, const QString& window)
+    {
+        const QRect region = WindowGeometry(window);
+        ASSERT_FALSE(region.isEmpty()) << step.toStdString() << ": no geometry";
+        const int area = region.width() * region.height();
+        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) {
+            return ColourCount(image, region, qRgb(0, 0, 0), 8) < area / 10;
+        })) << step.toStdString() << ": the window stays black where it is shown";
+    }
+
+    // Control-Q in the window (the placed one when none is named), with
+    // nothing left to ask: the program ends well.
+    void Quit(const QString& window = QString())
+    {
+        ASSERT_TRUE(m_display->Xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.isEmpty() ? m_window : window}));
         ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
         const bool ended = WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms);
         if (!ended)
@@ -367,7 +436,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); },
                               kStepLimit, 150ms))
             << step.toStdString() << ": the save panel did not appear";
-        Shot(step + QStringLiteral(" panel"));
+        ExpectPaintedWhenShown(step + QStringLiteral(" panel"),
+                               m_display->VisibleWindows(QStringLiteral("^Save As$")).front());
         ASSERT_TRUE(m_display->Type(typedPath));
         ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
         ASSERT_TRUE(WaitUntil(
@@ -426,6 +496,47 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
         pages.push_back(objects);
     }
     return pages;
+}
+
+// A lesson whose pages each show one black square: the first page's in
+// the left third of the page, the second's in the middle, the third's in
+// the right third, so that the screen tells which page is shown.
+bool WriteThreePageLesson(const QString& path)
+{
+    CVantricaDocument* document = CreateVantricaDocument(u"Pages", nullptr, COrvelFilePath(), COrvelFilePath());
+    if (document == nullptr)
+        return false;
+    bool written = document->CreateNewEmptyVantrica() == S_OK;
+    for (UINT index = 1; index < 3; index++)
+        document->GetPageListController()->AddPage(index);
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    written = written && pages.GetCount() == 3;
+    for (UINT index = 0; written && index < pages.GetCount(); index++) {
+        const std::string xml = "<svg><g class=\"foreground\"><rect x=\"" + std::to_string(100 + 250 * index) +
+                                "\" y=\"100\" width=\"100\" height=\"100\" stroke=\"#000000\" "
+                                "fill=\"#000000\"/></g></svg>";
+        TiXmlDocument parsed;
+        written = InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
+                  document->GetPageListModel()->GetPageModel(pages[index])->ReadPageFromXML(parsed.RootElement()) ==
+                      S_OK;
+        document->AutoSavePage(pages[index]);
+    }
+    written = written &&
+              document->SaveToVantricaFile(COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())),
+                                           nullptr, false) == S_OK;
+    document->Delete();
+    return written;
+}
+
+// Which page of that lesson the view shows (0 to 2); -1 when it shows no
+// square.
+int ShownPage(const QImage& image)
+{
+    const QRect square = InkBounds(image, kPageView);
+    if (square.isNull())
+        return -1;
+    return std::clamp((square.center().x() - kPageView.left()) * 3 / kPageView.width(), 0, 2);
 }
 
 TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
@@ -712,7 +823,8 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit,
                           150ms))
         << "the first Save did not ask where";
-    Shot(QStringLiteral("save panel"));
+    ExpectPaintedWhenShown(QStringLiteral("save panel"),
+                           m_display->VisibleWindows(QStringLiteral("^Save As$")).front());
     const QString folder = m_root + QStringLiteral("/exports");
     ASSERT_TRUE(m_display->Type(folder + QStringLiteral("/Fractions")));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
@@ -732,6 +844,82 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 1u);
     EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
+}
+
+// One press of Next Page or Previous Page turns one page, whichever page
+// the lesson is on; a document handed over by a second start shows its
+// window painted, and one Quit ends the program with both open.
+TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    // A page counts as shown when it stays for a few screenshots: a key
+    // that turned two pages shows the one between only for a moment.
+    const auto waitForPage = [&](const QString& step, int page) {
+        int polls = 0;
+        int shown = -1;
+        const bool held = WaitForScreen(step, [&](const QImage& image) {
+            const int now = ShownPage(image);
+            polls = now == shown ? polls + 1 : 0;
+            shown = now;
+            return shown >= 0 && polls >= 4;
+        });
+        EXPECT_TRUE(held) << step.toStdString() << ": the view does not settle on a page";
+        EXPECT_EQ(shown, page) << step.toStdString();
+    };
+    waitForPage(QStringLiteral("first page"), 0);
+    const std::vector<std::pair<QString, int>> presses = {
+        {QStringLiteral("ctrl+Right"), 1}, {QStringLiteral("ctrl+Right"), 2}, {QStringLiteral("ctrl+Left"), 1},
+        {QStringLiteral("ctrl+Left"), 0}};
+    for (const auto& [keys, page] : presses) {
+        ASSERT_TRUE(Focus());
+        ASSERT_TRUE(m_display->Keys({keys}));
+        waitForPage(keys + QStringLiteral(" to page ") + QString::number(page + 1), page);
+    }
+
+    // The first window moved down out of the way, so that the second one
+    // shows over the bare screen, black where it does not paint.
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("0"),
+                                    QStringLiteral("560")}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("first window moved"), [](const QImage& image) {
+        return ColourCount(image, QRect(0, 0, 800, 480), qRgb(0, 0, 0), 8) > 800 * 480 * 9 / 10;
+    }));
+    const QString second = m_root + QStringLiteral("/Second.vantrica");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_BLANK_LESSON), second));
+    QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    HandOver(second);
+    const QString secondWindow = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(secondWindow.isEmpty()) << "the handed-over document's window did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("handed-over window"), secondWindow);
+    Quit(secondWindow);
+}
+
+// Two documents on the command line: the second window, shown over the
+// first, paints its own blank page rather than leaving the first one's
+// square visible, and one Quit ends the program.
+TEST_F(ProgramEndToEnd, QuitsOnceWithTwoDocumentsFromTheCommandLine)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+    const QString second = m_root + QStringLiteral("/Second.vantrica");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_BLANK_LESSON), second));
+    QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    StartProgram({m_lesson, second});
+    const QString first = AppearingWindow(QStringLiteral("^Lesson\\.vantrica"), kStartLimit);
+    const QString other = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(first.isEmpty()) << "the first document's window did not appear";
+    ASSERT_FALSE(other.isEmpty()) << "the second document's window did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("second window"), other);
+    const QRect shown = WindowGeometry(other);
+    const QRect page(shown.left() + 10, shown.top() + 40, shown.width() / 2, shown.height() / 2);
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("second window's page"),
+                              [&](const QImage& image) { return InkCount(image, page) == 0; }))
+        << "the second window shows what lies under it";
+    Quit(first);
 }
 
 } // namespace
