@@ -20,6 +20,7 @@
 #include "annotations/AnnotationText.h"
 #include "annotations/AnnotationTypes.h"
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/ITempFileManager.h"
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "foundation/FilePathText.h"
@@ -30,6 +31,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "drawing/TestSupport/PngPictures.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -161,8 +163,8 @@ protected:
         if (HasFailure()) {
             const QString folder = QStringLiteral(VANTRICA_E2E_ARTIFACTS);
             const int written = m_log.WriteTo(folder);
-            std::cout << "end-to-end: " << written << " screenshots of the failed run are in "
-                      << folder.toStdString() << std::endl;
+            std::cout << "end-to-end: " << written << " screenshots of the failed run are in " << folder.toStdString()
+                      << std::endl;
         }
     }
 
@@ -209,8 +211,8 @@ protected:
         // Leaks are the unit tests' business; in the sanitizer build the
         // run looks for crashes and memory errors only.
         const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                                                          : asan + QStringLiteral(":detect_leaks=0"));
         return environment;
     }
 
@@ -224,8 +226,7 @@ protected:
 
     // Screenshots until the condition holds on one (the program repaints
     // in its own time); the last one is kept under the step's name.
-    bool WaitForScreen(const QString& step, const std::function<bool(const QImage&)>& condition,
-                       QImage* last = nullptr)
+    bool WaitForScreen(const QString& step, const std::function<bool(const QImage&)>& condition, QImage* last = nullptr)
     {
         QImage image;
         const bool held = WaitUntil(
@@ -245,13 +246,14 @@ protected:
     bool WaitForSettledRegion(const QString& step, const QRect& region, QImage* last)
     {
         QImage previous;
-        return WaitForScreen(step,
-                             [&](const QImage& image) {
-                                 const bool same = !previous.isNull() && previous.copy(region) == image.copy(region);
-                                 previous = image;
-                                 return same;
-                             },
-                             last);
+        return WaitForScreen(
+            step,
+            [&](const QImage& image) {
+                const bool same = !previous.isNull() && previous.copy(region) == image.copy(region);
+                previous = image;
+                return same;
+            },
+            last);
     }
 
     bool Focus() const
@@ -272,15 +274,17 @@ protected:
     {
         ASSERT_LT(static_cast<size_t>(menu), m_menuTitles.size());
         ASSERT_TRUE(m_display->Click({m_menuTitles[menu], kMenuBar.center().y()}));
-        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu"), [](const QImage& image) {
-            return ColourCount(image, kMenuBar, kMenuHighlight, 12) > 150;
-        })) << step.toStdString() << ": the menu did not open";
+        ASSERT_TRUE(
+            WaitForScreen(step + QStringLiteral(" menu"),
+                          [](const QImage& image) { return ColourCount(image, kMenuBar, kMenuHighlight, 12) > 150; }))
+            << step.toStdString() << ": the menu did not open";
         // Opened by the mouse, a menu highlights its first enabled item at
         // the first Down.
         ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
-        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu item"), [](const QImage& image) {
-            return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150;
-        })) << step.toStdString() << ": the menu shows no item";
+        ASSERT_TRUE(
+            WaitForScreen(step + QStringLiteral(" menu item"),
+                          [](const QImage& image) { return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150; }))
+            << step.toStdString() << ": the menu shows no item";
         QStringList choose(downs, QStringLiteral("Down"));
         if (subDowns) {
             if (!choose.isEmpty())
@@ -395,9 +399,9 @@ protected:
         const QRect region = WindowGeometry(window);
         ASSERT_FALSE(region.isEmpty()) << step.toStdString() << ": no geometry";
         const int area = region.width() * region.height();
-        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) {
-            return ColourCount(image, region, qRgb(0, 0, 0), 8) < area / 10;
-        })) << step.toStdString() << ": the window stays black where it is shown";
+        EXPECT_TRUE(WaitForScreen(
+            step, [&](const QImage& image) { return ColourCount(image, region, qRgb(0, 0, 0), 8) < area / 10; }))
+            << step.toStdString() << ": the window stays black where it is shown";
     }
 
     // Control-Q in the window (the placed one when none is named), with
@@ -517,14 +521,14 @@ bool WriteThreePageLesson(const QString& path)
                                 "\" y=\"100\" width=\"100\" height=\"100\" stroke=\"#000000\" "
                                 "fill=\"#000000\"/></g></svg>";
         TiXmlDocument parsed;
-        written = InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
-                  document->GetPageListModel()->GetPageModel(pages[index])->ReadPageFromXML(parsed.RootElement()) ==
-                      S_OK;
+        written =
+            InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
+            document->GetPageListModel()->GetPageModel(pages[index])->ReadPageFromXML(parsed.RootElement()) == S_OK;
         document->AutoSavePage(pages[index]);
     }
-    written = written &&
-              document->SaveToVantricaFile(COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())),
-                                           nullptr, false) == S_OK;
+    written = written && document->SaveToVantricaFile(
+                             COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())), nullptr,
+                             false) == S_OK;
     document->Delete();
     return written;
 }
@@ -538,6 +542,105 @@ int ShownPage(const QImage& image)
         return -1;
     return std::clamp((square.center().x() - kPageView.left()) * 3 / kPageView.width(), 0, 2);
 }
+
+// The three pictures of the picture lesson, side by side across its page.
+struct LessonPicture
+{
+    int x;
+    uint32_t colour;
+};
+const std::vector<LessonPicture> kLessonPictures = {{30, 0xCC3333}, {280, 0x33CC33}, {530, 0x3333CC}};
+
+// A one-page lesson showing three pictures of 16000 x 16000 pixels, each
+// over 220 x 220 of the page: a package of a few kilobytes whose pictures
+// take a gigabyte each decoded whole. The lesson is written with small
+// pictures, which are then swapped for the huge ones in the package.
+bool WriteHugePictureLesson(const QString& path, const QString& scratch)
+{
+    CVantricaDocument* document = CreateVantricaDocument(u"Pictures", nullptr, COrvelFilePath(), COrvelFilePath());
+    if (document == nullptr)
+        return false;
+    bool written = document->CreateNewEmptyVantrica() == S_OK;
+    std::string xml = "<svg><g class=\"foreground\">";
+    for (size_t i = 0; written && i < kLessonPictures.size(); ++i) {
+        const QString small = scratch + QStringLiteral("/picture%1.png").arg(i);
+        QFile file(small);
+        const std::string png = OneColourPng(8, 8, kLessonPictures[i].colour);
+        written = file.open(QIODevice::WriteOnly) &&
+                  file.write(png.data(), static_cast<qint64>(png.size())) == static_cast<qint64>(png.size());
+        file.close();
+        CAtlString token;
+        written =
+            written && document->GetTempFileManager()->CopyFileToWorkingSet(
+                           COrvelFilePath(CAtlString(FilePathText::FromUtf8(small.toStdString()).c_str())),
+                           CAtlString(FilePathText::FromUtf8("picture" + std::to_string(i)).c_str()), token) == S_OK;
+        xml += "<image x=\"" + std::to_string(kLessonPictures[i].x) +
+               "\" y=\"150\" width=\"220\" height=\"220\" xlink:href=\"" + FilePathText::ToUtf8(token) + "\"/>";
+    }
+    xml += "</g></svg>";
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    TiXmlDocument parsed;
+    written = written && pages.GetCount() == 1 && InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
+              document->GetPageListModel()->GetPageModel(pages[0])->ReadPageFromXML(parsed.RootElement()) == S_OK;
+    if (written)
+        document->AutoSavePage(pages[0]);
+    written = written && document->SaveToVantricaFile(
+                             COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())), nullptr,
+                             false) == S_OK;
+    document->Delete();
+    if (!written)
+        return false;
+
+    // The package's pictures swapped for the huge ones.
+    const QString tree = scratch + QStringLiteral("/tree");
+    int exitCode = -1;
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), path, QStringLiteral("-d"), tree}, &exitCode);
+    if (exitCode != 0)
+        return false;
+    for (size_t i = 0; i < kLessonPictures.size(); ++i) {
+        QFile file(tree + QStringLiteral("/images/picture%1.png").arg(i));
+        const std::string png = OneColourPng(16000, 16000, kLessonPictures[i].colour);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(png.data(), static_cast<qint64>(png.size())) != static_cast<qint64>(png.size()))
+            return false;
+    }
+    QFile::remove(path);
+    QProcess zip;
+    zip.setWorkingDirectory(tree);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-qr"), path, QStringLiteral(".")});
+    return zip.waitForFinished(30000) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
+}
+
+// The most memory the process has held so far (its VmHWM), in bytes; 0
+// when it cannot be read.
+uint64_t PeakMemory(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toULongLong() * 1024;
+    }
+    return 0;
+}
+
+// What the program may hold at most showing the huge picture lesson: the
+// pictures decoded at the size they are shown, a few megabytes, over what
+// the program takes anyway. The sanitizers' bookkeeping (freed memory held
+// back, shadow memory) at least doubles that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{1} << 30;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{1} << 30;
+#else
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{300} << 20;
+#endif
+#else
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{300} << 20;
+#endif
 
 TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
 {
@@ -580,8 +683,9 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
     const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
-                              [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); }, &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("stroke drawn"), [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); },
+        &screen))
         << "no ink along the drawn stroke";
     EXPECT_EQ(InkCount(screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0) << "ink below the stroke";
 
@@ -593,8 +697,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
     ASSERT_TRUE(m_display->Drag(wipe));
     const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke erased"),
-                              [&](const QImage& image) { return InkCount(image, gap) == 0; }, &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("stroke erased"), [&](const QImage& image) { return InkCount(image, gap) == 0; }, &screen))
         << "ink left where the stroke was erased";
     EXPECT_TRUE(InkAtEach(screen, {220, 300, 360, 440, 500, 580}, kStrokeY)) << "the eraser took more than it wiped";
 
@@ -605,18 +709,17 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // The editor's toolbar shows above the new object while it is edited.
     const QRect editorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
     ASSERT_TRUE(m_display->Click(kTextAt));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"),
-                              [&](const QImage& image) { return InkCount(image, editorToolbar) > 100; }))
-        << "no text editor opened";
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"), [&](const QImage& image) {
+        return InkCount(image, editorToolbar) > 100;
+    })) << "no text editor opened";
     ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
     ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), textRegion, &screen));
     // Shift-Escape ends the editing (Escape alone is the editor's own).
     ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("text written"),
-                              [&](const QImage& image) {
-                                  return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20;
-                              },
-                              &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("text written"),
+        [&](const QImage& image) { return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20; },
+        &screen))
         << "the text's region is blank, or the editor stayed open";
 
     // The left half of the stroke dragged down with the selection tool.
@@ -626,11 +729,12 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_TRUE(m_display->Drag({{leftPieceX, kStrokeY}, {leftPieceX, kStrokeY + 30}, {leftPieceX, kMovedStrokeY}}));
     const QRect oldPlace = StrokeBand(kStrokeLeft + 5, kEraseX - 25, kStrokeY);
     const std::vector<int> alongLeftPiece = {220, 260, 300, 350};
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("object moved"),
-                              [&](const QImage& image) {
-                                  return InkCount(image, oldPlace) == 0 && InkAtEach(image, alongLeftPiece, kMovedStrokeY);
-                              },
-                              &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("object moved"),
+        [&](const QImage& image) {
+            return InkCount(image, oldPlace) == 0 && InkAtEach(image, alongLeftPiece, kMovedStrokeY);
+        },
+        &screen))
         << "the dragged object is not at its new place";
     EXPECT_TRUE(InkAtEach(screen, {440, 500, 580}, kStrokeY)) << "the other half moved too";
     EXPECT_GT(InkCount(screen, textRegion), 20) << "the text went";
@@ -639,20 +743,18 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // page; back on the first page the objects are there again.
     ChooseFromMenu(QStringLiteral("add page"), 3, 0);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("page added"),
-                              [&](const QImage& image) {
-                                  return WhiteBlockCount(image, kSorterColumn, 30, 20) == 2 &&
-                                         InkCount(image, kPageView) == 0;
-                              }))
-        << "the sorter does not show two pages, or the new page is not shown";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("page added"), [&](const QImage& image) {
+        return WhiteBlockCount(image, kSorterColumn, 30, 20) == 2 && InkCount(image, kPageView) == 0;
+    })) << "the sorter does not show two pages, or the new page is not shown";
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Left")}));
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("back on page 1"),
-                              [&](const QImage& image) {
-                                  return InkAtEach(image, alongLeftPiece, kMovedStrokeY) &&
-                                         InkAtEach(image, {440, 580}, kStrokeY) && InkCount(image, textRegion) > 20;
-                              },
-                              &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("back on page 1"),
+        [&](const QImage& image) {
+            return InkAtEach(image, alongLeftPiece, kMovedStrokeY) && InkAtEach(image, {440, 580}, kStrokeY) &&
+                   InkCount(image, textRegion) > 20;
+        },
+        &screen))
         << "the first page's objects are not shown again";
     const QRect shownAtWidth = InkBounds(screen, kPageView);
 
@@ -662,27 +764,29 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ChooseFromMenu(QStringLiteral("zoom 50"), 2, 1);
     ASSERT_FALSE(HasFatalFailure());
     previous = QImage();
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("zoomed to 50"),
-                              [&](const QImage& image) {
-                                  const QRect bounds = InkBounds(image, kPageView);
-                                  const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
-                                  previous = image;
-                                  return !bounds.isNull() && bounds.width() < shownAtWidth.width() - 10 && settled;
-                              },
-                              &screen))
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("zoomed to 50"),
+        [&](const QImage& image) {
+            const QRect bounds = InkBounds(image, kPageView);
+            const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
+            previous = image;
+            return !bounds.isNull() && bounds.width() < shownAtWidth.width() - 10 && settled;
+        },
+        &screen))
         << "zooming to 50 % did not make the objects smaller";
     const QRect atHalf = InkBounds(screen, kPageView);
     ChooseFromMenu(QStringLiteral("zoom 100"), 2, 3);
     ASSERT_FALSE(HasFatalFailure());
     previous = QImage();
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("zoomed to 100"),
-                              [&](const QImage& image) {
-                                  const QRect bounds = InkBounds(image, kPageView);
-                                  const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
-                                  previous = image;
-                                  return !bounds.isNull() && bounds.width() > atHalf.width() + 10 && settled;
-                              },
-                              &screen))
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("zoomed to 100"),
+        [&](const QImage& image) {
+            const QRect bounds = InkBounds(image, kPageView);
+            const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
+            previous = image;
+            return !bounds.isNull() && bounds.width() > atHalf.width() + 10 && settled;
+        },
+        &screen))
         << "zooming to 100 % did not make the objects larger";
     const QRect atFull = InkBounds(screen, kPageView);
     const double ratio = static_cast<double>(atFull.width()) / atHalf.width();
@@ -772,8 +876,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Title: .*\\(1 of 2\\)")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Title: .*\\(2 of 2\\)")))) << text.toStdString();
     const QString rendered = m_root + QStringLiteral("/rendered");
-    RunAndRead(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, rendered},
-               &status);
+    RunAndRead(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, rendered}, &status);
     EXPECT_EQ(status, 0);
     const QImage first = QImage(rendered + QStringLiteral("-1.png")).convertToFormat(QImage::Format_RGB32);
     const QImage second = QImage(rendered + QStringLiteral("-2.png")).convertToFormat(QImage::Format_RGB32);
@@ -872,9 +976,10 @@ TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
         EXPECT_EQ(shown, page) << step.toStdString();
     };
     waitForPage(QStringLiteral("first page"), 0);
-    const std::vector<std::pair<QString, int>> presses = {
-        {QStringLiteral("ctrl+Right"), 1}, {QStringLiteral("ctrl+Right"), 2}, {QStringLiteral("ctrl+Left"), 1},
-        {QStringLiteral("ctrl+Left"), 0}};
+    const std::vector<std::pair<QString, int>> presses = {{QStringLiteral("ctrl+Right"), 1},
+                                                          {QStringLiteral("ctrl+Right"), 2},
+                                                          {QStringLiteral("ctrl+Left"), 1},
+                                                          {QStringLiteral("ctrl+Left"), 0}};
     for (const auto& [keys, page] : presses) {
         ASSERT_TRUE(Focus());
         ASSERT_TRUE(m_display->Keys({keys}));
@@ -883,8 +988,8 @@ TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
 
     // The first window moved down out of the way, so that the second one
     // shows over the bare screen, black where it does not paint.
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("0"),
-                                    QStringLiteral("560")}));
+    ASSERT_TRUE(
+        m_display->Xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("0"), QStringLiteral("560")}));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("first window moved"), [](const QImage& image) {
         return ColourCount(image, QRect(0, 0, 800, 480), qRgb(0, 0, 0), 8) > 800 * 480 * 9 / 10;
     }));
@@ -920,6 +1025,35 @@ TEST_F(ProgramEndToEnd, QuitsOnceWithTwoDocumentsFromTheCommandLine)
                               [&](const QImage& image) { return InkCount(image, page) == 0; }))
         << "the second window shows what lies under it";
     Quit(first);
+}
+
+// A lesson of three pictures of 16000 x 16000 pixels (a few kilobytes of
+// package) is shown at once and at the cost of the pictures as they are
+// shown, not of three gigabytes: the memory the program held at its peak,
+// read from outside, stays within a generous bound.
+TEST_F(ProgramEndToEnd, ShowsHugePicturesInLittleMemory)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WriteHugePictureLesson(m_lesson, m_root));
+    ASSERT_LT(QFileInfo(m_lesson).size(), 64 * 1024);
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    const bool shown = WaitForScreen(QStringLiteral("huge pictures"), [](const QImage& image) {
+        return std::all_of(kLessonPictures.begin(), kLessonPictures.end(), [&](const LessonPicture& picture) {
+            return ColourCount(image, kPageView,
+                               qRgb(static_cast<int>(picture.colour >> 16),
+                                    static_cast<int>((picture.colour >> 8) & 0xFF),
+                                    static_cast<int>(picture.colour & 0xFF)),
+                               8) > 20000;
+        });
+    });
+    const uint64_t peak = PeakMemory(m_program.processId());
+    EXPECT_TRUE(shown) << "the three pictures are not shown";
+    EXPECT_GT(peak, 0u) << "the program's memory cannot be read";
+    EXPECT_LT(peak, kMostMemoryForHugePictures) << "the program held " << (peak >> 20) << " MB";
+    Quit();
 }
 
 } // namespace
