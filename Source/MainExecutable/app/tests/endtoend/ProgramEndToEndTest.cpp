@@ -9,12 +9,16 @@
 // three-page lesson one key press at a time and open a second document
 // (handed over by a second start, or from the command line), whose window
 // must paint when first shown, and which one Quit ends with the first.
+// Another starts a window manager (openbox) first and checks that every
+// window paints when first shown under it too; the last shows a lesson of
+// huge pictures and measures the program's memory from outside.
 //
 // The window is placed at the screen's corner at a fixed size, so that the
 // places below are known: the page view fills the left part (the page is
 // shown at its width, white), the page sorter is the grey column right of
 // it, and the menus drop down from the bar at the top. There is no window
-// manager, so the test gives the window the keyboard itself.
+// manager but in the run that starts one, so the test gives the window the
+// keyboard itself.
 #include "VirtualDisplay.h"
 
 #include "annotations/AnnotationText.h"
@@ -40,6 +44,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -156,9 +161,11 @@ protected:
 
     void TearDown() override
     {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.kill();
-            m_program.waitForFinished(5000);
+        for (QProcess* process : {&m_program, &m_windowManager}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
         if (HasFailure()) {
             const QString folder = QStringLiteral(VANTRICA_E2E_ARTIFACTS);
@@ -404,6 +411,25 @@ protected:
             << step.toStdString() << ": the window stays black where it is shown";
     }
 
+    // A window on a blank page shows that page, not what lies under it
+    // (the squares of the three-page lesson's window).
+    void ExpectOwnBlankPage(const QString& step, const QString& window)
+    {
+        const QRect shown = WindowGeometry(window);
+        const QRect page(shown.left() + 10, shown.top() + 40, shown.width() / 2, shown.height() / 2);
+        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) { return InkCount(image, page) == 0; }))
+            << step.toStdString() << ": the window shows what lies under it";
+    }
+
+    // A copy of the blank lesson in the scratch folder under the name.
+    QString BlankLessonCopy(const QString& name)
+    {
+        const QString copy = m_root + QLatin1Char('/') + name + QStringLiteral(".vantrica");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VANTRICA_BLANK_LESSON), copy));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return copy;
+    }
+
     // Control-Q in the window (the placed one when none is named), with
     // nothing left to ask: the program ends well.
     void Quit(const QString& window = QString())
@@ -463,6 +489,7 @@ protected:
     QString m_lesson;
     qint64 m_blankSize = 0;
     QProcess m_program;
+    QProcess m_windowManager;
     QString m_window;
     // The centres of the menu bar's titles, found on the first screenshot.
     std::vector<int> m_menuTitles;
@@ -993,9 +1020,7 @@ TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
     ASSERT_TRUE(WaitForScreen(QStringLiteral("first window moved"), [](const QImage& image) {
         return ColourCount(image, QRect(0, 0, 800, 480), qRgb(0, 0, 0), 8) > 800 * 480 * 9 / 10;
     }));
-    const QString second = m_root + QStringLiteral("/Second.vantrica");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_BLANK_LESSON), second));
-    QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString second = BlankLessonCopy(QStringLiteral("Second"));
     HandOver(second);
     const QString secondWindow = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
     ASSERT_FALSE(secondWindow.isEmpty()) << "the handed-over document's window did not appear";
@@ -1010,21 +1035,58 @@ TEST_F(ProgramEndToEnd, QuitsOnceWithTwoDocumentsFromTheCommandLine)
 {
     ASSERT_TRUE(QFile::remove(m_lesson));
     ASSERT_TRUE(WriteThreePageLesson(m_lesson));
-    const QString second = m_root + QStringLiteral("/Second.vantrica");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_BLANK_LESSON), second));
-    QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString second = BlankLessonCopy(QStringLiteral("Second"));
     StartProgram({m_lesson, second});
     const QString first = AppearingWindow(QStringLiteral("^Lesson\\.vantrica"), kStartLimit);
     const QString other = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
     ASSERT_FALSE(first.isEmpty()) << "the first document's window did not appear";
     ASSERT_FALSE(other.isEmpty()) << "the second document's window did not appear";
     ExpectPaintedWhenShown(QStringLiteral("second window"), other);
-    const QRect shown = WindowGeometry(other);
-    const QRect page(shown.left() + 10, shown.top() + 40, shown.width() / 2, shown.height() / 2);
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("second window's page"),
-                              [&](const QImage& image) { return InkCount(image, page) == 0; }))
-        << "the second window shows what lies under it";
+    ExpectOwnBlankPage(QStringLiteral("second window's page"), other);
     Quit(first);
+}
+
+// Under a window manager (openbox, a small one), which frames each window
+// and maps it in its own time, every window paints its content when first
+// shown too: those of two documents from the command line, that of a
+// document handed over later, and the save panel.
+TEST_F(ProgramEndToEnd, PaintsEveryWindowWhenShownUnderAWindowManager)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        GTEST_SKIP() << "the run under a window manager needs openbox";
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(WaitUntil([&] { return m_display->HasWindowManager(); }, kStartLimit, 100ms))
+        << "the window manager did not start";
+
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+    StartProgram({m_lesson, BlankLessonCopy(QStringLiteral("Second"))});
+    const QString first = AppearingWindow(QStringLiteral("^Lesson\\.vantrica"), kStartLimit);
+    const QString other = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(first.isEmpty()) << "the first document's window did not appear";
+    ASSERT_FALSE(other.isEmpty()) << "the second document's window did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("first window"), first);
+    ExpectPaintedWhenShown(QStringLiteral("second window"), other);
+    ExpectOwnBlankPage(QStringLiteral("second window's page"), other);
+
+    HandOver(BlankLessonCopy(QStringLiteral("Third")));
+    const QString third = AppearingWindow(QStringLiteral("^Third\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(third.isEmpty()) << "the handed-over document's window did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("handed-over window"), third);
+    ExpectOwnBlankPage(QStringLiteral("handed-over window's page"), third);
+
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), third}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+shift+s")}));
+    const QString panel = AppearingWindow(QStringLiteral("^Save As$"), kStepLimit);
+    ASSERT_FALSE(panel.isEmpty()) << "the save panel did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("save panel"), panel);
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); },
+                          kStepLimit, 150ms))
+        << "the save panel did not close";
+    Quit(third);
 }
 
 // A lesson of three pictures of 16000 x 16000 pixels (a few kilobytes of
