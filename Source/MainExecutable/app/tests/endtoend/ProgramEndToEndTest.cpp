@@ -941,6 +941,7 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(m_display->VisibleWindows(QStringLiteral("^Open$")).empty()) << "the open panel stayed";
 
+    // Draw › Pen opens the pens beside it; the first is the black one.
     ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
