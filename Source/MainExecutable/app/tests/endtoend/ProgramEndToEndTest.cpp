@@ -136,6 +136,8 @@ std::string FirstPageLayoutProblem(const QImage& page)
     return {};
 }
 
+bool WriteThreePageLesson(const QString& path);
+
 class ProgramEndToEnd : public ::testing::Test
 {
 protected:
@@ -419,6 +421,19 @@ protected:
         const QRect page(shown.left() + 10, shown.top() + 40, shown.width() / 2, shown.height() / 2);
         EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) { return InkCount(image, page) == 0; }))
             << step.toStdString() << ": the window shows what lies under it";
+    }
+
+    // The program on two documents from the command line: the three-page
+    // lesson and a blank one. The windows of both, once they appeared.
+    void StartOnTwoDocuments(QString* first, QString* second)
+    {
+        ASSERT_TRUE(QFile::remove(m_lesson));
+        ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+        StartProgram({m_lesson, BlankLessonCopy(QStringLiteral("Second"))});
+        *first = AppearingWindow(QStringLiteral("^Lesson\\.vantrica"), kStartLimit);
+        *second = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+        ASSERT_FALSE(first->isEmpty()) << "the first document's window did not appear";
+        ASSERT_FALSE(second->isEmpty()) << "the second document's window did not appear";
     }
 
     // A copy of the blank lesson in the scratch folder under the name.
@@ -1034,14 +1049,9 @@ TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
 // square visible, and one Quit ends the program.
 TEST_F(ProgramEndToEnd, QuitsOnceWithTwoDocumentsFromTheCommandLine)
 {
-    ASSERT_TRUE(QFile::remove(m_lesson));
-    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
-    const QString second = BlankLessonCopy(QStringLiteral("Second"));
-    StartProgram({m_lesson, second});
-    const QString first = AppearingWindow(QStringLiteral("^Lesson\\.vantrica"), kStartLimit);
-    const QString other = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
-    ASSERT_FALSE(first.isEmpty()) << "the first document's window did not appear";
-    ASSERT_FALSE(other.isEmpty()) << "the second document's window did not appear";
+    QString first, other;
+    StartOnTwoDocuments(&first, &other);
+    ASSERT_FALSE(HasFatalFailure());
     ExpectPaintedWhenShown(QStringLiteral("second window"), other);
     ExpectOwnBlankPage(QStringLiteral("second window's page"), other);
     Quit(first);
@@ -1061,13 +1071,9 @@ TEST_F(ProgramEndToEnd, PaintsEveryWindowWhenShownUnderAWindowManager)
     ASSERT_TRUE(WaitUntil([&] { return m_display->HasWindowManager(); }, kStartLimit, 100ms))
         << "the window manager did not start";
 
-    ASSERT_TRUE(QFile::remove(m_lesson));
-    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
-    StartProgram({m_lesson, BlankLessonCopy(QStringLiteral("Second"))});
-    const QString first = AppearingWindow(QStringLiteral("^Lesson\\.vantrica"), kStartLimit);
-    const QString other = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
-    ASSERT_FALSE(first.isEmpty()) << "the first document's window did not appear";
-    ASSERT_FALSE(other.isEmpty()) << "the second document's window did not appear";
+    QString first, other;
+    StartOnTwoDocuments(&first, &other);
+    ASSERT_FALSE(HasFatalFailure());
     ExpectPaintedWhenShown(QStringLiteral("first window"), first);
     ExpectPaintedWhenShown(QStringLiteral("second window"), other);
     ExpectOwnBlankPage(QStringLiteral("second window's page"), other);
