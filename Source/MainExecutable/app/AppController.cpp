@@ -459,18 +459,24 @@ void AppController::openDocument()
 
 void AppController::terminate()
 {
-    // Every edited document is asked about first; one that stays open
-    // keeps the program running.
+    // Every document is asked in turn (an edited one asks the user) and
+    // closes once it agrees; one that stays open keeps the program running
+    // with the windows that have not closed.
     if (m_documentController != nullptr) {
         const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
-        for (CMacOSXVantricaDocument* document : open)
+        for (CMacOSXVantricaDocument* document : open) {
             if (!document->canCloseDocument())
                 return;
+            document->close();
+        }
     }
     if (m_services.quit)
         m_services.quit();
     else
-        QCoreApplication::quit();
+        // Not quit(): that closes the windows once more, and a document
+        // window answers its close event itself, which quit() takes for a
+        // refusal and stops after the first window.
+        QCoreApplication::exit(0);
 }
 
 bool AppController::HasOpenDocument()

@@ -38,7 +38,8 @@ struct tagAPPCONTROLLER_SERVICES
     QStringList arguments;
     // Trace lines for the system log; qWarning when unset.
     std::function<void(const QString&)> log;
-    // Ends the event loop; QCoreApplication::quit when unset.
+    // Ends the event loop once every document has closed;
+    // QCoreApplication::exit when unset.
     std::function<void()> quit;
 };
 

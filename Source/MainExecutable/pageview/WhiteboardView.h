@@ -576,6 +576,10 @@ private:
     CPoint m_pendingPoint;
     std::vector<tagMOUSEINPUT> m_heldInput;
     bool m_bCanLaunchHyperlink = false;
+    // The keys whose press reached the view and are not released yet: a
+    // release whose press went elsewhere (a menu's shortcut took it) is
+    // not the view's to act on.
+    std::vector<int> m_keysDown;
     QCursor m_toolCursor;
 
     // Drag and drop.

@@ -91,6 +91,7 @@ CVirtualDisplay::CVirtualDisplay(DisplayTools tools) : m_tools(std::move(tools))
     }
     m_connection = connection;
     m_root = screens.data->root;
+    m_screenNumber = screenNumber;
 }
 
 CVirtualDisplay::~CVirtualDisplay()
@@ -198,6 +199,28 @@ QImage CVirtualDisplay::Screenshot() const
     }
     std::free(reply);
     return image;
+}
+
+bool CVirtualDisplay::HasWindowManager() const
+{
+    if (m_connection == nullptr)
+        return false;
+    const QByteArray name = "WM_S" + QByteArray::number(m_screenNumber);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    if (atom == nullptr)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, selection), nullptr);
+    if (owner == nullptr)
+        return false;
+    const bool held = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return held;
 }
 
 int CScreenshotLog::WriteTo(const QString& folder) const

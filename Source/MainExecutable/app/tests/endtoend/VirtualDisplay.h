@@ -56,10 +56,15 @@ public:
     // The whole screen now; a null image when it cannot be taken.
     QImage Screenshot() const;
 
+    // Whether a window manager runs on the screen: one holds the screen's
+    // manager selection while it runs.
+    bool HasWindowManager() const;
+
 private:
     DisplayTools m_tools;
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_root = 0;
+    int m_screenNumber = 0;
 };
 
 // Screenshots taken by the run under the names of its steps, written out
