@@ -20,10 +20,12 @@
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "foundation/FilePathText.h"
+#include "foundation/PreferenceStore.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 
 #include <QDateTime>
@@ -181,6 +183,15 @@ protected:
         const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
         environment.insert(QStringLiteral("ASAN_OPTIONS"),
                            asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
+        // The update check at start asks a closed port on this host, so the
+        // run never waits on the network.
+        {
+            EnvironmentGuard settings;
+            settings.Set("XDG_CONFIG_HOME", (m_root + QStringLiteral("/config")).toStdString());
+            ASSERT_EQ(WritePreferenceString(1, u"Vantrica Quorvia", u"updateUri", u"http://127.0.0.1:9/feed.xml",
+                                            kPreferenceRegistryDomain),
+                      S_OK);
+        }
         m_program.setProcessEnvironment(environment);
         m_program.setWorkingDirectory(m_root);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
