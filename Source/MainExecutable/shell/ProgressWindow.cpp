@@ -22,6 +22,10 @@ public:
         m_cancel.setText(QStringLiteral("Cancel"));
         QObject::connect(&m_cancel, &QPushButton::clicked, &m_window, &QDialog::hide);
         m_window.setMinimumWidth(360);
+        // It only reports: the window the user works in keeps its focus, and
+        // gets it back when this one goes.
+        m_window.setAttribute(Qt::WA_ShowWithoutActivating);
+        m_window.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
         m_text.setTextFormat(Qt::PlainText);
     }
 

@@ -106,7 +106,7 @@ public:
         if (!certificate.empty())
             arguments << QString::fromStdString(certificate) << QString::fromStdString(key);
         m_process.start(QStringLiteral("python3"), arguments);
-        if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000))
+        if (!m_process.waitForStarted(30000) || !m_process.waitForReadyRead(30000))
             return false;
         m_port = m_process.readLine().trimmed().toInt();
         m_scheme = certificate.empty() ? QStringLiteral("http") : QStringLiteral("https");

@@ -185,6 +185,38 @@ TEST_F(UsageStatisticsTest, TheUploadBodyByteForByte)
               QByteArray(kExpectedBody, sizeof kExpectedBody - 1));
 }
 
+TEST_F(UsageStatisticsTest, TheServerReceivesTheBodyOfASeededBoundaryByteForByte)
+{
+    if (!StartServer())
+        GTEST_SKIP() << "python3 is missing";
+    const std::string zip = m_root + "/log.zip";
+    std::ofstream(zip, std::ios::binary).write("PK\x03\x04\x00\xff", 6);
+    // glibc's first three values after srand(1): 0x6B8B4567, 0x327B23C6,
+    // 0x643C9869.
+    std::srand(1);
+    ASSERT_TRUE(SendFile(COrvelFilePath(AtlStringFromQ(QString::fromStdString(zip))), LocalOptions(QStringLiteral("pass word"))));
+    const char expected[] = "--456723C69869\r\n"
+                            "Content-Disposition: form-data; name=\"password\"\r\n"
+                            "\r\n"
+                            "pass word\r\n"
+                            "--456723C69869\r\n"
+                            "Content-Disposition: form-data; name=\"oFile1\"; filename=\"c:\\temp\\log.zip\"\r\n"
+                            "Content-Type: application/octet-stream\r\n"
+                            "Content-Transfer-Encoding: binary\r\n"
+                            "\r\n"
+                            "PK\x03\x04\x00\xff\r\n"
+                            "--456723C69869--";
+    QFile posted(QString::fromStdString(m_root + "/served/posted.body"));
+    ASSERT_TRUE(posted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(posted.readAll(), QByteArray(expected, sizeof expected - 1));
+    QFile headers(QString::fromStdString(m_root + "/served/posted.headers"));
+    ASSERT_TRUE(headers.open(QIODevice::ReadOnly));
+    const QString received = QString::fromLatin1(headers.readAll());
+    EXPECT_TRUE(received.contains(QStringLiteral("Content-Type: multipart/form-data; boundary=456723C69869")))
+        << received.toStdString();
+    EXPECT_TRUE(received.contains(QStringLiteral("User-Agent: MacVQ"))) << received.toStdString();
+}
+
 TEST_F(UsageStatisticsTest, TheServerReceivesTheZippedLogAndTheChangedPassword)
 {
     if (!StartServer())
