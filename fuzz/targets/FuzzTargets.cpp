@@ -47,6 +47,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"zrk_document", &FuzzZrkDocument},
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},
+        {"update_feed", &FuzzUpdateFeed},
     });
     return targets;
 }

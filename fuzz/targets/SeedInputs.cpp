@@ -156,6 +156,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddMovieRequestSeeds(seeds);
     AddLegacyGallerySeeds(seeds);
     AddGalleryMetadataSeeds(seeds);
+    AddUpdateFeedSeeds(seeds);
     AddPasteboardSeeds(seeds);
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);

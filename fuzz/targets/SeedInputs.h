@@ -63,6 +63,7 @@ void AddMovieRequestSeeds(std::vector<SeedInput>& seeds);
 void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's metadata reader.
 void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
+void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds);
 // The seeds of clipboard and drag contents, among them a drag of our own.
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document: compound files of the tests' pages.

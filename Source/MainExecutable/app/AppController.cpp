@@ -252,8 +252,10 @@ void AppController::applicationDidFinishLaunching()
             return;
         }
     }
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker())
+    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+        updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(false);
+    }
 }
 
 // -------------------------------------------------------- crash recovery
@@ -421,8 +423,10 @@ void AppController::activateAboutBox()
 
 void AppController::actionCheckForUpdates()
 {
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker())
+    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+        updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(true);
+    }
 }
 
 void AppController::actionHelp()

@@ -28,12 +28,14 @@
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "foundation/FilePathText.h"
+#include "foundation/PreferenceStore.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "drawing/TestSupport/PngPictures.h"
 
@@ -184,6 +186,15 @@ protected:
     // for another start).
     void StartProgram(const QStringList& documents)
     {
+        // The update check at start asks a closed port on this host, so the
+        // run never waits on the network.
+        {
+            EnvironmentGuard settings;
+            settings.Set("XDG_CONFIG_HOME", (m_root + QStringLiteral("/config")).toStdString());
+            ASSERT_EQ(WritePreferenceString(1, u"Vantrica Quorvia", u"updateUri", u"http://127.0.0.1:9/feed.xml",
+                                            kPreferenceRegistryDomain),
+                      S_OK);
+        }
         m_program.setProcessEnvironment(ProgramEnvironment());
         m_program.setWorkingDirectory(m_root);
         m_program.setProcessChannelMode(QProcess::ForwardedChannels);
