@@ -37,14 +37,14 @@ std::vector<IGalleryObserver*>& Observers()
 }
 
 // The start-up worker. Until the gallery's content is gathered at start-up,
-// it makes the user's language the gallery's and tells the observers that
-// the gallery is ready.
+// it makes the board software's language the gallery's and tells the
+// observers that the gallery is ready.
 class CGalleryInitializeThread : public CGalleryThreadBase
 {
 protected:
     long ThreadProc() override
     {
-        const CAtlString board = GetBoardLanguage_Mac();
+        const CAtlString board = CGallery::GetBoardLanguage();
         const HRESULT hr =
             CGallery::SetCurrentLanguage(board.IsEmpty() ? CGallery::DefaultLanguage : board.GetString(), false);
         if (FAILED(hr))

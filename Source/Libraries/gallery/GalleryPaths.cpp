@@ -18,19 +18,6 @@ namespace {
 // The preferences of the user, not of the machine.
 constexpr LONG kUserPreferences = 1;
 
-// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache; the program's
-// temporary folder when neither is known.
-COrvelDirectoryPath UserCacheFolder()
-{
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/')
-        return COrvelDirectoryPath(CAtlString(FilePathText::FromUtf8(cache).c_str()));
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return COrvelDirectoryPath(CAtlString(FilePathText::FromUtf8(std::string(home) + "/.cache").c_str()));
-    return COrvelDirectoryPath::GetVantricaTempDirectoryPath();
-}
-
 // The prefix the installer puts the program under.
 constexpr const char* kDefaultPrefix = "/opt/Vantrica Quorvia";
 constexpr const char* kConverterProgram = "ZRKFileConverter";
@@ -51,6 +38,17 @@ std::string HomeFolder()
 {
     const char* home = std::getenv("HOME");
     return home != nullptr && home[0] == '/' ? std::string(home) : std::string();
+}
+
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache; the program's
+// temporary folder when neither is known.
+COrvelDirectoryPath UserCacheFolder()
+{
+    const std::string home = HomeFolder();
+    const std::string cache = EnvironmentFolder("XDG_CACHE_HOME", home.empty() ? home : home + "/.cache");
+    if (cache.empty())
+        return COrvelDirectoryPath::GetVantricaTempDirectoryPath();
+    return COrvelDirectoryPath(FromUtf8(cache));
 }
 
 // The user's documents folder: $XDG_DOCUMENTS_DIR, else ~/Documents.
