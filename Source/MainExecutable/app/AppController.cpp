@@ -92,6 +92,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
     windows.toolManager = m_pToolManager.get();
+    windows.cursor = m_pPlatform;
     windows.commands = this;
     m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
     m_documentController = std::make_unique<VantricaDocumentController>(this, m_services.prompts,

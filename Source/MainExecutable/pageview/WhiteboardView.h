@@ -243,8 +243,8 @@ public:
     bool isDetectingDrag() const { return m_dragDetector.IsPending(); }
     void removeDraggedAnnotationsFromCurrentPage();
 
-    // The window's event-stream mediator (not owned; null: a stand-in that
-    // lets everything through), and the clock event ages are measured on.
+    // The window's event-stream mediator (not owned; null: every input
+    // passes), and the clock event ages are measured on.
     void setEventStreamMediation(IEventStreamMediation* mediation);
     void setEventClock(EventClockFunction clock) { m_clock = clock; }
 

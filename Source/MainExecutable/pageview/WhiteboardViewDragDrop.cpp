@@ -147,7 +147,8 @@ UINT CWhiteboardView::draggingUpdated(const QMimeData*, QPointF point, UINT sour
 
 void CWhiteboardView::draggingExited()
 {
-    m_pMediation->resetEventStreamMediatorState();
+    if (m_pMediation != nullptr)
+        m_pMediation->resetEventStreamMediatorState();
     if (m_pCurrentPage != nullptr)
         m_pCurrentPage->OnDragLeave();
     m_allowedDragOp = kDragOperationNone;

@@ -29,8 +29,6 @@ QWidget* gDraggingSourceWindow = nullptr;
 
 namespace {
 
-CPassThroughEventStreamMediation g_passThroughMediation;
-
 // A little longer than the drag test's time, so that the first look at the
 // clock already decides.
 constexpr int kDragDetectTimerMilliseconds = static_cast<int>(kDragDetectMilliseconds) + 1;
@@ -149,7 +147,6 @@ std::unique_ptr<CWhiteboardView::CInputContext> CWhiteboardView::MakeInputContex
 
 void CWhiteboardView::InitializeInput()
 {
-    m_pMediation = &g_passThroughMediation;
     m_clock = GetCurrentTimeInMilliseconds;
     // Moves without a button reach the page (hover feedback, cursors).
     setMouseTracking(true);
@@ -161,7 +158,7 @@ void CWhiteboardView::InitializeInput()
 
 void CWhiteboardView::setEventStreamMediation(IEventStreamMediation* mediation)
 {
-    m_pMediation = mediation != nullptr ? mediation : &g_passThroughMediation;
+    m_pMediation = mediation;
 }
 
 TOOL CWhiteboardView::CurrentTool()
@@ -177,6 +174,9 @@ DWORD CWhiteboardView::EventAge(const tagMOUSEINPUT& input)
 bool CWhiteboardView::Report(const tagMOUSEINPUT& input, eStreamObservation board, eStreamObservation mouse,
                              bool askMouse)
 {
+    // Without a window's mediator every input passes.
+    if (m_pMediation == nullptr)
+        return true;
     if (input.boardOriginating) {
         m_pMediation->observe(board);
         return !m_pMediation->shouldSuppressLastEvent();
@@ -285,7 +285,7 @@ void CWhiteboardView::tabletEvent(QTabletEvent* event)
     input.clickCount = 1;
     input.timestamp = event->timestamp();
     input.boardOriginating = rect().contains(input.position.toPoint());
-    if (input.boardOriginating) {
+    if (input.boardOriginating && m_pMediation != nullptr) {
         // The mediator may keep the pen's event from reaching any view.
         m_pMediation->observe(eStreamObservation::HitTest);
         if (m_pMediation->shouldSuppressLastEvent())

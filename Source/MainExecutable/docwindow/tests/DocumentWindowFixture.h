@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,37 +28,39 @@
 class CRecordingBoard : public IKDSDKClient
 {
 public:
-    class CMediator : public IEventStreamMediator
-    {
-    public:
-        explicit CMediator(CRecordingBoard& board) : m_board(board) {}
-        void ResetState() override { m_board.log.push_back("reset mediator"); }
-
-    private:
-        CRecordingBoard& m_board;
-    };
-
     void KDSDKAttach(CKDSDKWnd* window, bool fullScreen) override
     {
         log.push_back("attach " + RectText(window) + (fullScreen ? " full screen" : ""));
     }
     void KDSDKDetachWnd(CKDSDKWnd* window) override { log.push_back(window != nullptr ? "detach" : "detach none"); }
     void KDSDKWindowHasFocus(CKDSDKWnd*, bool focus) override { log.push_back(focus ? "focus 1" : "focus 0"); }
-    void KDSDKWindowMoved(CKDSDKWnd* window) override { moved.push_back(window->GetWindowRect()); }
+    void KDSDKWindowMoved(CKDSDKWnd* window) override { moved.push_back(Rect(window)); }
     void SetEventHandler(IWhiteboardView* view) override
     {
         handler = view;
         log.push_back(view != nullptr ? "handler view" : "handler none");
     }
-    std::unique_ptr<IEventStreamMediator> CreateEventStreamMediator() override
+    void KDSDKSendMouseEvents(CKDSDKWnd*, KDSDK_MOUSE_EVENT_FLAG mode, int32_t board) override
     {
-        return std::make_unique<CMediator>(*this);
+        log.push_back("mouse events " + std::to_string(mode) + " board " + std::to_string(board));
     }
+    bool KDSDKGetCurrentBoard(int32_t, int32_t& board) override
+    {
+        board = currentBoard;
+        return true;
+    }
+    uint64_t KDSDKReceivedMessageCount() override { return 0; }
 
+    static std::array<float, 4> Rect(const CKDSDKWnd* window)
+    {
+        std::array<float, 4> rect{};
+        window->GetWindowRect(rect[0], rect[1], rect[2], rect[3]);
+        return rect;
+    }
     static std::string RectText(const CKDSDKWnd* window)
     {
         std::string text;
-        for (const float value : window->GetWindowRect())
+        for (const float value : Rect(window))
             text += (text.empty() ? "" : ",") + std::to_string(static_cast<int>(value));
         return text;
     }
@@ -65,6 +68,7 @@ public:
     std::vector<std::string> log;
     std::vector<std::array<float, 4>> moved;
     IWhiteboardView* handler = nullptr;
+    int32_t currentBoard = 0;
 };
 
 class DocumentWindowFixture : public PreferenceFoldersTest
