@@ -19,10 +19,15 @@
 #include "annotations/IAnnotation4Base.h"
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "foundation/AtlArray.h"
 #include "foundation/FilePathText.h"
+#include "libVantricaDocument/AttachmentsController.h"
+#include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "shell/QtText.h"
 
 #include "TestSupport/ScratchFolder.h"
 
@@ -32,6 +37,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -357,6 +363,20 @@ protected:
                lines.contains(QStringLiteral("HEIGHT=%1").arg(kWindowHeight));
     }
 
+    // Opens a file through the File menu's open panel (its own Open
+    // shortcut): the panel takes the typed path.
+    void OpenThroughPanel(const QString& path)
+    {
+        ASSERT_TRUE(Focus());
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+o")}));
+        ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); },
+                              kStepLimit, 150ms))
+            << "the open panel did not appear";
+        Shot(QStringLiteral("open panel for ") + QFileInfo(path).fileName());
+        ASSERT_TRUE(m_display->Type(path));
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    }
+
     // Exports through the File menu's item (`downs` places below "New"):
     // the save panel takes the typed path and the export writes the files.
     void Export(const QString& step, int downs, const QString& typedPath, const QStringList& expectedFiles)
@@ -426,6 +446,32 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
         pages.push_back(objects);
     }
     return pages;
+}
+
+// A lesson that takes a while to save: a few pages and many attachments of
+// bytes that do not compress.
+bool WriteSlowLesson(const QString& path, const QString& folder)
+{
+    CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!document.IsReady())
+        return false;
+    IVantricaDocument* engine = document.GetDocument();
+    for (int i = 1; i < 6; i++)
+        engine->GetPageListController()->AddPage(0);
+    QRandomGenerator random(108);
+    CAtlArray<COrvelFilePath> files;
+    for (int i = 0; i < 40; i++) {
+        QByteArray bytes(2 << 20, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        const QString name = folder + QStringLiteral("/media%1.bin").arg(i);
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        files.Add(COrvelFilePath(AtlStringFromQ(name)));
+    }
+    engine->GetAttachmentsController()->AddThesePaths(files, false);
+    return engine->GetAttachmentsModel()->GetNumberOfAttachments() == 40 &&
+           document.writeToFile(path, DocumentTypes::kVantricaFile);
 }
 
 TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
@@ -734,4 +780,105 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
 }
 
+// Older lessons open through the open panel and show their pages: a 9.x
+// lesson through the converter program, and an older binary lesson that
+// the converter program reads itself. Then a lesson whose save takes a
+// while shows the progress window while it is saved.
+TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
+{
+    const QString media = m_root + QStringLiteral("/media");
+    ASSERT_TRUE(QDir().mkpath(media));
+    ASSERT_TRUE(WriteSlowLesson(m_lesson, media)) << "the long lesson could not be written";
+    // A 9.x lesson with a red rectangle and an older binary one with a
+    // green one, from the converter tests' writers.
+    const QString pwl = m_root + QStringLiteral("/Old.pwl");
+    const QString zrk = m_root + QStringLiteral("/Older.zrk");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_OLDER_LESSONS "/Old.pwl"), pwl));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_OLDER_LESSONS "/Older.zrk"), zrk));
+
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    const QString lessonWindow = m_window;
+    QImage screen;
+
+    // The 9.x lesson: its red rectangle on the page.
+    OpenThroughPanel(pwl);
+    ASSERT_FALSE(HasFatalFailure());
+    PlaceWindow(QStringLiteral("^Old\\.pwl"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("9.x lesson shown"),
+                              [](const QImage& image) {
+                                  return ColourCount(image, kPageView, qRgb(255, 0, 0), 40) > 50000;
+                              }))
+        << "the 9.x lesson's page does not show its rectangle";
+
+    // The binary lesson: its green rectangle.
+    OpenThroughPanel(zrk);
+    ASSERT_FALSE(HasFatalFailure());
+    PlaceWindow(QStringLiteral("^Older\\.zrk"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("binary lesson shown"),
+                              [](const QImage& image) {
+                                  return ColourCount(image, kPageView, qRgb(0, 255, 0), 40) > 50000;
+                              }))
+        << "the binary lesson's page does not show its rectangle";
+
+    // Saving the long lesson: the progress window shows with its bar and
+    // text, above the windows, and goes when the lesson is written.
+    m_window = lessonWindow;
+    ASSERT_TRUE(Focus());
+    const QDateTime before = QFileInfo(m_lesson).lastModified();
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
+    QString progressWindow;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Saving Vantrica File$"));
+            if (windows.empty())
+                return false;
+            progressWindow = windows.front();
+            return true;
+        },
+        kStepLimit, 20ms))
+        << "no progress window while saving";
+    QString shell;
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), progressWindow},
+                                   &shell));
+    QRect frame;
+    for (const QString& line : shell.split(QLatin1Char('\n'))) {
+        const QStringList pair = line.split(QLatin1Char('='));
+        if (pair.size() != 2)
+            continue;
+        const int value = pair[1].toInt();
+        if (pair[0] == QLatin1String("X"))
+            frame.moveLeft(value);
+        else if (pair[0] == QLatin1String("Y"))
+            frame.moveTop(value);
+        else if (pair[0] == QLatin1String("WIDTH"))
+            frame.setWidth(value);
+        else if (pair[0] == QLatin1String("HEIGHT"))
+            frame.setHeight(value);
+    }
+    ASSERT_FALSE(frame.isEmpty()) << shell.toStdString();
+    // The window is drawn while the engine saves: the bar's filled part
+    // and the line of text.
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("saving progress"),
+                              [&](const QImage& image) {
+                                  return ColourCount(image, frame, kMenuHighlight, 30) > 30 &&
+                                         InkCount(image, frame) > 30;
+                              },
+                              &screen))
+        << "the progress window shows no bar or text";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return QFileInfo(m_lesson).lastModified() != before &&
+                   m_display->VisibleWindows(QStringLiteral("^Saving Vantrica File$")).empty();
+        },
+        kStepLimit, 150ms))
+        << "the lesson was not saved, or the progress window stayed";
+    Shot(QStringLiteral("saved long lesson"));
+}
+
 } // namespace
+
