@@ -107,10 +107,10 @@ void ProgressDelegate::showWindow()
         frame.moveCenter(screen->availableGeometry().center());
         shown->move(frame.topLeft());
     }
-    shown->show();
-    shown->raise();
-    shown->activateWindow();
-    RepaintNow(shown);
+    // In front, but the keyboard stays with the document windows: the
+    // window has nothing to type into.
+    shown->setAttribute(Qt::WA_ShowWithoutActivating);
+    ShowNow(shown);
 }
 
 void ProgressDelegate::hideWindow()

@@ -1,10 +1,34 @@
 #include "docwindow/ToolWindow.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
+#include <qguiapplication_platform.h>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
 constexpr Qt::WindowFlags kToolWindowFlags = Qt::Tool | Qt::WindowStaysOnTopHint;
+
+// Hands what was drawn to the display server now. On X11 drawing leaves
+// the program only when the connection is flushed, which the event loop
+// does; a caller that holds the main thread would otherwise show nothing
+// new until it is done.
+void FlushDisplay()
+{
+#if QT_CONFIG(xcb)
+    if (const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        if (xcb_connection_t* connection = x11->connection())
+            xcb_flush(connection);
+#endif
+}
 
 } // namespace
 
@@ -37,8 +61,33 @@ void HideToolWindow(QWidget* window)
         window->setParent(nullptr, kToolWindowFlags);
 }
 
+void ShowNow(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    window->show();
+    window->raise();
+    // On X11 a new window is mapped by the server, which says so in an
+    // event; until that event is handled nothing drawn in the window
+    // reaches the screen, and the caller runs no event loop of its own.
+    // Input, timers and sockets stay queued meanwhile: the caller is in
+    // the middle of the document, and no click or timer may reach it.
+    const QWindow* handle = window->windowHandle();
+    QElapsedTimer clock;
+    clock.start();
+    while (handle != nullptr && !handle->isExposed() && clock.elapsed() < kShowNowLimit.count()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                        QEventLoop::X11ExcludeTimers);
+        if (!handle->isExposed())
+            QThread::msleep(2);
+    }
+    RepaintNow(window);
+}
+
 void RepaintNow(QWidget* widget)
 {
-    if (widget != nullptr && widget->isVisible())
+    if (widget != nullptr && widget->isVisible()) {
         widget->repaint();
+        FlushDisplay();
+    }
 }

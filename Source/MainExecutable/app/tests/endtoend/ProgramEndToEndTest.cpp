@@ -69,6 +69,8 @@ const QRect kMenuArea(0, 21, 700, 520);
 // The menus and the submenus beside them (the tool menus' pictures are wide).
 const QRect kSubmenuArea(0, 21, 1040, 700);
 constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
+// The face of a small window (the progress window's background).
+constexpr QRgb kWindowFace = qRgb(239, 239, 239);
 
 // How long one step may take to show on the screen. Generous, for a loaded
 // machine and the sanitizer build; a step that shows at once costs nothing.
@@ -352,6 +354,30 @@ protected:
         EXPECT_EQ(m_program.exitCode(), 0);
     }
 
+    // A window's place and size on the screen; empty when unknown.
+    QRect WindowFrame(const QString& window) const
+    {
+        QString shell;
+        if (!m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell))
+            return {};
+        QRect frame;
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            const QStringList pair = line.split(QLatin1Char('='));
+            if (pair.size() != 2)
+                continue;
+            const int value = pair[1].toInt();
+            if (pair[0] == QLatin1String("X"))
+                frame.moveLeft(value);
+            else if (pair[0] == QLatin1String("Y"))
+                frame.moveTop(value);
+            else if (pair[0] == QLatin1String("WIDTH"))
+                frame.setWidth(value);
+            else if (pair[0] == QLatin1String("HEIGHT"))
+                frame.setHeight(value);
+        }
+        return frame;
+    }
+
     bool WindowIsPlaced() const
     {
         QString shell;
@@ -448,20 +474,20 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
     return pages;
 }
 
-// A lesson that takes a while to save: a few pages and many attachments of
-// bytes that do not compress.
+// A lesson that takes a while to save: many pages and attachments of bytes
+// that do not compress.
 bool WriteSlowLesson(const QString& path, const QString& folder)
 {
     CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!document.IsReady())
         return false;
     IVantricaDocument* engine = document.GetDocument();
-    for (int i = 1; i < 6; i++)
+    for (int i = 1; i < 40; i++)
         engine->GetPageListController()->AddPage(0);
     QRandomGenerator random(108);
     CAtlArray<COrvelFilePath> files;
-    for (int i = 0; i < 40; i++) {
-        QByteArray bytes(2 << 20, Qt::Uninitialized);
+    for (int i = 0; i < 20; i++) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
         const QString name = folder + QStringLiteral("/media%1.bin").arg(i);
         QFile file(name);
@@ -470,7 +496,7 @@ bool WriteSlowLesson(const QString& path, const QString& folder)
         files.Add(COrvelFilePath(AtlStringFromQ(name)));
     }
     engine->GetAttachmentsController()->AddThesePaths(files, false);
-    return engine->GetAttachmentsModel()->GetNumberOfAttachments() == 40 &&
+    return engine->GetAttachmentsModel()->GetNumberOfAttachments() == 20 &&
            document.writeToFile(path, DocumentTypes::kVantricaFile);
 }
 
@@ -825,58 +851,38 @@ TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
                               }))
         << "the binary lesson's page does not show its rectangle";
 
-    // Saving the long lesson: the progress window shows with its bar and
-    // text, above the windows, and goes when the lesson is written.
+    // Saving the long lesson: the progress window shows above the windows,
+    // drawn (its face and its bar's filled part) while the engine holds the
+    // program, and goes when the lesson is written. The engine reports the
+    // pages and attachments before it writes the package, so for most of
+    // the save the bar is full and the text empty, as the reports leave it.
     m_window = lessonWindow;
     ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowraise"), m_window}));
     const QDateTime before = QFileInfo(m_lesson).lastModified();
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
-    QString progressWindow;
-    ASSERT_TRUE(WaitUntil(
+    bool windowSeen = false;
+    bool drawn = false;
+    const bool saved = WaitUntil(
         [&] {
             const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Saving Vantrica File$"));
-            if (windows.empty())
-                return false;
-            progressWindow = windows.front();
-            return true;
+            if (!windows.empty() && !drawn) {
+                windowSeen = true;
+                const QRect frame = WindowFrame(windows.front());
+                const QImage image = m_display->Screenshot();
+                if (!frame.isEmpty() && !image.isNull() &&
+                    ColourCount(image, frame, kWindowFace, 4) > frame.width() * frame.height() / 2 &&
+                    ColourCount(image, frame, kMenuHighlight, 30) > 30) {
+                    drawn = true;
+                    m_log.Keep(QStringLiteral("saving progress"), image);
+                }
+            }
+            return windows.empty() && QFileInfo(m_lesson).lastModified() != before;
         },
-        kStepLimit, 20ms))
-        << "no progress window while saving";
-    QString shell;
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), progressWindow},
-                                   &shell));
-    QRect frame;
-    for (const QString& line : shell.split(QLatin1Char('\n'))) {
-        const QStringList pair = line.split(QLatin1Char('='));
-        if (pair.size() != 2)
-            continue;
-        const int value = pair[1].toInt();
-        if (pair[0] == QLatin1String("X"))
-            frame.moveLeft(value);
-        else if (pair[0] == QLatin1String("Y"))
-            frame.moveTop(value);
-        else if (pair[0] == QLatin1String("WIDTH"))
-            frame.setWidth(value);
-        else if (pair[0] == QLatin1String("HEIGHT"))
-            frame.setHeight(value);
-    }
-    ASSERT_FALSE(frame.isEmpty()) << shell.toStdString();
-    // The window is drawn while the engine saves: the bar's filled part
-    // and the line of text.
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("saving progress"),
-                              [&](const QImage& image) {
-                                  return ColourCount(image, frame, kMenuHighlight, 30) > 30 &&
-                                         InkCount(image, frame) > 30;
-                              },
-                              &screen))
-        << "the progress window shows no bar or text";
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return QFileInfo(m_lesson).lastModified() != before &&
-                   m_display->VisibleWindows(QStringLiteral("^Saving Vantrica File$")).empty();
-        },
-        kStepLimit, 150ms))
-        << "the lesson was not saved, or the progress window stayed";
+        kStepLimit, 10ms);
+    EXPECT_TRUE(windowSeen) << "no progress window while saving";
+    EXPECT_TRUE(drawn) << "the progress window was not drawn while saving";
+    EXPECT_TRUE(saved) << "the lesson was not saved, or the progress window stayed";
     Shot(QStringLiteral("saved long lesson"));
 }
 
