@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -43,6 +42,11 @@ FileConverterController* FileConverterController::sharedFileConverter()
 void FileConverterController::setSharedFileConverter(FileConverterController* controller)
 {
     g_sharedFileConverter_G = controller;
+}
+
+void FileConverterController::setParentWindow(QWidget* window)
+{
+    m_parentWindow = window;
 }
 
 QWidget* FileConverterController::importingDialog()
@@ -162,12 +166,7 @@ void FileConverterController::showFailedDialog(const QString& text)
                            ? dialog->style()->standardIcon(QStyle::SP_MessageBoxWarning)
                            : QApplication::windowIcon();
     m_errorIcon->setPixmap(icon.pixmap(48, 48));
-    dialog->adjustSize();
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        QRect frame = dialog->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        dialog->move(frame.topLeft());
-    }
+    CentreOnScreen(dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -35,7 +35,7 @@ public:
     static void setSharedFileConverter(FileConverterController* controller);
 
     // A parent window, kept only.
-    void setParentWindow(QWidget* window) { m_parentWindow = window; }
+    void setParentWindow(QWidget* window);
 
     // Opens the importing dialog's session: translated, in front, the bar
     // moving by itself.

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -100,13 +99,7 @@ void ProgressDelegate::showWindow()
 {
     QWidget* shown = window();
     TranslateSelf(shown);
-    shown->adjustSize();
-    // Centred on the screen, as nothing else places it.
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        QRect frame = shown->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        shown->move(frame.topLeft());
-    }
+    CentreOnScreen(shown);
     // In front, but the keyboard stays with the document windows: the
     // window has nothing to type into.
     shown->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <qguiapplication_platform.h>
@@ -59,6 +60,16 @@ void HideToolWindow(QWidget* window)
     window->hide();
     if (window->parentWidget() != nullptr)
         window->setParent(nullptr, kToolWindowFlags);
+}
+
+void CentreOnScreen(QWidget* window)
+{
+    window->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 void ShowNow(QWidget* window)

@@ -19,6 +19,9 @@ void MakeToolWindow(QWidget* window);
 void ShowModalToolWindow(QWidget* window, QWidget* parent);
 // Hides the window and takes it from its parent.
 void HideToolWindow(QWidget* window);
+// Fits the window to its contents and centres it on the screen, for the
+// windows that nothing else places.
+void CentreOnScreen(QWidget* window);
 // Shows the window in front and draws it before returning, for callers that
 // hold the main thread (the engine's load or save): waits, at most
 // kShowNowLimit, until the display server has put the window up, letting
