@@ -47,6 +47,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"zrk_document", &FuzzZrkDocument},
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},
+        {"converter_progress", &FuzzConverterProgress},
     });
     return targets;
 }

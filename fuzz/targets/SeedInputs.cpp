@@ -160,5 +160,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);
+    AddConverterProgressSeeds(seeds);
     return seeds;
 }

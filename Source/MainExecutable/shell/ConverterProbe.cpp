@@ -67,11 +67,14 @@ void EndProcessGroup(QProcess& task, std::chrono::milliseconds grace)
 enum class eNumber { Whole, Cut, None };
 
 // The number after a marker that ends at `from`: leading blanks, a sign,
-// digits. Cut when the text ends before anything ends the number.
+// digits, within kLongestNumberText bytes (what is past them is not read,
+// so the answer does not depend on where the output was cut into pieces).
+// Cut when the text ends before anything ends the number.
 eNumber ReadNumber(const QByteArray& text, qsizetype from, int32_t& value)
 {
     qsizetype i = from;
-    const qsizetype end = text.size();
+    const qsizetype limit = from + kLongestNumberText;
+    const qsizetype end = std::min(text.size(), limit);
     while (i < end && (text[i] == ' ' || text[i] == '\t'))
         i++;
     bool negative = false;
@@ -83,7 +86,7 @@ eNumber ReadNumber(const QByteArray& text, qsizetype from, int32_t& value)
         number = std::min<int64_t>(number * 10 + (text[i] - '0'), INT64_C(1) << 40);
         i++;
     }
-    if (i == end && i - from < kLongestNumberText)
+    if (i == text.size() && i < limit)
         return eNumber::Cut;
     if (i == digitsFrom)
         return eNumber::None;

@@ -226,6 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         ProgressTextCase{"MarkerCut", {"abc % com", "plete: 12\n"}, {kNone, 12}},
         ProgressTextCase{"MarkerCutToOneByte", {"%", " complete: 3\n"}, {kNone, 3}},
         ProgressTextCase{"BlanksCut", {"% complete:  ", " 8\n"}, {kNone, 8}},
+        // What lies past the longest number is not read, whole or cut.
+        ProgressTextCase{"TooManyBlanks", {"% complete: " + std::string(40, ' ') + "5\n"}, {kNone}},
+        ProgressTextCase{"TooManyBlanksCut", {"% complete: " + std::string(25, ' '), std::string(15, ' ') + "5\n"},
+                         {kNone, kNone}},
         ProgressTextCase{"CountedOnce", {"% complete: 5\n", "\n"}, {5, kNone}},
         ProgressTextCase{"TooLongCountsAsOutOfRange", {"% complete: 123456789012345678\n"}, {INT32_MAX}},
         ProgressTextCase{"EndlessDigitsAreDropped",
