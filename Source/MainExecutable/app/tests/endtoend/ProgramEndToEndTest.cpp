@@ -771,7 +771,7 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(m_display->VisibleWindows(QStringLiteral("^Open$")).empty()) << "the open panel stayed";
 
-    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1);
+    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"), [&](const QImage& image) {
