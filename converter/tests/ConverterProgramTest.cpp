@@ -7,6 +7,7 @@
 
 #include "ChildProgram.h"
 #include "TestSupport/ScratchFolder.h"
+#include "converter/TestSupport/LegacyLesson.h"
 #include "converter/TestSupport/ZrkFixture.h"
 #include "foundation/FilePathText.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -38,12 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDocument =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><pwl><FileSource></FileSource><defs></defs><Whiteboard>"
-    "<svg width=\"800\" height=\"600\"><g><rect x=\"10\" y=\"10\" width=\"50\" height=\"40\" stroke=\"#000000\" "
-    "fill=\"#ff0000\"/></g></svg>"
-    "<svg width=\"800\" height=\"600\"><g><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#00ff00\"/></g></svg>"
-    "</Whiteboard><files></files></pwl>";
+const std::string kDocument = ZRKTest::Legacy9xLesson();
 
 // A PNG of 1 x 1 pixels.
 const std::string kPictureBase64 =

@@ -48,6 +48,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},
         {"update_feed", &FuzzUpdateFeed},
+        {"converter_progress", &FuzzConverterProgress},
     });
     return targets;
 }

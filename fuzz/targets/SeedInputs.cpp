@@ -161,5 +161,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);
+    AddConverterProgressSeeds(seeds);
     return seeds;
 }

@@ -72,3 +72,5 @@ void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's text readers: texts of a manifest.
 void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the media converters' progress output.
+void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);

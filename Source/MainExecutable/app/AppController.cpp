@@ -2,9 +2,13 @@
 
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
+#include "docwindow/FileConverterController.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/ProgressDelegate.h"
+#include "docwindow/ProgressWnd.h"
 #include "docwindow/VantricaDocumentController.h"
+#include "docwindow/ZRKConverter.h"
 #include "drawing/KXImage.h"
 #include "foundation/PreferenceStore.h"
 #include "libVantricaDocument/CrashRecovery.h"
@@ -32,8 +36,7 @@ namespace {
 // The product's folder of the user's own files, under which the toolbox
 // file lives.
 constexpr char16_t kProductPreferenceName[] = u"ORVEL Vantrica Quorvia";
-// The product's online help pages and its information page.
-constexpr char kHelpAddress[] = "https://www.orvel.example/vantrica/help/";
+// The product's information page.
 constexpr char kLearnMoreAddress[] = "https://www.orvel.example/vantrica/";
 
 } // namespace
@@ -77,6 +80,18 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     m_inkRecognizer = m_pFactory->CreateInkRecognizer();
 
     m_pKDIPCServer = m_pFactory->CreateSingleInstanceServer(&m_serverObject);
+
+    // The shared windows of loading, saving and converting; the converters'
+    // windows are modal on the current document window.
+    const auto currentWindow = [this]() -> QWidget* {
+        CDocumentWindow* window = getCurrentDocumentWindow();
+        return window != nullptr ? window->GetWindow() : nullptr;
+    };
+    m_progressWindow = std::make_unique<ProgressDelegate>();
+    m_zrkConverter = std::make_unique<ZRKConverter>(m_services.opener, currentWindow);
+    ZRKConverter::setSharedZRKConverter(m_zrkConverter.get());
+    m_fileConverter = std::make_unique<FileConverterController>(currentWindow);
+    FileConverterController::setSharedFileConverter(m_fileConverter.get());
 
     // The document side, which the Mac's frameworks give the delegate.
     m_pageFactory = std::make_unique<CEnginePageFactory>();
@@ -331,6 +346,10 @@ void AppController::applicationWillTerminate()
     m_documentController.reset();
     m_windowFactory.reset();
     m_formatPanel.reset();
+    // The shared windows go after the documents that used them.
+    m_fileConverter.reset();
+    m_zrkConverter.reset();
+    m_progressWindow.reset();
 
     if (m_pSettings != nullptr) {
         m_pSettings->SaveAppSettings();
@@ -433,7 +452,7 @@ void AppController::actionCheckForUpdates()
 void AppController::actionHelp()
 {
     if (m_services.opener != nullptr)
-        m_services.opener->OpenUrl(QUrl(QLatin1String(kHelpAddress)));
+        m_services.opener->OpenUrl(HelpPageAddress());
 }
 
 void AppController::actionLearnMore()
@@ -442,14 +461,32 @@ void AppController::actionLearnMore()
         m_services.opener->OpenUrl(QUrl(QLatin1String(kLearnMoreAddress)));
 }
 
-std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateLoadProgress()
+bool AppController::ConvertZRKToPWL(const QString& source, const QString& destination)
 {
-    return nullptr;
+    return m_zrkConverter != nullptr && m_zrkConverter->convertZRKToPWL(source, destination);
 }
 
-std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateSaveProgress(const QString&, UINT, UINT)
+bool AppController::ConvertPWLToPWL(const QString& source, const QString& destination)
 {
-    return nullptr;
+    return m_zrkConverter != nullptr && m_zrkConverter->convertPWLToPWL(source, destination);
+}
+
+std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateLoadProgress()
+{
+    if (m_progressWindow == nullptr)
+        return nullptr;
+    auto progress = std::make_unique<CProgressWnd>(nullptr, m_progressWindow.get());
+    // Loading shows the window at once.
+    progress->Show();
+    return progress;
+}
+
+std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateSaveProgress(const QString& title, UINT pages,
+                                                                           UINT attachments)
+{
+    if (m_progressWindow == nullptr)
+        return nullptr;
+    return std::make_unique<CProgressWnd>(nullptr, m_progressWindow.get(), title, pages, attachments);
 }
 
 void AppController::newDocument()

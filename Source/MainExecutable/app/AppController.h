@@ -21,6 +21,9 @@
 #include <memory>
 
 class CEnginePageFactory;
+class FileConverterController;
+class ProgressDelegate;
+class ZRKConverter;
 class IColorPanel;
 class KXImage;
 class CRichEditToolBar;
@@ -93,14 +96,19 @@ public:
     CToolManager* toolManager() const { return m_pToolManager.get(); }
     CSettings* settings() const { return m_pSettings.get(); }
     IAboutBox* aboutBox() const { return m_aboutBox.get(); }
+    // The shared load and save progress window, converter of older
+    // documents and media converter dialogs.
+    ProgressDelegate* getProgressWindow() const { return m_progressWindow.get(); }
+    ZRKConverter* getZRKConverter() const { return m_zrkConverter.get(); }
+    FileConverterController* getFileConverter() const { return m_fileConverter.get(); }
 
     // IDocumentApplication
     bool IsApplicationInFullScreen() override { return false; }
     void ActionExitFullScreen() override {}
     int MessageBoxCrashRecovery() override { return messageBoxCrashRecovery(); }
     void OpenNewInstanceForCrashRecovery(const QString& folder) override { openNewInstanceForCrashRecovery(folder); }
-    bool ConvertZRKToPWL(const QString&, const QString&) override { return false; }
-    bool ConvertPWLToPWL(const QString&, const QString&) override { return false; }
+    bool ConvertZRKToPWL(const QString& source, const QString& destination) override;
+    bool ConvertPWLToPWL(const QString& source, const QString& destination) override;
     std::unique_ptr<ILoadSaveProgressNotify> CreateLoadProgress() override;
     std::unique_ptr<ILoadSaveProgressNotify> CreateSaveProgress(const QString& title, UINT pages,
                                                                 UINT attachments) override;
@@ -159,6 +167,11 @@ private:
     CServerObject m_serverObject{this};
     AppPtr<KDIPCServer> m_pKDIPCServer;
     AppPtr<IAboutBox> m_aboutBox;
+
+    // The windows the documents share while they load, save and convert.
+    std::unique_ptr<ProgressDelegate> m_progressWindow;
+    std::unique_ptr<ZRKConverter> m_zrkConverter;
+    std::unique_ptr<FileConverterController> m_fileConverter;
 
     // The document side: windows, their page views and the controller.
     std::unique_ptr<CEnginePageFactory> m_pageFactory;

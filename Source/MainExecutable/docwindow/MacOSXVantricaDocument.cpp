@@ -143,7 +143,7 @@ bool CMacOSXVantricaDocument::readFromFile(const QString& path, const QString& t
     return true;
 }
 
-bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pwl)
+bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& package)
 {
     const COrvelFilePath zrk = DocumentTempFiles::NewPath(u".zrk");
     CTempFileGuard zrkGuard(zrk);
@@ -153,16 +153,18 @@ bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pw
         DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(zrk)));
         return false;
     }
-    pwl = DocumentTempFiles::NewPath(u".pwl");
-    std::ignore = CFileManipulator::DeleteFile(pwl); // the name is free; a stale file would pass for a result
+    // The converter program reads the binary form itself and writes the
+    // current package at once: one run, no older XML document between.
+    package = DocumentTempFiles::NewPath(u".vantrica");
+    std::ignore = CFileManipulator::DeleteFile(package); // the name is free; a stale file would pass for a result
     const bool converted =
-        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(Text(zrk), Text(pwl));
-    if (!converted || !pwl.FileExists())
+        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(Text(zrk), Text(package));
+    if (!converted || !package.FileExists())
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be converted from ZRK").arg(m_fileName));
         DocumentLog(QStringLiteral("where source file is located at '%1' and destination '%2'")
-                        .arg(Text(zrk), Text(pwl)));
-        std::ignore = CFileManipulator::DeleteFile(pwl);
+                        .arg(Text(zrk), Text(package)));
+        std::ignore = CFileManipulator::DeleteFile(package);
         return false;
     }
     return true;
@@ -183,9 +185,9 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     COrvelFilePath stepCopy;
     if (type == DocumentTypes::kZRKFile)
     {
+        // The converted package is loaded like a package copy.
         if (!LoadZRK(data, path))
             return false;
-        stepCopy = path;
     }
     else if (type == DocumentTypes::kPWLFile || type == DocumentTypes::kVantricaFile)
     {

@@ -27,13 +27,17 @@
 #include "annotations/ITempFileManager.h"
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "foundation/AtlArray.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/AttachmentsController.h"
+#include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "shell/QtText.h"
 
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
@@ -45,6 +49,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -78,6 +83,8 @@ const QRect kMenuArea(0, 21, 700, 520);
 // The menus and the submenus beside them (the tool menus' pictures are wide).
 const QRect kSubmenuArea(0, 21, 1040, 700);
 constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
+// The face of a small window (the progress window's background).
+constexpr QRgb kWindowFace = qRgb(239, 239, 239);
 
 // How long one step may take to show on the screen. Generous, for a loaded
 // machine and the sanitizer build; a step that shows at once costs nothing.
@@ -471,6 +478,30 @@ protected:
         EXPECT_EQ(m_program.exitCode(), 0);
     }
 
+    // A window's place and size on the screen; empty when unknown.
+    QRect WindowFrame(const QString& window) const
+    {
+        QString shell;
+        if (!m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell))
+            return {};
+        QRect frame;
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            const QStringList pair = line.split(QLatin1Char('='));
+            if (pair.size() != 2)
+                continue;
+            const int value = pair[1].toInt();
+            if (pair[0] == QLatin1String("X"))
+                frame.moveLeft(value);
+            else if (pair[0] == QLatin1String("Y"))
+                frame.moveTop(value);
+            else if (pair[0] == QLatin1String("WIDTH"))
+                frame.setWidth(value);
+            else if (pair[0] == QLatin1String("HEIGHT"))
+                frame.setHeight(value);
+        }
+        return frame;
+    }
+
     bool WindowIsPlaced() const
     {
         QString shell;
@@ -480,6 +511,20 @@ protected:
         return lines.contains(QStringLiteral("X=0")) && lines.contains(QStringLiteral("Y=0")) &&
                lines.contains(QStringLiteral("WIDTH=%1").arg(kWindowWidth)) &&
                lines.contains(QStringLiteral("HEIGHT=%1").arg(kWindowHeight));
+    }
+
+    // Opens a file through the File menu's open panel (its own Open
+    // shortcut): the panel takes the typed path.
+    void OpenThroughPanel(const QString& path)
+    {
+        ASSERT_TRUE(Focus());
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+o")}));
+        ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); },
+                              kStepLimit, 150ms))
+            << "the open panel did not appear";
+        Shot(QStringLiteral("open panel for ") + QFileInfo(path).fileName());
+        ASSERT_TRUE(m_display->Type(path));
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
     }
 
     // Exports through the File menu's item (`downs` places below "New"):
@@ -694,6 +739,32 @@ constexpr uint64_t kMostMemoryForHugePictures = uint64_t{300} << 20;
 #else
 constexpr uint64_t kMostMemoryForHugePictures = uint64_t{300} << 20;
 #endif
+
+// A lesson that takes a while to save: many pages and attachments of bytes
+// that do not compress.
+bool WriteSlowLesson(const QString& path, const QString& folder)
+{
+    CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!document.IsReady())
+        return false;
+    IVantricaDocument* engine = document.GetDocument();
+    for (int i = 1; i < 40; i++)
+        engine->GetPageListController()->AddPage(0);
+    QRandomGenerator random(108);
+    CAtlArray<COrvelFilePath> files;
+    for (int i = 0; i < 20; i++) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        const QString name = folder + QStringLiteral("/media%1.bin").arg(i);
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        files.Add(COrvelFilePath(AtlStringFromQ(name)));
+    }
+    engine->GetAttachmentsController()->AddThesePaths(files, false);
+    return engine->GetAttachmentsModel()->GetNumberOfAttachments() == 20 &&
+           document.writeToFile(path, DocumentTypes::kVantricaFile);
+}
 
 TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
 {
@@ -1136,4 +1207,85 @@ TEST_F(ProgramEndToEnd, ShowsHugePicturesInLittleMemory)
     Quit();
 }
 
+// Older lessons open through the open panel and show their pages: a 9.x
+// lesson through the converter program, and an older binary lesson that
+// the converter program reads itself. Then a lesson whose save takes a
+// while shows the progress window while it is saved.
+TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
+{
+    const QString media = m_root + QStringLiteral("/media");
+    ASSERT_TRUE(QDir().mkpath(media));
+    ASSERT_TRUE(WriteSlowLesson(m_lesson, media)) << "the long lesson could not be written";
+    // A 9.x lesson with a red rectangle and an older binary one with a
+    // green one, from the converter tests' writers.
+    const QString pwl = m_root + QStringLiteral("/Old.pwl");
+    const QString zrk = m_root + QStringLiteral("/Older.zrk");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_OLDER_LESSONS "/Old.pwl"), pwl));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_OLDER_LESSONS "/Older.zrk"), zrk));
+
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    const QString lessonWindow = m_window;
+    QImage screen;
+
+    // The 9.x lesson: its red rectangle on the page.
+    OpenThroughPanel(pwl);
+    ASSERT_FALSE(HasFatalFailure());
+    PlaceWindow(QStringLiteral("^Old\\.pwl"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("9.x lesson shown"),
+                              [](const QImage& image) {
+                                  return ColourCount(image, kPageView, qRgb(255, 0, 0), 40) > 50000;
+                              }))
+        << "the 9.x lesson's page does not show its rectangle";
+
+    // The binary lesson: its green rectangle.
+    OpenThroughPanel(zrk);
+    ASSERT_FALSE(HasFatalFailure());
+    PlaceWindow(QStringLiteral("^Older\\.zrk"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("binary lesson shown"),
+                              [](const QImage& image) {
+                                  return ColourCount(image, kPageView, qRgb(0, 255, 0), 40) > 50000;
+                              }))
+        << "the binary lesson's page does not show its rectangle";
+
+    // Saving the long lesson: the progress window shows above the windows,
+    // drawn (its face and its bar's filled part) while the engine holds the
+    // program, and goes when the lesson is written. The engine reports the
+    // pages and attachments before it writes the package, so for most of
+    // the save the bar is full and the text empty, as the reports leave it.
+    m_window = lessonWindow;
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowraise"), m_window}));
+    const QDateTime before = QFileInfo(m_lesson).lastModified();
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
+    bool windowSeen = false;
+    bool drawn = false;
+    const bool saved = WaitUntil(
+        [&] {
+            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Saving Vantrica File$"));
+            if (!windows.empty() && !drawn) {
+                windowSeen = true;
+                const QRect frame = WindowFrame(windows.front());
+                const QImage image = m_display->Screenshot();
+                if (!frame.isEmpty() && !image.isNull() &&
+                    ColourCount(image, frame, kWindowFace, 4) > frame.width() * frame.height() / 2 &&
+                    ColourCount(image, frame, kMenuHighlight, 30) > 30) {
+                    drawn = true;
+                    m_log.Keep(QStringLiteral("saving progress"), image);
+                }
+            }
+            return windows.empty() && QFileInfo(m_lesson).lastModified() != before;
+        },
+        kStepLimit, 10ms);
+    EXPECT_TRUE(windowSeen) << "no progress window while saving";
+    EXPECT_TRUE(drawn) << "the progress window was not drawn while saving";
+    EXPECT_TRUE(saved) << "the lesson was not saved, or the progress window stayed";
+    Shot(QStringLiteral("saved long lesson"));
+}
+
 } // namespace
+
