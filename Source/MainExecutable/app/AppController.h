@@ -21,6 +21,7 @@
 #include <memory>
 
 class CEnginePageFactory;
+class CFullScreenPresentation;
 class IColorPanel;
 class KXImage;
 class CRichEditToolBar;
@@ -92,10 +93,12 @@ public:
     CToolManager* toolManager() const { return m_pToolManager.get(); }
     CSettings* settings() const { return m_pSettings.get(); }
     IAboutBox* aboutBox() const { return m_aboutBox.get(); }
+    // Full-screen presenting; none once the program has ended.
+    CFullScreenPresentation* fullScreen() const { return m_fullScreen.get(); }
 
     // IDocumentApplication
-    bool IsApplicationInFullScreen() override { return false; }
-    void ActionExitFullScreen() override {}
+    bool IsApplicationInFullScreen() override;
+    void ActionExitFullScreen() override;
     int MessageBoxCrashRecovery() override { return messageBoxCrashRecovery(); }
     void OpenNewInstanceForCrashRecovery(const QString& folder) override { openNewInstanceForCrashRecovery(folder); }
     bool ConvertZRKToPWL(const QString&, const QString&) override { return false; }
@@ -114,7 +117,8 @@ public:
     // IWindowApplication
     bool isApplicationInFullScreen() override { return IsApplicationInFullScreen(); }
     void actionExitFullScreen() override { ActionExitFullScreen(); }
-    void doFullscreenForWindow(CDocumentWindow*) override {}
+    void doFullscreenForWindow(CDocumentWindow* window) override;
+    void doUpdateFullScreenRemoteToolbar(CDocumentWindow* window) override;
     void newDocument() override;
     void openDocument() override;
     void terminate() override;
@@ -165,6 +169,7 @@ private:
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;
+    std::unique_ptr<CFullScreenPresentation> m_fullScreen;
 
     QPointer<CDocumentWindow> m_currentDocumentWindow;
     bool m_bMinimized = false;
