@@ -357,7 +357,8 @@ TEST_F(FullScreenTest, ScreensPanelPlaceAndDimming)
         for (QWidget* blank : dimmed) {
             EXPECT_TRUE(blank->isVisible());
             EXPECT_EQ(blank->geometry(), QGuiApplication::screens().at(1)->geometry());
-            EXPECT_DOUBLE_EQ(blank->windowOpacity(), CFullScreenPresentation::kDimmingOpacity);
+            // Kept in eight bits.
+            EXPECT_NEAR(blank->windowOpacity(), CFullScreenPresentation::kDimmingOpacity, 1.0 / 255);
             EXPECT_FALSE(blank->geometry().intersects(main));
         }
         Leave();
