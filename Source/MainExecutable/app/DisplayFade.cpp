@@ -7,6 +7,22 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+QWidget* ShowBlackWindow(const QRect& frame, qreal opacity, Qt::WindowFlags extra)
+{
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                            Qt::WindowDoesNotAcceptFocus | extra);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAutoFillBackground(true);
+    QPalette black = window->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window->setPalette(black);
+    window->setGeometry(frame);
+    window->setWindowOpacity(opacity);
+    window->show();
+    window->raise();
+    return window;
+}
+
 int CDisplayFade::s_fadeOutMilliseconds = 500;
 int CDisplayFade::s_fadeInMilliseconds = 400;
 
@@ -47,20 +63,9 @@ void CDisplayFade::run()
     Finish();
     if (s_fadeOutMilliseconds <= 0 && s_fadeInMilliseconds <= 0)
         return;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        // Above every window, never active, and clicks pass through.
-        auto* window = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                                Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
-        window->setAttribute(Qt::WA_ShowWithoutActivating);
-        window->setAutoFillBackground(true);
-        QPalette black = window->palette();
-        black.setColor(QPalette::Window, Qt::black);
-        window->setPalette(black);
-        window->setGeometry(screen->geometry());
-        window->setWindowOpacity(0.0);
-        window->show();
-        m_windows.emplace_back(window);
-    }
+    // Clicks pass through.
+    for (QScreen* screen : QGuiApplication::screens())
+        m_windows.emplace_back(ShowBlackWindow(screen->geometry(), 0.0, Qt::WindowTransparentForInput));
     if (s_fadeOutMilliseconds > 0) {
         QVariantAnimation fade;
         fade.setStartValue(0.0);

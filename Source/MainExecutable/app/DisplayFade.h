@@ -13,7 +13,12 @@
 
 #include <vector>
 
+class QRect;
 class QVariantAnimation;
+
+// A new black frameless window over the frame, above other windows, shown
+// without ever taking the keyboard; the caller owns it.
+QWidget* ShowBlackWindow(const QRect& frame, qreal opacity, Qt::WindowFlags extra = {});
 
 class CDisplayFade : public QObject
 {

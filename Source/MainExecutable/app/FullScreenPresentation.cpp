@@ -9,7 +9,6 @@
 #include "shell/Settings.h"
 
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 #include <QTimer>
 
@@ -95,18 +94,7 @@ void CFullScreenPresentation::DimOtherScreens(const QRect& mainFrame, bool* pane
             *panelPlaceOnAScreen = true;
         if (screen == main || frame.intersects(mainFrame))
             continue;
-        auto* blank = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                               Qt::WindowDoesNotAcceptFocus);
-        blank->setAttribute(Qt::WA_ShowWithoutActivating);
-        blank->setAutoFillBackground(true);
-        QPalette black = blank->palette();
-        black.setColor(QPalette::Window, Qt::black);
-        blank->setPalette(black);
-        blank->setGeometry(frame);
-        blank->setWindowOpacity(kDimmingOpacity);
-        blank->show();
-        blank->raise();
-        m_blankWindows.emplace_back(blank);
+        m_blankWindows.emplace_back(ShowBlackWindow(frame, kDimmingOpacity));
     }
 }
 
@@ -204,17 +192,9 @@ void CFullScreenPresentation::actionExitFullScreen()
     if (m_fullscreenWindow != nullptr) {
         m_fullscreenWindow->hide();
         m_fullscreenWindow->ResignsActiveWindow();
-        // The page view is the document window's: the bare window lets go
-        // of it before it ends its ties with the board's service.
-        m_fullscreenWindow->setWhiteboardView(nullptr);
-        m_fullscreenWindow->closeDocumentWindow();
-        Discard(m_fullscreenWindow);
     }
-    m_fullscreenWindow = nullptr;
-    m_whiteboardScrollView = nullptr;
-
-    Discard(m_fullscreenRemote);
-    m_fullscreenRemote = nullptr;
+    // The bare window and the panel.
+    ReleaseWindows(false);
     m_isApplicationInFullScreen = false;
 
     if (window != nullptr) {
@@ -285,6 +265,8 @@ void CFullScreenPresentation::ReleaseWindows(bool now)
     m_blankWindows.clear();
     if (m_fullscreenWindow != nullptr) {
         (void)m_fullscreenWindow->takeCentralWidget(); // its owner, the document window, has it or deleted it
+        // The page view is the document window's: the bare window lets go
+        // of it before it ends its ties with the board's service.
         m_fullscreenWindow->setWhiteboardView(nullptr);
         m_fullscreenWindow->closeDocumentWindow();
         release(m_fullscreenWindow);
