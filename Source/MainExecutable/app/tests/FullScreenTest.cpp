@@ -18,6 +18,9 @@
 #include "pageview/WhiteboardView.h"
 #include "shell/Settings.h"
 
+#include "foundation/TestSupport/GermanTestCatalogue.h"
+#include "foundation/TestSupport/ScopedResourceBundle.h"
+
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -405,6 +408,23 @@ TEST_F(FullScreenTest, ThePanelCountsPagesAndTurnsThem)
     EXPECT_FALSE(controller->IsApplicationInFullScreen());
     FlushDeletes();
     EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(FullScreenTest, ThePanelsTextsAreTranslated)
+{
+    GermanTestCatalogue german("app_test", VANTRICA_TEST_LOCALE_DIR);
+    if (!german.IsActive())
+        GTEST_SKIP() << GermanTestCatalogue::kMissing;
+    ScopedResourceBundle resources(tagRESOURCE_BUNDLE{
+        .textDomain = "app_test", .localeFolder = VANTRICA_TEST_LOCALE_DIR, .resourceFolder = {}, .programFolder = {}});
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->windowCommands()->actionAddBlankPage();
+    controller->doFullscreenForWindow(window);
+    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Seite 2 von 2"));
+    EXPECT_EQ(panel->findItem(QStringLiteral("NextPage"))->toolTip(), QStringLiteral("N\u00e4chste Seite"));
 }
 
 TEST_F(FullScreenTest, KeysTypedWhileThePanelIsShownReachThePageView)
