@@ -129,6 +129,8 @@ void CFullScreenPresentation::transplantWhiteboardViewToFullscreenWindow(CDocume
     // Never shown on the window itself; the desktop's window lists show it.
     m_fullscreenWindow->setWindowTitle(window->windowTitle());
     m_fullscreenWindow->setGeometry(mainFrame);
+    // Closing it (a window manager's close key) leaves full screen.
+    m_fullscreenWindow->installEventFilter(this);
     // Hosted movies would follow the page here; this platform makes none.
 
     m_whiteboardScrollView = window->detachWhiteboardScrollView();
@@ -173,7 +175,11 @@ void CFullScreenPresentation::actionExitFullScreen()
     CDocumentWindow* window = m_windowInFullScreen;
 
     doFadeEffect();
-    if (IVantricaDocument* document = window != nullptr ? window->GetDocument() : nullptr)
+    // Through the page view, so that the document's record of its zoom
+    // (written when it closes) is the zoom shown again, not the whole page.
+    if (CWhiteboardView* view = window != nullptr ? window->getWhiteboardView() : nullptr)
+        view->DoSetZoomRatio(m_oldZoom);
+    else if (IVantricaDocument* document = window != nullptr ? window->GetDocument() : nullptr)
         document->GetDocUIState()->SetGlobalZoomRatio(m_oldZoom);
 
     for (const QPointer<QWidget>& blank : m_blankWindows)
@@ -217,6 +223,16 @@ void CFullScreenPresentation::doUpdateFullScreenRemoteToolbar(CDocumentWindow* w
         return;
     m_fullscreenRemote->setPageCounter(document->GetDocUIState()->GetCurrentPageIndex() + 1,
                                        static_cast<int>(document->GetPageListModel()->GetNumberOfPages()));
+}
+
+bool CFullScreenPresentation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && watched == m_fullscreenWindow.data()) {
+        event->ignore();
+        actionExitFullScreen();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CFullScreenPresentation::OnPanelAction(const QString& action)

@@ -58,6 +58,9 @@ public:
     std::vector<QWidget*> blankWindows() const;
     const CDisplayFade& fade() const { return m_fade; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnApplicationStateChanged(Qt::ApplicationState state);
     void OnPanelAction(const QString& action);

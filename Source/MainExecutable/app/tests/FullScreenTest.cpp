@@ -188,6 +188,8 @@ TEST_F(FullScreenTest, ThePageViewMovesToTheFullScreenWindowAndBack)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->geometry(), frame);
     EXPECT_EQ(Zoom(window), 150);
+    // The document remembers the zoom shown, not the whole page.
+    EXPECT_EQ(controller->documentController()->documents().front()->GetDocSettings()->m_nLastZoom, 150);
     EXPECT_EQ(Presentation().windowInFullScreen(), window);
 
     // Leaving again changes nothing.
@@ -219,6 +221,19 @@ TEST_F(FullScreenTest, TheFullScreenCommandTogglesAndCtrlFLeaves)
     FlushDeletes();
     EXPECT_FALSE(controller->IsApplicationInFullScreen());
     EXPECT_EQ(view->window(), window);
+}
+
+TEST_F(FullScreenTest, ClosingTheFullScreenWindowLeaves)
+{
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    controller->doFullscreenForWindow(window);
+    ASSERT_TRUE(controller->IsApplicationInFullScreen());
+    EXPECT_FALSE(Presentation().fullscreenWindow()->close());
+    FlushDeletes();
+    EXPECT_FALSE(controller->IsApplicationInFullScreen());
+    EXPECT_EQ(window->getWhiteboardView()->window(), window);
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(FullScreenTest, GoingToTheBackgroundOrHiddenLeaves)
