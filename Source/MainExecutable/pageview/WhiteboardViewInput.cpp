@@ -517,8 +517,11 @@ void CWhiteboardView::keyPressEvent(QKeyEvent* event)
 void CWhiteboardView::keyReleaseEvent(QKeyEvent* event)
 {
     event->accept();
-    // A held key repeats its key-down only.
-    if (event->isAutoRepeat() || IsKeyUpIgnored(event->key()) || m_pCurrentPage == nullptr)
+    // A held key repeats its key-down only. With Ctrl (the command key)
+    // held the press was a menu's key or a key equivalent: its release
+    // must not act again (an arrow's key-up turns the page).
+    if (event->isAutoRepeat() || IsKeyUpIgnored(event->key()) || event->modifiers().testFlag(Qt::ControlModifier) ||
+        m_pCurrentPage == nullptr)
         return;
     const char16_t c = KeyCharacter(event->key(), event->text());
     if (c != 0)

@@ -67,9 +67,10 @@ protected:
         QApplication::sendEvent(view.get(), &event);
         EXPECT_TRUE(event.isAccepted());
     }
-    void Key(QEvent::Type type, int key, const QString& text = QString())
+    void Key(QEvent::Type type, int key, const QString& text = QString(),
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent event(type, key, Qt::NoModifier, text);
+        QKeyEvent event(type, key, modifiers, text);
         QApplication::sendEvent(view.get(), &event);
     }
 
@@ -392,6 +393,18 @@ TEST_F(ViewInputTest, KeyUpOfTheKeysTheViewHandlesNeverReachesThePage)
     Key(QEvent::KeyRelease, Qt::Key_A, QStringLiteral("a"));
     Key(QEvent::KeyRelease, Qt::Key_Left);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"OnKeyUp 0x61 0x0", "OnKeyUp 0xf702 0x0"}));
+}
+
+TEST_F(ViewInputTest, KeyUpWithCtrlHeldNeverReachesThePage)
+{
+    // Ctrl+Left is the Previous Page menu's key: its release must not turn
+    // the page once more.
+    OpenInput(TOOL_PEN);
+    Key(QEvent::KeyRelease, Qt::Key_Left, QString(), Qt::ControlModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Right, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(Calls().empty());
+    Key(QEvent::KeyRelease, Qt::Key_Left, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"OnKeyUp 0xf702 0x0"});
 }
 
 TEST_F(ViewInputTest, DeleteWithNothingToDeleteStepsBackAtTheLastClick)
