@@ -1,6 +1,7 @@
 #include "app/FullScreenPresentation.h"
 
 #include "docwindow/WindowCommands.h"
+#include "docwindow/WindowMenus.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -8,6 +9,7 @@
 #include "pageview/WhiteboardView.h"
 #include "shell/Settings.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -131,6 +133,10 @@ void CFullScreenPresentation::transplantWhiteboardViewToFullscreenWindow(CDocume
     m_fullscreenWindow->setGeometry(mainFrame);
     // Closing it (a window manager's close key) leaves full screen.
     m_fullscreenWindow->installEventFilter(this);
+    // The document window is hidden, and with it its menus: their keys act
+    // in the bare window while it is shown (ReleaseWindows takes them back).
+    if (CWindowMenus* menus = window->windowMenus())
+        m_fullscreenWindow->addActions(menus->items());
     // Hosted movies would follow the page here; this platform makes none.
 
     m_whiteboardScrollView = window->detachWhiteboardScrollView();
@@ -281,6 +287,8 @@ void CFullScreenPresentation::ReleaseWindows(bool now)
     m_blankWindows.clear();
     if (m_fullscreenWindow != nullptr) {
         (void)m_fullscreenWindow->takeCentralWidget(); // its owner, the document window, has it or deleted it
+        for (QAction* item : m_fullscreenWindow->actions())
+            m_fullscreenWindow->removeAction(item);
         // The page view is the document window's: the bare window lets go
         // of it before it ends its ties with the board's service.
         m_fullscreenWindow->setWhiteboardView(nullptr);

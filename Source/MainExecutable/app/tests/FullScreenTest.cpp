@@ -464,6 +464,41 @@ TEST_F(FullScreenTest, KeysTypedWhileThePanelIsShownReachThePageView)
     EXPECT_EQ(keys.keys, std::vector<int>{Qt::Key_B});
 }
 
+TEST_F(FullScreenTest, TheMenusKeysActInFullScreenAndGoBackToTheirWindow)
+{
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    window->windowCommands()->actionAddBlankPage();
+    window->windowCommands()->actionAddBlankPage();
+    IVantricaDocument* document = window->GetDocument();
+    ASSERT_EQ(document->GetDocUIState()->GetCurrentPageIndex(), 2);
+    controller->doFullscreenForWindow(window);
+    QPointer<CDocumentWindow> bare = Presentation().fullscreenWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bare));
+    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    ASSERT_NE(panel, nullptr);
+
+    // The View menu's page keys, typed where the page is shown.
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(document->GetDocUIState()->GetCurrentPageIndex(), 1);
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(document->GetDocUIState()->GetCurrentPageIndex(), 0);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Page 1 of 3"));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(document->GetDocUIState()->GetCurrentPageIndex(), 1);
+    EXPECT_TRUE(controller->IsApplicationInFullScreen());
+
+    // Leaving takes the items back: the bare window keeps none, and the
+    // keys turn the pages in the document window again.
+    controller->ActionExitFullScreen();
+    ASSERT_FALSE(bare.isNull());
+    EXPECT_TRUE(bare->actions().isEmpty());
+    FlushDeletes();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(document->GetDocUIState()->GetCurrentPageIndex(), 2);
+}
+
 TEST_F(FullScreenTest, MovingThePanelIsRememberedAndSaved)
 {
     CDocumentWindow* window = OpenWindow();

@@ -613,6 +613,18 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
                               }))
         << "the screen does not show the page full screen";
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), cover}));
+    // The View menu's page keys still act there: the blank second page and
+    // back (the page above the floating panel).
+    const QRect abovePanel(0, 0, wholeScreen.width(), wholeScreen.height() - 150);
+    const int firstPageInk = InkCount(m_display->Screenshot(), abovePanel);
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Right")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("second page full screen"), [&](const QImage& image) {
+        return InkCount(image, abovePanel) < firstPageInk / 2;
+    })) << "Ctrl+Right did not show the blank second page full screen";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Left")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("first page full screen"), [&](const QImage& image) {
+        return InkCount(image, abovePanel) > firstPageInk * 9 / 10;
+    })) << "Ctrl+Left did not show the first page full screen again";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+f")}));
     ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica")) ==
                                        std::vector<QString>{m_window}; },
