@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "app/FullScreenPresentation.h"
 
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
@@ -110,6 +111,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.cursor = m_pPlatform;
     windows.commands = this;
     m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
+    m_fullScreen = std::make_unique<CFullScreenPresentation>(windows, m_pSettings.get());
     m_documentController = std::make_unique<VantricaDocumentController>(this, m_services.prompts,
                                                                         m_services.opener, m_windowFactory.get());
 }
@@ -334,6 +336,9 @@ void AppController::applicationWillTerminate()
         return;
     m_bTerminated = true;
 
+    // The page shown full screen goes back to its window first.
+    m_fullScreen.reset();
+
     if (m_documentController != nullptr) {
         const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
         for (CMacOSXVantricaDocument* document : open) {
@@ -404,6 +409,29 @@ void AppController::OnNotifyCurrentToolChanged(TOOL tool, int stream)
         }
     }
     m_bInToolFanOut = false;
+}
+
+bool AppController::IsApplicationInFullScreen()
+{
+    return m_fullScreen != nullptr && m_fullScreen->isApplicationInFullScreen();
+}
+
+void AppController::ActionExitFullScreen()
+{
+    if (m_fullScreen != nullptr)
+        m_fullScreen->actionExitFullScreen();
+}
+
+void AppController::doFullscreenForWindow(CDocumentWindow* window)
+{
+    if (m_fullScreen != nullptr)
+        m_fullScreen->doFullscreenForWindow(window);
+}
+
+void AppController::doUpdateFullScreenRemoteToolbar(CDocumentWindow* window)
+{
+    if (m_fullScreen != nullptr)
+        m_fullScreen->doUpdateFullScreenRemoteToolbar(window);
 }
 
 bool AppController::isBoardAttached()

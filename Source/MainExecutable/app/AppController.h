@@ -24,6 +24,7 @@ class CEnginePageFactory;
 class FileConverterController;
 class ProgressDelegate;
 class ZRKConverter;
+class CFullScreenPresentation;
 class IColorPanel;
 class KXImage;
 class CRichEditToolBar;
@@ -101,10 +102,12 @@ public:
     ProgressDelegate* getProgressWindow() const { return m_progressWindow.get(); }
     ZRKConverter* getZRKConverter() const { return m_zrkConverter.get(); }
     FileConverterController* getFileConverter() const { return m_fileConverter.get(); }
+    // Full-screen presenting; none once the program has ended.
+    CFullScreenPresentation* fullScreen() const { return m_fullScreen.get(); }
 
     // IDocumentApplication
-    bool IsApplicationInFullScreen() override { return false; }
-    void ActionExitFullScreen() override {}
+    bool IsApplicationInFullScreen() override;
+    void ActionExitFullScreen() override;
     int MessageBoxCrashRecovery() override { return messageBoxCrashRecovery(); }
     void OpenNewInstanceForCrashRecovery(const QString& folder) override { openNewInstanceForCrashRecovery(folder); }
     bool ConvertZRKToPWL(const QString& source, const QString& destination) override;
@@ -123,7 +126,8 @@ public:
     // IWindowApplication
     bool isApplicationInFullScreen() override { return IsApplicationInFullScreen(); }
     void actionExitFullScreen() override { ActionExitFullScreen(); }
-    void doFullscreenForWindow(CDocumentWindow*) override {}
+    void doFullscreenForWindow(CDocumentWindow* window) override;
+    void doUpdateFullScreenRemoteToolbar(CDocumentWindow* window) override;
     void newDocument() override;
     void openDocument() override;
     void terminate() override;
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;
+    std::unique_ptr<CFullScreenPresentation> m_fullScreen;
 
     QPointer<CDocumentWindow> m_currentDocumentWindow;
     bool m_bMinimized = false;

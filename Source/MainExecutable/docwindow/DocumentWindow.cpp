@@ -156,6 +156,9 @@ void CDocumentWindow::awakeFromNib()
 
 void CDocumentWindow::setWhiteboardView(CWhiteboardView* view)
 {
+    // A view handed back (the full-screen window's) is no longer watched.
+    if (m_whiteboardView != nullptr && m_whiteboardView != view)
+        m_whiteboardView->removeEventFilter(this);
     m_whiteboardView = view;
     if (view != nullptr) {
         view->setEventStreamMediation(m_EventStreamMediator.get());
@@ -252,7 +255,11 @@ void CDocumentWindow::UpdateToolbar() {}
 
 void CDocumentWindow::redisplayToolbarView() {}
 
-void CDocumentWindow::doUpdateFullScreenRemoteToolbar() {}
+void CDocumentWindow::doUpdateFullScreenRemoteToolbar()
+{
+    if (m_services.commands != nullptr)
+        m_services.commands->doUpdateFullScreenRemoteToolbar(this);
+}
 
 // ---------------------------------------------------------- pane notices
 
@@ -613,7 +620,9 @@ void CDocumentWindow::registerForWhiteboardViewRectChangeEvents(CWhiteboardView*
 
 bool CDocumentWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_whiteboardView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    // The type first: a view lent to the full-screen window may be in the
+    // middle of its destruction here, no longer a page view.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_whiteboardView)
         observeWhiteboardViewRectChange();
     return QMainWindow::eventFilter(watched, event);
 }

@@ -85,6 +85,9 @@ const QRect kSubmenuArea(0, 21, 1040, 700);
 constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
 // The face of a small window (the progress window's background).
 constexpr QRgb kWindowFace = qRgb(239, 239, 239);
+// "Full Screen", the View menu's last item, below its first enabled item
+// ("Next Page" on the first of two pages).
+constexpr int kFullScreenDowns = 15;
 
 // How long one step may take to show on the screen. Generous, for a loaded
 // machine and the sanitizer build; a step that shows at once costs nothing.
@@ -916,6 +919,61 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     const double ratio = static_cast<double>(atFull.width()) / atHalf.width();
     EXPECT_NEAR(ratio, 2.0, 0.15) << "objects " << atHalf.width() << " px wide at 50 %, " << atFull.width()
                                   << " px at 100 %";
+
+    // Full screen from the View menu (its last item, counted from "Next
+    // Page"): a window of the lesson covers the whole screen, with the page
+    // on it and neither the menu bar nor the sorter; Ctrl+F brings the
+    // document window back at its old size and place.
+    ChooseFromMenu(QStringLiteral("full screen"), 2, kFullScreenDowns);
+    ASSERT_FALSE(HasFatalFailure());
+    QString cover;
+    const QRect wholeScreen(0, 0, screen.width(), screen.height());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QString& window : m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica"))) {
+                if (m_display->WindowFrame(window) == wholeScreen) {
+                    cover = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kStepLimit, 150ms))
+        << "no window of the lesson covers the screen";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("page full screen"),
+                              [&](const QImage& image) {
+                                  // The page's white around the centre, the
+                                  // objects on it, no sorter column.
+                                  const QPoint centre = wholeScreen.center();
+                                  const QRect middle(centre - QPoint(100, 100), QSize(200, 200));
+                                  return ColourCount(image, middle, qRgb(255, 255, 255), 8) > 20000 &&
+                                         InkCount(image, wholeScreen) > 100 &&
+                                         WhiteBlockCount(image, kSorterColumn, 30, 20) != 2;
+                              }))
+        << "the screen does not show the page full screen";
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), cover}));
+    // The View menu's page keys still act there: the blank second page and
+    // back (the page above the floating panel).
+    const QRect abovePanel(0, 0, wholeScreen.width(), wholeScreen.height() - 150);
+    const int firstPageInk = InkCount(m_display->Screenshot(), abovePanel);
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Right")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("second page full screen"), [&](const QImage& image) {
+        return InkCount(image, abovePanel) < firstPageInk / 2;
+    })) << "Ctrl+Right did not show the blank second page full screen";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Left")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("first page full screen"), [&](const QImage& image) {
+        return InkCount(image, abovePanel) > firstPageInk * 9 / 10;
+    })) << "Ctrl+Left did not show the first page full screen again";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+f")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica")) ==
+                                       std::vector<QString>{m_window}; },
+                          kStepLimit, 150ms))
+        << "the document window did not come back in place of the full-screen one";
+    EXPECT_TRUE(WindowIsPlaced()) << "the document window came back at another size or place";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("back from full screen"), [&](const QImage& image) {
+        return WhiteBlockCount(image, kSorterColumn, 30, 20) == 2;
+    })) << "the sorter is not shown again";
+    ASSERT_TRUE(Focus());
 
     // Save: the lesson's file is written.
     ASSERT_TRUE(Focus());

@@ -64,6 +64,8 @@ QString DisplayTools::Missing() const
         return QStringLiteral("no virtual X display (xvfb-run is not installed)");
     if (xdotool.isEmpty())
         return QStringLiteral("xdotool is not installed");
+    if (xwininfo.isEmpty())
+        return QStringLiteral("xwininfo is not installed");
     return {};
 }
 
@@ -71,6 +73,7 @@ DisplayTools DisplayTools::Find()
 {
     DisplayTools tools;
     tools.xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    tools.xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
     return tools;
 }
 
@@ -119,6 +122,26 @@ std::vector<QString> CVirtualDisplay::VisibleWindows(const QString& namePattern)
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         windows.push_back(line.trimmed());
     return windows;
+}
+
+QRect CVirtualDisplay::WindowFrame(const QString& window) const
+{
+    QProcess process;
+    process.start(m_tools.xwininfo, {QStringLiteral("-id"), window});
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    // "  Absolute upper-left X:  0", "  Width: 1280" ...
+    int values[4] = {0, 0, -1, -1};
+    const char* const keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        for (int i = 0; i < 4; i++)
+            if (trimmed.startsWith(QLatin1String(keys[i])))
+                values[i] = trimmed.mid(static_cast<int>(qstrlen(keys[i]))).trimmed().toInt();
+    }
+    if (values[2] < 0 || values[3] < 0)
+        return {};
+    return QRect(values[0], values[1], values[2], values[3]);
 }
 
 bool CVirtualDisplay::Keys(const QStringList& keys) const

@@ -20,6 +20,7 @@
 struct DisplayTools
 {
     QString xdotool;
+    QString xwininfo;
     // Why the run cannot take place; empty when it can.
     QString Missing() const;
     static DisplayTools Find();
@@ -43,6 +44,9 @@ public:
     bool Xdotool(const QStringList& arguments, QString* output = nullptr) const;
     // The visible top-level windows whose name matches the pattern.
     std::vector<QString> VisibleWindows(const QString& namePattern) const;
+    // A window's place and size on the screen as xwininfo reports them; a
+    // null rectangle when it cannot say.
+    QRect WindowFrame(const QString& window) const;
 
     // Keys as xdotool names them ("ctrl+s", "Down"), pressed in turn.
     bool Keys(const QStringList& keys) const;
