@@ -1,5 +1,17 @@
 #include "activecontent/FlashEvent.h"
 
+#include "foundation/Check.h"
+#include "foundation/NumberText.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+IFlashEvent::IFlashEvent(int contentID, const CAtlString& objectName, const CAtlString& variableName,
+                         const CAtlString& version)
+    : m_strObjectName(objectName), m_strVariableName(variableName), m_strVersion(version), m_nContentID(contentID)
+{}
+
 IFlashEvent::~IFlashEvent() = default;
 
 void IFlashEvent::onEvent(CAtlString /*message*/)
@@ -8,4 +20,70 @@ void IFlashEvent::onEvent(CAtlString /*message*/)
 void IFlashEvent::setProperty(CAtlString name, CAtlString value)
 {
     m_properties.SetAt(name, value);
+}
+
+void IFlashEvent::toXML(IORVELXMLWriter* writer)
+{
+    if (writer == nullptr)
+        return;
+    for (POSITION position = m_properties.GetStartPosition(); position != nullptr;) {
+        CAtlString name;
+        CAtlString value;
+        m_properties.GetNextAssoc(position, name, value);
+        const CAtlStringA element = MakeUTF8StringFromUnicodeString(name);
+        IgnoreResult(writer->startElement(element), kWriterKeepsFirstFailure);
+        IgnoreResult(writer->WriteElementContents(MakeUTF8StringFromUnicodeString(value)), kWriterKeepsFirstFailure);
+        IgnoreResult(writer->endElement(element), kWriterKeepsFirstFailure);
+    }
+}
+
+CAtlString IFlashEvent::GetSVCmd() const
+{
+    return m_strObjectName + CAtlString(u":") + m_strVariableName;
+}
+
+void IFlashEvent::SetBoardIDs(long id, long pid, long bid)
+{
+    setProperty(u"id", CAtlString(IntegerText(static_cast<int>(id)).c_str()));
+    setProperty(u"pid", CAtlString(IntegerText(static_cast<int>(pid)).c_str()));
+    setProperty(u"bid", CAtlString(IntegerText(static_cast<int>(bid)).c_str()));
+}
+
+bool IFlashEvent::IsAddressedTo(int contentID, const CAtlString& command) const
+{
+    return contentID == m_nContentID && command.CompareNoCase(m_strObjectName) == 0;
+}
+
+TiXmlElement* IFlashEvent::ParseMessage(const CAtlString& arguments, TiXmlDocument& document)
+{
+    const CAtlStringA text = MakeUTF8StringFromUnicodeString(arguments);
+    if (FAILED(InitializeTiXmlDocumentFromText(&document, text.GetString())))
+        return nullptr;
+    return document.FirstChildElement();
+}
+
+CAtlString IFlashEvent::ElementText(TiXmlElement* element)
+{
+    CAtlString text;
+    IgnoreResult(CXMLElementReader::GetElementValueW(element, text), "an element without text reads as empty");
+    return text;
+}
+
+void IFlashEvent::SendToContent(const char* operation, const std::function<HRESULT(IORVELXMLWriter*)>& writeValues)
+{
+    CGenPtr<IFlashCommunicationComponent> communication;
+    if (!communication.QueryInterface(IID_IFlashCommunicationComponent) || communication.operator->() == nullptr)
+        return;
+    IORVELXMLWriter* writer = nullptr;
+    if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)) || writer == nullptr)
+        return;
+    HRESULT hr = writer->startElement(operation);
+    if (SUCCEEDED(hr))
+        hr = writeValues(writer);
+    if (SUCCEEDED(hr))
+        hr = writer->endElement(operation);
+    const CAtlStringA message = SUCCEEDED(hr) ? writer->get_output() : CAtlStringA();
+    writer->Release();
+    if (SUCCEEDED(hr))
+        communication->SetVariable(m_nContentID, GetSVCmd(), MakeWideStringFromUTF8String(message));
 }
