@@ -45,6 +45,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_metadata", &FuzzGalleryMetadata},
         {"pasteboard", &FuzzPasteboard},
         {"zrk_document", &FuzzZrkDocument},
+        {"movie_message", &FuzzMovieMessage},
     });
     return targets;
 }

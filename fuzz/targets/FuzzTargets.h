@@ -51,6 +51,7 @@ FuzzOutcome FuzzLegacyGallery(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryMetadata(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size);
+FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

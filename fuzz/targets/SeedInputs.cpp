@@ -175,5 +175,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGalleryMetadataSeeds(seeds);
     AddPasteboardSeeds(seeds);
     AddZrkDocumentSeeds(seeds);
+    AddMovieMessageSeeds(seeds);
     return seeds;
 }

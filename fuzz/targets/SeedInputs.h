@@ -67,3 +67,5 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document: compound files of the tests' pages.
 void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
+// The seeds of what movies send the host: the recorded transcripts' fscommands.
+void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);

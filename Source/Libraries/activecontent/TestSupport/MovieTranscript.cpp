@@ -3,8 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace {
-std::string Unescape(const std::string& text)
+std::string UnescapeTranscriptText(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); i++) {
@@ -18,6 +17,21 @@ std::string Unescape(const std::string& text)
     return out;
 }
 
+std::string EscapeTranscriptText(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+namespace {
 // Splits "word rest of line" at its first space; rest may be empty.
 void SplitWord(const std::string& line, std::string& word, std::string& rest)
 {
@@ -42,7 +56,7 @@ bool ParseTranscript(const std::string& text, std::vector<tagTRANSCRIPT_STEP>& s
             return false;
         }
         SplitWord(rest, step.name, step.text);
-        step.text = Unescape(step.text);
+        step.text = UnescapeTranscriptText(step.text);
         steps.push_back(step);
     }
     return true;

@@ -30,6 +30,9 @@ struct tagTRANSCRIPT_STEP
 // The steps of a transcript text; a line of another kind is an error
 // (false, with the line in error).
 bool ParseTranscript(const std::string& text, std::vector<tagTRANSCRIPT_STEP>& steps, std::string& error);
+// The last field's escapes: "\n" for a line break, "\\" for a backslash.
+std::string UnescapeTranscriptText(const std::string& text);
+std::string EscapeTranscriptText(const std::string& text);
 // The folder of the recorded transcripts, and one of them read whole.
 std::string TranscriptFolder();
 std::string ReadTranscriptFile(const std::string& name);
