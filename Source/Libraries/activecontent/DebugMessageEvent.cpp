@@ -12,15 +12,19 @@ void CDebugMessageEvent::addListeners()
 
 void CDebugMessageEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
 {
-    CGenPtr<IDebugMessageLibComponent> library;
-    if (!library.QueryInterface(IID_IDebugMessageLibComponent) || library.operator->() == nullptr)
+    // The name first: every fscommand of every movie comes here.
+    void (IDebugMessageLibComponent::*fire)(int, CAtlString) = nullptr;
+    if (IsCommand(command, "warn"))
+        fire = &IDebugMessageLibComponent::OnWarnMessage;
+    else if (IsCommand(command, "trace"))
+        fire = &IDebugMessageLibComponent::OnTraceMessage;
+    else if (IsCommand(command, "alert"))
+        fire = &IDebugMessageLibComponent::OnAlertMessage;
+    else
         return;
-    if (command.CompareNoCase(u"warn") == 0)
-        library->OnWarnMessage(contentID, arguments);
-    else if (command.CompareNoCase(u"trace") == 0)
-        library->OnTraceMessage(contentID, arguments);
-    else if (command.CompareNoCase(u"alert") == 0)
-        library->OnAlertMessage(contentID, arguments);
+    CGenPtr<IDebugMessageLibComponent> library;
+    if (library.QueryInterface(IID_IDebugMessageLibComponent) && library.operator->() != nullptr)
+        (library.operator->()->*fire)(contentID, arguments);
 }
 
 void CDebugMessageEventManager::registerEvent()

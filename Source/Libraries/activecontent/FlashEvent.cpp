@@ -7,6 +7,8 @@
 
 #include <tinyxml.h>
 
+#include <cstring>
+
 IFlashEvent::IFlashEvent(int contentID, const CAtlString& objectName, const CAtlString& variableName,
                          const CAtlString& version)
     : m_strObjectName(objectName), m_strVariableName(variableName), m_strVersion(version), m_nContentID(contentID)
@@ -52,6 +54,22 @@ void IFlashEvent::SetBoardIDs(long id, long pid, long bid)
 bool IFlashEvent::IsAddressedTo(int contentID, const CAtlString& command) const
 {
     return contentID == m_nContentID && command.CompareNoCase(m_strObjectName) == 0;
+}
+
+bool IFlashEvent::IsCommand(const CAtlString& command, const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (static_cast<size_t>(command.GetLength()) != length)
+        return false;
+    const char16_t* units = command.GetString();
+    for (size_t i = 0; i < length; i++) {
+        const char16_t unit = units[i];
+        const char16_t folded = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+        const char letter = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (folded != static_cast<unsigned char>(letter))
+            return false;
+    }
+    return true;
 }
 
 TiXmlElement* IFlashEvent::ParseMessage(const CAtlString& arguments, TiXmlDocument& document)

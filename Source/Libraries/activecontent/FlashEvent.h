@@ -62,6 +62,11 @@ public:
     // letter case, from this bridge's movie.
     bool IsAddressedTo(int contentID, const CAtlString& command) const;
 
+    // Whether a command is the ASCII name, letter case aside. Every fixed
+    // command of the protocol is ASCII, and no other character folds to an
+    // ASCII letter's case, so this answers as a full comparison would.
+    static bool IsCommand(const CAtlString& command, const char* name);
+
     // The root element of a message's argument (UTF-8 XML), or null when it
     // does not parse or holds no element. The document keeps the tree.
     static TiXmlElement* ParseMessage(const CAtlString& arguments, TiXmlDocument& document);

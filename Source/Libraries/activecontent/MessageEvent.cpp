@@ -15,7 +15,7 @@ CMessageEvent::CMessageEvent(const int& contentID, const CAtlString& objectName,
                              const CAtlString& version)
     : IFlashEvent(contentID, objectName, variableName, version)
 {
-    ListenToContent(&CMessageEvent::onEvent);
+    // Its fscommands come through its manager.
     CGenPtr<IMessageLibComponent> library;
     if (library.QueryInterface(IID_IMessageLibComponent) && library.operator->() != nullptr)
         library->addonSendHostMessageListener(

@@ -79,7 +79,7 @@ ClibVevoraroRizuvController::ClibVevoraroRizuvController()
 
 void ClibVevoraroRizuvController::FSCommand(int contentID, const CAtlString& command, const CAtlString& arguments)
 {
-    if (command.CompareNoCase(u"register") != 0)
+    if (!IFlashEvent::IsCommand(command, "register"))
         return;
     TiXmlDocument document;
     TiXmlElement* root = IFlashEvent::ParseMessage(arguments, document);
