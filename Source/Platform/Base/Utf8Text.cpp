@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include <limits>
+#include <type_traits>
 
 namespace Utf8Text {
 
@@ -35,13 +36,25 @@ bool Convert(const TIn* in, size_t count, TOut& out, size_t nMaxOutPerIn, eInval
         return true;
     if (!in || count > size_t(std::numeric_limits<int32_t>::max()) / nMaxOutPerIn)
         return false;
-    out.resize(count * nMaxOutPerIn);
+    // ASCII reads the same in both forms and nearly every text is mostly
+    // ASCII: the leading run is copied unit for unit and ICU starts at the
+    // first other unit, which always begins a character (or is a bad one).
+    using TInUnit = std::make_unsigned_t<TIn>;
+    size_t ascii = 0;
+    while (ascii < count && static_cast<TInUnit>(in[ascii]) < 0x80)
+        ++ascii;
+    out.resize(ascii + (count - ascii) * nMaxOutPerIn);
+    for (size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<typename TOut::value_type>(in[i]);
+    if (ascii == count)
+        return true;
     int32_t written = 0;
     UErrorCode status = U_ZERO_ERROR;
-    convert(out.data(), int32_t(out.size()), &written, in, int32_t(count), Substitute(invalid), nullptr, &status);
+    convert(out.data() + ascii, int32_t(out.size() - ascii), &written, in + ascii, int32_t(count - ascii),
+            Substitute(invalid), nullptr, &status);
     if (U_FAILURE(status))
         return false;
-    out.resize(size_t(written));
+    out.resize(ascii + size_t(written));
     return true;
 }
 
