@@ -3,11 +3,14 @@
 #include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
+#include "foundation/Utf8Text.h"
 #include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 IFlashEvent::IFlashEvent(int contentID, const CAtlString& objectName, const CAtlString& variableName,
                          const CAtlString& version)
@@ -74,8 +77,13 @@ bool IFlashEvent::IsCommand(const CAtlString& command, const char* name)
 
 TiXmlElement* IFlashEvent::ParseMessage(const CAtlString& arguments, TiXmlDocument& document)
 {
-    const CAtlStringA text = MakeUTF8StringFromUnicodeString(arguments);
-    if (FAILED(InitializeTiXmlDocumentFromText(&document, text.GetString())))
+    // Straight into the parser's own copy, unpaired surrogates as "?" as
+    // everywhere on the bus.
+    std::string text;
+    if (!Utf8Text::FromUtf16(arguments.GetString(), static_cast<size_t>(arguments.GetLength()), text,
+                             Utf8Text::eInvalidBecomesQuestion))
+        text.clear();
+    if (FAILED(InitializeTiXmlDocumentFromText(&document, std::move(text))))
         return nullptr;
     return document.FirstChildElement();
 }

@@ -28,14 +28,17 @@ void CMessageEvent::onEvent(const int& contentID, const CAtlString& command, con
     // are parsed.
     if (!IsAddressedTo(contentID, command))
         return;
+    // Looked up once: each look-up asks the broker again.
     CGenPtr<IMessageLibComponent> library;
-    if (!library.QueryInterface(IID_IMessageLibComponent) || library.operator->() == nullptr)
+    IMessageLibComponent* const component =
+        library.QueryInterface(IID_IMessageLibComponent) ? library.operator->() : nullptr;
+    if (component == nullptr)
         return;
     TiXmlDocument document;
     TiXmlElement* root = ParseMessage(arguments, document);
     if (root == nullptr || !IsOperationName(root->Value(), MSG_ONSENDFLASHMESSAGE))
         return;
-    library->onSendFlashMessage(m_nContentID, ElementText(root));
+    component->onSendFlashMessage(m_nContentID, ElementText(root));
 }
 
 void CMessageEvent::onSendHostMessage(const int& contentID, const CAtlString& text)
