@@ -43,6 +43,13 @@ const EncodeCase kEncodeCases[] = {
      eInvalidBecomesQuestion, true, "a?b?"},
     {"all lone surrogates, widest output", u"\xD800\xD800\xD800", eInvalidBecomesFFFD, true,
      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"ascii around others", u"<a>caf\u00E9 \U0001F600</a>", eInvalidFails, true,
+     "<a>caf\xC3\xA9 \xF0\x9F\x98\x80</a>"},
+    {"lone high after ascii fails", u"abcdef\xD800", eInvalidFails, false, ""},
+    {"lone low after ascii becomes ?",
+     u"abcdef\xDC00"
+     u"gh",
+     eInvalidBecomesQuestion, true, "abcdef?gh"},
 };
 
 const DecodeCase kDecodeCases[] = {
@@ -63,6 +70,13 @@ const DecodeCase kDecodeCases[] = {
      "a\xFF"
      "b",
      eInvalidBecomesQuestion, true, u"a?b"},
+    {"ascii around others", "<a>caf\xC3\xA9 \xF0\x9F\x98\x80</a>", eInvalidFails, true,
+     u"<a>caf\u00E9 \U0001F600</a>"},
+    {"bad byte after ascii fails", "abcdef\x80", eInvalidFails, false, u""},
+    {"bad byte after ascii becomes FFFD",
+     "abcdef\xC3"
+     "gh",
+     eInvalidBecomesFFFD, true, u"abcdef\uFFFDgh"},
 };
 
 // Runs a table through one direction, each into an output that holds
