@@ -49,6 +49,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_text", &FuzzGalleryText},
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
+        {"movie_message", &FuzzMovieMessage},
     });
     return targets;
 }

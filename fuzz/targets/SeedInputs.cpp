@@ -162,5 +162,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);
     AddConverterProgressSeeds(seeds);
+    AddMovieMessageSeeds(seeds);
     return seeds;
 }

@@ -74,3 +74,5 @@ void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the media converters' progress output.
 void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
+// The seeds of what movies send the host: the recorded transcripts' fscommands.
+void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);

@@ -1,6 +1,7 @@
 #include "app/AppObjects.h"
 
 #include "activecontent/AnnotationFlash.h"
+#include "activecontent/VevoraroRizuv.h"
 #include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
@@ -195,6 +196,13 @@ IUsageStatistics* CAppObjectFactory::GetUsageStatistics()
 
 void CProgramServices::InitializeHostedContent()
 {
+    // The bus first: movies register with it as soon as they load.
+    VevoraroRizuv::Initialize();
     // Pages read from now on make live Flash objects.
     InstallFlashAnnotationMaker();
+}
+
+void CProgramServices::ShutdownHostedContent()
+{
+    VevoraroRizuv::Shutdown();
 }

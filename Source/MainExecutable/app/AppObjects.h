@@ -192,7 +192,7 @@ class CProgramServices : public IProgramServices
 {
 public:
     void InitializeHostedContent() override;
-    void ShutdownHostedContent() override {}
+    void ShutdownHostedContent() override;
     void SetClientSoftwareVersionInfo(const CAtlStringA& version) override { m_version = version; }
     void UninitializeGallery() override {}
     const CAtlStringA& clientSoftwareVersion() const { return m_version; }
