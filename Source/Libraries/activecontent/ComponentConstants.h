@@ -8,9 +8,6 @@
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
 
-#include <boost/algorithm/string/predicate.hpp>
-
-#include <locale>
 
 // Persistence
 inline const CAtlStringA PERSISTENCE_ONSETSTATE("OnSetState");
@@ -96,8 +93,18 @@ inline const CAtlString g_iFlashLibraryVersion(u"1.0.1");
 // Whether an incoming element name names the operation, letter case aside.
 // Only ASCII letters fold: every name above is ASCII, and a byte of another
 // character never stands for one of its letters.
+// Folded by hand: a comparison through a locale looks its facet up again
+// for every character, which costs more than parsing the message.
 inline bool IsOperationName(const char* elementName, const CAtlStringA& operation)
 {
-    return elementName != nullptr &&
-           boost::algorithm::iequals(elementName, operation.GetString(), std::locale::classic());
+    if (elementName == nullptr)
+        return false;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const char* name = operation.GetString();
+    size_t i = 0;
+    for (; elementName[i] != 0 && name[i] != 0; i++) {
+        if (fold(elementName[i]) != fold(name[i]))
+            return false;
+    }
+    return elementName[i] == name[i];
 }
