@@ -65,12 +65,16 @@ public:
 
     size_t GetBridgeCount() const { return m_bridges.size(); }
 
-    // Hands one fscommand to every bridge, oldest first. By index: a
-    // listener of the host may register while the bridges are being called.
+    // Hands one fscommand to every bridge it is addressed to, oldest first
+    // (the bridge checks again: it is a listener in its own right). By
+    // index: a listener of the host may register while the bridges are
+    // being called.
     void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
     {
-        for (size_t i = 0; i < m_bridges.size(); i++)
-            m_bridges[i]->onEvent(contentID, command, arguments);
+        for (size_t i = 0; i < m_bridges.size(); i++) {
+            if (m_bridges[i]->IsAddressedTo(contentID, command))
+                m_bridges[i]->onEvent(contentID, command, arguments);
+        }
     }
 
 private:

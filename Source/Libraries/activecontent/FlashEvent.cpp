@@ -54,11 +54,6 @@ void IFlashEvent::SetBoardIDs(long id, long pid, long bid)
     setProperty(u"bid", CAtlString(IntegerText(static_cast<int>(bid)).c_str()));
 }
 
-bool IFlashEvent::IsAddressedTo(int contentID, const CAtlString& command) const
-{
-    return contentID == m_nContentID && command.CompareNoCase(m_strObjectName) == 0;
-}
-
 bool IFlashEvent::IsCommand(const CAtlString& command, const char* name)
 {
     const size_t length = std::strlen(name);

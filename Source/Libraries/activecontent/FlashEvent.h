@@ -60,7 +60,10 @@ public:
 
     // Whether an fscommand is this registration's: the object name in any
     // letter case, from this bridge's movie.
-    bool IsAddressedTo(int contentID, const CAtlString& command) const;
+    bool IsAddressedTo(int contentID, const CAtlString& command) const
+    {
+        return contentID == m_nContentID && command.CompareNoCase(m_strObjectName) == 0;
+    }
 
     // Whether a command is the ASCII name, letter case aside. Every fixed
     // command of the protocol is ASCII, and no other character folds to an
@@ -84,6 +87,19 @@ protected:
             communication->addFSCommandListener(boost::bind(handler, static_cast<TBridge*>(this),
                                                             boost::placeholders::_1, boost::placeholders::_2,
                                                             boost::placeholders::_3));
+    }
+
+    // The component behind a handle the bridge keeps, queried under guid
+    // the first time and again while it reaches nothing: the same component
+    // a handle made for the call would reach, without asking the broker
+    // while nothing there changed.
+    template <class I>
+    static I* Reach(CGenPtr<I>& handle, const char16_t* guid)
+    {
+        I* component = handle.operator->();
+        if (component == nullptr && handle.QueryInterface(guid))
+            component = handle.operator->();
+        return component;
     }
 
     // Writes one message <operation>...</operation>, its values written by

@@ -56,6 +56,10 @@ public:
     virtual int countSupportedInterfaces();
 
     void initializeInterface(CAtlString name, CAtlString guid);
+    // Counts one use as a queryInterface that finds one of the GUIDs does,
+    // for a handle that found the object before: GUIDs are only ever added,
+    // so what matched once still matches.
+    void countUse() { m_nUseCount++; }
 
 protected:
     // Counts uses only; it never decides the object's lifetime.

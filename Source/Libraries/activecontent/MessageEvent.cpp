@@ -28,10 +28,7 @@ void CMessageEvent::onEvent(const int& contentID, const CAtlString& command, con
     // are parsed.
     if (!IsAddressedTo(contentID, command))
         return;
-    // Looked up once: each look-up asks the broker again.
-    CGenPtr<IMessageLibComponent> library;
-    IMessageLibComponent* const component =
-        library.QueryInterface(IID_IMessageLibComponent) ? library.operator->() : nullptr;
+    IMessageLibComponent* const component = Reach(m_library, IID_IMessageLibComponent);
     if (component == nullptr)
         return;
     TiXmlDocument document;

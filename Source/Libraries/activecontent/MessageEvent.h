@@ -19,6 +19,9 @@ public:
     void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
     // The host's text for this bridge's movie, sent as a CDATA section.
     void onSendHostMessage(const int& contentID, const CAtlString& text);
+
+private:
+    CGenPtr<IMessageLibComponent> m_library;
 };
 
 using CMessageEventManager = CEventManager<CMessageDelegates, CMessageComponent, CMessageEvent>;

@@ -12,6 +12,7 @@ HRESULT CServiceBroker::registerComponent(IGeneric* component)
     auto* generic = dynamic_cast<IGenericBase*>(component);
     if (generic == nullptr)
         return E_POINTER;
+    m_nChanges++;
     const int capacity = generic->countSupportedInterfaces();
     if (capacity <= 0)
         return S_OK;
@@ -29,6 +30,7 @@ HRESULT CServiceBroker::registerComponent(IGeneric* component)
 void CServiceBroker::Reset()
 {
     m_components.clear();
+    m_nChanges++;
 }
 
 CServiceManager& CServiceManager::getInstance()
@@ -40,4 +42,9 @@ CServiceManager& CServiceManager::getInstance()
 IServiceBroker* ServiceBroker::GetInstance()
 {
     return &CServiceManager::getInstance();
+}
+
+std::uint64_t ServiceBroker::GetChangeCount()
+{
+    return CServiceManager::getInstance().GetChangeCount();
 }

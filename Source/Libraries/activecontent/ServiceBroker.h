@@ -7,6 +7,7 @@
 #include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
 
+#include <cstdint>
 #include <map>
 
 class IServiceBroker
@@ -31,12 +32,17 @@ public:
     // Forgets every entry, so that tests start from an empty process state.
     void Reset();
 
+    // Raised by every registration and reset: while it stands still, every
+    // GUID leads where it led before, so a handle may keep what it found.
+    std::uint64_t GetChangeCount() const { return m_nChanges; }
+
 private:
     struct CExactLess
     {
         bool operator()(const CAtlString& a, const CAtlString& b) const { return a.Compare(b) < 0; }
     };
     std::map<CAtlString, IGeneric*, CExactLess> m_components;
+    std::uint64_t m_nChanges = 0;
 };
 
 class CServiceManager : public CServiceBroker
@@ -48,4 +54,6 @@ public:
 
 namespace ServiceBroker {
 IServiceBroker* GetInstance();
-}
+// The process broker's change count (CServiceBroker::GetChangeCount).
+std::uint64_t GetChangeCount();
+} // namespace ServiceBroker

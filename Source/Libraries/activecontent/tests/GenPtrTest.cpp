@@ -144,6 +144,65 @@ TEST_F(GenPtrTest, FollowsTheComponentFiledUnderItsGUID)
     EXPECT_EQ(handle.operator->(), static_cast<IWindowControlHostComponent*>(&second));
 }
 
+// A handle keeps what it found only while the broker is unchanged: used
+// many times, it still follows a replacement, a reset and a registration
+// after the reset, and counts every use on the component it reaches.
+TEST_F(GenPtrTest, AHandleInUseFollowsEveryChangeOfTheBroker)
+{
+    CWindowControlComponent first;
+    CWindowControlComponent second;
+    Register(first);
+    CGenPtr<IWindowControlHostComponent> handle;
+    ASSERT_TRUE(handle.QueryInterface(IID_IWindowControlHostComponent));
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(handle.operator->(), static_cast<IWindowControlHostComponent*>(&first));
+    EXPECT_EQ(UseCount(first), 3);
+
+    Register(second);
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(handle.operator->(), static_cast<IWindowControlHostComponent*>(&second));
+    EXPECT_EQ(UseCount(first), 3);
+    EXPECT_EQ(UseCount(second), 2);
+
+    CServiceManager::getInstance().Reset();
+    for (int i = 0; i < 2; i++)
+        EXPECT_EQ(handle.operator->(), nullptr);
+    EXPECT_EQ(UseCount(second), 2);
+
+    Register(first);
+    EXPECT_EQ(handle.operator->(), static_cast<IWindowControlHostComponent*>(&first));
+    EXPECT_EQ(UseCount(first), 4);
+
+    // Another kind registering moves nothing under this GUID.
+    CPenComponent pen;
+    Register(pen);
+    EXPECT_EQ(handle.operator->(), static_cast<IWindowControlHostComponent*>(&first));
+    EXPECT_EQ(UseCount(first), 5);
+}
+
+TEST_F(GenPtrTest, AHandleThatReachedNothingFindsALaterRegistration)
+{
+    CGenPtr<IPenHostComponent> handle;
+    {
+        CPenComponent early;
+        Register(early);
+        ASSERT_TRUE(handle.QueryInterface(IID_IPenHostComponent));
+        CServiceManager::getInstance().Reset();
+    }
+    EXPECT_EQ(handle.operator->(), nullptr);
+    EXPECT_EQ(handle.operator->(), nullptr);
+    CPenComponent pen;
+    Register(pen);
+    EXPECT_EQ(handle.operator->(), static_cast<IPenHostComponent*>(&pen));
+    // A handle of an interface the component lacks reaches nothing, kept or
+    // looked up, yet each use counts as the component's query succeeds.
+    CGenPtr<IWindowControlHostComponent> other;
+    ASSERT_TRUE(other.QueryInterface(IID_IPenHostComponent));
+    EXPECT_EQ(other.operator->(), nullptr);
+    EXPECT_EQ(other.operator->(), nullptr);
+    EXPECT_EQ(UseCount(pen), 3);
+}
+
 TEST_F(GenPtrTest, DragAndDropHostIsReachedWithTheLibraryGUID)
 {
     CDragAndDropComponent component;

@@ -74,6 +74,22 @@ TEST_F(ServiceBrokerTest, AComponentOfOnlyTheGenericGUIDIsFiledNowhere)
     EXPECT_EQ(m_broker.getComponent(u"{00000000-0000-0000-0000-000000000000}"), nullptr);
 }
 
+TEST_F(ServiceBrokerTest, CountsRegistrationsAndResetsButNotLookUps)
+{
+    const std::uint64_t start = m_broker.GetChangeCount();
+    EXPECT_EQ(m_broker.getComponent(IID_IPenHostComponent), nullptr);
+    EXPECT_EQ(m_broker.GetChangeCount(), start);
+    CPenComponent pen;
+    ASSERT_EQ(m_broker.registerComponent(&pen), S_OK);
+    const std::uint64_t registered = m_broker.GetChangeCount();
+    EXPECT_NE(registered, start);
+    EXPECT_EQ(m_broker.getComponent(IID_IPenHostComponent), &pen);
+    EXPECT_EQ(m_broker.registerComponent(nullptr), E_POINTER);
+    EXPECT_EQ(m_broker.GetChangeCount(), registered);
+    m_broker.Reset();
+    EXPECT_NE(m_broker.GetChangeCount(), registered);
+}
+
 TEST(ServiceBrokerSingleton, IsOneObjectForTheProcess)
 {
     EXPECT_EQ(ServiceBroker::GetInstance(), &CServiceManager::getInstance());
