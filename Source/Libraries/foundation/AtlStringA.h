@@ -264,5 +264,7 @@ VANTRICA_ATLSTRINGA_POINTER_OP(>, uint16_t, > 0, < 0)
 // UTF-8 gives an empty string; so does empty input.
 CAtlStringA MakeUTF8StringFromUnicodeString(const CAtlString& str);
 CAtlString MakeWideStringFromUTF8String(const CAtlStringA& str);
+// The same from nLength bytes, which need not end in a zero.
+CAtlString MakeWideStringFromUTF8(const char* bytes, int nLength);
 // The same through code page 0, which means UTF-8 as well.
 CAtlString MakeWideStringFromASCIIString(const CAtlStringA& str);

@@ -524,20 +524,37 @@ HRESULT CXMLElementReader::GetCommaSeperatedArrayAttribute(TiXmlElement* element
     return S_OK;
 }
 
+namespace {
+
+// The element's text, or null when its first child is not text. Text that
+// follows at once (a CDATA section split around "]]>" by the writer) belongs
+// to the same value and is joined in joined; a lone text, nearly every one,
+// is read where it stands.
+const std::string* ElementTextOf(const TiXmlElement* element, std::string& joined)
+{
+    const TiXmlNode* child = element->FirstChild();
+    if (child == nullptr || child->Type() != TiXmlNode::TINYXML_TEXT)
+        return nullptr;
+    const TiXmlNode* next = child->NextSibling();
+    if (next == nullptr || next->Type() != TiXmlNode::TINYXML_TEXT)
+        return &child->ValueStr();
+    joined = child->ValueStr();
+    for (; next != nullptr && next->Type() == TiXmlNode::TINYXML_TEXT; next = next->NextSibling())
+        joined += next->ValueStr();
+    return &joined;
+}
+
+} // namespace
+
 HRESULT CXMLElementReader::GetElementValue(TiXmlElement* element, CAtlStringA& value)
 {
     if (element == nullptr)
         return E_INVALIDARG;
-    const TiXmlNode* child = element->FirstChild();
-    if (child == nullptr || child->Type() != TiXmlNode::TINYXML_TEXT)
+    std::string joined;
+    const std::string* text = ElementTextOf(element, joined);
+    if (text == nullptr)
         return E_INVALIDARG;
-    // Text that follows at once (a CDATA section split around "]]>" by the
-    // writer) belongs to the same value.
-    std::string text = child->ValueStr();
-    for (child = child->NextSibling(); child != nullptr && child->Type() == TiXmlNode::TINYXML_TEXT;
-         child = child->NextSibling())
-        text += child->ValueStr();
-    value = CAtlStringA(text.c_str(), static_cast<int>(text.size()));
+    value = CAtlStringA(text->c_str(), static_cast<int>(text->size()));
     return S_OK;
 }
 
@@ -550,9 +567,9 @@ HRESULT CXMLElementReader::GetElementValueW(TiXmlElement* element, CAtlString& v
 {
     if (element == nullptr)
         return E_INVALIDARG;
-    CAtlStringA text;
-    if (SUCCEEDED(GetElementValue(element, text)))
-        value = MakeWideStringFromUTF8String(CAtlStringA(text));
+    std::string joined;
+    if (const std::string* text = ElementTextOf(element, joined))
+        value = MakeWideStringFromUTF8(text->data(), static_cast<int>(text->size()));
     return S_OK;
 }
 

@@ -77,7 +77,22 @@ TEST(AtlStringConversions, Utf8ToUnicode)
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("\xC3\x28")).IsEmpty());
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("ok\xE2\x82")).IsEmpty());
     EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA()).IsEmpty());
+    // ASCII first, then other characters, then ASCII again; a bad byte
+    // anywhere behind a long ASCII run still empties the whole text.
+    EXPECT_EQ(Units(MakeWideStringFromUTF8String(CAtlStringA("an answer: caf\xC3\xA9 and \xE4\xB8\x80 more"))),
+              u"an answer: caf\u00E9 and \u4E00 more");
+    EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("a long ASCII run \xC3\xA9 then \xFF")).IsEmpty());
+    EXPECT_TRUE(MakeWideStringFromUTF8String(CAtlStringA("a long ASCII run then \x80")).IsEmpty());
     EXPECT_EQ(Units(MakeWideStringFromASCIIString(CAtlStringA("plain \xC3\xA9"))), u"plain \u00E9");
+}
+
+TEST(AtlStringConversions, Utf8ToUnicodeFromBytesTakesTheGivenLength)
+{
+    const char bytes[] = {'a', '\0', '\xC3', '\xA9', 'b', 'X'};
+    EXPECT_EQ(Units(MakeWideStringFromUTF8(bytes, 5)), std::u16string(u"a\0\u00E9b", 4));
+    EXPECT_EQ(Units(MakeWideStringFromUTF8(bytes, 3)), u"");
+    EXPECT_TRUE(MakeWideStringFromUTF8(bytes, 0).IsEmpty());
+    EXPECT_TRUE(MakeWideStringFromUTF8(nullptr, 4).IsEmpty());
 }
 
 TEST(AtlStringConversions, Utf8RoundTrips)

@@ -382,6 +382,28 @@ TEST(CXMLElementReader, ElementValueComesOnlyFromAFirstTextChild)
     EXPECT_EQ(wide, CAtlString(u"\u00e9"));
 }
 
+// The wide value decodes the same text the narrow one reads: a lone text
+// node, text split into several sections, and bytes that are no UTF-8 (the
+// parser passes them through), which leave it empty.
+TEST(CXMLElementReader, WideElementValueDecodesTheWholeText)
+{
+    Parsed xml("<r><a>caf\xC3\xA9 \xE4\xB8\x80</a><b><![CDATA[x]]]]><![CDATA[>\xC3\xA9]]>tail</b>"
+               "<c>ok \x80 here</c><d>&#0;</d></r>");
+    TiXmlElement* root = xml.Root();
+    CAtlString wide;
+    EXPECT_EQ(CXMLElementReader::GetElementValueW(CXMLElementReader::GetNamedChildNode(root, "a"), wide), S_OK);
+    EXPECT_EQ(wide, CAtlString(u"caf\u00e9 \u4e00"));
+    EXPECT_EQ(CXMLElementReader::GetElementValueW(CXMLElementReader::GetNamedChildNode(root, "b"), wide), S_OK);
+    EXPECT_EQ(wide, CAtlString(u"x]]>\u00e9tail"));
+    wide = u"keep";
+    EXPECT_EQ(CXMLElementReader::GetElementValueW(CXMLElementReader::GetNamedChildNode(root, "c"), wide), S_OK);
+    EXPECT_TRUE(wide.IsEmpty());
+    CAtlStringA narrow;
+    EXPECT_EQ(CXMLElementReader::GetElementValue(CXMLElementReader::GetNamedChildNode(root, "d"), narrow), S_OK);
+    EXPECT_EQ(CXMLElementReader::GetElementValueW(CXMLElementReader::GetNamedChildNode(root, "d"), wide), S_OK);
+    EXPECT_EQ(wide.GetLength(), narrow.GetLength());
+}
+
 TEST(CXMLElementReader, ListsAttributesAndNames)
 {
     Parsed xml("<node z=\"1\" a=\"2\"/>");
