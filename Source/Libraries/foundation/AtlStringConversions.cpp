@@ -98,21 +98,13 @@ CAtlString MakeWideStringFromUTF8(const char* bytes, int nLength)
     CAtlString result;
     if (bytes == nullptr || nLength <= 0)
         return result;
-    // Straight into the string, a unit per byte at most. ASCII, nearly all
-    // the text of names and messages, widens as it stands; from the first
-    // other byte on, which starts a character, the decoder takes over.
+    // Straight into the string: a byte never makes more than one unit.
     LPWSTR pBuffer = result.GetBuffer(nLength);
-    int nAscii = 0;
-    for (; nAscii < nLength && static_cast<unsigned char>(bytes[nAscii]) < 0x80; ++nAscii)
-        pBuffer[nAscii] = static_cast<char16_t>(bytes[nAscii]);
     size_t nDecoded = 0;
-    const size_t nRest = static_cast<size_t>(nLength - nAscii);
-    if (nRest > 0 &&
-        !Utf8Text::ToUtf16(bytes + nAscii, nRest, pBuffer + nAscii, nRest, nDecoded, Utf8Text::eInvalidFails)) {
-        result.ReleaseBuffer(0);
-        return result;
-    }
-    result.ReleaseBuffer(nAscii + static_cast<int>(nDecoded));
+    if (!Utf8Text::ToUtf16(bytes, static_cast<size_t>(nLength), pBuffer, static_cast<size_t>(nLength), nDecoded,
+                           Utf8Text::eInvalidFails))
+        nDecoded = 0;
+    result.ReleaseBuffer(static_cast<int>(nDecoded));
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 
 namespace Utf8Text {
 
@@ -108,9 +109,41 @@ std::u16string WithoutUnpairedSurrogates(const char16_t* units, size_t count)
     return paired;
 }
 
-} // namespace
+// Copies the ASCII run that starts the text, as far as room allows, and
+// answers its length. ASCII is nearly all the text of names, keys and
+// messages, and converts unit for byte; a unit or byte above it starts a
+// character, so ICU converting the rest from there gives what it would give
+// for the whole text.
+template <typename TIn, typename TOut>
+size_t CopyAsciiRun(const TIn* in, size_t count, TOut* out, size_t room)
+{
+    const size_t limit = std::min(count, room);
+    size_t i = 0;
+    for (; i < limit && static_cast<std::make_unsigned_t<TIn>>(in[i]) < 0x80; i++)
+        out[i] = static_cast<TOut>(in[i]);
+    return i;
+}
 
-bool FromUtf16(const char16_t* units, size_t count, char* out, size_t room, size_t& written, eInvalidText invalid)
+// Both directions: the ASCII run by hand, the rest by convertRest.
+template <typename TIn, typename TOut, typename TConvertRest>
+bool ConvertAfterAscii(const TIn* in, size_t count, TOut* out, size_t room, size_t& written,
+                       TConvertRest convertRest)
+{
+    written = 0;
+    if (count == 0)
+        return true;
+    if (!in || !out || count > size_t(std::numeric_limits<int32_t>::max()))
+        return false;
+    const size_t ascii = CopyAsciiRun(in, count, out, room);
+    size_t rest = 0;
+    if (ascii < count && !convertRest(in + ascii, count - ascii, out + ascii, room - ascii, rest))
+        return false;
+    written = ascii + rest;
+    return true;
+}
+
+bool FromUtf16AfterAscii(const char16_t* units, size_t count, char* out, size_t room, size_t& written,
+                         eInvalidText invalid)
 {
     if (invalid != eInvalidIsSkipped)
         return ConvertInto(units, count, out, room, written, invalid, u_strToUTF8WithSub);
@@ -123,7 +156,8 @@ bool FromUtf16(const char16_t* units, size_t count, char* out, size_t room, size
     return ConvertInto(paired.data(), paired.size(), out, room, written, invalid, u_strToUTF8WithSub);
 }
 
-bool ToUtf16(const char* bytes, size_t count, char16_t* out, size_t room, size_t& written, eInvalidText invalid)
+bool ToUtf16AfterAscii(const char* bytes, size_t count, char16_t* out, size_t room, size_t& written,
+                       eInvalidText invalid)
 {
     if (invalid != eInvalidIsSkipped)
         return ConvertInto(bytes, count, out, room, written, invalid, u_strFromUTF8WithSub);
@@ -135,6 +169,24 @@ bool ToUtf16(const char* bytes, size_t count, char16_t* out, size_t room, size_t
     if (substitutions != 0)
         written = DecodeSkippingInvalid(bytes, count, out);
     return true;
+}
+
+} // namespace
+
+bool FromUtf16(const char16_t* units, size_t count, char* out, size_t room, size_t& written, eInvalidText invalid)
+{
+    return ConvertAfterAscii(units, count, out, room, written,
+                             [invalid](const char16_t* in, size_t n, char* to, size_t space, size_t& done) {
+                                 return FromUtf16AfterAscii(in, n, to, space, done, invalid);
+                             });
+}
+
+bool ToUtf16(const char* bytes, size_t count, char16_t* out, size_t room, size_t& written, eInvalidText invalid)
+{
+    return ConvertAfterAscii(bytes, count, out, room, written,
+                             [invalid](const char* in, size_t n, char16_t* to, size_t space, size_t& done) {
+                                 return ToUtf16AfterAscii(in, n, to, space, done, invalid);
+                             });
 }
 
 bool FromUtf16(const char16_t* units, size_t count, std::string& out, eInvalidText invalid)

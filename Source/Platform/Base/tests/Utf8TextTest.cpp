@@ -49,6 +49,11 @@ const EncodeCase kEncodeCases[] = {
      eInvalidIsSkipped, true,
      "ab\xF0\x9F\x98\x80"},
     {"a U+FFFD of the text itself kept", u"\uFFFD\xD800", eInvalidIsSkipped, true, "\xEF\xBF\xBD"},
+    // ASCII runs are copied before the rest is converted.
+    {"DEL is ASCII, U+0080 is not", u"\x7F\x80", eInvalidFails, true, "\x7F\xC2\x80"},
+    {"ascii run, then a lone surrogate fails", u"plain text \xDC00", eInvalidFails, false, ""},
+    {"ascii run, then a lone surrogate left out", u"plain text \xDC00 more", eInvalidIsSkipped, true,
+     "plain text  more"},
 };
 
 const DecodeCase kDecodeCases[] = {
@@ -75,6 +80,10 @@ const DecodeCase kDecodeCases[] = {
      "c",
      eInvalidIsSkipped, true, u"ab\U0001F600c"},
     {"a U+FFFD of the text itself kept", "\xEF\xBF\xBD\x80", eInvalidIsSkipped, true, u"\uFFFD"},
+    {"DEL is ASCII, 0x80 is not", "\x7F\x80", eInvalidBecomesQuestion, true, u"\x7F?"},
+    {"ascii run, then a truncated character fails", "plain text \xE2\x82", eInvalidFails, false, u""},
+    {"ascii run, then bad bytes left out", "plain \xFF text \xC3\xA9", eInvalidIsSkipped, true,
+     u"plain  text \u00E9"},
 };
 
 // Runs a table through one direction, each into an output that holds
