@@ -14,7 +14,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DualWhiteboardPage.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 
 #include <algorithm>
 

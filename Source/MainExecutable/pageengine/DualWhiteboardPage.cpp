@@ -12,7 +12,7 @@
 #include "pageengine/ExtendPageLayer.h"
 #include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageengine/TextEditingLayer.h"
 

@@ -10,7 +10,7 @@
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/DualWhiteboardPage.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 

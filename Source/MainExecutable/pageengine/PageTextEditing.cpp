@@ -9,7 +9,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/PageLayers.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 #include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/UpdateLocks.h"

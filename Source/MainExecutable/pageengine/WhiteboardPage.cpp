@@ -17,7 +17,7 @@
 #include "pageengine/ForegroundLayer.h"
 #include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RectangleSelectionLayer.h"
 #include "pageengine/RichEditWrapper.h"

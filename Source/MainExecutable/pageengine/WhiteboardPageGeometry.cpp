@@ -12,7 +12,7 @@
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RichEditWrapper.h"
 

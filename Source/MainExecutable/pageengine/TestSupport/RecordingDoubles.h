@@ -5,7 +5,7 @@
 
 #include "libVantricaDocument/DocumentUIState.h"
 #include "pageengine/ContextMenuSettings.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RichEditWrapper.h"
 
