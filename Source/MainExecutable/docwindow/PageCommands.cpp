@@ -9,7 +9,7 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TemplateInfo.h"
 #include "libVantricaDocument/VantricaDocument.h"
-#include "pageview/PasteboardTypes.h"
+#include "pageengine/PasteboardContent.h"
 #include "shell/Localization.h"
 
 #include <tinyxml.h>

@@ -411,15 +411,6 @@ bool CWhiteboardView::validateMenuItem(const char* validation, QAction* item)
     return true;
 }
 
-void CWhiteboardView::performMenuAction(const char* action)
-{
-    if (const ActionHandler handler = FindActionHandler(action)) {
-        (this->*handler)();
-        return;
-    }
-    emit menuCommand(QString::fromLatin1(action));
-}
-
 void CWhiteboardView::DeleteAdaptors()
 {
     delete m_pPageParent;

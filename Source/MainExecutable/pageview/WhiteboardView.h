@@ -11,14 +11,15 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
+#include "libVantricaDocument/PrintLayout.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/PageActions.h"
 #include "pageengine/WhiteboardPage.h"
 #include "pageview/DragDetector.h"
 #include "pageview/EventAge.h"
 #include "pageview/EventStreamMediation.h"
 #include "pageview/IWhiteboardView.h"
 #include "pageview/InputMapping.h"
-#include "pageview/PrintLayout.h"
 #include "shell/MainLoopPort.h"
 
 #include <QCursor>
@@ -368,7 +369,8 @@ public:
     void GetUndoString(CAtlString* title);
     void GetRedoString(CAtlString* title);
 
-    // ---- The view's actions, by the selector names its menus carry.
+    // ---- The view's own actions, by the selector names its menus carry;
+    // performMenuAction runs the page commands (CPageActions) after them.
     using ActionHandler = void (CWhiteboardView::*)();
     struct tagACTION_HANDLER
     {
@@ -377,22 +379,6 @@ public:
     };
     static const std::vector<tagACTION_HANDLER>& ActionHandlers();
     static ActionHandler FindActionHandler(const char* selector);
-    void selectAll() { DoSelectAll(); }
-    void deselectAll() { DoUnselectAll(); }
-    void selectAllLocked() { DoSelectAllLocked(); }
-    void actionText() { DoEditText(); }
-    void DoSelectAll();
-    void DoUnselectAll();
-    void DoSelectAllLocked();
-    void DoEditText();
-    void DoSpelling();
-    void DoCheckSpelling();
-    void DoCheckSpellingAsYouType();
-    void DoNextPage();
-    void DoPreviousPage();
-    void DoClearPage();
-    void DoDeletePage();
-    void DoScreenShade();
     void DoShowLinksOnPage();
     void DoAutoShowLinksOnPage();
     void DoPinPage() { togglePinnedPage(); }
@@ -400,37 +386,11 @@ public:
     // of the program yet: their commands answer disabled and do nothing.
     void DoImageTransparency() {}
     void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
-    void DoProperties();
-    void DoGroup();
-    void DoUnGroup();
-    void DoMoveToFront();
-    void DoMoveToBack();
-    void DoMoveForwards();
-    void DoMoveBackwards();
-    void DoHorizontalMirror();
-    void DoVerticalMirror();
-    void DoLockPosition();
-    void DoLockAllowMove();
-    void DoLockAllowMoveRotate();
-    void DoUnlock();
-    void DoInfiniteClone();
     void DoSavePageAsTemplate();
     void savePageAsTemplatePanelDidEnd(int returnCode, const QString& path);
-    void DoUndo();
-    void DoRedo();
 
-    bool AreSelectedAnnotations();
-    // On the selection when there is one, else on the current tool, so
-    // that the next object drawn takes the property.
-    HRESULT ApplyProperty(const CAnnProp* property);
-    void StopSoundForAnnotationID(tagANNOTATION_ID object);
-    // Ending the selection finishes any pending edit before a save.
-    void CommitPendingEditsBeforeSave() { DoUnselectAll(); }
-    // True when the page took the step itself (inside a text edit).
-    bool OnOverrideUndo();
-    bool OnOverrideRedo();
-    void LetDocHandleUndo();
-    void LetDocHandleRedo();
+    // The page commands on the view's current page and document.
+    CPageActions& pageActions() { return m_pageActions; }
     void OnNotifyShadeChanged(bool finishTextEditing);
 
     // The animation of the page's links.
@@ -590,7 +550,8 @@ private:
     int m_iPrintHeight = 0;
 
     // Commands.
-    void LockSelection(LONG flags);
+    tagPAGEACTIONTARGET PageActionTarget();
+    CPageActions m_pageActions{[this] { return PageActionTarget(); }};
     IViewPrompts* Prompts();
     PasteboardSource m_pasteboardSource;
     IViewToolbar* m_pToolbar = nullptr;

@@ -1,7 +1,6 @@
 // The states of the view's commands on menu and toolbar actions, the
 // toolbar's highlight of the current tool, and the Undo and Redo titles.
 #include "pageview/PasteboardTypes.h"
-#include "pageview/UndoTexts.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/WhiteboardView.h"
 
@@ -10,6 +9,8 @@
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/IToolManager.h"
+#include "pageengine/UndoTexts.h"
+#include "shell/Localization.h"
 #include "shell/QtText.h"
 
 #include <QAction>
@@ -238,7 +239,7 @@ void CWhiteboardView::UpdatePaste(QAction* item)
         data = m_pasteboardSource();
     else if (QClipboard* clipboard = QGuiApplication::clipboard())
         data = clipboard->mimeData(QClipboard::Clipboard);
-    const bool pasteable = data != nullptr && IsPasteboardDataPasteable(data);
+    const bool pasteable = data != nullptr && IsPasteboardDataPasteable(PasteboardContentOf(data), ApplicationMediaKinds());
     SetMenuState(item, false);
     item->setEnabled(pasteable);
 }
@@ -480,7 +481,7 @@ void CWhiteboardView::updateScreenShadeButtonState()
 void CWhiteboardView::TranslateUndoRedoAction(tagUNDOREDOTYPE kind, CAtlString* text)
 {
     if (text != nullptr)
-        *text = ::TranslateUndoRedoAction(kind);
+        *text = ::TranslateUndoRedoAction(kind, GetTranslatedString);
 }
 
 namespace {
@@ -497,7 +498,7 @@ void CWhiteboardView::GetUndoString(CAtlString* title)
     if (title == nullptr)
         return;
     CUndoRedoManager* undo = UndoManagerOf(m_pDocument);
-    *title = FormatUndoRedoTitle("Undo", undo != nullptr ? undo->GetUndoType() : UNDOTYPE_NONE);
+    *title = FormatUndoRedoTitle("Undo", undo != nullptr ? undo->GetUndoType() : UNDOTYPE_NONE, GetTranslatedString);
 }
 
 void CWhiteboardView::GetRedoString(CAtlString* title)
@@ -505,5 +506,5 @@ void CWhiteboardView::GetRedoString(CAtlString* title)
     if (title == nullptr)
         return;
     CUndoRedoManager* undo = UndoManagerOf(m_pDocument);
-    *title = FormatUndoRedoTitle("Redo", undo != nullptr ? undo->GetRedoType() : UNDOTYPE_NONE);
+    *title = FormatUndoRedoTitle("Redo", undo != nullptr ? undo->GetRedoType() : UNDOTYPE_NONE, GetTranslatedString);
 }

@@ -215,7 +215,7 @@ TEST_F(ViewActionsTest, APropertyGoesToTheSelectionOrElseToTheCurrentTool)
     toolManager.SetTool(0, TOOL_PEN);
     OpenPages(1);
     const CLongProp width(PROP_LINE_WIDTH, 7);
-    EXPECT_EQ(view->ApplyProperty(&width), S_OK);
+    EXPECT_EQ(view->pageActions().ApplyProperty(&width), S_OK);
     EXPECT_TRUE(commandPages.log.empty());
     CLongProp read(PROP_LINE_WIDTH, 0);
     EXPECT_EQ(toolManager.GetCurrentToolProperty(0, &read), S_OK);
@@ -223,7 +223,7 @@ TEST_F(ViewActionsTest, APropertyGoesToTheSelectionOrElseToTheCurrentTool)
 
     Page()->selected = 1;
     const CLongProp wider(PROP_LINE_WIDTH, 9);
-    EXPECT_EQ(view->ApplyProperty(&wider), S_OK);
+    EXPECT_EQ(view->pageActions().ApplyProperty(&wider), S_OK);
     EXPECT_EQ(commandPages.log, Lines{"Put " + std::to_string(PROP_LINE_WIDTH) + "=9"});
     view.reset();
 }

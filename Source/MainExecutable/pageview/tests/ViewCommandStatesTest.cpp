@@ -1,6 +1,5 @@
 // The states of the view's commands on menu and toolbar actions, the
 // toolbar's tool highlight and the Undo and Redo titles.
-#include "pageview/UndoTexts.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/WhiteboardView.h"
 
@@ -137,7 +136,7 @@ TEST_F(ViewCommandStatesTest, WithNoPagePasteFollowsThePasteboardAndModesKeepThe
     QMimeData nothing;
     const QMimeData* pasteboard = &text;
     view->setPasteboardSource([&pasteboard]() { return pasteboard; });
-    ASSERT_TRUE(IsPasteboardDataPasteable(&text));
+    ASSERT_TRUE(IsPasteboardDataPasteable(PasteboardContentOf(&text), ApplicationMediaKinds()));
 
     QAction paste(QStringLiteral("Paste"));
     Run("UpdatePaste:", &paste);
@@ -277,15 +276,6 @@ TEST_F(ViewCommandStatesTest, TheUndoItemTitleChangesAlsoWhileDisabled)
     QAction redo(QStringLiteral("Redo"));
     Run("UpdateRedo:", &redo);
     EXPECT_EQ(redo.text(), QStringLiteral("Redo "));
-}
-
-TEST(UndoTextsTest, KindsOutsideTheTableHaveNoText)
-{
-    EXPECT_STREQ(UndoKindText(static_cast<tagUNDOREDOTYPE>(-1)), "");
-    EXPECT_STREQ(UndoKindText(static_cast<tagUNDOREDOTYPE>(1000)), "");
-    EXPECT_STREQ(UndoKindText(UNDOTYPE_COLOR), "Color");
-    EXPECT_STREQ(UndoKindText(UNDOTYPE_INFINITE_CLONER), "Infinite Cloner");
-    EXPECT_TRUE(TranslateUndoRedoAction(UNDOTYPE_PROPERTY_12).IsEmpty());
 }
 
 // ----------------------------------------------------------------- toolbar

@@ -1,4 +1,4 @@
-#include "pageview/PrintLayout.h"
+#include "libVantricaDocument/PrintLayout.h"
 
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXBrush.h"
