@@ -3,7 +3,9 @@
 #include "docwindow/DocumentLog.h"
 #include "shell/QtText.h"
 
+#include "Base/AtomicFile.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
 
 #include <QFile>
 
@@ -34,11 +36,10 @@ bool Write(const COrvelFilePath& path, const QByteArray& data)
 {
     if (path.IsEmptyPath())
         return false;
-    QFile file(Text(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(data) == data.size();
-    return file.flush() && written;
+    // Whole or not at all: a full disk shows at the write, the flush or the
+    // close, and each is checked.
+    return PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), data.constData(),
+                                           static_cast<size_t>(data.size())) == 0;
 }
 
 std::optional<QByteArray> ReadSaved(const COrvelFilePath& path)

@@ -11,6 +11,7 @@
 #include "shell/Settings.h"
 
 #include "Base/AtomicFile.h"
+#include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ResourceManagerMac.h"
 #include "libVantricaDocument/AttachmentsModel.h"
@@ -27,6 +28,7 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -276,7 +278,7 @@ bool CMacOSXVantricaDocument::ConfirmOlderFormat()
     return chosen == 0;
 }
 
-std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(const QString& type)
+std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(const QString& type, bool* cancelled)
 {
     IVantricaDocument* engine = m_pDocument;
     if (engine == nullptr)
@@ -292,7 +294,11 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     if (type == DocumentTypes::kPWLFile)
     {
         if (!ConfirmOlderFormat())
+        {
+            if (cancelled != nullptr)
+                *cancelled = true;
             return std::nullopt;
+        }
         engine->SetShouldSaveFormat(XSAVE_VERSION_8X);
         file = DocumentTempFiles::NewPath(u".pwl");
         olderCopy = file;
@@ -318,19 +324,42 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     return data;
 }
 
-bool CMacOSXVantricaDocument::writeToFile(const QString& path, const QString& type)
+CMacOSXVantricaDocument::eSaveOutcome CMacOSXVantricaDocument::WriteDocument(const QString& path, const QString& type)
 {
-    const std::optional<QByteArray> data = dataRepresentationOfType(type);
+    bool cancelled = false;
+    const std::optional<QByteArray> data = dataRepresentationOfType(type, &cancelled);
     if (!data)
-        return false;
-    PlatformFiles::CAtomicFileWriter writer;
-    const std::string target = path.toStdString();
-    if (writer.Open(target) != 0 || writer.Write(data->constData(), static_cast<size_t>(data->size())) != 0 ||
-        writer.Commit() != 0)
-        return false;
+        return cancelled ? eSaveOutcome::Cancelled : eSaveOutcome::Failed;
+    const int error =
+        PlatformFiles::ReplaceWholeFile(path.toStdString(), data->constData(), static_cast<size_t>(data->size()));
+    if (error != 0)
+    {
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write '%1': %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        return eSaveOutcome::Failed;
+    }
     m_fileName = path;
     m_fileType = type;
-    return true;
+    return eSaveOutcome::Saved;
+}
+
+bool CMacOSXVantricaDocument::writeToFile(const QString& path, const QString& type)
+{
+    return WriteDocument(path, type) == eSaveOutcome::Saved;
+}
+
+bool CMacOSXVantricaDocument::SaveReportingFailure(const QString& path, const QString& type)
+{
+    const eSaveOutcome outcome = WriteDocument(path, type);
+    if (outcome == eSaveOutcome::Failed && m_pPrompts != nullptr)
+    {
+        IgnoreResult(m_pPrompts->RunAlert(Window(),
+                                          GetTranslatedNSString("The document \"%@\" could not be saved.")
+                                              .replace(QLatin1String("%@"), displayName()),
+                                          QString(), {GetTranslatedNSString("OK")}),
+                     "the alert has one button");
+    }
+    return outcome == eSaveOutcome::Saved;
 }
 
 bool CMacOSXVantricaDocument::saveDocument()
@@ -338,7 +367,7 @@ bool CMacOSXVantricaDocument::saveDocument()
     if (m_fileName.isEmpty() || m_fileType.isEmpty() ||
         (m_fileType != DocumentTypes::kVantricaFile && m_fileType != DocumentTypes::kPWLFile))
         return saveDocumentAs();
-    return writeToFile(m_fileName, m_fileType);
+    return SaveReportingFailure(m_fileName, m_fileType);
 }
 
 bool CMacOSXVantricaDocument::saveDocumentAs()
@@ -351,7 +380,7 @@ bool CMacOSXVantricaDocument::saveDocumentAs()
         m_pPrompts->ChooseSaveFile(Window(), suggested, {DocumentTypes::kVantricaFile, DocumentTypes::kPWLFile}, type);
     if (path.isEmpty())
         return false;
-    return writeToFile(WithTypeExtension(path, type), type);
+    return SaveReportingFailure(WithTypeExtension(path, type), type);
 }
 
 bool CMacOSXVantricaDocument::revertDocumentToSaved()
