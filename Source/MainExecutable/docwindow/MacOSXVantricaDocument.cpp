@@ -35,11 +35,6 @@ namespace {
 
 using DocumentTempFiles::IsTemporaryCopy;
 
-QString Text(const COrvelFilePath& path)
-{
-    return QStringFromAtl(path.GetFilePathString());
-}
-
 COrvelFilePath BundleResource(const char* name)
 {
     const tagRESOURCE_BUNDLE* bundle = GetMainResourceBundle();
@@ -109,7 +104,7 @@ void CMacOSXVantricaDocument::DeleteEngineDocument(IVantricaDocument* document)
     const COrvelFilePath file = document->GetFileName();
     document->Delete();
     if (IsTemporaryCopy(file))
-        std::ignore = CFileManipulator::DeleteFile(file); // best effort, in the private folder
+        IgnoreResult(CFileManipulator::DeleteFile(file), "best effort, in the private folder");
 }
 
 QString CMacOSXVantricaDocument::displayName() const
@@ -152,19 +147,19 @@ bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pw
     if (zrk.IsEmptyPath() || !DocumentTempFiles::Write(zrk, data))
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as ZRK").arg(m_fileName));
-        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(zrk)));
+        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(zrk)));
         return false;
     }
     pwl = DocumentTempFiles::NewPath(u".pwl");
-    std::ignore = CFileManipulator::DeleteFile(pwl); // the name is free; a stale file would pass for a result
+    IgnoreResult(CFileManipulator::DeleteFile(pwl), "the name is free; a stale file would pass for a result");
     const bool converted =
-        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(Text(zrk), Text(pwl));
+        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(QStringFromAtl(zrk), QStringFromAtl(pwl));
     if (!converted || !pwl.FileExists())
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be converted from ZRK").arg(m_fileName));
         DocumentLog(QStringLiteral("where source file is located at '%1' and destination '%2'")
-                        .arg(Text(zrk), Text(pwl)));
-        std::ignore = CFileManipulator::DeleteFile(pwl);
+                        .arg(QStringFromAtl(zrk), QStringFromAtl(pwl)));
+        IgnoreResult(CFileManipulator::DeleteFile(pwl), "best effort: a file left behind is harmless");
         return false;
     }
     return true;
@@ -195,10 +190,10 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
         path = DocumentTempFiles::NewPath(older ? u".pwl" : u".vantrica");
         if (path.IsEmptyPath() || !DocumentTempFiles::Write(path, data))
         {
-            std::ignore = CFileManipulator::DeleteFile(path); // a partial copy
+            IgnoreResult(CFileManipulator::DeleteFile(path), "a partial copy");
             DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as PWL/VANTRICA file")
                             .arg(m_fileName));
-            DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(path)));
+            DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(path)));
             return false;
         }
         if (older)
@@ -224,7 +219,7 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     CTempFileGuard stepGuard(stepCopy);
     const bool loaded = LoadIntoNewEngineDocument(path);
     if (!loaded && stepCopy.IsEmptyPath() && IsTemporaryCopy(path))
-        std::ignore = CFileManipulator::DeleteFile(path); // the package copy of a failed load
+        IgnoreResult(CFileManipulator::DeleteFile(path), "the package copy of a failed load");
     return loaded;
 }
 
@@ -253,7 +248,7 @@ bool CMacOSXVantricaDocument::LoadIntoNewEngineDocument(const COrvelFilePath& pa
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be opened from temp directory, return code %2")
                         .arg(m_fileName, Hex(result)));
-        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(path)));
+        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(path)));
         if (loaded != nullptr)
             loaded->Delete();
         return false;
@@ -315,7 +310,8 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     const HRESULT result = engine->SaveToVantricaFile(file, progress.get(), true);
     if (FAILED(result))
     {
-        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '%1'").arg(Text(file)));
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '%1'")
+                        .arg(QStringFromAtl(file)));
         return std::nullopt;
     }
     std::optional<QByteArray> data = DocumentTempFiles::ReadSaved(file);
