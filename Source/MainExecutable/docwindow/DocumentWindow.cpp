@@ -8,6 +8,7 @@
 #include "docwindow/SidePanelWidths.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowMenus.h"
+#include "foundation/Check.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/WBScrollView.h"
 #include "shell/Localization.h"
@@ -342,7 +343,7 @@ void CDocumentWindow::PrintDocument(QPrinter& printer)
         return;
     int first = 1;
     int length = 0;
-    if (!m_whiteboardView->knowsPageRange(first, length) || length <= 0)
+    if (!m_whiteboardView->printing().knowsPageRange(first, length) || length <= 0)
         return;
     int last = first + length - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
@@ -351,7 +352,7 @@ void CDocumentWindow::PrintDocument(QPrinter& printer)
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
     if (first <= last)
-        (void)m_whiteboardView->PrintSheets(printer, first, last); // the printer reports its own failures
+        IgnoreResult(m_whiteboardView->printing().PrintSheets(printer, first, last), "the printer reports its own failures");
 }
 
 // ---------------------------------------------------------------- the split
@@ -564,7 +565,7 @@ void CDocumentWindow::ResignsActiveWindow()
         m_services.board->KDSDKWindowHasFocus(m_pKDSDKWnd.get(), false);
     resetEventStreamMediatorState();
     if (m_whiteboardView != nullptr)
-        (void)m_whiteboardView->FinishTextEditing(); // whether an edit was open does not matter here
+        IgnoreResult(m_whiteboardView->FinishTextEditing(), "whether an edit was open does not matter here");
 }
 
 void CDocumentWindow::resetEventStreamMediatorState()
@@ -626,7 +627,7 @@ WBScrollView* CDocumentWindow::detachWhiteboardScrollView()
         return m_whiteboardScrollView;
     m_mockView = new QWidget;
     m_mockView->setGeometry(m_whiteboardScrollView->geometry());
-    (void)m_splitView->replaceWidget(index, m_mockView); // answers the scroll view, which the window keeps
+    IgnoreResult(m_splitView->replaceWidget(index, m_mockView), "answers the scroll view, which the window keeps");
     m_whiteboardScrollView->setParent(nullptr);
     return m_whiteboardScrollView;
 }
@@ -638,7 +639,7 @@ void CDocumentWindow::detachWhiteboardScrollViewFromOtherViewAndReattach()
     const int index = m_splitView->indexOf(m_mockView);
     m_whiteboardScrollView->setParent(nullptr);
     if (index >= 0)
-        (void)m_splitView->replaceWidget(index, m_whiteboardScrollView); // answers the placeholder
+        IgnoreResult(m_splitView->replaceWidget(index, m_whiteboardScrollView), "answers the placeholder");
     m_whiteboardScrollView->show();
     delete m_mockView.data();
 }

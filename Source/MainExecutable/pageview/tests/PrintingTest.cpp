@@ -32,7 +32,7 @@ TEST_F(PrintingTest, AOnePageDocumentPrintsOneSheet)
     Open(1, false);
     int location = 0;
     int length = 0;
-    EXPECT_TRUE(view->knowsPageRange(location, length));
+    EXPECT_TRUE(view->printing().knowsPageRange(location, length));
     EXPECT_EQ(location, 1);
     EXPECT_EQ(length, 1);
 }
@@ -45,10 +45,10 @@ TEST_F(PrintingTest, AShortPagePrintsSixHundredHigh)
     info.paperWidth = 540.0f;
     info.paperHeight = 720.0f;
     info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 0.0f;
-    view->setPrintInfo(info);
-    EXPECT_EQ(view->rectForPage(2), QRectF(0, 157.5, 540, 720));
-    EXPECT_EQ(view->currentPrintPage(), 2);
-    EXPECT_EQ(view->printHeight(), 405);
+    view->printing().setPrintInfo(info);
+    EXPECT_EQ(view->printing().rectForPage(2), QRectF(0, 157.5, 540, 720));
+    EXPECT_EQ(view->printing().currentPrintPage(), 2);
+    EXPECT_EQ(view->printing().printHeight(), 405);
 }
 
 TEST_F(PrintingTest, TheSheetShowsTheBackgroundInsideItsOutlineAndWhiteBelow)
@@ -59,8 +59,8 @@ TEST_F(PrintingTest, TheSheetShowsTheBackgroundInsideItsOutlineAndWhiteBelow)
     info.paperWidth = 540.0f;
     info.paperHeight = 720.0f;
     info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 0.0f;
-    view->setPrintInfo(info);
-    (void)view->rectForPage(1);
+    view->printing().setPrintInfo(info);
+    (void)view->printing().rectForPage(1);
 
     // The sheet in view points: the page from y = 158 to 562.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 540, 900);
@@ -69,7 +69,7 @@ TEST_F(PrintingTest, TheSheetShowsTheBackgroundInsideItsOutlineAndWhiteBelow)
     cairo_paint(cr);
     {
         KXGraphicsContext context(cr);
-        view->printCurrentPage(context);
+        view->printing().printCurrentPage(context);
     }
     cairo_surface_flush(surface);
     auto pixel = [surface](int x, int y) {
@@ -98,7 +98,7 @@ protected:
     {
         std::vector<QImage> sheets;
         const std::string pdf = scratch.File("sheets.pdf");
-        EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), first, last), S_OK);
+        EXPECT_EQ(view->printing().WriteSheetsToPdf(pdf.c_str(), first, last), S_OK);
         QProcess renderer;
         renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
                                                     QStringLiteral("-png"), QString::fromStdString(pdf),
@@ -161,7 +161,7 @@ TEST_F(PrintedSheetTest, APrinterGetsOneSheetPerPageInItsPrintableArea)
     printer.setOutputFileName(QString::fromStdString(pdf));
     ASSERT_TRUE(printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                                   QMarginsF(36, 36, 36, 36), QPageLayout::Point)));
-    ASSERT_TRUE(view->PrintSheets(printer, 1, 2));
+    ASSERT_TRUE(view->printing().PrintSheets(printer, 1, 2));
 
     QProcess renderer;
     renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
@@ -187,11 +187,11 @@ TEST_F(PrintingTest, NoSheetsForAnEmptyRangeOrNoPaper)
     Open(1, false);
     ScratchFolder scratch("printed-nothing");
     const std::string pdf = scratch.File("none.pdf");
-    EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), 2, 1), E_INVALIDARG);
+    EXPECT_EQ(view->printing().WriteSheetsToPdf(pdf.c_str(), 2, 1), E_INVALIDARG);
     tagPRINTINFO info;
     info.paperWidth = 10.0f;
-    view->setPrintInfo(info);
-    EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), 1, 1), E_INVALIDARG);
+    view->printing().setPrintInfo(info);
+    EXPECT_EQ(view->printing().WriteSheetsToPdf(pdf.c_str(), 1, 1), E_INVALIDARG);
 }
 
 } // namespace

@@ -116,15 +116,20 @@ TEST_F(ViewCommandStatesTest, WithNoPageEveryCommandItemIsDisabled)
     // carries.
     const std::string own[] = {"UpdatePaste:",          "UpdateAutoShowLinksOnPage:", "UpdatePinPage:",
                                "UpdateSinglePageMode:", "UpdateDualPageMode:",        "UpdateZoom:"};
-    for (const auto& entry : CWhiteboardView::UpdateHandlers()) {
-        if (std::find(std::begin(own), std::end(own), entry.selector) != std::end(own))
+    std::vector<const char*> selectors;
+    for (const auto& entry : CWhiteboardView::UpdateHandlers())
+        selectors.push_back(entry.selector);
+    for (const auto& entry : UpdateCommands())
+        selectors.push_back(entry.selector);
+    for (const char* selector : selectors) {
+        if (std::find(std::begin(own), std::end(own), selector) != std::end(own))
             continue;
         QAction item(QStringLiteral("item"));
         item.setCheckable(true);
         item.setChecked(true);
-        Run(entry.selector, &item);
-        EXPECT_FALSE(item.isEnabled()) << entry.selector;
-        EXPECT_FALSE(item.isChecked()) << entry.selector;
+        Run(selector, &item);
+        EXPECT_FALSE(item.isEnabled()) << selector;
+        EXPECT_FALSE(item.isChecked()) << selector;
     }
 }
 
@@ -197,14 +202,24 @@ TEST_F(ViewCommandStatesTest, DialogCommandsThatDoNotExistYetAnswerDisabled)
 
 TEST_F(ViewCommandStatesTest, TheTableHoldsEachSelectorOnce)
 {
+    // A selector is in the view's table or in the engine's, never in both.
     std::set<std::string> seen;
     for (const auto& entry : CWhiteboardView::UpdateHandlers()) {
         EXPECT_TRUE(seen.insert(entry.selector).second) << entry.selector;
         EXPECT_NE(entry.handler, nullptr) << entry.selector;
     }
-    EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdateCut:"), &CWhiteboardView::UpdateCut);
+    for (const auto& entry : UpdateCommands()) {
+        EXPECT_TRUE(seen.insert(entry.selector).second) << entry.selector;
+        EXPECT_NE(entry.command, ZRK_CMD_NONE) << entry.selector;
+    }
+    EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdatePaste:"), &CWhiteboardView::UpdatePaste);
+    EXPECT_EQ(CommandOfUpdate("UpdateCut:"), ZRK_CMD_CUT);
     EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdateNothing:"), nullptr);
+    EXPECT_EQ(CommandOfUpdate("UpdateNothing:"), ZRK_CMD_NONE);
     EXPECT_EQ(CWhiteboardView::FindUpdateHandler(nullptr), nullptr);
+    EXPECT_EQ(CommandOfUpdate(nullptr), ZRK_CMD_NONE);
+    QAction item(QStringLiteral("item"));
+    EXPECT_FALSE(view->runUpdate("UpdateNothing:", &item));
 }
 
 TEST_F(ViewCommandStatesTest, TheViewValidatesItsOwnActionsAndLeavesOthersEnabled)
