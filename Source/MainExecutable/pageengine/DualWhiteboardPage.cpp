@@ -121,7 +121,7 @@ void CDualWhiteboardPage::RecalculateScrollBarsAndZoom(bool)
 
 HRESULT CDualWhiteboardPage::ExpandPage(int amount, bool scrollToBottom)
 {
-    (void)CWhiteboardPage::ExpandPage(amount, scrollToBottom);
+    IgnoreResult(CWhiteboardPage::ExpandPage(amount, scrollToBottom), "a page at its largest keeps its height");
     RequestPageRedraw(CRect(0, 0, PAGE_WIDTH, GetPageHeight()));
     if (m_pParentDualWhiteboard != nullptr) {
         m_pParentDualWhiteboard->LayoutPages();

@@ -3,6 +3,7 @@
 #include "pageengine/SelectionContextMenu.h"
 
 #include "activecontent/InkRecognizer.h"
+#include "foundation/Check.h"
 #include "pageengine/ContextMenuSettings.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/SelectedAnnotationLayer.h"
@@ -32,7 +33,8 @@ void CSelectionContextMenu::InvokeRightClickMenu(tagPOINT point)
         FillSettings(settings);
         // The menu has run its command when it returns; its answer says
         // nothing more.
-        (void)m_pPage->ShowContextMenu(&settings, point);
+        IgnoreResult(m_pPage->ShowContextMenu(&settings, point),
+                     "the handler has acted; its answer changes nothing here");
     }
     // A pen or any other drawing tool on the mouse would draw on the next
     // click: the selection that the menu was for goes.
@@ -43,13 +45,13 @@ void CSelectionContextMenu::InvokeRightClickMenu(tagPOINT point)
 void CSelectionContextMenu::InvokeUnlockMenu(tagPOINT point)
 {
     if (m_pPage != nullptr)
-        (void)m_pPage->ShowUnlockMenu(point); // modal; the chosen item has acted
+        IgnoreResult(m_pPage->ShowUnlockMenu(point), "modal; the chosen item has acted");
 }
 
 void CSelectionContextMenu::InvokeInfiniteClonerMenu(tagPOINT point)
 {
     if (m_pPage != nullptr)
-        (void)m_pPage->ShowClonerMenu(point); // modal; the chosen item has acted
+        IgnoreResult(m_pPage->ShowClonerMenu(point), "modal; the chosen item has acted");
 }
 
 void CSelectionContextMenu::FillCandidates(tagCONTEXT_MENU_SETTINGS& settings)
@@ -60,8 +62,9 @@ void CSelectionContextMenu::FillCandidates(tagCONTEXT_MENU_SETTINGS& settings)
     if (count == 1) {
         // A failed session leaves the list as the recogniser left it: empty,
         // or the "not recognizable" marker.
-        (void)CSelectionRecognition::DoTextRecognitionOnAnnotation(m_selection.GetAt(0), pInkRecognizer_G,
-                                                                   settings.aCandidates);
+        IgnoreResult(CSelectionRecognition::DoTextRecognitionOnAnnotation(m_selection.GetAt(0), pInkRecognizer_G,
+                                                                          settings.aCandidates),
+                     "a failed session leaves the list empty or marked not recognizable");
         if (settings.aCandidates.IsEmpty())
             settings.aCandidates.Add(CAtlString(kUnrecognizedInk));
     } else if (count > 1) {

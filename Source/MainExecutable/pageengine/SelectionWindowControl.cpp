@@ -5,6 +5,7 @@
 #include "activecontent/WindowControlComponent.h"
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
@@ -114,7 +115,7 @@ void CSelectedAnnotationLayer::DoFlashDragDrop(tagPOINT point)
     if (!m_bFlashDragPending)
         return;
     ForEachWindowTarget(m_nWindowDragTarget, [&](IAnnotation4Base*, IFlashAnnotation* flash) {
-        (void)flash->DoSaveData(); // a movie that keeps nothing still travels
+        IgnoreResult(flash->DoSaveData(), "a movie that keeps nothing still travels");
         CAtlArray<tagANNOTATION_ID> topmostFirst;
         CreateIDArray(topmostFirst);
         CAtlArray<tagANNOTATION_ID> ids;
@@ -122,7 +123,7 @@ void CSelectedAnnotationLayer::DoFlashDragDrop(tagPOINT point)
             ids.Add(topmostFirst[i - 1]);
         UnselectAll();
         if (m_pDragDropLayer != nullptr)
-            (void)m_pDragDropLayer->StartDragAndDrop(ids, CPoint(point)); // the drag reports its own outcome
+            IgnoreResult(m_pDragDropLayer->StartDragAndDrop(ids, CPoint(point)), "the drag reports its own outcome");
         return false;
     });
 }
@@ -165,7 +166,7 @@ void CSelectedAnnotationLayer::OnWndClose(int target)
         UnselectAll();
     if (CComPtr<IAnnotation4Base> object = GetFlashAnnotationByTarget(target))
         AddSelection(object);
-    (void)OnDelete(); // with nothing selected the call changes nothing
+    IgnoreResult(OnDelete(), "with nothing selected the call changes nothing");
 }
 
 void CSelectedAnnotationLayer::OnWndShowBorder(int target, bool show)
@@ -197,12 +198,13 @@ void CSelectedAnnotationLayer::OnWndProtected(int target, int x, int y, int widt
         return;
     ForEachWindowTarget(target, [&](IAnnotation4Base* object, IFlashAnnotation* flash) {
         float left = 0, top = 0, right = 0, bottom = 0;
-        (void)object->get_RawPosition(&left, &top, &right, &bottom);
+        IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
         const float newLeft = static_cast<float>(x) / zoom;
         const float newTop = static_cast<float>(y) / zoom;
         const float newRight = newLeft + static_cast<float>(width) / zoom;
         const float newBottom = newTop + static_cast<float>(height) / zoom;
-        (void)object->put_RawPosition(newLeft, newTop, newRight, newBottom);
+        IgnoreResult(object->put_RawPosition(newLeft, newTop, newRight, newBottom),
+                     "a kind without a frame of its own ignores it");
         const CRect spanned(ClampToInt(std::min(left, newLeft)), ClampToInt(std::min(top, newTop)),
                             ClampToInt(std::max(right, newRight)), ClampToInt(std::max(bottom, newBottom)));
         flash->SetWindowtypeObjectParam(CAtlStringA("protected"));

@@ -189,7 +189,7 @@ HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UIN
     m_inputFilter.SetLastInput(pt);
     m_pDocumentUIState->OnWhiteboardActivated();
     if (IsPointOnActiveExpandButton(pt)) {
-        (void)ExpandPage(kExpandPageStep, true);
+        IgnoreResult(ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
         return S_OK;
     }
     PrepareGraphicsForDrawingOfAnnotations(ctx);
@@ -203,7 +203,7 @@ HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT 
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     const HRESULT result = m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
     // After the head, so that the one repaint includes what the up drew.
-    (void)RemoveRedrawLock();
+    IgnoreResult(RemoveRedrawLock(), "a lock that is gone needs no removal");
     return result;
 }
 
@@ -586,7 +586,7 @@ HRESULT CWhiteboardPage::OnPageGetFocus()
 HRESULT CWhiteboardPage::UnselectAll()
 {
     // Whether an edit ran does not matter: the selection goes either way.
-    (void)m_textEditing.FinishAnyTextEditing();
+    IgnoreResult(m_textEditing.FinishAnyTextEditing(), "whether an edit was open does not matter here");
     if (m_pSelectedAnnotations != nullptr)
         m_pSelectedAnnotations->UnselectAll();
     return S_OK;

@@ -82,7 +82,7 @@ void CWhiteboardPage::SetPageHeight(int height)
 
 void CWhiteboardPage::OnViewWindowResize(int width, int height)
 {
-    (void)FinishAnyTextEditing();
+    IgnoreResult(FinishAnyTextEditing(), "whether an edit was open does not matter here");
     if (width == 0 || height == 0)
         return;
     m_nViewWidth = width;
