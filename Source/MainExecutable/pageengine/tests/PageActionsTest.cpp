@@ -12,6 +12,7 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
 #include "libVantricaDocument/UndoRedoManager.h"
+#include "pageengine/TestSupport/CommandLoggingPage.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageengine/WhiteboardPage.h"
 
@@ -24,61 +25,22 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Logs the calls the commands make; never loads its page.
-class CLoggingPage : public CWhiteboardPage
+// A page that never loads; the commands' calls are logged.
+class CUnloadedPage : public CWhiteboardPage
 {
 public:
-    explicit CLoggingPage(Lines& log) : CWhiteboardPage(tagWBStrings{u"Out of Memory", u"Extend Page"}), m_log(log) {}
+    CUnloadedPage() : CWhiteboardPage(tagWBStrings{u"Out of Memory", u"Extend Page"}) {}
+};
 
-    bool cloner = false;
-    bool handlesUndo = false;
-    UINT selected = 0;
+// Also logs the calls that the engine's commands alone make.
+class CLoggingPage : public TCommandLoggingPage<CUnloadedPage>
+{
+public:
+    explicit CLoggingPage(Lines& log) : TCommandLoggingPage<CUnloadedPage>(log) {}
 
-    HRESULT UnselectAll() override { return Note("UnselectAll"); }
-    HRESULT OnSelectAll() override { return Note("OnSelectAll"); }
     HRESULT OnSelectAllLocked() override { return Note("OnSelectAllLocked"); }
-    UINT GetSelectedAnnotationCount() override { return selected; }
-    bool IsClonerSelection() override { return cloner; }
-    HRESULT PutSelectedItemsProperty(const CAnnProp& property) override
-    {
-        return Note("Put " + PropertyText(property));
-    }
-    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& properties) override
-    {
-        std::string line = "PutMany";
-        for (UINT i = 0; i < properties.GetCount(); i++)
-            line += (i == 0 ? " " : ",") + PropertyText(*properties[i]);
-        return Note(line);
-    }
-    HRESULT MirrorSelectedItems(PROPERTYID mirror) override { return Note("Mirror " + std::to_string(mirror)); }
-    HRESULT InvokePropertyDlgOnSelectedAnnotations() override { return Note("Properties"); }
     HRESULT DoGroup() override { return Note("DoGroup"); }
     HRESULT DoMoveToBack() override { return Note("DoMoveToBack"); }
-    bool OnOverrideUndo() override
-    {
-        Note("OnOverrideUndo");
-        return handlesUndo;
-    }
-    bool OnOverrideRedo() override
-    {
-        Note("OnOverrideRedo");
-        return handlesUndo;
-    }
-
-private:
-    static std::string PropertyText(const CAnnProp& property)
-    {
-        std::string text = std::to_string(property.GetPropertyId()) + "=";
-        if (const auto* value = dynamic_cast<const CLongProp*>(&property))
-            text += std::to_string(value->m_value);
-        return text;
-    }
-    HRESULT Note(const std::string& line)
-    {
-        m_log.push_back(line);
-        return S_OK;
-    }
-    Lines& m_log;
 };
 
 class PageActionsTest : public ::testing::Test

@@ -218,6 +218,7 @@ TEST_F(ViewCommandStatesTest, TheTableHoldsEachSelectorOnce)
     EXPECT_EQ(CommandOfUpdate("UpdateNothing:"), ZRK_CMD_NONE);
     EXPECT_EQ(CWhiteboardView::FindUpdateHandler(nullptr), nullptr);
     EXPECT_EQ(CommandOfUpdate(nullptr), ZRK_CMD_NONE);
+    OpenWithoutPage();
     QAction item(QStringLiteral("item"));
     EXPECT_FALSE(view->runUpdate("UpdateNothing:", &item));
 }
