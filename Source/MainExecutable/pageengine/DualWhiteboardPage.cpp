@@ -10,10 +10,10 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/ExtendPageLayer.h"
+#include "pageengine/IPageParent.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/IPageParent.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/TextEditingLayer.h"
 
 const int CDualWhiteboardPage::PAGE_WIDTH = 800;

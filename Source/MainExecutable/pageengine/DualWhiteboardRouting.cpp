@@ -9,9 +9,9 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/DualWhiteboardPage.h"
-#include "pageengine/PageGeometry.h"
 #include "pageengine/IPageParent.h"
-#include "pageengine/RichEditWrapper.h"
+#include "pageengine/IRichEditWrapper.h"
+#include "pageengine/PageGeometry.h"
 #include "pageengine/SelectedAnnotations.h"
 
 #include <algorithm>

@@ -8,9 +8,9 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/PlatformServices.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 
 namespace {

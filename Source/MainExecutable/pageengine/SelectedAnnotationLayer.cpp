@@ -9,9 +9,9 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/PlatformServices.h"
-#include "pageengine/RichEditWrapper.h"
 
 namespace {
 

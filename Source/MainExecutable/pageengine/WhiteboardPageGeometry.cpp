@@ -11,10 +11,10 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
-#include "pageengine/PageGeometry.h"
 #include "pageengine/IPageParent.h"
+#include "pageengine/IRichEditWrapper.h"
+#include "pageengine/PageGeometry.h"
 #include "pageengine/PlatformServices.h"
-#include "pageengine/RichEditWrapper.h"
 
 #include <algorithm>
 #include <cmath>

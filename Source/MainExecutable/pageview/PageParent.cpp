@@ -6,7 +6,7 @@
 #include "foundation/Check.h"
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
-#include "pageengine/RichEditWrapper.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageview/ColorPanel.h"
 #include "pageview/RichEditSession.h"
 #include "pageview/WhiteboardView.h"

@@ -9,7 +9,7 @@
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CommandEnabler.h"
-#include "pageengine/RichEditWrapper.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageview/PageParent.h"
 #include "pageview/RichEditSession.h"
 #include "pageview/ScrollerValues.h"
