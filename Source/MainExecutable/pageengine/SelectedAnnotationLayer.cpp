@@ -24,17 +24,21 @@ bool IsShiftOrCommand(UINT flags)
     return (flags & (POINTER_SHIFT | POINTER_COMMAND)) != 0;
 }
 
+// What is asked of the object under the point where a resize of a movie's
+// window began: the movie area, the body and the frame.
+constexpr DWORD kContentResizeHitMask = 0x484;
+
 } // namespace
 
 CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState*,
                                                    IWhiteboardPageUtilities* utilities, CForegroundLayer* foreground,
                                                    CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_arranger(utilities, *this, foreground)
+    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_arranger(utilities, *this, foreground),
+      m_windowControl(*this, utilities)
 {}
 
 CSelectedAnnotationLayer::~CSelectedAnnotationLayer()
 {
-    removeWindowControlListeners();
     // The page is going away: nothing is repainted and no movie is told.
     m_selection.RemoveAll();
     m_pHandleDrag.reset();
@@ -497,10 +501,7 @@ HRESULT CSelectedAnnotationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     case HITTEST_FLASH_CONTENT:
         if (m_bWindowResizeRunning)
             OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
-        if (m_bFlashDragPending) {
-            DoFlashDragDrop(pt);
-            m_bFlashDragPending = false;
-        }
+        m_windowControl.StartPendingDrag(pt);
         if (m_pActiveFlash != nullptr)
             IgnoreResult(m_pActiveFlash->OnMouseMove(flags, pt, RawZoom()), "the movie's own answer is not ours");
         return S_OK;
@@ -717,4 +718,34 @@ void CSelectedAnnotationLayer::GetSelectedTextAnnotations(CAtlArray<tagANNOTATIO
             CAnnotationManipulator::CollectionHasTextAnnotations(object))
             ids.Add(m_selection[i]);
     }
+}
+
+// The resize follows the pointer through the handle drag, which holds the
+// thumbnail and records the undo step before the first change.
+void CSelectedAnnotationLayer::StartContentResize(int target)
+{
+    m_bWindowResizeRunning = true;
+    if (m_ptEmptySpace.x == 0 || m_ptEmptySpace.y == 0)
+        return;
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    if (model == nullptr)
+        return;
+    HITTEST kind = HITTEST_NONE;
+    CComPtr<IAnnotation4Base> object =
+        model->GetForegroundAnnotationByPoint(m_ptEmptySpace, RawZoom() * 0.5f, kContentResizeHitMask, &kind, nullptr);
+    m_pActiveFlash = FlashOf(object);
+    if (!m_pActiveFlash || m_pActiveFlash->GetVevoraroRizuvID() != target || m_pActiveFlash->IsProtectedWindowtype())
+        return;
+    StartHandleDrag(object, HITTEST_RESIZE, m_ptEmptySpace);
+    m_hitKind = HITTEST_FLASH_CONTENT;
+    UnselectAll();
+    AddSelection(object);
+}
+
+void CSelectedAnnotationLayer::StopContentResize()
+{
+    m_bWindowResizeRunning = false;
+    m_ptEmptySpace = CPoint(0, 0);
+    m_pHandleDrag.reset();
+    UnselectAll();
 }

@@ -90,18 +90,19 @@ void CSelectionContextMenu::FillSettings(tagCONTEXT_MENU_SETTINGS& settings)
     settings.bHasText = Flag(m_selection.HasTextAnnotations());
     settings.bCanSetPictureTransparency =
         Flag(single && first != nullptr && first->GetAnnotationType() == ANNOTATION_RASTER_IMAGE &&
-             !m_selection.IsAnimatedGif(0));
+             !CSelectionProperties(m_pPage, m_selection).IsAnimatedGif(0));
     settings.bCanMoveToFront = Flag(m_selection.CanMoveToFront());
     settings.bCanMoveToBack = Flag(m_selection.CanMoveToBack());
     settings.bSingleSelection = Flag(single);
     settings.bSingleStaticSelection = Flag(single && !flashOrVideo);
     settings.bCanFlip = Flag(count >= 1 && !flashOrVideo);
-    settings.bOnlyFlash = Flag(m_selection.IsOnlyFlashAnns());
-    settings.bFlashHasHelp = Flag(m_selection.FlashHasHelp());
-    settings.bFlashHasAbout = Flag(m_selection.FlashHasAbout());
-    settings.bFlashPlaying = Flag(m_selection.FlashPlaying());
-    settings.bFlashLooping = Flag(m_selection.FlashLooping());
-    settings.bOnlyVideo = Flag(m_selection.IsOnlyVideoAnns());
+    CSelectionFlashQueries flash(m_selection);
+    settings.bOnlyFlash = Flag(flash.IsOnlyFlashAnns());
+    settings.bFlashHasHelp = Flag(flash.FlashHasHelp());
+    settings.bFlashHasAbout = Flag(flash.FlashHasAbout());
+    settings.bFlashPlaying = Flag(flash.FlashPlaying());
+    settings.bFlashLooping = Flag(flash.FlashLooping());
+    settings.bOnlyVideo = Flag(flash.IsOnlyVideoAnns());
     settings.bHasProperties = Flag(!m_selection.IsOnlyNoPropertyAnns());
     settings.bCanMirror = settings.bCanFlip;
 }

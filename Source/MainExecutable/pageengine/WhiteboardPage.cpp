@@ -111,7 +111,7 @@ void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
     m_pFlashLayer->addInjectionListeners();
     m_pFlashLayer->addWindowControlListeners();
     m_pFlashLayer->addDndListeners();
-    m_pSelectedAnnotationLayer->addWindowControlListeners();
+    m_pSelectedAnnotationLayer->GetWindowControl().AddListeners();
     m_pSelectedAnnotations = m_pSelectedAnnotationLayer;
     m_pHeadLayer = m_pLensLayer;
 }
