@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "foundation/FilePathText.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/TemplateInfo.h"
@@ -36,7 +37,10 @@ CAtlString FromUtf8(std::string_view bytes)
     return CAtlString(units.data(), static_cast<int>(units.size()));
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 std::string_view Trimmed(std::string_view text)
 {
@@ -47,25 +51,15 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "%xx" escapes decoded; a "%" without two hex digits stays as it is.
 std::string PercentDecoded(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size());
     for (size_t i = 0; i < text.size(); i++) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            bytes.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
+            bytes.push_back(static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2])));
             i += 2;
         } else {
             bytes.push_back(text[i]);
@@ -140,8 +134,14 @@ bool ExtensionIn(const CAtlString& extension, std::initializer_list<const char16
     return false;
 }
 
-bool HasFileNames(const CPasteboardContent& data) { return !FileNamesOnPasteboard(data).empty(); }
-bool HasUrl(const CPasteboardContent& data) { return !UrlOnPasteboard(data).empty(); }
+bool HasFileNames(const CPasteboardContent& data)
+{
+    return !FileNamesOnPasteboard(data).empty();
+}
+bool HasUrl(const CPasteboardContent& data)
+{
+    return !UrlOnPasteboard(data).empty();
+}
 
 // The root element's name of an XML text, or empty when it does not parse.
 std::string RootNameOf(const CAtlStringA& text)
@@ -211,7 +211,10 @@ std::vector<std::string> CPasteboardContent::Formats() const
     return names;
 }
 
-std::vector<tagPASTEBOARDURI> CPasteboardContent::Uris() const { return ReadUriList(Data(kUriListMimeType)); }
+std::vector<tagPASTEBOARDURI> CPasteboardContent::Uris() const
+{
+    return ReadUriList(Data(kUriListMimeType));
+}
 
 std::vector<tagPASTEBOARDURI> ReadUriList(std::string_view list)
 {
@@ -301,7 +304,7 @@ int IsMyOwnAttachmentsInPasteboardObject(const CPasteboardContent& data)
 int IsMyOwnXMLFormatInPasteBoardObject(const CPasteboardContent& data)
 {
     return RootNameOf(GetOwnTypeText(data, NSOrvelAnnotationPboardType)) == "ORVEL_PWL_XML" ? kClipOlderXml
-                                                                                             : kClipNothing;
+                                                                                            : kClipNothing;
 }
 
 bool IsMyOwnXMLPAGEFormatInPasteBoardObject(const CPasteboardContent& data)
@@ -339,7 +342,10 @@ bool IsAMacOSXPictureExtension(const CAtlString& extension)
     return ExtensionIn(extension, {u".PICT", u".PSD", u".TGA", u".PDF"});
 }
 
-bool IsAFlashFile(const CAtlString& extension) { return extension.CompareNoCase(u".SWF") == 0; }
+bool IsAFlashFile(const CAtlString& extension)
+{
+    return extension.CompareNoCase(u".SWF") == 0;
+}
 
 bool DoesClipboardHaveExtensionOfKind(ExtensionPredicate predicate, const CPasteboardContent& data)
 {
