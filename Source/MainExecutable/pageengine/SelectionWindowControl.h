@@ -7,6 +7,7 @@
 
 #include "activecontent/Delegate.h"
 #include "activecontent/FlashAnnotation.h"
+#include "annotations/IAnnotation4Base.h"
 #include "foundation/ComPtr.h"
 #include "foundation/Rect.h"
 
