@@ -5,6 +5,7 @@
 #include "converter/Version95Utility.h"
 #include "converter/ZRKdoc.h"
 #include "foundation/Check.h"
+#include "Base/PrivateTempFolder.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -23,7 +24,8 @@ namespace {
 
 void Say(const char16_t* message)
 {
-    IgnoreResult(ucaprintf(message), "a formatted text cut short is still shown");
+    // A message may hold a path: it is never taken for a format.
+    IgnoreResult(ucaprintf(u"%S", message), "a formatted text cut short is still shown");
     std::fflush(stdout);
 }
 
@@ -132,6 +134,26 @@ void ConvertTree(const COrvelDirectoryPath& source, const COrvelDirectoryPath& d
     }
 }
 
+// The run's private temporary folder, made before anything is converted:
+// a $TMPDIR that cannot be used is named at once (the system's folder is
+// used instead), rather than failing a later step without a word.
+HRESULT PrepareTemporaryFolder()
+{
+    const bool made = !PlatformFiles::PrivateTempFolder().empty();
+    const std::string unusable = PlatformFiles::UnusableTempRoot();
+    const CAtlString system = Word(PlatformFiles::kSystemTempRoot);
+    if (made && !unusable.empty())
+        Say(CAtlString(u"The temporary folder \"") + Word(unusable.c_str()) + u"\" cannot be used; \"" + system +
+            u"\" is used instead.\n");
+    if (made)
+        return S_OK;
+    CAtlString tried = CAtlString(u"\"") + system + u"\"";
+    if (!unusable.empty() && unusable != PlatformFiles::kSystemTempRoot)
+        tried = CAtlString(u"\"") + Word(unusable.c_str()) + u"\" nor in " + tried;
+    Say(CAtlString(u"No temporary folder can be made in ") + tried + u".\n");
+    return E_FAIL;
+}
+
 } // namespace
 
 CAtlString ConverterExtension(const CAtlString& path)
@@ -203,6 +225,11 @@ void ConvertRecursive(const COrvelDirectoryPath& source, COrvelDirectoryPath des
 
 HRESULT DoConversion(int argc, char** argv)
 {
+    if (argc == 3 || argc == 4) {
+        const HRESULT prepared = PrepareTemporaryFolder();
+        if (FAILED(prepared))
+            return prepared;
+    }
     if (argc == 4) {
         if (Word(argv[1]).CompareNoCase(u"-r") != 0) {
             Say(u"expecting -r sourcefolder destinationfolder\n");

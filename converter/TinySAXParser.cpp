@@ -2,8 +2,10 @@
 
 #include "converter/Base64FileWriter.h"
 #include "foundation/Base64.h"
+#include "foundation/Utf8Text.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace ZRK {
@@ -128,25 +130,56 @@ int CTinySAXParser::ReadEntity()
     return '&';
 }
 
-// Whether the bytes can be an element or attribute name of XML as our page
-// writer and reader take it: an ASCII letter, "_" or ":" first, then also
-// digits, "-" and "."; bytes of UTF-8 sequences are let through. A name with
-// anything else (a control character, a quote) would make every page it is
-// written into unreadable.
+// Element and attribute names follow XML's name rules with namespaces, as
+// every reader of the pages we write checks them: a name of name
+// characters that starts with a name-start character, with at most one
+// ":" between two such names ("xlink:href"; not ":y", "y:" or "a:b:c").
+// Anything else (a control character, a quote, a leading colon) would make
+// every page it is written into unreadable.
 namespace {
 
-bool IsXmlName(const std::string& name)
+bool IsNameStartCharacter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0xC0 && c <= 0xD6) ||
+           (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+           (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+           (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool IsNameCharacter(char32_t c)
+{
+    return IsNameStartCharacter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// A name without a colon.
+bool IsLocalName(std::u16string_view name)
 {
     if (name.empty())
         return false;
+    bool first = true;
     for (size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        const bool first = letter || c == '_' || c == ':' || c >= 0x80;
-        if (!first && (i == 0 || !((c >= '0' && c <= '9') || c == '-' || c == '.')))
+        char32_t c = name[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size())
+            c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
+        if (!(first ? IsNameStartCharacter(c) : IsNameCharacter(c)))
             return false;
+        first = false;
     }
     return true;
+}
+
+bool IsXmlName(const std::string& name)
+{
+    std::u16string units;
+    if (!Utf8Text::ToUtf16(name.data(), name.size(), units, Utf8Text::eInvalidFails))
+        return false;
+    const size_t colon = units.find(u':');
+    if (colon == std::u16string::npos)
+        return IsLocalName(units);
+    const std::u16string_view all(units);
+    return IsLocalName(all.substr(0, colon)) && IsLocalName(all.substr(colon + 1));
 }
 
 } // namespace

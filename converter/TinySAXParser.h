@@ -11,7 +11,8 @@
 // numeric character references and other entities stay as written. What
 // follows the root's end tag is not read.
 //
-// Results: 0; 0x80070057 for malformed input (also for a name of 200 or more
+// Results: 0; 0x80070057 for malformed input (also for a name that breaks
+// XML's name rules with namespaces, such as ":y", a name of 200 or more
 // characters, elements nested deeper than kMaxElementDepth, and a base64
 // value that is no base64, whose file is then deleted); 0x8000FFFF when the
 // input ends inside an element's content; 0x80004005 when a decoded file

@@ -7,6 +7,7 @@
 
 #include "ChildProgram.h"
 #include "TestSupport/ScratchFolder.h"
+#include "converter/TestSupport/LegacyLesson.h"
 #include "converter/TestSupport/ZrkFixture.h"
 #include "foundation/FilePathText.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -21,18 +22,24 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDocument =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><pwl><FileSource></FileSource><defs></defs><Whiteboard>"
-    "<svg width=\"800\" height=\"600\"><g><rect x=\"10\" y=\"10\" width=\"50\" height=\"40\" stroke=\"#000000\" "
-    "fill=\"#ff0000\"/></g></svg>"
-    "<svg width=\"800\" height=\"600\"><g><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\" fill=\"#00ff00\"/></g></svg>"
-    "</Whiteboard><files></files></pwl>";
+const std::string kDocument = ZRKTest::Legacy9xLesson();
 
 // A PNG of 1 x 1 pixels.
 const std::string kPictureBase64 =
@@ -65,6 +72,14 @@ std::string Collection(bool withTemplates)
                             "height=\"5\" fill=\"#ff0000\"/></g></svg></Whiteboard></templates>"
                           : "") +
            "</collection>";
+}
+
+// The document with one more attribute on its first rectangle.
+std::string WithAttribute(const std::string& attribute)
+{
+    std::string document = kDocument;
+    document.insert(document.find("<rect") + 5, " " + attribute);
+    return document;
 }
 
 std::string Utf16Bytes(const std::string& utf8)
@@ -388,7 +403,10 @@ class ConverterBrokenDocument : public ConverterProgram, public testing::WithPar
 INSTANTIATE_TEST_SUITE_P(
     Documents, ConverterBrokenDocument,
     testing::Values(BrokenDocumentCase{"Malformed", "<?xml version=\"1.0\"?><pwl><Whiteboard><svg></pwl>", 87},
-                    BrokenDocumentCase{"Truncated", kDocument.substr(0, kDocument.find("<rect")), 255}),
+                    BrokenDocumentCase{"Truncated", kDocument.substr(0, kDocument.find("<rect")), 255},
+                    // No reader takes a page with this name: the document
+                    // is refused rather than converted without the page.
+                    BrokenDocumentCase{"NameStartingWithAColon", WithAttribute(":y=\"10\""), 87}),
     [](const testing::TestParamInfo<BrokenDocumentCase>& info) { return std::string(info.param.name); });
 
 TEST_P(ConverterBrokenDocument, GivesTheReadersStatusAndNoPackage)
@@ -446,6 +464,170 @@ TEST_F(ConverterProgram, DoesNotDescendIntoItsOwnOutput)
     EXPECT_EQ(Run({"-r", "src", "src/out"}).status, 0);
     const std::set<std::string> expected = {"a.vantrica", "sub", "sub/b.vantrica"};
     EXPECT_EQ(Tree(m_scratch.U8("src/out")), expected);
+}
+
+TEST_F(ConverterProgram, WritesPagesThatNamespaceAwareReadersTake)
+{
+    // A prefixed name stays; the page declares what the writer declares.
+    ASSERT_TRUE(m_scratch.Write("a.pwl", WithAttribute("xml:space=\"preserve\"")));
+    EXPECT_EQ(Run({"a.pwl", "a.vantrica"}).status, 0);
+    ExpectPackage("a.vantrica", {"page0.svg", "page1.svg"});
+    if (HaveTool("xmllint") && HaveTool("unzip")) {
+        for (const char* page : {"page0.svg", "page1.svg"}) {
+            // xmllint ends well after a namespace error: what it says counts.
+            const std::string said = m_scratch.U8("xmllint.out");
+            EXPECT_EQ(RunQuietly("unzip -p '" + m_scratch.U8("a.vantrica") + "' " + page + " | xmllint --noout - > '" +
+                                 said + "' 2>&1"),
+                      0);
+            EXPECT_EQ(m_scratch.Read("xmllint.out"), "") << page;
+        }
+    }
+    CMockDocumentParent parent;
+    CVantricaDocument* document = CreateVantricaDocument(u"Lesson", &parent, COrvelFilePath(), COrvelFilePath());
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->OpenFile(COrvelFilePath(CAtlString(m_scratch.U16("a.vantrica").c_str())), nullptr, false), S_OK);
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
+    document->Delete();
+}
+
+// ------------------------------------------------------------------ temporary folders
+
+// The private folders the program made under a TMPDIR.
+std::vector<std::string> WorkingFolders(const std::string& root)
+{
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root, error))
+        if (entry.path().filename().string().rfind("vantrica-", 0) == 0)
+            folders.push_back(entry.path().string());
+    return folders;
+}
+
+// The program converting a source that never arrives (a pipe nobody
+// writes to): it has made its private folder under the TMPDIR and waits,
+// until the test kills it as a user or a file-size limit would.
+class WaitingConversion
+{
+public:
+    WaitingConversion(const ScratchFolder& scratch, const std::string& name)
+    {
+        const std::string source = scratch.U8(name + ".pwl");
+        if (::mkfifo(source.c_str(), 0600) != 0)
+            return;
+        std::vector<std::string> words = {VANTRICA_ZRK_FILE_CONVERTER, source, scratch.U8(name + ".vantrica")};
+        std::vector<std::string> environment = {"TMPDIR=" + scratch.U8("tmp")};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+            if (std::strncmp(*entry, "TMPDIR=", 7) != 0)
+                environment.emplace_back(*entry);
+        std::vector<char*> argv, envp;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+
+    ~WaitingConversion() { Kill(); }
+    WaitingConversion(const WaitingConversion&) = delete;
+    WaitingConversion& operator=(const WaitingConversion&) = delete;
+
+    bool IsRunning() const { return m_pid > 0; }
+
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The private folders under the TMPDIR that their programs marked as held.
+std::vector<std::string> HeldFolders(const std::string& root)
+{
+    std::vector<std::string> held;
+    for (const std::string& folder : WorkingFolders(root))
+        if (fs::exists(folder + "/.vantrica-held"))
+            held.push_back(folder);
+    return held;
+}
+
+// Polls until the condition holds (a program started in the background
+// needs a moment to make its folder); whether it did.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+TEST_F(ConverterProgram, ALaterRunRemovesTheFolderOfAKilledRunButNotOfARunningOne)
+{
+    ASSERT_TRUE(m_scratch.Write("a.pwl", kDocument));
+    const std::string tmp = m_scratch.U8("tmp");
+    WaitingConversion killed(m_scratch, "killed");
+    ASSERT_TRUE(killed.IsRunning());
+    ASSERT_TRUE(Eventually([&] { return HeldFolders(tmp).size() == 1; })) << "the program made no folder of its own";
+    const std::string left = HeldFolders(tmp)[0];
+    // What a conversion leaves in it when it is killed halfway.
+    ASSERT_TRUE(m_scratch.Write(fs::relative(left, m_scratch.Path()).string() + "/half.svg", "<svg>"));
+    killed.Kill();
+    ASSERT_TRUE(fs::exists(left)) << "killed, the program cannot have removed its folder";
+
+    // The next program takes the killed one's folder away as it starts;
+    // its own stays while it runs.
+    WaitingConversion running(m_scratch, "running");
+    ASSERT_TRUE(running.IsRunning());
+    ASSERT_TRUE(Eventually([&] {
+        const std::vector<std::string> held = HeldFolders(tmp);
+        return held.size() == 1 && held[0] != left && WorkingFolders(tmp).size() == 1;
+    })) << "the killed program's folder is still there";
+    const std::string held = HeldFolders(tmp)[0];
+
+    // A conversion run meanwhile leaves the running one's folder alone
+    // and removes its own.
+    const ChildResult result = RunChildProgram(VANTRICA_ZRK_FILE_CONVERTER, {"a.pwl", "a.vantrica"},
+                                               {{"TMPDIR", tmp}, {"XDG_CACHE_HOME", m_scratch.U8("cache")}},
+                                               m_scratch.Path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(m_scratch.Exists("a.vantrica"));
+    EXPECT_EQ(WorkingFolders(tmp), std::vector<std::string>{held});
+
+    // Once it is killed too, the next run leaves the TMPDIR empty.
+    running.Kill();
+    EXPECT_EQ(Run({"a.pwl", "b.vantrica"}).status, 0);
+}
+
+TEST_F(ConverterProgram, NamesATemporaryFolderItCannotUseAndUsesTheSystemsOwn)
+{
+    ASSERT_TRUE(m_scratch.Write("a.pwl", kDocument));
+    const std::string missing = m_scratch.U8("missing");
+    const ChildResult result = RunChildProgram(VANTRICA_ZRK_FILE_CONVERTER, {"a.pwl", "a.vantrica"},
+                                               {{"TMPDIR", missing}, {"XDG_CACHE_HOME", m_scratch.U8("cache")}},
+                                               m_scratch.Path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(Decode(result.out).messages,
+              FilePathText::FromUtf8("The temporary folder \"" + missing +
+                                     "\" cannot be used; \"/tmp\" is used instead.\n"));
+    ExpectPackage("a.vantrica", {"page0.svg", "page1.svg"});
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 } // namespace

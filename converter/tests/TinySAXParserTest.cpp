@@ -285,6 +285,26 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused("UnclosedQuote", kHeader + "<a x='1\"/>", E_INVALIDARG)),
     CaseName);
 
+// Names as every namespace-aware reader of the written pages takes them.
+INSTANTIATE_TEST_SUITE_P(
+    Names, Documents,
+    testing::Values(Read("PrefixedNames", kHeader + "<svg:g xlink:href=\"a\" xml:space=\"keep\"/>",
+                         {"Start  svg:g xlink:href=a xml:space=keep", "End  svg:g"}),
+                    Read("NameCharactersAfterTheFirst", kHeader + "<_a-1.b c_2=\"1\"/>",
+                         {"Start  _a-1.b c_2=1", "End  _a-1.b"}),
+                    Read("LettersBeyondAscii", kHeader + "<\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD=\"1\"/>",
+                         {"Start  \xC3\xA9t\xC3\xA9 \xE4\xB8\xAD=1", "End  \xC3\xA9t\xC3\xA9"}),
+                    Refused("AttributeStartingWithAColon", kHeader + "<rect :y=\"1\"/>", E_INVALIDARG),
+                    Refused("ElementStartingWithAColon", kHeader + "<:rect/>", E_INVALIDARG),
+                    Refused("AttributeEndingWithAColon", kHeader + "<rect y:=\"1\"/>", E_INVALIDARG),
+                    Refused("TwoColons", kHeader + "<rect a:b:c=\"1\"/>", E_INVALIDARG),
+                    Refused("LocalNameStartingWithADigit", kHeader + "<rect a:1b=\"1\"/>", E_INVALIDARG),
+                    Refused("NameStartingWithADigit", kHeader + "<rect 1b=\"1\"/>", E_INVALIDARG),
+                    Refused("NameStartingWithAHyphen", kHeader + "<-rect/>", E_INVALIDARG),
+                    Refused("NonCharacterBeyondAscii", kHeader + "<a\xC2\xA0" "b/>", E_INVALIDARG),
+                    Refused("BytesThatAreNoUtf8", kHeader + "<a\xFF" "b/>", E_INVALIDARG)),
+    CaseName);
+
 TEST(TinySAXParserTest, NamesMustBeShorterThanTwoHundredCharacters)
 {
     const std::string longest(199, 'n');

@@ -47,6 +47,9 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"zrk_document", &FuzzZrkDocument},
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},
+        {"update_feed", &FuzzUpdateFeed},
+        {"converter_progress", &FuzzConverterProgress},
+        {"movie_message", &FuzzMovieMessage},
     });
     return targets;
 }

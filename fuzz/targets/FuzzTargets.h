@@ -53,6 +53,9 @@ FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzBoardDispatch(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size);
+FuzzOutcome FuzzUpdateFeed(const uint8_t* data, size_t size);
+FuzzOutcome FuzzConverterProgress(const uint8_t* data, size_t size);
+FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -2,8 +2,10 @@
 // by the drawing library's codec layer, once as a still picture (every
 // format we accept, through gdk-pixbuf, JPEG through libjpeg) and once as
 // an animation (our GIF frame compositor over giflib), whose delays are
-// also read without frames. The bytes go to a file because both
-// decoders read files; the file lives on the fuzzers' memory file system.
+// also read without frames; and once more reduced for drawing small (a PNG
+// file read row by row, a JPEG file scaled by libjpeg). The bytes go to a
+// file because the decoders read files; the file lives on the fuzzers'
+// memory file system.
 //
 // Outcome: Accepted when either decoder made a picture, Rejected when both
 // refused the bytes.
@@ -15,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -34,8 +37,34 @@ FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
     if (still) {
         FuzzCheck(cairo_surface_status(still) == CAIRO_STATUS_SUCCESS, "a still picture in error");
         FuzzCheck(cairo_image_surface_get_format(still) == CAIRO_FORMAT_ARGB32, "a still picture not in ARGB32");
-        cairo_surface_destroy(still);
     }
+
+    // Reduced for a drawing of 24 x 16 pixels: never larger than the whole
+    // picture, never smaller than asked where the whole is larger. (Either
+    // decoder may take what the other refuses: a PNG file's whole picture
+    // need not fit the budget when read row by row, and a damaged one is
+    // not decoded whole for the sake of its reduced picture.)
+    constexpr uint32_t kWantedWidth = 24;
+    constexpr uint32_t kWantedHeight = 16;
+    cairo_surface_t* reduced = KXImageCodecs::DecodeStillReduced(path, kWantedWidth, kWantedHeight);
+    if (reduced) {
+        FuzzCheck(cairo_surface_status(reduced) == CAIRO_STATUS_SUCCESS, "a reduced picture in error");
+        FuzzCheck(cairo_image_surface_get_format(reduced) == CAIRO_FORMAT_ARGB32, "a reduced picture not in ARGB32");
+    }
+    if (still && reduced) {
+        const int width = cairo_image_surface_get_width(still);
+        const int height = cairo_image_surface_get_height(still);
+        const int reducedWidth = cairo_image_surface_get_width(reduced);
+        const int reducedHeight = cairo_image_surface_get_height(reduced);
+        FuzzCheck(reducedWidth <= width && reducedHeight <= height, "a reduced picture larger than the whole");
+        FuzzCheck(reducedWidth >= std::min<int>(width, kWantedWidth) &&
+                      reducedHeight >= std::min<int>(height, kWantedHeight),
+                  "a reduced picture smaller than asked");
+    }
+    if (still)
+        cairo_surface_destroy(still);
+    if (reduced)
+        cairo_surface_destroy(reduced);
 
     KXImageCodecs::AnimatedFrames animation;
     const bool animated = KXImageCodecs::DecodeAnimatedGif(path, animation);
@@ -57,5 +86,5 @@ FuzzOutcome FuzzPicture(const uint8_t* data, size_t size)
     } else {
         FuzzCheck(animation.frames.empty() && animation.delays.empty(), "a refused animation left frames");
     }
-    return still || animated ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
+    return still || reduced || animated ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
 }

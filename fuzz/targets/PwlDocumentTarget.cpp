@@ -12,7 +12,8 @@
 // document holds, files land only in the document's folder, the media
 // folder and the import's folder, every element that starts also ends, a
 // streamed value that the reader accepted left its file behind, and every
-// page an accepted import wrote reads back as XML.
+// page an accepted import wrote reads back as XML whose names
+// namespace-aware readers take.
 #include "foundation/Check.h"
 #include "targets/FuzzTargets.h"
 #include "targets/ScratchFolder.h"
@@ -195,9 +196,36 @@ void CheckNothingOutside(const CFuzzScratch& scratch)
     std::fclose(file);
 }
 
-// Every page file of an accepted import is well-formed: the import writes
-// what it captured through the XML writer, whatever names and values the
-// document used.
+// Whether a name can stand in a page that namespace-aware readers take:
+// at most one ":", neither first nor last, and no part that starts with
+// what only follows the start of a name. (The full rules are the reader's;
+// this much every such reader checks.)
+bool IsQualifiedName(const std::string& name)
+{
+    const size_t colon = name.find(':');
+    if (colon != std::string::npos && name.find(':', colon + 1) != std::string::npos)
+        return false;
+    const auto startsWell = [](const std::string& part) {
+        return !part.empty() && !(part[0] >= '0' && part[0] <= '9') && part[0] != '-' && part[0] != '.';
+    };
+    return colon == std::string::npos ? startsWell(name)
+                                      : startsWell(name.substr(0, colon)) && startsWell(name.substr(colon + 1));
+}
+
+void CheckNames(const TiXmlElement* element)
+{
+    for (; element != nullptr; element = element->NextSiblingElement()) {
+        FuzzCheck(IsQualifiedName(element->ValueStr()), "an imported page has an element no reader takes");
+        for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            FuzzCheck(IsQualifiedName(attribute->NameTStr()), "an imported page has an attribute no reader takes");
+        CheckNames(element->FirstChildElement());
+    }
+}
+
+// Every page file of an accepted import is well-formed, with names that
+// namespace-aware readers take: the import writes what it captured through
+// the XML writer, whatever names and values the document used.
 void CheckImportedPages(const CFuzzScratch& scratch)
 {
     std::error_code ec;
@@ -211,6 +239,7 @@ void CheckImportedPages(const CFuzzScratch& scratch)
         TiXmlDocument page;
         FuzzCheck(SUCCEEDED(InitializeTiXmlDocumentFromText(&page, text.GetString())),
                   "an imported page is no XML");
+        CheckNames(page.RootElement());
     }
 }
 

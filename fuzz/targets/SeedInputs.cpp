@@ -156,9 +156,12 @@ std::vector<SeedInput> MakeSeedInputs()
     AddMovieRequestSeeds(seeds);
     AddLegacyGallerySeeds(seeds);
     AddGalleryMetadataSeeds(seeds);
+    AddUpdateFeedSeeds(seeds);
     AddPasteboardSeeds(seeds);
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);
+    AddConverterProgressSeeds(seeds);
+    AddMovieMessageSeeds(seeds);
     return seeds;
 }

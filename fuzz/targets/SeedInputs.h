@@ -63,6 +63,7 @@ void AddMovieRequestSeeds(std::vector<SeedInput>& seeds);
 void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's metadata reader.
 void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
+void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds);
 // The seeds of clipboard and drag contents, among them a drag of our own.
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document: compound files of the tests' pages.
@@ -71,3 +72,7 @@ void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's text readers: texts of a manifest.
 void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the media converters' progress output.
+void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
+// The seeds of what movies send the host: the recorded transcripts' fscommands.
+void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);

@@ -1,5 +1,22 @@
 #include "activecontent/FlashEvent.h"
 
+#include "foundation/Check.h"
+#include "foundation/NumberText.h"
+#include "foundation/ORVELXMLWriter.h"
+#include "foundation/Utf8Text.h"
+#include "foundation/XMLElementReader.h"
+
+#include <tinyxml.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+IFlashEvent::IFlashEvent(int contentID, const CAtlString& objectName, const CAtlString& variableName,
+                         const CAtlString& version)
+    : m_strObjectName(objectName), m_strVariableName(variableName), m_strVersion(version), m_nContentID(contentID)
+{}
+
 IFlashEvent::~IFlashEvent() = default;
 
 void IFlashEvent::onEvent(CAtlString /*message*/)
@@ -8,4 +25,91 @@ void IFlashEvent::onEvent(CAtlString /*message*/)
 void IFlashEvent::setProperty(CAtlString name, CAtlString value)
 {
     m_properties.SetAt(name, value);
+}
+
+void IFlashEvent::toXML(IORVELXMLWriter* writer)
+{
+    if (writer == nullptr)
+        return;
+    for (POSITION position = m_properties.GetStartPosition(); position != nullptr;) {
+        CAtlString name;
+        CAtlString value;
+        m_properties.GetNextAssoc(position, name, value);
+        const CAtlStringA element = MakeUTF8StringFromUnicodeString(name);
+        IgnoreResult(writer->startElement(element), kWriterKeepsFirstFailure);
+        IgnoreResult(writer->WriteElementContents(MakeUTF8StringFromUnicodeString(value)), kWriterKeepsFirstFailure);
+        IgnoreResult(writer->endElement(element), kWriterKeepsFirstFailure);
+    }
+}
+
+CAtlString IFlashEvent::GetSVCmd() const
+{
+    return m_strObjectName + CAtlString(u":") + m_strVariableName;
+}
+
+void IFlashEvent::SetBoardIDs(long id, long pid, long bid)
+{
+    setProperty(u"id", CAtlString(IntegerText(static_cast<int>(id)).c_str()));
+    setProperty(u"pid", CAtlString(IntegerText(static_cast<int>(pid)).c_str()));
+    setProperty(u"bid", CAtlString(IntegerText(static_cast<int>(bid)).c_str()));
+}
+
+bool IFlashEvent::IsAddressedTo(int contentID, const CAtlString& command) const
+{
+    return contentID == m_nContentID && command.CompareNoCase(m_strObjectName) == 0;
+}
+
+bool IFlashEvent::IsCommand(const CAtlString& command, const char* name)
+{
+    const size_t length = std::strlen(name);
+    if (static_cast<size_t>(command.GetLength()) != length)
+        return false;
+    const char16_t* units = command.GetString();
+    for (size_t i = 0; i < length; i++) {
+        const char16_t unit = units[i];
+        const char16_t folded = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+        const char letter = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (folded != static_cast<unsigned char>(letter))
+            return false;
+    }
+    return true;
+}
+
+TiXmlElement* IFlashEvent::ParseMessage(const CAtlString& arguments, TiXmlDocument& document)
+{
+    // Straight into the parser's own copy, unpaired surrogates as "?" as
+    // everywhere on the bus.
+    std::string text;
+    if (!Utf8Text::FromUtf16(arguments.GetString(), static_cast<size_t>(arguments.GetLength()), text,
+                             Utf8Text::eInvalidBecomesQuestion))
+        text.clear();
+    if (FAILED(InitializeTiXmlDocumentFromText(&document, std::move(text))))
+        return nullptr;
+    return document.FirstChildElement();
+}
+
+CAtlString IFlashEvent::ElementText(TiXmlElement* element)
+{
+    CAtlString text;
+    IgnoreResult(CXMLElementReader::GetElementValueW(element, text), "an element without text reads as empty");
+    return text;
+}
+
+void IFlashEvent::SendToContent(const char* operation, const std::function<HRESULT(IORVELXMLWriter*)>& writeValues)
+{
+    CGenPtr<IFlashCommunicationComponent> communication;
+    if (!communication.QueryInterface(IID_IFlashCommunicationComponent) || communication.operator->() == nullptr)
+        return;
+    IORVELXMLWriter* writer = nullptr;
+    if (FAILED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)) || writer == nullptr)
+        return;
+    HRESULT hr = writer->startElement(operation);
+    if (SUCCEEDED(hr))
+        hr = writeValues(writer);
+    if (SUCCEEDED(hr))
+        hr = writer->endElement(operation);
+    const CAtlStringA message = SUCCEEDED(hr) ? writer->get_output() : CAtlStringA();
+    writer->Release();
+    if (SUCCEEDED(hr))
+        communication->SetVariable(m_nContentID, GetSVCmd(), MakeWideStringFromUTF8String(message));
 }

@@ -1,15 +1,43 @@
-// The base of the event bridges that stand for one movie's registration.
-// This holds the part shared with the component bus: the bridge's property
-// map and its event entry point.
+// The base of the event bridges: one bridge stands for one registration of
+// one movie and carries its kind's operations both ways. Content to host, the
+// movie's fscommand named after the registration's object is parsed and fired
+// on the kind's library interface; host to content, the kind's host-side
+// operations addressed to the movie are written as XML and set as the
+// registration's variable in the movie. What every kind does alike is written
+// here once: matching an fscommand to the bridge, parsing its argument, the
+// subscription bookkeeping and the writer of host-to-content messages.
+//
+// Text crosses the bus as UTF-8 wherever it is 8-bit, so that a text outside
+// Latin-1 reaches the other side whole.
+//
+// A bridge is trackable: every listener it adds with boost::bind on itself is
+// disconnected when it is destroyed, so a replaced bridge hears nothing more.
 #pragma once
 
+#include "activecontent/FlashCommunicationComponent.h"
+#include "activecontent/GenPtr.h"
 #include "foundation/AtlMap.h"
 #include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
 
-class IFlashEvent
+#include <boost/bind/bind.hpp>
+#include <boost/signals2/trackable.hpp>
+
+#include <functional>
+
+class IORVELXMLWriter;
+class TiXmlDocument;
+class TiXmlElement;
+
+class IFlashEvent : public boost::signals2::trackable
 {
 public:
+    IFlashEvent() = default;
+    IFlashEvent(int contentID, const CAtlString& objectName, const CAtlString& variableName,
+                const CAtlString& version);
+    IFlashEvent(const IFlashEvent&) = delete;
+    IFlashEvent& operator=(const IFlashEvent&) = delete;
     virtual ~IFlashEvent();
 
     // Does nothing unless a bridge gives it a body.
@@ -17,7 +45,84 @@ public:
 
     // Stores value under name, replacing what was stored there.
     void setProperty(CAtlString name, CAtlString value);
+    // Each property as a child element of the writer's open element, in the
+    // map's order; values are written as they stand, so one may hold XML.
+    void toXML(IORVELXMLWriter* writer);
+    // The variable the movie reads host messages from: "object:variable".
+    CAtlString GetSVCmd() const;
+    // The properties "id", "pid" and "bid" as decimal numbers.
+    void SetBoardIDs(long id, long pid, long bid);
+
+    int GetContentID() const { return m_nContentID; }
+    const CAtlString& GetObjectName() const { return m_strObjectName; }
+    const CAtlString& GetVariableName() const { return m_strVariableName; }
+    const CAtlString& GetVersion() const { return m_strVersion; }
+
+    // Whether an fscommand is this registration's: the object name in any
+    // letter case, from this bridge's movie.
+    bool IsAddressedTo(int contentID, const CAtlString& command) const;
+
+    // Whether a command is the ASCII name, letter case aside. Every fixed
+    // command of the protocol is ASCII, and no other character folds to an
+    // ASCII letter's case, so this answers as a full comparison would.
+    static bool IsCommand(const CAtlString& command, const char* name);
+
+    // The root element of a message's argument (UTF-8 XML), or null when it
+    // does not parse or holds no element. The document keeps the tree.
+    static TiXmlElement* ParseMessage(const CAtlString& arguments, TiXmlDocument& document);
+    // The element's own text, decoded from UTF-8; empty when it has none.
+    static CAtlString ElementText(TiXmlElement* element);
 
 protected:
+    // Adds handler, bound to the bridge, as a listener of every fscommand;
+    // nothing when the communication component is not registered.
+    template <class TBridge>
+    void ListenToContent(void (TBridge::*handler)(const int&, const CAtlString&, const CAtlString&))
+    {
+        CGenPtr<IFlashCommunicationComponent> communication;
+        if (communication.QueryInterface(IID_IFlashCommunicationComponent) && communication.operator->() != nullptr)
+            communication->addFSCommandListener(boost::bind(handler, static_cast<TBridge*>(this),
+                                                            boost::placeholders::_1, boost::placeholders::_2,
+                                                            boost::placeholders::_3));
+    }
+
+    // Writes one message <operation>...</operation>, its values written by
+    // writeValues inside the open root, and sets it as the registration's
+    // variable in the movie. Nothing is sent when the communication component
+    // is missing or a write fails.
+    void SendToContent(const char* operation, const std::function<HRESULT(IORVELXMLWriter*)>& writeValues);
+
     CAtlMap<CAtlString, CAtlString> m_properties;
+    CAtlString m_strObjectName;
+    CAtlString m_strVariableName;
+    CAtlString m_strVersion;
+    int m_nContentID = 0;
+};
+
+// The index a bridge keeps for one host-to-content operation the movie
+// subscribed to. Subscribing again keeps the one listener it has, so a
+// movie that asks twice still hears each event once.
+class CSubscription
+{
+public:
+    bool IsSubscribed() const { return m_nIndex >= 0; }
+    int GetIndex() const { return m_nIndex; }
+
+    // add connects the listener and answers its index.
+    void Subscribe(const std::function<int()>& add)
+    {
+        if (!IsSubscribed())
+            m_nIndex = add();
+    }
+    // remove takes the kept index; nothing when not subscribed.
+    void Unsubscribe(const std::function<void(int)>& remove)
+    {
+        if (!IsSubscribed())
+            return;
+        remove(m_nIndex);
+        m_nIndex = LISTENER_NOT_CONNECTED;
+    }
+
+private:
+    int m_nIndex = LISTENER_NOT_CONNECTED;
 };

@@ -15,6 +15,8 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -350,6 +352,28 @@ KXImage* CoAnnotationRasterImage::GetPicture() const
     return m_token.IsEmpty() ? nullptr : m_pTempFileManager->GetImage(m_token);
 }
 
+namespace {
+
+// What a picture drawn on a page may ask of its file's pixels: more than
+// any screen or print shows of one picture.
+constexpr float kMaxDrawnPictureSide = 16384.0f;
+
+} // namespace
+
+KXImage* CoAnnotationRasterImage::GetPictureForDrawing(KXGraphicsContext* context, const RectF& destination) const
+{
+    // A picture of the working folder is decoded at the size it covers on
+    // the target, however large the file's picture is.
+    float width = 0, height = 0;
+    if (m_pTempFileManager == nullptr || m_token.IsEmpty() ||
+        !context->GetPixelSize(destination.Width, destination.Height, &width, &height))
+        return GetPicture();
+    const auto pixels = [](float side) {
+        return static_cast<UINT>(std::clamp(std::ceil(side), 1.0f, kMaxDrawnPictureSide));
+    };
+    return m_pTempFileManager->GetImageForDrawing(m_token, pixels(width), pixels(height));
+}
+
 HRESULT CoAnnotationRasterImage::DrawAnnotation(KXGraphicsContext* context, RectF clip, bool quick, float)
 {
     if (context == nullptr)
@@ -367,7 +391,7 @@ HRESULT CoAnnotationRasterImage::DrawAnnotation(KXGraphicsContext* context, Rect
             IgnoreResult(context->DrawImage(thumbnail, destination), kPaintingGoesOn);
         return S_OK;
     }
-    KXImage* picture = GetPicture();
+    KXImage* picture = GetPictureForDrawing(context, destination);
     if (picture == nullptr)
         return E_UNEXPECTED;
     if (IsAnimated())

@@ -89,6 +89,9 @@ private:
     void ReadFramesFromWorkingFolder();
     HRESULT AttachFile(const COrvelFilePath& file);
     KXImage* GetPicture() const;
+    // The picture decoded for the pixels the destination covers on the
+    // context's target (the whole picture for one outside a working folder).
+    KXImage* GetPictureForDrawing(KXGraphicsContext* context, const RectF& destination) const;
     void ResumeAnimatedGIFTimer();
     void CancelAnimatedGIFTimer();
     void OnTimer();

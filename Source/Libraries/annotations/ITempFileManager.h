@@ -39,6 +39,11 @@ public:
     // working folder; null for an unknown token.
     virtual KXImage* GetImage(const CAtlString& token) = 0;
     virtual KXImage* GetThumbnail(const CAtlString& token) = 0;
+    // The picture for drawing into width x height pixels: decoded at a
+    // reduced size no smaller than that, or the whole picture when that is
+    // held or needed; owned by the working folder, valid until another
+    // picture of the file is asked for. Null for an unknown token.
+    virtual KXImage* GetImageForDrawing(const CAtlString& token, UINT width, UINT height) = 0;
     // 0 for an unknown token (the dimension is left alone), else the frame
     // count (1 for a still picture) and the picture's frame dimension.
     virtual LONG GetNumberOfFrames(const CAtlString& token, _GUID* dimension) = 0;

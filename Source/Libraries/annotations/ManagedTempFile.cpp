@@ -1,8 +1,11 @@
 #include "annotations/ManagedTempFile.h"
 
 #include "annotations/AnnotationTick.h"
+#include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/Check.h"
+
+#include <algorithm>
 
 CManagedTempFile::CManagedTempFile(const COrvelFilePath& path, const CAtlString& token)
     : m_fileSize(path.GetFileSize()), m_checksum(path.GetFileChecksum()), m_lastUse(GetAnnotationTickCount()),
@@ -21,21 +24,42 @@ CManagedTempFile::~CManagedTempFile()
     delete m_thumbnail;
 }
 
-void CManagedTempFile::Decode()
+namespace {
+
+// A quarter more than wanted, so that a little more zoom still finds the
+// picture large enough.
+UINT Headroom(UINT side)
 {
-    if (m_image != nullptr || m_noPicture)
+    return side + side / 4;
+}
+
+} // namespace
+
+void CManagedTempFile::Decode(UINT wantedWidth, UINT wantedHeight)
+{
+    if (m_noPicture)
         return;
-    KXImage* loaded = nullptr;
-    if (FAILED(OrvelDrawImageHelper::OrvelDrawImageLoadfromFile(&loaded, m_path)) || loaded == nullptr) {
+    const bool whole = wantedWidth == 0 && wantedHeight == 0;
+    if (m_image != nullptr) {
+        const bool largeEnough = !m_image->IsReduced() ||
+                                 (!whole && m_image->GetWidth() >= wantedWidth && m_image->GetHeight() >= wantedHeight);
+        if (largeEnough)
+            return;
+        CDecodedPictureBudget::Instance().Forget(this);
+        ReleaseDecodedPicture();
+    }
+    if (!m_path.FileExists()) {
         m_noPicture = true;
         return;
     }
-    m_image = loaded;
+    m_image = whole
+                  ? KXImage::FromFile(m_path.GetFilePathString())
+                  : KXImage::FromFileReduced(m_path.GetFilePathString(), Headroom(wantedWidth), Headroom(wantedHeight));
+    m_noPicture = m_image == nullptr;
 }
 
-KXImage* CManagedTempFile::GetImage()
+KXImage* CManagedTempFile::Used()
 {
-    Decode();
     m_countedLoaded = true;
     m_lastUse = GetAnnotationTickCount();
     if (m_image != nullptr)
@@ -43,12 +67,26 @@ KXImage* CManagedTempFile::GetImage()
     return m_image;
 }
 
+KXImage* CManagedTempFile::GetImage()
+{
+    Decode();
+    return Used();
+}
+
+KXImage* CManagedTempFile::GetImageForDrawing(UINT width, UINT height)
+{
+    Decode(std::max<UINT>(width, 1), std::max<UINT>(height, 1));
+    return Used();
+}
+
 KXBitmap* CManagedTempFile::GetThumbnail()
 {
     if (m_thumbnailMade)
         return m_thumbnail;
     const bool wasDecoded = m_image != nullptr;
-    Decode();
+    // Any picture held will do for 80 x 60; else one decoded at that size.
+    if (!wasDecoded)
+        Decode(kManagedThumbnailWidth, kManagedThumbnailHeight);
     if (m_image == nullptr)
         return nullptr;
     m_thumbnailMade = true;

@@ -5,7 +5,10 @@
 // the frame delays of an animated picture. The picture itself is decoded
 // only when it is first asked for, and the 80 x 60 thumbnail when that is
 // first asked for, so that registering a file costs no more than reading
-// it whatever size its picture claims. A decoded picture is kept under the
+// it whatever size its picture claims. A picture asked for drawing is
+// decoded at the size it is drawn (reduced, never smaller than that), so a
+// huge picture drawn small costs the small size; the whole picture is
+// decoded only when asked for as such. A decoded picture is kept under the
 // process-wide budget of decoded pictures, which may free it again when
 // others are drawn; the thumbnail is kept for good. The file itself belongs
 // to the manager.
@@ -37,6 +40,13 @@ public:
     // no picture. Counts as a use and as a drawing for the budget. The
     // pointer stays valid until another picture is asked for.
     KXImage* GetImage();
+    // The picture for drawing into width x height pixels: the held picture
+    // when it is whole or at least that large, else the picture decoded
+    // anew at a reduced size of at least that (and a quarter more, so that
+    // a little more zoom finds it large enough). Counts as
+    // GetImage counts; the pointer stays valid until another picture is
+    // asked for.
+    KXImage* GetImageForDrawing(UINT width, UINT height);
     // Frees the decoded picture and counts it as freed; the thumbnail stays.
     void FlushImage();
     // Null when the file is no picture.
@@ -62,8 +72,11 @@ public:
 
 private:
     void ReleaseDecodedPicture() override;
-    // Decodes the picture into m_image unless the file proved to be none.
-    void Decode();
+    // Decodes the picture into m_image unless the file proved to be none:
+    // whole, or reduced for drawing into wanted pixels when they are given.
+    void Decode(UINT wantedWidth = 0, UINT wantedHeight = 0);
+    // Keeps the held picture under the budget as just drawn.
+    KXImage* Used();
 
     DWORD m_fileSize;
     DWORD m_checksum;

@@ -4,6 +4,7 @@
 #include "drawing/GifCodec.h"
 #include "drawing/ImageSurfaces.h"
 #include "drawing/JpegDecoder.h"
+#include "drawing/ReducedPicture.h"
 
 #include "foundation/CompressedFile.h"
 #include "foundation/WholeFile.h"
@@ -416,16 +417,24 @@ bool EndsWithGif(const std::string& path)
 
 } // namespace
 
-cairo_surface_t* DecodeStill(const std::string& utf8Path)
+namespace {
+
+// The format of the bytes when they are a picture whose claims fit; null,
+// with the reason kept, otherwise.
+const char* CheckedFormatOf(const std::vector<unsigned char>& bytes)
 {
-    // One pass of one loader over the bytes read once.
-    const std::vector<unsigned char> bytes = ReadWholeFile(utf8Path);
     const char* format = DecodableFormatOf(bytes);
     if (!format || !HeaderClaimsFit(format, bytes)) {
         lastErrorText_G =
             format ? "the picture claims more memory than allowed" : "not a picture format that can be read";
         return nullptr;
     }
+    return format;
+}
+
+cairo_surface_t* DecodeWhole(const std::vector<unsigned char>& bytes, const char* format)
+{
+    // One pass of one loader over the bytes read once.
     if (std::strcmp(format, "gif") == 0)
         return Gif::DecodeFirstFrame(bytes, lastErrorText_G);
     if (std::strcmp(format, "jpeg") == 0)
@@ -450,6 +459,63 @@ cairo_surface_t* DecodeStill(const std::string& utf8Path)
     cairo_surface_t* surface = pixbuf ? SurfaceFromPixbuf(pixbuf, std::strcmp(format, "tiff") == 0) : nullptr;
     g_object_unref(loader);
     return surface;
+}
+
+} // namespace
+
+cairo_surface_t* DecodeStill(const std::string& utf8Path)
+{
+    const std::vector<unsigned char> bytes = ReadWholeFile(utf8Path);
+    const char* format = CheckedFormatOf(bytes);
+    return format != nullptr ? DecodeWhole(bytes, format) : nullptr;
+}
+
+cairo_surface_t* DecodeStillReduced(const std::string& utf8Path, uint32_t width, uint32_t height, bool* whole)
+{
+    const std::vector<unsigned char> bytes = ReadWholeFile(utf8Path);
+    const char* format = DecodableFormatOf(bytes);
+    uint32_t fullWidth = 0;
+    uint32_t fullHeight = 0;
+    cairo_surface_t* reduced = nullptr;
+    bool declined = true;
+    if (format != nullptr && std::strcmp(format, "png") == 0 && bytes.size() >= 24) {
+        // Read row by row, a PNG file costs the reduced picture only: that
+        // is what must fit the budget, whatever the whole would take.
+        fullWidth = Big(bytes, 16, 4);
+        fullHeight = Big(bytes, 20, 4);
+        const uint32_t factor = ReductionFactor(fullWidth, fullHeight, width, height);
+        if (fullWidth <= static_cast<uint32_t>(kMaxSide) && fullHeight <= static_cast<uint32_t>(kMaxSide) &&
+            FitsTheBudget((fullWidth + factor - 1) / factor, (fullHeight + factor - 1) / factor))
+            reduced = DecodePngReduced(bytes, factor, lastErrorText_G, declined);
+        // A picture not reduced at all that the row reader refuses gets the
+        // whole decoder's verdict, at the same cost; a larger one is not
+        // decoded whole for its sake.
+        declined = declined || (reduced == nullptr && factor == 1);
+    }
+    if (declined) {
+        // JPEG files are scaled by libjpeg, which still holds the whole
+        // picture's coefficients of a progressive one; other formats, and
+        // interlaced PNG files, are decoded whole and reduced after. Either
+        // way the whole picture must fit the budget.
+        format = CheckedFormatOf(bytes);
+        if (format == nullptr)
+            return nullptr;
+        if (std::strcmp(format, "jpeg") == 0) {
+            reduced = DecodeJpeg(bytes, nMaxPictureBytes_G, lastErrorText_G, width, height, &fullWidth, &fullHeight);
+        } else {
+            cairo_surface_t* decoded = DecodeWhole(bytes, format);
+            if (decoded == nullptr)
+                return nullptr;
+            fullWidth = static_cast<uint32_t>(cairo_image_surface_get_width(decoded));
+            fullHeight = static_cast<uint32_t>(cairo_image_surface_get_height(decoded));
+            reduced = ReduceSurface(decoded, ReductionFactor(fullWidth, fullHeight, width, height));
+            cairo_surface_destroy(decoded);
+        }
+    }
+    if (whole != nullptr && reduced != nullptr)
+        *whole = static_cast<uint32_t>(cairo_image_surface_get_width(reduced)) == fullWidth &&
+                 static_cast<uint32_t>(cairo_image_surface_get_height(reduced)) == fullHeight;
+    return reduced;
 }
 
 bool DecodeAnimatedGif(const std::string& utf8Path, AnimatedFrames& out)

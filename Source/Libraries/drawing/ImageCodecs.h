@@ -24,6 +24,15 @@ extern uint64_t nMaxPictureBytes_G;
 // of PNG, JPEG, GIF, BMP, TIFF, ICO, the portable bitmaps (PBM, PGM, PPM)
 // and X bitmaps.
 cairo_surface_t* DecodeStill(const std::string& utf8Path);
+// The same picture reduced for drawing into width x height pixels: each side
+// divided by the largest whole factor that keeps it at least that large
+// (ReducedPicture.h). A PNG file (not interlaced) is reduced row by row as
+// it is read, so only the reduced picture must fit the budget; JPEG files
+// are scaled by libjpeg, and the others decoded whole and reduced after,
+// within the budget for the whole. whole, when given, tells whether the
+// picture came at its own size.
+cairo_surface_t* DecodeStillReduced(const std::string& utf8Path, uint32_t width, uint32_t height,
+                                    bool* whole = nullptr);
 
 struct AnimatedFrames
 {

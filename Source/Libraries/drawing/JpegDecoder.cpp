@@ -1,10 +1,13 @@
 #include "drawing/JpegDecoder.h"
 
+#include "drawing/ReducedPicture.h"
+
 #include <cstdio>
 // libjpeg's header needs size_t and FILE declared before it.
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -92,8 +95,26 @@ uint32_t OpaquePixel(unsigned r, unsigned g, unsigned b)
 
 } // namespace
 
-cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t maxBytes, std::string& error)
+namespace {
+
+// The eighths libjpeg scales the picture to: the fewest that keep it at
+// least as large as wanted.
+unsigned ScaleInEighths(uint64_t width, uint64_t height, uint32_t wantedWidth, uint32_t wantedHeight)
 {
+    for (unsigned eighths = 1; eighths < 8; ++eighths) {
+        if ((width * eighths + 7) / 8 >= std::max<uint32_t>(wantedWidth, 1) &&
+            (height * eighths + 7) / 8 >= std::max<uint32_t>(wantedHeight, 1))
+            return eighths;
+    }
+    return 8;
+}
+
+} // namespace
+
+cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t maxBytes, std::string& error,
+                            uint32_t wantedWidth, uint32_t wantedHeight, uint32_t* fullWidth, uint32_t* fullHeight)
+{
+    const bool reduce = wantedWidth > 0 || wantedHeight > 0;
     error.clear();
     if (bytes.empty()) {
         error = "the picture is empty";
@@ -116,6 +137,10 @@ cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t ma
         jpeg_read_header(info, TRUE);
         const uint64_t width = info->image_width;
         const uint64_t height = info->image_height;
+        if (fullWidth != nullptr && fullHeight != nullptr) {
+            *fullWidth = info->image_width;
+            *fullHeight = info->image_height;
+        }
         if (width > kMaxSide || height > kMaxSide || width * height * 4 > maxBytes) {
             error = "the picture claims more memory than allowed";
             return nullptr;
@@ -124,6 +149,10 @@ cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t ma
         // inverted as Adobe's programs write it, and is converted below.
         const bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
         info->out_color_space = cmyk ? JCS_CMYK : kSurfaceOrder;
+        if (reduce) {
+            info->scale_num = ScaleInEighths(width, height, wantedWidth, wantedHeight);
+            info->scale_denom = 8;
+        }
         jpeg_start_decompress(info);
         const bool progressive = jpeg_has_multiple_scans(info);
         if (progressive && errors.endedEarly) {
@@ -157,6 +186,17 @@ cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t ma
         // The rows a sequential picture's data did not reach come grey, as
         // the library fills them. What follows the last row is not needed.
         cairo_surface_mark_dirty(surface.get());
+        if (reduce) {
+            // What libjpeg's eighths left larger than wanted.
+            const uint32_t factor = ReductionFactor(info->output_width, info->output_height, wantedWidth, wantedHeight);
+            if (factor > 1) {
+                surface.reset(ReduceSurface(surface.get(), factor));
+                if (!surface) {
+                    error = "no memory for the picture";
+                    return nullptr;
+                }
+            }
+        }
     } catch (const JpegFailure& failure) {
         error = failure.text;
         return nullptr;

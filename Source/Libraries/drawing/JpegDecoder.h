@@ -21,6 +21,13 @@ constexpr size_t kMaxJpegScans = 100;
 // over Cairo's limit, is refused before its pixels are allocated. A
 // progressive picture whose data ends early gives nothing; a sequential one
 // gives the rows that arrived, as picture viewers show them.
-cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t maxBytes, std::string& error);
+//
+// With a wanted size, the picture is decoded reduced for drawing into it:
+// by libjpeg's scaling (down to an eighth) while it is read, then by
+// averaging blocks, to no less than the wanted size (ReducedPicture.h).
+// The picture's own size goes into fullWidth and fullHeight when given.
+cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t maxBytes, std::string& error,
+                            uint32_t wantedWidth = 0, uint32_t wantedHeight = 0, uint32_t* fullWidth = nullptr,
+                            uint32_t* fullHeight = nullptr);
 
 } // namespace KXImageCodecs

@@ -206,6 +206,22 @@ HRESULT KXGraphicsContext::GetTransform(CKXMatrix* matrix) const
     return S_OK;
 }
 
+bool KXGraphicsContext::GetPixelSize(float width, float height, float* pixelWidth, float* pixelHeight) const
+{
+    if (!m_context || !pixelWidth || !pixelHeight)
+        return false;
+    // Each side's length on the device, whatever the rotation.
+    double wx = width, wy = 0, hx = 0, hy = height;
+    cairo_user_to_device_distance(m_context, &wx, &wy);
+    cairo_user_to_device_distance(m_context, &hx, &hy);
+    cairo_surface_t* target = cairo_get_target(m_context);
+    const double scale =
+        target != nullptr && cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ? kPrintPixelsPerPoint : 1.0;
+    *pixelWidth = static_cast<float>(std::hypot(wx, wy) * scale);
+    *pixelHeight = static_cast<float>(std::hypot(hx, hy) * scale);
+    return true;
+}
+
 HRESULT KXGraphicsContext::ResetTransform()
 {
     if (!m_context)

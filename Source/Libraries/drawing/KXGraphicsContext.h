@@ -164,6 +164,13 @@ public:
     [[nodiscard]] virtual HRESULT SaveContext();
     [[nodiscard]] virtual HRESULT RestoreContext();
 
+    // How many pixels a width x height of the current coordinates covers on
+    // the target: what a picture drawn there needs of its own pixels. On a
+    // target that is no picture (PDF, a printer) pixels of print resolution
+    // (kPrintPixelsPerPoint to the point). False without a context.
+    bool GetPixelSize(float width, float height, float* pixelWidth, float* pixelHeight) const;
+    static constexpr double kPrintPixelsPerPoint = 300.0 / 72.0;
+
     // The paint state that the next stroke or fill uses.
     const KXPaintState& GetPaintState() const { return m_state.paint; }
     // The alpha that every stroke, fill and image is painted with until the

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -78,6 +79,20 @@ KXImage* KXImage::FromFile(const CAtlString& path)
     return image;
 }
 
+KXImage* KXImage::FromFileReduced(const CAtlString& path, UINT width, UINT height)
+{
+    const std::string utf8 = ToFileSystemPath(path);
+    if (utf8.empty())
+        return nullptr;
+    KXImage* image = new KXImage();
+    image->Load(utf8, std::max<UINT>(width, 1), std::max<UINT>(height, 1));
+    if (!image->GetRawImage()) {
+        delete image;
+        return nullptr;
+    }
+    return image;
+}
+
 KXImage::~KXImage()
 {
     if (m_frames.empty()) {
@@ -113,12 +128,18 @@ uint64_t KXImage::GetPixelBytes() const
     return bytes;
 }
 
-void KXImage::Load(const std::string& utf8Path)
+void KXImage::Load(const std::string& utf8Path, UINT wantedWidth, UINT wantedHeight)
 {
     filesDecoded_G.fetch_add(1, std::memory_order_relaxed);
     if (LoadAnimatedGif(utf8Path))
         return;
-    SetSingleImage(KXImageCodecs::DecodeStill(utf8Path));
+    if (wantedWidth == 0) {
+        SetSingleImage(KXImageCodecs::DecodeStill(utf8Path));
+        return;
+    }
+    bool whole = true;
+    SetSingleImage(KXImageCodecs::DecodeStillReduced(utf8Path, wantedWidth, wantedHeight, &whole));
+    m_reduced = !whole;
 }
 
 bool KXImage::LoadAnimatedGif(const std::string& utf8Path)

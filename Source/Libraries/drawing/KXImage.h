@@ -77,6 +77,11 @@ public:
     KXImage& operator=(const KXImage&) = delete;
     // Null when the file gives no picture.
     static KXImage* FromFile(const CAtlString& path);
+    // The picture for drawing into width x height pixels, decoded at a
+    // reduced size no smaller than that (KXImageCodecs::DecodeStillReduced):
+    // its own width and height are the reduced ones. An animated GIF comes
+    // whole, all its frames. Null when the file gives no picture.
+    static KXImage* FromFileReduced(const CAtlString& path, UINT width, UINT height);
 
     virtual ~KXImage();
     // Any identifier not known here writes PNG.
@@ -110,6 +115,9 @@ public:
 
     // The memory of the decoded pixels, every frame of an animation counted.
     uint64_t GetPixelBytes() const;
+    // Whether the picture was decoded smaller than its own size
+    // (FromFileReduced).
+    bool IsReduced() const { return m_reduced; }
     // How many picture files this process has decoded so far: what tests
     // and benchmarks read to see whether something decoded a picture.
     static uint64_t GetFilesDecoded();
@@ -125,9 +133,11 @@ protected:
     std::vector<uint32_t> m_frameDelays;
     std::vector<cairo_surface_t*> m_frames;
     std::string m_ownedFile;
+    bool m_reduced = false;
 
 private:
-    void Load(const std::string& utf8Path);
+    // wanted: the reduced size for drawing, or 0 x 0 for the whole picture.
+    void Load(const std::string& utf8Path, UINT wantedWidth = 0, UINT wantedHeight = 0);
     bool LoadAnimatedGif(const std::string& utf8Path);
 };
 

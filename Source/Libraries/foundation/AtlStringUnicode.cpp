@@ -13,6 +13,7 @@
 #include <unicode/stringoptions.h>
 #include <unicode/ustring.h>
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -28,10 +29,34 @@ int CollateUnits(LPCWSTR psz1, int nLen1, LPCWSTR psz2, bool bCaseSensitive)
                               bCaseSensitive ? Collation::eCase::Sensitive : Collation::eCase::Insensitive);
 }
 
+char16_t FoldAscii(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+}
+
 int CompareUnits(const CAtlString& s1, const CAtlString& s2, bool bCaseSensitive)
 {
+    // By unit value, as ICU compares without code point order.
     if (bCaseSensitive)
-        return Sign(u_strCompare(s1.GetString(), s1.GetLength(), s2.GetString(), s2.GetLength(), false));
+        return Sign(std::u16string_view(s1.GetString(), size_t(s1.GetLength()))
+                        .compare(std::u16string_view(s2.GetString(), size_t(s2.GetLength()))));
+    // Names and keys are nearly always ASCII, which folds to itself or its
+    // small letter alone. Where both sides are ASCII up to the first
+    // difference that difference decides; a unit above ASCII may fold into
+    // ASCII letters (the Kelvin sign into "k"), so from there ICU compares.
+    const LPCWSTR p1 = s1.GetString();
+    const LPCWSTR p2 = s2.GetString();
+    const int nLen1 = s1.GetLength();
+    const int nLen2 = s2.GetLength();
+    int i = 0;
+    for (; i < nLen1 && i < nLen2 && p1[i] < 0x80 && p2[i] < 0x80; ++i) {
+        const char16_t c1 = FoldAscii(p1[i]);
+        const char16_t c2 = FoldAscii(p2[i]);
+        if (c1 != c2)
+            return c1 < c2 ? -1 : 1;
+    }
+    if (i == nLen1 || i == nLen2)
+        return Sign(nLen1 - nLen2);
     UErrorCode status = U_ZERO_ERROR;
     const int n =
         u_strCaseCompare(s1.GetString(), s1.GetLength(), s2.GetString(), s2.GetLength(), U_FOLD_CASE_DEFAULT, &status);

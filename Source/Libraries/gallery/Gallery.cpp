@@ -65,22 +65,22 @@ HRESULT CGallery::SetCurrentLanguage(const char16_t* language, bool notify)
     return S_OK;
 }
 
-CAtlString CGallery::NewGuidString()
+CAtlString CGallery::NewGuid()
 {
-    return CAtlString(("{" + NewRandomUuidText() + "}").c_str());
+    return CAtlString(NewRandomUuidText().c_str());
 }
 
 CAtlString CGallery::NewIdentifier(const CAtlString& type)
 {
     const CAtlString kind = type.IsEmpty() ? CAtlString(u"unknown") : type;
     return CAtlString("http://") + CAtlString(kIdentifierHost) + CAtlString(u"/uniqueid?type=") + kind +
-           CAtlString(u"&id=") + NewGuidString();
+           CAtlString(u"&id=") + NewGuid();
 }
 
 CAtlString CGallery::NewIdentifier(const CAtlString& parent, const CAtlString& leaf)
 {
     const CAtlString base = parent.IsEmpty() ? NewIdentifier(CAtlString(u"activity")) : parent;
-    return base + CAtlString(u"/") + (leaf.IsEmpty() ? NewGuidString() : leaf);
+    return base + CAtlString(u"/") + (leaf.IsEmpty() ? NewGuid() : leaf);
 }
 
 HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder, const CAtlArray<COrvelFilePath>& items,

@@ -58,6 +58,19 @@ public:
     // the lock; with notify, then tells the observers.
     [[nodiscard]] static HRESULT SetCurrentLanguage(const char16_t* language, bool notify);
 
+    // The language of the board software: the user's first language, unless
+    // the machine's "LanguageID" preference chose one, which then gives
+    // GetGalleryLanguageId of it.
+    static CAtlString GetBoardLanguage();
+    // The user's first language (GetBoardLanguage_Mac).
+    static CAtlString GetBoardLang_Mac();
+    // The language of a Windows language id: DefaultLanguage for every id
+    // on this system.
+    static CAtlString GetGalleryLanguageId(uint32_t id);
+    // The version of the running build, as the program's own entry of the
+    // program versions is written.
+    static CAtlString GetExecutingProgramVersion();
+
     // A file name made from a title: at most 30 characters, digits and
     // letters A to Z (lower case raised), one "_" for each run of white
     // space, everything else dropped. "Untitled" stands for an empty title.
@@ -68,8 +81,8 @@ public:
     // and wrote the destination; else E_FAIL, and a destination it left
     // that was not there before is removed.
     [[nodiscard]] static HRESULT ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination);
-    // The converter program: "ZRKFileConverter" beside the running program
-    // while this is empty (tests name another).
+    // The converter program: GetConverterProgramPath while this is empty
+    // (tests name another).
     static COrvelFilePath ConverterPath;
 
     // The start-up worker of the running gallery; null outside Initialize
@@ -82,8 +95,9 @@ public:
     // "<parent>/<leaf>"; a new activity identifier stands for an empty
     // parent and a new GUID for an empty leaf.
     static CAtlString NewIdentifier(const CAtlString& parent, const CAtlString& leaf);
-    // A new GUID in its registry form, between braces.
-    static CAtlString NewGuidString();
+    // A new random GUID: 36 upper-case hexadecimal digits and "-" in groups
+    // of 8, 4, 4, 4 and 12, without braces.
+    static CAtlString NewGuid();
 
     // Writes a new collection, titled after the file's base name, whose one
     // organization holds one folder with the item files, which lie in the

@@ -2,8 +2,9 @@
 #include "gallery/Gallery.h"
 
 #include "foundation/Check.h"
-#include "foundation/ExecutablePath.h"
+#include "foundation/PreferenceStore.h"
 #include "foundation/FilePathText.h"
+#include "gallery/GalleryCollections.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryPlatform.h"
@@ -21,6 +22,11 @@ namespace {
 
 std::atomic<int> g_iInitCount{0};
 
+// The machine's preferences, not the user's.
+constexpr LONG kMachinePreferences = 0;
+// Where the board software keeps the language chosen for it.
+constexpr const char16_t* kBoardLanguageKey = u"Software\\Quarnholt.\\ORVEL Board Software\\Language";
+
 // The registered observers, in order. Observers register on the main thread
 // while workers notify: the list has a lock of its own, and each
 // notification walks a copy, so that an observer may unregister itself.
@@ -32,14 +38,14 @@ std::vector<IGalleryObserver*>& Observers()
 }
 
 // The start-up worker. Until the gallery's content is gathered at start-up,
-// it makes the user's language the gallery's and tells the observers that
-// the gallery is ready.
+// it makes the board software's language the gallery's and tells the
+// observers that the gallery is ready.
 class CGalleryInitializeThread : public CGalleryThreadBase
 {
 protected:
     long ThreadProc() override
     {
-        const CAtlString board = GetBoardLanguage_Mac();
+        const CAtlString board = CGallery::GetBoardLanguage();
         const HRESULT hr =
             CGallery::SetCurrentLanguage(board.IsEmpty() ? CGallery::DefaultLanguage : board.GetString(), false);
         if (FAILED(hr))
@@ -93,6 +99,16 @@ long CGallery::Uninitialize()
         InitializeThread->Join();
         delete InitializeThread;
         InitializeThread = nullptr;
+    }
+    if (CGalleryManifestCollection* team = GetTeamContentManifests()) {
+        SetTeamContentManifests(nullptr);
+        team->Dispose();
+        CGalleryManifestCollection::DeleteInstance(&team);
+    }
+    if (CGalleryManifest* stock = GetStockManifest()) {
+        SetStockManifest(nullptr);
+        stock->Dispose();
+        CGalleryManifest::DeleteInstance(&stock);
     }
     CGalleryManifest* myContent = GetMyContentManifest();
     SetMyContent(nullptr, nullptr, nullptr);
@@ -155,6 +171,33 @@ void CGallery::NotifyObservers(eGalleryNotificationType type, CGalleryObject* ob
     NotifyObservers(type, objects);
 }
 
+CAtlString CGallery::GetBoardLanguage()
+{
+    CAtlString language = GetBoardLang_Mac();
+    // A language chosen for the board software overrides the user's.
+    ULONG status = kPreferenceNotFound;
+    const INT id = GetPreferenceInt(kMachinePreferences, CAtlString(kBoardLanguageKey), CAtlString(u"LanguageID"), 0,
+                                    &status, CAtlString(PreferenceFile));
+    if (status == kPreferenceFound)
+        language = GetGalleryLanguageId(uint32_t(id));
+    return language;
+}
+
+CAtlString CGallery::GetBoardLang_Mac()
+{
+    return GetBoardLanguage_Mac();
+}
+
+CAtlString CGallery::GetGalleryLanguageId(uint32_t /*id*/)
+{
+    return CAtlString(DefaultLanguage);
+}
+
+CAtlString CGallery::GetExecutingProgramVersion()
+{
+    return CocoaGetExecutingProgramVersion();
+}
+
 CAtlString CGallery::GetFileNameFromTitle(const char16_t* title)
 {
     if (IsEmptyString(title))
@@ -181,14 +224,8 @@ CAtlString CGallery::GetFileNameFromTitle(const char16_t* title)
 
 HRESULT CGallery::ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination)
 {
-    COrvelFilePath converter = ConverterPath;
-    if (converter.IsEmptyPath()) {
-        const std::string folder = GetExecutableFolder();
-        if (folder.empty())
-            return E_FAIL;
-        converter = COrvelFilePath(CAtlString(FilePathText::FromUtf8(folder + "/ZRKFileConverter").c_str()));
-    }
-    if (!converter.FileExists())
+    const COrvelFilePath converter = ConverterPath.IsEmptyPath() ? GetConverterProgramPath() : ConverterPath;
+    if (converter.IsEmptyPath() || !converter.FileExists())
         return E_FAIL;
     const COrvelFilePath output(AbsolutePath(destination));
     const bool existed = output.FileExists();

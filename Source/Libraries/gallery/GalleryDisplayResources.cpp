@@ -1,5 +1,8 @@
 #include "gallery/GalleryDisplayResources.h"
 
+#include "gallery/GalleryEncoding.h"
+#include "gallery/GalleryPaths.h"
+
 #include <iterator>
 
 namespace {
@@ -43,12 +46,31 @@ constexpr const char16_t* kStrings[] = {
 };
 static_assert(std::size(kStrings) == eGalleryStringNotConnected);
 
+// The gallery's introduction page in the installation's help, else in
+// that of the default installation; the first when neither has it.
+COrvelFilePath IntroductionPage(const COrvelDirectoryPath& applicationFolder)
+{
+    COrvelDirectoryPath folder = applicationFolder;
+    folder.AddDirectoryToPath(CAtlString(u"Help"));
+    folder.AddDirectoryToPath(CAtlString(u"Vantrica"));
+    return folder.CreateFilePath(CAtlString(u"VQIntroGallery.htm"));
+}
+
 } // namespace
 
 CAtlString CGalleryDisplayResources::GetString(eGalleryString value)
 {
     if (value < 1 || value > eGalleryStringNotConnected)
         return CAtlString();
+    if (value == eGalleryStringIntroductionPage) {
+        COrvelFilePath page = IntroductionPage(CGalleryPaths::GetApplicationDirectoryPath());
+        if (!page.FileExists()) {
+            const COrvelFilePath installed = IntroductionPage(CGalleryPaths::GetDefaultApplicationDirectoryPath());
+            if (installed.FileExists())
+                page = installed;
+        }
+        return CGalleryEncoding::EncodeFileURI(page.GetFilePathString().GetString());
+    }
     return CAtlString(kStrings[value - 1]);
 }
 

@@ -53,8 +53,9 @@ public:
     CGalleryDisplayResources(const CGalleryDisplayResources&) = delete;
     CGalleryDisplayResources& operator=(const CGalleryDisplayResources&) = delete;
 
-    // The English text of the value; the empty string for 0 and any value
-    // above 33.
+    // The English text of the value; for 7 the file address of the
+    // gallery's introduction page in the installed help. The empty string
+    // for 0 and any value above 33.
     virtual CAtlString GetString(eGalleryString value);
     // Drops the cached thumbnails of the folder's items (the cache comes
     // with the displays; there is nothing to drop yet).

@@ -1,13 +1,19 @@
 #include "gallery/GalleryGlobals.h"
 
 #include "gallery/GalleryDisplayResources.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryCollections.h"
 #include "gallery/GalleryKeyedStringCollection.h"
+#include "gallery/GalleryManifest.h"
+#include "gallery/GalleryOrganization.h"
 
 #include <mutex>
 
 namespace {
 
+CGalleryManifest* g_pgmStockManifest = nullptr;
 CGalleryManifest* g_pgmPersonalManifest = nullptr;
+CGalleryManifestCollection* g_pgmcCollections = nullptr;
 CGalleryOrganization* g_pgoMyContentOrganization = nullptr;
 CGalleryActivity* g_pgaMyContentActivity = nullptr;
 
@@ -37,6 +43,60 @@ void CGalleryGlobals::SetMyContent(CGalleryManifest* manifest, CGalleryOrganizat
     g_pgmPersonalManifest = manifest;
     g_pgoMyContentOrganization = organization;
     g_pgaMyContentActivity = activity;
+}
+
+CGalleryManifest* CGalleryGlobals::GetStockManifest()
+{
+    return g_pgmStockManifest;
+}
+
+CGalleryManifestCollection* CGalleryGlobals::GetTeamContentManifests()
+{
+    return g_pgmcCollections;
+}
+
+void CGalleryGlobals::SetStockManifest(CGalleryManifest* manifest)
+{
+    g_pgmStockManifest = manifest;
+}
+
+void CGalleryGlobals::SetTeamContentManifests(CGalleryManifestCollection* manifests)
+{
+    g_pgmcCollections = manifests;
+}
+
+void CGalleryGlobals::GetTopLevelManifests(CAtlArray<CGalleryManifest*>& out)
+{
+    if (g_pgmPersonalManifest != nullptr)
+        out.Add(g_pgmPersonalManifest);
+    if (g_pgmStockManifest != nullptr)
+        out.Add(g_pgmStockManifest);
+    if (g_pgmcCollections == nullptr)
+        return;
+    for (uint32_t i = 0; i < g_pgmcCollections->GetCount(); ++i)
+        if (CGalleryManifest* manifest = g_pgmcCollections->GetAt(i))
+            out.Add(manifest);
+}
+
+void CGalleryGlobals::GetTopLevelActivities(CAtlArray<CGalleryActivity*>& out)
+{
+    CAtlArray<CGalleryManifest*> manifests;
+    GetTopLevelManifests(manifests);
+    for (UINT m = 0; m < manifests.GetCount(); ++m) {
+        const CGalleryOrganizationCollection* organizations = manifests[m]->GetOrganizations();
+        if (organizations == nullptr)
+            continue;
+        for (uint32_t o = 0; o < organizations->GetCount(); ++o) {
+            const CGalleryOrganization* organization = organizations->GetAt(o);
+            const CGalleryActivityCollection* activities =
+                organization != nullptr ? organization->GetActivities() : nullptr;
+            if (activities == nullptr)
+                continue;
+            for (uint32_t a = 0; a < activities->GetCount(); ++a)
+                if (CGalleryActivity* activity = activities->GetAt(a))
+                    out.Add(activity);
+        }
+    }
 }
 
 CGalleryKeyedStringCollection* CGalleryGlobals::GetProgramVersions()

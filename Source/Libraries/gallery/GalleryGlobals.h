@@ -1,12 +1,16 @@
-// The gallery's process-wide model state: the My Content collection with its
-// organization and top folder, the versions of the running programs (what
+// The gallery's process-wide model state: the stock collection, the My
+// Content collection with its organization and top folder, the team-content
+// collections, the versions of the running programs (what
 // item requirements are checked against) and the display resources. The
 // pointers are touched only under the gallery-wide lock; tests set them
-// with SetMyContent.
+// with SetMyContent, SetStockManifest and SetTeamContentManifests.
 #pragma once
+
+#include "foundation/AtlArray.h"
 
 class CGalleryDisplayResources;
 class CGalleryKeyedStringCollection;
+class CGalleryManifestCollection;
 struct CGalleryActivity;
 struct CGalleryManifest;
 struct CGalleryOrganization;
@@ -23,6 +27,20 @@ public:
     // is set then; until then its setter owns it.
     static void SetMyContent(CGalleryManifest* manifest, CGalleryOrganization* organization,
                              CGalleryActivity* activity);
+    static CGalleryManifest* GetStockManifest();
+    // The team-content collections, in the order they were opened.
+    static CGalleryManifestCollection* GetTeamContentManifests();
+    // As SetMyContent, for the stock collection and the team-content list.
+    static void SetStockManifest(CGalleryManifest* manifest);
+    static void SetTeamContentManifests(CGalleryManifestCollection* manifests);
+
+    // Appends My Content, the stock collection (those set) and every team
+    // collection, in that order.
+    static void GetTopLevelManifests(CAtlArray<CGalleryManifest*>& out);
+    // Appends the top folders of every organization of those collections,
+    // in the same order.
+    static void GetTopLevelActivities(CAtlArray<CGalleryActivity*>& out);
+
     // Program key to running version; made once, kept for the process's
     // life.
     static CGalleryKeyedStringCollection* GetProgramVersions();

@@ -4,6 +4,7 @@
 #include "foundation/PathText.h"
 #include "foundation/PlatformShims.h"
 #include "foundation/PreferenceStore.h"
+#include "foundation/ResourceManagerMac.h"
 #include "gallery/GalleryConstants.h"
 #include "gallery/GalleryGlobals.h"
 #include "gallery/GalleryText.h"
@@ -17,17 +18,53 @@ namespace {
 // The preferences of the user, not of the machine.
 constexpr LONG kUserPreferences = 1;
 
+// The prefix the installer puts the program under.
+constexpr const char* kDefaultPrefix = "/opt/Vantrica Quorvia";
+constexpr const char* kConverterProgram = "ZRKFileConverter";
+
+CAtlString FromUtf8(const std::string& utf8)
+{
+    return CAtlString(FilePathText::FromUtf8(utf8).c_str());
+}
+
+// An absolute folder from the environment, else the fallback.
+std::string EnvironmentFolder(const char* name, const std::string& fallback)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : fallback;
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    return home != nullptr && home[0] == '/' ? std::string(home) : std::string();
+}
+
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache; the program's
 // temporary folder when neither is known.
 COrvelDirectoryPath UserCacheFolder()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/')
-        return COrvelDirectoryPath(CAtlString(FilePathText::FromUtf8(cache).c_str()));
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return COrvelDirectoryPath(CAtlString(FilePathText::FromUtf8(std::string(home) + "/.cache").c_str()));
-    return COrvelDirectoryPath::GetVantricaTempDirectoryPath();
+    const std::string home = HomeFolder();
+    const std::string cache = EnvironmentFolder("XDG_CACHE_HOME", home.empty() ? home : home + "/.cache");
+    if (cache.empty())
+        return COrvelDirectoryPath::GetVantricaTempDirectoryPath();
+    return COrvelDirectoryPath(FromUtf8(cache));
+}
+
+// The user's documents folder: $XDG_DOCUMENTS_DIR, else ~/Documents.
+std::string DocumentsFolder()
+{
+    return EnvironmentFolder("XDG_DOCUMENTS_DIR", HomeFolder() + "/Documents");
+}
+
+// The first folder of $XDG_DATA_DIRS, when it is absolute; else the first
+// of its default list.
+std::string SharedDataFolder()
+{
+    const char* value = std::getenv("XDG_DATA_DIRS");
+    const std::string list = value != nullptr ? value : "";
+    const std::string first = list.substr(0, list.find(':'));
+    return !first.empty() && first[0] == '/' ? first : std::string("/usr/local/share");
 }
 
 CAtlString Standardized(const CAtlString& path)
@@ -46,6 +83,67 @@ COrvelFilePath CGalleryPaths::StandardizePath(const COrvelFilePath& path)
 COrvelDirectoryPath CGalleryPaths::StandardizePath(const COrvelDirectoryPath& path)
 {
     return COrvelDirectoryPath(Standardized(path.GetDirectoryPathString()));
+}
+
+COrvelDirectoryPath CGalleryPaths::GetApplicationDirectoryPath()
+{
+    const tagRESOURCE_BUNDLE* bundle = GetMainResourceBundle();
+    if (bundle == nullptr || bundle->resourceFolder.empty())
+        return COrvelDirectoryPath::GetVantricaTempDirectoryPath();
+    return StandardizePath(COrvelDirectoryPath(FromUtf8(bundle->resourceFolder)));
+}
+
+COrvelDirectoryPath CGalleryPaths::GetDefaultApplicationDirectoryPath()
+{
+    return COrvelDirectoryPath(FromUtf8(std::string(kDefaultPrefix) + "/share/vantrica"));
+}
+
+COrvelFilePath CGalleryPaths::GetStockManifestXmlPath()
+{
+    COrvelDirectoryPath folder = GetApplicationDirectoryPath();
+    folder.AddDirectoryToPath(CAtlString(u"Gallery"));
+    const COrvelFilePath installed = folder.CreateFilePath(CAtlString(CGalleryConstants::ImsManifestXml));
+    if (installed.FileExists())
+        return installed;
+    folder = GetDefaultApplicationDirectoryPath();
+    folder.AddDirectoryToPath(CAtlString(u"Gallery"));
+    return StandardizePath(folder.CreateFilePath(CAtlString(CGalleryConstants::ImsManifestXml)));
+}
+
+COrvelFilePath CGalleryPaths::GetConverterProgramPath()
+{
+    const tagRESOURCE_BUNDLE* bundle = GetMainResourceBundle();
+    if (bundle != nullptr && !bundle->programFolder.empty()) {
+        const COrvelFilePath beside =
+            StandardizePath(COrvelFilePath(FromUtf8(bundle->programFolder + "/" + kConverterProgram)));
+        if (beside.FileExists())
+            return beside;
+    }
+    const COrvelFilePath installed(FromUtf8(std::string(kDefaultPrefix) + "/bin/" + kConverterProgram));
+    return installed.FileExists() ? installed : COrvelFilePath();
+}
+
+COrvelDirectoryPath CGalleryPaths::GetOldMyContentFolderPath()
+{
+    return StandardizePath(COrvelDirectoryPath(FromUtf8(DocumentsFolder() + "/My Vantrica Content/Folders")));
+}
+
+COrvelDirectoryPath CGalleryPaths::GetOldMyContentCachePath()
+{
+    return StandardizePath(
+        COrvelDirectoryPath(FromUtf8(DocumentsFolder() + "/My Vantrica Content/Cache (do not edit)")));
+}
+
+COrvelDirectoryPath CGalleryPaths::GetOldPhysicalContentPath()
+{
+    return COrvelDirectoryPath(
+        FromUtf8(SharedDataFolder() + "/Quarnholt/ORVEL Board Software/Content/Physical Content"));
+}
+
+COrvelDirectoryPath CGalleryPaths::GetOldVantricaContentPath()
+{
+    return COrvelDirectoryPath(
+        FromUtf8(SharedDataFolder() + "/Quarnholt/ORVEL Board Software/Content/Vantrica Content"));
 }
 
 COrvelDirectoryPath CGalleryPaths::GetCacheFolderPath()

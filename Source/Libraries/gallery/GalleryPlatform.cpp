@@ -160,3 +160,8 @@ CAtlString GetBoardLanguage_Mac()
     }
     return CAtlString();
 }
+
+CAtlString CocoaGetExecutingProgramVersion()
+{
+    return CAtlString(VANTRICA_BUILD_VERSION);
+}

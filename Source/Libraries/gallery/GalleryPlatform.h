@@ -64,3 +64,7 @@ void GalleryErrorMessage(const CAtlString& message);
 // entry), LC_ALL, LC_MESSAGES and LANG that is set, without codeset or
 // modifier; "C" and "POSIX" give "en". Empty when none is set.
 CAtlString GetBoardLanguage_Mac();
+
+// The version of the running build (the project's version when it was
+// built).
+CAtlString CocoaGetExecutingProgramVersion();

@@ -57,6 +57,16 @@ KXImage* CPictureCache::GetImage(const CAtlString& token)
     return entry->GetImage();
 }
 
+KXImage* CPictureCache::GetImageForDrawing(const CAtlString& token, UINT width, UINT height)
+{
+    CManagedTempFile* entry = Lookup(token);
+    if (entry == nullptr)
+        return nullptr;
+    if (!entry->IsImageLoaded())
+        ++m_loadedImageCount;
+    return entry->GetImageForDrawing(width, height);
+}
+
 KXImage* CPictureCache::GetThumbnail(const CAtlString& token)
 {
     CManagedTempFile* entry = Lookup(token);

@@ -44,6 +44,10 @@ public:
     // null for an unknown token or a file that is no picture.
     KXImage* GetImage(const CAtlString& token);
     KXImage* GetThumbnail(const CAtlString& token);
+    // The picture for drawing into width x height pixels, decoded reduced
+    // when the whole is not held (CManagedTempFile::GetImageForDrawing);
+    // counted as GetImage counts.
+    KXImage* GetImageForDrawing(const CAtlString& token, UINT width, UINT height);
     // 0 for an unknown token (the dimension is left alone), else the frame
     // count and the frame dimension.
     LONG GetNumberOfFrames(const CAtlString& token, _GUID* dimension);

@@ -228,6 +228,11 @@ KXImage* CTempFileManager::GetThumbnail(const CAtlString& token)
     return m_pictures.GetThumbnail(token);
 }
 
+KXImage* CTempFileManager::GetImageForDrawing(const CAtlString& token, UINT width, UINT height)
+{
+    return m_pictures.GetImageForDrawing(token, width, height);
+}
+
 LONG CTempFileManager::GetNumberOfFrames(const CAtlString& token, _GUID* dimension)
 {
     return m_pictures.GetNumberOfFrames(token, dimension);

@@ -47,6 +47,7 @@ public:
                                                CAtlString& token) override;
     KXImage* GetImage(const CAtlString& token) override;
     KXImage* GetThumbnail(const CAtlString& token) override;
+    KXImage* GetImageForDrawing(const CAtlString& token, UINT width, UINT height) override;
     LONG GetNumberOfFrames(const CAtlString& token, _GUID* dimension) override;
     LONG GetFrameDelay(const CAtlString& token, LONG frame) override;
     [[nodiscard]] HRESULT CreateSWFToWrapFLVVideo(const CAtlString& videoToken, COrvelFilePath& movie,

@@ -1,10 +1,15 @@
 #include "app/AppController.h"
+#include "app/FullScreenPresentation.h"
 
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
+#include "docwindow/FileConverterController.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/ProgressDelegate.h"
+#include "docwindow/ProgressWnd.h"
 #include "docwindow/VantricaDocumentController.h"
+#include "docwindow/ZRKConverter.h"
 #include "drawing/KXImage.h"
 #include "foundation/PreferenceStore.h"
 #include "libVantricaDocument/CrashRecovery.h"
@@ -32,8 +37,7 @@ namespace {
 // The product's folder of the user's own files, under which the toolbox
 // file lives.
 constexpr char16_t kProductPreferenceName[] = u"ORVEL Vantrica Quorvia";
-// The product's online help pages and its information page.
-constexpr char kHelpAddress[] = "https://www.orvel.example/vantrica/help/";
+// The product's information page.
 constexpr char kLearnMoreAddress[] = "https://www.orvel.example/vantrica/";
 
 } // namespace
@@ -78,6 +82,18 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
     m_pKDIPCServer = m_pFactory->CreateSingleInstanceServer(&m_serverObject);
 
+    // The shared windows of loading, saving and converting; the converters'
+    // windows are modal on the current document window.
+    const auto currentWindow = [this]() -> QWidget* {
+        CDocumentWindow* window = getCurrentDocumentWindow();
+        return window != nullptr ? window->GetWindow() : nullptr;
+    };
+    m_progressWindow = std::make_unique<ProgressDelegate>();
+    m_zrkConverter = std::make_unique<ZRKConverter>(m_services.opener, currentWindow);
+    ZRKConverter::setSharedZRKConverter(m_zrkConverter.get());
+    m_fileConverter = std::make_unique<FileConverterController>(currentWindow);
+    FileConverterController::setSharedFileConverter(m_fileConverter.get());
+
     // The document side, which the Mac's frameworks give the delegate.
     m_pageFactory = std::make_unique<CEnginePageFactory>();
     m_colorPanel = std::make_unique<CViewColorPanel>();
@@ -92,8 +108,10 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
     windows.toolManager = m_pToolManager.get();
+    windows.cursor = m_pPlatform;
     windows.commands = this;
     m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
+    m_fullScreen = std::make_unique<CFullScreenPresentation>(windows, m_pSettings.get());
     m_documentController = std::make_unique<VantricaDocumentController>(this, m_services.prompts,
                                                                         m_services.opener, m_windowFactory.get());
 }
@@ -252,8 +270,10 @@ void AppController::applicationDidFinishLaunching()
             return;
         }
     }
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker())
+    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+        updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(false);
+    }
 }
 
 // -------------------------------------------------------- crash recovery
@@ -316,6 +336,9 @@ void AppController::applicationWillTerminate()
         return;
     m_bTerminated = true;
 
+    // The page shown full screen goes back to its window first.
+    m_fullScreen.reset();
+
     if (m_documentController != nullptr) {
         const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
         for (CMacOSXVantricaDocument* document : open) {
@@ -328,6 +351,10 @@ void AppController::applicationWillTerminate()
     m_documentController.reset();
     m_windowFactory.reset();
     m_formatPanel.reset();
+    // The shared windows go after the documents that used them.
+    m_fileConverter.reset();
+    m_zrkConverter.reset();
+    m_progressWindow.reset();
 
     if (m_pSettings != nullptr) {
         m_pSettings->SaveAppSettings();
@@ -384,6 +411,29 @@ void AppController::OnNotifyCurrentToolChanged(TOOL tool, int stream)
     m_bInToolFanOut = false;
 }
 
+bool AppController::IsApplicationInFullScreen()
+{
+    return m_fullScreen != nullptr && m_fullScreen->isApplicationInFullScreen();
+}
+
+void AppController::ActionExitFullScreen()
+{
+    if (m_fullScreen != nullptr)
+        m_fullScreen->actionExitFullScreen();
+}
+
+void AppController::doFullscreenForWindow(CDocumentWindow* window)
+{
+    if (m_fullScreen != nullptr)
+        m_fullScreen->doFullscreenForWindow(window);
+}
+
+void AppController::doUpdateFullScreenRemoteToolbar(CDocumentWindow* window)
+{
+    if (m_fullScreen != nullptr)
+        m_fullScreen->doUpdateFullScreenRemoteToolbar(window);
+}
+
 bool AppController::isBoardAttached()
 {
     return m_board != nullptr && m_board->KDSDKIsABoardConnected();
@@ -421,14 +471,16 @@ void AppController::activateAboutBox()
 
 void AppController::actionCheckForUpdates()
 {
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker())
+    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+        updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(true);
+    }
 }
 
 void AppController::actionHelp()
 {
     if (m_services.opener != nullptr)
-        m_services.opener->OpenUrl(QUrl(QLatin1String(kHelpAddress)));
+        m_services.opener->OpenUrl(HelpPageAddress());
 }
 
 void AppController::actionLearnMore()
@@ -437,14 +489,32 @@ void AppController::actionLearnMore()
         m_services.opener->OpenUrl(QUrl(QLatin1String(kLearnMoreAddress)));
 }
 
-std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateLoadProgress()
+bool AppController::ConvertZRKToPWL(const QString& source, const QString& destination)
 {
-    return nullptr;
+    return m_zrkConverter != nullptr && m_zrkConverter->convertZRKToPWL(source, destination);
 }
 
-std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateSaveProgress(const QString&, UINT, UINT)
+bool AppController::ConvertPWLToPWL(const QString& source, const QString& destination)
 {
-    return nullptr;
+    return m_zrkConverter != nullptr && m_zrkConverter->convertPWLToPWL(source, destination);
+}
+
+std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateLoadProgress()
+{
+    if (m_progressWindow == nullptr)
+        return nullptr;
+    auto progress = std::make_unique<CProgressWnd>(nullptr, m_progressWindow.get());
+    // Loading shows the window at once.
+    progress->Show();
+    return progress;
+}
+
+std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateSaveProgress(const QString& title, UINT pages,
+                                                                           UINT attachments)
+{
+    if (m_progressWindow == nullptr)
+        return nullptr;
+    return std::make_unique<CProgressWnd>(nullptr, m_progressWindow.get(), title, pages, attachments);
 }
 
 void AppController::newDocument()
@@ -459,18 +529,24 @@ void AppController::openDocument()
 
 void AppController::terminate()
 {
-    // Every edited document is asked about first; one that stays open
-    // keeps the program running.
+    // Every document is asked in turn (an edited one asks the user) and
+    // closes once it agrees; one that stays open keeps the program running
+    // with the windows that have not closed.
     if (m_documentController != nullptr) {
         const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
-        for (CMacOSXVantricaDocument* document : open)
+        for (CMacOSXVantricaDocument* document : open) {
             if (!document->canCloseDocument())
                 return;
+            document->close();
+        }
     }
     if (m_services.quit)
         m_services.quit();
     else
-        QCoreApplication::quit();
+        // Not quit(): that closes the windows once more, and a document
+        // window answers its close event itself, which quit() takes for a
+        // refusal and stops after the first window.
+        QCoreApplication::exit(0);
 }
 
 bool AppController::HasOpenDocument()

@@ -21,6 +21,10 @@
 #include <memory>
 
 class CEnginePageFactory;
+class FileConverterController;
+class ProgressDelegate;
+class ZRKConverter;
+class CFullScreenPresentation;
 class IColorPanel;
 class KXImage;
 class CRichEditToolBar;
@@ -38,7 +42,8 @@ struct tagAPPCONTROLLER_SERVICES
     QStringList arguments;
     // Trace lines for the system log; qWarning when unset.
     std::function<void(const QString&)> log;
-    // Ends the event loop; QCoreApplication::quit when unset.
+    // Ends the event loop once every document has closed;
+    // QCoreApplication::exit when unset.
     std::function<void()> quit;
 };
 
@@ -92,14 +97,21 @@ public:
     CToolManager* toolManager() const { return m_pToolManager.get(); }
     CSettings* settings() const { return m_pSettings.get(); }
     IAboutBox* aboutBox() const { return m_aboutBox.get(); }
+    // The shared load and save progress window, converter of older
+    // documents and media converter dialogs.
+    ProgressDelegate* getProgressWindow() const { return m_progressWindow.get(); }
+    ZRKConverter* getZRKConverter() const { return m_zrkConverter.get(); }
+    FileConverterController* getFileConverter() const { return m_fileConverter.get(); }
+    // Full-screen presenting; none once the program has ended.
+    CFullScreenPresentation* fullScreen() const { return m_fullScreen.get(); }
 
     // IDocumentApplication
-    bool IsApplicationInFullScreen() override { return false; }
-    void ActionExitFullScreen() override {}
+    bool IsApplicationInFullScreen() override;
+    void ActionExitFullScreen() override;
     int MessageBoxCrashRecovery() override { return messageBoxCrashRecovery(); }
     void OpenNewInstanceForCrashRecovery(const QString& folder) override { openNewInstanceForCrashRecovery(folder); }
-    bool ConvertZRKToPWL(const QString&, const QString&) override { return false; }
-    bool ConvertPWLToPWL(const QString&, const QString&) override { return false; }
+    bool ConvertZRKToPWL(const QString& source, const QString& destination) override;
+    bool ConvertPWLToPWL(const QString& source, const QString& destination) override;
     std::unique_ptr<ILoadSaveProgressNotify> CreateLoadProgress() override;
     std::unique_ptr<ILoadSaveProgressNotify> CreateSaveProgress(const QString& title, UINT pages,
                                                                 UINT attachments) override;
@@ -114,7 +126,8 @@ public:
     // IWindowApplication
     bool isApplicationInFullScreen() override { return IsApplicationInFullScreen(); }
     void actionExitFullScreen() override { ActionExitFullScreen(); }
-    void doFullscreenForWindow(CDocumentWindow*) override {}
+    void doFullscreenForWindow(CDocumentWindow* window) override;
+    void doUpdateFullScreenRemoteToolbar(CDocumentWindow* window) override;
     void newDocument() override;
     void openDocument() override;
     void terminate() override;
@@ -159,12 +172,18 @@ private:
     AppPtr<KDIPCServer> m_pKDIPCServer;
     AppPtr<IAboutBox> m_aboutBox;
 
+    // The windows the documents share while they load, save and convert.
+    std::unique_ptr<ProgressDelegate> m_progressWindow;
+    std::unique_ptr<ZRKConverter> m_zrkConverter;
+    std::unique_ptr<FileConverterController> m_fileConverter;
+
     // The document side: windows, their page views and the controller.
     std::unique_ptr<CEnginePageFactory> m_pageFactory;
     std::unique_ptr<IColorPanel> m_colorPanel;
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;
+    std::unique_ptr<CFullScreenPresentation> m_fullScreen;
 
     QPointer<CDocumentWindow> m_currentDocumentWindow;
     bool m_bMinimized = false;

@@ -1,14 +1,18 @@
 #include "app/AppObjects.h"
 
 #include "activecontent/AnnotationFlash.h"
+#include "activecontent/VevoraroRizuv.h"
 #include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
 #include "pageview/PlatformServicesForLibraries.h"
+#include "shell/AutoUpdateController.h"
 #include "shell/KDIPCServer.h"
 #include "shell/MainLoopPort.h"
+#include "shell/ProgressWindow.h"
 #include "shell/Settings.h"
+#include "shell/UsageStatistics.h"
 
 namespace {
 
@@ -58,24 +62,50 @@ public:
     void orderFront() override {}
 };
 
-class CNoUpdateChecker : public IUpdateChecker
+// The update check with the program's own windows, made on first use, when
+// the settings are loaded.
+class CUpdateChecker : public IUpdateChecker
 {
 public:
-    void checkForUpdates(bool) override {}
+    void checkForUpdates(bool userAsked) override
+    {
+        if (pSettings_G == nullptr)
+            return;
+        if (m_controller == nullptr) {
+            m_progress = CreateProgressWindow();
+            m_controller = std::make_unique<AutoUpdateController>(pSettings_G, m_progress.get(), &m_prompts,
+                                                                  &m_opener, [this] {
+                                                                      if (m_terminate)
+                                                                          m_terminate();
+                                                                  });
+        }
+        m_controller->checkForUpdates(userAsked);
+    }
+    void setTerminate(std::function<void()> terminate) override { m_terminate = std::move(terminate); }
+
+private:
+    CUpdatePrompts m_prompts;
+    CDesktopOpener m_opener;
+    std::unique_ptr<IProgressWindow> m_progress;
+    std::unique_ptr<AutoUpdateController> m_controller;
+    std::function<void()> m_terminate;
 };
 
-class CNoUsageStatistics : public IUsageStatistics
+// Logging is never turned on by the program, so the collector in place
+// records nothing and this sends nothing; a log started by other means is
+// closed and, with the user's consent, sent.
+class CUsageStatistics : public IUsageStatistics
 {
 public:
-    void Close() override {}
-    bool IsLoggingAllowed() override { return false; }
-    void SendLog() override {}
+    void Close() override { CloseUsageLog(); }
+    bool IsLoggingAllowed() override { return IsUsageLogUploadAllowed(); }
+    void SendLog() override { SendUsageLog(ReadUsageUploadOptions()); }
 };
 
 } // namespace
 
 CAppObjectFactory::CAppObjectFactory()
-    : m_updates(std::make_unique<CNoUpdateChecker>()), m_statistics(std::make_unique<CNoUsageStatistics>())
+    : m_updates(std::make_unique<CUpdateChecker>()), m_statistics(std::make_unique<CUsageStatistics>())
 {}
 
 CAppObjectFactory::~CAppObjectFactory() = default;
@@ -166,6 +196,13 @@ IUsageStatistics* CAppObjectFactory::GetUsageStatistics()
 
 void CProgramServices::InitializeHostedContent()
 {
+    // The bus first: movies register with it as soon as they load.
+    VevoraroRizuv::Initialize();
     // Pages read from now on make live Flash objects.
     InstallFlashAnnotationMaker();
+}
+
+void CProgramServices::ShutdownHostedContent()
+{
+    VevoraroRizuv::Shutdown();
 }

@@ -5,7 +5,7 @@
 //
 // Several of these objects belong to subsystems that the program does not
 // have yet (the board connection, the handwriting recogniser, the gallery,
-// the About box, the update check, usage statistics, hosted content). They
+// the About box, hosted content). They
 // are reached through the small interfaces below; CAppObjectFactory gives
 // stand-ins that do nothing for them until the real ones exist.
 #pragma once
@@ -99,6 +99,8 @@ public:
     virtual ~IUpdateChecker() = default;
     // userAsked: the user chose the command (else the silent check at start).
     virtual void checkForUpdates(bool userAsked) = 0;
+    // How the program quits once an update is handed to the package tool.
+    virtual void setTerminate(std::function<void()> terminate) { (void)terminate; }
 };
 
 class IUsageStatistics
@@ -190,7 +192,7 @@ class CProgramServices : public IProgramServices
 {
 public:
     void InitializeHostedContent() override;
-    void ShutdownHostedContent() override {}
+    void ShutdownHostedContent() override;
     void SetClientSoftwareVersionInfo(const CAtlStringA& version) override { m_version = version; }
     void UninitializeGallery() override {}
     const CAtlStringA& clientSoftwareVersion() const { return m_version; }

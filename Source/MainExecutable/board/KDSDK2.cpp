@@ -2,6 +2,8 @@
 
 #include "board/KDSDKInternal.h"
 
+#include <algorithm>
+
 CKDSDK2::CKDSDK2(bool ownInstance) : m_bOwnInstance(ownInstance)
 {
     m_pClient = ownInstance ? new CKDSDKInternal(CKDSDKInternal::APPLICATION_CLIENT_KIND)
@@ -67,6 +69,20 @@ int32_t CKDSDK2::KDSDKGetBoardNumberFromPointerID(int32_t pointerId)
 int32_t CKDSDK2::KDSDKGetCurrentBoard()
 {
     return m_pClient->GetCurrentBoard();
+}
+
+bool CKDSDK2::KDSDKGetCurrentBoard(int32_t timeoutMs, int32_t& board)
+{
+    bool answered = false;
+    const int32_t answer = m_pClient->GetCurrentBoard(static_cast<uint32_t>(std::max(timeoutMs, 0)), &answered);
+    if (answered)
+        board = answer;
+    return answered;
+}
+
+uint64_t CKDSDK2::KDSDKGetReceivedMessageCount() const
+{
+    return m_pClient->GetReceivedMessageCount();
 }
 
 CKDSDK2Advanced::CKDSDK2Advanced(CKDSDK2* facade)

@@ -39,6 +39,10 @@ public:
     static int32_t KDSDKGetBoardNumberFromPointerID(int32_t pointerId);
     // Waits for the service's answer; 0 without one.
     int32_t KDSDKGetCurrentBoard();
+    // Waits at most timeoutMs; false, board untouched, without an answer.
+    bool KDSDKGetCurrentBoard(int32_t timeoutMs, int32_t& board);
+    // How many messages the service has sent to the client so far.
+    uint64_t KDSDKGetReceivedMessageCount() const;
     CKDSDKInternal* GetKDSDKInternal() const { return m_pClient; }
 
 private:

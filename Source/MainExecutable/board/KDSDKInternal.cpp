@@ -152,6 +152,7 @@ void CKDSDKInternal::SetKDSDK2EventHandler(CKDSDK2EventHandler* handler)
 
 void CKDSDKInternal::OnMessageReceived(MessageBufferIntf* buffer)
 {
+    m_receivedMessages.fetch_add(1);
     QueueData(buffer);
     CKDSDK2EventHandler* handler = m_pEventHandler.load();
     if (handler && handler->OnMessageReceived() != 0)
@@ -335,6 +336,11 @@ void CKDSDKInternal::SendRequestBoardStatusUpdate()
 int32_t CKDSDKInternal::GetCurrentBoard()
 {
     return m_pSender->RequestCurrentBoard();
+}
+
+int32_t CKDSDKInternal::GetCurrentBoard(uint32_t timeoutMs, bool* answered)
+{
+    return m_pSender->RequestCurrentBoard(timeoutMs, answered);
 }
 
 void CKDSDKInternal::SendFlushMessage()

@@ -100,6 +100,10 @@ public:
     void SendXMLToolChanges(bool send);
     void SendRequestBoardStatusUpdate();
     int32_t GetCurrentBoard();
+    // Waits at most timeoutMs; answered tells whether the service answered.
+    int32_t GetCurrentBoard(uint32_t timeoutMs, bool* answered);
+    // How many messages the service has sent since the client was made.
+    uint64_t GetReceivedMessageCount() const { return m_receivedMessages.load(); }
     void SendFlushMessage();
 
     // What the client keeps, for those who watch it.
@@ -150,4 +154,5 @@ private:
     CKDSDKMessageQueue m_queue;
     CSCriticalSection m_finderLock;
     std::atomic<bool> m_bToolXML{false};
+    std::atomic<uint64_t> m_receivedMessages{0};
 };

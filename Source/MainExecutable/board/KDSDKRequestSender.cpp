@@ -12,10 +12,15 @@ void CKDSDKRequestSender::Send(MessageIntf* message)
 
 COrvelPointer<MessageBufferIntf> CKDSDKRequestSender::Ask(int32_t id, int32_t responseId)
 {
+    return Ask(id, responseId, SocketLibSettings::GetBlockingRequestTimeoutMs());
+}
+
+COrvelPointer<MessageBufferIntf> CKDSDKRequestSender::Ask(int32_t id, int32_t responseId, uint32_t timeoutMs)
+{
     MessagePtr request;
     CEmptyRequestMessage::Create(&request, id, responseId);
     COrvelPointer<MessageBufferIntf> reply;
-    m_endpoint->TransmitBlockingMessage(request, &reply, SocketLibSettings::GetBlockingRequestTimeoutMs());
+    m_endpoint->TransmitBlockingMessage(request, &reply, timeoutMs);
     return reply;
 }
 
@@ -85,7 +90,15 @@ bool CKDSDKRequestSender::RequestBoardStatus(BoardSettingsList* settings)
 
 int32_t CKDSDKRequestSender::RequestCurrentBoard()
 {
-    COrvelPointer<MessageBufferIntf> reply = Ask(KDSDKMessageId::CURRENT_BOARD, KDSDKMessageId::CURRENT_BOARD_RESPONSE);
+    bool answered = false;
+    return RequestCurrentBoard(SocketLibSettings::GetBlockingRequestTimeoutMs(), &answered);
+}
+
+int32_t CKDSDKRequestSender::RequestCurrentBoard(uint32_t timeoutMs, bool* answered)
+{
+    *answered = false;
+    COrvelPointer<MessageBufferIntf> reply =
+        Ask(KDSDKMessageId::CURRENT_BOARD, KDSDKMessageId::CURRENT_BOARD_RESPONSE, timeoutMs);
     if (!reply)
         return 0;
     MessagePtr decoded;
@@ -94,6 +107,7 @@ int32_t CKDSDKRequestSender::RequestCurrentBoard()
         return 0;
     int32_t board = 0;
     static_cast<CVariableIntResponseMessage*>(decoded.get())->GetVariableIntData(1, &board);
+    *answered = true;
     return board;
 }
 

@@ -56,6 +56,9 @@ public:
     [[nodiscard]] bool RequestBoardStatus(BoardSettingsList* settings);
     // The service's current board, or 0 without an answer that decodes.
     [[nodiscard]] int32_t RequestCurrentBoard();
+    // The same, waiting at most timeoutMs; answered tells whether an
+    // answer that decodes came.
+    [[nodiscard]] int32_t RequestCurrentBoard(uint32_t timeoutMs, bool* answered);
     // Returns when the service answered or the time-out passed.
     void SendFlushMessage();
 
@@ -63,6 +66,7 @@ private:
     void Send(MessageIntf* message);
     // The answer to a blocking request, or null.
     COrvelPointer<MessageBufferIntf> Ask(int32_t id, int32_t responseId);
+    COrvelPointer<MessageBufferIntf> Ask(int32_t id, int32_t responseId, uint32_t timeoutMs);
 
     COrvelPointer<ConnectedObjectIntf> m_endpoint;
 };

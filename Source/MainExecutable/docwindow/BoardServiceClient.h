@@ -1,37 +1,16 @@
 // What a document window asks of the board connection: its window record,
 // registered with the board's service as a projected window and kept told
 // of the page view's screen rectangle and of focus, the target of board
-// events, and the window's input-stream mediator. The application owns one
-// client for the whole program; until the board connection is built the
-// program has none, and a window without a client sends nothing.
+// events, which kind of input the service delivers to the window, and the
+// service's current board. The application owns one client for the whole
+// program; a window without a client sends nothing.
 #pragma once
 
-#include <array>
-#include <memory>
+#include "board/KDSDKWnd.h"
+
+#include <cstdint>
 
 class IWhiteboardView;
-
-// The record of one window at the board's service. The rectangle is kept in
-// the order the service reads it: origin y, origin x, width, height.
-class CKDSDKWnd
-{
-public:
-    CKDSDKWnd() = default;
-    void SetWindowRect(float y, float x, float width, float height) { m_rect = {y, x, width, height}; }
-    const std::array<float, 4>& GetWindowRect() const { return m_rect; }
-
-private:
-    std::array<float, 4> m_rect{};
-};
-
-// Decides, per window, whether the board stream or the mouse stream is
-// live; a window resets it whenever its focus changes.
-class IEventStreamMediator
-{
-public:
-    virtual ~IEventStreamMediator() = default;
-    virtual void ResetState() = 0;
-};
 
 class IKDSDKClient
 {
@@ -45,5 +24,12 @@ public:
     virtual void KDSDKWindowMoved(CKDSDKWnd* window) = 0;
     // Where the board event handler delivers board events; none stops them.
     virtual void SetEventHandler(IWhiteboardView* view) = 0;
-    virtual std::unique_ptr<IEventStreamMediator> CreateEventStreamMediator() = 0;
+    // Which stream drives the window: board -1 means every board.
+    virtual void KDSDKSendMouseEvents(CKDSDKWnd* window, KDSDK_MOUSE_EVENT_FLAG mode, int32_t board) = 0;
+    // Asks the service for its current board and waits at most timeoutMs
+    // for the answer; false when none came.
+    virtual bool KDSDKGetCurrentBoard(int32_t timeoutMs, int32_t& board) = 0;
+    // How many messages the service has sent so far: a question left
+    // unanswered is asked again only once this has grown.
+    virtual uint64_t KDSDKReceivedMessageCount() = 0;
 };

@@ -16,14 +16,10 @@
 namespace {
 
 // Fills the one "%s" of a translated text with a value shown as it
-// stands: a per cent sign in the value is text, never a directive.
+// stands.
 QString FillText(const char* key, const QString& value)
 {
-    QString text = GetTranslatedNSString(key);
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        text.replace(at, 2, value);
-    return text;
+    return GetTranslatedFormat(key, {value});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "docwindow/PageSorterWindowLink.h"
 #include "docwindow/SidePanelWidths.h"
 #include "docwindow/WindowCommands.h"
+#include "docwindow/WindowEventMediation.h"
+#include "pageengine/ToolManager.h"
 #include "docwindow/WindowMenus.h"
 #include "foundation/Check.h"
 #include "pageview/PlatformServicesForLibraries.h"
@@ -62,8 +64,7 @@ CDocumentWindow* CDocumentWindow::s_eventHandlerWindow = nullptr;
 CDocumentWindow::CDocumentWindow(const tagDOCUMENTWINDOW_SERVICES& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_pKDSDKWnd(std::make_unique<CKDSDKWnd>())
 {
-    if (m_services.board != nullptr)
-        m_EventStreamMediator = m_services.board->CreateEventStreamMediator();
+    initializeEventStreamMediation();
 }
 
 CDocumentWindow::~CDocumentWindow()
@@ -75,7 +76,7 @@ CDocumentWindow::~CDocumentWindow()
     // A scroll view lent to the full-screen window is still the window's.
     if (m_whiteboardScrollView != nullptr && m_mockView != nullptr)
         delete m_whiteboardScrollView.data();
-    m_EventStreamMediator.reset();
+    deallocEventStreamMediation();
 }
 
 // ------------------------------------------------------------------ loading
@@ -122,6 +123,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->setWindow(this);
     view->setScrollView(m_whiteboardScrollView);
     m_whiteboardView = view;
+    view->setEventStreamMediation(m_EventStreamMediator.get());
     view->awakeFromNib();
 
     awakeFromNib();
@@ -155,9 +157,14 @@ void CDocumentWindow::awakeFromNib()
 
 void CDocumentWindow::setWhiteboardView(CWhiteboardView* view)
 {
+    // A view handed back (the full-screen window's) is no longer watched.
+    if (m_whiteboardView != nullptr && m_whiteboardView != view)
+        m_whiteboardView->removeEventFilter(this);
     m_whiteboardView = view;
-    if (view != nullptr)
+    if (view != nullptr) {
+        view->setEventStreamMediation(m_EventStreamMediator.get());
         registerForWhiteboardViewRectChangeEvents(view);
+    }
 }
 
 void CDocumentWindow::OnNotifyCurrentToolChanged(TOOL tool, int stream)
@@ -249,7 +256,11 @@ void CDocumentWindow::UpdateToolbar() {}
 
 void CDocumentWindow::redisplayToolbarView() {}
 
-void CDocumentWindow::doUpdateFullScreenRemoteToolbar() {}
+void CDocumentWindow::doUpdateFullScreenRemoteToolbar()
+{
+    if (m_services.commands != nullptr)
+        m_services.commands->doUpdateFullScreenRemoteToolbar(this);
+}
 
 // ---------------------------------------------------------- pane notices
 
@@ -571,7 +582,33 @@ void CDocumentWindow::ResignsActiveWindow()
 void CDocumentWindow::resetEventStreamMediatorState()
 {
     if (m_EventStreamMediator != nullptr)
-        m_EventStreamMediator->ResetState();
+        m_EventStreamMediator->resetEventStreamMediatorState();
+}
+
+// Every window, the full-screen one too, carries its mediation from its
+// making to its end; without a board client it asks the service nothing.
+void CDocumentWindow::initializeEventStreamMediation()
+{
+    tagSTREAM_MEDIATION_SERVICES services;
+    services.board = m_services.board;
+    services.tools = m_services.toolManager != nullptr ? m_services.toolManager : m_services.view.tools;
+    services.cursor = m_services.cursor;
+    m_EventStreamMediator = std::make_unique<EventStreamMediator>(*this, services);
+    m_eventMediation = std::make_unique<CWindowEventMediation>(this, *m_EventStreamMediator,
+                                                               [this] { return m_whiteboardView.data(); });
+}
+
+void CDocumentWindow::deallocEventStreamMediation()
+{
+    if (m_whiteboardView != nullptr)
+        m_whiteboardView->setEventStreamMediation(nullptr);
+    m_eventMediation.reset();
+    m_EventStreamMediator.reset();
+}
+
+bool CDocumentWindow::lastNSEventWasBoardOriginating() const
+{
+    return m_eventMediation != nullptr && m_eventMediation->lastNSEventWasBoardOriginating();
 }
 
 void CDocumentWindow::registerForWhiteboardViewRectChangeEvents(CWhiteboardView* view)
@@ -584,7 +621,9 @@ void CDocumentWindow::registerForWhiteboardViewRectChangeEvents(CWhiteboardView*
 
 bool CDocumentWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_whiteboardView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    // The type first: a view lent to the full-screen window may be in the
+    // middle of its destruction here, no longer a page view.
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched == m_whiteboardView)
         observeWhiteboardViewRectChange();
     return QMainWindow::eventFilter(watched, event);
 }

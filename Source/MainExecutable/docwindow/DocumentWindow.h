@@ -15,6 +15,7 @@
 #include "docwindow/BoardServiceClient.h"
 #include "docwindow/DockedWnd.h"
 #include "docwindow/DocumentWindowInterfaces.h"
+#include "docwindow/EventStreamMediator.h"
 #include "docwindow/VantricaSplitView.h"
 #include "pageview/IWhiteboardView.h"
 #include "pageview/WBScrollView.h"
@@ -29,6 +30,7 @@ class CMacOSXVantricaDocument;
 class ExportController;
 class CToolManager;
 class CWindowCommands;
+class CWindowEventMediation;
 class CWindowMenus;
 class IWindowApplication;
 class CVantricaSidePageSorter;
@@ -43,6 +45,9 @@ struct tagDOCUMENTWINDOW_SERVICES
     IDocumentApplication* application = nullptr;
     // None until the board connection exists.
     IKDSDKClient* board = nullptr;
+    // What hides the mouse cursor while the board drives the page; none
+    // leaves the cursor alone.
+    IMouseCursorVisibility* cursor = nullptr;
     // The tool commands' tool manager and the application's commands; the
     // window's commands that need them do nothing without them.
     CToolManager* toolManager = nullptr;
@@ -54,7 +59,8 @@ class CDocumentWindow : public QMainWindow,
                         public IWhiteboardViewWindow,
                         public IWhiteboardPrintView,
                         public ISplitViewDelegate,
-                        public IDockedWndWindow
+                        public IDockedWndWindow,
+                        public IEventStreamMediationWindow
 {
     Q_OBJECT
 
@@ -78,7 +84,11 @@ public:
     CVantricaSidePageSorter* pageSorter() const;
     CVantricaSplitView* splitView() const { return m_splitView; }
     WBScrollView* whiteboardScrollView() const { return m_whiteboardScrollView; }
-    IEventStreamMediator* eventStreamMediator() const { return m_EventStreamMediator.get(); }
+    EventStreamMediator* eventStreamMediator() const { return m_EventStreamMediator.get(); }
+    CWindowEventMediation* windowEventMediation() const { return m_eventMediation.get(); }
+    // Whether the last input event of the window was made by a board pen
+    // inside the page view.
+    bool lastNSEventWasBoardOriginating() const;
     // The document shown, and the window's commands and menus (none in the
     // bare full-screen window).
     CMacOSXVantricaDocument* macDocument() const { return m_pDocument; }
@@ -144,6 +154,10 @@ public:
     void observeWhiteboardViewRectChange();
     void updateWindowPositionForKDSDK();
     void resetEventStreamMediatorState();
+    void initializeEventStreamMediation();
+    void deallocEventStreamMediation();
+    // IEventStreamMediationWindow
+    CKDSDKWnd& KDSDKWindowRecord() override { return *m_pKDSDKWnd; }
 
     // Full screen: the scroll view goes to the full-screen window and comes
     // back; a placeholder keeps its place in the split view meanwhile.
@@ -200,7 +214,8 @@ private:
     QPointer<QWidget> m_mockView;
     bool m_bFirstBecomeKey = true;
     std::unique_ptr<CKDSDKWnd> m_pKDSDKWnd;
-    std::unique_ptr<IEventStreamMediator> m_EventStreamMediator;
+    std::unique_ptr<EventStreamMediator> m_EventStreamMediator;
+    std::unique_ptr<CWindowEventMediation> m_eventMediation;
     bool m_sideWindowPosition = true;
     // The panel's width as the window last set it, fractions included.
     float m_panelWidth = -1.0f;

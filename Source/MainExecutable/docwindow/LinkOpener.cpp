@@ -9,6 +9,25 @@ bool CDesktopLinkOpener::OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+namespace {
+
+constexpr char kHelpAddress[] = "https://www.orvel.example/vantrica/help/";
+
+} // namespace
+
+QUrl HelpPageAddress(int topic)
+{
+    QUrl address{QString::fromLatin1(kHelpAddress)};
+    if (topic != kHelpTopicMain)
+        address.setQuery(QStringLiteral("topic=%1").arg(topic));
+    return address;
+}
+
+bool AppHelp_ShowHelpForPage(ILinkOpener* opener, int topic)
+{
+    return opener != nullptr && opener->OpenUrl(HelpPageAddress(topic));
+}
+
 bool IsOpenableWebLink(const QString& link)
 {
     const QUrl url(link);

@@ -22,6 +22,18 @@ public:
     bool OpenUrl(const QUrl& url) override;
 };
 
+// The help topics the program opens.
+enum eHelpTopic {
+    kHelpTopicMain = 0,
+    kHelpTopicOlderFiles = 8,
+};
+// The product's online help: the main page, or a topic's page (the topic's
+// number as the query).
+QUrl HelpPageAddress(int topic = kHelpTopicMain);
+// Opens a topic's help page; false when there is no opener or the desktop
+// refused it.
+bool AppHelp_ShowHelpForPage(ILinkOpener* opener, int topic);
+
 // True for an address with the scheme http, https or mailto (any case).
 bool IsOpenableWebLink(const QString& link);
 // True for an existing file that may be handed to the desktop: not a

@@ -140,7 +140,7 @@ bool CMacOSXVantricaDocument::readFromFile(const QString& path, const QString& t
     return true;
 }
 
-bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pwl)
+bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& package)
 {
     const COrvelFilePath zrk = DocumentTempFiles::NewPath(u".zrk");
     CTempFileGuard zrkGuard(zrk);
@@ -150,16 +150,18 @@ bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pw
         DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(zrk)));
         return false;
     }
-    pwl = DocumentTempFiles::NewPath(u".pwl");
-    IgnoreResult(CFileManipulator::DeleteFile(pwl), "the name is free; a stale file would pass for a result");
+    // The converter program reads the binary form itself and writes the
+    // current package at once: one run, no older XML document between.
+    package = DocumentTempFiles::NewPath(u".vantrica");
+    IgnoreResult(CFileManipulator::DeleteFile(package), "the name is free; a stale file would pass for a result");
     const bool converted =
-        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(QStringFromAtl(zrk), QStringFromAtl(pwl));
-    if (!converted || !pwl.FileExists())
+        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(QStringFromAtl(zrk), QStringFromAtl(package));
+    if (!converted || !package.FileExists())
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be converted from ZRK").arg(m_fileName));
         DocumentLog(QStringLiteral("where source file is located at '%1' and destination '%2'")
-                        .arg(QStringFromAtl(zrk), QStringFromAtl(pwl)));
-        IgnoreResult(CFileManipulator::DeleteFile(pwl), "best effort: a file left behind is harmless");
+                        .arg(QStringFromAtl(zrk), QStringFromAtl(package)));
+        IgnoreResult(CFileManipulator::DeleteFile(package), "best effort: a file left behind is harmless");
         return false;
     }
     return true;
@@ -180,9 +182,9 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     COrvelFilePath stepCopy;
     if (type == DocumentTypes::kZRKFile)
     {
+        // The converted package is loaded like a package copy.
         if (!LoadZRK(data, path))
             return false;
-        stepCopy = path;
     }
     else if (type == DocumentTypes::kPWLFile || type == DocumentTypes::kVantricaFile)
     {

@@ -122,7 +122,8 @@ protected:
 private:
     void windowControllerDidLoadNib();
     bool LoadIntoNewEngineDocument(const COrvelFilePath& path);
-    bool LoadZRK(const QByteArray& data, COrvelFilePath& pwl);
+    // Converts the older binary document into a temporary package.
+    bool LoadZRK(const QByteArray& data, COrvelFilePath& package);
     void DeleteEngineDocument(IVantricaDocument* document);
     // Step 3 of saving: the question about the older format. False when the
     // user kept the current format.

@@ -270,7 +270,11 @@ bool CWindowCommands::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || m_window == nullptr)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != m_window)
+    if (widget == nullptr)
+        return false;
+    // The page view may be lent to the full-screen window.
+    const CWhiteboardView* view = m_window->getWhiteboardView();
+    if (widget->window() != m_window && (view == nullptr || widget->window() != view->window()))
         return false;
     return performKeyEquivalent(*static_cast<QKeyEvent*>(event));
 }

@@ -30,6 +30,9 @@ public:
     virtual bool isApplicationInFullScreen() = 0;
     virtual void actionExitFullScreen() = 0;
     virtual void doFullscreenForWindow(CDocumentWindow* window) = 0;
+    // The window's page view changed state (page, tool): the full-screen
+    // panel follows it.
+    virtual void doUpdateFullScreenRemoteToolbar(CDocumentWindow* window) = 0;
     virtual void newDocument() = 0;
     virtual void openDocument() = 0;
     virtual void terminate() = 0;
@@ -63,7 +66,9 @@ public:
     // Sets the item's enabled state (and check mark) and answers it.
     bool validateMenuItem(QAction* item);
     // Ctrl+2 ... Ctrl+7 switch the tool and Ctrl+F leaves full screen while
-    // the program is in it; true when the key was consumed.
+    // the program is in it; true when the key was consumed. The keys count
+    // in the window and, while the window's page view is shown full
+    // screen, in the full-screen window.
     bool performKeyEquivalent(const QKeyEvent& event);
 
     // The window's own commands.

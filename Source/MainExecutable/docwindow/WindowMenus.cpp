@@ -303,6 +303,18 @@ QAction* CWindowMenus::findAction(const QString& action, int tag) const
     return nullptr;
 }
 
+QList<QAction*> CWindowMenus::items() const
+{
+    QList<QAction*> all;
+    for (QAction* title : m_menuBar->actions()) {
+        if (QMenu* menu = title->menu<QMenu*>())
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator())
+                    all.push_back(item);
+    }
+    return all;
+}
+
 QMenu* CWindowMenus::findMenu(const QString& englishTitle) const
 {
     const auto found = m_menus.find(englishTitle);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -82,6 +83,10 @@ public:
     // The item sending the action (with the tag, for the zoom items).
     QAction* findAction(const QString& action, int tag = 0) const;
     QMenu* findMenu(const QString& englishTitle) const;
+    // Every item of the menus, in the table's order. Added to another
+    // window (the one showing the page full screen), their shortcuts act
+    // there too.
+    QList<QAction*> items() const;
     // The window's tool menus; null without a tool manager.
     ToolMenuFactory* toolMenuFactory() const { return m_toolMenuFactory; }
 

@@ -1,7 +1,7 @@
 // What the page view reports to its window's event-stream mediator, which
 // decides whether the board or the mouse drives the page, so that a board
-// contact does not act twice. The board connection supplies the mediator;
-// until it does, a stand-in that never suppresses anything is used.
+// contact does not act twice. A view outside a window has no mediator, and
+// then every input passes.
 #pragma once
 
 class QWidget;
@@ -34,13 +34,14 @@ public:
     virtual void resetEventStreamMediatorState() = 0;
 };
 
-// The stand-in: every input passes.
-class CPassThroughEventStreamMediation : public IEventStreamMediation
+// Hides the mouse cursor while the board drives the page, and shows it
+// again. The mediation calls the two in turn, never twice the same.
+class IMouseCursorVisibility
 {
 public:
-    void observe(eStreamObservation) override {}
-    bool shouldSuppressLastEvent() override { return false; }
-    void resetEventStreamMediatorState() override {}
+    virtual ~IMouseCursorVisibility() = default;
+    virtual void HideMouseCursor() = 0;
+    virtual void RevealMouseCursor() = 0;
 };
 
 // The window in which the last drag of page objects began.

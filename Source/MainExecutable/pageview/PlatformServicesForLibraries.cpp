@@ -270,25 +270,45 @@ std::optional<QCursor> CPlatformServicesForLibraries::CursorFor(PFCURSOR cursor)
     }
 }
 
-void CPlatformServicesForLibraries::SetCursor(PFCURSOR cursor)
+void CPlatformServicesForLibraries::PushCursorEntry()
 {
-    const std::optional<QCursor> shown = CursorFor(cursor);
     if (m_bPushedCursor) {
         QGuiApplication::restoreOverrideCursor();
         m_bPushedCursor = false;
     }
-    if (shown) {
-        QGuiApplication::setOverrideCursor(*shown);
+    if (m_bCursorHidden) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+        m_bPushedCursor = true;
+    } else if (m_wantedCursor) {
+        QGuiApplication::setOverrideCursor(*m_wantedCursor);
         m_bPushedCursor = true;
     }
 }
 
+void CPlatformServicesForLibraries::SetCursor(PFCURSOR cursor)
+{
+    m_wantedCursor = CursorFor(cursor);
+    PushCursorEntry();
+}
+
 void CPlatformServicesForLibraries::PopCursor()
 {
-    if (!m_bPushedCursor)
+    if (!m_wantedCursor)
         return;
-    QGuiApplication::restoreOverrideCursor();
-    m_bPushedCursor = false;
+    m_wantedCursor.reset();
+    PushCursorEntry();
+}
+
+void CPlatformServicesForLibraries::HideMouseCursor()
+{
+    m_bCursorHidden = true;
+    PushCursorEntry();
+}
+
+void CPlatformServicesForLibraries::RevealMouseCursor()
+{
+    m_bCursorHidden = false;
+    PushCursorEntry();
 }
 
 QCursor CPlatformServicesForLibraries::GetToolForCursor(TOOL tool) const

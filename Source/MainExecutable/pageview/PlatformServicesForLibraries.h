@@ -9,6 +9,7 @@
 #include "annotations/AnnotationResource.h"
 #include "pageengine/PageEngineTypes.h"
 #include "pageengine/PlatformServices.h"
+#include "pageview/EventStreamMediation.h"
 
 #include <QCursor>
 #include <QImage>
@@ -21,7 +22,9 @@
 class IVantricaDocument;
 class KXBitmap;
 
-class CPlatformServicesForLibraries : public IPlatformServices, public IAnnotationResource
+class CPlatformServicesForLibraries : public IPlatformServices,
+                                      public IAnnotationResource,
+                                      public IMouseCursorVisibility
 {
 public:
     // Gives the picture of a resource name ("Pen-cursor.png", "icon_link",
@@ -62,6 +65,11 @@ public:
     void SetCursor(PFCURSOR cursor) override;
     // Takes the cursor SetCursor put on the stack off it (a mouse release).
     void PopCursor();
+    // IMouseCursorVisibility: while hidden, the cursor stack's entry of
+    // this object shows nothing, whatever SetCursor and PopCursor do
+    // meanwhile; a reveal shows what the entry would hold.
+    void HideMouseCursor() override;
+    void RevealMouseCursor() override;
     void SetToolTipForLink() override {}
     float GetScrollBarWidth() override;
 
@@ -109,7 +117,14 @@ private:
     std::unique_ptr<KXBitmap> m_pSoundIcon;
     std::unique_ptr<KXBitmap> m_pClonerIcon;
 
-    // Whether the previous SetCursor put a cursor on the stack.
+    // Puts this object's one entry of the cursor stack back on top, as
+    // the wanted cursor and the hidden state say.
+    void PushCursorEntry();
+
+    // Whether this object has an entry on the cursor stack.
     bool m_bPushedCursor = false;
+    // The cursor the last SetCursor asked for, until PopCursor.
+    std::optional<QCursor> m_wantedCursor;
+    bool m_bCursorHidden = false;
     DocumentSource m_documentSource;
 };

@@ -25,8 +25,6 @@
 
 namespace {
 
-CPassThroughEventStreamMediation g_passThroughMediation;
-
 // A little longer than the drag test's time, so that the first look at the
 // clock already decides.
 constexpr int kDragDetectTimerMilliseconds = static_cast<int>(kDragDetectMilliseconds) + 1;
@@ -140,7 +138,7 @@ std::unique_ptr<CViewInputContext> CViewInputRouter::MakeInputContext()
 }
 
 CViewInputRouter::CViewInputRouter(CWhiteboardView& view)
-    : m_view(view), m_pMediation(&g_passThroughMediation), m_clock(GetCurrentTimeInMilliseconds)
+    : m_view(view), m_pMediation(nullptr), m_clock(GetCurrentTimeInMilliseconds)
 {
     m_pDragDetectTimer = new QTimer(&view);
     m_pDragDetectTimer->setSingleShot(true);
@@ -151,7 +149,7 @@ CViewInputRouter::~CViewInputRouter() = default;
 
 void CViewInputRouter::setEventStreamMediation(IEventStreamMediation* mediation)
 {
-    m_pMediation = mediation != nullptr ? mediation : &g_passThroughMediation;
+    m_pMediation = mediation;
 }
 
 TOOL CViewInputRouter::CurrentTool()
@@ -167,6 +165,9 @@ DWORD CViewInputRouter::EventAge(const tagMOUSEINPUT& input)
 bool CViewInputRouter::Report(const tagMOUSEINPUT& input, eStreamObservation board, eStreamObservation mouse,
                              bool askMouse)
 {
+    // Without a window's mediator every input passes.
+    if (m_pMediation == nullptr)
+        return true;
     if (input.boardOriginating) {
         m_pMediation->observe(board);
         return !m_pMediation->shouldSuppressLastEvent();
@@ -272,7 +273,7 @@ void CViewInputRouter::Tablet(QTabletEvent* event)
     input.clickCount = 1;
     input.timestamp = event->timestamp();
     input.boardOriginating = m_view.rect().contains(input.position.toPoint());
-    if (input.boardOriginating) {
+    if (input.boardOriginating && m_pMediation != nullptr) {
         // The mediator may keep the pen's event from reaching any view.
         m_pMediation->observe(eStreamObservation::HitTest);
         if (m_pMediation->shouldSuppressLastEvent())

@@ -88,8 +88,8 @@ public:
     void dragDetectTimerFired();
     bool isDetectingDrag() const { return m_dragDetector.IsPending(); }
 
-    // The window's event-stream mediator (not owned; null: a stand-in that
-    // lets everything through), and the clock event ages are measured on.
+    // The window's event-stream mediator (not owned; null: every input
+    // passes), and the clock event ages are measured on.
     void setEventStreamMediation(IEventStreamMediation* mediation);
     IEventStreamMediation* mediation() const { return m_pMediation; }
     void setEventClock(EventClockFunction clock) { m_clock = clock; }

@@ -402,6 +402,10 @@ private:
     friend class CViewInputRouter;
     CViewInputRouter m_input{*this};
     bool m_bCanLaunchHyperlink = false;
+    // The keys whose press reached the view and are not released yet: a
+    // release whose press went elsewhere (a menu's shortcut took it) is
+    // not the view's to act on.
+    std::vector<int> m_keysDown;
     QCursor m_toolCursor;
 
     // Drag and drop.

@@ -150,7 +150,8 @@ UINT CWhiteboardView::draggingUpdated(const QMimeData*, QPointF point, UINT sour
 
 void CWhiteboardView::draggingExited()
 {
-    m_input.mediation()->resetEventStreamMediatorState();
+    if (IEventStreamMediation* mediation = m_input.mediation(); mediation != nullptr)
+        mediation->resetEventStreamMediatorState();
     if (m_pCurrentPage != nullptr)
         m_pCurrentPage->OnDragLeave();
     m_allowedDragOp = kDragOperationNone;

@@ -16,6 +16,8 @@
 #include <QTabletEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 QWidget* gDraggingSourceWindow = nullptr;
 
 namespace {
@@ -75,6 +77,8 @@ void CWhiteboardView::removeDraggedAnnotationsFromCurrentPage()
 void CWhiteboardView::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
+    if (std::find(m_keysDown.begin(), m_keysDown.end(), event->key()) == m_keysDown.end())
+        m_keysDown.push_back(event->key());
     if (m_pCurrentPage == nullptr)
         return;
     const QString text = event->text();
@@ -128,7 +132,15 @@ void CWhiteboardView::keyReleaseEvent(QKeyEvent* event)
 {
     event->accept();
     // A held key repeats its key-down only.
-    if (event->isAutoRepeat() || IsKeyUpIgnored(event->key()) || m_pCurrentPage == nullptr)
+    if (event->isAutoRepeat())
+        return;
+    // One press is one action: the release of a key whose press a
+    // shortcut took (Ctrl+Right turned the page already) does nothing.
+    const auto pressed = std::find(m_keysDown.begin(), m_keysDown.end(), event->key());
+    if (pressed == m_keysDown.end())
+        return;
+    m_keysDown.erase(pressed);
+    if (IsKeyUpIgnored(event->key()) || m_pCurrentPage == nullptr)
         return;
     const char16_t c = KeyCharacter(event->key(), event->text());
     if (c != 0)

@@ -1,13 +1,23 @@
-// The probe that tells whether a companion media converter can do its work
-// on this machine: the program is started with "-c" and a codec number and
-// must end with status 0 within a time limit. It is started from an argument
-// vector, never through a shell.
+// The companion converters as child processes: the probe that tells whether
+// a media converter can do its work on this machine (the program is started
+// with "-c" and a codec number and must end with status 0 within a time
+// limit), the run of a conversion that the main thread waits for without
+// blocking, and the reader of the progress a converter prints. Every child
+// is started from an argument vector, never through a shell, in a process
+// group of its own, so that ending it also ends whatever it started.
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
 #include "foundation/WinTypes.h"
 
+#include <QByteArray>
+#include <QEventLoop>
+#include <QObject>
+#include <QProcess>
+#include <QStringList>
+
 #include <chrono>
+#include <optional>
 
 // How long a probed converter may run before it counts as unusable.
 constexpr std::chrono::milliseconds kConverterProbeTimeLimit{2500};
@@ -20,3 +30,74 @@ void SetConverterProbeTimeLimit(std::chrono::milliseconds limit);
 // within the limit. A program still running at the limit is killed, with
 // every process it started (it runs in a process group of its own).
 [[nodiscard]] bool DoesConverterSupportCodec(const COrvelFilePath& transcoder, LONG codec);
+
+// How long a cancelled child may take to end after it was asked to
+// (SIGTERM to its group) before its group is killed outright.
+constexpr std::chrono::milliseconds kConverterTerminateGrace{500};
+
+// Reads a converter's progress, "% complete: " and a whole number, from its
+// output as the pieces arrive. The last whole number in what has arrived
+// counts; a number (or marker) cut by the end of a piece waits for the
+// next one. What it keeps between pieces is bounded, whatever the output.
+class CProgressTextReader
+{
+public:
+    // The last whole number after the marker that this piece completes;
+    // none when it completes none. Leading blanks and a sign are allowed;
+    // the text after the digits is ignored; a number too long for 32 bits
+    // counts as out of range (INT32_MAX).
+    std::optional<int32_t> Add(const QByteArray& piece);
+
+private:
+    QByteArray m_tail;
+};
+
+// One run of a converter program. Start makes the child; WaitForEnd turns
+// a local event loop until the child ends by itself or Cancel is called,
+// waking at least every step; a cancelled child is ended with its group
+// (SIGTERM, then SIGKILL after kConverterTerminateGrace). With progress
+// reading, standard output is read in bounded pieces and each whole
+// progress number is signalled; otherwise the child's output goes where
+// the program's own goes. Main thread only.
+class CConverterTask : public QObject
+{
+    Q_OBJECT
+
+public:
+    CConverterTask(const COrvelFilePath& program, const QStringList& arguments, bool readProgress);
+    ~CConverterTask() override;
+    CConverterTask(const CConverterTask&) = delete;
+    CConverterTask& operator=(const CConverterTask&) = delete;
+
+    // False when the program is missing or could not be started; nothing
+    // runs then.
+    bool Start();
+    // True when the child ended by itself; false when it was cancelled
+    // (it has been ended) or never started.
+    bool WaitForEnd(std::chrono::milliseconds step);
+    // Ends the wait at once; WaitForEnd then ends the child. Also before
+    // the wait (a cancel pressed while the child starts).
+    void Cancel();
+    // The child ended normally with status 0.
+    bool Succeeded() const;
+    // The process (and process group) identifier while it runs, else 0.
+    qint64 ProcessId() const;
+
+    // Tests: the grace before SIGKILL.
+    static void SetTerminateGrace(std::chrono::milliseconds grace);
+
+signals:
+    void progress(int32_t value);
+
+private:
+    void ReadOutput();
+    void EndChild();
+
+    QProcess m_process;
+    CProgressTextReader m_reader;
+    bool m_bReadProgress;
+    bool m_bCancelled = false;
+    bool m_bStarted = false;
+    // The wait's loop while it turns.
+    QEventLoop* m_pLoop = nullptr;
+};

@@ -30,3 +30,20 @@ QString GetTranslatedNSString(const QString& key)
     // UTF-8 form could not hold it exactly (an unpaired surrogate).
     return translation == QString::fromUtf8(utf8) ? key : translation;
 }
+
+QString GetTranslatedFormat(const char* key, std::initializer_list<QString> values)
+{
+    QString text = GetTranslatedNSString(key);
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        qsizetype at = from;
+        while ((at = text.indexOf(QLatin1Char('%'), at)) >= 0 && at + 1 < text.size() &&
+               text[at + 1] != QLatin1Char('s') && text[at + 1] != QLatin1Char('i'))
+            at += 2;
+        if (at < 0 || at + 1 >= text.size())
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text;
+}

@@ -80,6 +80,11 @@ public:
         CManagedTempFile* entry = Entry(token);
         return entry == nullptr ? nullptr : entry->GetThumbnail();
     }
+    KXImage* GetImageForDrawing(const CAtlString& token, UINT width, UINT height) override
+    {
+        CManagedTempFile* entry = Entry(token);
+        return entry == nullptr ? nullptr : entry->GetImageForDrawing(width, height);
+    }
     LONG GetNumberOfFrames(const CAtlString& token, _GUID* dimension) override
     {
         CManagedTempFile* entry = Entry(token);

@@ -3,6 +3,7 @@
 #include "annotations/AnnotationTick.h"
 #include "annotations/TestSupport/PictureFiles.h"
 #include "drawing/DecodedPictureBudget.h"
+#include "drawing/ImageCodecs.h"
 
 #include <cairo.h>
 
@@ -133,7 +134,7 @@ std::vector<unsigned char> PixelsOf(cairo_surface_t* surface)
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     return std::vector<unsigned char>(data, data + static_cast<size_t>(cairo_image_surface_get_stride(surface)) *
-                                                      static_cast<size_t>(cairo_image_surface_get_height(surface)));
+                                                       static_cast<size_t>(cairo_image_surface_get_height(surface)));
 }
 
 } // namespace
@@ -178,6 +179,73 @@ TEST_F(ManagedTempFileTest, AnAnimationFreedByTheBudgetKeepsItsFrames)
     ASSERT_NE(anim.GetImage(), nullptr);
     EXPECT_EQ(anim.GetImage()->GetFrameCount(nullptr), 3u);
     EXPECT_EQ(anim.GetNumberOfFrames(), 3);
+}
+
+// A huge picture drawn small costs the small size: it is decoded reduced
+// for drawing and for its thumbnail, and whole only when the whole is asked
+// for (and then only within the budget of a whole picture).
+TEST_F(ManagedTempFileTest, APictureIsDecodedAtTheSizeItIsDrawn)
+{
+    ASSERT_TRUE(folder.Write("huge.png", OneColourPng(4000, 3000, 0x3366CC)));
+    CManagedTempFile entry(Path("huge.png"), CAtlString(u"images/huge.png"));
+    const uint64_t savedBudget = KXImageCodecs::nMaxPictureBytes_G;
+    // The whole picture (48 MB) is beyond what a picture may take here.
+    KXImageCodecs::nMaxPictureBytes_G = 16 << 20;
+
+    KXBitmap* thumbnail = entry.GetThumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(PixelAt(*thumbnail, 40, 30), 0xFF3366CCu);
+    EXPECT_FALSE(entry.IsImageDecoded());
+
+    KXImage* drawn = entry.GetImageForDrawing(300, 200);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(drawn->IsReduced());
+    EXPECT_GE(drawn->GetWidth(), 300u);
+    EXPECT_GE(drawn->GetHeight(), 200u);
+    EXPECT_LE(drawn->GetWidth(), 1000u);
+    EXPECT_EQ(CDecodedPictureBudget::Instance().GetHeldBytes(), drawn->GetPixelBytes());
+    // Asked again at a size it covers, it is not decoded again.
+    const uint64_t decoded = KXImage::GetFilesDecoded();
+    EXPECT_EQ(entry.GetImageForDrawing(250, 180), drawn);
+    EXPECT_EQ(KXImage::GetFilesDecoded(), decoded);
+    // Larger, it is decoded anew, larger.
+    KXImage* larger = entry.GetImageForDrawing(1500, 1000);
+    ASSERT_NE(larger, nullptr);
+    EXPECT_GE(larger->GetWidth(), 1500u);
+    EXPECT_EQ(KXImage::GetFilesDecoded(), decoded + 1);
+    EXPECT_EQ(CDecodedPictureBudget::Instance().GetHeldBytes(), larger->GetPixelBytes());
+
+    // The whole picture does not fit: it is refused, and drawing still works.
+    EXPECT_EQ(entry.GetImage(), nullptr);
+    KXImageCodecs::nMaxPictureBytes_G = savedBudget;
+}
+
+TEST_F(ManagedTempFileTest, AWholePictureHeldServesEveryDrawing)
+{
+    WritePng(folder, "a.png", 64, 48, 0xFF2040C0u);
+    CManagedTempFile entry(Path("a.png"), CAtlString(u"images/a.png"));
+    KXImage* whole = entry.GetImage();
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(whole->IsReduced());
+    const uint64_t decoded = KXImage::GetFilesDecoded();
+    EXPECT_EQ(entry.GetImageForDrawing(8, 6), whole);
+    EXPECT_EQ(entry.GetImageForDrawing(640, 480), whole);
+    EXPECT_EQ(KXImage::GetFilesDecoded(), decoded);
+    // A picture smaller than it is drawn comes whole, and is not decoded
+    // again at each drawing.
+    CManagedTempFile small(Path("a.png"), CAtlString(u"images/small.png"));
+    KXImage* first = small.GetImageForDrawing(640, 480);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsReduced());
+    EXPECT_EQ(small.GetImageForDrawing(1280, 960), first);
+    // A reduced picture gives way to the whole one when that is asked for.
+    CManagedTempFile reduced(Path("a.png"), CAtlString(u"images/reduced.png"));
+    ASSERT_NE(reduced.GetImageForDrawing(4, 3), nullptr);
+    EXPECT_TRUE(reduced.GetImageForDrawing(4, 3)->IsReduced());
+    KXImage* asWhole = reduced.GetImage();
+    ASSERT_NE(asWhole, nullptr);
+    EXPECT_FALSE(asWhole->IsReduced());
+    EXPECT_EQ(asWhole->GetWidth(), 64u);
 }
 
 TEST_F(ManagedTempFileTest, SameBytesGiveTheSameSizeAndChecksum)

@@ -33,6 +33,17 @@ TEST(AtlStringCompare, TwoStringsCompareLiterallyByUnitValue)
         {kPrecomposed, kDecomposed, 1, 1}, // canonically equivalent, but not equal units
         {u"\uff21", u"A", 1, 1},           // width differs
         {u"Stra\u00dfe", u"STRASSE", 1, 0},
+        // Letters fold to small ones: '[' lies between 'Z' and 'a'.
+        {u"[", u"A", 1, -1},
+        {u"[", u"a", -1, -1},
+        // Signs above ASCII that fold into ASCII letters.
+        {u"K", u"\u212a", -1, 0},
+        {u"abk", u"AB\u212a", 1, 0},
+        {u"a\u00e9", u"A\u00c9", 1, 0},
+        // ASCII decides before what follows it is read.
+        {u"b\u00e9", u"a\u00e9", 1, 1},
+        {u"ab\u00e9", u"AB", 1, 1},
+        {u"AB", u"ab\u212a", -1, -1},
     };
     for (const Case& c : cases) {
         const CAtlString a(c.a), b(c.b);

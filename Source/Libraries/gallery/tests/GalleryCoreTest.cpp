@@ -1,7 +1,10 @@
 // The gallery's life cycle, its observers, the file names it makes from
 // titles and its conversions of older files.
+#include "GalleryTree.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
+#include "gallery/GalleryCollections.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryObject.h"
 #include "gallery/GalleryThreadBase.h"
@@ -222,5 +225,123 @@ TEST(GalleryConvertFile, SucceedsOnlyForAConverterThatEndsWellAndWrites)
     EXPECT_EQ(CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16("old.pwc").c_str())),
                                     COrvelFilePath(CAtlString(folder.U16("new.gallery").c_str()))),
               E_FAIL);
+    CGallery::ConverterPath = COrvelFilePath();
+}
+
+TEST(GalleryTopLevel, MyContentThenStockThenTeamContentInOrder)
+{
+    CAtlArray<CGalleryManifest*> manifests;
+    CAtlArray<CGalleryActivity*> activities;
+    CGallery::GetTopLevelManifests(manifests);
+    CGallery::GetTopLevelActivities(activities);
+    EXPECT_EQ(manifests.GetCount(), 0u); // nothing set
+    EXPECT_EQ(activities.GetCount(), 0u);
+
+    GalleryTree mine, stock, teamA, teamB;
+    CGalleryOrganization* myOrganization = mine.AddOrganization(u"Mine");
+    CGalleryActivity* myContent = mine.AddFolder(myOrganization, nullptr, u"My Content");
+    CGalleryOrganization* stockFirst = stock.AddOrganization(u"Stock 1");
+    CGalleryActivity* s1 = stock.AddFolder(stockFirst, nullptr, u"S1");
+    CGalleryActivity* s2 = stock.AddFolder(stockFirst, nullptr, u"S2");
+    stock.AddFolder(stockFirst, s1, u"S1 child"); // not a top folder
+    stock.AddOrganization(u"Stock empty");
+    CGalleryActivity* s3 = stock.AddFolder(stock.AddOrganization(u"Stock 3"), nullptr, u"S3");
+    CGalleryActivity* b1 = teamB.AddFolder(teamB.AddOrganization(u"B"), nullptr, u"B1");
+    CGalleryActivity* a1 = teamA.AddFolder(teamA.AddOrganization(u"A"), nullptr, u"A1");
+
+    CGalleryManifestCollection* team = nullptr;
+    ASSERT_EQ(CGalleryManifestCollection::CreateInstance(&team), S_OK);
+    ASSERT_EQ(team->Add(teamB.Manifest()), S_OK); // in the order they were opened
+    ASSERT_EQ(team->Add(teamA.Manifest()), S_OK);
+    CGallery::SetMyContent(mine.Manifest(), myOrganization, myContent);
+    CGallery::SetStockManifest(stock.Manifest());
+    CGallery::SetTeamContentManifests(team);
+
+    manifests.RemoveAll();
+    CGallery::GetTopLevelManifests(manifests);
+    const std::vector<CGalleryManifest*> expectedManifests = {mine.Manifest(), stock.Manifest(), teamB.Manifest(),
+                                                              teamA.Manifest()};
+    ASSERT_EQ(manifests.GetCount(), expectedManifests.size());
+    for (UINT i = 0; i < manifests.GetCount(); ++i)
+        EXPECT_EQ(manifests[i], expectedManifests[i]) << i;
+    activities.RemoveAll();
+    CGallery::GetTopLevelActivities(activities);
+    const std::vector<CGalleryActivity*> expectedActivities = {myContent, s1, s2, s3, b1, a1};
+    ASSERT_EQ(activities.GetCount(), expectedActivities.size());
+    for (UINT i = 0; i < activities.GetCount(); ++i)
+        EXPECT_EQ(activities[i], expectedActivities[i]) << i;
+
+    // The stock collection alone: appended to what the caller has.
+    CGallery::SetMyContent(nullptr, nullptr, nullptr);
+    CGallery::SetTeamContentManifests(nullptr);
+    CGallery::GetTopLevelManifests(manifests);
+    EXPECT_EQ(manifests.GetCount(), expectedManifests.size() + 1);
+    EXPECT_EQ(manifests[UINT(expectedManifests.size())], stock.Manifest());
+
+    CGallery::SetStockManifest(nullptr);
+    team->RemoveAll(); // the trees own the collections
+    CGalleryManifestCollection::DeleteInstance(&team);
+}
+
+TEST_F(GalleryCore, TheLastUninitializeReleasesTheCollections)
+{
+    ASSERT_EQ(CGallery::Initialize(false), S_OK);
+    // Set as the start-up does: the gallery owns them from here.
+    CGalleryManifest* stock = nullptr;
+    CGalleryManifest* team = nullptr;
+    CGalleryManifestCollection* teams = nullptr;
+    ASSERT_EQ(CGalleryManifest::CreateInstance(&stock), S_OK);
+    ASSERT_EQ(CGalleryManifest::CreateInstance(&team), S_OK);
+    ASSERT_EQ(CGalleryManifestCollection::CreateInstance(&teams), S_OK);
+    ASSERT_EQ(teams->Add(team), S_OK);
+    CGallery::Lock();
+    CGallery::SetStockManifest(stock);
+    CGallery::SetTeamContentManifests(teams);
+    CGallery::Unlock();
+    EXPECT_EQ(CGallery::Uninitialize(), 0);
+    // Freed (the leak check of the sanitizer build sees to that) and gone.
+    EXPECT_EQ(CGallery::GetStockManifest(), nullptr);
+    EXPECT_EQ(CGallery::GetTeamContentManifests(), nullptr);
+}
+
+TEST(GalleryVersion, TheRunningBuildsVersion)
+{
+    EXPECT_EQ(CGallery::GetExecutingProgramVersion(), CAtlString(VANTRICA_PROJECT_VERSION));
+    EXPECT_FALSE(CGallery::GetExecutingProgramVersion().IsEmpty());
+}
+
+// The real converter, when the test is run with it (a command of the
+// converter's build names it): an older collection converts, one it cannot
+// read fails and leaves nothing.
+TEST(GalleryConvertFileWithTheConverter, ConvertsOnlyWhatItCanRead)
+{
+    const char* converter = std::getenv("VANTRICA_ZRK_FILE_CONVERTER");
+    if (converter == nullptr)
+        GTEST_SKIP() << "run with the converter program (VANTRICA_ZRK_FILE_CONVERTER)";
+    ScratchFolder folder;
+    ASSERT_TRUE(folder.IsReady());
+    const std::string picture = "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5E"
+                                "rkJggg==";
+    const std::string body = "<annotations><rect x=\"10\" y=\"20\" width=\"50\" height=\"40\" fill=\"#ff0000\"/>"
+                             "<image x=\"5\" y=\"5\" width=\"30\" height=\"20\" xlink:href=\"data:image/png;base64," +
+                             picture + "\"/></annotations>";
+    const std::string templates = "<templates><Whiteboard><svg><g class=\"background\"><rect x=\"0\" y=\"0\" "
+                                  "width=\"5\" height=\"5\" fill=\"#ff0000\"/></g></svg></Whiteboard></templates>";
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><collection>";
+    ASSERT_TRUE(folder.Write("good.pwc", head + body + templates + "</collection>"));
+    ASSERT_TRUE(folder.Write("refused.pwc", head + body + "</collection>")); // no templates
+    ASSERT_TRUE(folder.Write("broken.pwc", "not a collection"));
+    CGallery::ConverterPath = COrvelFilePath(CAtlString(FilePathText::FromUtf8(converter).c_str()));
+    const auto convert = [&](const char* source, const char* destination) {
+        return CGallery::ConvertFile(COrvelFilePath(CAtlString(folder.U16(source).c_str())),
+                                     COrvelFilePath(CAtlString(folder.U16(destination).c_str())));
+    };
+    EXPECT_EQ(convert("good.pwc", "good.gallery"), S_OK);
+    EXPECT_TRUE(folder.Exists("good.gallery"));
+    EXPECT_EQ(folder.Read("good.gallery").substr(0, 2), "PK"); // a package
+    EXPECT_EQ(convert("refused.pwc", "refused.gallery"), E_FAIL);
+    EXPECT_FALSE(folder.Exists("refused.gallery"));
+    EXPECT_EQ(convert("broken.pwc", "broken.gallery"), E_FAIL);
+    EXPECT_FALSE(folder.Exists("broken.gallery"));
     CGallery::ConverterPath = COrvelFilePath();
 }

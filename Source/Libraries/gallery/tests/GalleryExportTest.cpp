@@ -8,6 +8,7 @@
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
 
+#include "PythonRunner.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
@@ -117,7 +118,7 @@ TEST_F(GalleryExport, GathersTheItemsIntoOneFolderOfOneOrganization)
     EXPECT_EQ(lom->Attribute("xmlns:lom"), nullptr); // declared on the manifest
     const std::string identifier = Text(
         lom->FirstChildElement("lom:general")->FirstChildElement("lom:identifier")->FirstChildElement("lom:entry"));
-    EXPECT_EQ(identifier.rfind(std::string("http://") + kIdentifierHost + "/uniqueid?type=manifest&id={", 0), 0u)
+    EXPECT_EQ(identifier.rfind(std::string("http://") + kIdentifierHost + "/uniqueid?type=manifest&id=", 0), 0u)
         << identifier;
     EXPECT_EQ(
         Text(lom->FirstChildElement("lom:general")->FirstChildElement("lom:title")->FirstChildElement("lom:string")),
@@ -198,18 +199,43 @@ TEST_F(GalleryExport, RefusesAnItemNameThatLeavesTheCollection)
     CGalleryManifest::DeleteInstance(&manifest);
 }
 
-TEST(GalleryIdentifiers, FollowTheirForms)
+TEST(GalleryIdentifiers, FollowTheirFormsWithGuidsPythonReads)
 {
     const std::string prefix = std::string("http://") + kIdentifierHost + "/uniqueid?type=";
-    const std::string unknown = FilePathText::ToUtf8(CGallery::NewIdentifier(CAtlString()));
-    EXPECT_EQ(unknown.rfind(prefix + "unknown&id={", 0), 0u) << unknown;
-    EXPECT_EQ(unknown.size(), prefix.size() + std::string("unknown&id=").size() + 38);
-    const std::string child = FilePathText::ToUtf8(CGallery::NewIdentifier(CAtlString(u"P"), CAtlString()));
-    EXPECT_EQ(child.rfind("P/{", 0), 0u) << child;
-    const std::string leaf = FilePathText::ToUtf8(CGallery::NewIdentifier(CAtlString(), CAtlString(u"leaf")));
-    EXPECT_EQ(leaf.rfind(prefix + "activity&id={", 0), 0u) << leaf;
-    EXPECT_EQ(leaf.substr(leaf.size() - 5), "/leaf");
-    EXPECT_NE(CGallery::NewGuidString(), CGallery::NewGuidString());
+    struct IdentifierCase
+    {
+        const char* name;
+        std::string identifier;
+        std::string head; // what comes before the GUID
+        std::string tail; // what follows it
+    };
+    const IdentifierCase cases[] = {
+        {"typed", FilePathText::ToUtf8(CGallery::NewIdentifier(CAtlString(u"manifest"))), prefix + "manifest&id=",
+         ""},
+        {"empty type", FilePathText::ToUtf8(CGallery::NewIdentifier(CAtlString())), prefix + "unknown&id=", ""},
+        {"no leaf", FilePathText::ToUtf8(CGallery::NewIdentifier(CAtlString(u"P"), CAtlString())), "P/", ""},
+        {"no parent", FilePathText::ToUtf8(CGallery::NewIdentifier(CAtlString(), CAtlString(u"leaf"))),
+         prefix + "activity&id=", "/leaf"},
+        {"guid", FilePathText::ToUtf8(CGallery::NewGuid()), "", ""},
+    };
+    // Python's uuid reads each GUID and writes it back in the same form.
+    std::string guids;
+    for (const IdentifierCase& c : cases) {
+        ASSERT_EQ(c.identifier.size(), c.head.size() + 36 + c.tail.size()) << c.name << ": " << c.identifier;
+        EXPECT_EQ(c.identifier.substr(0, c.head.size()), c.head) << c.name;
+        EXPECT_EQ(c.identifier.substr(c.identifier.size() - c.tail.size()), c.tail) << c.name;
+        guids += c.identifier.substr(c.head.size(), 36) + "\n";
+    }
+    const std::optional<std::string> checked = RunPython(R"(
+import sys, uuid
+for line in open(sys.argv[1]).read().split():
+    u = uuid.UUID(line)
+    print('ok' if str(u).upper() == line and u.version == 4 and u.variant == uuid.RFC_4122 else 'bad ' + line)
+)",
+                                                         guids);
+    ASSERT_TRUE(checked.has_value()) << kPythonMissing;
+    EXPECT_EQ(*checked, "ok\nok\nok\nok\nok\n");
+    EXPECT_NE(CGallery::NewGuid(), CGallery::NewGuid());
 }
 
 // A record read from an item's file carries whatever text the file held;

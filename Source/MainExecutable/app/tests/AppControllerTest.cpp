@@ -405,6 +405,46 @@ TEST_F(AppControllerTest, HelpCommandsOpenTheirPagesAndAskForUpdates)
     EXPECT_EQ(objects.log, (Log{"check for updates (asked)", "about box to front"}));
 }
 
+TEST_F(AppControllerTest, QuitClosesEveryDocumentOnceEachAgrees)
+{
+    AppController& app = Make();
+    VantricaDocumentController* documents = app.documentController();
+    ASSERT_NE(documents->openUntitledDocument(true), nullptr);
+    CMacOSXVantricaDocument* edited = documents->openUntitledDocument(true);
+    ASSERT_NE(edited, nullptr);
+    ASSERT_NE(documents->openUntitledDocument(true), nullptr);
+    edited->GetDocument()->SetDirty(true);
+    edited->OnUpdateDirtyStatus();
+    // The edited one asks, and is let go without saving.
+    prompts.answers = {2};
+    app.terminate();
+    EXPECT_EQ(prompts.alerts.size(), 1);
+    EXPECT_TRUE(documents->documents().empty());
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(AppControllerTest, QuitCancelledKeepsTheDocumentsThatHaveNotClosed)
+{
+    AppController& app = Make();
+    VantricaDocumentController* documents = app.documentController();
+    ASSERT_NE(documents->openUntitledDocument(true), nullptr);
+    CMacOSXVantricaDocument* first = documents->openUntitledDocument(true);
+    CMacOSXVantricaDocument* second = documents->openUntitledDocument(true);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (CMacOSXVantricaDocument* document : {first, second}) {
+        document->GetDocument()->SetDirty(true);
+        document->OnUpdateDirtyStatus();
+    }
+    // Cancel at the first question: the unedited document before it has
+    // closed, the two edited ones stay and no second question is asked.
+    prompts.answers = {1};
+    app.terminate();
+    EXPECT_EQ(prompts.alerts.size(), 1);
+    EXPECT_EQ(documents->documents(), (std::vector<CMacOSXVantricaDocument*>{first, second}));
+    EXPECT_EQ(quits, 0);
+}
+
 TEST_F(AppControllerTest, QuitAsksAboutEditedDocumentsAndStaysWhenOneStays)
 {
     AppController& app = Make();

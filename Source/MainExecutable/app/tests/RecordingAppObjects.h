@@ -9,6 +9,7 @@
 #include "foundation/TestSupport/TempFolderGuard.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
+#include "docwindow/TestSupport/RecordingBoard.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
@@ -61,7 +62,7 @@ public:
             m_owner.log.push_back(send ? "board sends tool changes" : "board sends no tool changes");
         }
         bool KDSDKIsABoardConnected() override { return m_owner.boardConnected; }
-        IKDSDKClient* WindowClient() override { return nullptr; }
+        IKDSDKClient* WindowClient() override { return m_owner.windowsTalkToBoard ? &m_owner.windowBoard : nullptr; }
         CRecordingAppObjects& m_owner;
     };
     struct CHandler : IBoardEventHandler
@@ -158,6 +159,10 @@ public:
     std::vector<std::string> log;
     bool usageLoggingAllowed = false;
     bool boardConnected = false;
+    // Whether document windows get a board client, which records what
+    // they tell the board's service.
+    bool windowsTalkToBoard = false;
+    CRecordingBoard windowBoard;
     QString aboutTitle;
     COrvelFilePath toolboxPath;
     CPlatformServicesForLibraries platform;

@@ -3,6 +3,7 @@
 // blocking requests do with the answers they get.
 #include "BoardClientFixture.h"
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -220,5 +221,34 @@ TEST_F(BoardClientTest, CurrentBoardIsTheAnswersIntegerOrZero)
             EXPECT_EQ(frames[1].id, 22);
             EXPECT_EQ(frames[1].kind, 2);
         }
+    }
+}
+
+// The windows ask with a short time-out of their own, so that a service that
+// does not answer costs them that much, not the client's long one.
+TEST_F(BoardClientTest, TheShortCurrentBoardQuestionSaysWhetherAnAnswerCame)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> script;
+        bool answered;
+        int32_t board;
+    };
+    const Case cases[] = {
+        {"an answer", {"reply 23 07000000"}, true, 7},
+        {"no answer", {}, false, 0},
+        {"an answer that does not decode", {"reply 23 0700"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketLibTest::CFakeBoardService fake;
+        ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, ServiceOptions()));
+        auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
+        bool answered = !c.answered;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client->GetCurrentBoard(100, &answered), c.board);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kBlockingMs / 2));
+        EXPECT_EQ(answered, c.answered);
     }
 }

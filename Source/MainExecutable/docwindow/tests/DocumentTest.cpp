@@ -248,7 +248,7 @@ TEST_F(DocumentTest, AnOlderBinaryDocumentThatCannotBeConvertedFails)
     application.convertAnswer = false;
     EXPECT_FALSE(document->loadDataRepresentation("binary", DocumentTypes::kZRKFile));
     EXPECT_EQ(application.zrkSource.toStdString(), temp.File("ZRKTemp.zrk"));
-    EXPECT_EQ(application.zrkDestination.toStdString(), temp.File("ZRKTemp.pwl"));
+    EXPECT_EQ(application.zrkDestination.toStdString(), temp.File("ZRKTemp.vantrica"));
     EXPECT_EQ(log.lines, (QStringList{
                              "'/lessons/old.zrk' failed to open: file could not be converted from ZRK",
                              QString("where source file is located at '%1' and destination '%2'")

@@ -4,7 +4,6 @@
 // and the preferences in a scratch folder.
 #pragma once
 
-#include "docwindow/BoardServiceClient.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/VantricaDocumentController.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
@@ -13,6 +12,8 @@
 
 #include "DocWindowFakes.h"
 
+#include "docwindow/TestSupport/RecordingBoard.h"
+
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -20,52 +21,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
-
-class CRecordingBoard : public IKDSDKClient
-{
-public:
-    class CMediator : public IEventStreamMediator
-    {
-    public:
-        explicit CMediator(CRecordingBoard& board) : m_board(board) {}
-        void ResetState() override { m_board.log.push_back("reset mediator"); }
-
-    private:
-        CRecordingBoard& m_board;
-    };
-
-    void KDSDKAttach(CKDSDKWnd* window, bool fullScreen) override
-    {
-        log.push_back("attach " + RectText(window) + (fullScreen ? " full screen" : ""));
-    }
-    void KDSDKDetachWnd(CKDSDKWnd* window) override { log.push_back(window != nullptr ? "detach" : "detach none"); }
-    void KDSDKWindowHasFocus(CKDSDKWnd*, bool focus) override { log.push_back(focus ? "focus 1" : "focus 0"); }
-    void KDSDKWindowMoved(CKDSDKWnd* window) override { moved.push_back(window->GetWindowRect()); }
-    void SetEventHandler(IWhiteboardView* view) override
-    {
-        handler = view;
-        log.push_back(view != nullptr ? "handler view" : "handler none");
-    }
-    std::unique_ptr<IEventStreamMediator> CreateEventStreamMediator() override
-    {
-        return std::make_unique<CMediator>(*this);
-    }
-
-    static std::string RectText(const CKDSDKWnd* window)
-    {
-        std::string text;
-        for (const float value : window->GetWindowRect())
-            text += (text.empty() ? "" : ",") + std::to_string(static_cast<int>(value));
-        return text;
-    }
-
-    std::vector<std::string> log;
-    std::vector<std::array<float, 4>> moved;
-    IWhiteboardView* handler = nullptr;
-};
 
 class DocumentWindowFixture : public PreferenceFoldersTest
 {

@@ -345,8 +345,13 @@ TEST_F(DocumentWindowTest, TheFirstActivationRegistersTheWindowOnceWithItsFrame)
     board.log.clear();
     bare.BecomesActiveWindow();
     bare.BecomesActiveWindow();
-    const std::vector<std::string> expected = {"attach 40,30,300,200", "handler none", "focus 1", "reset mediator",
-                                               "handler none", "focus 1", "reset mediator"};
+    // Each reset of the mediator asks for the system's mouse events.
+    const std::vector<std::string> expected = {"attach 40,30,300,200", "handler none",
+                                               "focus 1",
+                                               "mouse events 1 board -1",
+                                               "handler none",
+                                               "focus 1",
+                                               "mouse events 1 board -1"};
     EXPECT_EQ(board.log, expected);
     EXPECT_EQ(application.currentWindow, &bare);
 }
@@ -358,7 +363,7 @@ TEST_F(DocumentWindowTest, ActivationRoutesBoardEventsToThePageView)
     ASSERT_NE(window, nullptr);
     window->BecomesActiveWindow();
     window->BecomesActiveWindow();
-    const std::vector<std::string> again = {"handler view", "focus 1", "reset mediator"};
+    const std::vector<std::string> again = {"handler view", "focus 1", "mouse events 1 board -1"};
     ASSERT_GE(board.log.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(board.log.end() - 3, board.log.end()), again);
     EXPECT_EQ(std::count_if(board.log.begin(), board.log.end(),
@@ -385,7 +390,7 @@ TEST_F(DocumentWindowTest, ResigningTellsTheServiceAndDropsTheFocusFlag)
     window->BecomesActiveWindow();
     board.log.clear();
     window->ResignsActiveWindow();
-    const std::vector<std::string> expected = {"focus 0", "reset mediator"};
+    const std::vector<std::string> expected = {"focus 0", "mouse events 1 board -1"};
     EXPECT_EQ(board.log, expected);
     EXPECT_FALSE(window->getWhiteboardView()->hasFocus());
 }

@@ -35,6 +35,7 @@ public:
         calls.push_back("exit full screen");
     }
     void doFullscreenForWindow(CDocumentWindow*) override { calls.push_back("full screen"); }
+    void doUpdateFullScreenRemoteToolbar(CDocumentWindow*) override {}
     void newDocument() override { calls.push_back("new"); }
     void openDocument() override { calls.push_back("open"); }
     void terminate() override { calls.push_back("quit"); }

@@ -13,6 +13,7 @@
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "RecordingStatCollector.h"
 #include "pageengine/StatCollector.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 
@@ -35,14 +36,6 @@ public:
 };
 
 // A collector that stands for usage logging switched on.
-class CLoggingCollector : public IStatCollector
-{
-public:
-    void WriteOutTool(IAnnotation4Base*) override {}
-
-protected:
-    void LogEntry(eLogType, const std::vector<Value>&) override {}
-};
 
 class CommandEnablerTest : public ::testing::Test
 {
@@ -444,11 +437,9 @@ TEST_F(CommandEnablerTest, ExactlyOneUsageLoggingCommandIsEnabled)
 {
     EXPECT_EQ(State(ZRK_CMD_USAGE_LOGGING_ON), CMDSTATE_ENABLED);
     EXPECT_EQ(State(ZRK_CMD_USAGE_LOGGING_OFF), CMDSTATE_DISABLED);
-    CLoggingCollector collector;
-    IStatCollector* previous = SetStatCollector(&collector);
+    CRecordingStatCollector collector;
     EXPECT_EQ(State(ZRK_CMD_USAGE_LOGGING_ON), CMDSTATE_DISABLED);
     EXPECT_EQ(State(ZRK_CMD_USAGE_LOGGING_OFF), CMDSTATE_ENABLED);
-    (void)SetStatCollector(previous);
 }
 
 TEST_F(CommandEnablerTest, SpellingOnlyWhileTextIsEdited)

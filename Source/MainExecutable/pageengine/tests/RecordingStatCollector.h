@@ -1,9 +1,11 @@
-// A usage-statistics collector for tests: it writes each entry as one line
-// ("6 Erase Start 30") and installs itself for as long as it lives.
+// A usage-statistics collector for tests: it keeps each record without its
+// tick count, the fields parted by spaces ("6 Erase Start 30"), and installs
+// itself for as long as it lives.
 #pragma once
 
 #include "pageengine/StatCollector.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,19 +17,21 @@ public:
     CRecordingStatCollector(const CRecordingStatCollector&) = delete;
     CRecordingStatCollector& operator=(const CRecordingStatCollector&) = delete;
 
+    void ToggleSysCommandFlag(bool) override {}
+    void SetCurrentSysCommand(UINT) override {}
+    UINT GetCurrentSysCommand() override { return 0; }
+    DWORD GetStartTime() const override { return 0; }
+    void WriteString(const std::string& line) override
+    {
+        std::string fields = line.substr(0, line.rfind(','));
+        std::replace(fields.begin(), fields.end(), ',', ' ');
+        entries.push_back(fields);
+    }
+    void Init() override {}
+    void Close() override {}
     void WriteOutTool(IAnnotation4Base*) override { entries.push_back("tool"); }
 
     std::vector<std::string> entries;
-
-protected:
-    void LogEntry(eLogType type, const std::vector<Value>& values) override
-    {
-        std::string line = std::to_string(type);
-        for (const Value& value : values)
-            line += " " + (std::holds_alternative<int32_t>(value) ? std::to_string(std::get<int32_t>(value))
-                                                                  : std::get<std::string>(value));
-        entries.push_back(line);
-    }
 
 private:
     IStatCollector* m_pPrevious;

@@ -103,6 +103,30 @@ TEST_F(PlatformServicesTest, AReleasePopsOnlyTheCursorItsServicesPushed)
     QGuiApplication::restoreOverrideCursor();
 }
 
+// Hidden, the cursor stays hidden through the engine's changes of it; a
+// reveal shows what the engine asked for last, and leaves the cursor below
+// alone when the engine took its own off meanwhile.
+TEST_F(PlatformServicesTest, AHiddenCursorStaysHiddenThroughTheEnginesPushesAndPops)
+{
+    const std::string blank = "shape " + std::to_string(Qt::BlankCursor);
+    const std::string wait = "shape " + std::to_string(Qt::WaitCursor);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    services.HideMouseCursor();
+    EXPECT_EQ(Shown(), blank);
+    services.SetCursor(PFCURSOR_TEXT);
+    EXPECT_EQ(Shown(), blank);
+    services.RevealMouseCursor();
+    EXPECT_EQ(Shown(), "26x26 at 13,21");
+    services.HideMouseCursor();
+    services.PopCursor();
+    EXPECT_EQ(Shown(), blank);
+    services.RevealMouseCursor();
+    EXPECT_EQ(Shown(), wait);
+    // One entry of its own at most: nothing of it is left below.
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(Shown(), "none");
+}
+
 TEST_F(PlatformServicesTest, TheCursorBelowShowsAgainWhenANumberHasNone)
 {
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));

@@ -386,12 +386,35 @@ TEST_F(ViewInputTest, TheDragTestTimerStartsTheDragOnceTheTimeIsUp)
 TEST_F(ViewInputTest, KeyUpOfTheKeysTheViewHandlesNeverReachesThePage)
 {
     OpenInput(TOOL_PEN);
-    for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown})
+    const std::vector<int> keys = {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Home,
+                                   Qt::Key_End,       Qt::Key_PageUp, Qt::Key_PageDown};
+    for (int key : keys)
+        Key(QEvent::KeyPress, key);
+    Key(QEvent::KeyPress, Qt::Key_A, QStringLiteral("a"));
+    Key(QEvent::KeyPress, Qt::Key_Left);
+    Calls().clear();
+    for (int key : keys)
         Key(QEvent::KeyRelease, key);
     EXPECT_TRUE(Calls().empty());
     Key(QEvent::KeyRelease, Qt::Key_A, QStringLiteral("a"));
     Key(QEvent::KeyRelease, Qt::Key_Left);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"OnKeyUp 0x61 0x0", "OnKeyUp 0xf702 0x0"}));
+}
+
+TEST_F(ViewInputTest, AReleaseWhosePressWentElsewhereDoesNothing)
+{
+    // A menu's shortcut (Ctrl+Right, Next Page) takes the press; the
+    // release still comes to the view, and must not turn the page again.
+    OpenInput(TOOL_PEN);
+    Key(QEvent::KeyRelease, Qt::Key_Right);
+    Key(QEvent::KeyRelease, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_TRUE(Calls().empty());
+    // Each press gives one release; a second release of it does nothing.
+    Key(QEvent::KeyPress, Qt::Key_Right);
+    Calls().clear();
+    Key(QEvent::KeyRelease, Qt::Key_Right);
+    Key(QEvent::KeyRelease, Qt::Key_Right);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"OnKeyUp 0xf703 0x0"});
 }
 
 TEST_F(ViewInputTest, DeleteWithNothingToDeleteStepsBackAtTheLastClick)

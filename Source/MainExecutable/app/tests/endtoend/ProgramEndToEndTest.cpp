@@ -5,26 +5,43 @@
 // tolerances; the saved lesson is then read back through the document
 // model and the exported files through poppler's tools. A second run starts
 // it without a document, as a first start from the desktop does, and makes
-// a new lesson from the start-up open panel.
+// a new lesson from the start-up open panel. Two more turn the pages of a
+// three-page lesson one key press at a time and open a second document
+// (handed over by a second start, or from the command line), whose window
+// must paint when first shown, and which one Quit ends with the first.
+// Another starts a window manager (openbox) first and checks that every
+// window paints when first shown under it too; the last shows a lesson of
+// huge pictures and measures the program's memory from outside.
 //
 // The window is placed at the screen's corner at a fixed size, so that the
 // places below are known: the page view fills the left part (the page is
 // shown at its width, white), the page sorter is the grey column right of
 // it, and the menus drop down from the bar at the top. There is no window
-// manager, so the test gives the window the keyboard itself.
+// manager but in the run that starts one, so the test gives the window the
+// keyboard itself.
 #include "VirtualDisplay.h"
 
 #include "annotations/AnnotationText.h"
 #include "annotations/AnnotationTypes.h"
 #include "annotations/IAnnotation4Base.h"
+#include "annotations/ITempFileManager.h"
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "foundation/AtlArray.h"
 #include "foundation/FilePathText.h"
+#include "foundation/PreferenceStore.h"
+#include "foundation/XMLElementReader.h"
+#include "libVantricaDocument/AttachmentsController.h"
+#include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "shell/QtText.h"
 
+#include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
+#include "drawing/TestSupport/PngPictures.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -32,9 +49,12 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +83,11 @@ const QRect kMenuArea(0, 21, 700, 520);
 // The menus and the submenus beside them (the tool menus' pictures are wide).
 const QRect kSubmenuArea(0, 21, 1040, 700);
 constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
+// The face of a small window (the progress window's background).
+constexpr QRgb kWindowFace = qRgb(239, 239, 239);
+// "Full Screen", the View menu's last item, below its first enabled item
+// ("Next Page" on the first of two pages).
+constexpr int kFullScreenDowns = 15;
 
 // How long one step may take to show on the screen. Generous, for a loaded
 // machine and the sanitizer build; a step that shows at once costs nothing.
@@ -123,6 +148,8 @@ std::string FirstPageLayoutProblem(const QImage& page)
     return {};
 }
 
+bool WriteThreePageLesson(const QString& path);
+
 class ProgramEndToEnd : public ::testing::Test
 {
 protected:
@@ -148,23 +175,58 @@ protected:
 
     void TearDown() override
     {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.kill();
-            m_program.waitForFinished(5000);
+        for (QProcess* process : {&m_program, &m_windowManager}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
         }
         if (HasFailure()) {
             const QString folder = QStringLiteral(VANTRICA_E2E_ARTIFACTS);
             const int written = m_log.WriteTo(folder);
-            std::cout << "end-to-end: " << written << " screenshots of the failed run are in "
-                      << folder.toStdString() << std::endl;
+            std::cout << "end-to-end: " << written << " screenshots of the failed run are in " << folder.toStdString()
+                      << std::endl;
         }
     }
 
-    // The program on the documents, with every folder it writes to inside
-    // the scratch folder: its runtime folder (so that it never hands the
-    // lesson to a copy that runs elsewhere), its settings, its cache (so
-    // that no recovery data is left for another start).
+    // The program on the documents (none: a start from the desktop), with
+    // every folder it writes to inside the scratch folder: its runtime
+    // folder (so that it never hands the lesson to a copy that runs
+    // elsewhere), its settings, its cache (so that no recovery data is left
+    // for another start).
     void StartProgram(const QStringList& documents)
+    {
+        // The update check at start asks a closed port on this host, so the
+        // run never waits on the network.
+        {
+            EnvironmentGuard settings;
+            settings.Set("XDG_CONFIG_HOME", (m_root + QStringLiteral("/config")).toStdString());
+            ASSERT_EQ(WritePreferenceString(1, u"Vantrica Quorvia", u"updateUri", u"http://127.0.0.1:9/feed.xml",
+                                            kPreferenceRegistryDomain),
+                      S_OK);
+        }
+        m_program.setProcessEnvironment(ProgramEnvironment());
+        m_program.setWorkingDirectory(m_root);
+        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_program.start(QStringLiteral(VANTRICA_PROGRAM), documents);
+        ASSERT_TRUE(m_program.waitForStarted(10000)) << "the program did not start";
+    }
+
+    // A second start with a document, as from a file manager: it hands the
+    // document to the running program and ends.
+    void HandOver(const QString& document)
+    {
+        QProcess second;
+        second.setProcessEnvironment(ProgramEnvironment());
+        second.setWorkingDirectory(m_root);
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(QStringLiteral(VANTRICA_PROGRAM), {document});
+        ASSERT_TRUE(second.waitForFinished(30000)) << "the second start did not end";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+    }
+
+    QProcessEnvironment ProgramEnvironment() const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // The test itself runs on the offscreen platform; the program must
@@ -179,13 +241,9 @@ protected:
         // Leaks are the unit tests' business; in the sanitizer build the
         // run looks for crashes and memory errors only.
         const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           asan.isEmpty() ? QStringLiteral("detect_leaks=0") : asan + QStringLiteral(":detect_leaks=0"));
-        m_program.setProcessEnvironment(environment);
-        m_program.setWorkingDirectory(m_root);
-        m_program.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_program.start(QStringLiteral(VANTRICA_PROGRAM), documents);
-        ASSERT_TRUE(m_program.waitForStarted(10000)) << "the program did not start";
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), asan.isEmpty() ? QStringLiteral("detect_leaks=0")
+                                                                          : asan + QStringLiteral(":detect_leaks=0"));
+        return environment;
     }
 
     // The screen now, kept under the step's name.
@@ -198,8 +256,7 @@ protected:
 
     // Screenshots until the condition holds on one (the program repaints
     // in its own time); the last one is kept under the step's name.
-    bool WaitForScreen(const QString& step, const std::function<bool(const QImage&)>& condition,
-                       QImage* last = nullptr)
+    bool WaitForScreen(const QString& step, const std::function<bool(const QImage&)>& condition, QImage* last = nullptr)
     {
         QImage image;
         const bool held = WaitUntil(
@@ -219,13 +276,14 @@ protected:
     bool WaitForSettledRegion(const QString& step, const QRect& region, QImage* last)
     {
         QImage previous;
-        return WaitForScreen(step,
-                             [&](const QImage& image) {
-                                 const bool same = !previous.isNull() && previous.copy(region) == image.copy(region);
-                                 previous = image;
-                                 return same;
-                             },
-                             last);
+        return WaitForScreen(
+            step,
+            [&](const QImage& image) {
+                const bool same = !previous.isNull() && previous.copy(region) == image.copy(region);
+                previous = image;
+                return same;
+            },
+            last);
     }
 
     bool Focus() const
@@ -246,15 +304,17 @@ protected:
     {
         ASSERT_LT(static_cast<size_t>(menu), m_menuTitles.size());
         ASSERT_TRUE(m_display->Click({m_menuTitles[menu], kMenuBar.center().y()}));
-        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu"), [](const QImage& image) {
-            return ColourCount(image, kMenuBar, kMenuHighlight, 12) > 150;
-        })) << step.toStdString() << ": the menu did not open";
+        ASSERT_TRUE(
+            WaitForScreen(step + QStringLiteral(" menu"),
+                          [](const QImage& image) { return ColourCount(image, kMenuBar, kMenuHighlight, 12) > 150; }))
+            << step.toStdString() << ": the menu did not open";
         // Opened by the mouse, a menu highlights its first enabled item at
         // the first Down.
         ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
-        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu item"), [](const QImage& image) {
-            return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150;
-        })) << step.toStdString() << ": the menu shows no item";
+        ASSERT_TRUE(
+            WaitForScreen(step + QStringLiteral(" menu item"),
+                          [](const QImage& image) { return ColourCount(image, kMenuArea, kMenuHighlight, 12) > 150; }))
+            << step.toStdString() << ": the menu shows no item";
         QStringList choose(downs, QStringLiteral("Down"));
         if (subDowns) {
             if (!choose.isEmpty())
@@ -281,16 +341,8 @@ protected:
     // matches, placed and sized.
     void PlaceWindow(const QString& titlePattern)
     {
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                const std::vector<QString> windows = m_display->VisibleWindows(titlePattern);
-                if (windows.empty())
-                    return false;
-                m_window = windows.front();
-                return true;
-            },
-            kStartLimit, 200ms))
-            << "the document window did not appear";
+        m_window = AppearingWindow(titlePattern, kStartLimit);
+        ASSERT_FALSE(m_window.isEmpty()) << "the document window did not appear";
         // The program gives its window the size it remembers once it has
         // loaded the lesson, which may come after the first placing: the
         // window is placed again until it keeps its place.
@@ -333,10 +385,93 @@ protected:
         ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
     }
 
-    // Control-Q, with nothing left to ask: the program ends well.
-    void Quit()
+    // The first visible window whose name matches, once there is one;
+    // empty when none appeared in time.
+    QString AppearingWindow(const QString& pattern, std::chrono::milliseconds limit) const
     {
-        ASSERT_TRUE(Focus());
+        QString found;
+        WaitUntil(
+            [&] {
+                const std::vector<QString> windows = m_display->VisibleWindows(pattern);
+                if (!windows.empty())
+                    found = windows.front();
+                return !found.isEmpty();
+            },
+            limit, 200ms);
+        return found;
+    }
+
+    // Where a window is on the screen; null when it cannot be told.
+    QRect WindowGeometry(const QString& window) const
+    {
+        QString shell;
+        if (!m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell))
+            return {};
+        int x = -1, y = -1, width = 0, height = 0;
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            const QString value = line.section(QLatin1Char('='), 1);
+            if (line.startsWith(QLatin1String("X=")))
+                x = value.toInt();
+            else if (line.startsWith(QLatin1String("Y=")))
+                y = value.toInt();
+            else if (line.startsWith(QLatin1String("WIDTH=")))
+                width = value.toInt();
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                height = value.toInt();
+        }
+        return x < 0 || y < 0 ? QRect() : QRect(x, y, width, height);
+    }
+
+    // A window shown for the first time paints its content without being
+    // moved or resized: its region of the screen is not left black.
+    void ExpectPaintedWhenShown(const QString& step, const QString& window)
+    {
+        const QRect region = WindowGeometry(window);
+        ASSERT_FALSE(region.isEmpty()) << step.toStdString() << ": no geometry";
+        const int area = region.width() * region.height();
+        EXPECT_TRUE(WaitForScreen(
+            step, [&](const QImage& image) { return ColourCount(image, region, qRgb(0, 0, 0), 8) < area / 10; }))
+            << step.toStdString() << ": the window stays black where it is shown";
+    }
+
+    // A window on a blank page shows that page, not what lies under it
+    // (the squares of the three-page lesson's window).
+    void ExpectOwnBlankPage(const QString& step, const QString& window)
+    {
+        const QRect shown = WindowGeometry(window);
+        const QRect page(shown.left() + 10, shown.top() + 40, shown.width() / 2, shown.height() / 2);
+        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) { return InkCount(image, page) == 0; }))
+            << step.toStdString() << ": the window shows what lies under it";
+    }
+
+    // The program on two documents from the command line: the three-page
+    // lesson and a blank one. The windows of both, once they appeared.
+    void StartOnTwoDocuments(QString* first, QString* second)
+    {
+        ASSERT_TRUE(QFile::remove(m_lesson));
+        ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+        StartProgram({m_lesson, BlankLessonCopy(QStringLiteral("Second"))});
+        *first = AppearingWindow(QStringLiteral("^Lesson\\.vantrica"), kStartLimit);
+        *second = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+        ASSERT_FALSE(first->isEmpty()) << "the first document's window did not appear";
+        ASSERT_FALSE(second->isEmpty()) << "the second document's window did not appear";
+    }
+
+    // A copy of the blank lesson in the scratch folder under the name.
+    QString BlankLessonCopy(const QString& name)
+    {
+        const QString copy = m_root + QLatin1Char('/') + name + QStringLiteral(".vantrica");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(VANTRICA_BLANK_LESSON), copy));
+        QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return copy;
+    }
+
+    // Control-Q in the window (the placed one when none is named), with
+    // nothing left to ask: the program ends well.
+    void Quit(const QString& window = QString())
+    {
+        ASSERT_TRUE(m_display->Xdotool(
+            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.isEmpty() ? m_window : window}));
         ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+q")}));
         const bool ended = WaitUntil([&] { return m_program.state() == QProcess::NotRunning; }, kStepLimit, 150ms);
         if (!ended)
@@ -344,6 +479,30 @@ protected:
         ASSERT_TRUE(ended) << "the program did not quit";
         EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit) << "the program crashed";
         EXPECT_EQ(m_program.exitCode(), 0);
+    }
+
+    // A window's place and size on the screen; empty when unknown.
+    QRect WindowFrame(const QString& window) const
+    {
+        QString shell;
+        if (!m_display->Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &shell))
+            return {};
+        QRect frame;
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            const QStringList pair = line.split(QLatin1Char('='));
+            if (pair.size() != 2)
+                continue;
+            const int value = pair[1].toInt();
+            if (pair[0] == QLatin1String("X"))
+                frame.moveLeft(value);
+            else if (pair[0] == QLatin1String("Y"))
+                frame.moveTop(value);
+            else if (pair[0] == QLatin1String("WIDTH"))
+                frame.setWidth(value);
+            else if (pair[0] == QLatin1String("HEIGHT"))
+                frame.setHeight(value);
+        }
+        return frame;
     }
 
     bool WindowIsPlaced() const
@@ -357,6 +516,20 @@ protected:
                lines.contains(QStringLiteral("HEIGHT=%1").arg(kWindowHeight));
     }
 
+    // Opens a file through the File menu's open panel (its own Open
+    // shortcut): the panel takes the typed path.
+    void OpenThroughPanel(const QString& path)
+    {
+        ASSERT_TRUE(Focus());
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+o")}));
+        ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); },
+                              kStepLimit, 150ms))
+            << "the open panel did not appear";
+        Shot(QStringLiteral("open panel for ") + QFileInfo(path).fileName());
+        ASSERT_TRUE(m_display->Type(path));
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    }
+
     // Exports through the File menu's item (`downs` places below "New"):
     // the save panel takes the typed path and the export writes the files.
     void Export(const QString& step, int downs, const QString& typedPath, const QStringList& expectedFiles)
@@ -367,7 +540,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); },
                               kStepLimit, 150ms))
             << step.toStdString() << ": the save panel did not appear";
-        Shot(step + QStringLiteral(" panel"));
+        ExpectPaintedWhenShown(step + QStringLiteral(" panel"),
+                               m_display->VisibleWindows(QStringLiteral("^Save As$")).front());
         ASSERT_TRUE(m_display->Type(typedPath));
         ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
         ASSERT_TRUE(WaitUntil(
@@ -389,6 +563,7 @@ protected:
     QString m_lesson;
     qint64 m_blankSize = 0;
     QProcess m_program;
+    QProcess m_windowManager;
     QString m_window;
     // The centres of the menu bar's titles, found on the first screenshot.
     std::vector<int> m_menuTitles;
@@ -426,6 +601,172 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
         pages.push_back(objects);
     }
     return pages;
+}
+
+// A lesson whose pages each show one black square: the first page's in
+// the left third of the page, the second's in the middle, the third's in
+// the right third, so that the screen tells which page is shown.
+bool WriteThreePageLesson(const QString& path)
+{
+    CVantricaDocument* document = CreateVantricaDocument(u"Pages", nullptr, COrvelFilePath(), COrvelFilePath());
+    if (document == nullptr)
+        return false;
+    bool written = document->CreateNewEmptyVantrica() == S_OK;
+    for (UINT index = 1; index < 3; index++)
+        document->GetPageListController()->AddPage(index);
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    written = written && pages.GetCount() == 3;
+    for (UINT index = 0; written && index < pages.GetCount(); index++) {
+        const std::string xml = "<svg><g class=\"foreground\"><rect x=\"" + std::to_string(100 + 250 * index) +
+                                "\" y=\"100\" width=\"100\" height=\"100\" stroke=\"#000000\" "
+                                "fill=\"#000000\"/></g></svg>";
+        TiXmlDocument parsed;
+        written =
+            InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
+            document->GetPageListModel()->GetPageModel(pages[index])->ReadPageFromXML(parsed.RootElement()) == S_OK;
+        document->AutoSavePage(pages[index]);
+    }
+    written = written && document->SaveToVantricaFile(
+                             COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())), nullptr,
+                             false) == S_OK;
+    document->Delete();
+    return written;
+}
+
+// Which page of that lesson the view shows (0 to 2); -1 when it shows no
+// square.
+int ShownPage(const QImage& image)
+{
+    const QRect square = InkBounds(image, kPageView);
+    if (square.isNull())
+        return -1;
+    return std::clamp((square.center().x() - kPageView.left()) * 3 / kPageView.width(), 0, 2);
+}
+
+// The three pictures of the picture lesson, side by side across its page.
+struct LessonPicture
+{
+    int x;
+    uint32_t colour;
+};
+const std::vector<LessonPicture> kLessonPictures = {{30, 0xCC3333}, {280, 0x33CC33}, {530, 0x3333CC}};
+
+// A one-page lesson showing three pictures of 16000 x 16000 pixels, each
+// over 220 x 220 of the page: a package of a few kilobytes whose pictures
+// take a gigabyte each decoded whole. The lesson is written with small
+// pictures, which are then swapped for the huge ones in the package.
+bool WriteHugePictureLesson(const QString& path, const QString& scratch)
+{
+    CVantricaDocument* document = CreateVantricaDocument(u"Pictures", nullptr, COrvelFilePath(), COrvelFilePath());
+    if (document == nullptr)
+        return false;
+    bool written = document->CreateNewEmptyVantrica() == S_OK;
+    std::string xml = "<svg><g class=\"foreground\">";
+    for (size_t i = 0; written && i < kLessonPictures.size(); ++i) {
+        const QString small = scratch + QStringLiteral("/picture%1.png").arg(i);
+        QFile file(small);
+        const std::string png = OneColourPng(8, 8, kLessonPictures[i].colour);
+        written = file.open(QIODevice::WriteOnly) &&
+                  file.write(png.data(), static_cast<qint64>(png.size())) == static_cast<qint64>(png.size());
+        file.close();
+        CAtlString token;
+        written =
+            written && document->GetTempFileManager()->CopyFileToWorkingSet(
+                           COrvelFilePath(CAtlString(FilePathText::FromUtf8(small.toStdString()).c_str())),
+                           CAtlString(FilePathText::FromUtf8("picture" + std::to_string(i)).c_str()), token) == S_OK;
+        xml += "<image x=\"" + std::to_string(kLessonPictures[i].x) +
+               "\" y=\"150\" width=\"220\" height=\"220\" xlink:href=\"" + FilePathText::ToUtf8(token) + "\"/>";
+    }
+    xml += "</g></svg>";
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    TiXmlDocument parsed;
+    written = written && pages.GetCount() == 1 && InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
+              document->GetPageListModel()->GetPageModel(pages[0])->ReadPageFromXML(parsed.RootElement()) == S_OK;
+    if (written)
+        document->AutoSavePage(pages[0]);
+    written = written && document->SaveToVantricaFile(
+                             COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())), nullptr,
+                             false) == S_OK;
+    document->Delete();
+    if (!written)
+        return false;
+
+    // The package's pictures swapped for the huge ones.
+    const QString tree = scratch + QStringLiteral("/tree");
+    int exitCode = -1;
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), path, QStringLiteral("-d"), tree}, &exitCode);
+    if (exitCode != 0)
+        return false;
+    for (size_t i = 0; i < kLessonPictures.size(); ++i) {
+        QFile file(tree + QStringLiteral("/images/picture%1.png").arg(i));
+        const std::string png = OneColourPng(16000, 16000, kLessonPictures[i].colour);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(png.data(), static_cast<qint64>(png.size())) != static_cast<qint64>(png.size()))
+            return false;
+    }
+    QFile::remove(path);
+    QProcess zip;
+    zip.setWorkingDirectory(tree);
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-qr"), path, QStringLiteral(".")});
+    return zip.waitForFinished(30000) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
+}
+
+// The most memory the process has held so far (its VmHWM), in bytes; 0
+// when it cannot be read.
+uint64_t PeakMemory(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').front().toULongLong() * 1024;
+    }
+    return 0;
+}
+
+// What the program may hold at most showing the huge picture lesson: the
+// pictures decoded at the size they are shown, a few megabytes, over what
+// the program takes anyway. The sanitizers' bookkeeping (freed memory held
+// back, shadow memory) at least doubles that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{1} << 30;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{1} << 30;
+#else
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{300} << 20;
+#endif
+#else
+constexpr uint64_t kMostMemoryForHugePictures = uint64_t{300} << 20;
+#endif
+
+// A lesson that takes a while to save: many pages and attachments of bytes
+// that do not compress.
+bool WriteSlowLesson(const QString& path, const QString& folder)
+{
+    CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!document.IsReady())
+        return false;
+    IVantricaDocument* engine = document.GetDocument();
+    for (int i = 1; i < 40; i++)
+        engine->GetPageListController()->AddPage(0);
+    QRandomGenerator random(108);
+    CAtlArray<COrvelFilePath> files;
+    for (int i = 0; i < 20; i++) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        const QString name = folder + QStringLiteral("/media%1.bin").arg(i);
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+        files.Add(COrvelFilePath(AtlStringFromQ(name)));
+    }
+    engine->GetAttachmentsController()->AddThesePaths(files, false);
+    return engine->GetAttachmentsModel()->GetNumberOfAttachments() == 20 &&
+           document.writeToFile(path, DocumentTypes::kVantricaFile);
 }
 
 TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
@@ -469,8 +810,9 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
     const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
-                              [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); }, &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("stroke drawn"), [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); },
+        &screen))
         << "no ink along the drawn stroke";
     EXPECT_EQ(InkCount(screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0) << "ink below the stroke";
 
@@ -482,8 +824,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
     ASSERT_TRUE(m_display->Drag(wipe));
     const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke erased"),
-                              [&](const QImage& image) { return InkCount(image, gap) == 0; }, &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("stroke erased"), [&](const QImage& image) { return InkCount(image, gap) == 0; }, &screen))
         << "ink left where the stroke was erased";
     EXPECT_TRUE(InkAtEach(screen, {220, 300, 360, 440, 500, 580}, kStrokeY)) << "the eraser took more than it wiped";
 
@@ -494,18 +836,17 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // The editor's toolbar shows above the new object while it is edited.
     const QRect editorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
     ASSERT_TRUE(m_display->Click(kTextAt));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"),
-                              [&](const QImage& image) { return InkCount(image, editorToolbar) > 100; }))
-        << "no text editor opened";
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"), [&](const QImage& image) {
+        return InkCount(image, editorToolbar) > 100;
+    })) << "no text editor opened";
     ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
     ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), textRegion, &screen));
     // Shift-Escape ends the editing (Escape alone is the editor's own).
     ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("text written"),
-                              [&](const QImage& image) {
-                                  return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20;
-                              },
-                              &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("text written"),
+        [&](const QImage& image) { return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20; },
+        &screen))
         << "the text's region is blank, or the editor stayed open";
 
     // The left half of the stroke dragged down with the selection tool.
@@ -515,11 +856,12 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_TRUE(m_display->Drag({{leftPieceX, kStrokeY}, {leftPieceX, kStrokeY + 30}, {leftPieceX, kMovedStrokeY}}));
     const QRect oldPlace = StrokeBand(kStrokeLeft + 5, kEraseX - 25, kStrokeY);
     const std::vector<int> alongLeftPiece = {220, 260, 300, 350};
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("object moved"),
-                              [&](const QImage& image) {
-                                  return InkCount(image, oldPlace) == 0 && InkAtEach(image, alongLeftPiece, kMovedStrokeY);
-                              },
-                              &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("object moved"),
+        [&](const QImage& image) {
+            return InkCount(image, oldPlace) == 0 && InkAtEach(image, alongLeftPiece, kMovedStrokeY);
+        },
+        &screen))
         << "the dragged object is not at its new place";
     EXPECT_TRUE(InkAtEach(screen, {440, 500, 580}, kStrokeY)) << "the other half moved too";
     EXPECT_GT(InkCount(screen, textRegion), 20) << "the text went";
@@ -528,20 +870,18 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // page; back on the first page the objects are there again.
     ChooseFromMenu(QStringLiteral("add page"), 3, 0);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("page added"),
-                              [&](const QImage& image) {
-                                  return WhiteBlockCount(image, kSorterColumn, 30, 20) == 2 &&
-                                         InkCount(image, kPageView) == 0;
-                              }))
-        << "the sorter does not show two pages, or the new page is not shown";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("page added"), [&](const QImage& image) {
+        return WhiteBlockCount(image, kSorterColumn, 30, 20) == 2 && InkCount(image, kPageView) == 0;
+    })) << "the sorter does not show two pages, or the new page is not shown";
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Left")}));
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("back on page 1"),
-                              [&](const QImage& image) {
-                                  return InkAtEach(image, alongLeftPiece, kMovedStrokeY) &&
-                                         InkAtEach(image, {440, 580}, kStrokeY) && InkCount(image, textRegion) > 20;
-                              },
-                              &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("back on page 1"),
+        [&](const QImage& image) {
+            return InkAtEach(image, alongLeftPiece, kMovedStrokeY) && InkAtEach(image, {440, 580}, kStrokeY) &&
+                   InkCount(image, textRegion) > 20;
+        },
+        &screen))
         << "the first page's objects are not shown again";
     const QRect shownAtWidth = InkBounds(screen, kPageView);
 
@@ -551,32 +891,89 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ChooseFromMenu(QStringLiteral("zoom 50"), 2, 1);
     ASSERT_FALSE(HasFatalFailure());
     previous = QImage();
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("zoomed to 50"),
-                              [&](const QImage& image) {
-                                  const QRect bounds = InkBounds(image, kPageView);
-                                  const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
-                                  previous = image;
-                                  return !bounds.isNull() && bounds.width() < shownAtWidth.width() - 10 && settled;
-                              },
-                              &screen))
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("zoomed to 50"),
+        [&](const QImage& image) {
+            const QRect bounds = InkBounds(image, kPageView);
+            const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
+            previous = image;
+            return !bounds.isNull() && bounds.width() < shownAtWidth.width() - 10 && settled;
+        },
+        &screen))
         << "zooming to 50 % did not make the objects smaller";
     const QRect atHalf = InkBounds(screen, kPageView);
     ChooseFromMenu(QStringLiteral("zoom 100"), 2, 3);
     ASSERT_FALSE(HasFatalFailure());
     previous = QImage();
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("zoomed to 100"),
-                              [&](const QImage& image) {
-                                  const QRect bounds = InkBounds(image, kPageView);
-                                  const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
-                                  previous = image;
-                                  return !bounds.isNull() && bounds.width() > atHalf.width() + 10 && settled;
-                              },
-                              &screen))
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("zoomed to 100"),
+        [&](const QImage& image) {
+            const QRect bounds = InkBounds(image, kPageView);
+            const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
+            previous = image;
+            return !bounds.isNull() && bounds.width() > atHalf.width() + 10 && settled;
+        },
+        &screen))
         << "zooming to 100 % did not make the objects larger";
     const QRect atFull = InkBounds(screen, kPageView);
     const double ratio = static_cast<double>(atFull.width()) / atHalf.width();
     EXPECT_NEAR(ratio, 2.0, 0.15) << "objects " << atHalf.width() << " px wide at 50 %, " << atFull.width()
                                   << " px at 100 %";
+
+    // Full screen from the View menu (its last item, counted from "Next
+    // Page"): a window of the lesson covers the whole screen, with the page
+    // on it and neither the menu bar nor the sorter; Ctrl+F brings the
+    // document window back at its old size and place.
+    ChooseFromMenu(QStringLiteral("full screen"), 2, kFullScreenDowns);
+    ASSERT_FALSE(HasFatalFailure());
+    QString cover;
+    const QRect wholeScreen(0, 0, screen.width(), screen.height());
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const QString& window : m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica"))) {
+                if (m_display->WindowFrame(window) == wholeScreen) {
+                    cover = window;
+                    return true;
+                }
+            }
+            return false;
+        },
+        kStepLimit, 150ms))
+        << "no window of the lesson covers the screen";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("page full screen"),
+                              [&](const QImage& image) {
+                                  // The page's white around the centre, the
+                                  // objects on it, no sorter column.
+                                  const QPoint centre = wholeScreen.center();
+                                  const QRect middle(centre - QPoint(100, 100), QSize(200, 200));
+                                  return ColourCount(image, middle, qRgb(255, 255, 255), 8) > 20000 &&
+                                         InkCount(image, wholeScreen) > 100 &&
+                                         WhiteBlockCount(image, kSorterColumn, 30, 20) != 2;
+                              }))
+        << "the screen does not show the page full screen";
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), cover}));
+    // The View menu's page keys still act there: the blank second page and
+    // back (the page above the floating panel).
+    const QRect abovePanel(0, 0, wholeScreen.width(), wholeScreen.height() - 150);
+    const int firstPageInk = InkCount(m_display->Screenshot(), abovePanel);
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Right")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("second page full screen"), [&](const QImage& image) {
+        return InkCount(image, abovePanel) < firstPageInk / 2;
+    })) << "Ctrl+Right did not show the blank second page full screen";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Left")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("first page full screen"), [&](const QImage& image) {
+        return InkCount(image, abovePanel) > firstPageInk * 9 / 10;
+    })) << "Ctrl+Left did not show the first page full screen again";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+f")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica")) ==
+                                       std::vector<QString>{m_window}; },
+                          kStepLimit, 150ms))
+        << "the document window did not come back in place of the full-screen one";
+    EXPECT_TRUE(WindowIsPlaced()) << "the document window came back at another size or place";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("back from full screen"), [&](const QImage& image) {
+        return WhiteBlockCount(image, kSorterColumn, 30, 20) == 2;
+    })) << "the sorter is not shown again";
+    ASSERT_TRUE(Focus());
 
     // Save: the lesson's file is written.
     ASSERT_TRUE(Focus());
@@ -661,8 +1058,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Title: .*\\(1 of 2\\)")))) << text.toStdString();
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Title: .*\\(2 of 2\\)")))) << text.toStdString();
     const QString rendered = m_root + QStringLiteral("/rendered");
-    RunAndRead(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, rendered},
-               &status);
+    RunAndRead(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), pdf, rendered}, &status);
     EXPECT_EQ(status, 0);
     const QImage first = QImage(rendered + QStringLiteral("-1.png")).convertToFormat(QImage::Format_RGB32);
     const QImage second = QImage(rendered + QStringLiteral("-2.png")).convertToFormat(QImage::Format_RGB32);
@@ -699,6 +1096,7 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(m_display->VisibleWindows(QStringLiteral("^Open$")).empty()) << "the open panel stayed";
 
+    // Draw › Pen opens the pens beside it; the first is the black one.
     ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
@@ -712,7 +1110,8 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit,
                           150ms))
         << "the first Save did not ask where";
-    Shot(QStringLiteral("save panel"));
+    ExpectPaintedWhenShown(QStringLiteral("save panel"),
+                           m_display->VisibleWindows(QStringLiteral("^Save As$")).front());
     const QString folder = m_root + QStringLiteral("/exports");
     ASSERT_TRUE(m_display->Type(folder + QStringLiteral("/Fractions")));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
@@ -734,4 +1133,217 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
 }
 
+// One press of Next Page or Previous Page turns one page, whichever page
+// the lesson is on; a document handed over by a second start shows its
+// window painted, and one Quit ends the program with both open.
+TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    // A page counts as shown when it stays for a few screenshots: a key
+    // that turned two pages shows the one between only for a moment.
+    const auto waitForPage = [&](const QString& step, int page) {
+        int polls = 0;
+        int shown = -1;
+        const bool held = WaitForScreen(step, [&](const QImage& image) {
+            const int now = ShownPage(image);
+            polls = now == shown ? polls + 1 : 0;
+            shown = now;
+            return shown >= 0 && polls >= 4;
+        });
+        EXPECT_TRUE(held) << step.toStdString() << ": the view does not settle on a page";
+        EXPECT_EQ(shown, page) << step.toStdString();
+    };
+    waitForPage(QStringLiteral("first page"), 0);
+    const std::vector<std::pair<QString, int>> presses = {{QStringLiteral("ctrl+Right"), 1},
+                                                          {QStringLiteral("ctrl+Right"), 2},
+                                                          {QStringLiteral("ctrl+Left"), 1},
+                                                          {QStringLiteral("ctrl+Left"), 0}};
+    for (const auto& [keys, page] : presses) {
+        ASSERT_TRUE(Focus());
+        ASSERT_TRUE(m_display->Keys({keys}));
+        waitForPage(keys + QStringLiteral(" to page ") + QString::number(page + 1), page);
+    }
+
+    // The first window moved down out of the way, so that the second one
+    // shows over the bare screen, black where it does not paint.
+    ASSERT_TRUE(
+        m_display->Xdotool({QStringLiteral("windowmove"), m_window, QStringLiteral("0"), QStringLiteral("560")}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("first window moved"), [](const QImage& image) {
+        return ColourCount(image, QRect(0, 0, 800, 480), qRgb(0, 0, 0), 8) > 800 * 480 * 9 / 10;
+    }));
+    const QString second = BlankLessonCopy(QStringLiteral("Second"));
+    HandOver(second);
+    const QString secondWindow = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(secondWindow.isEmpty()) << "the handed-over document's window did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("handed-over window"), secondWindow);
+    Quit(secondWindow);
+}
+
+// Two documents on the command line: the second window, shown over the
+// first, paints its own blank page rather than leaving the first one's
+// square visible, and one Quit ends the program.
+TEST_F(ProgramEndToEnd, QuitsOnceWithTwoDocumentsFromTheCommandLine)
+{
+    QString first, other;
+    StartOnTwoDocuments(&first, &other);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectPaintedWhenShown(QStringLiteral("second window"), other);
+    ExpectOwnBlankPage(QStringLiteral("second window's page"), other);
+    Quit(first);
+}
+
+// Under a window manager (openbox, a small one), which frames each window
+// and maps it in its own time, every window paints its content when first
+// shown too: those of two documents from the command line, that of a
+// document handed over later, and the save panel.
+TEST_F(ProgramEndToEnd, PaintsEveryWindowWhenShownUnderAWindowManager)
+{
+    const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    if (openbox.isEmpty())
+        GTEST_SKIP() << "the run under a window manager needs openbox";
+    m_windowManager.setProcessChannelMode(QProcess::ForwardedChannels);
+    m_windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(WaitUntil([&] { return m_display->HasWindowManager(); }, kStartLimit, 100ms))
+        << "the window manager did not start";
+
+    QString first, other;
+    StartOnTwoDocuments(&first, &other);
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectPaintedWhenShown(QStringLiteral("first window"), first);
+    ExpectPaintedWhenShown(QStringLiteral("second window"), other);
+    ExpectOwnBlankPage(QStringLiteral("second window's page"), other);
+
+    HandOver(BlankLessonCopy(QStringLiteral("Third")));
+    const QString third = AppearingWindow(QStringLiteral("^Third\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(third.isEmpty()) << "the handed-over document's window did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("handed-over window"), third);
+    ExpectOwnBlankPage(QStringLiteral("handed-over window's page"), third);
+
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), third}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+shift+s")}));
+    const QString panel = AppearingWindow(QStringLiteral("^Save As$"), kStepLimit);
+    ASSERT_FALSE(panel.isEmpty()) << "the save panel did not appear";
+    ExpectPaintedWhenShown(QStringLiteral("save panel"), panel);
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); },
+                          kStepLimit, 150ms))
+        << "the save panel did not close";
+    Quit(third);
+}
+
+// A lesson of three pictures of 16000 x 16000 pixels (a few kilobytes of
+// package) is shown at once and at the cost of the pictures as they are
+// shown, not of three gigabytes: the memory the program held at its peak,
+// read from outside, stays within a generous bound.
+TEST_F(ProgramEndToEnd, ShowsHugePicturesInLittleMemory)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WriteHugePictureLesson(m_lesson, m_root));
+    ASSERT_LT(QFileInfo(m_lesson).size(), 64 * 1024);
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    const bool shown = WaitForScreen(QStringLiteral("huge pictures"), [](const QImage& image) {
+        return std::all_of(kLessonPictures.begin(), kLessonPictures.end(), [&](const LessonPicture& picture) {
+            return ColourCount(image, kPageView,
+                               qRgb(static_cast<int>(picture.colour >> 16),
+                                    static_cast<int>((picture.colour >> 8) & 0xFF),
+                                    static_cast<int>(picture.colour & 0xFF)),
+                               8) > 20000;
+        });
+    });
+    const uint64_t peak = PeakMemory(m_program.processId());
+    EXPECT_TRUE(shown) << "the three pictures are not shown";
+    EXPECT_GT(peak, 0u) << "the program's memory cannot be read";
+    EXPECT_LT(peak, kMostMemoryForHugePictures) << "the program held " << (peak >> 20) << " MB";
+    Quit();
+}
+
+// Older lessons open through the open panel and show their pages: a 9.x
+// lesson through the converter program, and an older binary lesson that
+// the converter program reads itself. Then a lesson whose save takes a
+// while shows the progress window while it is saved.
+TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
+{
+    const QString media = m_root + QStringLiteral("/media");
+    ASSERT_TRUE(QDir().mkpath(media));
+    ASSERT_TRUE(WriteSlowLesson(m_lesson, media)) << "the long lesson could not be written";
+    // A 9.x lesson with a red rectangle and an older binary one with a
+    // green one, from the converter tests' writers.
+    const QString pwl = m_root + QStringLiteral("/Old.pwl");
+    const QString zrk = m_root + QStringLiteral("/Older.zrk");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_OLDER_LESSONS "/Old.pwl"), pwl));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VANTRICA_OLDER_LESSONS "/Older.zrk"), zrk));
+
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    const QString lessonWindow = m_window;
+    QImage screen;
+
+    // The 9.x lesson: its red rectangle on the page.
+    OpenThroughPanel(pwl);
+    ASSERT_FALSE(HasFatalFailure());
+    PlaceWindow(QStringLiteral("^Old\\.pwl"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("9.x lesson shown"),
+                              [](const QImage& image) {
+                                  return ColourCount(image, kPageView, qRgb(255, 0, 0), 40) > 50000;
+                              }))
+        << "the 9.x lesson's page does not show its rectangle";
+
+    // The binary lesson: its green rectangle.
+    OpenThroughPanel(zrk);
+    ASSERT_FALSE(HasFatalFailure());
+    PlaceWindow(QStringLiteral("^Older\\.zrk"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("binary lesson shown"),
+                              [](const QImage& image) {
+                                  return ColourCount(image, kPageView, qRgb(0, 255, 0), 40) > 50000;
+                              }))
+        << "the binary lesson's page does not show its rectangle";
+
+    // Saving the long lesson: the progress window shows above the windows,
+    // drawn (its face and its bar's filled part) while the engine holds the
+    // program, and goes when the lesson is written. The engine reports the
+    // pages and attachments before it writes the package, so for most of
+    // the save the bar is full and the text empty, as the reports leave it.
+    m_window = lessonWindow;
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowraise"), m_window}));
+    const QDateTime before = QFileInfo(m_lesson).lastModified();
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
+    bool windowSeen = false;
+    bool drawn = false;
+    const bool saved = WaitUntil(
+        [&] {
+            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Saving Vantrica File$"));
+            if (!windows.empty() && !drawn) {
+                windowSeen = true;
+                const QRect frame = WindowFrame(windows.front());
+                const QImage image = m_display->Screenshot();
+                if (!frame.isEmpty() && !image.isNull() &&
+                    ColourCount(image, frame, kWindowFace, 4) > frame.width() * frame.height() / 2 &&
+                    ColourCount(image, frame, kMenuHighlight, 30) > 30) {
+                    drawn = true;
+                    m_log.Keep(QStringLiteral("saving progress"), image);
+                }
+            }
+            return windows.empty() && QFileInfo(m_lesson).lastModified() != before;
+        },
+        kStepLimit, 10ms);
+    EXPECT_TRUE(windowSeen) << "no progress window while saving";
+    EXPECT_TRUE(drawn) << "the progress window was not drawn while saving";
+    EXPECT_TRUE(saved) << "the lesson was not saved, or the progress window stayed";
+    Shot(QStringLiteral("saved long lesson"));
+}
+
 } // namespace
+

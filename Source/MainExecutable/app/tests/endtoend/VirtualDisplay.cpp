@@ -64,6 +64,8 @@ QString DisplayTools::Missing() const
         return QStringLiteral("no virtual X display (xvfb-run is not installed)");
     if (xdotool.isEmpty())
         return QStringLiteral("xdotool is not installed");
+    if (xwininfo.isEmpty())
+        return QStringLiteral("xwininfo is not installed");
     return {};
 }
 
@@ -71,6 +73,7 @@ DisplayTools DisplayTools::Find()
 {
     DisplayTools tools;
     tools.xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    tools.xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
     return tools;
 }
 
@@ -91,6 +94,7 @@ CVirtualDisplay::CVirtualDisplay(DisplayTools tools) : m_tools(std::move(tools))
     }
     m_connection = connection;
     m_root = screens.data->root;
+    m_screenNumber = screenNumber;
 }
 
 CVirtualDisplay::~CVirtualDisplay()
@@ -118,6 +122,26 @@ std::vector<QString> CVirtualDisplay::VisibleWindows(const QString& namePattern)
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         windows.push_back(line.trimmed());
     return windows;
+}
+
+QRect CVirtualDisplay::WindowFrame(const QString& window) const
+{
+    QProcess process;
+    process.start(m_tools.xwininfo, {QStringLiteral("-id"), window});
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    // "  Absolute upper-left X:  0", "  Width: 1280" ...
+    int values[4] = {0, 0, -1, -1};
+    const char* const keys[4] = {"Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        for (int i = 0; i < 4; i++)
+            if (trimmed.startsWith(QLatin1String(keys[i])))
+                values[i] = trimmed.mid(static_cast<int>(qstrlen(keys[i]))).trimmed().toInt();
+    }
+    if (values[2] < 0 || values[3] < 0)
+        return {};
+    return QRect(values[0], values[1], values[2], values[3]);
 }
 
 bool CVirtualDisplay::Keys(const QStringList& keys) const
@@ -198,6 +222,28 @@ QImage CVirtualDisplay::Screenshot() const
     }
     std::free(reply);
     return image;
+}
+
+bool CVirtualDisplay::HasWindowManager() const
+{
+    if (m_connection == nullptr)
+        return false;
+    const QByteArray name = "WM_S" + QByteArray::number(m_screenNumber);
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    if (atom == nullptr)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, selection), nullptr);
+    if (owner == nullptr)
+        return false;
+    const bool held = owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return held;
 }
 
 int CScreenshotLog::WriteTo(const QString& folder) const

@@ -20,6 +20,7 @@
 struct DisplayTools
 {
     QString xdotool;
+    QString xwininfo;
     // Why the run cannot take place; empty when it can.
     QString Missing() const;
     static DisplayTools Find();
@@ -43,6 +44,9 @@ public:
     bool Xdotool(const QStringList& arguments, QString* output = nullptr) const;
     // The visible top-level windows whose name matches the pattern.
     std::vector<QString> VisibleWindows(const QString& namePattern) const;
+    // A window's place and size on the screen as xwininfo reports them; a
+    // null rectangle when it cannot say.
+    QRect WindowFrame(const QString& window) const;
 
     // Keys as xdotool names them ("ctrl+s", "Down"), pressed in turn.
     bool Keys(const QStringList& keys) const;
@@ -56,10 +60,15 @@ public:
     // The whole screen now; a null image when it cannot be taken.
     QImage Screenshot() const;
 
+    // Whether a window manager runs on the screen: one holds the screen's
+    // manager selection while it runs.
+    bool HasWindowManager() const;
+
 private:
     DisplayTools m_tools;
     xcb_connection_t* m_connection = nullptr;
     uint32_t m_root = 0;
+    int m_screenNumber = 0;
 };
 
 // Screenshots taken by the run under the names of its steps, written out

@@ -1,0 +1,24 @@
+// The bridge of the message kind: free text from a movie to the host
+// ("onSendFlashMessage") and from the host to a movie ("onSendHostMessage").
+// It needs no subscription: host messages for its movie are sent at once.
+#pragma once
+
+#include "activecontent/EventManager.h"
+#include "activecontent/FlashEvent.h"
+#include "activecontent/MessageComponent.h"
+
+class CMessageEvent : public IFlashEvent
+{
+public:
+    CMessageEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
+                  const CAtlString& version);
+
+    using IFlashEvent::onEvent;
+    // The fscommand listener: fires onSendFlashMessage with the text of a
+    // message to this registration.
+    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // The host's text for this bridge's movie, sent as a CDATA section.
+    void onSendHostMessage(const int& contentID, const CAtlString& text);
+};
+
+using CMessageEventManager = CEventManager<CMessageDelegates, CMessageComponent, CMessageEvent>;

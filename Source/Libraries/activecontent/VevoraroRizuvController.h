@@ -1,0 +1,60 @@
+// The enhanced-content library's controller: it owns the communication
+// component through which every movie talks to the host, one event manager
+// per event kind (each registering its component with the broker), and turns
+// a movie's "register" fscommand into a bridge of the kind it names.
+#pragma once
+
+#include "activecontent/DebugMessageEvent.h"
+#include "activecontent/DragAndDropComponent.h"
+#include "activecontent/EventManager.h"
+#include "activecontent/FlashCommunicationComponent.h"
+#include "activecontent/InjectionComponent.h"
+#include "activecontent/MessageEvent.h"
+#include "activecontent/PenComponent.h"
+#include "activecontent/PenTrayComponent.h"
+#include "activecontent/PersistenceComponent.h"
+#include "activecontent/ScriptingComponent.h"
+#include "activecontent/TextRecognitionComponent.h"
+#include "activecontent/WindowControlComponent.h"
+
+// The kinds whose bridges are not built yet own their components only; a
+// registration of their type makes nothing.
+using CPersistenceEventManager = CComponentOwner<CPersistenceDelegates, CPersistenceComponent>;
+using CPenEventManager = CComponentOwner<CPenDelegates, CPenComponent>;
+using CPenTrayEventManager = CComponentOwner<CPenTrayDelegates, CPenTrayComponent>;
+using CTextRecognitionEventManager = CComponentOwner<CTextRecognitionDelegates, CTextRecognitionComponent>;
+using CInjectionEventManager = CComponentOwner<CInjectionDelegates, CInjectionComponent>;
+using CScriptingEventManager = CComponentOwner<CScriptingDelegates, CScriptingComponent>;
+using CWindowControlEventManager = CComponentOwner<CWindowControlDelegates, CWindowControlComponent>;
+using CDragAndDropEventManager = CComponentOwner<CDragAndDropDelegates, CDragAndDropComponent>;
+
+class ClibVevoraroRizuvController
+{
+public:
+    ClibVevoraroRizuvController();
+    ~ClibVevoraroRizuvController() = default;
+    ClibVevoraroRizuvController(const ClibVevoraroRizuvController&) = delete;
+    ClibVevoraroRizuvController& operator=(const ClibVevoraroRizuvController&) = delete;
+
+    // Every fscommand of every movie: a "register" (any letter case) makes
+    // the bridge of the type it names; anything else is left to the bridges.
+    void FSCommand(int contentID, const CAtlString& command, const CAtlString& arguments);
+
+    CMessageEventManager& GetMessageEventManager() { return m_message; }
+    CDebugMessageEventManager& GetDebugMessageEventManager() { return m_debugMessage; }
+
+private:
+    // Built in this order and destroyed in the reverse one.
+    CPersistenceEventManager m_persistence;
+    CPenEventManager m_pen;
+    CPenTrayEventManager m_penTray;
+    CTextRecognitionEventManager m_textRecognition;
+    CInjectionEventManager m_injection;
+    CScriptingEventManager m_scripting;
+    CWindowControlEventManager m_windowControl;
+    CDragAndDropEventManager m_dragAndDrop;
+    CMessageEventManager m_message;
+    CFlashCommunicationComponent m_communication;
+    CFlashCommunicationDelegates m_communicationDelegates;
+    CDebugMessageEventManager m_debugMessage;
+};

@@ -1,0 +1,75 @@
+// A fresh hosted-content bus for each test: the library initialised in a
+// process state of its own, with the host's listeners of the message and
+// debug kinds feeding a transcript player.
+#pragma once
+
+#include "activecontent/DebugMessageComponent.h"
+#include "activecontent/GenPtr.h"
+#include "activecontent/MessageComponent.h"
+#include "activecontent/TestSupport/MovieTranscript.h"
+#include "activecontent/VevoraroRizuv.h"
+#include "activecontent/VevoraroRizuvController.h"
+
+#include "TestSupport/ProcessGuards.h"
+
+#include <gtest/gtest.h>
+
+class BusFixture : public testing::Test
+{
+protected:
+    BusFixture()
+    {
+        VevoraroRizuv::Initialize();
+        m_movie = std::make_unique<CMovieDouble>(m_nMovieID);
+        ListenAsHost();
+    }
+
+    // Names the content id with each operation heard from another movie, so
+    // that a transcript shows it.
+    void Hear(const std::string& operation, int contentID, const CAtlString& text)
+    {
+        m_player.Hear(contentID == m_nMovieID ? operation : operation + "@" + std::to_string(contentID), text);
+    }
+
+    void ListenAsHost()
+    {
+        CGenPtr<IMessageHostComponent> message;
+        ASSERT_TRUE(message.QueryInterface(IID_IMessageHostComponent));
+        message->addonSendFlashMessageListener(
+            [this](int id, const CAtlString& text) { Hear("onSendFlashMessage", id, text); });
+        m_player.AddHostOperation("onSendHostMessage", [](int id, const CAtlString& text) {
+            CGenPtr<IMessageHostComponent> host;
+            if (host.QueryInterface(IID_IMessageHostComponent))
+                host->onSendHostMessage(id, text);
+        });
+        CGenPtr<IDebugMessageHostComponent> debug;
+        ASSERT_TRUE(debug.QueryInterface(IID_IDebugMessageHostComponent));
+        debug->addOnAlertMessageListener([this](int id, const CAtlString& text) { Hear("OnAlertMessage", id, text); });
+        debug->addOnTraceMessageListener([this](int id, const CAtlString& text) { Hear("OnTraceMessage", id, text); });
+        debug->addOnWarnMessageListener([this](int id, const CAtlString& text) { Hear("OnWarnMessage", id, text); });
+    }
+
+    std::string Replay(const std::string& transcript)
+    {
+        std::vector<tagTRANSCRIPT_STEP> steps;
+        std::string error;
+        if (!ParseTranscript(transcript, steps, error))
+            return "not a transcript line: " + error;
+        return m_player.Replay(steps, *m_movie);
+    }
+
+    std::string ReplayFile(const std::string& name)
+    {
+        const std::string text = ReadTranscriptFile(name);
+        if (text.empty())
+            return "no transcript " + name;
+        return Replay(text);
+    }
+
+    size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }
+
+    ProcessStateGuard m_state{&VevoraroRizuv::ResetForTesting};
+    const int m_nMovieID = 7;
+    CTranscriptPlayer m_player;
+    std::unique_ptr<CMovieDouble> m_movie;
+};

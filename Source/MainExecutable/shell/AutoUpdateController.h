@@ -1,0 +1,148 @@
+// The update check: fetches the update feed over HTTPS, compares the offered
+// version with the installed one, offers the update, downloads the package
+// into the private update work folder with progress, checks its SHA-256
+// digest against the feed's, and hands the verified package to the
+// desktop's opener (the system's package tool) before the program quits.
+// The program never runs an installer itself.
+//
+// Plain HTTP is allowed only to a loopback address, and a redirect never
+// leaves HTTPS. A check the user asked for reports every failure; the
+// automatic one at start stays silent. A new check aborts a running one.
+// Main thread only.
+#pragma once
+
+#include "shell/UpdateFeed.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CSettings;
+class IProgressWindow;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Hands a file to the desktop's default application for its type.
+class IDesktopOpener
+{
+public:
+    virtual ~IDesktopOpener() = default;
+    // False when no application took it.
+    virtual bool OpenFile(const QString& path) = 0;
+};
+
+// The program's own, over QDesktopServices.
+class CDesktopOpener : public IDesktopOpener
+{
+public:
+    bool OpenFile(const QString& path) override;
+};
+
+// The windows the check shows.
+class IUpdatePrompts
+{
+public:
+    virtual ~IUpdatePrompts() = default;
+    // An application-modal alert with one button.
+    virtual void RunAlert(const QString& title, const QString& message, const QString& button) = 0;
+    // The modal update window: true when the user applies the update.
+    virtual bool RunUpdateWindow(const QString& installedVersion, const QString& offeredVersion) = 0;
+};
+
+// The program's own, on QMessageBox.
+class CUpdatePrompts : public IUpdatePrompts
+{
+public:
+    void RunAlert(const QString& title, const QString& message, const QString& button) override;
+    bool RunUpdateWindow(const QString& installedVersion, const QString& offeredVersion) override;
+};
+
+// True for an https address, and for an http one whose host is a literal
+// loopback address.
+bool IsAllowedServiceAddress(const QUrl& address);
+
+class AutoUpdateController : public QObject
+{
+public:
+    static constexpr int kFeedTimeoutMs = 10000;
+    static constexpr int kDownloadTimeoutMs = 60000;
+
+    // quit ends the program once the package is handed over.
+    AutoUpdateController(CSettings* settings, IProgressWindow* progress, IUpdatePrompts* prompts,
+                         IDesktopOpener* opener, std::function<void()> quit);
+    ~AutoUpdateController() override;
+
+    // manual: the user asked (else the automatic check, which runs only
+    // when due).
+    void checkForUpdates(bool manual);
+    // Due by the stored day of the last automatic check; a due check
+    // stores today.
+    bool shouldCheckForUpdates();
+    void reinit();
+
+    const QString& currentVersionId() const { return m_currentVersionId; }
+    const QString& updateUri() const { return m_updateUri; }
+    const QString& downloadVersionId() const { return m_downloadVersionId; }
+    const QString& downloadUri() const { return m_downloadUri; }
+    const QString& downloadFilename() const { return m_downloadFilename; }
+    bool manualCheck() const { return m_manualCheck; }
+    // The update work folder in the user's cache folder.
+    const QString& destinationFilename() const { return m_destinationFilename; }
+    // True while the feed or the package is being fetched.
+    bool isBusy() const;
+
+    // Tests: shorter time-outs and the certificates to trust.
+    void setTimeouts(int feedMs, int downloadMs);
+    void setTlsConfiguration(const QSslConfiguration& configuration);
+
+private:
+    void prepareWorkFolder();
+    void checkVersion();
+    void versionCheckFailed();
+    void versionCheckComplete(const CUpdateOffer& offer);
+    void downloadUpdateFile();
+    void downloadFailed(const QString& reason);
+    void installUpdate();
+    void abortRunning();
+    void tell(const char* message);
+    QNetworkReply* get(const QUrl& address, int timeoutMs);
+    void onFeedFinished();
+    void onDownloadFinished();
+
+    CSettings* m_pSettings;
+    IProgressWindow* m_pProgress;
+    IUpdatePrompts* m_pPrompts;
+    IDesktopOpener* m_pOpener;
+    std::function<void()> m_quit;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    QPointer<QNetworkReply> m_feed;
+    QPointer<QNetworkReply> m_download;
+    QByteArray m_feedData;
+    bool m_feedTooLarge = false;
+    QFile m_downloadFile;
+    QCryptographicHash m_digest{QCryptographicHash::Sha256};
+    bool m_downloadWriteFailed = false;
+
+    QString m_currentVersionId;
+    QString m_updateUri;
+    QString m_downloadVersionId;
+    QString m_downloadUri;
+    QString m_downloadSha256;
+    QString m_downloadFilename;
+    QString m_destinationFilename;
+    qint64 m_expectedLengthOfDownload = 0;
+    quint32 m_contentReceivedSoFar = 0;
+    bool m_manualCheck = false;
+    int m_feedTimeoutMs = kFeedTimeoutMs;
+    int m_downloadTimeoutMs = kDownloadTimeoutMs;
+    std::optional<QSslConfiguration> m_tls;
+};

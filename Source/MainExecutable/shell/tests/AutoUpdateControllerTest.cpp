@@ -1,0 +1,436 @@
+// The update check: the due rule, the feed, and whole checks against a
+// local web server (plain HTTP and HTTPS with a certificate only the test
+// trusts): progress, the digest check before the package is handed on, the
+// time-out, redirects and refused addresses, and which failures the user
+// is told about.
+#include "shell/AutoUpdateController.h"
+
+#include "shell/ProgressWindow.h"
+#include "shell/QtText.h"
+#include "shell/Settings.h"
+
+#include "LocalWebServer.h"
+
+#include "foundation/PreferenceStore.h"
+
+#include "TestSupport/PreferenceFolders.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QtTest/QtTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <optional>
+
+namespace {
+
+// ------------------------------------------------------------ due rule
+
+struct DueCase {
+    const char* name;
+    std::optional<int32_t> stored; // nothing: nothing stored (0)
+    int32_t today;
+    bool due;
+};
+
+TEST(AutoUpdateDueRule, DueByTheStoredDay)
+{
+    const DueCase cases[] = {
+        {"13 days later", 100, 113, false},
+        {"14 days later", 100, 114, true},
+        {"same day", 200, 200, false},
+        {"a year's last days", 350, 364, true},
+        {"new year", 360, 2, true},
+        {"new year, first day", 364, 0, true},
+        {"nothing stored, early in the year", std::nullopt, 13, false},
+        {"nothing stored, day 14", std::nullopt, 14, true},
+        {"nothing stored, late in the year", std::nullopt, 300, true},
+    };
+    for (const DueCase& test : cases) {
+        int32_t day = test.stored.value_or(0);
+        EXPECT_EQ(IsAutomaticCheckDue(day, test.today), test.due) << test.name;
+        EXPECT_EQ(day, test.due ? test.today : test.stored.value_or(0)) << test.name;
+    }
+}
+
+TEST(AutoUpdateDueRule, TodayIsADayOfTheYear)
+{
+    const int32_t today = UtcDayOfYear();
+    EXPECT_GE(today, 0);
+    EXPECT_LE(today, 365);
+}
+
+// ---------------------------------------------------------------- feed
+
+struct FeedCase {
+    const char* name;
+    QByteArray feed;
+    const char* installed;
+    std::optional<const char*> offered; // nothing: the check fails
+    bool update;
+};
+
+QByteArray Linux(const char* attributes)
+{
+    return QByteArray("<?xml version=\"1.0\"?><updates><mac versionId=\"9\" uri=\"https://mac\"/><linux ") +
+           attributes + "/></updates>";
+}
+
+TEST(UpdateFeed, OfferAndFailure)
+{
+    const FeedCase cases[] = {
+        {"linux", Linux("versionId=\"2.0\" uri=\"https://h/p.deb\" sha256=\"ab\""), "1.0", "2.0", true},
+        {"two linux, the last counts",
+         "<u><linux versionId=\"2\" uri=\"https://a\"/><x><linux versionId=\"3\" uri=\"https://b\"/></x></u>", "1",
+         "3", true},
+        {"last linux lacks uri", "<u><linux versionId=\"2\" uri=\"https://a\"/><linux versionId=\"3\"/></u>", "1",
+         std::nullopt, false},
+        {"only mac", "<u><mac versionId=\"2\" uri=\"https://a\"/></u>", "1", std::nullopt, false},
+        {"no uri", Linux("versionId=\"2.0\""), "1.0", std::nullopt, false},
+        {"no version", Linux("uri=\"https://h/p.deb\""), "1.0", std::nullopt, false},
+        {"malformed", "<u><linux versionId=\"2\" uri=\"https://a\"></u>", "1", std::nullopt, false},
+        {"not XML", "version 2", "1", std::nullopt, false},
+        {"empty", "", "1", std::nullopt, false},
+        {"over the limit",
+         Linux("versionId=\"2\" uri=\"https://a\"") + QByteArray(kMaxUpdateFeedBytes, ' '), "1", std::nullopt,
+         false},
+        {"the installed version", Linux("versionId=\"1.0\" uri=\"https://a\""), "1.0", "1.0", false},
+        {"a lower one", Linux("versionId=\"0.9\" uri=\"https://a\""), "1.0", "0.9", true},
+        {"a higher one", Linux("versionId=\"1.1\" uri=\"https://a\""), "1.0", "1.1", true},
+        {"differing in case", Linux("versionId=\"1.0B\" uri=\"https://a\""), "1.0b", "1.0B", false},
+    };
+    for (const FeedCase& test : cases) {
+        const std::optional<CUpdateOffer> offer = ParseUpdateFeed(test.feed);
+        ASSERT_EQ(offer.has_value(), test.offered.has_value()) << test.name;
+        if (!offer)
+            continue;
+        EXPECT_EQ(offer->versionId, QString::fromUtf8(*test.offered)) << test.name;
+        EXPECT_EQ(IsUpdateOffered(QString::fromUtf8(test.installed), offer->versionId), test.update) << test.name;
+    }
+    const std::optional<CUpdateOffer> full = ParseUpdateFeed(cases[0].feed);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->uri, QStringLiteral("https://h/p.deb"));
+    EXPECT_EQ(full->sha256, QStringLiteral("ab"));
+}
+
+TEST(UpdateFeed, OnlySecureOrLoopbackAddresses)
+{
+    EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("https://updates.example/feed.xml"))));
+    EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://127.0.0.1:8080/feed.xml"))));
+    EXPECT_TRUE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://[::1]/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://updates.example/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://192.0.2.1/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("http://localhost.example/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("ftp://127.0.0.1/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("file:///tmp/feed.xml"))));
+    EXPECT_FALSE(IsAllowedServiceAddress(QUrl(QStringLiteral("not an address"))));
+}
+
+// -------------------------------------------------------- whole checks
+
+class CRecordingProgress : public IProgressWindow
+{
+public:
+    void showWindow() override { shown = true; ++shows; }
+    void hideWindow() override { shown = false; }
+    void setTitle(const QString&) override {}
+    void setWindowText(const QString& value) override { text = value; }
+    void setCancelVisible(bool) override {}
+    void setProgressVisible(bool) override {}
+    void setRangeLower(int, int value) override { upper = value; }
+    void setPos(int value) override { position = value; }
+
+    bool shown = false;
+    int shows = 0;
+    int upper = 0;
+    int position = 0;
+    QString text;
+};
+
+class CScriptedPrompts : public IUpdatePrompts
+{
+public:
+    void RunAlert(const QString&, const QString& message, const QString&) override { alerts << message; }
+    bool RunUpdateWindow(const QString& installed, const QString& offered) override
+    {
+        updateWindows << installed + u'>' + offered;
+        return apply;
+    }
+
+    QStringList alerts;
+    QStringList updateWindows;
+    bool apply = true;
+};
+
+class CRecordingOpener : public IDesktopOpener
+{
+public:
+    bool OpenFile(const QString& path) override
+    {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            content = file.readAll();
+        opened << path;
+        return answer;
+    }
+
+    QStringList opened;
+    QByteArray content;
+    bool answer = true;
+};
+
+constexpr const char* kFailed = "The check for updates failed. Please try again later.";
+constexpr const char* kNoUpdates = "No updates are available.";
+constexpr const char* kNotVerified = "The update could not be verified and was not installed.";
+constexpr const char* kNotDownloaded = "The update could not be downloaded. Please try again later.";
+
+class AutoUpdateCheckTest : public PreferenceFoldersTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenceFoldersTest::SetUp();
+        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
+        ASSERT_EQ(::mkdir((m_root + "/served").c_str(), 0700), 0);
+        m_settings.m_strUpdateVersionId = u"1.0";
+        m_controller.emplace(&m_settings, &m_progress, &m_prompts, &m_opener, [this] { ++m_quits; });
+        m_controller->setTimeouts(5000, 5000);
+    }
+
+    void Serve(const std::string& name, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(m_scratch.Write("served/" + name, bytes.constData(), static_cast<size_t>(bytes.size())));
+    }
+    void ServeOffer(const QByteArray& package, const QByteArray& sha256, const QString& version = "2.0")
+    {
+        Serve("package.deb", package);
+        const QByteArray digest = sha256.isNull() ? QByteArray() : QByteArray(" sha256=\"" + sha256 + "\"");
+        Serve("feed.xml", "<updates><linux versionId=\"" + version.toUtf8() + "\" uri=\"" +
+                              m_server.Url(QStringLiteral("package.deb")).toUtf8() + "\"" + digest + "/></updates>");
+    }
+    bool StartServer(bool https)
+    {
+        if (!https)
+            return m_server.Start(m_root + "/served");
+        const std::string certificate = m_root + "/cert.pem";
+        const std::string key = m_root + "/key.pem";
+        if (!localweb::MakeCertificate(certificate, key))
+            return false;
+        m_controller->setTlsConfiguration(localweb::TrustOnly(certificate));
+        return m_server.Start(m_root + "/served", certificate, key);
+    }
+    void Check(bool manual, const QString& feed)
+    {
+        m_settings.m_strUpdateUri = AtlStringFromQ(feed);
+        m_controller->checkForUpdates(manual);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_controller->isBusy(); }, 20000));
+    }
+    static QByteArray Sha256(const QByteArray& bytes)
+    {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    }
+    CAtlString StoredVersion()
+    {
+        ULONG status = kPreferenceFound;
+        return GetPreferenceString(1, u"Vantrica Quorvia", u"updateVersionId", u"", &status,
+                                   kPreferenceRegistryDomain);
+    }
+
+    CSettings m_settings;
+    CRecordingProgress m_progress;
+    CScriptedPrompts m_prompts;
+    CRecordingOpener m_opener;
+    int m_quits = 0;
+    localweb::CLocalWebServer m_server;
+    std::optional<AutoUpdateController> m_controller;
+};
+
+class AutoUpdateDownloadTest : public AutoUpdateCheckTest, public ::testing::WithParamInterface<bool>
+{};
+
+TEST_P(AutoUpdateDownloadTest, AVerifiedPackageGoesToTheOpenerAndTheProgramQuits)
+{
+    if (!StartServer(GetParam()))
+        GTEST_SKIP() << "python3 or openssl is missing";
+    QByteArray package(300000, '\0');
+    for (int i = 0; i < package.size(); ++i)
+        package[i] = static_cast<char>(i * 7 + i / 251);
+    ServeOffer(package, Sha256(package).toUpper());
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_controller->isBusy(); }, 20000));
+
+    EXPECT_EQ(m_prompts.updateWindows, QStringList{QStringLiteral("1.0>2.0")});
+    EXPECT_TRUE(m_prompts.alerts.isEmpty()) << m_prompts.alerts.join(u'|').toStdString();
+    EXPECT_EQ(m_progress.upper, package.size());
+    EXPECT_EQ(m_progress.position, package.size());
+    EXPECT_FALSE(m_progress.shown);
+    ASSERT_EQ(m_opener.opened.size(), 1);
+    EXPECT_EQ(m_opener.opened[0], m_controller->destinationFilename() + QStringLiteral("/Vantrica Quorvia Install.deb"));
+    EXPECT_EQ(m_opener.content, package);
+    EXPECT_EQ(m_settings.m_strUpdateVersionId, CAtlString(u"2.0"));
+    EXPECT_EQ(StoredVersion(), CAtlString(u"2.0"));
+    EXPECT_EQ(m_quits, 1);
+}
+
+TEST_P(AutoUpdateDownloadTest, AWrongOrMissingDigestDeletesThePackageAndTellsTheUser)
+{
+    if (!StartServer(GetParam()))
+        GTEST_SKIP() << "python3 or openssl is missing";
+    const QByteArray package("package bytes");
+    for (const QByteArray& digest : {Sha256("other bytes"), QByteArray()}) {
+        m_prompts.alerts.clear();
+        ServeOffer(package, digest);
+        Check(true, m_server.Url(QStringLiteral("feed.xml")));
+        EXPECT_EQ(m_prompts.alerts, QStringList{kNotVerified});
+        EXPECT_FALSE(QFile::exists(m_controller->downloadFilename()));
+        EXPECT_TRUE(m_opener.opened.isEmpty());
+        EXPECT_EQ(m_settings.m_strUpdateVersionId, CAtlString(u"1.0"));
+        EXPECT_EQ(m_quits, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HttpAndHttps, AutoUpdateDownloadTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "https" : "http"; });
+
+TEST_F(AutoUpdateCheckTest, ADownloadThatFailsIsReported)
+{
+    ASSERT_TRUE(StartServer(false));
+    Serve("feed.xml", "<u><linux versionId=\"2\" uri=\"" + m_server.Url(QStringLiteral("gone.deb")).toUtf8() +
+                          "\" sha256=\"00\"/></u>");
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNotDownloaded});
+    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_FALSE(QFile::exists(m_controller->downloadFilename()));
+}
+
+TEST_F(AutoUpdateCheckTest, ASilentServerFailsAtTheTimeOut)
+{
+    ASSERT_TRUE(StartServer(false));
+    m_controller->setTimeouts(500, 500);
+    QElapsedTimer clock;
+    clock.start();
+    Check(true, m_server.Url(QStringLiteral("silent")));
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+    EXPECT_FALSE(m_progress.shown);
+}
+
+TEST_F(AutoUpdateCheckTest, ARedirectFromHttpsToHttpFails)
+{
+    if (!StartServer(true))
+        GTEST_SKIP() << "python3 or openssl is missing";
+    ServeOffer("bytes", Sha256("bytes"));
+    Check(true, m_server.Url(QStringLiteral("redirect-http")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+    EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
+}
+
+TEST_F(AutoUpdateCheckTest, AServerTheTestDoesNotTrustFails)
+{
+    if (!StartServer(true))
+        GTEST_SKIP() << "python3 or openssl is missing";
+    ServeOffer("bytes", Sha256("bytes"));
+    m_controller->setTlsConfiguration(QSslConfiguration::defaultConfiguration());
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+    EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
+}
+
+TEST_F(AutoUpdateCheckTest, PlainHttpAwayFromLoopbackIsRefusedBeforeConnecting)
+{
+    m_settings.m_strUpdateUri = u"http://192.0.2.1/feed.xml";
+    m_controller->checkForUpdates(true);
+    EXPECT_FALSE(m_controller->isBusy());
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+}
+
+TEST_F(AutoUpdateCheckTest, AClosedPortFailsLoudlyOnlyForTheUser)
+{
+    const QString feed = QStringLiteral("http://127.0.0.1:%1/feed.xml").arg(localweb::ClosedPort());
+    m_settings.m_nLastAutoUpdate = UtcDayOfYear();
+    Check(true, feed);
+    EXPECT_EQ(m_prompts.alerts, QStringList{kFailed});
+    // The user's check ignores the date and keeps it.
+    EXPECT_EQ(m_settings.m_nLastAutoUpdate, UtcDayOfYear());
+
+    m_prompts.alerts.clear();
+    m_settings.m_nLastAutoUpdate = UtcDayOfYear() + 100;
+    const int shows = m_progress.shows;
+    Check(false, feed);
+    EXPECT_EQ(m_progress.shows, shows + 1);
+    EXPECT_TRUE(m_prompts.alerts.isEmpty());
+    EXPECT_FALSE(m_progress.shown);
+    EXPECT_EQ(m_settings.m_nLastAutoUpdate, UtcDayOfYear());
+}
+
+TEST_F(AutoUpdateCheckTest, AnAutomaticCheckThatIsNotDueDoesNothing)
+{
+    m_settings.m_nLastAutoUpdate = UtcDayOfYear();
+    m_settings.m_strUpdateUri = u"http://192.0.2.1/feed.xml";
+    m_controller->checkForUpdates(false);
+    EXPECT_EQ(m_progress.shows, 0);
+    EXPECT_TRUE(m_prompts.alerts.isEmpty());
+}
+
+TEST_F(AutoUpdateCheckTest, TheInstalledVersionIsNoUpdate)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"), QStringLiteral("1.0"));
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNoUpdates});
+    EXPECT_TRUE(m_prompts.updateWindows.isEmpty());
+
+    // Silent when the check was automatic.
+    m_prompts.alerts.clear();
+    m_settings.m_nLastAutoUpdate = UtcDayOfYear() + 100;
+    Check(false, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_TRUE(m_prompts.alerts.isEmpty());
+}
+
+TEST_F(AutoUpdateCheckTest, CancellingTheUpdateWindowChangesNothing)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"));
+    m_prompts.apply = false;
+    m_settings.m_nLastAutoUpdate = UtcDayOfYear() + 100;
+    Check(false, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_prompts.updateWindows.size(), 1);
+    EXPECT_TRUE(m_opener.opened.isEmpty());
+    EXPECT_EQ(m_settings.m_strUpdateVersionId, CAtlString(u"1.0"));
+    // The day of the check stays recorded.
+    ULONG status = kPreferenceFound;
+    EXPECT_EQ(GetPreferenceInt(1, u"Vantrica Quorvia", u"lastAutoUpdate", -1, &status, kPreferenceRegistryDomain),
+              UtcDayOfYear());
+}
+
+TEST_F(AutoUpdateCheckTest, ANewCheckAbortsTheRunningOne)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"), QStringLiteral("1.0"));
+    m_settings.m_strUpdateUri = AtlStringFromQ(m_server.Url(QStringLiteral("silent")));
+    m_controller->checkForUpdates(true);
+    EXPECT_TRUE(m_controller->isBusy());
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    // Only the second check answers; the first never reports its end.
+    QTest::qWait(200);
+    EXPECT_EQ(m_prompts.alerts, QStringList{kNoUpdates});
+}
+
+TEST_F(AutoUpdateCheckTest, AnOpenerThatFailsIsReportedAndTheProgramRunsOn)
+{
+    ASSERT_TRUE(StartServer(false));
+    ServeOffer("bytes", Sha256("bytes"));
+    m_opener.answer = false;
+    Check(true, m_server.Url(QStringLiteral("feed.xml")));
+    EXPECT_EQ(m_opener.opened.size(), 1);
+    EXPECT_EQ(m_prompts.alerts, QStringList{QStringLiteral("The update could not be opened.")});
+    EXPECT_EQ(m_settings.m_strUpdateVersionId, CAtlString(u"1.0"));
+    EXPECT_EQ(m_quits, 0);
+}
+
+} // namespace

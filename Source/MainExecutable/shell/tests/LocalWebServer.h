@@ -1,0 +1,143 @@
+// A small web server on 127.0.0.1 for the network tests, run by python3:
+// GET /<name> serves the file of that name from the served folder (404
+// when missing); GET /silent never answers; GET /redirect-http answers
+// with a redirect to http://127.0.0.1:<port>/feed.xml; POST stores the
+// body as "posted.body" and the headers as "posted.headers" in the folder.
+// With a certificate and key it speaks HTTPS only.
+#pragma once
+
+#include <QHostAddress>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QString>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace localweb {
+
+inline const char* kServerScript = R"PY(
+import http.server, os, ssl, sys, time
+
+folder = sys.argv[1]
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+
+    def log_message(self, *arguments):
+        pass
+
+    def answer(self, code, body, headers=()):
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        name = self.path.lstrip('/')
+        if name == 'silent':
+            time.sleep(60)
+            return
+        if name == 'redirect-http':
+            target = 'http://127.0.0.1:%d/feed.xml' % self.server.server_port
+            self.answer(302, b'', [('Location', target)])
+            return
+        path = os.path.join(folder, os.path.basename(name))
+        if not os.path.isfile(path):
+            self.answer(404, b'missing')
+            return
+        with open(path, 'rb') as served:
+            self.answer(200, served.read(), [('Content-Type', 'application/octet-stream')])
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get('Content-Length', '0')))
+        with open(os.path.join(folder, 'posted.body'), 'wb') as out:
+            out.write(body)
+        with open(os.path.join(folder, 'posted.headers'), 'w') as out:
+            out.write(str(self.headers))
+        self.answer(200, b'OK')
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+server = Server(('127.0.0.1', 0), Handler)
+if len(sys.argv) > 3:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_port, flush=True)
+server.serve_forever()
+)PY";
+
+// Makes a self-signed certificate for 127.0.0.1 with openssl; false when
+// openssl is missing.
+inline bool MakeCertificate(const std::string& certificate, const std::string& key)
+{
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1"
+                                " -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                key + "' -out '" + certificate + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// TLS settings that trust the one certificate only.
+inline QSslConfiguration TrustOnly(const std::string& certificate)
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setCaCertificates(QSslCertificate::fromPath(QString::fromStdString(certificate)));
+    return configuration;
+}
+
+class CLocalWebServer
+{
+public:
+    // Serves folder; with a certificate and key, over HTTPS.
+    bool Start(const std::string& folder, const std::string& certificate = {}, const std::string& key = {})
+    {
+        const std::string script = folder + "/server.py";
+        std::ofstream(script) << kServerScript;
+        QStringList arguments{QString::fromStdString(script), QString::fromStdString(folder)};
+        if (!certificate.empty())
+            arguments << QString::fromStdString(certificate) << QString::fromStdString(key);
+        m_process.start(QStringLiteral("python3"), arguments);
+        if (!m_process.waitForStarted(30000) || !m_process.waitForReadyRead(30000))
+            return false;
+        m_port = m_process.readLine().trimmed().toInt();
+        m_scheme = certificate.empty() ? QStringLiteral("http") : QStringLiteral("https");
+        return m_port > 0;
+    }
+    ~CLocalWebServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QString Url(const QString& name) const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2/%3").arg(m_scheme).arg(m_port).arg(name);
+    }
+    int Port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+    QString m_scheme;
+};
+
+// A port on 127.0.0.1 that nothing listens on (one just freed).
+inline int ClosedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 9;
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace localweb
