@@ -123,7 +123,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->setWindow(this);
     view->setScrollView(m_whiteboardScrollView);
     m_whiteboardView = view;
-    view->setEventStreamMediation(m_EventStreamMediator.get());
+    view->input().setEventStreamMediation(m_EventStreamMediator.get());
     view->awakeFromNib();
 
     awakeFromNib();
@@ -162,7 +162,7 @@ void CDocumentWindow::setWhiteboardView(CWhiteboardView* view)
         m_whiteboardView->removeEventFilter(this);
     m_whiteboardView = view;
     if (view != nullptr) {
-        view->setEventStreamMediation(m_EventStreamMediator.get());
+        view->input().setEventStreamMediation(m_EventStreamMediator.get());
         registerForWhiteboardViewRectChangeEvents(view);
     }
 }
@@ -601,7 +601,7 @@ void CDocumentWindow::initializeEventStreamMediation()
 void CDocumentWindow::deallocEventStreamMediation()
 {
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->setEventStreamMediation(nullptr);
+        m_whiteboardView->input().setEventStreamMediation(nullptr);
     m_eventMediation.reset();
     m_EventStreamMediator.reset();
 }
