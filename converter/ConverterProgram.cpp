@@ -4,6 +4,7 @@
 #include "converter/GalleryUtility.h"
 #include "converter/Version95Utility.h"
 #include "converter/ZRKdoc.h"
+#include "foundation/Check.h"
 #include "Base/PrivateTempFolder.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
@@ -24,7 +25,7 @@ namespace {
 void Say(const char16_t* message)
 {
     // A message may hold a path: it is never taken for a format.
-    (void)ucaprintf(u"%S", message);
+    IgnoreResult(ucaprintf(u"%S", message), "a formatted text cut short is still shown");
     std::fflush(stdout);
 }
 
@@ -77,7 +78,8 @@ HRESULT ConvertCollection(const COrvelFilePath& source, const CAtlString& destin
         if (FAILED(hr))
             return hr;
     }
-    (void)CGallery::ExportFilePathsAsCollection(items[0].GetDirectoryPath(), items, COrvelFilePath(destination));
+    IgnoreResult(CGallery::ExportFilePathsAsCollection(items[0].GetDirectoryPath(), items, COrvelFilePath(destination)),
+                 "the exit status reports the items; the collection is looked for");
     return S_OK;
 }
 
@@ -93,7 +95,8 @@ bool SameFolder(const COrvelDirectoryPath& a, const COrvelDirectoryPath& b)
 void ConvertTree(const COrvelDirectoryPath& source, const COrvelDirectoryPath& destination,
                  const COrvelDirectoryPath& output)
 {
-    (void)CDirectoryManipulator::CreateDirectory(destination);
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(destination),
+                 "an existing folder will do; a missing one fails the first write into it");
     struct Kind
     {
         const char16_t* pattern;
@@ -113,7 +116,7 @@ void ConvertTree(const COrvelDirectoryPath& source, const COrvelDirectoryPath& d
             const CAtlString target = destination.GetDirectoryPathString() + CAtlString(u"/") +
                                       (dot < 0 ? name : name.Left(dot)) + CAtlString(kind.extension);
             COrvelFilePath file = files[i];
-            (void)Convert(file, target);
+            IgnoreResult(Convert(file, target), "one file that fails does not stop the rest of the tree");
         }
     }
     CAtlArray<COrvelDirectoryPath> folders;
@@ -167,7 +170,8 @@ HRESULT Convert(COrvelFilePath& source, const CAtlString& destination)
                               : slash >= 0                       ? destination.Left(slash)
                                                                  : CAtlString();
     if (!folder.IsEmpty())
-        (void)CDirectoryManipulator::CreateDirectory(COrvelDirectoryPath(folder));
+        IgnoreResult(CDirectoryManipulator::CreateDirectory(COrvelDirectoryPath(folder)),
+                     "an existing folder will do; a missing one fails the first write into it");
 
     CIntermediateFiles intermediates;
     // A UTF-16 file is a 9.x document whatever its name.
@@ -214,7 +218,8 @@ HRESULT Convert(COrvelFilePath& source, const CAtlString& destination)
 
 void ConvertRecursive(const COrvelDirectoryPath& source, COrvelDirectoryPath destination)
 {
-    (void)CDirectoryManipulator::CreateDirectory(destination);
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(destination),
+                 "an existing folder will do; a missing one fails the first write into it");
     ConvertTree(source, destination, destination);
 }
 
@@ -236,7 +241,8 @@ HRESULT DoConversion(int argc, char** argv)
             Say(u"expecting source destination directory parameter. Unable to continue.\n");
             return E_INVALIDARG;
         }
-        (void)CDirectoryManipulator::CreateDirectory(destination);
+        IgnoreResult(CDirectoryManipulator::CreateDirectory(destination),
+                     "an existing folder will do; a missing one fails the first write into it");
         if (!destination.DirectoryExists())
             Say(u"Unable to create destination folder.\n");
         ConvertRecursive(source, destination);

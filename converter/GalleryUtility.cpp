@@ -144,7 +144,7 @@ bool CGalleryUtility::SizeVideoPage(TiXmlElement* svg, TiXmlElement* video)
         IgnoreResult(decode64ToFile(movie, data.GetString(), static_cast<DWORD>(data.GetLength())),
                      "a movie that cannot be decoded measures as an empty one");
     const CSize size = CalculateSizeOfFLV(movie);
-    (void)CFileManipulator::DeleteFile(movie);
+    IgnoreResult(CFileManipulator::DeleteFile(movie), "best effort: a file left behind is harmless");
     for (TiXmlElement* element : {svg, video}) {
         element->SetAttribute("width", static_cast<int>(size.cx));
         element->SetAttribute("height", static_cast<int>(size.cy));
@@ -403,7 +403,7 @@ bool CGalleryUtility::CreatePWLFromPWC(const COrvelFilePath& source, CAtlArray<C
         return false;
     for (size_t j = 0; j < pages.GetCount(); ++j) {
         TiXmlElement* svg = pages[j];
-        (void)CorrectSVGSizeForTemplate(svg);
+        IgnoreResult(CorrectSVGSizeForTemplate(svg), "a change that cannot be made leaves the object as it was");
         COrvelFilePath written;
         const CAtlString name = base + CAtlString(u"_template_galleryitem_") + CAtlString(std::to_string(j).c_str());
         if (!WriteItem(svg, folder, name, true, written))

@@ -500,7 +500,7 @@ HRESULT CHighEfficiencyLegacyXMLParser::EndTextCapture()
                                               : static_cast<IORVELXMLWriter*>(m_page.writer);
     // A text that cannot be laid out again is left out of the page.
     if (into != nullptr)
-        (void)FixBroken9XText(&tree, into);
+        IgnoreResult(FixBroken9XText(&tree, into), "a change that cannot be made leaves the object as it was");
     return S_OK;
 }
 
@@ -512,7 +512,8 @@ HRESULT CHighEfficiencyLegacyXMLParser::EndPatternCapture()
     if (FAILED(InitializeTiXmlDocumentFromText(&tree, xml.GetString())))
         return S_OK;
     if (m_page.InUse())
-        (void)CPatternUtility::CheckPattern(&tree, m_page.writer);
+        IgnoreResult(CPatternUtility::CheckPattern(&tree, m_page.writer),
+                     "the out values keep their defaults when nothing is read");
     return S_OK;
 }
 

@@ -9,6 +9,7 @@
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
 #include "drawing/TextProperties.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -173,14 +174,14 @@ HRESULT FixTextAlignment(IORVELXMLWriter* intermediate, CAtlStringA& result, flo
     object.Attach(made);
 
     float l = 0.0f, t = 0.0f, r = 0.0f, b = 0.0f;
-    (void)object->get_RawPosition(&l, &t, &r, &b);
+    IgnoreResult(object->get_RawPosition(&l, &t, &r, &b), "a kind without a frame answers zeros");
     CTextPropertiesPtr modelRecord;
     hr = object->GetProperty(&modelRecord);
     const std::unique_ptr<CTextProperties> model(modelRecord.m_value);
     if (FAILED(hr) || !model)
         return FAILED(hr) ? hr : E_FAIL;
     CTextShape shape;
-    (void)object->GetProperty(&shape);
+    IgnoreResult(object->GetProperty(&shape), "an object without the property leaves the value as it was set");
     const float h0 = model->GetControlHeight(true);
 
     const RectF edit = CTextHelper::BoundingRectToEditRect(RectF(l, t, r - l, b - t), shape.m_layout);
@@ -223,7 +224,7 @@ void PositionAnnotationFromEditRect(CComPtr<IAnnotation4Base> object, float scal
     if (!object)
         return;
     float l = 0.0f, t = 0.0f, r = 0.0f, b = 0.0f;
-    (void)object->get_RawPosition(&l, &t, &r, &b);
+    IgnoreResult(object->get_RawPosition(&l, &t, &r, &b), "a kind without a frame answers zeros");
     CTextShape shape;
     const bool hasShape = SUCCEEDED(object->GetProperty(&shape)) && shape.m_shape != nullptr;
     float left = 0.0f, top = 0.0f, width = 0.0f, height = 0.0f;
@@ -251,5 +252,6 @@ void PositionAnnotationFromEditRect(CComPtr<IAnnotation4Base> object, float scal
         if (std::fabs(top - t) <= kSnapDistance)
             top = t;
     }
-    (void)object->put_RawPosition(left, top, left + width, top + height);
+    IgnoreResult(object->put_RawPosition(left, top, left + width, top + height),
+                 "a kind without a frame of its own ignores it");
 }

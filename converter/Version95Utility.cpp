@@ -1,15 +1,16 @@
 #include "converter/Version95Utility.h"
 
 #include "converter/TinySAXParser.h"
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
-#include "foundation/WideCString.h"
-#include "foundation/ZipHelper.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/StreamFactory.h"
 #include "foundation/SubDirectory.h"
 #include "foundation/Utf8Text.h"
 #include "foundation/WholeFile.h"
+#include "foundation/WideCString.h"
+#include "foundation/ZipHelper.h"
 
 #include <filesystem>
 #include <memory>
@@ -192,7 +193,7 @@ HRESULT CVersion95Utility::Fill9XFolder(const COrvelFilePath& source, const COrv
     if (folder.IsEmptyPath())
         return E_INVALIDARG;
     if (HoldsAnything(folder)) {
-        (void)ucaprintf(kDestinationNotEmptyMessage);
+        IgnoreResult(ucaprintf(kDestinationNotEmptyMessage), "a formatted text cut short is still shown");
         std::fflush(stdout);
         return E_DESTINATION_NOT_EMPTY;
     }
@@ -204,9 +205,10 @@ HRESULT CVersion95Utility::Fill9XFolder(const COrvelFilePath& source, const COrv
     const HRESULT hr = Parse9XFile(source, &parser);
     if (FAILED(hr))
         return hr;
-    (void)parser.CreateManifestAndMetadata(folder.CreateFilePath(u"imsmanifest.xml"),
-                                           folder.CreateFilePath(u"metadata.xml"));
-    (void)parser.CreateThumbnail(folder.CreateFilePath(u"preview.png"));
+    IgnoreResult(parser.CreateManifestAndMetadata(folder.CreateFilePath(u"imsmanifest.xml"),
+                                                  folder.CreateFilePath(u"metadata.xml")),
+                 "the item reads without its manifest and metadata");
+    IgnoreResult(parser.CreateThumbnail(folder.CreateFilePath(u"preview.png")), "a missing preview is no error");
     return S_OK;
 }
 

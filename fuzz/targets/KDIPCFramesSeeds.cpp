@@ -3,8 +3,8 @@
 // of several sizes.
 #include "targets/SeedInputs.h"
 
-#include "shell/KDIPCFrames.h"
-#include "shell/ServerObject.h"
+#include "instance/KDIPCFrames.h"
+#include "instance/ServerObject.h"
 
 #include <string>
 #include <vector>

@@ -5,8 +5,8 @@
 // so that requests arrive split at every place), then the stream itself.
 #include "targets/FuzzTargets.h"
 
-#include "shell/KDIPCFrames.h"
-#include "shell/ServerObject.h"
+#include "instance/KDIPCFrames.h"
+#include "instance/ServerObject.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationPen.h"
-#include "pageview/PasteboardTypes.h"
+#include "pageengine/PasteboardContent.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // What another program put on the clipboard or a drag: the formats of a
-// QMimeData in the order they were written, classified into a content code
+// pasteboard in the order they were written, classified into a content code
 // by every test the page view and the document window use. The input is a
 // list of records: one byte choosing the format, two bytes of length (low
 // byte first), then that many bytes of data (cut short at the input's end).
@@ -9,13 +9,12 @@
 // one of the content codes its test may give, whatever the data.
 #include "targets/FuzzTargets.h"
 
-#include "pageview/PasteboardTypes.h"
-
-#include <QMimeData>
+#include "pageengine/PasteboardContent.h"
 
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -31,11 +30,17 @@ bool OneOf(int value, std::initializer_list<int> allowed)
     return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
 }
 
+// Sound and video as the application's settings would report them for a
+// few extensions, so that their rules run too.
+bool IsSound(const CAtlString& extension) { return extension.CompareNoCase(u".wav") == 0; }
+bool IsVideo(const CAtlString& extension) { return extension.CompareNoCase(u".mp4") == 0; }
+
 } // namespace
 
 FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size)
 {
-    QMimeData mime;
+    CPasteboardContent mime;
+    const tagMEDIAKINDS media{IsSound, IsVideo};
     size_t at = 0;
     bool whole = size != 0;
     while (at < size) {
@@ -47,20 +52,22 @@ FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size)
         const size_t declared = data[at + 1] | (size_t{data[at + 2]} << 8);
         const size_t length = std::min(declared, size - at - 3);
         whole = whole && length == declared;
-        mime.setData(QLatin1String(format), QByteArray(reinterpret_cast<const char*>(data + at + 3),
-                                                       static_cast<qsizetype>(length)));
+        mime.SetData(format, std::string(reinterpret_cast<const char*>(data + at + 3), length));
         at += 3 + length;
     }
-    const int code = IsAnnotationInPasteBoardObject(&mime);
+    const int code = IsAnnotationInPasteBoardObject(mime, media);
     FuzzCheck(OneOf(code, {kClipNothing, kClipText, kClipTiff, kClipFiles, kClipOlderXml, kClipAttachments, kClipUrl,
                            kClipRtf}),
               "a content code the classification never gives");
-    FuzzCheck(IsPasteboardDataPasteable(&mime) == (code != kClipNothing), "pasteable disagrees with the code");
-    FuzzCheck(OneOf(IsPictureFileInPasteBoardObject(&mime), {kClipNothing, kClipTiff, kClipFiles}),
+    FuzzCheck(IsPasteboardDataPasteable(mime, media) == (code != kClipNothing), "pasteable disagrees with the code");
+    FuzzCheck(OneOf(IsPictureFileInPasteBoardObject(mime), {kClipNothing, kClipTiff, kClipFiles}),
               "a picture code out of range");
-    FuzzCheck(OneOf(IsURLInPasteBoardObject(&mime), {kClipNothing, kClipFiles, kClipUrl}), "a URL code out of range");
-    FuzzCheck(OneOf(IsTemplateFileInPasteBoardObject(&mime), {kClipNothing, kClipTemplateFile}),
+    FuzzCheck(OneOf(IsURLInPasteBoardObject(mime), {kClipNothing, kClipFiles, kClipUrl}), "a URL code out of range");
+    FuzzCheck(OneOf(IsTemplateFileInPasteBoardObject(mime), {kClipNothing, kClipTemplateFile}),
               "a template code out of range");
-    (void)IsPageTemplateInPasteBoardObject(&mime);
+    FuzzCheck(OneOf(IsPageTemplateInPasteBoardObject(mime), {0, 1, kClipTemplateFile}),
+              "a page template code out of range");
+    for (const tagPASTEBOARDURI& uri : mime.Uris())
+        FuzzCheck(!uri.valid || !uri.local || uri.path.Find(u'\0') < 0, "a file name with a zero in it");
     return whole ? FuzzOutcome::Accepted : FuzzOutcome::Rejected;
 }

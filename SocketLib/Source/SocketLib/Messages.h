@@ -13,16 +13,24 @@
 
 using MessagePtr = COrvelPointer<MessageIntf>;
 
-class CEmptyMessage : public CAsyncMessageBase
+// A message of any kind with nothing after its header.
+template <class Base>
+class TEmptyContentMessage : public Base
 {
 public:
-    explicit CEmptyMessage(int32_t id) : CAsyncMessageBase(id) {}
-    static void Create(MessagePtr* out, int32_t id);
+    using Base::Base;
 
 protected:
     uint32_t GetContentSize() override { return 0; }
     void SerializeContent(CWriteCursor&) override {}
     bool DeserializeContent(CReadCursor&) override { return true; }
+};
+
+class CEmptyMessage : public TEmptyContentMessage<CAsyncMessageBase>
+{
+public:
+    explicit CEmptyMessage(int32_t id) : TEmptyContentMessage(id) {}
+    static void Create(MessagePtr* out, int32_t id);
 };
 
 class CIntMessage : public CAsyncMessageBase
@@ -358,28 +366,18 @@ private:
     int32_t m_value;
 };
 
-class CEmptyRequestMessage : public CBlockingRequestMessageBase
+class CEmptyRequestMessage : public TEmptyContentMessage<CBlockingRequestMessageBase>
 {
 public:
-    CEmptyRequestMessage(int32_t id, int32_t responseId) : CBlockingRequestMessageBase(id, responseId) {}
+    CEmptyRequestMessage(int32_t id, int32_t responseId) : TEmptyContentMessage(id, responseId) {}
     static void Create(MessagePtr* out, int32_t id, int32_t responseId);
-
-protected:
-    uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(CWriteCursor&) override {}
-    bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
-class CEmptyResponseMessage : public CBlockingResponseMessageBase
+class CEmptyResponseMessage : public TEmptyContentMessage<CBlockingResponseMessageBase>
 {
 public:
-    CEmptyResponseMessage(int32_t id, uint32_t blockingId) : CBlockingResponseMessageBase(id, blockingId) {}
+    CEmptyResponseMessage(int32_t id, uint32_t blockingId) : TEmptyContentMessage(id, blockingId) {}
     static void Create(MessagePtr* out, int32_t id, uint32_t blockingId);
-
-protected:
-    uint32_t GetContentSize() override { return 0; }
-    void SerializeContent(CWriteCursor&) override {}
-    bool DeserializeContent(CReadCursor&) override { return true; }
 };
 
 class CVariableIntResponseMessage : public CBlockingResponseMessageBase

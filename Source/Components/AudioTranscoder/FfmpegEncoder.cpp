@@ -7,6 +7,7 @@
 #include "AudioTranscoder/ExecutablePath.h"
 #include "AudioTranscoder/TranscoderBuild.h"
 
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/OrvelFilePath.h"
 
@@ -112,7 +113,7 @@ bool CFfmpegEncoder::IsInstalled()
     // The result is not examined: a path that could not be found stays empty.
     char ownPath[2048] = {};
     uint32_t size = sizeof ownPath - 1;
-    (void)MyGetExecutablePath(ownPath, &size);
+    IgnoreResult(MyGetExecutablePath(ownPath, &size), "a path that could not be found stays empty");
     if (ownPath[0] != '/')
         return g_bTranscoderNeedsInjector_G ? false : encoderExists;
 

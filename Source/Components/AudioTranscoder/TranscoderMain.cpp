@@ -3,6 +3,7 @@
 // its own; the messages are for people running the program by hand.
 #include "AudioTranscoder/FfmpegEncoder.h"
 #include "AudioTranscoder/TranscoderBuild.h"
+#include "foundation/Check.h"
 #include "foundation/ProcessAllocator.h"
 
 #include <climits>
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
 {
     // Every program of the system sets the allocator up the same way; a
     // refusal only costs speed.
-    (void)TuneProcessAllocator();
+    IgnoreResult(TuneProcessAllocator(), "a refusal only costs speed");
     const int words = argc - 1;
     const bool probeOnly = words == 2 && strcmp(argv[1], "-c") == 0;
     if (words == 1 && strcmp(argv[1], "-v") == 0) {

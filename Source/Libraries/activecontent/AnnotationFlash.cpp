@@ -211,7 +211,7 @@ void CoAnnotationFlash::LoadFileData(TiXmlElement* element)
         m_MovieSize = CalculateSizeOfFlashMovie(m_MoviePath);
     } else {
         CAtlString restore;
-        (void)GetRestoreData(restore);
+        IgnoreResult(GetRestoreData(restore), "a movie with no saved state passes the wrapper empty data");
         const COrvelFilePath video = GetPathForToken(m_pTempFileManager, m_strToken);
         COrvelFilePath wrapper;
         CAtlStringA state;
@@ -220,7 +220,7 @@ void CoAnnotationFlash::LoadFileData(TiXmlElement* element)
             SUCCEEDED(m_pTempFileManager->CreateSWFToWrapFLVVideo(m_strToken, wrapper, state,
                                                                   MakeUTF8StringFromUnicodeString(restore)))) {
             m_MoviePath = wrapper;
-            (void)StorePersistanceData(MakeWideStringFromUTF8String(state));
+            CantFail(StorePersistanceData(MakeWideStringFromUTF8String(state)));
         }
         m_MovieSize = CalculateSizeOfFLV(video);
     }

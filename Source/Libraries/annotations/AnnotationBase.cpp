@@ -383,8 +383,9 @@ HRESULT CAnnotationBase::LoadFromXML(TiXmlElement* element)
         float rotation = 0;
         bool leftRight = false;
         bool topBottom = false;
-        (void)CXMLAnnotationHelper::GetTransformAttributeFromNode(element, "transform", &rotation, &leftRight,
-                                                                  &topBottom);
+        IgnoreResult(CXMLAnnotationHelper::GetTransformAttributeFromNode(element, "transform", &rotation, &leftRight,
+                                                                         &topBottom),
+                     "the out values keep their defaults when nothing is read");
         m_mirrorLeftRight = leftRight;
         m_mirrorTopBottom = topBottom;
         put_Rotation(rotation);
@@ -426,7 +427,7 @@ HRESULT CAnnotationBase::SaveLegacyAnnotation(IORVELXMLWriter* writer)
         KeepFirstFailure(hr, AddBase64hrefToElement(file.GetFilePathString(), "xlink:href", writer));
         KeepFirstFailure(hr, writer->endElement("image"));
     }
-    (void)::DeleteFile(file.GetFilePathString());
+    IgnoreResult(::DeleteFile(file.GetFilePathString()), "best effort: a file left behind is harmless");
     return hr;
 }
 

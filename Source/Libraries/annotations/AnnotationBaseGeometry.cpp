@@ -564,6 +564,6 @@ HRESULT CAnnotationBase::ResizeAnnotationAsPartOfGroup(float oldLeft, float oldT
     const float top = std::min(topLeft.Y, bottomRight.Y);
     m_rect = RectF(left, top, std::max(topLeft.X, bottomRight.X) - left, std::max(topLeft.Y, bottomRight.Y) - top);
     if (hasDirection)
-        (void)PutProperty(direction);
+        IgnoreResult(PutProperty(direction), "a kind without the property keeps its own");
     return S_OK;
 }

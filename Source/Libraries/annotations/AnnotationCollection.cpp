@@ -33,7 +33,8 @@ CComPtr<IAnnotation4List> ListOf(IAnnotation4Base* object)
 CComPtr<IAnnotation4Base> MemberOf(IAnnotation4List* list, LONG index)
 {
     CComPtr<IAnnotation4Base> member;
-    (void)list->GetSubAnnotationByIndex(index, &member);
+    IgnoreResult(list->GetSubAnnotationByIndex(index, &member),
+                 "the out values keep their defaults when nothing is read");
     return member;
 }
 
@@ -60,7 +61,7 @@ bool IsGroupsOwnProperty(PROPERTYID id)
 LONG CountOf(IAnnotation4List* list)
 {
     LONG count = 0;
-    (void)list->GetCount(&count);
+    IgnoreResult(list->GetCount(&count), "only the count's side effect of loading matters");
     return count;
 }
 
@@ -71,7 +72,7 @@ CoAnnotationCollection::CoAnnotationCollection(ITempFileManager* manager) : CCom
 
 CoAnnotationCollection::~CoAnnotationCollection()
 {
-    (void)RemoveAll();
+    IgnoreResult(RemoveAll(), "an empty list needs no clearing");
 }
 
 // ------------------------------------------------------------ identity
@@ -102,17 +103,17 @@ ULONG CoAnnotationCollection::Release()
 HRESULT CoAnnotationCollection::PutPropertyOnMembers(const CAnnProp& property)
 {
     for (UINT i = 0; i < m_members.GetCount(); ++i)
-        (void)m_members[i]->PutProperty(property);
+        IgnoreResult(m_members[i]->PutProperty(property), "a kind without the property keeps its own");
     switch (property.m_id) {
     case PROP_LINE_WIDTH:
     case PROP_START_CAP:
     case PROP_END_CAP:
-        (void)GetLineThicknessInflation();
+        IgnoreResult(GetLineThicknessInflation(), "the inflation stays zero without one");
         break;
     // A text member may have changed its size.
     case PROP_COLOR:
     case PROP_FONT:
-        (void)RecalculateBoundingRect();
+        IgnoreResult(RecalculateBoundingRect(), "the frame stays as it was when it cannot be worked out");
         break;
     default:
         break;
@@ -219,7 +220,7 @@ HRESULT CoAnnotationCollection::InsertAnnotation(IAnnotation4Base* member, LONG 
 {
     const HRESULT hr = AddMember(member, index);
     if (SUCCEEDED(hr))
-        (void)RecalculateBoundingRect();
+        IgnoreResult(RecalculateBoundingRect(), "the frame stays as it was when it cannot be worked out");
     return hr;
 }
 
@@ -250,18 +251,19 @@ HRESULT CoAnnotationCollection::InsertAnnotations(IAnnotation4List* members)
     // The bounds depend only on the members: worked out once, after the
     // last one, not once per member.
     for (LONG i = 0; i < count; ++i)
-        (void)AddMember(MemberOf(members, i), -1);
-    (void)RecalculateBoundingRect();
+        IgnoreResult(AddMember(MemberOf(members, i), -1),
+                     "a member that cannot join is left out; the bounds follow the others");
+    IgnoreResult(RecalculateBoundingRect(), "the frame stays as it was when it cannot be worked out");
     return S_OK;
 }
 
 HRESULT CoAnnotationCollection::RemoveAnnotation(IAnnotation4Base* member)
 {
     LONG index = -1;
-    (void)GetIndexForAnnotation(member, &index);
+    IgnoreResult(GetIndexForAnnotation(member, &index), "the out values keep their defaults when nothing is read");
     if (index < 0)
         return S_FALSE;
-    (void)m_rememberedMembers.Remove(member);
+    IgnoreResult(m_rememberedMembers.Remove(member), "an entry that is not there needs no removal");
     m_members.RemoveAt(static_cast<UINT>(index));
     return S_OK;
 }
@@ -300,13 +302,13 @@ void CoAnnotationCollection::CheckIfPolygonAndRememberThickness(IAnnotation4Base
             // which were just counted: it is one of their widths or none.
             // Asking it again would walk the whole nesting once more for
             // every level.
-            (void)m_rememberedMembers.Add(object);
+            IgnoreResult(m_rememberedMembers.Add(object), "a remembered width is only a shortcut");
             return;
         }
     }
-    (void)m_rememberedMembers.Add(object);
+    IgnoreResult(m_rememberedMembers.Add(object), "a remembered width is only a shortcut");
     CLongProp width(PROP_LINE_WIDTH, 0);
-    (void)object->GetProperty(&width);
+    IgnoreResult(object->GetProperty(&width), "an object without the property leaves the value as it was set");
     m_widestMemberLine = std::max(m_widestMemberLine, width.m_value);
 }
 
@@ -334,14 +336,16 @@ HRESULT CoAnnotationCollection::LoadFromXML(TiXmlElement* element)
         const PointF centre = CAnnotationManipulator::GetAnnotationCenter(member);
         PointF turned = centre;
         COrvelGeometry::RotatePointAroundPoint(turned, origin, -angle);
-        (void)member->OffsetBoundingRect(turned.X - centre.X, turned.Y - centre.Y);
-        (void)member->put_Rotation(member->get_Rotation() - angle);
+        IgnoreResult(member->OffsetBoundingRect(turned.X - centre.X, turned.Y - centre.Y),
+                     "an offset only moves the frame");
+        IgnoreResult(member->put_Rotation(member->get_Rotation() - angle), "a kind that does not turn ignores it");
     }
-    (void)RecalculateBoundingRect();
+    IgnoreResult(RecalculateBoundingRect(), "the frame stays as it was when it cannot be worked out");
     PointF firstNow = CAnnotationManipulator::GetAnnotationCenter(m_members[0]);
     COrvelGeometry::RotatePointAroundPoint(firstNow, GetCenter(), angle);
     for (UINT i = 0; i < m_members.GetCount(); ++i)
-        (void)m_members[i]->OffsetBoundingRect(firstCentre.X - firstNow.X, firstCentre.Y - firstNow.Y);
+        IgnoreResult(m_members[i]->OffsetBoundingRect(firstCentre.X - firstNow.X, firstCentre.Y - firstNow.Y),
+                     "an offset only moves the frame");
     return RecalculateBoundingRect();
 }
 
@@ -440,7 +444,7 @@ HRESULT CoAnnotationCollection::EraseCircle(tagPOINT centre, int radius, CRect* 
     for (UINT i = 0; i < m_members.GetCount(); ++i) {
         CRect member;
         member.SetRectEmpty();
-        (void)m_members[i]->EraseCircle(inFrame, radius, &member);
+        IgnoreResult(m_members[i]->EraseCircle(inFrame, radius, &member), "a part that cannot be drawn leaves a gap");
         AddMemberDirty(member, &total);
     }
     if (dirty != nullptr)
@@ -466,7 +470,7 @@ HRESULT CoAnnotationCollection::ErasePolygon(CAtlArray<PointF>& polygon, CRect* 
     for (UINT i = 0; i < m_members.GetCount(); ++i) {
         CRect member;
         member.SetRectEmpty();
-        (void)m_members[i]->ErasePolygon(inFrame, &member);
+        IgnoreResult(m_members[i]->ErasePolygon(inFrame, &member), "a part that cannot be drawn leaves a gap");
         AddMemberDirty(member, &total);
     }
     if (dirty != nullptr)
@@ -481,7 +485,7 @@ HRESULT CoAnnotationCollection::EraseRegion(KXRegion& region, CRect* dirty)
     for (UINT i = m_members.GetCount(); i-- > 0;) {
         CRect member;
         member.SetRectEmpty();
-        (void)m_members[i]->EraseRegion(region, &member);
+        IgnoreResult(m_members[i]->EraseRegion(region, &member), "a part that cannot be drawn leaves a gap");
         if (!member.IsRectEmpty())
             ::UnionRect(&total, &total, &member);
     }
@@ -522,20 +526,25 @@ void CoAnnotationCollection::DrawMembersInFrame(KXGraphicsContext* context,
 
 HRESULT CoAnnotationCollection::DrawLink(KXGraphicsContext* context, float zoom)
 {
-    DrawMembersInFrame(context, [&](IAnnotation4Base* member) { (void)member->DrawLink(context, zoom); });
+    DrawMembersInFrame(context, [&](IAnnotation4Base* member) {
+        IgnoreResult(member->DrawLink(context, zoom), "a part that cannot be drawn leaves a gap");
+    });
     return CCompoundAnnotation::DrawLink(context, zoom);
 }
 
 HRESULT CoAnnotationCollection::DrawSound(KXGraphicsContext* context, float zoom)
 {
-    DrawMembersInFrame(context, [&](IAnnotation4Base* member) { (void)member->DrawSound(context, zoom); });
+    DrawMembersInFrame(context, [&](IAnnotation4Base* member) {
+        IgnoreResult(member->DrawSound(context, zoom), "a part that cannot be drawn leaves a gap");
+    });
     return CCompoundAnnotation::DrawSound(context, zoom);
 }
 
 HRESULT CoAnnotationCollection::DrawAnnotationLinkAnimation(KXGraphicsContext* context, float zoom, DWORD startTick)
 {
     DrawMembersInFrame(context, [&](IAnnotation4Base* member) {
-        (void)member->DrawAnnotationLinkAnimation(context, zoom, startTick);
+        IgnoreResult(member->DrawAnnotationLinkAnimation(context, zoom, startTick),
+                     "a part that cannot be drawn leaves a gap");
     });
     return CCompoundAnnotation::DrawAnnotationLinkAnimation(context, zoom, startTick);
 }

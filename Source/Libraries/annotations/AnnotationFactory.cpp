@@ -12,6 +12,7 @@
 #include "annotations/AnnotationText.h"
 #include "annotations/GroupOfNothing.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -193,7 +194,8 @@ HRESULT CXMLAnnotationHelper::LoadSubAnnotationsFromNode(CAnnotationArray& objec
         if (FAILED(hr))
             return hr;
         if (!link.IsEmpty() && !objects.IsEmpty())
-            (void)objects[objects.GetCount() - 1]->PutProperty(CStringProp(PROP_LINK, link));
+            IgnoreResult(objects[objects.GetCount() - 1]->PutProperty(CStringProp(PROP_LINK, link)),
+                         "only the count's side effect of loading matters");
     }
     return S_OK;
 }

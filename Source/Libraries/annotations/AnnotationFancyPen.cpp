@@ -112,7 +112,8 @@ HRESULT CoAnnotationFancyPen::DrawToPDF(void*, const CAtlString&, DWORD)
 
 HRESULT CoAnnotationFancyPen::InitializeAnnotationFromVectorList(CAtlArray<PointF>& points)
 {
-    (void)CAnnotationInkbased::InitializeAnnotationFromVectorList(points);
+    IgnoreResult(CAnnotationInkbased::InitializeAnnotationFromVectorList(points),
+                 "a stroke without points stays empty");
     if (!m_points.IsEmpty())
         m_points[m_points.GetCount() - 1].connected = false;
     return S_OK;
@@ -129,7 +130,7 @@ CComPtr<IAnnotation4Base> CoAnnotationFancyPen::CreateMatchingSegment(CAtlArray<
     piece->m_cachedWidth = m_cachedWidth;
     for (UINT i = 0; i < m_inks.GetCount(); ++i)
         piece->AddInk(m_inks[i]);
-    (void)piece->InitializeAnnotationFromVectorList(points);
+    IgnoreResult(piece->InitializeAnnotationFromVectorList(points), "a stroke without points stays empty");
     piece->m_thicknessMultiplier = m_thicknessMultiplier * GetMinRatio();
     return held;
 }
@@ -140,7 +141,8 @@ void CoAnnotationFancyPen::InterpolateControlPoints(float x, float y, float)
     const float d = spacing > 1.0f ? spacing : 1.0f;
     m_cachedWidth = static_cast<float>(m_strokeWidth) + static_cast<float>(m_imageSize);
     if (m_points.IsEmpty()) {
-        (void)AddPoint(nullptr, PointF(x, y), false, false, 1.0f);
+        IgnoreResult(AddPoint(nullptr, PointF(x, y), false, false, 1.0f),
+                     "a point beyond the stroke's limit is left out");
         if (!m_points.IsEmpty())
             m_points[m_points.GetCount() - 1].connected = false;
         return;
@@ -170,7 +172,7 @@ void CoAnnotationFancyPen::InterpolateControlPoints(float x, float y, float)
             break;
         m_points[m_points.GetCount() - 1].connected = true;
         const UINT before = m_points.GetCount();
-        (void)AddPoint(nullptr, next, false, false, 1.0f);
+        IgnoreResult(AddPoint(nullptr, next, false, false, 1.0f), "a point beyond the stroke's limit is left out");
         m_points[m_points.GetCount() - 1].connected = false;
         if (m_points.GetCount() == before)
             break;
@@ -302,7 +304,8 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
                 UINT e = s;
                 while (e + 1 < count && m_points[e].connected)
                     ++e;
-                (void)DrawInkRun(context, pen, points + s, static_cast<int>(e - s + 1));
+                IgnoreResult(DrawInkRun(context, pen, points + s, static_cast<int>(e - s + 1)),
+                             "a run that cannot draw leaves a gap");
                 s = e + 1;
             }
         }
@@ -441,7 +444,8 @@ HRESULT CoAnnotationFancyPen::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writ
         for (UINT i = 0; i < m_points.GetCount(); ++i)
             pagePoints.Add(GetPoint(i, true, false));
         for (UINT k = 0; k < m_inks.GetCount(); ++k)
-            (void)m_inks[k]->SaveToXML(XSAVE_EXPORT, writer, iInkCounter_g++, &pagePoints, w);
+            IgnoreResult(m_inks[k]->SaveToXML(XSAVE_EXPORT, writer, iInkCounter_g++, &pagePoints, w),
+                         "the writer keeps its first failure and reports it at the end");
         return S_OK;
     }
     HRESULT hr = writer->startElement("g");
@@ -456,7 +460,8 @@ HRESULT CoAnnotationFancyPen::SaveElementToXML(XSAVE mode, IORVELXMLWriter* writ
     if (FAILED(hr))
         return hr;
     for (UINT k = 0; k < m_inks.GetCount(); ++k)
-        (void)m_inks[k]->SaveToXML(mode, writer, static_cast<LONG>(k), nullptr, w);
+        IgnoreResult(m_inks[k]->SaveToXML(mode, writer, static_cast<LONG>(k), nullptr, w),
+                     "the writer keeps its first failure and reports it at the end");
     KeepFirstFailure(hr, writer->endElement("g"));
     return hr;
 }
@@ -465,7 +470,8 @@ HRESULT CoAnnotationFancyPen::LoadFromXML(TiXmlElement* element)
 {
     if (element == nullptr)
         return E_INVALIDARG;
-    (void)CAnnotationInkbased::LoadFromXML(element);
+    IgnoreResult(CAnnotationInkbased::LoadFromXML(element),
+                 "an element that cannot be read leaves the object's defaults");
     HRESULT hr = CXMLElementReader::GetLongAttributeFromNode(element, "pentype", &m_penType);
     if (FAILED(hr))
         return hr;

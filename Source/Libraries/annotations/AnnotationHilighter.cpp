@@ -56,7 +56,8 @@ void CoAnnotationHilighter::DrawRuns(KXGraphicsContext* context, const KXPen& pe
         if (end - start < 2)
             return;
         if (!flag) {
-            (void)DrawInkRun(context, &pen, points + start, static_cast<int>(end - start));
+            IgnoreResult(DrawInkRun(context, &pen, points + start, static_cast<int>(end - start)),
+                         "a run that cannot draw leaves a gap");
             return;
         }
         KXPen plain(MakeDrawingColor(m_color, 0x96), GetHighlighterPenWidth(zoom));
@@ -158,10 +159,12 @@ CComPtr<IAnnotation4Base> CoAnnotationHilighter::CreateMatchingSegment(CAtlArray
     CComPtr<IAnnotation4Base> piece = CreateAnnotationObject(ANNOTATION_HILIGHTER, m_pTempFileManager);
     if (!piece)
         return piece;
-    (void)piece->InitializeAnnotationFromVectorList(points);
-    (void)piece->PutProperty(CColorProp(PROP_COLOR, m_color));
-    (void)piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth));
-    (void)piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio()));
+    IgnoreResult(piece->InitializeAnnotationFromVectorList(points), "a stroke without points stays empty");
+    IgnoreResult(piece->PutProperty(CColorProp(PROP_COLOR, m_color)), "a kind without the property keeps its own");
+    IgnoreResult(piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth)),
+                 "a kind without the property keeps its own");
+    IgnoreResult(piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio())),
+                 "a kind without the property keeps its own");
     return piece;
 }
 

@@ -9,6 +9,7 @@
 #include "drawing/KXRegion.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 
 #include <algorithm>
 #include <cmath>
@@ -313,7 +314,8 @@ HRESULT CAnnotationInkbased::RestoreFromErasing(bool* changed, CAnnotationArray&
         return E_FAIL;
     }
     CAtlArray<tagPenPointF> list;
-    (void)GetAnnotationAsVectorList(true, list, false);
+    IgnoreResult(GetAnnotationAsVectorList(true, list, false),
+                 "the out values keep their defaults when nothing is read");
     const UINT count = list.GetCount();
     UINT start = 0;
     CAtlArray<PointF> run;

@@ -10,6 +10,7 @@
 #include "drawing/KXRegion.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -186,7 +187,7 @@ HRESULT CAnnotationInkbased::InitializeAnnotationFromVectorList(CAtlArray<PointF
 {
     m_points.RemoveAll();
     for (UINT i = 0; i < points.GetCount(); ++i)
-        (void)AddPoint(nullptr, points[i], false, false, 1.0f);
+        IgnoreResult(AddPoint(nullptr, points[i], false, false, 1.0f), "a point beyond the stroke's limit is left out");
     return S_OK;
 }
 
@@ -226,7 +227,7 @@ HRESULT CAnnotationInkbased::CollinearPointReduction()
     float y = 0.0f;
     if (run.Finish(x, y))
         points[kept++] = AsPenPoint(PointF(x, y), true);
-    (void)m_points.SetCount(kept);
+    IgnoreResult(m_points.SetCount(kept), "a change that cannot be made leaves the object as it was");
     // A page holds many strokes: each keeps only the room its kept points
     // need.
     m_points.FreeExtra();
@@ -243,7 +244,7 @@ HRESULT CAnnotationInkbased::OnCreateButtonDown(KXGraphicsContext* context, floa
     m_virtualFrame.Height = 0.0f;
     m_creating = true;
     m_filter.StartFilter(x, y);
-    (void)AddPoint(context, PointF(x, y), false, false, zoom);
+    IgnoreResult(AddPoint(context, PointF(x, y), false, false, zoom), "a point beyond the stroke's limit is left out");
     return S_OK;
 }
 
@@ -252,9 +253,12 @@ HRESULT CAnnotationInkbased::OnCreateMouseMove(KXGraphicsContext*, float x, floa
     if (dirty == nullptr)
         return E_INVALIDARG;
     m_filter.MoveFilter(x, y);
-    (void)AddPoint(nullptr, PointF(m_filter.ox1, m_filter.oy1), false, false, zoom);
-    (void)AddPoint(nullptr, PointF(m_filter.ox2, m_filter.oy2), false, false, zoom);
-    (void)AddPoint(nullptr, PointF(m_filter.ox3, m_filter.oy3), false, false, zoom);
+    IgnoreResult(AddPoint(nullptr, PointF(m_filter.ox1, m_filter.oy1), false, false, zoom),
+                 "a point beyond the stroke's limit is left out");
+    IgnoreResult(AddPoint(nullptr, PointF(m_filter.ox2, m_filter.oy2), false, false, zoom),
+                 "a point beyond the stroke's limit is left out");
+    IgnoreResult(AddPoint(nullptr, PointF(m_filter.ox3, m_filter.oy3), false, false, zoom),
+                 "a point beyond the stroke's limit is left out");
     CRect repaint(10000, 10000, -10000, -10000);
     const UINT count = m_points.GetCount();
     for (UINT i = count >= 4 ? count - 4 : 0; i < count; ++i) {
@@ -274,8 +278,8 @@ HRESULT CAnnotationInkbased::OnCreateMouseMove(KXGraphicsContext*, float x, floa
 HRESULT CAnnotationInkbased::OnCreateButtonUp(KXGraphicsContext* context, float x, float y, float zoom)
 {
     m_filter.EndFilter(x, y);
-    (void)AddPoint(context, PointF(x, y), false, false, zoom);
-    (void)CollinearPointReduction();
+    IgnoreResult(AddPoint(context, PointF(x, y), false, false, zoom), "a point beyond the stroke's limit is left out");
+    IgnoreResult(CollinearPointReduction(), "a change that cannot be made leaves the object as it was");
     m_creating = false;
     if (m_points.GetCount() == 1) {
         m_dashStyle = DashStyleSolid;
@@ -458,9 +462,11 @@ HRESULT CAnnotationInkbased::AddAttributes(XSAVE mode, IORVELXMLWriter* writer)
 
 HRESULT CAnnotationInkbased::LoadFromXML(TiXmlElement* element)
 {
-    (void)CAnnotationLinebased::LoadFromXML(element);
+    IgnoreResult(CAnnotationLinebased::LoadFromXML(element),
+                 "an element that cannot be read leaves the object's defaults");
     CAtlArray<PointF> points;
-    (void)CXMLAnnotationHelper::GetPointsAttributeFromNode(element, points);
+    IgnoreResult(CXMLAnnotationHelper::GetPointsAttributeFromNode(element, points),
+                 "the out values keep their defaults when nothing is read");
     float origWidth = 0.0f;
     if (CXMLElementReader::GetFloatAttributeFromNode(element, "OrigWidth", &origWidth) == S_OK) {
         if (CXMLElementReader::GetFloatAttributeFromNode(element, "thicknessMultiplier", &m_thicknessMultiplier) !=

@@ -2,6 +2,7 @@
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -273,7 +274,8 @@ HRESULT CAnnotationLinebased::LoadFromXML(TiXmlElement* element)
     LONG fixedRatio = 0;
     if (CXMLElementReader::GetLongAttributeFromNode(element, "fixedratio", &fixedRatio) == S_OK)
         m_sizeFlag = fixedRatio != 0;
-    (void)CXMLAnnotationHelper::GetDashStyleAttributeFromElement(element, "stroke-dasharray", &m_dashStyle);
+    IgnoreResult(CXMLAnnotationHelper::GetDashStyleAttributeFromElement(element, "stroke-dasharray", &m_dashStyle),
+                 "the out values keep their defaults when nothing is read");
     eKXLineCap cap = LineCapNoAnchor;
     if (CXMLAnnotationHelper::GetLineCapFromNode(element, "marker-start", &cap) == S_OK)
         SetStartCap(cap);

@@ -65,8 +65,9 @@ void CAnnotationManipulator::RotateAnnotationAroundPoint(IAnnotation4Base* objec
     CKXMatrix matrix;
     IgnoreResult(matrix.RotateAt(angle, pivot), kPaintingGoesOn);
     matrix.TransformPoints(&turned, 1);
-    (void)object->OffsetBoundingRect(turned.X - centre.X, turned.Y - centre.Y);
-    (void)object->put_Rotation(object->get_Rotation() + angle);
+    IgnoreResult(object->OffsetBoundingRect(turned.X - centre.X, turned.Y - centre.Y),
+                 "an offset only moves the frame");
+    IgnoreResult(object->put_Rotation(object->get_Rotation() + angle), "a kind that does not turn ignores it");
 }
 
 KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* object, int width, int height,
@@ -93,7 +94,8 @@ KXBitmap* CAnnotationManipulator::CreateImageForAnnotation(IAnnotation4Base* obj
     IgnoreResult(context->ScaleTransform(static_cast<float>(scale), static_cast<float>(scale)), kPaintingGoesOn);
     IgnoreResult(context->TranslateTransform(-static_cast<float>(redraw.left), -static_cast<float>(redraw.top)),
                  kPaintingGoesOn);
-    (void)object->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), false, 1.0f);
+    IgnoreResult(object->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), false, 1.0f),
+                 "an object that cannot draw leaves a gap");
     return store.Detach();
 }
 
@@ -117,7 +119,7 @@ namespace {
 bool ReadFlag(IAnnotation4Base* object, PROPERTYID id)
 {
     CBoolProp flag(id, false);
-    (void)object->GetProperty(&flag);
+    IgnoreResult(object->GetProperty(&flag), "an object without the property leaves the value as it was set");
     return flag.m_value;
 }
 
@@ -130,12 +132,14 @@ void ApplyParentMirroring(IAnnotation4Base* parent, IAnnotation4Base* child)
     const PointF pivot = CAnnotationManipulator::GetAnnotationCenter(parent);
     const PointF centre = CAnnotationManipulator::GetAnnotationCenter(child);
     if (ReadFlag(parent, PROP_FLIP_HORIZONTAL)) {
-        (void)child->OffsetBoundingRect(2.0f * (pivot.X - centre.X), 0.0f);
-        (void)child->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, !ReadFlag(child, PROP_FLIP_HORIZONTAL)));
+        IgnoreResult(child->OffsetBoundingRect(2.0f * (pivot.X - centre.X), 0.0f), "an offset only moves the frame");
+        IgnoreResult(child->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, !ReadFlag(child, PROP_FLIP_HORIZONTAL))),
+                     "a kind without the property keeps its own");
     }
     if (ReadFlag(parent, PROP_FLIP_VERTICAL)) {
-        (void)child->OffsetBoundingRect(0.0f, 2.0f * (pivot.Y - centre.Y));
-        (void)child->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, !ReadFlag(child, PROP_FLIP_VERTICAL)));
+        IgnoreResult(child->OffsetBoundingRect(0.0f, 2.0f * (pivot.Y - centre.Y)), "an offset only moves the frame");
+        IgnoreResult(child->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, !ReadFlag(child, PROP_FLIP_VERTICAL))),
+                     "a kind without the property keeps its own");
     }
 }
 
@@ -172,7 +176,7 @@ HRESULT CAnnotationManipulator::ScaleAnnotation(IAnnotation4Base* object, float 
     if (object == nullptr)
         return E_INVALIDARG;
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     return object->put_RawPosition(left * factor, top * factor, right * factor, bottom * factor);
 }
 
@@ -210,7 +214,7 @@ bool ForEachMember(IAnnotation4Base* object, Visit&& visit)
     if (FAILED(object->QueryInterface(UUID_IAnnotation4List, reinterpret_cast<void**>(&list))) || list == nullptr)
         return false;
     LONG count = 0;
-    (void)list->GetCount(&count);
+    IgnoreResult(list->GetCount(&count), "only the count's side effect of loading matters");
     for (LONG i = 0; i < count; ++i) {
         IAnnotation4Base* member = nullptr;
         if (FAILED(list->GetSubAnnotationByIndex(i, &member)) || member == nullptr)
@@ -246,7 +250,7 @@ bool CAnnotationManipulator::IsLockedAnnotation(IAnnotation4Base* object, int ma
     if (object == nullptr)
         return false;
     CLongProp locks(PROP_LOCK_FLAGS, 0);
-    (void)object->GetProperty(&locks);
+    IgnoreResult(object->GetProperty(&locks), "an object without the property leaves the value as it was set");
     return (locks.m_value & mask) >= 1;
 }
 
@@ -274,10 +278,12 @@ bool CAnnotationManipulator::CollectionHasTextAnnotations(IAnnotation4Base* obje
     if (object == nullptr || KindOf(object) != ANNOTATION_GROUP)
         return false;
     bool found = false;
-    (void)ForEachMember(object, [&](IAnnotation4Base* member) {
-        found = KindOf(member) == ANNOTATION_TEXT || CollectionHasTextAnnotations(member);
-        return !found;
-    });
+    IgnoreResult(ForEachMember(object,
+                               [&](IAnnotation4Base* member) {
+                                   found = KindOf(member) == ANNOTATION_TEXT || CollectionHasTextAnnotations(member);
+                                   return !found;
+                               }),
+                 "the search's answer is in found");
     return found;
 }
 
@@ -314,7 +320,7 @@ HRESULT CAnnotationManipulator::SaveAnnotationToSVGFile(IAnnotation4Base* object
         return hr;
     }
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     hr = writer->startElement("svg");
     // Outside SVG tools need the namespaces; readers of the page form look
     // at neither.
@@ -323,9 +329,10 @@ HRESULT CAnnotationManipulator::SaveAnnotationToSVGFile(IAnnotation4Base* object
     KeepFirstFailure(hr, writer->WriteFloatAttribute("width", right - left));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("height", bottom - top));
     if (SUCCEEDED(hr)) {
-        (void)object->put_RawPosition(0.0f, 0.0f, right - left, bottom - top);
+        IgnoreResult(object->put_RawPosition(0.0f, 0.0f, right - left, bottom - top),
+                     "a kind without a frame of its own ignores it");
         hr = object->SaveToXML(mode, writer, 0);
-        (void)object->put_RawPosition(left, top, right, bottom);
+        IgnoreResult(object->put_RawPosition(left, top, right, bottom), "a kind without a frame of its own ignores it");
     }
     if (SUCCEEDED(hr))
         hr = writer->endElement("svg");
@@ -358,10 +365,12 @@ void CAnnotationManipulator::GetDependenciesForAnnotation(IAnnotation4Base* obje
             attachments.Add(COrvelFilePath(linkPath.m_value));
     }
     if (KindOf(object) == ANNOTATION_GROUP)
-        (void)ForEachMember(object, [&](IAnnotation4Base* member) {
-            GetDependenciesForAnnotation(member, files, sounds, attachments);
-            return true;
-        });
+        IgnoreResult(ForEachMember(object,
+                                   [&](IAnnotation4Base* member) {
+                                       GetDependenciesForAnnotation(member, files, sounds, attachments);
+                                       return true;
+                                   }),
+                     "every member's files are gathered; a member without any adds none");
 }
 
 // ------------------------------------------------------------ inserted objects
@@ -440,14 +449,15 @@ HRESULT MakeCaption(const CAtlString& caption, ITempFileManager* manager, const 
     HRESULT hr = CTextHelper::CreateTextAnnotation(caption, CaptionFont(), manager, 800.0f, 400.0f, true, made);
     if (FAILED(hr))
         return hr;
-    (void)made->PutProperty(property);
+    IgnoreResult(made->PutProperty(property), "a kind without the property keeps its own");
     const CRect redraw = made->get_RedrawRect(true, 1.0f);
     if (redraw.left < 0) {
         const float shift = -static_cast<float>(redraw.left);
         // The new edges are those of the redraw rectangle moved right, as
         // placed objects keep them; the object takes its own answer.
-        (void)made->put_RawPosition(shift, static_cast<float>(redraw.top), static_cast<float>(redraw.right) + shift,
-                                    static_cast<float>(redraw.bottom));
+        IgnoreResult(made->put_RawPosition(shift, static_cast<float>(redraw.top),
+                                           static_cast<float>(redraw.right) + shift, static_cast<float>(redraw.bottom)),
+                     "a kind without a frame of its own ignores it");
     }
     *object = made.Detach();
     return S_OK;
@@ -487,7 +497,7 @@ HRESULT CAnnotationManipulator::CreateTextAnnotationForURL(const CAtlString& add
     const HRESULT hr = CTextHelper::CreateTextAnnotation(address, CaptionFont(), manager, 800.0f, 400.0f, true, made);
     if (FAILED(hr))
         return hr;
-    (void)made->PutProperty(CStringProp(PROP_LINK, address));
+    IgnoreResult(made->PutProperty(CStringProp(PROP_LINK, address)), "a kind without the property keeps its own");
     *object = made.Detach();
     return S_OK;
 }
@@ -500,8 +510,9 @@ RectF CAnnotationManipulator::FindBestTextEditRect(IAnnotation4Base* object)
     CComPtr<IAnnotation4Base> copy = CloneAnnotation(object, nullptr);
     if (!copy)
         return whole;
-    (void)copy->put_RawPosition(0.0f, 0.0f, 100.0f, 100.0f);
-    (void)copy->PutProperty(CColorProp(PROP_FILL_COLOR, 0xFFFFFFFFu));
+    IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, 100.0f, 100.0f), "a kind without a frame of its own ignores it");
+    IgnoreResult(copy->PutProperty(CColorProp(PROP_FILL_COLOR, 0xFFFFFFFFu)),
+                 "a kind without the property keeps its own");
     RectF r(49.0f, 49.0f, 2.0f, 2.0f);
     if (!FitsInside(copy, r))
         return whole;

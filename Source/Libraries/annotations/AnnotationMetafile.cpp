@@ -1,12 +1,14 @@
 #include "annotations/AnnotationMetafile.h"
 
+#include "foundation/Check.h"
+
 namespace {
 
 bool HasPictureFill(IAnnotation4Base* member)
 {
     // Members that do not answer count as without a picture fill.
     CBoolProp fill(PROP_PICTURE_FILL, false);
-    (void)member->GetProperty(&fill);
+    IgnoreResult(member->GetProperty(&fill), "an object without the property leaves the value as it was set");
     return fill.m_value;
 }
 
@@ -23,7 +25,7 @@ HRESULT CoAnnotationMetafile::PutProperty(const CAnnProp& property)
     case PROP_FILL_COLOR:
         for (UINT i = 0; i < m_members.GetCount(); ++i)
             if (HasPictureFill(m_members[i]))
-                (void)m_members[i]->PutProperty(property);
+                IgnoreResult(m_members[i]->PutProperty(property), "a kind without the property keeps its own");
         return S_OK;
     case PROP_ALPHA:
     case PROP_SHAPE_TOGGLE:
@@ -33,7 +35,7 @@ HRESULT CoAnnotationMetafile::PutProperty(const CAnnProp& property)
     case PROP_PICTURE_FILL_FROM_TOGGLE:
     case PROP_PICTURE_FILL_APPLY:
         for (UINT i = 0; i < m_members.GetCount(); ++i)
-            (void)m_members[i]->PutProperty(property);
+            IgnoreResult(m_members[i]->PutProperty(property), "a kind without the property keeps its own");
         return S_OK;
     default:
         return CCompoundAnnotation::PutProperty(property);
@@ -72,7 +74,8 @@ HRESULT CoAnnotationMetafile::LoadFromXML(TiXmlElement* element)
     // A member that is a single point draws nothing and cannot be selected.
     for (UINT i = m_members.GetCount(); i-- > 0;) {
         float left = 0, top = 0, right = 0, bottom = 0;
-        (void)m_members[i]->get_RawPosition(&left, &top, &right, &bottom);
+        IgnoreResult(m_members[i]->get_RawPosition(&left, &top, &right, &bottom),
+                     "a kind without a frame answers zeros");
         if (left == right && top == bottom)
             m_members.RemoveAt(i);
     }

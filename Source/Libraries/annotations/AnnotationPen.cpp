@@ -93,8 +93,8 @@ HRESULT CoAnnotationPen::DrawAnnotation(KXGraphicsContext* context, RectF clip, 
         ApplyEndCap(ink, outlinePen, customEnd);
         const int n = static_cast<int>(e - s + 1);
         if (outline)
-            (void)DrawInkRun(context, &outlinePen, points + s, n);
-        (void)DrawInkRun(context, &ink, points + s, n);
+            IgnoreResult(DrawInkRun(context, &outlinePen, points + s, n), "a run that cannot draw leaves a gap");
+        IgnoreResult(DrawInkRun(context, &ink, points + s, n), "a run that cannot draw leaves a gap");
         s = e + 1;
     }
     return S_OK;
@@ -191,16 +191,21 @@ CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<Point
     CComPtr<IAnnotation4Base> piece = CreateAnnotationObject(GetAnnotationType(), m_pTempFileManager);
     if (!piece)
         return piece;
-    (void)piece->InitializeAnnotationFromVectorList(points);
-    (void)piece->PutProperty(CColorProp(PROP_COLOR, m_color));
-    (void)piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth));
-    (void)piece->PutProperty(CLongProp(PROP_ALPHA, m_alpha));
-    (void)piece->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle));
-    (void)piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio()));
+    IgnoreResult(piece->InitializeAnnotationFromVectorList(points), "a stroke without points stays empty");
+    IgnoreResult(piece->PutProperty(CColorProp(PROP_COLOR, m_color)), "a kind without the property keeps its own");
+    IgnoreResult(piece->PutProperty(CLongProp(PROP_LINE_WIDTH, m_strokeWidth)),
+                 "a kind without the property keeps its own");
+    IgnoreResult(piece->PutProperty(CLongProp(PROP_ALPHA, m_alpha)), "a kind without the property keeps its own");
+    IgnoreResult(piece->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle)),
+                 "a kind without the property keeps its own");
+    IgnoreResult(piece->PutProperty(CFloatProp(PROP_INK_WIDTH, m_thicknessMultiplier * GetMinRatio())),
+                 "a kind without the property keeps its own");
     if (withStartMarker && !m_startErased && m_startCapKind != LineCapNoAnchor)
-        (void)piece->PutProperty(CLineCapProp(PROP_START_CAP, m_startCapKind));
+        IgnoreResult(piece->PutProperty(CLineCapProp(PROP_START_CAP, m_startCapKind)),
+                     "a kind without the property keeps its own");
     if (withEndMarker && !m_endErased && m_endCapKind != LineCapNoAnchor)
-        (void)piece->PutProperty(CLineCapProp(PROP_END_CAP, m_endCapKind));
+        IgnoreResult(piece->PutProperty(CLineCapProp(PROP_END_CAP, m_endCapKind)),
+                     "a kind without the property keeps its own");
     return piece;
 }
 

@@ -67,7 +67,7 @@ CoAnnotationRasterImage::~CoAnnotationRasterImage()
     CancelAnimatedGIFTimer();
     delete m_ownImage;
     if (!m_ownFile.IsEmptyPath() && m_ownFile.FileExists())
-        (void)CFileManipulator::DeleteFile(m_ownFile);
+        IgnoreResult(CFileManipulator::DeleteFile(m_ownFile), "best effort: a file left behind is harmless");
 }
 
 HRESULT CoAnnotationRasterImage::QueryInterface(REFIID riid, void** object)
@@ -178,7 +178,7 @@ HRESULT CoAnnotationRasterImage::HandleImageInternallySinceNoTempFileManager(con
     delete m_ownImage;
     m_ownImage = nullptr;
     if (!m_ownFile.IsEmptyPath())
-        (void)CFileManipulator::DeleteFile(m_ownFile);
+        IgnoreResult(CFileManipulator::DeleteFile(m_ownFile), "best effort: a file left behind is harmless");
     m_ownFile = COrvelFilePath::CreateTempFileName(path.GetFileExtension(), kTempPrefix);
     if (m_ownFile.IsEmptyPath() || !CFileManipulator::CopyFileTo(path, m_ownFile, false))
         return E_FAIL;
@@ -214,12 +214,13 @@ HRESULT CoAnnotationRasterImage::ReadHref(const CAtlStringA& href)
             return hr;
         CAutoFileDestructor removeDecoded(decoded);
         // A picture that is no picture shows as missing; the page still reads.
-        (void)AttachFile(decoded);
+        IgnoreResult(AttachFile(decoded), "a picture that is no picture shows as missing; the page still reads");
         return S_OK;
     }
     if (href.GetLength() >= 6 && strncasecmp(href.GetString(), "images", 6) == 0) {
         const CAtlString token = MakeWideStringFromUTF8String(href);
-        (void)RoughlyCheckImageType(COrvelFilePath(token));
+        IgnoreResult(RoughlyCheckImageType(COrvelFilePath(token)),
+                     "the out values keep their defaults when nothing is read");
         // A token that climbs out of the working folder is refused.
         if (IsContainedToken(token))
             m_token = token;
@@ -245,7 +246,7 @@ HRESULT CoAnnotationRasterImage::LoadFromXML(TiXmlElement* element)
     hr = ReadRequiredFloatAttributes(element, {{"x", &x}, {"y", &y}, {"width", &width}, {"height", &height}});
     if (FAILED(hr))
         return hr;
-    (void)put_RawPosition(x, y, x + width, y + height);
+    IgnoreResult(put_RawPosition(x, y, x + width, y + height), "a kind without a frame of its own ignores it");
 
     // The cached-file form names a file outside the document and is refused
     // like any other outside path.
@@ -303,7 +304,8 @@ HRESULT CoAnnotationRasterImage::SaveElementToXML(XSAVE mode, IORVELXMLWriter* w
     } else if (m_pTempFileManager == nullptr || mode == XSAVE_VERSION_90 || mode == XSAVE_EXPORT) {
         // A missing picture file writes no reference; the object reads back
         // as a missing picture.
-        (void)AddBase64hrefToElement(GetPathToTempFile().GetFilePathString(), "xlink:href", writer);
+        IgnoreResult(AddBase64hrefToElement(GetPathToTempFile().GetFilePathString(), "xlink:href", writer),
+                     "a missing picture file writes no reference and reads back as missing");
     } else {
         const COrvelFilePath file = GetPathToTempFile();
         if (!file.IsEmptyPath())
@@ -440,7 +442,8 @@ HRESULT CoAnnotationRasterImage::CreateCopyOfTempFile(COrvelFilePath* path)
     *path = COrvelFilePath::CreateTempFileName(source.GetFileExtension(), kTempPrefix);
     // A failed copy is not reported: the caller finds no file.
     if (!source.IsEmptyPath() && !path->IsEmptyPath())
-        (void)CFileManipulator::CopyFileTo(source, *path, false);
+        IgnoreResult(CFileManipulator::CopyFileTo(source, *path, false),
+                     "the caller finds no file after a failed copy");
     return S_OK;
 }
 

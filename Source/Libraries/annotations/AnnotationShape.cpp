@@ -377,7 +377,8 @@ HRESULT CoAnnotationShape::LoadFromXML(TiXmlElement* element)
 {
     // Without "stroke-width" the stroke and common attributes stay unread;
     // the geometry and fill below still are.
-    (void)CAnnotationLinebased::LoadFromXML(element);
+    IgnoreResult(CAnnotationLinebased::LoadFromXML(element),
+                 "an element that cannot be read leaves the object's defaults");
     CAtlStringA name;
     const HRESULT hr = CXMLElementReader::GetNodeName(element, name);
     if (FAILED(hr))

@@ -151,7 +151,7 @@ HRESULT CoAnnotationStraightLine::put_RawPosition(float left, float top, float r
 {
     const LONG direction = GetDirection();
     const HRESULT hr = CAnnotationLinebased::put_RawPosition(left, top, right, bottom);
-    (void)PutDirection(direction);
+    IgnoreResult(PutDirection(direction), "a change that cannot be made leaves the object as it was");
     return hr;
 }
 
@@ -159,7 +159,7 @@ HRESULT CoAnnotationStraightLine::put_Rotation(float degrees)
 {
     if (degrees == 0.0f)
         return S_OK;
-    (void)CAnnotationLinebased::put_Rotation(degrees);
+    IgnoreResult(CAnnotationLinebased::put_Rotation(degrees), "a kind that does not turn ignores it");
     const PointF centre = GetCenter();
     TransformAroundPoint(m_end, centre);
     TransformAroundPoint(m_start, centre);
@@ -436,7 +436,8 @@ HRESULT CoAnnotationStraightLine::LoadFromXML(TiXmlElement* element)
         return hr;
     RegenerateBoundingRect();
     // Without "stroke-width" the line keeps its default stroke.
-    (void)CAnnotationLinebased::LoadFromXML(element);
+    IgnoreResult(CAnnotationLinebased::LoadFromXML(element),
+                 "an element that cannot be read leaves the object's defaults");
     return S_OK;
 }
 

@@ -84,8 +84,9 @@ HRESULT CoAnnotationText::PutProperty(const CAnnProp& property)
         if (AnnPropCast<CColorProp>(&property) == nullptr)
             return E_INVALIDARG;
         if (m_shape)
-            (void)m_shape->PutProperty(property);
-        (void)ApplyFormatingToTextAnnotation(property);
+            IgnoreResult(m_shape->PutProperty(property), "a kind without the property keeps its own");
+        IgnoreResult(ApplyFormatingToTextAnnotation(property),
+                     "a change that cannot be made leaves the object as it was");
         return S_OK;
     case PROP_FILL_COLOR:
     case PROP_LINE_WIDTH:
@@ -93,7 +94,7 @@ HRESULT CoAnnotationText::PutProperty(const CAnnProp& property)
         return m_shape ? m_shape->PutProperty(property) : E_NOTIMPL;
     case PROP_ALPHA:
         if (m_shape)
-            (void)m_shape->PutProperty(property);
+            IgnoreResult(m_shape->PutProperty(property), "a kind without the property keeps its own");
         return CAnnotationBase::PutProperty(property);
     case PROP_TEXT_MODEL: {
         const CTextPropertiesPtr* record = AnnPropCast<CTextPropertiesPtr>(&property);
@@ -121,7 +122,8 @@ HRESULT CoAnnotationText::PutProperty(const CAnnProp& property)
     case PROP_FONT:
         if (AnnPropCast<CFontInfoProp>(&property) == nullptr)
             return E_INVALIDARG;
-        (void)ApplyFormatingToTextAnnotation(property);
+        IgnoreResult(ApplyFormatingToTextAnnotation(property),
+                     "a change that cannot be made leaves the object as it was");
         return S_OK;
     default:
         return CAnnotationBase::PutProperty(property);
@@ -216,7 +218,8 @@ HRESULT CoAnnotationText::put_RawPosition(float left, float top, float right, fl
                 m_model = std::move(model);
         }
         m_rect.Height = bottom - top;
-        (void)m_shape->put_RawPosition(left, top, right, bottom);
+        IgnoreResult(m_shape->put_RawPosition(left, top, right, bottom),
+                     "a kind without a frame of its own ignores it");
         CAnnotationBase::put_Rotation(m_shape->get_Rotation());
     } else if (m_creating) {
         m_rect.Height = bottom - top;
@@ -229,7 +232,7 @@ HRESULT CoAnnotationText::put_RawPosition(float left, float top, float right, fl
 HRESULT CoAnnotationText::put_Rotation(float degrees)
 {
     if (m_shape)
-        (void)m_shape->put_Rotation(degrees);
+        IgnoreResult(m_shape->put_Rotation(degrees), "a kind that does not turn ignores it");
     return CAnnotationBase::put_Rotation(degrees);
 }
 
@@ -369,7 +372,7 @@ CAtlStringA CoAnnotationText::SaveToXMLString()
     IORVELXMLWriter* writer = nullptr;
     if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer) != S_OK || writer == nullptr)
         return CAtlStringA();
-    (void)SaveToXML(XSAVE_CURRENT, writer, 0);
+    IgnoreResult(SaveToXML(XSAVE_CURRENT, writer, 0), "the writer keeps its first failure and reports it at the end");
     const CAtlStringA text = writer->get_output();
     writer->Release();
     return text;
@@ -389,7 +392,8 @@ HRESULT CoAnnotationText::LoadTextShape(TiXmlElement* element, TiXmlElement** te
         m_layout = RectF(0.0f, 0.0f, 1.0f, 1.0f);
     m_sizeFlag = false;
     CAtlArray<TiXmlElement*> children;
-    (void)CXMLElementReader::GetChildNodes(element, children);
+    IgnoreResult(CXMLElementReader::GetChildNodes(element, children),
+                 "the out values keep their defaults when nothing is read");
     if (children.GetCount() < 2)
         return E_INVALIDARG;
     IAnnotation4Base* made = nullptr;
@@ -438,7 +442,7 @@ HRESULT CoAnnotationText::LoadFromXML(TiXmlElement* element)
     float width = 0;
     if (CXMLElementReader::GetFloatAttributeFromNode(element, "width", &width) != S_OK)
         width = 2 * cx;
-    (void)CAnnotationBase::put_Rotation(angle);
+    IgnoreResult(CAnnotationBase::put_Rotation(angle), "a kind that does not turn ignores it");
     LONG editWidth = 0;
     if (CXMLElementReader::GetLongAttributeFromNode(element, "editwidth", &editWidth) == S_OK) {
         auto model = std::make_unique<CTextProperties>();
@@ -449,11 +453,11 @@ HRESULT CoAnnotationText::LoadFromXML(TiXmlElement* element)
     }
     if (m_shape) {
         float left = 0, top = 0, right = 0, bottom = 0;
-        (void)m_shape->get_RawPosition(&left, &top, &right, &bottom);
+        IgnoreResult(m_shape->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
         m_rect = RectF(left, top, right - left, bottom - top);
-        (void)m_shape->put_Rotation(m_rotation);
+        IgnoreResult(m_shape->put_Rotation(m_rotation), "a kind that does not turn ignores it");
     } else {
-        (void)put_RawPosition(tx, ty, tx + width, 100.0f);
+        IgnoreResult(put_RawPosition(tx, ty, tx + width, 100.0f), "a kind without a frame of its own ignores it");
     }
     return CAnnotationBase::LoadFromXML(element);
 }
@@ -488,8 +492,9 @@ HRESULT CoAnnotationText::DrawAnnotation(KXGraphicsContext* context, RectF clip,
             return S_OK;
     }
     if (m_shape) {
-        (void)m_shape->put_RawPosition(m_rect.X, m_rect.Y, m_rect.X + m_rect.Width, m_rect.Y + m_rect.Height);
-        (void)m_shape->DrawAnnotation(context, clip, quick, zoom);
+        IgnoreResult(m_shape->put_RawPosition(m_rect.X, m_rect.Y, m_rect.X + m_rect.Width, m_rect.Y + m_rect.Height),
+                     "a kind without a frame of its own ignores it");
+        IgnoreResult(m_shape->DrawAnnotation(context, clip, quick, zoom), "an object that cannot draw leaves a gap");
     }
     if (m_creating) {
         if (!m_shape) {
@@ -515,9 +520,10 @@ HRESULT CoAnnotationText::OnCreateButtonDown(KXGraphicsContext* context, float x
     m_creating = true;
     m_anchor = PointF(x, y);
     m_current = PointF(x + 1, y + 1);
-    (void)put_RawPosition(x, y, x + 1, y + 1);
+    IgnoreResult(put_RawPosition(x, y, x + 1, y + 1), "a kind without a frame of its own ignores it");
     if (m_shape)
-        (void)m_shape->OnCreateButtonDown(context, x, y, flags, zoom);
+        IgnoreResult(m_shape->OnCreateButtonDown(context, x, y, flags, zoom),
+                     "the handler has acted; its answer changes nothing here");
     return S_OK;
 }
 
@@ -540,10 +546,12 @@ HRESULT CoAnnotationText::OnInternalCreateMouseMove(KXGraphicsContext* context, 
     }
     m_current = PointF(x, y);
     m_model->SetControlWidthForNewEditObject(std::fabs(x - m_anchor.X));
-    (void)put_RawPosition(std::min(m_anchor.X, x), std::min(m_anchor.Y, y), std::max(m_anchor.X, x),
-                          std::max(m_anchor.Y, y));
+    IgnoreResult(put_RawPosition(std::min(m_anchor.X, x), std::min(m_anchor.Y, y), std::max(m_anchor.X, x),
+                                 std::max(m_anchor.Y, y)),
+                 "a kind without a frame of its own ignores it");
     if (passOn && m_shape)
-        (void)m_shape->OnCreateMouseMove(context, x, y, flags, zoom, dirty);
+        IgnoreResult(m_shape->OnCreateMouseMove(context, x, y, flags, zoom, dirty),
+                     "the handler has acted; its answer changes nothing here");
     return S_OK;
 }
 
@@ -555,6 +563,7 @@ HRESULT CoAnnotationText::OnCreateButtonUp(KXGraphicsContext* context, float x, 
     if (std::fabs(m_anchor.Y - y) < 60.0f)
         y = m_anchor.Y - 10.0f > y ? m_anchor.Y - 60.0f : m_anchor.Y + 60.0f;
     if (m_shape)
-        (void)m_shape->OnCreateButtonUp(context, x, y, zoom);
+        IgnoreResult(m_shape->OnCreateButtonUp(context, x, y, zoom),
+                     "the handler has acted; its answer changes nothing here");
     return OnInternalCreateMouseMove(context, x, y, 0, zoom, nullptr, false);
 }

@@ -7,6 +7,7 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
 
@@ -45,7 +46,7 @@ struct Edges
 Edges EdgesOf(IAnnotation4Base* object)
 {
     Edges e;
-    (void)object->get_RawPosition(&e.left, &e.top, &e.right, &e.bottom);
+    IgnoreResult(object->get_RawPosition(&e.left, &e.top, &e.right, &e.bottom), "a kind without a frame answers zeros");
     return e;
 }
 
@@ -79,7 +80,7 @@ CCompoundAnnotation::CCompoundAnnotation(ITempFileManager* manager) : CAnnotatio
 
 CCompoundAnnotation::~CCompoundAnnotation()
 {
-    (void)RemoveAll();
+    IgnoreResult(RemoveAll(), "an empty list needs no clearing");
 }
 
 HRESULT CCompoundAnnotation::RemoveAll()
@@ -131,19 +132,19 @@ float CCompoundAnnotation::GetLineThicknessInflation()
         case ANNOTATION_HILIGHTER:
         case ANNOTATION_FANCY_PEN: {
             CFloatProp pen(PROP_PEN_INFLATION, 1.0f);
-            (void)member->GetProperty(&pen);
+            IgnoreResult(member->GetProperty(&pen), "an object without the property leaves the value as it was set");
             reach = pen.m_value;
             break;
         }
         case ANNOTATION_SHAPE: {
             CLongProp width(PROP_LINE_WIDTH, 3);
-            (void)member->GetProperty(&width);
+            IgnoreResult(member->GetProperty(&width), "an object without the property leaves the value as it was set");
             reach = static_cast<float>(width.m_value) / 2.0f;
             break;
         }
         case ANNOTATION_GROUP: {
             CFloatProp nested(PROP_LINE_INFLATION, 1.0f);
-            (void)member->GetProperty(&nested);
+            IgnoreResult(member->GetProperty(&nested), "an object without the property leaves the value as it was set");
             reach = nested.m_value;
             break;
         }
@@ -160,7 +161,7 @@ float CCompoundAnnotation::GetLineThicknessInflation()
 
 HRESULT CCompoundAnnotation::RecalculateBoundingRect()
 {
-    (void)GetLineThicknessInflation();
+    IgnoreResult(GetLineThicknessInflation(), "the inflation stays zero without one");
     if (m_members.IsEmpty())
         return S_OK;
     CPointBounds bounds;
@@ -187,7 +188,8 @@ HRESULT CCompoundAnnotation::ScaleToNewBoundingRect(RectF rect)
         const Edges e = EdgesOf(member);
         const float left = rect.X + (e.left - m_rect.X) * sx;
         const float top = rect.Y + (e.top - m_rect.Y) * sy;
-        (void)member->put_RawPosition(left, top, left + (e.right - e.left) * sx, top + (e.bottom - e.top) * sy);
+        IgnoreResult(member->put_RawPosition(left, top, left + (e.right - e.left) * sx, top + (e.bottom - e.top) * sy),
+                     "a kind without a frame of its own ignores it");
     }
     m_rect = rect;
     return S_OK;
@@ -208,10 +210,11 @@ HRESULT CCompoundAnnotation::put_RawPosition(float left, float top, float right,
         const Edges e = EdgesOf(member);
         const float newLeft = left + (e.left - m_rect.X) * sx;
         const float newTop = top + (e.top - m_rect.Y) * sy;
-        (void)member->put_RawPosition(newLeft, newTop, newLeft + (e.right - e.left) * sx,
-                                      newTop + (e.bottom - e.top) * sy);
+        IgnoreResult(member->put_RawPosition(newLeft, newTop, newLeft + (e.right - e.left) * sx,
+                                             newTop + (e.bottom - e.top) * sy),
+                     "a kind without a frame of its own ignores it");
         if (hasDirection)
-            (void)member->PutProperty(direction);
+            IgnoreResult(member->PutProperty(direction), "a kind without the property keeps its own");
     }
     return CAnnotationBase::put_RawPosition(left, top, right, bottom);
 }
@@ -219,7 +222,7 @@ HRESULT CCompoundAnnotation::put_RawPosition(float left, float top, float right,
 HRESULT CCompoundAnnotation::OffsetBoundingRect(float dx, float dy)
 {
     for (UINT i = 0; i < m_members.GetCount(); ++i)
-        (void)m_members[i]->OffsetBoundingRect(dx, dy);
+        IgnoreResult(m_members[i]->OffsetBoundingRect(dx, dy), "an offset only moves the frame");
     return CAnnotationBase::OffsetBoundingRect(dx, dy);
 }
 
@@ -243,7 +246,7 @@ void CCompoundAnnotation::AdjustSelectionRectToBoundingRect(RectF& rect, float)
 HRESULT CCompoundAnnotation::PositionHandle(HITTEST handle, float zoom, int x, int y, bool proportional,
                                             float* distance)
 {
-    (void)GetLineThicknessInflation();
+    IgnoreResult(GetLineThicknessInflation(), "the inflation stays zero without one");
     if (handle == HITTEST_RESIZE && (m_rect.Width < kCompoundMinimumExtent || m_rect.Height < kCompoundMinimumExtent))
         return S_OK;
     return CAnnotationBase::PositionHandle(handle, zoom, x, y, proportional, distance);
@@ -282,7 +285,7 @@ HRESULT CCompoundAnnotation::OnCreateMouseMove(KXGraphicsContext*, float x, floa
     const float height = std::fabs(y - m_anchorPoint.Y);
     const RectF box(left, top, width == 0.0f ? 1.0f : width, height == 0.0f ? 1.0f : height);
     if (width > 0.0f || height > 0.0f)
-        (void)ScaleToNewBoundingRect(box);
+        IgnoreResult(ScaleToNewBoundingRect(box), "a change that cannot be made leaves the object as it was");
     if (dirty != nullptr) {
         const float xs[] = {previous.X, before.X, box.X, box.GetRight()};
         const float ys[] = {previous.Y, before.Y, box.Y, box.GetBottom()};
@@ -328,7 +331,7 @@ HRESULT CCompoundAnnotation::DrawAnnotation(KXGraphicsContext* context, RectF cl
         const CRect redraw = member->get_RedrawRect(false, zoom);
         CRect common;
         if (::IntersectRect(&common, &redraw, &area))
-            (void)member->DrawAnnotation(context, clip, flag, zoom);
+            IgnoreResult(member->DrawAnnotation(context, clip, flag, zoom), "an object that cannot draw leaves a gap");
     }
     return S_OK;
 }
@@ -408,7 +411,8 @@ HITTEST CCompoundAnnotation::SearchMembers(PointF point, float zoom, DWORD reque
     search.zoom = zoom;
     search.requestMask = requestMask;
     CComPtr<IAnnotation4Base> member;
-    (void)GetSubAnnotationByPoint(point, zoom, requestMask, &search.result, &member, search.target);
+    IgnoreResult(GetSubAnnotationByPoint(point, zoom, requestMask, &search.result, &member, search.target),
+                 "the out values keep their defaults when nothing is read");
     if (search.result == HITTEST_LINK || search.result == HITTEST_SOUND)
         target = search.target;
     if (m_keepSearches)
@@ -480,7 +484,7 @@ HRESULT CCompoundAnnotation::SaveCompoundElement(XSAVE mode, IORVELXMLWriter* wr
     HRESULT hr = writer->startElement("g");
     KeepFirstFailure(hr, writer->WriteTextAttribute("class", className));
     KeepFirstFailure(hr, writeAttributes());
-    (void)SaveSubAnnotationsToXML(mode, writer);
+    IgnoreResult(SaveSubAnnotationsToXML(mode, writer), "a member that cannot be written is left out of the group");
     KeepFirstFailure(hr, writer->endElement("g"));
     return hr;
 }
@@ -493,19 +497,20 @@ HRESULT CCompoundAnnotation::LoadFromXML(TiXmlElement* element)
         g_refusedBelow = true;
         return E_INVALIDARG;
     }
-    (void)CAnnotationBase::LoadFromXML(element);
+    IgnoreResult(CAnnotationBase::LoadFromXML(element), "an element that cannot be read leaves the object's defaults");
     float rotation = 0.0f;
     bool leftRight = false;
     bool topBottom = false;
-    (void)CXMLAnnotationHelper::GetTransformAttributeFromNode(element, "pwl_transform", &rotation, &leftRight,
-                                                              &topBottom);
-    (void)put_Rotation(rotation);
+    IgnoreResult(CXMLAnnotationHelper::GetTransformAttributeFromNode(element, "pwl_transform", &rotation, &leftRight,
+                                                                     &topBottom),
+                 "the out values keep their defaults when nothing is read");
+    IgnoreResult(put_Rotation(rotation), "a kind that does not turn ignores it");
     m_mirrorLeftRight = leftRight;
     m_mirrorTopBottom = topBottom;
     const HRESULT hr = CXMLAnnotationHelper::LoadSubAnnotationsFromNode(m_members, element, m_pTempFileManager);
     if (g_refusedBelow) {
         m_refusedTooDeep = true;
-        (void)RemoveAll();
+        IgnoreResult(RemoveAll(), "an empty list needs no clearing");
         return E_INVALIDARG;
     }
     return hr;

@@ -142,7 +142,8 @@ CSnap* CSnap::CreateSnapFromXML(TiXmlElement* element)
         return nullptr;
     CAtlStringA names;
     if (FAILED(CXMLElementReader::GetTextAttributeFromNode(element, "name", names)) || names.IsEmpty())
-        (void)CXMLElementReader::GetTextAttributeFromNode(element, "snaptohint", names);
+        IgnoreResult(CXMLElementReader::GetTextAttributeFromNode(element, "snaptohint", names),
+                     "the out values keep their defaults when nothing is read");
     const float distance = CXMLElementReader::FloatAttributeOr(element, "distance", 0.0f);
     const char* kind = element->Value();
     if (std::strcmp(kind, "snappoint") == 0)

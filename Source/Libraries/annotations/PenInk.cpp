@@ -85,9 +85,9 @@ void CPenInk::UpdatePen(float width)
         CLongProp alpha(PROP_ALPHA, 255);
         if (!m_templates.IsEmpty()) {
             CComPtr<IAnnotation4Base> model = m_templates[0];
-            (void)model->GetProperty(&colour);
-            (void)model->GetProperty(&stroke);
-            (void)model->GetProperty(&alpha);
+            IgnoreResult(model->GetProperty(&colour), "an object without the property leaves the value as it was set");
+            IgnoreResult(model->GetProperty(&stroke), "an object without the property leaves the value as it was set");
+            IgnoreResult(model->GetProperty(&alpha), "an object without the property leaves the value as it was set");
         }
         m_pen = std::make_unique<KXPen>(MakeDrawingColor(colour.m_value, alpha.m_value),
                                         static_cast<float>(stroke.m_value) + width);
@@ -105,8 +105,10 @@ void CPenInk::UpdatePen(float width)
                                                      : CAnnotationManipulator::CloneAnnotation(m_templates[0], nullptr);
                 if (copy) {
                     const float t = static_cast<float>(side);
-                    (void)copy->put_RawPosition(0.0f, 0.0f, t, t);
-                    (void)copy->DrawAnnotation(context.get(), RectF(0.0f, 0.0f, 10000.0f, 1000.0f), false, 1.0f);
+                    IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, t, t),
+                                 "a kind without a frame of its own ignores it");
+                    IgnoreResult(copy->DrawAnnotation(context.get(), RectF(0.0f, 0.0f, 10000.0f, 1000.0f), false, 1.0f),
+                                 "an object that cannot draw leaves a gap");
                 }
             }
         }
@@ -132,7 +134,8 @@ KXPen* CPenInk::GetPen(float width)
 void CPenInk::SizeInk(UINT index, float size)
 {
     if (index < m_templates.GetCount())
-        (void)m_templates[index]->put_RawPosition(0.0f, 0.0f, size, size);
+        IgnoreResult(m_templates[index]->put_RawPosition(0.0f, 0.0f, size, size),
+                     "a kind without a frame of its own ignores it");
     m_stampSize = size;
 }
 
@@ -149,7 +152,8 @@ void CPenInk::DrawAnnoAt(UINT index, float x, float y, float, KXGraphicsContext*
         index >= m_templates.GetCount())
         return;
     IgnoreResult(context->TranslateTransform(x - s / 2.0f, y - s / 2.0f), kPaintingGoesOn);
-    (void)m_templates[index]->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), flag, 1.0f);
+    IgnoreResult(m_templates[index]->DrawAnnotation(context, RectF(0.0f, 0.0f, 10000.0f, 10000.0f), flag, 1.0f),
+                 "an object that cannot draw leaves a gap");
     IgnoreResult(context->TranslateTransform(s / 2.0f - x, s / 2.0f - y), kPaintingGoesOn);
 }
 
@@ -205,16 +209,17 @@ HRESULT CPenInk::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG order, cons
                 continue;
             CAtlArray<PointF> list;
             list.Copy(*points);
-            (void)copy->InitializeAnnotationFromVectorList(list);
+            IgnoreResult(copy->InitializeAnnotationFromVectorList(list), "a stroke without points stays empty");
             CLongProp stroke(PROP_LINE_WIDTH, 0);
-            (void)copy->GetProperty(&stroke);
+            IgnoreResult(copy->GetProperty(&stroke), "an object without the property leaves the value as it was set");
             // A width read from a file may be anything: the sum is made
             // in double and clamped, never overflowed.
             const LONG sum = ClampToInt<LONG>(std::trunc(static_cast<double>(width)) + stroke.m_value);
-            (void)copy->PutProperty(CLongProp(PROP_LINE_WIDTH, sum));
+            IgnoreResult(copy->PutProperty(CLongProp(PROP_LINE_WIDTH, sum)),
+                         "a kind without the property keeps its own");
             hr = copy->SaveToXML(XSAVE_EXPORT, writer, 0);
         } else if (m_inkStyle == kStampInk) {
-            (void)copy->put_RawPosition(0.0f, 0.0f, s, s);
+            IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, s, s), "a kind without a frame of its own ignores it");
             const std::string id = PictureId(order, m_idCounter++);
             hr = writer->startElement("defs");
             KeepFirstFailure(hr, writer->startElement("g"));
@@ -240,7 +245,7 @@ HRESULT CPenInk::SaveToXML(XSAVE mode, IORVELXMLWriter* writer, LONG order, cons
             // 0 would hide the ink from every reader of the export.
             const LONG side = TileSide(m_tiledSize);
             const float t = static_cast<float>(side);
-            (void)copy->put_RawPosition(0.0f, 0.0f, t, t);
+            IgnoreResult(copy->put_RawPosition(0.0f, 0.0f, t, t), "a kind without a frame of its own ignores it");
             const std::string id = PictureId(order, m_idCounter++);
             hr = writer->startElement("defs");
             KeepFirstFailure(hr, writer->startElement("pattern"));

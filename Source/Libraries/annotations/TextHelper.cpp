@@ -213,7 +213,7 @@ bool CTextHelper::AreTspansOverlapping(const CTextProperties* model)
                 if (all.Width <= 1.19e-7f || all.Height <= 1.19e-7f)
                     all = box;
                 else
-                    (void)RectF::Union(all, RectF(all), box);
+                    IgnoreResult(RectF::Union(all, RectF(all), box), "an empty rectangle leaves the union as it was");
             }
         }
     }

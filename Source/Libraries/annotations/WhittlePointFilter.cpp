@@ -3,6 +3,7 @@
 
 #include "annotations/PointBounds.h"
 #include "annotations/WhittleRun.h"
+#include "foundation/Check.h"
 
 #include <bit>
 #include <cmath>
@@ -65,7 +66,7 @@ HRESULT CWhittlePointFilter::FilterPath(const CGraphicsPathCommandArray& in, CGr
         if (kind == 'M')
             FinishRun(run, out);
         PointF p;
-        (void)command.GetPoint(p);
+        IgnoreResult(command.GetPoint(p), "the out values keep their defaults when nothing is read");
         if (!run.IsStarted()) {
             run.Start(p.X, p.Y);
             out.Add(command);

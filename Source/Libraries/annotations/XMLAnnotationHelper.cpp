@@ -1,6 +1,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 
 #include "annotations/AnnotationResource.h"
+#include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -293,9 +294,9 @@ HRESULT CXMLAnnotationHelper::GetDashStyleAttributeFromElement(TiXmlElement* ele
         const char* end = p + value.GetLength();
         long long dash = 0;
         long long gap = 0;
-        (void)ScanInteger(p, end, dash);
+        IgnoreResult(ScanInteger(p, end, dash), "the out values keep their defaults when nothing is read");
         ++p;
-        (void)ScanInteger(p, end, gap);
+        IgnoreResult(ScanInteger(p, end, gap), "the out values keep their defaults when nothing is read");
         *style = dash == gap ? DashStyleDot : DashStyleDash;
         return S_OK;
     }

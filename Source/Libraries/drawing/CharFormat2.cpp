@@ -2,6 +2,7 @@
 #include "drawing/CharFormat2.h"
 
 #include "drawing/TextProperties.h"
+#include "foundation/Check.h"
 #include "foundation/Utf8Text.h"
 
 #include <algorithm>
@@ -9,13 +10,6 @@
 #include <string>
 
 namespace {
-
-void CopyFace(CHARFORMAT2& record, const char16_t* face, size_t length)
-{
-    const size_t count = std::min(length, static_cast<size_t>(kCharFormatFaceSize - 1));
-    std::copy(face, face + count, record.szFaceName);
-    record.szFaceName[count] = u'\0';
-}
 
 CHARFORMAT2 ZeroedRecord()
 {
@@ -27,6 +21,21 @@ CHARFORMAT2 ZeroedRecord()
 
 } // namespace
 
+void PutCharFormatFace(CHARFORMAT2& record, std::u16string_view face)
+{
+    const size_t count = std::min(face.size(), static_cast<size_t>(kCharFormatFaceSize - 1));
+    std::copy_n(face.data(), count, record.szFaceName);
+    record.szFaceName[count] = u'\0';
+}
+
+std::u16string_view CharFormatFace(const CHARFORMAT2& record)
+{
+    size_t length = 0;
+    while (length < kCharFormatFaceSize && record.szFaceName[length] != u'\0')
+        ++length;
+    return std::u16string_view(record.szFaceName, length);
+}
+
 CHARFORMAT2 CreateCharFormat2Font(bool bold, bool italic, bool underline, int sizeInPoints, const char* face,
                                   uint8_t charSet, COLORREF colour)
 {
@@ -35,8 +44,9 @@ CHARFORMAT2 CreateCharFormat2Font(bool bold, bool italic, bool underline, int si
     record.yHeight = sizeInPoints * 20;
     std::u16string wide;
     if (face != nullptr)
-        (void)Utf8Text::ToUtf16(face, std::strlen(face), wide, Utf8Text::eInvalidBecomesFFFD);
-    CopyFace(record, wide.data(), wide.size());
+        IgnoreResult(Utf8Text::ToUtf16(face, std::strlen(face), wide, Utf8Text::eInvalidBecomesFFFD),
+                     "text that is not well-formed is replaced, never refused");
+    PutCharFormatFace(record, wide);
     record.bCharSet = charSet;
     record.crTextColor = colour;
     record.dwEffects = (bold ? CFE_BOLD : 0) | (italic ? CFE_ITALIC : 0) | (underline ? CFE_UNDERLINE : 0);
@@ -48,11 +58,8 @@ void CFontInfo::FromCF2(const CHARFORMAT2& record)
     const uint32_t mask = record.dwMask;
     if (mask & CFM_FACE) {
         m_charSet = record.bCharSet;
-        // The face may fill the field without a terminator.
-        size_t length = 0;
-        while (length < kCharFormatFaceSize && record.szFaceName[length] != u'\0')
-            ++length;
-        m_face = CAtlString(std::u16string(record.szFaceName, length).c_str());
+        const std::u16string_view face = CharFormatFace(record);
+        m_face = CAtlString(face.data(), static_cast<int>(face.size()));
         m_mask |= CFM_FACE | CFM_CHARSET;
     }
     const struct
@@ -90,6 +97,6 @@ CHARFORMAT2 CFontInfo::MakeCF2() const
     record.bPitchAndFamily = m_pitchAndFamily;
     record.crTextColor = m_colour;
     record.dwMask = m_mask;
-    CopyFace(record, m_face.GetString(), static_cast<size_t>(m_face.GetLength()));
+    PutCharFormatFace(record, std::u16string_view(m_face.GetString(), static_cast<size_t>(m_face.GetLength())));
     return record;
 }

@@ -3,6 +3,8 @@
 // Windows one), so a record written as bytes reads back the same anywhere.
 #pragma once
 
+#include <string_view>
+
 #include "foundation/WinTypes.h"
 
 #include <cstddef>
@@ -53,6 +55,12 @@ static_assert(offsetof(CHARFORMAT2, wWeight) == 90 && offsetof(CHARFORMAT2, sSpa
               offsetof(CHARFORMAT2, wKerning) == 110 && offsetof(CHARFORMAT2, bUnderlineType) == 112 &&
               offsetof(CHARFORMAT2, bAnimation) == 113 && offsetof(CHARFORMAT2, bRevAuthor) == 114 &&
               offsetof(CHARFORMAT2, bReserved1) == 115);
+
+// The face name of a record, the one copy every caller goes through: put in
+// cut to 31 units and always terminated; read up to its terminator, or the
+// whole field when a writer filled it without one.
+void PutCharFormatFace(CHARFORMAT2& record, std::u16string_view face);
+std::u16string_view CharFormatFace(const CHARFORMAT2& record);
 
 // A zeroed record with size 116, mask 0xE8000007 (size, colour, face,
 // character set, bold, italic, underline), height = size x 20 (twips),

@@ -343,6 +343,34 @@ void KXGraphicsContext::FillOrShade(const KXBrush* brush)
     cairo_new_path(m_context);
 }
 
+template <class AddPath>
+HRESULT KXGraphicsContext::StrokeShape(const KXPen* pen, const PointF& origin, bool highlighterFlag, AddPath addPath)
+{
+    if (!pen)
+        return E_INVALIDARG;
+    if (!m_context)
+        return E_FAIL;
+    ApplyPen(pen, origin, highlighterFlag);
+    cairo_new_path(m_context);
+    addPath();
+    Stroke();
+    return S_OK;
+}
+
+template <class AddPath>
+HRESULT KXGraphicsContext::FillShape(const KXBrush* brush, const PointF& origin, bool highlighterFlag, AddPath addPath)
+{
+    if (!brush)
+        return E_INVALIDARG;
+    if (!m_context)
+        return E_FAIL;
+    ApplyBrush(brush, origin, highlighterFlag);
+    cairo_new_path(m_context);
+    addPath();
+    FillOrShade(brush);
+    return S_OK;
+}
+
 // Lines and outlines --------------------------------------------------------
 
 HRESULT KXGraphicsContext::DrawLine(const KXPen* pen, float x1, float y1, float x2, float y2)
@@ -418,29 +446,17 @@ HRESULT KXGraphicsContext::DrawLinePieces(const KXPen* pen, const PointF* points
 
 HRESULT KXGraphicsContext::DrawPolygon(const KXPen* pen, const PointF* points, int count)
 {
-    if (!pen || !points || count < 1)
+    if (!points || count < 1)
         return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyPen(pen, points[0], false);
-    cairo_new_path(m_context);
-    AddLines(m_context, points, count);
-    cairo_close_path(m_context);
-    Stroke();
-    return S_OK;
+    return StrokeShape(pen, points[0], false, [&] {
+        AddLines(m_context, points, count);
+        cairo_close_path(m_context);
+    });
 }
 
 HRESULT KXGraphicsContext::DrawRectangle(const KXPen* pen, float x, float y, float width, float height)
 {
-    if (!pen)
-        return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyPen(pen, PointF(x, y), false);
-    cairo_new_path(m_context);
-    cairo_rectangle(m_context, x, y, width, height);
-    Stroke();
-    return S_OK;
+    return StrokeShape(pen, PointF(x, y), false, [&] { cairo_rectangle(m_context, x, y, width, height); });
 }
 
 HRESULT KXGraphicsContext::DrawRectangle(const KXPen* pen, const RectF& rect)
@@ -455,14 +471,9 @@ HRESULT KXGraphicsContext::DrawRectangle(const KXPen* pen, int x, int y, int wid
 
 HRESULT KXGraphicsContext::DrawEllipse(const KXPen* pen, float x, float y, float width, float height)
 {
-    if (!pen)
-        return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyPen(pen, PointF(x, y), false);
-    AddEllipseToContext(m_context, PointF(x + width / 2, y + height / 2), width / 2, height / 2);
-    Stroke();
-    return S_OK;
+    return StrokeShape(pen, PointF(x, y), false, [&] {
+        AddEllipseToContext(m_context, PointF(x + width / 2, y + height / 2), width / 2, height / 2);
+    });
 }
 
 HRESULT KXGraphicsContext::DrawEllipse(const KXPen* pen, int x, int y, int width, int height)
@@ -477,30 +488,17 @@ HRESULT KXGraphicsContext::DrawEllipse(const KXPen* pen, const RectF& rect)
 
 HRESULT KXGraphicsContext::DrawPath(const KXPen* pen, const KXGraphicsPath* path)
 {
-    if (!pen || !path)
+    if (!path)
         return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyPen(pen, PathOrigin(path), m_useNonROP2Highlighter);
-    cairo_new_path(m_context);
-    path->AppendTo(m_context);
-    Stroke();
-    return S_OK;
+    return StrokeShape(pen, PathOrigin(path), m_useNonROP2Highlighter, [&] { path->AppendTo(m_context); });
 }
 
 // Fills ---------------------------------------------------------------------
 
 HRESULT KXGraphicsContext::FillRectangle(const KXBrush* brush, float x, float y, float width, float height)
 {
-    if (!brush)
-        return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyBrush(brush, PointF(x, y), m_useNonROP2Highlighter);
-    cairo_new_path(m_context);
-    cairo_rectangle(m_context, x, y, width, height);
-    FillOrShade(brush);
-    return S_OK;
+    return FillShape(brush, PointF(x, y), m_useNonROP2Highlighter,
+                     [&] { cairo_rectangle(m_context, x, y, width, height); });
 }
 
 HRESULT KXGraphicsContext::FillRectangle(const KXBrush* brush, const RectF& rect)
@@ -515,14 +513,9 @@ HRESULT KXGraphicsContext::FillRectangle(const KXBrush* brush, int x, int y, int
 
 HRESULT KXGraphicsContext::FillEllipse(const KXBrush* brush, float x, float y, float width, float height)
 {
-    if (!brush)
-        return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyBrush(brush, PointF(x, y), m_useNonROP2Highlighter);
-    AddEllipseToContext(m_context, PointF(x + width / 2, y + height / 2), width / 2, height / 2);
-    FillOrShade(brush);
-    return S_OK;
+    return FillShape(brush, PointF(x, y), m_useNonROP2Highlighter, [&] {
+        AddEllipseToContext(m_context, PointF(x + width / 2, y + height / 2), width / 2, height / 2);
+    });
 }
 
 HRESULT KXGraphicsContext::FillEllipse(const KXBrush* brush, int x, int y, int width, int height)
@@ -537,44 +530,30 @@ HRESULT KXGraphicsContext::FillEllipse(const KXBrush* brush, const RectF& rect)
 
 HRESULT KXGraphicsContext::FillPolygon(const KXBrush* brush, const PointF* points, int count, eKXFillMode)
 {
-    if (!brush || count < 1 || !points)
+    if (count < 1 || !points)
         return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyBrush(brush, points[0], m_useNonROP2Highlighter);
-    cairo_new_path(m_context);
-    AddLines(m_context, points, count);
-    cairo_close_path(m_context);
-    FillOrShade(brush);
-    return S_OK;
+    return FillShape(brush, points[0], m_useNonROP2Highlighter, [&] {
+        AddLines(m_context, points, count);
+        cairo_close_path(m_context);
+    });
 }
 
 HRESULT KXGraphicsContext::FillPath(const KXBrush* brush, const KXGraphicsPath* path)
 {
-    if (!brush || !path)
+    if (!path)
         return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyBrush(brush, PathOrigin(path), m_useNonROP2Highlighter);
-    cairo_new_path(m_context);
-    path->AppendTo(m_context);
-    cairo_close_path(m_context);
-    FillOrShade(brush);
-    return S_OK;
+    return FillShape(brush, PathOrigin(path), m_useNonROP2Highlighter, [&] {
+        path->AppendTo(m_context);
+        cairo_close_path(m_context);
+    });
 }
 
 HRESULT KXGraphicsContext::FillPie(const KXBrush* brush, const RectF& rect, float startAngle, float sweepAngle)
 {
-    if (!brush)
-        return E_INVALIDARG;
-    if (!m_context)
-        return E_FAIL;
-    ApplyBrush(brush, PointF(rect.X, rect.Y), false);
-    cairo_new_path(m_context);
-    AddPieToContext(m_context, PointF(rect.X + rect.Width / 2, rect.Y + rect.Height / 2), rect.Width / 2,
-                    rect.Height / 2, startAngle, sweepAngle);
-    FillOrShade(brush);
-    return S_OK;
+    return FillShape(brush, PointF(rect.X, rect.Y), false, [&] {
+        AddPieToContext(m_context, PointF(rect.X + rect.Width / 2, rect.Y + rect.Height / 2), rect.Width / 2,
+                        rect.Height / 2, startAngle, sweepAngle);
+    });
 }
 
 HRESULT KXGraphicsContext::DrawHighlighterForSinglePoint(const KXPen* pen, const RectF& rect)

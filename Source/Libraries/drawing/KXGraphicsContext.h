@@ -196,6 +196,13 @@ private:
     void Stroke();
     // Fills the current path even-odd, or shades it for a gradient brush.
     void FillOrShade(const KXBrush* brush);
+    // Strokes with the pen, or fills with the brush, the path that addPath
+    // adds to a new path: E_INVALIDARG without a pen or brush, E_FAIL
+    // without a context.
+    template <class AddPath>
+    [[nodiscard]] HRESULT StrokeShape(const KXPen* pen, const PointF& origin, bool highlighterFlag, AddPath addPath);
+    template <class AddPath>
+    [[nodiscard]] HRESULT FillShape(const KXBrush* brush, const PointF& origin, bool highlighterFlag, AddPath addPath);
     void PaintImage(KXImage* image, double x, double y, double width, double height);
     [[nodiscard]] HRESULT DrawLayoutLines(LPCWSTR text, int textLength, const KXFont* font, const RectF& layoutRect,
                                           const KXStringFormat* format);

@@ -3,6 +3,7 @@
 // bytes; every index crossing this file's boundary is a UTF-16 unit.
 #include "drawing/KXFont.h"
 #include "drawing/TextLayoutView.h"
+#include "foundation/Check.h"
 #include "foundation/Utf8Text.h"
 
 #include <pango/pangocairo.h>
@@ -227,11 +228,13 @@ private:
             if (c >= 0xD800 && c < 0xDC00 && i + 1 < end && m_text.CharacterAt(i + 1) >= 0xDC00 &&
                 m_text.CharacterAt(i + 1) < 0xE000) {
                 const char16_t pair[2] = {c, m_text.CharacterAt(i + 1)};
-                (void)Utf8Text::FromUtf16(pair, 2, piece, Utf8Text::eInvalidBecomesFFFD);
+                IgnoreResult(Utf8Text::FromUtf16(pair, 2, piece, Utf8Text::eInvalidBecomesFFFD),
+                             "text that is not well-formed is replaced, never refused");
                 p.byteOfUnit.push_back(static_cast<int32_t>(utf8.size()));
                 ++i;
             } else {
-                (void)Utf8Text::FromUtf16(&c, 1, piece, Utf8Text::eInvalidBecomesFFFD);
+                IgnoreResult(Utf8Text::FromUtf16(&c, 1, piece, Utf8Text::eInvalidBecomesFFFD),
+                             "text that is not well-formed is replaced, never refused");
             }
             utf8 += piece;
         }

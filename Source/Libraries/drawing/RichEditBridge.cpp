@@ -122,7 +122,8 @@ void CTSpan::CreateFromRichEditControl(ITextLayoutView* view, int32_t index, flo
     m_text = CAtlString(std::u16string(1, text.CharacterAt(index)).c_str());
     m_charIndex = index;
     RectF fragment;
-    (void)view->GetLineFragment(index, &fragment, nullptr, nullptr);
+    IgnoreResult(view->GetLineFragment(index, &fragment, nullptr, nullptr),
+                 "the out values keep their defaults when nothing is read");
     const PointF location = view->GetLocationOfCharacter(index);
     const PointF origin = view->GetContainerOrigin();
     m_x = (location.X + fragment.X + origin.X) / scale;

@@ -49,6 +49,17 @@ void AppendHex(std::string& text, unsigned long long value)
     text.append(digits, std::to_chars(digits, digits + sizeof digits, value, 16).ptr);
 }
 
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string FixedText(double value, int decimals)
 {
     std::string text;

@@ -8,6 +8,7 @@
 #include "foundation/XMLElementReader.h"
 
 #include "Base/Utf8Text.h"
+#include "foundation/Check.h"
 
 #include <tinyxml.h>
 
@@ -250,10 +251,10 @@ public:
     // Takes over the factory's reference to the stream.
     explicit CMyFileWriter(IStream* stream) { SetStream(stream); }
     // The stream finishes the file when released, so it must have every byte.
-    ~CMyFileWriter() override { (void)Flush(); }
+    ~CMyFileWriter() override { IgnoreResult(Flush(), "a writer going away has no one to tell"); }
     CAtlStringA get_output() override
     {
-        (void)Flush();
+        IgnoreResult(Flush(), "a failed flush shows at the close, which is checked");
         return CAtlStringA();
     }
 };

@@ -130,19 +130,3 @@ HRESULT CReadableCompressedStreamOnFile::SetSize(ULARGE_INTEGER)
 {
     return E_NOTIMPL;
 }
-HRESULT CReadableCompressedStreamOnFile::Commit(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableCompressedStreamOnFile::Revert()
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableCompressedStreamOnFile::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableCompressedStreamOnFile::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}

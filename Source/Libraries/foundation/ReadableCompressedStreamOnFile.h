@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class CReadableCompressedStreamOnFile : public ICompressedStream
+class CReadableCompressedStreamOnFile : public TUntransactedStream<ICompressedStream>
 {
 public:
     CReadableCompressedStreamOnFile(const COrvelFilePath& path, ULONGLONG startPosition);
@@ -32,10 +32,6 @@ public:
     [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
     [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
                                  ULARGE_INTEGER* pcbWritten) override;
-    [[nodiscard]] HRESULT Commit(DWORD grfCommitFlags) override;
-    [[nodiscard]] HRESULT Revert() override;
-    [[nodiscard]] HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-    [[nodiscard]] HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
     [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
     [[nodiscard]] HRESULT Clone(IStream** ppstm) override;
 

@@ -147,23 +147,6 @@ HRESULT CReadableStreamOnFile::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_I
     return S_OK;
 }
 
-HRESULT CReadableStreamOnFile::Commit(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableStreamOnFile::Revert()
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableStreamOnFile::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableStreamOnFile::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CReadableStreamOnFile::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
 {
     if (pstatstg == nullptr)

@@ -105,23 +105,6 @@ HRESULT CReadableStreamOnMemory::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE
     return S_OK;
 }
 
-HRESULT CReadableStreamOnMemory::Commit(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableStreamOnMemory::Revert()
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableStreamOnMemory::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CReadableStreamOnMemory::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-
 HRESULT CReadableStreamOnMemory::Stat(STATSTG* pstatstg, DWORD grfStatFlag)
 {
     if (pstatstg == nullptr)

@@ -103,6 +103,18 @@ public:
     virtual bool IsCompressedFile() = 0;
 };
 
+// The base of this program's streams over one file or buffer, none of which
+// keeps transactions or locks regions: those four calls answer E_NOTIMPL.
+template <class Interface>
+class TUntransactedStream : public Interface
+{
+public:
+    [[nodiscard]] HRESULT Commit(DWORD) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT Revert() override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    [[nodiscard]] HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+};
+
 // The answer every stream gives: itself for IID_IUnknown and IID_IStream,
 // E_NOINTERFACE and a null out pointer for anything else.
 [[nodiscard]] HRESULT StreamQueryInterface(IStream* stream, REFIID riid, void** ppvObject);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -113,7 +114,7 @@ private:
 
         if (conversion == u'n') {
             if (!m_suppress)
-                StoreSigned(static_cast<long long>(m_p - m_start));
+                StoreInteger(static_cast<long long>(m_p - m_start));
             return Outcome::Done;
         }
         if (conversion != u'[' && conversion != u'c')
@@ -224,66 +225,46 @@ private:
         return va_arg(m_args.list, T*);
     }
 
-    void StoreSigned(long long v)
+    // Stores v as the integer type the length modifier names, of v's
+    // signedness ("t" is ptrdiff_t either way).
+    template <typename Value>
+    void StoreInteger(Value v)
     {
         switch (m_length) {
         case eLength::hh:
-            *Next<signed char>() = static_cast<signed char>(v);
+            Store<char>(v);
             break;
         case eLength::h:
-            *Next<short>() = static_cast<short>(v);
+            Store<short>(v);
             break;
         case eLength::l:
-            *Next<long>() = static_cast<long>(v);
+            Store<long>(v);
             break;
         case eLength::ll:
         case eLength::L:
-            *Next<long long>() = v;
+            Store<long long>(v);
             break;
         case eLength::j:
-            *Next<intmax_t>() = static_cast<intmax_t>(v);
+            Store<intmax_t>(v);
             break;
         case eLength::z:
-            *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v);
+            Store<size_t>(v);
             break;
         case eLength::t:
             *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v);
             break;
         case eLength::None:
-            *Next<int>() = static_cast<int>(v);
+            Store<int>(v);
             break;
         }
     }
 
-    void StoreUnsigned(unsigned long long v)
+    template <typename Base, typename Value>
+    void Store(Value v)
     {
-        switch (m_length) {
-        case eLength::hh:
-            *Next<unsigned char>() = static_cast<unsigned char>(v);
-            break;
-        case eLength::h:
-            *Next<unsigned short>() = static_cast<unsigned short>(v);
-            break;
-        case eLength::l:
-            *Next<unsigned long>() = static_cast<unsigned long>(v);
-            break;
-        case eLength::ll:
-        case eLength::L:
-            *Next<unsigned long long>() = v;
-            break;
-        case eLength::j:
-            *Next<uintmax_t>() = static_cast<uintmax_t>(v);
-            break;
-        case eLength::z:
-            *Next<size_t>() = static_cast<size_t>(v);
-            break;
-        case eLength::t:
-            *Next<ptrdiff_t>() = static_cast<ptrdiff_t>(v);
-            break;
-        case eLength::None:
-            *Next<unsigned>() = static_cast<unsigned>(v);
-            break;
-        }
+        using Target =
+            std::conditional_t<std::is_signed_v<Value>, std::make_signed_t<Base>, std::make_unsigned_t<Base>>;
+        *Next<Target>() = static_cast<Target>(v);
     }
 
     Outcome Integer(int base, bool isSigned, bool pointer = false)
@@ -329,9 +310,9 @@ private:
         if (pointer)
             *Next<void*>() = reinterpret_cast<void*>(static_cast<uintptr_t>(value));
         else if (isSigned)
-            StoreSigned(static_cast<long long>(value));
+            StoreInteger(static_cast<long long>(value));
         else
-            StoreUnsigned(value);
+            StoreInteger(value);
         return Outcome::Done;
     }
 

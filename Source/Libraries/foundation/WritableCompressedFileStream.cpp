@@ -157,22 +157,6 @@ HRESULT CWritableCompressedFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_I
 {
     return E_NOTIMPL;
 }
-HRESULT CWritableCompressedFileStream::Commit(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::Revert()
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableCompressedFileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
 HRESULT CWritableCompressedFileStream::Stat(STATSTG*, DWORD)
 {
     return E_NOTIMPL;

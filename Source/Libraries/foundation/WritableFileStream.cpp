@@ -95,22 +95,6 @@ HRESULT CWritableFileStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, U
 {
     return E_NOTIMPL;
 }
-HRESULT CWritableFileStream::Commit(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableFileStream::Revert()
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableFileStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWritableFileStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
 HRESULT CWritableFileStream::Stat(STATSTG*, DWORD)
 {
     return E_NOTIMPL;

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-class CWritableFileStream : public IStream
+class CWritableFileStream : public TUntransactedStream<IStream>
 {
 public:
     // path is the file's UTF-8 path; check IsOpened() afterwards.
@@ -29,10 +29,6 @@ public:
     [[nodiscard]] HRESULT SetSize(ULARGE_INTEGER libNewSize) override;
     [[nodiscard]] HRESULT CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER* pcbRead,
                                  ULARGE_INTEGER* pcbWritten) override;
-    [[nodiscard]] HRESULT Commit(DWORD grfCommitFlags) override;
-    [[nodiscard]] HRESULT Revert() override;
-    [[nodiscard]] HRESULT LockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
-    [[nodiscard]] HRESULT UnlockRegion(ULARGE_INTEGER libOffset, ULARGE_INTEGER cb, DWORD dwLockType) override;
     [[nodiscard]] HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override;
     [[nodiscard]] HRESULT Clone(IStream** ppstm) override;
 

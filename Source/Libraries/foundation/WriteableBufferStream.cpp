@@ -127,22 +127,6 @@ HRESULT CWriteableBufferStream::CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*
 {
     return E_NOTIMPL;
 }
-HRESULT CWriteableBufferStream::Commit(DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::Revert()
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
-HRESULT CWriteableBufferStream::UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD)
-{
-    return E_NOTIMPL;
-}
 HRESULT CWriteableBufferStream::Stat(STATSTG*, DWORD)
 {
     return E_NOTIMPL;

@@ -1,6 +1,7 @@
 // The gallery's life cycle, its lock and its observers.
 #include "gallery/Gallery.h"
 
+#include "foundation/Check.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/FilePathText.h"
 #include "gallery/GalleryCollections.h"
@@ -75,7 +76,7 @@ HRESULT CGallery::Initialize(bool full)
     if (g_iInitCount.fetch_add(1) + 1 != 1)
         return S_OK;
     Lock();
-    (void)GetProgramVersions(); // made once, kept for the process's life
+    IgnoreResult(GetProgramVersions(), "made here, once, for the process's life; its readers handle a missing list");
     HRESULT hr = SetCurrentLanguage(DefaultLanguage, false);
     if (DisplayResources == nullptr)
         DisplayResources = new CGalleryDisplayResources();

@@ -1,5 +1,6 @@
 #include "gallery/GalleryFileHelpers.h"
 
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 
@@ -10,7 +11,8 @@ bool CGalleryFileHelpers::CurrentUserCanWriteFile(const COrvelFilePath& path)
     if (path.FileExists())
         return path.CanFileBeWrittenTo();
     // The folder stays: whoever asked is about to write the file there.
-    (void)CDirectoryManipulator::CreateDirectory(path.GetDirectoryPath()); // the probe below tells
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(path.GetDirectoryPath()),
+                 "the write below tells whether it can be written");
     if (FAILED(CFileManipulator::WriteAsciiStringToFile(path, "\r\n", 2)))
         return false;
     const bool written = path.FileExists();

@@ -1,13 +1,7 @@
 #include "gallery/GalleryManifest.h"
 
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
-#include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
-#include "gallery/GalleryFile.h"
-#include "gallery/GalleryLanguageStringCollection.h"
-#include "gallery/GalleryMemory.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -15,6 +9,13 @@
 #include "foundation/ResultCodes.h"
 #include "foundation/WholeFile.h"
 #include "foundation/ZipHelper.h"
+#include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryFile.h"
+#include "gallery/GalleryLanguageStringCollection.h"
+#include "gallery/GalleryMemory.h"
+#include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOrganization.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <map>
@@ -61,8 +62,8 @@ public:
             const CGalleryOrganization* organization = organizations.GetCurrent();
             KeepFirstFailure(hr, w->startElement("organization"));
             KeepFirstFailure(hr, w->WriteTextAttribute("identifier", Id(++m_counter).c_str()));
-            KeepFirstFailure(hr, w->WriteTextAttribute("orvelgallery:readonly",
-                                                       organization->GetReadOnly() ? "true" : "false"));
+            KeepFirstFailure(
+                hr, w->WriteTextAttribute("orvelgallery:readonly", organization->GetReadOnly() ? "true" : "false"));
             KeepFirstFailure(hr, Title(*organization));
             CGalleryActivityEnumerator folders = organization->GetActivities()->GetEnumerator();
             while (folders.MoveNext())
@@ -291,7 +292,8 @@ void CGalleryManifest::Dispose()
     if (m_bTemporary && !CGallery::IsEmptyString(m_pwszXmlPath)) {
         const COrvelDirectoryPath folder = GetContentDirectoryPath();
         if (!folder.IsEmptyPath())
-            (void)CDirectoryManipulator::RemoveDirectoryAndContents(folder); // nothing to do about leftovers
+            IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder),
+                         "nothing can be done about leftovers");
     }
     Finalize();
 }
@@ -348,5 +350,6 @@ bool CGalleryManifest::PerformSanityChecks(const CGalleryManifest* manifest, boo
     return CGalleryLanguageStringCollection::PerformSanityChecks(manifest->m_pStringVersions, true) &&
            CGalleryMetadata::PerformSanityChecks(manifest->m_pMetadata, true) &&
            CGalleryOrganizationCollection::PerformSanityChecks(manifest->m_pOrganizations, true) &&
-           CGallery::CheckStringSanity(manifest->m_pwszXmlPath) && CGallery::CheckStringSanity(manifest->m_pwszCachePath);
+           CGallery::CheckStringSanity(manifest->m_pwszXmlPath) &&
+           CGallery::CheckStringSanity(manifest->m_pwszCachePath);
 }

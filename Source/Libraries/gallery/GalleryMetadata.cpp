@@ -1,5 +1,6 @@
 #include "gallery/GalleryMetadata.h"
 
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
 #include "foundation/NumberText.h"
@@ -297,7 +298,8 @@ bool CGalleryMetadata::IsVisibleInLanguage(const char16_t* language) const
 {
     if (CGallery::IsEmptyString(language))
         language = CGallery::GetCurrentLanguage();
-    if (!CGallery::IsEmptyString(m_pwszHideInLanguages) && CGallery::MatchLanguages(language, m_pwszHideInLanguages) > 1)
+    if (!CGallery::IsEmptyString(m_pwszHideInLanguages) &&
+        CGallery::MatchLanguages(language, m_pwszHideInLanguages) > 1)
         return false;
     return CGallery::IsEmptyString(m_pwszShowInLanguages) ||
            CGallery::MatchLanguages(language, m_pwszShowInLanguages) > 1;
@@ -308,10 +310,12 @@ bool CGalleryMetadata::MeetsRequirements() const
     const CGalleryKeyedStringCollection* running = CGallery::GetProgramVersions();
     // The minimum requirements ask for a version not below theirs, the
     // maximum ones for one not above.
-    for (const auto& [requirements, failing] : {std::pair{m_pMinimumRequirements, -1}, std::pair{m_pMaximumRequirements, 1}}) {
+    for (const auto& [requirements, failing] :
+         {std::pair{m_pMinimumRequirements, -1}, std::pair{m_pMaximumRequirements, 1}}) {
         CGalleryKeyedStringEnumerator enumerator = requirements->GetEnumerator();
         while (enumerator.MoveNext()) {
-            const uint32_t index = running != nullptr ? running->IndexOf(enumerator.GetCurrentKey()) : CGallery::MaxIndex;
+            const uint32_t index =
+                running != nullptr ? running->IndexOf(enumerator.GetCurrentKey()) : CGallery::MaxIndex;
             if (index == CGallery::MaxIndex)
                 return false;
             if (CGallery::CompareProgramVersion(running->GetStringAt(index), enumerator.GetCurrentString()) == failing)
@@ -393,14 +397,15 @@ HRESULT CGalleryMetadata::Load(TiXmlElement* lom)
     if (lom == nullptr)
         return E_INVALIDARG;
     // Failures of single fields are not reported: what can be read is kept.
+    constexpr const char* kFieldLeftOut = "a field that cannot be kept is left out";
     if (TiXmlElement* entry = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:identifier", "lom:entry"}))
-        (void)SetIdentifier(TextOf(entry));
+        IgnoreResult(SetIdentifier(TextOf(entry)), kFieldLeftOut);
     if (TiXmlElement* title = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:title"})) {
         m_pTitle->RemoveAll();
         // An entry without a language is refused by the collection.
         for (TiXmlElement* string = title->FirstChildElement("lom:string"); string != nullptr;
              string = string->NextSiblingElement("lom:string"))
-            (void)m_pTitle->Add(LanguageOf(string), TextOf(string));
+            IgnoreResult(m_pTitle->Add(LanguageOf(string), TextOf(string)), kFieldLeftOut);
     }
     if (TiXmlElement* general = CGallery::GetTiXmlChildElement(lom, {"lom:general"})) {
         if (general->FirstChildElement("lom:keyword") != nullptr)
@@ -409,15 +414,15 @@ HRESULT CGalleryMetadata::Load(TiXmlElement* lom)
              keyword = keyword->NextSiblingElement("lom:keyword")) {
             TiXmlElement* string = keyword->FirstChildElement("lom:string");
             if (string != nullptr && !TextOf(string).IsEmpty())
-                (void)m_pKeywords->Add(LanguageOf(string), TextOf(string));
+                IgnoreResult(m_pKeywords->Add(LanguageOf(string), TextOf(string)), kFieldLeftOut);
         }
     }
     if (TiXmlElement* format = CGallery::GetTiXmlChildElement(lom, {"lom:technical", "lom:format"}))
-        (void)SetFormat(TextOf(format));
+        IgnoreResult(SetFormat(TextOf(format)), kFieldLeftOut);
     if (TiXmlElement* created = CGallery::GetTiXmlChildElement(lom, {"lom:lifeCycle", "orvelgallery:creationdatetime"}))
         m_creationDateTime = ParseDateTime(TextOf(created));
     if (TiXmlElement* version = CGallery::GetTiXmlChildElement(lom, {"lom:lifeCycle", "lom:version", "lom:string"}))
-        (void)SetVersion(TextOf(version));
+        IgnoreResult(SetVersion(TextOf(version)), kFieldLeftOut);
     return S_OK;
 }
 
@@ -468,7 +473,8 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
     if (m_pTitle->GetCount() == 0)
         KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
     else
-        KeepFirstFailure(hr, LanguageString(writer, m_pTitle->GetLanguageAt(0), Utf8OrEmptyMark(m_pTitle->GetStringAt(0))));
+        KeepFirstFailure(hr,
+                         LanguageString(writer, m_pTitle->GetLanguageAt(0), Utf8OrEmptyMark(m_pTitle->GetStringAt(0))));
     KeepFirstFailure(hr, writer->endElement("lom:description"));
     CGalleryLanguageStringEnumerator keywords = m_pKeywords->GetEnumerator();
     while (keywords.MoveNext()) {

@@ -1,5 +1,6 @@
 #include "gallery/GalleryPlatform.h"
 
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryGlobals.h"
@@ -113,7 +114,7 @@ HRESULT CocoaLaunch(const CAtlString& path, const CAtlArray<CAtlString>& argumen
         return E_FAIL;
     if (!wait) {
         // Reaped when it ends, so that it leaves no zombie behind.
-        std::thread([child] { (void)WaitForChild(child); }).detach();
+        std::thread([child] { IgnoreResult(WaitForChild(child), "nobody waits for its end"); }).detach();
         return S_OK;
     }
     // Asked again after each step, so that the run loop keeps turning.

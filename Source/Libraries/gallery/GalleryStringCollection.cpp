@@ -1,5 +1,6 @@
 #include "gallery/GalleryStringCollection.h"
 
+#include "foundation/Check.h"
 #include "foundation/WideCString.h"
 #include "gallery/GalleryAllocator.h"
 #include "gallery/GalleryConstants.h"
@@ -126,7 +127,7 @@ uint32_t CGalleryStringCollection::FilterDuplicates()
     for (uint32_t i = 0; i < m_nCount; ++i)
         for (uint32_t j = m_nCount - 1; j > i; --j)
             if (CGalleryLanguage::CompareStrings(m_pItems[j].m_pwszString, m_pItems[i].m_pwszString) == 0)
-                (void)RemoveAt(j); // j is below the count: S_OK
+                CantFail(RemoveAt(j)); // j is below the count
     return m_nCount;
 }
 
@@ -137,8 +138,7 @@ CGalleryStringEnumerator CGalleryStringCollection::GetEnumerator() const
 
 CGalleryStringEnumerator::CGalleryStringEnumerator(const CGalleryStringCollectionItem* first, uint32_t count)
     : m_pBegin(first), m_pEnd(first != nullptr ? first + count : nullptr)
-{
-}
+{}
 
 void CGalleryStringEnumerator::Reset()
 {

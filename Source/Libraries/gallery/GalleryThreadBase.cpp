@@ -1,5 +1,6 @@
 #include "gallery/GalleryThreadBase.h"
 
+#include "foundation/Check.h"
 #include "gallery/GalleryPlatform.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ timespec CGalleryThreadBase::SleepLength(double seconds)
 void CGalleryThreadBase::Sleep(double seconds)
 {
     const timespec length = SleepLength(seconds);
-    (void)::nanosleep(&length, nullptr);
+    IgnoreResult(::nanosleep(&length, nullptr), "a signal only cuts the pause short");
 }
 
 void CGalleryThreadBase::SetLowPriority()
@@ -120,5 +121,6 @@ void SetThreadLowPriority_Mac()
     const int current = ::getpriority(PRIO_PROCESS, thread);
     if (current == -1 && errno != 0)
         return;
-    (void)::setpriority(PRIO_PROCESS, thread, std::min(current + kLowerPriorityStep, kLowestPriority));
+    IgnoreResult(::setpriority(PRIO_PROCESS, thread, std::min(current + kLowerPriorityStep, kLowestPriority)),
+                 "a refusal leaves the thread at its own priority");
 }

@@ -1,6 +1,7 @@
 // The attachments folder: copies, link files and their entries.
 #include "libVantricaDocument/AttachmentFileManager.h"
 
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 
@@ -34,7 +35,8 @@ CAtlString Numbered(const CAtlString& base, DWORD counter, const CAtlString& ext
 CAttachmentFileManager::CAttachmentFileManager(const COrvelDirectoryPath& workingFolder) : m_folder(workingFolder)
 {
     m_folder.AddDirectoryToPath(u"attachments");
-    (void)CDirectoryManipulator::CreateDirectory(m_folder);
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(m_folder),
+                 "an existing folder will do; a missing one fails the first write into it");
 }
 
 CAttachmentFileManager::~CAttachmentFileManager()
@@ -43,7 +45,8 @@ CAttachmentFileManager::~CAttachmentFileManager()
     while (position != nullptr)
         delete m_entries.GetNextValue(position);
     m_entries.RemoveAll();
-    (void)CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder);
+    IgnoreResult(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder),
+                 "best effort: files left behind are harmless");
 }
 
 CPrivateAttachmentInfo* CAttachmentFileManager::GetAt(const tagATTACHMENT_ID& id) const

@@ -1,6 +1,7 @@
 // Adding, deleting and restoring attachments, and their saved forms.
 #include "libVantricaDocument/AttachmentsController.h"
 
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
@@ -83,7 +84,8 @@ CAttachmentsController::CAttachmentsController(IDocumentServicesForSubObjects* s
 void CAttachmentsController::NotifyThatNumberOfAttachmentsChanged()
 {
     if (m_pServices != nullptr)
-        (void)m_pServices->OnNumberOfAttachmentsChanged();
+        IgnoreResult(m_pServices->OnNumberOfAttachmentsChanged(),
+                     "the handler has acted; its answer changes nothing here");
 }
 
 void CAttachmentsController::ClearBatchState()
@@ -160,7 +162,8 @@ tagATTACHMENT_ID CAttachmentsController::AddReplacing(ATTACHMENT_TYPE type, cons
     // The old attachment leaves only when its successor is in: refusing the
     // new one must not lose the old one.
     if (!id.IsEmpty() && !replaced.IsEmpty())
-        (void)m_pModel->DeleteAttachment(replaced);
+        IgnoreResult(m_pModel->DeleteAttachment(replaced),
+                     "what cannot be removed stays; nothing relies on its removal");
     if (id.IsEmpty() && m_pServices != nullptr)
         m_pServices->MessageBoxAttachmentFailed();
     return id;
@@ -185,7 +188,8 @@ tagATTACHMENT_ID CAttachmentsController::AddURL(const CAtlString& name, const CA
     tagATTACHMENT_ID replaced;
     if (!WarnIfFileExists(name, ATTACHMENT_URL, replaced))
         return GetEmptyAttachmentID();
-    (void)PushAttachmentListforUndo(UNDOTYPE_ADD_ATTACHMENT);
+    IgnoreResult(PushAttachmentListforUndo(UNDOTYPE_ADD_ATTACHMENT),
+                 "without a record the step cannot be undone, nothing else");
     const tagATTACHMENT_ID id = AddReplacing(ATTACHMENT_URL, name, address, replaced);
     NotifyThatNumberOfAttachmentsChanged();
     DropUndoIfUnchanged(before);
@@ -266,7 +270,8 @@ tagATTACHMENT_ID CAttachmentsController::AddThisPath(const COrvelFilePath& path,
 {
     CAtlArray<tagATTACHMENT_ID> before;
     m_pModel->SaveAttachmentListforUndo(before);
-    (void)PushAttachmentListforUndo(UNDOTYPE_ADD_ATTACHMENT);
+    IgnoreResult(PushAttachmentListforUndo(UNDOTYPE_ADD_ATTACHMENT),
+                 "without a record the step cannot be undone, nothing else");
     const tagATTACHMENT_ID id = AddCopyOfFile(path, alwaysCopy);
     DropUndoIfUnchanged(before);
     ClearBatchState();
@@ -277,13 +282,14 @@ void CAttachmentsController::AddThesePaths(const CAtlArray<COrvelFilePath>& path
 {
     CAtlArray<tagATTACHMENT_ID> before;
     m_pModel->SaveAttachmentListforUndo(before);
-    (void)PushAttachmentListforUndo(UNDOTYPE_ADD_ATTACHMENT);
+    IgnoreResult(PushAttachmentListforUndo(UNDOTYPE_ADD_ATTACHMENT),
+                 "without a record the step cannot be undone, nothing else");
     m_batchCount = paths.GetCount();
     for (UINT i = 0; i < paths.GetCount() && !m_stop; i++) {
         if (asShortcuts)
-            (void)AddShortcutToFile(paths[i]);
+            IgnoreResult(AddShortcutToFile(paths[i]), "a file that cannot be added is left out of the batch");
         else
-            (void)AddCopyOfFile(paths[i], true);
+            IgnoreResult(AddCopyOfFile(paths[i], true), "a file that cannot be added is left out of the batch");
     }
     DropUndoIfUnchanged(before);
     ClearBatchState();
@@ -294,13 +300,16 @@ void CAttachmentsController::AddFromManifest(const COrvelDirectoryPath& folder, 
     const CAtlString& href = entry.href;
     if (href.Left(kFileSchemeLength) == kFileScheme) {
         const COrvelFilePath target(href.Mid(kFileSchemeLength));
-        (void)m_pModel->Add(ATTACHMENT_SHORTCUT, target.GetFileName(), target.GetFilePathString());
+        IgnoreResult(m_pModel->Add(ATTACHMENT_SHORTCUT, target.GetFileName(), target.GetFilePathString()),
+                     "an entry that cannot be added is left out of the list");
     } else if (href.Left(kStoredPrefixLength) == kStoredPrefix) {
         const CAtlString name = href.Mid(kStoredPrefixLength);
         if (IsStoredFileName(name))
-            (void)m_pModel->AddFileFromManifest(folder.CreateFilePath(name), entry.description);
+            IgnoreResult(m_pModel->AddFileFromManifest(folder.CreateFilePath(name), entry.description),
+                         "an entry that cannot be added is left out of the list");
     } else {
-        (void)m_pModel->Add(ATTACHMENT_URL, entry.description, href);
+        IgnoreResult(m_pModel->Add(ATTACHMENT_URL, entry.description, href),
+                     "an entry that cannot be added is left out of the list");
     }
 }
 

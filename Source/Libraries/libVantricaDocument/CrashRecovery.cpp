@@ -4,6 +4,7 @@
 // version for the next start to recover.
 #include "libVantricaDocument/CrashRecovery.h"
 
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -102,7 +103,8 @@ COrvelDirectoryPath GetCrashRecoveryBasePath()
     const std::string cache = UserCacheFolder();
     if (!cache.empty()) {
         std::error_code ignored;
-        (void)std::filesystem::create_directories(cache, ignored);
+        IgnoreResult(std::filesystem::create_directories(cache, ignored),
+                     "an existing folder will do; a missing one fails the first write into it");
         const std::string product = cache + "/ORVEL Vantrica";
         const std::string root = product + "/VantricaCrashRecovery";
         if (MakePrivateFolder(product) && MakePrivateFolder(root))
@@ -112,7 +114,8 @@ COrvelDirectoryPath GetCrashRecoveryBasePath()
     // document safe while the program runs.
     COrvelDirectoryPath root = COrvelDirectoryPath::GetVantricaTempDirectoryPath();
     root.AddDirectoryToPath(u"VantricaCrashRecovery");
-    (void)CDirectoryManipulator::CreateDirectory(root);
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(root),
+                 "an existing folder will do; a missing one fails the first write into it");
     return root;
 }
 
@@ -122,7 +125,8 @@ CCrashRecovery::CCrashRecovery(CVantricaDocument* document, const COrvelDirector
 
 CCrashRecovery::~CCrashRecovery()
 {
-    (void)CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder);
+    IgnoreResult(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder),
+                 "best effort: files left behind are harmless");
 }
 
 tagPAGEID CCrashRecovery::SuggestUniquePageID() const
@@ -212,7 +216,8 @@ HRESULT CCrashRecovery::WriteOutFileManifest()
         return hr;
     if (!ids.IsEmpty()) {
         if (CNotePageModel* first = pageList->GetPageModel(ids[0]))
-            (void)first->SaveToImage(m_folder.CreateFilePath(u"preview.png"), kPreviewSize, kPreviewSize, true);
+            IgnoreResult(first->SaveToImage(m_folder.CreateFilePath(u"preview.png"), kPreviewSize, kPreviewSize, true),
+                         "a missing preview is no error");
     }
     return S_OK;
 }

@@ -3,6 +3,7 @@
 // cases that do nothing notify nothing.
 #include "libVantricaDocument/DocumentUIState.h"
 
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -42,7 +43,8 @@ void CDocumentUIState::ViewNextPage()
     if (last == nullptr || last->IsEmpty(true))
         return;
     CPageListController* controller = m_pDocument->GetPageListController();
-    (void)controller->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
+    IgnoreResult(controller->PushPageListforUndo(UNDOTYPE_ADD_PAGE),
+                 "without a record the step cannot be undone, nothing else");
     MoveTo(controller->AddPage(next));
 }
 

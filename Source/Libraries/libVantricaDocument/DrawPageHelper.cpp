@@ -17,13 +17,14 @@ constexpr eKXSmoothingMode kSmoothingAntiAlias = 4;
 float RawHeight(IAnnotation4Base* object)
 {
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     return bottom - top;
 }
 
 void Draw(IAnnotation4Base* object, KXGraphicsContext* context, bool staticDrawing, float zoom)
 {
-    (void)object->DrawAnnotation(context, static_cast<tagRECT*>(nullptr), staticDrawing, zoom);
+    IgnoreResult(object->DrawAnnotation(context, static_cast<tagRECT*>(nullptr), staticDrawing, zoom),
+                 "an object that cannot draw leaves a gap");
 }
 
 } // namespace
@@ -39,9 +40,9 @@ void DrawProtectedLayerHelper(KXGraphicsContext* context, CRect& rect, IAnnotati
     const float left = static_cast<float>(rect.left);
     const float top = static_cast<float>(rect.top);
     if (nonRepeating != nullptr) {
-        (void)nonRepeating->OffsetBoundingRect(left, top);
+        IgnoreResult(nonRepeating->OffsetBoundingRect(left, top), "an offset only moves the frame");
         Draw(nonRepeating, context, staticDrawing, 1.0f);
-        (void)nonRepeating->OffsetBoundingRect(-left, -top);
+        IgnoreResult(nonRepeating->OffsetBoundingRect(-left, -top), "an offset only moves the frame");
     }
     if (repeating == nullptr)
         return;
@@ -50,15 +51,15 @@ void DrawProtectedLayerHelper(KXGraphicsContext* context, CRect& rect, IAnnotati
     // A tile less than a unit high would never cover the page.
     if (!(tile >= 1.0f))
         return;
-    (void)repeating->OffsetBoundingRect(left, top + start);
+    IgnoreResult(repeating->OffsetBoundingRect(left, top + start), "an offset only moves the frame");
     float y = start;
     const float height = static_cast<float>(rect.Height());
     while (height > y) {
         Draw(repeating, context, staticDrawing, 1.0f);
-        (void)repeating->OffsetBoundingRect(0.0f, tile);
+        IgnoreResult(repeating->OffsetBoundingRect(0.0f, tile), "an offset only moves the frame");
         y += tile;
     }
-    (void)repeating->OffsetBoundingRect(-left, -top - y);
+    IgnoreResult(repeating->OffsetBoundingRect(-left, -top - y), "an offset only moves the frame");
 }
 
 void DrawPageHelper(KXGraphicsContext* context, bool staticDrawing, bool flashZoom, CAnnotationArray& objects,

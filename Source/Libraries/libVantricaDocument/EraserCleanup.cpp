@@ -4,6 +4,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationManipulator.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 
@@ -40,14 +41,15 @@ void CEraserCleanup::CleanupEraserMess()
         const UINT placed = CleanupCompoundAnnotationEraserMess(object, rebuilt, changed);
         const tagANNOTATION_ID oldID = IdOf(object);
         if (placed >= 2) {
-            (void)m_page.AddToForeground(m_page.AddToMasterList(AsAnnotationBase(rebuilt)), index);
+            IgnoreResult(m_page.AddToForeground(m_page.AddToMasterList(AsAnnotationBase(rebuilt)), index),
+                         "the object was just put in the master list");
             m_page.RemoveFromForeground(oldID);
         } else if (placed == 1) {
             const CComPtr<IAnnotation4Base> item = MemberAt(rebuilt, 0);
             tagANNOTATION_ID itemID = IdOf(item);
             if (m_page.FindRegistered(itemID) != item)
                 itemID = m_page.AddToMasterList(item);
-            (void)m_page.AddToForeground(itemID, index);
+            IgnoreResult(m_page.AddToForeground(itemID, index), "the object was just put in the master list");
             m_page.RemoveFromForeground(oldID);
         } else if (changed) {
             m_page.RemoveFromForeground(oldID);
@@ -65,7 +67,8 @@ int CEraserCleanup::CleanUpSingleAnnotationEraserMess(CComPtr<IAnnotation4Base>&
     if (FAILED(CAnnotationManipulator::TurnErasedAnnotationIntoFragments(object, fragments, &changed)) || !changed)
         return 0;
     for (UINT i = 0; i < fragments.GetCount(); ++i)
-        (void)m_page.AddToForeground(m_page.AddToMasterList(fragments[i]), index);
+        IgnoreResult(m_page.AddToForeground(m_page.AddToMasterList(fragments[i]), index),
+                     "the object was just put in the master list");
     m_page.RemoveFromForeground(IdOf(object));
     return static_cast<int>(fragments.GetCount()) - 1;
 }
@@ -87,7 +90,7 @@ UINT CEraserCleanup::CleanupCompoundAnnotationEraserMess(CComPtr<IAnnotation4Bas
     };
     const auto place = [&](IAnnotation4Base* item) {
         CAnnotationManipulator::PositionRelativeToParent(group, item);
-        (void)newGroup->InsertAnnotation(item, placed++);
+        IgnoreResult(newGroup->InsertAnnotation(item, placed++), "the group takes any object");
     };
     for (LONG i = 0; i < count; ++i) {
         CComPtr<IAnnotation4Base> child = MemberAt(list, i);
@@ -108,7 +111,7 @@ UINT CEraserCleanup::CleanupCompoundAnnotationEraserMess(CComPtr<IAnnotation4Bas
                 place(MemberAt(inner, 0));
             } else {
                 const CComPtr<IAnnotation4Base> innerObject = AsAnnotationBase(inner);
-                (void)m_page.AddToMasterList(innerObject);
+                IgnoreResult(m_page.AddToMasterList(innerObject), "a new object always gets an id");
                 place(innerObject);
             }
             continue;
@@ -120,8 +123,8 @@ UINT CEraserCleanup::CleanupCompoundAnnotationEraserMess(CComPtr<IAnnotation4Bas
             firstChange(i);
             for (UINT f = 0; f < fragments.GetCount(); ++f) {
                 CAnnotationManipulator::PositionRelativeToParent(group, fragments[f]);
-                (void)m_page.AddToMasterList(fragments[f]);
-                (void)newGroup->InsertAnnotation(fragments[f], placed++);
+                IgnoreResult(m_page.AddToMasterList(fragments[f]), "a new object always gets an id");
+                IgnoreResult(newGroup->InsertAnnotation(fragments[f], placed++), "the group takes any object");
             }
         } else if (changed) {
             place(child);
@@ -138,6 +141,6 @@ void CEraserCleanup::CreatePartialCollection(IAnnotation4List* newGroup, IAnnota
         if (child == nullptr)
             continue;
         CAnnotationManipulator::PositionRelativeToParent(parent, child);
-        (void)newGroup->InsertAnnotation(child, static_cast<LONG>(i));
+        IgnoreResult(newGroup->InsertAnnotation(child, static_cast<LONG>(i)), "the group takes any object");
     }
 }

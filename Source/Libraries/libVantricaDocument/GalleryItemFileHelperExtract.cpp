@@ -13,6 +13,7 @@
 #include "drawing/ImageCodecs.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
@@ -254,12 +255,12 @@ KXImage* CGalleryItemFileHelper::GetPreviewImageFromGalleryItemFile(const COrvel
     if (copy.IsEmptyPath())
         return nullptr;
     if (!CZipHelper::GetSingleFileFromZip(item, CAtlString(u"preview.png"), copy)) {
-        (void)CFileManipulator::DeleteFile(copy);
+        IgnoreResult(CFileManipulator::DeleteFile(copy), "best effort: a file left behind is harmless");
         return nullptr;
     }
     // The picture is decoded whole here, so its copy can go at once.
     std::unique_ptr<KXImage> picture(KXImage::FromFile(copy.GetFilePathString()));
-    (void)CFileManipulator::DeleteFile(copy);
+    IgnoreResult(CFileManipulator::DeleteFile(copy), "best effort: a file left behind is harmless");
     if (picture == nullptr || !fit)
         return picture.release();
 

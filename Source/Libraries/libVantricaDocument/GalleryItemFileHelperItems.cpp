@@ -3,6 +3,7 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include "annotations/ITempFileManager.h"
+#include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ZipHelper.h"
 
@@ -75,11 +76,11 @@ HRESULT CGalleryItemFileHelper::ExtractSoundFromFile(const COrvelFilePath& item,
     if (!CZipHelper::GetFirstSoundFileFromZip(item, sound))
         return S_OK;
     if (!sound.FileExists() || manager == nullptr) {
-        (void)CFileManipulator::DeleteFile(sound);
+        IgnoreResult(CFileManipulator::DeleteFile(sound), "best effort: a file left behind is harmless");
         return E_INVALIDARG;
     }
     const HRESULT copied = manager->CopyFileToWorkingSet(sound, sound.GetBaseFileName(), token);
     // The working folder holds its own copy now.
-    (void)CFileManipulator::DeleteFile(sound);
+    IgnoreResult(CFileManipulator::DeleteFile(sound), "best effort: a file left behind is harmless");
     return copied;
 }

@@ -7,6 +7,7 @@
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/OrvelDirectoryPath.h"
@@ -118,7 +119,8 @@ HRESULT WriteObjectMetadata(IAnnotation4Base* object, const COrvelFilePath& targ
         return hr;
     std::string metadata(bytes.GetString(), static_cast<size_t>(bytes.GetLength()));
     const CAtlStringA formatUtf8 = MakeUTF8StringFromUnicodeString(format);
-    (void)ReplaceFormatText(metadata, std::string(formatUtf8.GetString(), size_t(formatUtf8.GetLength())));
+    IgnoreResult(ReplaceFormatText(metadata, std::string(formatUtf8.GetString(), size_t(formatUtf8.GetLength()))),
+                 "metadata without a format entry keeps its text");
     return WholeFile::Replace(Utf8Path(target), metadata.data(), metadata.size());
 }
 

@@ -7,6 +7,7 @@
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXImage.h"
 #include "drawing/OrvelDrawImageHelper.h"
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
@@ -28,13 +29,15 @@ void CopyIntoPackage(const COrvelFilePathArray& files, const COrvelDirectoryPath
         return;
     COrvelDirectoryPath folder = package;
     folder.AddDirectoryToPath(CAtlString(name));
-    (void)CDirectoryManipulator::CreateDirectory(folder);
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(folder),
+                 "an existing folder will do; a missing one fails the first write into it");
     for (UINT i = 0; i < files.GetCount(); i++) {
         const COrvelFilePath copy = folder.CreateFilePath(files[i].GetFileName());
         if (copy.IsEmptyPath())
             continue;
         if (!copy.FileExists())
-            (void)CFileManipulator::CopyFileTo(files[i], copy, true);
+            IgnoreResult(CFileManipulator::CopyFileTo(files[i], copy, true),
+                         "a dependent file that cannot be copied is missing from the item, nothing else");
         copies.Add(copy);
     }
 }
@@ -125,7 +128,8 @@ HRESULT CGalleryItemFileHelper::SavePageToGalleryItemFile(const COrvelFilePath& 
 
     CAtlArray<COrvelFilePath> images, sounds, flash, videos, attachments;
     for (UINT i = 0; i < objects.GetCount(); i++)
-        (void)ExtractDependentFilesToFolder(objects[i], package, images, sounds, flash, videos, attachments);
+        IgnoreResult(ExtractDependentFilesToFolder(objects[i], package, images, sounds, flash, videos, attachments),
+                     "an object whose files cannot be gathered travels without them");
     CAtlArray<CAtlString> references, descriptions;
     for (UINT i = 0; i < attachments.GetCount(); i++) {
         const CAtlString name = attachments[i].GetFileName();

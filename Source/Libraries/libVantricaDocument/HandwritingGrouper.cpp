@@ -2,6 +2,7 @@
 // starts a new one, and when it starts a new undo step.
 #include "libVantricaDocument/HandwritingGrouper.h"
 
+#include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
@@ -19,7 +20,7 @@ tagANNOTATION_ID IdOf(IAnnotation4Base* object)
 CRect TruncatedRawRect(IAnnotation4Base* object)
 {
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     return CRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
 }
 
@@ -47,7 +48,7 @@ void CHandwritingGrouper::FinishCurrentAutoGroupIfAppropriate(IAnnotation4Base* 
     if (group == nullptr || stroke == nullptr)
         return;
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)group->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(group->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     const CRect groupRect = TruncatedRawRect(group);
     CRect reach = TruncatedRawRect(stroke);
     reach.InflateRect(kAutoGroupReachAcross, kAutoGroupReachDown);
@@ -81,9 +82,10 @@ void CHandwritingGrouper::PushAutoGroupUndoStateIfAppropriate()
         Release();
         return;
     }
-    (void)successor->InsertAnnotations(m_pAutoGroup);
+    IgnoreResult(successor->InsertAnnotations(m_pAutoGroup), "strokes that cannot join stay on the page by themselves");
     m_pAutoGroup = successor;
-    (void)m_page.AddToForeground(m_page.AddToMasterList(AsAnnotationBase(successor)), kTopOfPage);
+    IgnoreResult(m_page.AddToForeground(m_page.AddToMasterList(AsAnnotationBase(successor)), kTopOfPage),
+                 "the object was just put in the master list");
     m_dwAutoGroupTime = Now();
 }
 
@@ -100,14 +102,14 @@ HRESULT CHandwritingGrouper::AddGroupableWritingToPage(tagANNOTATION_ID strokeID
     if (m_pAutoGroup != nullptr && MemberCount(m_pAutoGroup) == 1) {
         m_page.RemoveFromForeground(IdOf(MemberAt(m_pAutoGroup, 0)));
         m_autoGroupID = m_page.AddToMasterList(AsAnnotationBase(m_pAutoGroup));
-        (void)m_page.AddToForeground(m_autoGroupID, kTopOfPage);
+        IgnoreResult(m_page.AddToForeground(m_autoGroupID, kTopOfPage), "the object was just put in the master list");
     } else if (m_pAutoGroup == nullptr) {
         m_pAutoGroup = m_page.NewGroup().p();
-        (void)m_page.AddToForeground(strokeID, kTopOfPage);
+        IgnoreResult(m_page.AddToForeground(strokeID, kTopOfPage), "the object was just put in the master list");
         if (m_pAutoGroup == nullptr)
             return S_OK;
     }
-    (void)m_pAutoGroup->InsertAnnotation(stroke, -1);
+    IgnoreResult(m_pAutoGroup->InsertAnnotation(stroke, -1), "the group takes any object");
     m_page.RequestRedraw(strokeID, false);
     return S_OK;
 }

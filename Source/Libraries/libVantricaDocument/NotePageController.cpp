@@ -7,6 +7,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/ResultCodes.h"
@@ -161,7 +162,7 @@ HRESULT CNotePageController::DoMoveToBack(CAtlArray<tagANNOTATION_ID>& ids)
         if (index == 0 || index == kTopOfPage)
             continue;
         RemoveFromForeground(ids[i]);
-        (void)AddToForeground(ids[i], 0);
+        IgnoreResult(AddToForeground(ids[i], 0), "the object was just put in the master list");
     }
     return S_OK;
 }
@@ -175,7 +176,7 @@ HRESULT CNotePageController::DoMoveToFront(CAtlArray<tagANNOTATION_ID>& ids)
         if (!m_pModel->IsInForegroundList(ids[i]))
             continue;
         RemoveFromForeground(ids[i]);
-        (void)AddToForeground(ids[i], kTopOfPage);
+        IgnoreResult(AddToForeground(ids[i], kTopOfPage), "the object was just put in the master list");
     }
     return S_OK;
 }
@@ -286,7 +287,7 @@ void CNotePageController::OffsetAnnotation(tagANNOTATION_ID id, float dx, float 
     if (object == nullptr)
         return;
     const CRect before = object->get_RedrawRect(true, zoom);
-    (void)object->OffsetBoundingRect(dx, dy);
+    IgnoreResult(object->OffsetBoundingRect(dx, dy), "an offset only moves the frame");
     RequestRedraw(Union(before, object->get_RedrawRect(true, zoom)), false);
 }
 
@@ -297,7 +298,8 @@ float CNotePageController::PositionResizeHandle(tagANNOTATION_ID id, int x, int 
         return 0.0f;
     float value = 0.0f;
     const CRect before = object->get_RedrawRect(true, 1.0f);
-    (void)object->PositionHandle(HITTEST_RESIZE, zoom, x, y, proportional, &value);
+    IgnoreResult(object->PositionHandle(HITTEST_RESIZE, zoom, x, y, proportional, &value),
+                 "a change that cannot be made leaves the object as it was");
     RequestRedraw(Union(before, object->get_RedrawRect(true, 1.0f)), false);
     return value;
 }
@@ -309,7 +311,8 @@ float CNotePageController::PositionRotateHandle(tagANNOTATION_ID id, int x, int 
         return 0.0f;
     const float rotation = object->get_Rotation();
     const CRect before = object->get_RedrawRect(true, zoom);
-    (void)object->PositionHandle(HITTEST_ROTATE, zoom, x, y, true, nullptr);
+    IgnoreResult(object->PositionHandle(HITTEST_ROTATE, zoom, x, y, true, nullptr),
+                 "a change that cannot be made leaves the object as it was");
     RequestRedraw(Union(before, object->get_RedrawRect(true, zoom)), false);
     return object->get_Rotation() - rotation;
 }
@@ -320,7 +323,7 @@ void CNotePageController::DeltaRotation(tagANNOTATION_ID id, float delta)
     if (object == nullptr)
         return;
     RequestRedraw(id, true);
-    (void)object->put_Rotation(object->get_Rotation() + delta);
+    IgnoreResult(object->put_Rotation(object->get_Rotation() + delta), "a kind that does not turn ignores it");
     RequestRedraw(id, true);
 }
 
@@ -331,8 +334,8 @@ void CNotePageController::PutPosition(tagANNOTATION_ID id, float rotation, float
     if (object == nullptr)
         return;
     RequestRedraw(id, false);
-    (void)object->put_RawPosition(left, top, right, bottom);
-    (void)object->put_Rotation(rotation);
+    IgnoreResult(object->put_RawPosition(left, top, right, bottom), "a kind without a frame of its own ignores it");
+    IgnoreResult(object->put_Rotation(rotation), "a kind that does not turn ignores it");
     RequestRedraw(id, false);
 }
 
@@ -344,7 +347,7 @@ HRESULT CNotePageController::MirrorAnnotations(CAtlArray<tagANNOTATION_ID>& ids,
         if (object == nullptr || FAILED(object->GetProperty(&mirrored)))
             continue;
         mirrored.m_value = !mirrored.m_value;
-        (void)object->PutProperty(mirrored);
+        IgnoreResult(object->PutProperty(mirrored), "a kind without the property keeps its own");
         RequestRedraw(ids[i], false);
     }
     return S_OK;
@@ -372,7 +375,8 @@ void CNotePageController::SnapObjectsIntoPlace(CAtlArray<tagANNOTATION_ID>& ids)
         if (!m_pModel->SnapObject(ids[i], reference, MakeUTF8StringFromUnicodeString(hint.m_value), target))
             continue;
         RequestRedraw(ids[i], false);
-        (void)object->OffsetBoundingRect(target.X - reference.X, target.Y - reference.Y);
+        IgnoreResult(object->OffsetBoundingRect(target.X - reference.X, target.Y - reference.Y),
+                     "an offset only moves the frame");
         RequestRedraw(ids[i], false);
     }
 }
@@ -404,9 +408,12 @@ void CNotePageController::RestorePageStateForUndo(CAtlArray<tagANNOTATION_ID>& i
             continue;
         PutPosition(place.id, place.rotation, place.left, place.top, place.right, place.bottom);
         if (object->GetAnnotationType() == ANNOTATION_STRAIGHT_LINE)
-            (void)object->PutProperty(CLongProp(PROP_LINE_DIRECTION, place.lineDirection));
-        (void)object->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, place.mirroredTopBottom));
-        (void)object->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, place.mirroredLeftRight));
+            IgnoreResult(object->PutProperty(CLongProp(PROP_LINE_DIRECTION, place.lineDirection)),
+                         "a kind without the property keeps its own");
+        IgnoreResult(object->PutProperty(CBoolProp(PROP_FLIP_VERTICAL, place.mirroredTopBottom)),
+                     "a kind without the property keeps its own");
+        IgnoreResult(object->PutProperty(CBoolProp(PROP_FLIP_HORIZONTAL, place.mirroredLeftRight)),
+                     "a kind without the property keeps its own");
     }
     RequestFullRedraw();
     UnlockUIUpdates(true);
@@ -435,7 +442,8 @@ HRESULT CNotePageController::PasteAnnotationsOnPage(CAnnotationArray& objects, P
         IAnnotation4Base* object = objects[i];
         if (object == nullptr)
             continue;
-        (void)object->OffsetBoundingRect(point.X - origin.X + dx, point.Y - origin.Y + dy);
+        IgnoreResult(object->OffsetBoundingRect(point.X - origin.X + dx, point.Y - origin.Y + dy),
+                     "an offset only moves the frame");
         if (cascade) {
             dx += kPasteCascadeStep;
             dy += kPasteCascadeStep;
@@ -456,8 +464,9 @@ HRESULT CNotePageController::PasteAnnotationsOnPage(CAnnotationArray& objects, P
     if (lock) {
         for (UINT i = 0; i < objects.GetCount(); ++i)
             if (objects[i] != nullptr)
-                (void)objects[i]->PutProperty(CLongProp(PROP_LOCK_FLAGS, kPastedLockFlags));
-        (void)DoMoveToBack(newIDs);
+                IgnoreResult(objects[i]->PutProperty(CLongProp(PROP_LOCK_FLAGS, kPastedLockFlags)),
+                             "a kind without the property keeps its own");
+        IgnoreResult(DoMoveToBack(newIDs), "pasted objects that cannot move back stay on top");
     }
     GrowPageIfNeeded();
     UnlockUIUpdates(true);
@@ -470,7 +479,7 @@ tagANNOTATION_ID CNotePageController::ReplaceImageFile(tagANNOTATION_ID id, cons
     if (old == nullptr)
         return kNoAnnotationID;
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)old->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(old->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     // The writer escapes the path, so no file name can add markup to the
     // element.
     CComPtr<IORVELXMLWriter> writer;
@@ -493,9 +502,10 @@ tagANNOTATION_ID CNotePageController::ReplaceImageFile(tagANNOTATION_ID id, cons
     const tagANNOTATION_ID newID = AddToMasterList(replacement);
     PreserveAnnotationPropertiesAfterReplacement(old, replacement);
     CLongProp opacity(PROP_ALPHA, 255);
-    (void)old->GetProperty(&opacity);
-    (void)replacement->PutProperty(opacity);
-    (void)AddToForeground(newID, m_pModel->GetForegroundAnnotationIndex(id));
+    IgnoreResult(old->GetProperty(&opacity), "an object without the property leaves the value as it was set");
+    IgnoreResult(replacement->PutProperty(opacity), "a kind without the property keeps its own");
+    IgnoreResult(AddToForeground(newID, m_pModel->GetForegroundAnnotationIndex(id)),
+                 "the object was just put in the master list");
     RemoveFromForeground(id);
     return newID;
 }
@@ -593,7 +603,8 @@ void CNotePageController::ChangeDragMoveUndoToDragOffPageUndo()
         return;
     }
     if (destination->GetKeepFlag()) {
-        (void)m_pServices->PushUndoRecord(destination);
+        IgnoreResult(m_pServices->PushUndoRecord(destination),
+                     "without a record the step cannot be undone, nothing else");
         return;
     }
     if (destination->GetControllerHelper() == static_cast<INotePageControllerUndoHelper*>(this)) {
@@ -606,11 +617,13 @@ void CNotePageController::ChangeDragMoveUndoToDragOffPageUndo()
         // Not the state this page pushed when the drag began: leave the
         // history as it was rather than join unrelated steps.
         if (previous != nullptr)
-            (void)m_pServices->PushUndoRecord(previous);
-        (void)m_pServices->PushUndoRecord(destination);
+            IgnoreResult(m_pServices->PushUndoRecord(previous),
+                         "without a record the step cannot be undone, nothing else");
+        IgnoreResult(m_pServices->PushUndoRecord(destination),
+                     "without a record the step cannot be undone, nothing else");
         return;
     }
     auto* combined = new CDragOffPageUndo(source);
     combined->AddOptionalDestinationPage(destination);
-    (void)m_pServices->PushUndoRecord(combined);
+    IgnoreResult(m_pServices->PushUndoRecord(combined), "without a record the step cannot be undone, nothing else");
 }

@@ -6,6 +6,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/TextShape.h"
 #include "drawing/KXRegion.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/EraserCleanup.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
@@ -86,7 +87,7 @@ HRESULT CNotePageController::ReplaceAnnotationWithOneWithCorrectProperties(CComP
             return E_FAIL;
         for (UINT i = 0; i < properties.GetCount(); ++i)
             if (properties[i] != nullptr)
-                (void)replacement->PutProperty(*properties[i]);
+                IgnoreResult(replacement->PutProperty(*properties[i]), "a kind without the property keeps its own");
     } else {
         const CComPtr<IAnnotation4List> group = NewGroup();
         replacement = AsAnnotationBase(group).p();
@@ -99,9 +100,9 @@ HRESULT CNotePageController::ReplaceAnnotationWithOneWithCorrectProperties(CComP
                 child = CAnnotationManipulator::CloneAnnotation(child, WorkingFolder()).p();
                 if (child == nullptr)
                     return E_FAIL;
-                (void)AddToMasterList(child);
+                IgnoreResult(AddToMasterList(child), "a new object always gets an id");
             }
-            (void)group->InsertAnnotation(child, k);
+            IgnoreResult(group->InsertAnnotation(child, k), "the group takes any object");
         }
         PreserveAnnotationPropertiesAfterReplacement(object, replacement);
         for (UINT i = 0; i < properties.GetCount(); ++i) {
@@ -113,7 +114,8 @@ HRESULT CNotePageController::ReplaceAnnotationWithOneWithCorrectProperties(CComP
         }
     }
     const tagANNOTATION_ID replacementID = AddToMasterList(replacement);
-    (void)AddToForeground(replacementID, m_pModel->GetForegroundAnnotationIndex(oldID));
+    IgnoreResult(AddToForeground(replacementID, m_pModel->GetForegroundAnnotationIndex(oldID)),
+                 "the object was just put in the master list");
     RemoveFromForeground(oldID);
     if (newID != nullptr)
         *newID = replacementID;
@@ -127,21 +129,21 @@ void CNotePageController::PreserveAnnotationPropertiesAfterReplacement(CComPtr<I
         return;
     CStringProp link(PROP_LINK, CAtlString());
     if (SUCCEEDED(oldObject->GetProperty(&link)))
-        (void)newObject->PutProperty(link);
+        IgnoreResult(newObject->PutProperty(link), "a kind without the property keeps its own");
     CLongProp opacity(PROP_ALPHA, 255);
     if (oldObject->GetProperty(&opacity) == S_OK)
-        (void)newObject->PutProperty(opacity);
-    (void)newObject->put_Rotation(oldObject->get_Rotation());
+        IgnoreResult(newObject->PutProperty(opacity), "a kind without the property keeps its own");
+    IgnoreResult(newObject->put_Rotation(oldObject->get_Rotation()), "a kind that does not turn ignores it");
     CStringProp sound(PROP_SOUND, CAtlString());
-    (void)oldObject->GetProperty(&sound);
-    (void)newObject->PutProperty(sound);
+    IgnoreResult(oldObject->GetProperty(&sound), "an object without the property leaves the value as it was set");
+    IgnoreResult(newObject->PutProperty(sound), "a kind without the property keeps its own");
     CLongProp soundStart(PROP_SOUND_LAUNCH, 0);
-    (void)oldObject->GetProperty(&soundStart);
-    (void)newObject->PutProperty(soundStart);
+    IgnoreResult(oldObject->GetProperty(&soundStart), "an object without the property leaves the value as it was set");
+    IgnoreResult(newObject->PutProperty(soundStart), "a kind without the property keeps its own");
     for (const PROPERTYID mirror : {PROP_FLIP_HORIZONTAL, PROP_FLIP_VERTICAL}) {
         CBoolProp mirrored(mirror, false);
         if (SUCCEEDED(oldObject->GetProperty(&mirrored)))
-            (void)newObject->PutProperty(mirrored);
+            IgnoreResult(newObject->PutProperty(mirrored), "a kind without the property keeps its own");
     }
 }
 
@@ -199,14 +201,15 @@ HRESULT CNotePageController::ReplaceTextAnnotationInsideGroup(tagANNOTATION_ID g
             child = FindRegistered(innerID).p();
             handled = true;
         }
-        (void)rebuilt->InsertAnnotation(child, k);
+        IgnoreResult(rebuilt->InsertAnnotation(child, k), "the group takes any object");
     }
     CStringProp link(PROP_LINK, CAtlString());
     if (SUCCEEDED(oldObject->GetProperty(&link)))
-        (void)rebuiltObject->PutProperty(link);
+        IgnoreResult(rebuiltObject->PutProperty(link), "a kind without the property keeps its own");
     const tagANNOTATION_ID rebuiltID = AddToMasterList(rebuiltObject);
     if (m_pModel->IsInForegroundList(group)) {
-        (void)AddToForeground(rebuiltID, m_pModel->GetForegroundAnnotationIndex(group));
+        IgnoreResult(AddToForeground(rebuiltID, m_pModel->GetForegroundAnnotationIndex(group)),
+                     "the object was just put in the master list");
         RemoveFromForeground(group);
     }
     if (newGroup != nullptr)

@@ -80,7 +80,8 @@ tagANNOTATION_ID CNotePageModel::AddToMasterList(IAnnotation4Base* object)
     if (object == nullptr || m_pServices == nullptr)
         return kNoAnnotationID;
     const tagANNOTATION_ID id = m_pServices->GetNextUniqueObjectID();
-    (void)object->PutProperty(CLongProp(PROP_ANNOTATION_ID, static_cast<LONG>(id)));
+    IgnoreResult(object->PutProperty(CLongProp(PROP_ANNOTATION_ID, static_cast<LONG>(id))),
+                 "a kind without the property keeps its own");
     const auto at = std::lower_bound(m_masterList.begin(), m_masterList.end(), id,
                                      [](const MasterEntry& entry, tagANNOTATION_ID key) { return entry.first < key; });
     if (at != m_masterList.end() && at->first == id)
@@ -93,7 +94,7 @@ tagANNOTATION_ID CNotePageModel::AddToMasterList(IAnnotation4Base* object)
     if (CAnnotationManipulator::IsCollectionAnnotation(object)) {
         for (const CComPtr<IAnnotation4Base>& member : Members(AsList(object))) {
             if (IdOf(member) == kNoAnnotationID)
-                (void)AddToMasterList(member);
+                IgnoreResult(AddToMasterList(member), "a new object always gets an id");
         }
     }
     return id;
@@ -129,8 +130,8 @@ HRESULT CNotePageModel::AddToForeground(tagANNOTATION_ID id, UINT index)
         m_foreground.InsertAt(index, id);
     CBoolProp cloner(PROP_CLONER, false);
     if (SUCCEEDED(object->GetProperty(&cloner)) && cloner.m_value) {
-        (void)object->PutProperty(CBoolProp(PROP_CLONER, false));
-        (void)object->PutProperty(CLongProp(PROP_LOCK_FLAGS, 0));
+        IgnoreResult(object->PutProperty(CBoolProp(PROP_CLONER, false)), "a kind without the property keeps its own");
+        IgnoreResult(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, 0)), "a kind without the property keeps its own");
     }
     return S_OK;
 }
@@ -225,7 +226,7 @@ HRESULT CNotePageModel::UngroupForegroundAnnotation(tagANNOTATION_ID group, CAtl
             continue;
         CAnnotationManipulator::PositionRelativeToParent(object, member);
         members.Add(id);
-        (void)AddToForeground(id, index + k);
+        IgnoreResult(AddToForeground(id, index + k), "the object was just put in the master list");
         k++;
     }
     return S_OK;
@@ -387,7 +388,7 @@ bool CNotePageModel::GrowPageTo(int lowest)
 void CNotePageModel::SetPageHeight(int height)
 {
     m_pageHeight = kMinPageHeight;
-    (void)RecalculatePageHeight();
+    IgnoreResult(RecalculatePageHeight(), "only the new height matters here");
     m_pageHeight = std::max(height, m_pageHeight);
 }
 
@@ -458,7 +459,8 @@ void CNotePageModel::SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtl
                                           bool recurse) const
 {
     ids.Copy(m_foreground);
-    (void)positions.GrowBuffer(positions.GetCount() + ids.GetCount());
+    IgnoreResult(positions.GrowBuffer(positions.GetCount() + ids.GetCount()),
+                 "growing is only a reservation; the adds grow it anyway");
     // Objects are mostly stacked in the order they were made, which is the
     // order of their ids: the next one is then the master list's next
     // entry, and a page of thousands of strokes is walked once instead of

@@ -69,7 +69,7 @@ float CNotePageModel::FitThumbnailToPage()
 
 void CNotePageModel::InvalidateThumbnailBitmap()
 {
-    (void)FitThumbnailToPage();
+    IgnoreResult(FitThumbnailToPage(), "a change that cannot be made leaves the object as it was");
     m_thumbnailStale = true;
 }
 
@@ -104,7 +104,9 @@ void CNotePageModel::DrawAnnotationsOnThumbnail(KXGraphicsContext& context, bool
     for (UINT i = 0; i < objects.GetCount() && objects[i] != nullptr; ++i) {
         const ANNOTATION_TYPE kind = objects[i]->GetAnnotationType();
         const bool keepsItsZoom = kind == ANNOTATION_FLASH_MOVIE || kind == ANNOTATION_FLASH_VIDEO;
-        (void)objects[i]->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), true, keepsItsZoom ? -1.0f : 1.0f);
+        IgnoreResult(
+            objects[i]->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), true, keepsItsZoom ? -1.0f : 1.0f),
+            "an object that cannot draw leaves a gap");
     }
     if (shade && m_shadeType != SHADE_NONE) {
         KXSolidBrush grey{Color(kShadeOnThumbnail)};

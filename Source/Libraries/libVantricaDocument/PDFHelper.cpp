@@ -6,6 +6,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/NumberText.h"
 #include "foundation/ResultCodes.h"
@@ -260,8 +261,10 @@ cairo_status_t MakePDFInMemory(std::string& bytes, Draw&& draw)
 // Every page into one PDF surface, on the calling thread.
 HRESULT MakePDFOnOneSurface(IPageListModel* pages, std::string& bytes)
 {
-    return ResultOfStatus(MakePDFInMemory(
-        bytes, [pages](cairo_t* pdf) { (void)PDFHelper::createPDFFileFromPageListModel(pages, nullptr, pdf); }));
+    return ResultOfStatus(MakePDFInMemory(bytes, [pages](cairo_t* pdf) {
+        IgnoreResult(PDFHelper::createPDFFileFromPageListModel(pages, nullptr, pdf),
+                     "the stream surface keeps the first failure and reports it at the end");
+    }));
 }
 
 // One page on its way through the threads. A page whose objects draw only
@@ -587,8 +590,9 @@ void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, ca
         KXGraphicsContext context(pdf);
         if (slice.first) {
             KXSolidBrush background{Color(PageColourFromCOLORREF(page->GetBackgroundColor()))};
-            (void)context.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
-                                        static_cast<float>(p.height));
+            IgnoreResult(context.FillRectangle(&background, 0.0f, 0.0f, static_cast<float>(kPageWidth),
+                                               static_cast<float>(p.height)),
+                         "a part that cannot be drawn leaves a gap");
 
             CComPtr<IAnnotation4Base> nonRepeating = page->GetProtectedNonRepeatingPattern();
             CComPtr<IAnnotation4Base> repeating = page->GetProtectedRepeatingPattern();
@@ -601,11 +605,12 @@ void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, ca
             CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(i);
             if (object == nullptr)
                 continue;
-            (void)context.SaveContext();
-            (void)object->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), kStaticDrawing, 1.0f);
+            IgnoreResult(context.SaveContext(), "drawing goes on in the context as it is");
+            IgnoreResult(object->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), kStaticDrawing, 1.0f),
+                         "an object that cannot draw leaves a gap");
             CStringProp link(PROP_LINK, CAtlString());
             if (SUCCEEDED(object->GetProperty(&link)) && !link.m_value.IsEmpty() && CurrentMachineOSXVersion() > 1) {
-                (void)object->DrawLink(&context, 1.0f);
+                IgnoreResult(object->DrawLink(&context, 1.0f), "a part that cannot be drawn leaves a gap");
                 const CRect r = object->get_RedrawRect(false, 1.0f);
                 if (IsValidLinkAddress(link.m_value)) {
                     std::string area = LinkAttributes(FilePathText::ToUtf8(link.m_value), p.xoff + p.scale * r.left,
@@ -617,7 +622,7 @@ void PDFHelper::DrawSheetSlice(INotePageModel* page, const CAtlString& title, ca
                         AddLinkArea(pdf, area);
                 }
             }
-            (void)context.RestoreContext();
+            IgnoreResult(context.RestoreContext(), "drawing goes on in the context as it is");
         }
     }
     cairo_restore(pdf);

@@ -1,6 +1,7 @@
 // The page list's model: the display order and the map of every page.
 #include "libVantricaDocument/PageListModel.h"
 
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
@@ -191,7 +192,8 @@ HRESULT CPageListModel::SaveToXML(IORVELXMLWriter* writer, const tagPAGEID& filt
     for (UINT i = 0; i < m_pageOrder.GetCount(); i++) {
         CNotePageModel* model = GetPageModel(m_pageOrder[i]);
         if (model != nullptr && (filter.IsEmpty() || model->GetUniquePageID() == filter))
-            (void)model->WritePageToXML(writer, mode, 1);
+            IgnoreResult(model->WritePageToXML(writer, mode, 1),
+                         "the writer keeps its first failure and reports it at the end");
         if (progress != nullptr)
             progress->OnPageFinished(i);
     }

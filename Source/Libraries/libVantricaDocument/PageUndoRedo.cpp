@@ -1,9 +1,8 @@
 #include "libVantricaDocument/PageUndoRedo.h"
 
 #include "annotations/AnnotationManipulator.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
-
-#include <cassert>
 
 void DeleteAnnPropArray(CAtlArray<CAnnProp*>& properties)
 {
@@ -100,10 +99,11 @@ tagUNDOREDOTYPE TypeForSingleProperty(PROPERTYID property)
         return UNDOTYPE_DASH_STYLE;
     case PROP_FONT:
         return UNDOTYPE_TEXT_FONT_CHANGE;
-    case PROP_TEXT_MODEL:
-        return UNDOTYPE_NONE;
     default:
-        assert(!"no undo kind for this property");
+        // Any other property (the text model, a format of the text being
+        // edited) names no kind: its step is undone all the same, under the
+        // bare "Undo". This is no broken state, so it stops nothing, in a
+        // debug build or a release one.
         return UNDOTYPE_NONE;
     }
 }
@@ -215,7 +215,8 @@ void CItemPropertyUndoRedo::Undo()
         return;
     m_pController->LockUIUpdates();
     for (UINT k = 0; k < m_saved.GetCount(); ++k)
-        (void)m_pController->PutAnnotationProperty(m_saved[k], *m_oldValues[k], nullptr);
+        IgnoreResult(m_pController->PutAnnotationProperty(m_saved[k], *m_oldValues[k], nullptr),
+                     "a kind without the property keeps its own");
     if (m_pPageState != nullptr)
         m_pPageState->Undo();
     m_pController->UnlockUIUpdates(true);
@@ -228,7 +229,8 @@ void CItemPropertyUndoRedo::Redo()
     m_pController->LockUIUpdates();
     for (UINT k = 0; k < m_changed.GetCount(); ++k)
         for (UINT p = 0; p < m_newValues.GetCount(); ++p)
-            (void)m_pController->PutAnnotationProperty(m_changed[k], *m_newValues[p], nullptr);
+            IgnoreResult(m_pController->PutAnnotationProperty(m_changed[k], *m_newValues[p], nullptr),
+                         "a kind without the property keeps its own");
     if (m_pPageState != nullptr)
         m_pPageState->Redo();
     m_pController->UnlockUIUpdates(true);
@@ -247,7 +249,8 @@ void CMirrorUndoRedo::Undo()
 {
     // Mirroring twice restores the objects, so undo and redo are one step.
     if (m_pController != nullptr)
-        (void)m_pController->MirrorAnnotations(m_ids, m_property);
+        IgnoreResult(m_pController->MirrorAnnotations(m_ids, m_property),
+                     "a change that cannot be made leaves the object as it was");
 }
 
 CBackgroundColorUndo::CBackgroundColorUndo(INotePageModelUndoHelper* model, INotePageControllerUndoHelper* controller)

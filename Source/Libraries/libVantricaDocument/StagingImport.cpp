@@ -12,6 +12,7 @@
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/OrvelDrawImageHelper.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ResultCodes.h"
@@ -98,7 +99,8 @@ void LimitAnnotationsToMaximumWidth(CAnnotationArray& objects, float maximum)
         if (!(width > maximum))
             continue;
         const float height = bottom - top;
-        (void)object->put_RawPosition(left, top, left + maximum, top + height * maximum / width);
+        IgnoreResult(object->put_RawPosition(left, top, left + maximum, top + height * maximum / width),
+                     "a kind without a frame of its own ignores it");
     }
 }
 
@@ -118,7 +120,7 @@ HRESULT OrvelGalleryFixup(TiXmlElement* element, const CAtlMap<CAtlString, CAtlS
         ReplaceAttribute(element, "shortcut", CAtlString(kPageLinkPrefix) + replacement);
     // The parser bounds how deep elements nest, so this recursion is bounded.
     for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement())
-        (void)OrvelGalleryFixup(child, fixups);
+        IgnoreResult(OrvelGalleryFixup(child, fixups), "an element without references needs no fix-up");
     return S_OK;
 }
 
@@ -186,17 +188,17 @@ bool CStagingImport::CreateAnnotationOnStagedFile(const COrvelFilePath& file, CA
         const CComPtr<IAnnotation4Base> object = HandleStagingAreaImage(png);
         if (object != nullptr) {
             objects.Add(object);
-            (void)CFileManipulator::DeleteFile(file);
+            IgnoreResult(CFileManipulator::DeleteFile(file), "best effort: a file left behind is harmless");
         }
     } else if (extension == CAtlString(u".galleryitem")) {
         // Page items are made into pages by CreatePagesOnFilesInStagingArea.
         if (IsPageItem(CGalleryItemFileHelper::GetGalleryItemType(file)))
             return false;
         CComPtr<IAnnotation4Base> object;
-        (void)ProcessGalleryItemFile(file, &object);
+        IgnoreResult(ProcessGalleryItemFile(file, &object), "an item that cannot be read adds nothing");
         if (object != nullptr) {
             objects.Add(object);
-            (void)CFileManipulator::DeleteFile(file);
+            IgnoreResult(CFileManipulator::DeleteFile(file), "best effort: a file left behind is harmless");
         }
     } else if (extension == CAtlString(u".mp3") || extension == CAtlString(u".flv")) {
         CAtlString token;
@@ -233,7 +235,7 @@ bool CStagingImport::CreateAnnotationOnStagedFile(const COrvelFilePath& file, CA
         if (SUCCEEDED(CAnnotationManipulator::CreateTextAnnotationForLink(address, caption, &m_folder, &object, 0)) &&
             object != nullptr) {
             objects.Add(object);
-            (void)CFileManipulator::DeleteFile(file);
+            IgnoreResult(CFileManipulator::DeleteFile(file), "best effort: a file left behind is harmless");
         }
     } else if (extension == CAtlString(u".lnk")) {
         CComPtr<IAnnotation4Base> object;
@@ -241,7 +243,7 @@ bool CStagingImport::CreateAnnotationOnStagedFile(const COrvelFilePath& file, CA
                                                                           &m_folder, &object)) &&
             object != nullptr) {
             objects.Add(object);
-            (void)CFileManipulator::DeleteFile(file);
+            IgnoreResult(CFileManipulator::DeleteFile(file), "best effort: a file left behind is harmless");
         }
     } else if (file.GetFileExtension() == CAtlString(u".vantrica")) {
         // Documents are made into pages by CreatePagesOnFilesInStagingArea.
@@ -255,7 +257,8 @@ HRESULT CStagingImport::CreateAnnotationsOnFiles(const CAtlArray<COrvelFilePath>
     HRESULT result = S_OK;
     CAtlArray<COrvelFilePath> staged;
     for (size_t i = 0; i < files.GetCount(); ++i) {
-        (void)CDirectoryManipulator::CreateDirectory(m_folder.GetStagingAreaPath());
+        IgnoreResult(CDirectoryManipulator::CreateDirectory(m_folder.GetStagingAreaPath()),
+                     "an existing folder will do; a missing one fails the first write into it");
         const COrvelFilePath copy = m_folder.GetStagingAreaPath().CreateTempFileNameInDirectory(
             files[i].GetBaseFileName(), files[i].GetFileExtension());
         // A copy that did not arrive would otherwise be filed as an
@@ -276,7 +279,7 @@ HRESULT CStagingImport::ProcessGalleryItemFile(const COrvelFilePath& file, IAnno
     if (object == nullptr)
         return E_POINTER;
     CAtlMap<CAtlString, CAtlString> fixups;
-    (void)UnzipAndMakeFixups(file, fixups);
+    IgnoreResult(UnzipAndMakeFixups(file, fixups), "an item without a package reads as it is");
     const COrvelFilePath page = m_folder.GetFixupFolder().CreateFilePath(CAtlString(u"page0.svg"));
     if (!page.FileExists())
         return E_INVALIDARG;
@@ -299,7 +302,8 @@ HRESULT CStagingImport::ProcessGalleryItemFile(const COrvelFilePath& file, IAnno
         if (FAILED(hr))
             return hr;
     }
-    (void)(*object)->PutProperty(CStringProp(PROP_METADATA_TOKEN, metadataToken));
+    IgnoreResult((*object)->PutProperty(CStringProp(PROP_METADATA_TOKEN, metadataToken)),
+                 "every kind takes a metadata token");
     return S_OK;
 }
 
@@ -311,7 +315,7 @@ void CStagingImport::CreatePagesOnFilesInStagingArea(const CAtlArray<COrvelFileP
     for (size_t i = 0; i < files.GetCount(); ++i) {
         const COrvelFilePath& file = files[i];
         if (LowerExtension(file) == CAtlString(u".vantrica")) {
-            (void)LoadPagesFromVantricaFile(file, pages);
+            IgnoreResult(LoadPagesFromVantricaFile(file, pages), "a document that cannot be read adds no pages");
             continue;
         }
         if (LowerExtension(file) != CAtlString(u".galleryitem") ||
@@ -430,8 +434,10 @@ HRESULT CStagingImport::LoadPagesFromVantricaFile(const COrvelFilePath& file, CA
 
 HRESULT CStagingImport::UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMap<CAtlString, CAtlString>& fixups)
 {
-    (void)CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder.GetFixupFolder());
-    (void)CDirectoryManipulator::CreateDirectory(m_folder.GetFixupFolder());
+    IgnoreResult(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_folder.GetFixupFolder()),
+                 "best effort: files left behind are harmless");
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(m_folder.GetFixupFolder()),
+                 "an existing folder will do; a missing one fails the first write into it");
     // Every member's name is checked before anything is written: a package
     // that names a place outside its folder (an absolute name, "..") is
     // refused whole rather than taken in part.
@@ -441,7 +447,8 @@ HRESULT CStagingImport::UnzipAndMakeFixups(const COrvelFilePath& package, CAtlMa
         return E_INVALIDARG;
     if (unsafe)
         return E_ACCESSDENIED;
-    (void)CZipHelper::UnzipToFolder(package, m_folder.GetFixupFolder());
+    IgnoreResult(CZipHelper::UnzipToFolder(package, m_folder.GetFixupFolder()),
+                 "a package that cannot be unpacked gives no fix-ups");
     HRESULT hr = AddFolderAndCalculateFixups(SubDirectory(m_folder.GetFixupFolder(), u"images"), fixups);
     if (SUCCEEDED(hr))
         hr = AddAttachmentsAndCalculateFixups(SubDirectory(m_folder.GetFixupFolder(), u"attachments"), fixups);
@@ -507,6 +514,7 @@ HRESULT CStagingImport::FixupPageInFixupFolder(const COrvelFilePath& page,
     if (FAILED(hr))
         return hr;
     if (!fixups.IsEmpty())
-        (void)OrvelGalleryFixup(document->RootElement(), fixups);
+        IgnoreResult(OrvelGalleryFixup(document->RootElement(), fixups),
+                     "an element without references needs no fix-up");
     return S_OK;
 }

@@ -95,14 +95,16 @@ CTempFileManager::CTempFileManager(CAttachmentsController* attachments, const CO
         for (const COrvelDirectoryPath* made :
              {&m_imagesFolder, &m_videosFolder, &m_soundsFolder, &m_playingVideosFolder, &m_flashFolder,
               &m_stagingFolder, &m_fixupFolder, &m_metadataFolder})
-            (void)CDirectoryManipulator::CreateDirectory(*made);
+            IgnoreResult(CDirectoryManipulator::CreateDirectory(*made),
+                         "an existing folder will do; a missing one fails the first write into it");
     }
 }
 
 CTempFileManager::~CTempFileManager()
 {
     if (!m_folder.IsEmptyPath())
-        (void)CDirectoryManipulator::RemoveDirectoryAndContents(m_folder);
+        IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(m_folder),
+                     "best effort: a folder left behind is harmless");
 }
 
 COrvelFilePath CTempFileManager::GetPathNameForToken(const CAtlString& token)
@@ -180,7 +182,7 @@ HRESULT CTempFileManager::CopyOrMoveToWorkingSet(const COrvelFilePath& source, c
         return E_UNEXPECTED;
 
     if (const CManagedTempFile* existing = m_pictures.FindSameContent(destination)) {
-        (void)CFileManipulator::DeleteFile(destination);
+        IgnoreResult(CFileManipulator::DeleteFile(destination), "best effort: a file left behind is harmless");
         token = existing->GetToken();
         return S_OK;
     }
@@ -207,7 +209,8 @@ HRESULT CTempFileManager::AddFlashFile(const COrvelFilePath& source, CAtlString&
         copy ? CFileManipulator::CopyFileTo(source, movie, false) : CFileManipulator::MoveFileTo(source, movie);
     if (!placed || !movie.FileExists()) {
         // A token to a movie that is not there would only fail later.
-        (void)CDirectoryManipulator::RemoveDirectoryAndContents(folder);
+        IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder),
+                     "best effort: a folder left behind is harmless");
         return E_UNEXPECTED;
     }
     token.Format(u"flash/%s/%s", folder.GetLastDirectoryName().GetString(), name.GetString());
@@ -341,7 +344,8 @@ void CTempFileManager::CreateNewFoldersForFlashFiles(TiXmlElement* element)
         if (!CreateNumberedSubFolder(m_flashFolder, u"flash", folder))
             continue;
         if (FAILED(CDirectoryManipulator::RecursivelyCopyDirectory(movie.GetDirectoryPath(), folder, false))) {
-            (void)CDirectoryManipulator::RemoveDirectoryAndContents(folder);
+            IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder),
+                         "best effort: a folder left behind is harmless");
             continue;
         }
         CAtlString token;

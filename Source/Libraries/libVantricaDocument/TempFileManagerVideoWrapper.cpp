@@ -70,7 +70,8 @@ HRESULT CTempFileManager::CreateSWFToWrapFLVVideo(const CAtlString& videoToken, 
     // A wrapper that cannot be completed leaves no half-made folder behind.
     const HRESULT hr = WrapVideoInFolder(video, folder, movie, settingsOut, settingsIn);
     if (FAILED(hr))
-        (void)CDirectoryManipulator::RemoveDirectoryAndContents(folder);
+        IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder),
+                     "best effort: a folder left behind is harmless");
     return hr;
 }
 

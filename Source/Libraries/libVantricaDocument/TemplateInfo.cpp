@@ -99,7 +99,8 @@ HRESULT WritePageAnnotationsToXML(IORVELXMLWriter* writer, XSAVE mode, CAnnotati
     // An object that cannot write itself is left out; the page is still saved.
     for (UINT i = 0; i < objects.GetCount(); ++i) {
         if (objects[i] != nullptr)
-            (void)objects[i]->SaveToXML(mode, writer, pageNumber);
+            IgnoreResult(objects[i]->SaveToXML(mode, writer, pageNumber),
+                         "the writer keeps its first failure and reports it at the end");
     }
     KeepFirstFailure(hr, writer->endElement("g"));
     return hr;
@@ -119,12 +120,14 @@ HRESULT WritePatternElement(IORVELXMLWriter* writer, const char* id, LONG y, int
         KeepFirstFailure(hr, writer->WriteLongAttribute("y", y));
         KeepFirstFailure(hr, writer->WriteLongAttribute("width", width));
         KeepFirstFailure(hr, writer->WriteLongAttribute("height", height));
-        (void)pattern->SaveToXML(mode, writer, 0);
+        IgnoreResult(pattern->SaveToXML(mode, writer, 0),
+                     "the writer keeps its first failure and reports it at the end");
         KeepFirstFailure(hr, writer->endElement("pattern"));
         return hr;
     }
     if (width == 0 && height == 0) {
-        (void)pattern->SaveToXML(mode, writer, 0);
+        IgnoreResult(pattern->SaveToXML(mode, writer, 0),
+                     "the writer keeps its first failure and reports it at the end");
         return S_OK;
     }
     // An export has no patterns: the tile is written out across the page.
@@ -133,16 +136,18 @@ HRESULT WritePatternElement(IORVELXMLWriter* writer, const char* id, LONG y, int
     const int columns = std::max(width != 0 ? pageWidth / width : 1, 1);
     const int rows = std::max(height != 0 ? pageHeight / height : 1, 1);
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)pattern->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(pattern->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     for (int i = 0; i < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             const float dx = static_cast<float>(i * width);
             const float dy = static_cast<float>(j * height);
-            (void)pattern->put_RawPosition(left + dx, top + dy, right + dx, bottom + dy);
-            (void)pattern->SaveToXML(XSAVE_EXPORT, writer, 0);
+            IgnoreResult(pattern->put_RawPosition(left + dx, top + dy, right + dx, bottom + dy),
+                         "a kind without a frame of its own ignores it");
+            IgnoreResult(pattern->SaveToXML(XSAVE_EXPORT, writer, 0),
+                         "the writer keeps its first failure and reports it at the end");
         }
     }
-    (void)pattern->put_RawPosition(left, top, right, bottom);
+    IgnoreResult(pattern->put_RawPosition(left, top, right, bottom), "a kind without a frame of its own ignores it");
     return S_OK;
 }
 
@@ -292,7 +297,8 @@ HRESULT ReadIndividualAnnotation(ITempFileManager* manager, TiXmlNode* node, CAn
         if (FAILED(hr))
             return hr;
         if (!link.IsEmpty() && !objects.IsEmpty())
-            (void)objects[objects.GetCount() - 1]->PutProperty(CStringProp(PROP_LINK, link));
+            IgnoreResult(objects[objects.GetCount() - 1]->PutProperty(CStringProp(PROP_LINK, link)),
+                         "only the count's side effect of loading matters");
         return S_OK;
     }
     IAnnotation4Base* object = nullptr;
@@ -310,7 +316,8 @@ HRESULT ReadIndividualAnnotation(ITempFileManager* manager, TiXmlNode* node, CAn
 void ReadAnnotationListFromXML(ITempFileManager* manager, TiXmlElement* parent, CAnnotationArray& objects)
 {
     for (TiXmlNode* child = parent->FirstChild(); child != nullptr; child = child->NextSibling())
-        (void)ReadIndividualAnnotation(manager, child, objects);
+        IgnoreResult(ReadIndividualAnnotation(manager, child, objects),
+                     "an object that cannot be read is left out of the page");
 }
 
 HRESULT FlattenGroupIfNecessaryAndAddToList(IAnnotation4Base* object, IAnnotation4Base* target)
@@ -348,10 +355,12 @@ HRESULT ReadPLAnnotationsFromXML(ITempFileManager* manager, TiXmlElement* defs, 
         object.Attach(made);
         const CAtlString name = MakeWideStringFromUTF8String(id);
         if (name.CompareNoCase(u"TopLeftPattern") == 0 || name.CompareNoCase(u"NonRepeatingPattern") == 0)
-            (void)FlattenGroupIfNecessaryAndAddToList(object, topLeft);
+            IgnoreResult(FlattenGroupIfNecessaryAndAddToList(object, topLeft),
+                         "a change that cannot be made leaves the object as it was");
         else if (name.CompareNoCase(u"LeftPattern") == 0 || name.CompareNoCase(u"MainPattern") == 0 ||
                  name.CompareNoCase(u"RepeatingPattern") == 0)
-            (void)FlattenGroupIfNecessaryAndAddToList(object, tiled);
+            IgnoreResult(FlattenGroupIfNecessaryAndAddToList(object, tiled),
+                         "a change that cannot be made leaves the object as it was");
         else if (name.CompareNoCase(u"TopPattern") != 0)
             return E_INVALIDARG;
     }
@@ -375,7 +384,8 @@ void ReadAnnotationsFromPage(ITempFileManager* manager, TiXmlElement* page, CAnn
         const char* kind = child->Attribute("class");
         if (kind != nullptr && std::string(kind) == "protected") {
             if (TiXmlElement* defs = child->FirstChildElement("defs"))
-                (void)ReadPLAnnotationsFromXML(manager, defs, nonRepeating, repeating);
+                IgnoreResult(ReadPLAnnotationsFromXML(manager, defs, nonRepeating, repeating),
+                             "protected objects that cannot be read are left out of the page");
             continue;
         }
         ReadAnnotationListFromXML(manager, child, objects);
@@ -417,18 +427,20 @@ HRESULT CTemplateInfo::ReadPageFromXML(TiXmlElement* svg)
     if (TiXmlElement* rect = svg->FirstChildElement("rect"))
         m_BackgroundColor = CXMLElementReader::ColorAttributeOr(rect, "fill", m_BackgroundColor);
     if (TiXmlElement* title = svg->FirstChildElement("title"))
-        (void)CXMLElementReader::GetElementValueW(title, m_strTitle);
+        IgnoreResult(CXMLElementReader::GetElementValueW(title, m_strTitle),
+                     "the out values keep their defaults when nothing is read");
     if (TiXmlElement* snapto = svg->FirstChildElement("snapto")) {
         CAtlArray<TiXmlElement*> targets;
         const HRESULT hr = CXMLElementReader::GetChildNodes(snapto, targets);
         if (FAILED(hr))
             return hr;
-        (void)m_PageSnap.LoadFromXML(targets);
+        IgnoreResult(m_PageSnap.LoadFromXML(targets), "an element that cannot be read leaves the object's defaults");
     }
     if (width > kPageFileWidth) {
         const float factor = static_cast<float>(kPageFileWidth) / static_cast<float>(width);
         for (UINT i = 0; i < m_Annotations.GetCount(); ++i)
-            (void)CAnnotationManipulator::ScaleAnnotation(m_Annotations[i], factor);
+            IgnoreResult(CAnnotationManipulator::ScaleAnnotation(m_Annotations[i], factor),
+                         "a change that cannot be made leaves the object as it was");
     }
     return S_OK;
 }
@@ -472,7 +484,7 @@ HRESULT CTemplateInfo::MoveAnnotationsToProtectedLayer()
         return E_FAIL;
     LONG position = 0;
     if (m_pProtectedNonRepeatingPattern != nullptr) {
-        (void)into->InsertAnnotation(m_pProtectedNonRepeatingPattern, 0);
+        IgnoreResult(into->InsertAnnotation(m_pProtectedNonRepeatingPattern, 0), "the group takes any object");
         position = 1;
     }
     if (m_pProtectedRepeatingPattern != nullptr) {
@@ -486,20 +498,21 @@ HRESULT CTemplateInfo::MoveAnnotationsToProtectedLayer()
                     CAnnotationManipulator::CloneAnnotation(m_pProtectedRepeatingPattern, m_pTempFileManager);
                 if (copy == nullptr)
                     continue;
-                (void)copy->OffsetBoundingRect(0.0f, y);
-                (void)into->InsertAnnotation(copy, position++);
+                IgnoreResult(copy->OffsetBoundingRect(0.0f, y), "an offset only moves the frame");
+                IgnoreResult(into->InsertAnnotation(copy, position++), "the group takes any object");
             }
-            (void)m_pProtectedRepeatingPattern->OffsetBoundingRect(0.0f, y);
+            IgnoreResult(m_pProtectedRepeatingPattern->OffsetBoundingRect(0.0f, y), "an offset only moves the frame");
         }
     }
     CAnnotationArray kept;
     for (UINT i = 0; i < m_Annotations.GetCount(); ++i) {
         IAnnotation4Base* object = m_Annotations[i];
         CLongProp lock(PROP_LOCK_FLAGS, 0);
-        (void)object->GetProperty(&lock);
+        IgnoreResult(object->GetProperty(&lock), "an object without the property leaves the value as it was set");
         if (lock.m_value == 30 && CAnnotationManipulator::CanGroupAnnotation(object)) {
-            (void)object->PutProperty(CLongProp(PROP_LOCK_FLAGS, 0));
-            (void)into->InsertAnnotation(object, position++);
+            IgnoreResult(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, 0)),
+                         "a kind without the property keeps its own");
+            IgnoreResult(into->InsertAnnotation(object, position++), "the group takes any object");
         } else {
             kept.Add(m_Annotations[i]);
         }

@@ -3,6 +3,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 
 #include "annotations/XMLAnnotationHelper.h"
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/AttachmentsController.h"
@@ -55,7 +56,8 @@ CVantricaDocument::~CVantricaDocument()
         delete m_pTempFileManager;
         m_pTempFileManager = nullptr;
     } else {
-        (void)CDirectoryManipulator::RemoveDirectoryAndContents(m_workingFolder);
+        IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(m_workingFolder),
+                     "best effort: a folder left behind is harmless");
     }
 }
 
@@ -154,7 +156,8 @@ ITempFileManagerEx* CVantricaDocument::GetTempFileManagerEx()
 
 void CVantricaDocument::AutoSavePage(const tagPAGEID& page)
 {
-    (void)m_pCrashRecovery->WriteRecoveryPage(page);
+    IgnoreResult(m_pCrashRecovery->WriteRecoveryPage(page),
+                 "an autosave that fails leaves the last one; the next change writes again");
 }
 
 bool CVantricaDocument::IsAutoExportDirty()
@@ -169,13 +172,13 @@ void CVantricaDocument::ClearAutoExportDirty()
 
 void CVantricaDocument::SetAutoExportType(AEXP_TYPE type)
 {
-    (void)m_autoExport.SetAutoExportType(type);
+    IgnoreResult(m_autoExport.SetAutoExportType(type), "a change that cannot be made leaves the object as it was");
     m_autoExportMark = -1;
 }
 
 void CVantricaDocument::SetAutoExportTime(int time)
 {
-    (void)m_autoExport.SetAutoExportTime(time);
+    IgnoreResult(m_autoExport.SetAutoExportTime(time), "a change that cannot be made leaves the object as it was");
     m_autoExportMark = -1;
 }
 
@@ -423,6 +426,6 @@ CVantricaDocument* OpenCrashRecoveryDocument(const COrvelDirectoryPath& folder, 
                                              const COrvelFilePath& videoPlayerSkin)
 {
     auto* document = new CVantricaDocument(defaultName, parent, videoPlayer, videoPlayerSkin, folder);
-    (void)document->ProcessUnzippedFolder(folder, nullptr);
+    IgnoreResult(document->ProcessUnzippedFolder(folder, nullptr), "a recovered folder reads as far as it can");
     return document;
 }

@@ -3,6 +3,7 @@
 // the archive), and the two older single-file XML forms.
 #include "libVantricaDocument/VantricaDocument.h"
 
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -59,7 +60,8 @@ HRESULT CVantricaDocument::PreparePackage(CAtlArray<COrvelFilePath>& files, CAtl
     m_bRecovered = false;
     // Settings that cannot be written are not worth failing the save for:
     // the package is whole without them and the next save tries again.
-    (void)m_autoExport.SaveToFile(m_package.GetSettingsFile());
+    IgnoreResult(m_autoExport.SaveToFile(m_package.GetSettingsFile()),
+                 "the package is whole without its settings; the next save tries again");
 
     // A package is never written without its manifest.
     if (!m_package.GetManifestFile().FileExists() || !m_package.GetMetadataFile().FileExists()) {
@@ -167,7 +169,7 @@ HRESULT CVantricaDocument::OpenFile(const COrvelFilePath& path, ILoadSaveProgres
         }
         if (!inUse) {
             ReleaseWriteLockOnFile();
-            (void)CreateWriteLockOnFile(path);
+            IgnoreResult(CreateWriteLockOnFile(path), "without the lock the file stays usable; others are not warned");
         }
     }
     HRESULT hr = S_OK;
@@ -222,7 +224,8 @@ HRESULT CVantricaDocument::ProcessUnzippedFolder(const COrvelDirectoryPath& fold
         if (FAILED(info.ReadPageFromSVGFile(folder.CreateFilePath(contents.pages[i]))))
             continue;
         tagPAGEID id = contents.pages[i];
-        (void)m_pPageListModel->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id);
+        IgnoreResult(m_pPageListModel->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id),
+                     "a page that cannot be added is left out of the document");
         if (progress != nullptr)
             progress->OnPageFinished(static_cast<UINT>(i + 1));
     }
@@ -233,7 +236,7 @@ HRESULT CVantricaDocument::ProcessUnzippedFolder(const COrvelDirectoryPath& fold
     }
     const COrvelFilePath settings = unpacked.GetSettingsFile();
     if (settings.FileExists())
-        (void)m_autoExport.LoadFromFile(settings);
+        IgnoreResult(m_autoExport.LoadFromFile(settings), "without settings the defaults stay");
     return S_OK;
 }
 
@@ -245,11 +248,11 @@ HRESULT CVantricaDocument::ConvertFileAndLoad(const COrvelFilePath& path, ILoadS
     if (temporary.IsEmptyPath())
         return E_FAIL;
     if (!m_pParent->ConvertFile(path, temporary)) {
-        (void)CFileManipulator::DeleteFile(temporary);
+        IgnoreResult(CFileManipulator::DeleteFile(temporary), "best effort: a file left behind is harmless");
         return E_INVALIDARG;
     }
     const HRESULT hr = m_package.Extract(temporary);
-    (void)CFileManipulator::DeleteFile(temporary);
+    IgnoreResult(CFileManipulator::DeleteFile(temporary), "best effort: a file left behind is harmless");
     if (FAILED(hr))
         return E_FAIL;
     m_bLoadedOlderFormat = true;

@@ -14,6 +14,7 @@
 #include "libVantricaDocument/PageListInterfaces.h"
 
 #include "Base/AtomicFile.h"
+#include "foundation/Check.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -230,7 +231,7 @@ HRESULT CVantricaPackage::Extract(const COrvelFilePath& package) const
     const bool extracted = CZipHelper::UnzipToFolder(package, m_workingFolder);
     // Whether or not it came with the package: removing a file that is not
     // there changes nothing.
-    (void)CFileManipulator::DeleteFile(GetSettingsFile());
+    IgnoreResult(CFileManipulator::DeleteFile(GetSettingsFile()), "best effort: a file left behind is harmless");
     return extracted ? S_OK : E_FAIL;
 }
 

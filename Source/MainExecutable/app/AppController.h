@@ -11,7 +11,7 @@
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/WindowCommands.h"
 #include "shell/MainLoopPort.h"
-#include "shell/ServerObject.h"
+#include "instance/ServerObject.h"
 
 #include <QObject>
 #include <QPointer>

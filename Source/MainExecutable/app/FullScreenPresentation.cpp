@@ -1,6 +1,7 @@
 #include "app/FullScreenPresentation.h"
 
 #include "docwindow/WindowCommands.h"
+#include "foundation/Check.h"
 #include "docwindow/WindowMenus.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -54,7 +55,7 @@ CFullScreenPresentation::~CFullScreenPresentation()
     // No fade at the end: the page view simply goes back.
     if (m_isApplicationInFullScreen && m_windowInFullScreen != nullptr) {
         if (m_fullscreenWindow != nullptr)
-            (void)m_fullscreenWindow->takeCentralWidget(); // the scroll view, which goes back below
+            IgnoreResult(m_fullscreenWindow->takeCentralWidget(), "the scroll view, which goes back below");
         m_windowInFullScreen->detachWhiteboardScrollViewFromOtherViewAndReattach();
     }
     ReleaseWindows(true);
@@ -193,7 +194,7 @@ void CFullScreenPresentation::actionExitFullScreen()
     m_blankWindows.clear();
 
     if (m_fullscreenWindow != nullptr)
-        (void)m_fullscreenWindow->takeCentralWidget(); // the scroll view, which goes back below
+        IgnoreResult(m_fullscreenWindow->takeCentralWidget(), "the scroll view, which goes back below");
     if (window != nullptr) {
         window->detachWhiteboardScrollViewFromOtherViewAndReattach();
         window->show();
@@ -249,7 +250,7 @@ void CFullScreenPresentation::OnPanelAction(const QString& action)
     }
     // The page buttons are the document window's commands.
     if (m_windowInFullScreen != nullptr && m_windowInFullScreen->windowCommands() != nullptr)
-        (void)m_windowInFullScreen->windowCommands()->perform(action);
+        IgnoreResult(m_windowInFullScreen->windowCommands()->perform(action), "a page button whose command is off does nothing");
 }
 
 void CFullScreenPresentation::OnApplicationStateChanged(Qt::ApplicationState state)
@@ -286,7 +287,7 @@ void CFullScreenPresentation::ReleaseWindows(bool now)
         release(blank);
     m_blankWindows.clear();
     if (m_fullscreenWindow != nullptr) {
-        (void)m_fullscreenWindow->takeCentralWidget(); // its owner, the document window, has it or deleted it
+        IgnoreResult(m_fullscreenWindow->takeCentralWidget(), "its owner, the document window, has it or deleted it");
         for (QAction* item : m_fullscreenWindow->actions())
             m_fullscreenWindow->removeAction(item);
         // The page view is the document window's: the bare window lets go

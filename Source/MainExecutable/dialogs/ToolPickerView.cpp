@@ -124,7 +124,7 @@ void ToolPickerView::drawSampleCell(KXGraphicsContext& context, int row)
         if (FAILED(copy->GetProperty(&font)))
             break;
         CLongProp transparency(PROP_ALPHA, 0);
-        (void)copy->GetProperty(&transparency);
+        IgnoreResult(copy->GetProperty(&transparency), "a text tool without one draws opaque");
         CAnnotationGUIHelper::DrawTextMenuItem(&context, &font.m_value, sample, kNoCheck, kNoSelectionHighlight,
                                                font.m_value.GetFontString(), transparency.m_value);
         break;

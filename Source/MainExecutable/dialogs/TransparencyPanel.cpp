@@ -176,16 +176,19 @@ void TransparencyView::drawEllipses(KXGraphicsContext& context, const QRect& cel
             continue;
         const tagEXAMPLE_ELLIPSE& ellipse = kEllipses[i];
         IAnnotation4Base* object = ellipses[i];
-        (void)object->put_RawPosition(x + inset(ellipse.left), y + inset(ellipse.top), right - inset(ellipse.right),
-                                      bottom - inset(ellipse.bottom));
-        (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, 1));
-        (void)object->PutProperty(CColorProp(PROP_COLOR, 0x000000));
-        (void)object->PutProperty(CLongProp(PROP_ALPHA, transparency));
-        (void)object->PutProperty(CColorProp(PROP_FILL_COLOR, ellipse.fill));
+        constexpr const char* kLookOnly = "a refused setting only changes the sample's look";
+        IgnoreResult(object->put_RawPosition(x + inset(ellipse.left), y + inset(ellipse.top),
+                                             right - inset(ellipse.right), bottom - inset(ellipse.bottom)),
+                     kLookOnly);
+        IgnoreResult(object->PutProperty(CLongProp(PROP_LINE_WIDTH, 1)), kLookOnly);
+        IgnoreResult(object->PutProperty(CColorProp(PROP_COLOR, 0x000000)), kLookOnly);
+        IgnoreResult(object->PutProperty(CLongProp(PROP_ALPHA, transparency)), kLookOnly);
+        IgnoreResult(object->PutProperty(CColorProp(PROP_FILL_COLOR, ellipse.fill)), kLookOnly);
     }
     for (const CComPtr<IAnnotation4Base>& object : ellipses) {
         if (object)
-            (void)object->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, 1.0f);
+            IgnoreResult(object->DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, 1.0f),
+                         kPaintingGoesOn);
     }
 }
 

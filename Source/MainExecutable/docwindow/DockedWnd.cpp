@@ -2,6 +2,7 @@
 
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/SidePanelBackground.h"
+#include "foundation/Check.h"
 #include "shell/Settings.h"
 
 #include <QDragEnterEvent>
@@ -94,7 +95,7 @@ CDockedWnd::CDockedWnd(QWidget* parent) : QTabWidget(parent)
     connect(m_floatTimer, &QTimer::timeout, this, &CDockedWnd::selectCandidateTab);
     connect(tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
         if (isToggleSideTab(index))
-            (void)shouldSelectTab(index); // always false for this tab: the swap is its effect
+            IgnoreResult(shouldSelectTab(index), "always false for this tab: the swap is its effect");
     });
     connect(this, &QTabWidget::currentChanged, this, &CDockedWnd::OnCurrentChanged);
 }
@@ -263,7 +264,7 @@ void CDockedWnd::OnCurrentChanged(int index)
         m_bReverting = true;
         setCurrentIndex(m_previousTab);
         m_bReverting = false;
-        (void)shouldSelectTab(index); // always false for this tab; the swap is its effect
+        IgnoreResult(shouldSelectTab(index), "always false for this tab; the swap is its effect");
         return;
     }
     m_previousTab = index;

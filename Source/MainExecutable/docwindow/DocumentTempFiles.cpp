@@ -3,22 +3,16 @@
 #include "docwindow/DocumentLog.h"
 #include "shell/QtText.h"
 
+#include "Base/AtomicFile.h"
+#include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
+#include "foundation/FilePathText.h"
 
 #include <QFile>
 
 #include <tuple>
 
 namespace DocumentTempFiles {
-
-namespace {
-
-QString Text(const COrvelFilePath& path)
-{
-    return QStringFromAtl(path.GetFilePathString());
-}
-
-} // namespace
 
 COrvelFilePath NewPath(const char16_t* extension)
 {
@@ -27,33 +21,34 @@ COrvelFilePath NewPath(const char16_t* extension)
 
 bool IsTemporaryCopy(const COrvelFilePath& path)
 {
-    return Text(path).contains(QStringLiteral("ZRKTemp"));
+    return QStringFromAtl(path).contains(QStringLiteral("ZRKTemp"));
 }
 
 bool Write(const COrvelFilePath& path, const QByteArray& data)
 {
     if (path.IsEmptyPath())
         return false;
-    QFile file(Text(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(data) == data.size();
-    return file.flush() && written;
+    // Whole or not at all: a full disk shows at the write, the flush or the
+    // close, and each is checked.
+    return PlatformFiles::ReplaceWholeFile(FilePathText::ToUtf8(path), data.constData(),
+                                           static_cast<size_t>(data.size())) == 0;
 }
 
 std::optional<QByteArray> ReadSaved(const COrvelFilePath& path)
 {
-    QFile input(Text(path));
+    QFile input(QStringFromAtl(path));
     if (!input.open(QIODevice::ReadOnly) || input.size() <= 0)
     {
-        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Temporary file '%1' contains zero bytes").arg(Text(path)));
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Temporary file '%1' contains zero bytes")
+                        .arg(QStringFromAtl(path)));
         return std::nullopt;
     }
     const qint64 size = input.size();
     QByteArray data = input.read(size);
     if (data.size() != size)
     {
-        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed reading a temporary file %1").arg(Text(path)));
+        DocumentLog(
+            QStringLiteral("ERROR SAVING VANTRICA FILE: Failed reading a temporary file %1").arg(QStringFromAtl(path)));
         return std::nullopt;
     }
     return data;
@@ -64,5 +59,5 @@ std::optional<QByteArray> ReadSaved(const COrvelFilePath& path)
 CTempFileGuard::~CTempFileGuard()
 {
     if (!m_path.IsEmptyPath())
-        std::ignore = CFileManipulator::DeleteFile(m_path); // best effort: a leftover stays in the private folder
+        IgnoreResult(CFileManipulator::DeleteFile(m_path), "best effort: a leftover stays in the private folder");
 }

@@ -16,7 +16,8 @@ namespace DocumentTempFiles {
 COrvelFilePath NewPath(const char16_t* extension);
 // True for a path of this family (the text "ZRKTemp" occurs in it).
 bool IsTemporaryCopy(const COrvelFilePath& path);
-// Writes the bytes to the file, replacing it; false on any error.
+// Writes the bytes to the file, replacing it whole; false on any error (a
+// full disk included), with the file as it was.
 bool Write(const COrvelFilePath& path, const QByteArray& data);
 // The bytes of a file a save wrote; none, with the save's log line, when
 // it cannot be opened, holds no bytes or cannot be read whole.

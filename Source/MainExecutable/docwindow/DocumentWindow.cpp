@@ -10,6 +10,7 @@
 #include "docwindow/WindowEventMediation.h"
 #include "pageengine/ToolManager.h"
 #include "docwindow/WindowMenus.h"
+#include "foundation/Check.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/WBScrollView.h"
 #include "shell/Localization.h"
@@ -122,7 +123,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->setWindow(this);
     view->setScrollView(m_whiteboardScrollView);
     m_whiteboardView = view;
-    view->setEventStreamMediation(m_EventStreamMediator.get());
+    view->input().setEventStreamMediation(m_EventStreamMediator.get());
     view->awakeFromNib();
 
     awakeFromNib();
@@ -161,7 +162,7 @@ void CDocumentWindow::setWhiteboardView(CWhiteboardView* view)
         m_whiteboardView->removeEventFilter(this);
     m_whiteboardView = view;
     if (view != nullptr) {
-        view->setEventStreamMediation(m_EventStreamMediator.get());
+        view->input().setEventStreamMediation(m_EventStreamMediator.get());
         registerForWhiteboardViewRectChangeEvents(view);
     }
 }
@@ -353,7 +354,7 @@ void CDocumentWindow::PrintDocument(QPrinter& printer)
         return;
     int first = 1;
     int length = 0;
-    if (!m_whiteboardView->knowsPageRange(first, length) || length <= 0)
+    if (!m_whiteboardView->printing().knowsPageRange(first, length) || length <= 0)
         return;
     int last = first + length - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0)
@@ -362,7 +363,7 @@ void CDocumentWindow::PrintDocument(QPrinter& printer)
         last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
     }
     if (first <= last)
-        (void)m_whiteboardView->PrintSheets(printer, first, last); // the printer reports its own failures
+        IgnoreResult(m_whiteboardView->printing().PrintSheets(printer, first, last), "the printer reports its own failures");
 }
 
 // ---------------------------------------------------------------- the split
@@ -575,7 +576,7 @@ void CDocumentWindow::ResignsActiveWindow()
         m_services.board->KDSDKWindowHasFocus(m_pKDSDKWnd.get(), false);
     resetEventStreamMediatorState();
     if (m_whiteboardView != nullptr)
-        (void)m_whiteboardView->FinishTextEditing(); // whether an edit was open does not matter here
+        IgnoreResult(m_whiteboardView->FinishTextEditing(), "whether an edit was open does not matter here");
 }
 
 void CDocumentWindow::resetEventStreamMediatorState()
@@ -600,7 +601,7 @@ void CDocumentWindow::initializeEventStreamMediation()
 void CDocumentWindow::deallocEventStreamMediation()
 {
     if (m_whiteboardView != nullptr)
-        m_whiteboardView->setEventStreamMediation(nullptr);
+        m_whiteboardView->input().setEventStreamMediation(nullptr);
     m_eventMediation.reset();
     m_EventStreamMediator.reset();
 }
@@ -665,7 +666,7 @@ WBScrollView* CDocumentWindow::detachWhiteboardScrollView()
         return m_whiteboardScrollView;
     m_mockView = new QWidget;
     m_mockView->setGeometry(m_whiteboardScrollView->geometry());
-    (void)m_splitView->replaceWidget(index, m_mockView); // answers the scroll view, which the window keeps
+    IgnoreResult(m_splitView->replaceWidget(index, m_mockView), "answers the scroll view, which the window keeps");
     m_whiteboardScrollView->setParent(nullptr);
     return m_whiteboardScrollView;
 }
@@ -677,7 +678,7 @@ void CDocumentWindow::detachWhiteboardScrollViewFromOtherViewAndReattach()
     const int index = m_splitView->indexOf(m_mockView);
     m_whiteboardScrollView->setParent(nullptr);
     if (index >= 0)
-        (void)m_splitView->replaceWidget(index, m_whiteboardScrollView); // answers the placeholder
+        IgnoreResult(m_splitView->replaceWidget(index, m_whiteboardScrollView), "answers the placeholder");
     m_whiteboardScrollView->show();
     delete m_mockView.data();
 }

@@ -8,6 +8,7 @@
 #include "shell/Settings.h"
 
 #include "foundation/BasicLayoutManager.h"
+#include "foundation/Check.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/ResourceManagerMac.h"
 #include "libVantricaDocument/HTMLExport.h"
@@ -280,9 +281,10 @@ void ExportController::ShowExportFailure()
 {
     if (m_pPrompts == nullptr)
         return;
-    (void)m_pPrompts->RunAlert(
-        m_attachedTo, QString(),
-        GetTranslatedNSString(
-            "Cannot export the file you selected. Make sure you have permission to save to that folder."),
-        {GetTranslatedNSString("Cancel Export")});
+    IgnoreResult(m_pPrompts->RunAlert(
+                     m_attachedTo, QString(),
+                     GetTranslatedNSString(
+                         "Cannot export the file you selected. Make sure you have permission to save to that folder."),
+                     {GetTranslatedNSString("Cancel Export")}),
+                 "an alert with one button answers nothing of use");
 }

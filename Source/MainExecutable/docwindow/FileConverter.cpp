@@ -12,11 +12,6 @@
 
 namespace {
 
-QString Text(const COrvelFilePath& path)
-{
-    return QStringFromAtl(path.GetFilePathString());
-}
-
 // The destinations that the converter program makes.
 bool IsDocumentTarget(const QString& extension)
 {
@@ -48,11 +43,11 @@ const CSettings* CFileConverter::Settings() const
 
 bool CFileConverter::ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination)
 {
-    const QString target = Text(destination);
+    const QString target = QStringFromAtl(destination);
     const QString extension = QFileInfo(target).suffix().toLower();
     if (IsDocumentTarget(extension)) {
         ZRKConverter* documents = m_pDocuments != nullptr ? m_pDocuments : ZRKConverter::sharedZRKConverter();
-        return documents != nullptr && documents->convertPWLToPWL(Text(source), target);
+        return documents != nullptr && documents->convertPWLToPWL(QStringFromAtl(source), target);
     }
     FileConverterController* dialogs = Dialogs();
     const CSettings* settings = Settings();
@@ -64,7 +59,7 @@ bool CFileConverter::ConvertFile(const COrvelFilePath& source, const COrvelFileP
         transcoder = extension == QLatin1String("mp3") ? settings->m_audioTranscoderPath
                                                        : settings->m_movieTranscoderPath;
     const bool destinationExisted = QFileInfo::exists(target);
-    CConverterTask task(transcoder, {Text(source), target, QStringLiteral("-c"), QStringLiteral("0")}, true);
+    CConverterTask task(transcoder, {QStringFromAtl(source), target, QStringLiteral("-c"), QStringLiteral("0")}, true);
     if (!task.Start()) {
         dialogs->endDialog();
         dialogs->showFailedDialog(

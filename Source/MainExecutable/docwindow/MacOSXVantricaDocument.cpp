@@ -11,6 +11,7 @@
 #include "shell/Settings.h"
 
 #include "Base/AtomicFile.h"
+#include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/ResourceManagerMac.h"
 #include "libVantricaDocument/AttachmentsModel.h"
@@ -27,16 +28,12 @@
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
+#include <cstring>
 #include <tuple>
 
 namespace {
 
 using DocumentTempFiles::IsTemporaryCopy;
-
-QString Text(const COrvelFilePath& path)
-{
-    return QStringFromAtl(path.GetFilePathString());
-}
 
 COrvelFilePath BundleResource(const char* name)
 {
@@ -107,7 +104,7 @@ void CMacOSXVantricaDocument::DeleteEngineDocument(IVantricaDocument* document)
     const COrvelFilePath file = document->GetFileName();
     document->Delete();
     if (IsTemporaryCopy(file))
-        std::ignore = CFileManipulator::DeleteFile(file); // best effort, in the private folder
+        IgnoreResult(CFileManipulator::DeleteFile(file), "best effort, in the private folder");
 }
 
 QString CMacOSXVantricaDocument::displayName() const
@@ -150,21 +147,21 @@ bool CMacOSXVantricaDocument::LoadZRK(const QByteArray& data, COrvelFilePath& pa
     if (zrk.IsEmptyPath() || !DocumentTempFiles::Write(zrk, data))
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as ZRK").arg(m_fileName));
-        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(zrk)));
+        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(zrk)));
         return false;
     }
     // The converter program reads the binary form itself and writes the
     // current package at once: one run, no older XML document between.
     package = DocumentTempFiles::NewPath(u".vantrica");
-    std::ignore = CFileManipulator::DeleteFile(package); // the name is free; a stale file would pass for a result
+    IgnoreResult(CFileManipulator::DeleteFile(package), "the name is free; a stale file would pass for a result");
     const bool converted =
-        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(Text(zrk), Text(package));
+        m_pApplication != nullptr && m_pApplication->ConvertZRKToPWL(QStringFromAtl(zrk), QStringFromAtl(package));
     if (!converted || !package.FileExists())
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be converted from ZRK").arg(m_fileName));
         DocumentLog(QStringLiteral("where source file is located at '%1' and destination '%2'")
-                        .arg(Text(zrk), Text(package)));
-        std::ignore = CFileManipulator::DeleteFile(package);
+                        .arg(QStringFromAtl(zrk), QStringFromAtl(package)));
+        IgnoreResult(CFileManipulator::DeleteFile(package), "best effort: a file left behind is harmless");
         return false;
     }
     return true;
@@ -195,10 +192,10 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
         path = DocumentTempFiles::NewPath(older ? u".pwl" : u".vantrica");
         if (path.IsEmptyPath() || !DocumentTempFiles::Write(path, data))
         {
-            std::ignore = CFileManipulator::DeleteFile(path); // a partial copy
+            IgnoreResult(CFileManipulator::DeleteFile(path), "a partial copy");
             DocumentLog(QStringLiteral("'%1' failed to open: file could not be written in temp dir as PWL/VANTRICA file")
                             .arg(m_fileName));
-            DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(path)));
+            DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(path)));
             return false;
         }
         if (older)
@@ -224,7 +221,7 @@ bool CMacOSXVantricaDocument::loadDataRepresentation(const QByteArray& data, con
     CTempFileGuard stepGuard(stepCopy);
     const bool loaded = LoadIntoNewEngineDocument(path);
     if (!loaded && stepCopy.IsEmptyPath() && IsTemporaryCopy(path))
-        std::ignore = CFileManipulator::DeleteFile(path); // the package copy of a failed load
+        IgnoreResult(CFileManipulator::DeleteFile(path), "the package copy of a failed load");
     return loaded;
 }
 
@@ -253,7 +250,7 @@ bool CMacOSXVantricaDocument::LoadIntoNewEngineDocument(const COrvelFilePath& pa
     {
         DocumentLog(QStringLiteral("'%1' failed to open: file could not be opened from temp directory, return code %2")
                         .arg(m_fileName, Hex(result)));
-        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(Text(path)));
+        DocumentLog(QStringLiteral("where temporary file is located at '%1'").arg(QStringFromAtl(path)));
         if (loaded != nullptr)
             loaded->Delete();
         return false;
@@ -278,7 +275,7 @@ bool CMacOSXVantricaDocument::ConfirmOlderFormat()
     return chosen == 0;
 }
 
-std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(const QString& type)
+std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(const QString& type, bool* cancelled)
 {
     IVantricaDocument* engine = m_pDocument;
     if (engine == nullptr)
@@ -294,7 +291,11 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     if (type == DocumentTypes::kPWLFile)
     {
         if (!ConfirmOlderFormat())
+        {
+            if (cancelled != nullptr)
+                *cancelled = true;
             return std::nullopt;
+        }
         engine->SetShouldSaveFormat(XSAVE_VERSION_8X);
         file = DocumentTempFiles::NewPath(u".pwl");
         olderCopy = file;
@@ -311,7 +312,8 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     const HRESULT result = engine->SaveToVantricaFile(file, progress.get(), true);
     if (FAILED(result))
     {
-        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '%1'").arg(Text(file)));
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '%1'")
+                        .arg(QStringFromAtl(file)));
         return std::nullopt;
     }
     std::optional<QByteArray> data = DocumentTempFiles::ReadSaved(file);
@@ -320,19 +322,42 @@ std::optional<QByteArray> CMacOSXVantricaDocument::dataRepresentationOfType(cons
     return data;
 }
 
-bool CMacOSXVantricaDocument::writeToFile(const QString& path, const QString& type)
+CMacOSXVantricaDocument::eSaveOutcome CMacOSXVantricaDocument::WriteDocument(const QString& path, const QString& type)
 {
-    const std::optional<QByteArray> data = dataRepresentationOfType(type);
+    bool cancelled = false;
+    const std::optional<QByteArray> data = dataRepresentationOfType(type, &cancelled);
     if (!data)
-        return false;
-    PlatformFiles::CAtomicFileWriter writer;
-    const std::string target = path.toStdString();
-    if (writer.Open(target) != 0 || writer.Write(data->constData(), static_cast<size_t>(data->size())) != 0 ||
-        writer.Commit() != 0)
-        return false;
+        return cancelled ? eSaveOutcome::Cancelled : eSaveOutcome::Failed;
+    const int error =
+        PlatformFiles::ReplaceWholeFile(path.toStdString(), data->constData(), static_cast<size_t>(data->size()));
+    if (error != 0)
+    {
+        DocumentLog(QStringLiteral("ERROR SAVING VANTRICA FILE: Failed to write '%1': %2")
+                        .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+        return eSaveOutcome::Failed;
+    }
     m_fileName = path;
     m_fileType = type;
-    return true;
+    return eSaveOutcome::Saved;
+}
+
+bool CMacOSXVantricaDocument::writeToFile(const QString& path, const QString& type)
+{
+    return WriteDocument(path, type) == eSaveOutcome::Saved;
+}
+
+bool CMacOSXVantricaDocument::SaveReportingFailure(const QString& path, const QString& type)
+{
+    const eSaveOutcome outcome = WriteDocument(path, type);
+    if (outcome == eSaveOutcome::Failed && m_pPrompts != nullptr)
+    {
+        IgnoreResult(m_pPrompts->RunAlert(Window(),
+                                          GetTranslatedNSString("The document \"%@\" could not be saved.")
+                                              .replace(QLatin1String("%@"), displayName()),
+                                          QString(), {GetTranslatedNSString("OK")}),
+                     "the alert has one button");
+    }
+    return outcome == eSaveOutcome::Saved;
 }
 
 bool CMacOSXVantricaDocument::saveDocument()
@@ -340,7 +365,7 @@ bool CMacOSXVantricaDocument::saveDocument()
     if (m_fileName.isEmpty() || m_fileType.isEmpty() ||
         (m_fileType != DocumentTypes::kVantricaFile && m_fileType != DocumentTypes::kPWLFile))
         return saveDocumentAs();
-    return writeToFile(m_fileName, m_fileType);
+    return SaveReportingFailure(m_fileName, m_fileType);
 }
 
 bool CMacOSXVantricaDocument::saveDocumentAs()
@@ -353,7 +378,7 @@ bool CMacOSXVantricaDocument::saveDocumentAs()
         m_pPrompts->ChooseSaveFile(Window(), suggested, {DocumentTypes::kVantricaFile, DocumentTypes::kPWLFile}, type);
     if (path.isEmpty())
         return false;
-    return writeToFile(WithTypeExtension(path, type), type);
+    return SaveReportingFailure(WithTypeExtension(path, type), type);
 }
 
 bool CMacOSXVantricaDocument::revertDocumentToSaved()

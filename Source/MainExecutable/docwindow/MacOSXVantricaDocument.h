@@ -63,13 +63,14 @@ public:
     // is saved or closed.
     bool loadCrashRecoveryFolder(const QString& folder);
     bool loadDataRepresentation(const QByteArray& data, const QString& type);
-    // The bytes of the saved document; none when saving was cancelled or
-    // failed.
-    std::optional<QByteArray> dataRepresentationOfType(const QString& type);
+    // The bytes of the saved document; none when saving was cancelled (then
+    // *cancelled is set, when given) or failed.
+    std::optional<QByteArray> dataRepresentationOfType(const QString& type, bool* cancelled = nullptr);
     // Saves to the path as the type, replacing the file whole; on success
-    // the document takes the file and type.
+    // the document takes the file and type. Tells nobody of a failure.
     bool writeToFile(const QString& path, const QString& type);
-    // Save, Save As and Revert as the commands run them.
+    // Save, Save As and Revert as the commands run them. A save that fails
+    // (not one the user cancelled) tells the user on the document's window.
     bool saveDocument();
     bool saveDocumentAs();
     bool revertDocumentToSaved();
@@ -127,6 +128,10 @@ private:
     // Step 3 of saving: the question about the older format. False when the
     // user kept the current format.
     bool ConfirmOlderFormat();
+    enum class eSaveOutcome { Saved, Cancelled, Failed };
+    eSaveOutcome WriteDocument(const QString& path, const QString& type);
+    // Writes the document and shows the failure message when that fails.
+    bool SaveReportingFailure(const QString& path, const QString& type);
     QWidget* Window() const;
 
     VantricaDocumentController* m_pController;

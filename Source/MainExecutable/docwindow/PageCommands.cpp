@@ -1,6 +1,7 @@
 #include "docwindow/PageCommands.h"
 
 #include "docwindow/DocumentPrompts.h"
+#include "foundation/Check.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"
@@ -9,7 +10,7 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TemplateInfo.h"
 #include "libVantricaDocument/VantricaDocument.h"
-#include "pageview/PasteboardTypes.h"
+#include "pageengine/PasteboardContent.h"
 #include "shell/Localization.h"
 
 #include <tinyxml.h>
@@ -66,7 +67,7 @@ void CPageCommands::DeletePage(const tagPAGEID& page)
     controller->PushPageListforUndo(UNDOTYPE_DELETE_PAGE);
     // The controller answers S_OK in every case: a page no longer in the
     // list is simply not removed again.
-    (void)controller->DeletePage(page);
+    IgnoreResult(controller->DeletePage(page), "what cannot be removed stays; nothing relies on its removal");
 }
 
 // ------------------------------------------------------------------- clear
@@ -142,13 +143,13 @@ tagPAGEID CPageCommands::AddClonedPageFromXml(const CAtlStringA& xml)
     if (TiXmlElement* element = document.FirstChildElement()) {
         // A page that cannot be read comes in as far as it could be read,
         // as a pasted page does.
-        (void)copy.ReadPageFromXML(element);
+        IgnoreResult(copy.ReadPageFromXML(element), "a page comes in as far as it could be read");
     }
     const tagPAGEID added = controller->AddPage(IndexAfter(*model, state->GetCurrentPage()));
     state->SetCurrentPage(added, true);
     if (CNotePageController* page = controller->GetPageController(added)) {
         // As above: whatever of the page could be loaded stays.
-        (void)page->LoadPageFromTemplateInfo(&copy);
+        IgnoreResult(page->LoadPageFromTemplateInfo(&copy), "whatever of the page could be loaded stays");
     }
     return added;
 }

@@ -8,6 +8,7 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -16,6 +17,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageview/InputMapping.h"
 #include "shell/Localization.h"
+#include "shell/QtText.h"
 
 #include <QAction>
 #include <QImage>
@@ -31,7 +33,7 @@
 #include <cmath>
 #include <memory>
 
-bool CVantricaSidePageSorter::bInEdit = false;
+    bool CVantricaSidePageSorter::bInEdit = false;
 
 namespace {
 
@@ -108,25 +110,28 @@ QRect DrawCell(KXGraphicsContext& context, CNotePageModel& page, const QRect& ce
                            ? (focus ? CVantricaSidePageSorter::kFocusFrame : CVantricaSidePageSorter::kUnfocusedFrame)
                            : CVantricaSidePageSorter::kOtherFrame;
     // Both calls only fail without a Cairo context, which this one has.
-    (void)context.SaveContext();
-    (void)context.TranslateTransform(static_cast<float>(cell.x()), static_cast<float>(cell.y()));
+    IgnoreResult(context.SaveContext(), "drawing goes on in the context as it is");
+    IgnoreResult(context.TranslateTransform(static_cast<float>(cell.x()), static_cast<float>(cell.y())),
+                 "a change that cannot be made leaves the object as it was");
     const CRect thumbnail = page.Draw80x60Thumbnail(&context, CRect(0, 0, cw, h), Color(0x00FFFFFFu), Color(frame),
                                                     current, current ? visible : CRect(0, 0, 0, 0), pageNumber);
-    (void)context.RestoreContext();
+    IgnoreResult(context.RestoreContext(), "drawing goes on in the context as it is");
 
     const CAtlString name = page.GetPageName();
     if (!name.IsEmpty()) {
         const KXSolidBrush brush(Color(0xFF000000u));
         const KXFont font(CAtlString(u"Lucida Grande"), kNameFontSize, FontStyleRegular, kUnitPoint);
         KXStringFormat format(0);
-        (void)format.SetAlignment(kAlignCentre); // setters of a live format cannot fail
-        (void)format.SetFormatFlags(StringFormatFlagsNoWrap);
-        (void)format.SetTrimming(kTrimEllipsis);
+        IgnoreResult(format.SetAlignment(kAlignCentre), "setters of a live format cannot fail");
+        IgnoreResult(format.SetFormatFlags(StringFormatFlagsNoWrap),
+                     "a change that cannot be made leaves the object as it was");
+        IgnoreResult(format.SetTrimming(kTrimEllipsis), "a change that cannot be made leaves the object as it was");
         const RectF where(static_cast<float>(cell.x() + kNameInset), static_cast<float>(cell.y() + kNameTop),
                           static_cast<float>(cw - 2 * kNameInset),
                           static_cast<float>(h - kNameTop - kNameBottomMargin));
         // A name the text layout cannot draw leaves the cell without it.
-        (void)context.DrawString(name.GetString(), name.GetLength(), &font, where, &format, &brush);
+        IgnoreResult(context.DrawString(name.GetString(), name.GetLength(), &font, where, &format, &brush),
+                     "a part that cannot be drawn leaves a gap");
     }
     if (!current)
         return QRect();
@@ -254,8 +259,9 @@ void CVantricaSidePageSorter::rebuildPageSorter()
 {
     const QSize visible = viewport()->size();
     m_laidOutFor = visible;
-    (void)m_grid.rebuildPageSorter(static_cast<float>(visible.width()), static_cast<float>(visible.height()),
-                                   PageCount()); // an unchanged layout needs no further step
+    IgnoreResult(m_grid.rebuildPageSorter(static_cast<float>(visible.width()), static_cast<float>(visible.height()),
+                                          PageCount()),
+                 "an unchanged layout needs no further step");
 }
 
 int CVantricaSidePageSorter::numOfRows()
@@ -265,7 +271,7 @@ int CVantricaSidePageSorter::numOfRows()
 
 void CVantricaSidePageSorter::reloadData()
 {
-    (void)numOfRows(); // kept in the grid
+    IgnoreResult(numOfRows(), "kept in the grid");
     UpdateScrollBars();
     viewport()->update();
 }
@@ -555,7 +561,7 @@ void CVantricaSidePageSorter::DrawCells(QPainter& painter, const QRect& dirty)
         std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
         cairo_translate(cr.get(), -dirty.x(), -dirty.y());
         KXGraphicsContext context(cr.get());
-        (void)context.SetSmoothingMode(kAntiAliased); // fails only without a Cairo context
+        IgnoreResult(context.SetSmoothingMode(kAntiAliased), "fails only without a Cairo context");
         for (int column = 0; column < m_grid.numColumns(); column++) {
             for (int row = 0; row < m_grid.numRows(); row++) {
                 const int index = m_grid.indexAt(row, column);
@@ -607,7 +613,8 @@ QAction* CVantricaSidePageSorter::initMenuItemWithTitle(const char* title, const
     item->setShortcutContext(Qt::WidgetShortcut);
     item->setAutoRepeat(false);
     const QString name = QLatin1String(action);
-    connect(item, &QAction::triggered, this, [this, name]() { (void)performAction(name); });
+    connect(item, &QAction::triggered, this,
+            [this, name]() { IgnoreResult(performAction(name), "the chosen item has acted"); });
     m_contextMenu->addAction(item);
     return item;
 }
@@ -674,7 +681,8 @@ bool CVantricaSidePageSorter::performAction(const QString& action)
 void CVantricaSidePageSorter::DeletePageWithPageLinkCheck(const tagPAGEID& page)
 {
     CPageCommands commands(m_pDocument, m_window != nullptr ? m_window->prompts() : nullptr);
-    (void)commands.DeletePageWithPageLinkCheck(page, m_window != nullptr ? m_window->GetWindow() : window());
+    IgnoreResult(commands.DeletePageWithPageLinkCheck(page, m_window != nullptr ? m_window->GetWindow() : window()),
+                 "what cannot be removed stays; nothing relies on its removal");
 }
 
 void CVantricaSidePageSorter::doDeletePage()
@@ -692,7 +700,7 @@ void CVantricaSidePageSorter::doClearPage()
 void CVantricaSidePageSorter::doInsertPage()
 {
     if (m_pDocument != nullptr)
-        (void)CPageCommands(m_pDocument, nullptr).insertPage(CurrentPage()); // the new page is current now
+        IgnoreResult(CPageCommands(m_pDocument, nullptr).insertPage(CurrentPage()), "the new page is current now");
 }
 
 void CVantricaSidePageSorter::doClonePage()
@@ -738,7 +746,7 @@ void CVantricaSidePageSorter::startRename(const tagPAGEID& page, QRect cell)
     cell.setWidth(std::min(cell.width(), kRenameWidth));
     const QRect frame(cell.x(), cell.y() + kNameTop - 2, cell.width(), kEditorHeight);
     auto* editor = new PageNameTextView(frame, viewport());
-    editor->setText(QString::fromUtf16(model->GetPageName().GetString(), model->GetPageName().GetLength()));
+    editor->setText(QStringFromAtl(model->GetPageName()));
     editor->initPageNameTextView();
     editor->setPageController(m_pPageListController->GetPageController(page));
     connect(editor, &PageNameTextView::textDidEndEditing, this, &CVantricaSidePageSorter::textDidEndEditing);

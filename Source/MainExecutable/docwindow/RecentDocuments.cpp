@@ -2,6 +2,7 @@
 
 #include "shell/QtText.h"
 
+#include "foundation/Check.h"
 #include "foundation/PreferenceStore.h"
 
 #include <tuple>
@@ -51,8 +52,9 @@ void CRecentDocuments::Clear()
 void CRecentDocuments::Store(const QStringList& paths)
 {
     // The list is the whole key: dropped entries must not linger behind it.
-    std::ignore = RecursivePreferenceDelete(kCurrentUser, kKey, kPreferenceRegistryDomain); // absent is fine
+    IgnoreResult(RecursivePreferenceDelete(kCurrentUser, kKey, kPreferenceRegistryDomain), "absent is fine");
     for (int i = 0; i < paths.size(); i++)
-        std::ignore = WritePreferenceString(kCurrentUser, kKey, ValueName(i), AtlStringFromQ(paths[i]),
-                                            kPreferenceRegistryDomain); // a lost entry only shortens the menu
+        IgnoreResult(WritePreferenceString(kCurrentUser, kKey, ValueName(i), AtlStringFromQ(paths[i]),
+                                           kPreferenceRegistryDomain),
+                     "a lost entry only shortens the menu");
 }

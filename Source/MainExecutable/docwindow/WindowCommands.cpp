@@ -4,6 +4,7 @@
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/ExportDialog.h"
 #include "docwindow/PageSorter.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -319,7 +320,8 @@ void CWindowCommands::actionAddBlankPage()
         return;
     CPageListController* pages = document->GetPageListController();
     IDocumentUIState* state = document->GetDocUIState();
-    (void)pages->PushPageListforUndo(UNDOTYPE_ADD_PAGE);
+    IgnoreResult(pages->PushPageListforUndo(UNDOTYPE_ADD_PAGE),
+                 "without a record the step cannot be undone, nothing else");
     const int index = document->GetPageListModel()->GetPageDisplayIndex(state->GetCurrentPage());
     const tagPAGEID added = pages->AddPage(static_cast<UINT>(index + 1));
     state->SetCurrentPage(added, true);

@@ -4,6 +4,7 @@
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/WindowCommands.h"
+#include "foundation/Check.h"
 #include "pageengine/ToolManager.h"
 #include "shell/Localization.h"
 
@@ -361,9 +362,9 @@ bool CWindowMenus::PerformApplicationAction(const QString& action)
             m_window->close();
     } else if (document != nullptr) {
         if (action == QLatin1String("saveDocument:"))
-            document->saveDocument();
+            IgnoreResult(document->saveDocument(), "a failed save has told the user itself");
         else if (action == QLatin1String("saveDocumentAs:"))
-            document->saveDocumentAs();
+            IgnoreResult(document->saveDocumentAs(), "a failed save has told the user itself");
         else if (action == QLatin1String("printDocument:"))
             document->printDocument();
     }

@@ -3,6 +3,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationInkbased.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/InkOverlay.h"
@@ -103,7 +104,8 @@ void CAnnotationCreationLayer::DrawObjectsInProgress(KXGraphicsContext& ctx)
     while (pos != nullptr) {
         const CObjectInProgress& growing = m_objectsInProgress.GetNextValue(pos);
         if (growing.overlay == nullptr || !growing.overlay->Paint(ctx, growing.alpha))
-            (void)growing.object->DrawAnnotation(&ctx, kWholePage, false, zoom);
+            IgnoreResult(growing.object->DrawAnnotation(&ctx, kWholePage, false, zoom),
+                         "an object that cannot draw leaves a gap");
     }
 }
 
@@ -153,8 +155,9 @@ HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext&
             growing.alpha = std::clamp(static_cast<double>(opacity.m_value) / kOpaque, 0.0, 1.0);
     }
     m_objectsInProgress.SetAt(stream, growing);
-    (void)prototype->OnCreateButtonDown(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
-                                        m_pUtilities->GetRawZoom());
+    IgnoreResult(prototype->OnCreateButtonDown(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
+                                               m_pUtilities->GetRawZoom()),
+                 "the handler has acted; its answer changes nothing here");
     return S_OK;
 }
 
@@ -166,8 +169,9 @@ HRESULT CAnnotationCreationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     if (!IsSameOrigin(*growing, flags))
         return S_OK;
     CRect repaint(0, 0, 0, 0);
-    (void)growing->object->OnCreateMouseMove(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
-                                             m_pUtilities->GetRawZoom(), &repaint);
+    IgnoreResult(growing->object->OnCreateMouseMove(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
+                                                    m_pUtilities->GetRawZoom(), &repaint),
+                 "the handler has acted; its answer changes nothing here");
     if (growing->overlay != nullptr)
         growing->overlay->Update(ctx, dynamic_cast<CAnnotationInkbased*>(growing->object.p()),
                                  m_pUtilities->GetRawZoom());
@@ -186,7 +190,7 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
 
     const CComPtr<IAnnotation4Base> object = growing->object;
     CLongProp opacity(PROP_ALPHA, 0);
-    (void)object->GetProperty(&opacity);
+    IgnoreResult(object->GetProperty(&opacity), "an object without the property leaves the value as it was set");
     const ANNOTATION_TYPE kind = object->GetAnnotationType();
     // A stroke shown from its own picture is drawn whole by the next paint,
     // which the page asks for when it takes the stroke: its last segment is
@@ -194,8 +198,9 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     const bool shownFromPicture = growing->overlay != nullptr && growing->overlay->ShowsStrokeOn(ctx);
     const bool finishOnContext =
         (kind == ANNOTATION_PEN || kind == ANNOTATION_FANCY_PEN) && opacity.m_value == kOpaque && !shownFromPicture;
-    (void)object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, static_cast<float>(pt.x), static_cast<float>(pt.y),
-                                   m_pUtilities->GetRawZoom());
+    IgnoreResult(object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, static_cast<float>(pt.x),
+                                          static_cast<float>(pt.y), m_pUtilities->GetRawZoom()),
+                 "the handler has acted; its answer changes nothing here");
     const int board = BoardNumberOfStream(stream);
     ReportCreation("finish", m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool(board) : TOOL_NONE, stream);
     // The entry goes before the object is added, so that a repaint the
@@ -205,10 +210,10 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     if (growing->overlay != nullptr)
         m_retiredOverlays.push_back(std::move(growing->overlay));
     growing = nullptr;
-    (void)m_objectsInProgress.RemoveKey(stream);
+    IgnoreResult(m_objectsInProgress.RemoveKey(stream), "an entry that is not there needs no removal");
 
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     if (ShouldKeepCreatedObject(kind, left, top, right, bottom))
         AddAnnotation(UndoTypeForCreatedObject(kind), object);
     return S_OK;
@@ -223,10 +228,11 @@ void CAnnotationCreationLayer::AddAnnotation(tagUNDOREDOTYPE undoType, IAnnotati
     controller->LockUIUpdates();
     const tagANNOTATION_ID id = controller->AddToMasterList(object);
     if (IsInk(kind)) {
-        (void)controller->AddGroupableWritingToPage(id);
+        IgnoreResult(controller->AddGroupableWritingToPage(id),
+                     "ink that cannot join a group stays a stroke of its own");
     } else {
         controller->PushPageStateForUndo(undoType, false);
-        (void)controller->AddToForeground(id, kTopOfPage);
+        IgnoreResult(controller->AddToForeground(id, kTopOfPage), "the object was just put in the master list");
     }
     controller->UnlockUIUpdates(true);
 }

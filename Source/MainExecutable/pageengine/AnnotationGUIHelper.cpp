@@ -27,7 +27,7 @@ void CopyProperty(IAnnotation4Base* from, IAnnotation4Base* to, PROPERTYID id, T
 {
     Record record(id, start);
     if (SUCCEEDED(from->GetProperty(&record)))
-        (void)to->PutProperty(record);
+        IgnoreResult(to->PutProperty(record), "a kind without the property keeps its own");
 }
 
 // A fresh object of the prototype's kind with its drawing parameters: the
@@ -110,10 +110,10 @@ void CAnnotationGUIHelper::DrawPenMenuItem(KXGraphicsContext* context, IAnnotati
         return;
     CAtlArray<PointF> wave;
     WaveAcross(sample, wave);
-    (void)stroke->InitializeAnnotationFromVectorList(wave);
+    IgnoreResult(stroke->InitializeAnnotationFromVectorList(wave), "a stroke without points stays empty");
     IgnoreResult(context->SaveContext(), kPaintingGoesOn);
     IgnoreResult(context->SetClip(clip), kPaintingGoesOn);
-    (void)stroke->DrawAnnotation(context, kWholeArea, false, 1.0f);
+    IgnoreResult(stroke->DrawAnnotation(context, kWholeArea, false, 1.0f), "an object that cannot draw leaves a gap");
     IgnoreResult(context->RestoreContext(), kPaintingGoesOn);
 }
 
@@ -127,9 +127,10 @@ void CAnnotationGUIHelper::DrawShapeMenuItem(KXGraphicsContext* context, IAnnota
     CComPtr<IAnnotation4Base> shape = MakeSampleObject(prototype);
     if (!shape || sample.IsRectEmpty())
         return;
-    (void)shape->put_RawPosition(static_cast<float>(sample.left), static_cast<float>(sample.top),
-                                 static_cast<float>(sample.right), static_cast<float>(sample.bottom));
-    (void)shape->DrawAnnotation(context, kWholeArea, false, 1.0f);
+    IgnoreResult(shape->put_RawPosition(static_cast<float>(sample.left), static_cast<float>(sample.top),
+                                        static_cast<float>(sample.right), static_cast<float>(sample.bottom)),
+                 "a kind without a frame of its own ignores it");
+    IgnoreResult(shape->DrawAnnotation(context, kWholeArea, false, 1.0f), "an object that cannot draw leaves a gap");
 }
 
 void CAnnotationGUIHelper::DrawStraightLineMenuItem(KXGraphicsContext* context, IAnnotation4Base* prototype, CRect rect,
@@ -143,9 +144,11 @@ void CAnnotationGUIHelper::DrawStraightLineMenuItem(KXGraphicsContext* context, 
     if (!line || sample.IsRectEmpty())
         return;
     const float middle = static_cast<float>(sample.top + sample.bottom) / 2.0f;
-    (void)line->OnCreateButtonDown(context, static_cast<float>(sample.left), middle, 0, 1.0f);
-    (void)line->OnCreateButtonUp(context, static_cast<float>(sample.right), middle, 1.0f);
-    (void)line->DrawAnnotation(context, kWholeArea, false, 1.0f);
+    IgnoreResult(line->OnCreateButtonDown(context, static_cast<float>(sample.left), middle, 0, 1.0f),
+                 "the handler has acted; its answer changes nothing here");
+    IgnoreResult(line->OnCreateButtonUp(context, static_cast<float>(sample.right), middle, 1.0f),
+                 "the handler has acted; its answer changes nothing here");
+    IgnoreResult(line->DrawAnnotation(context, kWholeArea, false, 1.0f), "an object that cannot draw leaves a gap");
 }
 
 void CAnnotationGUIHelper::DrawTextMenuItem(KXGraphicsContext* context, const CFontInfo* font, CRect rect,

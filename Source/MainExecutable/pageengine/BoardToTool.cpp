@@ -2,6 +2,7 @@
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/WideCString.h"
 #include "foundation/XMLElementReader.h"
@@ -38,21 +39,24 @@ int ToToolOpacity(float fraction)
 eKXDashStyle ReadDashStyle(TiXmlElement* element)
 {
     eKXDashStyle style = DashStyleSolid;
-    (void)CXMLAnnotationHelper::GetDashStyleAttributeFromElement(element, "stroke-dasharray", &style);
+    IgnoreResult(CXMLAnnotationHelper::GetDashStyleAttributeFromElement(element, "stroke-dasharray", &style),
+                 "the out values keep their defaults when nothing is read");
     return style;
 }
 
 eKXLineCap ReadLineCap(TiXmlElement* element, const char* name)
 {
     eKXLineCap cap = LineCapNoAnchor;
-    (void)CXMLAnnotationHelper::GetLineCapFromNode(element, name, &cap);
+    IgnoreResult(CXMLAnnotationHelper::GetLineCapFromNode(element, name, &cap),
+                 "the out values keep their defaults when nothing is read");
     return cap;
 }
 
 CAtlStringA ElementText(TiXmlElement* element)
 {
     CAtlStringA text;
-    (void)CXMLElementReader::GetNodeXML(element, text);
+    IgnoreResult(CXMLElementReader::GetNodeXML(element, text),
+                 "the out values keep their defaults when nothing is read");
     return text;
 }
 
@@ -107,7 +111,8 @@ HRESULT CBoardToTool::SetToolToStreamFromXML(int stream, LPCWSTR xml)
     if (element == nullptr)
         return E_INVALIDARG;
 
-    (void)(this->*RoutineForElement(element->Value()))(stream, element);
+    IgnoreResult((this->*RoutineForElement(element->Value()))(stream, element),
+                 "an element the board names wrongly changes no tool");
 
     manager->PutActiveInputStream(manager->GetCurrentTool(stream) == TOOL_SELECT ? kMouseInputStream : stream);
     return S_OK;

@@ -1,11 +1,14 @@
 // The state of every editing command, worked out on each question.
 #include "pageengine/CommandEnabler.h"
 
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/StatCollector.h"
+
+#include <cstring>
 #include "pageengine/WhiteboardPage.h"
 
 #include <array>
@@ -57,7 +60,8 @@ bool CCommandEnabler::IsSingleSelectionOfKind(int kind)
 {
     CAtlArray<ANNOTATION_TYPE> types;
     // A page without a chain answers nothing, which is no single object.
-    (void)m_pCurrentPage->GetSelectedAnnotationTypes(types);
+    IgnoreResult(m_pCurrentPage->GetSelectedAnnotationTypes(types),
+                 "the out values keep their defaults when nothing is read");
     return types.GetCount() == 1 && types[0] == kind;
 }
 
@@ -232,7 +236,7 @@ int CCommandEnabler::EnableFormatPicture()
         return CMDSTATE_DISABLED;
     // An animated picture has no single background to clear.
     CBoolProp animated(PROP_ANIMATED, false);
-    (void)CheckProperty(&animated); // a picture that cannot say is a still one
+    IgnoreResult(CheckProperty(&animated), "a picture that cannot say is a still one");
     return EnabledWhen(!animated.m_value);
 }
 
@@ -304,7 +308,7 @@ int CCommandEnabler::GetSelectAllLockedState()
         if (object == nullptr)
             continue;
         CLongProp flags(PROP_LOCK_FLAGS, 0);
-        (void)object->GetProperty(&flags); // an object without locks keeps 0
+        IgnoreResult(object->GetProperty(&flags), "an object without locks keeps 0");
         if (flags.m_value != 0)
             return CMDSTATE_ENABLED;
     }
@@ -399,7 +403,7 @@ int CCommandEnabler::UpdateSpellingMenu(ZRK_COMMAND command)
     if (!m_pCurrentPage->IsCurrentlyTextEditing())
         return CMDSTATE_DISABLED;
     CBoolProp spelling(PROP_SPELLING, false);
-    (void)CheckProperty(&spelling); // an editor that cannot say has it off
+    IgnoreResult(CheckProperty(&spelling), "an editor that cannot say has it off");
     if (command != ZRK_CMD_CHECK_SPELLING_AS_YOU_TYPE)
         return CMDSTATE_ENABLED;
     return spelling.m_value ? CMDSTATE_CHECKED : CMDSTATE_ENABLED;
@@ -458,10 +462,61 @@ int CCommandEnabler::GetColorButtonState(DWORD* lineColour, DWORD* fillColour)
     if (CheckLockProperty(&line, LOCK_LOCKED, false) == E_NOTIMPL)
         return CMDSTATE_DISABLED;
     CColorProp fill(PROP_FILL_COLOR, CColorProp::kMixed);
-    (void)CheckProperty(&fill); // without a fill the button shows "none"
+    IgnoreResult(CheckProperty(&fill), "without a fill the button shows \"none\"");
     if (lineColour != nullptr)
         *lineColour = line.m_value;
     if (fillColour != nullptr)
         *fillColour = fill.m_value;
     return CMDSTATE_ENABLED;
+}
+
+const std::vector<tagUPDATE_COMMAND>& UpdateCommands()
+{
+    static const std::vector<tagUPDATE_COMMAND> commands = {
+        {"UpdateCut:", ZRK_CMD_CUT},
+        {"UpdateCopy:", ZRK_CMD_COPY},
+        {"UpdateClone:", ZRK_CMD_CLONE},
+        {"UpdateDelete:", ZRK_CMD_DELETE},
+        {"UpdateSelectAll:", ZRK_CMD_SELECT_ALL},
+        {"UpdateUnselectAll:", ZRK_CMD_UNSELECT_ALL},
+        {"UpdateSelectAllLocked:", ZRK_CMD_SELECT_ALL_LOCKED},
+        {"UpdateClearPage:", ZRK_CMD_CLEAR_PAGE},
+        {"UpdateDeletePage:", ZRK_CMD_DELETE_PAGE},
+        {"UpdateEditText:", ZRK_CMD_EDIT_TEXT},
+        {"UpdateSpelling:", ZRK_CMD_SPELLING},
+        {"UpdateCheckSpelling:", ZRK_CMD_CHECK_SPELLING},
+        {"UpdateCheckSpellingAsYouType:", ZRK_CMD_CHECK_SPELLING_AS_YOU_TYPE},
+        {"UpdateNextPage:", ZRK_CMD_NEXT_PAGE},
+        {"UpdatePreviousPage:", ZRK_CMD_PREVIOUS_PAGE},
+        {"UpdateShowLinksOnPage:", ZRK_CMD_SHOW_LINKS},
+        {"UpdateFormatBold:", ZRK_CMD_BOLD},
+        {"UpdateFormatItalic:", ZRK_CMD_ITALIC},
+        {"UpdateFormatUnderline:", ZRK_CMD_UNDERLINE},
+        {"UpdateItemProperties:", ZRK_CMD_ITEM_PROPERTIES},
+        {"UpdateLockPosition:", ZRK_CMD_LOCK_IN_PLACE},
+        {"UpdateLockAllowMove:", ZRK_CMD_LOCK_ALLOW_MOVE},
+        {"UpdateLockAllowMoveRotate:", ZRK_CMD_LOCK_ALLOW_MOVE_ROTATE},
+        {"UpdateUnlock:", ZRK_CMD_UNLOCK},
+        {"UpdateInfiniteClone:", ZRK_CMD_INFINITE_CLONER},
+        {"UpdateGroup:", ZRK_CMD_GROUP},
+        {"UpdateUngroup:", ZRK_CMD_UNGROUP},
+        {"UpdateMirrorHorizontal:", ZRK_CMD_MIRROR_HORIZONTAL},
+        {"UpdateMirrorVertical:", ZRK_CMD_MIRROR_VERTICAL},
+        {"UpdateOrderMoveForward:", ZRK_CMD_MOVE_FORWARD},
+        {"UpdateOrderMoveToFront:", ZRK_CMD_MOVE_TO_FRONT},
+        {"UpdateOrderMoveToBack:", ZRK_CMD_MOVE_TO_BACK},
+        {"UpdateOrderMoveBackward:", ZRK_CMD_MOVE_BACKWARD},
+    };
+    return commands;
+}
+
+ZRK_COMMAND CommandOfUpdate(const char* selector)
+{
+    if (selector == nullptr)
+        return ZRK_CMD_NONE;
+    for (const tagUPDATE_COMMAND& entry : UpdateCommands()) {
+        if (std::strcmp(entry.selector, selector) == 0)
+            return entry.command;
+    }
+    return ZRK_CMD_NONE;
 }

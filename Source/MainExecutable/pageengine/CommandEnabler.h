@@ -10,6 +10,8 @@
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/DocumentUIState.h"
 
+#include <vector>
+
 class CNotePageModel;
 class IToolManager;
 class IVantricaDocument;
@@ -89,6 +91,19 @@ enum : int32_t {
     CMDSTATE_SELECTED_VALUE = 2,
     CMDSTATE_DISABLED = 3,
 };
+
+// The Update messages of the menus and toolbars ("UpdateCut:") whose state
+// is the state of one command, each with its command. The messages that
+// decide by the view's own state (paste, undo, the page modes, zoom) are
+// not here.
+struct tagUPDATE_COMMAND
+{
+    const char* selector;
+    ZRK_COMMAND command;
+};
+const std::vector<tagUPDATE_COMMAND>& UpdateCommands();
+// The command of an Update message; ZRK_CMD_NONE for one not in the table.
+ZRK_COMMAND CommandOfUpdate(const char* selector);
 
 class CCommandEnabler
 {

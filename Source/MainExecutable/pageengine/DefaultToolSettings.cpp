@@ -3,6 +3,7 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/WholeFile.h"
 #include "foundation/WinFile.h"
@@ -91,11 +92,11 @@ const std::vector<BuiltInShape>& BuiltInShapes()
             CColorProp line(PROP_COLOR, 0), fill(PROP_FILL_COLOR, 0);
             CLongProp width(PROP_LINE_WIDTH, 0), opacity(PROP_ALPHA, 0);
             CDashStyleProp dash(PROP_DASH_STYLE, DashStyleSolid);
-            (void)tool.GetProperty(&line);
-            (void)tool.GetProperty(&fill);
-            (void)tool.GetProperty(&width);
-            (void)tool.GetProperty(&opacity);
-            (void)tool.GetProperty(&dash);
+            IgnoreResult(tool.GetProperty(&line), "an object without the property leaves the value as it was set");
+            IgnoreResult(tool.GetProperty(&fill), "an object without the property leaves the value as it was set");
+            IgnoreResult(tool.GetProperty(&width), "an object without the property leaves the value as it was set");
+            IgnoreResult(tool.GetProperty(&opacity), "an object without the property leaves the value as it was set");
+            IgnoreResult(tool.GetProperty(&dash), "an object without the property leaves the value as it was set");
             made.push_back({line.m_value, fill.m_value, static_cast<int>(width.m_value),
                             static_cast<int>(opacity.m_value), dash.m_value, tool.GetXML().GetString()});
         }
@@ -140,12 +141,12 @@ CDefaultToolSettings::CDefaultToolSettings(const COrvelFilePath& path, KXImage* 
     for (UINT i = 0; i < eraserBitmaps.GetCount(); ++i)
         m_eraserBitmaps.Add(eraserBitmaps[i]);
     // A failed write has been reported to the host already.
-    (void)LoadToolBoxFile();
+    IgnoreResult(LoadToolBoxFile(), "a failed read has been reported to the host already");
 }
 
 CDefaultToolSettings::~CDefaultToolSettings()
 {
-    (void)SaveToolboxFile();
+    IgnoreResult(SaveToolboxFile(), "a failed write has been reported to the host already");
     DeleteAllTools();
 }
 
@@ -356,7 +357,8 @@ void CDefaultToolSettings::LoadToolCategory(TiXmlElement* menu)
 {
     CAtlStringA title;
     if (TiXmlElement* titleElement = CXMLElementReader::GetNamedChildNode(menu, "title"))
-        (void)CXMLElementReader::GetElementValue(titleElement, title);
+        IgnoreResult(CXMLElementReader::GetElementValue(titleElement, title),
+                     "the out values keep their defaults when nothing is read");
     TiXmlElement* items = CXMLElementReader::GetNamedChildNode(menu, "MenuItems");
     if (items == nullptr)
         return;
@@ -509,7 +511,8 @@ HRESULT CDefaultToolSettings::SaveToolboxFile()
     // meant to be kept, and the file is rewritten whole in any case.
     struct stat status;
     if (::stat(target.c_str(), &status) == 0 && (status.st_mode & S_IWUSR) == 0)
-        (void)SetFileAttributes(m_path.GetFilePathString().GetString(), FILE_ATTRIBUTE_NORMAL);
+        IgnoreResult(SetFileAttributes(m_path.GetFilePathString().GetString(), FILE_ATTRIBUTE_NORMAL),
+                     "the file stays usable with the attributes it has");
     hr = WholeFile::Replace(target, text.GetString(), static_cast<size_t>(text.GetLength()));
     return FAILED(hr) ? ReportNotSaved(hr) : S_OK;
 }

@@ -3,6 +3,7 @@
 #include "annotations/AnnProp.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
@@ -166,7 +167,8 @@ void CDragAndDropLayer::MoveAnnotationsFromPointToPoint(CPoint from, CPoint to)
         if (object == nullptr || !model->IsInForegroundList(id) || IsClonerAnnotation(id))
             continue;
         const CRect before = object->get_RedrawRect(true, zoom);
-        (void)object->OffsetBoundingRect(static_cast<float>(by.cx), static_cast<float>(by.cy)); // an offset cannot fail
+        IgnoreResult(object->OffsetBoundingRect(static_cast<float>(by.cx), static_cast<float>(by.cy)),
+                     "an offset cannot fail");
         m_pUtilities->RequestPageRedraw(Union(before, object->get_RedrawRect(true, zoom)));
     }
 }

@@ -8,6 +8,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Check.h"
 #include "foundation/ComPtr.h"
 #include "foundation/Rect.h"
 #include "pageengine/PageEngineTypes.h"
@@ -86,7 +87,7 @@ T ReadPropertyOr(IAnnotation4Base* object, PROPERTYID id, T start)
 {
     Record record(id, start);
     if (object != nullptr)
-        (void)object->GetProperty(&record);
+        IgnoreResult(object->GetProperty(&record), "an object without the property leaves the value as it was set");
     return record.m_value;
 }
 

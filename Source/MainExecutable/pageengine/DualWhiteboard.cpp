@@ -14,7 +14,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DualWhiteboardPage.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 
 #include <algorithm>
 
@@ -114,7 +114,8 @@ HRESULT CDualWhiteboard::Initialize(IAppWindowInformation* window, IPlatformServ
     m_pDocumentUIState = state;
     // Every page in use shows the one model; the view's resize lays out.
     for (int i = 0; i < m_nPageCount; ++i)
-        (void)GetPage(i)->Initialize(window, platform, parent, tools, state, model, controller, folder);
+        IgnoreResult(GetPage(i)->Initialize(window, platform, parent, tools, state, model, controller, folder),
+                     "a missing page leaves the pointer null");
     m_pPageParent = parent;
     return S_OK;
 }
@@ -135,7 +136,8 @@ HRESULT CDualWhiteboard::InitializeMultiplePages(IAppWindowInformation* window, 
         // reading past their end.
         INotePageModel* model = at < models.GetCount() ? models[at] : nullptr;
         INotePageController* controller = at < controllers.GetCount() ? controllers[at] : nullptr;
-        (void)GetPage(i)->Initialize(window, platform, parent, tools, state, model, controller, folder);
+        IgnoreResult(GetPage(i)->Initialize(window, platform, parent, tools, state, model, controller, folder),
+                     "a missing page leaves the pointer null");
         if (at < pages.GetCount())
             m_pageIDs.Add(pages[at]);
     }

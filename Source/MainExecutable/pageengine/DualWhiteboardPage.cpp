@@ -10,10 +10,10 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/ExtendPageLayer.h"
+#include "pageengine/IPageParent.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/TextEditingLayer.h"
 
 const int CDualWhiteboardPage::PAGE_WIDTH = 800;
@@ -121,7 +121,7 @@ void CDualWhiteboardPage::RecalculateScrollBarsAndZoom(bool)
 
 HRESULT CDualWhiteboardPage::ExpandPage(int amount, bool scrollToBottom)
 {
-    (void)CWhiteboardPage::ExpandPage(amount, scrollToBottom);
+    IgnoreResult(CWhiteboardPage::ExpandPage(amount, scrollToBottom), "a page at its largest keeps its height");
     RequestPageRedraw(CRect(0, 0, PAGE_WIDTH, GetPageHeight()));
     if (m_pParentDualWhiteboard != nullptr) {
         m_pParentDualWhiteboard->LayoutPages();

@@ -9,9 +9,9 @@
 #include "libVantricaDocument/INotePageController.h"
 #include "pageengine/DualWhiteboard.h"
 #include "pageengine/DualWhiteboardPage.h"
+#include "pageengine/IPageParent.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 
 #include <algorithm>
@@ -83,7 +83,7 @@ HRESULT CDualWhiteboard::OnLButtonDown(short stream, KXGraphicsContext& ctx, UIN
     const tagPOINT p = TransformPoint(pt, true);
     if (m_nActivePage != old) {
         action = CURSORACTION{};
-        (void)GetPage(old)->UnselectAll();
+        IgnoreResult(GetPage(old)->UnselectAll(), "a missing page leaves the pointer null");
         m_bPartialRedrawAllowed = false;
         m_bRedrawAllAtButtonUp = true;
     }
@@ -103,7 +103,7 @@ bool CDualWhiteboard::WantDragStart(tagPOINT pt)
     if (Active() == before)
         return before->WantDragStart(p);
     // A press on the other page never starts a drag.
-    (void)before->UnselectAll();
+    IgnoreResult(before->UnselectAll(), "with nothing selected the call changes nothing");
     m_bPartialRedrawAllowed = false;
     m_bRedrawAllAtButtonUp = true;
     return false;
@@ -239,8 +239,9 @@ bool CDualWhiteboard::OnDropMoveMyAnnotations(tagPOINT pt)
         const tagPOINT at = TransformPoint(pt, false);
         PointF point(static_cast<float>(at.x), static_cast<float>(at.y));
         CAtlArray<tagANNOTATION_ID> pasted;
-        (void)controller->PasteAnnotationsOnPage(m_draggedAnnotations, point, false, false, false, false, true,
-                                                 pasted); // a failed paste leaves the page as it was
+        IgnoreResult(
+            controller->PasteAnnotationsOnPage(m_draggedAnnotations, point, false, false, false, false, true, pasted),
+            "a failed paste leaves the page as it was");
     }
     const bool result = Active()->OnDropMoveMyAnnotations(TransformPoint(pt, false));
     RedrawAll();
@@ -254,10 +255,11 @@ CComPtr<IRichEditWrapper> CDualWhiteboard::StartEditingText(CComPtr<IAnnotation4
     if (text == nullptr || m_pPageParent == nullptr)
         return CComPtr<IRichEditWrapper>();
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    (void)text->get_RawPosition(&left, &top, &right, &bottom); // unread stays at the origin
+    IgnoreResult(text->get_RawPosition(&left, &top, &right, &bottom), "unread stays at the origin");
     const CRect onScreen = RectF2CRect(TranslateFromActivePageToScreen(RectF(left, top, right - left, bottom - top)));
-    (void)text->put_RawPosition(static_cast<float>(onScreen.left), static_cast<float>(onScreen.top),
-                                static_cast<float>(onScreen.right), static_cast<float>(onScreen.bottom));
+    IgnoreResult(text->put_RawPosition(static_cast<float>(onScreen.left), static_cast<float>(onScreen.top),
+                                       static_cast<float>(onScreen.right), static_cast<float>(onScreen.bottom)),
+                 "a kind without a frame of its own ignores it");
     return m_pPageParent->StartEditingText(text);
 }
 
@@ -292,7 +294,7 @@ HRESULT CDualWhiteboard::PutSelectedItemsLinkProperties(const CAtlString& link, 
 HRESULT CDualWhiteboard::MirrorSelectedItems(PROPERTYID mirror) { return Active()->MirrorSelectedItems(mirror); }
 HRESULT CDualWhiteboard::OnClone()
 {
-    (void)Active()->OnClone();
+    IgnoreResult(Active()->OnClone(), "the pair answers success whatever the active page did");
     return S_OK;
 }
 HRESULT CDualWhiteboard::OnDelete() { return Active()->OnDelete(); }

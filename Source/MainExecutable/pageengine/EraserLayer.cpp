@@ -116,7 +116,8 @@ HRESULT CEraserLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT f
         m_pUtilities->GetSelectedAnnotations()->UnselectAll();
     auto context = std::make_unique<CEraserContext>(m_clock);
     CLongProp width(PROP_LINE_WIDTH, 0);
-    (void)m_pToolManager->GetCurrentToolProperty(BoardNumberOfStream(stream), &width);
+    IgnoreResult(m_pToolManager->GetCurrentToolProperty(BoardNumberOfStream(stream), &width),
+                 "a tool without the property leaves the value as it was set");
     const int diameter = static_cast<int>(width.m_value);
     GetStatCollector()->LOGVAArg(LOGTYPE_ERASER, "si", "Erase Start", diameter);
     context->StartEraserPoint(diameter, flags, ToPointF(pt));

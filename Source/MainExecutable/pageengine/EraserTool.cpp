@@ -29,7 +29,8 @@ HRESULT CEraserTool::GetProperty(CAnnProp* property)
 
 void CEraserTool::PutProperty(const CAnnProp& property)
 {
-    (void)CToolPropertyTable({{PROP_LINE_WIDTH, &m_diameter}}).Put(property);
+    IgnoreResult(CToolPropertyTable({{PROP_LINE_WIDTH, &m_diameter}}).Put(property),
+                 "a property the tool does not have changes nothing");
 }
 
 CSize CEraserTool::GetMenuItemSize() const

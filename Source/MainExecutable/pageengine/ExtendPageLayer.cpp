@@ -104,7 +104,7 @@ HRESULT CExtendPageLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UI
                                         CURSORACTION& action)
 {
     if (m_pUtilities != nullptr && IsOnCaption(pt)) {
-        (void)m_pUtilities->ExpandPage(kExpandPageStep, true);
+        IgnoreResult(m_pUtilities->ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
         return S_OK;
     }
     return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);

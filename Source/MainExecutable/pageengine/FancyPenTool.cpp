@@ -1,5 +1,6 @@
 #include "pageengine/FancyPenTool.h"
 
+#include "foundation/Check.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 CFancyPenTool::CFancyPenTool(int width, int opacity, const CAtlStringA& xml, KXImage* menuImage)
@@ -33,7 +34,7 @@ void CFancyPenTool::PutProperty(const CAnnProp& property)
             m_hasColour = true;
         return;
     }
-    (void)Properties().Put(property);
+    IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
 }
 
 CComPtr<IAnnotation4Base> CFancyPenTool::CreateToolPrototype(ITempFileManager* manager)
@@ -41,7 +42,8 @@ CComPtr<IAnnotation4Base> CFancyPenTool::CreateToolPrototype(ITempFileManager* m
     CComPtr<IAnnotation4Base> object = CreateObjectFromXml(m_xml, manager);
     // Only the width: the XML's own colours and opacities stay.
     if (object)
-        (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width));
+        IgnoreResult(object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width)),
+                     "a kind without the property keeps its own");
     return object;
 }
 

@@ -8,6 +8,7 @@
 #include "annotations/ITempFileManager.h"
 #include "annotations/TextHelper.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/SystemCalls.h"
@@ -221,7 +222,8 @@ HRESULT CVevoraroRizuvLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx,
     flash->ResetEventConsumedToFalse();
     CAtlString red(u"0"), green(u"0"), blue(u"0"), width(u"0"), alpha(u"0");
     GetPenProperties(stream, red, green, blue, width, alpha);
-    (void)flash->OnPenDown(pt, red, green, blue, width, tid);
+    IgnoreResult(flash->OnPenDown(pt, red, green, blue, width, tid),
+                 "the handler has acted; its answer changes nothing here");
     m_arrCachedPoints.Add(pt);
     return S_OK;
 }
@@ -235,7 +237,7 @@ HRESULT CVevoraroRizuvLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, U
     if (!flash)
         return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
     if (SendPenEventsToFlash(stream, ctx, flags, pt, flash)) {
-        (void)flash->OnPenMove(pt, GetTID(stream));
+        IgnoreResult(flash->OnPenMove(pt, GetTID(stream)), "the handler has acted; its answer changes nothing here");
         return S_OK;
     }
     return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
@@ -254,7 +256,7 @@ HRESULT CVevoraroRizuvLayer::OnLButtonUp(short stream, KXGraphicsContext& ctx, U
     const bool wasAwaiting = m_bTrackingFlashPen && m_bAwaitingConsume;
     const bool consumed = SendPenEventsToFlash(stream, ctx, flags, pt, flash);
     if (consumed) {
-        (void)flash->OnPenUp(pt, tid);
+        IgnoreResult(flash->OnPenUp(pt, tid), "the handler has acted; its answer changes nothing here");
         flash->ResetEventConsumedToFalse();
         m_bTrackingFlashPen = false;
         ATLTRACE("Pen Up - Annotation Accepting pen input\n");
@@ -299,7 +301,8 @@ void CVevoraroRizuvLayer::SendCachedPointsToFlash(short stream, IFlashAnnotation
 {
     const long tid = GetTID(stream);
     for (size_t i = 1; i < m_arrCachedPoints.GetCount(); i++)
-        (void)flash->OnPenMove(m_arrCachedPoints[i], tid);
+        IgnoreResult(flash->OnPenMove(m_arrCachedPoints[i], tid),
+                     "the handler has acted; its answer changes nothing here");
     m_arrCachedPoints.RemoveAll();
     m_bAwaitingConsume = false;
 }
@@ -309,9 +312,11 @@ void CVevoraroRizuvLayer::ReplayCachedPoints(short stream, KXGraphicsContext& ct
     for (size_t i = 0; i < m_arrCachedPoints.GetCount(); i++) {
         if (i == 0) {
             CURSORACTION action{};
-            (void)CPageLayer::OnLButtonDown(stream, ctx, flags, m_arrCachedPoints[i], action);
+            IgnoreResult(CPageLayer::OnLButtonDown(stream, ctx, flags, m_arrCachedPoints[i], action),
+                         "the handler has acted; its answer changes nothing here");
         } else {
-            (void)CPageLayer::OnMouseMove(stream, ctx, flags, m_arrCachedPoints[i]);
+            IgnoreResult(CPageLayer::OnMouseMove(stream, ctx, flags, m_arrCachedPoints[i]),
+                         "the handler has acted; its answer changes nothing here");
         }
     }
     m_arrCachedPoints.RemoveAll();
@@ -334,11 +339,12 @@ void CVevoraroRizuvLayer::OnCurrentToolChanged(TOOL tool, int stream)
         if (tool == TOOL_PEN) {
             CAtlString red(u"0"), green(u"0"), blue(u"0"), width(u"0"), alpha(u"0");
             GetPenProperties(static_cast<short>(stream), red, green, blue, width, alpha);
-            (void)flash->OnPenSelect(red, green, blue, width, alpha, GetTID(static_cast<short>(stream)));
+            IgnoreResult(flash->OnPenSelect(red, green, blue, width, alpha, GetTID(static_cast<short>(stream))),
+                         "the handler has acted; its answer changes nothing here");
         } else if (tool == TOOL_ERASER) {
-            (void)flash->OnFlashEraser();
+            IgnoreResult(flash->OnFlashEraser(), "the handler has acted; its answer changes nothing here");
         } else if (tool == TOOL_SELECT) {
-            (void)flash->OnFlashNoTool();
+            IgnoreResult(flash->OnFlashNoTool(), "the handler has acted; its answer changes nothing here");
         }
     }
     CPageLayer::OnCurrentToolChanged(tool, stream);
@@ -365,10 +371,12 @@ void CVevoraroRizuvLayer::PlaceOnPage(IAnnotation4Base* object, PointF at)
     if (object == nullptr || controller == nullptr || model == nullptr)
         return;
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
-    (void)object->put_RawPosition(at.X, at.Y, at.X + right - left, at.Y + bottom - top);
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
+    IgnoreResult(object->put_RawPosition(at.X, at.Y, at.X + right - left, at.Y + bottom - top),
+                 "a kind without a frame of its own ignores it");
     const tagANNOTATION_ID id = controller->AddToMasterList(object);
-    (void)controller->AddToForeground(id, model->GetForegroundAnnotationCount() + 1);
+    IgnoreResult(controller->AddToForeground(id, model->GetForegroundAnnotationCount() + 1),
+                 "the object was just put in the master list");
 }
 
 HRESULT CVevoraroRizuvLayer::CreateTextAnnotation(const CAtlString& text, CComPtr<IAnnotation4Base>& object)
@@ -378,7 +386,8 @@ HRESULT CVevoraroRizuvLayer::CreateTextAnnotation(const CAtlString& text, CComPt
     if (m_pToolManager != nullptr) {
         CComPtr<IAnnotation4Base> prototype = m_pToolManager->CreateTextPrototype(manager);
         if (prototype)
-            (void)prototype->GetProperty(&font);
+            IgnoreResult(prototype->GetProperty(&font),
+                         "an object without the property leaves the value as it was set");
     }
     const HRESULT hr = CTextHelper::CreateTextAnnotation(text, font.m_value, manager, kInjectedTextWidth,
                                                          kInjectedTextHeight, true, object);
@@ -475,7 +484,8 @@ void CVevoraroRizuvLayer::StartDragOf(IAnnotation4Base* object)
     objects.Add(object);
     m_bFlashOriginatedDrag = true;
     if (m_pUtilities != nullptr)
-        (void)m_pUtilities->InvokeDragAndDrop(objects);
+        IgnoreResult(m_pUtilities->InvokeDragAndDrop(objects),
+                     "the handler has acted; its answer changes nothing here");
 }
 
 void CVevoraroRizuvLayer::InjectXML(int id, int x, int y, CAtlString type, CAtlString xml)
@@ -572,9 +582,10 @@ void CVevoraroRizuvLayer::OnGetDesktopBounds(int id)
         FAILED(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash))) || !flash)
         return;
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom);
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
     const RectF desktop(0.0f, 0.0f, kDesktopWidth, static_cast<float>(model->GetPageHeight()));
-    (void)flash->OnSendDesktopBounds(id, desktop, RectF(left, top, right - left, bottom - top));
+    IgnoreResult(flash->OnSendDesktopBounds(id, desktop, RectF(left, top, right - left, bottom - top)),
+                 "the handler has acted; its answer changes nothing here");
 }
 
 void CVevoraroRizuvLayer::DnDSupportedType(int id, CAtlString type)
@@ -647,18 +658,19 @@ int32_t CVevoraroRizuvLayer::OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT 
     m_pDropTarget = findDropTargetAtPoint(pt);
     if (m_pDropTarget && m_pDropTarget->SupportsDnDType(type)) {
         if (m_pDropTarget == previous) {
-            (void)m_pDropTarget->OnDragOver(pt);
+            IgnoreResult(m_pDropTarget->OnDragOver(pt), "the handler has acted; its answer changes nothing here");
         } else {
             if (previous)
-                (void)previous->OnDragLeave();
-            (void)m_pDropTarget->OnDragEnter(type, pt);
-            (void)m_pDropTarget->OnDragOver(pt);
+                IgnoreResult(previous->OnDragLeave(), "the handler has acted; its answer changes nothing here");
+            IgnoreResult(m_pDropTarget->OnDragEnter(type, pt),
+                         "the handler has acted; its answer changes nothing here");
+            IgnoreResult(m_pDropTarget->OnDragOver(pt), "the handler has acted; its answer changes nothing here");
         }
     } else if (m_pDropTarget) {
-        (void)m_pDropTarget->OnDragLeave();
+        IgnoreResult(m_pDropTarget->OnDragLeave(), "the handler has acted; its answer changes nothing here");
         m_pDropTarget.Release();
     } else if (previous) {
-        (void)previous->OnDragLeave();
+        IgnoreResult(previous->OnDragLeave(), "the handler has acted; its answer changes nothing here");
     }
     return CPageLayer::OnDragOver(type, copy, pt);
 }

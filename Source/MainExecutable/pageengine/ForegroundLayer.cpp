@@ -4,12 +4,13 @@
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/DragType.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/PlatformServices.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 
 namespace {
@@ -42,7 +43,7 @@ tagANNOTATION_ID IdOf(IAnnotation4Base* object)
 LONG LockFlagsOf(IAnnotation4Base* object)
 {
     CLongProp locks(PROP_LOCK_FLAGS, 0);
-    (void)object->GetProperty(&locks);
+    IgnoreResult(object->GetProperty(&locks), "an object without the property leaves the value as it was set");
     return locks.m_value;
 }
 
@@ -100,9 +101,10 @@ void CForegroundLayer::HookupAnnotationSinksIfNeeded(IAnnotation4Base* object)
         return;
     }
     if (const CComPtr<IFlashAnnotation> flash = Query<IFlashAnnotation>(object, UUID_IFlashAnnotation))
-        (void)flash->HookUpControls(m_pAppWindowInformation);
+        IgnoreResult(flash->HookUpControls(m_pAppWindowInformation),
+                     "the handler has acted; its answer changes nothing here");
     m_mapHookedSinks.SetAt(id, true);
-    (void)live->RegisterRedrawAdvise(this);
+    IgnoreResult(live->RegisterRedrawAdvise(this), "without one the page redraws as a whole");
 }
 
 void CForegroundLayer::RequestRedraw(uint32_t annotationId)
@@ -116,7 +118,7 @@ void CForegroundLayer::RequestRedraw(uint32_t annotationId)
         // reporting here and is examined afresh should it come back.
         if (const CComPtr<IAnnotation4ActiveContent> live =
                 Query<IAnnotation4ActiveContent>(object, UUID_IAnnotation4ActiveContent)) {
-            (void)live->RegisterRedrawAdvise(nullptr);
+            IgnoreResult(live->RegisterRedrawAdvise(nullptr), "without one the page redraws as a whole");
             m_mapHookedSinks.RemoveKey(annotationId);
             return;
         }
@@ -129,7 +131,7 @@ void CForegroundLayer::UnhookAnnotationSinks(tagANNOTATION_ID id)
 {
     if (INotePageModel* model = Model()) {
         if (const CComPtr<IAnnotation4Base> object = model->FindInMasterList(id))
-            (void)object->GoingOutOfScope();
+            IgnoreResult(object->GoingOutOfScope(), "an object that keeps nothing needs no farewell");
     }
     m_mapHookedSinks.RemoveKey(id);
 }
@@ -164,10 +166,10 @@ void CForegroundLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT
         if (!Intersects(object->get_RedrawRect(false, zoom), dirty))
             continue;
         if (object == m_pDropTarget)
-            (void)object->DrawAnnotationHighlight(&ctx, zoom);
-        (void)object->DrawAnnotation(&ctx, clip, false, zoom);
-        (void)object->DrawLink(&ctx, renderZoom);
-        (void)object->DrawSound(&ctx, renderZoom);
+            IgnoreResult(object->DrawAnnotationHighlight(&ctx, zoom), "a part that cannot be drawn leaves a gap");
+        IgnoreResult(object->DrawAnnotation(&ctx, clip, false, zoom), "an object that cannot draw leaves a gap");
+        IgnoreResult(object->DrawLink(&ctx, renderZoom), "a part that cannot be drawn leaves a gap");
+        IgnoreResult(object->DrawSound(&ctx, renderZoom), "a part that cannot be drawn leaves a gap");
     }
 }
 
@@ -179,7 +181,8 @@ HRESULT CForegroundLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UINT
         HITTEST kind = HITTEST_NONE;
         const CComPtr<IAnnotation4Base> object = HitTest(pt, 0x400, kind);
         if (const CComPtr<IFlashAnnotation> flash = Query<IFlashAnnotation>(object, UUID_IFlashAnnotation)) {
-            (void)flash->OnMouseMove(flags, pt, m_pPageUtilities->GetRawZoom());
+            IgnoreResult(flash->OnMouseMove(flags, pt, m_pPageUtilities->GetRawZoom()),
+                         "the handler has acted; its answer changes nothing here");
             return S_OK;
         }
     }
@@ -231,14 +234,17 @@ HRESULT CForegroundLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UI
 HRESULT CForegroundLayer::ActivateLink(IAnnotation4Base* object, tagPOINT pt)
 {
     CAtlString link;
-    (void)object->HitTestAnnotationAgainstPoint(pt, m_pPageUtilities->GetRawZoom(), HITTEST_LINK, link);
+    IgnoreResult(object->HitTestAnnotationAgainstPoint(pt, m_pPageUtilities->GetRawZoom(), HITTEST_LINK, link),
+                 "the out values keep their defaults when nothing is read");
     CLongProp area(PROP_LINK_LAUNCH, 0);
     // A text whose whole body is the link waits, so that a double click can
     // still start editing it.
     if (CAnnotationManipulator::IsTextAnnotation(object) && SUCCEEDED(object->GetProperty(&area)) && area.m_value == 1)
-        (void)m_pPageUtilities->ActivateHyperlinkOnTimer(link);
+        IgnoreResult(m_pPageUtilities->ActivateHyperlinkOnTimer(link),
+                     "the handler has acted; its answer changes nothing here");
     else
-        (void)m_pPageUtilities->ActivateHyperlink(link);
+        IgnoreResult(m_pPageUtilities->ActivateHyperlink(link),
+                     "the handler has acted; its answer changes nothing here");
     return S_OK;
 }
 
@@ -246,13 +252,14 @@ HRESULT CForegroundLayer::PlaySound(IAnnotation4Base* object, tagPOINT pt)
 {
     const float zoom = m_pPageUtilities->GetRawZoom();
     CAtlString path;
-    (void)object->HitTestAnnotationAgainstPoint(pt, zoom, HITTEST_SOUND, path);
+    IgnoreResult(object->HitTestAnnotationAgainstPoint(pt, zoom, HITTEST_SOUND, path),
+                 "the out values keep their defaults when nothing is read");
     CComPtr<IAnnotation4Base> sounding = object;
     // A group plays the sound of the member whose button is under the point.
     if (CAnnotationManipulator::IsCollectionAnnotation(object)) {
         if (const CComPtr<IAnnotation4List> members = Query<IAnnotation4List>(object, UUID_IAnnotation4List)) {
             LONG count = 0;
-            (void)members->GetCount(&count);
+            IgnoreResult(members->GetCount(&count), "only the count's side effect of loading matters");
             for (LONG i = 0; i < count; i++) {
                 IAnnotation4Base* raw = nullptr;
                 if (FAILED(members->GetSubAnnotationByIndex(i, &raw)) || raw == nullptr)
@@ -266,7 +273,8 @@ HRESULT CForegroundLayer::PlaySound(IAnnotation4Base* object, tagPOINT pt)
             }
         }
     }
-    (void)m_pPageUtilities->OnSoundClicked(IdOf(sounding), COrvelFilePath(path));
+    IgnoreResult(m_pPageUtilities->OnSoundClicked(IdOf(sounding), COrvelFilePath(path)),
+                 "the handler has acted; its answer changes nothing here");
     return S_OK;
 }
 
@@ -333,7 +341,7 @@ HRESULT CForegroundLayer::OnLButtonDragStart(short stream, KXGraphicsContext& ct
         }
     }
     if (m_pDragDropLayer != nullptr)
-        (void)m_pDragDropLayer->StartDragAndDrop(ids, CPoint(pt));
+        IgnoreResult(m_pDragDropLayer->StartDragAndDrop(ids, CPoint(pt)), "the drag reports its own outcome");
     return S_OK;
 }
 
@@ -442,7 +450,8 @@ HRESULT CForegroundLayer::HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt,
         // A file that carried no sound must not wipe the object's own.
         if (!sound.IsEmpty()) {
             // Set on the object itself, as the sound dialog does: no undo step.
-            (void)m_pDropTarget->PutProperty(CStringProp(PROP_SOUND, sound));
+            IgnoreResult(m_pDropTarget->PutProperty(CStringProp(PROP_SOUND, sound)),
+                         "a kind without the property keeps its own");
             ClearDropTarget();
             return S_OK;
         }
@@ -498,7 +507,8 @@ HRESULT CForegroundLayer::OnAppActive(bool active)
             if (!CAnnotationManipulator::IsFlashOrVideoAnnotation(object))
                 continue;
             if (const CComPtr<IFlashAnnotation> flash = Query<IFlashAnnotation>(object, UUID_IFlashAnnotation))
-                (void)flash->IssueFlashCommand(active ? FLASHCMD_ACTIVATE : FLASHCMD_DEACTIVATE);
+                IgnoreResult(flash->IssueFlashCommand(active ? FLASHCMD_ACTIVATE : FLASHCMD_DEACTIVATE),
+                             "the handler has acted; its answer changes nothing here");
         }
     }
     return CPageLayer::OnAppActive(active);

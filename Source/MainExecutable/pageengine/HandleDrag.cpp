@@ -1,6 +1,7 @@
 #include "pageengine/HandleDrag.h"
 
 #include "annotations/AnnProp.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ CHandleDrag::CHandleDrag(INotePageController* controller, const CComPtr<IAnnotat
     if (SUCCEEDED(m_pObject->GetProperty(&keeps)))
         m_bKeepsProportions = keeps.m_value;
     float left = 0, top = 0, right = 0, bottom = 0;
-    (void)m_pObject->get_RawPosition(&left, &top, &right, &bottom); // an object without a frame keeps the zeros
+    IgnoreResult(m_pObject->get_RawPosition(&left, &top, &right, &bottom), "an object without a frame keeps the zeros");
     if (right - left != 0.0f)
         m_fAspectRatio = std::fabs((bottom - top) / (right - left));
 }

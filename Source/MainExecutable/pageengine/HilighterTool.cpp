@@ -1,6 +1,7 @@
 #include "pageengine/HilighterTool.h"
 
 #include "annotations/AnnotationFactory.h"
+#include "foundation/Check.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 CHilighterTool::CHilighterTool(COLORREF colour, int width, KXImage* menuImage)
@@ -29,7 +30,7 @@ HRESULT CHilighterTool::GetProperty(CAnnProp* property)
 
 void CHilighterTool::PutProperty(const CAnnProp& property)
 {
-    (void)Properties().Put(property);
+    IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
 }
 
 CComPtr<IAnnotation4Base> CHilighterTool::CreateToolPrototype(ITempFileManager* manager)
@@ -37,8 +38,8 @@ CComPtr<IAnnotation4Base> CHilighterTool::CreateToolPrototype(ITempFileManager* 
     CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_HILIGHTER, manager);
     if (!object)
         return object;
-    (void)object->PutProperty(CColorProp(PROP_COLOR, m_colour));
-    (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width));
+    IgnoreResult(object->PutProperty(CColorProp(PROP_COLOR, m_colour)), "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width)), "a kind without the property keeps its own");
     return object;
 }
 

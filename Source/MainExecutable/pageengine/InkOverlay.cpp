@@ -2,6 +2,7 @@
 
 #include "annotations/AnnotationInkbased.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 
 #include <sys/mman.h>
 
@@ -63,7 +64,7 @@ void CInkOverlay::Stop()
     if (m_target != nullptr)
         cairo_surface_destroy(m_target);
     if (m_pixels != nullptr)
-        (void)munmap(m_pixels, m_bytes);
+        IgnoreResult(munmap(m_pixels, m_bytes), "the mapping goes with the process at the latest");
     m_pixels = nullptr;
     m_bytes = 0;
     m_context = nullptr;

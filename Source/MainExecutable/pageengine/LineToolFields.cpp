@@ -1,5 +1,6 @@
 #include "pageengine/LineToolFields.h"
 
+#include "foundation/Check.h"
 #include "pageengine/DrawingTool.h"
 
 CToolPropertyTable CLineToolFields::Properties()
@@ -15,19 +16,22 @@ HRESULT CLineToolFields::GetProperty(CAnnProp* property)
 
 void CLineToolFields::PutProperty(const CAnnProp& property)
 {
-    (void)Properties().Put(property);
+    IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
 }
 
 void CLineToolFields::PutOnto(IAnnotation4Base* object) const
 {
     if (object == nullptr)
         return;
-    (void)object->PutProperty(CColorProp(PROP_COLOR, m_colour));
-    (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width));
-    (void)object->PutProperty(CLongProp(PROP_ALPHA, m_opacity));
-    (void)object->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle));
-    (void)object->PutProperty(CLineCapProp(PROP_END_CAP, m_endCap));
-    (void)object->PutProperty(CLineCapProp(PROP_START_CAP, m_startCap));
+    IgnoreResult(object->PutProperty(CColorProp(PROP_COLOR, m_colour)), "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width)), "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CLongProp(PROP_ALPHA, m_opacity)), "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle)),
+                 "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CLineCapProp(PROP_END_CAP, m_endCap)),
+                 "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CLineCapProp(PROP_START_CAP, m_startCap)),
+                 "a kind without the property keeps its own");
 }
 
 void CLineToolFields::ReadFrom(IAnnotation4Base* object)

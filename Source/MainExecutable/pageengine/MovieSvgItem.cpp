@@ -1,5 +1,6 @@
 #include "pageengine/MovieSvgItem.h"
 
+#include "foundation/Check.h"
 #include "foundation/DirectoryManipulator.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
@@ -19,8 +20,8 @@ CAtlString RestoreCdataMarks(const CAtlString& svg)
 {
     CAtlString text(svg);
     if (text.Find(u"{![CDATA[") >= 0) {
-        (void)text.Replace(u"{![CDATA[", u"<![CDATA[");
-        (void)text.Replace(u"]]}", u"]]>");
+        IgnoreResult(text.Replace(u"{![CDATA[", u"<![CDATA["), "a text without the pattern stays as it is");
+        IgnoreResult(text.Replace(u"]]}", u"]]>"), "a text without the pattern stays as it is");
     }
     return text;
 }

@@ -5,12 +5,13 @@
 
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/IAnnotation4Base.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/IPageParent.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/PageLayers.h"
-#include "pageengine/PageParent.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/UpdateLocks.h"
 #include "pageengine/WhiteboardPageUtilities.h"
@@ -95,7 +96,7 @@ CComPtr<IRichEditWrapper> CPageTextEditing::ReplaceAnnotationAndStartEditing(con
     controller->RemoveFromForeground(sourceID);
     const tagANNOTATION_ID copyID = controller->AddToMasterList(copy);
     // Fails only for an id the model does not know; the copy's was just given.
-    (void)controller->AddToForeground(copyID, index);
+    IgnoreResult(controller->AddToForeground(copyID, index), "the object was just put in the master list");
     CComPtr<IRichEditWrapper> editor = m_pPage->StartEditingText(copy);
     if (m_pTextEditingLayer != nullptr)
         m_pTextEditingLayer->OnTextEditingStarted(editor, copy);
@@ -128,7 +129,7 @@ void CPageTextEditing::OnCheckSpelling()
     if (!texts.IsEmpty()) {
         // As the page's UnselectAll: a running edit ends with the selection,
         // whether or not one ran.
-        (void)FinishAnyTextEditing();
+        IgnoreResult(FinishAnyTextEditing(), "whether an edit was open does not matter here");
         selection->UnselectAll();
     }
     m_pPage->DoSpellingCheck(&texts);

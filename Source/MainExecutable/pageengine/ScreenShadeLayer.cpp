@@ -261,7 +261,7 @@ HRESULT CScreenShadeLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, U
     if (m_nDragState == SHADE_PART_NONE)
         return CPageLayer::OnLButtonDown(stream, ctx, flags, pt, action);
     // Whether an edit was open makes no difference to the shade.
-    (void)m_pPageUtilities->FinishAnyTextEditing();
+    IgnoreResult(m_pPageUtilities->FinishAnyTextEditing(), "whether an edit was open does not matter here");
     if (m_nDragState == SHADE_PART_CLOSE_BUTTON) {
         m_nDragState = SHADE_PART_NONE;
         if (INotePageController* controller = m_pPageUtilities->GetNotePageController()) {
@@ -350,7 +350,7 @@ void CScreenShadeLayer::DragEdge(tagPOINT pt, bool final)
     const LONG dy = ClampToInt(static_cast<double>(pt.y) - m_ptLast.y);
     m_ptLast = CPoint(pt);
     CRect shade(0, 0, 0, 0);
-    (void)model->GetScreenShade(shade); // the flags are the layer's working copy
+    IgnoreResult(model->GetScreenShade(shade), "the flags are the layer's working copy");
     const int minimum = GetCloseButtonRect(shade).Width() + kEdgeMargin;
     MoveEdge(shade, dx, dy, minimum, model->GetPageHeight());
     if (!m_bUndoPushed) {

@@ -5,12 +5,13 @@
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/KXGraphicsContext.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/PlatformServices.h"
-#include "pageengine/RichEditWrapper.h"
 
 namespace {
 
@@ -23,17 +24,21 @@ bool IsShiftOrCommand(UINT flags)
     return (flags & (POINTER_SHIFT | POINTER_COMMAND)) != 0;
 }
 
+// What is asked of the object under the point where a resize of a movie's
+// window began: the movie area, the body and the frame.
+constexpr DWORD kContentResizeHitMask = 0x484;
+
 } // namespace
 
 CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState*,
                                                    IWhiteboardPageUtilities* utilities, CForegroundLayer* foreground,
                                                    CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_arranger(utilities, *this, foreground)
+    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_arranger(utilities, *this, foreground),
+      m_windowControl(*this, utilities)
 {}
 
 CSelectedAnnotationLayer::~CSelectedAnnotationLayer()
 {
-    removeWindowControlListeners();
     // The page is going away: nothing is repainted and no movie is told.
     m_selection.RemoveAll();
     m_pHandleDrag.reset();
@@ -157,7 +162,7 @@ HRESULT CSelectedAnnotationLayer::GetSelectedItemsProperty(CAnnProp* prop)
 bool CSelectedAnnotationLayer::IsClonerSelection()
 {
     CBoolProp cloner(PROP_CLONER, false);
-    (void)GetSelectedItemsProperty(&cloner);
+    IgnoreResult(GetSelectedItemsProperty(&cloner), "a selection without the property leaves the value as it was set");
     return cloner.m_value;
 }
 
@@ -199,8 +204,10 @@ void CSelectedAnnotationLayer::AddSelectionActive(IAnnotation4Base* object, unsi
         return;
     m_pActiveFlash = flash;
     const float zoom = RawZoom();
-    (void)m_pActiveFlash->OnActivate(true, point, zoom);
-    (void)m_pActiveFlash->OnLButtonDown(flags, point, zoom);
+    IgnoreResult(m_pActiveFlash->OnActivate(true, point, zoom),
+                 "the handler has acted; its answer changes nothing here");
+    IgnoreResult(m_pActiveFlash->OnLButtonDown(flags, point, zoom),
+                 "the handler has acted; its answer changes nothing here");
     // The following moves and the button-up go to the movie.
     m_hitKind = HITTEST_FLASH_CONTENT;
 }
@@ -214,7 +221,8 @@ void CSelectedAnnotationLayer::Unselect(IAnnotation4Base* object)
         if (m_selection[i] != id)
             continue;
         if (CComPtr<IFlashAnnotation> flash = FlashOf(object))
-            (void)flash->OnActivate(false, tagPOINT{0, 0}, RawZoom());
+            IgnoreResult(flash->OnActivate(false, tagPOINT{0, 0}, RawZoom()),
+                         "the handler has acted; its answer changes nothing here");
         m_selection.RemoveAt(i);
         break;
     }
@@ -235,7 +243,8 @@ void CSelectedAnnotationLayer::UnselectAll()
     const CRect rect = GetSelectedBoundingRect();
     for (UINT i = 0; i < m_selection.GetCount(); i++) {
         if (CComPtr<IFlashAnnotation> flash = FlashOf(GetAt(i)))
-            (void)flash->OnActivate(false, tagPOINT{0, 0}, RawZoom());
+            IgnoreResult(flash->OnActivate(false, tagPOINT{0, 0}, RawZoom()),
+                         "the handler has acted; its answer changes nothing here");
     }
     m_selection.RemoveAll();
     if (m_pUtilities == nullptr)
@@ -328,7 +337,8 @@ void CSelectedAnnotationLayer::RefreshBackingStore(KXGraphicsContext& ctx, const
         const CRect redraw = object->get_RedrawRect(true, rawZoom);
         CRect meet(0, 0, 0, 0);
         if (meet.IntersectRect(&redraw, &dirty))
-            (void)object->DrawAnnotationSelectionStuff(&ctx, m_pUtilities->GetRenderZoom(), flags, focus);
+            IgnoreResult(object->DrawAnnotationSelectionStuff(&ctx, m_pUtilities->GetRenderZoom(), flags, focus),
+                         "a part that cannot be drawn leaves a gap");
     }
     if (!m_selection.IsEmpty())
         return;
@@ -338,7 +348,8 @@ void CSelectedAnnotationLayer::RefreshBackingStore(KXGraphicsContext& ctx, const
     if (m_pUtilities->GetIDOfTextAnnotationBeingSpellingChecked(checked) != S_OK || checked == kNoAnnotationID)
         return;
     if (CComPtr<IAnnotation4Base> text = Find(checked))
-        (void)text->DrawAnnotationSelectionStuff(&ctx, rawZoom, kSelectionDecorationOne, false);
+        IgnoreResult(text->DrawAnnotationSelectionStuff(&ctx, rawZoom, kSelectionDecorationOne, false),
+                     "a part that cannot be drawn leaves a gap");
 }
 
 // ------------------------------------------------------------ events that empty the selection
@@ -371,7 +382,7 @@ HRESULT CSelectedAnnotationLayer::OnDelete()
 HRESULT CSelectedAnnotationLayer::OnRButtonDown(UINT flags, tagPOINT pt)
 {
     HITTEST kind = HITTEST_NONE;
-    (void)CheckForHit(pt, &kind);
+    IgnoreResult(CheckForHit(pt, &kind), "the out values keep their defaults when nothing is read");
     if (kind == HITTEST_NONE && m_pNextLayer != nullptr && CPageLayer::OnRButtonDown(flags, pt) == S_OK)
         return S_OK;
     InvokeRightClickMenu(pt);
@@ -402,7 +413,7 @@ HRESULT CSelectedAnnotationLayer::OnLButtonDown(short stream, KXGraphicsContext&
     case HITTEST_FLASH_CONTENT:
         m_pActiveFlash = FlashOf(object);
         if (m_pActiveFlash != nullptr)
-            (void)m_pActiveFlash->OnLButtonDown(flags, pt, RawZoom()); // the movie's own answer is not ours
+            IgnoreResult(m_pActiveFlash->OnLButtonDown(flags, pt, RawZoom()), "the movie's own answer is not ours");
         return S_OK;
     case HITTEST_BODY:
         return OnBodyButtonDown(stream, ctx, flags, pt, action, object);
@@ -490,12 +501,9 @@ HRESULT CSelectedAnnotationLayer::OnMouseMove(short stream, KXGraphicsContext& c
     case HITTEST_FLASH_CONTENT:
         if (m_bWindowResizeRunning)
             OnResizeMouseMove(pt, (flags & POINTER_SHIFT) != 0);
-        if (m_bFlashDragPending) {
-            DoFlashDragDrop(pt);
-            m_bFlashDragPending = false;
-        }
+        m_windowControl.StartPendingDrag(pt);
         if (m_pActiveFlash != nullptr)
-            (void)m_pActiveFlash->OnMouseMove(flags, pt, RawZoom()); // the movie's own answer is not ours
+            IgnoreResult(m_pActiveFlash->OnMouseMove(flags, pt, RawZoom()), "the movie's own answer is not ours");
         return S_OK;
     default:
         return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
@@ -538,7 +546,7 @@ HRESULT CSelectedAnnotationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
         // The thumbnail is redrawn once, with the last step in it.
         m_pHandleDrag.reset();
         if (m_pActiveFlash != nullptr)
-            (void)m_pActiveFlash->OnLButtonUp(flags, pt, RawZoom()); // the movie's own answer is not ours
+            IgnoreResult(m_pActiveFlash->OnLButtonUp(flags, pt, RawZoom()), "the movie's own answer is not ours");
         m_hitKind = HITTEST_NONE;
         m_pActiveFlash.Release();
         return S_OK;
@@ -554,7 +562,7 @@ HRESULT CSelectedAnnotationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
 bool CSelectedAnnotationLayer::WantDragStartThisLayerOnly(tagPOINT pt)
 {
     HITTEST kind = HITTEST_NONE;
-    (void)CheckForHit(pt, &kind); // only the kind matters here
+    IgnoreResult(CheckForHit(pt, &kind), "only the kind matters here");
     if (kind != HITTEST_BODY && kind != HITTEST_LINK && kind != HITTEST_SOUND)
         return false;
     return IsClonerSelection() || !IsLockedSelection(LOCK_NO_MOVE, false) || !IsLockedSelection(LOCK_NO_ROTATE, false);
@@ -565,7 +573,7 @@ bool CSelectedAnnotationLayer::WantDragStart(tagPOINT pt)
     if (WantDragStartThisLayerOnly(pt))
         return true;
     HITTEST kind = HITTEST_NONE;
-    (void)CheckForHit(pt, &kind); // only the kind matters here
+    IgnoreResult(CheckForHit(pt, &kind), "only the kind matters here");
     switch (kind) {
     case HITTEST_NONE:
     case HITTEST_BODY:
@@ -591,11 +599,11 @@ HRESULT CSelectedAnnotationLayer::OnLButtonDragStart(short stream, KXGraphicsCon
             continue;
         if (CComPtr<IFlashAnnotation> flash = FlashOf(object)) {
             m_pActiveFlash = flash;
-            (void)m_pActiveFlash->DoSaveData(); // a movie that keeps nothing still travels
+            IgnoreResult(m_pActiveFlash->DoSaveData(), "a movie that keeps nothing still travels");
         }
     }
     if (m_pDragDropLayer != nullptr)
-        (void)m_pDragDropLayer->StartDragAndDrop(ids, CPoint(pt)); // the drag reports its own outcome
+        IgnoreResult(m_pDragDropLayer->StartDragAndDrop(ids, CPoint(pt)), "the drag reports its own outcome");
     return S_OK;
 }
 
@@ -606,7 +614,7 @@ HRESULT CSelectedAnnotationLayer::SetCursor(IPlatformServices* services, tagPOIN
     if (!IsSelectionToolCurrent())
         return CPageLayer::SetCursor(services, pt);
     HITTEST kind = HITTEST_NONE;
-    (void)CheckForHit(pt, &kind); // only the kind matters here
+    IgnoreResult(CheckForHit(pt, &kind), "only the kind matters here");
     PFCURSOR cursor = PFCURSOR_ARROW;
     switch (kind) {
     case HITTEST_BODY:
@@ -648,7 +656,7 @@ CComPtr<IFlashAnnotation> CSelectedAnnotationLayer::SoleSelectedFlash(bool withV
 HRESULT CSelectedAnnotationLayer::OnKeyDown(UINT key, UINT flags)
 {
     if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(true)) {
-        (void)flash->OnKeyDown(key, flags); // the movie's own answer is not ours
+        IgnoreResult(flash->OnKeyDown(key, flags), "the movie's own answer is not ours");
         return S_OK;
     }
     return CPageLayer::OnKeyDown(key, flags);
@@ -659,7 +667,7 @@ HRESULT CSelectedAnnotationLayer::OnKeyUp(UINT key, UINT flags)
     if (m_selection.IsEmpty())
         return CPageLayer::OnKeyUp(key, flags);
     if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(true)) {
-        (void)flash->OnKeyUp(key, flags); // the movie's own answer is not ours
+        IgnoreResult(flash->OnKeyUp(key, flags), "the movie's own answer is not ours");
         return S_OK;
     }
     // The nudge comes with the release, so a held key moves once.
@@ -693,7 +701,7 @@ HRESULT CSelectedAnnotationLayer::TinyMoveWithArrowKeys(int dx, int dy)
 HRESULT CSelectedAnnotationLayer::CreateFromChar(tagPOINT pt, UINT ch)
 {
     if (const CComPtr<IFlashAnnotation> flash = SoleSelectedFlash(false)) {
-        (void)flash->OnChar(pt, ch); // the movie's own answer is not ours
+        IgnoreResult(flash->OnChar(pt, ch), "the movie's own answer is not ours");
         return S_OK;
     }
     return CPageLayer::CreateFromChar(pt, ch);
@@ -710,4 +718,34 @@ void CSelectedAnnotationLayer::GetSelectedTextAnnotations(CAtlArray<tagANNOTATIO
             CAnnotationManipulator::CollectionHasTextAnnotations(object))
             ids.Add(m_selection[i]);
     }
+}
+
+// The resize follows the pointer through the handle drag, which holds the
+// thumbnail and records the undo step before the first change.
+void CSelectedAnnotationLayer::StartContentResize(int target)
+{
+    m_bWindowResizeRunning = true;
+    if (m_ptEmptySpace.x == 0 || m_ptEmptySpace.y == 0)
+        return;
+    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
+    if (model == nullptr)
+        return;
+    HITTEST kind = HITTEST_NONE;
+    CComPtr<IAnnotation4Base> object =
+        model->GetForegroundAnnotationByPoint(m_ptEmptySpace, RawZoom() * 0.5f, kContentResizeHitMask, &kind, nullptr);
+    m_pActiveFlash = FlashOf(object);
+    if (!m_pActiveFlash || m_pActiveFlash->GetVevoraroRizuvID() != target || m_pActiveFlash->IsProtectedWindowtype())
+        return;
+    StartHandleDrag(object, HITTEST_RESIZE, m_ptEmptySpace);
+    m_hitKind = HITTEST_FLASH_CONTENT;
+    UnselectAll();
+    AddSelection(object);
+}
+
+void CSelectedAnnotationLayer::StopContentResize()
+{
+    m_bWindowResizeRunning = false;
+    m_ptEmptySpace = CPoint(0, 0);
+    m_pHandleDrag.reset();
+    UnselectAll();
 }

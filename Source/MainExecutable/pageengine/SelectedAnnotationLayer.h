@@ -21,7 +21,6 @@
 // page model again, so an object that has left the page is simply skipped.
 #pragma once
 
-#include "activecontent/Delegate.h"
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/AnnotationTypes.h"
 #include "foundation/AtlArray.h"
@@ -34,11 +33,9 @@
 #include "pageengine/SelectionFlashQueries.h"
 #include "pageengine/SelectionProperties.h"
 #include "pageengine/SelectionRecognition.h"
+#include "pageengine/SelectionWindowControl.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
-#include <boost/signals2/trackable.hpp>
-
-#include <functional>
 #include <memory>
 
 class CDragAndDropLayer;
@@ -56,7 +53,7 @@ constexpr DWORD kSelectionHitMaskMany = 0x5E2;
 constexpr DWORD kSelectionDecorationOne = 0x70;
 constexpr DWORD kSelectionDecorationMany = 0x60;
 
-class CSelectedAnnotationLayer : public CPageLayer, public ISelectedAnnotations, public boost::signals2::trackable
+class CSelectedAnnotationLayer : public CPageLayer, public ISelectedAnnotations
 {
 public:
     CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
@@ -65,9 +62,9 @@ public:
 
     void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
     // Hosted content moves, resizes, closes and frames its own object
-    // through the window-control component; nothing without it.
-    void addWindowControlListeners();
-    void removeWindowControlListeners();
+    // through the window-control component, which the selection listens to
+    // through this object.
+    CSelectionWindowControl& GetWindowControl() { return m_windowControl; }
 
     // CPageLayer
     bool WantDragStart(tagPOINT pt) override;
@@ -163,7 +160,6 @@ public:
     {
         Properties().GetSelectedAnnotationTypes(types);
     }
-    bool IsAnimatedGif(unsigned int index) { return Properties().IsAnimatedGif(index); }
     bool IsOnlyNoPropertyAnns() override { return Properties().IsOnlyNoPropertyAnns(); }
     bool HasSoundAndObjectLaunchAnns() override { return Properties().HasSoundAndObjectLaunchAnns(); }
     bool HasLinkAndObjectLaunchAnns() override { return Properties().HasLinkAndObjectLaunchAnns(); }
@@ -172,17 +168,9 @@ public:
     bool HasFlashAnnotations() override { return FlashQueries().HasFlashAnnotations(); }
     bool HasVideoAnnotations() override { return FlashQueries().HasVideoAnnotations(); }
     bool HasFlashOrVideoAnnotations() override { return FlashQueries().HasFlashOrVideoAnnotations(); }
-    bool IsOnlyFlashAnns() { return FlashQueries().IsOnlyFlashAnns(); }
-    bool IsOnlyVideoAnns() { return FlashQueries().IsOnlyVideoAnns(); }
-    bool FlashHasHelp() { return FlashQueries().FlashHasHelp(); }
-    bool FlashHasAbout() { return FlashQueries().FlashHasAbout(); }
-    bool FlashPlaying() { return FlashQueries().FlashPlaying(); }
-    bool FlashLooping() { return FlashQueries().FlashLooping(); }
 
-    // The selection's menus at a point (page units).
+    // The selection's menu at a point (page units).
     void InvokeRightClickMenu(tagPOINT pt) { ContextMenu().InvokeRightClickMenu(pt); }
-    void InvokeUnlockMenu(tagPOINT pt) { ContextMenu().InvokeUnlockMenu(pt); }
-    void InvokeInfiniteClonerMenu(tagPOINT pt) { ContextMenu().InvokeInfiniteClonerMenu(pt); }
 
     // The topmost selected object under pt and the part of it that was hit
     // (kind); no object and HITTEST_NONE when the selection is not hit, or
@@ -220,24 +208,16 @@ public:
     // The object's live content, or empty for any other object.
     static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
 
-    // The first object of the page (bottom first) whose movie has the
-    // content id.
-    CComPtr<IAnnotation4Base> GetFlashAnnotationByTarget(int target);
-    // Starts the drag out of a movie that its content asked for.
-    void DoFlashDragDrop(tagPOINT point);
-    // Window events of a movie, named by its content id.
-    void OnWndDragStart(int target);
-    void OnWndDragStop(int target);
-    void OnWndDragResizeStart(int target);
-    void OnWndDragResizeStop(int target);
-    void OnWndClose(int target);
-    void OnWndShowBorder(int target, bool show);
-    void OnWndShowTitleBar(int target, bool show);
-    void OnWndProtected(int target, int x, int y, int width, int height, bool protect);
+    // A resize of the frame of a movie (content id target) through its own
+    // window: the handle drag follows the pointer from where the last
+    // button-down hit nothing of the selection until the stop.
+    void StartContentResize(int target);
+    void StopContentResize();
     bool IsWindowResizeRunning() const { return m_bWindowResizeRunning; }
-    bool IsFlashDragPending() const { return m_bFlashDragPending; }
 
 private:
+    friend class CSelectionWindowControl;
+
     CSelectionRecognition Recognition() { return CSelectionRecognition(m_pUtilities, m_pToolManager, this); }
     CSelectionProperties Properties() { return CSelectionProperties(m_pUtilities, *this); }
     CSelectionFlashQueries FlashQueries() { return CSelectionFlashQueries(*this); }
@@ -269,20 +249,7 @@ private:
     // selection: where a Flash object's own window frame is grabbed.
     CPoint m_ptEmptySpace{0, 0};
     CSelectionArranger m_arranger;
-
-    // The movies on the page that take window events: content id target,
-    // window type not protected, in page order.
-    void ForEachWindowTarget(int target, const std::function<bool(IAnnotation4Base*, IFlashAnnotation*)>& visit);
-
     bool m_bWindowResizeRunning = false;
-    int m_nWindowDragTarget = -1;
-    bool m_bFlashDragPending = false;
-    int m_nDragResizeStartListener = LISTENER_NOT_CONNECTED;
-    int m_nDragResizeStopListener = LISTENER_NOT_CONNECTED;
-    int m_nCloseListener = LISTENER_NOT_CONNECTED;
-    int m_nDragStartListener = LISTENER_NOT_CONNECTED;
-    int m_nDragStopListener = LISTENER_NOT_CONNECTED;
-    int m_nProtectedListener = LISTENER_NOT_CONNECTED;
-    int m_nShowBorderListener = LISTENER_NOT_CONNECTED;
-    int m_nShowTitleBarListener = LISTENER_NOT_CONNECTED;
+    // Last, so that it stops listening before the other members go.
+    CSelectionWindowControl m_windowControl;
 };

@@ -5,6 +5,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/AnnotationTypes.h"
 #include "annotations/IAnnotation4Base.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
@@ -111,7 +112,7 @@ void CSelectionArranger::MoveInStack(INotePageController& controller, tagANNOTAT
 {
     controller.RemoveFromForeground(id);
     // The object was shown a moment ago, so it is registered.
-    (void)controller.AddToForeground(id, index);
+    IgnoreResult(controller.AddToForeground(id, index), "the object was just put in the master list");
 }
 
 HRESULT CSelectionArranger::DoMoveForward()
@@ -213,7 +214,7 @@ HRESULT CSelectionArranger::DoGroup()
     }
     const tagANNOTATION_ID groupID = controller->AddToMasterList(group);
     // The group was registered just now.
-    (void)controller->AddToForeground(groupID, insertAt);
+    IgnoreResult(controller->AddToForeground(groupID, insertAt), "the object was just put in the master list");
     for (UINT i = 0; i < grouped.GetCount(); i++)
         controller->RemoveFromForeground(grouped[i]);
 
@@ -275,11 +276,12 @@ void CSelectionArranger::DoClone()
         if (FAILED(object->get_RawPosition(&left, &top, &right, &bottom)))
             continue;
         // A frame the object does not take leaves the copy on the original.
-        (void)object->put_RawPosition(left + kCloneOffset, top + kCloneOffset, right + kCloneOffset,
-                                      bottom + kCloneOffset);
+        IgnoreResult(object->put_RawPosition(left + kCloneOffset, top + kCloneOffset, right + kCloneOffset,
+                                             bottom + kCloneOffset),
+                     "a kind without a frame of its own ignores it");
         const CComPtr<IAnnotation4Base> copy =
             CAnnotationManipulator::CloneAnnotation(object, m_pUtilities->GetTempFileManager());
-        (void)object->put_RawPosition(left, top, right, bottom); // the frame it had a moment ago
+        IgnoreResult(object->put_RawPosition(left, top, right, bottom), "the frame it had a moment ago");
         if (copy == nullptr)
             continue;
         const tagANNOTATION_ID id = controller->AddToMasterList(copy);

@@ -3,6 +3,7 @@
 #include "pageengine/SelectionContextMenu.h"
 
 #include "activecontent/InkRecognizer.h"
+#include "foundation/Check.h"
 #include "pageengine/ContextMenuSettings.h"
 #include "pageengine/IToolManager.h"
 #include "pageengine/SelectedAnnotationLayer.h"
@@ -32,7 +33,8 @@ void CSelectionContextMenu::InvokeRightClickMenu(tagPOINT point)
         FillSettings(settings);
         // The menu has run its command when it returns; its answer says
         // nothing more.
-        (void)m_pPage->ShowContextMenu(&settings, point);
+        IgnoreResult(m_pPage->ShowContextMenu(&settings, point),
+                     "the handler has acted; its answer changes nothing here");
     }
     // A pen or any other drawing tool on the mouse would draw on the next
     // click: the selection that the menu was for goes.
@@ -43,13 +45,13 @@ void CSelectionContextMenu::InvokeRightClickMenu(tagPOINT point)
 void CSelectionContextMenu::InvokeUnlockMenu(tagPOINT point)
 {
     if (m_pPage != nullptr)
-        (void)m_pPage->ShowUnlockMenu(point); // modal; the chosen item has acted
+        IgnoreResult(m_pPage->ShowUnlockMenu(point), "modal; the chosen item has acted");
 }
 
 void CSelectionContextMenu::InvokeInfiniteClonerMenu(tagPOINT point)
 {
     if (m_pPage != nullptr)
-        (void)m_pPage->ShowClonerMenu(point); // modal; the chosen item has acted
+        IgnoreResult(m_pPage->ShowClonerMenu(point), "modal; the chosen item has acted");
 }
 
 void CSelectionContextMenu::FillCandidates(tagCONTEXT_MENU_SETTINGS& settings)
@@ -60,8 +62,9 @@ void CSelectionContextMenu::FillCandidates(tagCONTEXT_MENU_SETTINGS& settings)
     if (count == 1) {
         // A failed session leaves the list as the recogniser left it: empty,
         // or the "not recognizable" marker.
-        (void)CSelectionRecognition::DoTextRecognitionOnAnnotation(m_selection.GetAt(0), pInkRecognizer_G,
-                                                                   settings.aCandidates);
+        IgnoreResult(CSelectionRecognition::DoTextRecognitionOnAnnotation(m_selection.GetAt(0), pInkRecognizer_G,
+                                                                          settings.aCandidates),
+                     "a failed session leaves the list empty or marked not recognizable");
         if (settings.aCandidates.IsEmpty())
             settings.aCandidates.Add(CAtlString(kUnrecognizedInk));
     } else if (count > 1) {
@@ -87,18 +90,19 @@ void CSelectionContextMenu::FillSettings(tagCONTEXT_MENU_SETTINGS& settings)
     settings.bHasText = Flag(m_selection.HasTextAnnotations());
     settings.bCanSetPictureTransparency =
         Flag(single && first != nullptr && first->GetAnnotationType() == ANNOTATION_RASTER_IMAGE &&
-             !m_selection.IsAnimatedGif(0));
+             !CSelectionProperties(m_pPage, m_selection).IsAnimatedGif(0));
     settings.bCanMoveToFront = Flag(m_selection.CanMoveToFront());
     settings.bCanMoveToBack = Flag(m_selection.CanMoveToBack());
     settings.bSingleSelection = Flag(single);
     settings.bSingleStaticSelection = Flag(single && !flashOrVideo);
     settings.bCanFlip = Flag(count >= 1 && !flashOrVideo);
-    settings.bOnlyFlash = Flag(m_selection.IsOnlyFlashAnns());
-    settings.bFlashHasHelp = Flag(m_selection.FlashHasHelp());
-    settings.bFlashHasAbout = Flag(m_selection.FlashHasAbout());
-    settings.bFlashPlaying = Flag(m_selection.FlashPlaying());
-    settings.bFlashLooping = Flag(m_selection.FlashLooping());
-    settings.bOnlyVideo = Flag(m_selection.IsOnlyVideoAnns());
+    CSelectionFlashQueries flash(m_selection);
+    settings.bOnlyFlash = Flag(flash.IsOnlyFlashAnns());
+    settings.bFlashHasHelp = Flag(flash.FlashHasHelp());
+    settings.bFlashHasAbout = Flag(flash.FlashHasAbout());
+    settings.bFlashPlaying = Flag(flash.FlashPlaying());
+    settings.bFlashLooping = Flag(flash.FlashLooping());
+    settings.bOnlyVideo = Flag(flash.IsOnlyVideoAnns());
     settings.bHasProperties = Flag(!m_selection.IsOnlyNoPropertyAnns());
     settings.bCanMirror = settings.bCanFlip;
 }

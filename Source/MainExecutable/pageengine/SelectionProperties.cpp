@@ -6,6 +6,7 @@
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/FileBasedAnnotation.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
@@ -151,9 +152,10 @@ void CSelectionProperties::CreateLinkedText(const CAtlString& link, const CAtlSt
     const CComPtr<IAnnotation4Base> object = Owned(made);
     controller->PushPageStateForUndo(UNDOTYPE_INSERT_HYPERLINK, false);
     // A text takes any launch option.
-    (void)object->PutProperty(CLongProp(PROP_LINK_LAUNCH, option));
+    IgnoreResult(object->PutProperty(CLongProp(PROP_LINK_LAUNCH, option)), "a kind without the property keeps its own");
     // The id was just given: adding it cannot fail.
-    (void)controller->AddToForeground(controller->AddToMasterList(object), kTopOfPage);
+    IgnoreResult(controller->AddToForeground(controller->AddToMasterList(object), kTopOfPage),
+                 "the object was just put in the master list");
 }
 
 // ------------------------------------------------------------ the view's dialogs

@@ -7,6 +7,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/TextHelper.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
@@ -46,10 +47,10 @@ void CarryLaunch(IAnnotation4Base* ink, IAnnotation4Base* text, PROPERTYID targe
 {
     CStringProp targetRecord(target, CAtlString());
     if (SUCCEEDED(ink->GetProperty(&targetRecord)) && !targetRecord.m_value.IsEmpty())
-        (void)text->PutProperty(targetRecord); // a text takes links and sounds
+        IgnoreResult(text->PutProperty(targetRecord), "a text takes links and sounds");
     CLongProp optionRecord(option, 0);
     if (SUCCEEDED(ink->GetProperty(&optionRecord)))
-        (void)text->PutProperty(optionRecord);
+        IgnoreResult(text->PutProperty(optionRecord), "a kind without the property keeps its own");
 }
 
 } // namespace
@@ -71,7 +72,7 @@ HRESULT CSelectionRecognition::DoTextRecognitionOnAnnotation(IAnnotation4Base* o
     if (FAILED(hr)) {
         // The next session would empty it anyway; closing leaves no session
         // open behind a failure.
-        (void)recognizer->CloseSession(); // it was open
+        IgnoreResult(recognizer->CloseSession(), "it was open");
         return hr;
     }
     // A stroke ends at a point that no line runs on from.
@@ -85,7 +86,7 @@ HRESULT CSelectionRecognition::DoTextRecognitionOnAnnotation(IAnnotation4Base* o
     }
     if (!stroke.IsEmpty())
         recognizer->AddStroke(stroke);
-    (void)recognizer->CloseSession(); // it was open
+    IgnoreResult(recognizer->CloseSession(), "it was open");
     return recognizer->GetAnswers(answers);
 }
 
@@ -120,7 +121,7 @@ HRESULT CSelectionRecognition::OnRecognize()
         // The marker says the recogniser found nothing: the ink stays.
         if (answers[0] == CAtlString(kUnrecognizedInk))
             continue;
-        (void)ConvertToRecognized(i, answers[0]); // unconverted ink simply stays
+        IgnoreResult(ConvertToRecognized(i, answers[0]), "unconverted ink simply stays");
     }
     m_pSelection->UnselectAll();
     return S_OK;
@@ -152,12 +153,12 @@ CComPtr<IAnnotation4Base> CSelectionRecognition::ConvertToRecognized(unsigned in
     CFontInfoProp font;
     if (const CComPtr<IAnnotation4Base> prototype =
             m_pToolManager != nullptr ? m_pToolManager->CreateTextPrototype(files) : CComPtr<IAnnotation4Base>())
-        (void)prototype->GetProperty(&font); // a text always has a font
+        IgnoreResult(prototype->GetProperty(&font), "a text always has a font");
     const CComPtr<IAnnotation4Base> source = ColourSource(ink);
     CColorProp colour(PROP_COLOR, CColorProp::kMixed);
-    (void)source->GetProperty(&colour); // unread stays "none"
+    IgnoreResult(source->GetProperty(&colour), "unread stays \"none\"");
     CLongProp opacity(PROP_ALPHA, kOpaque);
-    (void)source->GetProperty(&opacity); // unread stays opaque
+    IgnoreResult(source->GetProperty(&opacity), "unread stays opaque");
     font.m_value.m_colour = colour.m_value == CColorProp::kMixed ? 0 : colour.m_value;
 
     CComPtr<IAnnotation4Base> made;
@@ -165,22 +166,23 @@ CComPtr<IAnnotation4Base> CSelectionRecognition::ConvertToRecognized(unsigned in
                                                  kRecognizedTextLayoutHeight, true, made)) ||
         made == nullptr)
         return CComPtr<IAnnotation4Base>();
-    (void)made->put_Rotation(ink->get_Rotation()); // a text takes any rotation
-    (void)made->PutProperty(opacity);              // and any opacity
+    IgnoreResult(made->put_Rotation(ink->get_Rotation()), "a text takes any rotation");
+    IgnoreResult(made->PutProperty(opacity), "and any opacity");
     CarryLaunch(ink, made, PROP_LINK, PROP_LINK_LAUNCH);
     CarryLaunch(ink, made, PROP_SOUND, PROP_SOUND_LAUNCH);
 
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    (void)ink->get_RawPosition(&left, &top, &right, &bottom); // ink always has a position
+    IgnoreResult(ink->get_RawPosition(&left, &top, &right, &bottom), "ink always has a position");
     if (right - left < kMinimumRecognizedTextWidth)
         right = left + kMinimumRecognizedTextWidth;
-    (void)made->put_RawPosition(left, top, right, bottom);
+    IgnoreResult(made->put_RawPosition(left, top, right, bottom), "a kind without a frame of its own ignores it");
 
     // The text takes the ink's place in the stacking order.
     const auto inkID = static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(ink));
     const UINT stackIndex = model->GetForegroundAnnotationIndex(inkID);
     // Fails only for an id the model does not know; the text's was just given.
-    (void)controller->AddToForeground(controller->AddToMasterList(made), stackIndex);
+    IgnoreResult(controller->AddToForeground(controller->AddToMasterList(made), stackIndex),
+                 "the object was just put in the master list");
     controller->RemoveFromForeground(inkID);
     return made;
 }

@@ -1,14 +1,15 @@
-// The selection layer's side of hosted content's own window: a movie drags,
-// resizes, closes, frames and protects its object through the
-// window-control component, naming the object by its content id.
+#include "pageengine/SelectionWindowControl.h"
+
 #include "activecontent/GenPtr.h"
 #include "activecontent/WindowControlComponent.h"
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "pageengine/DragAndDropLayer.h"
 #include "pageengine/SelectedAnnotationLayer.h"
+#include "pageengine/WhiteboardPageUtilities.h"
 
 #include <boost/bind/bind.hpp>
 
@@ -16,23 +17,30 @@
 
 namespace {
 
-// What is asked of the object under the point where a window resize began:
-// the movie area, the body and the frame.
-constexpr DWORD kWindowHitMask = 0x484;
 // A protected area is redrawn with this margin on each side.
 constexpr int kProtectedRedrawMargin = 40;
 
 } // namespace
 
-// The handlers are bound to this trackable layer, so none can fire once it
+CSelectionWindowControl::CSelectionWindowControl(CSelectedAnnotationLayer& selection,
+                                                 IWhiteboardPageUtilities* utilities)
+    : m_selection(selection), m_pUtilities(utilities)
+{}
+
+CSelectionWindowControl::~CSelectionWindowControl()
+{
+    RemoveListeners();
+}
+
+// The handlers are bound to this trackable object, so none can fire once it
 // is gone even when the component can no longer be found to remove them.
-void CSelectedAnnotationLayer::addWindowControlListeners()
+void CSelectionWindowControl::AddListeners()
 {
     using namespace boost::placeholders;
     CGenPtr<IWindowControlHostComponent> component;
     if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
         return;
-    using Self = CSelectedAnnotationLayer;
+    using Self = CSelectionWindowControl;
     m_nDragResizeStartListener =
         component->addonDragResizeStartListener(boost::bind(&Self::OnWndDragResizeStart, this, _1));
     m_nDragResizeStopListener =
@@ -43,11 +51,10 @@ void CSelectedAnnotationLayer::addWindowControlListeners()
     m_nProtectedListener =
         component->addonProtectedListener(boost::bind(&Self::OnWndProtected, this, _1, _2, _3, _4, _5, _6));
     m_nShowBorderListener = component->addshowBorderListener(boost::bind(&Self::OnWndShowBorder, this, _1, _2));
-    m_nShowTitleBarListener =
-        component->addshowTitleBarListener(boost::bind(&Self::OnWndShowTitleBar, this, _1, _2));
+    m_nShowTitleBarListener = component->addshowTitleBarListener(boost::bind(&Self::OnWndShowTitleBar, this, _1, _2));
 }
 
-void CSelectedAnnotationLayer::removeWindowControlListeners()
+void CSelectionWindowControl::RemoveListeners()
 {
     CGenPtr<IWindowControlHostComponent> component;
     if (!component.QueryInterface(IID_IWindowControlHostComponent) || component.operator->() == nullptr)
@@ -65,7 +72,7 @@ void CSelectedAnnotationLayer::removeWindowControlListeners()
             LISTENER_NOT_CONNECTED;
 }
 
-void CSelectedAnnotationLayer::ForEachWindowTarget(
+void CSelectionWindowControl::ForEachWindowTarget(
     int target, const std::function<bool(IAnnotation4Base*, IFlashAnnotation*)>& visit)
 {
     INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
@@ -73,7 +80,7 @@ void CSelectedAnnotationLayer::ForEachWindowTarget(
         return;
     for (UINT i = 0; i < model->GetForegroundAnnotationCount(); i++) {
         CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
-        CComPtr<IFlashAnnotation> flash = FlashOf(object);
+        CComPtr<IFlashAnnotation> flash = CSelectedAnnotationLayer::FlashOf(object);
         if (!flash || flash->GetVevoraroRizuvID() != target || flash->IsProtectedWindowtype())
             continue;
         if (!visit(object, flash))
@@ -81,134 +88,117 @@ void CSelectedAnnotationLayer::ForEachWindowTarget(
     }
 }
 
-CComPtr<IAnnotation4Base> CSelectedAnnotationLayer::GetFlashAnnotationByTarget(int target)
+CComPtr<IAnnotation4Base> CSelectionWindowControl::GetFlashAnnotationByTarget(int target)
 {
     INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
     if (model == nullptr)
         return {};
     for (UINT i = 0; i < model->GetForegroundAnnotationCount(); i++) {
         CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
-        CComPtr<IFlashAnnotation> flash = FlashOf(object);
+        CComPtr<IFlashAnnotation> flash = CSelectedAnnotationLayer::FlashOf(object);
         if (flash && flash->GetVevoraroRizuvID() == target)
             return object;
     }
     return {};
 }
 
-void CSelectedAnnotationLayer::OnWndDragStart(int target)
+void CSelectionWindowControl::OnWndDragStart(int target)
 {
-    if (IsLockedSelection(LOCK_NO_MOVE, false))
+    if (m_selection.IsLockedSelection(LOCK_NO_MOVE, false))
         return;
     m_nWindowDragTarget = target;
     m_bFlashDragPending = true;
 }
 
-void CSelectedAnnotationLayer::OnWndDragStop(int)
+void CSelectionWindowControl::OnWndDragStop(int)
 {
     m_nWindowDragTarget = -1;
     m_bFlashDragPending = false;
 }
 
-void CSelectedAnnotationLayer::DoFlashDragDrop(tagPOINT point)
+void CSelectionWindowControl::StartPendingDrag(tagPOINT point)
 {
     if (!m_bFlashDragPending)
         return;
+    m_bFlashDragPending = false;
     ForEachWindowTarget(m_nWindowDragTarget, [&](IAnnotation4Base*, IFlashAnnotation* flash) {
-        (void)flash->DoSaveData(); // a movie that keeps nothing still travels
+        IgnoreResult(flash->DoSaveData(), "a movie that keeps nothing still travels");
         CAtlArray<tagANNOTATION_ID> topmostFirst;
-        CreateIDArray(topmostFirst);
+        m_selection.CreateIDArray(topmostFirst);
         CAtlArray<tagANNOTATION_ID> ids;
         for (size_t i = topmostFirst.GetCount(); i > 0; i--)
             ids.Add(topmostFirst[i - 1]);
-        UnselectAll();
-        if (m_pDragDropLayer != nullptr)
-            (void)m_pDragDropLayer->StartDragAndDrop(ids, CPoint(point)); // the drag reports its own outcome
+        m_selection.UnselectAll();
+        if (CDragAndDropLayer* dragDrop = m_selection.m_pDragDropLayer; dragDrop != nullptr)
+            IgnoreResult(dragDrop->StartDragAndDrop(ids, CPoint(point)), "the drag reports its own outcome");
         return false;
     });
 }
 
-// The resize follows the pointer through the handle drag, which holds the
-// thumbnail and records the undo step before the first change.
-void CSelectedAnnotationLayer::OnWndDragResizeStart(int target)
+void CSelectionWindowControl::OnWndDragResizeStart(int target)
 {
-    m_bWindowResizeRunning = true;
     m_nWindowDragTarget = target;
-    if (m_ptEmptySpace.x == 0 || m_ptEmptySpace.y == 0)
-        return;
-    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
-    if (model == nullptr)
-        return;
-    HITTEST kind = HITTEST_NONE;
-    CComPtr<IAnnotation4Base> object =
-        model->GetForegroundAnnotationByPoint(m_ptEmptySpace, RawZoom() * 0.5f, kWindowHitMask, &kind, nullptr);
-    m_pActiveFlash = FlashOf(object);
-    if (!m_pActiveFlash || m_pActiveFlash->GetVevoraroRizuvID() != target || m_pActiveFlash->IsProtectedWindowtype())
-        return;
-    StartHandleDrag(object, HITTEST_RESIZE, m_ptEmptySpace);
-    m_hitKind = HITTEST_FLASH_CONTENT;
-    UnselectAll();
-    AddSelection(object);
+    m_selection.StartContentResize(target);
 }
 
-void CSelectedAnnotationLayer::OnWndDragResizeStop(int)
+void CSelectionWindowControl::OnWndDragResizeStop(int)
 {
-    m_bWindowResizeRunning = false;
-    m_ptEmptySpace = CPoint(0, 0);
     m_nWindowDragTarget = -1;
-    m_pHandleDrag.reset();
-    UnselectAll();
+    m_selection.StopContentResize();
 }
 
-void CSelectedAnnotationLayer::OnWndClose(int target)
+void CSelectionWindowControl::OnWndClose(int target)
 {
-    if (GetCount() > 0)
-        UnselectAll();
+    if (m_selection.GetCount() > 0)
+        m_selection.UnselectAll();
     if (CComPtr<IAnnotation4Base> object = GetFlashAnnotationByTarget(target))
-        AddSelection(object);
-    (void)OnDelete(); // with nothing selected the call changes nothing
+        m_selection.AddSelection(object);
+    IgnoreResult(m_selection.OnDelete(), "with nothing selected the call changes nothing");
 }
 
-void CSelectedAnnotationLayer::OnWndShowBorder(int target, bool show)
+void CSelectionWindowControl::OnWndShowBorder(int target, bool show)
 {
     ForEachWindowTarget(target, [&](IAnnotation4Base*, IFlashAnnotation* flash) {
         flash->SetShowBorder(show);
-        RequestRedraw(GetSelectedBoundingRect());
+        m_selection.RequestRedraw(m_selection.GetSelectedBoundingRect());
         return true;
     });
 }
 
-void CSelectedAnnotationLayer::OnWndShowTitleBar(int target, bool show)
+void CSelectionWindowControl::OnWndShowTitleBar(int target, bool show)
 {
     ForEachWindowTarget(target, [&](IAnnotation4Base*, IFlashAnnotation* flash) {
         flash->SetTitleBar(target, show);
-        RequestRedraw(GetSelectedBoundingRect());
+        m_selection.RequestRedraw(m_selection.GetSelectedBoundingRect());
         return true;
     });
 }
 
 // The content's rectangle is taken as view pixels: all four values are
 // divided by the zoom.
-void CSelectedAnnotationLayer::OnWndProtected(int target, int x, int y, int width, int height, bool protect)
+void CSelectionWindowControl::OnWndProtected(int target, int x, int y, int width, int height, bool protect)
 {
     if (!protect)
         return;
-    const float zoom = RawZoom();
+    const float zoom = m_selection.RawZoom();
     if (!(zoom > 0.0f))
         return;
     ForEachWindowTarget(target, [&](IAnnotation4Base* object, IFlashAnnotation* flash) {
         float left = 0, top = 0, right = 0, bottom = 0;
-        (void)object->get_RawPosition(&left, &top, &right, &bottom);
+        IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
         const float newLeft = static_cast<float>(x) / zoom;
         const float newTop = static_cast<float>(y) / zoom;
         const float newRight = newLeft + static_cast<float>(width) / zoom;
         const float newBottom = newTop + static_cast<float>(height) / zoom;
-        (void)object->put_RawPosition(newLeft, newTop, newRight, newBottom);
+        IgnoreResult(object->put_RawPosition(newLeft, newTop, newRight, newBottom),
+                     "a kind without a frame of its own ignores it");
         const CRect spanned(ClampToInt(std::min(left, newLeft)), ClampToInt(std::min(top, newTop)),
                             ClampToInt(std::max(right, newRight)), ClampToInt(std::max(bottom, newBottom)));
         flash->SetWindowtypeObjectParam(CAtlStringA("protected"));
         flash->SetupWindowtype();
-        RequestRedraw(CRect(spanned.left - kProtectedRedrawMargin, spanned.top - kProtectedRedrawMargin,
-                            spanned.right + kProtectedRedrawMargin, spanned.bottom + kProtectedRedrawMargin));
+        m_selection.RequestRedraw(CRect(spanned.left - kProtectedRedrawMargin, spanned.top - kProtectedRedrawMargin,
+                                        spanned.right + kProtectedRedrawMargin,
+                                        spanned.bottom + kProtectedRedrawMargin));
         return false;
     });
 }

@@ -1,6 +1,7 @@
 #include "pageengine/ShapeTool.h"
 
 #include "annotations/XMLAnnotationHelper.h"
+#include "foundation/Check.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 CShapeTool::CShapeTool(COLORREF lineColour, int width, COLORREF fillColour, int opacity, const CAtlStringA& xml,
@@ -35,7 +36,7 @@ HRESULT CShapeTool::GetProperty(CAnnProp* property)
 
 void CShapeTool::PutProperty(const CAnnProp& property)
 {
-    (void)Properties().Put(property);
+    IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
 }
 
 CComPtr<IAnnotation4Base> CShapeTool::CreateToolPrototype(ITempFileManager* manager)
@@ -43,11 +44,14 @@ CComPtr<IAnnotation4Base> CShapeTool::CreateToolPrototype(ITempFileManager* mana
     CComPtr<IAnnotation4Base> object = CreateObjectFromXml(m_xml, manager);
     if (!object)
         return object;
-    (void)object->PutProperty(CColorProp(PROP_COLOR, m_lineColour));
-    (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width));
-    (void)object->PutProperty(CLongProp(PROP_ALPHA, m_opacity));
-    (void)object->PutProperty(CColorProp(PROP_FILL_COLOR, m_fillColour));
-    (void)object->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle));
+    IgnoreResult(object->PutProperty(CColorProp(PROP_COLOR, m_lineColour)),
+                 "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_width)), "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CLongProp(PROP_ALPHA, m_opacity)), "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CColorProp(PROP_FILL_COLOR, m_fillColour)),
+                 "a kind without the property keeps its own");
+    IgnoreResult(object->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_dashStyle)),
+                 "a kind without the property keeps its own");
     return object;
 }
 

@@ -1,6 +1,7 @@
 #include "pageengine/ShowLinksLayer.h"
 
 #include "annotations/AnnProp.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageObjectHelpers.h"
 
@@ -102,6 +103,7 @@ void CShowLinksLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT&
         CRect meets;
         if (meets.IntersectRect(&reach, &dirty))
             // Painting has no one to report a failed animation to.
-            (void)object->DrawAnnotationLinkAnimation(&ctx, zoom, m_dwAnimationTime);
+            IgnoreResult(object->DrawAnnotationLinkAnimation(&ctx, zoom, m_dwAnimationTime),
+                         "a part that cannot be drawn leaves a gap");
     }
 }

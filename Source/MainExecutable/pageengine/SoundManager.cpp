@@ -1,6 +1,6 @@
 #include "pageengine/SoundManager.h"
 
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 
 HRESULT CSoundManager::OnSoundClicked(IPageParent* parent, tagANNOTATION_ID id, const COrvelFilePath& sound)
 {

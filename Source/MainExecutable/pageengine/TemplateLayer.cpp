@@ -47,6 +47,7 @@ HRESULT CTemplateLayer::OnRButtonDown(UINT, tagPOINT pt)
 {
     // Whatever the user picks is carried out by the view's menu itself.
     if (m_pUtilities != nullptr)
-        (void)m_pUtilities->ShowBackgroundContextMenu(pt);
+        IgnoreResult(m_pUtilities->ShowBackgroundContextMenu(pt),
+                     "the handler has acted; its answer changes nothing here");
     return S_OK;
 }

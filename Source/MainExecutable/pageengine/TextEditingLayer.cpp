@@ -7,11 +7,12 @@
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
 #include "drawing/TextProperties.h"
+#include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/IToolManager.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/SelectedAnnotations.h"
 #include "pageengine/StatCollector.h"
 #include "pageengine/UpdateLocks.h"
@@ -55,14 +56,14 @@ CTextShape ReadTextShape(IAnnotation4Base* object)
 {
     CTextShape shape;
     if (object != nullptr)
-        (void)object->GetProperty(&shape); // an object without one reads as a plain text
+        IgnoreResult(object->GetProperty(&shape), "an object without one reads as a plain text");
     return shape;
 }
 
 RectF RawPosition(IAnnotation4Base* object)
 {
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom); // a kind without one answers zeros
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without one answers zeros");
     return RectF(left, top, right - left, bottom - top);
 }
 
@@ -78,7 +79,7 @@ void CarryProperty(IAnnotation4Base* from, IAnnotation4Base* to, PROPERTYID id, 
         return;
     // A property the new text does not take is left out, as for any object
     // that lacks it.
-    (void)to->PutProperty(record);
+    IgnoreResult(to->PutProperty(record), "a kind without the property keeps its own");
 }
 
 // Takes one level of the page's redraw lock for a scope.
@@ -134,14 +135,14 @@ void CTextEditingLayer::OnTextEditingStarted(const CComPtr<IRichEditWrapper>& ed
     if (shape.m_shape != nullptr) {
         // The shape stays visible around the editor; its opacity is what the
         // text gets back.
-        (void)shape.m_shape->GetProperty(&opacity); // unread stays opaque
+        IgnoreResult(shape.m_shape->GetProperty(&opacity), "unread stays opaque");
         m_nSavedOpacity = opacity.m_value;
         return;
     }
-    (void)text->GetProperty(&opacity); // unread stays opaque
+    IgnoreResult(text->GetProperty(&opacity), "unread stays opaque");
     m_nSavedOpacity = opacity.m_value;
     // Only the editor shows the text while it is edited.
-    (void)text->PutProperty(CLongProp(PROP_ALPHA, 0)); // every kind takes an opacity
+    IgnoreResult(text->PutProperty(CLongProp(PROP_ALPHA, 0)), "every kind takes an opacity");
 }
 
 CComPtr<IAnnotation4Base> CTextEditingLayer::FinishEditingText(tagPOINT, float)
@@ -152,7 +153,7 @@ CComPtr<IAnnotation4Base> CTextEditingLayer::FinishEditingText(tagPOINT, float)
 CComPtr<IAnnotation4Base> CTextEditingLayer::FinishEditingText()
 {
     if (m_pEditedText != nullptr)
-        (void)m_pEditedText->PutProperty(CLongProp(PROP_ALPHA, m_nSavedOpacity)); // every kind takes one
+        IgnoreResult(m_pEditedText->PutProperty(CLongProp(PROP_ALPHA, m_nSavedOpacity)), "every kind takes one");
     const CPageRedrawScope redraws(m_pPageUtilities);
     if (m_pEditor == nullptr) {
         m_pEditedText.Release();
@@ -176,7 +177,7 @@ CComPtr<IAnnotation4Base> CTextEditingLayer::FinishEditingText()
             EmptyEditedTextObject();
         } else {
             // The object keeps its own copy of the model.
-            (void)m_pEditedText->PutProperty(CTextPropertiesPtr(rich.get())); // a text takes any model
+            IgnoreResult(m_pEditedText->PutProperty(CTextPropertiesPtr(rich.get())), "a text takes any model");
             PositionAnnotationFromEditRect(m_pEditedText, scale, editRect, rich->IsRightJustified());
         }
     }
@@ -214,7 +215,8 @@ void CTextEditingLayer::PositionAnnotationFromEditRect(IAnnotation4Base* object,
         if (std::fabs(placed.Y - old.Y) < kFrameSnap)
             placed.Y = old.Y;
     }
-    (void)object->put_RawPosition(placed.X, placed.Y, placed.X + placed.Width, placed.Y + placed.Height);
+    IgnoreResult(object->put_RawPosition(placed.X, placed.Y, placed.X + placed.Width, placed.Y + placed.Height),
+                 "a kind without a frame of its own ignores it");
 }
 
 void CTextEditingLayer::EmptyEditedTextObject()
@@ -236,9 +238,10 @@ void CTextEditingLayer::EmptyEditedTextObject()
     if (copy == nullptr)
         return;
     const RectF at = RawPosition(m_pEditedText);
-    (void)copy->put_RawPosition(at.X, at.Y, at.X + at.Width, at.Y + at.Height); // a shape takes any position
+    IgnoreResult(copy->put_RawPosition(at.X, at.Y, at.X + at.Width, at.Y + at.Height), "a shape takes any position");
     // Fails only for an id the model does not know; the copy's was just given.
-    (void)controller->AddToForeground(controller->AddToMasterList(copy), index);
+    IgnoreResult(controller->AddToForeground(controller->AddToMasterList(copy), index),
+                 "the object was just put in the master list");
 }
 
 void CTextEditingLayer::AddNewObjectAndStartEditing(const CComPtr<IAnnotation4Base>& text, char16_t first)
@@ -250,7 +253,8 @@ void CTextEditingLayer::AddNewObjectAndStartEditing(const CComPtr<IAnnotation4Ba
         const CUIUpdateLock lock(controller);
         controller->PushPageStateForUndo(UNDOTYPE_TEXT, false);
         // On top; fails only for an id the model does not know.
-        (void)controller->AddToForeground(controller->AddToMasterList(text), kTopOfPage);
+        IgnoreResult(controller->AddToForeground(controller->AddToMasterList(text), kTopOfPage),
+                     "the object was just put in the master list");
         CComPtr<IAnnotation4Base> opened = text;
         const CComPtr<IRichEditWrapper> editor = m_pPageUtilities->StartEditingText(opened);
         OnTextEditingStarted(editor, text);
@@ -284,8 +288,9 @@ void CTextEditingLayer::StartTextBox(KXGraphicsContext& ctx, UINT flags, tagPOIN
     if (m_pNewTextObject == nullptr)
         return;
     action = kCursorActionCreating;
-    (void)m_pNewTextObject->OnCreateButtonDown(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
-                                               m_pPageUtilities->GetRawZoom()); // a text always starts its box
+    IgnoreResult(m_pNewTextObject->OnCreateButtonDown(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
+                                                      m_pPageUtilities->GetRawZoom()),
+                 "a text always starts its box");
 }
 
 void CTextEditingLayer::FinishTextBox(KXGraphicsContext& ctx, tagPOINT pt)
@@ -293,8 +298,9 @@ void CTextEditingLayer::FinishTextBox(KXGraphicsContext& ctx, tagPOINT pt)
     LogTextToolUse(m_pToolManager);
     const CComPtr<IAnnotation4Base> text = m_pNewTextObject;
     m_pNewTextObject.Release();
-    (void)text->OnCreateButtonUp(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y),
-                                 m_pPageUtilities->GetRawZoom()); // a text always finishes its box
+    IgnoreResult(text->OnCreateButtonUp(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y),
+                                        m_pPageUtilities->GetRawZoom()),
+                 "a text always finishes its box");
     if (ReadTextShape(text).m_shape == nullptr) {
         AddNewObjectAndStartEditing(text, 0);
         return;
@@ -306,7 +312,7 @@ void CTextEditingLayer::FinishTextBox(KXGraphicsContext& ctx, tagPOINT pt)
     if (controller == nullptr)
         return;
     controller->PushPageStateForUndo(UNDOTYPE_TEXT, false);
-    (void)controller->AddToForeground(controller->AddToMasterList(text), kTopOfPage); // a new id
+    IgnoreResult(controller->AddToForeground(controller->AddToMasterList(text), kTopOfPage), "a new id");
 }
 
 HRESULT CTextEditingLayer::OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
@@ -335,8 +341,9 @@ HRESULT CTextEditingLayer::OnMouseMove(short stream, KXGraphicsContext& ctx, UIN
     if (stream != kMouseInputStream || m_pNewTextObject == nullptr)
         return CPageLayer::OnMouseMove(stream, ctx, flags, pt);
     CRect grown(0, 0, 0, 0);
-    (void)m_pNewTextObject->OnCreateMouseMove(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
-                                              m_pPageUtilities->GetRawZoom(), &grown); // reports its area
+    IgnoreResult(m_pNewTextObject->OnCreateMouseMove(&ctx, static_cast<float>(pt.x), static_cast<float>(pt.y), flags,
+                                                     m_pPageUtilities->GetRawZoom(), &grown),
+                 "reports its area");
     grown.InflateRect(kTextBoxRedrawMargin, kTextBoxRedrawMargin);
     if (!grown.IsRectEmpty())
         m_pPageUtilities->RequestPageRedraw(grown);
@@ -355,8 +362,8 @@ void CTextEditingLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagREC
 {
     CPageLayer::RefreshBackingStore(ctx, dirty);
     if (m_pNewTextObject != nullptr)
-        (void)m_pNewTextObject->DrawAnnotation(&ctx, kWholePage, false,
-                                               m_pPageUtilities->GetRawZoom()); // nothing to report while drawing
+        IgnoreResult(m_pNewTextObject->DrawAnnotation(&ctx, kWholePage, false, m_pPageUtilities->GetRawZoom()),
+                     "nothing to report while drawing");
 }
 
 // ------------------------------------------------------------ typing and double clicks
@@ -382,7 +389,7 @@ HRESULT CTextEditingLayer::CreateTextFromChar(tagPOINT pt, UINT ch)
         return E_UNEXPECTED;
     const CTextShape shape = ReadTextShape(text);
     CTextPropertiesPtr richRecord;
-    (void)text->GetProperty(&richRecord); // a text always answers; null otherwise
+    IgnoreResult(text->GetProperty(&richRecord), "a text always answers; null otherwise");
     const std::unique_ptr<CTextProperties> rich(richRecord.m_value);
     INotePageModel* model = m_pPageUtilities->GetNotePageModel();
     const int pageHeight = model != nullptr ? model->GetPageHeight() : 0;
@@ -391,15 +398,15 @@ HRESULT CTextEditingLayer::CreateTextFromChar(tagPOINT pt, UINT ch)
     if (pt.x < 0 || pt.x >= kPageWidth || pt.y < 0 || pt.y >= pageHeight)
         x = y = 0.0f;
     if (shape.m_shape != nullptr) {
-        (void)text->put_RawPosition(x, y, x + kTypedTextWidth, y + kTypedTextHeight); // any position
+        IgnoreResult(text->put_RawPosition(x, y, x + kTypedTextWidth, y + kTypedTextHeight), "any position");
         if (rich != nullptr) {
             const std::unique_ptr<CTextProperties> narrowed(rich->Clone());
             narrowed->SetControlWidthForNewEditObject(kTypedTextWidth);
-            (void)text->PutProperty(CTextPropertiesPtr(narrowed.get())); // a text takes any model
+            IgnoreResult(text->PutProperty(CTextPropertiesPtr(narrowed.get())), "a text takes any model");
         }
     } else {
         const float width = rich != nullptr ? rich->GetControlWidth(true) : kTypedTextWidth;
-        (void)text->put_RawPosition(x, y, x + width, y + kTypedTextHeight); // any position
+        IgnoreResult(text->put_RawPosition(x, y, x + width, y + kTypedTextHeight), "any position");
     }
     SelectionUnselectAll();
     AddNewObjectAndStartEditing(text, static_cast<char16_t>(ch));
@@ -426,9 +433,9 @@ CComPtr<IAnnotation4Base> CTextEditingLayer::MakeTextInShape(IAnnotation4Base* s
     CComPtr<IAnnotation4Base> text = m_pToolManager->CreateTextPrototype(files);
     if (text == nullptr)
         return text;
-    (void)text->PutProperty(record); // a text always takes a shape
+    IgnoreResult(text->PutProperty(record), "a text always takes a shape");
     const RectF at = RawPosition(shapeCopy);
-    (void)text->put_RawPosition(at.X, at.Y, at.X + at.Width, at.Y + at.Height); // any position
+    IgnoreResult(text->put_RawPosition(at.X, at.Y, at.X + at.Width, at.Y + at.Height), "any position");
     IAnnotation4Base* from = shapeCopy;
     CarryProperty<CBoolProp>(from, text, PROP_GROUPABLE, false);
     CarryProperty<CLongProp>(from, text, PROP_LOCK_FLAGS, 0);
@@ -464,7 +471,8 @@ HRESULT CTextEditingLayer::OnDoubleClick(tagPOINT pt)
     }
     // The page keeps the editor it opened; the layer hears of it through
     // OnTextEditingStarted.
-    (void)m_pPageUtilities->ReplaceAnnotationAndStartEditing(object, replacement);
+    IgnoreResult(m_pPageUtilities->ReplaceAnnotationAndStartEditing(object, replacement),
+                 "the layer hears of the editor through OnTextEditingStarted");
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "pageengine/TextTool.h"
 
 #include "annotations/TextHelper.h"
+#include "foundation/Check.h"
 #include "pageengine/AnnotationGUIHelper.h"
 
 namespace {
@@ -45,7 +46,7 @@ HRESULT CTextTool::GetProperty(CAnnProp* property)
 void CTextTool::PutProperty(const CAnnProp& property)
 {
     if (property.GetPropertyId() != PROP_FONT) {
-        (void)Properties().Put(property);
+        IgnoreResult(Properties().Put(property), "a property the tool does not have changes nothing");
         return;
     }
     if (const CFontInfoProp* record = AnnPropCast<CFontInfoProp>(&property))
@@ -59,7 +60,7 @@ CComPtr<IAnnotation4Base> CTextTool::CreateToolPrototype(ITempFileManager* manag
                                                  true, object)) ||
         !object)
         return {};
-    (void)object->PutProperty(CLongProp(PROP_ALPHA, m_opacity));
+    IgnoreResult(object->PutProperty(CLongProp(PROP_ALPHA, m_opacity)), "a kind without the property keeps its own");
     return object;
 }
 
@@ -67,7 +68,7 @@ void CTextTool::UpdateFromPrototype(IAnnotation4Base* object)
 {
     CFontInfoProp font;
     if (object != nullptr)
-        (void)object->GetProperty(&font);
+        IgnoreResult(object->GetProperty(&font), "an object without the property leaves the value as it was set");
     m_font = font.m_value;
     m_opacity = ReadPropertyOr<CLongProp>(object, PROP_ALPHA, LONG{0});
 }

@@ -1,6 +1,7 @@
 #include "pageengine/ToolManager.h"
 
 #include "annotations/AnnotationArray.h"
+#include "foundation/Check.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/DefaultToolSettings.h"
 
@@ -92,7 +93,7 @@ bool CToolManager::PutChangedProperty(CDrawingTool* tool, const CAnnProp& proper
     // A kind that does not hold the property leaves the clone as it was,
     // so it compares equal and nothing is put.
     const std::unique_ptr<CAnnProp> current(property.Clone());
-    (void)tool->GetProperty(current.get());
+    IgnoreResult(tool->GetProperty(current.get()), "an object without the property leaves the value as it was set");
     if (current->IsEqual(property))
         return false;
     tool->PutProperty(property);

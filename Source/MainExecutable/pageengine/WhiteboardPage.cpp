@@ -15,12 +15,12 @@
 #include "pageengine/DragAndDropLayer.h"
 #include "pageengine/EraserLayer.h"
 #include "pageengine/ForegroundLayer.h"
+#include "pageengine/IPageParent.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/LensLayer.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
 #include "pageengine/PlatformServices.h"
 #include "pageengine/RectangleSelectionLayer.h"
-#include "pageengine/RichEditWrapper.h"
 #include "pageengine/ScreenShadeLayer.h"
 #include "pageengine/ShowLinksLayer.h"
 #include "pageengine/TemplateLayer.h"
@@ -111,7 +111,7 @@ void CWhiteboardPage::BuildLayerChain(IAppWindowInformation* window)
     m_pFlashLayer->addInjectionListeners();
     m_pFlashLayer->addWindowControlListeners();
     m_pFlashLayer->addDndListeners();
-    m_pSelectedAnnotationLayer->addWindowControlListeners();
+    m_pSelectedAnnotationLayer->GetWindowControl().AddListeners();
     m_pSelectedAnnotations = m_pSelectedAnnotationLayer;
     m_pHeadLayer = m_pLensLayer;
 }
@@ -189,7 +189,7 @@ HRESULT CWhiteboardPage::OnLButtonDown(short stream, KXGraphicsContext& ctx, UIN
     m_inputFilter.SetLastInput(pt);
     m_pDocumentUIState->OnWhiteboardActivated();
     if (IsPointOnActiveExpandButton(pt)) {
-        (void)ExpandPage(kExpandPageStep, true);
+        IgnoreResult(ExpandPage(kExpandPageStep, true), "a page at its largest keeps its height");
         return S_OK;
     }
     PrepareGraphicsForDrawingOfAnnotations(ctx);
@@ -203,7 +203,7 @@ HRESULT CWhiteboardPage::OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT 
     PrepareGraphicsForDrawingOfAnnotations(ctx);
     const HRESULT result = m_pHeadLayer->OnLButtonUp(stream, ctx, flags, pt);
     // After the head, so that the one repaint includes what the up drew.
-    (void)RemoveRedrawLock();
+    IgnoreResult(RemoveRedrawLock(), "a lock that is gone needs no removal");
     return result;
 }
 
@@ -586,7 +586,7 @@ HRESULT CWhiteboardPage::OnPageGetFocus()
 HRESULT CWhiteboardPage::UnselectAll()
 {
     // Whether an edit ran does not matter: the selection goes either way.
-    (void)m_textEditing.FinishAnyTextEditing();
+    IgnoreResult(m_textEditing.FinishAnyTextEditing(), "whether an edit was open does not matter here");
     if (m_pSelectedAnnotations != nullptr)
         m_pSelectedAnnotations->UnselectAll();
     return S_OK;

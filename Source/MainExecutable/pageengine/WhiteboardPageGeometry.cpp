@@ -11,10 +11,10 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/IPageParent.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/PageGeometry.h"
-#include "pageengine/PageParent.h"
 #include "pageengine/PlatformServices.h"
-#include "pageengine/RichEditWrapper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +82,7 @@ void CWhiteboardPage::SetPageHeight(int height)
 
 void CWhiteboardPage::OnViewWindowResize(int width, int height)
 {
-    (void)FinishAnyTextEditing();
+    IgnoreResult(FinishAnyTextEditing(), "whether an edit was open does not matter here");
     if (width == 0 || height == 0)
         return;
     m_nViewWidth = width;

@@ -3,11 +3,12 @@
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
-#include "pageengine/RichEditWrapper.h"
-#include "pageview/RichEditSession.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageview/ColorPanel.h"
+#include "pageview/RichEditSession.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
@@ -83,7 +84,7 @@ QAction* CPageParent::newMenuItem(QMenu* menu, const QString& title, const char*
     }
     item->setShortcut(KeyFor(key, modifiers));
     if (validation != nullptr)
-        (void)m_pView->validateMenuItem(validation, item); // no validation: the item stays as made
+        IgnoreResult(m_pView->validateMenuItem(validation, item), "no validation: the item stays as made");
     return item;
 }
 
@@ -240,7 +241,7 @@ void CPageParent::popUpContextMenu(QMenu* menu, tagPOINT pt)
     if (window != nullptr && window->hasAttachedSheet())
         return;
     const CPoint local =
-        m_pView->ConvertDocumentCoordinatesToDevicePt(static_cast<float>(pt.x), static_cast<float>(pt.y));
+        m_pView->pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(pt.x), static_cast<float>(pt.y));
     const QPoint at = m_pView->mapToGlobal(QPoint(local.x, local.y));
     m_pView->removePopupWindow();
     m_pView->endMouseTracking();
@@ -324,9 +325,9 @@ void CPageParent::DoToggleContinuousSpellChecking()
 void CPageParent::OnPageCallbackRefreshScreen(tagRECT rect)
 {
     const CPoint topLeft =
-        m_pView->ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.left), static_cast<float>(rect.top));
+        m_pView->pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.left), static_cast<float>(rect.top));
     const CPoint bottomRight =
-        m_pView->ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.right), static_cast<float>(rect.bottom));
+        m_pView->pageGeometry().ConvertDocumentCoordinatesToDevicePt(static_cast<float>(rect.right), static_cast<float>(rect.bottom));
     m_pView->setNeedsDisplayInRect(QRect(topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y));
 }
 
@@ -365,7 +366,7 @@ HRESULT CPageParent::ActivateHyperlink(CAtlString& link)
     if (document == nullptr)
         return S_OK;
     bool handled = false;
-    (void)document->ActivateLink(link, handled); // the document has told the user of any failure
+    IgnoreResult(document->ActivateLink(link, handled), "the document has told the user of any failure");
     return S_OK;
 }
 
@@ -389,7 +390,7 @@ CComPtr<IRichEditWrapper> CPageParent::StartEditingText(CComPtr<IAnnotation4Base
     m_pRichEditWrapper = session;
     IWhiteboardPage3* page = m_pView->currentPage();
     const float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
-    (void)session->Initialize(m_pView, 0, object, zoom); // a session that could not open edits nothing
+    IgnoreResult(session->Initialize(m_pView, 0, object, zoom), "a session that could not open edits nothing");
     // The caller gets the creation reference itself: the session goes when
     // the text-editing layer lets it go, instead of staying alive forever.
     CComPtr<IRichEditWrapper> result;

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "pageengine/ContextMenuSettings.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 
 #include <QList>
 #include <QPointer>

@@ -185,10 +185,11 @@ void CPlatformServicesForLibraries::DrawFlashInstallationDialog()
     QPushButton* ok = alert.addButton(GetTranslatedNSString("OK"), QMessageBox::AcceptRole);
     alert.addButton(GetTranslatedNSString("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(ok);
-    (void)alert.exec();
+    IgnoreResult(alert.exec(), "an alert with one button answers nothing of use");
     if (alert.clickedButton() == static_cast<QAbstractButton*>(ok))
-        (void)QProcess::startDetached(QStringLiteral("xdg-open"),
-                                      {QString::fromLatin1(kFlashPlayerDownloadAddress)}); // no browser: nothing opens
+        IgnoreResult(
+            QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLatin1(kFlashPlayerDownloadAddress)}),
+            "no browser: nothing opens");
 }
 
 // ------------------------------------------------------------ page links

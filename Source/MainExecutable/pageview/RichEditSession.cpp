@@ -4,8 +4,10 @@
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/TextHelper.h"
 #include "annotations/TextShape.h"
+#include "drawing/CharFormat2.h"
 #include "drawing/RichText.h"
 #include "drawing/TextProperties.h"
+#include "foundation/Check.h"
 #include "pageview/ObjectRectTracker.h"
 #include "pageview/PageParent.h"
 #include "pageview/RichEditAttributes.h"
@@ -38,15 +40,15 @@ public:
     QWidget* widget() override { return m_view; }
     CPoint convertFromDocumentToWindowCoordinates(CPoint point) override
     {
-        return m_view->convertFromDocumentToWindowCoordinates(point);
+        return m_view->pageGeometry().convertFromDocumentToWindowCoordinates(point);
     }
     CPoint ConvertDevicePtToDocumentCoordinates(float x, float y) override
     {
-        return m_view->ConvertDevicePtToDocumentCoordinates(x, y);
+        return m_view->pageGeometry().ConvertDevicePtToDocumentCoordinates(x, y);
     }
     CSize ConvertDeviceSizeToDocumentCoordinates(float width, float height) override
     {
-        return m_view->ConvertDeviceSizeToDocumentCoordinates(width, height);
+        return m_view->pageGeometry().ConvertDeviceSizeToDocumentCoordinates(width, height);
     }
     // The view is always as large as the visible part of the page.
     QRect visibleRect() override { return m_view->rect(); }
@@ -144,13 +146,13 @@ HRESULT CRichEditWrapper::Initialize(std::unique_ptr<IRichEditSessionView> view,
     if (m_pView == nullptr || m_pView->widget() == nullptr || object == nullptr)
         return E_INVALIDARG;
     float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-    (void)object->get_RawPosition(&left, &top, &right, &bottom); // a kind without one answers zeros
+    IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without one answers zeros");
     m_ptPosition = CPoint(static_cast<LONG>(left), static_cast<LONG>(top));
 
     CTextPropertiesPtr modelRecord;
-    (void)object->GetProperty(&modelRecord); // no model: an empty text
+    IgnoreResult(object->GetProperty(&modelRecord), "no model: an empty text");
     CTextShape shape;
-    (void)object->GetProperty(&shape); // none: a plain text
+    IgnoreResult(object->GetProperty(&shape), "none: a plain text");
     const bool inShape = shape.m_shape != nullptr;
     // The object hands out a copy of its model, which is ours to free.
     const std::unique_ptr<CTextProperties> ownedModel(modelRecord.m_value);
@@ -421,8 +423,9 @@ CHARFORMAT2 CRichEditWrapper::CreateCharFormat(const QFont& font, unsigned trait
     record.yHeight = twips > 0.0 && twips < 2.0e9 ? static_cast<int32_t>(twips) : 0;
     record.crTextColor = ColorRefOf(colour);
     record.bCharSet = 1;
-    const QString face = font.family().left(kCharFormatFaceSize - 1);
-    std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()), face.size(), record.szFaceName);
+    const QString face = font.family();
+    PutCharFormatFace(
+        record, std::u16string_view(reinterpret_cast<const char16_t*>(face.utf16()), static_cast<size_t>(face.size())));
     return record;
 }
 

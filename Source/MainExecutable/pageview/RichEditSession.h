@@ -8,7 +8,7 @@
 
 #include "drawing/CharFormat2.h"
 #include "foundation/Rect.h"
-#include "pageengine/RichEditWrapper.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageview/ObjectRectTracker.h"
 #include "pageview/RichEditHostView.h"
 #include "pageview/SpellChecker.h"

@@ -2,6 +2,7 @@
 
 #include "drawing/TextLayoutView.h"
 #include "drawing/TextProperties.h"
+#include "foundation/Check.h"
 #include "pageview/RichEditAttributes.h"
 #include "pageview/RichTextStorage.h"
 #include "pageview/RichTextView.h"
@@ -132,7 +133,7 @@ void CRichTextModelBridge::SendModelToView(const CTextProperties& model, IRichTe
 {
     const float width = model.GetControlWidth() > 0.0f ? model.GetControlWidth() : 400.0f;
     const std::unique_ptr<ITextLayoutView> layout = CreateTextLayoutView(width, model.GetControlHeight());
-    (void)model.SendToRichEditControl(layout.get()); // the layout view takes any model
+    IgnoreResult(model.SendToRichEditControl(layout.get()), "the layout view takes any model");
     Load(layout->GetText(), view->GetTextDocument());
     if (layout->GetText().GetLength() > 0)
         view->SetTypingAttributes(ToFormat(layout->GetText().AttributesAt(0)));
@@ -154,6 +155,6 @@ std::unique_ptr<CTextProperties> CRichTextModelBridge::CreateModelFromView(const
         index = end;
     }
     auto model = std::make_unique<CTextProperties>();
-    (void)model->CreateFromRichEditControl(layout.get(), 1.0f); // the width is positive
+    IgnoreResult(model->CreateFromRichEditControl(layout.get(), 1.0f), "the width is positive");
     return model;
 }

@@ -1,5 +1,6 @@
 #include "pageview/RichTextToolbar.h"
 
+#include "drawing/CharFormat2.h"
 #include "drawing/RichText.h"
 #include "drawing/TextProperties.h"
 #include "pageview/ColorPanel.h"
@@ -325,9 +326,10 @@ void CRichEditToolBar::OnFontFamilyChange()
 {
     if (!IsActive())
         return;
-    const QString face = m_pFontFamilyBox->currentText().left(kCharFormatFaceSize);
+    const QString face = m_pFontFamilyBox->currentText();
     CHARFORMAT2 record = EmptyRecord(kMaskFace);
-    std::copy_n(reinterpret_cast<const char16_t*>(face.utf16()), face.size(), record.szFaceName);
+    PutCharFormatFace(
+        record, std::u16string_view(reinterpret_cast<const char16_t*>(face.utf16()), static_cast<size_t>(face.size())));
     ApplyRecord(record);
 }
 

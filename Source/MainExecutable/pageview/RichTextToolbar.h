@@ -9,8 +9,8 @@
 // keeps the focus, except while the list of a combo box is open.
 #pragma once
 
-#include "dialogs/FontSizeList.h"
 #include "drawing/CharFormat2.h"
+#include "pageengine/FontSizeList.h"
 #include "pageview/ColorPanel.h"
 #include "pageview/VantricaRichEditCtrl.h"
 

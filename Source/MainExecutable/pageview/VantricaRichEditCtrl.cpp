@@ -6,6 +6,7 @@
 #include "pageview/RichEditClipboard.h"
 #include "pageview/RichEditListRules.h"
 #include "pageview/RichTextStorage.h"
+#include "shell/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -30,8 +31,7 @@ IRichEditToolBar* g_pSharedToolBar = nullptr;
 
 QString Translated(const char* english)
 {
-    const CAtlString text = CResourceManagerFactory::GetResourceManager()->GetTranslatedString(english, nullptr);
-    return QString::fromUtf16(text.GetString(), text.GetLength());
+    return QStringFromAtl(CResourceManagerFactory::GetResourceManager()->GetTranslatedString(english, nullptr));
 }
 
 // The keys that Qt's own text editing would turn into text: printable

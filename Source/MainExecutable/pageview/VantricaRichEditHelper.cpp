@@ -1,6 +1,7 @@
 // Character formats to and from the editor, and list markers.
 #include "pageview/VantricaRichEditHelper.h"
 
+#include "drawing/CharFormat2.h"
 #include "drawing/TextProperties.h"
 #include "pageview/RichEditAttributes.h"
 #include "pageview/RichTextStorage.h"
@@ -37,13 +38,10 @@ COLORREF ColorRefFromColour(const QColor& colour)
     return RGB(component(rgb.redF()), component(rgb.greenF()), component(rgb.blueF()));
 }
 
-// The face name may fill its field without a terminator.
 QString FaceName(const CHARFORMAT2& format)
 {
-    qsizetype length = 0;
-    while (length < kCharFormatFaceSize && format.szFaceName[length] != u'\0')
-        ++length;
-    return QString::fromUtf16(format.szFaceName, length);
+    const std::u16string_view face = CharFormatFace(format);
+    return QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size()));
 }
 
 // What the range shows, property by property, and whether each varies.

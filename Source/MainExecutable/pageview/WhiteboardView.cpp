@@ -1,6 +1,7 @@
 #include "pageview/WhiteboardView.h"
 
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -56,7 +57,7 @@ CWhiteboardView::CWhiteboardView(const tagWHITEBOARDVIEW_SERVICES& services, QWi
     m_pWhiteboardActivatedObserver = new CWhiteboardActivatedObserver(this);
     m_pFinishTextEditingNotifier = new CFinishTextEditingNotifier(this);
 
-    m_ptLastClicked = CPoint(0, 0);
+    m_input.forgetLastClick();
     // What a drop carries is read when it arrives.
     setAcceptDrops(true);
 
@@ -161,9 +162,10 @@ void CWhiteboardView::BuildPageObject(const tagWBStrings& strings, int index, co
         m_pPageParent->RemoveDualViewScrollbars();
         m_pCurrentPage = factory->CreateWhiteboardPage(strings);
     }
-    (void)m_pCurrentPage->Initialize(m_services.appWindow, m_services.platform, m_pPageParent, m_services.tools,
-                                     UIState(), m_pCurrentPageModel, m_pCurrentPageController,
-                                     m_pDocument->GetTempFileManager()); // a page that fails to load shows empty
+    IgnoreResult(m_pCurrentPage->Initialize(m_services.appWindow, m_services.platform, m_pPageParent, m_services.tools,
+                                            UIState(), m_pCurrentPageModel, m_pCurrentPageController,
+                                            m_pDocument->GetTempFileManager()),
+                 "a page that fails to load shows empty");
 }
 
 bool CWhiteboardView::BuildTwoPages(const tagWBStrings&, const tagPAGEID& current)
@@ -181,9 +183,10 @@ bool CWhiteboardView::BuildTwoPages(const tagWBStrings&, const tagPAGEID& curren
         controllers.Add(m_pPreviousPageController);
         ids.Add(m_pDocument->GetPageListModel()->GetIDFromIndex(static_cast<UINT>(m_previousPageIndex)));
     }
-    (void)m_pCurrentPage->InitializeMultiplePages(m_services.appWindow, m_services.platform, m_pPageParent,
-                                                  m_services.tools, UIState(), models, controllers, ids,
-                                                  m_pDocument->GetTempFileManager()); // as a single page
+    IgnoreResult(m_pCurrentPage->InitializeMultiplePages(m_services.appWindow, m_services.platform, m_pPageParent,
+                                                         m_services.tools, UIState(), models, controllers, ids,
+                                                         m_pDocument->GetTempFileManager()),
+                 "as a single page");
     return true;
 }
 
@@ -246,7 +249,7 @@ void CWhiteboardView::OnCurrentPageChanged(const tagPAGEID& from, const tagPAGEI
     setNeedsDisplay();
     if (m_pScrollView != nullptr)
         m_pScrollView->setNeedsDisplay();
-    m_ptLastClicked = CPoint(0, 0);
+    m_input.forgetLastClick();
     // Links are shown again on every new page while that is switched on.
     if (m_bShowAllLinks)
         DoShowLinksOnPage();
@@ -373,7 +376,8 @@ void CWhiteboardView::queueScript(const CAtlStringA& script)
     m_scriptQueue.Add(script);
     // A closed view's port refuses the message; the queue is dropped with
     // the view.
-    (void)m_pScriptAvailablePort->sendMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0});
+    IgnoreResult(m_pScriptAvailablePort->sendMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0}),
+                 "a lost wake-up is repeated by the next queued script");
 }
 
 void CWhiteboardView::handlePortMessage(const tagPORTMESSAGE& message)
@@ -404,20 +408,7 @@ bool CWhiteboardView::validateMenuItem(const char* validation, QAction* item)
 {
     if (item == nullptr)
         return false;
-    const UpdateHandler handler = FindUpdateHandler(validation);
-    if (handler == nullptr)
-        return false;
-    (this->*handler)(item);
-    return true;
-}
-
-void CWhiteboardView::performMenuAction(const char* action)
-{
-    if (const ActionHandler handler = FindActionHandler(action)) {
-        (this->*handler)();
-        return;
-    }
-    emit menuCommand(QString::fromLatin1(action));
+    return runUpdate(validation, item);
 }
 
 void CWhiteboardView::DeleteAdaptors()

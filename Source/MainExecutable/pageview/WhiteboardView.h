@@ -12,13 +12,13 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/AtlStringElementTraits.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/PageActions.h"
+#include "pageengine/ViewGeometry.h"
 #include "pageengine/WhiteboardPage.h"
-#include "pageview/DragDetector.h"
-#include "pageview/EventAge.h"
-#include "pageview/EventStreamMediation.h"
 #include "pageview/IWhiteboardView.h"
 #include "pageview/InputMapping.h"
-#include "pageview/PrintLayout.h"
+#include "pageview/ViewInputRouter.h"
+#include "pageview/ViewPrinting.h"
 #include "shell/MainLoopPort.h"
 
 #include <QCursor>
@@ -55,37 +55,6 @@ class QAction;
 class QMenu;
 class QPrinter;
 class QTimer;
-
-// A mouse or pen event as the view's handlers take it, from a QMouseEvent or
-// a QTabletEvent. The kinds keep the numbers the handlers were written for.
-enum class eMouseEventType : int
-{
-    LeftDown = 1,
-    LeftUp = 2,
-    RightDown = 3,
-    RightUp = 4,
-    Moved = 5,
-    LeftDragged = 6,
-    RightDragged = 7,
-    OtherDown = 25,
-    OtherUp = 26,
-    OtherDragged = 27,
-};
-
-struct tagMOUSEINPUT
-{
-    eMouseEventType type = eMouseEventType::Moved;
-    // In view points, and on the screen.
-    QPointF position;
-    QPointF screen;
-    tagMODIFIERS modifiers;
-    int clickCount = 1;
-    // Milliseconds, on the clock of the platform's input.
-    unsigned long timestamp = 0;
-    // A pen of a tablet or board (through the system's tablet events) made
-    // it, inside the view.
-    bool boardOriginating = false;
-};
 
 // The port message that announces queued scripts.
 constexpr uint32_t kVQScriptAvailableMessage = 772311;
@@ -157,21 +126,9 @@ public:
     CCommandEnabler* commandEnabler() const { return m_pCommandEnabler; }
     CPageParent* pageParent() const { return m_pPageParent; }
 
-    // Conversions between view points (y downwards, origin at the view's
-    // top left) and page units: a page point is a view point divided by the
-    // page object's raw zoom plus the visible part's top left, both read
-    // afresh at every call; without a page object the zoom is 1. The integer
-    // forms truncate towards zero, so a round trip can land one unit away.
-    PointF ConvertFromWindowToDocumentCoordinates(PointF point);
-    PointF ConvertFromDocumentToWindowCoordinates(PointF point);
-    CPoint ConvertDevicePtToDocumentCoordinates(float x, float y);
-    CPoint ConvertDocumentCoordinatesToDevicePt(float x, float y);
-    CSize ConvertDeviceSizeToDocumentCoordinates(float width, float height);
-    CSize ConvertDocumentCoordinatesToDeviceSize(float width, float height);
-    CPoint convertFromDocumentToWindowCoordinates(CPoint point);
-    // A view point as integers for the page object's input calls: the page
-    // object applies zoom and offset itself.
-    static CPoint MakeCPointForPage(QPointF point);
+    // The arithmetic between view points and page units, with the page
+    // object's zoom and the visible part as they are now.
+    CViewGeometry pageGeometry();
     // The part of the view the page covers.
     QRectF getDrawingRect();
     // Keeps a dragged view point on the page (in side-by-side mode only far
@@ -225,28 +182,10 @@ public:
     void scheduledHyperlinkTimer();
     bool hyperlinkPending() const { return m_bCanLaunchHyperlink; }
 
-    // Mouse and pen input, as the Qt event handlers hand it on; always
-    // input stream 0.
-    void mouseDown(const tagMOUSEINPUT& input);
-    void rightMouseDown(const tagMOUSEINPUT& input);
-    void mouseDragged(const tagMOUSEINPUT& input);
-    void mouseMoved(const tagMOUSEINPUT& input);
-    void mouseUp(const tagMOUSEINPUT& input);
+    // Mouse and pen input on its way to the page object.
+    CViewInputRouter& input() { return m_input; }
     void makeFirstResponderForMouseEvents();
-    // The last press, and the page point of the last left press, where typed
-    // characters go.
-    const tagMOUSEINPUT& lastEvent() const { return m_lastEvent; }
-    CPoint lastClickedPoint() const { return m_ptLastClicked; }
-    // The drag test of a press of the selection tool runs while events
-    // arrive; its timer calls this to look at the clock.
-    void dragDetectTimerFired();
-    bool isDetectingDrag() const { return m_dragDetector.IsPending(); }
     void removeDraggedAnnotationsFromCurrentPage();
-
-    // The window's event-stream mediator (not owned; null: every input
-    // passes), and the clock event ages are measured on.
-    void setEventStreamMediation(IEventStreamMediation* mediation);
-    void setEventClock(EventClockFunction clock) { m_clock = clock; }
 
     // Keys the view handles itself; typed text goes to the last click point.
     void insertText(const QString& text);
@@ -294,59 +233,29 @@ public:
         const char* selector;
         UpdateHandler handler;
     };
-    // Every Update handler of the view by its selector name ("UpdateCut:"),
-    // so that a window's menus wire them in one loop; null for a name the
-    // view does not know.
+    // The Update handlers that decide by the view's own state, by selector
+    // name; null for a name the view does not know. The others are the
+    // command states of the engine's table (UpdateCommands).
     static const std::vector<tagUPDATE_HANDLER>& UpdateHandlers();
     static UpdateHandler FindUpdateHandler(const char* selector);
+    // Runs the Update message on the item, from either table; false for a
+    // message neither knows.
+    bool runUpdate(const char* selector, QAction* item);
     // The view's own validation of the editing actions that reach it
     // directly ("cut:", "selectAll:", ...): runs the matching Update handler
     // and answers the action's enabled flag. Any other action is traced and
     // left enabled.
     bool validateMenuAction(const char* action, QAction* item);
-    void UpdateCut(QAction* item);
-    void UpdateCopy(QAction* item);
     void UpdatePaste(QAction* item);
-    void UpdateClone(QAction* item);
-    void UpdateDelete(QAction* item);
     void UpdateUndo(QAction* item);
     void UpdateRedo(QAction* item);
-    void UpdateSelectAll(QAction* item);
-    void UpdateUnselectAll(QAction* item);
-    void UpdateSelectAllLocked(QAction* item);
-    void UpdateClearPage(QAction* item);
-    void UpdateDeletePage(QAction* item);
-    void UpdateEditText(QAction* item);
-    void UpdateSpelling(QAction* item);
-    void UpdateCheckSpelling(QAction* item);
-    void UpdateCheckSpellingAsYouType(QAction* item);
-    void UpdateNextPage(QAction* item);
-    void UpdatePreviousPage(QAction* item);
-    void UpdateShowLinksOnPage(QAction* item);
     void UpdateAutoShowLinksOnPage(QAction* item);
     void UpdatePinPage(QAction* item);
     void UpdateSinglePageMode(QAction* item);
     void UpdateDualPageMode(QAction* item);
     void UpdateInsertHyperlink(QAction* item);
     void UpdateInsertSound(QAction* item);
-    void UpdateFormatBold(QAction* item);
-    void UpdateFormatItalic(QAction* item);
-    void UpdateFormatUnderline(QAction* item);
-    void UpdateItemProperties(QAction* item);
     void UpdatePictureTransparency(QAction* item);
-    void UpdateLockPosition(QAction* item);
-    void UpdateLockAllowMove(QAction* item);
-    void UpdateLockAllowMoveRotate(QAction* item);
-    void UpdateUnlock(QAction* item);
-    void UpdateInfiniteClone(QAction* item);
-    void UpdateGroup(QAction* item);
-    void UpdateUngroup(QAction* item);
-    void UpdateMirrorHorizontal(QAction* item);
-    void UpdateMirrorVertical(QAction* item);
-    void UpdateOrderMoveForward(QAction* item);
-    void UpdateOrderMoveToFront(QAction* item);
-    void UpdateOrderMoveToBack(QAction* item);
-    void UpdateOrderMoveBackward(QAction* item);
     // Where UpdatePaste looks for content; the application's clipboard
     // unless set.
     using PasteboardSource = std::function<const QMimeData*()>;
@@ -368,7 +277,8 @@ public:
     void GetUndoString(CAtlString* title);
     void GetRedoString(CAtlString* title);
 
-    // ---- The view's actions, by the selector names its menus carry.
+    // ---- The view's own actions, by the selector names its menus carry;
+    // performMenuAction runs the page commands (CPageActions) after them.
     using ActionHandler = void (CWhiteboardView::*)();
     struct tagACTION_HANDLER
     {
@@ -377,22 +287,6 @@ public:
     };
     static const std::vector<tagACTION_HANDLER>& ActionHandlers();
     static ActionHandler FindActionHandler(const char* selector);
-    void selectAll() { DoSelectAll(); }
-    void deselectAll() { DoUnselectAll(); }
-    void selectAllLocked() { DoSelectAllLocked(); }
-    void actionText() { DoEditText(); }
-    void DoSelectAll();
-    void DoUnselectAll();
-    void DoSelectAllLocked();
-    void DoEditText();
-    void DoSpelling();
-    void DoCheckSpelling();
-    void DoCheckSpellingAsYouType();
-    void DoNextPage();
-    void DoPreviousPage();
-    void DoClearPage();
-    void DoDeletePage();
-    void DoScreenShade();
     void DoShowLinksOnPage();
     void DoAutoShowLinksOnPage();
     void DoPinPage() { togglePinnedPage(); }
@@ -400,37 +294,11 @@ public:
     // of the program yet: their commands answer disabled and do nothing.
     void DoImageTransparency() {}
     void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
-    void DoProperties();
-    void DoGroup();
-    void DoUnGroup();
-    void DoMoveToFront();
-    void DoMoveToBack();
-    void DoMoveForwards();
-    void DoMoveBackwards();
-    void DoHorizontalMirror();
-    void DoVerticalMirror();
-    void DoLockPosition();
-    void DoLockAllowMove();
-    void DoLockAllowMoveRotate();
-    void DoUnlock();
-    void DoInfiniteClone();
     void DoSavePageAsTemplate();
     void savePageAsTemplatePanelDidEnd(int returnCode, const QString& path);
-    void DoUndo();
-    void DoRedo();
 
-    bool AreSelectedAnnotations();
-    // On the selection when there is one, else on the current tool, so
-    // that the next object drawn takes the property.
-    HRESULT ApplyProperty(const CAnnProp* property);
-    void StopSoundForAnnotationID(tagANNOTATION_ID object);
-    // Ending the selection finishes any pending edit before a save.
-    void CommitPendingEditsBeforeSave() { DoUnselectAll(); }
-    // True when the page took the step itself (inside a text edit).
-    bool OnOverrideUndo();
-    bool OnOverrideRedo();
-    void LetDocHandleUndo();
-    void LetDocHandleRedo();
+    // The page commands on the view's current page and document.
+    CPageActions& pageActions() { return m_pageActions; }
     void OnNotifyShadeChanged(bool finishTextEditing);
 
     // The animation of the page's links.
@@ -442,26 +310,8 @@ public:
     // program's own).
     void setPrompts(IViewPrompts* prompts) { m_pPrompts = prompts; }
 
-    // Printing: each sheet shows one page of the document (numbered from 1),
-    // drawn straight from its page model and scaled to the printable area.
-    // The print run sets the paper first.
-    void setPrintInfo(const tagPRINTINFO& info) { m_printInfo = info; }
-    bool knowsPageRange(int& location, int& length);
-    // The view rectangle holding the sheet of a page; makes it the page
-    // being printed.
-    QRectF rectForPage(int page);
-    QSizeF calculatePrintSize();
-    // Draws the sheet of the page being printed.
-    void printCurrentPage(KXGraphicsContext& context);
-    int currentPrintPage() const { return m_iCurPrintPage; }
-    int printHeight() const { return m_iPrintHeight; }
-    // Shows the print dialog and prints what it asks for.
-    void DoPrint();
-    // Prints the sheets of pages first to last onto a printer.
-    bool PrintSheets(QPrinter& printer, int first, int last);
-    // Writes the sheets of pages first to last as the pages of a PDF file
-    // of the printable size.
-    HRESULT WriteSheetsToPdf(const char* path, int first, int last);
+    // Printing the document's pages.
+    CViewPrinting& printing() { return m_printing; }
 
 signals:
     // A menu item whose action the view does not carry out itself was
@@ -499,20 +349,8 @@ protected:
     virtual Qt::DropAction execDrag(QMimeData* data, Qt::DropActions actions);
 
 private:
-    INotePageModel* PrintedPageModel(int page);
-    // Draws the sheet of the page being printed, laid out at sheet by
-    // rectForPage.
-    void PrintSheet(KXGraphicsContext& context, const QRectF& sheet);
     bool PreparePaintImage();
     void InitializeInput();
-    // A drawing context over the view for one input call.
-    class CInputContext;
-    std::unique_ptr<CInputContext> MakeInputContext();
-    TOOL CurrentTool();
-    bool Report(const tagMOUSEINPUT& input, eStreamObservation board, eStreamObservation mouse, bool askMouse);
-    void HandleMouseInput(const tagMOUSEINPUT& input);
-    void FinishDragDetect(eDragDetect decision);
-    DWORD EventAge(const tagMOUSEINPUT& input);
     bool IsDragFromThisView(const QDropEvent* event) const;
     // Applies a command-state answer to a menu item.
     void EnableCmdUI(QAction* item, int command);
@@ -549,7 +387,6 @@ private:
     CWhiteboardActivatedObserver* m_pWhiteboardActivatedObserver = nullptr;
     CFinishTextEditingNotifier* m_pFinishTextEditingNotifier = nullptr;
     CCommandEnabler* m_pCommandEnabler = nullptr;
-    CPoint m_ptLastClicked;
     bool m_bShowAllLinks = false;
     CAtlString m_hyperlink;
     CAtlArray<CAtlStringA> m_scriptQueue;
@@ -560,21 +397,10 @@ private:
     // Memory the page is painted into, reused from paint to paint; it holds
     // no picture of the page between paints that anything relies on.
     QImage m_paintImage;
-    tagPRINTINFO m_printInfo;
 
     // Input.
-    IEventStreamMediation* m_pMediation = nullptr;
-    EventClockFunction m_clock = nullptr;
-    tagMOUSEINPUT m_lastEvent;
-    int m_pressClickCount = 1;
-    // A mouse button is down (between Qt's press and release).
-    bool m_bButtonHeld = false;
-    CDragDetector m_dragDetector;
-    QTimer* m_pDragDetectTimer = nullptr;
-    // The press waiting for the drag test, and what came after it.
-    UINT m_pendingFlags = 0;
-    CPoint m_pendingPoint;
-    std::vector<tagMOUSEINPUT> m_heldInput;
+    friend class CViewInputRouter;
+    CViewInputRouter m_input{*this};
     bool m_bCanLaunchHyperlink = false;
     // The keys whose press reached the view and are not released yet: a
     // release whose press went elsewhere (a menu's shortcut took it) is
@@ -590,11 +416,12 @@ private:
     UINT m_finalDragOperation = 0;
     // The data of the drag this view runs, while it runs.
     QPointer<QMimeData> m_pDragData;
-    int m_iCurPrintPage = 0;
-    int m_iPrintHeight = 0;
+
+    CViewPrinting m_printing{*this};
 
     // Commands.
-    void LockSelection(LONG flags);
+    tagPAGEACTIONTARGET PageActionTarget();
+    CPageActions m_pageActions{[this] { return PageActionTarget(); }};
     IViewPrompts* Prompts();
     PasteboardSource m_pasteboardSource;
     IViewToolbar* m_pToolbar = nullptr;

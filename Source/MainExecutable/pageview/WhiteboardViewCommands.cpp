@@ -1,15 +1,17 @@
 // The states of the view's commands on menu and toolbar actions, the
 // toolbar's highlight of the current tool, and the Undo and Redo titles.
 #include "pageview/PasteboardTypes.h"
-#include "pageview/UndoTexts.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/WhiteboardView.h"
 
+#include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/IToolManager.h"
+#include "pageengine/UndoTexts.h"
+#include "shell/Localization.h"
 #include "shell/QtText.h"
 
 #include <QAction>
@@ -135,49 +137,16 @@ constexpr tagOWN_VALIDATION kOwnValidations[] = {
 const std::vector<CWhiteboardView::tagUPDATE_HANDLER>& CWhiteboardView::UpdateHandlers()
 {
     static const std::vector<tagUPDATE_HANDLER> handlers = {
-        {"UpdateCut:", &CWhiteboardView::UpdateCut},
-        {"UpdateCopy:", &CWhiteboardView::UpdateCopy},
         {"UpdatePaste:", &CWhiteboardView::UpdatePaste},
-        {"UpdateClone:", &CWhiteboardView::UpdateClone},
-        {"UpdateDelete:", &CWhiteboardView::UpdateDelete},
         {"UpdateUndo:", &CWhiteboardView::UpdateUndo},
         {"UpdateRedo:", &CWhiteboardView::UpdateRedo},
-        {"UpdateSelectAll:", &CWhiteboardView::UpdateSelectAll},
-        {"UpdateUnselectAll:", &CWhiteboardView::UpdateUnselectAll},
-        {"UpdateSelectAllLocked:", &CWhiteboardView::UpdateSelectAllLocked},
-        {"UpdateClearPage:", &CWhiteboardView::UpdateClearPage},
-        {"UpdateDeletePage:", &CWhiteboardView::UpdateDeletePage},
-        {"UpdateEditText:", &CWhiteboardView::UpdateEditText},
-        {"UpdateSpelling:", &CWhiteboardView::UpdateSpelling},
-        {"UpdateCheckSpelling:", &CWhiteboardView::UpdateCheckSpelling},
-        {"UpdateCheckSpellingAsYouType:", &CWhiteboardView::UpdateCheckSpellingAsYouType},
-        {"UpdateNextPage:", &CWhiteboardView::UpdateNextPage},
-        {"UpdatePreviousPage:", &CWhiteboardView::UpdatePreviousPage},
-        {"UpdateShowLinksOnPage:", &CWhiteboardView::UpdateShowLinksOnPage},
         {"UpdateAutoShowLinksOnPage:", &CWhiteboardView::UpdateAutoShowLinksOnPage},
         {"UpdatePinPage:", &CWhiteboardView::UpdatePinPage},
         {"UpdateSinglePageMode:", &CWhiteboardView::UpdateSinglePageMode},
         {"UpdateDualPageMode:", &CWhiteboardView::UpdateDualPageMode},
         {"UpdateInsertHyperlink:", &CWhiteboardView::UpdateInsertHyperlink},
         {"UpdateInsertSound:", &CWhiteboardView::UpdateInsertSound},
-        {"UpdateFormatBold:", &CWhiteboardView::UpdateFormatBold},
-        {"UpdateFormatItalic:", &CWhiteboardView::UpdateFormatItalic},
-        {"UpdateFormatUnderline:", &CWhiteboardView::UpdateFormatUnderline},
-        {"UpdateItemProperties:", &CWhiteboardView::UpdateItemProperties},
         {"UpdatePictureTransparency:", &CWhiteboardView::UpdatePictureTransparency},
-        {"UpdateLockPosition:", &CWhiteboardView::UpdateLockPosition},
-        {"UpdateLockAllowMove:", &CWhiteboardView::UpdateLockAllowMove},
-        {"UpdateLockAllowMoveRotate:", &CWhiteboardView::UpdateLockAllowMoveRotate},
-        {"UpdateUnlock:", &CWhiteboardView::UpdateUnlock},
-        {"UpdateInfiniteClone:", &CWhiteboardView::UpdateInfiniteClone},
-        {"UpdateGroup:", &CWhiteboardView::UpdateGroup},
-        {"UpdateUngroup:", &CWhiteboardView::UpdateUngroup},
-        {"UpdateMirrorHorizontal:", &CWhiteboardView::UpdateMirrorHorizontal},
-        {"UpdateMirrorVertical:", &CWhiteboardView::UpdateMirrorVertical},
-        {"UpdateOrderMoveForward:", &CWhiteboardView::UpdateOrderMoveForward},
-        {"UpdateOrderMoveToFront:", &CWhiteboardView::UpdateOrderMoveToFront},
-        {"UpdateOrderMoveToBack:", &CWhiteboardView::UpdateOrderMoveToBack},
-        {"UpdateOrderMoveBackward:", &CWhiteboardView::UpdateOrderMoveBackward},
         {"UpdateZoom:", &CWhiteboardView::UpdateZoom},
         {"UpdateZoomEntirePage:", &CWhiteboardView::UpdateZoomEntirePage},
         {"UpdateZoomPageWidth:", &CWhiteboardView::UpdateZoomPageWidth},
@@ -195,13 +164,27 @@ CWhiteboardView::UpdateHandler CWhiteboardView::FindUpdateHandler(const char* se
     return nullptr;
 }
 
+bool CWhiteboardView::runUpdate(const char* selector, QAction* item)
+{
+    const ZRK_COMMAND command = CommandOfUpdate(selector);
+    if (command != ZRK_CMD_NONE) {
+        EnableCmdUI(item, command);
+        return true;
+    }
+    const UpdateHandler handler = FindUpdateHandler(selector);
+    if (handler == nullptr)
+        return false;
+    (this->*handler)(item);
+    return true;
+}
+
 bool CWhiteboardView::validateMenuAction(const char* action, QAction* item)
 {
     if (item == nullptr)
         return false;
     for (const tagOWN_VALIDATION& own : kOwnValidations) {
         if (action != nullptr && std::strcmp(own.action, action) == 0) {
-            (this->*FindUpdateHandler(own.validation))(item);
+            IgnoreResult(runUpdate(own.validation, item), "every validation of the table is known");
             return item->isEnabled();
         }
     }
@@ -212,23 +195,6 @@ bool CWhiteboardView::validateMenuAction(const char* action, QAction* item)
 
 // ----------------------------------------------------------------- states
 
-void CWhiteboardView::UpdateCut(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_CUT);
-}
-void CWhiteboardView::UpdateCopy(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_COPY);
-}
-void CWhiteboardView::UpdateClone(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_CLONE);
-}
-void CWhiteboardView::UpdateDelete(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_DELETE);
-}
-
 void CWhiteboardView::UpdatePaste(QAction* item)
 {
     if (item == nullptr)
@@ -238,7 +204,7 @@ void CWhiteboardView::UpdatePaste(QAction* item)
         data = m_pasteboardSource();
     else if (QClipboard* clipboard = QGuiApplication::clipboard())
         data = clipboard->mimeData(QClipboard::Clipboard);
-    const bool pasteable = data != nullptr && IsPasteboardDataPasteable(data);
+    const bool pasteable = data != nullptr && IsPasteboardDataPasteable(PasteboardContentOf(data), ApplicationMediaKinds());
     SetMenuState(item, false);
     item->setEnabled(pasteable);
 }
@@ -261,55 +227,6 @@ void CWhiteboardView::UpdateRedo(QAction* item)
     CAtlString title;
     GetRedoString(&title);
     item->setText(QStringFromAtl(title));
-}
-
-void CWhiteboardView::UpdateSelectAll(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_SELECT_ALL);
-}
-void CWhiteboardView::UpdateUnselectAll(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_UNSELECT_ALL);
-}
-void CWhiteboardView::UpdateSelectAllLocked(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_SELECT_ALL_LOCKED);
-}
-void CWhiteboardView::UpdateClearPage(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_CLEAR_PAGE);
-}
-void CWhiteboardView::UpdateDeletePage(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_DELETE_PAGE);
-}
-void CWhiteboardView::UpdateEditText(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_EDIT_TEXT);
-}
-void CWhiteboardView::UpdateSpelling(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_SPELLING);
-}
-void CWhiteboardView::UpdateCheckSpelling(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_CHECK_SPELLING);
-}
-void CWhiteboardView::UpdateCheckSpellingAsYouType(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_CHECK_SPELLING_AS_YOU_TYPE);
-}
-void CWhiteboardView::UpdateNextPage(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_NEXT_PAGE);
-}
-void CWhiteboardView::UpdatePreviousPage(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_PREVIOUS_PAGE);
-}
-void CWhiteboardView::UpdateShowLinksOnPage(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_SHOW_LINKS);
 }
 
 void CWhiteboardView::UpdateAutoShowLinksOnPage(QAction* item)
@@ -365,75 +282,6 @@ void CWhiteboardView::UpdatePictureTransparency(QAction* item)
     item->setEnabled(false);
 }
 
-void CWhiteboardView::UpdateFormatBold(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_BOLD);
-}
-void CWhiteboardView::UpdateFormatItalic(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_ITALIC);
-}
-void CWhiteboardView::UpdateFormatUnderline(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_UNDERLINE);
-}
-void CWhiteboardView::UpdateItemProperties(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_ITEM_PROPERTIES);
-}
-void CWhiteboardView::UpdateLockPosition(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_LOCK_IN_PLACE);
-}
-void CWhiteboardView::UpdateLockAllowMove(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_LOCK_ALLOW_MOVE);
-}
-void CWhiteboardView::UpdateLockAllowMoveRotate(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_LOCK_ALLOW_MOVE_ROTATE);
-}
-void CWhiteboardView::UpdateUnlock(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_UNLOCK);
-}
-void CWhiteboardView::UpdateInfiniteClone(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_INFINITE_CLONER);
-}
-void CWhiteboardView::UpdateGroup(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_GROUP);
-}
-void CWhiteboardView::UpdateUngroup(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_UNGROUP);
-}
-void CWhiteboardView::UpdateMirrorHorizontal(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_MIRROR_HORIZONTAL);
-}
-void CWhiteboardView::UpdateMirrorVertical(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_MIRROR_VERTICAL);
-}
-void CWhiteboardView::UpdateOrderMoveForward(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_MOVE_FORWARD);
-}
-void CWhiteboardView::UpdateOrderMoveToFront(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_MOVE_TO_FRONT);
-}
-void CWhiteboardView::UpdateOrderMoveToBack(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_MOVE_TO_BACK);
-}
-void CWhiteboardView::UpdateOrderMoveBackward(QAction* item)
-{
-    EnableCmdUI(item, ZRK_CMD_MOVE_BACKWARD);
-}
-
 // ----------------------------------------------------------------- toolbar
 
 void CWhiteboardView::updateToolbar(IViewToolbar* toolbar)
@@ -480,7 +328,7 @@ void CWhiteboardView::updateScreenShadeButtonState()
 void CWhiteboardView::TranslateUndoRedoAction(tagUNDOREDOTYPE kind, CAtlString* text)
 {
     if (text != nullptr)
-        *text = ::TranslateUndoRedoAction(kind);
+        *text = ::TranslateUndoRedoAction(kind, GetTranslatedString);
 }
 
 namespace {
@@ -497,7 +345,7 @@ void CWhiteboardView::GetUndoString(CAtlString* title)
     if (title == nullptr)
         return;
     CUndoRedoManager* undo = UndoManagerOf(m_pDocument);
-    *title = FormatUndoRedoTitle("Undo", undo != nullptr ? undo->GetUndoType() : UNDOTYPE_NONE);
+    *title = FormatUndoRedoTitle("Undo", undo != nullptr ? undo->GetUndoType() : UNDOTYPE_NONE, GetTranslatedString);
 }
 
 void CWhiteboardView::GetRedoString(CAtlString* title)
@@ -505,5 +353,5 @@ void CWhiteboardView::GetRedoString(CAtlString* title)
     if (title == nullptr)
         return;
     CUndoRedoManager* undo = UndoManagerOf(m_pDocument);
-    *title = FormatUndoRedoTitle("Redo", undo != nullptr ? undo->GetRedoType() : UNDOTYPE_NONE);
+    *title = FormatUndoRedoTitle("Redo", undo != nullptr ? undo->GetRedoType() : UNDOTYPE_NONE, GetTranslatedString);
 }

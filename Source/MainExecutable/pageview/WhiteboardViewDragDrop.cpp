@@ -12,12 +12,14 @@
 
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageview/PasteboardTypes.h"
+#include "shell/QtText.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -28,7 +30,7 @@
 
 #include <cmath>
 
-namespace {
+    namespace {
 
 // Where the copy of the view's own objects lands, from the drop point.
 constexpr int kOwnCopyOffset = 11;
@@ -48,7 +50,7 @@ QPixmap DragPicture()
     const CAtlString path = CResourceManagerFactory::GetResourceManager()->GetTranslatedResourcePath("rectangle", "png");
     QPixmap picture;
     if (!path.IsEmpty())
-        (void)picture.load(QString::fromUtf16(path.GetString(), path.GetLength()));
+        IgnoreResult(picture.load(QStringFromAtl(path)), "a picture that cannot be read leaves the image empty");
     return picture;
 }
 
@@ -141,14 +143,15 @@ UINT CWhiteboardView::draggingUpdated(const QMimeData*, QPointF point, UINT sour
     const CPoint pt = TruncatedPoint(point);
     const bool copy = m_allowedDragOp == kDragOperationCopy ||
                       (sourceMask == kDragOperationCopy && (m_allowedDragOp & kDragOperationCopy) != 0);
-    (void)m_pCurrentPage->OnDragOver(m_DragTypeForFlash, copy, pt);
+    IgnoreResult(m_pCurrentPage->OnDragOver(m_DragTypeForFlash, copy, pt),
+                 "the handler has acted; its answer changes nothing here");
     return copy ? kDragOperationCopy : kDragOperationMove;
 }
 
 void CWhiteboardView::draggingExited()
 {
-    if (m_pMediation != nullptr)
-        m_pMediation->resetEventStreamMediatorState();
+    if (IEventStreamMediation* mediation = m_input.mediation(); mediation != nullptr)
+        mediation->resetEventStreamMediatorState();
     if (m_pCurrentPage != nullptr)
         m_pCurrentPage->OnDragLeave();
     m_allowedDragOp = kDragOperationNone;
@@ -169,14 +172,16 @@ bool CWhiteboardView::performDragOperation(const QMimeData* data, QPointF point,
     }
     const CPoint pt = TruncatedPoint(point);
     if (m_pCurrentPage->IsDropOnContainer(m_DragTypeForFlash, pt)) {
-        (void)m_pCurrentPage->RemoveDragDropFeedback(pt);
+        IgnoreResult(m_pCurrentPage->RemoveDragDropFeedback(pt),
+                     "what cannot be removed stays; nothing relies on its removal");
         // The gallery item files of a drop come from the bridge; the view's
         // own objects bring none.
         const COrvelFilePathArray files;
         return m_pCurrentPage->HandleDropOnContainer(m_DragTypeForFlash, pt, files) == S_OK;
     }
     if (!copy) {
-        (void)m_pCurrentPage->OnDropMoveMyAnnotations(pt);
+        IgnoreResult(m_pCurrentPage->OnDropMoveMyAnnotations(pt),
+                     "the handler has acted; its answer changes nothing here");
         return true;
     }
     CPoint at = m_pCurrentPage->RemoveDragDropFeedback(pt);

@@ -9,7 +9,7 @@
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CommandEnabler.h"
-#include "pageengine/RichEditWrapper.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageview/PageParent.h"
 #include "pageview/RichEditSession.h"
 #include "pageview/ScrollerValues.h"
@@ -59,83 +59,16 @@ constexpr ZoomItem kZoomItems[] = {
 
 // ------------------------------------------------------------ conversions
 
-namespace {
-
-// The page object's zoom and the visible part's top left, read afresh.
-struct ViewWindow
+CViewGeometry CWhiteboardView::pageGeometry()
 {
-    float zoom;
-    float left;
-    float top;
-};
-
-ViewWindow ReadWindow(IWhiteboardPage3* page, IDocumentUIState* state)
-{
-    const float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
-    const CRect visible = state != nullptr ? state->GetVisiblePartOfDocument() : CRect(0, 0, 0, 0);
-    return ViewWindow{zoom, static_cast<float>(visible.left), static_cast<float>(visible.top)};
-}
-
-} // namespace
-
-PointF CWhiteboardView::ConvertFromWindowToDocumentCoordinates(PointF point)
-{
-    const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return PointF(point.X / w.zoom + w.left, point.Y / w.zoom + w.top);
-}
-
-PointF CWhiteboardView::ConvertFromDocumentToWindowCoordinates(PointF point)
-{
-    const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return PointF((point.X - w.left) * w.zoom, (point.Y - w.top) * w.zoom);
-}
-
-CPoint CWhiteboardView::ConvertDevicePtToDocumentCoordinates(float x, float y)
-{
-    const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    // The sum is taken in double so that a far-off point stops at int's
-    // ends instead of overflowing.
-    return CPoint(ClampToInt(static_cast<double>(ClampToInt(x / w.zoom)) + w.left),
-                  ClampToInt(static_cast<double>(ClampToInt(y / w.zoom)) + w.top));
-}
-
-CPoint CWhiteboardView::ConvertDocumentCoordinatesToDevicePt(float x, float y)
-{
-    const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    const int a = ClampToInt(x - w.left);
-    const int b = ClampToInt(y - w.top);
-    return CPoint(ClampToInt(static_cast<float>(a) * w.zoom), ClampToInt(static_cast<float>(b) * w.zoom));
-}
-
-CSize CWhiteboardView::ConvertDeviceSizeToDocumentCoordinates(float width, float height)
-{
-    const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return CSize(ClampToInt(width / w.zoom), ClampToInt(height / w.zoom));
-}
-
-CSize CWhiteboardView::ConvertDocumentCoordinatesToDeviceSize(float width, float height)
-{
-    const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return CSize(ClampToInt(width * w.zoom), ClampToInt(height * w.zoom));
-}
-
-CPoint CWhiteboardView::convertFromDocumentToWindowCoordinates(CPoint point)
-{
-    const ViewWindow w = ReadWindow(m_pCurrentPage, UIState());
-    return CPoint(ClampToInt((static_cast<float>(point.x) - w.left) * w.zoom),
-                  ClampToInt((static_cast<float>(point.y) - w.top) * w.zoom));
-}
-
-CPoint CWhiteboardView::MakeCPointForPage(QPointF point)
-{
-    return CPoint(ClampToInt(static_cast<float>(point.x())), ClampToInt(static_cast<float>(point.y())));
+    return CViewGeometry::Of(m_pCurrentPage, UIState());
 }
 
 QRectF CWhiteboardView::getDrawingRect()
 {
     const QRectF visible(rect());
-    const float x0 = static_cast<float>(ConvertDocumentCoordinatesToDevicePt(0.0f, 0.0f).x);
-    const float w0 = static_cast<float>(ConvertDocumentCoordinatesToDeviceSize(kPageUnitsWide, 0.0f).cx);
+    const float x0 = static_cast<float>(pageGeometry().ConvertDocumentCoordinatesToDevicePt(0.0f, 0.0f).x);
+    const float w0 = static_cast<float>(pageGeometry().ConvertDocumentCoordinatesToDeviceSize(kPageUnitsWide, 0.0f).cx);
     const qreal x = x0 > visible.x() ? x0 : visible.x();
     const qreal width = w0 < visible.width() ? w0 : visible.width();
     return QRectF(x, visible.y(), width, visible.height());
@@ -246,7 +179,7 @@ void CWhiteboardView::OnVisiblePartOfDocumentChanged(CRect visible)
     // An open text editor follows its text.
     if (m_pPageParent != nullptr) {
         if (CRichEditWrapper* session = m_pPageParent->editingSession()) {
-            const CPoint at = convertFromDocumentToWindowCoordinates(session->GetPositionInDocument());
+            const CPoint at = pageGeometry().convertFromDocumentToWindowCoordinates(session->GetPositionInDocument());
             session->MoveRichEditCtrl(at.x, at.y);
         }
     }

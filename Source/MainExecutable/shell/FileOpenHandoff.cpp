@@ -1,5 +1,6 @@
 #include "shell/FileOpenHandoff.h"
 
+#include "instance/OpenRequest.h"
 #include "shell/KDIPCServer.h"
 #include "shell/UserLocalSocket.h"
 
@@ -10,6 +11,9 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,29 +23,27 @@
 
 namespace {
 
-constexpr char kMagic[] = "VOP1";
-constexpr int kMagicBytes = 4;
 constexpr char kTaken = '\x01';
 // A peer that has not sent its whole request by then is dropped, so that a
 // stalled client cannot hold memory or a connection for ever.
 constexpr int kRequestTimeoutMs = 5000;
 
-void AppendBigEndian(QByteArray& data, quint32 value)
+// The request for paths, as UTF-8.
+std::string Request(const QStringList& paths)
 {
-    data.append(static_cast<char>((value >> 24) & 0xFF));
-    data.append(static_cast<char>((value >> 16) & 0xFF));
-    data.append(static_cast<char>((value >> 8) & 0xFF));
-    data.append(static_cast<char>(value & 0xFF));
+    std::vector<std::string> utf8;
+    for (const QString& path : paths)
+        utf8.push_back(path.toStdString());
+    return EncodeOpenRequest(utf8);
 }
 
-bool ReadBigEndian(const QByteArray& data, qsizetype& offset, quint32* value)
+// The paths of a complete request.
+QStringList Paths(const std::vector<std::string>& utf8)
 {
-    if (data.size() - offset < 4)
-        return false;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData() + offset);
-    *value = (quint32(bytes[0]) << 24) | (quint32(bytes[1]) << 16) | (quint32(bytes[2]) << 8) | quint32(bytes[3]);
-    offset += 4;
-    return true;
+    QStringList paths;
+    for (const std::string& path : utf8)
+        paths.append(QString::fromStdString(path));
+    return paths;
 }
 
 // One client of the server: collects its request and answers once.
@@ -67,8 +69,8 @@ private:
         if (m_done)
             return;
         m_buffer.append(m_socket->readAll());
-        QStringList paths;
-        switch (DecodeOpenRequest(m_buffer, &paths)) {
+        std::vector<std::string> utf8;
+        switch (DecodeOpenRequest(std::string_view(m_buffer.constData(), static_cast<size_t>(m_buffer.size())), &utf8)) {
         case eOpenRequest::Incomplete:
             return;
         case eOpenRequest::Invalid:
@@ -79,6 +81,7 @@ private:
         }
         m_done = true;
         m_timer.stop();
+        const QStringList paths = Paths(utf8);
         m_socket->write(&kTaken, 1);
         m_socket->flush();
         m_socket->disconnectFromServer();
@@ -101,59 +104,6 @@ private:
 
 } // namespace
 
-QByteArray EncodeOpenRequest(const QStringList& paths)
-{
-    QByteArray data(kMagic, kMagicBytes);
-    AppendBigEndian(data, static_cast<quint32>(paths.size()));
-    for (const QString& path : paths) {
-        const QByteArray bytes = path.toUtf8();
-        AppendBigEndian(data, static_cast<quint32>(bytes.size()));
-        data.append(bytes);
-    }
-    return data;
-}
-
-eOpenRequest DecodeOpenRequest(const QByteArray& data, QStringList* paths)
-{
-    const qsizetype known = std::min<qsizetype>(data.size(), kMagicBytes);
-    if (data.left(known) != QByteArray(kMagic, known))
-        return eOpenRequest::Invalid;
-    if (data.size() < kMagicBytes)
-        return eOpenRequest::Incomplete;
-    qsizetype offset = kMagicBytes;
-    quint32 count = 0;
-    if (!ReadBigEndian(data, offset, &count))
-        return eOpenRequest::Incomplete;
-    if (count > static_cast<quint32>(kOpenRequestMaxPaths))
-        return eOpenRequest::Invalid;
-    QStringList result;
-    for (quint32 i = 0; i < count; i++) {
-        quint32 length = 0;
-        if (!ReadBigEndian(data, offset, &length))
-            return eOpenRequest::Incomplete;
-        if (length == 0 || length > static_cast<quint32>(kOpenRequestMaxPathBytes))
-            return eOpenRequest::Invalid;
-        if (data.size() - offset < static_cast<qsizetype>(length))
-            return eOpenRequest::Incomplete;
-        const QByteArray bytes = data.mid(offset, length);
-        offset += length;
-        // A path is opened as given: it must name a place on its own, not
-        // one relative to wherever the running copy happens to be, and
-        // carry no byte that no file name holds.
-        if (bytes.contains('\0'))
-            return eOpenRequest::Invalid;
-        const QString path = QString::fromUtf8(bytes);
-        if (path.toUtf8() != bytes || !QDir::isAbsolutePath(path))
-            return eOpenRequest::Invalid;
-        result.append(path);
-    }
-    if (offset != data.size())
-        return eOpenRequest::Invalid;
-    if (paths != nullptr)
-        *paths = result;
-    return eOpenRequest::Complete;
-}
-
 QString CFileOpenHandoff::DefaultSocketPath()
 {
     return KDIPCServer::SocketPath(QStringLiteral("Vantrica.open"));
@@ -164,9 +114,8 @@ bool CFileOpenHandoff::HandOff(const QString& socketPath, const QStringList& pat
     QStringList absolute;
     for (const QString& path : paths)
         absolute.append(QFileInfo(path).absoluteFilePath());
-    const QByteArray request = EncodeOpenRequest(absolute);
-    QStringList check;
-    if (DecodeOpenRequest(request, &check) != eOpenRequest::Complete)
+    const std::string request = Request(absolute);
+    if (DecodeOpenRequest(request, nullptr) != eOpenRequest::Complete)
         return false;
 
     QLocalSocket socket;
@@ -178,7 +127,7 @@ bool CFileOpenHandoff::HandOff(const QString& socketPath, const QStringList& pat
         socket.abort();
         return false;
     }
-    socket.write(request);
+    socket.write(request.data(), static_cast<qint64>(request.size()));
     if (!socket.waitForBytesWritten(timeoutMs))
         return false;
     while (socket.bytesAvailable() < 1) {

@@ -6,11 +6,9 @@
 // path of KDIPCServer::SocketPath). Only processes of the same user are
 // served: the socket is the user's alone, the server checks each peer before
 // reading from it, and the second start checks the server's owner before
-// sending. A request is small and bounded (at most kMaxPaths paths of at
-// most kMaxPathBytes bytes each); anything else is refused whole.
+// sending. The request itself is instance/OpenRequest.h.
 #pragma once
 
-#include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
@@ -19,18 +17,6 @@
 #include <memory>
 
 #include <sys/types.h>
-
-// The request: "VOP1", the number of paths and each path's UTF-8 length as
-// 32-bit big-endian numbers, each length followed by its bytes.
-constexpr int kOpenRequestMaxPaths = 256;
-constexpr int kOpenRequestMaxPathBytes = 4096;
-
-enum class eOpenRequest { Incomplete, Complete, Invalid };
-
-QByteArray EncodeOpenRequest(const QStringList& paths);
-// Complete fills paths (absolute paths only; the rest of the data must be
-// empty); Incomplete asks for more bytes; Invalid refuses the request.
-eOpenRequest DecodeOpenRequest(const QByteArray& data, QStringList* paths);
 
 class CFileOpenHandoff : public QObject
 {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "shell/DefaultRunLoopMode.h"
-#include "shell/KDIPCFrames.h"
+#include "instance/KDIPCFrames.h"
 
 #include <QObject>
 

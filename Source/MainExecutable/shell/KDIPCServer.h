@@ -10,7 +10,7 @@
 // default mode (DefaultRunLoopMode.h), one request at a time.
 #pragma once
 
-#include "shell/KDIPCFrames.h"
+#include "instance/KDIPCFrames.h"
 
 #include <QLocalServer>
 #include <QObject>

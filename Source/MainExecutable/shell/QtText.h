@@ -3,12 +3,20 @@
 #pragma once
 
 #include "foundation/AtlString.h"
+#include "foundation/OrvelDirectoryPath.h"
+#include "foundation/OrvelFilePath.h"
 
 #include <QString>
 
 inline QString QStringFromAtl(const CAtlString& text)
 {
     return QString::fromUtf16(text.GetString(), text.GetLength());
+}
+
+// A path as the engine spells it.
+inline QString QStringFromAtl(const COrvelFilePath& path)
+{
+    return QStringFromAtl(path.GetFilePathString());
 }
 
 inline CAtlString AtlStringFromQ(const QString& text)

@@ -3,6 +3,7 @@
 #include "shell/ConverterProbe.h"
 #include "shell/QtText.h"
 
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/PreferenceStore.h"
@@ -53,12 +54,14 @@ enum class eMissing { Keep, WriteBack };
 // the next save writes it again.
 void StoreInt(const WCHAR* keyPath, const WCHAR* name, INT value)
 {
-    std::ignore = WritePreferenceInt(kCurrentUser, keyPath, name, value, kPreferenceRegistryDomain);
+    IgnoreResult(WritePreferenceInt(kCurrentUser, keyPath, name, value, kPreferenceRegistryDomain),
+                 "a value that cannot be stored is written again by the next save");
 }
 
 void StoreString(const WCHAR* keyPath, const WCHAR* name, const CAtlString& value)
 {
-    std::ignore = WritePreferenceString(kCurrentUser, keyPath, name, value, kPreferenceRegistryDomain);
+    IgnoreResult(WritePreferenceString(kCurrentUser, keyPath, name, value, kPreferenceRegistryDomain),
+                 "a value that cannot be stored is written again by the next save");
 }
 
 void StoreBool(const WCHAR* keyPath, const WCHAR* name, bool value)

@@ -4,6 +4,7 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/SystemCalls.h"
@@ -50,7 +51,8 @@ CAtlString ReadUsageString(const char16_t* name, const CAtlString& defaultValue)
 
 void StoreUsageInt(const char16_t* name, INT value)
 {
-    (void)WritePreferenceInt(kCurrentUser, kUsageLoggingKey, name, value, kPreferenceRegistryDomain);
+    IgnoreResult(WritePreferenceInt(kCurrentUser, kUsageLoggingKey, name, value, kPreferenceRegistryDomain),
+                 "a setting not stored keeps its earlier value");
 }
 
 } // namespace
@@ -78,8 +80,9 @@ CAtlString MakeUsageLogName(const CAtlString& productCode)
     CAtlString identifier = ReadUsageString(u"UEGUID", CAtlString());
     if (identifier.IsEmpty()) {
         identifier = AtlStringFromQ(QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex().toUpper()));
-        (void)WritePreferenceString(kCurrentUser, kUsageLoggingKey, u"UEGUID", identifier,
-                                    kPreferenceRegistryDomain);
+        IgnoreResult(WritePreferenceString(kCurrentUser, kUsageLoggingKey, u"UEGUID", identifier,
+                                           kPreferenceRegistryDomain),
+                     "an identifier not stored is made anew for the next log");
     }
     const QDateTime now = QDateTime::currentDateTime();
     const QString suffix = QStringLiteral(".%1.mac.%2.%3.%4.%5.%6")
@@ -171,7 +174,7 @@ bool SendFile(const COrvelFilePath& zip, const CUsageUploadOptions& options)
     // The answer is read and dropped; only its end matters.
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] {
         while (reply->bytesAvailable() > 0)
-            (void)reply->read(kResponseBlock);
+            IgnoreResult(reply->read(kResponseBlock), "the answer is not used; only its end matters");
     });
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -200,7 +203,7 @@ void SendUsageLog(const CUsageUploadOptions& options)
     if (zip.IsEmptyPath())
         return;
     if (CZipHelper::ZipFileToFile(log->GetLogPath(), zip) && zip.FileExists())
-        (void)SendFile(zip, options);
+        IgnoreResult(SendFile(zip, options), "the upload is best effort: a failure is not shown to the user");
     std::error_code ignored;
     std::filesystem::remove(FilePathText::ToUtf8(zip), ignored);
 }

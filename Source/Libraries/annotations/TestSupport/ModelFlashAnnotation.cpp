@@ -161,7 +161,7 @@ HRESULT CoAnnotationFlashModel::DrawAnnotation(KXGraphicsContext* context, RectF
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
     if (isStatic)
-        (void)DrawGalleryThumbnail(context);
+        IgnoreResult(DrawGalleryThumbnail(context), "a part that cannot be drawn leaves a gap");
     else
         m_pFlashContainer->DrawBitmapIntoGraphics(context, flashRect, static_cast<int>(m_alpha), false);
     return S_OK;

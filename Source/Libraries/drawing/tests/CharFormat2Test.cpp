@@ -64,3 +64,27 @@ TEST(CharFormat2Test, FaceFillingTheWholeFieldIsCut)
     font.FromCF2(cf);
     EXPECT_EQ(font.m_face.GetLength(), 32);
 }
+
+TEST(CharFormat2Test, EveryFaceGoesInCutTo31UnitsAndTerminated)
+{
+    struct tagFACEROW
+    {
+        size_t length;
+        size_t kept;
+    };
+    for (const tagFACEROW row :
+         {tagFACEROW{0, 0}, tagFACEROW{5, 5}, tagFACEROW{31, 31}, tagFACEROW{32, 31}, tagFACEROW{40, 31}}) {
+        CHARFORMAT2 cf = CreateCharFormat2Font(false, false, false, 10, "", 0, 0);
+        for (char16_t& c : cf.szFaceName)
+            c = u'x';
+        const std::u16string face(row.length, u'F');
+        PutCharFormatFace(cf, face);
+        EXPECT_EQ(CharFormatFace(cf), std::u16string(row.kept, u'F')) << row.length;
+        EXPECT_EQ(cf.szFaceName[row.kept], u'\0') << row.length;
+    }
+    // A face written by another program without a terminator reads whole.
+    CHARFORMAT2 full = CreateCharFormat2Font(false, false, false, 10, "", 0, 0);
+    for (char16_t& c : full.szFaceName)
+        c = u'a';
+    EXPECT_EQ(CharFormatFace(full).size(), 32u);
+}

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -58,6 +59,15 @@ TEST(NumberText, IntegersAndHex)
     AppendHex(text, 0xBEEFu);
     EXPECT_EQ(text, "-9223372036854775808 beef");
     EXPECT_EQ(IntegerText(-7), "-7");
+}
+
+TEST(NumberText, HexDigitValues)
+{
+    const std::pair<char, int> digits[] = {{'0', 0},  {'9', 9},  {'a', 10}, {'f', 15},  {'A', 10},
+                                           {'F', 15}, {'g', -1}, {'G', -1}, {'/', -1},  {':', -1},
+                                           {'@', -1}, {'`', -1}, {' ', -1}, {'\0', -1}, {'\xC3', -1}};
+    for (const auto& [c, value] : digits)
+        EXPECT_EQ(HexDigitValue(c), value) << static_cast<int>(c);
 }
 
 } // namespace

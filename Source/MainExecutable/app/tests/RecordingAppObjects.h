@@ -6,6 +6,7 @@
 
 #include "app/AppObjects.h"
 #include "foundation/OrvelDirectoryPath.h"
+#include "foundation/TestSupport/TempFolderGuard.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/TestSupport/RecordingBoard.h"
@@ -214,24 +215,6 @@ public:
     // The save panel's answer, and the path it suggested each time.
     QString savePath;
     QStringList savePanels;
-};
-
-// Points the program's temporary files into a scratch folder for the
-// test's life.
-class CTempFolderGuard
-{
-public:
-    explicit CTempFolderGuard(const std::u16string& folder)
-        : m_previous(COrvelDirectoryPath::my_GlobalTempFilePath)
-    {
-        COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath(CAtlString(folder.c_str())));
-    }
-    ~CTempFolderGuard() { COrvelDirectoryPath::SetTempFileDirectoryPath(m_previous); }
-    CTempFolderGuard(const CTempFolderGuard&) = delete;
-    CTempFolderGuard& operator=(const CTempFolderGuard&) = delete;
-
-private:
-    COrvelDirectoryPath m_previous;
 };
 
 class CNoLinks : public ILinkOpener

@@ -10,6 +10,7 @@
 #include "shell/QtText.h"
 
 #include "foundation/OrvelDirectoryPath.h"
+#include "foundation/TestSupport/TempFolderGuard.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
 #include <QPrinter>
@@ -236,20 +237,3 @@ public:
     bool resizeDuringSetUp = false;
 };
 
-// Points the program's temporary files into a scratch folder for the
-// test's life.
-class CTempFolderGuard
-{
-public:
-    explicit CTempFolderGuard(const std::u16string& folder)
-        : m_previous(COrvelDirectoryPath::my_GlobalTempFilePath)
-    {
-        COrvelDirectoryPath::SetTempFileDirectoryPath(COrvelDirectoryPath(CAtlString(folder.c_str())));
-    }
-    ~CTempFolderGuard() { COrvelDirectoryPath::SetTempFileDirectoryPath(m_previous); }
-    CTempFolderGuard(const CTempFolderGuard&) = delete;
-    CTempFolderGuard& operator=(const CTempFolderGuard&) = delete;
-
-private:
-    COrvelDirectoryPath m_previous;
-};

@@ -9,6 +9,7 @@
 
 #include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDisk.h"
 
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/PageListController.h"
@@ -275,6 +276,55 @@ TEST_F(DocumentTest, AFailedWriteIsLogged)
     EXPECT_FALSE(document->dataRepresentationOfType(DocumentTypes::kVantricaFile).has_value());
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_TRUE(log.lines[0].startsWith("ERROR SAVING VANTRICA FILE: Failed to write a temporary file '"));
+}
+
+// A save that meets a full disk tells the user on the document's window and
+// leaves the file it was to replace as it was.
+TEST_F(DocumentTest, ASaveOnAFullDiskShowsTheFailureAndKeepsTheFile)
+{
+    SmallDisk disk(files.U8("disk"), "4m");
+    CMacOSXVantricaDocument* document = controller.openUntitledDocument(false);
+    const QString path = QString::fromStdString(files.File("disk/lesson.vantrica"));
+    prompts.savePath = path;
+    prompts.saveType = DocumentTypes::kVantricaFile;
+    ASSERT_TRUE(document->saveDocumentAs()) << log.lines.join('\n').toStdString();
+    const std::string saved = files.Read("disk/lesson.vantrica");
+    ASSERT_FALSE(saved.empty());
+    ASSERT_TRUE(prompts.alerts.empty());
+
+    document->GetDocument()->GetPageListController()->AddPage(0);
+    disk.Fill();
+    EXPECT_FALSE(document->saveDocument());
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].title, QStringLiteral("The document \"lesson.vantrica\" could not be saved."));
+    EXPECT_EQ(prompts.alerts[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(files.Read("disk/lesson.vantrica"), saved);
+    EXPECT_EQ(document->fileName(), path);
+
+    // Save As to a new name fails the same way and leaves no file.
+    prompts.savePath = QString::fromStdString(files.File("disk/other.vantrica"));
+    EXPECT_FALSE(document->saveDocumentAs());
+    EXPECT_EQ(prompts.alerts.size(), 2u);
+    EXPECT_FALSE(files.Exists("disk/other.vantrica"));
+    EXPECT_EQ(document->fileName(), path);
+}
+
+// Opening copies the document into the temporary folder first; when that
+// write meets a full disk the open fails with the open's failure message.
+TEST_F(DocumentTest, AFullDiskAtTheWorkingCopyFailsTheOpenWithItsMessage)
+{
+    const QString package = MakePackage("lesson.vantrica", 2);
+    SmallDisk disk(temp.U8("disk"), "64k");
+    CTempFolderGuard onTheDisk(temp.U16("disk"));
+    disk.Fill();
+    prompts.openPaths = {package};
+    controller.openDocument();
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].title, QStringLiteral("The document \"lesson.vantrica\" could not be opened."));
+    ASSERT_FALSE(log.lines.isEmpty());
+    EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("'%1' failed to open: file could not be written in temp dir")
+                                            .arg(package)))
+        << log.lines.join('\n').toStdString();
 }
 
 TEST_F(DocumentTest, AGalleryItemGivesAFreshEmptyDocument)

@@ -420,7 +420,7 @@ TEST_F(DocumentWindowTest, ResigningEndsAnOpenTextEdit)
 
     window->BecomesActiveWindow();
     // The page takes points of the view.
-    const CPoint inside = view->ConvertDocumentCoordinatesToDevicePt(110.0f, 110.0f);
+    const CPoint inside = view->pageGeometry().ConvertDocumentCoordinatesToDevicePt(110.0f, 110.0f);
     ASSERT_EQ(page->OnDoubleClick(tagPOINT{inside.x, inside.y}), S_OK);
     ASSERT_TRUE(page->IsCurrentlyTextEditing());
     CRichEditWrapper* session = view->pageParent()->editingSession();

@@ -5,9 +5,9 @@
 
 #include "libVantricaDocument/DocumentUIState.h"
 #include "pageengine/ContextMenuSettings.h"
-#include "pageengine/PageParent.h"
+#include "pageengine/IPageParent.h"
 #include "pageengine/PlatformServices.h"
-#include "pageengine/RichEditWrapper.h"
+#include "pageengine/TestSupport/RecordingRichEdit.h"
 
 #include <functional>
 #include <string>
@@ -28,49 +28,6 @@ T NoteCall(CallLog& log, const char* call, T result)
     log.push_back(call);
     return result;
 }
-
-// A text editor that does nothing but count its references, activations,
-// focus and font-toolbar calls.
-class CTestRichEditWrapper : public IRichEditWrapper
-{
-public:
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOTIMPL;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-    bool HitTestAgainstRectTracker(tagPOINT, bool, CRect*) override { return false; }
-    HRESULT GetSelectedItemsProperty(CAnnProp*) override { return E_NOTIMPL; }
-    HRESULT SetControlProperty(const CAnnProp&) override { return E_NOTIMPL; }
-    void SelectAll() override {}
-    bool CanUndo() override { return false; }
-    bool CanRedo() override { return false; }
-    void Undo() override {}
-    void Redo() override {}
-    void Delete() override {}
-    void CreateFromChar(UINT) override {}
-    CTextProperties* FinishEditingText(CRect*, float*) override { return nullptr; }
-    int SetCursor() override { return 0; }
-    void MoveRichEditCtrl(int, int) override {}
-    void HighlightFontToolbar() override { ++highlights; }
-    void SetFocus() override { ++focuses; }
-    void ActivateTextEditing() override { ++activations; }
-
-    int activations = 0;
-    int focuses = 0;
-    int highlights = 0;
-
-private:
-    ULONG m_refs = 0;
-};
 
 class CRecordingPageParent : public IPageParent
 {
@@ -142,9 +99,9 @@ public:
 
     // Gives the view an editor to open for the next StartEditingText; the
     // view holds it.
-    CTestRichEditWrapper* OpenEditor()
+    CRecordingRichEdit* OpenEditor()
     {
-        auto* made = new CTestRichEditWrapper();
+        auto* made = new CRecordingRichEdit();
         editor.Attach(made);
         editor->AddRef();
         return made;

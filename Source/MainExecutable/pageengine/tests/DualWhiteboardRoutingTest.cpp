@@ -121,7 +121,7 @@ public:
     void StartTextEditing()
     {
         CComPtr<IRichEditWrapper> editor;
-        editor.Attach(new CTestRichEditWrapper());
+        editor.Attach(new CRecordingRichEdit());
         editor->AddRef();
         m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
     }
@@ -614,7 +614,7 @@ TEST_P(TextEditorRectTest, EditorOpensOverTheObjectWhereTheViewShowsIt)
     f.board->OnVisiblePartOfDocumentChanged(CRect(0, 0, 0, 0));
     if (GetParam().activePage == 1)
         f.Click(kOnLeftPage);
-    f.parent.editor.Attach(new CTestRichEditWrapper());
+    f.parent.editor.Attach(new CRecordingRichEdit());
     f.parent.editor->AddRef();
     f.ClearLogs();
 
@@ -652,7 +652,7 @@ TEST(DualWhiteboardRoutingTest, TextWithoutAViewOpensNoEditor)
 TEST(DualWhiteboardRoutingTest, PageEditRequestsReachTheViewThroughThePair)
 {
     RoutedPair f;
-    f.parent.editor.Attach(new CTestRichEditWrapper());
+    f.parent.editor.Attach(new CRecordingRichEdit());
     f.parent.editor->AddRef();
     CComPtr<IAnnotation4Base> text = CreateAnnotationObject(ANNOTATION_STRAIGHT_LINE, nullptr);
     ASSERT_EQ(text->put_RawPosition(0, 0, 800, 100), S_OK);
@@ -674,7 +674,7 @@ TEST(DualWhiteboardRoutingTest, SelectedTextOnTheLeftPageIsEditedWhereTheViewSho
     ASSERT_EQ(text->put_RawPosition(100, 200, 300, 260), S_OK);
     ASSERT_EQ(f.controller1.AddToForeground(f.controller1.AddToMasterList(text), kTopOfPage), S_OK);
     f.Select(text);
-    f.parent.editor.Attach(new CTestRichEditWrapper());
+    f.parent.editor.Attach(new CRecordingRichEdit());
     f.parent.editor->AddRef();
     f.ClearLogs();
 

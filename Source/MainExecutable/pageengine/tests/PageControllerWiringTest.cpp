@@ -60,7 +60,7 @@ TEST_F(PageControllerWiringTest, ReplacementTakesSourcePlaceAndOpensEditor)
     const CComPtr<IAnnotation4Base> source = Shown(0xFF00FF00);
     const CComPtr<IAnnotation4Base> above = Shown(0xFF0000FF);
     CComPtr<IAnnotation4Base> copy = CFillObject::Make(10, 10, 50, 50, 0xFF00FF00);
-    CTestRichEditWrapper* editor = parent.OpenEditor();
+    CRecordingRichEdit* editor = parent.OpenEditor();
     services.log.clear();
     log.clear();
 

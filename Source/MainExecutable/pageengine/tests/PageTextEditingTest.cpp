@@ -62,9 +62,9 @@ protected:
         return id;
     }
     // Starts an edit in the layer directly, as a double-click would.
-    CTestRichEditWrapper* EditSomething()
+    CRecordingRichEdit* EditSomething()
     {
-        CTestRichEditWrapper* editor = parent.OpenEditor();
+        CRecordingRichEdit* editor = parent.OpenEditor();
         layer.OnTextEditingStarted(parent.editor, CComPtr<IAnnotation4Base>());
         return editor;
     }
@@ -85,7 +85,7 @@ TEST_F(PageTextEditingTest, TheSelectedTextIsReplacedByACopyOpenInTheEditor)
 {
     const tagANNOTATION_ID source = ShownText();
     selection.textIDs = {source};
-    CTestRichEditWrapper* editor = parent.OpenEditor();
+    CRecordingRichEdit* editor = parent.OpenEditor();
     log.clear();
 
     editing.StartEditingSelectedText();
@@ -170,7 +170,7 @@ TEST_F(PageTextEditingTest, FinishingTellsWhetherAnEditEnded)
 TEST_F(PageTextEditingTest, FocusAndFontToolbarReachOnlyARunningEdit)
 {
     editing.RestoreFocus();
-    CTestRichEditWrapper* editor = EditSomething();
+    CRecordingRichEdit* editor = EditSomething();
     editing.RestoreFocus();
     editing.HighlightFontToolbar();
     EXPECT_EQ(editor->focuses, 1);

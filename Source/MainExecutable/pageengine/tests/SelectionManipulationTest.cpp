@@ -7,15 +7,15 @@
 #include "pageengine/SelectedAnnotationLayer.h"
 
 #include "CairoImage.h"
-#include "pageengine/TestSupport/FakeToolManager.h"
 #include "LiveFlashObject.h"
 #include "RecordingDragDropLayer.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
+#include "pageengine/TestSupport/FakeToolManager.h"
 
 #include "annotations/AnnotationFactory.h"
+#include "pageengine/IRichEditWrapper.h"
 #include "pageengine/PageLayers.h"
-#include "pageengine/RichEditWrapper.h"
 
 #include <gtest/gtest.h>
 

@@ -274,7 +274,7 @@ TEST_F(SelectionPropertiesTest, WhatTheSelectionHolds)
     EXPECT_EQ(types[1], ANNOTATION_RASTER_IMAGE);
     EXPECT_EQ(types[2], ANNOTATION_TEXT);
     EXPECT_TRUE(selection->HasTextAnnotations());
-    EXPECT_FALSE(selection->IsAnimatedGif(0));
+    EXPECT_FALSE(CSelectionProperties(&page, *selection).IsAnimatedGif(0));
     EXPECT_FALSE(page.IsOnlyNoPropertyAnns());
     EXPECT_FALSE(page.HasSoundAndObjectLaunchAnns());
 

@@ -90,12 +90,12 @@ TEST_F(SelectionWindowControlTest, ADragStartWhileTheSelectionMayNotMoveDoesNoth
     CComPtr<CLiveFlashObject> a = AddMovie("a", 5, CRect(0, 0, 50, 50));
     selection->AddSelection(static_cast<CoAnnotationFlashModel*>(a));
     component.onDragStart(5);
-    EXPECT_TRUE(selection->IsFlashDragPending());
+    EXPECT_TRUE(selection->GetWindowControl().IsFlashDragPending());
     component.onDragStop(5);
-    EXPECT_FALSE(selection->IsFlashDragPending());
+    EXPECT_FALSE(selection->GetWindowControl().IsFlashDragPending());
     ASSERT_EQ(a->PutProperty(CLongProp(PROP_LOCK_FLAGS, LOCK_NO_MOVE)), S_OK);
     component.onDragStart(5);
-    EXPECT_FALSE(selection->IsFlashDragPending());
+    EXPECT_FALSE(selection->GetWindowControl().IsFlashDragPending());
 }
 
 TEST_F(SelectionWindowControlTest, AProtectedAreaSetsTheWindowTypeAndTheZoomedRectangle)

@@ -25,7 +25,7 @@ public:
     void StartTextEditing()
     {
         CComPtr<IRichEditWrapper> editor;
-        editor.Attach(new CTestRichEditWrapper());
+        editor.Attach(new CRecordingRichEdit());
         editor->AddRef();
         m_pTextEditingLayer->OnTextEditingStarted(editor, CComPtr<IAnnotation4Base>());
     }

@@ -4,7 +4,6 @@
 // selection; what ending an edit writes back; and where the running edit's
 // commands go.
 #include "pageengine/TextEditingLayer.h"
-#include "RecordingRichEdit.h"
 #include "RecordingStatCollector.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
@@ -14,6 +13,7 @@
 #include "drawing/KXImage.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
+#include "pageengine/TestSupport/RecordingRichEdit.h"
 #include "pageengine/TextTool.h"
 
 #include <gtest/gtest.h>

@@ -308,7 +308,7 @@ TEST_F(WhiteboardPageTest, UtilitiesOfASinglePage)
 TEST_F(WhiteboardPageTest, StartEditingTextOpensTheViewsEditor)
 {
     Initialize();
-    parent.editor.Attach(new CTestRichEditWrapper());
+    parent.editor.Attach(new CRecordingRichEdit());
     parent.editor->AddRef();
     CComPtr<IAnnotation4Base> text;
     EXPECT_EQ(page.StartEditingText(text), parent.editor);

@@ -311,7 +311,7 @@ TEST_F(PageParentTest, RefreshRequestsBecomeViewRectangles)
     EXPECT_EQ(view->dirty[0], QRect(20, 20, 200, 200));
 
     view->dirty.clear();
-    const CPoint corner = view->ConvertDocumentCoordinatesToDevicePt(110.7f, 60.2f);
+    const CPoint corner = view->pageGeometry().ConvertDocumentCoordinatesToDevicePt(110.7f, 60.2f);
     EXPECT_EQ(corner.x, 20);
     EXPECT_EQ(corner.y, 20);
 }

@@ -7,7 +7,6 @@
 #include "drawing/KXGraphicsContext.h"
 #include "libVantricaDocument/DrawPageHelper.h"
 #include "libVantricaDocument/INotePageController.h"
-#include "pageview/PrintLayout.h"
 
 #include <QDir>
 #include <QImage>
@@ -18,62 +17,6 @@
 #include <cairo.h>
 
 namespace {
-
-std::string Text(const RectF& r)
-{
-    std::ostringstream out;
-    out << r.X << "," << r.Y << "," << r.Width << "," << r.Height;
-    return out.str();
-}
-
-TEST(PrintLayoutTest, ASheetIsBoundByTheWidthOrTheHeight)
-{
-    struct Case
-    {
-        int pageHeight;
-        float scale;
-        int printHeight;
-        std::string sheet;
-    };
-    const Case cases[] = {
-        // 600 high: width-bound.
-        {600, 0.675f, 405, "0,157.5,540,720"},
-        // A shorter page is laid out as 600 high by the caller; here the
-        // height given is used.
-        {2000, 0.35f, 700, "130,10,280,720"},
-    };
-    for (const Case& c : cases) {
-        const tagSHEETLAYOUT layout = PrintLayout::LayoutSheet(SizeF(540.0f, 720.0f), c.pageHeight);
-        EXPECT_FLOAT_EQ(layout.scale, c.scale) << c.pageHeight;
-        EXPECT_EQ(layout.printHeight, c.printHeight) << c.pageHeight;
-        EXPECT_EQ(Text(layout.sheet), c.sheet) << c.pageHeight;
-    }
-}
-
-TEST(PrintLayoutTest, TheScalingFactorScalesThePrintableArea)
-{
-    tagPRINTINFO info;
-    info.paperWidth = 612.0f;
-    info.paperHeight = 792.0f;
-    info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 36.0f;
-    SizeF size = PrintLayout::CalculatePrintSize(info);
-    EXPECT_FLOAT_EQ(size.Width, 540.0f);
-    EXPECT_FLOAT_EQ(size.Height, 720.0f);
-    info.scalingFactor = 0.5f;
-    size = PrintLayout::CalculatePrintSize(info);
-    EXPECT_FLOAT_EQ(size.Width, 270.0f);
-    EXPECT_FLOAT_EQ(size.Height, 360.0f);
-    const tagSHEETLAYOUT layout = PrintLayout::LayoutSheet(size, 600);
-    EXPECT_FLOAT_EQ(layout.sheet.Width, 270.0f);
-    EXPECT_FLOAT_EQ(layout.sheet.Height, 360.0f);
-}
-
-TEST(PrintLayoutTest, PageColoursBecomeOpaqueDrawingColours)
-{
-    EXPECT_EQ(PageColourFromCOLORREF(0x00FFFFFFu), 0xFFFFFFFFu);
-    EXPECT_EQ(PageColourFromCOLORREF(0x000000FFu), 0xFFFF0000u);
-    EXPECT_EQ(PageColourFromCOLORREF(0x00123456u), 0xFF563412u);
-}
 
 class PrintingTest : public ViewFixture
 {
@@ -89,7 +32,7 @@ TEST_F(PrintingTest, AOnePageDocumentPrintsOneSheet)
     Open(1, false);
     int location = 0;
     int length = 0;
-    EXPECT_TRUE(view->knowsPageRange(location, length));
+    EXPECT_TRUE(view->printing().knowsPageRange(location, length));
     EXPECT_EQ(location, 1);
     EXPECT_EQ(length, 1);
 }
@@ -102,10 +45,10 @@ TEST_F(PrintingTest, AShortPagePrintsSixHundredHigh)
     info.paperWidth = 540.0f;
     info.paperHeight = 720.0f;
     info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 0.0f;
-    view->setPrintInfo(info);
-    EXPECT_EQ(view->rectForPage(2), QRectF(0, 157.5, 540, 720));
-    EXPECT_EQ(view->currentPrintPage(), 2);
-    EXPECT_EQ(view->printHeight(), 405);
+    view->printing().setPrintInfo(info);
+    EXPECT_EQ(view->printing().rectForPage(2), QRectF(0, 157.5, 540, 720));
+    EXPECT_EQ(view->printing().currentPrintPage(), 2);
+    EXPECT_EQ(view->printing().printHeight(), 405);
 }
 
 TEST_F(PrintingTest, TheSheetShowsTheBackgroundInsideItsOutlineAndWhiteBelow)
@@ -116,8 +59,8 @@ TEST_F(PrintingTest, TheSheetShowsTheBackgroundInsideItsOutlineAndWhiteBelow)
     info.paperWidth = 540.0f;
     info.paperHeight = 720.0f;
     info.leftMargin = info.rightMargin = info.topMargin = info.bottomMargin = 0.0f;
-    view->setPrintInfo(info);
-    (void)view->rectForPage(1);
+    view->printing().setPrintInfo(info);
+    (void)view->printing().rectForPage(1);
 
     // The sheet in view points: the page from y = 158 to 562.
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 540, 900);
@@ -126,7 +69,7 @@ TEST_F(PrintingTest, TheSheetShowsTheBackgroundInsideItsOutlineAndWhiteBelow)
     cairo_paint(cr);
     {
         KXGraphicsContext context(cr);
-        view->printCurrentPage(context);
+        view->printing().printCurrentPage(context);
     }
     cairo_surface_flush(surface);
     auto pixel = [surface](int x, int y) {
@@ -155,7 +98,7 @@ protected:
     {
         std::vector<QImage> sheets;
         const std::string pdf = scratch.File("sheets.pdf");
-        EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), first, last), S_OK);
+        EXPECT_EQ(view->printing().WriteSheetsToPdf(pdf.c_str(), first, last), S_OK);
         QProcess renderer;
         renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
                                                     QStringLiteral("-png"), QString::fromStdString(pdf),
@@ -218,7 +161,7 @@ TEST_F(PrintedSheetTest, APrinterGetsOneSheetPerPageInItsPrintableArea)
     printer.setOutputFileName(QString::fromStdString(pdf));
     ASSERT_TRUE(printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
                                                   QMarginsF(36, 36, 36, 36), QPageLayout::Point)));
-    ASSERT_TRUE(view->PrintSheets(printer, 1, 2));
+    ASSERT_TRUE(view->printing().PrintSheets(printer, 1, 2));
 
     QProcess renderer;
     renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
@@ -244,11 +187,11 @@ TEST_F(PrintingTest, NoSheetsForAnEmptyRangeOrNoPaper)
     Open(1, false);
     ScratchFolder scratch("printed-nothing");
     const std::string pdf = scratch.File("none.pdf");
-    EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), 2, 1), E_INVALIDARG);
+    EXPECT_EQ(view->printing().WriteSheetsToPdf(pdf.c_str(), 2, 1), E_INVALIDARG);
     tagPRINTINFO info;
     info.paperWidth = 10.0f;
-    view->setPrintInfo(info);
-    EXPECT_EQ(view->WriteSheetsToPdf(pdf.c_str(), 1, 1), E_INVALIDARG);
+    view->printing().setPrintInfo(info);
+    EXPECT_EQ(view->printing().WriteSheetsToPdf(pdf.c_str(), 1, 1), E_INVALIDARG);
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 
 #include "foundation/ResourceManagerMac.h"
 #include "foundation/TestSupport/GermanTestCatalogue.h"
-#include "pageview/UndoTexts.h"
+#include "pageengine/UndoTexts.h"
 #include "pageview/WhiteboardView.h"
+#include "shell/Localization.h"
 
 #include <QAction>
 #include <QMenu>
@@ -77,11 +78,11 @@ TEST_F(TranslatedMenusTest, PageTextsForThePageAreTranslated)
 
 TEST_F(TranslatedMenusTest, UndoTitlesAreTranslatedWordAndKind)
 {
-    EXPECT_EQ(FormatUndoRedoTitle("Undo", UNDOTYPE_MOVE), CAtlString(u"Widerrufen Bewegen"));
-    EXPECT_EQ(FormatUndoRedoTitle("Redo", UNDOTYPE_MOVE), CAtlString(u"Wiederholen Bewegen"));
+    EXPECT_EQ(FormatUndoRedoTitle("Undo", UNDOTYPE_MOVE, GetTranslatedString), CAtlString(u"Widerrufen Bewegen"));
+    EXPECT_EQ(FormatUndoRedoTitle("Redo", UNDOTYPE_MOVE, GetTranslatedString), CAtlString(u"Wiederholen Bewegen"));
     // A kind without a translation keeps its English text.
-    EXPECT_EQ(FormatUndoRedoTitle("Undo", UNDOTYPE_PASTE), CAtlString(u"Widerrufen Paste"));
-    EXPECT_EQ(FormatUndoRedoTitle("Redo", UNDOTYPE_NONE), CAtlString(u"Wiederholen "));
+    EXPECT_EQ(FormatUndoRedoTitle("Undo", UNDOTYPE_PASTE, GetTranslatedString), CAtlString(u"Widerrufen Paste"));
+    EXPECT_EQ(FormatUndoRedoTitle("Redo", UNDOTYPE_NONE, GetTranslatedString), CAtlString(u"Wiederholen "));
 }
 
 } // namespace

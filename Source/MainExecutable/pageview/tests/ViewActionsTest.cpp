@@ -1,12 +1,12 @@
 // The view's actions on a page object that logs them and on the document's
-// real page controllers: clearing and deleting pages, locking, the infinite
-// cloner, the screen shade, undo routing, the link animation and saving a
-// page as a gallery item.
+// real page controllers: what the page commands show on screen (the shade
+// button, the toolbar after an undo; their rules are the engine's
+// CPageActions, tested there), the link animation and saving a page as a
+// gallery item.
 #include "pageview/LinkAnimation.h"
 #include "pageview/WhiteboardView.h"
 
 #include "TestSupport/ScratchFolder.h"
-#include "annotations/AnnotationFactory.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
@@ -45,92 +45,10 @@ protected:
     CUndoRedoManager* Undo() { return document->GetUndoRedoManager(); }
     INotePageController* Controller() { return view->currentPageController(); }
     INotePageModel* Model() { return view->currentPageModel(); }
-    // An object on the current page, locked with the flags when not 0.
-    tagANNOTATION_ID AddObject(LONG lockFlags)
-    {
-        CComPtr<IAnnotation4Base> object = CreateAnnotationObject(ANNOTATION_SHAPE, nullptr);
-        EXPECT_NE(object, nullptr);
-        if (object == nullptr)
-            return 0;
-        if (lockFlags != 0) {
-            EXPECT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, lockFlags)), S_OK);
-        }
-        const tagANNOTATION_ID id = Controller()->AddToMasterList(object);
-        EXPECT_EQ(Controller()->AddToForeground(id, 0xFFFFFFFFu), S_OK);
-        return id;
-    }
-
     CCommandPageFactory commandPages{document};
     CRecordingToolbar toolbar;
     CScriptedViewPrompts prompts;
 };
-
-TEST_F(ViewActionsTest, ClearPagePushesItsUndoKindThenKeepsOnlyLockedObjects)
-{
-    OpenPages(1);
-    const tagANNOTATION_ID locked = AddObject(0x1E);
-    AddObject(0);
-    Undo()->EmptyUndoRedoHistory();
-    ASSERT_EQ(Model()->GetForegroundAnnotationCount(), 2u);
-
-    view->performMenuAction("DoClearPage:");
-    EXPECT_EQ(commandPages.log, Lines{"UnselectAll"});
-    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_CLEAR_PAGE);
-    ASSERT_EQ(Model()->GetForegroundAnnotationCount(), 1u);
-    EXPECT_TRUE(Model()->IsInForegroundList(locked));
-    // The record was taken before the page was cleared.
-    Undo()->Undo();
-    EXPECT_EQ(Model()->GetForegroundAnnotationCount(), 2u);
-}
-
-TEST_F(ViewActionsTest, DeletePagePushesThePageListFirst)
-{
-    OpenPages(3);
-    const tagPAGEID second = document->Page(2);
-    State()->SetCurrentPage(second, true);
-    Undo()->EmptyUndoRedoHistory();
-
-    view->performMenuAction("DoDeletePage:");
-    EXPECT_EQ(Undo()->GetUndoType(), UNDOTYPE_DELETE_PAGE);
-    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 2u);
-    EXPECT_EQ(document->NumberOf(second), 0);
-    Undo()->Undo();
-    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), 3u);
-    EXPECT_EQ(document->NumberOf(second), 2);
-}
-
-TEST_F(ViewActionsTest, EveryLockCommandSetsItsFlagsAndDeselects)
-{
-    OpenPages(1);
-    const struct
-    {
-        const char* action;
-        const char* put;
-    } cases[] = {
-        {"DoLockPosition:", "Put 4=30"},
-        {"DoLockAllowMove:", "Put 4=28"},
-        {"DoLockAllowMoveRotate:", "Put 4=20"},
-        {"DoUnlock:", "Put 4=0"},
-    };
-    for (const auto& c : cases) {
-        commandPages.log.clear();
-        view->performMenuAction(c.action);
-        EXPECT_EQ(commandPages.log, (Lines{c.put, "UnselectAll"})) << c.action;
-    }
-}
-
-TEST_F(ViewActionsTest, TheInfiniteClonerLocksAndDeselectsOnAndUnlocksAndKeepsTheSelectionOff)
-{
-    OpenPages(1);
-    Page()->cloner = false;
-    view->performMenuAction("DoInfiniteClone:");
-    EXPECT_EQ(commandPages.log, (Lines{"PutMany 5=1,4=30", "UnselectAll"}));
-
-    commandPages.log.clear();
-    Page()->cloner = true;
-    view->performMenuAction("DoInfiniteClone:");
-    EXPECT_EQ(commandPages.log, (Lines{"PutMany 5=0,4=0"}));
-}
 
 TEST_F(ViewActionsTest, ScreenShadeTwiceShowsAndHidesWithTwoUndoRecords)
 {
@@ -206,26 +124,6 @@ TEST_F(ViewActionsTest, AShadeNoticeRedrawsTheShadedAreaAndMayEndTextEditing)
                                       [](const std::string& line) { return line.ends_with(" changed 0,0,800,2000"); });
     EXPECT_NE(changed, commandPages.log.end()) << ::testing::PrintToString(commandPages.log);
     EXPECT_EQ(toolbar.log, Lines{"unhighlight ScreenShade"});
-}
-
-TEST_F(ViewActionsTest, APropertyGoesToTheSelectionOrElseToTheCurrentTool)
-{
-    CFakeToolManager toolManager;
-    tools = &toolManager;
-    toolManager.SetTool(0, TOOL_PEN);
-    OpenPages(1);
-    const CLongProp width(PROP_LINE_WIDTH, 7);
-    EXPECT_EQ(view->ApplyProperty(&width), S_OK);
-    EXPECT_TRUE(commandPages.log.empty());
-    CLongProp read(PROP_LINE_WIDTH, 0);
-    EXPECT_EQ(toolManager.GetCurrentToolProperty(0, &read), S_OK);
-    EXPECT_EQ(read.m_value, 7);
-
-    Page()->selected = 1;
-    const CLongProp wider(PROP_LINE_WIDTH, 9);
-    EXPECT_EQ(view->ApplyProperty(&wider), S_OK);
-    EXPECT_EQ(commandPages.log, Lines{"Put " + std::to_string(PROP_LINE_WIDTH) + "=9"});
-    view.reset();
 }
 
 TEST_F(ViewActionsTest, PropertiesOpenOnlyWithASelection)
@@ -336,7 +234,7 @@ TEST_F(LinkAnimationTest, APressStopsTheAnimation)
     commandPages.log.clear();
     tagMOUSEINPUT press;
     press.type = eMouseEventType::RightDown;
-    view->mouseDown(press);
+    view->input().mouseDown(press);
     EXPECT_FALSE(view->linkAnimation().IsAnimating());
     EXPECT_EQ(commandPages.log, (Lines{"ClearShowAllLinks", "OnRButtonDown"}));
 }

@@ -1,6 +1,5 @@
 // The states of the view's commands on menu and toolbar actions, the
 // toolbar's tool highlight and the Undo and Redo titles.
-#include "pageview/UndoTexts.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/WhiteboardView.h"
 
@@ -117,15 +116,20 @@ TEST_F(ViewCommandStatesTest, WithNoPageEveryCommandItemIsDisabled)
     // carries.
     const std::string own[] = {"UpdatePaste:",          "UpdateAutoShowLinksOnPage:", "UpdatePinPage:",
                                "UpdateSinglePageMode:", "UpdateDualPageMode:",        "UpdateZoom:"};
-    for (const auto& entry : CWhiteboardView::UpdateHandlers()) {
-        if (std::find(std::begin(own), std::end(own), entry.selector) != std::end(own))
+    std::vector<const char*> selectors;
+    for (const auto& entry : CWhiteboardView::UpdateHandlers())
+        selectors.push_back(entry.selector);
+    for (const auto& entry : UpdateCommands())
+        selectors.push_back(entry.selector);
+    for (const char* selector : selectors) {
+        if (std::find(std::begin(own), std::end(own), selector) != std::end(own))
             continue;
         QAction item(QStringLiteral("item"));
         item.setCheckable(true);
         item.setChecked(true);
-        Run(entry.selector, &item);
-        EXPECT_FALSE(item.isEnabled()) << entry.selector;
-        EXPECT_FALSE(item.isChecked()) << entry.selector;
+        Run(selector, &item);
+        EXPECT_FALSE(item.isEnabled()) << selector;
+        EXPECT_FALSE(item.isChecked()) << selector;
     }
 }
 
@@ -137,7 +141,7 @@ TEST_F(ViewCommandStatesTest, WithNoPagePasteFollowsThePasteboardAndModesKeepThe
     QMimeData nothing;
     const QMimeData* pasteboard = &text;
     view->setPasteboardSource([&pasteboard]() { return pasteboard; });
-    ASSERT_TRUE(IsPasteboardDataPasteable(&text));
+    ASSERT_TRUE(IsPasteboardDataPasteable(PasteboardContentOf(&text), ApplicationMediaKinds()));
 
     QAction paste(QStringLiteral("Paste"));
     Run("UpdatePaste:", &paste);
@@ -198,14 +202,25 @@ TEST_F(ViewCommandStatesTest, DialogCommandsThatDoNotExistYetAnswerDisabled)
 
 TEST_F(ViewCommandStatesTest, TheTableHoldsEachSelectorOnce)
 {
+    // A selector is in the view's table or in the engine's, never in both.
     std::set<std::string> seen;
     for (const auto& entry : CWhiteboardView::UpdateHandlers()) {
         EXPECT_TRUE(seen.insert(entry.selector).second) << entry.selector;
         EXPECT_NE(entry.handler, nullptr) << entry.selector;
     }
-    EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdateCut:"), &CWhiteboardView::UpdateCut);
+    for (const auto& entry : UpdateCommands()) {
+        EXPECT_TRUE(seen.insert(entry.selector).second) << entry.selector;
+        EXPECT_NE(entry.command, ZRK_CMD_NONE) << entry.selector;
+    }
+    EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdatePaste:"), &CWhiteboardView::UpdatePaste);
+    EXPECT_EQ(CommandOfUpdate("UpdateCut:"), ZRK_CMD_CUT);
     EXPECT_EQ(CWhiteboardView::FindUpdateHandler("UpdateNothing:"), nullptr);
+    EXPECT_EQ(CommandOfUpdate("UpdateNothing:"), ZRK_CMD_NONE);
     EXPECT_EQ(CWhiteboardView::FindUpdateHandler(nullptr), nullptr);
+    EXPECT_EQ(CommandOfUpdate(nullptr), ZRK_CMD_NONE);
+    OpenWithoutPage();
+    QAction item(QStringLiteral("item"));
+    EXPECT_FALSE(view->runUpdate("UpdateNothing:", &item));
 }
 
 TEST_F(ViewCommandStatesTest, TheViewValidatesItsOwnActionsAndLeavesOthersEnabled)
@@ -277,15 +292,6 @@ TEST_F(ViewCommandStatesTest, TheUndoItemTitleChangesAlsoWhileDisabled)
     QAction redo(QStringLiteral("Redo"));
     Run("UpdateRedo:", &redo);
     EXPECT_EQ(redo.text(), QStringLiteral("Redo "));
-}
-
-TEST(UndoTextsTest, KindsOutsideTheTableHaveNoText)
-{
-    EXPECT_STREQ(UndoKindText(static_cast<tagUNDOREDOTYPE>(-1)), "");
-    EXPECT_STREQ(UndoKindText(static_cast<tagUNDOREDOTYPE>(1000)), "");
-    EXPECT_STREQ(UndoKindText(UNDOTYPE_COLOR), "Color");
-    EXPECT_STREQ(UndoKindText(UNDOTYPE_INFINITE_CLONER), "Infinite Cloner");
-    EXPECT_TRUE(TranslateUndoRedoAction(UNDOTYPE_PROPERTY_12).IsEmpty());
 }
 
 // ----------------------------------------------------------------- toolbar

@@ -8,6 +8,8 @@
 
 #include "ViewTestDoubles.h"
 
+#include "pageengine/TestSupport/CommandLoggingPage.h"
+
 #include <QAction>
 
 #include <map>
@@ -15,63 +17,17 @@
 #include <string>
 #include <vector>
 
-class CCommandPage : public CRecordingPage
+class CCommandPage : public TCommandLoggingPage<CRecordingPage>
 {
 public:
     CCommandPage(int serial, CRecordingDocument& document, std::vector<std::string>& log)
-        : CRecordingPage(serial, false, document, log), m_log(log)
+        : TCommandLoggingPage<CRecordingPage>(log, serial, false, document, log)
     {}
 
-    bool cloner = false;
-    bool handlesUndo = false;
-    UINT selected = 0;
-
-    HRESULT UnselectAll() override { return Note("UnselectAll"); }
-    HRESULT OnSelectAll() override { return Note("OnSelectAll"); }
-    UINT GetSelectedAnnotationCount() override { return selected; }
-    bool IsClonerSelection() override { return cloner; }
-    HRESULT PutSelectedItemsProperty(const CAnnProp& property) override
-    {
-        return Note("Put " + PropertyText(property));
-    }
-    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& properties) override
-    {
-        std::string line = "PutMany";
-        for (UINT i = 0; i < properties.GetCount(); i++)
-            line += (i == 0 ? " " : ",") + PropertyText(*properties[i]);
-        return Note(line);
-    }
-    HRESULT MirrorSelectedItems(PROPERTYID mirror) override { return Note("Mirror " + std::to_string(mirror)); }
-    HRESULT InvokePropertyDlgOnSelectedAnnotations() override { return Note("Properties"); }
-    bool OnOverrideUndo() override
-    {
-        Note("OnOverrideUndo");
-        return handlesUndo;
-    }
-    bool OnOverrideRedo() override
-    {
-        Note("OnOverrideRedo");
-        return handlesUndo;
-    }
     HRESULT OnShowAllLinks(DWORD time) override { return Note("OnShowAllLinks " + std::to_string(time)); }
     HRESULT AnimateLinks() override { return Note("AnimateLinks"); }
     void ClearShowAllLinks() override { Note("ClearShowAllLinks"); }
     HRESULT OnRButtonDown(UINT, tagPOINT) override { return Note("OnRButtonDown"); }
-
-private:
-    static std::string PropertyText(const CAnnProp& property)
-    {
-        std::string text = std::to_string(property.GetPropertyId()) + "=";
-        if (const auto* value = dynamic_cast<const CLongProp*>(&property))
-            text += std::to_string(value->m_value);
-        return text;
-    }
-    HRESULT Note(const std::string& line)
-    {
-        m_log.push_back(line);
-        return S_OK;
-    }
-    std::vector<std::string>& m_log;
 };
 
 class CCommandPageFactory : public IWhiteboardPageFactory

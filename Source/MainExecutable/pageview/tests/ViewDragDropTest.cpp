@@ -34,7 +34,7 @@ protected:
         Open(1, false, QSize(800, 600), &engine);
         ASSERT_NE(view->currentPage(), nullptr);
         State()->SetGlobalZoomRatio(100);
-        view->setEventClock(FakeClock);
+        view->input().setEventClock(FakeClock);
         view->dragRunner = [this](QMimeData* data, Qt::DropActions actions) { return RunDrop(data, actions); };
     }
     void TearDown() override { view.reset(); }
@@ -73,9 +73,9 @@ protected:
     void HoldAndDrag(QPointF at)
     {
         Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-        ASSERT_TRUE(view->isDetectingDrag());
+        ASSERT_TRUE(view->input().isDetectingDrag());
         g_now += 301;
-        view->dragDetectTimerFired();
+        view->input().dragDetectTimerFired();
         Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
     }
 
@@ -187,7 +187,7 @@ TEST_F(ViewDragDropTest, ADragThatEndsNowhereLeavesTheObjectAndTheHistory)
 TEST_F(ViewDragDropTest, LeavingTheViewResetsTheMediatorAndTheDragState)
 {
     CTestMediation mediation;
-    view->setEventStreamMediation(&mediation);
+    view->input().setEventStreamMediation(&mediation);
     (void)AddSelectedStroke(false);
     view->dragRunner = [this](QMimeData* data, Qt::DropActions actions) {
         QDragEnterEvent enter(dropAt, actions, data, Qt::LeftButton, Qt::NoModifier);

@@ -28,65 +28,16 @@ std::string Text(CPoint p)
     return std::to_string(p.x) + "," + std::to_string(p.y);
 }
 
-std::string Text(CSize s)
-{
-    return std::to_string(s.cx) + "x" + std::to_string(s.cy);
-}
-
-TEST_F(ViewGeometryTest, IntegerConversionsTruncateTowardsZero)
-{
-    Open(1, false);
-    struct Case
-    {
-        float zoom;
-        int left, top;
-        const char* operation;
-        float x, y;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {1.0f, 0, 0, "toPage", -0.5f, -0.5f, "0,0"},
-        // Truncation, not flooring: -0.5 lands on the origin, not before it.
-        {1.0f, 100, 50, "toPage", -0.5f, -0.5f, "100,50"},
-        {2.0f, 100, 50, "toView", 110.7f, 60.2f, "20,20"},
-        {2.0f, 100, 50, "toPage", 21.0f, 21.0f, "110,60"},
-        // There and back lands one unit away.
-        {2.0f, 100, 50, "toPage", 20.0f, 20.0f, "110,60"},
-        {2.0f, 100, 50, "toView", 99.5f, 49.5f, "0,0"},
-        {1.0f, 0, 0, "toView", 12.9f, -3.9f, "12,-3"},
-        {2.0f, 100, 50, "sizeToPage", 21.0f, 5.0f, "10x2"},
-        {2.0f, 100, 50, "sizeToView", 10.6f, 3.3f, "21x6"},
-        {0.5f, 0, 0, "sizeToPage", 3.0f, 1.0f, "6x2"},
-    };
-    for (const Case& c : cases) {
-        Window(c.zoom, c.left, c.top);
-        std::string got;
-        const std::string op = c.operation;
-        if (op == "toPage")
-            got = Text(view->ConvertDevicePtToDocumentCoordinates(c.x, c.y));
-        else if (op == "toView")
-            got = Text(view->ConvertDocumentCoordinatesToDevicePt(c.x, c.y));
-        else if (op == "sizeToPage")
-            got = Text(view->ConvertDeviceSizeToDocumentCoordinates(c.x, c.y));
-        else
-            got = Text(view->ConvertDocumentCoordinatesToDeviceSize(c.x, c.y));
-        EXPECT_EQ(got, c.expected) << op << " " << c.x << "," << c.y << " at zoom " << c.zoom;
-    }
-    Window(2.0f, 100, 50);
-    EXPECT_EQ(Text(view->convertFromDocumentToWindowCoordinates(CPoint(110, 61))), "20,22");
-    EXPECT_EQ(Text(CWhiteboardView::MakeCPointForPage(QPointF(12.9, -3.9))), "12,-3");
-}
-
-TEST_F(ViewGeometryTest, FloatConversionsAreExactInverses)
+// The arithmetic itself is the engine's (CViewGeometry); the view reads the
+// page object's zoom and the visible part afresh for every conversion.
+TEST_F(ViewGeometryTest, ConversionsUseTheZoomAndVisiblePartOfTheMoment)
 {
     Open(1, false);
     Window(2.0f, 100, 50);
-    const PointF page = view->ConvertFromWindowToDocumentCoordinates(PointF(21.0f, 21.0f));
-    EXPECT_FLOAT_EQ(page.X, 110.5f);
-    EXPECT_FLOAT_EQ(page.Y, 60.5f);
-    const PointF back = view->ConvertFromDocumentToWindowCoordinates(page);
-    EXPECT_FLOAT_EQ(back.X, 21.0f);
-    EXPECT_FLOAT_EQ(back.Y, 21.0f);
+    EXPECT_EQ(Text(view->pageGeometry().ConvertDevicePtToDocumentCoordinates(21.0f, 21.0f)), "110,60");
+    EXPECT_EQ(Text(view->pageGeometry().convertFromDocumentToWindowCoordinates(CPoint(110, 61))), "20,22");
+    Window(1.0f, 0, 0);
+    EXPECT_EQ(Text(view->pageGeometry().ConvertDocumentCoordinatesToDevicePt(12.9f, -3.9f)), "12,-3");
 }
 
 TEST_F(ViewGeometryTest, TheDrawingRectangleIsThePagePartOfTheView)

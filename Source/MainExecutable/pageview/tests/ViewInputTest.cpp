@@ -32,8 +32,8 @@ protected:
         tools = &toolManager;
         Open(3, false, QSize(400, 300), &pages);
         ASSERT_NE(pages.last, nullptr);
-        view->setEventClock(FakeClock);
-        view->setEventStreamMediation(&mediation);
+        view->input().setEventClock(FakeClock);
+        view->input().setEventStreamMediation(&mediation);
         pages.calls.clear();
     }
     // The view goes before the page factory's logs do.
@@ -128,11 +128,11 @@ TEST_F(ViewInputTest, ALeftPressRemembersItsPointForTypedText)
     OpenInput(TOOL_PEN);
     Press(QPointF(33, 44));
     Release(QPointF(33, 44));
-    EXPECT_EQ(view->lastClickedPoint(), CPoint(33, 44));
+    EXPECT_EQ(view->input().lastClickedPoint(), CPoint(33, 44));
     // A right press moves the last event, not the text point.
     Press(QPointF(50, 60), Qt::RightButton);
-    EXPECT_EQ(view->lastClickedPoint(), CPoint(33, 44));
-    EXPECT_EQ(view->lastEvent().position, QPointF(50, 60));
+    EXPECT_EQ(view->input().lastClickedPoint(), CPoint(33, 44));
+    EXPECT_EQ(view->input().lastEvent().position, QPointF(50, 60));
 }
 
 TEST_F(ViewInputTest, ARightPressWhileASheetIsOpenDoesNothing)
@@ -238,9 +238,9 @@ TEST_F(ViewInputTest, ASuppressedPenPressLeavesTheLastEventAndPointAlone)
     mediation.suppress = true;
     Tablet(QEvent::TabletPress, QPointF(100.5, 120.25), Qt::LeftButton);
     EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(view->lastClickedPoint(), CPoint(33, 44));
-    EXPECT_EQ(view->lastEvent().position, QPointF(33, 44));
-    EXPECT_FALSE(view->lastEvent().boardOriginating);
+    EXPECT_EQ(view->input().lastClickedPoint(), CPoint(33, 44));
+    EXPECT_EQ(view->input().lastEvent().position, QPointF(33, 44));
+    EXPECT_FALSE(view->input().lastEvent().boardOriginating);
 }
 
 TEST_F(ViewInputTest, APenStrokeReachesTheEngineOnceWithSubPixelPositions)
@@ -254,8 +254,8 @@ TEST_F(ViewInputTest, APenStrokeReachesTheEngineOnceWithSubPixelPositions)
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            "OnLButtonDown 0 0x1 100,50", "OnMouseMove 0 0x1 103,51", "OnMouseMove 0 0x1 105,52",
                            "OnMouseMove 0 0x1 108,53", "OnMouseMove 0 0x1 110,54", "OnLButtonUp 0 0x1 111,54"}));
-    EXPECT_TRUE(view->lastEvent().boardOriginating);
-    EXPECT_EQ(view->lastEvent().position, QPointF(100.75, 50.5));
+    EXPECT_TRUE(view->input().lastEvent().boardOriginating);
+    EXPECT_EQ(view->input().lastEvent().position, QPointF(100.75, 50.5));
     // The pen's events went through the board relays.
     EXPECT_EQ(mediation.observed.front(), eStreamObservation::HitTest);
     EXPECT_EQ(mediation.observed[1], eStreamObservation::SDKMouseDown);
@@ -353,14 +353,14 @@ TEST_F(ViewInputTest, ASelectionPressOnAnObjectWaitsForTheDragTest)
         Page()->wantDrag = true;
         g_now = 5000;
         Press(QPointF(100, 100));
-        EXPECT_TRUE(view->isDetectingDrag());
+        EXPECT_TRUE(view->input().isDetectingDrag());
         EXPECT_TRUE(Calls().empty());
         // What comes meanwhile waits for the answer.
         Drag(QPointF(103, 100));
         EXPECT_TRUE(Calls().empty());
         g_now += row.releaseAfter;
         Release(row.release);
-        EXPECT_FALSE(view->isDetectingDrag());
+        EXPECT_FALSE(view->input().isDetectingDrag());
         EXPECT_EQ(Calls(), row.expected);
     }
 }
@@ -372,11 +372,11 @@ TEST_F(ViewInputTest, TheDragTestTimerStartsTheDragOnceTheTimeIsUp)
     g_now = 5000;
     Press(QPointF(100, 100));
     g_now += 300;
-    view->dragDetectTimerFired();
-    EXPECT_TRUE(view->isDetectingDrag());
+    view->input().dragDetectTimerFired();
+    EXPECT_TRUE(view->input().isDetectingDrag());
     g_now += 1;
-    view->dragDetectTimerFired();
-    EXPECT_FALSE(view->isDetectingDrag());
+    view->input().dragDetectTimerFired();
+    EXPECT_FALSE(view->input().isDetectingDrag());
     EXPECT_EQ(Calls(), std::vector<std::string>{"OnLButtonDragStart 0 0x1 100,100"});
     EXPECT_EQ(gDraggingSourceWindow, view->window());
 }

@@ -19,59 +19,6 @@
 
 namespace {
 
-QByteArray BigEndian(quint32 value)
-{
-    QByteArray data;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        data.append(static_cast<char>((value >> shift) & 0xFF));
-    return data;
-}
-
-TEST(OpenRequest, RoundTripsAbsolutePaths)
-{
-    const QStringList paths{QStringLiteral("/home/t/Lesson one.vantrica"), QStringLiteral("/tmp/\u00e9t\u00e9.vantrica")};
-    QStringList decoded;
-    EXPECT_EQ(DecodeOpenRequest(EncodeOpenRequest(paths), &decoded), eOpenRequest::Complete);
-    EXPECT_EQ(decoded, paths);
-    EXPECT_EQ(DecodeOpenRequest(EncodeOpenRequest({}), &decoded), eOpenRequest::Complete);
-    EXPECT_TRUE(decoded.isEmpty());
-}
-
-TEST(OpenRequest, EveryShortPrefixAsksForMore)
-{
-    const QByteArray whole = EncodeOpenRequest({QStringLiteral("/a/b.vantrica")});
-    for (qsizetype length = 0; length < whole.size(); length++)
-        EXPECT_EQ(DecodeOpenRequest(whole.left(length), nullptr), eOpenRequest::Incomplete) << length;
-}
-
-struct tagBADREQUEST
-{
-    const char* name;
-    QByteArray data;
-};
-
-class BadOpenRequest : public testing::TestWithParam<tagBADREQUEST>
-{};
-
-TEST_P(BadOpenRequest, IsRefusedWhole)
-{
-    QStringList paths{QStringLiteral("untouched")};
-    EXPECT_EQ(DecodeOpenRequest(GetParam().data, &paths), eOpenRequest::Invalid);
-    EXPECT_EQ(paths, QStringList{QStringLiteral("untouched")});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadOpenRequest,
-    testing::Values(tagBADREQUEST{"WrongMagic", QByteArray("XOP1") + BigEndian(0)},
-                    tagBADREQUEST{"TooManyPaths", QByteArray("VOP1") + BigEndian(kOpenRequestMaxPaths + 1)},
-                    tagBADREQUEST{"EmptyPath", QByteArray("VOP1") + BigEndian(1) + BigEndian(0)},
-                    tagBADREQUEST{"LongPath", QByteArray("VOP1") + BigEndian(1) + BigEndian(kOpenRequestMaxPathBytes + 1)},
-                    tagBADREQUEST{"RelativePath", QByteArray("VOP1") + BigEndian(1) + BigEndian(3) + "a/b"},
-                    tagBADREQUEST{"NulInPath", QByteArray("VOP1") + BigEndian(1) + BigEndian(3) + QByteArray("/a\0", 3)},
-                    tagBADREQUEST{"NotUtf8", QByteArray("VOP1") + BigEndian(1) + BigEndian(3) + "/\xff\xfe"},
-                    tagBADREQUEST{"TrailingBytes", QByteArray("VOP1") + BigEndian(0) + "x"}),
-    [](const testing::TestParamInfo<tagBADREQUEST>& info) { return info.param.name; });
-
 class FileOpenHandoffTest : public testing::Test
 {
 protected:

@@ -2,9 +2,9 @@
 // folder: its name, one instance per name, stale sockets, the answers, the
 // capture paste, and what it refuses.
 #include "shell/KDIPCServer.h"
-#include "shell/ServerObject.h"
+#include "instance/ServerObject.h"
 
-#include "RecordingCaptureHost.h"
+#include "instance/TestSupport/RecordingCaptureHost.h"
 
 #include "foundation/WindowMessages.h"
 

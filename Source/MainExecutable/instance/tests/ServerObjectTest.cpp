@@ -1,7 +1,7 @@
 // The program's answers to the board software's window-style messages.
-#include "shell/ServerObject.h"
+#include "instance/ServerObject.h"
 
-#include "RecordingCaptureHost.h"
+#include "instance/TestSupport/RecordingCaptureHost.h"
 
 #include "foundation/WindowMessages.h"
 

@@ -1,6 +1,4 @@
-#include "pageview/UndoTexts.h"
-
-#include "shell/Localization.h"
+#include "pageengine/UndoTexts.h"
 
 #include <array>
 
@@ -79,18 +77,18 @@ const char* UndoKindText(tagUNDOREDOTYPE kind)
     return kUndoKindTexts[static_cast<size_t>(index)];
 }
 
-CAtlString TranslateUndoRedoAction(tagUNDOREDOTYPE kind)
+CAtlString TranslateUndoRedoAction(tagUNDOREDOTYPE kind, TextTranslator translate)
 {
     const char* text = UndoKindText(kind);
     if (*text == '\0')
         return CAtlString();
-    return GetTranslatedString(text);
+    return translate(text);
 }
 
-CAtlString FormatUndoRedoTitle(const char* word, tagUNDOREDOTYPE kind)
+CAtlString FormatUndoRedoTitle(const char* word, tagUNDOREDOTYPE kind, TextTranslator translate)
 {
-    CAtlString title = GetTranslatedString(word);
+    CAtlString title = translate(word);
     title += u" ";
-    title += TranslateUndoRedoAction(kind);
+    title += TranslateUndoRedoAction(kind, translate);
     return title;
 }

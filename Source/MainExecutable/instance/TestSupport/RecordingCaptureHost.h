@@ -1,7 +1,7 @@
 // A capture host that records what the server object asks of it.
 #pragma once
 
-#include "shell/ServerObject.h"
+#include "instance/ServerObject.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "shell/ServerObject.h"
+#include "instance/ServerObject.h"
 
 #include "foundation/WindowMessages.h"
 

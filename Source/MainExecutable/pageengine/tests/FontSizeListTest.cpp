@@ -1,4 +1,4 @@
-#include "dialogs/FontSizeList.h"
+#include "pageengine/FontSizeList.h"
 
 #include <gtest/gtest.h>
 

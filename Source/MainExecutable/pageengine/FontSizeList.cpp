@@ -1,4 +1,4 @@
-#include "dialogs/FontSizeList.h"
+#include "pageengine/FontSizeList.h"
 
 const int CFontSizeList::m_OriginalFontSizes[16] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 

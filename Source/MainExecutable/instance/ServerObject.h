@@ -5,7 +5,7 @@
 // active document or, with none open, into a new one.
 #pragma once
 
-#include "shell/KDIPCFrames.h"
+#include "instance/KDIPCFrames.h"
 
 #include <cstdint>
 

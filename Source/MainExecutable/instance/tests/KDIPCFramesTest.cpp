@@ -1,6 +1,6 @@
 // The single-instance server's wire form: byte layout, the reader over
 // arbitrary cuts of the stream, and malformed frames.
-#include "shell/KDIPCFrames.h"
+#include "instance/KDIPCFrames.h"
 
 #include <gtest/gtest.h>
 

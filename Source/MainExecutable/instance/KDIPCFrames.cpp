@@ -1,4 +1,4 @@
-#include "shell/KDIPCFrames.h"
+#include "instance/KDIPCFrames.h"
 
 #include <algorithm>
 #include <cstring>

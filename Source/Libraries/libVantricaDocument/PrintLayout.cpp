@@ -1,4 +1,4 @@
-#include "pageview/PrintLayout.h"
+#include "libVantricaDocument/PrintLayout.h"
 
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/KXBrush.h"
@@ -37,22 +37,26 @@ struct SavedPosition
 SavedPosition PlaceOnSheet(IAnnotation4Base& object, const CRect& page, float s)
 {
     SavedPosition was;
-    (void)object.get_RawPosition(&was.left, &was.top, &was.right, &was.bottom); // an object without one stays put
+    IgnoreResult(object.get_RawPosition(&was.left, &was.top, &was.right, &was.bottom),
+                 "an object without one stays put");
     const float x = static_cast<float>(page.left);
     const float y = static_cast<float>(page.top);
-    (void)object.put_RawPosition(x + s * was.left, y + s * was.top, x + s * was.right, y + s * was.bottom);
+    IgnoreResult(object.put_RawPosition(x + s * was.left, y + s * was.top, x + s * was.right, y + s * was.bottom),
+                 "a kind without a frame of its own ignores it");
     return was;
 }
 
 void PutBack(IAnnotation4Base& object, const SavedPosition& was)
 {
-    (void)object.put_RawPosition(was.left, was.top, was.right, was.bottom);
+    IgnoreResult(object.put_RawPosition(was.left, was.top, was.right, was.bottom),
+                 "a kind without a frame of its own ignores it");
 }
 
 void DrawMoved(KXGraphicsContext& context, IAnnotation4Base& object, const CRect& page, float s)
 {
     const SavedPosition was = PlaceOnSheet(object, page, s);
-    (void)object.DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, s); // a failed object leaves a gap
+    IgnoreResult(object.DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, s),
+                 "a failed object leaves a gap");
     PutBack(object, was);
 }
 
@@ -60,20 +64,22 @@ void DrawRepeatingPattern(KXGraphicsContext& context, IAnnotation4Base& tile, co
                           float nonRepeatingHeight)
 {
     SavedPosition was;
-    (void)tile.get_RawPosition(&was.left, &was.top, &was.right, &was.bottom);
+    IgnoreResult(tile.get_RawPosition(&was.left, &was.top, &was.right, &was.bottom),
+                 "a kind without a frame answers zeros");
     const float height = was.bottom - was.top;
     // A tile under one unit high would never reach the bottom.
     if (!(height >= 1.0f))
         return;
-    (void)PlaceOnSheet(tile, page, s);
-    (void)tile.OffsetBoundingRect(0.0f, nonRepeatingHeight);
+    IgnoreResult(PlaceOnSheet(tile, page, s), "the tile is drawn where it is placed; its old frame is not needed");
+    IgnoreResult(tile.OffsetBoundingRect(0.0f, nonRepeatingHeight), "an offset only moves the frame");
     const float step = s * height;
     for (;;) {
         float left = 0, top = 0, right = 0, bottom = 0;
         if (tile.get_RawPosition(&left, &top, &right, &bottom) != S_OK || !(top < static_cast<float>(page.bottom)))
             break;
-        (void)tile.DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, s);
-        (void)tile.OffsetBoundingRect(0.0f, step);
+        IgnoreResult(tile.DrawAnnotation(&context, static_cast<tagRECT*>(nullptr), false, s),
+                     "an object that cannot draw leaves a gap");
+        IgnoreResult(tile.OffsetBoundingRect(0.0f, step), "an offset only moves the frame");
     }
     PutBack(tile, was);
 }

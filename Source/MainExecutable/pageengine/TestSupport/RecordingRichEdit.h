@@ -1,12 +1,13 @@
-// A text editor double for the text-editing tests: every call writes a line
-// to the shared log, and the test chooses what the editor answers: whether a
-// point hits its frame (and the frame a drag of it ends at), its own undo
-// history, its cursor answer, the result of property calls, and the frame,
-// scale and text it hands back when it closes.
+// A text editor double for the page tests: every call writes a line to the
+// shared log (its own log when the test gives none), activations, focus and
+// font-toolbar calls are counted, and the test chooses what the editor
+// answers: whether a point hits its frame (and the frame a drag of it ends
+// at), its own undo history, its cursor answer, the result of property calls,
+// and the frame, scale and text it hands back when it closes.
 #pragma once
 
 #include "drawing/TextProperties.h"
-#include "pageengine/RichEditWrapper.h"
+#include "pageengine/IRichEditWrapper.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +16,10 @@
 class CRecordingRichEdit : public IRichEditWrapper
 {
 public:
+    CRecordingRichEdit() : m_log(m_ownLog) {}
     explicit CRecordingRichEdit(std::vector<std::string>& log) : m_log(log) {}
+    CRecordingRichEdit(const CRecordingRichEdit&) = delete;
+    CRecordingRichEdit& operator=(const CRecordingRichEdit&) = delete;
 
     // IUnknown
     HRESULT QueryInterface(REFIID, void** object) override
@@ -65,9 +69,21 @@ public:
     }
     int SetCursor() override { return cursor; }
     void MoveRichEditCtrl(int, int) override {}
-    void HighlightFontToolbar() override { m_log.push_back("Editor HighlightFontToolbar"); }
-    void SetFocus() override { m_log.push_back("Editor SetFocus"); }
-    void ActivateTextEditing() override { m_log.push_back("Editor Activate"); }
+    void HighlightFontToolbar() override
+    {
+        m_log.push_back("Editor HighlightFontToolbar");
+        ++highlights;
+    }
+    void SetFocus() override
+    {
+        m_log.push_back("Editor SetFocus");
+        ++focuses;
+    }
+    void ActivateTextEditing() override
+    {
+        m_log.push_back("Editor Activate");
+        ++activations;
+    }
 
     bool hit = false;
     CRect trackedFrame{0, 0, 0, 0};
@@ -81,7 +97,12 @@ public:
     float frameScale = 1.0f;
     std::unique_ptr<CTextProperties> text;
 
+    int activations = 0;
+    int focuses = 0;
+    int highlights = 0;
+
 private:
+    std::vector<std::string> m_ownLog;
     std::vector<std::string>& m_log;
     ULONG m_refs = 0;
 };
