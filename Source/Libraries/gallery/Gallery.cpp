@@ -134,5 +134,5 @@ HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder,
     }
     if (FAILED(hr))
         return hr;
-    return manifest->SaveAs(file);
+    return manifest->SaveAs(file.GetFilePathString(), false);
 }
