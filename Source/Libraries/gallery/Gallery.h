@@ -95,6 +95,20 @@ public:
     // "<parent>/<leaf>"; a new activity identifier stands for an empty
     // parent and a new GUID for an empty leaf.
     static CAtlString NewIdentifier(const CAtlString& parent, const CAtlString& leaf);
+    // The identifiers of the My Content collection, organization and top
+    // folder, on the identifiers' host: stored in the My Content manifest and
+    // looked up again at every start, so they never change.
+    static CAtlString MyContentManifestIdentifier();
+    static CAtlString MyContentOrganizationIdentifier();
+    static CAtlString MyContentActivityIdentifier();
+    // Makes the collection in the folder My Content: its manifest is read
+    // when there is one (else the folder is made), the My Content
+    // organization and folder are added when missing, the collection is
+    // saved, the choice stored in the "DefaultManifest" preference, and the
+    // observers told of the new My Content folder. A failure before that
+    // leaves My Content as it was.
+    [[nodiscard]] static HRESULT SetMyContentLocation(const COrvelDirectoryPath& folder);
+
     // A new random GUID: 36 upper-case hexadecimal digits and "-" in groups
     // of 8, 4, 4, 4 and 12, without braces.
     static CAtlString NewGuid();

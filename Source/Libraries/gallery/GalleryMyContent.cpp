@@ -1,0 +1,139 @@
+// Choosing the folder of My Content.
+#include "gallery/Gallery.h"
+
+#include "foundation/Check.h"
+#include "foundation/DirectoryManipulator.h"
+#include "foundation/PreferenceStore.h"
+#include "foundation/ResultCodes.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryManifest.h"
+#include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOrganization.h"
+#include "libVantricaDocument/GalleryItemFileHelper.h"
+
+namespace {
+
+// The preferences of the user, not the machine's.
+constexpr LONG kUserPreferences = 1;
+
+CAtlString OnIdentifierHost(const char16_t* path)
+{
+    return CAtlString(u"http://") + CAtlString(kIdentifierHost) + CAtlString(path);
+}
+
+// The organization and top folder of My Content in a collection, made when
+// missing.
+HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organizationOut,
+                           CGalleryActivity** activityOut)
+{
+    const CAtlString organizationIdentifier = CGallery::MyContentOrganizationIdentifier();
+    CGalleryOrganization* organization = manifest->GetOrganizations()->GetByIdentifier(organizationIdentifier);
+    HRESULT hr = S_OK;
+    if (organization == nullptr) {
+        hr = CGalleryOrganization::CreateInstance(&organization);
+        if (FAILED(hr))
+            return hr;
+        hr = manifest->GetOrganizations()->Add(organization);
+        if (FAILED(hr)) {
+            organization->Dispose();
+            CGalleryOrganization::DeleteInstance(&organization);
+            return hr;
+        }
+        organization->SetManifest(manifest);
+        hr = organization->GetMetadata()->SetIdentifier(organizationIdentifier);
+        KeepFirstFailure(hr, organization->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
+                                                                                   CAtlString(u"My Content")));
+        if (FAILED(hr))
+            return hr;
+    }
+    const CAtlString activityIdentifier = CGallery::MyContentActivityIdentifier();
+    CGalleryActivity* activity = organization->GetActivities()->GetByIdentifier(activityIdentifier);
+    if (activity == nullptr) {
+        hr = CGalleryActivity::CreateInstance(&activity);
+        if (FAILED(hr))
+            return hr;
+        hr = organization->GetActivities()->Add(activity);
+        if (FAILED(hr)) {
+            activity->Dispose();
+            CGalleryActivity::DeleteInstance(&activity);
+            return hr;
+        }
+        activity->SetOrganization(organization);
+        hr = activity->GetMetadata()->SetIdentifier(activityIdentifier);
+        KeepFirstFailure(hr, activity->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
+                                                                               CAtlString(u"My Content")));
+        if (FAILED(hr))
+            return hr;
+    }
+    *organizationOut = organization;
+    *activityOut = activity;
+    return S_OK;
+}
+
+HRESULT ReadOrMakeMyContent(CGalleryManifest* manifest, const COrvelDirectoryPath& folder)
+{
+    const COrvelFilePath file = folder.CreateFilePath(CAtlString(CGallery::ImsManifestXml));
+    if (file.FileExists()) {
+        const HRESULT hr = manifest->Open(file.GetFilePathString(), nullptr, false);
+        return FAILED(hr) ? hr : S_OK;
+    }
+    // A folder that cannot be made fails the save below.
+    IgnoreResult(CDirectoryManipulator::CreateDirectory(folder), "the save reports a folder it cannot write");
+    HRESULT hr = manifest->SetXmlPath(file.GetFilePathString());
+    manifest->SetTemporary(false);
+    KeepFirstFailure(hr, manifest->GetMetadata()->SetIdentifier(CGallery::MyContentManifestIdentifier()));
+    return hr;
+}
+
+} // namespace
+
+CAtlString CGallery::MyContentManifestIdentifier()
+{
+    return OnIdentifierHost(u"/default?manifest=My%20Content");
+}
+
+CAtlString CGallery::MyContentOrganizationIdentifier()
+{
+    return OnIdentifierHost(u"/default?organization=My%20Content");
+}
+
+CAtlString CGallery::MyContentActivityIdentifier()
+{
+    return OnIdentifierHost(u"/My%20Content");
+}
+
+HRESULT CGallery::SetMyContentLocation(const COrvelDirectoryPath& folder)
+{
+    CGalleryManifest* manifest = nullptr;
+    HRESULT hr = CGalleryManifest::CreateInstance(&manifest);
+    if (FAILED(hr))
+        return hr;
+    CGalleryOrganization* organization = nullptr;
+    CGalleryActivity* activity = nullptr;
+    hr = ReadOrMakeMyContent(manifest, folder);
+    if (SUCCEEDED(hr))
+        hr = FindOrAddMyContent(manifest, &organization, &activity);
+    if (SUCCEEDED(hr))
+        hr = manifest->SaveChanges();
+    if (FAILED(hr)) {
+        // Nothing global has changed yet; the collection read is let go.
+        manifest->Dispose();
+        CGalleryManifest::DeleteInstance(&manifest);
+        return hr;
+    }
+
+    Lock();
+    IgnoreResult(WritePreferenceString(kUserPreferences, CAtlString(PreferencesPath), CAtlString(u"DefaultManifest"),
+                                       CAtlString(manifest->GetXmlPath()), CAtlString(PreferenceFile)),
+                 "an unstored choice only holds until the program ends");
+    CGalleryManifest* previous = GetMyContentManifest();
+    SetMyContent(manifest, organization, activity);
+    Unlock();
+
+    NotifyObservers(eGalleryNotifyObjectChanged, activity);
+    if (previous != nullptr && previous != manifest) {
+        previous->Dispose();
+        CGalleryManifest::DeleteInstance(&previous);
+    }
+    return S_OK;
+}
