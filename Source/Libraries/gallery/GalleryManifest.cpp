@@ -20,6 +20,7 @@
 #include "foundation/WholeFile.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/LomXml.h"
 
 #include <filesystem>
 #include <map>
@@ -52,6 +53,7 @@ public:
         KeepFirstFailure(hr, w->WriteTextAttribute("xmlns:adlcp", kAdlcpNamespace));
         KeepFirstFailure(hr, w->WriteTextAttribute("xmlns:lom", kLomNamespace));
         KeepFirstFailure(hr, w->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
+        KeepFirstFailure(hr, StringVersions(*manifest.GetStringVersions()));
 
         KeepFirstFailure(hr, w->startElement("metadata"));
         KeepFirstFailure(hr, w->WriteSimpleTextElement("schema", "ADL SCORM"));
@@ -91,6 +93,22 @@ public:
 
 private:
     static std::string Id(int number) { return "id" + std::to_string(number); }
+
+    HRESULT StringVersions(const CGalleryLanguageStringCollection& versions)
+    {
+        if (versions.GetCount() == 0)
+            return S_OK;
+        HRESULT hr = m_writer->startElement("orvelgallery:stringversions");
+        CGalleryLanguageStringEnumerator entries = versions.GetEnumerator();
+        while (entries.MoveNext()) {
+            const char16_t* text = entries.GetCurrentString();
+            KeepFirstFailure(hr, LomXml::LanguageString(m_writer, CAtlString(entries.GetCurrentLanguage()),
+                                                        CGallery::IsEmptyString(text) ? std::string(kEmptyText)
+                                                                                      : FilePathText::ToUtf8(text)));
+        }
+        KeepFirstFailure(hr, m_writer->endElement("orvelgallery:stringversions"));
+        return hr;
+    }
 
     HRESULT Title(const CGalleryObject& object)
     {
@@ -187,10 +205,10 @@ public:
     CGalleryLockScope& operator=(const CGalleryLockScope&) = delete;
 };
 
-// Whether the folder lies strictly inside the process's private temporary
-// folder: the only place an unpacked collection is made, so the only one a
-// temporary collection may remove.
-bool IsInsidePrivateTempFolder(const COrvelDirectoryPath& folder)
+// Whether the folder is one that opening an archive unpacked into: a
+// "gallery" folder directly inside the process's private temporary folder.
+// No other folder is ever removed with a temporary collection.
+bool IsUnpackedCollectionFolder(const COrvelDirectoryPath& folder)
 {
     const std::string root = FilePathText::ToUtf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
     if (root.empty() || folder.IsEmptyPath())
@@ -204,7 +222,7 @@ bool IsInsidePrivateTempFolder(const COrvelDirectoryPath& folder)
     if (error)
         return false;
     const std::filesystem::path relative = path.lexically_relative(rootPath);
-    return !relative.empty() && relative != "." && *relative.begin() != "..";
+    return std::distance(relative.begin(), relative.end()) == 1 && relative.string().rfind("gallery", 0) == 0;
 }
 
 // A file name in the private temporary folder that no file has yet.
@@ -509,7 +527,7 @@ void CGalleryManifest::Dispose()
     // is ever one.
     if (m_bTemporary && !CGallery::IsEmptyString(m_pwszXmlPath)) {
         const COrvelDirectoryPath folder = GetContentDirectoryPath();
-        if (IsInsidePrivateTempFolder(folder))
+        if (IsUnpackedCollectionFolder(folder))
             IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder), "nothing to do about leftovers");
     }
     Finalize();

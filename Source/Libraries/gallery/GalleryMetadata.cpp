@@ -491,6 +491,30 @@ HRESULT CGalleryMetadata::Load(const COrvelFilePath& item)
     return Load(document.RootElement());
 }
 
+HRESULT CGalleryMetadata::WriteRequirement(IORVELXMLWriter* writer, const CAtlString& program) const
+{
+    HRESULT hr = writer->startElement("lom:requirement");
+    KeepFirstFailure(hr, writer->startElement("lom:orComposite"));
+    KeepFirstFailure(hr, writer->startElement("lom:platform"));
+    KeepFirstFailure(hr, SourceValue(writer, "lom:type", "browser"));
+    KeepFirstFailure(hr, writer->startElement("lom:name"));
+    KeepFirstFailure(hr, LomXml::Simple(writer, "lom:source", "LOMv1.0"));
+    KeepFirstFailure(hr, Escaped(writer, "lom:value", FilePathText::ToUtf8(program)));
+    KeepFirstFailure(hr, writer->endElement("lom:name"));
+    const uint32_t minimum = m_pMinimumRequirements->IndexOf(program);
+    if (minimum != CGallery::MaxIndex)
+        KeepFirstFailure(hr, Escaped(writer, "lom:minimumVersion",
+                                     FilePathText::ToUtf8(m_pMinimumRequirements->GetStringAt(minimum))));
+    const uint32_t maximum = m_pMaximumRequirements->IndexOf(program);
+    if (maximum != CGallery::MaxIndex)
+        KeepFirstFailure(hr, Escaped(writer, "lom:maximumVersion",
+                                     FilePathText::ToUtf8(m_pMaximumRequirements->GetStringAt(maximum))));
+    KeepFirstFailure(hr, writer->endElement("lom:platform"));
+    KeepFirstFailure(hr, writer->endElement("lom:orComposite"));
+    KeepFirstFailure(hr, writer->endElement("lom:requirement"));
+    return hr;
+}
+
 HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
 {
     if (writer == nullptr)
@@ -535,10 +559,24 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
         KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
         KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
+    if (!CGallery::IsEmptyString(m_pwszSortOverride)) {
+        KeepFirstFailure(hr, writer->startElement("orvelgallery:sortoverride"));
+        KeepFirstFailure(hr, LanguageString(writer, english, FilePathText::ToUtf8(m_pwszSortOverride)));
+        KeepFirstFailure(hr, writer->endElement("orvelgallery:sortoverride"));
+    }
+    for (const auto& [name, text] : {std::pair{"orvelgallery:originalid", m_pwszOriginalId},
+                                     std::pair{"orvelgallery:showinlanguages", m_pwszShowInLanguages},
+                                     std::pair{"orvelgallery:hideinlanguages", m_pwszHideInLanguages}})
+        if (!CGallery::IsEmptyString(text))
+            KeepFirstFailure(hr, Escaped(writer, name, FilePathText::ToUtf8(text)));
     KeepFirstFailure(hr, writer->endElement("lom:general"));
 
     KeepFirstFailure(hr, writer->startElement("lom:technical"));
     KeepFirstFailure(hr, Escaped(writer, "lom:format", Utf8OrEmptyMark(m_pwszFormat)));
+    CAtlArray<CAtlString> programs;
+    GetDefinedRequirements(programs);
+    for (UINT i = 0; i < programs.GetCount(); ++i)
+        KeepFirstFailure(hr, WriteRequirement(writer, programs[i]));
     KeepFirstFailure(hr, writer->endElement("lom:technical"));
 
     KeepFirstFailure(hr, writer->startElement("lom:rights"));

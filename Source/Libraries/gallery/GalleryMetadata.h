@@ -104,6 +104,7 @@ public:
 private:
     void LoadVersion(TiXmlElement* lom);
     void LoadRequirement(TiXmlElement* requirement);
+    [[nodiscard]] HRESULT WriteRequirement(IORVELXMLWriter* writer, const CAtlString& program) const;
     // Puts this record's fields into a parsed "lom:lom" element.
     void UpdateElement(TiXmlElement* lom) const;
 

@@ -260,6 +260,7 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
     }
 
     long long depth = 0;
+    bool element = false;
     for (;;) {
         at = SeekTag(at, end);
         if (end - at < 2)
@@ -286,6 +287,7 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
         if (nameEnd == end)
             return E_FAIL;
         const ORVELSaxString name(at + 1, static_cast<unsigned long>(nameEnd - (at + 1)));
+        element = true;
         attributes.m_count = 0;
         at = nameEnd;
         for (;;) {
@@ -354,7 +356,8 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
             return hr;
         at = textEnd;
     }
-    return depth == 0 ? handler->endDocument() : E_FAIL;
+    // A document without any element is as unreadable as an empty one.
+    return depth == 0 && element ? handler->endDocument() : E_FAIL;
 }
 
 HRESULT ORVELSax::ReadXmlFile(const COrvelFilePath& path, ORVELSaxContentHandler* handler)
