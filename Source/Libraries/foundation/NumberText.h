@@ -14,6 +14,9 @@ void AppendShortest(std::string& text, float value);
 void AppendInteger(std::string& text, long long value);
 // Lower-case hex digits without a prefix.
 void AppendHex(std::string& text, unsigned long long value);
+// The value of a hexadecimal digit (either case), or -1 for any other
+// character.
+int HexDigitValue(char c);
 
 std::string FixedText(double value, int decimals);
 std::string IntegerText(long long value);

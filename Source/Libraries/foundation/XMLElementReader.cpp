@@ -1,6 +1,7 @@
 #include "foundation/XMLElementReader.h"
 
 #include "foundation/ComPtr.h"
+#include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 
 #include <tinyxml.h>
@@ -34,17 +35,6 @@ const char* NumberStart(const char* text)
     return text;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of an attribute that is there and not empty; E_INVALIDARG or E_FAIL.
 HRESULT NonEmptyValue(TiXmlElement* element, const char* name, const char** value)
 {
@@ -76,7 +66,7 @@ size_t BlankReference(const char* p, char* blank)
     unsigned value = 0;
     size_t count = 0;
     for (; *digit != ';'; ++digit, ++count) {
-        const int d = hex ? HexDigit(*digit) : (*digit >= '0' && *digit <= '9' ? *digit - '0' : -1);
+        const int d = hex ? HexDigitValue(*digit) : (*digit >= '0' && *digit <= '9' ? *digit - '0' : -1);
         if (d < 0 || count >= 8)
             return 0;
         value = value * (hex ? 16 : 10) + static_cast<unsigned>(d);
@@ -455,8 +445,8 @@ HRESULT CXMLElementReader::GetColorAttributeFromNode(TiXmlElement* element, cons
         const char* at = text + 1;
         for (COLORREF& part : parts) {
             int digits = 0;
-            while (digits < 2 && HexDigit(*at) >= 0) {
-                part = part * 16 + static_cast<COLORREF>(HexDigit(*at));
+            while (digits < 2 && HexDigitValue(*at) >= 0) {
+                part = part * 16 + static_cast<COLORREF>(HexDigitValue(*at));
                 ++at;
                 ++digits;
             }

@@ -443,26 +443,14 @@ HRESULT CGalleryManifest::OpenDisconnected(const char16_t* pathText, IGalleryMan
         return hr;
 
     CGalleryOrganization* organization = nullptr;
-    hr = CGalleryOrganization::CreateInstance(&organization);
+    hr = CGallery::CreateRecordIn(m_pOrganizations, &organization);
     if (FAILED(hr))
         return hr;
-    hr = m_pOrganizations->Add(organization);
-    if (FAILED(hr)) {
-        organization->Dispose();
-        CGalleryOrganization::DeleteInstance(&organization);
-        return hr;
-    }
     organization->SetManifest(this);
     CGalleryActivity* activity = nullptr;
-    hr = CGalleryActivity::CreateInstance(&activity);
+    hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
     if (FAILED(hr))
         return hr;
-    hr = organization->GetActivities()->Add(activity);
-    if (FAILED(hr)) {
-        activity->Dispose();
-        CGalleryActivity::DeleteInstance(&activity);
-        return hr;
-    }
     activity->SetType(eGalleryObjectDisconnectedActivity);
     activity->SetOrganization(organization);
     hr = metadata->CopyTo(organization->GetMetadata());

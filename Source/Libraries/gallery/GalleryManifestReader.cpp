@@ -158,15 +158,9 @@ HRESULT ORVELSaxOpenXmlHandler::StartItem(const ORVELSaxAttributes& attributes)
         if (m_pActivity == nullptr || m_pFile != nullptr)
             return E_FAIL;
         CGalleryFile* file = nullptr;
-        hr = CGalleryFile::CreateInstance(&file);
+        hr = CGallery::CreateRecordIn(m_pActivity->GetFiles(), &file);
         if (FAILED(hr))
             return hr;
-        hr = m_pActivity->GetFiles()->Add(file);
-        if (FAILED(hr)) {
-            file->Dispose();
-            CGalleryFile::DeleteInstance(&file);
-            return hr;
-        }
         file->SetParent(m_pActivity);
         // The href names the resource until the resource says where it is.
         const CAtlString identifier = reference.value();
@@ -181,15 +175,10 @@ HRESULT ORVELSaxOpenXmlHandler::StartItem(const ORVELSaxAttributes& attributes)
         if (m_pFile != nullptr || m_pOrganization == nullptr || m_activityStack.size() >= MaxFolderDepth)
             return E_FAIL;
         CGalleryActivity* folder = nullptr;
-        hr = CGalleryActivity::CreateInstance(&folder);
+        hr = CGallery::CreateRecordIn(
+            m_pActivity != nullptr ? m_pActivity->GetActivities() : m_pOrganization->GetActivities(), &folder);
         if (FAILED(hr))
             return hr;
-        hr = (m_pActivity != nullptr ? m_pActivity->GetActivities() : m_pOrganization->GetActivities())->Add(folder);
-        if (FAILED(hr)) {
-            folder->Dispose();
-            CGalleryActivity::DeleteInstance(&folder);
-            return hr;
-        }
         folder->SetParent(m_pActivity);
         folder->SetOrganization(m_pOrganization);
         m_activityStack.push_back(m_pActivity);
@@ -205,15 +194,9 @@ HRESULT ORVELSaxOpenXmlHandler::StartOrganization(const ORVELSaxAttributes& attr
     if (m_pOrganization != nullptr || m_pActivity != nullptr || m_pFile != nullptr)
         return E_FAIL;
     CGalleryOrganization* organization = nullptr;
-    HRESULT hr = CGalleryOrganization::CreateInstance(&organization);
+    const HRESULT hr = CGallery::CreateRecordIn(m_pManifest->GetOrganizations(), &organization);
     if (FAILED(hr))
         return hr;
-    hr = m_pManifest->GetOrganizations()->Add(organization);
-    if (FAILED(hr)) {
-        organization->Dispose();
-        CGalleryOrganization::DeleteInstance(&organization);
-        return hr;
-    }
     organization->SetManifest(m_pManifest);
     organization->SetReadOnly(readOnly);
     m_pOrganization = organization;

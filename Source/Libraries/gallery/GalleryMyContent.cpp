@@ -30,15 +30,9 @@ HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** or
     CGalleryOrganization* organization = manifest->GetOrganizations()->GetByIdentifier(organizationIdentifier);
     HRESULT hr = S_OK;
     if (organization == nullptr) {
-        hr = CGalleryOrganization::CreateInstance(&organization);
+        hr = CGallery::CreateRecordIn(manifest->GetOrganizations(), &organization);
         if (FAILED(hr))
             return hr;
-        hr = manifest->GetOrganizations()->Add(organization);
-        if (FAILED(hr)) {
-            organization->Dispose();
-            CGalleryOrganization::DeleteInstance(&organization);
-            return hr;
-        }
         organization->SetManifest(manifest);
         hr = organization->GetMetadata()->SetIdentifier(organizationIdentifier);
         KeepFirstFailure(hr, organization->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
@@ -49,15 +43,9 @@ HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** or
     const CAtlString activityIdentifier = CGallery::MyContentActivityIdentifier();
     CGalleryActivity* activity = organization->GetActivities()->GetByIdentifier(activityIdentifier);
     if (activity == nullptr) {
-        hr = CGalleryActivity::CreateInstance(&activity);
+        hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
         if (FAILED(hr))
             return hr;
-        hr = organization->GetActivities()->Add(activity);
-        if (FAILED(hr)) {
-            activity->Dispose();
-            CGalleryActivity::DeleteInstance(&activity);
-            return hr;
-        }
         activity->SetOrganization(organization);
         hr = activity->GetMetadata()->SetIdentifier(activityIdentifier);
         KeepFirstFailure(hr, activity->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,

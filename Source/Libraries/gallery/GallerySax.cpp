@@ -1,5 +1,6 @@
 #include "gallery/GallerySax.h"
 
+#include "foundation/NumberText.h"
 #include "foundation/ResultCodes.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryMemory.h"
@@ -89,17 +90,6 @@ const char* NameEnd(const char* at, const char* end, bool attribute)
     return at;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 void AppendUtf8(std::string& out, uint32_t code)
 {
     if (code < 0x80) {
@@ -139,10 +129,10 @@ const char* Reference(const char* at, const char* end, std::string& out)
     const char* digit = at + 3;
     uint32_t code = 0;
     int digits = 0;
-    for (; digit < end && HexDigit(*digit) >= 0; ++digit, ++digits) {
+    for (; digit < end && HexDigitValue(*digit) >= 0; ++digit, ++digits) {
         if (digits == 6) // more than any character needs
             return nullptr;
-        code = code * 16 + uint32_t(HexDigit(*digit));
+        code = code * 16 + uint32_t(HexDigitValue(*digit));
     }
     if (digits == 0 || digit == end || *digit != ';')
         return nullptr;

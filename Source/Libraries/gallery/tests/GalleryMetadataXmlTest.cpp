@@ -4,6 +4,7 @@
 #include "gallery/Gallery.h"
 #include "gallery/GalleryMetadata.h"
 
+#include "ShellCommands.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
@@ -22,29 +23,6 @@ namespace {
 std::string U8(const char16_t* text)
 {
     return FilePathText::ToUtf8(text);
-}
-
-std::string Quote(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Output(const std::string& command)
-{
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return std::string();
-    std::string output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    return ::pclose(pipe) == 0 ? output : std::string();
 }
 
 std::string Strings(const CGalleryLanguageStringCollection* strings)
