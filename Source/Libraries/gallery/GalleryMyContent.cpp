@@ -21,40 +21,37 @@ CAtlString OnIdentifierHost(const char16_t* path)
     return CAtlString(u"http://") + CAtlString(kIdentifierHost) + CAtlString(path);
 }
 
+// The element of the list with the identifier; when there is none, a new
+// one with that identifier and the title "My Content".
+template <typename TCollection, typename T>
+HRESULT FindOrAddMyContent(TCollection* list, const CAtlString& identifier, T** out)
+{
+    *out = list->GetByIdentifier(identifier);
+    if (*out != nullptr)
+        return S_OK;
+    HRESULT hr = CGallery::CreateRecordIn(list, out);
+    if (FAILED(hr))
+        return hr;
+    hr = (*out)->GetMetadata()->SetIdentifier(identifier);
+    KeepFirstFailure(hr, (*out)->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
+                                                                          CAtlString(u"My Content")));
+    return hr;
+}
+
 // The organization and top folder of My Content in a collection, made when
 // missing.
-HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organizationOut,
-                           CGalleryActivity** activityOut)
+HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
+                           CGalleryActivity** activity)
 {
-    const CAtlString organizationIdentifier = CGallery::MyContentOrganizationIdentifier();
-    CGalleryOrganization* organization = manifest->GetOrganizations()->GetByIdentifier(organizationIdentifier);
-    HRESULT hr = S_OK;
-    if (organization == nullptr) {
-        hr = CGallery::CreateRecordIn(manifest->GetOrganizations(), &organization);
-        if (FAILED(hr))
-            return hr;
-        organization->SetManifest(manifest);
-        hr = organization->GetMetadata()->SetIdentifier(organizationIdentifier);
-        KeepFirstFailure(hr, organization->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
-                                                                                   CAtlString(u"My Content")));
-        if (FAILED(hr))
-            return hr;
-    }
-    const CAtlString activityIdentifier = CGallery::MyContentActivityIdentifier();
-    CGalleryActivity* activity = organization->GetActivities()->GetByIdentifier(activityIdentifier);
-    if (activity == nullptr) {
-        hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
-        if (FAILED(hr))
-            return hr;
-        activity->SetOrganization(organization);
-        hr = activity->GetMetadata()->SetIdentifier(activityIdentifier);
-        KeepFirstFailure(hr, activity->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
-                                                                               CAtlString(u"My Content")));
-        if (FAILED(hr))
-            return hr;
-    }
-    *organizationOut = organization;
-    *activityOut = activity;
+    HRESULT hr =
+        FindOrAddMyContent(manifest->GetOrganizations(), CGallery::MyContentOrganizationIdentifier(), organization);
+    if (FAILED(hr))
+        return hr;
+    (*organization)->SetManifest(manifest);
+    hr = FindOrAddMyContent((*organization)->GetActivities(), CGallery::MyContentActivityIdentifier(), activity);
+    if (FAILED(hr))
+        return hr;
+    (*activity)->SetOrganization(*organization);
     return S_OK;
 }
 
