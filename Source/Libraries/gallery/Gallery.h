@@ -2,9 +2,10 @@
 // constants, memory blocks, texts, encodings, file and XML helpers, model
 // state, languages and paths are classes of their own that it inherits, so
 // that the whole engine names them as CGallery::EmptyString,
-// CGallery::Split, CGallery::UTF8 and so on. So far it adds the identifiers
-// and the export of gallery item files as a collection file, the one
-// operation the converter uses.
+// CGallery::Split, CGallery::UTF8 and so on. It adds the life cycle, the
+// lock and the observers, the identifiers, the choice of My Content's
+// folder and the export of gallery item files as a collection file, the
+// one operation the converter uses.
 #pragma once
 
 #include "foundation/AtlArray.h"
