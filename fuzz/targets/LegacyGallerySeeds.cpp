@@ -171,6 +171,11 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds)
     CantFail(record->GetKeywords()->Add(u"en", u"paper"));
     CantFail(record->SetFormat(u"application/x-template"));
     CantFail(record->SetVersion(u"2009-03-05"));
+    CantFail(record->SetSortOverride(u"0001"));
+    CantFail(record->SetOriginalId(u"http://www.orvel.invalid/uniqueid?type=activity&id={1}"));
+    CantFail(record->SetHideInLanguages(u"fr"));
+    CantFail(record->GetMinimumRequirements()->Add(u"x-quelbrix-vantrica", u"9.5"));
+    CantFail(record->GetMaximumRequirements()->Add(u"x-quelbrix-vantrica", u"10.0"));
     IORVELXMLWriter* w = nullptr;
     if (IORVELXMLWriter::CreateORVELXMLWriterOnString(&w) != S_OK) {
         CGalleryMetadata::DeleteInstance(&record);

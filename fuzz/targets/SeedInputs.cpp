@@ -161,6 +161,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);
+    AddGalleryManifestSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);
     return seeds;

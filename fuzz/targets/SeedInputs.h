@@ -72,6 +72,8 @@ void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's text readers: texts of a manifest.
 void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
+// Collection manifests: ours, and the forms of other writers.
+void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the media converters' progress output.
 void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
 // The seeds of what movies send the host: the recorded transcripts' fscommands.

@@ -25,19 +25,6 @@ struct CCollectionTree
     CGalleryManifest* m_pManifest = nullptr;
 };
 
-// Adds a new record to its list, which owns it from then on; a record the
-// list cannot take is deleted.
-template <typename TCollection, typename T>
-HRESULT AddOwned(TCollection* collection, T*& record)
-{
-    const HRESULT hr = collection->Add(record);
-    if (FAILED(hr)) {
-        record->Dispose();
-        T::DeleteInstance(&record);
-    }
-    return hr;
-}
-
 // A part of a new collection: the collection's record under an identifier
 // of its own below the collection's.
 HRESULT CopyAsChild(const CGalleryMetadata& collection, const CAtlString& leaf, CGalleryMetadata* target)
@@ -101,20 +88,18 @@ HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder,
     KeepFirstFailure(hr, metadata->GetTitle()->ReplaceString(DefaultLanguage, file.GetBaseFileName()));
 
     CGalleryOrganization* organization = nullptr;
-    KeepFirstFailure(hr, CGalleryOrganization::CreateInstance(&organization));
     if (FAILED(hr))
         return hr;
-    hr = AddOwned(manifest->GetOrganizations(), organization);
+    hr = CreateRecordIn(manifest->GetOrganizations(), &organization);
     if (FAILED(hr))
         return hr;
     organization->SetManifest(manifest);
     hr = CopyAsChild(*metadata, CAtlString(u"organization"), organization->GetMetadata());
 
     CGalleryActivity* activity = nullptr;
-    KeepFirstFailure(hr, CGalleryActivity::CreateInstance(&activity));
     if (FAILED(hr))
         return hr;
-    hr = AddOwned(organization->GetActivities(), activity);
+    hr = CreateRecordIn(organization->GetActivities(), &activity);
     if (FAILED(hr))
         return hr;
     activity->SetOrganization(organization);
@@ -122,9 +107,7 @@ HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder,
 
     for (UINT i = 0; i < items.GetCount() && SUCCEEDED(hr); ++i) {
         CGalleryFile* item = nullptr;
-        hr = CGalleryFile::CreateInstance(&item);
-        if (SUCCEEDED(hr))
-            hr = AddOwned(activity->GetFiles(), item);
+        hr = CreateRecordIn(activity->GetFiles(), &item);
         if (FAILED(hr))
             break;
         item->SetParent(activity);
@@ -134,5 +117,5 @@ HRESULT CGallery::ExportFilePathsAsCollection(const COrvelDirectoryPath& folder,
     }
     if (FAILED(hr))
         return hr;
-    return manifest->SaveAs(file);
+    return manifest->SaveAs(file.GetFilePathString(), false);
 }

@@ -2,9 +2,10 @@
 // constants, memory blocks, texts, encodings, file and XML helpers, model
 // state, languages and paths are classes of their own that it inherits, so
 // that the whole engine names them as CGallery::EmptyString,
-// CGallery::Split, CGallery::UTF8 and so on. So far it adds the identifiers
-// and the export of gallery item files as a collection file, the one
-// operation the converter uses.
+// CGallery::Split, CGallery::UTF8 and so on. It adds the life cycle, the
+// lock and the observers, the identifiers, the choice of My Content's
+// folder and the export of gallery item files as a collection file, the
+// one operation the converter uses.
 #pragma once
 
 #include "foundation/AtlArray.h"
@@ -95,6 +96,20 @@ public:
     // "<parent>/<leaf>"; a new activity identifier stands for an empty
     // parent and a new GUID for an empty leaf.
     static CAtlString NewIdentifier(const CAtlString& parent, const CAtlString& leaf);
+    // The identifiers of the My Content collection, organization and top
+    // folder, on the identifiers' host: stored in the My Content manifest and
+    // looked up again at every start, so they never change.
+    static CAtlString MyContentManifestIdentifier();
+    static CAtlString MyContentOrganizationIdentifier();
+    static CAtlString MyContentActivityIdentifier();
+    // Makes the collection in the folder My Content: its manifest is read
+    // when there is one (else the folder is made), the My Content
+    // organization and folder are added when missing, the collection is
+    // saved, the choice stored in the "DefaultManifest" preference, and the
+    // observers told of the new My Content folder. A failure before that
+    // leaves My Content as it was.
+    [[nodiscard]] static HRESULT SetMyContentLocation(const COrvelDirectoryPath& folder);
+
     // A new random GUID: 36 upper-case hexadecimal digits and "-" in groups
     // of 8, 4, 4, 4 and 12, without braces.
     static CAtlString NewGuid();

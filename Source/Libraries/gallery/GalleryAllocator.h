@@ -78,6 +78,21 @@ public:
         *pp = record;
         return S_OK;
     }
+    // Makes a record and appends it to the list, which holds it from then
+    // on; a record the list refuses is released again (*pp null).
+    template <typename TCollection, typename T>
+    [[nodiscard]] static HRESULT CreateRecordIn(TCollection* collection, T** pp)
+    {
+        HRESULT hr = T::CreateInstance(pp);
+        if (FAILED(hr))
+            return hr;
+        hr = collection->Add(*pp);
+        if (FAILED(hr)) {
+            (*pp)->Dispose();
+            T::DeleteInstance(pp);
+        }
+        return hr;
+    }
     template <typename T>
     static void DeleteRecord(T** pp)
     {

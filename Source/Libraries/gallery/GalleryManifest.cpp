@@ -11,13 +11,18 @@
 #include "foundation/ZipHelper.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
+#include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryFile.h"
+#include "gallery/GalleryFileStamp.h"
 #include "gallery/GalleryLanguageStringCollection.h"
+#include "gallery/GalleryManifestReader.h"
 #include "gallery/GalleryMemory.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
+#include "libVantricaDocument/LomXml.h"
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -48,6 +53,7 @@ public:
         KeepFirstFailure(hr, w->WriteTextAttribute("xmlns:adlcp", kAdlcpNamespace));
         KeepFirstFailure(hr, w->WriteTextAttribute("xmlns:lom", kLomNamespace));
         KeepFirstFailure(hr, w->WriteTextAttribute("xmlns:orvelgallery", kGalleryNamespace));
+        KeepFirstFailure(hr, StringVersions(*manifest.GetStringVersions()));
 
         KeepFirstFailure(hr, w->startElement("metadata"));
         KeepFirstFailure(hr, w->WriteSimpleTextElement("schema", "ADL SCORM"));
@@ -87,6 +93,22 @@ public:
 
 private:
     static std::string Id(int number) { return "id" + std::to_string(number); }
+
+    HRESULT StringVersions(const CGalleryLanguageStringCollection& versions)
+    {
+        if (versions.GetCount() == 0)
+            return S_OK;
+        HRESULT hr = m_writer->startElement("orvelgallery:stringversions");
+        CGalleryLanguageStringEnumerator entries = versions.GetEnumerator();
+        while (entries.MoveNext()) {
+            const char16_t* text = entries.GetCurrentString();
+            KeepFirstFailure(hr, LomXml::LanguageString(m_writer, CAtlString(entries.GetCurrentLanguage()),
+                                                        CGallery::IsEmptyString(text) ? std::string(kEmptyText)
+                                                                                      : FilePathText::ToUtf8(text)));
+        }
+        KeepFirstFailure(hr, m_writer->endElement("orvelgallery:stringversions"));
+        return hr;
+    }
 
     HRESULT Title(const CGalleryObject& object)
     {
@@ -156,19 +178,58 @@ private:
     std::map<const CGalleryFile*, int> m_resourceNumbers;
 };
 
+// A folder's files, then those of its sub-folders, depth first (folders
+// nest at most as deep as the reader allows).
 void CollectFiles(const CGalleryActivity& folder, std::vector<const CGalleryFile*>& files)
 {
-    CGalleryActivityEnumerator subFolders = folder.GetActivities()->GetEnumerator();
-    while (subFolders.MoveNext())
-        CollectFiles(*subFolders.GetCurrent(), files);
     CGalleryFileEnumerator own = folder.GetFiles()->GetEnumerator();
     while (own.MoveNext())
         files.push_back(own.GetCurrent());
+    CGalleryActivityEnumerator subFolders = folder.GetActivities()->GetEnumerator();
+    while (subFolders.MoveNext())
+        CollectFiles(*subFolders.GetCurrent(), files);
 }
 
 bool HasExtension(const COrvelFilePath& path, const char16_t* extension)
 {
     return path.GetFileExtension().CompareNoCase(extension) == 0;
+}
+
+// Holds the gallery-wide lock for a scope.
+class CGalleryLockScope
+{
+public:
+    CGalleryLockScope() { CGallery::Lock(); }
+    ~CGalleryLockScope() { CGallery::Unlock(); }
+    CGalleryLockScope(const CGalleryLockScope&) = delete;
+    CGalleryLockScope& operator=(const CGalleryLockScope&) = delete;
+};
+
+// Whether the folder is one that opening an archive unpacked into: a
+// "gallery" folder directly inside the process's private temporary folder.
+// No other folder is ever removed with a temporary collection.
+bool IsUnpackedCollectionFolder(const COrvelDirectoryPath& folder)
+{
+    const std::string root = FilePathText::ToUtf8(COrvelDirectoryPath::GetTempDirectoryPath().GetDirectoryPathString());
+    if (root.empty() || folder.IsEmptyPath())
+        return false;
+    std::error_code error;
+    const std::filesystem::path rootPath = std::filesystem::weakly_canonical(root, error);
+    if (error)
+        return false;
+    const std::filesystem::path path =
+        std::filesystem::weakly_canonical(FilePathText::ToUtf8(folder.GetDirectoryPathString()), error);
+    if (error)
+        return false;
+    const std::filesystem::path relative = path.lexically_relative(rootPath);
+    return std::distance(relative.begin(), relative.end()) == 1 && relative.string().rfind("gallery", 0) == 0;
+}
+
+// A file name in the private temporary folder that no file has yet.
+COrvelFilePath TempFilePath(const char16_t* base, const char16_t* extension)
+{
+    return COrvelDirectoryPath::GetTempDirectoryPath().CreateTempFileNameInDirectory(CAtlString(base),
+                                                                                     CAtlString(extension));
 }
 
 } // namespace
@@ -195,30 +256,36 @@ HRESULT CGalleryManifest::CopyFiles(const COrvelDirectoryPath& folder) const
             CollectFiles(*folders.GetCurrent(), files);
     }
     for (const CGalleryFile* file : files) {
-        // The copy goes directly into the folder, under the href's name.
+        // Hrefs come from shared and downloaded collections: one that leaves
+        // the collection's folder names nothing to read or to write.
         const CAtlString href(file->GetHref());
-        if (!IsPlainPathName(href))
+        if (!IsContainedRelativePath(href))
             return E_FAIL;
         const COrvelFilePath source = file->GetHrefFilePath();
         const COrvelFilePath target = folder.CreateFilePath(href);
         if (source.IsEqualPath(target))
             continue;
+        if (!CDirectoryManipulator::CreateDirectory(target.GetDirectoryPath()))
+            return E_FAIL;
+        if (target.FileExists() && !CFileManipulator::DeleteFile(target))
+            return E_FAIL;
         if (!CFileManipulator::CopyFileTo(source, target, false))
             return E_FAIL;
     }
     return S_OK;
 }
 
-HRESULT CGalleryManifest::SaveAs(const COrvelFilePath& path) const
+HRESULT CGalleryManifest::SaveAs(const char16_t* pathText, bool writeCache)
 {
-    if (path.IsEmptyPath())
+    if (pathText == nullptr || *pathText == u'\0')
         return E_INVALIDARG;
+    const COrvelFilePath path{CAtlString(pathText)};
     const CAtlString extension = path.GetFileExtension();
     if (path.IsDirectory() || (!path.FileExists() && extension.IsEmpty())) {
         const COrvelDirectoryPath folder(path.GetFilePathString());
         if (!CDirectoryManipulator::CreateDirectory(folder))
             return E_FAIL;
-        const HRESULT hr = SaveAs(folder.CreateFilePath(u"imsmanifest.xml"));
+        const HRESULT hr = SaveAs(folder.CreateFilePath(CGallery::ImsManifestXml).GetFilePathString(), writeCache);
         return FAILED(hr) ? hr : CopyFiles(folder);
     }
     if (HasExtension(path, u".gallery")) {
@@ -227,18 +294,169 @@ HRESULT CGalleryManifest::SaveAs(const COrvelFilePath& path) const
         if (folder.IsEmptyPath())
             return E_FAIL;
         const CAutoDirectoryDestructor removeFolder(folder);
-        HRESULT hr = SaveAs(COrvelFilePath(folder.GetDirectoryPathString()));
+        HRESULT hr = SaveAs(folder.GetDirectoryPathString(), false);
         if (SUCCEEDED(hr))
             hr = CZipHelper::ZipFolderToFile(folder, path);
         return hr;
     }
+    // The older format is named exactly so: the converter tells it by
+    // that name.
+    if (extension == u".pwc") {
+        const COrvelFilePath temporary = TempFilePath(u"ZRKTemp", u".gallery");
+        if (temporary.IsEmptyPath())
+            return E_FAIL;
+        HRESULT hr = SaveAs(temporary.GetFilePathString(), false);
+        if (SUCCEEDED(hr))
+            hr = CGallery::ConvertFile(temporary, path);
+        IgnoreResult(CFileManipulator::DeleteFile(temporary), "a temporary copy left behind is removed with its folder");
+        return hr;
+    }
     if (HasExtension(path, u".xml")) {
+        // Every write is checked, and the file replaced only whole.
         const std::string text = XmlText();
         if (text.empty())
             return E_FAIL;
-        return WholeFile::Replace(FilePathText::ToUtf8(path), text.data(), text.size());
+        const CGalleryLockScope lock;
+        const HRESULT hr = WholeFile::Replace(FilePathText::ToUtf8(path), text.data(), text.size());
+        if (FAILED(hr))
+            return hr;
+        CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
+        return CGalleryFileStamp::CreateInstance(&m_pFileStamp);
     }
     return E_NOTIMPL;
+}
+
+HRESULT CGalleryManifest::SaveChanges()
+{
+    const CGalleryLockScope lock;
+    m_bUpdated = true;
+    const CAtlString path(m_pwszXmlPath);
+    const HRESULT hr = SaveAs(path, !CGallery::SafeMode);
+    m_bUpdated = false;
+    if (m_pFileStamp != nullptr)
+        IgnoreResult(m_pFileStamp->GetStampFromFile(path), "an unreadable time keeps the stamp of the save");
+    return hr;
+}
+
+bool CGalleryManifest::IsUpToDate() const
+{
+    const CGalleryLockScope lock;
+    CGalleryFileStamp* stamp = nullptr;
+    if (FAILED(CGalleryFileStamp::CreateInstance(&stamp)))
+        return true;
+    const bool upToDate = FAILED(stamp->GetStampFromFile(m_pwszXmlPath)) || stamp->Compare(m_pFileStamp) <= 0;
+    CGalleryFileStamp::DeleteInstance(&stamp);
+    return upToDate;
+}
+
+HRESULT CGalleryManifest::Open(const char16_t* pathText, IGalleryManifestOpenObserver* observer, bool useCache)
+{
+    if (pathText == nullptr)
+        return E_INVALIDARG;
+    const COrvelFilePath path = CGallery::StandardizePath(COrvelFilePath(CAtlString(pathText)));
+    if (path.IsDirectory()) {
+        const COrvelFilePath file = COrvelDirectoryPath(path.GetFilePathString()).CreateFilePath(CGallery::ImsManifestXml);
+        if (!file.FileExists())
+            return S_FALSE;
+        return Open(file.GetFilePathString(), observer, useCache);
+    }
+    if (HasExtension(path, u".zip") || HasExtension(path, u".gallery"))
+        return OpenArchive(path, observer);
+    if (HasExtension(path, u".pwc")) {
+        const COrvelFilePath converted = TempFilePath(u"ZRKTemp", u".gallery");
+        if (converted.IsEmptyPath())
+            return E_FAIL;
+        HRESULT hr = CGallery::ConvertFile(path, converted);
+        if (SUCCEEDED(hr))
+            hr = Open(converted.GetFilePathString(), observer, false);
+        // The unpacked copy is what the collection is read from.
+        IgnoreResult(CFileManipulator::DeleteFile(converted), "a copy left behind is removed with its folder");
+        return hr;
+    }
+    if (HasExtension(path, u".xml"))
+        return OpenXml(path, observer);
+    return E_NOTIMPL;
+}
+
+HRESULT CGalleryManifest::OpenArchive(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer)
+{
+    m_bTemporary = true;
+    const COrvelDirectoryPath folder =
+        CDirectoryManipulator::CreateUniqueSubDirectory(COrvelDirectoryPath::GetTempDirectoryPath(), u"gallery");
+    if (folder.IsEmptyPath())
+        return E_FAIL;
+    // An archive that cannot be unpacked whole (damaged, unsafe member
+    // names, a member over the archive limit) is no collection.
+    HRESULT hr = CZipHelper::UnzipToFolder(path, folder) ? S_OK : E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = Open(folder.GetDirectoryPathString(), observer, false);
+    // Only a collection that was read keeps its unpacked folder, which goes
+    // when the collection is disposed.
+    if (hr != S_OK) {
+        IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder), "nothing to do about leftovers");
+        IgnoreResult(SetXmlPath(CGallery::EmptyString), "an empty path is the shared empty string");
+    }
+    return hr;
+}
+
+HRESULT CGalleryManifest::OpenXml(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer)
+{
+    CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
+    HRESULT hr = CGalleryFileStamp::CreateInstance(&m_pFileStamp);
+    if (FAILED(hr))
+        return hr;
+    if (!path.FileExists()) {
+        hr = SetXmlPath(path.GetFilePathString());
+        return FAILED(hr) ? hr : S_FALSE;
+    }
+    ORVELSaxOpenXmlHandler handler(this, observer);
+    hr = ORVELSax::ReadXmlFile(path, &handler);
+    if (hr == S_OK) {
+        hr = SetXmlPath(path.GetFilePathString());
+        IgnoreResult(m_pFileStamp->GetStampFromFile(m_pwszXmlPath), "an unreadable time keeps the current one");
+    }
+    if (!CGallery::CurrentUserCanWriteFile(path)) {
+        CGalleryOrganizationEnumerator organizations = m_pOrganizations->GetEnumerator();
+        while (organizations.MoveNext())
+            organizations.GetCurrent()->SetReadOnly(true);
+    }
+    return hr;
+}
+
+HRESULT CGalleryManifest::OpenDisconnected(const char16_t* pathText, IGalleryManifestOpenObserver* /*observer*/,
+                                           bool /*flag*/)
+{
+    if (pathText == nullptr)
+        return E_INVALIDARG;
+    m_eType = eGalleryObjectDisconnectedManifest;
+    // For the path of an XML file what remains is the collection's folder.
+    COrvelDirectoryPath folder = CGallery::StandardizePath(COrvelDirectoryPath(CAtlString(pathText)));
+    folder.RemoveLastSubdirectoryFromPath();
+    CGalleryMetadata* metadata = GetMetadata();
+    const CAtlString title = folder.GetLastDirectoryName() + CAtlString(u" ( ") +
+                             CGallery::GetDisplayResources().GetString(eGalleryStringNotConnected) +
+                             CAtlString(u" ) ");
+    HRESULT hr = metadata->GetTitle()->ReplaceString(CGallery::DefaultLanguage, title);
+    KeepFirstFailure(hr, metadata->GetTitle()->ReplaceString(CGallery::GetCurrentLanguage(), title));
+    KeepFirstFailure(hr, metadata->SetIdentifier(folder.GetDirectoryPathString()));
+    if (FAILED(hr))
+        return hr;
+
+    CGalleryOrganization* organization = nullptr;
+    hr = CGallery::CreateRecordIn(m_pOrganizations, &organization);
+    if (FAILED(hr))
+        return hr;
+    organization->SetManifest(this);
+    CGalleryActivity* activity = nullptr;
+    hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
+    if (FAILED(hr))
+        return hr;
+    activity->SetType(eGalleryObjectDisconnectedActivity);
+    activity->SetOrganization(organization);
+    hr = metadata->CopyTo(organization->GetMetadata());
+    KeepFirstFailure(hr, metadata->CopyTo(activity->GetMetadata()));
+    KeepFirstFailure(hr, SetXmlPath(pathText));
+    return FAILED(hr) ? hr : S_OK;
 }
 
 // ---- The record -------------------------------------------------------------
@@ -262,7 +480,11 @@ HRESULT CGalleryManifest::Initialize()
     m_pMemory = nullptr;
     m_pStringVersions = nullptr;
     m_pOrganizations = nullptr;
-    HRESULT hr = CGalleryMemory::CreateInstance(&m_pMemory);
+    m_pFileStamp = nullptr;
+    m_reserved = 0;
+    HRESULT hr = CGalleryFileStamp::CreateInstance(&m_pFileStamp);
+    if (SUCCEEDED(hr))
+        hr = CGalleryMemory::CreateInstance(&m_pMemory);
     if (SUCCEEDED(hr))
         hr = CGalleryOrganizationCollection::CreateInstance(&m_pOrganizations);
     if (SUCCEEDED(hr))
@@ -274,6 +496,7 @@ HRESULT CGalleryManifest::Initialize()
 
 void CGalleryManifest::Finalize()
 {
+    CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
     CGallery::FreeString(&m_pwszXmlPath);
     CGallery::FreeString(&m_pwszCachePath);
     CGalleryOrganizationCollection::DeleteInstance(&m_pOrganizations);
@@ -288,12 +511,12 @@ void CGalleryManifest::Dispose()
     if (m_pOrganizations != nullptr)
         m_pOrganizations->Dispose();
     // An unpacked copy goes with its collection; without a path there is
-    // no copy to remove.
+    // no copy to remove, and nothing outside the private temporary folder
+    // is ever one.
     if (m_bTemporary && !CGallery::IsEmptyString(m_pwszXmlPath)) {
         const COrvelDirectoryPath folder = GetContentDirectoryPath();
-        if (!folder.IsEmptyPath())
-            IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder),
-                         "nothing can be done about leftovers");
+        if (IsUnpackedCollectionFolder(folder))
+            IgnoreResult(CDirectoryManipulator::RemoveDirectoryAndContents(folder), "nothing to do about leftovers");
     }
     Finalize();
 }

@@ -1,9 +1,11 @@
 // CGalleryManifest: one gallery collection, an IMS content package whose
 // "imsmanifest.xml" lists organizations, folders ("item" elements) and item
 // files ("resource" elements), each with its LOM record. The record owns its
-// organizations, its memory block and the texts of its versions. So far it
-// writes a collection: its "imsmanifest.xml" text, and the collection saved
-// as a folder or zipped into one ".gallery" file.
+// organizations, its memory block, its file stamp and the texts of its
+// versions. A collection lives as a folder holding "imsmanifest.xml" and its
+// item files, zipped as one ".gallery" (or ".zip") file, or as an older
+// ".pwc" file converted on the way in and out; it is opened from and saved
+// to each of these forms.
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
@@ -13,7 +15,17 @@
 #include <string>
 
 class CGalleryLanguageStringCollection;
+struct CGalleryFileStamp;
 struct CGalleryMemory;
+
+// Told how far the reading of a collection has come; a failure it returns
+// stops the reading and becomes its result (a cancelled opening).
+class IGalleryManifestOpenObserver
+{
+public:
+    virtual ~IGalleryManifestOpenObserver() = default;
+    virtual HRESULT NotifyOpenProgress(float fraction) = 0;
+};
 
 struct CGalleryManifest : CGalleryObject
 {
@@ -48,17 +60,45 @@ struct CGalleryManifest : CGalleryObject
     // Kind 10 always passes; kind 4 deep-checks its parts.
     static bool PerformSanityChecks(const CGalleryManifest* manifest, bool deep);
 
+    CGalleryFileStamp* GetFileStamp() const { return m_pFileStamp; }
+
+    // Reads the collection at path into this record: a folder (its
+    // "imsmanifest.xml"; S_FALSE and nothing read when it has none), a
+    // ".gallery" or ".zip" file (unpacked into the process's private
+    // temporary folder; the manifest is then temporary), a ".pwc" file
+    // (through the converter) or an ".xml" file (S_FALSE and the path kept
+    // when it does not exist). A collection whose file cannot be written
+    // opens with every organization read-only. The binary cache does not
+    // exist yet: useCache is not used, and other extensions give E_NOTIMPL.
+    [[nodiscard]] HRESULT Open(const char16_t* path, IGalleryManifestOpenObserver* observer, bool useCache);
+    // Makes this record the placeholder of a collection whose folder
+    // cannot be reached: one organization with one folder, titled after
+    // the folder and "Not Connected".
+    [[nodiscard]] HRESULT OpenDisconnected(const char16_t* path, IGalleryManifestOpenObserver* observer, bool flag);
     // The collection as "imsmanifest.xml" text (empty when writing failed).
     std::string XmlText() const;
-    // A path with the extension ".gallery" (case ignored) gets the zipped
-    // collection, replaced whole; a path naming a folder, or a path without
-    // extension, gets the manifest and the item files in that folder; a
-    // ".xml" path gets the manifest text alone. Other forms are not written
-    // by this program (E_NOTIMPL).
-    [[nodiscard]] HRESULT SaveAs(const COrvelFilePath& path) const;
-    // Copies every item file into the folder; E_FAIL at the first that
-    // cannot be copied or whose href is no plain file name.
+    // A path naming a folder, or a missing path without extension: the
+    // manifest and the item files in that folder; ".gallery": the zipped
+    // collection, replaced whole; ".pwc" (that case exactly): converted from
+    // a ".gallery"; ".xml": the manifest alone, replaced whole and
+    // atomically under the gallery lock. The XML path is not changed.
+    // writeCache is not used until the binary cache exists; other forms are
+    // E_NOTIMPL.
+    [[nodiscard]] HRESULT SaveAs(const char16_t* path, bool writeCache);
+    // Saves to the XML path under the gallery lock, marked as updated
+    // meanwhile, and stamps the file's new time.
+    [[nodiscard]] HRESULT SaveChanges();
+    // Whether the XML file is not newer than the stamp (a missing file or
+    // an unreadable time counts as up to date).
+    bool IsUpToDate() const;
+    // Copies every item file into the folder under its href, a folder's
+    // files before its sub-folders; E_FAIL at the first copy that fails or
+    // whose href leaves the collection's folder.
     [[nodiscard]] HRESULT CopyFiles(const COrvelDirectoryPath& folder) const;
+
+    // The forms Open reads.
+    [[nodiscard]] HRESULT OpenArchive(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
+    [[nodiscard]] HRESULT OpenXml(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
 
     char16_t* m_pwszXmlPath;
     char16_t* m_pwszCachePath;
@@ -67,4 +107,6 @@ struct CGalleryManifest : CGalleryObject
     CGalleryMemory* m_pMemory;
     CGalleryLanguageStringCollection* m_pStringVersions;
     CGalleryOrganizationCollection* m_pOrganizations;
+    CGalleryFileStamp* m_pFileStamp;
+    uint32_t m_reserved;
 };

@@ -6,6 +6,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
+#include "foundation/WholeFile.h"
 #include "foundation/WideCString.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
@@ -18,6 +19,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -125,6 +127,15 @@ CAtlString TextOf(TiXmlElement* element)
     if (text == kEmptyText)
         return CAtlString();
     const std::u16string units = FilePathText::FromUtf8(text);
+    return CAtlString(units.c_str(), static_cast<int>(units.size()));
+}
+
+// The text as it stands, U+FEFF included.
+CAtlString RawTextOf(TiXmlElement* element)
+{
+    if (element == nullptr || element->GetText() == nullptr)
+        return CAtlString();
+    const std::u16string units = FilePathText::FromUtf8(element->GetText());
     return CAtlString(units.c_str(), static_cast<int>(units.size()));
 }
 
@@ -399,31 +410,71 @@ HRESULT CGalleryMetadata::Load(TiXmlElement* lom)
     // Failures of single fields are not reported: what can be read is kept.
     constexpr const char* kFieldLeftOut = "a field that cannot be kept is left out";
     if (TiXmlElement* entry = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:identifier", "lom:entry"}))
-        IgnoreResult(SetIdentifier(TextOf(entry)), kFieldLeftOut);
+        IgnoreResult(SetIdentifier(TextOf(entry)), "a field that cannot be stored keeps its value");
     if (TiXmlElement* title = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:title"})) {
         m_pTitle->RemoveAll();
         // An entry without a language is refused by the collection.
         for (TiXmlElement* string = title->FirstChildElement("lom:string"); string != nullptr;
              string = string->NextSiblingElement("lom:string"))
-            IgnoreResult(m_pTitle->Add(LanguageOf(string), TextOf(string)), kFieldLeftOut);
+            IgnoreResult(m_pTitle->Add(LanguageOf(string), TextOf(string)), "entries without a language are skipped");
     }
     if (TiXmlElement* general = CGallery::GetTiXmlChildElement(lom, {"lom:general"})) {
-        if (general->FirstChildElement("lom:keyword") != nullptr)
-            m_pKeywords->RemoveAll();
+        m_pKeywords->RemoveAll();
         for (TiXmlElement* keyword = general->FirstChildElement("lom:keyword"); keyword != nullptr;
-             keyword = keyword->NextSiblingElement("lom:keyword")) {
-            TiXmlElement* string = keyword->FirstChildElement("lom:string");
-            if (string != nullptr && !TextOf(string).IsEmpty())
-                IgnoreResult(m_pKeywords->Add(LanguageOf(string), TextOf(string)), kFieldLeftOut);
-        }
+             keyword = keyword->NextSiblingElement("lom:keyword"))
+            for (TiXmlElement* string = keyword->FirstChildElement("lom:string"); string != nullptr;
+                 string = string->NextSiblingElement("lom:string")) {
+                const CAtlString language = LanguageOf(string);
+                if (!language.IsEmpty())
+                    IgnoreResult(m_pKeywords->Add(language, RawTextOf(string)), "a keyword that cannot be stored is skipped");
+            }
     }
     if (TiXmlElement* format = CGallery::GetTiXmlChildElement(lom, {"lom:technical", "lom:format"}))
-        IgnoreResult(SetFormat(TextOf(format)), kFieldLeftOut);
+        IgnoreResult(SetFormat(TextOf(format)), "a field that cannot be stored keeps its value");
+    if (TiXmlElement* technical = CGallery::GetTiXmlChildElement(lom, {"lom:technical"}))
+        for (TiXmlElement* requirement = technical->FirstChildElement("lom:requirement"); requirement != nullptr;
+             requirement = requirement->NextSiblingElement("lom:requirement"))
+            LoadRequirement(requirement);
+    if (TiXmlElement* sort = CGallery::GetTiXmlChildElement(lom, {"lom:general", "orvelgallery:sortoverride"})) {
+        IgnoreResult(SetSortOverride(CGallery::EmptyString), "the empty string needs no memory");
+        const CAtlString text = TextOf(sort->FirstChildElement("lom:string"));
+        if (!text.IsEmpty())
+            IgnoreResult(SetSortOverride(text), "a field that cannot be stored keeps its value");
+    }
     if (TiXmlElement* created = CGallery::GetTiXmlChildElement(lom, {"lom:lifeCycle", "orvelgallery:creationdatetime"}))
         m_creationDateTime = ParseDateTime(TextOf(created));
-    if (TiXmlElement* version = CGallery::GetTiXmlChildElement(lom, {"lom:lifeCycle", "lom:version", "lom:string"}))
-        IgnoreResult(SetVersion(TextOf(version)), kFieldLeftOut);
+    LoadVersion(lom);
+    using Setter = HRESULT (CGalleryMetadata::*)(const char16_t*);
+    for (const auto& [name, setter] : {std::pair<const char*, Setter>{"orvelgallery:originalid", &CGalleryMetadata::SetOriginalId},
+                                       {"orvelgallery:showinlanguages", &CGalleryMetadata::SetShowInLanguages},
+                                       {"orvelgallery:hideinlanguages", &CGalleryMetadata::SetHideInLanguages}}) {
+        const CAtlString text = TextOf(CGallery::GetTiXmlChildElement(lom, {"lom:general", name}));
+        if (!text.IsEmpty())
+            IgnoreResult((this->*setter)(text), "a field that cannot be stored keeps its value");
+    }
     return S_OK;
+}
+
+void CGalleryMetadata::LoadVersion(TiXmlElement* lom)
+{
+    if (TiXmlElement* version = CGallery::GetTiXmlChildElement(lom, {"lom:lifeCycle", "lom:version", "lom:string"}))
+        IgnoreResult(SetVersion(TextOf(version)), "a field that cannot be stored keeps its value");
+}
+
+void CGalleryMetadata::LoadRequirement(TiXmlElement* requirement)
+{
+    TiXmlElement* platform = CGallery::GetTiXmlChildElement(requirement, {"lom:orComposite", "lom:platform"});
+    TiXmlElement* type = CGallery::GetTiXmlChildElement(platform, {"lom:type", "lom:value"});
+    TiXmlElement* name = CGallery::GetTiXmlChildElement(platform, {"lom:name", "lom:value"});
+    if (type == nullptr || type->GetText() == nullptr || std::string(type->GetText()) != "browser" || name == nullptr)
+        return;
+    const CAtlString program = TextOf(name);
+    if (program.IsEmpty())
+        return;
+    if (TiXmlElement* minimum = platform->FirstChildElement("lom:minimumVersion"))
+        IgnoreResult(m_pMinimumRequirements->Add(program, TextOf(minimum)), "a requirement that cannot be stored is skipped");
+    if (TiXmlElement* maximum = platform->FirstChildElement("lom:maximumVersion"))
+        IgnoreResult(m_pMaximumRequirements->Add(program, TextOf(maximum)), "a requirement that cannot be stored is skipped");
 }
 
 HRESULT CGalleryMetadata::Load(const COrvelFilePath& item)
@@ -441,6 +492,30 @@ HRESULT CGalleryMetadata::Load(const COrvelFilePath& item)
     if (FAILED(hr))
         return hr;
     return Load(document.RootElement());
+}
+
+HRESULT CGalleryMetadata::WriteRequirement(IORVELXMLWriter* writer, const CAtlString& program) const
+{
+    HRESULT hr = writer->startElement("lom:requirement");
+    KeepFirstFailure(hr, writer->startElement("lom:orComposite"));
+    KeepFirstFailure(hr, writer->startElement("lom:platform"));
+    KeepFirstFailure(hr, SourceValue(writer, "lom:type", "browser"));
+    KeepFirstFailure(hr, writer->startElement("lom:name"));
+    KeepFirstFailure(hr, LomXml::Simple(writer, "lom:source", "LOMv1.0"));
+    KeepFirstFailure(hr, Escaped(writer, "lom:value", FilePathText::ToUtf8(program)));
+    KeepFirstFailure(hr, writer->endElement("lom:name"));
+    const uint32_t minimum = m_pMinimumRequirements->IndexOf(program);
+    if (minimum != CGallery::MaxIndex)
+        KeepFirstFailure(hr, Escaped(writer, "lom:minimumVersion",
+                                     FilePathText::ToUtf8(m_pMinimumRequirements->GetStringAt(minimum))));
+    const uint32_t maximum = m_pMaximumRequirements->IndexOf(program);
+    if (maximum != CGallery::MaxIndex)
+        KeepFirstFailure(hr, Escaped(writer, "lom:maximumVersion",
+                                     FilePathText::ToUtf8(m_pMaximumRequirements->GetStringAt(maximum))));
+    KeepFirstFailure(hr, writer->endElement("lom:platform"));
+    KeepFirstFailure(hr, writer->endElement("lom:orComposite"));
+    KeepFirstFailure(hr, writer->endElement("lom:requirement"));
+    return hr;
 }
 
 HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
@@ -488,10 +563,24 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
         KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
         KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
+    if (!CGallery::IsEmptyString(m_pwszSortOverride)) {
+        KeepFirstFailure(hr, writer->startElement("orvelgallery:sortoverride"));
+        KeepFirstFailure(hr, LanguageString(writer, english, FilePathText::ToUtf8(m_pwszSortOverride)));
+        KeepFirstFailure(hr, writer->endElement("orvelgallery:sortoverride"));
+    }
+    for (const auto& [name, text] : {std::pair{"orvelgallery:originalid", m_pwszOriginalId},
+                                     std::pair{"orvelgallery:showinlanguages", m_pwszShowInLanguages},
+                                     std::pair{"orvelgallery:hideinlanguages", m_pwszHideInLanguages}})
+        if (!CGallery::IsEmptyString(text))
+            KeepFirstFailure(hr, Escaped(writer, name, FilePathText::ToUtf8(text)));
     KeepFirstFailure(hr, writer->endElement("lom:general"));
 
     KeepFirstFailure(hr, writer->startElement("lom:technical"));
     KeepFirstFailure(hr, Escaped(writer, "lom:format", Utf8OrEmptyMark(m_pwszFormat)));
+    CAtlArray<CAtlString> programs;
+    GetDefinedRequirements(programs);
+    for (UINT i = 0; i < programs.GetCount(); ++i)
+        KeepFirstFailure(hr, WriteRequirement(writer, programs[i]));
     KeepFirstFailure(hr, writer->endElement("lom:technical"));
 
     KeepFirstFailure(hr, writer->startElement("lom:rights"));
@@ -512,5 +601,149 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
     KeepFirstFailure(hr, SourceValue(writer, "lom:status", "final"));
     KeepFirstFailure(hr, writer->endElement("lom:lifeCycle"));
     KeepFirstFailure(hr, writer->endElement("lom:lom"));
+    return hr;
+}
+
+// ---- Item files ---------------------------------------------------------------
+
+namespace {
+
+// UTF-8 of a text, U+FEFF for an empty one.
+std::string E(const char16_t* text)
+{
+    return Utf8OrEmptyMark(text);
+}
+
+// The element's first text child takes the text; other children stay.
+void SetElementTextValue(TiXmlElement* element, const char16_t* text)
+{
+    if (element == nullptr)
+        return;
+    const std::string value = E(text);
+    for (TiXmlNode* child = element->FirstChild(); child != nullptr; child = child->NextSibling())
+        if (TiXmlText* textNode = child->ToText()) {
+            textNode->SetValue(value.c_str());
+            return;
+        }
+    element->LinkEndChild(new TiXmlText(value.c_str()));
+}
+
+void RemoveChildren(TiXmlElement* parent, const char* name)
+{
+    while (TiXmlElement* child = parent->FirstChildElement(name))
+        parent->RemoveChild(child);
+}
+
+// A child "lom:string" with a language and a text, appended.
+void AppendLanguageString(TiXmlElement* parent, const char16_t* language, const char16_t* text)
+{
+    auto* string = new TiXmlElement("lom:string");
+    string->SetAttribute("language", E(language).c_str());
+    SetElementTextValue(string, text);
+    parent->LinkEndChild(string);
+}
+
+// A fixed "lom:source" and "lom:value" pair below parent, made as needed.
+void SetSourceValue(TiXmlElement* parent, const char* name, const char16_t* value)
+{
+    TiXmlElement* element = CGallery::GetTiXmlChildElementCreate(parent, {name});
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(element, {"lom:source"}), u"LOMv1.0");
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(element, {"lom:value"}), value);
+}
+
+} // namespace
+
+void CGalleryMetadata::UpdateElement(TiXmlElement* lom) const
+{
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(lom, {"lom:general", "lom:identifier", "lom:entry"}),
+                        m_pwszIdentifier);
+    TiXmlElement* title = CGallery::GetTiXmlChildElementCreate(lom, {"lom:general", "lom:title"});
+    title->Clear();
+    CGalleryLanguageStringEnumerator titles = m_pTitle->GetEnumerator();
+    while (titles.MoveNext())
+        AppendLanguageString(title, titles.GetCurrentLanguage(), titles.GetCurrentString());
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(lom, {"lom:lifeCycle", "lom:version", "lom:string"}),
+                        m_pwszVersion);
+    TiXmlElement* general = CGallery::GetTiXmlChildElementCreate(lom, {"lom:general"});
+    RemoveChildren(general, "lom:keyword");
+    CGalleryLanguageStringEnumerator keywords = m_pKeywords->GetEnumerator();
+    while (keywords.MoveNext()) {
+        auto* keyword = new TiXmlElement("lom:keyword");
+        AppendLanguageString(keyword, keywords.GetCurrentLanguage(), keywords.GetCurrentString());
+        general->LinkEndChild(keyword);
+    }
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(general, {"orvelgallery:sortoverride", "lom:string"}),
+                        m_pwszSortOverride);
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(general, {"orvelgallery:originalid"}), m_pwszOriginalId);
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(general, {"orvelgallery:showinlanguages"}),
+                        m_pwszShowInLanguages);
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(general, {"orvelgallery:hideinlanguages"}),
+                        m_pwszHideInLanguages);
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(lom, {"lom:lifeCycle", "orvelgallery:creationdatetime"}),
+                        FormatDateTime(m_creationDateTime, true));
+    TiXmlElement* technical = CGallery::GetTiXmlChildElementCreate(lom, {"lom:technical"});
+    SetElementTextValue(CGallery::GetTiXmlChildElementCreate(technical, {"lom:format"}), m_pwszFormat);
+    RemoveChildren(technical, "lom:requirement");
+    if (m_pMinimumRequirements->GetCount() == 0 && m_pMaximumRequirements->GetCount() == 0)
+        return;
+    CAtlArray<CAtlString> programs;
+    GetDefinedRequirements(programs);
+    for (UINT i = 0; i < programs.GetCount(); ++i) {
+        auto* requirement = new TiXmlElement("lom:requirement");
+        technical->LinkEndChild(requirement);
+        TiXmlElement* platform = CGallery::GetTiXmlChildElementCreate(requirement, {"lom:orComposite", "lom:platform"});
+        SetSourceValue(platform, "lom:type", u"browser");
+        SetSourceValue(platform, "lom:name", programs[i]);
+        const uint32_t minimum = m_pMinimumRequirements->IndexOf(programs[i]);
+        if (minimum != CGallery::MaxIndex)
+            SetElementTextValue(CGallery::GetTiXmlChildElementCreate(platform, {"lom:minimumVersion"}),
+                                m_pMinimumRequirements->GetStringAt(minimum));
+        const uint32_t maximum = m_pMaximumRequirements->IndexOf(programs[i]);
+        if (maximum != CGallery::MaxIndex)
+            SetElementTextValue(CGallery::GetTiXmlChildElementCreate(platform, {"lom:maximumVersion"}),
+                                m_pMaximumRequirements->GetStringAt(maximum));
+    }
+}
+
+HRESULT CGalleryMetadata::Write(const COrvelFilePath& item, bool rewrite) const
+{
+    CComPtr<IORVELXMLWriter> writer;
+    HRESULT hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+    if (FAILED(hr))
+        return hr;
+    TiXmlDocument document;
+    TiXmlElement* root = nullptr;
+    if (!rewrite && SUCCEEDED(CGalleryItemFileHelper::GetDocumentForInternalXMLFile(item, CAtlString(u"metadata.xml"),
+                                                                                  &document)))
+        root = document.RootElement();
+    if (root != nullptr) {
+        UpdateElement(root);
+        // Anything outside the root element is dropped.
+        hr = writer->OutputXMLHeader();
+        KeepFirstFailure(hr, writer->CopyElementToXMLWriter(root));
+    }
+    if (root == nullptr || FAILED(hr)) {
+        writer.Release();
+        hr = IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer);
+        if (SUCCEEDED(hr))
+            hr = writer->OutputXMLHeader();
+        KeepFirstFailure(hr, Write(writer, false));
+    }
+    if (FAILED(hr))
+        return hr;
+    // The new entry is written whole to a private temporary file first, so
+    // the archive takes either all of it or nothing.
+    const std::string temporary = WholeFile::CreatePrivateTempFile("metadata", ".xml");
+    if (temporary.empty())
+        return E_FAIL;
+    const CAtlStringA text = writer->get_output();
+    hr = WholeFile::Replace(temporary, text.GetString(), size_t(text.GetLength()));
+    if (SUCCEEDED(hr))
+        hr = CZipHelper::ReplaceFileInArchive(item, CAtlString(u"metadata.xml"),
+                                              COrvelFilePath(CAtlString(FilePathText::FromUtf8(temporary).c_str())))
+                 ? S_OK
+                 : E_FAIL;
+    std::error_code error;
+    std::filesystem::remove(temporary, error);
     return hr;
 }

@@ -94,7 +94,21 @@ public:
     // The full record; embedded in a collection manifest the namespaces are
     // declared on the manifest instead of on "lom:lom".
     [[nodiscard]] HRESULT Write(IORVELXMLWriter* writer, bool embedded) const;
+    // Replaces the "metadata.xml" of a gallery item file: with rewrite (or
+    // when the old one cannot be read) by the full record, otherwise by the
+    // old record with this record's fields put in, so that elements this
+    // record does not know survive. E_FAIL when the archive's entry cannot
+    // be replaced; a writing failure leaves the archive as it was.
+    [[nodiscard]] HRESULT Write(const COrvelFilePath& item, bool rewrite) const;
 
+private:
+    void LoadVersion(TiXmlElement* lom);
+    void LoadRequirement(TiXmlElement* requirement);
+    [[nodiscard]] HRESULT WriteRequirement(IORVELXMLWriter* writer, const CAtlString& program) const;
+    // Puts this record's fields into a parsed "lom:lom" element.
+    void UpdateElement(TiXmlElement* lom) const;
+
+public:
     char16_t* m_pwszIdentifier;
     char16_t* m_pwszVersion;
     char16_t* m_pwszSortOverride;

@@ -193,7 +193,7 @@ TEST_F(GalleryExport, RefusesAnItemNameThatLeavesTheCollection)
     ASSERT_EQ(folder->GetFiles()->Add(escaping), S_OK);
     escaping->SetParent(folder);
     ASSERT_EQ(escaping->SetHref(u"../one.galleryitem"), S_OK);
-    EXPECT_TRUE(FAILED(manifest->SaveAs(File("out"))));
+    EXPECT_TRUE(FAILED(manifest->SaveAs(File("out").GetFilePathString(), false)));
     EXPECT_FALSE(m_scratch.Exists("one.galleryitem"));
     manifest->Dispose();
     CGalleryManifest::DeleteInstance(&manifest);

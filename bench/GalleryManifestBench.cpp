@@ -1,0 +1,144 @@
+// Reading a collection of 20 000 items in 2 000 folders (200 top folders
+// with nine sub-folders each, ten items in every folder, every object with
+// titles in two languages, a keyword, a version and a time) into the
+// gallery's model with its streaming reader,
+// against TinyXML parsing the same bytes into its own tree, in the same run.
+// Each side keeps its best of five, interleaved; releasing the model or the
+// tree is not timed. model_over_tinyxml is TinyXML's time over the model's:
+// the goal is 1.0 or more (building the model is not slower than TinyXML's
+// parse alone).
+#include "BenchMain.h"
+#include "foundation/Check.h"
+#include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryFile.h"
+#include "gallery/GalleryManifest.h"
+#include "gallery/GalleryManifestReader.h"
+#include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOrganization.h"
+#include "gallery/GallerySax.h"
+
+#include <benchmark/benchmark.h>
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kFolders = 2000;
+constexpr int kItemsPerFolder = 10;
+
+template <typename T>
+T* Make()
+{
+    T* record = nullptr;
+    CantFail(T::CreateInstance(&record));
+    return record;
+}
+
+void Describe(CGalleryObject* object, const std::u16string& identifier, const std::u16string& title)
+{
+    CGalleryMetadata* metadata = object->GetMetadata();
+    CantFail(metadata->SetIdentifier(identifier.c_str()));
+    CantFail(metadata->GetTitle()->Add(u"en", title.c_str()));
+    CantFail(metadata->GetTitle()->Add(u"fr", (title + u" (fr)").c_str()));
+    CantFail(metadata->GetKeywords()->Add(u"en", u"gallery"));
+    CantFail(metadata->SetVersion(u"2009-03-05"));
+    metadata->SetCreationDateTime(1236248430);
+}
+
+std::u16string Number(int n)
+{
+    const std::string text = std::to_string(n);
+    return std::u16string(text.begin(), text.end());
+}
+
+// Our writer's collection: one organization, 200 top folders with nine
+// sub-folders each, ten items in every folder.
+const std::string& Collection()
+{
+    static const std::string text = [] {
+        CGalleryManifest* manifest = Make<CGalleryManifest>();
+        Describe(manifest, u"http://www.orvel.invalid/uniqueid?type=manifest&id=1", u"Benchmark");
+        CGalleryOrganization* organization = Make<CGalleryOrganization>();
+        CantFail(manifest->GetOrganizations()->Add(organization));
+        organization->SetManifest(manifest);
+        Describe(organization, u"organization", u"Organization");
+        CGalleryActivity* top = nullptr;
+        for (int f = 0; f < kFolders; ++f) {
+            CGalleryActivity* folder = Make<CGalleryActivity>();
+            // Every tenth folder is a top folder; the nine after it its
+            // sub-folders.
+            CGalleryActivity* parent = f % 10 == 0 ? nullptr : top;
+            CantFail((parent != nullptr ? parent->GetActivities() : organization->GetActivities())->Add(folder));
+            folder->SetParent(parent);
+            folder->SetOrganization(organization);
+            Describe(folder, u"folder-" + Number(f), u"Folder " + Number(f));
+            if (parent == nullptr)
+                top = folder;
+            for (int i = 0; i < kItemsPerFolder; ++i) {
+                CGalleryFile* file = Make<CGalleryFile>();
+                CantFail(folder->GetFiles()->Add(file));
+                file->SetParent(folder);
+                const std::u16string n = Number(f * kItemsPerFolder + i);
+                CantFail(file->SetHref((u"item" + n + u".galleryitem").c_str()));
+                Describe(file, u"item-" + n, u"Item & picture " + n);
+                CantFail(file->GetMetadata()->SetFormat(u"image/png"));
+            }
+        }
+        std::string written = manifest->XmlText();
+        manifest->Dispose();
+        CGalleryManifest::DeleteInstance(&manifest);
+        return written;
+    }();
+    return text;
+}
+
+double SecondsFor(auto&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadCollection(benchmark::State& state)
+{
+    const std::string& text = Collection();
+    double modelBest = 1e9, tinyBest = 1e9;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            CGalleryManifest* manifest = Make<CGalleryManifest>();
+            HRESULT hr = E_FAIL;
+            modelBest = std::min(modelBest, SecondsFor([&] {
+                                     ORVELSaxOpenXmlHandler handler(manifest, nullptr);
+                                     hr = ORVELSax::ReadXml(text.data(), static_cast<unsigned long>(text.size()),
+                                                            &handler);
+                                 }));
+            if (hr != S_OK || manifest->GetOrganizations()->GetCount() != 1)
+                state.SkipWithError("the collection was not read");
+            manifest->Dispose();
+            CGalleryManifest::DeleteInstance(&manifest);
+
+            auto document = std::make_unique<TiXmlDocument>();
+            tinyBest = std::min(tinyBest, SecondsFor([&] {
+                                    TiXmlBase::SetCondenseWhiteSpace(false);
+                                    document->Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+                                }));
+            if (document->Error())
+                state.SkipWithError("TinyXML refused the collection");
+        }
+    }
+    state.counters["bytes"] = double(text.size());
+    state.counters["model_ms"] = modelBest * 1e3;
+    state.counters["tinyxml_ms"] = tinyBest * 1e3;
+    state.counters["model_over_tinyxml"] = tinyBest / modelBest;
+}
+
+} // namespace
+
+BENCHMARK(BM_ReadCollection)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+VANTRICA_BENCHMARK_MAIN();
