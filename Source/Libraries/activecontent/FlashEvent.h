@@ -16,15 +16,15 @@
 
 #include "activecontent/FlashCommunicationComponent.h"
 #include "activecontent/GenPtr.h"
-#include "foundation/AtlMap.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
-#include "foundation/AtlStringElementTraits.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/signals2/trackable.hpp>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class IORVELXMLWriter;
 class TiXmlDocument;
@@ -43,10 +43,12 @@ public:
     // Does nothing unless a bridge gives it a body.
     virtual void onEvent(CAtlString message);
 
-    // Stores value under name, replacing what was stored there.
+    // Stores value under name, replacing what was stored there (in its
+    // place: a property keeps the position of its first setting).
     void setProperty(CAtlString name, CAtlString value);
     // Each property as a child element of the writer's open element, in the
-    // map's order; values are written as they stand, so one may hold XML.
+    // order they were first set, so that the same calls make the same
+    // message; values are written as they stand, so one may hold XML.
     void toXML(IORVELXMLWriter* writer);
     // The variable the movie reads host messages from: "object:variable".
     CAtlString GetSVCmd() const;
@@ -72,8 +74,32 @@ public:
     static TiXmlElement* ParseMessage(const CAtlString& arguments, TiXmlDocument& document);
     // The element's own text, decoded from UTF-8; empty when it has none.
     static CAtlString ElementText(TiXmlElement* element);
+    // The element's text read as atoi reads it, whatever the locale: blanks,
+    // a sign, digits up to the first other character ("12.7" reads 12).
+    // Values beyond an int saturate at its limits. No element, or one whose
+    // first child is not text, reads 0.
+    static int ElementInteger(TiXmlElement* element);
+    // True only for the text "true" in any letter case.
+    static bool ElementFlag(TiXmlElement* element);
 
 protected:
+    // The component's interface I filed under iid, or null. Valid while the
+    // component stays registered, that is for the current call.
+    template <class I>
+    static I* FindComponent(const char16_t* iid)
+    {
+        CGenPtr<I> handle;
+        return handle.QueryInterface(iid) ? handle.operator->() : nullptr;
+    }
+
+    // A listener calling handler on this bridge with every argument of the
+    // operation; a boost::bind, so the listener goes when the bridge does.
+    template <class TBridge, class... Params>
+    auto Bound(void (TBridge::*handler)(Params...))
+    {
+        return BindAll(handler, static_cast<TBridge*>(this), std::index_sequence_for<Params...>());
+    }
+
     // Adds handler, bound to the bridge, as a listener of every fscommand;
     // nothing when the communication component is not registered.
     template <class TBridge>
@@ -92,7 +118,21 @@ protected:
     // is missing or a write fails.
     void SendToContent(const char* operation, const std::function<HRESULT(IORVELXMLWriter*)>& writeValues);
 
-    CAtlMap<CAtlString, CAtlString> m_properties;
+private:
+    template <class TBridge, class... Params, size_t... I>
+    static auto BindAll(void (TBridge::*handler)(Params...), TBridge* bridge, std::index_sequence<I...>)
+    {
+        return boost::bind(handler, bridge, boost::arg<I + 1>()...);
+    }
+
+protected:
+    // Few, and written in order: a list searched from the front.
+    struct tagPROPERTY
+    {
+        CAtlString name;
+        CAtlString value;
+    };
+    std::vector<tagPROPERTY> m_properties;
     CAtlString m_strObjectName;
     CAtlString m_strVariableName;
     CAtlString m_strVersion;

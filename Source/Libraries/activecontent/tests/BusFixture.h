@@ -7,6 +7,7 @@
 #include "activecontent/GenPtr.h"
 #include "activecontent/MessageComponent.h"
 #include "activecontent/TestSupport/MovieTranscript.h"
+#include "HostKinds.h"
 #include "activecontent/VevoraroRizuv.h"
 #include "activecontent/VevoraroRizuvController.h"
 
@@ -47,6 +48,12 @@ protected:
         debug->addOnAlertMessageListener([this](int id, const CAtlString& text) { Hear("OnAlertMessage", id, text); });
         debug->addOnTraceMessageListener([this](int id, const CAtlString& text) { Hear("OnTraceMessage", id, text); });
         debug->addOnWarnMessageListener([this](int id, const CAtlString& text) { Hear("OnWarnMessage", id, text); });
+        const HostKinds::Hearing hear = [this](const std::string& operation, int id, const std::string& words) {
+            Hear(operation, id, TextOf(words));
+        };
+        HostKinds::ListenToPen(m_player, hear);
+        HostKinds::ListenToPenTray(m_player, hear);
+        HostKinds::ListenToWindowControl(m_player, hear);
     }
 
     std::string Replay(const std::string& transcript)
@@ -67,6 +74,14 @@ protected:
     }
 
     size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }
+    // The bridges of the pen, pen-tray and window-control kinds, together.
+    size_t WindowKindBridges()
+    {
+        ClibVevoraroRizuvController* controller = VevoraroRizuv::GetController();
+        return controller->GetPenEventManager().GetBridgeCount() +
+               controller->GetPenTrayEventManager().GetBridgeCount() +
+               controller->GetWindowControlEventManager().GetBridgeCount();
+    }
 
     ProcessStateGuard m_state{&VevoraroRizuv::ResetForTesting};
     const int m_nMovieID = 7;

@@ -1,0 +1,99 @@
+#include "activecontent/PenTrayEvent.h"
+
+#include "activecontent/ComponentConstants.h"
+#include "foundation/ORVELXMLWriter.h"
+
+#include <tinyxml.h>
+
+CPenTrayEvent::CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
+                             const CAtlString& version)
+    : IFlashEvent(contentID, objectName, variableName, version)
+{
+    // Its fscommands come through its manager; the tool listeners follow on
+    // subscription.
+    if (IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent)) {
+        library->addOnSubscribeListener(Bound(&CPenTrayEvent::OnSubscribe));
+        library->addOnUnsubscribeListener(Bound(&CPenTrayEvent::OnUnsubscribe));
+    }
+}
+
+void CPenTrayEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
+{
+    if (!IsAddressedTo(contentID, command))
+        return;
+    IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent);
+    if (library == nullptr)
+        return;
+    TiXmlDocument document;
+    TiXmlElement* root = ParseMessage(arguments, document);
+    if (root == nullptr)
+        return;
+    // Tools are the host's to report: a movie's "OnPenSelect" is not heard.
+    if (IsOperationName(root->Value(), CAtlStringA("OnSubscribe")))
+        library->OnSubscribe(m_nContentID, ElementText(root));
+    else if (IsOperationName(root->Value(), CAtlStringA("OnUnsubscribe")))
+        library->OnUnsubscribe(m_nContentID, ElementText(root));
+}
+
+void CPenTrayEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
+{
+    if (contentID != m_nContentID)
+        return;
+    IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent);
+    if (library == nullptr)
+        return;
+    if (IsCommand(operation, PENTRAY_PENSELECT_EVENT))
+        m_penSelect.Subscribe([&] { return library->addOnPenSelectListener(Bound(&CPenTrayEvent::onPenSelect)); });
+    else if (IsCommand(operation, PENTRAY_NOTOOL_EVENT))
+        m_noTool.Subscribe([&] { return library->addOnNoToolListener(Bound(&CPenTrayEvent::onNoTool)); });
+    else if (IsCommand(operation, PENTRAY_ERASER_EVENT))
+        m_eraser.Subscribe([&] { return library->addOnEraserListener(Bound(&CPenTrayEvent::onEraser)); });
+}
+
+void CPenTrayEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
+{
+    if (contentID != m_nContentID)
+        return;
+    IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent);
+    if (library == nullptr)
+        return;
+    if (IsCommand(operation, PENTRAY_PENSELECT_EVENT))
+        m_penSelect.Unsubscribe([&](int index) { library->removeOnPenSelectListener(index); });
+    else if (IsCommand(operation, PENTRAY_ERASER_EVENT))
+        m_eraser.Unsubscribe([&](int index) { library->removeOnEraserListener(index); });
+    else if (IsCommand(operation, PENTRAY_NOTOOL_EVENT))
+        m_noTool.Unsubscribe([&](int index) { library->removeOnNoToolListener(index); });
+}
+
+void CPenTrayEvent::onPenSelect(const int& contentID, const CRGBColour& strokeColour, const int& thickness,
+                                const CRGBColour& fillColour, const int& opacity, const CBoardIDData& identity)
+{
+    if (contentID != m_nContentID)
+        return;
+    SendToContent(PENTRAY_PENSELECT_EVENT, [&](IORVELXMLWriter* writer) {
+        identity.toXML(writer);
+        CRGBStroke(strokeColour, thickness).toStrokeXML(writer);
+        CRGBFill(fillColour, opacity).toFillXML(writer);
+        return S_OK;
+    });
+}
+
+void CPenTrayEvent::onNoTool(const int& contentID, const CBoardIDData& identity)
+{
+    SendIdentity(contentID, PENTRAY_NOTOOL_EVENT, identity);
+}
+
+void CPenTrayEvent::onEraser(const int& contentID, const CBoardIDData& identity)
+{
+    SendIdentity(contentID, PENTRAY_ERASER_EVENT, identity);
+}
+
+void CPenTrayEvent::SendIdentity(const int& contentID, const CAtlStringA& operation, const CBoardIDData& identity)
+{
+    if (contentID != m_nContentID)
+        return;
+    SendToContent(operation, [&](IORVELXMLWriter* writer) {
+        identity.toXML(writer);
+        return S_OK;
+    });
+}
