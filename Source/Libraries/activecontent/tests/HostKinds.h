@@ -191,8 +191,9 @@ inline void ListenToWindowControl(CTranscriptPlayer& player, const Hearing& hear
         {"onSelected", &IWindowControlHostComponent::onSelected},
         {"onUnselected", &IWindowControlHostComponent::onUnselected},
     };
-    for (const auto& [name, signal] : signals) {
-        player.AddHostOperation(name, [signal](int id, const CAtlString&) {
+    for (const auto& entry : signals) {
+        const Signal signal = entry.second;
+        player.AddHostOperation(entry.first, [signal](int id, const CAtlString&) {
             CGenPtr<IWindowControlHostComponent> host;
             if (host.QueryInterface(IID_IWindowControlHostComponent))
                 (host.operator->()->*signal)(id);

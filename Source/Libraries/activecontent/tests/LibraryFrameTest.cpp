@@ -95,7 +95,7 @@ TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
              "<registration><object>a</object><variable>v</variable></registration>",
              "<registration><object>a</object><type>Message</type><variable>v</variable></registration>",
              "<registration><object>a</object><type> MessageListener</type><variable>v</variable></registration>",
-             "<registration><object>a</object><type>MessageListener</type><type>XYListener</type></registration>",
+             "<registration><object>a</object><type>MessageListener</type><type>DragDropListener</type></registration>",
              "<registration><object>a</object><type><![CDATA[]]></type></registration>",
              "<?xml version=\"1.0\"?>",
              "<!-- <registration><object>a</object><type>MessageListener</type></registration> -->",
