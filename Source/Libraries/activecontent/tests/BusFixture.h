@@ -56,6 +56,16 @@ protected:
         HostKinds::ListenToWindowControl(m_player, hear);
     }
 
+    // Starts the bus afresh, with a new movie and new host listeners.
+    void Restart()
+    {
+        VevoraroRizuv::ResetForTesting();
+        VevoraroRizuv::Initialize();
+        m_player = CTranscriptPlayer();
+        m_movie = std::make_unique<CMovieDouble>(m_nMovieID);
+        ListenAsHost();
+    }
+
     std::string Replay(const std::string& transcript)
     {
         std::vector<tagTRANSCRIPT_STEP> steps;

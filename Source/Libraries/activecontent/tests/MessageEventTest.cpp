@@ -19,11 +19,7 @@ class MessageEventTest : public BusFixture
 TEST_F(MessageEventTest, TranscriptsReplay)
 {
     for (const char* name : {"messages.txt", "repeated_registration.txt", "debug_messages.txt"}) {
-        VevoraroRizuv::ResetForTesting();
-        VevoraroRizuv::Initialize();
-        m_player = CTranscriptPlayer();
-        m_movie = std::make_unique<CMovieDouble>(m_nMovieID);
-        ListenAsHost();
+        Restart();
         EXPECT_EQ(ReplayFile(name), "") << name;
     }
 }
