@@ -30,6 +30,34 @@ class IORVELXMLWriter;
 class TiXmlDocument;
 class TiXmlElement;
 
+// The index a bridge keeps for one host-to-content operation the movie
+// subscribed to. Subscribing again keeps the one listener it has, so a
+// movie that asks twice still hears each event once.
+class CSubscription
+{
+public:
+    bool IsSubscribed() const { return m_nIndex >= 0; }
+    int GetIndex() const { return m_nIndex; }
+
+    // add connects the listener and answers its index.
+    void Subscribe(const std::function<int()>& add)
+    {
+        if (!IsSubscribed())
+            m_nIndex = add();
+    }
+    // remove takes the kept index; nothing when not subscribed.
+    void Unsubscribe(const std::function<void(int)>& remove)
+    {
+        if (!IsSubscribed())
+            return;
+        remove(m_nIndex);
+        m_nIndex = LISTENER_NOT_CONNECTED;
+    }
+
+private:
+    int m_nIndex = LISTENER_NOT_CONNECTED;
+};
+
 class IFlashEvent : public boost::signals2::trackable
 {
 public:
@@ -100,6 +128,67 @@ protected:
         return BindAll(handler, static_cast<TBridge*>(this), std::index_sequence_for<Params...>());
     }
 
+    // The root element of an fscommand to this registration, with the kind's
+    // library interface; null (and nothing parsed) when the command is
+    // another's, the interface is missing or the argument holds no element.
+    template <class I>
+    TiXmlElement* ReadOwnMessage(const int& contentID, const CAtlString& command, const CAtlString& arguments,
+                                 const char16_t* iid, TiXmlDocument& document, I*& library)
+    {
+        if (!IsAddressedTo(contentID, command))
+            return nullptr;
+        library = FindComponent<I>(iid);
+        return library != nullptr ? ParseMessage(arguments, document) : nullptr;
+    }
+
+    // One host-to-content operation a bridge connects a handler to, found by
+    // its wire name; see SUBSCRIBABLE_OPERATION.
+    template <class TBridge, class TLibrary>
+    struct tagSUBSCRIBABLE
+    {
+        const CAtlStringA* name;
+        CSubscription TBridge::*subscription;
+        int (*add)(TBridge& bridge, TLibrary& library);
+        void (*remove)(TLibrary& library, int index);
+    };
+
+    // The entry of table named operation (any letter case), or null.
+    template <class TBridge, class TLibrary, size_t N>
+    static const tagSUBSCRIBABLE<TBridge, TLibrary>* FindOperation(const tagSUBSCRIBABLE<TBridge, TLibrary> (&table)[N],
+                                                                  const CAtlString& operation)
+    {
+        for (const auto& entry : table)
+            if (IsCommand(operation, *entry.name))
+                return &entry;
+        return nullptr;
+    }
+
+    // A movie's subscription: for its own content id and an operation of
+    // the table, the handler is connected (once) or taken off.
+    template <class TBridge, class TLibrary, size_t N>
+    void Subscribe(const tagSUBSCRIBABLE<TBridge, TLibrary> (&table)[N], const char16_t* iid, const int& contentID,
+                   const CAtlString& operation, bool subscribe)
+    {
+        if (contentID != m_nContentID)
+            return;
+        TLibrary* library = FindComponent<TLibrary>(iid);
+        const auto* entry = FindOperation(table, operation);
+        if (library == nullptr || entry == nullptr)
+            return;
+        Connect(*entry, *library, subscribe);
+    }
+
+    template <class TBridge, class TLibrary>
+    void Connect(const tagSUBSCRIBABLE<TBridge, TLibrary>& entry, TLibrary& library, bool connect)
+    {
+        TBridge& bridge = *static_cast<TBridge*>(this);
+        CSubscription& subscription = bridge.*entry.subscription;
+        if (connect)
+            subscription.Subscribe([&] { return entry.add(bridge, library); });
+        else
+            subscription.Unsubscribe([&](int index) { entry.remove(library, index); });
+    }
+
     // Adds handler, bound to the bridge, as a listener of every fscommand;
     // nothing when the communication component is not registered.
     template <class TBridge>
@@ -139,30 +228,13 @@ protected:
     int m_nContentID = 0;
 };
 
-// The index a bridge keeps for one host-to-content operation the movie
-// subscribed to. Subscribing again keeps the one listener it has, so a
-// movie that asks twice still hears each event once.
-class CSubscription
-{
-public:
-    bool IsSubscribed() const { return m_nIndex >= 0; }
-    int GetIndex() const { return m_nIndex; }
-
-    // add connects the listener and answers its index.
-    void Subscribe(const std::function<int()>& add)
-    {
-        if (!IsSubscribed())
-            m_nIndex = add();
+// An entry of a bridge's table of tagSUBSCRIBABLE operations: the wire name,
+// the bridge's CSubscription member, and the library interface's listener
+// operations of Op connected to the bridge's handler. Written in the
+// bridge's own class, which may bind its handlers.
+#define SUBSCRIBABLE_OPERATION(Bridge, Library, name, member, Op, handler)                                            \
+    {                                                                                                                  \
+        &(name), &Bridge::member,                                                                                      \
+            [](Bridge& bridge, Library& library) { return library.add##Op##Listener(bridge.Bound(&Bridge::handler)); }, \
+            [](Library& library, int index) { library.remove##Op##Listener(index); }                                   \
     }
-    // remove takes the kept index; nothing when not subscribed.
-    void Unsubscribe(const std::function<void(int)>& remove)
-    {
-        if (!IsSubscribed())
-            return;
-        remove(m_nIndex);
-        m_nIndex = LISTENER_NOT_CONNECTED;
-    }
-
-private:
-    int m_nIndex = LISTENER_NOT_CONNECTED;
-};

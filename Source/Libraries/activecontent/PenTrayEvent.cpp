@@ -5,6 +5,13 @@
 
 #include <tinyxml.h>
 
+const IFlashEvent::tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> CPenTrayEvent::kOperations[3] = {
+    SUBSCRIBABLE_OPERATION(CPenTrayEvent, IPenTrayLibComponent, PENTRAY_PENSELECT_EVENT, m_penSelect, OnPenSelect,
+                           onPenSelect),
+    SUBSCRIBABLE_OPERATION(CPenTrayEvent, IPenTrayLibComponent, PENTRAY_NOTOOL_EVENT, m_noTool, OnNoTool, onNoTool),
+    SUBSCRIBABLE_OPERATION(CPenTrayEvent, IPenTrayLibComponent, PENTRAY_ERASER_EVENT, m_eraser, OnEraser, onEraser),
+};
+
 CPenTrayEvent::CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                              const CAtlString& version)
     : IFlashEvent(contentID, objectName, variableName, version)
@@ -19,13 +26,9 @@ CPenTrayEvent::CPenTrayEvent(const int& contentID, const CAtlString& objectName,
 
 void CPenTrayEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
 {
-    if (!IsAddressedTo(contentID, command))
-        return;
-    IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent);
-    if (library == nullptr)
-        return;
     TiXmlDocument document;
-    TiXmlElement* root = ParseMessage(arguments, document);
+    IPenTrayLibComponent* library = nullptr;
+    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenTrayLibComponent, document, library);
     if (root == nullptr)
         return;
     // Tools are the host's to report: a movie's "OnPenSelect" is not heard.
@@ -37,32 +40,12 @@ void CPenTrayEvent::onEvent(const int& contentID, const CAtlString& command, con
 
 void CPenTrayEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
 {
-    if (contentID != m_nContentID)
-        return;
-    IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent);
-    if (library == nullptr)
-        return;
-    if (IsCommand(operation, PENTRAY_PENSELECT_EVENT))
-        m_penSelect.Subscribe([&] { return library->addOnPenSelectListener(Bound(&CPenTrayEvent::onPenSelect)); });
-    else if (IsCommand(operation, PENTRAY_NOTOOL_EVENT))
-        m_noTool.Subscribe([&] { return library->addOnNoToolListener(Bound(&CPenTrayEvent::onNoTool)); });
-    else if (IsCommand(operation, PENTRAY_ERASER_EVENT))
-        m_eraser.Subscribe([&] { return library->addOnEraserListener(Bound(&CPenTrayEvent::onEraser)); });
+    Subscribe(kOperations, IID_IPenTrayLibComponent, contentID, operation, true);
 }
 
 void CPenTrayEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
 {
-    if (contentID != m_nContentID)
-        return;
-    IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent);
-    if (library == nullptr)
-        return;
-    if (IsCommand(operation, PENTRAY_PENSELECT_EVENT))
-        m_penSelect.Unsubscribe([&](int index) { library->removeOnPenSelectListener(index); });
-    else if (IsCommand(operation, PENTRAY_ERASER_EVENT))
-        m_eraser.Unsubscribe([&](int index) { library->removeOnEraserListener(index); });
-    else if (IsCommand(operation, PENTRAY_NOTOOL_EVENT))
-        m_noTool.Unsubscribe([&](int index) { library->removeOnNoToolListener(index); });
+    Subscribe(kOperations, IID_IPenTrayLibComponent, contentID, operation, false);
 }
 
 void CPenTrayEvent::onPenSelect(const int& contentID, const CRGBColour& strokeColour, const int& thickness,

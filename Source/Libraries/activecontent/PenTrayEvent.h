@@ -31,6 +31,8 @@ private:
     // A message of the identity alone.
     void SendIdentity(const int& contentID, const CAtlStringA& operation, const CBoardIDData& identity);
 
+    static const tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> kOperations[3];
+
     CSubscription m_penSelect;
     CSubscription m_eraser;
     CSubscription m_noTool;

@@ -19,6 +19,12 @@ CAtlString CoordinateText(float value)
 }
 } // namespace
 
+const IFlashEvent::tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> CPenXYEvent::kOperations[3] = {
+    SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_DOWN_EVENT, m_penDown, OnPenDown, OnXYDown),
+    SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_MOVE_EVENT, m_penMove, OnPenMove, OnXYMove),
+    SUBSCRIBABLE_OPERATION(CPenXYEvent, IPenLibComponent, PEN_UP_EVENT, m_penUp, OnPenUp, OnXYUp),
+};
+
 CPenXYEvent::CPenXYEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
                          const CAtlString& version)
     : IFlashEvent(contentID, objectName, variableName, version)
@@ -33,13 +39,9 @@ CPenXYEvent::CPenXYEvent(const int& contentID, const CAtlString& objectName, con
 
 void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
 {
-    if (!IsAddressedTo(contentID, command))
-        return;
-    IPenLibComponent* library = FindComponent<IPenLibComponent>(IID_IPenLibComponent);
-    if (library == nullptr)
-        return;
     TiXmlDocument document;
-    TiXmlElement* root = ParseMessage(arguments, document);
+    IPenLibComponent* library = nullptr;
+    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenLibComponent, document, library);
     if (root == nullptr)
         return;
     const char* name = root->Value();
@@ -62,32 +64,12 @@ void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const
 
 void CPenXYEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
 {
-    if (contentID != m_nContentID)
-        return;
-    IPenLibComponent* library = FindComponent<IPenLibComponent>(IID_IPenLibComponent);
-    if (library == nullptr)
-        return;
-    if (IsCommand(operation, PEN_DOWN_EVENT))
-        m_penDown.Subscribe([&] { return library->addOnPenDownListener(Bound(&CPenXYEvent::OnXYDown)); });
-    else if (IsCommand(operation, PEN_MOVE_EVENT))
-        m_penMove.Subscribe([&] { return library->addOnPenMoveListener(Bound(&CPenXYEvent::OnXYMove)); });
-    else if (IsCommand(operation, PEN_UP_EVENT))
-        m_penUp.Subscribe([&] { return library->addOnPenUpListener(Bound(&CPenXYEvent::OnXYUp)); });
+    Subscribe(kOperations, IID_IPenLibComponent, contentID, operation, true);
 }
 
 void CPenXYEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
 {
-    if (contentID != m_nContentID)
-        return;
-    IPenLibComponent* library = FindComponent<IPenLibComponent>(IID_IPenLibComponent);
-    if (library == nullptr)
-        return;
-    if (IsCommand(operation, PEN_DOWN_EVENT))
-        m_penDown.Unsubscribe([&](int index) { library->removeOnPenDownListener(index); });
-    else if (IsCommand(operation, PEN_MOVE_EVENT))
-        m_penMove.Unsubscribe([&](int index) { library->removeOnPenMoveListener(index); });
-    else if (IsCommand(operation, PEN_UP_EVENT))
-        m_penUp.Unsubscribe([&](int index) { library->removeOnPenUpListener(index); });
+    Subscribe(kOperations, IID_IPenLibComponent, contentID, operation, false);
 }
 
 void CPenXYEvent::OnXYDown(const int& contentID, const float& x, const float& y, const float& z,
@@ -113,19 +95,23 @@ void CPenXYEvent::OnXYDown(const int& contentID, const float& x, const float& y,
 void CPenXYEvent::OnXYMove(const int& contentID, const float& x, const float& y, const float& z,
                            const CBoardIDData& identity)
 {
-    if (contentID != m_nContentID)
-        return;
-    m_properties.clear();
-    CreateXYEvent(PEN_MOVE_EVENT, x, y, z, identity);
+    SendPosition(contentID, PEN_MOVE_EVENT, x, y, z, identity);
 }
 
 void CPenXYEvent::OnXYUp(const int& contentID, const float& x, const float& y, const float& z,
                          const CBoardIDData& identity)
 {
+    SendPosition(contentID, PEN_UP_EVENT, x, y, z, identity);
+}
+
+void CPenXYEvent::SendPosition(const int& contentID, const CAtlStringA& operation, float x, float y, float z,
+                               const CBoardIDData& identity)
+{
     if (contentID != m_nContentID)
         return;
+    // No property of an earlier message is sent again.
     m_properties.clear();
-    CreateXYEvent(PEN_UP_EVENT, x, y, z, identity);
+    CreateXYEvent(operation, x, y, z, identity);
 }
 
 void CPenXYEvent::CreateXYEvent(const CAtlStringA& operation, float x, float y, float z,

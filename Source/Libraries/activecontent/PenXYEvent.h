@@ -38,6 +38,12 @@ public:
     bool IsSubscribedToUp() const { return m_penUp.IsSubscribed(); }
 
 private:
+    // A pen move or up: only the position and the identity.
+    void SendPosition(const int& contentID, const CAtlStringA& operation, float x, float y, float z,
+                      const CBoardIDData& identity);
+
+    static const tagSUBSCRIBABLE<CPenXYEvent, IPenLibComponent> kOperations[3];
+
     CSubscription m_penDown;
     CSubscription m_penMove;
     CSubscription m_penUp;

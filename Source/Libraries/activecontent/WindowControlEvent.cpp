@@ -83,34 +83,24 @@ void WriteNumber(IORVELXMLWriter* writer, const char* name, double value, int de
 }
 } // namespace
 
-const CWindowControlEvent::tagHANDLER CWindowControlEvent::kHandlers[6] = {
-    {&WIN_SENDDESKTOPBOUNDS, false, &CWindowControlEvent::m_sendDesktopBounds,
-     [](CWindowControlEvent& b, Library& l) {
-         return l.addsendDesktopBoundsListener(b.Bound(&CWindowControlEvent::sendDesktopBounds));
-     },
-     [](Library& l, int index) { l.removesendDesktopBoundsListener(index); }},
-    {&WIN_SENDZOOMRATIO, false, &CWindowControlEvent::m_sendZoomRatio,
-     [](CWindowControlEvent& b, Library& l) {
-         return l.addsendZoomRatioListener(b.Bound(&CWindowControlEvent::sendZoomRatio));
-     },
-     [](Library& l, int index) { l.removesendZoomRatioListener(index); }},
-    {&WIN_ONENTER, true, &CWindowControlEvent::m_onEnter,
-     [](CWindowControlEvent& b, Library& l) { return l.addonEnterListener(b.Bound(&CWindowControlEvent::onEnter)); },
-     [](Library& l, int index) { l.removeonEnterListener(index); }},
-    {&WIN_ONLEAVE, true, &CWindowControlEvent::m_onLeave,
-     [](CWindowControlEvent& b, Library& l) { return l.addonLeaveListener(b.Bound(&CWindowControlEvent::onLeave)); },
-     [](Library& l, int index) { l.removeonLeaveListener(index); }},
-    {&WIN_ONSELECTED, true, &CWindowControlEvent::m_onSelected,
-     [](CWindowControlEvent& b, Library& l) {
-         return l.addonSelectedListener(b.Bound(&CWindowControlEvent::onSelected));
-     },
-     [](Library& l, int index) { l.removeonSelectedListener(index); }},
-    {&WIN_ONUNSELECTED, true, &CWindowControlEvent::m_onUnselected,
-     [](CWindowControlEvent& b, Library& l) {
-         return l.addonUnselectedListener(b.Bound(&CWindowControlEvent::onUnselected));
-     },
-     [](Library& l, int index) { l.removeonUnselectedListener(index); }},
+#define WINDOW_OPERATION(name, Op) \
+    SUBSCRIBABLE_OPERATION(CWindowControlEvent, IWindowControlLibComponent, name, m_##Op, Op, Op)
+
+const IFlashEvent::tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent>
+    CWindowControlEvent::kConnected[2] = {
+        WINDOW_OPERATION(WIN_SENDDESKTOPBOUNDS, sendDesktopBounds),
+        WINDOW_OPERATION(WIN_SENDZOOMRATIO, sendZoomRatio),
 };
+
+const IFlashEvent::tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent>
+    CWindowControlEvent::kSubscribable[4] = {
+        WINDOW_OPERATION(WIN_ONENTER, onEnter),
+        WINDOW_OPERATION(WIN_ONLEAVE, onLeave),
+        WINDOW_OPERATION(WIN_ONSELECTED, onSelected),
+        WINDOW_OPERATION(WIN_ONUNSELECTED, onUnselected),
+};
+
+#undef WINDOW_OPERATION
 
 CWindowControlEvent::CWindowControlEvent(const int& contentID, const CAtlString& objectName,
                                          const CAtlString& variableName, const CAtlString& version)
@@ -142,9 +132,8 @@ void CWindowControlEvent::addListeners()
     library->addOnSubscribeListener(Bound(&CWindowControlEvent::OnSubscribe));
     library->addOnUnsubscribeListener(Bound(&CWindowControlEvent::OnUnsubscribe));
     // The bounds and the zoom ratio need no subscription.
-    for (const tagHANDLER& handler : kHandlers)
-        if (!handler.subscribable)
-            (this->*handler.subscription).Subscribe([&] { return handler.add(*this, *library); });
+    for (const auto& operation : kConnected)
+        Connect(operation, *library, true);
 }
 
 void CWindowControlEvent::removeListeners()
@@ -152,35 +141,26 @@ void CWindowControlEvent::removeListeners()
     Library* library = FindComponent<Library>(IID_IWindowControlLibComponent);
     if (library == nullptr)
         return;
-    for (const tagHANDLER& handler : kHandlers)
-        (this->*handler.subscription).Unsubscribe([&](int index) { handler.remove(*library, index); });
+    for (const auto& operation : kConnected)
+        Connect(operation, *library, false);
+    for (const auto& operation : kSubscribable)
+        Connect(operation, *library, false);
 }
 
 bool CWindowControlEvent::IsConnected(const CAtlStringA& operation) const
 {
-    for (const tagHANDLER& handler : kHandlers)
-        if (*handler.name == operation)
-            return (this->*handler.subscription).IsSubscribed();
-    return false;
-}
-
-const CWindowControlEvent::tagHANDLER* CWindowControlEvent::FindSubscribable(const CAtlString& operation)
-{
-    for (const tagHANDLER& handler : kHandlers)
-        if (handler.subscribable && IsCommand(operation, *handler.name))
-            return &handler;
-    return nullptr;
+    const CAtlString name = MakeWideStringFromUTF8String(operation);
+    const auto* entry = FindOperation(kConnected, name);
+    if (entry == nullptr)
+        entry = FindOperation(kSubscribable, name);
+    return entry != nullptr && (this->*entry->subscription).IsSubscribed();
 }
 
 void CWindowControlEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
 {
-    if (!IsAddressedTo(contentID, command))
-        return;
-    Library* library = FindComponent<Library>(IID_IWindowControlLibComponent);
-    if (library == nullptr)
-        return;
     TiXmlDocument document;
-    TiXmlElement* root = ParseMessage(arguments, document);
+    Library* library = nullptr;
+    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IWindowControlLibComponent, document, library);
     if (root == nullptr)
         return;
     const char* name = root->Value();
@@ -202,24 +182,12 @@ void CWindowControlEvent::onEvent(const int& contentID, const CAtlString& comman
 
 void CWindowControlEvent::OnSubscribe(const int& contentID, const CAtlString& operation)
 {
-    if (contentID != m_nContentID)
-        return;
-    Library* library = FindComponent<Library>(IID_IWindowControlLibComponent);
-    const tagHANDLER* handler = FindSubscribable(operation);
-    if (library == nullptr || handler == nullptr)
-        return;
-    (this->*handler->subscription).Subscribe([&] { return handler->add(*this, *library); });
+    Subscribe(kSubscribable, IID_IWindowControlLibComponent, contentID, operation, true);
 }
 
 void CWindowControlEvent::OnUnsubscribe(const int& contentID, const CAtlString& operation)
 {
-    if (contentID != m_nContentID)
-        return;
-    Library* library = FindComponent<Library>(IID_IWindowControlLibComponent);
-    const tagHANDLER* handler = FindSubscribable(operation);
-    if (library == nullptr || handler == nullptr)
-        return;
-    (this->*handler->subscription).Unsubscribe([&](int index) { handler->remove(*library, index); });
+    Subscribe(kSubscribable, IID_IWindowControlLibComponent, contentID, operation, false);
 }
 
 void CWindowControlEvent::sendDesktopBounds(const int& contentID, const RectF& desktop, const RectF& movie)

@@ -46,19 +46,10 @@ public:
     bool IsConnected(const CAtlStringA& operation) const;
 
 private:
-    // One host-to-content handler: its wire name, whether a movie
-    // subscribes to it, its index, and how it is connected and taken off.
-    struct tagHANDLER
-    {
-        const CAtlStringA* name;
-        bool subscribable;
-        CSubscription CWindowControlEvent::*subscription;
-        int (*add)(CWindowControlEvent& bridge, IWindowControlLibComponent& library);
-        void (*remove)(IWindowControlLibComponent& library, int index);
-    };
-    static const tagHANDLER kHandlers[6];
-    // The subscribable handler of a wire name (any letter case), or null.
-    static const tagHANDLER* FindSubscribable(const CAtlString& operation);
+    // The two handlers connected from the start, and the four a movie
+    // subscribes to.
+    static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kConnected[2];
+    static const tagSUBSCRIBABLE<CWindowControlEvent, IWindowControlLibComponent> kSubscribable[4];
     // A message of its code alone.
     void SendCode(const int& contentID, const CAtlStringA& operation, int code);
 
