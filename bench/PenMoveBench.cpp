@@ -6,6 +6,7 @@
 // The goal is a speed ratio (snprintf time over bus time) of at least 0.1
 // with one movie and 0.05 with 30.
 #include "BenchMain.h"
+#include "PairedTiming.h"
 #include "activecontent/FlashCommunicationComponent.h"
 #include "activecontent/GenPtr.h"
 #include "activecontent/PenComponent.h"
@@ -15,28 +16,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kBatch = 1000;
-constexpr int kMoves = 10000;
-
-// Processor time of this thread for kBatch calls of work(i): the machine is
-// shared, and time spent waiting for a processor is neither side's.
-template <typename Work>
-double CpuBatchNs(Work&& work)
-{
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    for (int i = 0; i < kBatch; ++i)
-        work(i);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return static_cast<double>(end.tv_sec - start.tv_sec) * 1e9 + static_cast<double>(end.tv_nsec - start.tv_nsec);
-}
+using PairedTiming::CpuBatchNs;
+using PairedTiming::kBatch;
 
 float X(int i)
 {

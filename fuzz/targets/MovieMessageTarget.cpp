@@ -72,16 +72,30 @@ bool IsHostOperation(const std::string& name)
     return false;
 }
 
+// The host sides of the kinds that movies subscribe to.
+struct tagHOST
+{
+    IPenHostComponent* pen;
+    IPenTrayHostComponent* tray;
+    IWindowControlHostComponent* window;
+};
+
+template <class I>
+I* HostComponent(const char16_t* iid)
+{
+    CGenPtr<I> handle;
+    I* found = handle.QueryInterface(iid) ? handle.operator->() : nullptr;
+    FuzzCheck(found != nullptr, "a component is missing");
+    return found;
+}
+
 // Fires every host operation of the pen, pen-tray and window-control kinds
 // for one movie.
-void FireHostOperations(int id)
+void FireHostOperations(const tagHOST& host, int id)
 {
-    CGenPtr<IPenHostComponent> pen;
-    CGenPtr<IPenTrayHostComponent> tray;
-    CGenPtr<IWindowControlHostComponent> window;
-    FuzzCheck(pen.QueryInterface(IID_IPenHostComponent) && tray.QueryInterface(IID_IPenTrayHostComponent) &&
-                  window.QueryInterface(IID_IWindowControlHostComponent),
-              "a component is missing");
+    IPenHostComponent* pen = host.pen;
+    IPenTrayHostComponent* tray = host.tray;
+    IWindowControlHostComponent* window = host.window;
     pen->OnPenDown(id, 1.5f, -2.25f, 0, CRGBColour(255, 0, 0), 3, CBoardIDData(1, 0, 1, 2));
     pen->OnPenMove(id, 3, 4, 0, CBoardIDData(2, 0, 1, 2));
     pen->OnPenUp(id, 5, 6, 0, CBoardIDData(3, 0, 1, 2));
@@ -134,9 +148,11 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size)
         echoed[static_cast<size_t>(id)] = Utf8Of(text);
         host->onSendHostMessage(id, text);
     });
+    const tagHOST kinds{HostComponent<IPenHostComponent>(IID_IPenHostComponent),
+                        HostComponent<IPenTrayHostComponent>(IID_IPenTrayHostComponent),
+                        HostComponent<IWindowControlHostComponent>(IID_IWindowControlHostComponent)};
     // A movie's questions answered while its command is being handled.
-    CGenPtr<IWindowControlHostComponent> window;
-    FuzzCheck(window.QueryInterface(IID_IWindowControlHostComponent), "the window component is missing");
+    IWindowControlHostComponent* window = kinds.window;
     window->addgetZoomRatioListener([&](int id) {
         if (id >= 0 && id < kMovies)
             window->sendZoomRatio(id, 0.75f);
@@ -159,7 +175,7 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size)
             movie->TakeAssignments();
         CMovieDouble sender(parsed.contentID);
         sender.Send(parsed.command, parsed.arguments);
-        FireHostOperations(parsed.contentID);
+        FireHostOperations(kinds, parsed.contentID);
         for (size_t id = 0; id < movies.size(); id++) {
             const std::vector<CMovieDouble::tagASSIGNMENT> got = movies[id]->TakeAssignments();
             for (const CMovieDouble::tagASSIGNMENT& assignment : got) {

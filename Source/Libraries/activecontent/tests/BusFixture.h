@@ -12,8 +12,11 @@
 #include "activecontent/VevoraroRizuvController.h"
 
 #include "TestSupport/ProcessGuards.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 class BusFixture : public testing::Test
 {
@@ -81,6 +84,35 @@ protected:
         if (text.empty())
             return "no transcript " + name;
         return Replay(text);
+    }
+
+    // The texts the transcripts' movies are to receive, in order.
+    static std::vector<std::string> SentTexts(std::initializer_list<const char*> transcripts)
+    {
+        std::vector<std::string> texts;
+        for (const char* name : transcripts) {
+            std::vector<tagTRANSCRIPT_STEP> steps;
+            std::string error;
+            EXPECT_TRUE(ParseTranscript(ReadTranscriptFile(name), steps, error)) << error;
+            for (const tagTRANSCRIPT_STEP& step : steps)
+                if (step.kind == "set")
+                    texts.push_back(step.text);
+        }
+        return texts;
+    }
+
+    static bool HasXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+
+    // Each message in a file of its own, which xmllint must find well-formed.
+    static void ExpectWellFormedForXmllint(const std::vector<std::string>& messages)
+    {
+        ScratchFolder scratch;
+        for (size_t i = 0; i < messages.size(); i++) {
+            const std::string file = "message" + std::to_string(i) + ".xml";
+            ASSERT_TRUE(scratch.Write(file, messages[i]));
+            EXPECT_EQ(std::system(("xmllint --noout '" + scratch.U8(file) + "' 2>/dev/null").c_str()), 0)
+                << messages[i];
+        }
     }
 
     size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }

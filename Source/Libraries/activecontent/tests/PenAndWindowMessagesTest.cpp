@@ -3,12 +3,10 @@
 #include "BusFixture.h"
 
 #include "TestSupport/DecimalCommaLocale.h"
-#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -62,25 +60,13 @@ protected:
 
 TEST_F(PenAndWindowMessagesTest, EveryMessageIsWellFormedForXmllint)
 {
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
+    if (!HasXmllint())
         GTEST_SKIP() << "xmllint is not installed";
-    std::vector<std::string> messages;
-    for (const char* name : kTranscripts) {
-        std::vector<tagTRANSCRIPT_STEP> steps;
-        std::string error;
-        ASSERT_TRUE(ParseTranscript(ReadTranscriptFile(name), steps, error)) << error;
-        for (const tagTRANSCRIPT_STEP& step : steps)
-            if (step.kind == "set")
-                messages.push_back(step.text);
-    }
+    std::vector<std::string> messages = SentTexts({"pen.txt", "pen_tray.txt", "window_control.txt"});
     for (const std::string& message : UnusualMessages())
         messages.push_back(message);
-    ScratchFolder scratch;
-    for (size_t i = 0; i < messages.size(); i++) {
-        const std::string file = "message" + std::to_string(i) + ".xml";
-        ASSERT_TRUE(scratch.Write(file, messages[i]));
-        EXPECT_EQ(std::system(("xmllint --noout '" + scratch.U8(file) + "' 2>/dev/null").c_str()), 0) << messages[i];
-    }
+    EXPECT_GT(messages.size(), 13u);
+    ExpectWellFormedForXmllint(messages);
 }
 
 // The transcripts' messages are written to the character under a locale
