@@ -116,6 +116,15 @@ bool IFlashEvent::ElementFlag(TiXmlElement* element)
     return IsOperationName(text.GetString(), CAtlStringA("true"));
 }
 
+IFlashEvent::eSUBSCRIPTION IFlashEvent::SubscriptionOf(TiXmlElement* root)
+{
+    if (IsOperationName(root->Value(), CAtlStringA("OnSubscribe")))
+        return eSubscribe;
+    if (IsOperationName(root->Value(), CAtlStringA("OnUnsubscribe")))
+        return eUnsubscribe;
+    return eNoSubscription;
+}
+
 void IFlashEvent::SendToContent(const char* operation, const std::function<HRESULT(IORVELXMLWriter*)>& writeValues)
 {
     CGenPtr<IFlashCommunicationComponent> communication;

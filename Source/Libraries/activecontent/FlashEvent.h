@@ -141,6 +141,42 @@ protected:
         return library != nullptr ? ParseMessage(arguments, document) : nullptr;
     }
 
+    // Adds the bridge's OnSubscribe and OnUnsubscribe as listeners of its
+    // kind's subscriptions; answers the library interface, or null (nothing
+    // connected) when it is missing.
+    template <class TBridge, class TLibrary>
+    TLibrary* ListenToSubscriptions(const char16_t* iid)
+    {
+        TLibrary* library = FindComponent<TLibrary>(iid);
+        if (library != nullptr) {
+            library->addOnSubscribeListener(Bound(&TBridge::OnSubscribe));
+            library->addOnUnsubscribeListener(Bound(&TBridge::OnUnsubscribe));
+        }
+        return library;
+    }
+
+    // Fires OnSubscribe or OnUnsubscribe with the root's text for a movie's
+    // "OnSubscribe" or "OnUnsubscribe"; false for any other root.
+    template <class TLibrary>
+    bool FireSubscription(TLibrary& library, TiXmlElement* root)
+    {
+        const eSUBSCRIPTION kind = SubscriptionOf(root);
+        if (kind == eSubscribe)
+            library.OnSubscribe(m_nContentID, ElementText(root));
+        else if (kind == eUnsubscribe)
+            library.OnUnsubscribe(m_nContentID, ElementText(root));
+        return kind != eNoSubscription;
+    }
+    enum eSUBSCRIPTION
+    {
+        eNoSubscription,
+        eSubscribe,
+        eUnsubscribe
+    };
+    // Which of "OnSubscribe" and "OnUnsubscribe" (any letter case) the root
+    // is, if either.
+    static eSUBSCRIPTION SubscriptionOf(TiXmlElement* root);
+
     // One host-to-content operation a bridge connects a handler to, found by
     // its wire name; see SUBSCRIBABLE_OPERATION.
     template <class TBridge, class TLibrary>

@@ -18,10 +18,7 @@ CPenTrayEvent::CPenTrayEvent(const int& contentID, const CAtlString& objectName,
 {
     // Its fscommands come through its manager; the tool listeners follow on
     // subscription.
-    if (IPenTrayLibComponent* library = FindComponent<IPenTrayLibComponent>(IID_IPenTrayLibComponent)) {
-        library->addOnSubscribeListener(Bound(&CPenTrayEvent::OnSubscribe));
-        library->addOnUnsubscribeListener(Bound(&CPenTrayEvent::OnUnsubscribe));
-    }
+    ListenToSubscriptions<CPenTrayEvent, IPenTrayLibComponent>(IID_IPenTrayLibComponent);
 }
 
 void CPenTrayEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
@@ -29,13 +26,9 @@ void CPenTrayEvent::onEvent(const int& contentID, const CAtlString& command, con
     TiXmlDocument document;
     IPenTrayLibComponent* library = nullptr;
     TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenTrayLibComponent, document, library);
-    if (root == nullptr)
-        return;
     // Tools are the host's to report: a movie's "OnPenSelect" is not heard.
-    if (IsOperationName(root->Value(), CAtlStringA("OnSubscribe")))
-        library->OnSubscribe(m_nContentID, ElementText(root));
-    else if (IsOperationName(root->Value(), CAtlStringA("OnUnsubscribe")))
-        library->OnUnsubscribe(m_nContentID, ElementText(root));
+    if (root != nullptr)
+        FireSubscription(*library, root);
 }
 
 void CPenTrayEvent::OnSubscribe(const int& contentID, const CAtlString& operation)

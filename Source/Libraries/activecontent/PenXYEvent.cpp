@@ -31,10 +31,7 @@ CPenXYEvent::CPenXYEvent(const int& contentID, const CAtlString& objectName, con
 {
     // Its fscommands come through its manager; the pen listeners follow on
     // subscription.
-    if (IPenLibComponent* library = FindComponent<IPenLibComponent>(IID_IPenLibComponent)) {
-        library->addOnSubscribeListener(Bound(&CPenXYEvent::OnSubscribe));
-        library->addOnUnsubscribeListener(Bound(&CPenXYEvent::OnUnsubscribe));
-    }
+    ListenToSubscriptions<CPenXYEvent, IPenLibComponent>(IID_IPenLibComponent);
 }
 
 void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
@@ -42,7 +39,7 @@ void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const
     TiXmlDocument document;
     IPenLibComponent* library = nullptr;
     TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IPenLibComponent, document, library);
-    if (root == nullptr)
+    if (root == nullptr || FireSubscription(*library, root))
         return;
     const char* name = root->Value();
     if (IsOperationName(name, CAtlStringA("EventConsumed")) || IsOperationName(name, CAtlStringA("OnSmoothInk"))) {
@@ -55,10 +52,6 @@ void CPenXYEvent::onEvent(const int& contentID, const CAtlString& command, const
             library->EventConsumed(m_nContentID, yes);
         else
             library->OnSmoothInk(m_nContentID, yes);
-    } else if (IsOperationName(name, CAtlStringA("OnSubscribe"))) {
-        library->OnSubscribe(m_nContentID, ElementText(root));
-    } else if (IsOperationName(name, CAtlStringA("OnUnsubscribe"))) {
-        library->OnUnsubscribe(m_nContentID, ElementText(root));
     }
 }
 

@@ -126,11 +126,9 @@ void CWindowControlEvent::init(const int& contentID, const CAtlString& objectNam
 void CWindowControlEvent::addListeners()
 {
     // Its fscommands come through its manager.
-    Library* library = FindComponent<Library>(IID_IWindowControlLibComponent);
+    Library* library = ListenToSubscriptions<CWindowControlEvent, Library>(IID_IWindowControlLibComponent);
     if (library == nullptr)
         return;
-    library->addOnSubscribeListener(Bound(&CWindowControlEvent::OnSubscribe));
-    library->addOnUnsubscribeListener(Bound(&CWindowControlEvent::OnUnsubscribe));
     // The bounds and the zoom ratio need no subscription.
     for (const auto& operation : kConnected)
         Connect(operation, *library, true);
@@ -161,19 +159,10 @@ void CWindowControlEvent::onEvent(const int& contentID, const CAtlString& comman
     TiXmlDocument document;
     Library* library = nullptr;
     TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IWindowControlLibComponent, document, library);
-    if (root == nullptr)
+    if (root == nullptr || FireSubscription(*library, root))
         return;
-    const char* name = root->Value();
-    if (IsOperationName(name, CAtlStringA("OnSubscribe"))) {
-        library->OnSubscribe(m_nContentID, ElementText(root));
-        return;
-    }
-    if (IsOperationName(name, CAtlStringA("OnUnsubscribe"))) {
-        library->OnUnsubscribe(m_nContentID, ElementText(root));
-        return;
-    }
     for (const tagWINDOW_OPERATION& operation : kOperations) {
-        if (IsOperationName(name, *operation.name)) {
+        if (IsOperationName(root->Value(), *operation.name)) {
             operation.fire(*library, m_nContentID, root);
             return;
         }
