@@ -24,6 +24,8 @@ namespace {
 using PairedTiming::CpuBatchNs;
 using PairedTiming::kBatch;
 
+constexpr int kMoves = 10000;
+
 float X(int i)
 {
     return static_cast<float>(i) * 0.5f;
