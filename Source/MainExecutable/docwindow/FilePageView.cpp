@@ -903,7 +903,10 @@ void CFilePageView::contextMenuEvent(QContextMenuEvent* event)
             if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
                 return;
     }
-    const QPoint point = viewport()->mapFrom(this, event->pos());
+    // A click's menu event comes through the viewport, in its coordinates;
+    // the menu key's comes to the view itself.
+    const QPoint point =
+        event->reason() == QContextMenuEvent::Mouse ? event->pos() : viewport()->mapFrom(this, event->pos());
     const QModelIndex index = indexAt(point);
     m_clickedRow = index.isValid() ? index.row() : -1;
     if (m_clickedRow >= 0)

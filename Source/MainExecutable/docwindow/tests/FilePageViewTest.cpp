@@ -4,7 +4,12 @@
 
 #include "DocumentWindowFixture.h"
 
+#include "annotations/AnnProp.h"
+#include "annotations/AnnotationFactory.h"
 #include "libVantricaDocument/AttachmentsController.h"
+#include "libVantricaDocument/NotePageController.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/PrivateAttachmentInfo.h"
 #include "libVantricaDocument/UndoRedoManager.h"
@@ -16,6 +21,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +101,12 @@ protected:
         const std::string path = temp.File(name);
         std::ofstream(path) << bytes;
         return path;
+    }
+    void AddAlias(const std::string& path)
+    {
+        CAtlArray<COrvelFilePath> paths;
+        paths.Add(COrvelFilePath(AtlStringFromQ(QString::fromStdString(path))));
+        controller->AddThesePaths(paths, true);
     }
     int Rows() const { return view->dataSource()->rowCount(); }
     QString NameAt(int row) const
@@ -202,18 +214,14 @@ TEST_F(FilePageViewTest, HeldDeleteOrReturnActsOnceAndNothingWithoutSelection)
 
 TEST_F(FilePageViewTest, RightClickSelectsOrKeepsOrClears)
 {
-    struct CRecordingMenuView
-    {
-    };
     AddLinks(3);
     view->resize(300, 400);
     QCoreApplication::processEvents();
     const auto rightClick = [&](int row, Qt::KeyboardModifiers modifiers) {
         const QPoint point = row >= 0 ? view->visualRect(view->dataSource()->index(row, 1)).center()
                                       : QPoint(10, view->viewport()->height() - 5);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, view->viewport()->mapTo(view, point),
-                                view->viewport()->mapToGlobal(point), modifiers);
-        QApplication::sendEvent(view, &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, view->viewport()->mapToGlobal(point), modifiers);
+        QApplication::sendEvent(view->viewport(), &event);
         view->contextMenu()->hide();
     };
     Select({0});
@@ -321,8 +329,7 @@ TEST_F(FilePageViewTest, InvalidAddressKeepsTheSheetOpenAndReturnInTheNameActsAs
 
 TEST_F(FilePageViewTest, AliasesAndLinksAreDeletedWithoutAskingAsOneUndoStep)
 {
-    const std::string file = MakeFile("target.txt");
-    ASSERT_FALSE(controller->AddThisPath(COrvelFilePath(AtlStringFromQ(QString::fromStdString(file))), true).IsEmpty());
+    AddAlias(MakeFile("target.txt"));
     AddLinks(2);
     ASSERT_EQ(Rows(), 3);
     Select({0, 2});
@@ -330,6 +337,45 @@ TEST_F(FilePageViewTest, AliasesAndLinksAreDeletedWithoutAskingAsOneUndoStep)
     EXPECT_TRUE(prompts.alerts.empty());
     ASSERT_EQ(Rows(), 1);
     EXPECT_EQ(NameAt(0), QStringLiteral("link00"));
+    document->GetUndoRedoManager()->Undo();
+    EXPECT_EQ(Rows(), 3);
+}
+
+TEST_F(FilePageViewTest, CopiesThatPagesLinkToAskBeforeDeleting)
+{
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+    {
+        const std::string file = MakeFile(name);
+        ASSERT_FALSE(
+            controller->AddThisPath(COrvelFilePath(AtlStringFromQ(QString::fromStdString(file))), true).IsEmpty());
+    }
+    view->OnNumberOfAttachmentsChanged();
+    ASSERT_EQ(Rows(), 3);
+    // A shape on the first page links to "b.txt".
+    CPageListModel* pages = document->GetPageListModel();
+    CNotePageController* page = document->GetPageListController()->GetPageController(pages->GetIDFromIndex(0));
+    ASSERT_NE(page, nullptr);
+    CComPtr<IAnnotation4Base> shape = CreateAnnotationObject(ANNOTATION_SHAPE, document->GetTempFileManager());
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->PutProperty(CStringProp(PROP_LINK, u"file://attachments/b.txt")), S_OK);
+    ASSERT_EQ(page->AddToForeground(page->AddToMasterList(shape), 0xFFFFFFFFu), S_OK);
+
+    // No keeps everything; a cut answered No leaves its copy on the clipboard.
+    Select({1});
+    prompts.answers = {1};
+    view->onCut();
+    ASSERT_EQ(prompts.alerts.size(), 1u);
+    EXPECT_EQ(prompts.alerts[0].buttons, (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    EXPECT_TRUE(prompts.alerts[0].message.startsWith(QStringLiteral("There is a link to the selected attachments.")));
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(QString::fromLatin1(kOrvelAttachmentsTabMimeType)));
+
+    // Yes deletes the rows selected when the answer is given, as one step.
+    Select({0, 1});
+    prompts.answers = {0};
+    view->onDelete();
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(NameAt(0), QStringLiteral("c.txt"));
     document->GetUndoRedoManager()->Undo();
     EXPECT_EQ(Rows(), 3);
 }
@@ -413,8 +459,9 @@ TEST_F(FilePageViewTest, CopyWritesTheThreeFormsAndClosingWithdrawsIt)
     ASSERT_FALSE(controller->AddURL(u"one", u"https://example.org/one").IsEmpty());
     ASSERT_FALSE(controller->AddURL(u"two", u"https://example.org/two").IsEmpty());
     const std::string target = MakeFile("target.txt");
-    ASSERT_FALSE(controller->AddThisPath(COrvelFilePath(AtlStringFromQ(QString::fromStdString(target))), true).IsEmpty());
+    AddAlias(target);
     view->OnNumberOfAttachmentsChanged();
+    ASSERT_EQ(Rows(), 3);
 
     Select({0});
     view->onCopy();
@@ -444,7 +491,8 @@ TEST_F(FilePageViewTest, CopyWritesTheThreeFormsAndClosingWithdrawsIt)
     EXPECT_EQ(entries[0].attachmentType, 1);
 
     view->parentWillClose();
-    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->formats().isEmpty());
+    const QMimeData* left = QGuiApplication::clipboard()->mimeData();
+    EXPECT_TRUE(left == nullptr || left->formats().isEmpty());
 }
 
 TEST_F(FilePageViewTest, ClosingLeavesAClipboardSomebodyElseWrote)
