@@ -51,6 +51,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},
+        {"attachment_entries", &FuzzAttachmentEntries},
     });
     return targets;
 }

@@ -164,5 +164,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGalleryManifestSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);
+    AddAttachmentEntriesSeeds(seeds);
     return seeds;
 }

@@ -66,6 +66,7 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
 void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds);
 // The seeds of clipboard and drag contents, among them a drag of our own.
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
+void AddAttachmentEntriesSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document: compound files of the tests' pages.
 void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the board client's dispatch: every message that acts.
