@@ -50,6 +50,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},
+        {"link_text", &FuzzLinkText},
     });
     return targets;
 }

@@ -56,6 +56,7 @@ FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzUpdateFeed(const uint8_t* data, size_t size);
 FuzzOutcome FuzzConverterProgress(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
+FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -163,5 +163,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGalleryTextSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);
+    AddLinkTextSeeds(seeds);
     return seeds;
 }

@@ -1,8 +1,8 @@
 #include "dialogs/InsertLinkController.h"
 
-#include "annotations/XMLAnnotationHelper.h"
 #include "dialogs/LinkListPanels.h"
 #include "dialogs/LinkPanels.h"
+#include "dialogs/LinkText.h"
 #include "dialogs/LinkTargetPage.h"
 #include "foundation/Check.h"
 #include "foundation/OrvelFilePath.h"
@@ -163,13 +163,18 @@ void InsertLinkController::activateInsertLink(QWidget* window, const CAtlString&
 void InsertLinkController::showCorrectPanelWithInitialLink(const CAtlString& link, int launchType)
 {
     CHyperlinkCWndAbstract* panel = m_URLview;
-    tagLINK_TYPE kind = LINK_TYPE_WEB;
-    if (!link.IsEmpty() && FindVQLinkType(link, kind) == S_OK) {
-        if (kind >= LINK_TYPE_FIRST_PAGE && kind <= LINK_TYPE_PAGE)
-            panel = m_pageView;
-        else if (kind == LINK_TYPE_FILE)
-            panel = LinkText::HasPrefix(link, u"file://attachments", true) ? static_cast<CHyperlinkCWndAbstract*>(m_attachmentView)
-                                                                           : static_cast<CHyperlinkCWndAbstract*>(m_fileView);
+    switch (LinkText::InitialPanel(link)) {
+    case LinkText::eLinkPanel::Page:
+        panel = m_pageView;
+        break;
+    case LinkText::eLinkPanel::File:
+        panel = m_fileView;
+        break;
+    case LinkText::eLinkPanel::Attachments:
+        panel = m_attachmentView;
+        break;
+    case LinkText::eLinkPanel::Web:
+        break;
     }
     showPanel(panel);
     panel->SetInitialURL(link);

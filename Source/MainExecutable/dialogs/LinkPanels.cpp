@@ -1,5 +1,6 @@
 #include "dialogs/LinkPanels.h"
 
+#include "dialogs/LinkText.h"
 #include "foundation/Check.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/UrlHelpers.h"
@@ -24,19 +25,6 @@ QString Translated(const char* english)
 }
 
 } // namespace
-
-bool LinkText::HasPrefix(const CAtlString& text, const char16_t* prefix, bool ignoreCase)
-{
-    return QStringFromAtl(text).startsWith(QString::fromUtf16(prefix),
-                                           ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
-}
-
-CAtlString LinkText::WithoutPrefix(const CAtlString& text, const char16_t* prefix, bool ignoreCase)
-{
-    if (!HasPrefix(text, prefix, ignoreCase))
-        return text;
-    return text.Mid(static_cast<int>(std::char_traits<char16_t>::length(prefix)));
-}
 
 // ------------------------------------------------------------------ base
 
@@ -145,12 +133,7 @@ CBrowseToFileCWnd::CBrowseToFileCWnd(QWidget* parent)
 
 CAtlString CBrowseToFileCWnd::GetLink()
 {
-    CAtlString path = AtlStringFromQ(m_FileNameTextField->text());
-    path.Trim();
-    path = AtlStringFromQ(QStringFromAtl(path).replace(QLatin1Char('\\'), QLatin1Char('/')));
-    // A field that already holds a file link names the same file as one
-    // without the prefix; the link never carries it twice.
-    path = LinkText::WithoutPrefix(path, u"file://", true);
+    const CAtlString path = LinkText::TypedFilePath(AtlStringFromQ(m_FileNameTextField->text()));
     m_FullFilename = path;
     return CAtlString(u"file://") + path;
 }
@@ -184,12 +167,9 @@ bool CBrowseToFileCWnd::IsHyperlinkValid()
 CAtlString CBrowseToFileCWnd::GetErrorMessage()
 {
     // What the user typed is put in as text; the translation is no format.
-    const QString typed = QStringFromAtl(LinkText::WithoutPrefix(AtlStringFromQ(m_FileNameTextField->text()), u"file://", false));
-    QString message = Translated("Cannot find the file %s. Please verify the file name and try again.");
-    const qsizetype at = message.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        message.replace(at, 2, typed);
-    return AtlStringFromQ(message);
+    const CAtlString typed = LinkText::WithoutPrefix(AtlStringFromQ(m_FileNameTextField->text()), u"file://", false);
+    return LinkText::WithPlaceholder(
+        GetTranslatedString("Cannot find the file %s. Please verify the file name and try again."), typed);
 }
 
 bool CBrowseToFileCWnd::IsPanelEmpty()

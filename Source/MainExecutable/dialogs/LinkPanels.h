@@ -114,11 +114,3 @@ private:
     std::optional<CAtlString> m_FullFilename;
     FileChooser m_chooseFile;
 };
-
-// Link texts the panels share.
-namespace LinkText {
-// The text without one leading prefix (ASCII, compared with or without
-// regard to case).
-CAtlString WithoutPrefix(const CAtlString& text, const char16_t* prefix, bool ignoreCase);
-bool HasPrefix(const CAtlString& text, const char16_t* prefix, bool ignoreCase);
-} // namespace LinkText
