@@ -95,7 +95,7 @@ TEST_F(ViewLinkDialogsTest, WithoutTheInsertLinkDialogTheHyperlinkSheetOpens)
     EXPECT_EQ(dialogs.log, (Lines{"make insert-link", "make hyperlink", "hyperlink '' ok", "hyperlink '' ok"}));
 }
 
-TEST_F(ViewLinkDialogsTest, TheCommandStateFollowsThePageOnceDialogsAreInstalled)
+TEST_F(ViewLinkDialogsTest, WithoutDialogsTheCommandIsDisabledAndDoesNothing)
 {
     Open(1, false);
     QAction without(QStringLiteral("Link..."));
@@ -104,7 +104,10 @@ TEST_F(ViewLinkDialogsTest, TheCommandStateFollowsThePageOnceDialogsAreInstalled
     EXPECT_FALSE(without.isEnabled());
     view->performMenuAction("DoInsertHyperlink:");
     EXPECT_TRUE(dialogs.log.empty());
+}
 
+TEST_F(ViewLinkDialogsTest, TheCommandStateFollowsThePageOnceDialogsAreInstalled)
+{
     linkDialogs = &dialogs;
     Open(1, false);
     QAction with(QStringLiteral("Link..."));
