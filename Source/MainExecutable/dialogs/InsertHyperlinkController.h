@@ -6,17 +6,17 @@
 
 #include "foundation/AtlString.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
 class ILinkTargetPage;
 class IViewPrompts;
-class QDialog;
 class QLineEdit;
 class QPushButton;
-class QWidget;
 
 class InsertHyperlinkController : public QObject
 {

@@ -9,8 +9,10 @@
 
 #include "foundation/AtlString.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
 
@@ -24,11 +26,9 @@ class IVantricaDocument;
 class IViewPrompts;
 class QButtonGroup;
 class QComboBox;
-class QDialog;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
-class QWidget;
 
 class InsertLinkController : public QObject
 {

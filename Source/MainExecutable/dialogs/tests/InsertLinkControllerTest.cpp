@@ -327,7 +327,7 @@ TEST_F(InsertLinkControllerTest, AFailedCopyIsReportedAndKeepsTheOldLink)
 {
     ASSERT_TRUE(m_files.Write("tool.sh", "#!/bin/sh\n"));
     std::filesystem::permissions(m_files.U8("tool.sh"), std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
-    m_parent.attachProgramAnswer = 7;
+    m_parent.attachProgramAnswer = kAnswerNo;
     const UINT before = UndoCount();
     Open(u"");
     emit m_controller->typeOfLink()->activated(InsertLinkController::LinkFile);
@@ -350,7 +350,7 @@ TEST_F(InsertLinkControllerTest, ACopyRefusedForAnAttachmentOfThatNameShowsNothi
     ASSERT_TRUE(m_files.Write("dup.txt", "first"));
     ASSERT_FALSE(m_document->GetAttachmentsController()->AddThisPath(COrvelFilePath(Path("dup.txt")), true).IsEmpty());
     ASSERT_TRUE(m_files.Write("dup.txt", "second"));
-    m_parent.duplicateAnswer = 7;
+    m_parent.duplicateAnswer = kAnswerNo;
     Open(u"");
     emit m_controller->typeOfLink()->activated(InsertLinkController::LinkFile);
     m_controller->filePanel()->fileField()->setText(QStringFromAtl(Path("dup.txt")));

@@ -8,6 +8,7 @@
 #include "dialogs/LinkTargetPage.h"
 #include "foundation/FilePathText.h"
 #include "libVantricaDocument/DocumentServices.h"
+#include "libVantricaDocument/DocumentTypes.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
@@ -52,9 +53,9 @@ public:
     int MessageBoxCrashRecovery() override { return 0; }
     void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
 
-    // 6 is yes, 7 no.
-    int attachProgramAnswer = 7;
-    int duplicateAnswer = 7;
+    // What the attachments are told to the questions they ask.
+    int attachProgramAnswer = kAnswerNo;
+    int duplicateAnswer = kAnswerNo;
 
 private:
     tagPAGEID m_current;
