@@ -1,7 +1,7 @@
 // The hyperlink sheet: one field, applied as both link and text with launch
 // type 0, without an undo group of its own.
 #include "dialogs/InsertHyperlinkController.h"
-#include "dialogs/tests/LinkDialogDoubles.h"
+#include "LinkDialogDoubles.h"
 
 #include <QDialog>
 #include <QLineEdit>

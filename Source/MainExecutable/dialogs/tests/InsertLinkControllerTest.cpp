@@ -5,7 +5,7 @@
 #include "dialogs/InsertLinkController.h"
 #include "dialogs/LinkListPanels.h"
 #include "dialogs/LinkPanels.h"
-#include "dialogs/tests/LinkDialogDoubles.h"
+#include "LinkDialogDoubles.h"
 
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/AttachmentsModel.h"
