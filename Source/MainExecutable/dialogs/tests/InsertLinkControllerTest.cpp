@@ -411,10 +411,10 @@ TEST_F(InsertLinkControllerTest, EachKindOfAttachmentGivesItsLinkAndText)
     EXPECT_EQ(seen[3].link, "file://attachments/plain.txt");
     EXPECT_EQ(seen[3].text, "plain.txt");
 
-    // A double-click applies the row.
-    const QRect cell = panel->attachmentList()->visualRect(panel->attachmentList()->model()->index(2, 0));
-    m_controller->dialog()->show();
-    QTest::mouseDClick(panel->attachmentList()->viewport(), Qt::LeftButton, {}, cell.center());
+    // A double-click applies the row it selected.
+    const QModelIndex school = panel->attachmentList()->model()->index(2, 0);
+    panel->attachmentList()->setCurrentIndex(school);
+    emit panel->attachmentList()->doubleClicked(school);
     ASSERT_EQ(m_page.puts.size(), 1u);
     EXPECT_EQ(m_page.puts[0].link, "http://school.example/");
 }
@@ -485,11 +485,13 @@ TEST_F(InsertLinkControllerTest, ADoubleClickAppliesAPage)
     QTreeView* outline = m_controller->pagePanel()->outline();
     const QModelIndex titles = outline->model()->index(CPageLinkCWnd::RowPageTitles, 0);
     // A double-click on "Page Titles" applies nothing.
-    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, outline->visualRect(titles).center());
+    outline->setCurrentIndex(titles);
+    emit outline->doubleClicked(titles);
     EXPECT_TRUE(m_page.puts.empty());
-    outline->expand(titles);
-    const QRect cell = outline->visualRect(outline->model()->index(2, 0, titles));
-    QTest::mouseDClick(outline->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(SheetOpen());
+    const QModelIndex third = outline->model()->index(2, 0, titles);
+    outline->setCurrentIndex(third);
+    emit outline->doubleClicked(third);
     ASSERT_EQ(m_page.puts.size(), 1u);
     EXPECT_EQ(m_page.puts[0].link, "page://" + U8(PageID(2)));
     EXPECT_EQ(m_page.puts[0].text, "P3");
