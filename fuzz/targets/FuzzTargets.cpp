@@ -52,6 +52,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},
         {"attachment_entries", &FuzzAttachmentEntries},
+        {"link_text", &FuzzLinkText},
     });
     return targets;
 }

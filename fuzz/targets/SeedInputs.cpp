@@ -165,5 +165,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);
     AddAttachmentEntriesSeeds(seeds);
+    AddLinkTextSeeds(seeds);
     return seeds;
 }

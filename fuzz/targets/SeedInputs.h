@@ -77,5 +77,6 @@ void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the media converters' progress output.
 void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
+void AddLinkTextSeeds(std::vector<SeedInput>& seeds);
 // The seeds of what movies send the host: the recorded transcripts' fscommands.
 void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);
