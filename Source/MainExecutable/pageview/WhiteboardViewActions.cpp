@@ -46,10 +46,10 @@ void CWhiteboardView::InvokeHyperlinkDialog()
     // The selection's link and launch type; none in common reads as no link
     // started from the corner icon.
     CStringProp link(PROP_LINK, CAtlString());
-    if (m_pCurrentPage->GetSelectedItemsProperty(&link) != S_OK)
+    if (m_pCurrentPage->SelectionCommands().GetSelectedItemsProperty(&link) != S_OK)
         link.m_value.Empty();
     CLongProp launch(PROP_LINK_LAUNCH, 0);
-    if (m_pCurrentPage->GetSelectedItemsProperty(&launch) != S_OK)
+    if (m_pCurrentPage->SelectionCommands().GetSelectedItemsProperty(&launch) != S_OK)
         launch.m_value = 0;
     if (!m_bInsertLinkTried) {
         m_bInsertLinkTried = true;
