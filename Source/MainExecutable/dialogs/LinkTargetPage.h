@@ -27,11 +27,11 @@ public:
 
     HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& text, int launchType) override
     {
-        return m_pPage != nullptr ? m_pPage->PutSelectedItemsLinkProperties(link, text, launchType) : E_POINTER;
+        return m_pPage != nullptr ? m_pPage->SelectionCommands().PutSelectedItemsLinkProperties(link, text, launchType) : E_POINTER;
     }
-    bool HasVideoAnnotations() override { return m_pPage != nullptr && m_pPage->HasVideoAnnotations(); }
-    UINT GetSelectedAnnotationCount() override { return m_pPage != nullptr ? m_pPage->GetSelectedAnnotationCount() : 0; }
-    bool HasSoundAndObjectLaunchAnns() override { return m_pPage != nullptr && m_pPage->HasSoundAndObjectLaunchAnns(); }
+    bool HasVideoAnnotations() override { return m_pPage != nullptr && m_pPage->SelectionCommands().HasVideoAnnotations(); }
+    UINT GetSelectedAnnotationCount() override { return m_pPage != nullptr ? m_pPage->SelectionCommands().GetSelectedAnnotationCount() : 0; }
+    bool HasSoundAndObjectLaunchAnns() override { return m_pPage != nullptr && m_pPage->SelectionCommands().HasSoundAndObjectLaunchAnns(); }
 
 private:
     IWhiteboardPage3* m_pPage = nullptr;
