@@ -1,8 +1,8 @@
 // A link as the link dialogs read it: the current link of a selection (from
 // a lesson file) or the text typed into a file field. The input is UTF-8.
 //
-// Outcome: Accepted when the link opens any panel but the web panel,
-// Rejected otherwise. The panel agrees with the link's beginning; a typed
+// Outcome: always Accepted: every text is a link some panel shows (the web
+// panel takes what no other does). The panel agrees with the link's beginning; a typed
 // path holds no backslash and is no longer than what was typed; an alert
 // text carries the typed text exactly once, as it stands.
 #include "targets/FuzzTargets.h"
@@ -30,5 +30,5 @@ FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size)
 
     const CAtlString message = LinkText::WithPlaceholder(CAtlString(u"Cannot find %s here."), link);
     FuzzCheck(message == CAtlString(u"Cannot find ") + link + CAtlString(u" here."), "typed text changed in an alert");
-    return panel == LinkText::eLinkPanel::Web ? FuzzOutcome::Rejected : FuzzOutcome::Accepted;
+    return FuzzOutcome::Accepted;
 }
