@@ -7,7 +7,7 @@
 // text carries the typed text exactly once, as it stands.
 #include "targets/FuzzTargets.h"
 
-#include "dialogs/LinkText.h"
+#include "pageengine/LinkText.h"
 #include "foundation/FilePathText.h"
 
 #include <string_view>

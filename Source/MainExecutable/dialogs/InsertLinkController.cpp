@@ -2,7 +2,7 @@
 
 #include "dialogs/LinkListPanels.h"
 #include "dialogs/LinkPanels.h"
-#include "dialogs/LinkText.h"
+#include "pageengine/LinkText.h"
 #include "dialogs/LinkTargetPage.h"
 #include "foundation/Check.h"
 #include "foundation/OrvelFilePath.h"

@@ -2,7 +2,7 @@
 
 #include "annotations/XMLAnnotationHelper.h"
 #include "dialogs/ControlDrawing.h"
-#include "dialogs/LinkText.h"
+#include "pageengine/LinkText.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/Rect.h"
 #include "libVantricaDocument/AttachmentsModel.h"

@@ -1,6 +1,6 @@
 #include "dialogs/LinkPanels.h"
 
-#include "dialogs/LinkText.h"
+#include "pageengine/LinkText.h"
 #include "foundation/Check.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/UrlHelpers.h"

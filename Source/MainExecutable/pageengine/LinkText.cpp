@@ -1,4 +1,4 @@
-#include "dialogs/LinkText.h"
+#include "pageengine/LinkText.h"
 
 #include "annotations/AnnotationTypes.h"
 #include "annotations/XMLAnnotationHelper.h"

@@ -1,5 +1,5 @@
 // The link dialogs' reading of link texts.
-#include "dialogs/LinkText.h"
+#include "pageengine/LinkText.h"
 
 #include "foundation/FilePathText.h"
 
