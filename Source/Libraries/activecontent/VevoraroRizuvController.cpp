@@ -17,10 +17,13 @@ struct tagREGISTRATION_TYPE
                  const CAtlString& variableName, const CAtlString& version);
 };
 
-void MakeMessageBridge(ClibVevoraroRizuvController& controller, int contentID, const CAtlString& objectName,
-                       const CAtlString& variableName, const CAtlString& version)
+// Makes the bridge of one registration with the manager the controller's
+// getter gives.
+template <auto Manager>
+void MakeBridge(ClibVevoraroRizuvController& controller, int contentID, const CAtlString& objectName,
+                const CAtlString& variableName, const CAtlString& version)
 {
-    controller.GetMessageEventManager().registerEvent(contentID, objectName, variableName, version);
+    (controller.*Manager)().registerEvent(contentID, objectName, variableName, version);
 }
 
 // Compared in this order; the first match wins.
@@ -29,11 +32,11 @@ constexpr tagREGISTRATION_TYPE kRegistrationTypes[] = {
     {"PenTrayListener", nullptr},
     {"RecognitionListener", nullptr},
     {"InjectorEventListener", nullptr},
-    {"PersistenceListener", nullptr},
+    {"PersistenceListener", &MakeBridge<&ClibVevoraroRizuvController::GetPersistenceEventManager>},
     {"ScriptingListener", nullptr},
     {"WindowListener", nullptr},
-    {"DragDropListener", nullptr},
-    {"MessageListener", &MakeMessageBridge},
+    {"DragDropListener", &MakeBridge<&ClibVevoraroRizuvController::GetDragAndDropEventManager>},
+    {"MessageListener", &MakeBridge<&ClibVevoraroRizuvController::GetMessageEventManager>},
 };
 
 struct tagREGISTRATION
