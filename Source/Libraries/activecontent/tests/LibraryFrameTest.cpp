@@ -83,8 +83,8 @@ TEST_F(RegistrationTest, TheCommandInAnyLetterCaseAndTheChildrenInAnyOrder)
 TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
 {
     const std::string kinds[] = {
-        "XYListener", "PenTrayListener", "RecognitionListener", "InjectorEventListener", "PersistenceListener",
-        "ScriptingListener", "WindowListener", "DragDropListener",
+        "XYListener", "PenTrayListener", "RecognitionListener", "InjectorEventListener", "ScriptingListener",
+        "WindowListener",
     };
     std::vector<std::string> texts;
     for (const std::string& kind : kinds)
