@@ -158,13 +158,8 @@ TEST_F(DragAndDropEventTest, HostMessagesAreWellFormedForXmllint)
 {
     if (!HaveXmllint())
         GTEST_SKIP() << kXmllintMissing;
-    std::vector<std::string> messages;
-    std::vector<tagTRANSCRIPT_STEP> steps;
-    std::string error;
-    ASSERT_TRUE(ParseTranscript(ReadTranscriptFile("drag_and_drop.txt"), steps, error)) << error;
-    for (const tagTRANSCRIPT_STEP& step : steps)
-        if (step.kind == "set")
-            messages.push_back(step.text);
+    std::vector<std::string> messages = MessagesOfTranscript("drag_and_drop.txt");
+    ASSERT_FALSE(messages.empty());
     RegisterDropzone();
     for (const char16_t* name : {u"dragDropEnter", u"dragDropLeave", u"dragDropDrop", u"dragDropOver"})
         Host()->OnSubscribe(m_nMovieID, name);

@@ -1,12 +1,9 @@
 // The message kind both ways, from recorded transcripts and from cases that
 // need a second movie; every text sent to a movie must be well-formed XML.
 #include "BusFixture.h"
-
-#include "TestSupport/ScratchFolder.h"
+#include "Xmllint.h"
 
 #include <tinyxml.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -96,16 +93,13 @@ TEST_F(MessageEventTest, HostTextsReadBackWhole)
 // those of the texts above.
 TEST_F(MessageEventTest, HostMessagesAreWellFormedForXmllint)
 {
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xmllint is not installed";
+    if (!HaveXmllint())
+        GTEST_SKIP() << kXmllintMissing;
     std::vector<std::string> messages;
     for (const char* name : {"messages.txt", "repeated_registration.txt"}) {
-        std::vector<tagTRANSCRIPT_STEP> steps;
-        std::string error;
-        ASSERT_TRUE(ParseTranscript(ReadTranscriptFile(name), steps, error)) << error;
-        for (const tagTRANSCRIPT_STEP& step : steps)
-            if (step.kind == "set")
-                messages.push_back(step.text);
+        const std::vector<std::string> sent = MessagesOfTranscript(name);
+        ASSERT_FALSE(sent.empty()) << name;
+        messages.insert(messages.end(), sent.begin(), sent.end());
     }
     m_movie->Register("MessageListener", "chat", "inbox");
     CGenPtr<IMessageHostComponent> host;
@@ -114,12 +108,8 @@ TEST_F(MessageEventTest, HostMessagesAreWellFormedForXmllint)
         host->onSendHostMessage(m_nMovieID, TextOf(text));
     for (const CMovieDouble::tagASSIGNMENT& assignment : m_movie->TakeAssignments())
         messages.push_back(assignment.value);
-    ScratchFolder scratch;
-    for (size_t i = 0; i < messages.size(); i++) {
-        const std::string file = "message" + std::to_string(i) + ".xml";
-        ASSERT_TRUE(scratch.Write(file, messages[i]));
-        EXPECT_EQ(std::system(("xmllint --noout '" + scratch.U8(file) + "' 2>/dev/null").c_str()), 0) << messages[i];
-    }
+    for (const std::string& message : messages)
+        EXPECT_TRUE(XmllintTakes(message)) << message;
 }
 
 } // namespace

@@ -122,13 +122,8 @@ TEST_F(PersistenceEventTest, HostMessagesAreWellFormedForXmllint)
 {
     if (!HaveXmllint())
         GTEST_SKIP() << kXmllintMissing;
-    std::vector<std::string> messages;
-    std::vector<tagTRANSCRIPT_STEP> steps;
-    std::string error;
-    ASSERT_TRUE(ParseTranscript(ReadTranscriptFile("persistence.txt"), steps, error)) << error;
-    for (const tagTRANSCRIPT_STEP& step : steps)
-        if (step.kind == "set")
-            messages.push_back(step.text);
+    std::vector<std::string> messages = MessagesOfTranscript("persistence.txt");
+    ASSERT_FALSE(messages.empty());
     RegisterKeeper();
     Host()->SetState(m_nMovieID, u"", u"");
     Host()->SetState(m_nMovieID, TextOf("]]>]]> é 漢 😀 \"'<&"), TextOf(kResource));

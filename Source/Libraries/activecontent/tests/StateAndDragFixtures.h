@@ -16,6 +16,14 @@
 #include <sstream>
 #include <utility>
 
+// The application's interface of a kind, or null.
+template <class I>
+I* HostInterface(const char16_t* guid)
+{
+    CGenPtr<I> host;
+    return host.QueryInterface(guid) ? host.operator->() : nullptr;
+}
+
 inline std::pair<CAtlString, CAtlString> SplitHostText(const CAtlString& text)
 {
     const int bar = text.ReverseFind(u'|');
@@ -31,8 +39,7 @@ protected:
 
     static IPersistenceHostComponent* Host()
     {
-        CGenPtr<IPersistenceHostComponent> host;
-        return host.QueryInterface(IID_IPersistenceHostComponent) ? host.operator->() : nullptr;
+        return HostInterface<IPersistenceHostComponent>(IID_IPersistenceHostComponent);
     }
 
     void ListenToPersistence()
@@ -59,8 +66,7 @@ protected:
 
     static IDragAndDropHostComponent* Host()
     {
-        CGenPtr<IDragAndDropHostComponent> host;
-        return host.QueryInterface(IID_IDragAndDropHostComponent) ? host.operator->() : nullptr;
+        return HostInterface<IDragAndDropHostComponent>(IID_IDragAndDropHostComponent);
     }
 
     void ListenToDragAndDrop()

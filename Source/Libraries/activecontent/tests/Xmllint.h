@@ -2,12 +2,15 @@
 // whether a message is well-formed and on the text a movie reads from it.
 #pragma once
 
+#include "activecontent/TestSupport/MovieTranscript.h"
+
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kXmllintMissing = "xmllint is not installed";
 
@@ -23,18 +26,7 @@ inline std::optional<std::string> RunXmllint(const std::string& options, const s
     ScratchFolder folder;
     if (!folder.IsReady() || !folder.Write("message.xml", message))
         return std::nullopt;
-    const std::string command = "xmllint " + options + " '" + folder.File("message.xml") + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return std::nullopt;
-    std::string output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    if (::pclose(pipe) != 0)
-        return std::nullopt;
-    return output;
+    return CommandOutput("xmllint " + options + " '" + folder.File("message.xml") + "' 2>/dev/null");
 }
 
 inline bool XmllintTakes(const std::string& message)
@@ -50,4 +42,19 @@ inline std::optional<std::string> XmllintXPath(const std::string& expression, co
     if (output.has_value() && !output->empty() && output->back() == '\n')
         output->pop_back();
     return output;
+}
+
+// The values a recorded transcript has the host set in its movie: the
+// messages it expects to be sent. Empty when the transcript does not parse.
+inline std::vector<std::string> MessagesOfTranscript(const std::string& name)
+{
+    std::vector<tagTRANSCRIPT_STEP> steps;
+    std::string error;
+    std::vector<std::string> messages;
+    if (!ParseTranscript(ReadTranscriptFile(name), steps, error))
+        return messages;
+    for (const tagTRANSCRIPT_STEP& step : steps)
+        if (step.kind == "set")
+            messages.push_back(step.text);
+    return messages;
 }
