@@ -101,7 +101,8 @@ void ReadBack(const std::string& message, const tagECHO& echo)
     if (name == "onSendHostMessage") {
         CheckCode(root, "31");
         std::string text;
-        for (TiXmlNode* node = root->FirstChildElement("id")->NextSibling(); node != nullptr; node = node->NextSibling())
+        for (TiXmlNode* node = root->FirstChildElement("id")->NextSibling(); node != nullptr;
+             node = node->NextSibling())
             if (node->ToText() != nullptr)
                 text += node->Value();
         FuzzCheck(text == echo.message, "a host text did not reach the movie whole");

@@ -24,9 +24,9 @@ const CAtlStringA kOnUnsubscribe("OnUnsubscribe");
 // range of an int; a missing element or attribute gives 0.
 tagRECT ReadArea(TiXmlElement* area)
 {
-    return tagRECT{CXMLElementReader::LongAttributeOr(area, "left", 0), CXMLElementReader::LongAttributeOr(area, "top", 0),
-                   CXMLElementReader::LongAttributeOr(area, "right", 0),
-                   CXMLElementReader::LongAttributeOr(area, "bottom", 0)};
+    return tagRECT{
+        CXMLElementReader::LongAttributeOr(area, "left", 0), CXMLElementReader::LongAttributeOr(area, "top", 0),
+        CXMLElementReader::LongAttributeOr(area, "right", 0), CXMLElementReader::LongAttributeOr(area, "bottom", 0)};
 }
 
 // <id>code</id>, then the data and its type, both never in the empty-element
@@ -44,8 +44,8 @@ HRESULT WriteDataMessage(IORVELXMLWriter* writer, int code, const CAtlString& da
 }
 } // namespace
 
-CDragAndDropEvent::CDragAndDropEvent(const int& contentID, const CAtlString& objectName,
-                                     const CAtlString& variableName, const CAtlString& version)
+CDragAndDropEvent::CDragAndDropEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
+                                     const CAtlString& version)
     : IFlashEvent(contentID, objectName, variableName, version)
 {
     addListeners();

@@ -14,8 +14,8 @@ constexpr const char* kXLinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr const char* kResourceAttributes[] = {"id", "type", "xlink:href"};
 } // namespace
 
-CPersistenceEvent::CPersistenceEvent(const int& contentID, const CAtlString& objectName,
-                                     const CAtlString& variableName, const CAtlString& version)
+CPersistenceEvent::CPersistenceEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
+                                     const CAtlString& version)
     : IFlashEvent(contentID, objectName, variableName, version)
 {
     addListeners();

@@ -85,8 +85,7 @@ TEST_F(DragAndDropEventTest, SubscriptionsBelongToOneBridge)
     Host()->DragDropLeave(m_nMovieID + 1);
     EXPECT_EQ(other.TakeAssignments().size(), 1u);
 
-    EXPECT_EQ(Replay("movie dropzone <OnSubscribe>dragDropLeave</OnSubscribe>\nheard OnSubscribe dragDropLeave\n"),
-                     "");
+    EXPECT_EQ(Replay("movie dropzone <OnSubscribe>dragDropLeave</OnSubscribe>\nheard OnSubscribe dragDropLeave\n"), "");
     RegisterDropzone();
     EXPECT_EQ(Bridges(), 2u);
     EXPECT_EQ(Replay("host DragDropLeave\n"
@@ -176,7 +175,8 @@ TEST_F(DragAndDropEventTest, HostMessagesAreWellFormedForXmllint)
     Host()->DragDropDrop(m_nMovieID, data, u"text");
     const std::vector<CMovieDouble::tagASSIGNMENT> raw = m_movie->TakeAssignments();
     ASSERT_EQ(raw.size(), 1u);
-    EXPECT_EQ(raw[0].value, "<dragDropDrop><id>27</id><data>a & b <c> é 漢</data><dataType>text</dataType></dragDropDrop>");
+    EXPECT_EQ(raw[0].value,
+              "<dragDropDrop><id>27</id><data>a & b <c> é 漢</data><dataType>text</dataType></dragDropDrop>");
     EXPECT_FALSE(XmllintTakes(raw[0].value));
 }
 

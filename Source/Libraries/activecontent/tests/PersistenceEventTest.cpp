@@ -53,8 +53,9 @@ TEST_F(PersistenceEventTest, AStateSentBackReadsWholeInAnOutsideParser)
 TEST_F(PersistenceEventTest, AStateSentBackIsTheAnswerTheMovieWouldGive)
 {
     RegisterKeeper();
-    const CAtlString resources = TextOf(std::string(kResource) + "<resource xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                                                                 "id=\"é &amp; 漢\" type=\"\" xlink:href=\"\"/>");
+    const CAtlString resources =
+        TextOf(std::string(kResource) + "<resource xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                                        "id=\"é &amp; 漢\" type=\"\" xlink:href=\"\"/>");
     Host()->SetState(m_nMovieID, u"a]]>b", resources);
     const std::vector<CMovieDouble::tagASSIGNMENT> sent = m_movie->TakeAssignments();
     ASSERT_EQ(sent.size(), 1u);

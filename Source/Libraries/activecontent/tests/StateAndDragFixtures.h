@@ -50,8 +50,7 @@ protected:
             Hear("OnSetState.resources", id, resources);
         });
         m_player.AddHostOperation("OnWriteState", [](int id, const CAtlString&) { Host()->OnWriteState(id); });
-        m_player.AddHostOperation("OnRestoreInitial",
-                                  [](int id, const CAtlString&) { Host()->OnRestoreInitial(id); });
+        m_player.AddHostOperation("OnRestoreInitial", [](int id, const CAtlString&) { Host()->OnRestoreInitial(id); });
         m_player.AddHostOperation("SetState", [](int id, const CAtlString& text) {
             const auto [state, resources] = SplitHostText(text);
             Host()->SetState(id, state, resources);
