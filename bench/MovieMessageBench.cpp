@@ -58,6 +58,8 @@ void BM_MovieMessages(benchmark::State& state)
     for (int id = 0; id < kMovies; id++) {
         movies.push_back(std::make_unique<CMovieDouble>(id));
         movies.back()->Register("MessageListener", "answers", "inbox");
+        movies.back()->Register("PersistenceListener", "state", "state");
+        movies.back()->Register("DragDropListener", "dropzone", "dnd");
     }
     CGenPtr<IMessageHostComponent> host;
     CGenPtr<IFlashCommunicationComponent> communication;

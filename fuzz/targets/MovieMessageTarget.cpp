@@ -5,23 +5,28 @@
 //
 // The input is UTF-8 text, one fscommand a line: the content id, a space, the
 // command, a space and the arguments ("\n" and "\\" stand for a line break
-// and a backslash in them). Every message the host hears from a movie is
-// sent back to it; each text the movie then receives must read back as
-// exactly the text sent. After each fscommand the host also fires every pen,
-// pen-tray and window-control operation for the sending movie (those its
-// subscriptions let through reach it), and answers a movie's "getZoomRatio"
-// and "getDesktopBounds" at once; every such message must be well-formed and
-// name a known operation.
+// and a backslash in them). What the host hears from a movie goes back to it:
+// a message as a host message, a reported state as the state handed back, a
+// drag the movie starts as an entering drag (sent while the movie subscribes)
+// and a capture area's corner as a drag's position. Each message the movie
+// then receives must read back as exactly what was sent. After each
+// fscommand the host also fires every pen, pen-tray and window-control
+// operation for the sending movie (those its subscriptions let through reach
+// it), and answers a movie's "getZoomRatio" and "getDesktopBounds" at once;
+// every such message must be well-formed and name a known operation.
 //
 // Outcome: Accepted when every line was an fscommand, Rejected when a line
 // was not (it is skipped and the others are still sent).
 #include "targets/FuzzTargets.h"
 
+#include "activecontent/DragAndDropComponent.h"
 #include "activecontent/FlashEvent.h"
 #include "activecontent/GenPtr.h"
 #include "activecontent/MessageComponent.h"
 #include "activecontent/PenComponent.h"
 #include "activecontent/PenTrayComponent.h"
+#include "activecontent/PersistenceComponent.h"
+#include "activecontent/PersistenceEvent.h"
 #include "activecontent/WindowControlComponent.h"
 #include "activecontent/TestSupport/MovieDouble.h"
 #include "activecontent/TestSupport/MovieTranscript.h"
@@ -31,7 +36,6 @@
 
 #include <charconv>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,24 +114,116 @@ void FireHostOperations(const tagHOST& host, int id)
     window->onUnselected(id);
 }
 
-// The text of a host message as a movie reads it: the text after "id".
-// Other operations' messages need only be well-formed (no text).
-std::optional<std::string> ReadBack(const std::string& message)
+// What the host last heard from one movie, which it sends back.
+struct tagECHO
+{
+    std::string message;
+    std::string state;
+    std::string resources;
+    std::string data;
+    std::string dataType;
+    int x = 0;
+    int y = 0;
+};
+
+// The text of an element as a movie reads it: every text or CDATA section
+// that comes before its first child element.
+std::string LeadingText(TiXmlElement* element)
+{
+    return Utf8Of(IFlashEvent::ElementText(element));
+}
+
+std::string ChildText(TiXmlElement* parent, const char* name)
+{
+    TiXmlElement* child = parent->FirstChildElement(name);
+    FuzzCheck(child != nullptr, "a host message lacks a value");
+    return LeadingText(child);
+}
+
+void CheckCode(TiXmlElement* root, const char* code)
+{
+    TiXmlElement* id = root->FirstChildElement("id");
+    FuzzCheck(id != nullptr && id->GetText() != nullptr && std::string(id->GetText()) == code,
+              "a host message lacks its code");
+}
+
+// A host message must read back as the values the movie sent.
+void ReadBack(const std::string& message, const tagECHO& echo)
 {
     TiXmlDocument document;
     TiXmlElement* root = IFlashEvent::ParseMessage(TextOf(message), document);
     FuzzCheck(root != nullptr, "a host message does not parse");
-    if (IsHostOperation(root->Value()))
-        return std::nullopt;
-    FuzzCheck(std::string(root->Value()) == "onSendHostMessage", "a host message has another root");
-    TiXmlElement* id = root->FirstChildElement("id");
-    FuzzCheck(id != nullptr && id->GetText() != nullptr && std::string(id->GetText()) == "31",
-              "a host message lacks its code");
-    std::string text;
-    for (TiXmlNode* node = id->NextSibling(); node != nullptr; node = node->NextSibling())
-        if (node->ToText() != nullptr)
-            text += node->Value();
-    return text;
+    const std::string name = root->Value();
+    if (name == "onSendHostMessage") {
+        CheckCode(root, "31");
+        std::string text;
+        for (TiXmlNode* node = root->FirstChildElement("id")->NextSibling(); node != nullptr;
+             node = node->NextSibling())
+            if (node->ToText() != nullptr)
+                text += node->Value();
+        FuzzCheck(text == echo.message, "a host text did not reach the movie whole");
+    } else if (name == "OnSetState") {
+        FuzzCheck(LeadingText(root) == echo.state, "a state did not reach the movie whole");
+        // The resources read back as the same text.
+        FuzzCheck(Utf8Of(CPersistenceEvent::GetResourceXML(TextOf(message))) == echo.resources,
+                  "resources did not reach the movie whole");
+    } else if (name == "dragDropEnter") {
+        CheckCode(root, "25");
+        FuzzCheck(ChildText(root, "data") == echo.data && ChildText(root, "dataType") == echo.dataType,
+                  "drag data did not reach the movie whole");
+    } else if (name == "dragDropOver") {
+        CheckCode(root, "28");
+        FuzzCheck(ChildText(root, "x") == std::to_string(echo.x) && ChildText(root, "y") == std::to_string(echo.y),
+                  "a drag position did not reach the movie whole");
+    } else {
+        FuzzCheck(IsHostOperation(name), "the host sent a message nobody asked for");
+    }
+}
+
+// The host's side: what it hears from movie id is kept in echoes and sent
+// straight back.
+void ListenAndEcho(std::vector<tagECHO>& echoes)
+{
+    const auto echoOf = [&echoes](int id) -> tagECHO* {
+        return id >= 0 && id < static_cast<int>(echoes.size()) ? &echoes[static_cast<size_t>(id)] : nullptr;
+    };
+    CGenPtr<IMessageHostComponent> message;
+    CGenPtr<IPersistenceHostComponent> persistence;
+    CGenPtr<IDragAndDropHostComponent> drag;
+    FuzzCheck(message.QueryInterface(IID_IMessageHostComponent) &&
+                  persistence.QueryInterface(IID_IPersistenceHostComponent) &&
+                  drag.QueryInterface(IID_IDragAndDropHostComponent),
+              "a component is missing");
+    IMessageHostComponent* const messageHost = message.operator->();
+    IPersistenceHostComponent* const persistenceHost = persistence.operator->();
+    IDragAndDropHostComponent* const dragHost = drag.operator->();
+    messageHost->addonSendFlashMessageListener([=](int id, const CAtlString& text) {
+        if (tagECHO* echo = echoOf(id)) {
+            echo->message = Utf8Of(text);
+            messageHost->onSendHostMessage(id, text);
+        }
+    });
+    persistenceHost->addOnSetStateListener([=](int id, const CAtlString& state, const CAtlString& resources) {
+        if (tagECHO* echo = echoOf(id)) {
+            echo->state = Utf8Of(state);
+            echo->resources = Utf8Of(resources);
+            persistenceHost->SetState(id, state, resources);
+        }
+    });
+    dragHost->addDoDragDropListener([=](int id, const CAtlString& data, const CAtlString& dataType) {
+        if (tagECHO* echo = echoOf(id)) {
+            echo->data = Utf8Of(data);
+            echo->dataType = Utf8Of(dataType);
+            dragHost->DragDropEnter(id, data, dataType);
+        }
+    });
+    dragHost->addDoDragScreenCaptureListener([=](int id, tagRECT area) {
+        if (tagECHO* echo = echoOf(id)) {
+            echo->x = area.left;
+            echo->y = area.top;
+            dragHost->DragDropOver(id, area.left, area.top);
+        }
+    });
 }
 } // namespace
 
@@ -139,15 +235,8 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size)
     for (int id = 0; id < kMovies; id++)
         movies.push_back(std::make_unique<CMovieDouble>(id));
 
-    CGenPtr<IMessageHostComponent> host;
-    FuzzCheck(host.QueryInterface(IID_IMessageHostComponent), "the message component is missing");
-    std::vector<std::string> echoed(kMovies);
-    host->addonSendFlashMessageListener([&](int id, const CAtlString& text) {
-        if (id < 0 || id >= kMovies)
-            return;
-        echoed[static_cast<size_t>(id)] = Utf8Of(text);
-        host->onSendHostMessage(id, text);
-    });
+    std::vector<tagECHO> echoes(kMovies);
+    ListenAndEcho(echoes);
     const tagHOST kinds{HostComponent<IPenHostComponent>(IID_IPenHostComponent),
                         HostComponent<IPenTrayHostComponent>(IID_IPenTrayHostComponent),
                         HostComponent<IWindowControlHostComponent>(IID_IWindowControlHostComponent)};
@@ -161,6 +250,7 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size)
         if (id >= 0 && id < kMovies)
             window->sendDesktopBounds(id, RectF(0, 0, 800, 600), RectF(1, 2, 3, 4));
     });
+
 
     FuzzOutcome outcome = FuzzOutcome::Accepted;
     std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
@@ -178,10 +268,8 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size)
         FireHostOperations(kinds, parsed.contentID);
         for (size_t id = 0; id < movies.size(); id++) {
             const std::vector<CMovieDouble::tagASSIGNMENT> got = movies[id]->TakeAssignments();
-            for (const CMovieDouble::tagASSIGNMENT& assignment : got) {
-                const std::optional<std::string> text = ReadBack(assignment.value);
-                FuzzCheck(!text || *text == echoed[id], "a host text did not reach the movie whole");
-            }
+            for (const CMovieDouble::tagASSIGNMENT& assignment : got)
+                ReadBack(assignment.value, echoes[id]);
         }
     }
     VevoraroRizuv::ResetForTesting();

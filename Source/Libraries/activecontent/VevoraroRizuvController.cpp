@@ -31,10 +31,10 @@ constexpr tagREGISTRATION_TYPE kRegistrationTypes[] = {
     {"PenTrayListener", &MakeBridge<&ClibVevoraroRizuvController::GetPenTrayEventManager>},
     {"RecognitionListener", nullptr},
     {"InjectorEventListener", nullptr},
-    {"PersistenceListener", nullptr},
+    {"PersistenceListener", &MakeBridge<&ClibVevoraroRizuvController::GetPersistenceEventManager>},
     {"ScriptingListener", nullptr},
     {"WindowListener", &MakeBridge<&ClibVevoraroRizuvController::GetWindowControlEventManager>},
-    {"DragDropListener", nullptr},
+    {"DragDropListener", &MakeBridge<&ClibVevoraroRizuvController::GetDragAndDropEventManager>},
     {"MessageListener", &MakeBridge<&ClibVevoraroRizuvController::GetMessageEventManager>},
 };
 

@@ -5,25 +5,23 @@
 #pragma once
 
 #include "activecontent/DebugMessageEvent.h"
-#include "activecontent/DragAndDropComponent.h"
+#include "activecontent/DragAndDropEvent.h"
 #include "activecontent/EventManager.h"
 #include "activecontent/FlashCommunicationComponent.h"
 #include "activecontent/InjectionComponent.h"
 #include "activecontent/MessageEvent.h"
 #include "activecontent/PenTrayEvent.h"
 #include "activecontent/PenXYEvent.h"
-#include "activecontent/PersistenceComponent.h"
+#include "activecontent/PersistenceEvent.h"
 #include "activecontent/ScriptingComponent.h"
 #include "activecontent/TextRecognitionComponent.h"
 #include "activecontent/WindowControlEvent.h"
 
 // The kinds whose bridges are not built yet own their components only; a
 // registration of their type makes nothing.
-using CPersistenceEventManager = CComponentOwner<CPersistenceDelegates, CPersistenceComponent>;
 using CTextRecognitionEventManager = CComponentOwner<CTextRecognitionDelegates, CTextRecognitionComponent>;
 using CInjectionEventManager = CComponentOwner<CInjectionDelegates, CInjectionComponent>;
 using CScriptingEventManager = CComponentOwner<CScriptingDelegates, CScriptingComponent>;
-using CDragAndDropEventManager = CComponentOwner<CDragAndDropDelegates, CDragAndDropComponent>;
 
 class ClibVevoraroRizuvController
 {
@@ -42,6 +40,8 @@ public:
     CWindowControlEventManager& GetWindowControlEventManager() { return m_windowControl; }
     CMessageEventManager& GetMessageEventManager() { return m_message; }
     CDebugMessageEventManager& GetDebugMessageEventManager() { return m_debugMessage; }
+    CPersistenceEventManager& GetPersistenceEventManager() { return m_persistence; }
+    CDragAndDropEventManager& GetDragAndDropEventManager() { return m_dragAndDrop; }
 
 private:
     // Built in this order and destroyed in the reverse one.

@@ -8,6 +8,7 @@
 #include "activecontent/MessageComponent.h"
 #include "activecontent/TestSupport/MovieTranscript.h"
 #include "HostKinds.h"
+#include "Xmllint.h"
 #include "activecontent/VevoraroRizuv.h"
 #include "activecontent/VevoraroRizuvController.h"
 
@@ -91,28 +92,18 @@ protected:
     {
         std::vector<std::string> texts;
         for (const char* name : transcripts) {
-            std::vector<tagTRANSCRIPT_STEP> steps;
-            std::string error;
-            EXPECT_TRUE(ParseTranscript(ReadTranscriptFile(name), steps, error)) << error;
-            for (const tagTRANSCRIPT_STEP& step : steps)
-                if (step.kind == "set")
-                    texts.push_back(step.text);
+            const std::vector<std::string> sent = MessagesOfTranscript(name);
+            EXPECT_FALSE(sent.empty()) << name;
+            texts.insert(texts.end(), sent.begin(), sent.end());
         }
         return texts;
     }
 
-    static bool HasXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
-
     // Each message in a file of its own, which xmllint must find well-formed.
     static void ExpectWellFormedForXmllint(const std::vector<std::string>& messages)
     {
-        ScratchFolder scratch;
-        for (size_t i = 0; i < messages.size(); i++) {
-            const std::string file = "message" + std::to_string(i) + ".xml";
-            ASSERT_TRUE(scratch.Write(file, messages[i]));
-            EXPECT_EQ(std::system(("xmllint --noout '" + scratch.U8(file) + "' 2>/dev/null").c_str()), 0)
-                << messages[i];
-        }
+        for (const std::string& message : messages)
+            EXPECT_TRUE(XmllintTakes(message)) << message;
     }
 
     size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }

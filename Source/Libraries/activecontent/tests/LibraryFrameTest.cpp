@@ -86,7 +86,7 @@ TEST_F(RegistrationTest, TheCommandInAnyLetterCaseAndTheChildrenInAnyOrder)
 TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
 {
     const std::string kinds[] = {
-        "RecognitionListener", "InjectorEventListener", "PersistenceListener", "ScriptingListener", "DragDropListener",
+        "RecognitionListener", "InjectorEventListener", "ScriptingListener",
     };
     std::vector<std::string> texts;
     for (const std::string& kind : kinds)

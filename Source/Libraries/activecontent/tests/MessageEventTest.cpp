@@ -1,10 +1,9 @@
 // The message kind both ways, from recorded transcripts and from cases that
 // need a second movie; every text sent to a movie must be well-formed XML.
 #include "BusFixture.h"
-
+#include "Xmllint.h"
 
 #include <tinyxml.h>
-
 
 namespace {
 
@@ -90,8 +89,8 @@ TEST_F(MessageEventTest, HostTextsReadBackWhole)
 // those of the texts above.
 TEST_F(MessageEventTest, HostMessagesAreWellFormedForXmllint)
 {
-    if (!HasXmllint())
-        GTEST_SKIP() << "xmllint is not installed";
+    if (!HaveXmllint())
+        GTEST_SKIP() << kXmllintMissing;
     std::vector<std::string> messages = SentTexts({"messages.txt", "repeated_registration.txt"});
     m_movie->Register("MessageListener", "chat", "inbox");
     CGenPtr<IMessageHostComponent> host;

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(PenAndWindowMessagesTest, EveryMessageIsWellFormedForXmllint)
 {
-    if (!HasXmllint())
+    if (!HaveXmllint())
         GTEST_SKIP() << "xmllint is not installed";
     std::vector<std::string> messages = SentTexts({"pen.txt", "pen_tray.txt", "window_control.txt"});
     for (const std::string& message : UnusualMessages())

@@ -3,9 +3,9 @@
 // independently of ours.
 #pragma once
 
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -16,18 +16,7 @@ inline std::optional<std::string> RunPython(const std::string& script, const std
     ScratchFolder folder;
     if (!folder.IsReady() || !folder.Write("script.py", script) || !folder.Write("input", input))
         return std::nullopt;
-    const std::string command = "python3 '" + folder.File("script.py") + "' '" + folder.File("input") + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return std::nullopt;
-    std::string output;
-    char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, n);
-    if (::pclose(pipe) != 0)
-        return std::nullopt;
-    return output;
+    return CommandOutput("python3 '" + folder.File("script.py") + "' '" + folder.File("input") + "' 2>/dev/null");
 }
 
 inline constexpr const char* kPythonMissing = "python3 cannot be run: no outside reference";

@@ -1,0 +1,51 @@
+// The bridge of the drag-and-drop kind. Host to content, it tells its movie
+// of a drag entering it, moving over it, leaving it and dropped on it, each
+// only once the movie has subscribed to that message ("OnSubscribe" with its
+// name). Content to host, the movie starts a drag of its own data
+// ("doDragDrop") or of a screen capture of an area of itself
+// ("doDragScreenCapture"), and names the data types it takes
+// ("SupportedType").
+#pragma once
+
+#include "activecontent/DragAndDropComponent.h"
+#include "activecontent/EventManager.h"
+#include "activecontent/FlashEvent.h"
+
+class CDragAndDropEvent : public IFlashEvent
+{
+public:
+    CDragAndDropEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
+                      const CAtlString& version);
+
+    using IFlashEvent::onEvent;
+    // The fscommand listener: this registration's messages fire their
+    // operations on the library interface.
+    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+    // Every OnSubscribe and OnUnsubscribe of the kind, from any bridge or the
+    // host: the ones for this bridge's movie that name one of the four host
+    // messages connect or disconnect its handler.
+    void onSubscribe(const int& contentID, const CAtlString& operation);
+    void onUnsubscribe(const int& contentID, const CAtlString& operation);
+
+    // The handlers of the four host messages, connected while subscribed.
+    void onDNDEnter(const int& contentID, const CAtlString& data, const CAtlString& dataType);
+    void onDNDLeave(const int& contentID);
+    void onDNDDrop(const int& contentID, const CAtlString& data, const CAtlString& dataType);
+    void onDNDOver(const int& contentID, const int& x, const int& y);
+
+private:
+    void addListeners();
+    // The subscription of the host message named operation (any letter
+    // case), or null for another name.
+    CSubscription* SubscriptionOf(const CAtlString& operation);
+    void Subscribe(CSubscription& subscription, IDragAndDropLibComponent& library);
+    void Unsubscribe(CSubscription& subscription, IDragAndDropLibComponent& library);
+
+    CGenPtr<IDragAndDropLibComponent> m_library;
+    CSubscription m_over;
+    CSubscription m_enter;
+    CSubscription m_leave;
+    CSubscription m_drop;
+};
+
+using CDragAndDropEventManager = CEventManager<CDragAndDropDelegates, CDragAndDropComponent, CDragAndDropEvent>;
