@@ -4,27 +4,26 @@
 // one read from the whole output at once.
 #include "targets/FuzzTargets.h"
 
-#include "shell/ConverterProbe.h"
-
-#include <QByteArray>
+#include "services/ConverterProgress.h"
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 FuzzOutcome FuzzConverterProgress(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return FuzzOutcome::Rejected;
-    const qsizetype piece = static_cast<qsizetype>(data[0]) + 1;
-    const QByteArray output(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    const size_t piece = static_cast<size_t>(data[0]) + 1;
+    const std::string_view output(reinterpret_cast<const char*>(data + 1), size - 1);
 
     CProgressTextReader whole;
     const std::optional<int32_t> atOnce = whole.Add(output);
 
     CProgressTextReader pieces;
     std::optional<int32_t> last;
-    for (qsizetype at = 0; at < output.size(); at += piece) {
-        if (const std::optional<int32_t> value = pieces.Add(output.mid(at, piece)))
+    for (size_t at = 0; at < output.size(); at += piece) {
+        if (const std::optional<int32_t> value = pieces.Add(output.substr(at, piece)))
             last = value;
     }
     FuzzCheck(last == atOnce, "the output cut into pieces reads another number than the whole");

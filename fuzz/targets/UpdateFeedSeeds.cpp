@@ -1,5 +1,6 @@
 // Seeds of the update feed's target: feeds as the update service serves
-// them, with and without a digest, beside other systems' elements.
+// them, with and without a digest, beside other systems' elements, in
+// another encoding and with a document type's entities.
 #include "targets/SeedInputs.h"
 
 void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds)
@@ -16,4 +17,10 @@ void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds)
                      "<feed xmlns=\"urn:example\"><products><linux versionId=\"1\" uri=\"https://a.example/1\"/>"
                      "<!-- newer --><linux versionId=\"2\" uri=\"https://a.example/2\" extra=\"&amp;x\"/>"
                      "</products><notes>text &lt;here&gt;</notes></feed>"});
+    seeds.push_back({"update_feed", "latin1.xml",
+                     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><u><linux versionId=\"5.0\xe9\" "
+                     "uri=\"https://a.example/5\"/></u>"});
+    seeds.push_back({"update_feed", "entities.xml",
+                     "<!DOCTYPE u [<!ENTITY v \"6.0\"><!ENTITY w \"&v;&v;\">]>"
+                     "<u xmlns:p=\"urn:p\"><p:linux versionId=\"&w;\" uri=\"https://a.example/&#54;\"/></u>"});
 }

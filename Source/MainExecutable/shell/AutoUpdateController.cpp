@@ -72,8 +72,8 @@ bool CUpdatePrompts::RunUpdateWindow(const QString& installedVersion, const QStr
     box.setTextFormat(Qt::PlainText);
     box.setWindowTitle(GetTranslatedNSString(kProgramTitle));
     box.setText(GetTranslatedNSString("A new version of Vantrica Quorvia is available."));
-    box.setInformativeText(GetTranslatedNSString("Installed version: %1\nAvailable version: %2")
-                               .arg(installedVersion, offeredVersion));
+    box.setInformativeText(
+        GetTranslatedNSString("Installed version: %1\nAvailable version: %2").arg(installedVersion, offeredVersion));
     QPushButton* apply = box.addButton(GetTranslatedNSString("Update"), QMessageBox::AcceptRole);
     box.addButton(GetTranslatedNSString("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(apply);
@@ -184,8 +184,7 @@ QNetworkReply* AutoUpdateController::get(const QUrl& address, int timeoutMs)
     // A redirect must stay allowed and never leave HTTPS.
     connect(reply, &QNetworkReply::redirected, reply, [reply, address](const QUrl& target) {
         const QUrl resolved = address.resolved(target);
-        if (IsAllowedServiceAddress(resolved) &&
-            !(address.scheme() == u"https" && resolved.scheme() != u"https"))
+        if (IsAllowedServiceAddress(resolved) && !(address.scheme() == u"https" && resolved.scheme() != u"https"))
             emit reply->redirectAllowed();
         else
             reply->abort();
@@ -225,7 +224,8 @@ void AutoUpdateController::onFeedFinished()
         return;
     }
     m_feedData += reply->readAll();
-    const std::optional<CUpdateOffer> offer = ParseUpdateFeed(m_feedData);
+    const std::optional<CUpdateOffer> offer =
+        ParseUpdateFeed(std::string_view(m_feedData.constData(), static_cast<size_t>(m_feedData.size())));
     if (!offer) {
         qWarning("Error in parse [%s]", qUtf8Printable(m_updateUri));
         versionCheckFailed();
@@ -253,9 +253,9 @@ void AutoUpdateController::versionCheckFailed()
 void AutoUpdateController::versionCheckComplete(const CUpdateOffer& offer)
 {
     m_pProgress->hideWindow();
-    m_downloadVersionId = offer.versionId;
-    m_downloadUri = offer.uri;
-    m_downloadSha256 = offer.sha256;
+    m_downloadVersionId = QString::fromStdString(offer.versionId);
+    m_downloadUri = QString::fromStdString(offer.uri);
+    m_downloadSha256 = QString::fromStdString(offer.sha256);
     if (IsUpdateOffered(m_currentVersionId, m_downloadVersionId)) {
         qInfo("Version %s available!\n[%s]", qUtf8Printable(m_downloadVersionId), qUtf8Printable(m_downloadUri));
         qInfo("[Current version: %s]\n", qUtf8Printable(m_currentVersionId));

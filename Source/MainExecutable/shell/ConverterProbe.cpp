@@ -17,11 +17,6 @@ namespace {
 std::atomic<std::chrono::milliseconds::rep> g_probeTimeLimitMs_G{kConverterProbeTimeLimit.count()};
 std::atomic<std::chrono::milliseconds::rep> g_terminateGraceMs_G{kConverterTerminateGrace.count()};
 
-// The marker before a progress number, and how many bytes after it are
-// read for the number (blanks, a sign, digits) before it counts as garbage.
-constexpr char kProgressMarker[] = "% complete: ";
-constexpr qsizetype kProgressMarkerLength = sizeof(kProgressMarker) - 1;
-constexpr qsizetype kLongestNumberText = 32;
 // Standard output is read in pieces of at most this size.
 constexpr qint64 kOutputPieceSize = 4096;
 
@@ -64,37 +59,6 @@ void EndProcessGroup(QProcess& task, std::chrono::milliseconds grace)
     }
 }
 
-enum class eNumber { Whole, Cut, None };
-
-// The number after a marker that ends at `from`: leading blanks, a sign,
-// digits, within kLongestNumberText bytes (what is past them is not read,
-// so the answer does not depend on where the output was cut into pieces).
-// Cut when the text ends before anything ends the number.
-eNumber ReadNumber(const QByteArray& text, qsizetype from, int32_t& value)
-{
-    qsizetype i = from;
-    const qsizetype limit = from + kLongestNumberText;
-    const qsizetype end = std::min(text.size(), limit);
-    while (i < end && (text[i] == ' ' || text[i] == '\t'))
-        i++;
-    bool negative = false;
-    if (i < end && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    const qsizetype digitsFrom = i;
-    int64_t number = 0;
-    while (i < end && text[i] >= '0' && text[i] <= '9') {
-        number = std::min<int64_t>(number * 10 + (text[i] - '0'), INT64_C(1) << 40);
-        i++;
-    }
-    if (i == text.size() && i < limit)
-        return eNumber::Cut;
-    if (i == digitsFrom)
-        return eNumber::None;
-    number = negative ? -number : number;
-    value = static_cast<int32_t>(std::clamp<int64_t>(number, INT32_MIN, INT32_MAX));
-    return eNumber::Whole;
-}
-
 } // namespace
 
 std::chrono::milliseconds GetConverterProbeTimeLimit()
@@ -131,33 +95,6 @@ bool DoesConverterSupportCodec(const COrvelFilePath& transcoder, LONG codec)
         return false;
     }
     return task.exitStatus() == QProcess::NormalExit && task.exitCode() == 0;
-}
-
-// ------------------------------------------------------------ progress text
-
-std::optional<int32_t> CProgressTextReader::Add(const QByteArray& piece)
-{
-    const QByteArray text = m_tail + piece;
-    std::optional<int32_t> last;
-    qsizetype keepFrom = -1;
-    qsizetype at = text.indexOf(kProgressMarker);
-    while (at >= 0) {
-        int32_t value = 0;
-        const eNumber read = ReadNumber(text, at + kProgressMarkerLength, value);
-        if (read == eNumber::Cut) {
-            keepFrom = at;
-            break;
-        }
-        if (read == eNumber::Whole)
-            last = value;
-        at = text.indexOf(kProgressMarker, at + kProgressMarkerLength);
-    }
-    if (keepFrom < 0) {
-        // A marker cut by the end of the piece: its beginning is kept.
-        keepFrom = std::max<qsizetype>(0, text.size() - (kProgressMarkerLength - 1));
-    }
-    m_tail = text.mid(keepFrom);
-    return last;
 }
 
 // ------------------------------------------------------------ converter run
@@ -252,7 +189,8 @@ void CConverterTask::ReadOutput()
         const QByteArray piece = m_process.read(kOutputPieceSize);
         if (piece.isEmpty())
             break;
-        if (const std::optional<int32_t> value = m_reader.Add(piece))
+        if (const std::optional<int32_t> value =
+                m_reader.Add(std::string_view(piece.constData(), static_cast<size_t>(piece.size()))))
             last = value;
     }
     if (last)

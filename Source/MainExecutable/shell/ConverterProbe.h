@@ -2,13 +2,14 @@
 // a media converter can do its work on this machine (the program is started
 // with "-c" and a codec number and must end with status 0 within a time
 // limit), the run of a conversion that the main thread waits for without
-// blocking, and the reader of the progress a converter prints. Every child
+// blocking, reading the progress a converter prints. Every child
 // is started from an argument vector, never through a shell, in a process
 // group of its own, so that ending it also ends whatever it started.
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
 #include "foundation/WinTypes.h"
+#include "services/ConverterProgress.h"
 
 #include <QByteArray>
 #include <QEventLoop>
@@ -34,23 +35,6 @@ void SetConverterProbeTimeLimit(std::chrono::milliseconds limit);
 // How long a cancelled child may take to end after it was asked to
 // (SIGTERM to its group) before its group is killed outright.
 constexpr std::chrono::milliseconds kConverterTerminateGrace{500};
-
-// Reads a converter's progress, "% complete: " and a whole number, from its
-// output as the pieces arrive. The last whole number in what has arrived
-// counts; a number (or marker) cut by the end of a piece waits for the
-// next one. What it keeps between pieces is bounded, whatever the output.
-class CProgressTextReader
-{
-public:
-    // The last whole number after the marker that this piece completes;
-    // none when it completes none. Leading blanks and a sign are allowed;
-    // the text after the digits is ignored; a number too long for 32 bits
-    // counts as out of range (INT32_MAX).
-    std::optional<int32_t> Add(const QByteArray& piece);
-
-private:
-    QByteArray m_tail;
-};
 
 // One run of a converter program. Start makes the child; WaitForEnd turns
 // a local event loop until the child ends by itself or Cancel is called,

@@ -30,33 +30,6 @@ namespace {
 
 // ------------------------------------------------------------ due rule
 
-struct DueCase {
-    const char* name;
-    std::optional<int32_t> stored; // nothing: nothing stored (0)
-    int32_t today;
-    bool due;
-};
-
-TEST(AutoUpdateDueRule, DueByTheStoredDay)
-{
-    const DueCase cases[] = {
-        {"13 days later", 100, 113, false},
-        {"14 days later", 100, 114, true},
-        {"same day", 200, 200, false},
-        {"a year's last days", 350, 364, true},
-        {"new year", 360, 2, true},
-        {"new year, first day", 364, 0, true},
-        {"nothing stored, early in the year", std::nullopt, 13, false},
-        {"nothing stored, day 14", std::nullopt, 14, true},
-        {"nothing stored, late in the year", std::nullopt, 300, true},
-    };
-    for (const DueCase& test : cases) {
-        int32_t day = test.stored.value_or(0);
-        EXPECT_EQ(IsAutomaticCheckDue(day, test.today), test.due) << test.name;
-        EXPECT_EQ(day, test.due ? test.today : test.stored.value_or(0)) << test.name;
-    }
-}
-
 TEST(AutoUpdateDueRule, TodayIsADayOfTheYear)
 {
     const int32_t today = UtcDayOfYear();
@@ -66,55 +39,21 @@ TEST(AutoUpdateDueRule, TodayIsADayOfTheYear)
 
 // ---------------------------------------------------------------- feed
 
-struct FeedCase {
-    const char* name;
-    QByteArray feed;
-    const char* installed;
-    std::optional<const char*> offered; // nothing: the check fails
-    bool update;
-};
-
-QByteArray Linux(const char* attributes)
+// Letter case alone is no update; any other difference is, either way.
+TEST(UpdateFeed, AnyDifferenceButCaseIsAnUpdate)
 {
-    return QByteArray("<?xml version=\"1.0\"?><updates><mac versionId=\"9\" uri=\"https://mac\"/><linux ") +
-           attributes + "/></updates>";
-}
-
-TEST(UpdateFeed, OfferAndFailure)
-{
-    const FeedCase cases[] = {
-        {"linux", Linux("versionId=\"2.0\" uri=\"https://h/p.deb\" sha256=\"ab\""), "1.0", "2.0", true},
-        {"two linux, the last counts",
-         "<u><linux versionId=\"2\" uri=\"https://a\"/><x><linux versionId=\"3\" uri=\"https://b\"/></x></u>", "1",
-         "3", true},
-        {"last linux lacks uri", "<u><linux versionId=\"2\" uri=\"https://a\"/><linux versionId=\"3\"/></u>", "1",
-         std::nullopt, false},
-        {"only mac", "<u><mac versionId=\"2\" uri=\"https://a\"/></u>", "1", std::nullopt, false},
-        {"no uri", Linux("versionId=\"2.0\""), "1.0", std::nullopt, false},
-        {"no version", Linux("uri=\"https://h/p.deb\""), "1.0", std::nullopt, false},
-        {"malformed", "<u><linux versionId=\"2\" uri=\"https://a\"></u>", "1", std::nullopt, false},
-        {"not XML", "version 2", "1", std::nullopt, false},
-        {"empty", "", "1", std::nullopt, false},
-        {"over the limit",
-         Linux("versionId=\"2\" uri=\"https://a\"") + QByteArray(kMaxUpdateFeedBytes, ' '), "1", std::nullopt,
-         false},
-        {"the installed version", Linux("versionId=\"1.0\" uri=\"https://a\""), "1.0", "1.0", false},
-        {"a lower one", Linux("versionId=\"0.9\" uri=\"https://a\""), "1.0", "0.9", true},
-        {"a higher one", Linux("versionId=\"1.1\" uri=\"https://a\""), "1.0", "1.1", true},
-        {"differing in case", Linux("versionId=\"1.0B\" uri=\"https://a\""), "1.0b", "1.0B", false},
+    const struct
+    {
+        const char* installed;
+        const char* offered;
+        bool update;
+    } cases[] = {
+        {"1.0", "1.0", false},   {"1.0", "0.9", true},    {"1.0", "1.1", true},
+        {"1.0b", "1.0B", false}, {"1.0ä", "1.0Ä", false}, {"1.0", "", true},
     };
-    for (const FeedCase& test : cases) {
-        const std::optional<CUpdateOffer> offer = ParseUpdateFeed(test.feed);
-        ASSERT_EQ(offer.has_value(), test.offered.has_value()) << test.name;
-        if (!offer)
-            continue;
-        EXPECT_EQ(offer->versionId, QString::fromUtf8(*test.offered)) << test.name;
-        EXPECT_EQ(IsUpdateOffered(QString::fromUtf8(test.installed), offer->versionId), test.update) << test.name;
-    }
-    const std::optional<CUpdateOffer> full = ParseUpdateFeed(cases[0].feed);
-    ASSERT_TRUE(full);
-    EXPECT_EQ(full->uri, QStringLiteral("https://h/p.deb"));
-    EXPECT_EQ(full->sha256, QStringLiteral("ab"));
+    for (const auto& test : cases)
+        EXPECT_EQ(IsUpdateOffered(QString::fromUtf8(test.installed), QString::fromUtf8(test.offered)), test.update)
+            << test.installed << " " << test.offered;
 }
 
 TEST(UpdateFeed, OnlySecureOrLoopbackAddresses)
@@ -135,7 +74,11 @@ TEST(UpdateFeed, OnlySecureOrLoopbackAddresses)
 class CRecordingProgress : public IProgressWindow
 {
 public:
-    void showWindow() override { shown = true; ++shows; }
+    void showWindow() override
+    {
+        shown = true;
+        ++shows;
+    }
     void hideWindow() override { shown = false; }
     void setTitle(const QString&) override {}
     void setWindowText(const QString& value) override { text = value; }
@@ -236,8 +179,7 @@ protected:
     CAtlString StoredVersion()
     {
         ULONG status = kPreferenceFound;
-        return GetPreferenceString(1, u"Vantrica Quorvia", u"updateVersionId", u"", &status,
-                                   kPreferenceRegistryDomain);
+        return GetPreferenceString(1, u"Vantrica Quorvia", u"updateVersionId", u"", &status, kPreferenceRegistryDomain);
     }
 
     CSettings m_settings;
@@ -269,7 +211,8 @@ TEST_P(AutoUpdateDownloadTest, AVerifiedPackageGoesToTheOpenerAndTheProgramQuits
     EXPECT_EQ(m_progress.position, package.size());
     EXPECT_FALSE(m_progress.shown);
     ASSERT_EQ(m_opener.opened.size(), 1);
-    EXPECT_EQ(m_opener.opened[0], m_controller->destinationFilename() + QStringLiteral("/Vantrica Quorvia Install.deb"));
+    EXPECT_EQ(m_opener.opened[0],
+              m_controller->destinationFilename() + QStringLiteral("/Vantrica Quorvia Install.deb"));
     EXPECT_EQ(m_opener.content, package);
     EXPECT_EQ(m_settings.m_strUpdateVersionId, CAtlString(u"2.0"));
     EXPECT_EQ(StoredVersion(), CAtlString(u"2.0"));

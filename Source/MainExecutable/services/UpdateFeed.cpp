@@ -1,0 +1,67 @@
+#include "services/UpdateFeed.h"
+
+#include <libxml/xmlreader.h>
+
+#include <memory>
+
+namespace {
+
+struct ReaderDeleter
+{
+    void operator()(xmlTextReader* reader) const { xmlFreeTextReader(reader); }
+};
+
+struct TextDeleter
+{
+    void operator()(xmlChar* text) const { xmlFree(text); }
+};
+
+// The attribute's value, empty when the element lacks it.
+std::string Attribute(xmlTextReader* reader, const char* name)
+{
+    const std::unique_ptr<xmlChar, TextDeleter> value(
+        xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(name)));
+    return value ? std::string(reinterpret_cast<const char*>(value.get())) : std::string();
+}
+
+// The reader reports errors through its result; nothing is printed.
+void IgnoreError(void*, const char*, xmlParserSeverities, xmlTextReaderLocatorPtr)
+{}
+
+} // namespace
+
+std::optional<CUpdateOffer> ParseUpdateFeed(std::string_view feed)
+{
+    if (static_cast<int64_t>(feed.size()) > kMaxUpdateFeedBytes)
+        return std::nullopt;
+    const std::unique_ptr<xmlTextReader, ReaderDeleter> reader(
+        xmlReaderForMemory(feed.data(), static_cast<int>(feed.size()), nullptr, nullptr,
+                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    if (!reader)
+        return std::nullopt;
+    xmlTextReaderSetErrorHandler(reader.get(), IgnoreError, nullptr);
+    std::optional<CUpdateOffer> offer;
+    int status = 0;
+    while ((status = xmlTextReaderRead(reader.get())) == 1) {
+        if (xmlTextReaderNodeType(reader.get()) != XML_READER_TYPE_ELEMENT)
+            continue;
+        const xmlChar* name = xmlTextReaderConstLocalName(reader.get());
+        if (name == nullptr || std::string_view(reinterpret_cast<const char*>(name)) != "linux")
+            continue;
+        // A later element replaces an earlier one entirely; a missing
+        // attribute reads as empty and fails the feed.
+        offer = CUpdateOffer{Attribute(reader.get(), "versionId"), Attribute(reader.get(), "uri"),
+                             Attribute(reader.get(), "sha256")};
+    }
+    if (status != 0 || !offer || offer->versionId.empty() || offer->uri.empty())
+        return std::nullopt;
+    return offer;
+}
+
+bool IsAutomaticCheckDue(int32_t& lastCheckDay, int32_t today)
+{
+    if (static_cast<uint32_t>(today) - static_cast<uint32_t>(lastCheckDay) <= 13)
+        return false;
+    lastCheckDay = today;
+    return true;
+}

@@ -1,0 +1,35 @@
+// The update feed: a small XML document whose element "linux" (at any
+// depth, the last one counting) offers a version ("versionId"), the address
+// of its package ("uri") and the package's SHA-256 digest ("sha256",
+// hexadecimal). Everything else in the feed is ignored. Also the rule for
+// when the automatic check is due.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A feed larger than this is refused unread.
+constexpr int64_t kMaxUpdateFeedBytes = 64 * 1024;
+
+// The offer's values as UTF-8.
+struct CUpdateOffer
+{
+    std::string versionId;
+    std::string uri;
+    // Empty when the feed names no digest.
+    std::string sha256;
+};
+
+// The offer of the feed's last "linux" element; nothing when the feed is
+// too large or not well-formed XML, has no such element, or the last one
+// lacks the version or the address. The reader fetches nothing the feed
+// names (no external entities or DTDs).
+std::optional<CUpdateOffer> ParseUpdateFeed(std::string_view feed);
+
+// The automatic check is due when today's day of the year (0 for 1 January,
+// UTC) is at least 14 days after the stored one, counted as an unsigned
+// 32-bit difference, so the first check of a new year is always due. A due
+// check stores today.
+bool IsAutomaticCheckDue(int32_t& lastCheckDay, int32_t today);
