@@ -81,7 +81,7 @@ void CSocketIOThread::CloseAllSockets()
             socket->OnClosed();
         sockets.swap(m_sockets);
     }
-    CCriticalSectionProtectScope scope(&m_sendQueueLock);
+    std::lock_guard<std::mutex> guard(m_sendQueueLock);
     m_sendQueue.Clear();
     m_sendBatch.Clear();
 }
@@ -134,7 +134,7 @@ int CSocketIOThread::GetNumberOfSockets()
 
 void CSocketIOThread::RemoveSendQueueItemsForSocket(MessagingSocketIntf* socket)
 {
-    CCriticalSectionProtectScope scope(&m_sendQueueLock);
+    std::lock_guard<std::mutex> guard(m_sendQueueLock);
     m_sendQueue.RemoveSocket(socket);
 }
 
@@ -146,7 +146,7 @@ void CSocketIOThread::OnSendMessage(MessagingSocketIntf* socket, MessageIntf* me
     // content does not match its size queues nothing.
     bool first = false;
     {
-        CCriticalSectionProtectScope scope(&m_sendQueueLock);
+        std::lock_guard<std::mutex> guard(m_sendQueueLock);
         const bool wasEmpty = m_sendQueue.IsEmpty();
         first = m_sendQueue.Append(socket, message) && wasEmpty;
     }
@@ -184,7 +184,7 @@ void CSocketIOThread::ServeSendQueue()
     // before the queue is taken (see OnSendMessage).
     m_sendQueueEvent.Reset();
     {
-        CCriticalSectionProtectScope queueScope(&m_sendQueueLock);
+        std::lock_guard<std::mutex> guard(m_sendQueueLock);
         m_sendBatch.Swap(m_sendQueue);
     }
     // Every socket's frames of the batch join its pending output in order,

@@ -8,6 +8,7 @@
 #include "SocketLib/ThreadBase.h"
 
 #include <cstddef>
+#include <mutex>
 #include <vector>
 
 class CConnectionManager;
@@ -79,7 +80,9 @@ private:
     CSCriticalSection m_socketsLock;
     std::vector<COrvelPointer<MessagingSocketIntf>> m_sockets;
     CWaitEvent m_socketsChanged{false};
-    CSCriticalSection m_sendQueueLock;
+    // Taken for every message sent and never from within itself: the plain
+    // lock costs less than the library's recursive one.
+    std::mutex m_sendQueueLock;
     // Taken whole by the I/O thread, so each message costs the same however
     // long the queue has grown.
     CSendBatch m_sendQueue;
