@@ -13,6 +13,7 @@
 // take turns.
 //
 // Reported (µs, median and 99th percentile): board moves and tablet moves,
+// the part of a board move until the view takes the contact (the hand-off),
 // the board's moves around the 10th and the 500th of a stroke; the ratios
 // asked for: board move / tablet move (goal 1.25 or less), the board's
 // 500th / 10th (goal 1.5 or less).
@@ -117,6 +118,8 @@ public:
     }
 
     bool Connected() const { return m_peer >= 0; }
+    // The part of the last contact's time until the view took it.
+    double LastHandOff() const { return m_lastHandOff; }
 
     // One contact from send() until the view has taken it and repainted.
     double Send(int32_t x, int32_t y, int32_t action)
@@ -128,6 +131,7 @@ public:
         const auto deadline = start + std::chrono::seconds(5);
         while (m_target.Calls() == before && Clock::now() < deadline)
             QApplication::processEvents();
+        m_lastHandOff = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
         // The repaint the contact asked for, into the backing store and out.
         QApplication::processEvents();
         return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<CKDSDK2> m_facade;
     std::unique_ptr<CKDSDK2Advanced> m_advanced;
     int m_peer = -1;
+    double m_lastHandOff = 0.0;
 };
 
 void BM_BoardViewInput(benchmark::State& state)
@@ -148,6 +153,7 @@ void BM_BoardViewInput(benchmark::State& state)
     std::vector<double> early;
     std::vector<double> late;
     std::vector<double> tablet;
+    std::vector<double> handOff;
     for (auto _ : state) {
         CViewUnderPen view(kStrokesOnPage);
         LoopbackPeer::CListener listener(KDSDKGUID);
@@ -163,6 +169,7 @@ void BM_BoardViewInput(benchmark::State& state)
             for (int i = 1; i <= kMovesPerPenStroke; ++i) {
                 const double us = pen.Send(static_cast<int32_t>(at(i).x()), static_cast<int32_t>(at(i).y()), 2);
                 board.push_back(us);
+                handOff.push_back(pen.LastHandOff());
                 if (i >= 5 && i < 15)
                     early.push_back(us);
                 if (i >= 495 && i < 505)
@@ -183,6 +190,8 @@ void BM_BoardViewInput(benchmark::State& state)
     state.counters["board_move_p99_us"] = Percentile(board, 0.99);
     state.counters["tablet_move_us"] = Percentile(tablet, 0.5);
     state.counters["tablet_move_p99_us"] = Percentile(tablet, 0.99);
+    state.counters["board_handoff_us"] = Percentile(handOff, 0.5);
+    state.counters["board_handoff_p99_us"] = Percentile(handOff, 0.99);
     state.counters["board_move10_us"] = Percentile(early, 0.5);
     state.counters["board_move500_us"] = Percentile(late, 0.5);
     state.counters["board_per_tablet"] = Ratio(Percentile(board, 0.5), Percentile(tablet, 0.5));
