@@ -147,6 +147,22 @@ private:
     double m_lastHandOff = 0.0;
 };
 
+// Counts the view's paints, so that the report tells how often a move's
+// time held a repaint.
+class CPaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void BM_BoardViewInput(benchmark::State& state)
 {
     std::vector<double> board;
@@ -154,10 +170,14 @@ void BM_BoardViewInput(benchmark::State& state)
     std::vector<double> late;
     std::vector<double> tablet;
     std::vector<double> handOff;
+    int boardPaints = 0;
+    int tabletPaints = 0;
     for (auto _ : state) {
         CViewUnderPen view(kStrokesOnPage);
         LoopbackPeer::CListener listener(KDSDKGUID);
         CBoardUnderPen pen(listener, view.View());
+        CPaintCounter counter;
+        view.View().installEventFilter(&counter);
         if (!pen.Connected()) {
             state.SkipWithError("the board client did not connect");
             return;
@@ -167,9 +187,11 @@ void BM_BoardViewInput(benchmark::State& state)
             const auto at = [&](int i) { return QPointF(points[static_cast<size_t>(i)].X + 50, points[static_cast<size_t>(i)].Y + 50); };
             (void)pen.Send(static_cast<int32_t>(at(0).x()), static_cast<int32_t>(at(0).y()), 1);
             for (int i = 1; i <= kMovesPerPenStroke; ++i) {
+                const int paintsBefore = counter.paints;
                 const double us = pen.Send(static_cast<int32_t>(at(i).x()), static_cast<int32_t>(at(i).y()), 2);
                 board.push_back(us);
                 handOff.push_back(pen.LastHandOff());
+                boardPaints += counter.paints - paintsBefore;
                 if (i >= 5 && i < 15)
                     early.push_back(us);
                 if (i >= 495 && i < 505)
@@ -181,8 +203,11 @@ void BM_BoardViewInput(benchmark::State& state)
             // points.
             const auto whole = [&](int i) { return QPointF(static_cast<int32_t>(at(i).x()), static_cast<int32_t>(at(i).y())); };
             (void)view.Send(QEvent::TabletPress, whole(0));
-            for (int i = 1; i <= kMovesPerPenStroke; ++i)
+            for (int i = 1; i <= kMovesPerPenStroke; ++i) {
+                const int paintsBefore = counter.paints;
                 tablet.push_back(view.Send(QEvent::TabletMove, whole(i)));
+                tabletPaints += counter.paints - paintsBefore;
+            }
             (void)view.Send(QEvent::TabletRelease, whole(kMovesPerPenStroke + 1));
         }
     }
@@ -192,6 +217,8 @@ void BM_BoardViewInput(benchmark::State& state)
     state.counters["tablet_move_p99_us"] = Percentile(tablet, 0.99);
     state.counters["board_handoff_us"] = Percentile(handOff, 0.5);
     state.counters["board_handoff_p99_us"] = Percentile(handOff, 0.99);
+    state.counters["board_paints_per_move"] = Ratio(boardPaints, static_cast<double>(board.size()));
+    state.counters["tablet_paints_per_move"] = Ratio(tabletPaints, static_cast<double>(tablet.size()));
     state.counters["board_move10_us"] = Percentile(early, 0.5);
     state.counters["board_move500_us"] = Percentile(late, 0.5);
     state.counters["board_per_tablet"] = Ratio(Percentile(board, 0.5), Percentile(tablet, 0.5));
