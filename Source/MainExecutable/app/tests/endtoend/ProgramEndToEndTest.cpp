@@ -342,6 +342,21 @@ protected:
 
     // The window of the program's document, whose title the pattern
     // matches, placed and sized.
+    // Save with the keys: the lesson's file is written.
+    void SaveLesson()
+    {
+        ASSERT_TRUE(Focus());
+        const QDateTime blankTime = QFileInfo(m_lesson).lastModified();
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const QFileInfo file(m_lesson);
+                return file.size() > 0 && (file.size() != m_blankSize || file.lastModified() != blankTime);
+            },
+            kStepLimit, 150ms))
+            << "the lesson was not saved";
+    }
+
     void PlaceWindow(const QString& titlePattern)
     {
         m_window = AppearingWindow(titlePattern, kStartLimit);
@@ -979,16 +994,8 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_TRUE(Focus());
 
     // Save: the lesson's file is written.
-    ASSERT_TRUE(Focus());
-    const QDateTime blankTime = QFileInfo(m_lesson).lastModified();
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QFileInfo file(m_lesson);
-            return file.size() > 0 && (file.size() != m_blankSize || file.lastModified() != blankTime);
-        },
-        kStepLimit, 150ms))
-        << "the lesson was not saved";
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
     Shot(QStringLiteral("saved"));
 
     // Export as pictures (PNG, the first choice of a fresh settings record,
@@ -1272,16 +1279,8 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
         << "no ink along the board's stroke";
 
     // Saved and read back: one pen stroke as long as the one drawn.
-    ASSERT_TRUE(Focus());
-    const QDateTime blankTime = QFileInfo(m_lesson).lastModified();
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const QFileInfo file(m_lesson);
-            return file.size() > 0 && (file.size() != m_blankSize || file.lastModified() != blankTime);
-        },
-        kStepLimit, 150ms))
-        << "the lesson was not saved";
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
     Quit();
     ASSERT_FALSE(HasFatalFailure());
     bool read = false;
