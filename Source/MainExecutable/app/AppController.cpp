@@ -23,6 +23,7 @@
 #include "pageview/PageFactory.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/ViewPrompts.h"
+#include "shell/BoardMessageHandOff.h"
 #include "shell/KDIPCServer.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
@@ -70,7 +71,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
     m_board = m_pFactory->CreateBoardClient();
     m_pKDSDK2Adv = m_pFactory->CreateBoardClientAdvanced();
-    m_eventHandler = m_pFactory->CreateBoardEventHandler();
+    m_eventHandler = m_pFactory->CreateBoardEventHandler(this);
     if (m_eventHandler != nullptr)
         m_eventHandler->SetEventHandler(nullptr);
     if (m_board != nullptr) {
@@ -114,6 +115,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.settings = m_pSettings.get();
     windows.view.colorPanel = m_colorPanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
+    windows.view.boardToTool = m_boardToTool.get();
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
     windows.toolManager = m_pToolManager.get();
@@ -569,7 +571,17 @@ void AppController::getScreenCapture(bool newPage)
         window->GetScreenCapture(newPage);
 }
 
-void AppController::handlePortMessage(const tagPORTMESSAGE&)
+void AppController::handlePortMessage(const tagPORTMESSAGE& message)
 {
-    // Board messages arrive here once the board connection exists.
+    ProcessBoardMessageNotice(message, m_pKDSDK2Adv.get());
+}
+
+bool AppController::OnMessageReceived()
+{
+    // The port is made before the board client and freed after it, so it is
+    // there whenever the client's threads run. A note the port refuses
+    // leaves its message queued for the next one.
+    if (m_pPort != nullptr)
+        IgnoreResult(PostBoardMessageNotice(*m_pPort), "a message not posted waits for the next note");
+    return true;
 }

@@ -53,7 +53,8 @@ class AppController : public QObject,
                       public IDocumentApplication,
                       public IWindowApplication,
                       public IScreenCaptureHost,
-                      public IPortDelegate
+                      public IPortDelegate,
+                      public KDSDK2PortMessageLoopbackProtocol
 {
     Q_OBJECT
 
@@ -142,8 +143,12 @@ public:
     bool HasOpenDocument() override;
     void getScreenCapture(bool newPage) override;
 
-    // IPortDelegate: board messages wake the main thread here.
+    // IPortDelegate: board messages wake the main thread here, one queued
+    // message per port message; none once the board client is gone.
     void handlePortMessage(const tagPORTMESSAGE& message) override;
+    // KDSDK2PortMessageLoopbackProtocol: the board client's delivery thread
+    // has queued a message; one port message carries the note over.
+    bool OnMessageReceived() override;
 
 signals:
     // A document window is about to hear of a tool change.

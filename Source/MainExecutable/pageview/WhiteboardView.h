@@ -17,6 +17,7 @@
 #include "pageengine/WhiteboardPage.h"
 #include "pageview/IWhiteboardView.h"
 #include "pageview/InputMapping.h"
+#include "pageview/ViewBoardInput.h"
 #include "pageview/ViewInputRouter.h"
 #include "pageview/ViewPrinting.h"
 #include "shell/MainLoopPort.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class CBoardToTool;
 class CCommandEnabler;
 class CFinishTextEditingNotifier;
 class CFullScreenChangedNotifier;
@@ -77,6 +79,9 @@ struct tagWHITEBOARDVIEW_SERVICES
     IAppWindowInformation* appWindow = nullptr;
     // The insert-link dialogs (null: the insert-link command is disabled).
     ILinkDialogs* linkDialogs = nullptr;
+    // The converter of the pen tray's tool descriptions (null: the pen
+    // tray's tool changes do nothing).
+    CBoardToTool* boardToTool = nullptr;
 };
 
 class CWhiteboardView : public QWidget, public IWhiteboardView, public IPortDelegate
@@ -120,6 +125,7 @@ public:
     void OnVisiblePartOfDocumentChanged(CRect visible) override;
     bool hasFocus() const override { return m_bIsFirstResponder; }
     void setFocusFlag(bool focus) override;
+    IBoardEventTarget* boardEventTarget() override { return &m_boardInput; }
 
     // The page pinned in side-by-side mode, and the second page shown.
     bool isPagePinned() const { return m_pinnedPage; }
@@ -177,7 +183,9 @@ public:
     // before it is shown (false: the view has no validation for it), and a
     // chosen item's action is carried out.
     bool validateMenuItem(const char* validation, QAction* item);
-    void performMenuAction(const char* action);
+    // The item chosen is the sender (null when the action comes another
+    // way): the recognition command reads its title.
+    void performMenuAction(const char* action, QAction* sender = nullptr);
 
     // Dialog and input entry points the page-parent adaptor forwards to.
     // The insert-link command: opens the insert-link dialog on the
@@ -192,6 +200,8 @@ public:
 
     // Mouse and pen input on its way to the page object.
     CViewInputRouter& input() { return m_input; }
+    // The board's pens and pen-tray buttons on their way to the page object.
+    CViewBoardInput& boardInput() { return m_boardInput; }
     void makeFirstResponderForMouseEvents();
     void removeDraggedAnnotationsFromCurrentPage();
 
@@ -409,6 +419,8 @@ private:
     // Input.
     friend class CViewInputRouter;
     CViewInputRouter m_input{*this};
+    friend class CViewBoardInput;
+    CViewBoardInput m_boardInput{*this};
     bool m_bCanLaunchHyperlink = false;
     // The keys whose press reached the view and are not released yet: a
     // release whose press went elsewhere (a menu's shortcut took it) is
