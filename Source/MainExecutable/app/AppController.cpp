@@ -2,6 +2,7 @@
 #include "app/FullScreenPresentation.h"
 
 #include "dialogs/LinkDialogs.h"
+#include "dialogs/LineStylePopup.h"
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/FileConverterController.h"
@@ -100,6 +101,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     // The document side, which the Mac's frameworks give the delegate.
     m_pageFactory = std::make_unique<CEnginePageFactory>();
     m_colorPanel = std::make_unique<CViewColorPanel>();
+    m_lineStylePanel = std::make_unique<CViewLineStylePanel>();
     // The one floating format panel every text edit connects to.
     m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
     // The link dialogs' alerts, and their Help buttons' topics.
@@ -113,6 +115,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.tools = m_pToolManager.get();
     windows.view.settings = m_pSettings.get();
     windows.view.colorPanel = m_colorPanel.get();
+    windows.view.lineStylePanel = m_lineStylePanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
