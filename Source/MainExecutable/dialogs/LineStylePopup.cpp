@@ -34,9 +34,9 @@ LineStylePopup::LineStylePopup(const LineStylePopupSelection& current, QWidget* 
     m_LineWidth = loadColumn(kWidthColumn, kWidths.data(), static_cast<int>(kWidths.size()), current.getLineWidth(),
                              &LineStylePopup::drawLineWidth, &LineStylePopup::lineWidthSelected);
     if (withStyle)
-        m_LineStyle = loadColumn(kStyleColumn, kDashStyles.data(), static_cast<int>(kDashStyles.size()),
-                                 current.getDashStyle(), &LineStylePopup::drawLineStyle,
-                                 &LineStylePopup::lineStyleSelected);
+        m_LineStyle =
+            loadColumn(kStyleColumn, kDashStyles.data(), static_cast<int>(kDashStyles.size()), current.getDashStyle(),
+                       &LineStylePopup::drawLineStyle, &LineStylePopup::lineStyleSelected);
     if (all) {
         m_LineStart = loadColumn(kCapColumn, kCaps.data(), static_cast<int>(kCaps.size()), current.getCapStart(),
                                  &LineStylePopup::drawLineStart, &LineStylePopup::lineStartSelected);
@@ -82,45 +82,41 @@ void LineStylePopup::loadBorder()
 QImage LineStylePopup::drawLineWidth(int row, bool checked) const
 {
     const int32_t width = kWidths[static_cast<size_t>(row)];
-    return ControlDrawing::DrawPicture(QSize(kWidthColumn, kPictureHeight), devicePixelRatioF(),
-                                       [width, checked](KXGraphicsContext& context) {
-                                           CAnnotationGUIHelper::DrawLineWidthMenuItem(
-                                               &context, CRect(0, 0, kWidthColumn, kPictureHeight), width, checked,
-                                               false, true, false);
-                                       });
+    return ControlDrawing::DrawPicture(
+        QSize(kWidthColumn, kPictureHeight), devicePixelRatioF(), [width, checked](KXGraphicsContext& context) {
+            CAnnotationGUIHelper::DrawLineWidthMenuItem(&context, CRect(0, 0, kWidthColumn, kPictureHeight), width,
+                                                        checked, false, true, false);
+        });
 }
 
 QImage LineStylePopup::drawLineStyle(int row, bool checked) const
 {
     const auto style = static_cast<eKXDashStyle>(kDashStyles[static_cast<size_t>(row)]);
-    return ControlDrawing::DrawPicture(QSize(kStyleColumn, kPictureHeight), devicePixelRatioF(),
-                                       [style, checked](KXGraphicsContext& context) {
-                                           CMenuPaintingHelper::DrawDashStyleItem(
-                                               false, &context, CRect(0, 0, kStyleColumn, kPictureHeight), style,
-                                               false, checked, true, false);
-                                       });
+    return ControlDrawing::DrawPicture(
+        QSize(kStyleColumn, kPictureHeight), devicePixelRatioF(), [style, checked](KXGraphicsContext& context) {
+            CMenuPaintingHelper::DrawDashStyleItem(false, &context, CRect(0, 0, kStyleColumn, kPictureHeight), style,
+                                                   false, checked, true, false);
+        });
 }
 
 QImage LineStylePopup::drawLineStart(int row, bool checked) const
 {
     const auto cap = static_cast<eKXLineCap>(kCaps[static_cast<size_t>(row)]);
-    return ControlDrawing::DrawPicture(QSize(kCapColumn, kPictureHeight), devicePixelRatioF(),
-                                       [cap, checked](KXGraphicsContext& context) {
-                                           CMenuPaintingHelper::DrawLineCap(false, &context,
-                                                                            CRect(0, 0, kCapColumn, kPictureHeight),
-                                                                            cap, kNoCap, false, checked, true, false);
-                                       });
+    return ControlDrawing::DrawPicture(
+        QSize(kCapColumn, kPictureHeight), devicePixelRatioF(), [cap, checked](KXGraphicsContext& context) {
+            CMenuPaintingHelper::DrawLineCap(false, &context, CRect(0, 0, kCapColumn, kPictureHeight), cap, kNoCap,
+                                             false, checked, true, false);
+        });
 }
 
 QImage LineStylePopup::drawLineEnd(int row, bool checked) const
 {
     const auto cap = static_cast<eKXLineCap>(kCaps[static_cast<size_t>(row)]);
-    return ControlDrawing::DrawPicture(QSize(kCapColumn, kPictureHeight), devicePixelRatioF(),
-                                       [cap, checked](KXGraphicsContext& context) {
-                                           CMenuPaintingHelper::DrawLineCap(false, &context,
-                                                                            CRect(0, 0, kCapColumn, kPictureHeight),
-                                                                            kNoCap, cap, false, checked, true, false);
-                                       });
+    return ControlDrawing::DrawPicture(
+        QSize(kCapColumn, kPictureHeight), devicePixelRatioF(), [cap, checked](KXGraphicsContext& context) {
+            CMenuPaintingHelper::DrawLineCap(false, &context, CRect(0, 0, kCapColumn, kPictureHeight), kNoCap, cap,
+                                             false, checked, true, false);
+        });
 }
 
 void LineStylePopup::highlightChoice(CustomMenuMatrix* sender)

@@ -39,8 +39,7 @@ public:
     static constexpr std::array<int32_t, 5> kDashStyles = {0, 1, 2, 3, 4};
     static constexpr std::array<int32_t, 5> kCaps = {16, 17, 18, 19, 20};
 
-    static std::unique_ptr<LineStylePopup> initWithSelection(const LineStylePopupSelection& current,
-                                                             QWidget* parent);
+    static std::unique_ptr<LineStylePopup> initWithSelection(const LineStylePopupSelection& current, QWidget* parent);
     LineStylePopup(const LineStylePopupSelection& current, QWidget* parent);
     ~LineStylePopup() override;
 

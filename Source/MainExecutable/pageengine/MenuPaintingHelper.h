@@ -43,8 +43,8 @@ public:
     // and end caps (a cap the drawing library builds no custom cap for
     // leaves that end plain), and the check column: checked by checked.
     // The other flags have no effect.
-    static void DrawLineCap_Helper(KXGraphicsContext* context, CRect rect, eKXLineCap start, eKXLineCap end,
-                                   bool flag1, bool checked, bool flag3, bool flag4);
+    static void DrawLineCap_Helper(KXGraphicsContext* context, CRect rect, eKXLineCap start, eKXLineCap end, bool flag1,
+                                   bool checked, bool flag3, bool flag4);
     static KXBitmap* DrawLineCap(CRect rect, eKXLineCap start, eKXLineCap end, bool flag1, bool checked, bool flag3,
                                  bool flag4);
     static void DrawLineCap(bool throughBitmap, KXGraphicsContext* context, CRect rect, eKXLineCap start,

@@ -128,10 +128,8 @@ void CWhiteboardView::DoToolbarFormatCurrentColor()
         colours = tagCOLORPOPUP_COLORS::FillOnly(fill.m_value, true);
     else
         colours = tagCOLORPOPUP_COLORS::LineOnly(line.m_value);
-    m_pCustomPopup = m_services.colorPanel->OpenColorPopup(colours, window(), MouseLocation(),
-                                                           [this](const CColorChoice& choice) {
-                                                               OnColorSelection(choice);
-                                                           });
+    m_pCustomPopup = m_services.colorPanel->OpenColorPopup(
+        colours, window(), MouseLocation(), [this](const CColorChoice& choice) { OnColorSelection(choice); });
 }
 
 void CWhiteboardView::OnColorSelection(const CColorChoice& choice)
@@ -156,10 +154,9 @@ void CWhiteboardView::DoSetBackgroundColor()
     DWORD colour = 0;
     m_pCurrentPage->GetBackgroundColor(colour);
     removePopupWindow();
-    m_pCustomPopup = m_services.colorPanel->OpenColorPopup(tagCOLORPOPUP_COLORS::FillOnly(colour, false), window(),
-                                                           MouseLocation(), [this](const CColorChoice& choice) {
-                                                               OnBackgroundColorSelection(choice);
-                                                           });
+    m_pCustomPopup = m_services.colorPanel->OpenColorPopup(
+        tagCOLORPOPUP_COLORS::FillOnly(colour, false), window(), MouseLocation(),
+        [this](const CColorChoice& choice) { OnBackgroundColorSelection(choice); });
 }
 
 void CWhiteboardView::OnBackgroundColorSelection(const CColorChoice& choice)

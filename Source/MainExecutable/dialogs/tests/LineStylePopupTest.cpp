@@ -1,7 +1,7 @@
 // The line-style pop-up: which columns a current record gives, the checked
 // entries, what each column delivers, and its pictures.
-#include "dialogs/CustomMenuMatrix.h"
 #include "dialogs/LineStylePopup.h"
+#include "dialogs/CustomMenuMatrix.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -205,8 +205,8 @@ TEST(ViewLineStylePanel, OpensThePopupPlacedAndShown)
     Deliveries deliveries;
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint point = available.topLeft() + QPoint(10, 10);
-    std::unique_ptr<QWidget> opened = panel.OpenLineStylePopup(Record(3, 1, -1, -1), nullptr, point,
-                                                               deliveries.Action());
+    std::unique_ptr<QWidget> opened =
+        panel.OpenLineStylePopup(Record(3, 1, -1, -1), nullptr, point, deliveries.Action());
     auto* popup = qobject_cast<LineStylePopup*>(opened.get());
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());

@@ -204,8 +204,7 @@ TEST_F(MenuPicturesTest, CheckMarkTicksAboutTheCentreAndMirrorsRightToLeft)
     // rasteriser's rounding at the edges of the strokes).
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
-            ASSERT_NEAR(static_cast<int>(rtl.Alpha(39 - x, y)), static_cast<int>(ltr.Alpha(x, y)), 16)
-                << x << "," << y;
+            ASSERT_NEAR(static_cast<int>(rtl.Alpha(39 - x, y)), static_cast<int>(ltr.Alpha(x, y)), 16) << x << "," << y;
 }
 
 TEST_F(MenuPicturesTest, OnlyTheCheckedStateDrawsAMark)
@@ -286,8 +285,8 @@ TEST_F(MenuPicturesTest, ThreeFormsOfTheDashSampleDrawTheSamePicture)
     CMenuPaintingHelper::DrawDashStyleItem(false, direct.context.get(), rect, DashStyleDashDot, false, true, true,
                                            false);
     Canvas throughBitmap(120, 30);
-    CMenuPaintingHelper::DrawDashStyleItem(true, throughBitmap.context.get(), rect, DashStyleDashDot, false, true,
-                                           true, false);
+    CMenuPaintingHelper::DrawDashStyleItem(true, throughBitmap.context.get(), rect, DashStyleDashDot, false, true, true,
+                                           false);
     EXPECT_GT(direct.MostPaint(0, 0, 120, 30), 0u);
     EXPECT_TRUE(direct.SameAs(throughBitmap));
     std::unique_ptr<KXBitmap> picture(

@@ -124,8 +124,8 @@ public:
 class CRecordingLineStylePanel : public ILineStylePanel
 {
 public:
-    std::unique_ptr<QWidget> OpenLineStylePopup(const LineStylePopupSelection& current, QWidget*,
-                                                const QPoint& topLeft, LineStyleAction action) override
+    std::unique_ptr<QWidget> OpenLineStylePopup(const LineStylePopupSelection& current, QWidget*, const QPoint& topLeft,
+                                                LineStyleAction action) override
     {
         opened.push_back(current);
         at = topLeft;
@@ -489,10 +489,8 @@ TEST_F(ViewFormattingTest, LineAndTransparencyItemsFollowTheirCommands)
         toolManager.SetProperty(0, CLongProp(PROP_LINE_WIDTH, 3));
         toolManager.SetProperty(0, CLongProp(PROP_ALPHA, 255));
         view->updateToolbar(&toolbar);
-        EXPECT_EQ(lineStyle->isEnabled(), view->commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != 3)
-            << tool;
-        EXPECT_EQ(transparency->isEnabled(), view->commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != 3)
-            << tool;
+        EXPECT_EQ(lineStyle->isEnabled(), view->commandEnabler()->EnableCommand(ZRK_CMD_LINE_PROPERTIES) != 3) << tool;
+        EXPECT_EQ(transparency->isEnabled(), view->commandEnabler()->EnableCommand(ZRK_CMD_TRANSPARENCY) != 3) << tool;
     }
     toolManager.SetTool(0, TOOL_CREATIVE_PEN);
     view->updateToolbar(&toolbar);
