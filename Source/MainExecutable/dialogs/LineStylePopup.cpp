@@ -101,20 +101,23 @@ QImage LineStylePopup::drawLineStyle(int row, bool checked) const
 
 QImage LineStylePopup::drawLineStart(int row, bool checked) const
 {
-    const auto cap = static_cast<eKXLineCap>(kCaps[static_cast<size_t>(row)]);
-    return ControlDrawing::DrawPicture(
-        QSize(kCapColumn, kPictureHeight), devicePixelRatioF(), [cap, checked](KXGraphicsContext& context) {
-            CMenuPaintingHelper::DrawLineCap(false, &context, CRect(0, 0, kCapColumn, kPictureHeight), cap, kNoCap,
-                                             false, checked, true, false);
-        });
+    return drawLineCap(row, checked, false);
 }
 
 QImage LineStylePopup::drawLineEnd(int row, bool checked) const
 {
+    return drawLineCap(row, checked, true);
+}
+
+QImage LineStylePopup::drawLineCap(int row, bool checked, bool atEnd) const
+{
+    // The row's cap at one end, none at the other.
     const auto cap = static_cast<eKXLineCap>(kCaps[static_cast<size_t>(row)]);
+    const eKXLineCap start = atEnd ? kNoCap : cap;
+    const eKXLineCap end = atEnd ? cap : kNoCap;
     return ControlDrawing::DrawPicture(
-        QSize(kCapColumn, kPictureHeight), devicePixelRatioF(), [cap, checked](KXGraphicsContext& context) {
-            CMenuPaintingHelper::DrawLineCap(false, &context, CRect(0, 0, kCapColumn, kPictureHeight), kNoCap, cap,
+        QSize(kCapColumn, kPictureHeight), devicePixelRatioF(), [start, end, checked](KXGraphicsContext& context) {
+            CMenuPaintingHelper::DrawLineCap(false, &context, CRect(0, 0, kCapColumn, kPictureHeight), start, end,
                                              false, checked, true, false);
         });
 }

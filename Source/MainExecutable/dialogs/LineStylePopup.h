@@ -71,6 +71,7 @@ private:
     CustomMenuMatrix* loadColumn(int width, const int32_t* values, int rows, int32_t current, Picture picture,
                                  Handler handler);
     void loadBorder();
+    QImage drawLineCap(int row, bool checked, bool atEnd) const;
     // Shows the chosen cell highlighted while the pop-up fades.
     static void highlightChoice(CustomMenuMatrix* sender);
     void sendSelection(CustomMenuMatrix* sender, void (LineStylePopupSelection::*set)(int32_t));

@@ -3,12 +3,13 @@
 #include "pageengine/AnnotationGUIHelper.h"
 #include "pageengine/MenuPaintingHelper.h"
 
-#include "TestSupport/ProcessGuards.h"
 #include "annotations/AnnotationBase.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "drawing/LayoutManager.h"
-#include "foundation/GUILang.h"
+#include "foundation/TestSupport/InterfaceLanguageScope.h"
+
+#include "MenuCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -16,50 +17,10 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
-
-struct Canvas
-{
-    Canvas(int width, int height) : bitmap(width, height), context(KXGraphicsContext::FromImage(&bitmap)) {}
-    uint32_t Pixel(int x, int y)
-    {
-        cairo_surface_t* surface = bitmap.GetRawImage();
-        cairo_surface_flush(surface);
-        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x];
-    }
-    uint32_t Alpha(int x, int y) { return Pixel(x, y) >> 24; }
-    // The largest alpha in the rectangle of columns [left, right) and rows
-    // [top, bottom).
-    uint32_t MostPaint(int left, int top, int right, int bottom)
-    {
-        uint32_t most = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                most = std::max(most, Alpha(x, y));
-        return most;
-    }
-    int CountPainted(int left, int top, int right, int bottom)
-    {
-        int count = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x)
-                count += Alpha(x, y) != 0 ? 1 : 0;
-        return count;
-    }
-    bool SameAs(Canvas& other)
-    {
-        for (int y = 0; y < static_cast<int>(bitmap.GetHeight()); ++y)
-            for (int x = 0; x < static_cast<int>(bitmap.GetWidth()); ++x)
-                if (Pixel(x, y) != other.Pixel(x, y))
-                    return false;
-        return true;
-    }
-    KXBitmap bitmap;
-    std::unique_ptr<KXGraphicsContext> context;
-};
 
 struct CreationCall
 {
@@ -133,16 +94,11 @@ class MenuPicturesTest : public ::testing::Test
 protected:
     void UseLocale(const char* code)
     {
-        m_environment.Unset("LC_ALL");
-        m_environment.Unset("LC_MESSAGES");
-        m_environment.Set("LANG", code);
-        CMacGUILangSettings::Reset();
+        m_language.reset();
+        m_language.emplace(code);
     }
 
-    // In this order, so that the environment is back before the language
-    // settings are read again.
-    ProcessStateGuard m_language{CMacGUILangSettings::Reset};
-    EnvironmentGuard m_environment;
+    std::optional<CInterfaceLanguageScope> m_language;
 };
 
 } // namespace
@@ -185,7 +141,7 @@ TEST_F(MenuPicturesTest, CheckMarkTicksAboutTheCentreAndMirrorsRightToLeft)
 {
     const CRect rect(0, 0, 40, 40); // centre (20, 20)
     UseLocale("en_US.UTF-8");
-    Canvas ltr(40, 40);
+    MenuCanvas ltr(40, 40);
     CMenuPaintingHelper::DrawCheckmarkWithColor(ltr.context.get(), rect, DMICHECK_CHECKED, Color(0xFFFF0000u));
     // The long stroke rises to (24, 17..19), the short one starts at
     // (16, 21..23) and bottoms at (18, 23..25).
@@ -195,7 +151,7 @@ TEST_F(MenuPicturesTest, CheckMarkTicksAboutTheCentreAndMirrorsRightToLeft)
     EXPECT_EQ(ltr.Pixel(22, 19) & 0x00FFFFFFu, ltr.Pixel(22, 19) & 0x00FF0000u) << "in the colour given";
 
     UseLocale("ar_SA.UTF-8");
-    Canvas rtl(40, 40);
+    MenuCanvas rtl(40, 40);
     CMenuPaintingHelper::DrawCheckmarkWithColor(rtl.context.get(), rect, DMICHECK_CHECKED, Color(0xFFFF0000u));
     EXPECT_GT(rtl.MostPaint(16, 18, 18, 20), 0x80u);
     EXPECT_GT(rtl.MostPaint(21, 23, 23, 25), 0x80u);
@@ -210,7 +166,7 @@ TEST_F(MenuPicturesTest, CheckMarkTicksAboutTheCentreAndMirrorsRightToLeft)
 TEST_F(MenuPicturesTest, OnlyTheCheckedStateDrawsAMark)
 {
     for (const DMICHECK state : {DMICHECK_NONE, DMICHECK_UNCHECKED}) {
-        Canvas canvas(40, 40);
+        MenuCanvas canvas(40, 40);
         CMenuPaintingHelper::DrawCheckmarkWithColor(canvas.context.get(), CRect(0, 0, 40, 40), state,
                                                     Color(0xFF000000u));
         EXPECT_EQ(canvas.MostPaint(0, 0, 40, 40), 0u) << state;
@@ -219,7 +175,7 @@ TEST_F(MenuPicturesTest, OnlyTheCheckedStateDrawsAMark)
 
 TEST_F(MenuPicturesTest, UncheckedLineWidthKeepsItsCheckColumnEmpty)
 {
-    Canvas unchecked(120, 40);
+    MenuCanvas unchecked(120, 40);
     CAnnotationGUIHelper::DrawLineWidthMenuItem(unchecked.context.get(), CRect(0, 0, 120, 40), 6, false, true, false,
                                                 false);
     EXPECT_EQ(unchecked.MostPaint(0, 0, 17, 40), 0u);
@@ -230,7 +186,7 @@ TEST_F(MenuPicturesTest, UncheckedLineWidthKeepsItsCheckColumnEmpty)
     EXPECT_EQ(unchecked.Alpha(60, 24), 0u);
     EXPECT_EQ(unchecked.Alpha(16, 20), 0u) << "the round end reaches 19 at most";
 
-    Canvas checked(120, 40);
+    MenuCanvas checked(120, 40);
     CAnnotationGUIHelper::DrawLineWidthMenuItem(checked.context.get(), CRect(0, 0, 120, 40), 6, true, false, true,
                                                 false);
     // The column (0, 0, 17, 40) has its centre at (8, 20).
@@ -251,7 +207,7 @@ TEST_F(MenuPicturesTest, DashSampleMarginsFollowTheMarginFlags)
         int margin;
     };
     for (const Case& c : {Case{false, false, 8}, Case{true, false, 15}, Case{false, true, 15}}) {
-        Canvas canvas(100, 20);
+        MenuCanvas canvas(100, 20);
         CMenuPaintingHelper::DrawDashStyleItem_Helper(canvas.context.get(), CRect(0, 0, 100, 20), DashStyleSolid, true,
                                                       false, c.flag3, c.flag4);
         // A solid line 2 wide over rows 9 and 10, its round caps reaching
@@ -268,7 +224,7 @@ TEST_F(MenuPicturesTest, DashSampleMarginsFollowTheMarginFlags)
 
 TEST_F(MenuPicturesTest, DashSampleIsDashedAndCheckedByTheSecondFlag)
 {
-    Canvas dashed(100, 20);
+    MenuCanvas dashed(100, 20);
     CMenuPaintingHelper::DrawDashStyleItem_Helper(dashed.context.get(), CRect(0, 0, 100, 20), DashStyleDash, false,
                                                   true, false, false);
     int gaps = 0;
@@ -281,10 +237,10 @@ TEST_F(MenuPicturesTest, DashSampleIsDashedAndCheckedByTheSecondFlag)
 TEST_F(MenuPicturesTest, ThreeFormsOfTheDashSampleDrawTheSamePicture)
 {
     const CRect rect(10, 5, 110, 25);
-    Canvas direct(120, 30);
+    MenuCanvas direct(120, 30);
     CMenuPaintingHelper::DrawDashStyleItem(false, direct.context.get(), rect, DashStyleDashDot, false, true, true,
                                            false);
-    Canvas throughBitmap(120, 30);
+    MenuCanvas throughBitmap(120, 30);
     CMenuPaintingHelper::DrawDashStyleItem(true, throughBitmap.context.get(), rect, DashStyleDashDot, false, true, true,
                                            false);
     EXPECT_GT(direct.MostPaint(0, 0, 120, 30), 0u);
@@ -301,18 +257,18 @@ TEST_F(MenuPicturesTest, ThreeFormsOfTheDashSampleDrawTheSamePicture)
 TEST_F(MenuPicturesTest, LineEndSampleWithACapTheLibraryCannotBuildStaysPlain)
 {
     const CRect rect(0, 0, 100, 30);
-    Canvas plain(100, 30);
+    MenuCanvas plain(100, 30);
     {
         KXPen pen(Color(0xFF000000u), 3.0f);
         IgnoreResult(plain.context->SetSmoothingMode(2), "test");
         IgnoreResult(plain.context->DrawLine(&pen, 15, 15, 85, 15), "test");
     }
     for (const eKXLineCap cap : {LineCapNoAnchor, LineCapFlat, LineCapRound, static_cast<eKXLineCap>(99)}) {
-        Canvas canvas(100, 30);
+        MenuCanvas canvas(100, 30);
         CMenuPaintingHelper::DrawLineCap_Helper(canvas.context.get(), rect, cap, cap, true, false, true, true);
         EXPECT_TRUE(canvas.SameAs(plain)) << cap;
     }
-    Canvas arrow(100, 30);
+    MenuCanvas arrow(100, 30);
     CMenuPaintingHelper::DrawLineCap_Helper(arrow.context.get(), rect, LineCapNoAnchor, LineCapArrowAnchor, false,
                                             false, false, false);
     EXPECT_FALSE(arrow.SameAs(plain));
@@ -323,7 +279,7 @@ TEST_F(MenuPicturesTest, LineEndSampleWithACapTheLibraryCannotBuildStaysPlain)
 
 TEST_F(MenuPicturesTest, LineEndSampleRestoresTheSmoothingMode)
 {
-    Canvas canvas(100, 30);
+    MenuCanvas canvas(100, 30);
     IgnoreResult(canvas.context->SetSmoothingMode(0), "test");
     CMenuPaintingHelper::DrawLineCap(false, canvas.context.get(), CRect(0, 0, 100, 30), LineCapSquareAnchor,
                                      LineCapRoundAnchor, false, true, false, false);
@@ -335,7 +291,7 @@ TEST_F(MenuPicturesTest, WidthDotFollowsTheObjectsKind)
 {
     const RectF box(0.0f, 0.0f, 28.0f, 28.0f);
     {
-        Canvas canvas(28, 28);
+        MenuCanvas canvas(28, 28);
         CComPtr<CRecordingInk> pen = MakeInk(ANNOTATION_PEN, 10, 0x0000FF);
         CAnnotationGUIHelper::DrawThicknessInfo(canvas.context.get(), box, pen);
         // A filled dot (9, 9, 10, 10) in opaque red.
@@ -345,14 +301,14 @@ TEST_F(MenuPicturesTest, WidthDotFollowsTheObjectsKind)
         EXPECT_EQ(canvas.Alpha(14, 20), 0u);
     }
     {
-        Canvas canvas(28, 28);
+        MenuCanvas canvas(28, 28);
         CComPtr<CRecordingInk> creative = MakeInk(ANNOTATION_FANCY_PEN, 10, 0x0000FF);
         CAnnotationGUIHelper::DrawThicknessInfo(canvas.context.get(), box, creative);
         EXPECT_EQ(canvas.Alpha(14, 14), 0u) << "outline only";
         EXPECT_GT(canvas.MostPaint(8, 13, 10, 15), 0x40u);
     }
     {
-        Canvas canvas(28, 28);
+        MenuCanvas canvas(28, 28);
         CComPtr<CRecordingInk> picture = MakeInk(ANNOTATION_RASTER_IMAGE, 10, 0x0000FF);
         CAnnotationGUIHelper::DrawThicknessInfo(canvas.context.get(), box, picture);
         EXPECT_EQ(canvas.MostPaint(0, 0, 28, 28), 0u);
