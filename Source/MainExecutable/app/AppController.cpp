@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 #include "app/FullScreenPresentation.h"
 
+#include "dialogs/LineStylePopup.h"
 #include "dialogs/LinkDialogs.h"
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
@@ -19,9 +20,9 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
-#include "pageview/RichTextToolbar.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PlatformServicesForLibraries.h"
+#include "pageview/RichTextToolbar.h"
 #include "pageview/ViewPrompts.h"
 #include "shell/BoardMessageHandOff.h"
 #include "shell/KDIPCServer.h"
@@ -101,6 +102,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     // The document side, which the Mac's frameworks give the delegate.
     m_pageFactory = std::make_unique<CEnginePageFactory>();
     m_colorPanel = std::make_unique<CViewColorPanel>();
+    m_lineStylePanel = std::make_unique<CViewLineStylePanel>();
     // The one floating format panel every text edit connects to.
     m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
     // The link dialogs' alerts, and their Help buttons' topics.
@@ -114,6 +116,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.tools = m_pToolManager.get();
     windows.view.settings = m_pSettings.get();
     windows.view.colorPanel = m_colorPanel.get();
+    windows.view.lineStylePanel = m_lineStylePanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
     windows.view.boardToTool = m_boardToTool.get();
     windows.application = this;

@@ -26,6 +26,7 @@ class ProgressDelegate;
 class ZRKConverter;
 class CFullScreenPresentation;
 class IColorPanel;
+class ILineStylePanel;
 class KXImage;
 class CRichEditToolBar;
 class IDocumentPrompts;
@@ -187,6 +188,7 @@ private:
     // The document side: windows, their page views and the controller.
     std::unique_ptr<CEnginePageFactory> m_pageFactory;
     std::unique_ptr<IColorPanel> m_colorPanel;
+    std::unique_ptr<ILineStylePanel> m_lineStylePanel;
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<IViewPrompts> m_linkPrompts;
     std::unique_ptr<ILinkDialogs> m_linkDialogs;

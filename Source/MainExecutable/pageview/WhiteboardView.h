@@ -43,8 +43,12 @@ class CSettings;
 class CVisiblePartOfDocumentChangedNotifier;
 class CWhiteboardActivatedObserver;
 class CZoomChangedObserver;
+class CAnnProp;
+class CColorChoice;
 class IAppWindowInformation;
 class IColorPanel;
+class ILineStylePanel;
+class LineStylePopupSelection;
 class IHyperlinkSheet;
 class IInsertLinkSheet;
 class ILinkDialogs;
@@ -82,6 +86,9 @@ struct tagWHITEBOARDVIEW_SERVICES
     // The converter of the pen tray's tool descriptions (null: the pen
     // tray's tool changes do nothing).
     CBoardToTool* boardToTool = nullptr;
+    // The line-style pop-up (null: the line-properties command opens
+    // nothing).
+    ILineStylePanel* lineStylePanel = nullptr;
 };
 
 class CWhiteboardView : public QWidget, public IWhiteboardView, public IPortDelegate
@@ -232,7 +239,9 @@ public:
     // pasteboard bridge, which the document window brings.
     HRESULT DoDelete(char16_t keyCharacter);
     HRESULT DoClone();
-    void removePopupWindow() {}
+    // Closes the open colour or line pop-up, if any.
+    void removePopupWindow();
+    QWidget* customPopup() const { return m_pCustomPopup.get(); }
     // Ends any mouse tracking in progress before a menu runs.
     void endMouseTracking() {}
     // A part of a side-by-side scroll bar was used (a QAbstractSlider
@@ -314,6 +323,35 @@ public:
     void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
     void DoSavePageAsTemplate();
     void savePageAsTemplatePanelDidEnd(int returnCode, const QString& path);
+
+    // ---- Formatting: colours, font styles, lines and transparency of the
+    // selection, or of the current tool when nothing is selected.
+    // Where the pop-ups open: the mouse position on the screen.
+    using MouseLocationSource = std::function<QPoint()>;
+    void setMouseLocationSource(MouseLocationSource source) { m_mouseLocation = std::move(source); }
+    void DoToolbarFormatCurrentColor();
+    void OnColorSelection(const CColorChoice& choice);
+    void DoFormatBold();
+    void DoFormatItalic();
+    void DoFormatUnderline();
+    // Reads a property of the selection or of the current tool;
+    // E_NOTIMPL, the record untouched, for a selection locked in place.
+    HRESULT CheckProperty(CAnnProp* property);
+    void DoLinePropertiesMenu();
+    void OnLinePropertiesSelection(const LineStylePopupSelection& selection);
+    // The menu of the six transparency steps, made apart from showing it;
+    // owned by the caller.
+    QMenu* CreateTransparencyMenu();
+    void CreateTransparencyMenuItem(QAction* item, int index);
+    void DoTransparencyMenu();
+    void OnSetTransparency(QAction* item);
+    void DoSetBackgroundColor();
+    void OnBackgroundColorSelection(const CColorChoice& choice);
+    // The toolbar's colour button and its line-style and transparency
+    // items.
+    void updateColorPropertiesButton(IViewToolbar* toolbar);
+    void updateLinePropertiesMenu(IViewToolbar* toolbar);
+    void updateTransparencyMenu(IViewToolbar* toolbar);
 
     // The page commands on the view's current page and document.
     CPageActions& pageActions() { return m_pageActions; }
@@ -453,4 +491,13 @@ private:
     std::unique_ptr<IInsertLinkSheet> m_pInsertLink;
     std::unique_ptr<IHyperlinkSheet> m_pInsertHyperlink;
     bool m_bInsertLinkTried = false;
+
+    // Formatting.
+    void ToggleFontStyle(UINT mask);
+    HRESULT ReadProperty(CAnnProp* property);
+    void PutProperty(const CAnnProp& property);
+    QPoint MouseLocation() const;
+    // The one colour or line pop-up the view keeps open.
+    std::unique_ptr<QWidget> m_pCustomPopup;
+    MouseLocationSource m_mouseLocation;
 };

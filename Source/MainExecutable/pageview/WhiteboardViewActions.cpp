@@ -27,6 +27,13 @@ const std::vector<CWhiteboardView::tagACTION_HANDLER>& CWhiteboardView::ActionHa
         {"DoInsertHyperlink:", &CWhiteboardView::DoInsertHyperlink},
         {"DoInvokeSoundDialog:", &CWhiteboardView::DoInvokeSoundDialog},
         {"DoSavePageAsTemplate:", &CWhiteboardView::DoSavePageAsTemplate},
+        {"DoToolbarFormatCurrentColor:", &CWhiteboardView::DoToolbarFormatCurrentColor},
+        {"DoFormatBold:", &CWhiteboardView::DoFormatBold},
+        {"DoFormatItalic:", &CWhiteboardView::DoFormatItalic},
+        {"DoFormatUnderline:", &CWhiteboardView::DoFormatUnderline},
+        {"DoLinePropertiesMenu:", &CWhiteboardView::DoLinePropertiesMenu},
+        {"DoTransparencyMenu:", &CWhiteboardView::DoTransparencyMenu},
+        {"DoSetBackgroundColor:", &CWhiteboardView::DoSetBackgroundColor},
     };
     return actions;
 }

@@ -58,6 +58,8 @@ protected:
         services.tools = tools;
         services.linkDialogs = linkDialogs;
         services.boardToTool = boardToTool;
+        services.colorPanel = colorPanel;
+        services.lineStylePanel = lineStylePanel;
         view = std::make_unique<CGeometryTestView>(services);
         view->resize(size);
         view->setDocument(document.get());
@@ -77,6 +79,10 @@ protected:
     ILinkDialogs* linkDialogs = nullptr;
     // The pen tray's converter; none unless a test sets one before Open.
     CBoardToTool* boardToTool = nullptr;
+    // The colour and line-style pop-ups; none unless a test sets them
+    // before Open.
+    IColorPanel* colorPanel = nullptr;
+    ILineStylePanel* lineStylePanel = nullptr;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CSettings settings;
