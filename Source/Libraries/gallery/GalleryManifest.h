@@ -99,6 +99,14 @@ struct CGalleryManifest : CGalleryObject
     // The forms Open reads.
     [[nodiscard]] HRESULT OpenArchive(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
     [[nodiscard]] HRESULT OpenXml(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
+    // The collection from its binary cache when the cache is not older
+    // than the XML file; otherwise (or when the cache does not check) from
+    // the XML file, after which the cache is written again.
+    [[nodiscard]] HRESULT OpenCachedXml(const COrvelFilePath& xmlPath, IGalleryManifestOpenObserver* observer);
+    // Writes the cache of the XML file and sets both its times (and this
+    // record's stamp) to the XML file's time plus CacheStampSeconds.
+    [[nodiscard]] HRESULT WriteStampedCache(const COrvelFilePath& xmlPath);
+    static constexpr double CacheStampSeconds = 7;
 
     char16_t* m_pwszXmlPath;
     char16_t* m_pwszCachePath;
