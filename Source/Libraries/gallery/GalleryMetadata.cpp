@@ -408,7 +408,6 @@ HRESULT CGalleryMetadata::Load(TiXmlElement* lom)
     if (lom == nullptr)
         return E_INVALIDARG;
     // Failures of single fields are not reported: what can be read is kept.
-    constexpr const char* kFieldLeftOut = "a field that cannot be kept is left out";
     if (TiXmlElement* entry = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:identifier", "lom:entry"}))
         IgnoreResult(SetIdentifier(TextOf(entry)), "a field that cannot be stored keeps its value");
     if (TiXmlElement* title = CGallery::GetTiXmlChildElement(lom, {"lom:general", "lom:title"})) {
