@@ -13,7 +13,10 @@
 #include "gallery/GalleryObject.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+class CGalleryInstalledManifestMap;
 class CGalleryLanguageStringCollection;
 struct CGalleryFileStamp;
 struct CGalleryMemory;
@@ -95,6 +98,45 @@ struct CGalleryManifest : CGalleryObject
     // files before its sub-folders; E_FAIL at the first copy that fails or
     // whose href leaves the collection's folder.
     [[nodiscard]] HRESULT CopyFiles(const COrvelDirectoryPath& folder) const;
+
+    // Moves the content of other into this collection: its item files are
+    // copied into this collection's folder first, organizations and folders
+    // of equal identifiers are joined, new ones moved over. firstFolder, when
+    // given, receives the first folder of the last organization merged.
+    [[nodiscard]] HRESULT Merge(CGalleryManifest* other, CGalleryActivity** firstFolder);
+    // Keeps a copy of the pack's XML file in the uninstall folder, then
+    // merges the pack and consumes it: S_OK, or 4 when the pack was
+    // installed before. A failed merge leaves the pack with the caller.
+    [[nodiscard]] HRESULT Install(CGalleryManifest** pack, CGalleryActivity** firstFolder);
+    // Takes the items of other (by identifier) out of this collection,
+    // dropping folders and organizations left empty and deleting the item
+    // files nothing holds any more.
+    [[nodiscard]] HRESULT UnMerge(CGalleryManifest* other);
+    // UnMerge of an installed pack, then its copy's deletion; consumes it.
+    [[nodiscard]] HRESULT Uninstall(CGalleryManifest** pack);
+    // Rebuilds the collection from the copies of its installed packs and
+    // the item files present, under the gallery lock; observers are told
+    // after it is released.
+    [[nodiscard]] HRESULT Repair();
+    // Deletes the item files of the records in the list that no folder of
+    // this collection holds; with dispose also the records.
+    void DeleteUnreferencedFiles(std::vector<CGalleryFile*>& files, bool dispose);
+    // The same with each item file's path, resolved while its folder still
+    // existed.
+    void DeleteUnreferencedFiles(std::vector<std::pair<CGalleryFile*, COrvelFilePath>>& files, bool dispose);
+    // The folder of this collection standing where the folder of another
+    // collection stands (the same identifiers from the organization down).
+    CGalleryActivity* GetMatchingActivity(const CGalleryActivity* folder) const;
+    // Fills the map from this collection's uninstall folder.
+    [[nodiscard]] HRESULT GetInstalledManifests(CGalleryInstalledManifestMap& map) const;
+    // The copy of a pack's manifest: "imsmanifest%x%x.xml" in the content
+    // folder's "Uninstall", which is made on the way.
+    static COrvelFilePath GetUninstallFilePath(const char16_t* identifier, const COrvelDirectoryPath& contentFolder);
+    // A name for an item file copied into target: the title's file name,
+    // the source's checksum and a number when needed, upper-cased.
+    static CAtlString GenerateNewFileName(const char16_t* title, const CAtlString& sourceName,
+                                          const COrvelDirectoryPath& sourceFolder,
+                                          const COrvelDirectoryPath& targetFolder);
 
     // The forms Open reads.
     [[nodiscard]] HRESULT OpenArchive(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
