@@ -48,6 +48,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},
         {"gallery_manifest", &FuzzGalleryManifest},
+        {"gallery_cache", &FuzzGalleryCache},
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},
