@@ -7,12 +7,21 @@
 // tree is not timed. model_over_tinyxml is TinyXML's time over the model's:
 // the goal is 1.0 or more (building the model is not slower than TinyXML's
 // parse alone).
+//
+// The same collection opened from its binary cache, against (a) reading the
+// cache file and running zlib's crc32 over it, the least any cache reader
+// does, and (b) opening it from its "imsmanifest.xml", in the same run:
+// cache_over_read_crc is (a)'s time over the cache's (goal 0.5 or more),
+// xml_over_cache (b)'s over the cache's (goal 5 or more).
+#include "BenchFolder.h"
 #include "BenchMain.h"
 #include "foundation/Check.h"
+#include "foundation/WholeFile.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryManifestCache.h"
 #include "gallery/GalleryManifestReader.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
@@ -20,6 +29,7 @@
 
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -137,8 +147,59 @@ void BM_ReadCollection(benchmark::State& state)
     state.counters["model_over_tinyxml"] = tinyBest / modelBest;
 }
 
+void BM_OpenFromCache(benchmark::State& state)
+{
+    const std::string folder = BenchFolder("GalleryManifestBench");
+    const std::string xml = folder + "/imsmanifest.xml";
+    const std::string cache = folder + "/collection.cache";
+    const std::string& text = Collection();
+    CantFail(WholeFile::Replace(xml, text.data(), text.size()));
+    {
+        CGalleryManifest* manifest = Make<CGalleryManifest>();
+        CantFail(manifest->Open(PathOf(xml).GetFilePathString(), nullptr, false));
+        CantFail(GalleryManifestCache::Write(*manifest, PathOf(cache)));
+        manifest->Dispose();
+        CGalleryManifest::DeleteInstance(&manifest);
+    }
+    double cacheBest = 1e9, readBest = 1e9, xmlBest = 1e9;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round) {
+            CGalleryManifest* manifest = Make<CGalleryManifest>();
+            HRESULT hr = E_FAIL;
+            cacheBest = std::min(cacheBest, SecondsFor([&] { hr = GalleryManifestCache::Read(PathOf(cache), *manifest); }));
+            if (hr != S_OK || manifest->GetOrganizations()->GetCount() != 1)
+                state.SkipWithError("the cache was not read");
+            manifest->Dispose();
+            CGalleryManifest::DeleteInstance(&manifest);
+
+            uLong crc = 0;
+            readBest = std::min(readBest, SecondsFor([&] {
+                                    std::vector<BYTE> bytes;
+                                    CantFail(WholeFile::Read(cache, bytes));
+                                    crc = ::crc32(0, bytes.data(), uInt(bytes.size()));
+                                }));
+            benchmark::DoNotOptimize(crc);
+
+            manifest = Make<CGalleryManifest>();
+            xmlBest = std::min(xmlBest, SecondsFor([&] {
+                                   hr = manifest->Open(PathOf(xml).GetFilePathString(), nullptr, false);
+                               }));
+            if (hr != S_OK)
+                state.SkipWithError("the XML was not read");
+            manifest->Dispose();
+            CGalleryManifest::DeleteInstance(&manifest);
+        }
+    }
+    state.counters["cache_ms"] = cacheBest * 1e3;
+    state.counters["read_crc_ms"] = readBest * 1e3;
+    state.counters["xml_ms"] = xmlBest * 1e3;
+    state.counters["cache_over_read_crc"] = readBest / cacheBest;
+    state.counters["xml_over_cache"] = xmlBest / cacheBest;
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenFromCache)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCollection)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 VANTRICA_BENCHMARK_MAIN();

@@ -49,6 +49,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_text", &FuzzGalleryText},
         {"gallery_manifest", &FuzzGalleryManifest},
         {"gallery_cache", &FuzzGalleryCache},
+        {"gallery_installed", &FuzzGalleryInstalled},
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},

@@ -58,6 +58,7 @@ FuzzOutcome FuzzConverterProgress(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryManifest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -92,6 +92,12 @@ void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds)
 {
     seeds.push_back({"gallery_manifest", "collection.xml", WrittenCollection(false)});
     seeds.push_back({"gallery_cache", "collection.cache", WrittenCollection(true)});
+    seeds.push_back({"gallery_installed", "collection.xml", WrittenCollection(false)});
+    seeds.push_back({"gallery_installed", "strings.xml",
+                     "<manifest><orvelgallery:stringversions><lom:string language=\"en\">1.0</lom:string>"
+                     "</orvelgallery:stringversions><metadata><lom:lom><lom:lifeCycle><lom:version>"
+                     "<lom:string>v</lom:string></lom:version></lom:lifeCycle><lom:general><lom:identifier>"
+                     "<lom:entry>p</lom:entry></lom:identifier></lom:general></lom:lom></metadata></manifest>"});
     seeds.push_back(
         {"gallery_manifest", "forms.xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE manifest [ <!ENTITY e \"<x>\"> ]>\n"

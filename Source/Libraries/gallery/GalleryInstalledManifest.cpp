@@ -34,6 +34,14 @@ HRESULT CGalleryInstalledManifest::Open(const COrvelFilePath& path)
     return m_result;
 }
 
+HRESULT CGalleryInstalledManifest::Read(const char* data, unsigned long length)
+{
+    m_state = kStart;
+    m_result = E_FAIL;
+    IgnoreResult(ORVELSax::ReadXml(data, length, this), "the record's result is the answer");
+    return m_result;
+}
+
 HRESULT CGalleryInstalledManifest::startElement(const ORVELSaxString& /*uri*/, const ORVELSaxString& /*localName*/,
                                                 const ORVELSaxString& name, const ORVELSaxAttributes& attributes,
                                                 const ORVELSaxString& text, unsigned long /*position*/,

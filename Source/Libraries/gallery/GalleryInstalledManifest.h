@@ -22,6 +22,8 @@ public:
 
     // S_OK when both identifier and version were read, else E_FAIL.
     [[nodiscard]] HRESULT Open(const COrvelFilePath& path);
+    // The same for a manifest's text (the path is left as it is).
+    [[nodiscard]] HRESULT Read(const char* data, unsigned long length);
     const CAtlString& GetIdentifier() const { return m_identifier; }
     const COrvelFilePath& GetFilePath() const { return m_path; }
     const CAtlString& GetVersion() const { return m_version; }

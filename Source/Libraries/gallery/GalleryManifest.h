@@ -71,8 +71,10 @@ struct CGalleryManifest : CGalleryObject
     // temporary folder; the manifest is then temporary), a ".pwc" file
     // (through the converter) or an ".xml" file (S_FALSE and the path kept
     // when it does not exist). A collection whose file cannot be written
-    // opens with every organization read-only. The binary cache does not
-    // exist yet: useCache is not used, and other extensions give E_NOTIMPL.
+    // opens with every organization read-only. With useCache an ".xml" file
+    // is opened through its binary cache (OpenCachedXml); any other
+    // extension is read as a binary cache (S_FALSE when missing, E_FAIL
+    // when it does not check).
     [[nodiscard]] HRESULT Open(const char16_t* path, IGalleryManifestOpenObserver* observer, bool useCache);
     // Makes this record the placeholder of a collection whose folder
     // cannot be reached: one organization with one folder, titled after
@@ -84,9 +86,9 @@ struct CGalleryManifest : CGalleryObject
     // manifest and the item files in that folder; ".gallery": the zipped
     // collection, replaced whole; ".pwc" (that case exactly): converted from
     // a ".gallery"; ".xml": the manifest alone, replaced whole and
-    // atomically under the gallery lock. The XML path is not changed.
-    // writeCache is not used until the binary cache exists; other forms are
-    // E_NOTIMPL.
+    // atomically under the gallery lock, and with writeCache (and not
+    // temporary) its binary cache written too. The XML path is not changed.
+    // Any other extension: the binary cache, replaced whole.
     [[nodiscard]] HRESULT SaveAs(const char16_t* path, bool writeCache);
     // Saves to the XML path under the gallery lock, marked as updated
     // meanwhile, and stamps the file's new time.

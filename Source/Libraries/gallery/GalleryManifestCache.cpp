@@ -16,8 +16,13 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 #include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void CGalleryCRC::Add(const unsigned char* bytes, size_t count)
 {
@@ -553,29 +558,43 @@ static_assert(((sizeof(CGalleryLanguageStringCollection) + 7) & ~size_t(7)) <= 2
 
 } // namespace
 
-HRESULT ReadImage(const unsigned char* bytes, size_t count, CGalleryManifest& manifest)
+namespace {
+
+// Bytes for the image, rounded up so that the arena behind it is aligned.
+size_t ImageBytes(size_t count)
 {
-    if (bytes == nullptr || count < DataOffset + ManifestBytes || count > CGalleryMemory::MaxFileBytes)
+    return (count + 7) & ~size_t(7);
+}
+
+size_t ArenaBytes(size_t count)
+{
+    return ArenaFactor * count + 64;
+}
+
+// A block with room for an image of count bytes and the records it can
+// describe.
+HRESULT NewBlock(size_t count, CGalleryMemory** block)
+{
+    if (count < DataOffset + ManifestBytes || count > CGalleryMemory::MaxFileBytes)
         return E_FAIL;
-    if (std::memcmp(bytes, RuntimeHeader(), HeaderLength) != 0)
-        return E_FAIL;
+    return CGalleryMemory::CreateInstance(uint32_t(ImageBytes(count) + ArenaBytes(count)), block);
+}
+
+// Checks the image at the start of the block and builds the tree behind
+// it into the manifest; the block is the manifest's on success and deleted
+// otherwise.
+HRESULT Adopt(CGalleryMemory*& block, size_t count, CGalleryManifest& manifest)
+{
+    const unsigned char* bytes = block->GetBase();
     CGalleryCRC crc;
-    crc.Add(bytes + DataOffset, count - DataOffset);
+    if (std::memcmp(bytes, RuntimeHeader(), HeaderLength) == 0)
+        crc.Add(bytes + DataOffset, count - DataOffset);
     const uint32_t stored = uint32_t(bytes[64]) | uint32_t(bytes[65]) << 8 | uint32_t(bytes[66]) << 16 |
                             uint32_t(bytes[67]) << 24;
-    if (crc.GetChecksum() != stored)
-        return E_FAIL;
-    const size_t imageBytes = (count + 7) & ~size_t(7);
-    const size_t arenaBytes = ArenaFactor * count + 64;
-    CGalleryMemory* block = nullptr;
-    HRESULT hr = CGalleryMemory::CreateInstance(uint32_t(imageBytes + arenaBytes), &block);
-    if (FAILED(hr))
-        return hr;
-    std::memcpy(block->GetBase(), bytes, count);
-    CacheBuilder builder(block->GetBase(), uint32_t(count), block->GetBase() + imageBytes, arenaBytes);
     CGalleryFileStamp* stamp = nullptr;
-    char16_t* cachePath = nullptr;
-    if (!builder.Manifest(manifest) || FAILED(CGalleryFileStamp::CreateInstance(&stamp))) {
+    CacheBuilder builder(block->GetBase(), uint32_t(count), block->GetBase() + ImageBytes(count), ArenaBytes(count));
+    if (std::memcmp(bytes, RuntimeHeader(), HeaderLength) != 0 || crc.GetChecksum() != stored ||
+        !builder.Manifest(manifest) || FAILED(CGalleryFileStamp::CreateInstance(&stamp))) {
         CGalleryMemory::DeleteInstance(&block);
         return E_FAIL;
     }
@@ -583,7 +602,7 @@ HRESULT ReadImage(const unsigned char* bytes, size_t count, CGalleryManifest& ma
     manifest.m_eType = eGalleryObjectManifest;
     manifest.m_pMetadata = builder.m_pMetadata;
     manifest.m_pwszXmlPath = builder.m_pwszXmlPath;
-    manifest.m_pwszCachePath = cachePath != nullptr ? cachePath : CGallery::EmptyString;
+    manifest.m_pwszCachePath = CGallery::EmptyString;
     manifest.m_bUpdated = false;
     manifest.m_bTemporary = builder.m_bTemporary;
     manifest.m_pMemory = block;
@@ -591,20 +610,55 @@ HRESULT ReadImage(const unsigned char* bytes, size_t count, CGalleryManifest& ma
     manifest.m_pOrganizations = builder.m_pOrganizations;
     manifest.m_pFileStamp = stamp;
     manifest.m_reserved = 0;
+    block = nullptr;
     CGalleryOrganizationEnumerator organizations = manifest.m_pOrganizations->GetEnumerator();
     while (organizations.MoveNext())
         organizations.GetCurrent()->m_pManifest = &manifest;
     return S_OK;
 }
 
+} // namespace
+
+HRESULT ReadImage(const unsigned char* bytes, size_t count, CGalleryManifest& manifest)
+{
+    CGalleryMemory* block = nullptr;
+    if (bytes == nullptr)
+        return E_FAIL;
+    const HRESULT hr = NewBlock(count, &block);
+    if (FAILED(hr))
+        return hr == E_OUTOFMEMORY ? hr : E_FAIL;
+    std::memcpy(block->GetBase(), bytes, count);
+    return Adopt(block, count, manifest);
+}
+
 HRESULT Read(const COrvelFilePath& path, CGalleryManifest& manifest)
 {
     if (!path.FileExists())
         return S_FALSE;
-    std::vector<BYTE> bytes;
-    if (!WholeFile::ReadAtMost(FilePathText::ToUtf8(path), bytes, CGalleryMemory::MaxFileBytes))
+    // Read straight into the block: the image is used where it lies.
+    const int file = ::open(FilePathText::ToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return E_FAIL;
-    HRESULT hr = ReadImage(bytes.data(), bytes.size(), manifest);
+    struct stat status {};
+    CGalleryMemory* block = nullptr;
+    HRESULT hr = ::fstat(file, &status) == 0 && status.st_size >= 0 ? NewBlock(size_t(status.st_size), &block) : E_FAIL;
+    size_t done = 0;
+    const size_t count = SUCCEEDED(hr) ? size_t(status.st_size) : 0;
+    while (SUCCEEDED(hr) && done < count) {
+        const ssize_t n = ::read(file, block->GetBase() + done, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            hr = E_FAIL; // truncated meanwhile
+        else
+            done += size_t(n);
+    }
+    ::close(file);
+    if (FAILED(hr)) {
+        CGalleryMemory::DeleteInstance(&block);
+        return hr == E_OUTOFMEMORY ? hr : E_FAIL;
+    }
+    hr = Adopt(block, count, manifest);
     if (hr == S_OK)
         hr = manifest.SetCachePath(path.GetFilePathString());
     return hr;
