@@ -5,6 +5,7 @@
 // (bridges the command is not for must not parse). The goal is at most 2
 // times the parses' time (bus_per_tinyxml).
 #include "BenchMain.h"
+#include "PairedTiming.h"
 #include "activecontent/FlashCommunicationComponent.h"
 #include "activecontent/GenPtr.h"
 #include "activecontent/MessageComponent.h"
@@ -16,27 +17,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kBatch = 1000;
-
-// Processor time of this thread for kBatch calls of work(i): the machine is
-// shared, and time spent waiting for a processor is neither side's.
-template <typename Work>
-double CpuBatchNs(Work&& work)
-{
-    timespec start{};
-    timespec end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-    for (int i = 0; i < kBatch; ++i)
-        work(i);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    return static_cast<double>(end.tv_sec - start.tv_sec) * 1e9 + static_cast<double>(end.tv_nsec - start.tv_nsec);
-}
+using PairedTiming::CpuBatchNs;
+using PairedTiming::kBatch;
 
 constexpr int kMovies = 100;
 constexpr int kCommands = 10000;

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 namespace PairedTiming {
@@ -20,6 +21,21 @@ double TimeBatch(Work&& work)
     for (int i = 0; i < kBatch; ++i)
         work(i);
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// Processor time of this thread, in nanoseconds, for kBatch calls of
+// work(i): on a shared machine, time spent waiting for a processor is
+// neither side's.
+template <typename Work>
+double CpuBatchNs(Work&& work)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    for (int i = 0; i < kBatch; ++i)
+        work(i);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return static_cast<double>(end.tv_sec - start.tv_sec) * 1e9 + static_cast<double>(end.tv_nsec - start.tv_nsec);
 }
 
 // Counters atl_ns and <reference>_ns, the time per operation of each, and

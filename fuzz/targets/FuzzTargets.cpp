@@ -53,6 +53,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},
+        {"attachment_entries", &FuzzAttachmentEntries},
+        {"link_text", &FuzzLinkText},
     });
     return targets;
 }

@@ -50,6 +50,7 @@ FuzzOutcome FuzzMovieRequest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLegacyGallery(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryMetadata(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPasteboard(const uint8_t* data, size_t size);
+FuzzOutcome FuzzAttachmentEntries(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZrkDocument(const uint8_t* data, size_t size);
 FuzzOutcome FuzzBoardDispatch(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryText(const uint8_t* data, size_t size);
@@ -59,6 +60,7 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryManifest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size);
+FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -164,5 +164,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGalleryManifestSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);
+    AddAttachmentEntriesSeeds(seeds);
+    AddLinkTextSeeds(seeds);
     return seeds;
 }

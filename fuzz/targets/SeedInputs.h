@@ -66,6 +66,7 @@ void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
 void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds);
 // The seeds of clipboard and drag contents, among them a drag of our own.
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
+void AddAttachmentEntriesSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document: compound files of the tests' pages.
 void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the board client's dispatch: every message that acts.
@@ -76,5 +77,6 @@ void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the media converters' progress output.
 void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
+void AddLinkTextSeeds(std::vector<SeedInput>& seeds);
 // The seeds of what movies send the host: the recorded transcripts' fscommands.
 void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);

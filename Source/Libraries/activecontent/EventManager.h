@@ -64,6 +64,8 @@ public:
     }
 
     size_t GetBridgeCount() const { return m_bridges.size(); }
+    // The bridge of the index-th registration kept, oldest first.
+    TBridge* GetBridge(size_t index) const { return index < m_bridges.size() ? m_bridges[index].get() : nullptr; }
 
     // Hands one fscommand to every bridge it is addressed to, oldest first
     // (the bridge checks again: it is a listener in its own right). By

@@ -1,5 +1,6 @@
 #include "activecontent/FlashEvent.h"
 
+#include "activecontent/ComponentConstants.h"
 #include "foundation/Check.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -24,20 +25,24 @@ void IFlashEvent::onEvent(CAtlString /*message*/)
 
 void IFlashEvent::setProperty(CAtlString name, CAtlString value)
 {
-    m_properties.SetAt(name, value);
+    for (tagPROPERTY& property : m_properties) {
+        if (property.name == name) {
+            property.value = std::move(value);
+            return;
+        }
+    }
+    m_properties.push_back({std::move(name), std::move(value)});
 }
 
 void IFlashEvent::toXML(IORVELXMLWriter* writer)
 {
     if (writer == nullptr)
         return;
-    for (POSITION position = m_properties.GetStartPosition(); position != nullptr;) {
-        CAtlString name;
-        CAtlString value;
-        m_properties.GetNextAssoc(position, name, value);
-        const CAtlStringA element = MakeUTF8StringFromUnicodeString(name);
+    for (const tagPROPERTY& property : m_properties) {
+        const CAtlStringA element = MakeUTF8StringFromUnicodeString(property.name);
         IgnoreResult(writer->startElement(element), kWriterKeepsFirstFailure);
-        IgnoreResult(writer->WriteElementContents(MakeUTF8StringFromUnicodeString(value)), kWriterKeepsFirstFailure);
+        IgnoreResult(writer->WriteElementContents(MakeUTF8StringFromUnicodeString(property.value)),
+                     kWriterKeepsFirstFailure);
         IgnoreResult(writer->endElement(element), kWriterKeepsFirstFailure);
     }
 }
@@ -88,6 +93,31 @@ CAtlString IFlashEvent::ElementText(TiXmlElement* element)
     CAtlString text;
     IgnoreResult(CXMLElementReader::GetElementValueW(element, text), "an element without text reads as empty");
     return text;
+}
+
+int IFlashEvent::ElementInteger(TiXmlElement* element)
+{
+    CAtlStringA text;
+    if (element == nullptr || FAILED(CXMLElementReader::GetElementValue(element, text)))
+        return 0;
+    return static_cast<int>(ReadCLocaleLong(text.GetString()));
+}
+
+bool IFlashEvent::ElementFlag(TiXmlElement* element)
+{
+    CAtlStringA text;
+    if (element == nullptr || FAILED(CXMLElementReader::GetElementValue(element, text)))
+        return false;
+    return IsOperationName(text.GetString(), CAtlStringA("true"));
+}
+
+IFlashEvent::eSUBSCRIPTION IFlashEvent::SubscriptionOf(TiXmlElement* root)
+{
+    if (IsOperationName(root->Value(), CAtlStringA("OnSubscribe")))
+        return eSubscribe;
+    if (IsOperationName(root->Value(), CAtlStringA("OnUnsubscribe")))
+        return eUnsubscribe;
+    return eNoSubscription;
 }
 
 void IFlashEvent::SendToContent(const char* operation, const std::function<HRESULT(IORVELXMLWriter*)>& writeValues)

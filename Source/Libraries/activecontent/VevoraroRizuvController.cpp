@@ -17,23 +17,25 @@ struct tagREGISTRATION_TYPE
                  const CAtlString& variableName, const CAtlString& version);
 };
 
-void MakeMessageBridge(ClibVevoraroRizuvController& controller, int contentID, const CAtlString& objectName,
-                       const CAtlString& variableName, const CAtlString& version)
+// The maker of one kind's bridges, through its manager.
+template <auto Manager>
+void MakeBridge(ClibVevoraroRizuvController& controller, int contentID, const CAtlString& objectName,
+                const CAtlString& variableName, const CAtlString& version)
 {
-    controller.GetMessageEventManager().registerEvent(contentID, objectName, variableName, version);
+    (controller.*Manager)().registerEvent(contentID, objectName, variableName, version);
 }
 
 // Compared in this order; the first match wins.
 constexpr tagREGISTRATION_TYPE kRegistrationTypes[] = {
-    {"XYListener", nullptr},
-    {"PenTrayListener", nullptr},
+    {"XYListener", &MakeBridge<&ClibVevoraroRizuvController::GetPenEventManager>},
+    {"PenTrayListener", &MakeBridge<&ClibVevoraroRizuvController::GetPenTrayEventManager>},
     {"RecognitionListener", nullptr},
     {"InjectorEventListener", nullptr},
     {"PersistenceListener", nullptr},
     {"ScriptingListener", nullptr},
-    {"WindowListener", nullptr},
+    {"WindowListener", &MakeBridge<&ClibVevoraroRizuvController::GetWindowControlEventManager>},
     {"DragDropListener", nullptr},
-    {"MessageListener", &MakeMessageBridge},
+    {"MessageListener", &MakeBridge<&ClibVevoraroRizuvController::GetMessageEventManager>},
 };
 
 struct tagREGISTRATION

@@ -10,22 +10,19 @@
 #include "activecontent/FlashCommunicationComponent.h"
 #include "activecontent/InjectionComponent.h"
 #include "activecontent/MessageEvent.h"
-#include "activecontent/PenComponent.h"
-#include "activecontent/PenTrayComponent.h"
+#include "activecontent/PenTrayEvent.h"
+#include "activecontent/PenXYEvent.h"
 #include "activecontent/PersistenceComponent.h"
 #include "activecontent/ScriptingComponent.h"
 #include "activecontent/TextRecognitionComponent.h"
-#include "activecontent/WindowControlComponent.h"
+#include "activecontent/WindowControlEvent.h"
 
 // The kinds whose bridges are not built yet own their components only; a
 // registration of their type makes nothing.
 using CPersistenceEventManager = CComponentOwner<CPersistenceDelegates, CPersistenceComponent>;
-using CPenEventManager = CComponentOwner<CPenDelegates, CPenComponent>;
-using CPenTrayEventManager = CComponentOwner<CPenTrayDelegates, CPenTrayComponent>;
 using CTextRecognitionEventManager = CComponentOwner<CTextRecognitionDelegates, CTextRecognitionComponent>;
 using CInjectionEventManager = CComponentOwner<CInjectionDelegates, CInjectionComponent>;
 using CScriptingEventManager = CComponentOwner<CScriptingDelegates, CScriptingComponent>;
-using CWindowControlEventManager = CComponentOwner<CWindowControlDelegates, CWindowControlComponent>;
 using CDragAndDropEventManager = CComponentOwner<CDragAndDropDelegates, CDragAndDropComponent>;
 
 class ClibVevoraroRizuvController
@@ -40,6 +37,9 @@ public:
     // the bridge of the type it names; anything else is left to the bridges.
     void FSCommand(int contentID, const CAtlString& command, const CAtlString& arguments);
 
+    CPenEventManager& GetPenEventManager() { return m_pen; }
+    CPenTrayEventManager& GetPenTrayEventManager() { return m_penTray; }
+    CWindowControlEventManager& GetWindowControlEventManager() { return m_windowControl; }
     CMessageEventManager& GetMessageEventManager() { return m_message; }
     CDebugMessageEventManager& GetDebugMessageEventManager() { return m_debugMessage; }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 const ORVELSaxString EmptyORVELSaxString;
 
@@ -249,7 +250,10 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
             return E_FAIL;
     }
 
-    long long depth = 0;
+    // The names of the open elements: an end tag must close the innermost
+    // one by its name, or a handler would see an element end that never
+    // began and keep state for one that never ends.
+    std::vector<ORVELSaxString> open;
     bool element = false;
     for (;;) {
         at = SeekTag(at, end);
@@ -265,11 +269,13 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
             if (nameEnd == end)
                 return E_FAIL;
             const ORVELSaxString name(at + 2, static_cast<unsigned long>(nameEnd - (at + 2)));
+            if (open.empty() || open.back() != name)
+                return E_FAIL;
+            open.pop_back();
             hr = handler->endElement(EmptyORVELSaxString, name, name, position(nameEnd), length);
             if (hr != S_OK)
                 return hr;
             at = Skip(nameEnd, end, [](char c) { return IsWhite(c) || c == '>'; });
-            --depth;
             continue;
         }
 
@@ -340,14 +346,14 @@ HRESULT ORVELSax::ReadXml(const char* data, unsigned long length, ORVELSaxConten
         const bool blank = Skip(textStart, end, white, false) == textEnd;
         const ORVELSaxString text =
             blank ? EmptyORVELSaxString : ORVELSaxString(textStart, static_cast<unsigned long>(textEnd - textStart));
-        ++depth;
+        open.push_back(name);
         hr = handler->startElement(EmptyORVELSaxString, name, name, attributes, text, position(textEnd), length);
         if (hr != S_OK)
             return hr;
         at = textEnd;
     }
     // A document without any element is as unreadable as an empty one.
-    return depth == 0 && element ? handler->endDocument() : E_FAIL;
+    return open.empty() && element ? handler->endDocument() : E_FAIL;
 }
 
 HRESULT ORVELSax::ReadXmlFile(const COrvelFilePath& path, ORVELSaxContentHandler* handler)

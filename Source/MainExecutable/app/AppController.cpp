@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 #include "app/FullScreenPresentation.h"
 
+#include "dialogs/LinkDialogs.h"
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/FileConverterController.h"
@@ -11,6 +12,7 @@
 #include "docwindow/VantricaDocumentController.h"
 #include "docwindow/ZRKConverter.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "foundation/PreferenceStore.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/PageListInterfaces.h"
@@ -20,6 +22,7 @@
 #include "pageview/RichTextToolbar.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PlatformServicesForLibraries.h"
+#include "pageview/ViewPrompts.h"
 #include "shell/KDIPCServer.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
@@ -99,12 +102,18 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     m_colorPanel = std::make_unique<CViewColorPanel>();
     // The one floating format panel every text edit connects to.
     m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
+    // The link dialogs' alerts, and their Help buttons' topics.
+    m_linkPrompts = std::make_unique<CQtViewPrompts>();
+    m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), [opener = m_services.opener](int topic) {
+        IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "a help page the desktop refuses has no other way to open");
+    });
     tagDOCUMENTWINDOW_SERVICES windows;
     windows.view.pageFactory = m_pageFactory.get();
     windows.view.platform = m_pPlatform;
     windows.view.tools = m_pToolManager.get();
     windows.view.settings = m_pSettings.get();
     windows.view.colorPanel = m_colorPanel.get();
+    windows.view.linkDialogs = m_linkDialogs.get();
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
     windows.toolManager = m_pToolManager.get();

@@ -29,6 +29,8 @@ class IColorPanel;
 class KXImage;
 class CRichEditToolBar;
 class IDocumentPrompts;
+class IViewPrompts;
+class ILinkDialogs;
 class ILinkOpener;
 class VantricaDocumentController;
 
@@ -181,6 +183,8 @@ private:
     std::unique_ptr<CEnginePageFactory> m_pageFactory;
     std::unique_ptr<IColorPanel> m_colorPanel;
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
+    std::unique_ptr<IViewPrompts> m_linkPrompts;
+    std::unique_ptr<ILinkDialogs> m_linkDialogs;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;
     std::unique_ptr<CFullScreenPresentation> m_fullScreen;

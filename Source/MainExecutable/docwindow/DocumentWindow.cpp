@@ -1,5 +1,7 @@
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/ExportDialog.h"
+#include "docwindow/FilePageView.h"
+#include "docwindow/LinkOpener.h"
 
 #include "dialogs/TabViewIconItem.h"
 #include "docwindow/MacOSXVantricaDocument.h"
@@ -105,6 +107,15 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     m_pagesorterView = new CVantricaSidePageSorter;
     m_galleryView = new QWidget;
     m_attachmentView = new QWidget;
+    {
+        // The list above the bar of its insert button.
+        auto* attachments = new QVBoxLayout(m_attachmentView);
+        attachments->setContentsMargins(0, 0, 0, 0);
+        attachments->setSpacing(0);
+        m_filePageView = new CFilePageView(m_attachmentView);
+        attachments->addWidget(m_filePageView, 1);
+        attachments->addWidget(m_filePageView->getInsertButton());
+    }
     auto* toggle = new QWidget;
     toggle->setObjectName(QLatin1String(CDockedWnd::kToggleSideIdentifier));
     m_dockedWnd->addTab(m_pagesorterView, GetTranslatedNSString("Page Sorter"));
@@ -139,7 +150,15 @@ void CDocumentWindow::awakeFromNib()
     m_dockedWnd->setDocument(m_pDocument);
     m_dockedWnd->setTabView(m_pagesorterView, CDockedWnd::kPageSorterTab);
     m_dockedWnd->setTabView(m_galleryView, CDockedWnd::kGalleryTab);
-    m_dockedWnd->setTabView(m_attachmentView, CDockedWnd::kAttachmentsTab);
+    m_dockedWnd->setTabView(m_filePageView, CDockedWnd::kAttachmentsTab);
+    if (m_filePageView != nullptr)
+    {
+        if (m_linkOpener == nullptr)
+            m_linkOpener = std::make_unique<CDesktopLinkOpener>();
+        m_filePageView->setLinkOpener(m_linkOpener.get());
+        m_filePageView->setPrompts(m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr);
+        m_filePageView->OnDocumentChanged(GetDocument());
+    }
     m_dockedWnd->setCurrentFrame(QRectF(m_dockedWnd->geometry()));
     m_isToolbarOnBottom = false;
     m_sideWindowPosition = true;
@@ -297,7 +316,11 @@ void CDocumentWindow::OnPageSizeChanged()
         m_whiteboardView->OnPageSizeChanged();
 }
 
-void CDocumentWindow::OnNumberOfAttachmentsChanged() {}
+void CDocumentWindow::OnNumberOfAttachmentsChanged()
+{
+    if (m_filePageView != nullptr)
+        m_filePageView->OnNumberOfAttachmentsChanged();
+}
 
 void CDocumentWindow::OnPageListChanged()
 {
@@ -312,7 +335,9 @@ void CDocumentWindow::StopSoundForAnnotationID(tagANNOTATION_ID object)
 
 void CDocumentWindow::RunSelectedFile(IPublicAttachmentInfo* info)
 {
-    (void)info; // for the attachments list
+    IgnoreResult(RunSelectedAttachment(info, this, m_linkOpener.get(),
+                                       m_pDocument != nullptr ? m_pDocument->GetPrompts() : nullptr),
+                 "a failure shows its own alert");
 }
 
 void CDocumentWindow::redrawDockedWnd(bool focus)

@@ -14,6 +14,7 @@
 
 #include "docwindow/BoardServiceClient.h"
 #include "docwindow/DockedWnd.h"
+#include "docwindow/FilePageView.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/EventStreamMediator.h"
 #include "docwindow/VantricaSplitView.h"
@@ -34,6 +35,8 @@ class CWindowEventMediation;
 class CWindowMenus;
 class IWindowApplication;
 class CVantricaSidePageSorter;
+
+class ILinkOpener;
 class QTimer;
 
 // What a document window is made with; none of it is owned by the window.
@@ -82,6 +85,8 @@ public:
     CDockedWnd* dockedWnd() const { return m_dockedWnd; }
     // The page sorter of the panel's first tab, or none.
     CVantricaSidePageSorter* pageSorter() const;
+    // The attachments list, or none before loading.
+    CFilePageView* filePageView() const { return m_filePageView; }
     CVantricaSplitView* splitView() const { return m_splitView; }
     WBScrollView* whiteboardScrollView() const { return m_whiteboardScrollView; }
     EventStreamMediator* eventStreamMediator() const { return m_EventStreamMediator.get(); }
@@ -206,6 +211,9 @@ private:
     QPointer<QWidget> m_pagesorterView;
     QPointer<QWidget> m_galleryView;
     QPointer<QWidget> m_attachmentView;
+    QPointer<CFilePageView> m_filePageView;
+    // What opens attachments: the desktop, through the link policy.
+    std::unique_ptr<ILinkOpener> m_linkOpener;
     QPointer<QWidget> m_splitViewContainer;
     // Held by the window itself while the full-screen window shows it.
     QPointer<WBScrollView> m_whiteboardScrollView;

@@ -8,8 +8,8 @@
 #include "pageengine/IToolManager.h"
 #include "pageengine/StatCollector.h"
 
-#include <cstring>
 #include "pageengine/WhiteboardPage.h"
+#include <cstring>
 
 #include <array>
 
@@ -37,30 +37,35 @@ int EnabledWhen(bool condition)
 
 // ------------------------------------------------------------ property queries
 
+IPageSelectionCommands& CCommandEnabler::Selection()
+{
+    return m_pCurrentPage->SelectionCommands();
+}
+
 HRESULT CCommandEnabler::CheckProperty(CAnnProp* record)
 {
-    if (m_pCurrentPage->GetSelectedAnnotationCount() > 0)
-        return m_pCurrentPage->GetSelectedItemsProperty(record);
+    if (Selection().GetSelectedAnnotationCount() > 0)
+        return Selection().GetSelectedItemsProperty(record);
     return m_pToolManager != nullptr ? m_pToolManager->GetCurrentToolProperty(record) : E_NOTIMPL;
 }
 
 HRESULT CCommandEnabler::CheckLockProperty(CAnnProp* record, int mask, bool exact)
 {
-    if (m_pCurrentPage == nullptr || m_pCurrentPage->IsLockedSelection(mask, exact))
+    if (m_pCurrentPage == nullptr || Selection().IsLockedSelection(mask, exact))
         return E_NOTIMPL;
     return CheckProperty(record);
 }
 
 bool CCommandEnabler::IsLocked(int mask)
 {
-    return m_pCurrentPage->IsLockedSelection(mask, false);
+    return Selection().IsLockedSelection(mask, false);
 }
 
 bool CCommandEnabler::IsSingleSelectionOfKind(int kind)
 {
     CAtlArray<ANNOTATION_TYPE> types;
     // A page without a chain answers nothing, which is no single object.
-    IgnoreResult(m_pCurrentPage->GetSelectedAnnotationTypes(types),
+    IgnoreResult(Selection().GetSelectedAnnotationTypes(types),
                  "the out values keep their defaults when nothing is read");
     return types.GetCount() == 1 && types[0] == kind;
 }
@@ -125,7 +130,7 @@ int CCommandEnabler::EnableCommand(ZRK_COMMAND command)
 
 int CCommandEnabler::SelectionRule(ZRK_COMMAND command)
 {
-    const UINT count = m_pCurrentPage->GetSelectedAnnotationCount();
+    const UINT count = Selection().GetSelectedAnnotationCount();
     switch (command) {
     case ZRK_CMD_CUT:
     case ZRK_CMD_DELETE:
@@ -134,19 +139,19 @@ int CCommandEnabler::SelectionRule(ZRK_COMMAND command)
     case ZRK_CMD_CLONE:
         return GetCloneCopyState();
     case ZRK_CMD_RECOGNIZE:
-        return EnabledWhen(m_pCurrentPage->CanRecognize());
+        return EnabledWhen(Selection().CanRecognize());
     case ZRK_CMD_PICTURE_TRANSPARENCY:
         return EnableFormatPicture();
     case ZRK_CMD_ITEM_PROPERTIES:
         return EnableItemProperties();
     case ZRK_CMD_MOVE_TO_FRONT:
-        return EnableOrderMove(count > 0 && m_pCurrentPage->CanMoveToFront());
+        return EnableOrderMove(count > 0 && Selection().CanMoveToFront());
     case ZRK_CMD_MOVE_TO_BACK:
-        return EnableOrderMove(count > 0 && m_pCurrentPage->CanMoveToBack());
+        return EnableOrderMove(count > 0 && Selection().CanMoveToBack());
     case ZRK_CMD_MOVE_FORWARD:
-        return EnableOrderMove(count > 0 && m_pCurrentPage->CanMoveForward());
+        return EnableOrderMove(count > 0 && Selection().CanMoveForward());
     case ZRK_CMD_MOVE_BACKWARD:
-        return EnableOrderMove(count > 0 && m_pCurrentPage->CanMoveBackward());
+        return EnableOrderMove(count > 0 && Selection().CanMoveBackward());
     case ZRK_CMD_EDIT_TEXT:
         return EnableEditText();
     case ZRK_CMD_LINE_PROPERTIES:
@@ -156,9 +161,9 @@ int CCommandEnabler::SelectionRule(ZRK_COMMAND command)
     case ZRK_CMD_ITALIC:
         return UpdateFontFormatMenu(command);
     case ZRK_CMD_GROUP:
-        return EnabledWhen(count > 0 && m_pCurrentPage->CanGroup());
+        return EnabledWhen(count > 0 && Selection().CanGroup());
     case ZRK_CMD_UNGROUP:
-        return EnabledWhen(count > 0 && m_pCurrentPage->CanUngroup());
+        return EnabledWhen(count > 0 && Selection().CanUngroup());
     case ZRK_CMD_TRANSPARENCY:
         return EnableTransparencyMenu();
     case ZRK_CMD_INSERT_HYPERLINK:
@@ -197,35 +202,34 @@ int CCommandEnabler::EnableCutOrDelete()
 {
     if (IsLocked(kMoveLockMask))
         return CMDSTATE_DISABLED;
-    return EnabledWhen(m_pCurrentPage->GetSelectedAnnotationCount() > 0);
+    return EnabledWhen(Selection().GetSelectedAnnotationCount() > 0);
 }
 
 int CCommandEnabler::GetCloneCopyState()
 {
-    if (m_pCurrentPage->GetSelectedAnnotationCount() == 0 || IsLocked(kAnyLockMask))
+    if (Selection().GetSelectedAnnotationCount() == 0 || IsLocked(kAnyLockMask))
         return CMDSTATE_DISABLED;
     return CMDSTATE_ENABLED;
 }
 
 int CCommandEnabler::EnableItemProperties()
 {
-    if (m_pCurrentPage->GetSelectedAnnotationCount() == 0 || m_pCurrentPage->IsOnlyNoPropertyAnns() ||
-        IsLocked(LOCK_LOCKED))
+    if (Selection().GetSelectedAnnotationCount() == 0 || Selection().IsOnlyNoPropertyAnns() || IsLocked(LOCK_LOCKED))
         return CMDSTATE_DISABLED;
     return CMDSTATE_ENABLED;
 }
 
 int CCommandEnabler::EnableOrderMove(bool possible)
 {
-    if (m_pCurrentPage->GetSelectedAnnotationCount() == 0 || IsLocked(kMoveLockMask))
+    if (Selection().GetSelectedAnnotationCount() == 0 || IsLocked(kMoveLockMask))
         return CMDSTATE_DISABLED;
     return EnabledWhen(possible);
 }
 
 int CCommandEnabler::EnableMirror()
 {
-    if (m_pCurrentPage->GetSelectedAnnotationCount() == 0 || IsLocked(LOCK_LOCKED) ||
-        m_pCurrentPage->HasFlashOrVideoAnnotations())
+    if (Selection().GetSelectedAnnotationCount() == 0 || IsLocked(LOCK_LOCKED) ||
+        Selection().HasFlashOrVideoAnnotations())
         return CMDSTATE_DISABLED;
     return CMDSTATE_ENABLED;
 }
@@ -370,7 +374,7 @@ int CCommandEnabler::UpdateFontFormatMenu(ZRK_COMMAND command)
     HRESULT hr = E_NOTIMPL;
     // A locked or empty selection shows the font the mouse's text tool
     // would write with, whichever stream is active.
-    if (IsLocked(LOCK_LOCKED) || m_pCurrentPage->GetSelectedAnnotationCount() == 0)
+    if (IsLocked(LOCK_LOCKED) || Selection().GetSelectedAnnotationCount() == 0)
         hr = m_pToolManager != nullptr ? m_pToolManager->GetCurrentToolProperty(kMouseInputStream, &font) : E_NOTIMPL;
     else
         hr = CheckProperty(&font);
@@ -388,9 +392,9 @@ int CCommandEnabler::UpdateFontFormatMenu(ZRK_COMMAND command)
 
 int CCommandEnabler::UpdateInfiniteClonerMenu()
 {
-    if (IsLocked(kMoveLockMask) && !m_pCurrentPage->IsClonerSelection())
+    if (IsLocked(kMoveLockMask) && !Selection().IsClonerSelection())
         return CMDSTATE_DISABLED;
-    if (m_pCurrentPage->GetSelectedAnnotationCount() == 0 || m_pCurrentPage->HasFlashOrVideoAnnotations())
+    if (Selection().GetSelectedAnnotationCount() == 0 || Selection().HasFlashOrVideoAnnotations())
         return CMDSTATE_DISABLED;
     CBoolProp cloner(PROP_CLONER, false);
     if (CheckProperty(&cloner) == E_NOTIMPL)
@@ -411,7 +415,7 @@ int CCommandEnabler::UpdateSpellingMenu(ZRK_COMMAND command)
 
 int CCommandEnabler::EnableLocking(int value)
 {
-    if (m_pCurrentPage->IsClonerSelection())
+    if (Selection().IsClonerSelection())
         return CMDSTATE_DISABLED;
     CLongProp flags(PROP_LOCK_FLAGS, 0);
     if (FAILED(CheckProperty(&flags)))
@@ -421,7 +425,7 @@ int CCommandEnabler::EnableLocking(int value)
 
 int CCommandEnabler::EnableLinePropertiesMenu()
 {
-    if (m_pCurrentPage->GetSelectedAnnotationCount() == 0) {
+    if (Selection().GetSelectedAnnotationCount() == 0) {
         const TOOL tool = m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool() : TOOL_NONE;
         return EnabledWhen(tool == TOOL_PEN || tool == TOOL_HIGHLIGHTER || tool == TOOL_CREATIVE_PEN ||
                            tool == TOOL_CONNECTOR || tool == TOOL_SHAPE);

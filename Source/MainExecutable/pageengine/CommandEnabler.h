@@ -15,6 +15,7 @@
 class CNotePageModel;
 class IToolManager;
 class IVantricaDocument;
+class IPageSelectionCommands;
 class IWhiteboardPage3;
 
 // The editing commands, numbered as the view's menus and toolbars know them.
@@ -124,6 +125,8 @@ public:
     DWORD GetSoundCapabilities() const { return m_soundCapabilities; }
 
 private:
+    // The current page's selection; only with a current page.
+    IPageSelectionCommands& Selection();
     // The selection's property when something is selected, else the active
     // stream's tool's; E_NOTIMPL when neither has it.
     HRESULT CheckProperty(CAnnProp* record);

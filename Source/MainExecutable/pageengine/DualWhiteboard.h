@@ -92,6 +92,8 @@ public:
     // ---- operations handed to a page
     HRESULT OnAppActive(bool active) override;
     void ReloadStrings(const tagWBStrings& strings) override;
+    // The active page's.
+    IPageSelectionCommands& SelectionCommands() override;
     bool WantDragStart(tagPOINT pt) override;
     HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
@@ -107,52 +109,15 @@ public:
     HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
     CPoint RemoveDragDropFeedback(tagPOINT pt) override;
     bool OnDropMoveMyAnnotations(tagPOINT pt) override;
-    HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
-    HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override;
-    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) override;
-    HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind) override;
-    HRESULT MirrorSelectedItems(PROPERTYID mirror) override;
-    HRESULT OnClone() override;
-    HRESULT OnDelete() override;
-    HRESULT OnSelectAll() override;
-    HRESULT OnRecognize() override;
-    HRESULT OnRecognize(UINT index, const CAtlString& text) override;
-    HRESULT DoGroup() override;
-    HRESULT DoUngroup() override;
-    HRESULT DoMoveToFront() override;
-    HRESULT DoMoveToBack() override;
-    HRESULT DoMoveForwards() override;
-    HRESULT DoMoveBackwards() override;
     HRESULT OnPageLoseFocus() override;
     HRESULT OnPageGetFocus() override;
-    HRESULT OnSelectAllLocked() override;
     HRESULT OnShowAllLinks(DWORD animationTime) override;
     HRESULT AnimateLinks() override;
     void ClearShowAllLinks() override;
     HRESULT UnselectAll() override;
-    void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
     void RemoveDraggedAnnotationsFromCurrentPage() override;
-    UINT GetSelectedAnnotationCount() override;
-    bool IsLockedSelection(int lockMask, bool any) override;
-    bool IsClonerSelection() override;
     bool DidFlashOriginateDragAndDrop() override;
-    HRESULT GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override;
-    HRESULT GetSelectedAnnotations(CAnnotationArray& objects) override;
-    bool IsOnlyNoPropertyAnns() override;
-    bool HasSoundAndObjectLaunchAnns() override;
-    bool HasLinkAndObjectLaunchAnns() override;
-    bool HasFlashAnnotations() override;
-    bool HasVideoAnnotations() override;
-    bool HasFlashOrVideoAnnotations() override;
     bool HasAnnotationWithLinkOnPage() override;
-    bool CanMoveForward() override;
-    bool CanMoveBackward() override;
-    bool CanMoveToBack() override;
-    bool CanMoveToFront() override;
-    bool CanGroup() override;
-    bool CanUngroup() override;
-    bool CanCopyAsText() override { return false; }
-    bool CanRecognize() override;
     bool CanInsertHyperlink() override;
     bool CanInsertSound() override;
     HRESULT OnKeyDown(UINT key, UINT flags) override;
@@ -168,13 +133,11 @@ public:
     HRESULT OnToggleContinuousSpellChecking() override;
     void GetBackgroundColor(DWORD& colour) override;
     HRESULT SetBackgroundColor(DWORD colour) override;
-    HRESULT InvokePropertyDlgOnSelectedAnnotations() override;
     void HighlightFontToolbar() override;
     void StartEditingSelectedText() override;
     bool FinishAnyTextEditing() override;
     bool IsCurrentlyTextEditing() override { return false; }
     HRESULT ExpandPage(int amount, bool scrollToBottom) override;
-    HRESULT OnModifyPictureBackgroundTransparency() override;
     HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) override;
     HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) override;
     void StopSoundForAnnotationID(tagANNOTATION_ID id) override;
@@ -189,6 +152,7 @@ public:
     void RequestPageRedraw(CRect rect) override;
     void SelectedAnnotationsChanged() override;
     bool InvokeDragAndDrop(CAnnotationArray& objects) override;
+    HRESULT OnSelectAll() override { return SelectionCommands().OnSelectAll(); }
     HRESULT ShowUnlockMenu(tagPOINT point) override;
     HRESULT ShowClonerMenu(tagPOINT point) override;
     int ShowBackgroundContextMenu(tagPOINT point) override;

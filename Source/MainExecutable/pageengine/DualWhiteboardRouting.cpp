@@ -281,32 +281,7 @@ void CDualWhiteboard::StartEditingSelectedText()
 
 HRESULT CDualWhiteboard::OnAppActive(bool active) { return Active()->OnAppActive(active); }
 void CDualWhiteboard::ReloadStrings(const tagWBStrings& strings) { Active()->ReloadStrings(strings); }
-HRESULT CDualWhiteboard::GetSelectedItemsProperty(CAnnProp* prop) { return Active()->GetSelectedItemsProperty(prop); }
-HRESULT CDualWhiteboard::PutSelectedItemsProperty(const CAnnProp& prop) { return Active()->PutSelectedItemsProperty(prop); }
-HRESULT CDualWhiteboard::PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props)
-{
-    return Active()->PutSelectedItemsProperties(props);
-}
-HRESULT CDualWhiteboard::PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind)
-{
-    return Active()->PutSelectedItemsLinkProperties(link, target, kind);
-}
-HRESULT CDualWhiteboard::MirrorSelectedItems(PROPERTYID mirror) { return Active()->MirrorSelectedItems(mirror); }
-HRESULT CDualWhiteboard::OnClone()
-{
-    IgnoreResult(Active()->OnClone(), "the pair answers success whatever the active page did");
-    return S_OK;
-}
-HRESULT CDualWhiteboard::OnDelete() { return Active()->OnDelete(); }
-HRESULT CDualWhiteboard::OnSelectAll() { return Active()->OnSelectAll(); }
-HRESULT CDualWhiteboard::OnRecognize() { return Active()->OnRecognize(); }
-HRESULT CDualWhiteboard::OnRecognize(UINT index, const CAtlString& text) { return Active()->OnRecognize(index, text); }
-HRESULT CDualWhiteboard::DoGroup() { return Active()->DoGroup(); }
-HRESULT CDualWhiteboard::DoUngroup() { return Active()->DoUngroup(); }
-HRESULT CDualWhiteboard::DoMoveToFront() { return Active()->DoMoveToFront(); }
-HRESULT CDualWhiteboard::DoMoveToBack() { return Active()->DoMoveToBack(); }
-HRESULT CDualWhiteboard::DoMoveForwards() { return Active()->DoMoveForwards(); }
-HRESULT CDualWhiteboard::DoMoveBackwards() { return Active()->DoMoveBackwards(); }
+IPageSelectionCommands& CDualWhiteboard::SelectionCommands() { return Active()->SelectionCommands(); }
 HRESULT CDualWhiteboard::OnPageLoseFocus()
 {
     if (ISelectedAnnotations* selection = SelectedAnnotations())
@@ -314,39 +289,13 @@ HRESULT CDualWhiteboard::OnPageLoseFocus()
     return S_OK;
 }
 HRESULT CDualWhiteboard::OnPageGetFocus() { return Active()->OnPageGetFocus(); }
-HRESULT CDualWhiteboard::OnSelectAllLocked() { return Active()->OnSelectAllLocked(); }
 HRESULT CDualWhiteboard::OnShowAllLinks(DWORD animationTime) { return Active()->OnShowAllLinks(animationTime); }
 HRESULT CDualWhiteboard::AnimateLinks() { return Active()->AnimateLinks(); }
 void CDualWhiteboard::ClearShowAllLinks() { Active()->ClearShowAllLinks(); }
 HRESULT CDualWhiteboard::UnselectAll() { return Active()->UnselectAll(); }
-void CDualWhiteboard::Select(CAtlArray<tagANNOTATION_ID>& ids) { Active()->Select(ids); }
 void CDualWhiteboard::RemoveDraggedAnnotationsFromCurrentPage() { Active()->RemoveDraggedAnnotationsFromCurrentPage(); }
-UINT CDualWhiteboard::GetSelectedAnnotationCount() { return Active()->GetSelectedAnnotationCount(); }
-bool CDualWhiteboard::IsLockedSelection(int lockMask, bool any) { return Active()->IsLockedSelection(lockMask, any); }
-bool CDualWhiteboard::IsClonerSelection() { return Active()->IsClonerSelection(); }
 bool CDualWhiteboard::DidFlashOriginateDragAndDrop() { return Active()->DidFlashOriginateDragAndDrop(); }
-HRESULT CDualWhiteboard::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types)
-{
-    return Active()->GetSelectedAnnotationTypes(types);
-}
-HRESULT CDualWhiteboard::GetSelectedAnnotations(CAnnotationArray& objects)
-{
-    return Active()->GetSelectedAnnotations(objects);
-}
-bool CDualWhiteboard::IsOnlyNoPropertyAnns() { return Active()->IsOnlyNoPropertyAnns(); }
-bool CDualWhiteboard::HasSoundAndObjectLaunchAnns() { return Active()->HasSoundAndObjectLaunchAnns(); }
-bool CDualWhiteboard::HasLinkAndObjectLaunchAnns() { return Active()->HasLinkAndObjectLaunchAnns(); }
-bool CDualWhiteboard::HasFlashAnnotations() { return Active()->HasFlashAnnotations(); }
-bool CDualWhiteboard::HasVideoAnnotations() { return Active()->HasVideoAnnotations(); }
-bool CDualWhiteboard::HasFlashOrVideoAnnotations() { return Active()->HasFlashOrVideoAnnotations(); }
 bool CDualWhiteboard::HasAnnotationWithLinkOnPage() { return Active()->HasAnnotationWithLinkOnPage(); }
-bool CDualWhiteboard::CanMoveForward() { return Active()->CanMoveForward(); }
-bool CDualWhiteboard::CanMoveBackward() { return Active()->CanMoveBackward(); }
-bool CDualWhiteboard::CanMoveToBack() { return Active()->CanMoveToBack(); }
-bool CDualWhiteboard::CanMoveToFront() { return Active()->CanMoveToFront(); }
-bool CDualWhiteboard::CanGroup() { return Active()->CanGroup(); }
-bool CDualWhiteboard::CanUngroup() { return Active()->CanUngroup(); }
-bool CDualWhiteboard::CanRecognize() { return Active()->CanRecognize(); }
 bool CDualWhiteboard::CanInsertHyperlink() { return Active()->CanInsertHyperlink(); }
 bool CDualWhiteboard::CanInsertSound() { return Active()->CanInsertSound(); }
 HRESULT CDualWhiteboard::OnKeyDown(UINT key, UINT flags) { return Active()->OnKeyDown(key, flags); }
@@ -361,18 +310,10 @@ HRESULT CDualWhiteboard::OnCheckSpelling() { return Active()->OnCheckSpelling();
 HRESULT CDualWhiteboard::OnToggleContinuousSpellChecking() { return Active()->OnToggleContinuousSpellChecking(); }
 void CDualWhiteboard::GetBackgroundColor(DWORD& colour) { Active()->GetBackgroundColor(colour); }
 HRESULT CDualWhiteboard::SetBackgroundColor(DWORD colour) { return Active()->SetBackgroundColor(colour); }
-HRESULT CDualWhiteboard::InvokePropertyDlgOnSelectedAnnotations()
-{
-    return Active()->InvokePropertyDlgOnSelectedAnnotations();
-}
 void CDualWhiteboard::HighlightFontToolbar() { Active()->HighlightFontToolbar(); }
 HRESULT CDualWhiteboard::ExpandPage(int amount, bool scrollToBottom)
 {
     return Active()->ExpandPage(amount, scrollToBottom);
-}
-HRESULT CDualWhiteboard::OnModifyPictureBackgroundTransparency()
-{
-    return Active()->OnModifyPictureBackgroundTransparency();
 }
 HRESULT CDualWhiteboard::DebugShowSnapTo(KXGraphicsContext& ctx) { return Active()->DebugShowSnapTo(ctx); }
 HRESULT CDualWhiteboard::DebugSaveSnapToPoints(KXGraphicsContext& ctx) { return Active()->DebugSaveSnapToPoints(ctx); }

@@ -29,12 +29,12 @@ IDocumentUIState* UIState(const tagPAGEACTIONTARGET& target)
 // The commands that only pass on to the page object, and those with rules
 // of their own. Each runs only with the parts it needs.
 const tagPAGEACTION kPageActions[] = {
-    {"selectAll:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->OnSelectAll(); }},
-    {"DoSelectAll:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->OnSelectAll(); }},
+    {"selectAll:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().OnSelectAll(); }},
+    {"DoSelectAll:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().OnSelectAll(); }},
     {"deselectAll:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->UnselectAll(); }},
     {"DoUnselectAll:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->UnselectAll(); }},
-    {"selectAllLocked:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->OnSelectAllLocked(); }},
-    {"DoSelectAllLocked:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->OnSelectAllLocked(); }},
+    {"selectAllLocked:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().OnSelectAllLocked(); }},
+    {"DoSelectAllLocked:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().OnSelectAllLocked(); }},
     {"actionText:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->StartEditingSelectedText(); }},
     {"DoEditText:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->StartEditingSelectedText(); }},
     {"DoSpelling:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->OnSpellingSuggestions(); }},
@@ -47,17 +47,17 @@ const tagPAGEACTION kPageActions[] = {
     {"DoClearPage:", [](CPageActions& a, const tagPAGEACTIONTARGET&) { a.ClearPage(); }},
     {"DoDeletePage:", [](CPageActions& a, const tagPAGEACTIONTARGET&) { a.DeletePage(); }},
     {"DoProperties:",
-     [](CPageActions& a, const tagPAGEACTIONTARGET& t) { if (a.HasSelection()) t.page->InvokePropertyDlgOnSelectedAnnotations(); }},
-    {"DoGroup:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->DoGroup(); }},
-    {"DoUnGroup:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->DoUngroup(); }},
-    {"DoMoveToFront:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->DoMoveToFront(); }},
-    {"DoMoveToBack:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->DoMoveToBack(); }},
-    {"DoMoveForwards:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->DoMoveForwards(); }},
-    {"DoMoveBackwards:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->DoMoveBackwards(); }},
+     [](CPageActions& a, const tagPAGEACTIONTARGET& t) { if (a.HasSelection()) t.page->SelectionCommands().InvokePropertyDlgOnSelectedAnnotations(); }},
+    {"DoGroup:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().DoGroup(); }},
+    {"DoUnGroup:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().DoUngroup(); }},
+    {"DoMoveToFront:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().DoMoveToFront(); }},
+    {"DoMoveToBack:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().DoMoveToBack(); }},
+    {"DoMoveForwards:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().DoMoveForwards(); }},
+    {"DoMoveBackwards:", [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().DoMoveBackwards(); }},
     {"DoHorizontalMirror:",
-     [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->MirrorSelectedItems(PROP_FLIP_HORIZONTAL); }},
+     [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().MirrorSelectedItems(PROP_FLIP_HORIZONTAL); }},
     {"DoVerticalMirror:",
-     [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->MirrorSelectedItems(PROP_FLIP_VERTICAL); }},
+     [](CPageActions&, const tagPAGEACTIONTARGET& t) { if (t.page) t.page->SelectionCommands().MirrorSelectedItems(PROP_FLIP_VERTICAL); }},
     {"DoLockPosition:", [](CPageActions& a, const tagPAGEACTIONTARGET&) { a.LockSelection(PageRules::kLockedInPlace); }},
     {"DoLockAllowMove:", [](CPageActions& a, const tagPAGEACTIONTARGET&) { a.LockSelection(PageRules::kLockedAllowMove); }},
     {"DoLockAllowMoveRotate:",
@@ -108,7 +108,7 @@ ePageActionOutcome CPageActions::Perform(const char* selector)
 bool CPageActions::HasSelection() const
 {
     IWhiteboardPage3* page = m_target().page;
-    return page != nullptr && page->GetSelectedAnnotationCount() != 0;
+    return page != nullptr && page->SelectionCommands().GetSelectedAnnotationCount() != 0;
 }
 
 HRESULT CPageActions::ApplyProperty(const CAnnProp* property)
@@ -117,7 +117,7 @@ HRESULT CPageActions::ApplyProperty(const CAnnProp* property)
         return E_POINTER;
     const tagPAGEACTIONTARGET target = m_target();
     if (HasSelection())
-        return target.page->PutSelectedItemsProperty(*property);
+        return target.page->SelectionCommands().PutSelectedItemsProperty(*property);
     if (target.tools != nullptr)
         target.tools->PutCurrentToolProperty(0, *property);
     return S_OK;
@@ -168,7 +168,7 @@ void CPageActions::LockSelection(LONG flags)
     IWhiteboardPage3* page = m_target().page;
     if (page == nullptr)
         return;
-    page->PutSelectedItemsProperty(CLongProp(PROP_LOCK_FLAGS, flags));
+    page->SelectionCommands().PutSelectedItemsProperty(CLongProp(PROP_LOCK_FLAGS, flags));
     page->UnselectAll();
 }
 
@@ -177,13 +177,13 @@ void CPageActions::ToggleInfiniteClone()
     IWhiteboardPage3* page = m_target().page;
     if (page == nullptr)
         return;
-    const bool wasCloner = page->IsClonerSelection();
+    const bool wasCloner = page->SelectionCommands().IsClonerSelection();
     CLongProp cloner(PROP_CLONER, wasCloner ? 0 : 1);
     CLongProp lock(PROP_LOCK_FLAGS, wasCloner ? PageRules::kUnlocked : PageRules::kLockedInPlace);
     CAtlArray<CAnnProp*> properties;
     properties.Add(&cloner);
     properties.Add(&lock);
-    page->PutSelectedItemsProperties(properties);
+    page->SelectionCommands().PutSelectedItemsProperties(properties);
     if (!wasCloner)
         page->UnselectAll();
 }

@@ -354,63 +354,7 @@ void CWhiteboardPage::RemoveDraggedAnnotationsFromCurrentPage()
         m_pDragDropLayer->RemoveDraggedAnnotationsFromCurrentPage();
 }
 
-// ------------------------------------------------------------ selection through the chain
-
-HRESULT CWhiteboardPage::GetSelectedItemsProperty(CAnnProp* prop)
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->GetSelectedItemsProperty(prop) : E_NOTIMPL;
-}
-
-HRESULT CWhiteboardPage::PutSelectedItemsProperty(const CAnnProp& prop)
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsProperty(prop) : E_NOTIMPL;
-}
-
-HRESULT CWhiteboardPage::PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props)
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsProperties(props) : E_NOTIMPL;
-}
-
-HRESULT CWhiteboardPage::PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind)
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsLinkProperties(link, target, kind) : E_NOTIMPL;
-}
-
-HRESULT CWhiteboardPage::OnDelete()
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnDelete() : E_NOTIMPL;
-}
-
-HRESULT CWhiteboardPage::OnSelectAll()
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->SelectAll() : E_NOTIMPL;
-}
-
-HRESULT CWhiteboardPage::OnSelectAllLocked()
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->SelectAllLocked() : E_NOTIMPL;
-}
-
-void CWhiteboardPage::Select(CAtlArray<tagANNOTATION_ID>& ids)
-{
-    if (m_pHeadLayer != nullptr)
-        m_pHeadLayer->Select(ids);
-}
-
-UINT CWhiteboardPage::GetSelectedAnnotationCount()
-{
-    return m_pHeadLayer != nullptr ? m_pHeadLayer->GetSelectedAnnotationCount() : 0;
-}
-
-bool CWhiteboardPage::IsLockedSelection(int lockMask, bool any)
-{
-    return m_pHeadLayer != nullptr && m_pHeadLayer->IsLockedSelection(lockMask, any);
-}
-
-bool CWhiteboardPage::IsClonerSelection()
-{
-    return m_pHeadLayer != nullptr && m_pHeadLayer->IsClonerSelection();
-}
+// ------------------------------------------------------------ undo and drags through the chain
 
 bool CWhiteboardPage::DidFlashOriginateDragAndDrop()
 {
@@ -437,131 +381,7 @@ bool CWhiteboardPage::OnOverrideCanRedo()
     return m_pHeadLayer != nullptr && m_pHeadLayer->OnOverrideCanRedo();
 }
 
-// ------------------------------------------------------------ the selection's own operations
-//
-// These go to the selected-annotation layer's selection interface, which
-// exists once the chain is built; before that the page has no selection:
-// commands answer "not handled" and questions answer no.
-
-HRESULT CWhiteboardPage::MirrorSelectedItems(PROPERTYID mirror)
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->MirrorSelectedItems(mirror) : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::OnClone()
-{
-    if (m_pSelectedAnnotations != nullptr)
-        m_pSelectedAnnotations->DoClone();
-    return S_OK;
-}
-HRESULT CWhiteboardPage::OnRecognize()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->OnRecognize() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::OnRecognize(UINT index, const CAtlString& text)
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->OnRecognize(index, text) : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::DoGroup()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoGroup() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::DoUngroup()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoUngroup() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::DoMoveToFront()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveToFront() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::DoMoveToBack()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveToBack() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::DoMoveForwards()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveForward() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::DoMoveBackwards()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->DoMoveBackward() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types)
-{
-    if (m_pSelectedAnnotations == nullptr)
-        return E_NOTIMPL;
-    m_pSelectedAnnotations->GetSelectedAnnotationTypes(types);
-    return S_OK;
-}
-HRESULT CWhiteboardPage::GetSelectedAnnotations(CAnnotationArray& objects)
-{
-    if (m_pSelectedAnnotations == nullptr)
-        return E_NOTIMPL;
-    m_pSelectedAnnotations->GetSelectedAnnotations(objects);
-    return S_OK;
-}
-bool CWhiteboardPage::IsOnlyNoPropertyAnns()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->IsOnlyNoPropertyAnns();
-}
-bool CWhiteboardPage::HasSoundAndObjectLaunchAnns()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasSoundAndObjectLaunchAnns();
-}
-bool CWhiteboardPage::HasLinkAndObjectLaunchAnns()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasLinkAndObjectLaunchAnns();
-}
-bool CWhiteboardPage::HasFlashAnnotations()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasFlashAnnotations();
-}
-bool CWhiteboardPage::HasVideoAnnotations()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasVideoAnnotations();
-}
-bool CWhiteboardPage::HasFlashOrVideoAnnotations()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasFlashOrVideoAnnotations();
-}
-bool CWhiteboardPage::CanMoveForward()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveForward();
-}
-bool CWhiteboardPage::CanMoveBackward()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveBackward();
-}
-bool CWhiteboardPage::CanMoveToBack()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveToBack();
-}
-bool CWhiteboardPage::CanMoveToFront()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanMoveToFront();
-}
-bool CWhiteboardPage::CanGroup()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanGroup();
-}
-bool CWhiteboardPage::CanUngroup()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->HasGroupedItems();
-}
-bool CWhiteboardPage::CanRecognize()
-{
-    return m_pSelectedAnnotations != nullptr && m_pSelectedAnnotations->CanRecognize();
-}
-HRESULT CWhiteboardPage::InvokePropertyDlgOnSelectedAnnotations()
-{
-    return m_pSelectedAnnotations != nullptr ? m_pSelectedAnnotations->InvokePropertyDlg() : E_NOTIMPL;
-}
-HRESULT CWhiteboardPage::OnModifyPictureBackgroundTransparency()
-{
-    if (m_pSelectedAnnotations == nullptr)
-        return E_NOTIMPL;
-    m_pSelectedAnnotations->ModifyImageBackgroundTransparency();
-    return S_OK;
-}
+// ------------------------------------------------------------ the selection's focus and editing
 
 void CWhiteboardPage::StartEditingSelectedText()
 {
@@ -594,12 +414,14 @@ HRESULT CWhiteboardPage::UnselectAll()
 
 bool CWhiteboardPage::CanInsertHyperlink()
 {
-    return GetSelectedAnnotationCount() <= 1 && !IsLockedSelection(LOCK_LOCKED, false) && !IsCurrentlyTextEditing();
+    IPageSelectionCommands& selection = SelectionCommands();
+    return selection.GetSelectedAnnotationCount() <= 1 && !selection.IsLockedSelection(LOCK_LOCKED, false) &&
+           !IsCurrentlyTextEditing();
 }
 
 bool CWhiteboardPage::CanInsertSound()
 {
-    return CanInsertHyperlink() && !HasFlashOrVideoAnnotations();
+    return CanInsertHyperlink() && !SelectionCommands().HasFlashOrVideoAnnotations();
 }
 
 // ------------------------------------------------------------ links
@@ -643,7 +465,7 @@ bool CWhiteboardPage::IsScreenShadeCoveringPageBottom()
 
 bool CWhiteboardPage::RedrawSelectionHandlePortion()
 {
-    if (GetSelectedAnnotationCount() != 0) {
+    if (SelectionCommands().GetSelectedAnnotationCount() != 0) {
         m_bSelectionHandlesShown = true;
         return true;
     }

@@ -11,6 +11,7 @@
 #include "libVantricaDocument/DocumentUIState.h"
 #include "pageengine/InputFilter.h"
 #include "pageengine/PageLayers.h"
+#include "pageengine/PageSelectionCommands.h"
 #include "pageengine/PageTextEditing.h"
 #include "pageengine/RedrawLock.h"
 #include "pageengine/SelectedAnnotationLayer.h"
@@ -57,6 +58,8 @@ public:
     virtual void SetPinPageAndIcon(bool, KXImage*) {}
     virtual RectF TranslateFromActivePageToScreen(RectF rect) { return rect; }
     virtual void ReloadStrings(const tagWBStrings& strings) = 0;
+    // The selection's commands and questions.
+    virtual IPageSelectionCommands& SelectionCommands() = 0;
     virtual void DrawPage(KXGraphicsContext& ctx, CRect dirty) = 0;
     virtual bool WantDragStart(tagPOINT pt) = 0;
     virtual HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
@@ -74,52 +77,15 @@ public:
     virtual HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) = 0;
     virtual CPoint RemoveDragDropFeedback(tagPOINT pt) = 0;
     virtual bool OnDropMoveMyAnnotations(tagPOINT pt) = 0;
-    virtual HRESULT GetSelectedItemsProperty(CAnnProp* prop) = 0;
-    virtual HRESULT PutSelectedItemsProperty(const CAnnProp& prop) = 0;
-    virtual HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) = 0;
-    virtual HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind) = 0;
-    virtual HRESULT MirrorSelectedItems(PROPERTYID mirror) = 0;
-    virtual HRESULT OnClone() = 0;
-    virtual HRESULT OnDelete() = 0;
-    virtual HRESULT OnSelectAll() = 0;
-    virtual HRESULT OnRecognize() = 0;
-    virtual HRESULT OnRecognize(UINT index, const CAtlString& text) = 0;
-    virtual HRESULT DoGroup() = 0;
-    virtual HRESULT DoUngroup() = 0;
-    virtual HRESULT DoMoveToFront() = 0;
-    virtual HRESULT DoMoveToBack() = 0;
-    virtual HRESULT DoMoveForwards() = 0;
-    virtual HRESULT DoMoveBackwards() = 0;
     virtual HRESULT OnPageLoseFocus() = 0;
     virtual HRESULT OnPageGetFocus() = 0;
-    virtual HRESULT OnSelectAllLocked() = 0;
     virtual HRESULT OnShowAllLinks(DWORD animationTime) = 0;
     virtual HRESULT AnimateLinks() = 0;
     virtual void ClearShowAllLinks() = 0;
     virtual HRESULT UnselectAll() = 0;
-    virtual void Select(CAtlArray<tagANNOTATION_ID>& ids) = 0;
     virtual void RemoveDraggedAnnotationsFromCurrentPage() = 0;
-    virtual UINT GetSelectedAnnotationCount() = 0;
-    virtual bool IsLockedSelection(int lockMask, bool any) = 0;
-    virtual bool IsClonerSelection() = 0;
     virtual bool DidFlashOriginateDragAndDrop() = 0;
-    virtual HRESULT GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) = 0;
-    virtual HRESULT GetSelectedAnnotations(CAnnotationArray& objects) = 0;
-    virtual bool IsOnlyNoPropertyAnns() = 0;
-    virtual bool HasSoundAndObjectLaunchAnns() = 0;
-    virtual bool HasLinkAndObjectLaunchAnns() = 0;
-    virtual bool HasFlashAnnotations() = 0;
-    virtual bool HasVideoAnnotations() = 0;
-    virtual bool HasFlashOrVideoAnnotations() = 0;
     virtual bool HasAnnotationWithLinkOnPage() = 0;
-    virtual bool CanMoveForward() = 0;
-    virtual bool CanMoveBackward() = 0;
-    virtual bool CanMoveToBack() = 0;
-    virtual bool CanMoveToFront() = 0;
-    virtual bool CanGroup() = 0;
-    virtual bool CanUngroup() = 0;
-    virtual bool CanCopyAsText() = 0;
-    virtual bool CanRecognize() = 0;
     virtual bool CanInsertHyperlink() = 0;
     virtual bool CanInsertSound() = 0;
     virtual float GetRawZoom() = 0;
@@ -141,7 +107,6 @@ public:
     virtual HRESULT OnToggleContinuousSpellChecking() = 0;
     virtual void GetBackgroundColor(DWORD& colour) = 0;
     virtual HRESULT SetBackgroundColor(DWORD colour) = 0;
-    virtual HRESULT InvokePropertyDlgOnSelectedAnnotations() = 0;
     virtual void HighlightFontToolbar() = 0;
     virtual void StartEditingSelectedText() = 0;
     // True when a text edit was ended.
@@ -149,7 +114,6 @@ public:
     virtual bool IsCurrentlyTextEditing() = 0;
     virtual void RecalculateScrollBarsAndZoom(bool shrinkPage) = 0;
     virtual HRESULT ExpandPage(int amount, bool scrollToBottom) = 0;
-    virtual HRESULT OnModifyPictureBackgroundTransparency() = 0;
     virtual HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) = 0;
     virtual HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) = 0;
     virtual void StopSoundForAnnotationID(tagANNOTATION_ID id) = 0;
@@ -173,6 +137,7 @@ public:
                        INotePageController* controller, ITempFileManager* folder) override;
     RectF TranslateFromActivePageToScreen(RectF rect) override { return rect; }
     void ReloadStrings(const tagWBStrings& strings) override { m_strExtendPage = strings.strExtendPage; }
+    IPageSelectionCommands& SelectionCommands() override { return m_selectionCommands; }
     void DrawPage(KXGraphicsContext& ctx, CRect dirty) override;
     // For a view that keeps its own picture of the page: paints only the
     // objects being drawn now, over that picture, under `ctx`'s clip.
@@ -192,52 +157,15 @@ public:
     HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
     CPoint RemoveDragDropFeedback(tagPOINT pt) override;
     bool OnDropMoveMyAnnotations(tagPOINT pt) override;
-    HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
-    HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override;
-    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) override;
-    HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target, int kind) override;
-    HRESULT MirrorSelectedItems(PROPERTYID mirror) override;
-    HRESULT OnClone() override;
-    HRESULT OnDelete() override;
-    HRESULT OnSelectAll() override;
-    HRESULT OnRecognize() override;
-    HRESULT OnRecognize(UINT index, const CAtlString& text) override;
-    HRESULT DoGroup() override;
-    HRESULT DoUngroup() override;
-    HRESULT DoMoveToFront() override;
-    HRESULT DoMoveToBack() override;
-    HRESULT DoMoveForwards() override;
-    HRESULT DoMoveBackwards() override;
     HRESULT OnPageLoseFocus() override;
     HRESULT OnPageGetFocus() override;
-    HRESULT OnSelectAllLocked() override;
     HRESULT OnShowAllLinks(DWORD animationTime) override;
     HRESULT AnimateLinks() override;
     void ClearShowAllLinks() override;
     HRESULT UnselectAll() override;
-    void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
     void RemoveDraggedAnnotationsFromCurrentPage() override;
-    UINT GetSelectedAnnotationCount() override;
-    bool IsLockedSelection(int lockMask, bool any) override;
-    bool IsClonerSelection() override;
     bool DidFlashOriginateDragAndDrop() override;
-    HRESULT GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override;
-    HRESULT GetSelectedAnnotations(CAnnotationArray& objects) override;
-    bool IsOnlyNoPropertyAnns() override;
-    bool HasSoundAndObjectLaunchAnns() override;
-    bool HasLinkAndObjectLaunchAnns() override;
-    bool HasFlashAnnotations() override;
-    bool HasVideoAnnotations() override;
-    bool HasFlashOrVideoAnnotations() override;
     bool HasAnnotationWithLinkOnPage() override;
-    bool CanMoveForward() override;
-    bool CanMoveBackward() override;
-    bool CanMoveToBack() override;
-    bool CanMoveToFront() override;
-    bool CanGroup() override;
-    bool CanUngroup() override;
-    bool CanCopyAsText() override { return false; }
-    bool CanRecognize() override;
     bool CanInsertHyperlink() override;
     bool CanInsertSound() override;
     float GetRawZoom() override { return m_fRawZoom; }
@@ -258,14 +186,12 @@ public:
     HRESULT OnToggleContinuousSpellChecking() override;
     void GetBackgroundColor(DWORD& colour) override;
     HRESULT SetBackgroundColor(DWORD colour) override;
-    HRESULT InvokePropertyDlgOnSelectedAnnotations() override;
     void HighlightFontToolbar() override;
     void StartEditingSelectedText() override;
     bool FinishAnyTextEditing() override;
     bool IsCurrentlyTextEditing() override;
     void RecalculateScrollBarsAndZoom(bool shrinkPage) override;
     HRESULT ExpandPage(int amount, bool scrollToBottom) override;
-    HRESULT OnModifyPictureBackgroundTransparency() override;
     HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) override;
     HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) override;
     void StopSoundForAnnotationID(tagANNOTATION_ID id) override;
@@ -281,6 +207,7 @@ public:
     void RequestPageRedraw(CRect rect) override;
     void SelectedAnnotationsChanged() override;
     bool InvokeDragAndDrop(CAnnotationArray& objects) override;
+    HRESULT OnSelectAll() override { return SelectionCommands().OnSelectAll(); }
     HRESULT ShowUnlockMenu(tagPOINT point) override;
     HRESULT ShowClonerMenu(tagPOINT point) override;
     int ShowBackgroundContextMenu(tagPOINT point) override;
@@ -371,4 +298,5 @@ protected:
     CSelectedAnnotationLayer* m_pSelectedAnnotationLayer = nullptr;
     CVevoraroRizuvLayer* m_pFlashLayer = nullptr;
     CSoundManager m_soundManager;
+    CPageSelectionCommands m_selectionCommands{m_pHeadLayer, m_pSelectedAnnotations};
 };

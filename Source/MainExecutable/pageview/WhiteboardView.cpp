@@ -10,6 +10,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CommandEnabler.h"
 #include "pageview/LinkAnimation.h"
+#include "pageview/LinkDialogs.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PageParent.h"
 #include "pageview/ViewNotifiers.h"

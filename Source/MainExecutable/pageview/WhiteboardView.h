@@ -43,6 +43,9 @@ class CWhiteboardActivatedObserver;
 class CZoomChangedObserver;
 class IAppWindowInformation;
 class IColorPanel;
+class IHyperlinkSheet;
+class IInsertLinkSheet;
+class ILinkDialogs;
 class INotePageController;
 class INotePageModel;
 class IPlatformServices;
@@ -72,6 +75,8 @@ struct tagWHITEBOARDVIEW_SERVICES
     IColorPanel* colorPanel = nullptr;
     // The window information active content places its windows with.
     IAppWindowInformation* appWindow = nullptr;
+    // The insert-link dialogs (null: the insert-link command is disabled).
+    ILinkDialogs* linkDialogs = nullptr;
 };
 
 class CWhiteboardView : public QWidget, public IWhiteboardView, public IPortDelegate
@@ -175,7 +180,10 @@ public:
     void performMenuAction(const char* action);
 
     // Dialog and input entry points the page-parent adaptor forwards to.
-    void InvokeHyperlinkDialog() {}
+    // The insert-link command: opens the insert-link dialog on the
+    // selection's link, or the hyperlink sheet when the dialog cannot be
+    // made.
+    void InvokeHyperlinkDialog();
     void DoInvokeSoundDialog() {}
     bool InvokeDragAndDrop(CAnnotationArray& objects);
     void activateHyperlinkOnTimer(const CAtlString& link);
@@ -290,8 +298,8 @@ public:
     void DoShowLinksOnPage();
     void DoAutoShowLinksOnPage();
     void DoPinPage() { togglePinnedPage(); }
-    // The picture-transparency, insert-link and sound dialogs are not part
-    // of the program yet: their commands answer disabled and do nothing.
+    // The picture-transparency and sound dialogs are not part of the
+    // program yet: their commands answer disabled and do nothing.
     void DoImageTransparency() {}
     void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
     void DoSavePageAsTemplate();
@@ -428,4 +436,9 @@ private:
     IViewPrompts* m_pPrompts = nullptr;
     std::unique_ptr<IViewPrompts> m_pOwnPrompts;
     std::unique_ptr<CLinkAnimation> m_pLinkAnimation;
+    // The link dialogs, made at the first insert-link command and kept for
+    // the view's life; the hyperlink sheet only when the other failed.
+    std::unique_ptr<IInsertLinkSheet> m_pInsertLink;
+    std::unique_ptr<IHyperlinkSheet> m_pInsertHyperlink;
+    bool m_bInsertLinkTried = false;
 };

@@ -2,10 +2,12 @@
 // gallery item), and the page commands of the engine's CPageActions with
 // what they change on screen.
 #include "pageview/LinkAnimation.h"
+#include "pageview/LinkDialogs.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/ViewPrompts.h"
 #include "pageview/WhiteboardView.h"
 
+#include "annotations/AnnProp.h"
 #include "foundation/OrvelFilePath.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "shell/Localization.h"
@@ -35,6 +37,33 @@ CWhiteboardView::ActionHandler CWhiteboardView::FindActionHandler(const char* se
         if (std::strcmp(entry.selector, selector) == 0)
             return entry.action;
     return nullptr;
+}
+
+void CWhiteboardView::InvokeHyperlinkDialog()
+{
+    if (m_services.linkDialogs == nullptr || m_pCurrentPage == nullptr)
+        return;
+    // The selection's link and launch type; none in common reads as no link
+    // started from the corner icon.
+    CStringProp link(PROP_LINK, CAtlString());
+    if (m_pCurrentPage->SelectionCommands().GetSelectedItemsProperty(&link) != S_OK)
+        link.m_value.Empty();
+    CLongProp launch(PROP_LINK_LAUNCH, 0);
+    if (m_pCurrentPage->SelectionCommands().GetSelectedItemsProperty(&launch) != S_OK)
+        launch.m_value = 0;
+    if (!m_bInsertLinkTried) {
+        m_bInsertLinkTried = true;
+        m_pInsertLink = m_services.linkDialogs->CreateInsertLinkSheet();
+    }
+    if (m_pInsertLink != nullptr) {
+        m_pInsertLink->activateInsertLink(window(), link.m_value, static_cast<int>(launch.m_value), m_pDocument,
+                                          m_pCurrentPage);
+        return;
+    }
+    if (m_pInsertHyperlink == nullptr)
+        m_pInsertHyperlink = m_services.linkDialogs->CreateHyperlinkSheet();
+    if (m_pInsertHyperlink != nullptr)
+        m_pInsertHyperlink->activateInsertOldHyperlink(window(), link.m_value, m_pCurrentPage);
 }
 
 tagPAGEACTIONTARGET CWhiteboardView::PageActionTarget()

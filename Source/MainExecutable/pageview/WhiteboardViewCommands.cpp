@@ -257,9 +257,13 @@ void CWhiteboardView::UpdateDualPageMode(QAction* item)
 
 void CWhiteboardView::UpdateInsertHyperlink(QAction* item)
 {
-    // The insert-link dialog is not part of the program yet.
+    // Without link dialogs installed the command has nothing to open.
     if (item == nullptr)
         return;
+    if (m_services.linkDialogs != nullptr) {
+        EnableCmdUI(item, ZRK_CMD_INSERT_HYPERLINK);
+        return;
+    }
     SetMenuState(item, false);
     item->setEnabled(false);
 }

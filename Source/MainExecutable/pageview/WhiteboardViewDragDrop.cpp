@@ -62,7 +62,7 @@ UINT CWhiteboardView::draggingSourceOperationMask(bool local)
         return kDragOperationNone;
     if (m_pCurrentPage == nullptr)
         return kDragOperationCopy | kDragOperationMove;
-    if (m_pCurrentPage->IsClonerSelection() || m_pCurrentPage->DidFlashOriginateDragAndDrop())
+    if (m_pCurrentPage->SelectionCommands().IsClonerSelection() || m_pCurrentPage->DidFlashOriginateDragAndDrop())
         return kDragOperationCopy;
     return kDragOperationCopy | kDragOperationMove;
 }
@@ -114,7 +114,7 @@ UINT CWhiteboardView::draggingEntered(const QMimeData* data, QPointF point, UINT
     UINT answer = copyOnly ? kDragOperationCopy : kDragOperationMove;
     if (fromThisView) {
         if (m_pCurrentPage != nullptr &&
-            (m_pCurrentPage->IsClonerSelection() || m_pCurrentPage->DidFlashOriginateDragAndDrop())) {
+            (m_pCurrentPage->SelectionCommands().IsClonerSelection() || m_pCurrentPage->DidFlashOriginateDragAndDrop())) {
             copyOnly = true;
             answer = kDragOperationCopy;
             m_allowedDragOp = kDragOperationCopy;
@@ -270,14 +270,14 @@ HRESULT CWhiteboardView::DoDelete(char16_t keyCharacter)
     if (m_pCurrentPage == nullptr)
         return S_FALSE;
     // The Delete key belongs to the Flash objects of the page.
-    if (m_pCurrentPage->HasFlashAnnotations() && keyCharacter == kCharDelete)
+    if (m_pCurrentPage->SelectionCommands().HasFlashAnnotations() && keyCharacter == kCharDelete)
         return S_OK;
-    if (m_pCurrentPage->IsLockedSelection(kDeleteLockMask, false))
+    if (m_pCurrentPage->SelectionCommands().IsLockedSelection(kDeleteLockMask, false))
         return S_OK;
-    return m_pCurrentPage->OnDelete();
+    return m_pCurrentPage->SelectionCommands().OnDelete();
 }
 
 HRESULT CWhiteboardView::DoClone()
 {
-    return m_pCurrentPage != nullptr ? m_pCurrentPage->OnClone() : S_FALSE;
+    return m_pCurrentPage != nullptr ? m_pCurrentPage->SelectionCommands().OnClone() : S_FALSE;
 }

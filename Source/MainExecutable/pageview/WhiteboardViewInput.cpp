@@ -87,7 +87,7 @@ void CWhiteboardView::keyPressEvent(QKeyEvent* event)
 
     // With nothing selected typed text goes to the last click point; the
     // key is still dispatched below.
-    if (m_pCurrentPage->GetSelectedAnnotationCount() == 0 && !text.isEmpty() && text.at(0).isPrint())
+    if (m_pCurrentPage->SelectionCommands().GetSelectedAnnotationCount() == 0 && !text.isEmpty() && text.at(0).isPrint())
         insertText(text);
     if (m_pCurrentPage == nullptr)
         return;

@@ -7,12 +7,16 @@
 #include "activecontent/GenPtr.h"
 #include "activecontent/MessageComponent.h"
 #include "activecontent/TestSupport/MovieTranscript.h"
+#include "HostKinds.h"
 #include "activecontent/VevoraroRizuv.h"
 #include "activecontent/VevoraroRizuvController.h"
 
 #include "TestSupport/ProcessGuards.h"
+#include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 class BusFixture : public testing::Test
 {
@@ -47,6 +51,22 @@ protected:
         debug->addOnAlertMessageListener([this](int id, const CAtlString& text) { Hear("OnAlertMessage", id, text); });
         debug->addOnTraceMessageListener([this](int id, const CAtlString& text) { Hear("OnTraceMessage", id, text); });
         debug->addOnWarnMessageListener([this](int id, const CAtlString& text) { Hear("OnWarnMessage", id, text); });
+        const HostKinds::Hearing hear = [this](const std::string& operation, int id, const std::string& words) {
+            Hear(operation, id, TextOf(words));
+        };
+        HostKinds::ListenToPen(m_player, hear);
+        HostKinds::ListenToPenTray(m_player, hear);
+        HostKinds::ListenToWindowControl(m_player, hear);
+    }
+
+    // Starts the bus afresh, with a new movie and new host listeners.
+    void Restart()
+    {
+        VevoraroRizuv::ResetForTesting();
+        VevoraroRizuv::Initialize();
+        m_player = CTranscriptPlayer();
+        m_movie = std::make_unique<CMovieDouble>(m_nMovieID);
+        ListenAsHost();
     }
 
     std::string Replay(const std::string& transcript)
@@ -66,7 +86,44 @@ protected:
         return Replay(text);
     }
 
+    // The texts the transcripts' movies are to receive, in order.
+    static std::vector<std::string> SentTexts(std::initializer_list<const char*> transcripts)
+    {
+        std::vector<std::string> texts;
+        for (const char* name : transcripts) {
+            std::vector<tagTRANSCRIPT_STEP> steps;
+            std::string error;
+            EXPECT_TRUE(ParseTranscript(ReadTranscriptFile(name), steps, error)) << error;
+            for (const tagTRANSCRIPT_STEP& step : steps)
+                if (step.kind == "set")
+                    texts.push_back(step.text);
+        }
+        return texts;
+    }
+
+    static bool HasXmllint() { return std::system("xmllint --version >/dev/null 2>&1") == 0; }
+
+    // Each message in a file of its own, which xmllint must find well-formed.
+    static void ExpectWellFormedForXmllint(const std::vector<std::string>& messages)
+    {
+        ScratchFolder scratch;
+        for (size_t i = 0; i < messages.size(); i++) {
+            const std::string file = "message" + std::to_string(i) + ".xml";
+            ASSERT_TRUE(scratch.Write(file, messages[i]));
+            EXPECT_EQ(std::system(("xmllint --noout '" + scratch.U8(file) + "' 2>/dev/null").c_str()), 0)
+                << messages[i];
+        }
+    }
+
     size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }
+    // The bridges of the pen, pen-tray and window-control kinds, together.
+    size_t WindowKindBridges()
+    {
+        ClibVevoraroRizuvController* controller = VevoraroRizuv::GetController();
+        return controller->GetPenEventManager().GetBridgeCount() +
+               controller->GetPenTrayEventManager().GetBridgeCount() +
+               controller->GetWindowControlEventManager().GetBridgeCount();
+    }
 
     ProcessStateGuard m_state{&VevoraroRizuv::ResetForTesting};
     const int m_nMovieID = 7;

@@ -14,10 +14,12 @@ class CPropertyReader : public IFlashEvent
 public:
     std::u16string Get(const char16_t* name) const
     {
-        CAtlString value;
-        return m_properties.Lookup(CAtlString(name), value) ? std::u16string(value.GetString()) : u"(none)";
+        for (const tagPROPERTY& property : m_properties)
+            if (property.name == CAtlString(name))
+                return std::u16string(property.value.GetString());
+        return u"(none)";
     }
-    size_t Count() const { return m_properties.GetCount(); }
+    size_t Count() const { return m_properties.size(); }
 };
 
 TEST(FlashEvent, SetPropertyKeepsTheLastValueOfAName)
@@ -81,10 +83,17 @@ TEST(FlashEvent, ToXMLWritesEachPropertyAsItStands)
     ASSERT_EQ(writer->endElement("e"), S_OK);
     const std::string xml = writer->get_output().GetString();
     writer->Release();
-    for (const std::string part : {"<id>1</id>", "<pid>-2</pid>", "<bid>30</bid>", "<pos><x>1.5</x></pos>",
-                                   "<name>\xc3\xa9\xe6\xbc\xa2</name>"})
-        EXPECT_NE(xml.find(part), std::string::npos) << part << " in " << xml;
-    EXPECT_EQ(xml.rfind("<e>", 0), 0u) << xml;
+    // In the order the properties were first set, a later value in place.
+    EXPECT_EQ(xml, "<e><id>1</id><pid>-2</pid><bid>30</bid><pos><x>1.5</x></pos>"
+                   "<name>\xc3\xa9\xe6\xbc\xa2</name></e>");
+    bridge.setProperty(u"pid", u"5");
+    ASSERT_EQ(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer), S_OK);
+    ASSERT_EQ(writer->startElement("e"), S_OK);
+    bridge.toXML(writer);
+    ASSERT_EQ(writer->endElement("e"), S_OK);
+    EXPECT_EQ(std::string(writer->get_output().GetString()),
+              "<e><id>1</id><pid>5</pid><bid>30</bid><pos><x>1.5</x></pos><name>\xc3\xa9\xe6\xbc\xa2</name></e>");
+    writer->Release();
 }
 
 TEST(Subscription, SubscribingTwiceKeepsOneListenerAndUnsubscribingForgetsIt)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 TEST(LibraryFrame, BeforeInitializeNoComponentIsFoundAndAfterItEveryOneIs)
@@ -83,8 +86,7 @@ TEST_F(RegistrationTest, TheCommandInAnyLetterCaseAndTheChildrenInAnyOrder)
 TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
 {
     const std::string kinds[] = {
-        "XYListener", "PenTrayListener", "RecognitionListener", "InjectorEventListener", "PersistenceListener",
-        "ScriptingListener", "WindowListener", "DragDropListener",
+        "RecognitionListener", "InjectorEventListener", "PersistenceListener", "ScriptingListener", "DragDropListener",
     };
     std::vector<std::string> texts;
     for (const std::string& kind : kinds)
@@ -93,7 +95,7 @@ TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
              "<registration><object>a</object><variable>v</variable></registration>",
              "<registration><object>a</object><type>Message</type><variable>v</variable></registration>",
              "<registration><object>a</object><type> MessageListener</type><variable>v</variable></registration>",
-             "<registration><object>a</object><type>MessageListener</type><type>XYListener</type></registration>",
+             "<registration><object>a</object><type>MessageListener</type><type>DragDropListener</type></registration>",
              "<registration><object>a</object><type><![CDATA[]]></type></registration>",
              "<?xml version=\"1.0\"?>",
              "<!-- <registration><object>a</object><type>MessageListener</type></registration> -->",
@@ -106,11 +108,34 @@ TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
         EXPECT_EQ(Replay("movie register " + text + "\nmovie a <onSendFlashMessage>x</onSendFlashMessage>\n"), "")
             << text;
         EXPECT_EQ(MessageBridges(), 0u) << text;
+        EXPECT_EQ(WindowKindBridges(), 0u) << text;
     }
     // Another command than "register" registers nothing either.
     EXPECT_EQ(Replay(Registration("registers", "<object>a</object><type>MessageListener</type>") +
                      "movie a <onSendFlashMessage>x</onSendFlashMessage>\n"),
               "");
+    EXPECT_EQ(MessageBridges(), 0u);
+}
+
+// The pen, pen-tray and window kinds each make a bridge of their own, which
+// does not hear the message kind's operations.
+TEST_F(RegistrationTest, TheWindowKindsMakeTheirOwnBridges)
+{
+    ClibVevoraroRizuvController* controller = VevoraroRizuv::GetController();
+    const std::pair<std::string, std::function<size_t()>> kinds[] = {
+        {"xylistener", [&] { return controller->GetPenEventManager().GetBridgeCount(); }},
+        {"PENTRAYLISTENER", [&] { return controller->GetPenTrayEventManager().GetBridgeCount(); }},
+        {"WindowListener", [&] { return controller->GetWindowControlEventManager().GetBridgeCount(); }},
+    };
+    for (const auto& [type, count] : kinds) {
+        EXPECT_EQ(Replay(Registration("register", "<object>" + type + "</object><type>" + type +
+                                                      "</type><variable>v</variable>") +
+                         "movie " + type + " <onSendFlashMessage>x</onSendFlashMessage>\n"),
+                  "")
+            << type;
+        EXPECT_EQ(count(), 1u) << type;
+    }
+    EXPECT_EQ(WindowKindBridges(), 3u);
     EXPECT_EQ(MessageBridges(), 0u);
 }
 

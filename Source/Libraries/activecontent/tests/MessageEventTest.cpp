@@ -2,11 +2,9 @@
 // need a second movie; every text sent to a movie must be well-formed XML.
 #include "BusFixture.h"
 
-#include "TestSupport/ScratchFolder.h"
 
 #include <tinyxml.h>
 
-#include <cstdlib>
 
 namespace {
 
@@ -19,11 +17,7 @@ class MessageEventTest : public BusFixture
 TEST_F(MessageEventTest, TranscriptsReplay)
 {
     for (const char* name : {"messages.txt", "repeated_registration.txt", "debug_messages.txt"}) {
-        VevoraroRizuv::ResetForTesting();
-        VevoraroRizuv::Initialize();
-        m_player = CTranscriptPlayer();
-        m_movie = std::make_unique<CMovieDouble>(m_nMovieID);
-        ListenAsHost();
+        Restart();
         EXPECT_EQ(ReplayFile(name), "") << name;
     }
 }
@@ -96,17 +90,9 @@ TEST_F(MessageEventTest, HostTextsReadBackWhole)
 // those of the texts above.
 TEST_F(MessageEventTest, HostMessagesAreWellFormedForXmllint)
 {
-    if (std::system("xmllint --version >/dev/null 2>&1") != 0)
+    if (!HasXmllint())
         GTEST_SKIP() << "xmllint is not installed";
-    std::vector<std::string> messages;
-    for (const char* name : {"messages.txt", "repeated_registration.txt"}) {
-        std::vector<tagTRANSCRIPT_STEP> steps;
-        std::string error;
-        ASSERT_TRUE(ParseTranscript(ReadTranscriptFile(name), steps, error)) << error;
-        for (const tagTRANSCRIPT_STEP& step : steps)
-            if (step.kind == "set")
-                messages.push_back(step.text);
-    }
+    std::vector<std::string> messages = SentTexts({"messages.txt", "repeated_registration.txt"});
     m_movie->Register("MessageListener", "chat", "inbox");
     CGenPtr<IMessageHostComponent> host;
     ASSERT_TRUE(host.QueryInterface(IID_IMessageHostComponent));
@@ -114,12 +100,7 @@ TEST_F(MessageEventTest, HostMessagesAreWellFormedForXmllint)
         host->onSendHostMessage(m_nMovieID, TextOf(text));
     for (const CMovieDouble::tagASSIGNMENT& assignment : m_movie->TakeAssignments())
         messages.push_back(assignment.value);
-    ScratchFolder scratch;
-    for (size_t i = 0; i < messages.size(); i++) {
-        const std::string file = "message" + std::to_string(i) + ".xml";
-        ASSERT_TRUE(scratch.Write(file, messages[i]));
-        EXPECT_EQ(std::system(("xmllint --noout '" + scratch.U8(file) + "' 2>/dev/null").c_str()), 0) << messages[i];
-    }
+    ExpectWellFormedForXmllint(messages);
 }
 
 } // namespace

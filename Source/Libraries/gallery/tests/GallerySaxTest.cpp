@@ -102,6 +102,9 @@ TEST(GallerySax, ReadsTheSubsetOfXmlThatGalleryFilesUse)
         {"the end inside a text", "<a>text", E_FAIL, ""},
         {"an unclosed element", "<a><b></b>", E_FAIL, ""},
         {"an extra end tag", "<a></a></a>", E_FAIL, ""},
+        {"an end tag naming another element", "<a><b>x</a></b>", E_FAIL, ""},
+        {"an end tag naming no element", "<a><b></x></a>", E_FAIL, ""},
+        {"a blank before an end tag's bracket", "<a><b/></a >", S_OK, "<a<b</b</a"},
     };
     for (const ReaderCase& c : cases) {
         CRecordingHandler handler;

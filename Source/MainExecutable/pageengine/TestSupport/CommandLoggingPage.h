@@ -6,6 +6,7 @@
 #include "annotations/AnnProp.h"
 #include "pageengine/WhiteboardPage.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,23 +25,42 @@ public:
     bool handlesUndo = false;
     UINT selected = 0;
 
+    // The page's selection, logging its commands; a test that logs more of
+    // them hands its own (UseSelection).
+    class CLoggingSelection : public CPageSelectionCommands
+    {
+    public:
+        explicit CLoggingSelection(TCommandLoggingPage& page)
+            : CPageSelectionCommands(page.m_pHeadLayer, page.m_pSelectedAnnotations), m_page(page)
+        {}
+        HRESULT OnSelectAll() override { return m_page.Note("OnSelectAll"); }
+        UINT GetSelectedAnnotationCount() override { return m_page.selected; }
+        bool IsClonerSelection() override { return m_page.cloner; }
+        HRESULT PutSelectedItemsProperty(const CAnnProp& property) override
+        {
+            return m_page.Note("Put " + PropertyText(property));
+        }
+        HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& properties) override
+        {
+            std::string line = "PutMany";
+            for (UINT i = 0; i < properties.GetCount(); i++)
+                line += (i == 0 ? " " : ",") + PropertyText(*properties[i]);
+            return m_page.Note(line);
+        }
+        HRESULT MirrorSelectedItems(PROPERTYID mirror) override
+        {
+            return m_page.Note("Mirror " + std::to_string(mirror));
+        }
+        HRESULT InvokePropertyDlgOnSelectedAnnotations() override { return m_page.Note("Properties"); }
+
+    protected:
+        TCommandLoggingPage& m_page;
+    };
+
+    IPageSelectionCommands& SelectionCommands() override { return *m_selection; }
+    void UseSelection(std::unique_ptr<CLoggingSelection> selection) { m_selection = std::move(selection); }
+
     HRESULT UnselectAll() override { return Note("UnselectAll"); }
-    HRESULT OnSelectAll() override { return Note("OnSelectAll"); }
-    UINT GetSelectedAnnotationCount() override { return selected; }
-    bool IsClonerSelection() override { return cloner; }
-    HRESULT PutSelectedItemsProperty(const CAnnProp& property) override
-    {
-        return Note("Put " + PropertyText(property));
-    }
-    HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& properties) override
-    {
-        std::string line = "PutMany";
-        for (UINT i = 0; i < properties.GetCount(); i++)
-            line += (i == 0 ? " " : ",") + PropertyText(*properties[i]);
-        return Note(line);
-    }
-    HRESULT MirrorSelectedItems(PROPERTYID mirror) override { return Note("Mirror " + std::to_string(mirror)); }
-    HRESULT InvokePropertyDlgOnSelectedAnnotations() override { return Note("Properties"); }
     bool OnOverrideUndo() override
     {
         Note("OnOverrideUndo");
@@ -52,7 +72,6 @@ public:
         return handlesUndo;
     }
 
-protected:
     HRESULT Note(const std::string& line)
     {
         m_commandLog.push_back(line);
@@ -68,4 +87,5 @@ private:
         return text;
     }
     std::vector<std::string>& m_commandLog;
+    std::unique_ptr<CLoggingSelection> m_selection = std::make_unique<CLoggingSelection>(*this);
 };

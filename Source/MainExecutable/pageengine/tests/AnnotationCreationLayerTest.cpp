@@ -162,7 +162,7 @@ TEST_F(AnnotationCreationLayerTest, PenStrokeBecomesOneGroupableWritingObjectNot
     // The press cleared the selection and nothing selected the new stroke.
     EXPECT_EQ(Count("UnselectAll"), 1);
     EXPECT_EQ(CountCalls("AddSelection") + CountCalls("Select") + CountCalls("AddSelectionActive"), 0);
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
 
     // Groupable: the next stroke written beside it joins it in one group.
     g_now += 100;

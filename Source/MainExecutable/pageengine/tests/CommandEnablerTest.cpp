@@ -96,7 +96,7 @@ protected:
         CAtlArray<tagANNOTATION_ID> ids;
         for (IAnnotation4Base* object : objects)
             ids.Add(Id(object));
-        page->Select(ids);
+        page->SelectionCommands().Select(ids);
     }
     int State(ZRK_COMMAND command) { return enabler.EnableCommand(command); }
 
@@ -168,7 +168,7 @@ TEST_F(CommandEnablerTest, LockBitsBlockCutDeleteCopyAndClone)
     for (const Case& c : cases) {
         SetLockFlags(locked, c.flags);
         Select({free, locked});
-        ASSERT_EQ(page->GetSelectedAnnotationCount(), 2u);
+        ASSERT_EQ(page->SelectionCommands().GetSelectedAnnotationCount(), 2u);
         EXPECT_EQ(State(ZRK_CMD_CUT), c.cutAndDelete) << c.flags;
         EXPECT_EQ(State(ZRK_CMD_DELETE), c.cutAndDelete) << c.flags;
         EXPECT_EQ(State(ZRK_CMD_COPY), c.copyAndClone) << c.flags;
@@ -294,7 +294,7 @@ TEST_F(CommandEnablerTest, FontFlagsOfASelectedText)
     Select({text});
     EXPECT_EQ(State(ZRK_CMD_BOLD), CMDSTATE_ENABLED);
     const CFontInfo italic(u"Arial", 0, 20.0f, false, true, false, 0);
-    ASSERT_EQ(page->PutSelectedItemsProperty(CFontInfoProp(&italic)), S_OK);
+    ASSERT_EQ(page->SelectionCommands().PutSelectedItemsProperty(CFontInfoProp(&italic)), S_OK);
     EXPECT_EQ(State(ZRK_CMD_ITALIC), CMDSTATE_CHECKED);
 }
 

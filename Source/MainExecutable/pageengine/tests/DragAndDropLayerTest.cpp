@@ -289,7 +289,7 @@ TEST_F(DragAndDropTest, AnInfiniteClonerIsOnlyEverCopiedAndNeverMoved)
 {
     const CComPtr<IAnnotation4Base> cloner = Cloner(100, 100, 200, 200);
     selection->AddSelection(cloner);
-    ASSERT_TRUE(page.IsClonerSelection());
+    ASSERT_TRUE(page.SelectionCommands().IsClonerSelection());
     const Frame before = FrameOf(cloner);
     const tagPOINT start = HandlesOf(cloner).body;
     parent.script = {

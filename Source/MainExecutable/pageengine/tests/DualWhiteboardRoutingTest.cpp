@@ -197,7 +197,7 @@ struct RoutedPair : CDualWhiteboardFixture
     {
         CAtlArray<tagANNOTATION_ID> ids;
         ids.Add(static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object)));
-        board->Select(ids);
+        board->SelectionCommands().Select(ids);
     }
 
     CCurrentPageState currentPage{log};
@@ -216,11 +216,11 @@ TEST(DualWhiteboardRoutingTest, PressOnTheLeftPageWhileTheRightIsActiveMovesTheW
     RoutedPair f;
     CComPtr<IAnnotation4Base> line = f.Line(f.controller0, 100, 100, 300, 200);
     f.Select(line);
-    ASSERT_EQ(f.Page(0)->GetSelectedAnnotationCount(), 1u);
+    ASSERT_EQ(f.Page(0)->SelectionCommands().GetSelectedAnnotationCount(), 1u);
 
     CURSORACTION action = 1;
     (void)f.board->OnLButtonDown(0, f.ctx, 0, kOnLeftPage, action);
-    EXPECT_EQ(f.Page(0)->GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(f.Page(0)->SelectionCommands().GetSelectedAnnotationCount(), 0u);
     EXPECT_EQ(f.board->GetActivePage(), 1);
     EXPECT_EQ(f.board->CurrentActivePage(), f.Page(1));
     EXPECT_EQ(action, 0);
@@ -445,10 +445,10 @@ TEST(DualWhiteboardRoutingTest, SelectionCommandsWorkOnTheActivePageOnly)
     f.Click(kOnLeftPage);
     ASSERT_EQ(f.board->GetActivePage(), 1);
     f.Select(left);
-    EXPECT_EQ(f.board->GetSelectedAnnotationCount(), 1u);
+    EXPECT_EQ(f.board->SelectionCommands().GetSelectedAnnotationCount(), 1u);
     EXPECT_EQ(f.board->GetSelectedAnnotations()->GetCount(), 1u);
 
-    EXPECT_EQ(f.board->OnDelete(), S_OK);
+    EXPECT_EQ(f.board->SelectionCommands().OnDelete(), S_OK);
     EXPECT_EQ(f.model1.GetForegroundAnnotationCount(), 0u);
     EXPECT_EQ(f.model0.GetForegroundAnnotationCount(), 1u);
 
@@ -468,8 +468,8 @@ TEST(DualWhiteboardRoutingTest, PressOnTheOtherPageEndsTheOldSelectionForTheComm
     f.Click(kOnLeftPage);
     // Nothing is selected on the left page, and the right page's selection
     // is gone: a delete now removes nothing anywhere.
-    EXPECT_EQ(f.board->GetSelectedAnnotationCount(), 0u);
-    (void)f.board->OnDelete();
+    EXPECT_EQ(f.board->SelectionCommands().GetSelectedAnnotationCount(), 0u);
+    (void)f.board->SelectionCommands().OnDelete();
     EXPECT_EQ(f.model0.GetForegroundAnnotationCount(), 1u);
 }
 
@@ -482,7 +482,7 @@ TEST(DualWhiteboardRoutingTest, DragStartOnTheOtherPageIsRefusedAndClearsTheOldS
     f.Select(right);
     EXPECT_FALSE(f.board->WantDragStart(kOnLeftPage));
     EXPECT_EQ(f.board->GetActivePage(), 1);
-    EXPECT_EQ(f.Page(0)->GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(f.Page(0)->SelectionCommands().GetSelectedAnnotationCount(), 0u);
     // Neither page was asked.
     EXPECT_TRUE(f.pageLog[0].empty());
     EXPECT_TRUE(f.pageLog[1].empty());
@@ -720,10 +720,10 @@ TEST(DualWhiteboardRoutingTest, ConstantAnswersWhateverThePagesSay)
     EXPECT_FLOAT_EQ(utilities->GetRawZoom(), 1.0f);
     EXPECT_FLOAT_EQ(utilities->GetRenderZoom(), 1.0f);
     EXPECT_TRUE(utilities->ShouldThisPageRenderFlash());
-    EXPECT_FALSE(f.board->CanCopyAsText());
+    EXPECT_FALSE(f.board->SelectionCommands().CanCopyAsText());
     EXPECT_FALSE(f.board->IsCurrentlyTextEditing());
     EXPECT_FALSE(utilities->IsCurrentlyTextEditing());
-    EXPECT_EQ(f.board->OnClone(), S_OK);
+    EXPECT_EQ(f.board->SelectionCommands().OnClone(), S_OK);
     EXPECT_EQ(f.board->OnPageLoseFocus(), S_OK);
 }
 

@@ -154,7 +154,7 @@ protected:
     std::vector<IAnnotation4Base*> Selected()
     {
         CAnnotationArray objects;
-        EXPECT_EQ(p.page.GetSelectedAnnotations(objects), S_OK);
+        EXPECT_EQ(p.page.SelectionCommands().GetSelectedAnnotations(objects), S_OK);
         std::vector<IAnnotation4Base*> list;
         for (UINT i = 0; i < objects.GetCount(); i++)
             list.push_back(objects[i]);
@@ -263,7 +263,7 @@ TEST_F(HeadlessPageTest, SelectionToolClickSelectsTheInkAndAToolChangeEmptiesIt)
     ASSERT_EQ(tools->GetCurrentTool(kMouseInputStream), TOOL_SELECT);
     EXPECT_EQ(Click({60, 100}), S_OK);
     EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{leftPiece}));
-    EXPECT_EQ(p.page.GetSelectedAnnotationCount(), 1u);
+    EXPECT_EQ(p.page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
 
     // A click where nothing lies starts and ends an empty band: the
     // selection empties.
@@ -277,7 +277,7 @@ TEST_F(HeadlessPageTest, SelectionToolClickSelectsTheInkAndAToolChangeEmptiesIt)
     tools->SetPenTool(BoardNumberOfStream(kBoardStream), 0x000000FF, 3, 255, DashStyleSolid, LineCapNoAnchor,
                       LineCapNoAnchor);
     EXPECT_TRUE(Selected().empty());
-    EXPECT_EQ(p.page.GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(p.page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
 }
 
 TEST_F(HeadlessPageTest, PagePaintsTheInkWhereWrittenAndNotWhereErased)

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,20 @@ public:
 class CLoggingPage : public TCommandLoggingPage<CUnloadedPage>
 {
 public:
-    explicit CLoggingPage(Lines& log) : TCommandLoggingPage<CUnloadedPage>(log) {}
+    explicit CLoggingPage(Lines& log) : TCommandLoggingPage<CUnloadedPage>(log)
+    {
+        UseSelection(std::make_unique<CArrangingSelection>(*this));
+    }
 
-    HRESULT OnSelectAllLocked() override { return Note("OnSelectAllLocked"); }
-    HRESULT DoGroup() override { return Note("DoGroup"); }
-    HRESULT DoMoveToBack() override { return Note("DoMoveToBack"); }
+private:
+    class CArrangingSelection : public CLoggingSelection
+    {
+    public:
+        using CLoggingSelection::CLoggingSelection;
+        HRESULT OnSelectAllLocked() override { return m_page.Note("OnSelectAllLocked"); }
+        HRESULT DoGroup() override { return m_page.Note("DoGroup"); }
+        HRESULT DoMoveToBack() override { return m_page.Note("DoMoveToBack"); }
+    };
 };
 
 class PageActionsTest : public ::testing::Test

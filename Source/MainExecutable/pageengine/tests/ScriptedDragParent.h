@@ -47,7 +47,7 @@ public:
         droppedAsMove = false;
         for (UINT i = 0; i < objects.GetCount(); i++)
             dragged.push_back(objects[i]);
-        const bool copyOnly = page->IsClonerSelection() || page->DidFlashOriginateDragAndDrop();
+        const bool copyOnly = page->SelectionCommands().IsClonerSelection() || page->DidFlashOriginateDragAndDrop();
         for (const DragStep& step : script) {
             const bool copy = step.copy || copyOnly;
             switch (step.kind) {

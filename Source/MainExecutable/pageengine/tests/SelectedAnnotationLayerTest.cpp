@@ -107,13 +107,13 @@ TEST_F(SelectionTest, SelectReplacesTheSelectionAndSkipsUnknownIds)
     ids.Add(Id(b));
     ids.Add(4711);
     ids.Add(Id(c));
-    page.Select(ids);
+    page.SelectionCommands().Select(ids);
 
     EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{c, b}));
     EXPECT_TRUE(selection->IsSelected(b));
     EXPECT_FALSE(selection->IsSelected(a));
     EXPECT_FALSE(selection->IsSelected(nullptr));
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 2u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 2u);
 }
 
 TEST_F(SelectionTest, LookupsAnswerEmptyBeyondTheEndAndNullObjectsAreIgnored)
@@ -329,7 +329,7 @@ TEST_F(SelectionTest, LockQuestionsLookAtEverySelectedObject)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(selection->IsLockedSelection(c.mask, c.exact), c.expected) << c.mask << " " << c.exact;
-        EXPECT_EQ(page.IsLockedSelection(c.mask, c.exact), c.expected) << "through the chain";
+        EXPECT_EQ(page.SelectionCommands().IsLockedSelection(c.mask, c.exact), c.expected) << "through the chain";
     }
     selection->Unselect(a);
     EXPECT_FALSE(page.CanInsertHyperlink()) << "a locked object takes no link";
@@ -343,21 +343,21 @@ TEST_F(SelectionTest, ClonerAndCommonProperties)
     const CComPtr<IAnnotation4Base> a = Picture(10, 10, 60, 60);
     const CComPtr<IAnnotation4Base> b = Picture(100, 10, 160, 60);
     CLongProp lock(PROP_LOCK_FLAGS, 0);
-    EXPECT_EQ(page.GetSelectedItemsProperty(&lock), E_UNEXPECTED);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&lock), E_UNEXPECTED);
     EXPECT_FALSE(selection->IsClonerSelection());
 
     ASSERT_EQ(a->PutProperty(CBoolProp(PROP_CLONER, true)), S_OK);
     selection->AddSelection(a);
     EXPECT_TRUE(selection->IsClonerSelection());
-    EXPECT_TRUE(page.IsClonerSelection());
+    EXPECT_TRUE(page.SelectionCommands().IsClonerSelection());
 
     // A cloner beside an ordinary object is no cloner selection.
     selection->AddSelection(b);
     EXPECT_FALSE(selection->IsClonerSelection());
     Lock(b, LOCK_MODE_IN_PLACE);
-    EXPECT_EQ(page.GetSelectedItemsProperty(&lock), S_FALSE);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&lock), S_FALSE);
     Lock(a, LOCK_MODE_IN_PLACE);
-    EXPECT_EQ(page.GetSelectedItemsProperty(&lock), S_OK);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&lock), S_OK);
     EXPECT_EQ(lock.m_value, LOCK_MODE_IN_PLACE);
 }
 
@@ -448,7 +448,7 @@ TEST_F(SelectionPaintTest, ClicksThroughThePageSelectAndThePaintShowsIt)
 
     // Picking another tool takes the selection away.
     page.OnCurrentToolChanged(TOOL_PEN, kMouseInputStream);
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
     const std::unique_ptr<CairoImage> none = Paint();
     EXPECT_EQ(At(*none, HandlesOf(right).resize), kBlue);
 }
@@ -616,10 +616,10 @@ TEST_F(SelectionTest, PageToolChangeUndoAndRedoEmptyThePageSelection)
     };
     for (auto& event : events) {
         selection->AddSelection(a);
-        ASSERT_EQ(page.GetSelectedAnnotationCount(), 1u);
+        ASSERT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
         log.clear();
         event();
-        EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+        EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
         EXPECT_EQ(std::count(log.begin(), log.end(), "OnSelectedAnnotationsChanged"), 1);
     }
 }
@@ -632,16 +632,16 @@ TEST_F(SelectionTest, ThePageHandsOutTheSelectionOfItsChain)
     selection->AddSelection(b);
     selection->AddSelection(a);
     CAnnotationArray objects;
-    EXPECT_EQ(page.GetSelectedAnnotations(objects), S_OK);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotations(objects), S_OK);
     ASSERT_EQ(objects.GetCount(), 2u);
     EXPECT_EQ(objects[0], a);
     EXPECT_EQ(objects[1], b);
     // The page's commands on a selection reach the selection layer.
-    EXPECT_TRUE(page.CanGroup());
-    EXPECT_FALSE(page.CanUngroup());
-    EXPECT_EQ(page.DoGroup(), S_OK);
-    EXPECT_TRUE(page.CanUngroup());
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    EXPECT_TRUE(page.SelectionCommands().CanGroup());
+    EXPECT_FALSE(page.SelectionCommands().CanUngroup());
+    EXPECT_EQ(page.SelectionCommands().DoGroup(), S_OK);
+    EXPECT_TRUE(page.SelectionCommands().CanUngroup());
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
 }
 
 } // namespace

@@ -136,13 +136,13 @@ protected:
     {
         switch (command) {
         case FORWARD:
-            return page.DoMoveForwards();
+            return page.SelectionCommands().DoMoveForwards();
         case BACKWARD:
-            return page.DoMoveBackwards();
+            return page.SelectionCommands().DoMoveBackwards();
         case TO_FRONT:
-            return page.DoMoveToFront();
+            return page.SelectionCommands().DoMoveToFront();
         case TO_BACK:
-            return page.DoMoveToBack();
+            return page.SelectionCommands().DoMoveToBack();
         }
         return E_FAIL;
     }
@@ -150,13 +150,13 @@ protected:
     {
         switch (command) {
         case FORWARD:
-            return page.CanMoveForward();
+            return page.SelectionCommands().CanMoveForward();
         case BACKWARD:
-            return page.CanMoveBackward();
+            return page.SelectionCommands().CanMoveBackward();
         case TO_FRONT:
-            return page.CanMoveToFront();
+            return page.SelectionCommands().CanMoveToFront();
         case TO_BACK:
-            return page.CanMoveToBack();
+            return page.SelectionCommands().CanMoveToBack();
         }
         return false;
     }
@@ -168,8 +168,8 @@ TEST_P(OrderTest, GivesTheStackingAfterAndIsEnabledExactlyWhenItChangesIt)
     Stack(c.stack);
     Select(c.selected);
     const std::vector<IAnnotation4Base*> selectedBefore = Selected();
-    EXPECT_EQ(page.CanMoveForward(), page.CanMoveToFront());
-    EXPECT_EQ(page.CanMoveBackward(), page.CanMoveToBack());
+    EXPECT_EQ(page.SelectionCommands().CanMoveForward(), page.SelectionCommands().CanMoveToFront());
+    EXPECT_EQ(page.SelectionCommands().CanMoveBackward(), page.SelectionCommands().CanMoveToBack());
     const bool enabled = Can(c.command);
 
     EXPECT_EQ(Run(c.command), S_OK);
@@ -202,10 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrderTest,
 TEST_F(ArrangeTest, NothingSelectedEnablesNoMove)
 {
     Stack("AB");
-    EXPECT_FALSE(page.CanMoveForward());
-    EXPECT_FALSE(page.CanMoveBackward());
-    EXPECT_FALSE(page.CanMoveToFront());
-    EXPECT_FALSE(page.CanMoveToBack());
+    EXPECT_FALSE(page.SelectionCommands().CanMoveForward());
+    EXPECT_FALSE(page.SelectionCommands().CanMoveBackward());
+    EXPECT_FALSE(page.SelectionCommands().CanMoveToFront());
+    EXPECT_FALSE(page.SelectionCommands().CanMoveToBack());
 }
 
 // ------------------------------------------------------------ groups
@@ -214,9 +214,9 @@ TEST_F(ArrangeTest, AGroupTakesThePlaceOfItsTopmostMember)
 {
     Stack("WAXBY");
     Select("AB");
-    EXPECT_TRUE(page.CanGroup());
+    EXPECT_TRUE(page.SelectionCommands().CanGroup());
 
-    EXPECT_EQ(page.DoGroup(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().DoGroup(), S_OK);
 
     EXPECT_EQ(Order(), "WX?Y");
     const CComPtr<IAnnotation4Base> group = model.GetForegroundAnnotationByIndex(2);
@@ -226,7 +226,7 @@ TEST_F(ArrangeTest, AGroupTakesThePlaceOfItsTopmostMember)
     EXPECT_EQ(members[0], named['A']) << "the lowest first";
     EXPECT_EQ(members[1], named['B']);
     EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{group}));
-    EXPECT_TRUE(page.CanUngroup());
+    EXPECT_TRUE(page.SelectionCommands().CanUngroup());
     ASSERT_EQ(UndoCount(), 1u);
     EXPECT_EQ(UndoType(), UNDOTYPE_GROUP);
     services.undo.Undo();
@@ -238,9 +238,9 @@ TEST_F(ArrangeTest, AnObjectThatMayNotBeGroupedStaysSelectedBesideTheGroup)
     Stack("A");
     named['L'] = Add(Owned(new CLoneObject()));
     Select("AL");
-    EXPECT_FALSE(page.CanGroup()) << "only one of them may be grouped";
+    EXPECT_FALSE(page.SelectionCommands().CanGroup()) << "only one of them may be grouped";
 
-    EXPECT_EQ(page.DoGroup(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().DoGroup(), S_OK);
 
     EXPECT_EQ(Order(), "?L");
     const CComPtr<IAnnotation4Base> group = model.GetForegroundAnnotationByIndex(0);
@@ -269,7 +269,7 @@ TEST_P(NoGroupTest, AnswersInvalidArgumentAndRecordsNothing)
     const std::string before = Order();
     const std::vector<IAnnotation4Base*> selectedBefore = Selected();
 
-    EXPECT_EQ(page.DoGroup(), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(page.SelectionCommands().DoGroup(), static_cast<HRESULT>(0x80070057));
 
     EXPECT_EQ(Order(), before);
     EXPECT_EQ(Selected(), selectedBefore);
@@ -290,16 +290,16 @@ TEST_F(ArrangeTest, LockedObjectsCountForNeitherGroupingNorUngrouping)
     Stack("ABC");
     SetLockFlags(named['A'], LOCK_MODE_MAY_MOVE_AND_ROTATE);
     Select("AB");
-    EXPECT_FALSE(page.CanGroup());
+    EXPECT_FALSE(page.SelectionCommands().CanGroup());
     Select("C");
-    EXPECT_TRUE(page.CanGroup());
+    EXPECT_TRUE(page.SelectionCommands().CanGroup());
 
     selection->UnselectAll();
     const CComPtr<IAnnotation4Base> group = Add(Group({PlacePicture(controller, 0, 300, 10, 310)}));
     selection->AddSelection(group);
-    EXPECT_TRUE(page.CanUngroup());
+    EXPECT_TRUE(page.SelectionCommands().CanUngroup());
     SetLockFlags(group, LOCK_MODE_IN_PLACE);
-    EXPECT_FALSE(page.CanUngroup());
+    EXPECT_FALSE(page.SelectionCommands().CanUngroup());
 }
 
 TEST_F(ArrangeTest, UngroupingDissolvesOneLevelAndSelectsTheMembers)
@@ -313,7 +313,7 @@ TEST_F(ArrangeTest, UngroupingDissolvesOneLevelAndSelectsTheMembers)
     Stack("X");
     selection->AddSelection(outer);
 
-    EXPECT_EQ(page.DoUngroup(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().DoUngroup(), S_OK);
 
     ASSERT_EQ(model.GetForegroundAnnotationCount(), 4u);
     EXPECT_EQ(model.GetForegroundAnnotationByIndex(0), named['W']);
@@ -334,7 +334,7 @@ TEST_F(ArrangeTest, UngroupingALockedSelectionChangesNothing)
     const CComPtr<IAnnotation4Base> group = Add(Group({PlacePicture(controller, 0, 300, 10, 310)}));
     SetLockFlags(group, LOCK_MODE_MAY_MOVE);
     selection->AddSelection(group);
-    EXPECT_EQ(page.DoUngroup(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().DoUngroup(), S_OK);
     EXPECT_TRUE(Shown(group));
     EXPECT_EQ(Selected(), (std::vector<IAnnotation4Base*>{group}));
     EXPECT_EQ(UndoCount(), 0u);
@@ -350,7 +350,7 @@ TEST_F(ArrangeTest, ClonesLieOnTopAtTheOffsetAndAloneAreSelected)
     for (char letter : std::string("ABC"))
         before[letter] = FrameOf(named[letter]);
 
-    EXPECT_EQ(page.OnClone(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnClone(), S_OK);
 
     ASSERT_EQ(Order(), "AXBC???");
     const std::string originals = "ABC";
@@ -381,7 +381,7 @@ TEST_F(ArrangeTest, DeletingAMovieDropsItsSubscriptionsWhileItIsStillShown)
     selection->AddSelection(movie);
     Select("A");
 
-    EXPECT_EQ(page.OnDelete(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnDelete(), S_OK);
 
     EXPECT_EQ(shownWhenDropped, (std::vector<bool>{true}));
     EXPECT_FALSE(Shown(movie));
@@ -399,7 +399,7 @@ TEST_F(ArrangeTest, DeletingAMovieDropsItsSubscriptionsWhileItIsStillShown)
 TEST_F(ArrangeTest, DeletingNothingReachesTheBottomOfTheChain)
 {
     Stack("A");
-    EXPECT_EQ(page.OnDelete(), static_cast<HRESULT>(0x80004001));
+    EXPECT_EQ(page.SelectionCommands().OnDelete(), static_cast<HRESULT>(0x80004001));
     EXPECT_TRUE(Shown(named['A']));
     EXPECT_EQ(UndoCount(), 0u);
 }
@@ -408,7 +408,7 @@ TEST_F(ArrangeTest, MirroringTogglesTheSelectedObjectsUnderOneFlipRecord)
 {
     Stack("ABX");
     Select("AB");
-    EXPECT_EQ(page.MirrorSelectedItems(PROP_FLIP_HORIZONTAL), S_OK);
+    EXPECT_EQ(page.SelectionCommands().MirrorSelectedItems(PROP_FLIP_HORIZONTAL), S_OK);
     for (char letter : std::string("ABX")) {
         CBoolProp flipped(PROP_FLIP_HORIZONTAL, false);
         EXPECT_EQ(named[letter]->GetProperty(&flipped), S_OK);
@@ -422,7 +422,7 @@ TEST_F(ArrangeTest, MirroringTogglesTheSelectedObjectsUnderOneFlipRecord)
     EXPECT_FALSE(flipped.m_value);
 
     // Only the two mirror properties are toggled.
-    EXPECT_EQ(page.MirrorSelectedItems(PROP_CLONER), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(page.SelectionCommands().MirrorSelectedItems(PROP_CLONER), static_cast<HRESULT>(0x80070057));
     EXPECT_EQ(UndoCount(), 0u);
 }
 

@@ -77,7 +77,7 @@ protected:
         CAtlArray<tagANNOTATION_ID> ids;
         for (IAnnotation4Base* object : objects)
             ids.Add(Id(object));
-        page.Select(ids);
+        page.SelectionCommands().Select(ids);
     }
     // Right-clicks the selection and answers which menus the view showed.
     std::vector<std::string> RightClick()

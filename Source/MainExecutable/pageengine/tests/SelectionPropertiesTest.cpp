@@ -80,7 +80,7 @@ protected:
         CAtlArray<tagANNOTATION_ID> ids;
         for (IAnnotation4Base* object : objects)
             ids.Add(Id(object));
-        page.Select(ids);
+        page.SelectionCommands().Select(ids);
     }
     IAnnotation4Base* Top() { return model.GetForegroundAnnotationByIndex(model.GetForegroundAnnotationCount() - 1); }
     UINT UndoCount() { return services.undo.CanUndo() ? 1 : 0; }
@@ -99,7 +99,7 @@ TEST_F(SelectionPropertiesTest, OneValueForAgreeingObjectsAndObjectsWithoutThePr
     const CComPtr<IAnnotation4Base> second = Line(kRed);
     Select({first, picture, second});
     CColorProp colour(PROP_COLOR, 0);
-    EXPECT_EQ(page.GetSelectedItemsProperty(&colour), S_OK);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&colour), S_OK);
     EXPECT_EQ(colour.m_value, kRed);
 }
 
@@ -109,14 +109,14 @@ TEST_F(SelectionPropertiesTest, DifferingObjectsMarkTheRecordInvalid)
     const CComPtr<IAnnotation4Base> blue = Line(kBlue);
     Select({red, blue});
     CColorProp colour(PROP_COLOR, 0);
-    EXPECT_EQ(page.GetSelectedItemsProperty(&colour), S_FALSE);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&colour), S_FALSE);
     EXPECT_EQ(colour.m_value, CColorProp::kMixed);
 
     // Nobody has it; nothing selected.
     CBoolProp playing(PROP_PLAYING, false);
-    EXPECT_EQ(page.GetSelectedItemsProperty(&playing), E_NOTIMPL);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&playing), E_NOTIMPL);
     page.UnselectAll();
-    EXPECT_EQ(page.GetSelectedItemsProperty(&colour), E_UNEXPECTED);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&colour), E_UNEXPECTED);
 }
 
 // ------------------------------------------------------------ writing
@@ -127,7 +127,7 @@ TEST_F(SelectionPropertiesTest, OnePropertyOnEverySelectedObjectAsOneUndoStep)
     const CComPtr<IAnnotation4Base> second = Line(kBlue);
     Select({first, second});
     log.clear();
-    EXPECT_EQ(page.PutSelectedItemsProperty(CLongProp(PROP_LINE_WIDTH, 9)), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CLongProp(PROP_LINE_WIDTH, 9)), S_OK);
     EXPECT_EQ((Read<CLongProp, LONG>(first, PROP_LINE_WIDTH, 0)), 9);
     EXPECT_EQ((Read<CLongProp, LONG>(second, PROP_LINE_WIDTH, 0)), 9);
     ASSERT_TRUE(services.undo.CanUndo());
@@ -146,7 +146,7 @@ TEST_F(SelectionPropertiesTest, SeveralPropertiesAtOnce)
     CAtlArray<CAnnProp*> records;
     records.Add(&width);
     records.Add(&colour);
-    EXPECT_EQ(page.PutSelectedItemsProperties(records), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperties(records), S_OK);
     EXPECT_EQ((Read<CLongProp, LONG>(line, PROP_LINE_WIDTH, 0)), 7);
     EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kBlue);
     services.undo.Undo();
@@ -158,7 +158,7 @@ TEST_F(SelectionPropertiesTest, AnObjectTheControllerRebuildsTakesTheOldOnesPlac
     const CComPtr<IAnnotation4Base> line = Line(kRed);
     const CComPtr<IAnnotation4Base> text = Text(u"colour me");
     Select({line, text});
-    EXPECT_EQ(page.PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
 
     // The text was rebuilt in blue; the line changed in place.
     EXPECT_FALSE(selection->IsSelected(text));
@@ -178,19 +178,19 @@ TEST_F(SelectionPropertiesTest, LinkOnTheSelectedObjects)
     const CComPtr<IAnnotation4Base> first = Line(kRed);
     const CComPtr<IAnnotation4Base> second = Line(kBlue);
     Select({first, second});
-    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"http://example.org/", u"", 1), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(u"http://example.org/", u"", 1), S_OK);
     for (IAnnotation4Base* object : {first.p(), second.p()}) {
         EXPECT_EQ((Read<CStringProp, CAtlString>(object, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
         EXPECT_EQ((Read<CLongProp, LONG>(object, PROP_LINK_LAUNCH, 0)), 1);
     }
-    EXPECT_TRUE(page.HasLinkAndObjectLaunchAnns());
+    EXPECT_TRUE(page.SelectionCommands().HasLinkAndObjectLaunchAnns());
     EXPECT_EQ(model.GetForegroundAnnotationCount(), 2u) << "no text made";
 }
 
 TEST_F(SelectionPropertiesTest, PageActionLinkWithNothingSelectedMakesItsCaptionOnTop)
 {
     (void)Line(kRed);
-    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"nextPage();", u"", 1), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(u"nextPage();", u"", 1), S_OK);
     ASSERT_EQ(model.GetForegroundAnnotationCount(), 2u);
     IAnnotation4Base* made = Top();
     EXPECT_EQ(made->GetAnnotationType(), ANNOTATION_TEXT);
@@ -198,7 +198,7 @@ TEST_F(SelectionPropertiesTest, PageActionLinkWithNothingSelectedMakesItsCaption
     EXPECT_EQ((Read<CStringProp, CAtlString>(made, PROP_LINK, CAtlString())), CAtlString(u"nextPage();"));
     EXPECT_EQ((Read<CLongProp, LONG>(made, PROP_LINK_LAUNCH, 0)), 1);
     EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_INSERT_HYPERLINK);
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u) << "the new text is not selected";
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u) << "the new text is not selected";
 
     services.undo.Undo();
     EXPECT_EQ(model.GetForegroundAnnotationCount(), 1u);
@@ -206,7 +206,7 @@ TEST_F(SelectionPropertiesTest, PageActionLinkWithNothingSelectedMakesItsCaption
 
 TEST_F(SelectionPropertiesTest, FileLinkShowsTheBarePath)
 {
-    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"file:///home/teacher/plan.pdf", u"", 0), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(u"file:///home/teacher/plan.pdf", u"", 0), S_OK);
     ASSERT_EQ(model.GetForegroundAnnotationCount(), 1u);
     EXPECT_EQ((Read<CStringProp, CAtlString>(Top(), PROP_PLAIN_TEXT, CAtlString())),
               CAtlString(u"/home/teacher/plan.pdf"));
@@ -216,7 +216,7 @@ TEST_F(SelectionPropertiesTest, FileLinkShowsTheBarePath)
 
 TEST_F(SelectionPropertiesTest, AGivenTextIsShownAsItStands)
 {
-    EXPECT_EQ(page.PutSelectedItemsLinkProperties(u"https://example.org/", u"The museum", 1), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(u"https://example.org/", u"The museum", 1), S_OK);
     ASSERT_EQ(model.GetForegroundAnnotationCount(), 1u);
     EXPECT_EQ((Read<CStringProp, CAtlString>(Top(), PROP_PLAIN_TEXT, CAtlString())), CAtlString(u"The museum"));
 }
@@ -224,7 +224,7 @@ TEST_F(SelectionPropertiesTest, AGivenTextIsShownAsItStands)
 TEST_F(SelectionPropertiesTest, NoLinkCreatesNothing)
 {
     for (const char16_t* link : {u"", u"gemini://example.org/", u"home/teacher/plan.pdf", u"NEXTPAGE();"}) {
-        EXPECT_EQ(page.PutSelectedItemsLinkProperties(link, u"words", 1), S_OK);
+        EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(link, u"words", 1), S_OK);
         EXPECT_EQ(model.GetForegroundAnnotationCount(), 0u) << CAtlStringA(MakeUTF8StringFromUnicodeString(link));
         EXPECT_FALSE(services.undo.CanUndo());
     }
@@ -246,7 +246,7 @@ TEST_F(SelectionPropertiesTest, PropertiesWindowGetsTheSelectedObjects)
 {
     const CComPtr<IAnnotation4Base> line = Line(kRed);
     Select({line});
-    EXPECT_EQ(page.InvokePropertyDlgOnSelectedAnnotations(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().InvokePropertyDlgOnSelectedAnnotations(), S_OK);
     EXPECT_TRUE(Logged("InvokePropertiesDialog"));
 }
 
@@ -254,7 +254,7 @@ TEST_F(SelectionPropertiesTest, TransparencyThatWritesNoPictureChangesNothing)
 {
     const CComPtr<IAnnotation4Base> picture = PlacePicture(controller, 10, 10, 60, 60);
     Select({picture});
-    EXPECT_EQ(page.OnModifyPictureBackgroundTransparency(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnModifyPictureBackgroundTransparency(), S_OK);
     EXPECT_FALSE(services.undo.CanUndo());
     EXPECT_TRUE(selection->IsSelected(picture));
     EXPECT_EQ(Top(), picture.p());
@@ -269,36 +269,36 @@ TEST_F(SelectionPropertiesTest, WhatTheSelectionHolds)
     Select({text, picture});
     CAtlArray<ANNOTATION_TYPE> types;
     types.Add(ANNOTATION_PEN);
-    EXPECT_EQ(page.GetSelectedAnnotationTypes(types), S_OK);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationTypes(types), S_OK);
     ASSERT_EQ(types.GetCount(), 3u) << "appended, not emptied";
     EXPECT_EQ(types[1], ANNOTATION_RASTER_IMAGE);
     EXPECT_EQ(types[2], ANNOTATION_TEXT);
     EXPECT_TRUE(selection->HasTextAnnotations());
     EXPECT_FALSE(CSelectionProperties(&page, *selection).IsAnimatedGif(0));
-    EXPECT_FALSE(page.IsOnlyNoPropertyAnns());
-    EXPECT_FALSE(page.HasSoundAndObjectLaunchAnns());
+    EXPECT_FALSE(page.SelectionCommands().IsOnlyNoPropertyAnns());
+    EXPECT_FALSE(page.SelectionCommands().HasSoundAndObjectLaunchAnns());
 
     ASSERT_EQ(picture->PutProperty(CStringProp(PROP_SOUND, u"bell.mp3")), S_OK);
     ASSERT_EQ(picture->PutProperty(CLongProp(PROP_SOUND_LAUNCH, 0)), S_OK);
-    EXPECT_FALSE(page.HasSoundAndObjectLaunchAnns());
+    EXPECT_FALSE(page.SelectionCommands().HasSoundAndObjectLaunchAnns());
     ASSERT_EQ(picture->PutProperty(CLongProp(PROP_SOUND_LAUNCH, 1)), S_OK);
-    EXPECT_TRUE(page.HasSoundAndObjectLaunchAnns());
+    EXPECT_TRUE(page.SelectionCommands().HasSoundAndObjectLaunchAnns());
 }
 
 TEST_F(SelectionPropertiesTest, MoviesAloneHaveNoProperties)
 {
-    EXPECT_TRUE(page.IsOnlyNoPropertyAnns()) << "empty selection";
+    EXPECT_TRUE(page.SelectionCommands().IsOnlyNoPropertyAnns()) << "empty selection";
     const CComPtr<IAnnotation4Base> movie = Flash();
     const CComPtr<IAnnotation4Base> video = Flash(ANNOTATION_FLASH_VIDEO);
     Select({movie, video});
-    EXPECT_TRUE(page.IsOnlyNoPropertyAnns());
-    EXPECT_TRUE(page.HasFlashAnnotations());
-    EXPECT_TRUE(page.HasVideoAnnotations());
-    EXPECT_TRUE(page.HasFlashOrVideoAnnotations());
+    EXPECT_TRUE(page.SelectionCommands().IsOnlyNoPropertyAnns());
+    EXPECT_TRUE(page.SelectionCommands().HasFlashAnnotations());
+    EXPECT_TRUE(page.SelectionCommands().HasVideoAnnotations());
+    EXPECT_TRUE(page.SelectionCommands().HasFlashOrVideoAnnotations());
     const CComPtr<IAnnotation4Base> line = Line(kRed);
     Select({movie, line});
-    EXPECT_FALSE(page.IsOnlyNoPropertyAnns());
-    EXPECT_FALSE(page.HasVideoAnnotations());
+    EXPECT_FALSE(page.SelectionCommands().IsOnlyNoPropertyAnns());
+    EXPECT_FALSE(page.SelectionCommands().HasVideoAnnotations());
 }
 
 } // namespace
@@ -338,14 +338,14 @@ TEST(SelectionTransparencyTest, APictureTheViewWroteReplacesTheOldOneAsOneUndoSt
     ASSERT_EQ(controller->AddToForeground(controller->AddToMasterList(picture), kTopOfPage), S_OK);
     CAtlArray<tagANNOTATION_ID> ids;
     ids.Add(Id(picture));
-    page.Select(ids);
+    page.SelectionCommands().Select(ids);
 
-    EXPECT_EQ(page.OnModifyPictureBackgroundTransparency(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnModifyPictureBackgroundTransparency(), S_OK);
     EXPECT_EQ(document->GetUndoRedoManager()->GetUndoType(), UNDOTYPE_BACKGROUND_TRANSPARENCY);
     ASSERT_EQ(model->GetForegroundAnnotationCount(), 1u);
     const CComPtr<IAnnotation4Base> shown = model->GetForegroundAnnotationByIndex(0);
     EXPECT_NE(shown.p(), picture.p());
-    ASSERT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    ASSERT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
     EXPECT_EQ(page.GetSelectedAnnotations()->GetAt(0).p(), shown.p());
     EXPECT_EQ(FrameOf(shown), (Frame{10, 10, 60, 60}));
 

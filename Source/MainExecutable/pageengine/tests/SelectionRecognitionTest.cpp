@@ -92,7 +92,7 @@ protected:
         CAtlArray<tagANNOTATION_ID> selected;
         for (tagANNOTATION_ID id : ids)
             selected.Add(id);
-        page.Select(selected);
+        page.SelectionCommands().Select(selected);
     }
     IAnnotation4Base* Shown(UINT index) { return model.GetForegroundAnnotationByIndex(index); }
     UINT ShownCount() { return model.GetForegroundAnnotationCount(); }
@@ -218,9 +218,9 @@ TEST_P(CanRecognizeTest, OnlyUnlockedPenInkCanBeRecognized)
         ASSERT_EQ(object->PutProperty(CLongProp(PROP_LOCK_FLAGS, GetParam().lockFlags)), S_OK);
         selected.Add(Show(object));
     }
-    page.Select(selected);
-    ASSERT_EQ(page.GetSelectedAnnotationCount(), selected.GetCount());
-    EXPECT_EQ(page.CanRecognize(), GetParam().expected);
+    page.SelectionCommands().Select(selected);
+    ASSERT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), selected.GetCount());
+    EXPECT_EQ(page.SelectionCommands().CanRecognize(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selections, CanRecognizeTest,
@@ -251,7 +251,7 @@ TEST_F(SelectionRecognitionTest, AStrokeBecomesATextThatTakesItsPlaceAndLook)
     Show(MakeInk(ANNOTATION_PEN, {{600, 500}, {620, 520}}, kBlue));
     Select({inkID});
 
-    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
 
     ASSERT_EQ(ShownCount(), 3u);
     IAnnotation4Base* text = Shown(1);
@@ -274,7 +274,7 @@ TEST_F(SelectionRecognitionTest, AStrokeBecomesATextThatTakesItsPlaceAndLook)
     // One step "Recognize"; nothing is selected afterwards.
     EXPECT_EQ(services.undo.GetUndoCount(), 1u);
     EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_RECOGNIZE);
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
 }
 
 struct WidthCase
@@ -293,7 +293,7 @@ TEST_P(RecognizedWidthTest, ATextIsAtLeastFifteenUnitsWideFromTheInksLeftEdge)
     const float left = 300.0f;
     Select({Show(MakeInk(ANNOTATION_PEN, {{left, 100}, {left + GetParam().inkWidth, 160}}))});
 
-    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
 
     ASSERT_EQ(ShownCount(), 1u);
     EXPECT_EQ(Bounds(Shown(0)).X, left);
@@ -311,7 +311,7 @@ TEST_F(SelectionRecognitionTest, AGroupTakesItsFirstMembersColourAndIsReplacedWh
     CComPtr<IAnnotation4Base> second = MakeInk(ANNOTATION_PEN, {{30, 10}, {40, 30}}, kRed);
     Select({Show(MakeGroup({first, second}))});
 
-    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
 
     ASSERT_EQ(ShownCount(), 1u);
     EXPECT_EQ(Shown(0)->GetAnnotationType(), ANNOTATION_TEXT);
@@ -325,16 +325,16 @@ TEST_F(SelectionRecognitionTest, RecognizeAllConvertsTheStrokesAndLeavesTheRest)
     const tagANNOTATION_ID shape = Show(MakeRectangleShape(10, 100, 200, 150));
     const tagANNOTATION_ID b = Show(MakeInk(ANNOTATION_PEN, {{300, 10}, {350, 40}}));
     Select({a, shape, b});
-    EXPECT_FALSE(page.CanRecognize());
+    EXPECT_FALSE(page.SelectionCommands().CanRecognize());
 
-    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
 
     ASSERT_EQ(ShownCount(), 3u);
     EXPECT_EQ(Shown(0)->GetAnnotationType(), ANNOTATION_TEXT);
     EXPECT_TRUE(model.IsInForegroundList(shape));
     EXPECT_EQ(Shown(2)->GetAnnotationType(), ANNOTATION_TEXT);
     EXPECT_EQ(services.undo.GetUndoCount(), 1u);
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
 }
 
 TEST_F(SelectionRecognitionTest, TheApplicationsRecognizerReadsAWordWrittenAsPenStrokes)
@@ -357,9 +357,9 @@ TEST_F(SelectionRecognitionTest, TheApplicationsRecognizerReadsAWordWrittenAsPen
     ASSERT_EQ(dynamic_cast<CCompoundAnnotation*>(group.p())->RecalculateBoundingRect(), S_OK);
     const tagANNOTATION_ID ink = Show(group);
     Select({ink});
-    ASSERT_TRUE(page.CanRecognize());
+    ASSERT_TRUE(page.SelectionCommands().CanRecognize());
 
-    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
 
     EXPECT_FALSE(model.IsInForegroundList(ink));
     ASSERT_EQ(ShownCount(), 1u);
@@ -375,13 +375,13 @@ TEST_F(SelectionRecognitionTest, InkThatTheRecognizerCannotReadStays)
          {std::vector<std::u16string>{}, std::vector<std::u16string>{u"???"}}) {
         recognizer.answers = answers;
         Select({unread});
-        EXPECT_EQ(page.OnRecognize(), S_OK);
+        EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
         EXPECT_TRUE(model.IsInForegroundList(unread));
-        EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+        EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
     }
     recognizer.available = false;
     Select({unread});
-    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
     EXPECT_TRUE(model.IsInForegroundList(unread));
     EXPECT_EQ(ShownCount(), 1u);
 }
@@ -392,11 +392,11 @@ TEST_F(SelectionRecognitionTest, WithoutARecognizerRecognizeAllChangesNothing)
     const tagANNOTATION_ID ink = Show(MakeInk(ANNOTATION_PEN, {{10, 10}, {50, 40}}));
     Select({ink});
 
-    EXPECT_EQ(page.OnRecognize(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
 
     EXPECT_TRUE(model.IsInForegroundList(ink));
     EXPECT_EQ(services.undo.GetUndoCount(), 0u);
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
 }
 
 TEST_F(SelectionRecognitionTest, AChosenCandidateBecomesTheOnlySelectedObject)
@@ -406,18 +406,18 @@ TEST_F(SelectionRecognitionTest, AChosenCandidateBecomesTheOnlySelectedObject)
     Select({ink, other});
 
     // The view passes the candidate with index 0: the topmost selected.
-    EXPECT_EQ(page.OnRecognize(0, CAtlString(u"world")), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(0, CAtlString(u"world")), S_OK);
 
     EXPECT_FALSE(model.IsInForegroundList(ink));
     EXPECT_TRUE(model.IsInForegroundList(other));
-    ASSERT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    ASSERT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
     CAnnotationArray selected;
-    ASSERT_EQ(page.GetSelectedAnnotations(selected), S_OK);
+    ASSERT_EQ(page.SelectionCommands().GetSelectedAnnotations(selected), S_OK);
     ASSERT_EQ(selected.GetCount(), 1u);
     EXPECT_EQ(PlainText(selected[0]), CAtlString(u"world"));
     EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_RECOGNIZE);
     // An index past the selection changes nothing.
-    EXPECT_EQ(page.OnRecognize(5, CAtlString(u"x")), E_INVALIDARG);
+    EXPECT_EQ(page.SelectionCommands().OnRecognize(5, CAtlString(u"x")), E_INVALIDARG);
     EXPECT_EQ(services.undo.GetUndoCount(), 1u);
 }
 

@@ -319,8 +319,8 @@ TEST_F(TextEditingLayerTest, TheSelectedTextIsEditedInPlaceOfItself)
     Show(MakeText(u"third", 10, 400));
     CAtlArray<tagANNOTATION_ID> selected;
     selected.Add(id);
-    page.Select(selected);
-    ASSERT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    page.SelectionCommands().Select(selected);
+    ASSERT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
 
     page.StartEditingSelectedText();
 
@@ -330,7 +330,7 @@ TEST_F(TextEditingLayerTest, TheSelectedTextIsEditedInPlaceOfItself)
     EXPECT_EQ(Bounds(Shown(1)).Y, 200.0f);
     EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_TEXT);
     // The edited text stands for the selection.
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
 }
 
 TEST_F(TextEditingLayerTest, LockedOrSeveralSelectedTextsAreNotEdited)
@@ -344,7 +344,7 @@ TEST_F(TextEditingLayerTest, LockedOrSeveralSelectedTextsAreNotEdited)
         CAtlArray<tagANNOTATION_ID> selected;
         for (tagANNOTATION_ID id : ids)
             selected.Add(id);
-        page.Select(selected);
+        page.SelectionCommands().Select(selected);
         page.StartEditingSelectedText();
         EXPECT_FALSE(page.IsCurrentlyTextEditing());
     }
@@ -561,15 +561,15 @@ TEST_F(TextEditingLayerTest, SelectionCommandsAndPropertiesGoToTheEditor)
     ASSERT_EQ(page.OnInsertChar(tagPOINT{120, 80}, 'a'), S_OK);
     log.clear();
 
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 1u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 1u);
     EXPECT_EQ(page.OnSelectAll(), S_OK);
-    EXPECT_EQ(page.OnDelete(), S_OK);
+    EXPECT_EQ(page.SelectionCommands().OnDelete(), S_OK);
     CColorProp colour(PROP_COLOR, 0);
-    EXPECT_EQ(page.GetSelectedItemsProperty(&colour), E_NOTIMPL);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&colour), E_NOTIMPL);
     CFontInfoProp font;
-    EXPECT_EQ(page.GetSelectedItemsProperty(&font), S_OK);
-    EXPECT_EQ(page.PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
-    EXPECT_EQ(page.PutSelectedItemsLinkProperties(CAtlString(u"http://example.org/"), CAtlString(), 1), S_OK);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&font), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(CAtlString(u"http://example.org/"), CAtlString(), 1), S_OK);
 
     const CallLog expected{"Editor SelectAll",     "Editor Delete",        "Editor GetProperty 26",
                            "Editor SetProperty 0", "Editor SetProperty 8", "Editor SetProperty 10"};
@@ -583,7 +583,7 @@ TEST_F(TextEditingLayerTest, ThePropertiesStopAtTheFirstOneTheEditorRefuses)
     editor->failingProperty = PROP_LINK;
     log.clear();
 
-    EXPECT_EQ(page.PutSelectedItemsLinkProperties(CAtlString(u"x"), CAtlString(), 1), E_FAIL);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(CAtlString(u"x"), CAtlString(), 1), E_FAIL);
     CColorProp colour(PROP_COLOR, kBlue);
     CStringProp link(PROP_LINK, CAtlString(u"x"));
     CLongProp alpha(PROP_ALPHA, 10);
@@ -591,7 +591,7 @@ TEST_F(TextEditingLayerTest, ThePropertiesStopAtTheFirstOneTheEditorRefuses)
     records.Add(&colour);
     records.Add(&link);
     records.Add(&alpha);
-    EXPECT_EQ(page.PutSelectedItemsProperties(records), E_FAIL);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperties(records), E_FAIL);
 
     const CallLog expected{"Editor SetProperty 8", "Editor SetProperty 0", "Editor SetProperty 8"};
     EXPECT_EQ(log, expected);

@@ -94,7 +94,7 @@ TEST_F(WhiteboardPageTest, BeforeInitializeTheEntryPointsAnswerTheirDefaults)
     EXPECT_EQ(page.SetCursor({1, 1}), static_cast<HRESULT>(0x80004005));
     EXPECT_TRUE(page.WantDragStart({1, 1}));
     EXPECT_EQ(page.OnAppActive(true), static_cast<HRESULT>(0x80004005));
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
     EXPECT_FALSE(page.FinishAnyTextEditing());
     page.DrawPage(ctx, CRect(0, 0, 10, 10));
     EXPECT_EQ(image.Pixel(5, 5), 0u);
@@ -118,7 +118,7 @@ TEST_F(WhiteboardPageTest, AnInitializedChainConsumesNothingYet)
     EXPECT_FALSE(page.WantDragStart({1, 1}));
     // Without a picture the drop lands where the pointer is.
     EXPECT_EQ(page.RemoveDragDropFeedback({5, 5}), CPoint(5, 5));
-    EXPECT_EQ(page.GetSelectedAnnotationCount(), 0u);
+    EXPECT_EQ(page.SelectionCommands().GetSelectedAnnotationCount(), 0u);
     EXPECT_EQ(log, (CallLog{"OnWhiteboardActivated", "OnWhiteboardActivated"}));
 }
 
@@ -202,7 +202,7 @@ TEST_F(WhiteboardPageTest, FinishAnyTextEditingTellsWhetherAnEditEnded)
     EXPECT_FALSE(page.IsCurrentlyTextEditing());
     EXPECT_FALSE(page.FinishAnyTextEditing());
     EXPECT_TRUE(page.CanInsertHyperlink());
-    EXPECT_FALSE(page.CanCopyAsText());
+    EXPECT_FALSE(page.SelectionCommands().CanCopyAsText());
 }
 
 TEST_F(WhiteboardPageTest, PagePointsPaintAtTheZoomedVisiblePosition)

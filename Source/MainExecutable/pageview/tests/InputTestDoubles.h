@@ -69,16 +69,30 @@ public:
     HRESULT OnKeyDown(UINT key, UINT flags) override { return Note("OnKeyDown " + Hex(key) + " " + Hex(flags)); }
     HRESULT OnKeyUp(UINT key, UINT flags) override { return Note("OnKeyUp " + Hex(key) + " " + Hex(flags)); }
     HRESULT OnInsertChar(tagPOINT pt, UINT ch) override { return Note("OnInsertChar " + PointText(pt) + " " + Hex(ch)); }
-    UINT GetSelectedAnnotationCount() override { return selected; }
-    bool HasFlashAnnotations() override { return flash; }
-    bool IsLockedSelection(int, bool) override { return locked; }
-    bool IsClonerSelection() override { return cloner; }
-    HRESULT OnDelete() override
+    IPageSelectionCommands& SelectionCommands() override { return m_selection; }
+
+private:
+    // The selection as the tests set it; its commands are logged.
+    class CSelection : public CPageSelectionCommands
     {
-        m_calls.push_back("OnDelete");
-        return deleteAnswer;
-    }
-    HRESULT OnClone() override { return Note("OnClone"); }
+    public:
+        explicit CSelection(CInputPage& page)
+            : CPageSelectionCommands(page.m_pHeadLayer, page.m_pSelectedAnnotations), m_page(page)
+        {}
+        UINT GetSelectedAnnotationCount() override { return m_page.selected; }
+        bool HasFlashAnnotations() override { return m_page.flash; }
+        bool IsLockedSelection(int, bool) override { return m_page.locked; }
+        bool IsClonerSelection() override { return m_page.cloner; }
+        HRESULT OnDelete() override
+        {
+            m_page.m_calls.push_back("OnDelete");
+            return m_page.deleteAnswer;
+        }
+        HRESULT OnClone() override { return m_page.Note("OnClone"); }
+
+    private:
+        CInputPage& m_page;
+    };
 
 private:
     HRESULT Note(const std::string& call)
@@ -87,6 +101,7 @@ private:
         return S_OK;
     }
     std::vector<std::string>& m_calls;
+    CSelection m_selection{*this};
 };
 
 class CInputPageFactory : public IWhiteboardPageFactory

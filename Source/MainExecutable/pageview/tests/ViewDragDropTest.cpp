@@ -60,7 +60,7 @@ protected:
         }
         CAtlArray<tagANNOTATION_ID> ids;
         ids.Add(id);
-        view->currentPage()->Select(ids);
+        view->currentPage()->SelectionCommands().Select(ids);
         return CComPtr<IAnnotation4Base>(pen.p());
     }
 

@@ -56,6 +56,7 @@ protected:
         services.platform = &platform;
         services.settings = &settings;
         services.tools = tools;
+        services.linkDialogs = linkDialogs;
         view = std::make_unique<CGeometryTestView>(services);
         view->resize(size);
         view->setDocument(document.get());
@@ -70,6 +71,9 @@ protected:
     // The tool manager the view asks for the current tool; none unless a
     // test sets one before Open.
     IToolManager* tools = nullptr;
+    // The link dialogs the insert-link command opens; none unless a test
+    // sets them before Open.
+    ILinkDialogs* linkDialogs = nullptr;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CSettings settings;

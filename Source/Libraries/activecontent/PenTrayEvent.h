@@ -1,0 +1,41 @@
+// The bridge of the pen-tray kind: which tool the user took (a pen with its
+// stroke and fill, the eraser, no tool), each sent only once the movie
+// subscribed to it. The movie sends nothing else for this kind.
+#pragma once
+
+#include "activecontent/EventManager.h"
+#include "activecontent/FlashEvent.h"
+#include "activecontent/PenTrayComponent.h"
+
+class CPenTrayEvent : public IFlashEvent
+{
+public:
+    CPenTrayEvent(const int& contentID, const CAtlString& objectName, const CAtlString& variableName,
+                  const CAtlString& version);
+
+    using IFlashEvent::onEvent;
+    // The fscommand listener: "OnSubscribe" and "OnUnsubscribe" of this
+    // registration.
+    void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
+
+    void OnSubscribe(const int& contentID, const CAtlString& operation);
+    void OnUnsubscribe(const int& contentID, const CAtlString& operation);
+
+    // The tool listeners, connected while subscribed.
+    void onPenSelect(const int& contentID, const CRGBColour& strokeColour, const int& thickness,
+                     const CRGBColour& fillColour, const int& opacity, const CBoardIDData& identity);
+    void onNoTool(const int& contentID, const CBoardIDData& identity);
+    void onEraser(const int& contentID, const CBoardIDData& identity);
+
+private:
+    // A message of the identity alone.
+    void SendIdentity(const int& contentID, const CAtlStringA& operation, const CBoardIDData& identity);
+
+    static const tagSUBSCRIBABLE<CPenTrayEvent, IPenTrayLibComponent> kOperations[3];
+
+    CSubscription m_penSelect;
+    CSubscription m_eraser;
+    CSubscription m_noTool;
+};
+
+using CPenTrayEventManager = CEventManager<CPenTrayDelegates, CPenTrayComponent, CPenTrayEvent>;

@@ -1,0 +1,141 @@
+// Doubles for the link dialogs' tests: a quiet document host whose
+// attachment questions answer as told, a real document of so many pages, a
+// page object that records the links it is given (each as two undo records
+// of the document, as the page engine's property changes are), and alerts
+// that are recorded instead of shown.
+#pragma once
+
+#include "dialogs/LinkTargetPage.h"
+#include "foundation/FilePathText.h"
+#include "libVantricaDocument/DocumentServices.h"
+#include "libVantricaDocument/DocumentTypes.h"
+#include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TestSupport/DocumentPtr.h"
+#include "libVantricaDocument/UndoRedoManager.h"
+#include "pageview/ViewPrompts.h"
+#include "shell/QtText.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class CLinkTestDocumentParent : public IDocumentParent
+{
+public:
+    tagPAGEID GetCurrentPage() override { return m_current; }
+    void SetCurrentPage(const tagPAGEID& page) override { m_current = page; }
+    void OnThumbnailChanged(const tagPAGEID&) override {}
+    void RedrawPage(const tagRECT&) override {}
+    void OnPageSizeChanged() override {}
+    void OnNumberOfAttachmentsChanged() override {}
+    void OnPageListChanged() override {}
+    bool ConvertFile(const COrvelFilePath&, const COrvelFilePath&) override { return false; }
+    HRESULT HandlePWLFileDrop(const COrvelFilePath&) override { return S_OK; }
+    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>&) override { return S_OK; }
+    int MessageBoxAttachEXE(const CAtlString&) override { return attachProgramAnswer; }
+    void MessageBoxAttachBadShortcut() override {}
+    int MessageBoxDuplicateAttachment(const CAtlString&, bool) override { return duplicateAnswer; }
+    void MessageBoxAttachmentNameTooLong() override {}
+    void MessageBoxLostData() override {}
+    void MessageBoxFileInUse() override {}
+    void MessageBoxCantOpenDroppedFile(const CAtlString&, LONG) override {}
+    void MessageBoxAttachmentFailed() override {}
+    void MessageBoxCantOpenWebLink(const CAtlString&) override {}
+    int MessageBoxCantOpenFileLink() override { return 0; }
+    int MessageBoxCantOpenPageLink() override { return 0; }
+    int OpenVQFileLink(const CAtlString&) override { return 0; }
+    void StopSoundForAnnotationID(tagANNOTATION_ID) override {}
+    int MessageBoxCrashRecovery() override { return 0; }
+    void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
+
+    // What the attachments are told to the questions they ask.
+    int attachProgramAnswer = kAnswerNo;
+    int duplicateAnswer = kAnswerNo;
+
+private:
+    tagPAGEID m_current;
+};
+
+// A new document of so many pages named "P1", "P2"...; null when it cannot
+// be made.
+inline DocumentPtr MakeLinkTestDocument(IDocumentParent* parent, UINT pages)
+{
+    DocumentPtr document(CreateVantricaDocument(u"Untitled", parent, COrvelFilePath(), COrvelFilePath()));
+    if (document == nullptr || FAILED(document->CreateNewEmptyVantrica()))
+        return nullptr;
+    for (UINT i = 1; i < pages; i++)
+        document->GetPageListController()->AddPage(i);
+    for (UINT i = 0; i < pages; i++) {
+        CAtlString name;
+        name.Format(u"P%u", i + 1);
+        document->GetPageListModel()->GetPageModel(document->GetPageListModel()->GetIDFromIndex(i))->SetPageName(name);
+    }
+    return document;
+}
+
+class CRecordedUndo : public CUndoRedoRecord
+{
+public:
+    CRecordedUndo() : CUndoRedoRecord(UNDOTYPE_INSERT_HYPERLINK) {}
+    void Undo() override {}
+    void Redo() override {}
+};
+
+struct tagLINK_PUT
+{
+    std::string link;
+    std::string text;
+    int launch;
+};
+
+class CRecordingLinkPage : public ILinkTargetPage
+{
+public:
+    HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& text, int launchType) override
+    {
+        puts.push_back({FilePathText::ToUtf8(link), FilePathText::ToUtf8(text), launchType});
+        // Two property changes, link and launch type, each its own record.
+        if (undo != nullptr) {
+            undo->PushUndoRecord(new CRecordedUndo());
+            undo->PushUndoRecord(new CRecordedUndo());
+        }
+        return S_OK;
+    }
+    bool HasVideoAnnotations() override { return video; }
+    UINT GetSelectedAnnotationCount() override { return selected; }
+    bool HasSoundAndObjectLaunchAnns() override { return clickedSound; }
+
+    std::vector<tagLINK_PUT> puts;
+    CUndoRedoManager* undo = nullptr;
+    bool video = false;
+    UINT selected = 1;
+    bool clickedSound = false;
+};
+
+struct tagALERT
+{
+    bool onWindow;
+    QString title;
+    QString message;
+};
+
+class CRecordingPrompts : public IViewPrompts
+{
+public:
+    int RunAlert(QWidget* window, const QString& title, const QString& message, const QStringList&) override
+    {
+        alerts.push_back({window != nullptr, title, message});
+        return 0;
+    }
+    void BeginSavePanel(QWidget*, const QString&, const QString&, const QString&, SavePanelEnd didEnd) override
+    {
+        didEnd(0, QString());
+    }
+
+    std::vector<tagALERT> alerts;
+};

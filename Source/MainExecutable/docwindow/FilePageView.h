@@ -1,0 +1,207 @@
+// The attachments tab of the docked side panel: the list of the document's
+// attachments (files copied into it, aliases of files outside it, web
+// links), and its commands: adding, deleting, opening, the clipboard and
+// drops.
+//
+// The table asks the document's attachments model on every query; nothing
+// is cached, so a change of the model shows at the next repaint. Alerts go
+// through the document's prompts; opening goes through the link policy of
+// LinkOpener to the desktop.
+#pragma once
+
+#include "dialogs/InsertButton.h"
+#include "docwindow/DockedWnd.h"
+#include "libVantricaDocument/DocumentTypes.h"
+#include "foundation/AtlArray.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+
+class CAttachmentsController;
+class IAttachmentsModel;
+class IDocumentPrompts;
+class ILinkOpener;
+class IPublicAttachmentInfo;
+class IVantricaDocument;
+class QButtonGroup;
+class QClipboard;
+class QFileDialog;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QPushButton;
+
+// The size column: whole kilobytes, as (size + 1024) / 1024 for any size
+// but 0, so 1024 bytes show "2 K"; "alias" and "URL" for the links.
+QString FormatSize(IPublicAttachmentInfo* info);
+// The icon column: the attachment's icon, or the generic document icon, at
+// 32 x 32.
+QPixmap FormatImage(IPublicAttachmentInfo* info);
+
+// The column identifiers, in column order.
+inline constexpr const char* kFilePageColumns[] = {"fileIcon", "filename", "fileSize"};
+
+class CFilePageDataSource : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit CFilePageDataSource(IAttachmentsModel* model = nullptr, bool allowDrag = false, QObject* parent = nullptr);
+
+    IAttachmentsModel* model() const { return m_pModel; }
+    // Whether the model changed under the view: the table is told so.
+    void reload();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction; }
+
+    // Writes the rows (in the given order) as the list's entries, the files
+    // that exist as a uri-list, and a lone web link's address; false when
+    // nothing was written (no rows, no drag allowed).
+    bool writePasteboardData(const QList<int>& rows, QMimeData* data) const;
+
+    // The information of the attachment at a row; null past the list.
+    IPublicAttachmentInfo* infoAt(int row) const;
+
+private:
+    IAttachmentsModel* m_pModel; // not owned
+    bool m_bAllowDrag;
+};
+
+// The insert-hyperlink sheet: an address and a display name. OK checks the
+// address and keeps the sheet open, after an alert, when it is not one.
+class CInsertHyperlinkSheet : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget* parent);
+    QLineEdit* hyperlinkField() const { return m_hyperlinkField; }
+    QLineEdit* displayNameField() const { return m_displayNameField; }
+    QPushButton* okButton() const { return m_OKButton; }
+
+    void onOK();
+
+private:
+    IDocumentPrompts* m_pPrompts;
+    QLineEdit* m_hyperlinkField;
+    QLineEdit* m_displayNameField;
+    QPushButton* m_OKButton;
+    QPushButton* m_CancelButton;
+};
+
+// Opens one attachment (the class method of the list): true when the
+// desktop took it, else false after the alert of its kind on the window.
+bool RunSelectedAttachment(IPublicAttachmentInfo* info, QWidget* window, ILinkOpener* opener,
+                           IDocumentPrompts* prompts);
+
+class CFilePageView : public QTableView, public ISidePanelPane, public IAttachmentInsertView
+{
+    Q_OBJECT
+
+public:
+    explicit CFilePageView(QWidget* parent = nullptr);
+    ~CFilePageView() override;
+
+    // Alerts and the opener; without them alerts are not shown and nothing
+    // opens (the program sets both).
+    void setPrompts(IDocumentPrompts* prompts) { m_pPrompts = prompts; }
+    void setLinkOpener(ILinkOpener* opener) { m_pOpener = opener; }
+    // The bar below the list holding the insert button.
+    QWidget* getInsertButton() const { return m_insertButtonsView; }
+    InsertButton* insertButton() const { return m_insertButton; }
+    QMenu* contextMenu() const { return m_contextMenu; }
+    CFilePageDataSource* dataSource() const { return m_pDataSource; }
+    // Runs the open panel and the hyperlink sheet; tests answer them.
+    void setDialogRunner(std::function<int(QDialog&)> runner) { m_runDialog = std::move(runner); }
+
+    // ISidePanelPane
+    void OnDocumentChanged(IVantricaDocument* document) override;
+    void OnSidePositionChanged(bool onRight) override;
+    void resizePane() override {}
+    void redraw(bool focus) override;
+    void parentWillClose() override;
+
+    void OnNumberOfAttachmentsChanged();
+    bool hasListFocus() const { return m_bIsFirstResponder; }
+
+    // IAttachmentInsertView
+    void insertFile() override { internalInsertFile(false); }
+    void insertFileShortcut() override { internalInsertFile(true); }
+    void insertHyperlink() override;
+
+    void onCut();
+    void onCopy();
+    void onPaste();
+    void onDelete();
+    void onSelectAll();
+    // Whether an editing command applies now (by the menu's action name:
+    // "cut", "copy", "paste", "delete", "selectAll", "deselectAll").
+    bool validateCommand(const QString& action);
+
+    void runSelectedFiles();
+    // Adds the clipboard's (or a drop's) files, or its web address; false
+    // when there was nothing usable.
+    bool pasteFromClipboard(const QMimeData* data);
+    // The rows selected, ascending.
+    QList<int> selectedRowList() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    // Pops the context menu up; tests record it instead.
+    virtual void popUpContextMenu(const QPoint& global);
+
+private:
+    void initContextMenu();
+    void internalInsertFile(bool asAlias);
+    void removeVantricaFiles();
+    void removeSelected(const CAtlArray<CAtlString>& ids);
+    void doCopy();
+    void selectOnly(int row);
+    void pageUp();
+    void pageDown();
+    void firstRow();
+    void lastRow();
+    int runDialog(QDialog& dialog);
+    void alert(const char* title, const QString& message);
+    QWidget* alertWindow();
+
+    IVantricaDocument* m_pDocument = nullptr;
+    CAttachmentsController* m_pController = nullptr;
+    IAttachmentsModel* m_pModel = nullptr;
+    CFilePageDataSource* m_pDataSource = nullptr;
+    IDocumentPrompts* m_pPrompts = nullptr;
+    ILinkOpener* m_pOpener = nullptr;
+    QWidget* m_insertButtonsView = nullptr;
+    InsertButton* m_insertButton = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    bool m_bIsFirstResponder = false;
+    int m_clickedRow = -1;
+    // The clipboard the last copy went to, and its change count right after.
+    QClipboard* m_generalPasteboard = nullptr;
+    int m_generalPboardChangeCount = -1;
+    std::function<int(QDialog&)> m_runDialog;
+};
+
+// The clipboard's change count: how many times its content was replaced
+// since the program started (it counts QClipboard's changes).
+int ClipboardChangeCount();

@@ -1,0 +1,211 @@
+#include "pageengine/PageSelectionCommands.h"
+
+#include "pageengine/PageLayer.h"
+#include "pageengine/SelectedAnnotations.h"
+
+// ------------------------------------------------------------ through the chain
+
+HRESULT CPageSelectionCommands::GetSelectedItemsProperty(CAnnProp* prop)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->GetSelectedItemsProperty(prop) : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::PutSelectedItemsProperty(const CAnnProp& prop)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsProperty(prop) : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsProperties(props) : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& target,
+                                                               int kind)
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->PutSelectedItemsLinkProperties(link, target, kind) : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::OnDelete()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->OnDelete() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::OnSelectAll()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->SelectAll() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::OnSelectAllLocked()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->SelectAllLocked() : E_NOTIMPL;
+}
+
+void CPageSelectionCommands::Select(CAtlArray<tagANNOTATION_ID>& ids)
+{
+    if (m_pHeadLayer != nullptr)
+        m_pHeadLayer->Select(ids);
+}
+
+UINT CPageSelectionCommands::GetSelectedAnnotationCount()
+{
+    return m_pHeadLayer != nullptr ? m_pHeadLayer->GetSelectedAnnotationCount() : 0;
+}
+
+bool CPageSelectionCommands::IsLockedSelection(int lockMask, bool any)
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->IsLockedSelection(lockMask, any);
+}
+
+bool CPageSelectionCommands::IsClonerSelection()
+{
+    return m_pHeadLayer != nullptr && m_pHeadLayer->IsClonerSelection();
+}
+
+// ------------------------------------------------------------ the selection's own operations
+
+HRESULT CPageSelectionCommands::MirrorSelectedItems(PROPERTYID mirror)
+{
+    return m_pSelection != nullptr ? m_pSelection->MirrorSelectedItems(mirror) : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::OnClone()
+{
+    if (m_pSelection != nullptr)
+        m_pSelection->DoClone();
+    return S_OK;
+}
+
+HRESULT CPageSelectionCommands::OnRecognize()
+{
+    return m_pSelection != nullptr ? m_pSelection->OnRecognize() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::OnRecognize(UINT index, const CAtlString& text)
+{
+    return m_pSelection != nullptr ? m_pSelection->OnRecognize(index, text) : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::DoGroup()
+{
+    return m_pSelection != nullptr ? m_pSelection->DoGroup() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::DoUngroup()
+{
+    return m_pSelection != nullptr ? m_pSelection->DoUngroup() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::DoMoveToFront()
+{
+    return m_pSelection != nullptr ? m_pSelection->DoMoveToFront() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::DoMoveToBack()
+{
+    return m_pSelection != nullptr ? m_pSelection->DoMoveToBack() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::DoMoveForwards()
+{
+    return m_pSelection != nullptr ? m_pSelection->DoMoveForward() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::DoMoveBackwards()
+{
+    return m_pSelection != nullptr ? m_pSelection->DoMoveBackward() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types)
+{
+    if (m_pSelection == nullptr)
+        return E_NOTIMPL;
+    m_pSelection->GetSelectedAnnotationTypes(types);
+    return S_OK;
+}
+
+HRESULT CPageSelectionCommands::GetSelectedAnnotations(CAnnotationArray& objects)
+{
+    if (m_pSelection == nullptr)
+        return E_NOTIMPL;
+    m_pSelection->GetSelectedAnnotations(objects);
+    return S_OK;
+}
+
+bool CPageSelectionCommands::IsOnlyNoPropertyAnns()
+{
+    return m_pSelection != nullptr && m_pSelection->IsOnlyNoPropertyAnns();
+}
+
+bool CPageSelectionCommands::HasSoundAndObjectLaunchAnns()
+{
+    return m_pSelection != nullptr && m_pSelection->HasSoundAndObjectLaunchAnns();
+}
+
+bool CPageSelectionCommands::HasLinkAndObjectLaunchAnns()
+{
+    return m_pSelection != nullptr && m_pSelection->HasLinkAndObjectLaunchAnns();
+}
+
+bool CPageSelectionCommands::HasFlashAnnotations()
+{
+    return m_pSelection != nullptr && m_pSelection->HasFlashAnnotations();
+}
+
+bool CPageSelectionCommands::HasVideoAnnotations()
+{
+    return m_pSelection != nullptr && m_pSelection->HasVideoAnnotations();
+}
+
+bool CPageSelectionCommands::HasFlashOrVideoAnnotations()
+{
+    return m_pSelection != nullptr && m_pSelection->HasFlashOrVideoAnnotations();
+}
+
+bool CPageSelectionCommands::CanMoveForward()
+{
+    return m_pSelection != nullptr && m_pSelection->CanMoveForward();
+}
+
+bool CPageSelectionCommands::CanMoveBackward()
+{
+    return m_pSelection != nullptr && m_pSelection->CanMoveBackward();
+}
+
+bool CPageSelectionCommands::CanMoveToBack()
+{
+    return m_pSelection != nullptr && m_pSelection->CanMoveToBack();
+}
+
+bool CPageSelectionCommands::CanMoveToFront()
+{
+    return m_pSelection != nullptr && m_pSelection->CanMoveToFront();
+}
+
+bool CPageSelectionCommands::CanGroup()
+{
+    return m_pSelection != nullptr && m_pSelection->CanGroup();
+}
+
+bool CPageSelectionCommands::CanUngroup()
+{
+    return m_pSelection != nullptr && m_pSelection->HasGroupedItems();
+}
+
+bool CPageSelectionCommands::CanRecognize()
+{
+    return m_pSelection != nullptr && m_pSelection->CanRecognize();
+}
+
+HRESULT CPageSelectionCommands::InvokePropertyDlgOnSelectedAnnotations()
+{
+    return m_pSelection != nullptr ? m_pSelection->InvokePropertyDlg() : E_NOTIMPL;
+}
+
+HRESULT CPageSelectionCommands::OnModifyPictureBackgroundTransparency()
+{
+    if (m_pSelection == nullptr)
+        return E_NOTIMPL;
+    m_pSelection->ModifyImageBackgroundTransparency();
+    return S_OK;
+}
