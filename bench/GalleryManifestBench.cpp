@@ -12,7 +12,13 @@
 // cache file and running zlib's crc32 over it, the least any cache reader
 // does, and (b) opening it from its "imsmanifest.xml", in the same run:
 // cache_over_read_crc is (a)'s time over the cache's (goal 0.5 or more),
-// xml_over_cache (b)'s over the cache's (goal 5 or more).
+// xml_over_cache (b)'s over the cache's (goal 5 or more). Each side keeps
+// its best of six rounds in processor time of this thread (the read's
+// system time included): on a shared machine, time spent waiting for a
+// processor is neither side's. The XML side goes first in every round and
+// the other two take turns after it: the large block the first of them
+// allocates has the allocator tidy the small blocks the XML tree left free,
+// which is the XML side's cost, not the reader's that happens to follow it.
 #include "BenchFolder.h"
 #include "BenchMain.h"
 #include "foundation/Check.h"
@@ -33,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -114,6 +121,16 @@ double SecondsFor(auto&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double ProcessorSecondsFor(auto&& work)
+{
+    timespec start{};
+    timespec end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
 void BM_ReadCollection(benchmark::State& state)
 {
     const std::string& text = Collection();
@@ -162,32 +179,45 @@ void BM_OpenFromCache(benchmark::State& state)
         CGalleryManifest::DeleteInstance(&manifest);
     }
     double cacheBest = 1e9, readBest = 1e9, xmlBest = 1e9;
+    const auto openCache = [&] {
+        CGalleryManifest* manifest = Make<CGalleryManifest>();
+        HRESULT hr = E_FAIL;
+        cacheBest = std::min(cacheBest, ProcessorSecondsFor([&] {
+                                 hr = GalleryManifestCache::Read(PathOf(cache), *manifest);
+                             }));
+        if (hr != S_OK || manifest->GetOrganizations()->GetCount() != 1)
+            state.SkipWithError("the cache was not read");
+        manifest->Dispose();
+        CGalleryManifest::DeleteInstance(&manifest);
+    };
+    const auto readAndCheck = [&] {
+        uLong crc = 0;
+        readBest = std::min(readBest, ProcessorSecondsFor([&] {
+                                std::vector<BYTE> bytes;
+                                CantFail(WholeFile::Read(cache, bytes));
+                                crc = ::crc32(0, bytes.data(), uInt(bytes.size()));
+                            }));
+        benchmark::DoNotOptimize(crc);
+    };
     for (auto _ : state) {
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 6; ++round) {
             CGalleryManifest* manifest = Make<CGalleryManifest>();
             HRESULT hr = E_FAIL;
-            cacheBest = std::min(cacheBest, SecondsFor([&] { hr = GalleryManifestCache::Read(PathOf(cache), *manifest); }));
-            if (hr != S_OK || manifest->GetOrganizations()->GetCount() != 1)
-                state.SkipWithError("the cache was not read");
-            manifest->Dispose();
-            CGalleryManifest::DeleteInstance(&manifest);
-
-            uLong crc = 0;
-            readBest = std::min(readBest, SecondsFor([&] {
-                                    std::vector<BYTE> bytes;
-                                    CantFail(WholeFile::Read(cache, bytes));
-                                    crc = ::crc32(0, bytes.data(), uInt(bytes.size()));
-                                }));
-            benchmark::DoNotOptimize(crc);
-
-            manifest = Make<CGalleryManifest>();
-            xmlBest = std::min(xmlBest, SecondsFor([&] {
+            xmlBest = std::min(xmlBest, ProcessorSecondsFor([&] {
                                    hr = manifest->Open(PathOf(xml).GetFilePathString(), nullptr, false);
                                }));
             if (hr != S_OK)
                 state.SkipWithError("the XML was not read");
             manifest->Dispose();
             CGalleryManifest::DeleteInstance(&manifest);
+
+            if (round % 2 == 0) {
+                openCache();
+                readAndCheck();
+            } else {
+                readAndCheck();
+                openCache();
+            }
         }
     }
     state.counters["cache_ms"] = cacheBest * 1e3;

@@ -16,9 +16,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -297,15 +300,36 @@ HRESULT Write(const CGalleryManifest& manifest, const COrvelFilePath& path)
 
 namespace {
 
+// The index of the first NUL of units[0, available), or available. Four
+// units are tested at a time: the expression flags a lane that is zero, and
+// the lowest flagged lane is exact (a borrow only reaches the lanes above a
+// zero one). The image's units are little-endian, as the machine's.
+static_assert(std::endian::native == std::endian::little);
+size_t NulAt(const char16_t* units, size_t available)
+{
+    size_t n = 0;
+    for (; n + 4 <= available; n += 4) {
+        uint64_t lanes = 0;
+        std::memcpy(&lanes, units + n, sizeof lanes);
+        const uint64_t zero = (lanes - 0x0001000100010001u) & ~lanes & 0x8000800080008000u;
+        if (zero != 0)
+            return n + size_t(std::countr_zero(zero)) / 16;
+    }
+    while (n < available && units[n] != u'\0')
+        ++n;
+    return n;
+}
+
 // Checks the image and builds the native records in an arena that lies in
-// the same block, behind the image. Every block of the image is claimed
+// the same block, in front of the image. Every block of the image is claimed
 // once (four bytes at a time), so that overlapping records, a record with
 // two owners and a cycle all fail.
 class CacheBuilder
 {
 public:
     CacheBuilder(unsigned char* image, uint32_t length, unsigned char* arena, size_t arenaBytes)
-        : m_image(image), m_length(length), m_claimed((length + 3) / 4, false), m_arena(arena), m_arenaBytes(arenaBytes)
+        : m_image(image), m_length(length), m_claimed(((size_t(length) + 3) / 4 + 63) / 64, 0), m_arena(arena),
+          m_arenaBytes(arenaBytes)
     {
     }
 
@@ -324,19 +348,28 @@ private:
     {
         if (offset < DataOffset || offset % 4 != 0 || size == 0 || uint64_t(offset) + size > m_length)
             return nullptr;
-        const size_t first = offset / 4;
+        // Words [first, last), a run of bits at a time. A refusal leaves
+        // some of them marked: it fails the whole read.
         const size_t last = size_t((uint64_t(offset) + size + 3) / 4);
-        for (size_t i = first; i < last; ++i)
-            if (m_claimed[i])
+        for (size_t word = offset / 4; word < last;) {
+            const size_t bit = word % 64;
+            const size_t run = std::min<size_t>(64 - bit, last - word);
+            const uint64_t mask = (run == 64 ? ~uint64_t(0) : (uint64_t(1) << run) - 1) << bit;
+            uint64_t& claimed = m_claimed[word / 64];
+            if ((claimed & mask) != 0)
                 return nullptr;
-        for (size_t i = first; i < last; ++i)
-            m_claimed[i] = true;
+            claimed |= mask;
+            word += run;
+        }
         return m_image + offset;
     }
 
+    // The arena is not zero-filled: records are value-initialized here,
+    // which zeroes every field of these plain records.
     template <typename T>
     T* New(size_t count = 1)
     {
+        static_assert(std::is_trivially_default_constructible_v<T>);
         const size_t bytes = (sizeof(T) * count + 7) & ~size_t(7);
         if (bytes > m_arenaBytes - m_arenaUsed)
             return nullptr;
@@ -354,9 +387,7 @@ private:
             return false;
         const auto* units = reinterpret_cast<char16_t*>(m_image + offset);
         const size_t available = (m_length - offset) / 2;
-        size_t n = 0;
-        while (n < available && units[n] != u'\0')
-            ++n;
+        const size_t n = NulAt(units, available);
         if (n == available || Claim(offset, 2 * (uint64_t(n) + 1)) == nullptr)
             return false;
         out = const_cast<char16_t*>(units);
@@ -381,8 +412,7 @@ private:
         size_t n = 0;
         while (n < available && units[n] != u'\0') {
             for (int part = 0; part < 2; ++part) {
-                while (n < available && units[n] != u'\0')
-                    ++n;
+                n += NulAt(units + n, available - n);
                 if (n == available)
                     return false;
                 ++n;
@@ -513,7 +543,7 @@ private:
 
     unsigned char* m_image;
     uint32_t m_length;
-    std::vector<bool> m_claimed;
+    std::vector<uint64_t> m_claimed; // a bit for every four bytes of the image
     unsigned char* m_arena;
     size_t m_arenaBytes;
     size_t m_arenaUsed = 0;
@@ -560,39 +590,43 @@ static_assert(((sizeof(CGalleryLanguageStringCollection) + 7) & ~size_t(7)) <= 2
 
 namespace {
 
-// Bytes for the image, rounded up so that the arena behind it is aligned.
-size_t ImageBytes(size_t count)
-{
-    return (count + 7) & ~size_t(7);
-}
-
+// The arena at the start of a block, rounded up so that the image behind
+// it is aligned.
 size_t ArenaBytes(size_t count)
 {
-    return ArenaFactor * count + 64;
+    return (ArenaFactor * count + 64 + 7) & ~size_t(7);
 }
 
-// A block with room for an image of count bytes and the records it can
-// describe.
+// A block with room for the records an image of count bytes can describe
+// and, at its end, the image: a read past the image leaves the block, where
+// AddressSanitizer sees it.
 HRESULT NewBlock(size_t count, CGalleryMemory** block)
 {
     if (count < DataOffset + ManifestBytes || count > CGalleryMemory::MaxFileBytes)
         return E_FAIL;
-    return CGalleryMemory::CreateInstance(uint32_t(ImageBytes(count) + ArenaBytes(count)), block);
+    // Unfilled: the image is read over and the arena's records are
+    // initialized one by one; only the records made are ever touched.
+    return CGalleryMemory::CreateUnfilled(uint32_t(ArenaBytes(count) + count), block);
 }
 
-// Checks the image at the start of the block and builds the tree behind
+unsigned char* ImageOf(const CGalleryMemory* block, size_t count)
+{
+    return block->GetBase() + ArenaBytes(count);
+}
+
+// Checks the image at the end of the block and builds the tree in front of
 // it into the manifest; the block is the manifest's on success and deleted
 // otherwise.
 HRESULT Adopt(CGalleryMemory*& block, size_t count, CGalleryManifest& manifest)
 {
-    const unsigned char* bytes = block->GetBase();
+    unsigned char* bytes = ImageOf(block, count);
     CGalleryCRC crc;
     if (std::memcmp(bytes, RuntimeHeader(), HeaderLength) == 0)
         crc.Add(bytes + DataOffset, count - DataOffset);
     const uint32_t stored = uint32_t(bytes[64]) | uint32_t(bytes[65]) << 8 | uint32_t(bytes[66]) << 16 |
                             uint32_t(bytes[67]) << 24;
     CGalleryFileStamp* stamp = nullptr;
-    CacheBuilder builder(block->GetBase(), uint32_t(count), block->GetBase() + ImageBytes(count), ArenaBytes(count));
+    CacheBuilder builder(bytes, uint32_t(count), block->GetBase(), ArenaBytes(count));
     if (std::memcmp(bytes, RuntimeHeader(), HeaderLength) != 0 || crc.GetChecksum() != stored ||
         !builder.Manifest(manifest) || FAILED(CGalleryFileStamp::CreateInstance(&stamp))) {
         CGalleryMemory::DeleteInstance(&block);
@@ -627,7 +661,7 @@ HRESULT ReadImage(const unsigned char* bytes, size_t count, CGalleryManifest& ma
     const HRESULT hr = NewBlock(count, &block);
     if (FAILED(hr))
         return hr == E_OUTOFMEMORY ? hr : E_FAIL;
-    std::memcpy(block->GetBase(), bytes, count);
+    std::memcpy(ImageOf(block, count), bytes, count);
     return Adopt(block, count, manifest);
 }
 
@@ -645,7 +679,7 @@ HRESULT Read(const COrvelFilePath& path, CGalleryManifest& manifest)
     size_t done = 0;
     const size_t count = SUCCEEDED(hr) ? size_t(status.st_size) : 0;
     while (SUCCEEDED(hr) && done < count) {
-        const ssize_t n = ::read(file, block->GetBase() + done, count - done);
+        const ssize_t n = ::read(file, ImageOf(block, count) + done, count - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
