@@ -9,8 +9,8 @@
 // parse alone).
 //
 // The same collection opened from its binary cache, against (a) reading the
-// cache file and running zlib's crc32 over it, the least any cache reader
-// does, and (b) opening it from its "imsmanifest.xml", in the same run:
+// cache file whole into a buffer of its size and running zlib's crc32 over
+// it, the least any cache reader does, and (b) opening it from its "imsmanifest.xml", in the same run:
 // cache_over_read_crc is (a)'s time over the cache's (goal 0.5 or more),
 // xml_over_cache (b)'s over the cache's (goal 5 or more). Each side keeps
 // its best of six rounds in processor time of this thread (the read's
@@ -42,6 +42,10 @@
 #include <ctime>
 #include <memory>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +125,25 @@ double SecondsFor(auto&& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The least any cache reader does: the file read whole in one go into a
+// buffer of its size, not filled beforehand, and its checksum.
+uLong ReadAndChecksum(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    CantFail(file >= 0 && ::fstat(file, &status) == 0 ? S_OK : E_FAIL);
+    const size_t size = size_t(status.st_size);
+    const auto bytes = std::make_unique_for_overwrite<unsigned char[]>(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(file, bytes.get() + done, size - done);
+        CantFail(n > 0 ? S_OK : E_FAIL);
+        done += size_t(n);
+    }
+    ::close(file);
+    return ::crc32(0, bytes.get(), uInt(size));
+}
+
 double ProcessorSecondsFor(auto&& work)
 {
     timespec start{};
@@ -193,9 +216,7 @@ void BM_OpenFromCache(benchmark::State& state)
     const auto readAndCheck = [&] {
         uLong crc = 0;
         readBest = std::min(readBest, ProcessorSecondsFor([&] {
-                                std::vector<BYTE> bytes;
-                                CantFail(WholeFile::Read(cache, bytes));
-                                crc = ::crc32(0, bytes.data(), uInt(bytes.size()));
+                                crc = ReadAndChecksum(cache);
                             }));
         benchmark::DoNotOptimize(crc);
     };
