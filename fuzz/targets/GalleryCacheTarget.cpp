@@ -6,6 +6,7 @@
 // passes its deep checks, and written as a cache again it reads back and
 // writes the same bytes.
 #include "targets/FuzzTargets.h"
+#include "targets/GalleryCollection.h"
 
 #include "foundation/ResultCodes.h"
 #include "gallery/GalleryManifest.h"
@@ -15,27 +16,6 @@
 
 #include <cstring>
 #include <vector>
-
-namespace {
-
-class CCollection
-{
-public:
-    CCollection() { FuzzCheck(SUCCEEDED(CGalleryManifest::CreateInstance(&m_manifest)), "no collection"); }
-    ~CCollection()
-    {
-        m_manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&m_manifest);
-    }
-    CCollection(const CCollection&) = delete;
-    CCollection& operator=(const CCollection&) = delete;
-    CGalleryManifest* Get() const { return m_manifest; }
-
-private:
-    CGalleryManifest* m_manifest = nullptr;
-};
-
-} // namespace
 
 FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size)
 {
@@ -48,13 +28,13 @@ FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size)
         for (int i = 0; i < 4; ++i)
             image[64 + size_t(i)] = uint8_t(crc >> (8 * i));
     }
-    CCollection collection;
+    CFuzzCollection collection;
     if (GalleryManifestCache::ReadImage(image.data(), image.size(), *collection.Get()) != S_OK)
         return FuzzOutcome::Rejected;
     FuzzCheck(CGalleryManifest::PerformSanityChecks(collection.Get(), true), "a read cache fails its checks");
     std::vector<unsigned char> written;
     FuzzCheck(GalleryManifestCache::Serialize(*collection.Get(), written) == S_OK, "a read cache cannot be written");
-    CCollection reread;
+    CFuzzCollection reread;
     FuzzCheck(GalleryManifestCache::ReadImage(written.data(), written.size(), *reread.Get()) == S_OK,
               "a written cache cannot be read");
     std::vector<unsigned char> again;

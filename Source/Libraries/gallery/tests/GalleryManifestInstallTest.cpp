@@ -12,6 +12,7 @@
 #include "gallery/GalleryObserver.h"
 #include "gallery/GalleryOrganization.h"
 
+#include "GalleryScratch.h"
 #include "GalleryTree.h"
 #include "PythonRunner.h"
 #include "TestSupport/ScratchFolder.h"
@@ -122,18 +123,6 @@ public:
     CGalleryObject* m_first = nullptr;
 };
 
-// The scratch folder, writing files in sub-folders it makes as needed.
-class CScratch : public ScratchFolder
-{
-public:
-    bool Write(const std::string& name, const std::string& bytes) const
-    {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(U8(name)).parent_path(), error);
-        return ScratchFolder::Write(name, bytes);
-    }
-};
-
 class GalleryInstall : public testing::Test
 {
 protected:
@@ -183,6 +172,17 @@ protected:
         for (const char* name : {"x2", "b", "s", "c", "d"})
             ASSERT_TRUE(m_scratch.Write(folder + "/" + name + ".galleryitem", std::string("pack ") + name));
         ASSERT_EQ(pack.Manifest()->SaveAs(Path(folder + "/imsmanifest.xml").c_str(), false), S_OK);
+    }
+
+    // The target collection opened with the pack "pack" installed into it.
+    void OpenTargetWithPackInstalled(CManifest& target)
+    {
+        SaveTarget();
+        SavePack("pack");
+        ASSERT_EQ(target->Open(Path("target").c_str(), nullptr, false), S_OK);
+        CManifest pack;
+        ASSERT_EQ(pack->Open(Path("pack").c_str(), nullptr, false), S_OK);
+        ASSERT_EQ(target->Install(pack.Address(), nullptr), S_OK);
     }
 
     // The copy's name with both hashes computed in Python.
@@ -249,13 +249,8 @@ TEST_F(GalleryInstall, InstallJoinsMovesUpdatesAndKeepsACopy)
 
 TEST_F(GalleryInstall, UninstallRemovesOnlyThePacksItemsAndKeepsSharedFiles)
 {
-    SaveTarget();
-    SavePack("pack");
     CManifest target;
-    ASSERT_EQ(target->Open(Path("target").c_str(), nullptr, false), S_OK);
-    CManifest pack;
-    ASSERT_EQ(pack->Open(Path("pack").c_str(), nullptr, false), S_OK);
-    ASSERT_EQ(target->Install(pack.Address(), nullptr), S_OK);
+    ASSERT_NO_FATAL_FAILURE(OpenTargetWithPackInstalled(target));
 
     CGalleryInstalledManifestMap installed;
     ASSERT_EQ(target->GetInstalledManifests(installed), S_OK);
@@ -276,13 +271,8 @@ TEST_F(GalleryInstall, UninstallRemovesOnlyThePacksItemsAndKeepsSharedFiles)
 
 TEST_F(GalleryInstall, RepairRebuildsFromTheCopiesAndDeletesOnlyStrayItemFiles)
 {
-    SaveTarget();
-    SavePack("pack");
     CManifest target;
-    ASSERT_EQ(target->Open(Path("target").c_str(), nullptr, false), S_OK);
-    CManifest pack;
-    ASSERT_EQ(pack->Open(Path("pack").c_str(), nullptr, false), S_OK);
-    ASSERT_EQ(target->Install(pack.Address(), nullptr), S_OK);
+    ASSERT_NO_FATAL_FAILURE(OpenTargetWithPackInstalled(target));
     std::filesystem::remove(File("target/d.galleryitem"));
     ASSERT_TRUE(m_scratch.Write("target/stray.galleryitem", "stray"));
     ASSERT_TRUE(m_scratch.Write("target/notes.txt", "a teacher's notes"));
