@@ -12,7 +12,7 @@
 #include "gallery/GalleryObserver.h"
 #include "gallery/GalleryOrganization.h"
 
-#include "GalleryScratch.h"
+#include "GalleryTestSupport.h"
 #include "GalleryTree.h"
 #include "PythonRunner.h"
 #include "TestSupport/ScratchFolder.h"
@@ -88,39 +88,6 @@ public:
         EXPECT_EQ(file->GetMetadata()->SetFormat(format), S_OK);
         return file;
     }
-};
-
-class CManifest
-{
-public:
-    CManifest() { EXPECT_EQ(CGalleryManifest::CreateInstance(&m_manifest), S_OK); }
-    ~CManifest()
-    {
-        if (m_manifest != nullptr) {
-            m_manifest->Dispose();
-            CGalleryManifest::DeleteInstance(&m_manifest);
-        }
-    }
-    CManifest(const CManifest&) = delete;
-    CManifest& operator=(const CManifest&) = delete;
-    CGalleryManifest* operator->() const { return m_manifest; }
-    CGalleryManifest* Get() const { return m_manifest; }
-    CGalleryManifest** Address() { return &m_manifest; }
-
-private:
-    CGalleryManifest* m_manifest = nullptr;
-};
-
-class CNotifications : public IGalleryObserver
-{
-public:
-    void GalleryNotify(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects) override
-    {
-        m_types.push_back(type);
-        m_first = objects.GetCount() > 0 ? objects[0] : nullptr;
-    }
-    std::vector<eGalleryNotificationType> m_types;
-    CGalleryObject* m_first = nullptr;
 };
 
 class GalleryInstall : public testing::Test
