@@ -351,7 +351,17 @@ private:
         // Words [first, last), a run of bits at a time. A refusal leaves
         // some of them marked: it fails the whole read.
         const size_t last = size_t((uint64_t(offset) + size + 3) / 4);
-        for (size_t word = offset / 4; word < last;) {
+        const size_t first = offset / 4;
+        if (first / 64 == (last - 1) / 64) {
+            // Within one word of the bitmap, as nearly every record is.
+            const uint64_t mask = ((uint64_t(1) << (last - first - 1) << 1) - 1) << (first % 64);
+            uint64_t& claimed = m_claimed[first / 64];
+            if ((claimed & mask) != 0)
+                return nullptr;
+            claimed |= mask;
+            return m_image + offset;
+        }
+        for (size_t word = first; word < last;) {
             const size_t bit = word % 64;
             const size_t run = std::min<size_t>(64 - bit, last - word);
             const uint64_t mask = (run == 64 ? ~uint64_t(0) : (uint64_t(1) << run) - 1) << bit;
@@ -387,7 +397,8 @@ private:
             return false;
         const auto* units = reinterpret_cast<char16_t*>(m_image + offset);
         const size_t available = (m_length - offset) / 2;
-        const size_t n = NulAt(units, available);
+        // Most strings of a collection are empty: their NUL is found here.
+        const size_t n = available > 0 && units[0] == u'\0' ? 0 : NulAt(units, available);
         if (n == available || Claim(offset, 2 * (uint64_t(n) + 1)) == nullptr)
             return false;
         out = const_cast<char16_t*>(units);
