@@ -52,6 +52,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -1291,6 +1292,23 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
     EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
     EXPECT_GT(pages[0][0].right - pages[0][0].left, 100.0f);
     EXPECT_LT(pages[0][0].bottom - pages[0][0].top, 30.0f);
+
+    // The same by the outside tools: unzip takes the package apart and
+    // xmllint finds the one page's one stroke.
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    int status = -1;
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()}, &status);
+    ASSERT_EQ(status, 0) << "unzip cannot take the saved lesson apart";
+    const QStringList svgPages = QDir(unpacked.path()).entryList({QStringLiteral("*.svg")}, QDir::Files);
+    ASSERT_EQ(svgPages.size(), 1) << svgPages.join(QLatin1Char(' ')).toStdString();
+    const QString strokes =
+        RunAndRead(QStringLiteral("xmllint"),
+                   {QStringLiteral("--xpath"), QStringLiteral("count(//*[local-name()='polyline'])"),
+                    unpacked.path() + QLatin1Char('/') + svgPages.front()},
+                   &status);
+    EXPECT_EQ(status, 0) << "xmllint refuses the saved page";
+    EXPECT_EQ(strokes.trimmed(), QStringLiteral("1"));
 }
 
 // Two documents on the command line: the second window, shown over the
