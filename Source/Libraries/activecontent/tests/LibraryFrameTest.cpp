@@ -85,12 +85,7 @@ TEST_F(RegistrationTest, TheCommandInAnyLetterCaseAndTheChildrenInAnyOrder)
 // Registrations that make no bridge: each leaves a movie's messages unheard.
 TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
 {
-    const std::string kinds[] = {
-        "RecognitionListener", "InjectorEventListener", "ScriptingListener",
-    };
     std::vector<std::string> texts;
-    for (const std::string& kind : kinds)
-        texts.push_back("<registration><object>a</object><type>" + kind + "</type><variable>v</variable></registration>");
     for (const std::string text : {
              "<registration><object>a</object><variable>v</variable></registration>",
              "<registration><object>a</object><type>Message</type><variable>v</variable></registration>",
@@ -136,6 +131,28 @@ TEST_F(RegistrationTest, TheWindowKindsMakeTheirOwnBridges)
         EXPECT_EQ(count(), 1u) << type;
     }
     EXPECT_EQ(WindowKindBridges(), 3u);
+    EXPECT_EQ(MessageBridges(), 0u);
+}
+
+// The recognition, injection and scripting kinds make bridges of their own
+// too, whatever the letter case of the type.
+TEST_F(RegistrationTest, TheRecognitionInjectionAndScriptingKindsMakeTheirOwnBridges)
+{
+    ClibVevoraroRizuvController* controller = VevoraroRizuv::GetController();
+    const std::pair<std::string, std::function<size_t()>> kinds[] = {
+        {"RecognitionListener", [&] { return controller->GetTextRecognitionEventManager().GetBridgeCount(); }},
+        {"injectoreventlistener", [&] { return controller->GetInjectionEventManager().GetBridgeCount(); }},
+        {"SCRIPTINGLISTENER", [&] { return controller->GetScriptingEventManager().GetBridgeCount(); }},
+    };
+    for (const auto& [type, count] : kinds) {
+        EXPECT_EQ(Replay(Registration("register", "<object>" + type + "</object><type>" + type +
+                                                      "</type><variable>v</variable>") +
+                         "movie " + type + " <onSendFlashMessage>x</onSendFlashMessage>\n"),
+                  "")
+            << type;
+        EXPECT_EQ(count(), 1u) << type;
+    }
+    EXPECT_EQ(WindowKindBridges(), 0u);
     EXPECT_EQ(MessageBridges(), 0u);
 }
 
