@@ -25,22 +25,25 @@ protected:
         IInjectionHostComponent* const host = Host();
         ASSERT_NE(host, nullptr);
         host->addInjectTextListener([this](int id, int x, int y, const CAtlString& text) {
-            m_calls.push_back(Call(id, "InjectText", x, y) + " " + Utf8Of(text));
+            Record(id, "InjectText", Point(x, y) + " " + Utf8Of(text));
         });
         host->addInjectXMLListener([this](int id, int x, int y, const CAtlString& type, const CAtlString& xml) {
-            m_calls.push_back(Call(id, "InjectXML", x, y) + " [" + Utf8Of(type) + "] " + Utf8Of(xml));
+            Record(id, "InjectXML", Point(x, y) + " [" + Utf8Of(type) + "] " + Utf8Of(xml));
         });
         host->addInjectScreenCaptureListener([this](int id, int x, int y, tagRECT area) {
-            m_calls.push_back(Call(id, "InjectScreenCapture", x, y) + " " + std::to_string(area.left) + " " +
-                              std::to_string(area.top) + " " + std::to_string(area.right) + " " +
-                              std::to_string(area.bottom));
+            Record(id, "InjectScreenCapture",
+                   Point(x, y) + " " + std::to_string(area.left) + " " + std::to_string(area.top) + " " +
+                       std::to_string(area.right) + " " + std::to_string(area.bottom));
         });
     }
 
-    std::string Call(int id, const char* operation, int x, int y) const
+    static std::string Point(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+    // Kept for the tables, and heard for the transcripts.
+    void Record(int id, const char* operation, const std::string& words)
     {
-        return std::string(operation) + (id == m_nMovieID ? "" : "@" + std::to_string(id)) + " " +
-               std::to_string(x) + " " + std::to_string(y);
+        m_calls.push_back(std::string(operation) + (id == m_nMovieID ? "" : "@" + std::to_string(id)) + " " + words);
+        Hear(operation, id, TextOf(words));
     }
 
     std::vector<std::string> Take() { return std::exchange(m_calls, {}); }
@@ -53,6 +56,11 @@ struct InjectionCase
     const char* message;
     std::vector<std::string> calls;
 };
+
+TEST_F(InjectionEventTest, TranscriptReplays)
+{
+    EXPECT_EQ(ReplayFile("injection.txt"), "");
+}
 
 TEST_F(InjectionEventTest, EachMessageFiresItsOperation)
 {

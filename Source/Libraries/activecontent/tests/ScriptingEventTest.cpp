@@ -17,22 +17,39 @@ class CRecordingScriptService : public IScriptService
 public:
     CRecordingScriptService() { initializeInterface(u"iscriptservice", IID_IScriptService); }
 
-    void evaluate(CAtlString script) override { calls.push_back("evaluate " + Utf8Of(script)); }
+    void evaluate(CAtlString script) override { Record("evaluate", Utf8Of(script)); }
     void addEvaluateListener(std::function<void(CAtlString)>) override { calls.push_back("addEvaluateListener"); }
     void RunScript(const char* script, CScriptListener* listener, unsigned int* result,
                    CAtlString* resultText) override
     {
-        calls.push_back(std::string("RunScript ") + script);
+        Record("RunScript", script);
         if (listener != nullptr || result != nullptr || resultText != nullptr)
             calls.push_back("with a listener or out values");
     }
 
     std::vector<std::string> calls;
+    // Told of every script, for the transcripts.
+    std::function<void(const std::string&, const std::string&)> hear;
+
+private:
+    void Record(const std::string& operation, const std::string& script)
+    {
+        calls.push_back(operation + " " + script);
+        if (hear)
+            hear(operation, script);
+    }
 };
 
 class ScriptingEventTest : public BusFixture
 {
 protected:
+    ScriptingEventTest()
+    {
+        m_service.hear = [this](const std::string& operation, const std::string& script) {
+            Hear(operation, m_nMovieID, TextOf(script));
+        };
+    }
+
     void RegisterService()
     {
         ASSERT_EQ(ServiceBroker::GetInstance()->registerComponent(static_cast<IGenericBase*>(&m_service)), S_OK);
@@ -48,6 +65,12 @@ struct ScriptCase
     const char* message;
     std::vector<std::string> calls;
 };
+
+TEST_F(ScriptingEventTest, TranscriptReplays)
+{
+    RegisterService();
+    EXPECT_EQ(ReplayFile("scripting.txt"), "");
+}
 
 TEST_F(ScriptingEventTest, ScriptsReachTheServiceWhole)
 {
