@@ -13,13 +13,9 @@ CInjectionEvent::CInjectionEvent(const int& contentID, const CAtlString& objectN
 
 void CInjectionEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
 {
-    if (!IsAddressedTo(contentID, command))
-        return;
-    IInjectionLibComponent* const library = Reach(m_library, IID_IInjectionLibComponent);
-    if (library == nullptr)
-        return;
     TiXmlDocument document;
-    TiXmlElement* root = ParseMessage(arguments, document);
+    IInjectionLibComponent* library = nullptr;
+    TiXmlElement* root = ReadOwnMessage(contentID, command, arguments, IID_IInjectionLibComponent, document, library);
     if (root == nullptr)
         return;
     const int x = ElementInteger(root->FirstChildElement("x"));

@@ -19,9 +19,6 @@ public:
     // "OnInjectScreenCapture" of this registration's movie, at the point of
     // its "x" and "y" (0 when missing), fire their library operations.
     void onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments);
-
-private:
-    CGenPtr<IInjectionLibComponent> m_library;
 };
 
 using CInjectionEventManager = CEventManager<CInjectionDelegates, CInjectionComponent, CInjectionEvent>;

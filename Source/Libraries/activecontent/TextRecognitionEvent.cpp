@@ -36,7 +36,7 @@ CTextRecognitionEvent::CTextRecognitionEvent(const int& contentID, const CAtlStr
 void CTextRecognitionEvent::addListeners()
 {
     // Its fscommands come through its manager.
-    ITextRecognitionLibComponent* const library = Reach(m_library, IID_ITextRecognitionLibComponent);
+    auto* const library = FindComponent<ITextRecognitionLibComponent>(IID_ITextRecognitionLibComponent);
     if (library == nullptr)
         return;
     library->addonRecognizedTextListener(Bound(&CTextRecognitionEvent::OnRecognizedText));
@@ -45,13 +45,10 @@ void CTextRecognitionEvent::addListeners()
 
 void CTextRecognitionEvent::onEvent(const int& contentID, const CAtlString& command, const CAtlString& arguments)
 {
-    if (!IsAddressedTo(contentID, command))
-        return;
-    ITextRecognitionLibComponent* const library = Reach(m_library, IID_ITextRecognitionLibComponent);
-    if (library == nullptr)
-        return;
     TiXmlDocument document;
-    TiXmlElement* root = ParseMessage(arguments, document);
+    ITextRecognitionLibComponent* library = nullptr;
+    TiXmlElement* root =
+        ReadOwnMessage(contentID, command, arguments, IID_ITextRecognitionLibComponent, document, library);
     if (root == nullptr)
         return;
     const char* const name = root->Value();

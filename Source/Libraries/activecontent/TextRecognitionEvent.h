@@ -37,8 +37,6 @@ private:
     void addListeners();
     void SendAnswers(const CAtlStringA& operation, int eventCode, int timestamp, int answerCount,
                      const CAtlString* answers);
-
-    CGenPtr<ITextRecognitionLibComponent> m_library;
 };
 
 using CTextRecognitionEventManager =

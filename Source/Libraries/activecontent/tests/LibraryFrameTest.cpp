@@ -112,34 +112,16 @@ TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
     EXPECT_EQ(MessageBridges(), 0u);
 }
 
-// The pen, pen-tray and window kinds each make a bridge of their own, which
-// does not hear the message kind's operations.
-TEST_F(RegistrationTest, TheWindowKindsMakeTheirOwnBridges)
+// The pen, pen-tray, window, recognition, injection and scripting kinds
+// each make a bridge of their own, which does not hear the message kind's
+// operations.
+TEST_F(RegistrationTest, TheOtherKindsMakeTheirOwnBridges)
 {
     ClibVevoraroRizuvController* controller = VevoraroRizuv::GetController();
     const std::pair<std::string, std::function<size_t()>> kinds[] = {
         {"xylistener", [&] { return controller->GetPenEventManager().GetBridgeCount(); }},
         {"PENTRAYLISTENER", [&] { return controller->GetPenTrayEventManager().GetBridgeCount(); }},
         {"WindowListener", [&] { return controller->GetWindowControlEventManager().GetBridgeCount(); }},
-    };
-    for (const auto& [type, count] : kinds) {
-        EXPECT_EQ(Replay(Registration("register", "<object>" + type + "</object><type>" + type +
-                                                      "</type><variable>v</variable>") +
-                         "movie " + type + " <onSendFlashMessage>x</onSendFlashMessage>\n"),
-                  "")
-            << type;
-        EXPECT_EQ(count(), 1u) << type;
-    }
-    EXPECT_EQ(WindowKindBridges(), 3u);
-    EXPECT_EQ(MessageBridges(), 0u);
-}
-
-// The recognition, injection and scripting kinds make bridges of their own
-// too, whatever the letter case of the type.
-TEST_F(RegistrationTest, TheRecognitionInjectionAndScriptingKindsMakeTheirOwnBridges)
-{
-    ClibVevoraroRizuvController* controller = VevoraroRizuv::GetController();
-    const std::pair<std::string, std::function<size_t()>> kinds[] = {
         {"RecognitionListener", [&] { return controller->GetTextRecognitionEventManager().GetBridgeCount(); }},
         {"injectoreventlistener", [&] { return controller->GetInjectionEventManager().GetBridgeCount(); }},
         {"SCRIPTINGLISTENER", [&] { return controller->GetScriptingEventManager().GetBridgeCount(); }},
@@ -152,7 +134,7 @@ TEST_F(RegistrationTest, TheRecognitionInjectionAndScriptingKindsMakeTheirOwnBri
             << type;
         EXPECT_EQ(count(), 1u) << type;
     }
-    EXPECT_EQ(WindowKindBridges(), 0u);
+    EXPECT_EQ(WindowKindBridges(), 3u);
     EXPECT_EQ(MessageBridges(), 0u);
 }
 
