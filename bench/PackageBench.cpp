@@ -1,7 +1,9 @@
 // A 50-page document of 200 strokes a page saved as a package and opened
 // again. The save is timed against zlib compressing the same bytes at level
 // 6 on the same core (zlib_per_save: the goal is at least 0.7); the reopen
-// against TinyXML parsing the same page files (tinyxml_per_open).
+// against TinyXML parsing the same page files (tinyxml_per_open); a package
+// opened and saved again unchanged against zlib compressing its files'
+// bytes (zlib_per_open_save: the goal is at least 0.9).
 #include "BenchFolder.h"
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
@@ -165,9 +167,48 @@ void BM_ReopenPackage(benchmark::State& state)
     state.counters["tinyxml_per_open"] = openSeconds > 0 ? tinyxmlSeconds / openSeconds : 0;
 }
 
+// Opening a saved package and saving it again unchanged, as a user does who
+// opens a lesson, looks at it and saves: the pages that did not change are
+// copied into the new package as they were compressed.
+void BM_OpenSavePackage(benchmark::State& state)
+{
+    const std::string source = BenchFolder() + "/opensave.vantrica";
+    const std::string target = BenchFolder() + "/opensave-again.vantrica";
+    std::string bytes;
+    {
+        CVantricaDocument* document = LargeDocument();
+        if (FAILED(document->SaveToVantricaFile(PathOf(source), nullptr, false)))
+            state.SkipWithError("the save failed");
+        bytes = PackagedBytes(document);
+        document->Delete();
+    }
+    std::vector<Bytef> packed(compressBound(bytes.size()));
+    double openSaveSeconds = 0, zlibSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
+        if (FAILED(document->OpenFile(PathOf(source), nullptr, false)) ||
+            document->GetPageListModel()->GetNumberOfPages() != kPages ||
+            FAILED(document->SaveToVantricaFile(PathOf(target), nullptr, false)))
+            state.SkipWithError("the open and save failed");
+        openSaveSeconds += Seconds(start);
+        document->Delete();
+        start = Clock::now();
+        uLongf length = packed.size();
+        benchmark::DoNotOptimize(
+            compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6));
+        zlibSeconds += Seconds(start);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["open_save_ms"] = 1000.0 * openSaveSeconds / runs;
+    state.counters["zlib_ms"] = 1000.0 * zlibSeconds / runs;
+    state.counters["zlib_per_open_save"] = openSaveSeconds > 0 ? zlibSeconds / openSaveSeconds : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReopenPackage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenSavePackage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 VANTRICA_BENCHMARK_MAIN();
