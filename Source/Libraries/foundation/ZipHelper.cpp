@@ -9,6 +9,7 @@
 #include "foundation/WinFile.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -250,15 +251,48 @@ bool IdentifyFile(const std::string& path, CZipExtraction::File& file)
     return true;
 }
 
-bool SameFile(const CZipExtraction::File& a, const CZipExtraction::File& b)
+// The CRC-32 of the whole file; false when it cannot be read.
+bool FileCrc(const std::string& path, std::uint32_t& crc)
 {
-    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modifiedNs == b.modifiedNs &&
-           a.changedNs == b.changedNs;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::unique_ptr<BYTE[]> chunk(new BYTE[CZipHelper::kExtractBufferSize]);
+    uLong sum = crc32(0L, Z_NULL, 0);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.get(), CZipHelper::kExtractBufferSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        sum = crc32(sum, chunk.get(), static_cast<uInt>(got));
+    }
+    ::close(fd);
+    crc = static_cast<std::uint32_t>(sum);
+    return ok;
+}
+
+// Whether the file at the path is still the one extracted, with the
+// member's bytes: the same file, untouched by its times and size, and
+// with the member's checksum (times may not tell a rewrite made within
+// the file system's clock tick).
+bool IsStillExtracted(const std::string& path, const CZipExtraction::File& extracted)
+{
+    CZipExtraction::File now;
+    if (!IdentifyFile(path, now) || now.device != extracted.device || now.inode != extracted.inode ||
+        now.size != extracted.size || now.modifiedNs != extracted.modifiedNs || now.changedNs != extracted.changedNs)
+        return false;
+    std::uint32_t crc = 0;
+    return FileCrc(path, crc) && crc == extracted.crc;
 }
 
 // Whether the member's stored bytes can be copied into another archive as
-// they are: deflated or stored, and not encrypted.
-bool IsCopyableMember(zip_t* archive, zip_int64_t index)
+// they are: deflated or stored, not encrypted, with a known checksum; its
+// checksum goes to crc.
+bool IsCopyableMember(zip_t* archive, zip_int64_t index, std::uint32_t& crc)
 {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -267,7 +301,8 @@ bool IsCopyableMember(zip_t* archive, zip_int64_t index)
     const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method == ZIP_EM_NONE;
     const bool method = (st.valid & ZIP_STAT_COMP_METHOD) != 0 &&
                         (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
-    return plain && method;
+    crc = st.crc;
+    return plain && method && (st.valid & ZIP_STAT_CRC) != 0;
 }
 
 // The member name of a file lying in the archive's root folder or below it;
@@ -414,7 +449,7 @@ bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath&
         // Only a member stored under the very path it was written to can
         // stand in for its file: the name goes into a new archive as stored.
         CZipExtraction::File written;
-        if (extraction != nullptr && relative == name && IsCopyableMember(archive.get(), i) &&
+        if (extraction != nullptr && relative == name && IsCopyableMember(archive.get(), i, written.crc) &&
             IdentifyFile(target, written)) {
             written.member = static_cast<std::uint64_t>(i);
             extraction->files[relative] = written;
@@ -564,9 +599,7 @@ bool CZipHelper::AddFileOrExtractedMember(CZipArchive& archive, const COrvelFile
     if (!MemberNameOf(archive, path, name))
         return false;
     const auto found = extraction.files.find(name);
-    CZipExtraction::File now;
-    if (found != extraction.files.end() && source.Data() != nullptr && IdentifyFile(path, now) &&
-        SameFile(now, found->second)) {
+    if (found != extraction.files.end() && source.Data() != nullptr && IsStillExtracted(path, found->second)) {
         if (archive.m_pCopySource == nullptr)
             archive.m_pCopySource = OpenForReading(source).release();
         if (archive.m_pCopySource != nullptr && CopyMember(archive, found->second.member, name))

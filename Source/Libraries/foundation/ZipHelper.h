@@ -28,9 +28,10 @@ struct CZipArchive
 };
 
 // The files an extraction wrote, each with the member it came from and what
-// the file looked like once written. While a file is still that same file,
-// untouched, it holds exactly the member's bytes, so the member's stored
-// (compressed) bytes can go into a new archive in place of the file's.
+// the file looked like once written. While a file is still that same file
+// with the member's checksum, it holds exactly the member's bytes, so the
+// member's stored (compressed) bytes can go into a new archive in place of
+// the file's.
 struct CZipExtraction
 {
     struct File
@@ -41,6 +42,7 @@ struct CZipExtraction
         std::uint64_t size = 0;
         std::int64_t modifiedNs = 0;
         std::int64_t changedNs = 0;
+        std::uint32_t crc = 0; // the member's CRC-32
     };
     // By path relative to the folder, "/"-separated: the member's stored name.
     std::map<std::string, File> files;
