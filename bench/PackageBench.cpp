@@ -3,12 +3,15 @@
 // 6 on the same core (zlib_per_save: the goal is at least 0.7); the reopen
 // against TinyXML parsing the same page files (tinyxml_per_open); a package
 // opened and saved again unchanged against zlib compressing its files'
-// bytes (zlib_per_open_save: the goal is at least 0.9).
+// bytes (zlib_per_open_save: the goal is at least 0.9); and a 200-page
+// package opened until its first page is drawn against opened with every
+// page read (first_page_per_all_pages: the goal is at most 0.2).
 #include "BenchFolder.h"
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
 #include "foundation/FilePathText.h"
 #include "foundation/OrvelDirectoryPath.h"
+#include "drawing/KXGraphicsContext.h"
 #include "foundation/WholeFile.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
@@ -16,6 +19,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <tinyxml.h>
 #include <zlib.h>
 
@@ -29,6 +33,7 @@
 namespace {
 
 constexpr int kPages = 50;
+constexpr int kManyPages = 200;
 constexpr int kStrokesPerPage = 200;
 constexpr int kPointsPerStroke = 60;
 
@@ -61,13 +66,13 @@ std::string PageXml(int page)
     return xml + "</g></svg>";
 }
 
-CVantricaDocument* LargeDocument()
+CVantricaDocument* LargeDocument(int pageCount = kPages)
 {
     (void)BenchFolder();
     CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
     if (document == nullptr || FAILED(document->CreateNewEmptyVantrica()))
         return document;
-    while (document->GetPageListModel()->GetNumberOfPages() < kPages)
+    while (document->GetPageListModel()->GetNumberOfPages() < static_cast<UINT>(pageCount))
         document->GetPageListController()->AddPage(0xFFFFFFFFu);
     CAtlArray<tagPAGEID> pages;
     document->GetPageListModel()->GetPageIDs(pages);
@@ -205,10 +210,63 @@ void BM_OpenSavePackage(benchmark::State& state)
     state.counters["zlib_per_open_save"] = openSaveSeconds > 0 ? zlibSeconds / openSaveSeconds : 0;
 }
 
+// Opens the package and draws its first page, as the document window shows
+// it; with everyPage, every page is read first (what opening did when it
+// read all pages).
+double OpenAndShowFirstPage(const std::string& package, bool everyPage, cairo_t* cr)
+{
+    const auto start = Clock::now();
+    CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
+    const bool opened = SUCCEEDED(document->OpenFile(PathOf(package), nullptr, false));
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    if (everyPage) {
+        for (UINT i = 0; i < pages.GetCount(); i++)
+            benchmark::DoNotOptimize(document->GetPageListModel()->GetPageModel(pages[i]));
+    }
+    CNotePageModel* first = pages.IsEmpty() ? nullptr : document->GetPageListModel()->GetPageModel(pages[0]);
+    if (first != nullptr) {
+        KXGraphicsContext context(cr);
+        first->DrawPage(&context, CRect(0, 0, 800, 600));
+    }
+    const double seconds = Seconds(start);
+    document->Delete();
+    return opened && first != nullptr && pages.GetCount() == static_cast<UINT>(kManyPages) ? seconds : -1.0;
+}
+
+void BM_OpenFirstPageOfMany(benchmark::State& state)
+{
+    const std::string package = BenchFolder() + "/many.vantrica";
+    {
+        CVantricaDocument* document = LargeDocument(kManyPages);
+        if (FAILED(document->SaveToVantricaFile(PathOf(package), nullptr, false)))
+            state.SkipWithError("the save failed");
+        document->Delete();
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
+    cairo_t* cr = cairo_create(surface);
+    double firstSeconds = 0, allSeconds = 0;
+    for (auto _ : state) {
+        const double first = OpenAndShowFirstPage(package, false, cr);
+        const double all = OpenAndShowFirstPage(package, true, cr);
+        if (first < 0 || all < 0)
+            state.SkipWithError("the open failed");
+        firstSeconds += first;
+        allSeconds += all;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["first_page_ms"] = 1000.0 * firstSeconds / runs;
+    state.counters["all_pages_ms"] = 1000.0 * allSeconds / runs;
+    state.counters["first_page_per_all_pages"] = allSeconds > 0 ? firstSeconds / allSeconds : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReopenPackage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenSavePackage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenFirstPageOfMany)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 VANTRICA_BENCHMARK_MAIN();

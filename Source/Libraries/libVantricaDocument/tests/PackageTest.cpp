@@ -377,6 +377,46 @@ INSTANTIATE_TEST_SUITE_P(
                    {"imsmanifest.xml", "page2.svg"}}),
     [](const ::testing::TestParamInfo<ResaveCase>& info) { return std::string(info.param.name); });
 
+// Opening reads no page: each is read the first time it is asked for. A
+// page whose content cannot be read opens empty and, left unchanged, goes
+// into the next save as it came.
+TEST_F(PackageTest, PagesAreReadWhenFirstAskedFor)
+{
+    CPackageHost host;
+    {
+        DocumentPtr source = TwoPageDocument(host);
+        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    }
+    CPackageHost other;
+    DocumentPtr document = NewDocument(&other);
+    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    CPageListModel* pages = document->GetPageListModel();
+    ASSERT_EQ(pages->GetNumberOfPages(), 2u);
+    EXPECT_FALSE(pages->IsPageRead(u"page0.svg"));
+    EXPECT_FALSE(pages->IsPageRead(u"page1.svg"));
+    ASSERT_NE(pages->GetPageModel(u"page1.svg"), nullptr);
+    EXPECT_TRUE(pages->IsPageRead(u"page1.svg"));
+    EXPECT_FALSE(pages->IsPageRead(u"page0.svg"));
+    EXPECT_EQ(pages->GetPageModel(u"page1.svg")->GetPageName(), CAtlString(u"Second"));
+
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    const std::string broken = "<svg><title>Broken</title><g class=\"foreground\"><rect";
+    ASSERT_TRUE(scratch.Write("tree/page1.svg", broken));
+    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../broken.vantrica ."), 0);
+    DocumentPtr damaged = NewDocument(&other);
+    ASSERT_EQ(damaged->OpenFile(PathOf(scratch.U8("broken.vantrica")), nullptr, false), S_OK);
+    ASSERT_EQ(damaged->GetPageListModel()->GetNumberOfPages(), 2u);
+    CNotePageModel* empty = damaged->GetPageListModel()->GetPageModel(u"page1.svg");
+    ASSERT_NE(empty, nullptr);
+    CAnnotationArray objects;
+    empty->GetAnnotationArray(objects);
+    EXPECT_EQ(objects.GetCount(), 0u);
+    const std::string again = scratch.U8("again.vantrica");
+    ASSERT_EQ(damaged->SaveToVantricaFile(PathOf(again), nullptr, false), S_OK);
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(again) + " -d " + Quote(scratch.U8("again"))), 0);
+    EXPECT_EQ(ReadAll(scratch.U8("again/page1.svg")), broken);
+}
+
 // Each attachment as kind, display name, reference and (for a stored copy)
 // its bytes, in list order.
 std::vector<std::string> AttachmentOutline(CVantricaDocument* document)
