@@ -87,6 +87,16 @@ CVantricaDocument* LargeDocument(int pageCount = kPages)
     return document;
 }
 
+// The time zlib takes to compress the bytes at level 6 on this core.
+double ZlibSeconds(const std::string& bytes, std::vector<Bytef>& packed)
+{
+    const auto start = Clock::now();
+    uLongf length = packed.size();
+    benchmark::DoNotOptimize(
+        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6));
+    return Seconds(start);
+}
+
 // Every file of the working folder that the package holds, as one buffer.
 std::string PackagedBytes(CVantricaDocument* document)
 {
@@ -114,11 +124,7 @@ void BM_SavePackage(benchmark::State& state)
         if (FAILED(document->SaveToVantricaFile(PathOf(target), nullptr, false)))
             state.SkipWithError("the save failed");
         saveSeconds += Seconds(start);
-        start = Clock::now();
-        uLongf length = packed.size();
-        benchmark::DoNotOptimize(
-            compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6));
-        zlibSeconds += Seconds(start);
+        zlibSeconds += ZlibSeconds(bytes, packed);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["save_ms"] = 1000.0 * saveSeconds / runs;
@@ -198,11 +204,7 @@ void BM_OpenSavePackage(benchmark::State& state)
             state.SkipWithError("the open and save failed");
         openSaveSeconds += Seconds(start);
         document->Delete();
-        start = Clock::now();
-        uLongf length = packed.size();
-        benchmark::DoNotOptimize(
-            compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6));
-        zlibSeconds += Seconds(start);
+        zlibSeconds += ZlibSeconds(bytes, packed);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["open_save_ms"] = 1000.0 * openSaveSeconds / runs;

@@ -2,6 +2,7 @@
 
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/TestSupport/StoredMember.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/WholeFile.h"
 
@@ -392,32 +393,9 @@ void MakeFastArchive(const std::string& path, const std::vector<std::pair<std::s
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-// A member's bytes as stored (compressed), or "<none>".
 std::string StoredBytes(const std::string& bytes, const std::string& name)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-    zip_error_fini(&error);
-    if (archive == nullptr) {
-        zip_source_free(source);
-        return "<none>";
-    }
-    std::string stored = "<none>";
-    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    zip_file_t* file = index >= 0 ? zip_fopen_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED)
-                                  : nullptr;
-    if (file != nullptr) {
-        stored.clear();
-        char chunk[4096];
-        zip_int64_t got = 0;
-        while ((got = zip_fread(file, chunk, sizeof chunk)) > 0)
-            stored.append(chunk, static_cast<size_t>(got));
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return stored;
+    return StoredMemberBytes(bytes, name);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "drawing/TestSupport/JpegPictures.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/ResultCodes.h"
+#include "foundation/TestSupport/StoredMember.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
@@ -250,27 +251,10 @@ TEST_F(PackageTest, ReopenedPackageHasTheSamePages)
     EXPECT_EQ(Outline(third.get()), before);
 }
 
-// A member's bytes as stored (compressed), or "<none>".
+// A member's bytes as the package file stores them, or "<none>".
 std::string StoredBytes(const std::string& package, const std::string& name)
 {
-    int error = 0;
-    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    if (archive == nullptr)
-        return "<none>";
-    std::string stored = "<none>";
-    const zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-    zip_file_t* file =
-        index >= 0 ? zip_fopen_index(archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED) : nullptr;
-    if (file != nullptr) {
-        stored.clear();
-        char chunk[4096];
-        zip_int64_t got = 0;
-        while ((got = zip_fread(file, chunk, sizeof chunk)) > 0)
-            stored.append(chunk, static_cast<size_t>(got));
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return stored;
+    return StoredMemberBytes(ReadAll(package), name);
 }
 
 struct ResaveCase
