@@ -299,8 +299,8 @@ bool IsCopyableMember(zip_t* archive, zip_int64_t index, std::uint32_t& crc)
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0)
         return false;
     const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method == ZIP_EM_NONE;
-    const bool method = (st.valid & ZIP_STAT_COMP_METHOD) != 0 &&
-                        (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
+    const bool method =
+        (st.valid & ZIP_STAT_COMP_METHOD) != 0 && (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
     crc = st.crc;
     return plain && method && (st.valid & ZIP_STAT_CRC) != 0;
 }
@@ -321,8 +321,7 @@ bool MemberNameOf(const CZipArchive& archive, const std::string& path, std::stri
 // stored bytes as they are (with their checksum and sizes).
 bool CopyMember(CZipArchive& archive, std::uint64_t index, const std::string& name)
 {
-    zip_source_t* copied =
-        zip_source_zip(archive.m_pArchive, archive.m_pCopySource, index, ZIP_FL_COMPRESSED, 0, -1);
+    zip_source_t* copied = zip_source_zip(archive.m_pArchive, archive.m_pCopySource, index, ZIP_FL_COMPRESSED, 0, -1);
     if (copied == nullptr)
         return false;
     if (zip_file_add(archive.m_pArchive, name.c_str(), copied, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {

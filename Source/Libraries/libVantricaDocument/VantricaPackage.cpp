@@ -182,10 +182,10 @@ HRESULT CVantricaPackage::Build(const CAtlArray<COrvelFilePath>& files, const CA
         // package; every other one must go in, or the package is not saved.
         if (!m_workingFolder.HoldsFile(files[i]))
             continue;
-        const bool added = m_source.empty() ? CZipHelper::AddFileToZip(archive, files[i])
-                                            : CZipHelper::AddFileOrExtractedMember(
-                                                  archive, files[i], CZipSource(m_source.data(), m_source.size()),
-                                                  m_extraction);
+        const bool added = m_source.empty()
+                               ? CZipHelper::AddFileToZip(archive, files[i])
+                               : CZipHelper::AddFileOrExtractedMember(
+                                     archive, files[i], CZipSource(m_source.data(), m_source.size()), m_extraction);
         if (!added) {
             CZipHelper::DiscardArchive(archive);
             return E_FAIL;
@@ -234,10 +234,8 @@ HRESULT CVantricaPackage::Extract(const COrvelFilePath& package)
     // be copied into later saves; one too large to hold is read from the
     // file and every save deflates its files anew.
     std::vector<BYTE> held;
-    const bool hold =
-        WholeFile::ReadAtMost(FilePathText::ToUtf8(package.GetFilePathString()), held, kHeldPackageLimit);
-    const CZipSource source =
-        hold ? CZipSource(held.data(), held.size()) : CZipSource(package);
+    const bool hold = WholeFile::ReadAtMost(FilePathText::ToUtf8(package.GetFilePathString()), held, kHeldPackageLimit);
+    const CZipSource source = hold ? CZipSource(held.data(), held.size()) : CZipSource(package);
     std::vector<std::string> names;
     bool unsafe = false;
     if (!CZipHelper::ListMemberNames(source, names, unsafe) || unsafe)

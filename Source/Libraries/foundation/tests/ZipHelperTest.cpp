@@ -2,8 +2,8 @@
 
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
-#include "foundation/TestSupport/StoredMember.h"
 #include "foundation/CompressedFile.h"
+#include "foundation/TestSupport/StoredMember.h"
 #include "foundation/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -415,8 +415,8 @@ TEST(CZipHelper, UntouchedExtractedFilesGoInAsTheirStoredMembers)
                                             {"./dot.txt", same}});
     const std::string source = folder.Read("fast.zip");
     CZipExtraction extraction;
-    ASSERT_TRUE(CZipHelper::UnzipToFolder(CZipSource(source.data(), source.size()), FolderIn(folder, "work"),
-                                          &extraction));
+    ASSERT_TRUE(
+        CZipHelper::UnzipToFolder(CZipSource(source.data(), source.size()), FolderIn(folder, "work"), &extraction));
     std::set<std::string> recorded;
     for (const auto& [name, file] : extraction.files)
         recorded.insert(name);
@@ -434,7 +434,8 @@ TEST(CZipHelper, UntouchedExtractedFilesGoInAsTheirStoredMembers)
 
     CZipArchive archive;
     ASSERT_TRUE(CZipHelper::CreateArchiveInMemory(archive, FolderIn(folder, "work")));
-    for (const char* name : {"page0.svg", "page1.svg", "page2.svg", "images/p.png", "odd/name.txt", "dot.txt", "new.txt"})
+    for (const char* name :
+         {"page0.svg", "page1.svg", "page2.svg", "images/p.png", "odd/name.txt", "dot.txt", "new.txt"})
         ASSERT_TRUE(CZipHelper::AddFileOrExtractedMember(archive, PathIn(folder, std::string("work/") + name),
                                                          CZipSource(source.data(), source.size()), extraction))
             << name;
@@ -466,8 +467,8 @@ TEST(CZipHelper, WithoutTheSourceBytesFilesAreDeflatedAnew)
     MakeFastArchive(folder.U8("fast.zip"), {{"page0.svg", text}});
     const std::string source = folder.Read("fast.zip");
     CZipExtraction extraction;
-    ASSERT_TRUE(CZipHelper::UnzipToFolder(CZipSource(source.data(), source.size()), FolderIn(folder, "work"),
-                                          &extraction));
+    ASSERT_TRUE(
+        CZipHelper::UnzipToFolder(CZipSource(source.data(), source.size()), FolderIn(folder, "work"), &extraction));
     ASSERT_EQ(extraction.files.size(), 1u);
 
     CZipArchive archive;

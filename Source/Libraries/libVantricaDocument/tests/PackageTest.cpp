@@ -319,24 +319,22 @@ TEST_P(PackageResaveTest, CopiesWhatDidNotChangeAndWritesWhatDid)
 INSTANTIATE_TEST_SUITE_P(
     Changes, PackageResaveTest,
     ::testing::Values(
-        ResaveCase{"Nothing",
-                   [](CVantricaDocument*, CPackageHost&) {},
-                   {"page0.svg", "page1.svg", "images/photo.png"},
-                   {}},
+        ResaveCase{
+            "Nothing", [](CVantricaDocument*, CPackageHost&) {}, {"page0.svg", "page1.svg", "images/photo.png"}, {}},
         ResaveCase{"ObjectsOfTheCurrentPage",
                    [](CVantricaDocument* document, CPackageHost& host) {
                        host.current = u"page1.svg";
                        FillPage(document, u"page1.svg",
-                                         "<svg><title>Changed</title><g class=\"foreground\"><rect x=\"1\" y=\"2\" "
-                                         "width=\"3\" height=\"4\" fill=\"#0000ff\"/></g></svg>");
+                                "<svg><title>Changed</title><g class=\"foreground\"><rect x=\"1\" y=\"2\" "
+                                "width=\"3\" height=\"4\" fill=\"#0000ff\"/></g></svg>");
                    },
                    {"page0.svg", "images/photo.png"},
                    {"page1.svg"}},
         ResaveCase{"ObjectsOfAnotherPage",
                    [](CVantricaDocument* document, CPackageHost&) {
                        FillPage(document, u"page0.svg",
-                                         "<svg><title>Changed</title><g class=\"foreground\"><line x1=\"1\" y1=\"2\" "
-                                         "x2=\"30\" y2=\"40\" stroke=\"#0000ff\"/></g></svg>");
+                                "<svg><title>Changed</title><g class=\"foreground\"><line x1=\"1\" y1=\"2\" "
+                                "x2=\"30\" y2=\"40\" stroke=\"#0000ff\"/></g></svg>");
                        document->AutoSavePage(u"page0.svg");
                    },
                    {"page1.svg"},
@@ -353,12 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"page1.svg"},
                    {"imsmanifest.xml"}},
-        ResaveCase{"PageAdded",
-                   [](CVantricaDocument* document, CPackageHost&) {
-                       document->GetPageListController()->AddPage(0xFFFFFFFFu);
-                   },
-                   {"page0.svg", "page1.svg"},
-                   {"imsmanifest.xml", "page2.svg"}}),
+        ResaveCase{
+            "PageAdded",
+            [](CVantricaDocument* document, CPackageHost&) { document->GetPageListController()->AddPage(0xFFFFFFFFu); },
+            {"page0.svg", "page1.svg"},
+            {"imsmanifest.xml", "page2.svg"}}),
     [](const ::testing::TestParamInfo<ResaveCase>& info) { return std::string(info.param.name); });
 
 // Opening reads no page: each is read the first time it is asked for. A
