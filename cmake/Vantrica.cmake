@@ -1,5 +1,5 @@
-# vantrica_library(NAME [QT] [INCLUDE_ROOT dir] [EXCLUDE files...] [LINK libs...]
-#                  [TEST_LINK libs...] [THREAD_TESTS filter])
+# vantrica_library(NAME [QT] [NO_UNITY] [INCLUDE_ROOT dir] [EXCLUDE files...]
+#                  [LINK libs...] [TEST_LINK libs...] [THREAD_TESTS filter])
 #
 # One static library per subsystem folder: every .cpp beside the calling
 # CMakeLists.txt is a source (but the EXCLUDE files, such as a program's
@@ -11,15 +11,26 @@
 # THREAD_TESTS names, as a gtest filter, the tests of code that runs threads
 # of its own; the ThreadSanitizer build runs only those. The engine libraries
 # are listed in VANTRICA_LIBRARIES (which the benchmarks and fuzz targets
-# link), the Qt ones in VANTRICA_QT_LIBRARIES.
+# link), the Qt ones in VANTRICA_QT_LIBRARIES. With VANTRICA_UNITY the
+# library's sources are compiled a few at a time as one (vantrica_unity_sources)
+# unless NO_UNITY is given.
 function(vantrica_library name)
-  cmake_parse_arguments(ARG "QT" "INCLUDE_ROOT;THREAD_TESTS" "LINK;TEST_LINK;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "QT;NO_UNITY" "INCLUDE_ROOT;THREAD_TESTS" "LINK;TEST_LINK;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   if(NOT ARG_INCLUDE_ROOT)
     get_filename_component(ARG_INCLUDE_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  endif()
+  if(VANTRICA_UNITY AND NOT ARG_NO_UNITY)
+    vantrica_unity_sources(sources ${name} ${ARG_INCLUDE_ROOT} ${sources})
+    if(ARG_QT)
+      # Qt's meta-object compiler finds the classes it must process in the
+      # headers beside the sources; the combined sources have none.
+      file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+      list(APPEND sources ${headers})
+    endif()
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
@@ -42,6 +53,10 @@ function(vantrica_library name)
   vantrica_precompile_headers(${name} ${qt_headers})
 
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(VANTRICA_THREAD_SANITIZER)
+    # That build runs only the THREAD_TESTS: it compiles only their sources.
+    vantrica_thread_test_sources(test_sources "${ARG_THREAD_TESTS}" ${test_sources})
+  endif()
   if(BUILD_TESTING AND test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} TestSupport TestLeakSuppressions GTest::gtest GTest::gmock ${test_main})
@@ -64,6 +79,110 @@ function(vantrica_library name)
     vantrica_add_gtest(${name}_unsanitized_tests LABELS unsanitized ${test_environment})
     add_dependencies(unsanitized_tests ${name}_unsanitized_tests)
   endif()
+endfunction()
+
+# vantrica_unity_sources(OUT_VAR NAME INCLUDE_ROOT sources...)
+#
+# Sets OUT_VAR to generated sources that each include up to eight of the
+# given ones, in their order, by their path below INCLUDE_ROOT: a library
+# whose sources share heavy headers (Boost, Qt, the engine's interfaces)
+# parses them once per group instead of once per source. The programs'
+# optimised build uses it; the sanitizer builds compile every source on its
+# own, so each one still proves that it includes what it uses. Sources of a
+# library must not define two things of one name, in an unnamed namespace or
+# not. The generated files name no absolute path, so the compiler cache hits
+# in any clone, and are rewritten only when their list changes.
+function(vantrica_unity_sources out name include_root)
+  set(batch 8)
+  set(generated)
+  set(index 0)
+  set(count 0)
+  set(content)
+  set(alone)
+  foreach(source IN LISTS ARGN)
+    # A source with options or definitions of its own (set before the
+    # library is made) is compiled on its own.
+    get_source_file_property(options ${source} COMPILE_OPTIONS)
+    get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+    if(options OR definitions)
+      list(APPEND alone ${source})
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${include_root} ${source})
+    if(relative MATCHES "^\\.\\./")
+      message(FATAL_ERROR "${source} lies outside ${include_root}")
+    endif()
+    string(APPEND content "#include \"${relative}\"\n")
+    math(EXPR count "${count} + 1")
+    if(count EQUAL batch)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+      list(APPEND generated ${file})
+      math(EXPR index "${index} + 1")
+      set(count 0)
+      set(content)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+    list(APPEND generated ${file})
+  endif()
+  set(${out} ${generated} ${alone} PARENT_SCOPE)
+endfunction()
+
+# vantrica_thread_test_sources(OUT_VAR FILTER sources...)
+#
+# Sets OUT_VAR to the test sources that the ThreadSanitizer build needs for
+# the tests FILTER names (a GoogleTest filter of positive patterns, such as
+# "PdfExport*:*Sliced*"): every source defining a test whose
+# "Suite.Name" matches, and every source defining no test at all (shared
+# fixtures and helpers). No filter (a program that build does not build)
+# or "*" keeps all of them. A
+# pattern that matches no test stops the configuration, so that a renamed
+# suite cannot silently leave the threaded tests unrun.
+function(vantrica_thread_test_sources out filter)
+  if(filter STREQUAL "" OR filter STREQUAL "*")
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  string(REPLACE ":" ";" patterns "${filter}")
+  set(regexes)
+  foreach(pattern IN LISTS patterns)
+    string(REGEX REPLACE "([.+^$()])" "\\\\\\1" regex "${pattern}")
+    string(REPLACE "*" ".*" regex "${regex}")
+    string(REPLACE "?" "." regex "${regex}")
+    list(APPEND regexes "^${regex}$")
+  endforeach()
+  set(kept)
+  set(matched)
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    if(NOT lines)
+      list(APPEND kept ${source})
+      continue()
+    endif()
+    set(keep FALSE)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[A-Z_]+\\( *([A-Za-z0-9_]+) *, *([A-Za-z0-9_]+).*" "\\1.\\2" test "${line}")
+      foreach(regex IN LISTS regexes)
+        # A parameterised test's full name is "Prefix/Suite.Name/Index".
+        if(test MATCHES "${regex}" OR "x/${test}/0" MATCHES "${regex}")
+          set(keep TRUE)
+          list(APPEND matched "${regex}")
+        endif()
+      endforeach()
+    endforeach()
+    if(keep)
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  foreach(regex IN LISTS regexes)
+    if(NOT regex IN_LIST matched)
+      message(FATAL_ERROR "THREAD_TESTS pattern ${regex} matches no test in ${CMAKE_CURRENT_SOURCE_DIR}/tests")
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
 endfunction()
 
 # vantrica_test_support(LIBRARY [LINK libs...])

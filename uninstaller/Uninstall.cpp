@@ -15,11 +15,6 @@ namespace {
 constexpr const char* kBeginLine = "Vantrica Quorvia Software Uninstall begin\n";
 constexpr const char* kElevatedOption = "-reallyuninstall";
 
-CAtlString Translated(const char* text)
-{
-    return CResourceManagerFactory::GetResourceManager()->GetTranslatedString(text, nullptr);
-}
-
 // pkexec runs only absolute paths, and argv[0] may be a bare name found
 // through the search path.
 CAtlStringA OwnAbsolutePath(const char* argv0)
@@ -34,7 +29,7 @@ int RunFrontEnd(char** argv)
     if (!UninstallWarning())
         return 1;
     if (!RunSelfAsRoot(OwnAbsolutePath(argv[0]))) {
-        GiveAlert(Translated("Pre-authorization failed. You must be a valid administrator to continue."));
+        GiveAlert(UninstallText("Pre-authorization failed. You must be a valid administrator to continue."));
         return 1;
     }
     return 0;
@@ -54,7 +49,7 @@ int RunRemover(char** argv)
 
     // The catalogues are installed files too: looking a text up now loads
     // them, so the alerts after the removal are still translated.
-    const CAtlString done = Translated("Uninstall completed successfully.");
+    const CAtlString done = UninstallText("Uninstall completed successfully.");
 
     const CAtlString installFolder = GetInstallFolderPath();
     const CAtlString self(FilePathText::FromUtf8(argv[0] ? argv[0] : "").c_str());
@@ -72,6 +67,11 @@ int RunRemover(char** argv)
 }
 
 } // namespace
+
+CAtlString UninstallText(const char* text)
+{
+    return CResourceManagerFactory::GetResourceManager()->GetTranslatedString(text, nullptr);
+}
 
 bool IsElevatedRemoverRequested(int argc, char** argv)
 {

@@ -24,6 +24,8 @@ int UninstallMain(int argc, char** argv);
 // True when any argument after the program name is "-reallyuninstall" in any case.
 bool IsElevatedRemoverRequested(int argc, char** argv);
 
+// The text in the user's language (the English text is the key).
+CAtlString UninstallText(const char* text);
 // The confirmation alert; true when the user chose "Yes".
 bool UninstallWarning();
 // Starts path with administrator rights and the single argument

@@ -9,11 +9,6 @@
 
 namespace {
 
-CAtlString Translated(const char* text)
-{
-    return CResourceManagerFactory::GetResourceManager()->GetTranslatedString(text, nullptr);
-}
-
 int RunAlert(const tagALERT_REQUEST& request)
 {
     IMessageBoxHost* host = AfxGetMessageBoxHost();
@@ -27,11 +22,11 @@ int RunAlert(const tagALERT_REQUEST& request)
 
 bool UninstallWarning()
 {
-    const CAtlString title = Translated("Vantrica Quorvia Software Uninstall");
-    const CAtlString message =
-        Translated("Are you sure you want to completely remove Vantrica Quorvia software and all of its components?");
-    const CAtlString yes = Translated("Yes");
-    const CAtlString no = Translated("No");
+    const CAtlString title = UninstallText("Vantrica Quorvia Software Uninstall");
+    const CAtlString message = UninstallText(
+        "Are you sure you want to completely remove Vantrica Quorvia software and all of its components?");
+    const CAtlString yes = UninstallText("Yes");
+    const CAtlString no = UninstallText("No");
     tagALERT_REQUEST request;
     request.kind = eAlertCaution;
     request.title = title.GetString();
@@ -47,7 +42,7 @@ bool UninstallWarning()
 
 void GiveAlert(const CAtlString& message)
 {
-    const CAtlString title = Translated("Vantrica Quorvia Uninstall");
+    const CAtlString title = UninstallText("Vantrica Quorvia Uninstall");
     tagALERT_REQUEST request;
     request.kind = eAlertStop;
     request.title = title.GetString();

@@ -38,12 +38,6 @@ constexpr float kMaxStillPictureSide = 2200.0f;
 
 bool g_showFlashUpgradeMsg = true;
 
-// Left and top edges included, right and bottom not.
-bool Inside(const RectF& rect, PointF p)
-{
-    return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();
-}
-
 // A child element named exactly as one of the names, the first in document
 // order.
 TiXmlElement* ChildNamed(TiXmlElement* element, const char* name, const char* otherName)

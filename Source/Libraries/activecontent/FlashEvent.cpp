@@ -120,6 +120,11 @@ int IFlashEvent::ElementInteger(TiXmlElement* element)
     return static_cast<int>(ReadCLocaleLong(text.GetString()));
 }
 
+int IFlashEvent::ChildInteger(TiXmlElement* parent, const char* child)
+{
+    return parent != nullptr ? ElementInteger(parent->FirstChildElement(child)) : 0;
+}
+
 bool IFlashEvent::ElementFlag(TiXmlElement* element)
 {
     CAtlStringA text;

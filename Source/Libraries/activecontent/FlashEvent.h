@@ -114,6 +114,9 @@ public:
     // Values beyond an int saturate at its limits. No element, or one whose
     // first child is not text, reads 0.
     static int ElementInteger(TiXmlElement* element);
+    // ElementInteger of the parent's first child element of that name; no
+    // parent reads 0.
+    static int ChildInteger(TiXmlElement* parent, const char* child);
     // True only for the text "true" in any letter case.
     static bool ElementFlag(TiXmlElement* element);
     // The element's "left", "top", "right" and "bottom" attributes read as

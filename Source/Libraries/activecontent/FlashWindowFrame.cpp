@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr ARGB kBlack = 0xFF000000u;
-constexpr ARGB kWhite = 0xFFFFFFFFu;
 constexpr ARGB kGreen = 0xFF008000u;
 constexpr ARGB kLightGrey = 0xFFD3D3D3u;
 constexpr ARGB kMoveBarTop = 0x50000000u;
@@ -18,22 +16,6 @@ constexpr ARGB kMoveBarBottom = 0x80000000u;
 // How far the handles and the menu button stand above the title bar.
 constexpr float kRotationHandleRise = 16.0f;
 constexpr float kMenuButtonRise = 6.5f;
-
-RectF Inflated(RectF rect, float d)
-{
-    return RectF(rect.X - d, rect.Y - d, rect.Width + 2.0f * d, rect.Height + 2.0f * d);
-}
-
-RectF Circle(PointF centre, float diameter)
-{
-    return RectF(centre.X - diameter / 2.0f, centre.Y - diameter / 2.0f, diameter, diameter);
-}
-
-// Left and top edges included, right and bottom not.
-bool Inside(const RectF& rect, PointF p)
-{
-    return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();
-}
 
 bool IsNoButton(PointF at)
 {
@@ -118,14 +100,14 @@ void CFlashWindowFrame::DrawShiftedBorder(KXGraphicsContext* context, const tagF
     }
 
     const bool plain = object.lockFlags == 0 && !object.cloner;
-    const Color frameColour = active ? Color(plain ? 255 : 0x40, 0, 0, 255) : Color(kBlack);
-    KXPen outline(Color(kBlack), 1.0f / zoom);
+    const Color frameColour = active ? Color(plain ? 255 : 0x40, 0, 0, 255) : Color(Color::Black);
+    KXPen outline(Color(Color::Black), 1.0f / zoom);
     KXPen framePen(frameColour, 1.0f / zoom);
     IgnoreResult(framePen.SetDashStyle(DashStyleDash), kPaintingGoesOn);
     IgnoreResult(context->DrawRectangle(&framePen, frame), kPaintingGoesOn);
 
     if ((object.lockFlags & LOCK_NO_RESIZE) == 0 && (requestMask & HITTEST_RESIZE) != 0) {
-        KXSolidBrush white{Color(kWhite)};
+        KXSolidBrush white{Color(Color::White)};
         IgnoreResult(context->FillEllipse(&white, Circle(resize, 14.0f / zoom)), kPaintingGoesOn);
         IgnoreResult(context->DrawEllipse(&outline, Circle(resize, 14.0f / zoom)), kPaintingGoesOn);
     }
@@ -170,7 +152,7 @@ void CFlashWindowFrame::DrawFlashTitle(KXGraphicsContext* context, RectF bar, fl
     // Pixels as the unit, so that the title keeps its size on the screen.
     constexpr eKXUnit kUnitPixel = 2;
     KXFont font(CAtlString(u"Arial"), 15.0f / zoom, FontStyleBold, kUnitPixel);
-    KXSolidBrush white{Color(kWhite)};
+    KXSolidBrush white{Color(Color::White)};
     KXStringFormat format;
     const RectF layout(bar.X + 8.0f / objectZoom, bar.Y + 4.0f / objectZoom, bar.Width, bar.Height - 4.0f / objectZoom);
     IgnoreResult(context->DrawString(m_strTitle.GetString(), m_strTitle.GetLength(), &font, layout, &format, &white),

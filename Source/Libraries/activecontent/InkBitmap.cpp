@@ -15,8 +15,6 @@
 namespace {
 
 constexpr eKXSmoothingMode kAntiAliased = 4;
-constexpr ARGB kWhite = 0xFFFFFFFFu;
-constexpr ARGB kBlack = 0xFF000000u;
 // A point closer than this (pixels) to the last one drawn adds nothing.
 constexpr float kMinStep = 0.5f;
 
@@ -76,14 +74,14 @@ CInkBitmap CInkBitmap::Render(const std::vector<Stroke>& strokes)
     {
         KXGraphicsContext context(&canvas);
         IgnoreResult(context.SetSmoothingMode(kAntiAliased), kPaintingGoesOn); // a context always takes a mode
-        const KXSolidBrush white{Color(kWhite)};
+        const KXSolidBrush white{Color(Color::White)};
         IgnoreResult(context.FillRectangle(&white, 0, 0, bitmap.m_width, bitmap.m_height),
                      kPaintingGoesOn); // a fresh canvas
-        KXPen pen(Color(kBlack), kPenWidth);
+        KXPen pen(Color(Color::Black), kPenWidth);
         IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn); // a pen takes every cap
         IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
         IgnoreResult(pen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
-        const KXSolidBrush black{Color(kBlack)};
+        const KXSolidBrush black{Color(Color::Black)};
         std::vector<PointF> placed;
         size_t index = 0;
         for (const Stroke& stroke : strokes) {

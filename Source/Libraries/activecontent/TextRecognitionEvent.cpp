@@ -19,11 +19,6 @@ CAtlStringA Latin1Answer(const CAtlString& answer)
     }
     return MakeUTF8StringFromUnicodeString(narrowed);
 }
-
-int Integer(TiXmlElement* parent, const char* child)
-{
-    return parent != nullptr ? IFlashEvent::ElementInteger(parent->FirstChildElement(child)) : 0;
-}
 } // namespace
 
 CTextRecognitionEvent::CTextRecognitionEvent(const int& contentID, const CAtlString& objectName,
@@ -55,15 +50,15 @@ void CTextRecognitionEvent::onEvent(const int& contentID, const CAtlString& comm
     // A missing "timestamp" or "numberofpoints" reads 0, as one that holds
     // no number does.
     if (IsOperationName(name, TR_OPENSESSION)) {
-        library->OpenSession(m_nContentID, Integer(root, "timestamp"));
+        library->OpenSession(m_nContentID, ChildInteger(root, "timestamp"));
     } else if (IsOperationName(name, TR_ADDSTROKE)) {
         TiXmlElement* stroke = root->FirstChildElement("stroke");
-        library->AddStroke(m_nContentID, Integer(root, "timestamp"), Integer(stroke, "numberofpoints"),
+        library->AddStroke(m_nContentID, ChildInteger(root, "timestamp"), ChildInteger(stroke, "numberofpoints"),
                            stroke != nullptr ? ElementText(stroke->FirstChildElement("points")) : CAtlString());
     } else if (IsOperationName(name, TR_GETTEXT)) {
-        library->GetText(m_nContentID, Integer(root, "timestamp"));
+        library->GetText(m_nContentID, ChildInteger(root, "timestamp"));
     } else if (IsOperationName(name, TR_GETTEXTOPTIONS)) {
-        library->GetTextOptions(m_nContentID, Integer(root, "timestamp"));
+        library->GetTextOptions(m_nContentID, ChildInteger(root, "timestamp"));
     } else if (IsOperationName(name, TR_STATELESSRECOGNIZE)) {
         library->StatelessRecognize(m_nContentID);
     }

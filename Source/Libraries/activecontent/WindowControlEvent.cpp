@@ -20,11 +20,6 @@ constexpr int kSelectionCode = 29;
 constexpr int kBoundsDecimals = 4;
 constexpr int kZoomRatioDecimals = 6;
 
-int Integer(TiXmlElement* root, const char* child)
-{
-    return IFlashEvent::ElementInteger(root->FirstChildElement(child));
-}
-
 bool Flag(TiXmlElement* root, const char* child)
 {
     return IFlashEvent::ElementFlag(root->FirstChildElement(child));
@@ -42,11 +37,16 @@ struct tagWINDOW_OPERATION
 using Library = IWindowControlLibComponent;
 
 const tagWINDOW_OPERATION kOperations[] = {
-    {&WIN_ONMOVE, [](Library& l, int id, TiXmlElement* r) { l.onMove(id, Integer(r, "x"), Integer(r, "y")); }},
+    {&WIN_ONMOVE,
+     [](Library& l, int id, TiXmlElement* r) {
+         l.onMove(id, IFlashEvent::ChildInteger(r, "x"), IFlashEvent::ChildInteger(r, "y"));
+     }},
     {&WIN_ONDRAGSTART, [](Library& l, int id, TiXmlElement*) { l.onDragStart(id); }},
     {&WIN_ONDRAGSTOP, [](Library& l, int id, TiXmlElement*) { l.onDragStop(id); }},
     {&WIN_ONSETSIZE,
-     [](Library& l, int id, TiXmlElement* r) { l.onSetSize(id, Integer(r, "width"), Integer(r, "height")); }},
+     [](Library& l, int id, TiXmlElement* r) {
+         l.onSetSize(id, IFlashEvent::ChildInteger(r, "width"), IFlashEvent::ChildInteger(r, "height"));
+     }},
     {&WIN_ONDRAGRESIZESTART, [](Library& l, int id, TiXmlElement*) { l.onDragResizeStart(id); }},
     {&WIN_ONDRAGRESIZESTOP, [](Library& l, int id, TiXmlElement*) { l.onDragResizeStop(id); }},
     {&WIN_SHOWTITLEBAR, [](Library& l, int id, TiXmlElement* r) { l.showTitleBar(id, IFlashEvent::ElementFlag(r)); }},
@@ -67,11 +67,13 @@ const tagWINDOW_OPERATION kOperations[] = {
      [](Library& l, int id, TiXmlElement* r) { l.onTransparent(id, Flag(r, "transparent"), Flag(r, "clickthrough")); }},
     {&WIN_ONTRANSPARENTCOLOR,
      [](Library& l, int id, TiXmlElement* r) {
-         l.onTransparentColor(id, Integer(r, "r"), Integer(r, "g"), Integer(r, "b"), Flag(r, "clickthrough"));
+         l.onTransparentColor(id, IFlashEvent::ChildInteger(r, "r"), IFlashEvent::ChildInteger(r, "g"),
+                              IFlashEvent::ChildInteger(r, "b"), Flag(r, "clickthrough"));
      }},
     {&WIN_ONPROTECTED,
      [](Library& l, int id, TiXmlElement* r) {
-         l.onProtected(id, Integer(r, "x"), Integer(r, "y"), Integer(r, "width"), Integer(r, "height"),
+         l.onProtected(id, IFlashEvent::ChildInteger(r, "x"), IFlashEvent::ChildInteger(r, "y"),
+                       IFlashEvent::ChildInteger(r, "width"), IFlashEvent::ChildInteger(r, "height"),
                        Flag(r, "protected"));
      }},
 };

@@ -12,21 +12,9 @@
 
 namespace {
 
-constexpr ARGB kBlack = 0xFF000000u;
-constexpr ARGB kWhite = 0xFFFFFFFFu;
 constexpr ARGB kGreen = 0xFF008000u;
 // The system colour of button faces.
 constexpr int kButtonFaceColor = 15;
-
-RectF Inflated(RectF rect, float d)
-{
-    return RectF(rect.X - d, rect.Y - d, rect.Width + 2.0f * d, rect.Height + 2.0f * d);
-}
-
-RectF Circle(PointF centre, float diameter)
-{
-    return RectF(centre.X - diameter / 2.0f, centre.Y - diameter / 2.0f, diameter, diameter);
-}
 
 void DrawBadgeByKind(IAnnotationResource* host, KXGraphicsContext* context, tagLINK_TYPE kind, RectF at)
 {
@@ -48,8 +36,8 @@ HRESULT CAnnotationBase::DrawAnnotationSelectionStuff(KXGraphicsContext* context
     CMatrixRestore restore(context);
     ApplySelectionDrawingMatrix(context);
 
-    KXSolidBrush white{Color(kWhite)};
-    KXPen black(Color(kBlack), 1.0f / zoom);
+    KXSolidBrush white{Color(Color::White)};
+    KXPen black(Color(Color::Black), 1.0f / zoom);
     const BYTE frameAlpha = m_lockFlags == 0 && !m_cloner ? 255 : 64;
     KXPen frame(Color(frameAlpha, 0, 0, highlighted ? 255 : 0), 1.0f / zoom);
     IgnoreResult(frame.SetDashStyle(DashStyleDash), kPaintingGoesOn);

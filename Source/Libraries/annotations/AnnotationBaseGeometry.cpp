@@ -30,17 +30,6 @@ void Rotate(PointF& point, float degrees, PointF centre)
     matrix.TransformPoints(&point, 1);
 }
 
-RectF Inflated(RectF rect, float dx, float dy)
-{
-    return RectF(rect.X - dx, rect.Y - dy, rect.Width + 2.0f * dx, rect.Height + 2.0f * dy);
-}
-
-// Left and top inclusive, right and bottom exclusive.
-bool Inside(const RectF& rect, PointF p)
-{
-    return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();
-}
-
 bool StrictlyInside(const RectF& rect, PointF p)
 {
     return p.X > rect.X && p.X < rect.GetRight() && p.Y > rect.Y && p.Y < rect.GetBottom();

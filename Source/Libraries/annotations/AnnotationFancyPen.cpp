@@ -20,7 +20,7 @@ LONG CoAnnotationFancyPen::iInkCounter_g = 0;
 
 namespace {
 
-bool IsRefusedProperty(PROPERTYID id)
+bool IsRefusedFancyPenProperty(PROPERTYID id)
 {
     return id == PROP_COLOR || id == PROP_ALPHA || id == PROP_START_CAP || id == PROP_END_CAP || id == PROP_DASH_STYLE;
 }
@@ -68,14 +68,14 @@ HRESULT CoAnnotationFancyPen::GetProperty(CAnnProp* property)
 {
     if (property == nullptr)
         return E_POINTER;
-    if (IsRefusedProperty(property->m_id))
+    if (IsRefusedFancyPenProperty(property->m_id))
         return E_NOTIMPL;
     return CAnnotationInkbased::GetProperty(property);
 }
 
 HRESULT CoAnnotationFancyPen::PutProperty(const CAnnProp& property)
 {
-    if (IsRefusedProperty(property.m_id))
+    if (IsRefusedFancyPenProperty(property.m_id))
         return E_NOTIMPL;
     const HRESULT hr = CAnnotationInkbased::PutProperty(property);
     if (SUCCEEDED(hr))

@@ -15,7 +15,7 @@
 namespace {
 
 // Properties a highlighter neither has nor takes.
-bool IsRefusedProperty(PROPERTYID id)
+bool IsRefusedHighlighterProperty(PROPERTYID id)
 {
     return id == PROP_ALPHA || id == PROP_START_CAP || id == PROP_END_CAP || id == PROP_DASH_STYLE;
 }
@@ -36,14 +36,14 @@ HRESULT CoAnnotationHilighter::GetProperty(CAnnProp* property)
 {
     if (property == nullptr)
         return E_POINTER;
-    if (IsRefusedProperty(property->m_id))
+    if (IsRefusedHighlighterProperty(property->m_id))
         return E_NOTIMPL;
     return CAnnotationInkbased::GetProperty(property);
 }
 
 HRESULT CoAnnotationHilighter::PutProperty(const CAnnProp& property)
 {
-    if (IsRefusedProperty(property.m_id))
+    if (IsRefusedHighlighterProperty(property.m_id))
         return E_NOTIMPL;
     return CAnnotationInkbased::PutProperty(property);
 }

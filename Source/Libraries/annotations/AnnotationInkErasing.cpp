@@ -17,7 +17,6 @@
 
 using InkPoints::AsPenPoint;
 using InkPoints::AsPoint;
-using InkPoints::Inside;
 
 namespace {
 

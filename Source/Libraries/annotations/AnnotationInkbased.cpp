@@ -22,7 +22,6 @@
 
 using InkPoints::AsPenPoint;
 using InkPoints::AsPoint;
-using InkPoints::Inside;
 
 CAnnotationInkbased::CAnnotationInkbased(ITempFileManager* manager) : CAnnotationLinebased(manager)
 {}

@@ -20,11 +20,6 @@ namespace {
 
 constexpr float kMinEdge = 0.0001f;
 
-RectF Inflated(RectF rect, float d)
-{
-    return RectF(rect.X - d, rect.Y - d, rect.Width + 2.0f * d, rect.Height + 2.0f * d);
-}
-
 RectF SpanOf(PointF a, PointF b)
 {
     return RectF(std::min(a.X, b.X), std::min(a.Y, b.Y), std::fabs(a.X - b.X), std::fabs(a.Y - b.Y));

@@ -15,17 +15,6 @@
 
 namespace {
 
-RectF Inflated(RectF rect, float d)
-{
-    return RectF(rect.X - d, rect.Y - d, rect.Width + 2.0f * d, rect.Height + 2.0f * d);
-}
-
-// Left and top inclusive, right and bottom exclusive.
-bool Inside(const RectF& rect, PointF p)
-{
-    return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();
-}
-
 RectF SquareAbout(PointF centre, float side)
 {
     return RectF(centre.X - side / 2.0f, centre.Y - side / 2.0f, side, side);

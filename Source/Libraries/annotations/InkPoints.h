@@ -1,16 +1,11 @@
-// The conversions between pen points and page points, and the box test,
-// that the ink object's drawing and its erasers share.
+// The conversions between pen points and page points that the ink object's
+// drawing and its erasers share.
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
 #include "drawing/FloatBox.h"
 
 namespace InkPoints {
-
-inline bool Inside(const RectF& rect, PointF p)
-{
-    return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();
-}
 
 inline PointF AsPoint(const tagPenPointF& p)
 {

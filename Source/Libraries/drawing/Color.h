@@ -9,6 +9,9 @@ using ARGB = uint32_t;
 class Color
 {
 public:
+    static constexpr ARGB Black = 0xFF000000u;
+    static constexpr ARGB White = 0xFFFFFFFFu;
+
     Color() : m_argb(0xFF000000u) {}
     Color(ARGB argb) : m_argb(argb) {}
     Color(BYTE r, BYTE g, BYTE b) : m_argb(MakeARGB(0xFF, r, g, b)) {}

@@ -16,7 +16,7 @@ namespace KXImageCodecs {
 namespace {
 
 // Cairo's own limit for image surfaces.
-constexpr JDIMENSION kMaxSide = 32767;
+constexpr JDIMENSION kMaxJpegSide = 32767;
 
 // Thrown from libjpeg's error exit: the library's frames carry unwind
 // tables, so the decoder is left through the normal C++ path and its
@@ -141,7 +141,7 @@ cairo_surface_t* DecodeJpeg(const std::vector<unsigned char>& bytes, uint64_t ma
             *fullWidth = info->image_width;
             *fullHeight = info->image_height;
         }
-        if (width > kMaxSide || height > kMaxSide || width * height * 4 > maxBytes) {
+        if (width > kMaxJpegSide || height > kMaxJpegSide || width * height * 4 > maxBytes) {
             error = "the picture claims more memory than allowed";
             return nullptr;
         }

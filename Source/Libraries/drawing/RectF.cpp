@@ -60,3 +60,23 @@ bool nearf(PointF a, PointF b)
 {
     return std::fabs(a.X - b.X) < 0.0001f && std::fabs(a.Y - b.Y) < 0.0001f;
 }
+
+RectF Inflated(const RectF& rect, float d)
+{
+    return Inflated(rect, d, d);
+}
+
+RectF Inflated(const RectF& rect, float dx, float dy)
+{
+    return RectF(rect.X - dx, rect.Y - dy, rect.Width + 2.0f * dx, rect.Height + 2.0f * dy);
+}
+
+RectF Circle(PointF centre, float diameter)
+{
+    return RectF(centre.X - diameter / 2.0f, centre.Y - diameter / 2.0f, diameter, diameter);
+}
+
+bool Inside(const RectF& rect, PointF p)
+{
+    return p.X >= rect.X && p.X < rect.GetRight() && p.Y >= rect.Y && p.Y < rect.GetBottom();
+}

@@ -69,3 +69,12 @@ CRect MakeRect(const RectF& r);
 // Both coordinates within 0.0001; never true for a difference that is not a
 // number.
 bool nearf(PointF a, PointF b);
+
+// The rectangle grown by d (dx across, dy down) on every side; a negative
+// value shrinks it.
+RectF Inflated(const RectF& rect, float d);
+RectF Inflated(const RectF& rect, float dx, float dy);
+// The square bounding a circle.
+RectF Circle(PointF centre, float diameter);
+// Left and top edges included, right and bottom not.
+bool Inside(const RectF& rect, PointF p);

@@ -15,6 +15,8 @@ public:
     // An empty text as gallery XML writes it (the single character U+FEFF);
     // every emptiness test of the gallery treats it like an empty string.
     static constexpr const char16_t* EmptyXmlString = u"\uFEFF";
+    // The same in UTF-8, as the XML writers put it in a file.
+    static constexpr const char* EmptyXmlStringUtf8 = "\xEF\xBB\xBF";
     // The 25 characters at which keyword and search texts split. U+0085
     // (next line) stands where a yen sign would make "¥500" lose its sign.
     static constexpr const char16_t* WhitespaceChars = u"\u0008\u0009\u000A\u000B\u000C\u000D\u0020\u00A0\u0085"

@@ -11,6 +11,7 @@
 #include "foundation/ZipHelper.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
+#include "gallery/GalleryConstants.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryFileStamp.h"
@@ -27,8 +28,6 @@
 #include <map>
 
 namespace {
-
-constexpr const char* kEmptyText = "\xEF\xBB\xBF";
 
 // A collection with a read-only organization, and any other.
 constexpr uint32_t kReadOnlyManifestActions = 0x1040;
@@ -104,8 +103,9 @@ private:
         while (entries.MoveNext()) {
             const char16_t* text = entries.GetCurrentString();
             KeepFirstFailure(hr, LomXml::LanguageString(m_writer, CAtlString(entries.GetCurrentLanguage()),
-                                                        CGallery::IsEmptyString(text) ? std::string(kEmptyText)
-                                                                                      : FilePathText::ToUtf8(text)));
+                                                        CGallery::IsEmptyString(text)
+                                                            ? std::string(CGalleryConstants::EmptyXmlStringUtf8)
+                                                            : FilePathText::ToUtf8(text)));
         }
         KeepFirstFailure(hr, m_writer->endElement("orvelgallery:stringversions"));
         return hr;
@@ -114,7 +114,8 @@ private:
     HRESULT Title(const CGalleryObject& object)
     {
         const char16_t* title = object.GetTitle();
-        const std::string text = CGallery::IsEmptyString(title) ? std::string(kEmptyText) : FilePathText::ToUtf8(title);
+        const std::string text = CGallery::IsEmptyString(title) ? std::string(CGalleryConstants::EmptyXmlStringUtf8)
+                                                                : FilePathText::ToUtf8(title);
         return m_writer->WriteEscapedSimpleTextElement("title", text.c_str());
     }
 

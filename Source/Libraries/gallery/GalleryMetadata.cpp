@@ -11,6 +11,7 @@
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 #include "gallery/Gallery.h"
+#include "gallery/GalleryConstants.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/LomXml.h"
 
@@ -24,9 +25,6 @@
 
 namespace {
 
-// The text written where a text would be empty, so that no element of the
-// vocabulary is empty; read back as empty.
-constexpr const char* kEmptyText = "\xEF\xBB\xBF";
 // A "metadata.xml" larger than this is no record of ours.
 constexpr DWORD kMaxMetadataBytes = 4u << 20;
 // The years a creation time may name: those a 32-bit time holds whole.
@@ -116,7 +114,8 @@ void AppendTwoDigits(std::string& text, int value)
 
 std::string Utf8OrEmptyMark(const char16_t* text)
 {
-    return CGallery::IsEmptyString(text) ? std::string(kEmptyText) : FilePathText::ToUtf8(text);
+    return CGallery::IsEmptyString(text) ? std::string(CGalleryConstants::EmptyXmlStringUtf8)
+                                         : FilePathText::ToUtf8(text);
 }
 
 CAtlString TextOf(TiXmlElement* element)
@@ -124,7 +123,7 @@ CAtlString TextOf(TiXmlElement* element)
     if (element == nullptr || element->GetText() == nullptr)
         return CAtlString();
     const std::string text = element->GetText();
-    if (text == kEmptyText)
+    if (text == CGalleryConstants::EmptyXmlStringUtf8)
         return CAtlString();
     const std::u16string units = FilePathText::FromUtf8(text);
     return CAtlString(units.c_str(), static_cast<int>(units.size()));
@@ -540,12 +539,12 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
         KeepFirstFailure(
             hr, LanguageString(writer, titles.GetCurrentLanguage(), Utf8OrEmptyMark(titles.GetCurrentString())));
     if (m_pTitle->GetCount() == 0)
-        KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, LanguageString(writer, english, CGalleryConstants::EmptyXmlStringUtf8));
     KeepFirstFailure(hr, writer->endElement("lom:title"));
     // The record has no description of its own: the first title stands in.
     KeepFirstFailure(hr, writer->startElement("lom:description"));
     if (m_pTitle->GetCount() == 0)
-        KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, LanguageString(writer, english, CGalleryConstants::EmptyXmlStringUtf8));
     else
         KeepFirstFailure(hr,
                          LanguageString(writer, m_pTitle->GetLanguageAt(0), Utf8OrEmptyMark(m_pTitle->GetStringAt(0))));
@@ -559,7 +558,7 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
     }
     if (m_pKeywords->GetCount() == 0) {
         KeepFirstFailure(hr, writer->startElement("lom:keyword"));
-        KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
+        KeepFirstFailure(hr, LanguageString(writer, english, CGalleryConstants::EmptyXmlStringUtf8));
         KeepFirstFailure(hr, writer->endElement("lom:keyword"));
     }
     if (!CGallery::IsEmptyString(m_pwszSortOverride)) {
@@ -586,7 +585,7 @@ HRESULT CGalleryMetadata::Write(IORVELXMLWriter* writer, bool embedded) const
     KeepFirstFailure(hr, SourceValue(writer, "lom:cost", "no"));
     KeepFirstFailure(hr, SourceValue(writer, "lom:copyrightAndOtherRestrictions", "yes"));
     KeepFirstFailure(hr, writer->startElement("lom:description"));
-    KeepFirstFailure(hr, LanguageString(writer, english, kEmptyText));
+    KeepFirstFailure(hr, LanguageString(writer, english, CGalleryConstants::EmptyXmlStringUtf8));
     KeepFirstFailure(hr, writer->endElement("lom:description"));
     KeepFirstFailure(hr, writer->endElement("lom:rights"));
 

@@ -14,6 +14,15 @@ using tagPAGEID = CAtlString;
 // An object's number within its document (property 6).
 using tagANNOTATION_ID = uint32_t;
 constexpr tagANNOTATION_ID kNoAnnotationID = 0xFFFFFFFFu;
+
+class IAnnotation4Base;
+LONG GetAnnotationIDForAnn(IAnnotation4Base* annotation);
+
+// The object's number; 0 for no object or one without the property.
+inline tagANNOTATION_ID AnnotationIDOf(IAnnotation4Base* object)
+{
+    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
+}
 // "attachments/" and the attachment's file name; empty for none.
 using tagATTACHMENT_ID = CAtlString;
 

@@ -10,15 +10,6 @@
 
 #include <cstdint>
 
-namespace {
-
-tagANNOTATION_ID IdOf(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-}
-
-} // namespace
-
 void CEraserCleanup::CleanupEraserMess()
 {
     CNotePageModel* model = m_page.GetPageModel();
@@ -39,14 +30,14 @@ void CEraserCleanup::CleanupEraserMess()
             continue;
         bool changed = false;
         const UINT placed = CleanupCompoundAnnotationEraserMess(object, rebuilt, changed);
-        const tagANNOTATION_ID oldID = IdOf(object);
+        const tagANNOTATION_ID oldID = AnnotationIDOf(object);
         if (placed >= 2) {
             IgnoreResult(m_page.AddToForeground(m_page.AddToMasterList(AsAnnotationBase(rebuilt)), index),
                          "the object was just put in the master list");
             m_page.RemoveFromForeground(oldID);
         } else if (placed == 1) {
             const CComPtr<IAnnotation4Base> item = MemberAt(rebuilt, 0);
-            tagANNOTATION_ID itemID = IdOf(item);
+            tagANNOTATION_ID itemID = AnnotationIDOf(item);
             if (m_page.FindRegistered(itemID) != item)
                 itemID = m_page.AddToMasterList(item);
             IgnoreResult(m_page.AddToForeground(itemID, index), "the object was just put in the master list");
@@ -69,7 +60,7 @@ int CEraserCleanup::CleanUpSingleAnnotationEraserMess(CComPtr<IAnnotation4Base>&
     for (UINT i = 0; i < fragments.GetCount(); ++i)
         IgnoreResult(m_page.AddToForeground(m_page.AddToMasterList(fragments[i]), index),
                      "the object was just put in the master list");
-    m_page.RemoveFromForeground(IdOf(object));
+    m_page.RemoveFromForeground(AnnotationIDOf(object));
     return static_cast<int>(fragments.GetCount()) - 1;
 }
 

@@ -11,11 +11,6 @@
 
 namespace {
 
-tagANNOTATION_ID IdOf(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-}
-
 // The object's raw rectangle with its edges truncated to integers.
 CRect TruncatedRawRect(IAnnotation4Base* object)
 {
@@ -76,7 +71,7 @@ void CHandwritingGrouper::PushAutoGroupUndoStateIfAppropriate()
     m_page.PushPageStateForUndo(UNDOTYPE_WRITING, false);
     // The group on the page stays as the undo record saw it; the strokes
     // that follow go into a copy holding the same members.
-    m_page.RemoveFromForeground(IdOf(AsAnnotationBase(m_pAutoGroup)));
+    m_page.RemoveFromForeground(AnnotationIDOf(AsAnnotationBase(m_pAutoGroup)));
     const CComPtr<IAnnotation4List> successor = m_page.NewGroup();
     if (successor == nullptr) {
         Release();
@@ -100,7 +95,7 @@ HRESULT CHandwritingGrouper::AddGroupableWritingToPage(tagANNOTATION_ID strokeID
     FinishCurrentAutoGroupIfAppropriate(stroke);
     PushAutoGroupUndoStateIfAppropriate();
     if (m_pAutoGroup != nullptr && MemberCount(m_pAutoGroup) == 1) {
-        m_page.RemoveFromForeground(IdOf(MemberAt(m_pAutoGroup, 0)));
+        m_page.RemoveFromForeground(AnnotationIDOf(MemberAt(m_pAutoGroup, 0)));
         m_autoGroupID = m_page.AddToMasterList(AsAnnotationBase(m_pAutoGroup));
         IgnoreResult(m_page.AddToForeground(m_autoGroupID, kTopOfPage), "the object was just put in the master list");
     } else if (m_pAutoGroup == nullptr) {

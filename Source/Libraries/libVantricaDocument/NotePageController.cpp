@@ -16,17 +16,6 @@
 #include "libVantricaDocument/PageUndoRedo.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
-namespace {
-
-CRect Union(const CRect& a, const CRect& b)
-{
-    CRect both;
-    both.UnionRect(&a, &b);
-    return both;
-}
-
-} // namespace
-
 CNotePageController::CNotePageController(IDocumentServicesForSubObjects* services, CNotePageModel* model)
     : m_pModel(model), m_pServices(services)
 {}
@@ -61,7 +50,7 @@ void CNotePageController::RequestRedraw(CRect rect, bool noThumbnail)
     if (m_pServices == nullptr)
         return;
     if (m_iUILockCount != 0) {
-        m_pendingRedraw = m_pendingRedraw.IsRectEmpty() ? rect : Union(m_pendingRedraw, rect);
+        m_pendingRedraw = m_pendingRedraw.IsRectEmpty() ? rect : m_pendingRedraw | rect;
         return;
     }
     m_pServices->RedrawPage(rect);
@@ -288,7 +277,7 @@ void CNotePageController::OffsetAnnotation(tagANNOTATION_ID id, float dx, float 
         return;
     const CRect before = object->get_RedrawRect(true, zoom);
     IgnoreResult(object->OffsetBoundingRect(dx, dy), "an offset only moves the frame");
-    RequestRedraw(Union(before, object->get_RedrawRect(true, zoom)), false);
+    RequestRedraw(before | object->get_RedrawRect(true, zoom), false);
 }
 
 float CNotePageController::PositionResizeHandle(tagANNOTATION_ID id, int x, int y, bool proportional, float zoom)
@@ -300,7 +289,7 @@ float CNotePageController::PositionResizeHandle(tagANNOTATION_ID id, int x, int 
     const CRect before = object->get_RedrawRect(true, 1.0f);
     IgnoreResult(object->PositionHandle(HITTEST_RESIZE, zoom, x, y, proportional, &value),
                  "a change that cannot be made leaves the object as it was");
-    RequestRedraw(Union(before, object->get_RedrawRect(true, 1.0f)), false);
+    RequestRedraw(before | object->get_RedrawRect(true, 1.0f), false);
     return value;
 }
 
@@ -313,7 +302,7 @@ float CNotePageController::PositionRotateHandle(tagANNOTATION_ID id, int x, int 
     const CRect before = object->get_RedrawRect(true, zoom);
     IgnoreResult(object->PositionHandle(HITTEST_ROTATE, zoom, x, y, true, nullptr),
                  "a change that cannot be made leaves the object as it was");
-    RequestRedraw(Union(before, object->get_RedrawRect(true, zoom)), false);
+    RequestRedraw(before | object->get_RedrawRect(true, zoom), false);
     return object->get_Rotation() - rotation;
 }
 

@@ -12,22 +12,6 @@
 #include "libVantricaDocument/PageObjectHelpers.h"
 #include "libVantricaDocument/PageUndoRedo.h"
 
-namespace {
-
-tagANNOTATION_ID IdOf(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-}
-
-CRect Union(const CRect& a, const CRect& b)
-{
-    CRect both;
-    both.UnionRect(&a, &b);
-    return both;
-}
-
-} // namespace
-
 // ------------------------------------------------------------- property changes
 
 bool CNotePageController::PropertyChangeRequiresCloning(IAnnotation4Base* object, CAtlArray<CAnnProp*>& properties)
@@ -64,7 +48,7 @@ HRESULT CNotePageController::PutAnnotationProperties(tagANNOTATION_ID id, CAtlAr
             continue;
         const CRect before = object->get_RedrawRect(false, 1.0f);
         if (SUCCEEDED(object->PutProperty(*properties[i])))
-            RequestRedraw(Union(before, object->get_RedrawRect(false, 1.0f)), false);
+            RequestRedraw(before | object->get_RedrawRect(false, 1.0f), false);
     }
     UnlockUIUpdates(true);
     return S_OK;
@@ -78,7 +62,7 @@ HRESULT CNotePageController::ReplaceAnnotationWithOneWithCorrectProperties(CComP
         *newID = kNoAnnotationID;
     if (object == nullptr || m_pModel == nullptr)
         return E_INVALIDARG;
-    const tagANNOTATION_ID oldID = IdOf(object);
+    const tagANNOTATION_ID oldID = AnnotationIDOf(object);
     const CComPtr<IAnnotation4List> oldGroup = AsAnnotationList(object);
     CComPtr<IAnnotation4Base> replacement;
     if (oldGroup == nullptr) {
@@ -152,7 +136,7 @@ bool CNotePageController::CollectionHasNeededText(tagANNOTATION_ID group, tagANN
     const CComPtr<IAnnotation4List> list = AsAnnotationList(FindRegistered(group));
     const LONG count = MemberCount(list);
     for (LONG k = 0; k < count; ++k) {
-        const tagANNOTATION_ID child = IdOf(MemberAt(list, k));
+        const tagANNOTATION_ID child = AnnotationIDOf(MemberAt(list, k));
         if (child == text)
             return true;
         // A group never holds itself, but a damaged registry must not turn
@@ -181,7 +165,7 @@ HRESULT CNotePageController::ReplaceTextAnnotationInsideGroup(tagANNOTATION_ID g
     const LONG count = MemberCount(oldGroup);
     for (LONG k = 0; k < count; ++k) {
         CComPtr<IAnnotation4Base> child = MemberAt(oldGroup, k);
-        const tagANNOTATION_ID childID = IdOf(child);
+        const tagANNOTATION_ID childID = AnnotationIDOf(child);
         if (!handled && childID == text) {
             child = CAnnotationManipulator::CloneAnnotation(child, WorkingFolder()).p();
             if (child == nullptr)
@@ -230,7 +214,7 @@ void CNotePageController::EraseEach(const std::function<HRESULT(IAnnotation4Base
             continue;
         CRect changed(0, 0, 0, 0);
         if (SUCCEEDED(erase(object, &changed)) && !changed.IsRectEmpty())
-            area = Union(area, changed);
+            area |= changed;
     }
     if (!area.IsRectEmpty())
         RequestRedraw(area, false);

@@ -51,7 +51,7 @@ std::vector<CComPtr<IAnnotation4Base>> Members(IAnnotation4List* list)
     return members;
 }
 
-tagANNOTATION_ID IdOf(IAnnotation4Base* object)
+tagANNOTATION_ID IdOrNoAnnotation(IAnnotation4Base* object)
 {
     CLongProp id(PROP_ANNOTATION_ID, -1);
     if (object == nullptr || FAILED(object->GetProperty(&id)))
@@ -93,7 +93,7 @@ tagANNOTATION_ID CNotePageModel::AddToMasterList(IAnnotation4Base* object)
         m_flashRegistered = true;
     if (CAnnotationManipulator::IsCollectionAnnotation(object)) {
         for (const CComPtr<IAnnotation4Base>& member : Members(AsList(object))) {
-            if (IdOf(member) == kNoAnnotationID)
+            if (IdOrNoAnnotation(member) == kNoAnnotationID)
                 IgnoreResult(AddToMasterList(member), "a new object always gets an id");
         }
     }
@@ -163,7 +163,7 @@ CComPtr<IAnnotation4Base> CNotePageModel::GetForegroundAnnotationByIndex(UINT in
 
 UINT CNotePageModel::GetForegroundAnnotationIndex(IAnnotation4Base* object) const
 {
-    return object != nullptr ? GetForegroundAnnotationIndex(IdOf(object)) : kNotFound;
+    return object != nullptr ? GetForegroundAnnotationIndex(IdOrNoAnnotation(object)) : kNotFound;
 }
 
 UINT CNotePageModel::GetForegroundAnnotationIndex(tagANNOTATION_ID id) const
@@ -218,7 +218,7 @@ HRESULT CNotePageModel::UngroupForegroundAnnotation(tagANNOTATION_ID group, CAtl
     m_foreground.RemoveAt(index);
     UINT k = 0;
     for (const CComPtr<IAnnotation4Base>& member : Members(list)) {
-        tagANNOTATION_ID id = IdOf(member);
+        tagANNOTATION_ID id = IdOrNoAnnotation(member);
         // A member added to the group after it was registered has no id yet.
         if (id == kNoAnnotationID || FindEntry(id) == m_masterList.end())
             id = AddToMasterList(member);
@@ -452,7 +452,7 @@ void CNotePageModel::AppendUndoPositions(IAnnotation4Base* object, tagANNOTATION
         return;
     const CComPtr<IAnnotation4List> list = AsList(object);
     for (const CComPtr<IAnnotation4Base>& member : Members(list))
-        AppendUndoPositions(member, IdOf(member), positions, true);
+        AppendUndoPositions(member, IdOrNoAnnotation(member), positions, true);
 }
 
 void CNotePageModel::SavePageStateForUndo(CAtlArray<tagANNOTATION_ID>& ids, CAtlArray<tagUNDOPOS>& positions,

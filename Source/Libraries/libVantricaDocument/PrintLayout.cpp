@@ -17,8 +17,6 @@
 namespace {
 
 constexpr float kPageUnitsWide = 800.0f;
-constexpr ARGB kBlack = 0xFF000000u;
-constexpr ARGB kWhite = 0xFFFFFFFFu;
 constexpr eKXUnit kUnitPoint = 3;
 constexpr eKXStringAlignment kAlignCentre = 1;
 constexpr eKXStringTrimming kTrimEllipsisCharacter = 3;
@@ -151,16 +149,16 @@ void DrawSheet(KXGraphicsContext& context, INotePageModel& model, const RectF& s
     }
 
     // Whatever reached below the page is covered.
-    const KXSolidBrush white{Color(kWhite)};
+    const KXSolidBrush white{Color(Color::White)};
     IgnoreResult(context.FillRectangle(&white, page.left - 1, page.bottom, (page.right - page.left) + 2,
                                        ClampToInt(y + h - static_cast<float>(page.bottom))),
                  kPaintingGoesOn);
 
-    const KXPen outline{Color(kBlack), 1.0f};
+    const KXPen outline{Color(Color::Black), 1.0f};
     IgnoreResult(context.DrawRectangle(&outline, page.left, page.top, page.right - page.left, page.bottom - page.top),
                  kPaintingGoesOn);
 
-    const KXSolidBrush black{Color(kBlack)};
+    const KXSolidBrush black{Color(Color::Black)};
     const CAtlString name = model.GetPageName();
     if (!name.IsEmpty()) {
         const KXFont font(CAtlString(u"Arial"), kCaptionSize, FontStyleRegular, kUnitPoint);

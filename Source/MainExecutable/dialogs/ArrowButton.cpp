@@ -14,8 +14,6 @@ constexpr float kShaftInset = 3.0f;
 constexpr float kHeadInset = 4.0f;
 constexpr ARGB kLightGreen = 0xFF00FF00u;
 constexpr ARGB kDarkGreen = 0xFF003200u;
-constexpr ARGB kBlack = 0xFF000000u;
-constexpr ARGB kWhite = 0xFFFFFFFFu;
 constexpr float kOutlineWidth = 0.5f;
 constexpr float kArrowWidth = 2.5f;
 
@@ -33,10 +31,10 @@ void ArrowButton::DrawArrow(KXGraphicsContext& context, const QSize& size)
     const RectF disc(kDiscInset, kDiscInset, w - 2.0f * kDiscInset, h - 2.0f * kDiscInset);
     const KXLinearGradientBrush shade(disc, Color(kLightGreen), Color(kDarkGreen), LinearGradientModeForwardDiagonal);
     IgnoreResult(context.FillEllipse(&shade, disc), kPaintingGoesOn);
-    const KXPen outline(Color(kBlack), kOutlineWidth);
+    const KXPen outline(Color(Color::Black), kOutlineWidth);
     IgnoreResult(context.DrawEllipse(&outline, disc), kPaintingGoesOn);
 
-    KXPen arrow(Color(kWhite), kArrowWidth);
+    KXPen arrow(Color(Color::White), kArrowWidth);
     IgnoreResult(arrow.SetStartCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(arrow.SetEndCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(arrow.SetLineJoin(LineJoinRound), kPaintingGoesOn);

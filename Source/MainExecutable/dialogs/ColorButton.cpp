@@ -11,7 +11,6 @@ namespace {
 
 // Smoothing mode 1: the swatches' edges stay sharp.
 constexpr eKXSmoothingMode kNotAntiAliased = 1;
-constexpr ARGB kBlack = 0xFF000000u;
 
 QColor ColorFromCOLORREF(COLORREF colour)
 {
@@ -31,7 +30,7 @@ void DrawSwatch(KXGraphicsContext& context, const QRect& swatch, const QColor& c
         IgnoreResult(context.FillRectangle(&fill, swatch.x(), swatch.y(), swatch.width(), swatch.height()),
                      kPaintingGoesOn);
     }
-    const KXPen frame{Color(kBlack), 1.0f};
+    const KXPen frame{Color(Color::Black), 1.0f};
     IgnoreResult(context.DrawRectangle(&frame, RectF(static_cast<float>(swatch.x()) + 0.5f,
                                                      static_cast<float>(swatch.y()) + 0.5f,
                                                      static_cast<float>(swatch.width()) - 1.0f,

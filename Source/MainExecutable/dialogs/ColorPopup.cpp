@@ -21,7 +21,7 @@ namespace {
 constexpr int kPickerGap = 20;
 constexpr int kNoFillWidth = 63;
 // The size of the system font that "No Fill" is fitted in.
-constexpr float kNoFillFontSize = 12.0f;
+constexpr float kPopupNoFillFontSize = 12.0f;
 
 } // namespace
 
@@ -145,7 +145,7 @@ CustomMenuMatrix* ColorPopup::createAHoverItem(const QString& caption, void (Col
         new CustomMenuMatrix(this, 1, 1, frame.size(), [this, action](CustomMenuMatrix*) { (this->*action)(); });
     matrix->setGeometry(frame);
     const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    const KXFont font(ConvertFromNSStringToCAtlString(family), kNoFillFontSize);
+    const KXFont font(ConvertFromNSStringToCAtlString(family), kPopupNoFillFontSize);
     CustomMenuHoverCell* cell = matrix->cellAtRowColumn(0, 0);
     cell->setImageCaption(CMacPropertyDialog::makeStringFit(caption, font, QRectF(QPointF(0.0, 0.0), frame.size())),
                           frame.size(), palette().color(QPalette::Active, selected ? QPalette::Text : QPalette::Dark));

@@ -42,12 +42,11 @@ constexpr int kTitlePadding = 10;
 
 // "No Fill" is set in this font and starts this far in.
 const CAtlString kNoFillFace(u"Arial");
-constexpr float kNoFillFontSize = 9.0f;
+constexpr float kPanelNoFillFontSize = 9.0f;
 constexpr float kNoFillTextLeft = 10.0f;
 constexpr float kNoFillTextTop = 5.0f;
 
 constexpr ARGB kOpaqueBlack = 0xFF000000u;
-constexpr ARGB kWhite = 0xFFFFFFFFu;
 
 enum eMoreButton { kMoreOutline = 1, kMoreFill = 2 };
 enum eCaller { kCallerModal = 1, kCallerSheet = 2 };
@@ -143,14 +142,14 @@ void NoFillButton::paintEvent(QPaintEvent*)
         if (m_bNoFill) {
             const KXSolidBrush selection(ControlDrawing::SelectionColor(*this));
             IgnoreResult(context.FillRectangle(&selection, 0, 0, w, h), kPaintingGoesOn);
-            IgnoreResult(text.SetColor(Color(kWhite)), kPaintingGoesOn);
+            IgnoreResult(text.SetColor(Color(Color::White)), kPaintingGoesOn);
         } else {
             const KXSolidBrush background(ControlDrawing::WindowBackgroundColor(*this));
             IgnoreResult(context.FillRectangle(&background, 0, 0, w, h), kPaintingGoesOn);
             const KXPen frame(Color(kOpaqueBlack), 1.0f);
             IgnoreResult(context.DrawRectangle(&frame, 0, 0, w, h), kPaintingGoesOn);
         }
-        const KXFont font(kNoFillFace, kNoFillFontSize);
+        const KXFont font(kNoFillFace, kPanelNoFillFontSize);
         const CAtlString fitted =
             ConvertFromNSStringToCAtlString(CMacPropertyDialog::makeStringFit(label, font, QRectF(0.0, 0.0, w, h)));
         IgnoreResult(context.DrawString(fitted.GetString(), fitted.GetLength(), &font,

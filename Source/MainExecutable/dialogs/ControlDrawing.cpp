@@ -1,5 +1,6 @@
 #include "dialogs/ControlDrawing.h"
 
+#include "drawing/CairoPointers.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/Check.h"
 
@@ -22,12 +23,6 @@
 namespace ControlDrawing {
 
 namespace {
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
 
 // Smoothing mode 2: anti-aliased.
 constexpr eKXSmoothingMode kAntiAliased = 2;

@@ -16,11 +16,6 @@
 
 namespace {
 
-QString Translated(const char* english)
-{
-    return QStringFromAtl(GetTranslatedString(english));
-}
-
 // The help topic on adding a link to an object, as this sheet names it.
 constexpr int kHyperlinkHelpID = 4;
 
@@ -30,16 +25,16 @@ InsertHyperlinkController::InsertHyperlinkController(IViewPrompts* prompts, std:
     : m_pPrompts(prompts), m_showHelp(std::move(showHelp))
 {
     m_insertHyperlinkPanel = new QDialog();
-    m_insertHyperlinkPanel->setWindowTitle(Translated("Insert Hyperlink"));
+    m_insertHyperlinkPanel->setWindowTitle(GetTranslatedNSString("Insert Hyperlink"));
     auto* layout = new QVBoxLayout(m_insertHyperlinkPanel);
-    layout->addWidget(new QLabel(Translated("Hyperlink:"), m_insertHyperlinkPanel));
+    layout->addWidget(new QLabel(GetTranslatedNSString("Hyperlink:"), m_insertHyperlinkPanel));
     m_hyperlinkField = new QLineEdit(m_insertHyperlinkPanel);
     layout->addWidget(m_hyperlinkField);
     auto* buttons = new QHBoxLayout();
-    auto* help = new QPushButton(Translated("Help"), m_insertHyperlinkPanel);
-    m_RemoveHyperlinkButton = new QPushButton(Translated("Remove Link"), m_insertHyperlinkPanel);
-    m_CancelButton = new QPushButton(Translated("Cancel"), m_insertHyperlinkPanel);
-    m_OKButton = new QPushButton(Translated("OK"), m_insertHyperlinkPanel);
+    auto* help = new QPushButton(GetTranslatedNSString("Help"), m_insertHyperlinkPanel);
+    m_RemoveHyperlinkButton = new QPushButton(GetTranslatedNSString("Remove Link"), m_insertHyperlinkPanel);
+    m_CancelButton = new QPushButton(GetTranslatedNSString("Cancel"), m_insertHyperlinkPanel);
+    m_OKButton = new QPushButton(GetTranslatedNSString("OK"), m_insertHyperlinkPanel);
     buttons->addWidget(help);
     buttons->addStretch(1);
     buttons->addWidget(m_RemoveHyperlinkButton);
@@ -85,9 +80,10 @@ void InsertHyperlinkController::onOK()
     }
     m_OKButton->setDefault(false);
     if (m_pPrompts != nullptr)
-        IgnoreResult(m_pPrompts->RunAlert(nullptr, Translated("ORVEL Vantrica"),
-                                          Translated("Please enter a valid URL.  URLs should have the format http://address."),
-                                          {Translated("OK")}),
+        IgnoreResult(m_pPrompts->RunAlert(nullptr, GetTranslatedNSString("ORVEL Vantrica"),
+                                          GetTranslatedNSString(
+                                              "Please enter a valid URL.  URLs should have the format http://address."),
+                                          {GetTranslatedNSString("OK")}),
                      "the alert has one button; the sheet stays open whatever it answers");
 }
 

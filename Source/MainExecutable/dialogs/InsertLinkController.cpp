@@ -28,11 +28,6 @@
 
 namespace {
 
-QString Translated(const char* english)
-{
-    return QStringFromAtl(GetTranslatedString(english));
-}
-
 // The help topic on adding a link to an object.
 constexpr int kInsertLinkHelpID = 3;
 
@@ -52,15 +47,15 @@ InsertLinkController::~InsertLinkController()
 void InsertLinkController::BuildSheet()
 {
     m_pLinkDialog = new QDialog();
-    m_pLinkDialog->setWindowTitle(Translated("Insert Link"));
+    m_pLinkDialog->setWindowTitle(GetTranslatedNSString("Insert Link"));
     m_pLinkDialog->setObjectName(QStringLiteral("InsertLink"));
     auto* layout = new QVBoxLayout(m_pLinkDialog);
 
     auto* kindRow = new QHBoxLayout();
-    kindRow->addWidget(new QLabel(Translated("Link to:"), m_pLinkDialog));
+    kindRow->addWidget(new QLabel(GetTranslatedNSString("Link to:"), m_pLinkDialog));
     m_typeOfLink = new QComboBox(m_pLinkDialog);
-    m_typeOfLink->addItems({Translated("Web Page"), Translated("Page in this File"), Translated("File on this Computer"),
-                            Translated("Attachment")});
+    m_typeOfLink->addItems({GetTranslatedNSString("Web Page"), GetTranslatedNSString("Page in this File"),
+                            GetTranslatedNSString("File on this Computer"), GetTranslatedNSString("Attachment")});
     kindRow->addWidget(m_typeOfLink, 1);
     layout->addLayout(kindRow);
 
@@ -76,10 +71,10 @@ void InsertLinkController::BuildSheet()
         m_currentView->addWidget(panel);
     layout->addWidget(m_currentView, 1);
 
-    auto* launch = new QGroupBox(Translated("Start the link by clicking"), m_pLinkDialog);
+    auto* launch = new QGroupBox(GetTranslatedNSString("Start the link by clicking"), m_pLinkDialog);
     auto* launchLayout = new QVBoxLayout(launch);
-    m_launchByCornerIcon = new QRadioButton(Translated("An icon in the corner of the object"), launch);
-    m_launchByObject = new QRadioButton(Translated("The object"), launch);
+    m_launchByCornerIcon = new QRadioButton(GetTranslatedNSString("An icon in the corner of the object"), launch);
+    m_launchByObject = new QRadioButton(GetTranslatedNSString("The object"), launch);
     m_launchMatrix = new QButtonGroup(launch);
     m_launchMatrix->addButton(m_launchByCornerIcon, 0);
     m_launchMatrix->addButton(m_launchByObject, 1);
@@ -88,10 +83,10 @@ void InsertLinkController::BuildSheet()
     layout->addWidget(launch);
 
     auto* buttons = new QHBoxLayout();
-    auto* help = new QPushButton(Translated("Help"), m_pLinkDialog);
-    m_RemoveButton = new QPushButton(Translated("Remove Link"), m_pLinkDialog);
-    m_CancelButton = new QPushButton(Translated("Cancel"), m_pLinkDialog);
-    m_OKbutton = new QPushButton(Translated("OK"), m_pLinkDialog);
+    auto* help = new QPushButton(GetTranslatedNSString("Help"), m_pLinkDialog);
+    m_RemoveButton = new QPushButton(GetTranslatedNSString("Remove Link"), m_pLinkDialog);
+    m_CancelButton = new QPushButton(GetTranslatedNSString("Cancel"), m_pLinkDialog);
+    m_OKbutton = new QPushButton(GetTranslatedNSString("OK"), m_pLinkDialog);
     m_OKbutton->setDefault(true);
     buttons->addWidget(help);
     buttons->addStretch(1);
@@ -239,8 +234,9 @@ void InsertLinkController::DoOK()
         return;
     }
     if (m_pPrompts != nullptr)
-        IgnoreResult(m_pPrompts->RunAlert(nullptr, Translated("There is a problem with the link."),
-                                          QStringFromAtl(m_shownView->GetErrorMessage()), {Translated("OK")}),
+        IgnoreResult(m_pPrompts->RunAlert(nullptr, GetTranslatedNSString("There is a problem with the link."),
+                                          QStringFromAtl(m_shownView->GetErrorMessage()),
+                                          {GetTranslatedNSString("OK")}),
                      "the alert has one button; the sheet stays open whatever it answers");
 }
 
@@ -329,8 +325,10 @@ void InsertLinkController::CopyIntoAttachments(const CAtlString& text, int launc
     // attachments asked); only a copy that failed is reported.
     if (!model->FindFile(path.GetFileName()).IsEmpty() || m_pPrompts == nullptr)
         return;
-    IgnoreResult(m_pPrompts->RunAlert(m_parentWindow, Translated("The file cannot be copied into the Attachments tab."),
-                                      Translated("You might not have permission to access the file or the file could be locked."),
-                                      {Translated("OK")}),
-                 "the alert has one button and the link stays as it was");
+    IgnoreResult(
+        m_pPrompts->RunAlert(
+            m_parentWindow, GetTranslatedNSString("The file cannot be copied into the Attachments tab."),
+            GetTranslatedNSString("You might not have permission to access the file or the file could be locked."),
+            {GetTranslatedNSString("OK")}),
+        "the alert has one button and the link stays as it was");
 }

@@ -17,15 +17,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString Translated(const char* english)
-{
-    return QStringFromAtl(GetTranslatedString(english));
-}
-
-} // namespace
-
 // ------------------------------------------------------------------ base
 
 CAtlString CHyperlinkCWndAbstract::GetErrorMessage()
@@ -62,7 +53,7 @@ void CHyperlinkCWndAbstract::NotifyDoubleClick()
 CHyperlinkCWnd::CHyperlinkCWnd(QWidget* parent) : CHyperlinkCWndAbstract(parent), m_AddressEdit(new QLineEdit(this))
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(Translated("Address:"), this));
+    layout->addWidget(new QLabel(GetTranslatedNSString("Address:"), this));
     layout->addWidget(m_AddressEdit);
     layout->addStretch(1);
     connect(m_AddressEdit, &QLineEdit::textChanged, this, [this] { NotifyObserver(); });
@@ -105,10 +96,11 @@ void CHyperlinkCWnd::DocumentDidChange()
 // ------------------------------------------------------------ file panel
 
 CBrowseToFileCWnd::CBrowseToFileCWnd(QWidget* parent)
-    : CHyperlinkCWndAbstract(parent), m_CopyOfFileRadioBtn(new QRadioButton(Translated("Copy of file"), this)),
+    : CHyperlinkCWndAbstract(parent),
+      m_CopyOfFileRadioBtn(new QRadioButton(GetTranslatedNSString("Copy of file"), this)),
       m_FileNameTextField(new QLineEdit(this)),
-      m_ShortcutToFileRadioBtn(new QRadioButton(Translated("Shortcut to file"), this)),
-      m_browseButton(new QPushButton(Translated("Browse..."), this))
+      m_ShortcutToFileRadioBtn(new QRadioButton(GetTranslatedNSString("Shortcut to file"), this)),
+      m_browseButton(new QPushButton(GetTranslatedNSString("Browse..."), this))
 {
     auto* cells = new QButtonGroup(this);
     cells->addButton(m_CopyOfFileRadioBtn);
@@ -116,7 +108,7 @@ CBrowseToFileCWnd::CBrowseToFileCWnd(QWidget* parent)
     m_CopyOfFileRadioBtn->setChecked(true);
 
     auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(Translated("File:"), this), 0, 0);
+    layout->addWidget(new QLabel(GetTranslatedNSString("File:"), this), 0, 0);
     layout->addWidget(m_FileNameTextField, 0, 1);
     layout->addWidget(m_browseButton, 0, 2);
     layout->addWidget(m_CopyOfFileRadioBtn, 1, 1);

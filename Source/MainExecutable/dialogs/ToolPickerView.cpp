@@ -20,8 +20,7 @@ namespace {
 constexpr eKXSmoothingMode kSampleSmoothing = 4;
 // The current row's frame: opaque blue, 3 wide.
 constexpr ARGB kFrameColor = 0xFF0000FFu;
-constexpr float kFrameWidth = 3.0f;
-constexpr ARGB kWhite = 0xFFFFFFFFu;
+constexpr float kPickerFrameWidth = 3.0f;
 // The samples carry no check mark and no selection highlight.
 constexpr auto kNoCheck = static_cast<DMICHECK>(0);
 constexpr auto kNoSelectionHighlight = static_cast<DMISEL>(3);
@@ -75,7 +74,7 @@ void ToolPickerView::mousePressEvent(QMouseEvent* event)
 void ToolPickerView::paintEvent(QPaintEvent*)
 {
     ControlDrawing::PaintWidget(*this, [this](KXGraphicsContext& context) {
-        const KXSolidBrush white{Color(kWhite)};
+        const KXSolidBrush white{Color(Color::White)};
         IgnoreResult(context.FillRectangle(&white, 0, 0, width(), height()), kPaintingGoesOn);
         for (int row = 0; row < numberOfRows(); ++row)
             drawSampleCell(context, row);
@@ -92,7 +91,7 @@ void ToolPickerView::drawSampleCell(KXGraphicsContext& context, int row)
     IgnoreResult(context.SetSmoothingMode(kSampleSmoothing), kPaintingGoesOn);
     if (row == m_iCurSelected) {
         // From (x + 2, y + 1) to (x + w - 20, y + h - 1).
-        const KXPen frame(Color(kFrameColor), kFrameWidth);
+        const KXPen frame(Color(kFrameColor), kPickerFrameWidth);
         IgnoreResult(context.DrawRectangle(&frame, x + 2, y + 1, w - 22, h - 2), kPaintingGoesOn);
     }
     // Drawing may reshape the object it is given: never the window's own.

@@ -22,7 +22,7 @@ constexpr int kRowLeft = 10;
 constexpr int kTitleGap = 10;
 constexpr int kTitlePadding = 10;
 // The current step's frame.
-constexpr int kFrameWidth = 3;
+constexpr int kPanelFrameWidth = 3;
 // Smoothing mode 4: anti-aliased.
 constexpr eKXSmoothingMode kExampleSmoothing = 4;
 // Pictures are drawn in pixels, whole.
@@ -132,7 +132,7 @@ void TransparencyView::drawTransparencyExampleAtIndex(KXGraphicsContext& context
         const KXSolidBrush selection(ControlDrawing::SelectionColor(*this));
         IgnoreResult(context.FillRectangle(&selection, cell.x(), cell.y(), cell.width(), cell.height()),
                      kPaintingGoesOn);
-        const QRect inside = cell.adjusted(kFrameWidth, kFrameWidth, -kFrameWidth, -kFrameWidth);
+        const QRect inside = cell.adjusted(kPanelFrameWidth, kPanelFrameWidth, -kPanelFrameWidth, -kPanelFrameWidth);
         const KXSolidBrush background(ControlDrawing::WindowBackgroundColor(*this));
         IgnoreResult(context.FillRectangle(&background, inside.x(), inside.y(), inside.width(), inside.height()),
                      kPaintingGoesOn);

@@ -5,6 +5,7 @@
 #include "docwindow/RightClickButton.h"
 #include "docwindow/SidePanelBackground.h"
 #include "docwindow/SidePanelWidths.h"
+#include "drawing/CairoPointers.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
@@ -36,12 +37,6 @@
     bool CVantricaSidePageSorter::bInEdit = false;
 
 namespace {
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
 
 // Smoothing mode 2: anti-aliased.
 constexpr eKXSmoothingMode kAntiAliased = 2;

@@ -1,5 +1,6 @@
 #include "docwindow/SidePanelBackground.h"
 
+#include "drawing/CairoPointers.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/RectF.h"
@@ -17,12 +18,6 @@
 namespace SidePanelBackground {
 
 namespace {
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
 
 // Smoothing mode 2: anti-aliased.
 constexpr eKXSmoothingMode kAntiAliased = 2;

@@ -26,13 +26,6 @@ CRect Grown(CRect rect, int by)
     return rect;
 }
 
-CRect Union(const CRect& a, const CRect& b)
-{
-    CRect both(0, 0, 0, 0);
-    both.UnionRect(&a, &b);
-    return both;
-}
-
 } // namespace
 
 CDragAndDropLayer::CDragAndDropLayer(IDocumentUIState* state, IWhiteboardPageUtilities* utilities, CPageLayer* next)
@@ -169,7 +162,7 @@ void CDragAndDropLayer::MoveAnnotationsFromPointToPoint(CPoint from, CPoint to)
         const CRect before = object->get_RedrawRect(true, zoom);
         IgnoreResult(object->OffsetBoundingRect(static_cast<float>(by.cx), static_cast<float>(by.cy)),
                      "an offset cannot fail");
-        m_pUtilities->RequestPageRedraw(Union(before, object->get_RedrawRect(true, zoom)));
+        m_pUtilities->RequestPageRedraw(before | object->get_RedrawRect(true, zoom));
     }
 }
 
@@ -250,7 +243,7 @@ void CDragAndDropLayer::MoveFeedbackImage(CPoint pt)
         return;
     const CRect old = GetFeedbackImageRect();
     m_ptFeedback = pt;
-    const CRect both = Union(old, GetFeedbackImageRect());
+    const CRect both = old | GetFeedbackImageRect();
     if (!both.IsRectEmpty() && m_pUtilities != nullptr)
         m_pUtilities->RequestPageRedraw(Grown(both, 2));
 }
@@ -272,7 +265,7 @@ void CDragAndDropLayer::DeleteFeedbackImage()
     const CRect shown = Grown(GetFeedbackImageRect(), 2);
     m_pFeedbackImage.reset();
     if (m_pUtilities != nullptr)
-        m_pUtilities->RequestPageRedraw(Union(kFeedbackArea, shown));
+        m_pUtilities->RequestPageRedraw(kFeedbackArea | shown);
 }
 
 void CDragAndDropLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty)

@@ -35,11 +35,6 @@ CComPtr<T> Query(IAnnotation4Base* object, REFIID iid)
     return held;
 }
 
-tagANNOTATION_ID IdOf(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-}
-
 LONG LockFlagsOf(IAnnotation4Base* object)
 {
     CLongProp locks(PROP_LOCK_FLAGS, 0);
@@ -91,7 +86,7 @@ CComPtr<IAnnotation4Base> CForegroundLayer::HitTest(tagPOINT pt, DWORD mask, HIT
 
 void CForegroundLayer::HookupAnnotationSinksIfNeeded(IAnnotation4Base* object)
 {
-    const ULONG id = IdOf(object);
+    const ULONG id = AnnotationIDOf(object);
     if (m_mapHookedSinks.Lookup(id) != nullptr)
         return;
     const CComPtr<IAnnotation4ActiveContent> live =
@@ -273,7 +268,7 @@ HRESULT CForegroundLayer::PlaySound(IAnnotation4Base* object, tagPOINT pt)
             }
         }
     }
-    IgnoreResult(m_pPageUtilities->OnSoundClicked(IdOf(sounding), COrvelFilePath(path)),
+    IgnoreResult(m_pPageUtilities->OnSoundClicked(AnnotationIDOf(sounding), COrvelFilePath(path)),
                  "the handler has acted; its answer changes nothing here");
     return S_OK;
 }
@@ -316,7 +311,7 @@ HRESULT CForegroundLayer::OnLButtonDragStart(short stream, KXGraphicsContext& ct
     HITTEST kind = HITTEST_NONE;
     const CComPtr<IAnnotation4Base> object = HitTest(pt, kLayerHitMask, kind);
     CAtlArray<tagANNOTATION_ID> ids;
-    ids.Add(IdOf(object));
+    ids.Add(AnnotationIDOf(object));
     ISelectedAnnotations* selection = Selection();
     if (selection != nullptr) {
         if ((flags & (POINTER_SHIFT | POINTER_COMMAND)) == 0) {
@@ -330,7 +325,7 @@ HRESULT CForegroundLayer::OnLButtonDragStart(short stream, KXGraphicsContext& ct
                     continue;
                 // The object under the pointer may be selected already; a
                 // second entry would move it twice.
-                const tagANNOTATION_ID id = IdOf(selected);
+                const tagANNOTATION_ID id = AnnotationIDOf(selected);
                 bool listed = false;
                 for (UINT k = 0; k < ids.GetCount() && !listed; k++)
                     listed = ids[k] == id;

@@ -61,11 +61,6 @@ bool CursorOfTool(TOOL tool, PFCURSOR& cursor)
     }
 }
 
-tagANNOTATION_ID IdOf(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-}
-
 } // namespace
 
 CRectangleSelectionLayer::CRectangleSelectionLayer(IToolManager* tools, IDocumentUIState*,
@@ -104,7 +99,7 @@ HRESULT CRectangleSelectionLayer::OnLButtonDown(short stream, KXGraphicsContext&
     m_initialSelection.RemoveAll();
     for (UINT i = 0; i < selection->GetCount(); i++) {
         if (const CComPtr<IAnnotation4Base> object = selection->GetAt(i))
-            m_initialSelection.Add(IdOf(object));
+            m_initialSelection.Add(AnnotationIDOf(object));
     }
     m_bBandActive = true;
     m_ptAnchor = CPoint(pt);
@@ -215,7 +210,7 @@ void CRectangleSelectionLayer::UpdateObject(ISelectedAnnotations* selection, IAn
     const bool inside = object->HitTestAnnotationAgainstBoundingRect(m_rcBand) == HITTEST_BODY;
     bool initially = false;
     for (UINT i = 0; i < m_initialSelection.GetCount() && !initially; i++)
-        initially = m_initialSelection[i] == IdOf(object);
+        initially = m_initialSelection[i] == AnnotationIDOf(object);
 
     bool wanted = inside;
     switch (m_mode) {
@@ -228,7 +223,7 @@ void CRectangleSelectionLayer::UpdateObject(ISelectedAnnotations* selection, IAn
         // Once the band has covered an initially selected object, the band
         // alone decides about it: leaving it again unselects it.
         if (initially && inside)
-            initially = !RemoveFromInitialSelection(IdOf(object));
+            initially = !RemoveFromInitialSelection(AnnotationIDOf(object));
         wanted = initially || inside;
         break;
     }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/AtlMap.h"
-#include "foundation/AtlString.h"
+#include "foundation/AtlStringElementTraits.h"
 
 class CDrawingTool;
 

@@ -1,5 +1,6 @@
 #include "pageview/ObjectRectTracker.h"
 
+#include "drawing/CairoPointers.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXPen.h"
@@ -52,12 +53,6 @@ const TrackerCursors& Cursors()
     }();
     return cursors;
 }
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "pageview/ObjectSetPictures.h"
 
 #include "annotations/AnnotationArray.h"
+#include "drawing/CairoPointers.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
@@ -15,14 +16,6 @@
 #include <memory>
 
 namespace {
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoContextPtr = std::unique_ptr<cairo_t, CairoDeleter>;
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 
 cairo_status_t AppendToByteArray(void* closure, const unsigned char* data, unsigned int length)
 {

@@ -36,11 +36,6 @@ constexpr uint32_t kMaskSize = 0x80000000;
 
 CRichEditToolBar* g_pSharedToolBar = nullptr;
 
-QString Translated(const char* key)
-{
-    return QStringFromAtl(GetTranslatedString(key));
-}
-
 std::pair<bool, bool> SystemFamilyFaces(const QString& family)
 {
     bool bold = false, italic = false;
@@ -86,7 +81,7 @@ CRichEditToolBar::CRichEditToolBar(IColorPanel* colours, FamilyFaces faces)
       m_pColorPanel(colours), m_familyFaces(faces ? std::move(faces) : FamilyFaces(SystemFamilyFaces))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(Translated("Text"));
+    setWindowTitle(GetTranslatedNSString("Text"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(2);
@@ -104,19 +99,19 @@ CRichEditToolBar::CRichEditToolBar(IColorPanel* colours, FamilyFaces faces)
     m_pFontSizeBox = new QComboBox(this);
     m_pFontSizeBox->setEditable(true);
     m_pFontColorButton = new QToolButton(this);
-    m_pFontColorButton->setText(Translated("Color"));
-    m_pFontBoldButton = new CTriStateButton(Translated("B"), this);
-    m_pFontItalicButton = new CTriStateButton(Translated("I"), this);
-    m_pFontUnderlineButton = new CTriStateButton(Translated("U"), this);
-    m_pFontAlignLeftButton = new CTriStateButton(Translated("Left"), this);
-    m_pFontAlignCenterButton = new CTriStateButton(Translated("Center"), this);
-    m_pFontAlignRightButton = new CTriStateButton(Translated("Right"), this);
-    m_pFontBulletListButton = new CTriStateButton(Translated("Bullets"), this);
-    m_pFontSubscriptButton = new CTriStateButton(Translated("Subscript"), this);
-    m_pFontSuperscriptButton = new CTriStateButton(Translated("Superscript"), this);
-    m_pFontBoldButton->setToolTip(Translated("Bold"));
-    m_pFontItalicButton->setToolTip(Translated("Italic"));
-    m_pFontUnderlineButton->setToolTip(Translated("Underline"));
+    m_pFontColorButton->setText(GetTranslatedNSString("Color"));
+    m_pFontBoldButton = new CTriStateButton(GetTranslatedNSString("B"), this);
+    m_pFontItalicButton = new CTriStateButton(GetTranslatedNSString("I"), this);
+    m_pFontUnderlineButton = new CTriStateButton(GetTranslatedNSString("U"), this);
+    m_pFontAlignLeftButton = new CTriStateButton(GetTranslatedNSString("Left"), this);
+    m_pFontAlignCenterButton = new CTriStateButton(GetTranslatedNSString("Center"), this);
+    m_pFontAlignRightButton = new CTriStateButton(GetTranslatedNSString("Right"), this);
+    m_pFontBulletListButton = new CTriStateButton(GetTranslatedNSString("Bullets"), this);
+    m_pFontSubscriptButton = new CTriStateButton(GetTranslatedNSString("Subscript"), this);
+    m_pFontSuperscriptButton = new CTriStateButton(GetTranslatedNSString("Superscript"), this);
+    m_pFontBoldButton->setToolTip(GetTranslatedNSString("Bold"));
+    m_pFontItalicButton->setToolTip(GetTranslatedNSString("Italic"));
+    m_pFontUnderlineButton->setToolTip(GetTranslatedNSString("Underline"));
 
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_pFontFamilyBox, m_pFontSizeBox, m_pFontColorButton, m_pFontBoldButton, m_pFontItalicButton,

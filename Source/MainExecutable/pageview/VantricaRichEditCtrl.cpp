@@ -6,6 +6,7 @@
 #include "pageview/RichEditClipboard.h"
 #include "pageview/RichEditListRules.h"
 #include "pageview/RichTextStorage.h"
+#include "shell/Localization.h"
 #include "shell/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -27,12 +28,7 @@
 
 namespace {
 
-IRichEditToolBar* g_pSharedToolBar = nullptr;
-
-QString Translated(const char* english)
-{
-    return QStringFromAtl(CResourceManagerFactory::GetResourceManager()->GetTranslatedString(english, nullptr));
-}
+IRichEditToolBar* g_pSharedToolBarInterface = nullptr;
 
 // The keys that Qt's own text editing would turn into text: printable
 // characters, tabs and format characters, but nothing typed with Ctrl.
@@ -102,12 +98,12 @@ bool IsParagraphKey(const QKeyEvent* event)
 
 IRichEditToolBar* IRichEditToolBar::SharedToolBar()
 {
-    return g_pSharedToolBar;
+    return g_pSharedToolBarInterface;
 }
 
 void IRichEditToolBar::SetSharedToolBar(IRichEditToolBar* toolBar)
 {
-    g_pSharedToolBar = toolBar;
+    g_pSharedToolBarInterface = toolBar;
 }
 
 QMenu* CVantricaRichEditCtrl::g_pCustomMenu = nullptr;
@@ -240,7 +236,7 @@ QMenu* CVantricaRichEditCtrl::defaultMenu()
 {
     if (g_pCustomMenu)
         return g_pCustomMenu;
-    g_pCustomMenu = new QMenu(Translated("Text"));
+    g_pCustomMenu = new QMenu(GetTranslatedNSString("Text"));
     const struct
     {
         const char* title;
@@ -249,7 +245,7 @@ QMenu* CVantricaRichEditCtrl::defaultMenu()
                  {"Copy", &CVantricaRichEditCtrl::copy},
                  {"Paste", &CVantricaRichEditCtrl::paste}};
     for (const auto& item : items) {
-        QAction* action = g_pCustomMenu->addAction(Translated(item.title));
+        QAction* action = g_pCustomMenu->addAction(GetTranslatedNSString(item.title));
         QObject::connect(action, &QAction::triggered, [method = item.action] {
             if (s_menuTarget)
                 (s_menuTarget->*method)();

@@ -3,6 +3,7 @@
 // printable area, onto a printer or into a PDF file.
 #include "pageview/ViewPrinting.h"
 
+#include "drawing/CairoPointers.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "foundation/Check.h"
@@ -27,14 +28,6 @@ namespace {
 
 constexpr double kPointsPerInch = 72.0;
 constexpr double kLargestSheetDotsPerInch = 300.0;
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoContextPtr = std::unique_ptr<cairo_t, CairoDeleter>;
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
 
 // The sheet rectangle goes to the top of the printable area, centred
 // across it.

@@ -8,6 +8,7 @@
 // QPainter copies to the widget, with no conversion between them.
 #include "pageview/WhiteboardView.h"
 
+#include "drawing/CairoPointers.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/MathUtilities.h"
 #include "foundation/Check.h"
@@ -22,19 +23,6 @@
 
 #include <algorithm>
 #include <memory>
-
-namespace {
-
-
-struct CairoDeleter
-{
-    void operator()(cairo_t* context) const { cairo_destroy(context); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-using CairoContextPtr = std::unique_ptr<cairo_t, CairoDeleter>;
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoDeleter>;
-
-} // namespace
 
 bool CWhiteboardView::PreparePaintImage()
 {
