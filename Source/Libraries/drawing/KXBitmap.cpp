@@ -3,6 +3,8 @@
 
 #include "drawing/ImageCodecs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,44 @@ cairo_surface_t* SurfaceOverAdoptedBuffer(unsigned char* buffer, int width, int 
     }
     cairo_surface_set_user_data(surface, &kAdoptedBuffer, buffer, std::free);
     return surface;
+}
+
+// Cairo keeps premultiplied pixels; callers asking for straight ARGB get the
+// colours divided by alpha (rounded), which premultiplying restores exactly.
+void Unpremultiply(uint32_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t a = p >> 24;
+        if (a == 255)
+            continue;
+        if (a == 0) {
+            pixels[i] = 0;
+            continue;
+        }
+        uint32_t out = a << 24;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t c = (p >> shift) & 0xFF;
+            out |= std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
+        }
+        pixels[i] = out;
+    }
+}
+
+void Premultiply(uint32_t* pixels, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t a = p >> 24;
+        if (a == 255)
+            continue;
+        uint32_t out = a << 24;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t c = (p >> shift) & 0xFF;
+            out |= ((c * a + 127) / 255) << shift;
+        }
+        pixels[i] = out;
+    }
 }
 
 } // namespace
@@ -229,7 +269,7 @@ void* KXBitmap::GetRawMem() const
     return m_pixels;
 }
 
-HRESULT KXBitmap::LockBits(const KXRect* rect, UINT, KXPixelFormat, KXBitmapData* data)
+HRESULT KXBitmap::LockBits(const KXRect* rect, UINT, KXPixelFormat format, KXBitmapData* data)
 {
     if (!rect || !data)
         return E_INVALIDARG;
@@ -248,6 +288,10 @@ HRESULT KXBitmap::LockBits(const KXRect* rect, UINT, KXPixelFormat, KXBitmapData
     const int srcStride = cairo_image_surface_get_stride(m_image);
     for (UINT y = 0; src && y < height; ++y)
         std::memcpy(buffer + y * rowBytes, src + static_cast<size_t>(y) * srcStride, rowBytes);
+    const bool straight = format == KXPixelFormat32bppARGB;
+    if (straight)
+        Unpremultiply(reinterpret_cast<uint32_t*>(buffer), static_cast<size_t>(width) * height);
+    data->PixelFormat = straight ? KXPixelFormat32bppARGB : 0;
     data->Width = width;
     data->Height = height;
     data->Stride = static_cast<INT>(rowBytes);
@@ -265,6 +309,11 @@ HRESULT KXBitmap::UnlockBits(KXBitmapData* data)
     if (data->Scan0 == m_pixels)
         return S_OK;
     unsigned char* buffer = static_cast<unsigned char*>(data->Scan0);
+    if (data->PixelFormat == KXPixelFormat32bppARGB) {
+        Premultiply(reinterpret_cast<uint32_t*>(buffer), static_cast<size_t>(data->Width) * data->Height);
+        // The buffer now holds Cairo's form; a second unlock must not premultiply again.
+        data->PixelFormat = 0;
+    }
     cairo_surface_t* surface =
         SurfaceOverAdoptedBuffer(buffer, static_cast<int>(data->Width), static_cast<int>(data->Height));
     if (!surface)

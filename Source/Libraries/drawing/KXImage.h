@@ -61,6 +61,9 @@ struct KXRect
 
 using eKXUnit = int32_t;
 using KXPixelFormat = int32_t;
+// Straight (not premultiplied) 32-bit ARGB: LockBits with it hands out
+// true colours of translucent pixels and UnlockBits premultiplies them back.
+inline constexpr KXPixelFormat KXPixelFormat32bppARGB = 0x200A;
 class IStream;
 class KXGraphicsContext;
 struct KXEncoderParameters;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 TEST(KXBitmap, NewBitmapIsZeroedMemory)
 {
@@ -72,6 +75,66 @@ TEST(KXBitmap, LockOnlyTheWholeImage)
     cairo_surface_flush(bitmap.GetRawImage());
     EXPECT_EQ(locked[1], 0xFF00FF00u);
     EXPECT_EQ(locked[2], 0xFF0000FFu);
+}
+
+TEST(KXBitmap, StraightArgbLockRoundTripsTranslucentPixels)
+{
+    // Premultiplied as Cairo keeps them: half-transparent red, quarter-opaque
+    // grey, fully transparent, opaque.
+    const uint32_t premultiplied[4] = {0x80800000u, 0x40202020u, 0x00000000u, 0xFF123456u};
+    KXBitmap bitmap(2, 2);
+    std::memcpy(bitmap.GetRawMem(), premultiplied, sizeof premultiplied);
+    cairo_surface_mark_dirty(bitmap.GetRawImage());
+    const KXRect whole{0, 0, 2, 2};
+    KXBitmapData data;
+    ASSERT_EQ(bitmap.LockBits(&whole, 0, KXPixelFormat32bppARGB, &data), S_OK);
+    EXPECT_EQ(data.PixelFormat, KXPixelFormat32bppARGB);
+    uint32_t* locked = static_cast<uint32_t*>(data.Scan0);
+    // 0x80 * 255 / 0x80 = 255; 0x20 * 255 / 0x40 = 127.5, rounded to 128.
+    EXPECT_EQ(locked[0], 0x80FF0000u);
+    EXPECT_EQ(locked[1], 0x40808080u);
+    EXPECT_EQ(locked[2], 0x00000000u);
+    EXPECT_EQ(locked[3], 0xFF123456u);
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    EXPECT_EQ(std::memcmp(bitmap.GetRawMem(), premultiplied, sizeof premultiplied), 0);
+    EXPECT_EQ(bitmap.UnlockBits(&data), S_OK);
+    EXPECT_EQ(std::memcmp(bitmap.GetRawMem(), premultiplied, sizeof premultiplied), 0);
+}
+
+TEST(KXBitmap, StraightArgbRoundTripOfEveryPremultipliedValue)
+{
+    // Every valid premultiplied channel value for every alpha survives the
+    // trip through straight colours unchanged.
+    KXBitmap bitmap(256, 256);
+    uint32_t* pixels = static_cast<uint32_t*>(bitmap.GetRawMem());
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            pixels[a * 256 + c] = (a << 24) | (std::min(c, a) * 0x010101u);
+    std::vector<uint32_t> before(pixels, pixels + 256 * 256);
+    cairo_surface_mark_dirty(bitmap.GetRawImage());
+    const KXRect whole{0, 0, 256, 256};
+    KXBitmapData data;
+    ASSERT_EQ(bitmap.LockBits(&whole, 0, KXPixelFormat32bppARGB, &data), S_OK);
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    const uint32_t* after = static_cast<const uint32_t*>(bitmap.GetRawMem());
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(after[i], before[i]) << i;
+}
+
+TEST(KXBitmap, StraightArgbWritesArePremultipliedOnUnlock)
+{
+    KXBitmap bitmap(2, 1);
+    const KXRect whole{0, 0, 2, 1};
+    KXBitmapData data;
+    ASSERT_EQ(bitmap.LockBits(&whole, 0, KXPixelFormat32bppARGB, &data), S_OK);
+    uint32_t* locked = static_cast<uint32_t*>(data.Scan0);
+    locked[0] = 0x00FFFFFFu;
+    locked[1] = 0x80FF8000u;
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    const uint32_t* pixels = static_cast<const uint32_t*>(bitmap.GetRawMem());
+    EXPECT_EQ(pixels[0], 0u);
+    // 255 * 128 / 255 = 128; 128 * 128 / 255 = 64.25, rounded to 64.
+    EXPECT_EQ(pixels[1], 0x80804000u);
 }
 
 TEST(KXBitmap, CopiesOfPictures)
