@@ -1,0 +1,67 @@
+// KXChangeRegionColor: the engine of the picture transparency dialog. A click
+// grows the 4-connected region of similar colour around the clicked pixel
+// and makes it transparent in the output copy of the picture; a click inside
+// a region made transparent before makes exactly that region opaque again.
+// Plain C++ over the bitmaps' locked pixels, so it needs no display.
+#pragma once
+
+#include "foundation/Rect.h"
+
+#include <cstdint>
+#include <memory>
+
+class KXBitmap;
+
+// One label per pixel; 0 is no region. 32 bits, so that a long session of
+// clicks never wraps a label round to "no region".
+using RegionLabel = uint32_t;
+
+class KXChangeRegionColor
+{
+public:
+    static constexpr int kChannels = 3;
+    // The fill's segment stack; a region too ragged for it stays partly unfilled.
+    static constexpr int kMaxSegments = 100000;
+
+    // size is (width + 1) * (height + 1): the element count of each colour
+    // plane and of the caller's label map.
+    KXChangeRegionColor(int height, int width, int size);
+    ~KXChangeRegionColor();
+    KXChangeRegionColor(const KXChangeRegionColor&) = delete;
+    KXChangeRegionColor& operator=(const KXChangeRegionColor&) = delete;
+
+    // One click at point (x column, y row). source is only read; output is
+    // changed in place; labels (size entries, zero-filled by the caller) keep
+    // the regions of one opening. A point outside the picture, or pictures
+    // of another size than the engine's, change nothing.
+    void ChangeSpecifiedRegionColor(KXBitmap* source, KXBitmap* output, RegionLabel* labels, CPoint point,
+                                    bool& alreadySmoothed);
+
+private:
+    struct Segment
+    {
+        int32_t row;
+        int32_t left;
+        int32_t right;
+        int32_t direction;
+    };
+
+    // Grows and labels one region from (row, column); false when the stack
+    // cannot be allocated.
+    bool SeedFill(int row, int column, unsigned char** planes, RegionLabel* labels);
+    bool IsSimilarColor(int row, int column, const unsigned char* pixel, unsigned char** planes,
+                        const RegionLabel* labels, const double* mean) const;
+    // Smooths one plane in place; false when its work buffer cannot be allocated.
+    bool GaussFilter3x3(unsigned char* plane) const;
+    bool BuildPlanes(const uint32_t* source);
+
+    std::unique_ptr<unsigned char[]> m_planeStore[kChannels];
+    unsigned char* m_planes[kChannels] = {};
+    std::unique_ptr<Segment[]> m_stack;
+    int m_height = 0;
+    int m_width = 0;
+    int m_size = 0;
+    unsigned char m_seed[kChannels] = {};
+    // The label of the latest fill; each fill takes the next one.
+    RegionLabel m_labelValue = 0;
+};
