@@ -45,6 +45,7 @@ class IAppWindowInformation;
 class IColorPanel;
 class IHyperlinkSheet;
 class IInsertLinkSheet;
+class IImageTransparencySheet;
 class ILinkDialogs;
 class INotePageController;
 class INotePageModel;
@@ -77,6 +78,8 @@ struct tagWHITEBOARDVIEW_SERVICES
     IAppWindowInformation* appWindow = nullptr;
     // The insert-link dialogs (null: the insert-link command is disabled).
     ILinkDialogs* linkDialogs = nullptr;
+    // The picture transparency dialog (null: its command is disabled).
+    IImageTransparencySheet* imageTransparency = nullptr;
 };
 
 class CWhiteboardView : public QWidget, public IWhiteboardView, public IPortDelegate
@@ -300,7 +303,7 @@ public:
     void DoPinPage() { togglePinnedPage(); }
     // The picture-transparency and sound dialogs are not part of the
     // program yet: their commands answer disabled and do nothing.
-    void DoImageTransparency() {}
+    void DoImageTransparency();
     void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
     void DoSavePageAsTemplate();
     void savePageAsTemplatePanelDidEnd(int returnCode, const QString& path);
