@@ -4,6 +4,7 @@
 #include "drawing/KXImage.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -94,8 +95,12 @@ void KXChangeRegionColor::ChangeSpecifiedRegionColor(KXBitmap* source, KXBitmap*
     }
 
     const size_t seedIndex = static_cast<size_t>(point.y) * m_width + point.x;
-    for (int c = 0; c < kChannels; ++c)
+    for (int c = 0; c < kChannels; ++c) {
         m_seed[c] = m_planes[c][seedIndex];
+        const Thresholds limits = ThresholdsFor(m_seed[c]);
+        m_seedLimit[c] = limits.seed;
+        m_meanLimit[c] = limits.mean;
+    }
 
     const size_t pixelCount = static_cast<size_t>(m_width) * m_height;
     const RegionLabel hit = labels[seedIndex];
@@ -120,7 +125,7 @@ void KXChangeRegionColor::ChangeSpecifiedRegionColor(KXBitmap* source, KXBitmap*
 bool KXChangeRegionColor::BuildPlanes(const uint32_t* source)
 {
     for (int c = 0; c < kChannels; ++c) {
-        m_planeStore[c].reset(new (std::nothrow) unsigned char[static_cast<size_t>(m_size)]());
+        m_planeStore[c].reset(new (std::nothrow) unsigned char[static_cast<size_t>(m_size)]);
         if (!m_planeStore[c]) {
             for (auto& plane : m_planeStore)
                 plane.reset();
@@ -128,6 +133,9 @@ bool KXChangeRegionColor::BuildPlanes(const uint32_t* source)
         }
     }
     const size_t pixelCount = static_cast<size_t>(m_width) * m_height;
+    // Every pixel's entry is written below; only the spare tail is cleared.
+    for (auto& plane : m_planeStore)
+        std::memset(plane.get() + pixelCount, 0, static_cast<size_t>(m_size) - pixelCount);
     unsigned char* red = m_planeStore[0].get();
     unsigned char* green = m_planeStore[1].get();
     unsigned char* blue = m_planeStore[2].get();
@@ -137,13 +145,17 @@ bool KXChangeRegionColor::BuildPlanes(const uint32_t* source)
         green[i] = static_cast<unsigned char>(p >> 8);
         blue[i] = static_cast<unsigned char>(p);
     }
+    // One work buffer serves the three planes; only its interior is read.
+    m_work.reset(new (std::nothrow) unsigned char[static_cast<size_t>(m_size)]);
     for (int c = 0; c < kChannels; ++c) {
-        if (!GaussFilter3x3(m_planeStore[c].get())) {
+        if (!m_work || !GaussFilter3x3(m_planeStore[c].get())) {
+            m_work.reset();
             for (auto& plane : m_planeStore)
                 plane.reset();
             return false;
         }
     }
+    m_work.reset();
     // Published only once smoothed, so that a failed filter leaves no planes.
     for (int c = 0; c < kChannels; ++c)
         m_planes[c] = m_planeStore[c].get();
@@ -155,7 +167,7 @@ bool KXChangeRegionColor::GaussFilter3x3(unsigned char* plane) const
     // Too small for an interior: every pixel is a border pixel and keeps its value.
     if (m_width < 3 || m_height < 3)
         return true;
-    std::unique_ptr<unsigned char[]> work(new (std::nothrow) unsigned char[static_cast<size_t>(m_size)]());
+    unsigned char* work = m_work.get();
     if (!work)
         return false;
     const size_t w = static_cast<size_t>(m_width);
@@ -163,7 +175,7 @@ bool KXChangeRegionColor::GaussFilter3x3(unsigned char* plane) const
         const unsigned char* above = plane + (y - 1) * w;
         const unsigned char* here = plane + y * w;
         const unsigned char* below = plane + (y + 1) * w;
-        unsigned char* out = work.get() + y * w;
+        unsigned char* out = work + y * w;
         for (size_t x = 1; x + 1 < w; ++x) {
             const unsigned sum = above[x - 1] + 2u * above[x] + above[x + 1] + 2u * here[x - 1] + 4u * here[x] +
                                  2u * here[x + 1] + below[x - 1] + 2u * below[x] + below[x + 1];
@@ -190,11 +202,8 @@ bool KXChangeRegionColor::IsSimilarColor(int row, int column, const unsigned cha
     bool nearMean = true;
     for (int c = 0; c < kChannels; ++c) {
         const int value = pixel[c];
-        const Thresholds limits = ThresholdsFor(m_seed[c]);
-        const int toSeed = std::abs(value - m_seed[c]);
-        const int toMean = std::abs(value - static_cast<int>(mean[c]));
-        nearSeed = nearSeed && toSeed <= limits.seed;
-        nearMean = nearMean && toMean <= limits.mean;
+        nearSeed = nearSeed && std::abs(value - m_seed[c]) <= m_seedLimit[c];
+        nearMean = nearMean && std::abs(value - static_cast<int>(mean[c])) <= m_meanLimit[c];
     }
     return nearSeed || nearMean;
 }

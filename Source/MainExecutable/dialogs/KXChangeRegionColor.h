@@ -62,6 +62,11 @@ private:
     int m_width = 0;
     int m_size = 0;
     unsigned char m_seed[kChannels] = {};
+    // The seed's thresholds against itself and against the mean, by channel.
+    int m_seedLimit[kChannels] = {};
+    int m_meanLimit[kChannels] = {};
+    // The smoothing's work buffer, only while the planes are built.
+    std::unique_ptr<unsigned char[]> m_work;
     // The label of the latest fill; each fill takes the next one.
     RegionLabel m_labelValue = 0;
 };
