@@ -1,7 +1,11 @@
 // 50 000 small messages through the board messaging library against the same
 // bytes over raw loopback TCP, both ways:
-//   sending:   the library's TransmitMessage per message against one send()
-//              per frame on a plain socket; a plain peer reads both;
+//   sending:   the library's TransmitMessage per message against a plain
+//              socket that batches as the library does: each send() carries
+//              as many frames as one of the library's gathered writes may
+//              (FramesPerWrite), so the two differ in what each message
+//              costs, not in how many system calls carry it; a plain peer
+//              reads both;
 //   receiving: a plain peer writes each frame with its own send(); the
 //              library delivers each to its connected object against a
 //              plain recv() loop that splits the same frames.
@@ -148,15 +152,30 @@ double LibrarySend(const CListener& listener, size_t frameSize)
     return NsSince(start);
 }
 
+// The most frames of this size that one of the library's writes carries:
+// the I/O thread hands a socket its queued frames as one run of bytes, and
+// the writer offers one write at most MAX_WRITE_SPAN bytes of it.
+int FramesPerWrite(size_t frameSize)
+{
+    return static_cast<int>(std::max<size_t>(1, CMessageBufferWriter::MAX_WRITE_SPAN / frameSize));
+}
+
 double RawSend(const CListener& listener, const std::vector<char>& frame)
 {
     auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
     const int fd = ConnectRaw(listener.Port());
     const int peer = accepted.get();
+    // A whole write's frames side by side, as a batching sender holds them.
+    const int perWrite = FramesPerWrite(frame.size());
+    std::vector<char> frames;
+    for (int i = 0; i < perWrite; ++i)
+        frames.insert(frames.end(), frame.begin(), frame.end());
     const auto start = Clock::now();
     auto read = std::async(std::launch::async, [&] { return ReadBytes(peer, frame.size() * kMessages); });
-    for (int i = 0; i < kMessages; ++i)
-        WriteAll(fd, frame.data(), frame.size());
+    for (int sent = 0; sent < kMessages; sent += perWrite) {
+        const int count = std::min(perWrite, kMessages - sent);
+        WriteAll(fd, frames.data(), frame.size() * static_cast<size_t>(count));
+    }
     read.get();
     const double ns = NsSince(start);
     ::close(fd);

@@ -1,10 +1,15 @@
 // A 50-page document of 200 strokes a page saved as a package and opened
 // again. The save is timed against zlib compressing the same bytes at level
 // 6 on the same core (zlib_per_save: the goal is at least 0.7); the reopen
-// against TinyXML parsing the same page files (tinyxml_per_open).
+// against TinyXML parsing the same page files (tinyxml_per_open); a package
+// opened and saved again unchanged against zlib compressing its files'
+// bytes (zlib_per_open_save: the goal is at least 0.9); and a 200-page
+// package opened until its first page is drawn against opened with every
+// page read (first_page_per_all_pages: the goal is at most 0.2).
 #include "BenchFolder.h"
 #include "BenchMain.h"
 #include "RandomWalkStrokes.h"
+#include "drawing/KXGraphicsContext.h"
 #include "foundation/FilePathText.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/WholeFile.h"
@@ -14,6 +19,7 @@
 #include "libVantricaDocument/VantricaDocument.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 #include <tinyxml.h>
 #include <zlib.h>
 
@@ -27,6 +33,7 @@
 namespace {
 
 constexpr int kPages = 50;
+constexpr int kManyPages = 200;
 constexpr int kStrokesPerPage = 200;
 constexpr int kPointsPerStroke = 60;
 
@@ -59,13 +66,13 @@ std::string PageXml(int page)
     return xml + "</g></svg>";
 }
 
-CVantricaDocument* LargeDocument()
+CVantricaDocument* LargeDocument(int pageCount = kPages)
 {
     (void)BenchFolder();
     CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
     if (document == nullptr || FAILED(document->CreateNewEmptyVantrica()))
         return document;
-    while (document->GetPageListModel()->GetNumberOfPages() < kPages)
+    while (document->GetPageListModel()->GetNumberOfPages() < static_cast<UINT>(pageCount))
         document->GetPageListController()->AddPage(0xFFFFFFFFu);
     CAtlArray<tagPAGEID> pages;
     document->GetPageListModel()->GetPageIDs(pages);
@@ -78,6 +85,16 @@ CVantricaDocument* LargeDocument()
         document->AutoSavePage(pages[i]);
     }
     return document;
+}
+
+// The time zlib takes to compress the bytes at level 6 on this core.
+double ZlibSeconds(const std::string& bytes, std::vector<Bytef>& packed)
+{
+    const auto start = Clock::now();
+    uLongf length = packed.size();
+    benchmark::DoNotOptimize(
+        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6));
+    return Seconds(start);
 }
 
 // Every file of the working folder that the package holds, as one buffer.
@@ -107,11 +124,7 @@ void BM_SavePackage(benchmark::State& state)
         if (FAILED(document->SaveToVantricaFile(PathOf(target), nullptr, false)))
             state.SkipWithError("the save failed");
         saveSeconds += Seconds(start);
-        start = Clock::now();
-        uLongf length = packed.size();
-        benchmark::DoNotOptimize(
-            compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(), 6));
-        zlibSeconds += Seconds(start);
+        zlibSeconds += ZlibSeconds(bytes, packed);
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["save_ms"] = 1000.0 * saveSeconds / runs;
@@ -165,9 +178,97 @@ void BM_ReopenPackage(benchmark::State& state)
     state.counters["tinyxml_per_open"] = openSeconds > 0 ? tinyxmlSeconds / openSeconds : 0;
 }
 
+// Opening a saved package and saving it again unchanged, as a user does who
+// opens a lesson, looks at it and saves: the pages that did not change are
+// copied into the new package as they were compressed.
+void BM_OpenSavePackage(benchmark::State& state)
+{
+    const std::string source = BenchFolder() + "/opensave.vantrica";
+    const std::string target = BenchFolder() + "/opensave-again.vantrica";
+    std::string bytes;
+    {
+        CVantricaDocument* document = LargeDocument();
+        if (FAILED(document->SaveToVantricaFile(PathOf(source), nullptr, false)))
+            state.SkipWithError("the save failed");
+        bytes = PackagedBytes(document);
+        document->Delete();
+    }
+    std::vector<Bytef> packed(compressBound(bytes.size()));
+    double openSaveSeconds = 0, zlibSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
+        if (FAILED(document->OpenFile(PathOf(source), nullptr, false)) ||
+            document->GetPageListModel()->GetNumberOfPages() != kPages ||
+            FAILED(document->SaveToVantricaFile(PathOf(target), nullptr, false)))
+            state.SkipWithError("the open and save failed");
+        openSaveSeconds += Seconds(start);
+        document->Delete();
+        zlibSeconds += ZlibSeconds(bytes, packed);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["open_save_ms"] = 1000.0 * openSaveSeconds / runs;
+    state.counters["zlib_ms"] = 1000.0 * zlibSeconds / runs;
+    state.counters["zlib_per_open_save"] = openSaveSeconds > 0 ? zlibSeconds / openSaveSeconds : 0;
+}
+
+// Opens the package and draws its first page, as the document window shows
+// it; with everyPage, every page is read first (what opening did when it
+// read all pages).
+double OpenAndShowFirstPage(const std::string& package, bool everyPage, cairo_t* cr)
+{
+    const auto start = Clock::now();
+    CVantricaDocument* document = CreateVantricaDocument(u"Bench", nullptr, COrvelFilePath(), COrvelFilePath());
+    const bool opened = SUCCEEDED(document->OpenFile(PathOf(package), nullptr, false));
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    if (everyPage) {
+        for (UINT i = 0; i < pages.GetCount(); i++)
+            benchmark::DoNotOptimize(document->GetPageListModel()->GetPageModel(pages[i]));
+    }
+    CNotePageModel* first = pages.IsEmpty() ? nullptr : document->GetPageListModel()->GetPageModel(pages[0]);
+    if (first != nullptr) {
+        KXGraphicsContext context(cr);
+        first->DrawPage(&context, CRect(0, 0, 800, 600));
+    }
+    const double seconds = Seconds(start);
+    document->Delete();
+    return opened && first != nullptr && pages.GetCount() == static_cast<UINT>(kManyPages) ? seconds : -1.0;
+}
+
+void BM_OpenFirstPageOfMany(benchmark::State& state)
+{
+    const std::string package = BenchFolder() + "/many.vantrica";
+    {
+        CVantricaDocument* document = LargeDocument(kManyPages);
+        if (FAILED(document->SaveToVantricaFile(PathOf(package), nullptr, false)))
+            state.SkipWithError("the save failed");
+        document->Delete();
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 600);
+    cairo_t* cr = cairo_create(surface);
+    double firstSeconds = 0, allSeconds = 0;
+    for (auto _ : state) {
+        const double first = OpenAndShowFirstPage(package, false, cr);
+        const double all = OpenAndShowFirstPage(package, true, cr);
+        if (first < 0 || all < 0)
+            state.SkipWithError("the open failed");
+        firstSeconds += first;
+        allSeconds += all;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["first_page_ms"] = 1000.0 * firstSeconds / runs;
+    state.counters["all_pages_ms"] = 1000.0 * allSeconds / runs;
+    state.counters["first_page_per_all_pages"] = allSeconds > 0 ? firstSeconds / allSeconds : 0;
+}
+
 } // namespace
 
 BENCHMARK(BM_SavePackage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ReopenPackage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenSavePackage)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenFirstPageOfMany)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 VANTRICA_BENCHMARK_MAIN();

@@ -48,6 +48,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},
         {"gallery_manifest", &FuzzGalleryManifest},
+        {"gallery_cache", &FuzzGalleryCache},
+        {"gallery_installed", &FuzzGalleryInstalled},
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},

@@ -58,6 +58,8 @@ FuzzOutcome FuzzUpdateFeed(const uint8_t* data, size_t size);
 FuzzOutcome FuzzConverterProgress(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryManifest(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry

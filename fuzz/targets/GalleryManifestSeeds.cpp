@@ -11,6 +11,7 @@
 #include "gallery/GalleryKeyedStringCollection.h"
 #include "gallery/GalleryLanguageStringCollection.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryManifestCache.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
 
@@ -30,7 +31,8 @@ void Describe(CGalleryObject* object, const char16_t* identifier, const char16_t
     CantFail(object->GetMetadata()->GetTitle()->Add(u"en", title));
 }
 
-std::string WrittenCollection()
+// The seed collection as our XML writer or our cache writer writes it.
+std::string WrittenCollection(bool asCache)
 {
     CGalleryManifest* manifest = Make<CGalleryManifest>();
     Describe(manifest, u"http://www.orvel.invalid/uniqueid?type=manifest&id=1", u"Seeds");
@@ -73,7 +75,12 @@ std::string WrittenCollection()
         CantFail(metadata->GetMaximumRequirements()->Add(u"x-quelbrix-vantrica", u"10.0"));
         metadata->SetCreationDateTime(CGalleryMetadata::ParseDateTime(u"2009-03-05T10:20:30"));
     }
-    const std::string text = manifest->XmlText();
+    std::string text = manifest->XmlText();
+    if (asCache) {
+        std::vector<unsigned char> bytes;
+        CantFail(GalleryManifestCache::Serialize(*manifest, bytes));
+        text.assign(bytes.begin(), bytes.end());
+    }
     manifest->Dispose();
     CGalleryManifest::DeleteInstance(&manifest);
     return text;
@@ -83,7 +90,14 @@ std::string WrittenCollection()
 
 void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds)
 {
-    seeds.push_back({"gallery_manifest", "collection.xml", WrittenCollection()});
+    seeds.push_back({"gallery_manifest", "collection.xml", WrittenCollection(false)});
+    seeds.push_back({"gallery_cache", "collection.cache", WrittenCollection(true)});
+    seeds.push_back({"gallery_installed", "collection.xml", WrittenCollection(false)});
+    seeds.push_back({"gallery_installed", "strings.xml",
+                     "<manifest><orvelgallery:stringversions><lom:string language=\"en\">1.0</lom:string>"
+                     "</orvelgallery:stringversions><metadata><lom:lom><lom:lifeCycle><lom:version>"
+                     "<lom:string>v</lom:string></lom:version></lom:lifeCycle><lom:general><lom:identifier>"
+                     "<lom:entry>p</lom:entry></lom:identifier></lom:general></lom:lom></metadata></manifest>"});
     seeds.push_back(
         {"gallery_manifest", "forms.xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE manifest [ <!ENTITY e \"<x>\"> ]>\n"

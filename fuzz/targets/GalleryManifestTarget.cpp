@@ -7,6 +7,7 @@
 // the written text reads back, and writing that again gives the same bytes:
 // one pass through the writer settles every text the reader takes.
 #include "targets/FuzzTargets.h"
+#include "targets/GalleryCollection.h"
 
 #include "foundation/ResultCodes.h"
 #include "gallery/GalleryManifest.h"
@@ -17,28 +18,15 @@
 
 namespace {
 
-// A collection made and released through the gallery's allocator.
-class CCollection
+// A collection read from XML text.
+class CCollection : public CFuzzCollection
 {
 public:
-    CCollection() { FuzzCheck(SUCCEEDED(CGalleryManifest::CreateInstance(&m_manifest)), "no collection"); }
-    ~CCollection()
-    {
-        m_manifest->Dispose();
-        CGalleryManifest::DeleteInstance(&m_manifest);
-    }
-    CCollection(const CCollection&) = delete;
-    CCollection& operator=(const CCollection&) = delete;
-    CGalleryManifest* Get() const { return m_manifest; }
-
     HRESULT Read(const char* data, size_t size, IGalleryManifestOpenObserver* observer = nullptr)
     {
-        ORVELSaxOpenXmlHandler handler(m_manifest, observer);
+        ORVELSaxOpenXmlHandler handler(Get(), observer);
         return ORVELSax::ReadXml(data, static_cast<unsigned long>(size), &handler);
     }
-
-private:
-    CGalleryManifest* m_manifest = nullptr;
 };
 
 // Cancels the reading at the end of the element it is told to.

@@ -8,8 +8,12 @@
 // and a backslash in them). What the host hears from a movie goes back to it:
 // a message as a host message, a reported state as the state handed back, a
 // drag the movie starts as an entering drag (sent while the movie subscribes)
-// and a capture area's corner as a drag's position. Each message the movie
-// then receives must read back as exactly what was sent. After each
+// and a capture area's corner as a drag's position; a request for recognised
+// text is answered with the points of the movie's last stroke, and the
+// options with those points and the last injected text. Each message the
+// movie then receives must read back as exactly what was sent (answers with
+// the characters beyond Latin-1 as "?"). Scripts reach a script service,
+// which must get every "loadscript" as UTF-8 that reads back whole. After each
 // fscommand the host also fires every pen, pen-tray and window-control
 // operation for the sending movie (those its subscriptions let through reach
 // it), and answers a movie's "getZoomRatio" and "getDesktopBounds" at once;
@@ -27,6 +31,10 @@
 #include "activecontent/PenTrayComponent.h"
 #include "activecontent/PersistenceComponent.h"
 #include "activecontent/PersistenceEvent.h"
+#include "activecontent/InjectionComponent.h"
+#include "activecontent/ScriptService.h"
+#include "activecontent/ServiceBroker.h"
+#include "activecontent/TextRecognitionComponent.h"
 #include "activecontent/WindowControlComponent.h"
 #include "activecontent/TestSupport/MovieDouble.h"
 #include "activecontent/TestSupport/MovieTranscript.h"
@@ -124,6 +132,35 @@ struct tagECHO
     std::string dataType;
     int x = 0;
     int y = 0;
+    int timestamp = 0;
+    std::vector<std::string> answers;
+    CAtlString points;
+    CAtlString injected;
+};
+
+// Answers as the movie reads them: units beyond Latin-1 are "?".
+std::string Latin1(const CAtlString& text)
+{
+    CAtlString narrowed(text);
+    for (int i = 0; i < narrowed.GetLength(); i++)
+        if (narrowed[i] > 0xFF)
+            narrowed.SetAt(i, u'?');
+    return Utf8Of(narrowed);
+}
+
+// A script service that checks what it is handed.
+class CCheckingScriptService : public IScriptService
+{
+public:
+    CCheckingScriptService() { initializeInterface(u"iscriptservice", IID_IScriptService); }
+    void evaluate(CAtlString script) override { FuzzCheck(!script.IsEmpty(), "an empty script was evaluated"); }
+    void addEvaluateListener(std::function<void(CAtlString)>) override {}
+    void RunScript(const char* script, CScriptListener* listener, unsigned int* result, CAtlString* text) override
+    {
+        FuzzCheck(script != nullptr && *script != '\0', "an empty script was run");
+        FuzzCheck(listener == nullptr && result == nullptr && text == nullptr, "a script was run with out values");
+        FuzzCheck(Utf8Of(TextOf(script)) == script, "a script was not handed over as UTF-8");
+    }
 };
 
 // The text of an element as a movie reads it: every text or CDATA section
@@ -175,6 +212,20 @@ void ReadBack(const std::string& message, const tagECHO& echo)
         CheckCode(root, "28");
         FuzzCheck(ChildText(root, "x") == std::to_string(echo.x) && ChildText(root, "y") == std::to_string(echo.y),
                   "a drag position did not reach the movie whole");
+    } else if (name == "OnRecognizedText" || name == "OnRecognizedTextOptions") {
+        CheckCode(root, "19");
+        FuzzCheck(ChildText(root, "timestamp") == std::to_string(echo.timestamp), "a timestamp came back changed");
+        TiXmlElement* results = root->FirstChildElement("results");
+        FuzzCheck(results != nullptr, "an answer lacks its results");
+        std::vector<std::string> got;
+        for (TiXmlElement* result = results->FirstChildElement("result"); result != nullptr;
+             result = result->NextSiblingElement("result"))
+            got.push_back(LeadingText(result));
+        FuzzCheck(ChildText(results, "length") == std::to_string(got.size()), "an answer miscounts its results");
+        const std::vector<std::string> expected =
+            name == "OnRecognizedText" ? std::vector<std::string>{echo.answers.empty() ? std::string() : echo.answers[0]}
+                                       : echo.answers;
+        FuzzCheck(got == expected, "recognised text did not reach the movie whole");
     } else {
         FuzzCheck(IsHostOperation(name), "the host sent a message nobody asked for");
     }
@@ -217,6 +268,44 @@ void ListenAndEcho(std::vector<tagECHO>& echoes)
             dragHost->DragDropEnter(id, data, dataType);
         }
     });
+    CGenPtr<ITextRecognitionHostComponent> recognition;
+    CGenPtr<IInjectionHostComponent> injection;
+    FuzzCheck(recognition.QueryInterface(IID_ITextRecognitionHostComponent) &&
+                  injection.QueryInterface(IID_IInjectionHostComponent),
+              "a component is missing");
+    ITextRecognitionHostComponent* const recognitionHost = recognition.operator->();
+    IInjectionHostComponent* const injectionHost = injection.operator->();
+    recognitionHost->addAddStrokeListener([=](int id, int, int, const CAtlString& points) {
+        if (tagECHO* echo = echoOf(id))
+            echo->points = points;
+    });
+    const auto answer = [=](int id, int timestamp, bool options) {
+        tagECHO* echo = echoOf(id);
+        if (echo == nullptr)
+            return;
+        std::vector<CAtlString> answers{echo->points, echo->injected};
+        echo->timestamp = timestamp;
+        echo->answers.clear();
+        // The best answer alone, or none when the movie sent no stroke.
+        const size_t count = options ? answers.size() : (echo->points.IsEmpty() ? 0 : 1);
+        for (size_t i = 0; i < count; i++)
+            echo->answers.push_back(Latin1(answers[i]));
+        if (options)
+            recognitionHost->onRecognizedTextOptions(id, 19, timestamp, static_cast<int>(count), answers.data());
+        else
+            recognitionHost->onRecognizedText(id, 19, timestamp, static_cast<int>(count), answers.data());
+    };
+    recognitionHost->addGetTextListener([=](int id, int timestamp) { answer(id, timestamp, false); });
+    recognitionHost->addGetTextOptionsListener([=](int id, int timestamp) { answer(id, timestamp, true); });
+    injectionHost->addInjectTextListener([=](int id, int, int, const CAtlString& text) {
+        if (tagECHO* echo = echoOf(id))
+            echo->injected = text;
+    });
+    injectionHost->addInjectXMLListener([=](int id, int, int, const CAtlString&, const CAtlString& xml) {
+        FuzzCheck(!xml.IsEmpty(), "markup without text was injected");
+        if (tagECHO* echo = echoOf(id))
+            echo->injected = xml;
+    });
     dragHost->addDoDragScreenCaptureListener([=](int id, tagRECT area) {
         if (tagECHO* echo = echoOf(id)) {
             echo->x = area.left;
@@ -237,6 +326,9 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size)
 
     std::vector<tagECHO> echoes(kMovies);
     ListenAndEcho(echoes);
+    CCheckingScriptService scripts;
+    FuzzCheck(SUCCEEDED(ServiceBroker::GetInstance()->registerComponent(static_cast<IGenericBase*>(&scripts))),
+              "the script service was refused");
     const tagHOST kinds{HostComponent<IPenHostComponent>(IID_IPenHostComponent),
                         HostComponent<IPenTrayHostComponent>(IID_IPenTrayHostComponent),
                         HostComponent<IWindowControlHostComponent>(IID_IWindowControlHostComponent)};

@@ -31,11 +31,11 @@ void CConnectedObjectBase::GetSocket(COrvelPointer<MessagingSocketIntf>* out)
 
 void CConnectedObjectBase::TransmitMessage(MessageIntf* message)
 {
+    // The lock keeps the socket for the whole call: no reference of its own
+    // is needed.
     CCriticalSectionProtectScope scope(&m_lock);
-    COrvelPointer<MessagingSocketIntf> socket;
-    GetSocket(&socket);
-    if (socket && m_pOutgoing)
-        m_pOutgoing->OnSendMessage(socket, message);
+    if (m_socket && m_pOutgoing)
+        m_pOutgoing->OnSendMessage(m_socket, message);
 }
 
 void CConnectedObjectBase::TransmitBlockingMessage(MessageIntf* request, COrvelPointer<MessageBufferIntf>* response,

@@ -3,6 +3,7 @@
 #include "SocketLib/ThreadBase.h"
 
 #include <atomic>
+#include <cstring>
 
 uint32_t CMessageCommonBase::GetMessageSize()
 {
@@ -22,6 +23,48 @@ bool CMessageCommonBase::DeserializeCommonMessageHeader(CReadCursor& cursor)
     return !cursor.Failed() && id == m_messageId && kind == GetMessageType();
 }
 
+namespace {
+
+// Appends the 4 little-endian bytes of a frame's length and room for its
+// body; the body's first byte.
+char* AppendFrameRoom(std::vector<char>* frames, uint32_t size)
+{
+    const size_t start = frames->size();
+    frames->resize(start + 4 + size);
+    char* frame = frames->data() + start;
+    for (int i = 0; i < 4; ++i)
+        frame[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return frame + 4;
+}
+
+} // namespace
+
+bool MessageIntf::AppendFrame(std::vector<char>* frames)
+{
+    COrvelPointer<MessageBufferIntf> body;
+    Serialize(&body);
+    char* data = nullptr;
+    uint32_t size = 0;
+    if (body)
+        body->GetInternalBuffer(&data, &size);
+    // A body without bytes sends nothing, as the frame writer drops it.
+    if (!frames || !data || size == 0)
+        return false;
+    std::memcpy(AppendFrameRoom(frames, size), data, size);
+    return true;
+}
+
+bool CMessageCommonBase::SerializeInto(char* data, uint32_t size)
+{
+    CWriteCursor cursor(data, size);
+    SerializeCommonMessageHeader(cursor);
+    SerializeExtraHeader(cursor);
+    SerializeContent(cursor);
+    // A content that does not fill exactly the size it announced is a fault
+    // of the message class: no body goes out rather than a wrong one.
+    return !cursor.Failed() && cursor.Remaining() == 0;
+}
+
 void CMessageCommonBase::Serialize(COrvelPointer<MessageBufferIntf>* out)
 {
     if (!out)
@@ -30,14 +73,20 @@ void CMessageCommonBase::Serialize(COrvelPointer<MessageBufferIntf>* out)
     CMessageBuffer::Create(out, size, nullptr);
     char* data = nullptr;
     (*out)->GetInternalBuffer(&data, nullptr);
-    CWriteCursor cursor(data, size);
-    SerializeCommonMessageHeader(cursor);
-    SerializeExtraHeader(cursor);
-    SerializeContent(cursor);
-    // A content that does not fill exactly the size it announced is a fault
-    // of the message class: no body goes out rather than a wrong one.
-    if (cursor.Failed() || cursor.Remaining() != 0)
+    if (!SerializeInto(data, size))
         *out = nullptr;
+}
+
+bool CMessageCommonBase::AppendFrame(std::vector<char>* frames)
+{
+    if (!frames)
+        return false;
+    const size_t start = frames->size();
+    const uint32_t size = GetMessageSize();
+    if (SerializeInto(AppendFrameRoom(frames, size), size))
+        return true;
+    frames->resize(start);
+    return false;
 }
 
 bool CMessageCommonBase::Deserialize(MessageBufferIntf* body)

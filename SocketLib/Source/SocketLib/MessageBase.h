@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 class MessageIntf : public virtual ObjectIntf
 {
@@ -20,6 +21,11 @@ public:
     virtual uint8_t GetMessageType() = 0;
     virtual uint32_t GetMessageSize() = 0;
     virtual void Serialize(COrvelPointer<MessageBufferIntf>* out) = 0;
+    // Appends the message's frame (the body's length, then the body) to
+    // *frames; false, with *frames as it was, when there is no body to send.
+    // This one copies what Serialize makes; a class that can write its body
+    // in place saves that allocation and copy.
+    virtual bool AppendFrame(std::vector<char>* frames);
     virtual bool Deserialize(MessageBufferIntf* body) = 0;
     virtual void PrintDebugTrace() {}
     ~MessageIntf() override = default;
@@ -35,7 +41,11 @@ public:
 
     int32_t GetMessageID() override { return m_messageId; }
     uint32_t GetMessageSize() override;
-    void Serialize(COrvelPointer<MessageBufferIntf>* out) override;
+    // Final, as is AppendFrame: the two write the same body, one into a
+    // buffer of its own, the other behind the frames already queued.
+    void Serialize(COrvelPointer<MessageBufferIntf>* out) final;
+    // Writes the body straight behind its length in *frames.
+    bool AppendFrame(std::vector<char>* frames) final;
     bool Deserialize(MessageBufferIntf* body) override;
 
 protected:
@@ -54,6 +64,9 @@ protected:
 
     void SerializeCommonMessageHeader(CWriteCursor& cursor);
     bool DeserializeCommonMessageHeader(CReadCursor& cursor);
+    // Writes the whole body into exactly size bytes; false when the content
+    // does not fill exactly the size it announced.
+    bool SerializeInto(char* data, uint32_t size);
 
     int32_t m_messageId;
 };

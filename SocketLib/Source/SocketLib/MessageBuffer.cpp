@@ -124,23 +124,47 @@ void CMessageBufferWriter::SetMessageBuffer(MessageBufferIntf* buffer)
     StartFrame(buffer);
 }
 
-void CMessageBufferWriter::StartFrame(MessageBufferIntf* buffer)
+void CMessageBufferWriter::StartFrame(MessageBufferIntf* buffer, bool framed)
 {
     m_buffer = buffer;
-    m_bytesProcessed = 0;
+    // Bytes that are frames already carry their lengths: the writer's own
+    // length counts as sent.
+    m_bytesProcessed = framed ? 4 : 0;
     m_lengthField = buffer ? buffer->GetBufferSize() : 0;
     for (int i = 0; i < 4; ++i)
         m_lengthBytes[i] = static_cast<unsigned char>((m_lengthField >> (8 * i)) & 0xFF);
 }
 
-void CMessageBufferWriter::AppendMessageBuffer(MessageBufferIntf* buffer)
+void CMessageBufferWriter::Append(MessageBufferIntf* buffer, bool framed)
 {
     if (!buffer || buffer->GetBufferSize() == 0)
         return;
     if (HasMessageBeenProcessed())
-        StartFrame(buffer);
+        StartFrame(buffer, framed);
     else
-        m_queued.emplace_back(buffer);
+        m_queued.push_back(Output{buffer, framed});
+}
+
+void CMessageBufferWriter::AppendMessageBuffer(MessageBufferIntf* buffer)
+{
+    Append(buffer, false);
+}
+
+void CMessageBufferWriter::AppendFrames(const char* frames, size_t size)
+{
+    // Pieces of at most MAX_WRITE_SPAN bytes: one write never takes more,
+    // and each piece is freed as soon as it is sent.
+    while (frames && size > 0) {
+        const uint32_t piece = static_cast<uint32_t>(std::min<size_t>(size, MAX_WRITE_SPAN));
+        COrvelPointer<MessageBufferIntf> buffer;
+        CMessageBuffer::Create(&buffer, piece, nullptr);
+        char* data = nullptr;
+        buffer->GetInternalBuffer(&data, nullptr);
+        std::memcpy(data, frames, piece);
+        Append(buffer, true);
+        frames += piece;
+        size -= piece;
+    }
 }
 
 bool CMessageBufferWriter::IsCurrentFrameWritten()
@@ -160,7 +184,7 @@ void CMessageBufferWriter::TakeNextFrame()
 {
     if (!IsCurrentFrameWritten() || m_queued.empty())
         return;
-    StartFrame(m_queued.front());
+    StartFrame(m_queued.front().buffer, m_queued.front().framed);
     m_queued.pop_front();
 }
 
@@ -208,10 +232,13 @@ int CMessageBufferWriter::Process(CSocketBase* socket)
     for (size_t i = 0;
          i < m_queued.size() && i < std::size(lengths) && count + 2 <= MAX_WRITE_PIECES && total < MAX_WRITE_SPAN;
          ++i) {
-        MessageBufferIntf* frame = m_queued[i];
         char* body = nullptr;
         uint32_t size = 0;
-        frame->GetInternalBuffer(&body, &size);
+        m_queued[i].buffer->GetInternalBuffer(&body, &size);
+        if (m_queued[i].framed) {
+            add(body, size);
+            continue;
+        }
         unsigned char* length = lengths[i];
         for (int b = 0; b < 4; ++b)
             length[b] = static_cast<unsigned char>((size >> (8 * b)) & 0xFF);

@@ -6,6 +6,7 @@
 
 #include "SocketLib/ObjectModel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -94,21 +95,33 @@ public:
     // Queues a frame behind those held; a frame without body bytes sends
     // nothing and is dropped.
     void AppendMessageBuffer(MessageBufferIntf* buffer);
+    // Queues a copy of whole frames, each its length and its body, behind
+    // those held; one write may carry many of them in one piece.
+    void AppendFrames(const char* frames, size_t size);
     // True when every frame held is written.
     bool HasMessageBeenProcessed() override;
     int Process(CSocketBase* socket) override;
 
 private:
     CMessageBufferWriter() = default;
+    // What is queued: a body, written behind its length, or bytes that
+    // are whole frames already.
+    struct Output
+    {
+        COrvelPointer<MessageBufferIntf> buffer;
+        bool framed;
+    };
+
     bool IsCurrentFrameWritten();
-    // Makes the buffer the frame being written, from its first byte.
-    void StartFrame(MessageBufferIntf* buffer);
+    // Makes the buffer the output being written, from its first byte.
+    void StartFrame(MessageBufferIntf* buffer, bool framed = false);
+    void Append(MessageBufferIntf* buffer, bool framed);
     // Makes the first queued frame the current one once the current one is
     // written.
     void TakeNextFrame();
     void Advance(uint32_t written);
 
-    std::deque<COrvelPointer<MessageBufferIntf>> m_queued;
+    std::deque<Output> m_queued;
 };
 
 class CMessageBufferReader : public CMessageBufferProcessorBase

@@ -6,6 +6,7 @@
 #include "SocketLib/MessageBuffer.h"
 #include "SocketLib/ObjectModel.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CSocketEvent;
@@ -23,6 +24,9 @@ public:
     virtual void ReadMoreData() = 0;
     // Queues a frame body behind the pending output without writing.
     virtual void QueueOutput(MessageBufferIntf* body) = 0;
+    // Queues whole frames (each its length, then its body) behind the
+    // pending output without writing; the bytes are copied.
+    virtual void QueueFrames(const char* frames, size_t size) = 0;
     // Queues the body (when not null), then writes pending output until the
     // socket would block or nothing is left.
     virtual void SendMoreData(MessageBufferIntf* body) = 0;

@@ -119,6 +119,12 @@ void CMessagingSocket::QueueOutput(MessageBufferIntf* body)
         m_writer->AppendMessageBuffer(body);
 }
 
+void CMessagingSocket::QueueFrames(const char* frames, size_t size)
+{
+    if (m_writer)
+        m_writer->AppendFrames(frames, size);
+}
+
 void CMessagingSocket::SendMoreData(MessageBufferIntf* body)
 {
     if (!m_writer)

@@ -44,6 +44,7 @@ public:
     int GetNativeSocket() override;
     void ReadMoreData() override;
     void QueueOutput(MessageBufferIntf* body) override;
+    void QueueFrames(const char* frames, size_t size) override;
     void SendMoreData(MessageBufferIntf* body) override;
     void OnClosed() override;
     bool ReadFully(char* buffer, uint32_t length, uint32_t timeoutMs) override;

@@ -5,6 +5,62 @@
 #include "SocketLib/WaitEvent.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+// Storage a batch keeps for the next one: far more than a burst of small
+// messages takes, far less than the largest frames.
+constexpr size_t kKeptBatchBytes = 1u << 20;
+} // namespace
+
+bool CSendBatch::Append(MessagingSocketIntf* socket, MessageIntf* message)
+{
+    if (!message->AppendFrame(&m_frames))
+        return false;
+    AddRun(socket, m_frames.size());
+    return true;
+}
+
+void CSendBatch::AddRun(MessagingSocketIntf* socket, size_t end)
+{
+    if (!m_runs.empty() && m_runs.back().socket.get() == socket)
+        m_runs.back().end = end;
+    else
+        m_runs.push_back(Run{socket, end});
+}
+
+void CSendBatch::RemoveSocket(MessagingSocketIntf* socket)
+{
+    const bool present =
+        std::any_of(m_runs.begin(), m_runs.end(), [&](const Run& run) { return run.socket.get() == socket; });
+    if (!present)
+        return;
+    CSendBatch kept;
+    size_t begin = 0;
+    for (const Run& run : m_runs) {
+        if (run.socket.get() != socket) {
+            kept.m_frames.insert(kept.m_frames.end(), m_frames.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 m_frames.begin() + static_cast<std::ptrdiff_t>(run.end));
+            kept.AddRun(run.socket, kept.m_frames.size());
+        }
+        begin = run.end;
+    }
+    Swap(kept);
+}
+
+void CSendBatch::Clear()
+{
+    m_frames.clear();
+    m_runs.clear();
+    if (m_frames.capacity() > kKeptBatchBytes)
+        std::vector<char>().swap(m_frames);
+}
+
+void CSendBatch::Swap(CSendBatch& other) noexcept
+{
+    m_frames.swap(other.m_frames);
+    m_runs.swap(other.m_runs);
+}
 
 CSocketIOThread::CSocketIOThread(CConnectionManager* manager) : m_pManager(manager)
 {}
@@ -25,8 +81,9 @@ void CSocketIOThread::CloseAllSockets()
             socket->OnClosed();
         sockets.swap(m_sockets);
     }
-    CCriticalSectionProtectScope scope(&m_sendQueueLock);
-    m_sendQueue.clear();
+    std::lock_guard<std::mutex> guard(m_sendQueueLock);
+    m_sendQueue.Clear();
+    m_sendBatch.Clear();
 }
 
 bool CSocketIOThread::AddSocket(MessagingSocketIntf* socket)
@@ -77,28 +134,28 @@ int CSocketIOThread::GetNumberOfSockets()
 
 void CSocketIOThread::RemoveSendQueueItemsForSocket(MessagingSocketIntf* socket)
 {
-    CCriticalSectionProtectScope scope(&m_sendQueueLock);
-    m_sendQueue.erase(std::remove_if(m_sendQueue.begin(), m_sendQueue.end(),
-                                     [&](const CSendQueueItem& item) { return item.Socket() == socket; }),
-                      m_sendQueue.end());
+    std::lock_guard<std::mutex> guard(m_sendQueueLock);
+    m_sendQueue.RemoveSocket(socket);
 }
 
 void CSocketIOThread::OnSendMessage(MessagingSocketIntf* socket, MessageIntf* message)
 {
     if (!socket || !message)
         return;
-    // Serialising here keeps the I/O thread to moving bytes.
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    if (!body)
-        return; // its content did not match its size: nothing is sent
-    CCriticalSectionProtectScope scope(&m_sendQueueLock);
-    // The event is set whenever the queue holds something (the I/O thread
-    // empties the queue and resets the event together), so only the first
-    // message of a batch pays for waking the thread.
-    const bool wasEmpty = m_sendQueue.empty();
-    m_sendQueue.emplace_back(socket, body);
-    if (wasEmpty)
+    // Serialising here keeps the I/O thread to moving bytes; a message whose
+    // content does not match its size queues nothing.
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(m_sendQueueLock);
+        const bool wasEmpty = m_sendQueue.IsEmpty();
+        first = m_sendQueue.Append(socket, message) && wasEmpty;
+    }
+    // Only the first message of a batch wakes the thread, outside the lock
+    // so that the system calls of the wake-up hold neither side up. The
+    // thread resets the event before it takes the queue, so a frame queued
+    // behind an emptied queue always finds the event set after it; at worst
+    // the thread wakes once more to an empty queue.
+    if (first)
         m_sendQueueEvent.Set();
 }
 
@@ -123,12 +180,12 @@ void CSocketIOThread::TakeSnapshot(tagLINUX_EVENT_HANDLE** handles, COrvelPointe
 void CSocketIOThread::ServeSendQueue()
 {
     CCriticalSectionProtectScope socketsScope(&m_socketsLock);
-    // Senders keep queueing while this batch is written.
-    std::deque<CSendQueueItem> batch;
+    // Senders keep queueing while this batch is written. The event is reset
+    // before the queue is taken (see OnSendMessage).
+    m_sendQueueEvent.Reset();
     {
-        CCriticalSectionProtectScope queueScope(&m_sendQueueLock);
-        batch.swap(m_sendQueue);
-        m_sendQueueEvent.Reset();
+        std::lock_guard<std::mutex> guard(m_sendQueueLock);
+        m_sendBatch.Swap(m_sendQueue);
     }
     // Every socket's frames of the batch join its pending output in order,
     // then each socket writes them with as few sends as it can. Whether a
@@ -136,17 +193,15 @@ void CSocketIOThread::ServeSendQueue()
     // registration) is queued while the connection is made, before its
     // socket joins the list.
     std::vector<COrvelPointer<MessagingSocketIntf>> sockets;
-    for (const CSendQueueItem& item : batch) {
-        COrvelPointer<MessagingSocketIntf> socket;
-        COrvelPointer<MessageBufferIntf> body;
-        item.GetItemData(&socket, &body);
-        socket->QueueOutput(body);
-        if (sockets.empty() || sockets.back().get() != socket.get()) {
-            auto seen = [&](const COrvelPointer<MessagingSocketIntf>& s) { return s.get() == socket.get(); };
-            if (std::none_of(sockets.begin(), sockets.end(), seen))
-                sockets.push_back(socket);
-        }
+    size_t begin = 0;
+    for (const CSendBatch::Run& run : m_sendBatch.Runs()) {
+        run.socket->QueueFrames(m_sendBatch.Frames().data() + begin, run.end - begin);
+        begin = run.end;
+        auto seen = [&](const COrvelPointer<MessagingSocketIntf>& s) { return s.get() == run.socket.get(); };
+        if (std::none_of(sockets.begin(), sockets.end(), seen))
+            sockets.push_back(run.socket);
     }
+    m_sendBatch.Clear();
     for (const COrvelPointer<MessagingSocketIntf>& socket : sockets) {
         try {
             socket->SendMoreData(nullptr);

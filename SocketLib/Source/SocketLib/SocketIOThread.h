@@ -7,29 +7,42 @@
 #include "SocketLib/MessagingInterfaces.h"
 #include "SocketLib/ThreadBase.h"
 
-#include <deque>
+#include <cstddef>
+#include <mutex>
 #include <vector>
 
 class CConnectionManager;
 
-class CSendQueueItem
+// Frames waiting for the I/O thread: their bytes side by side, in the order
+// they were sent, and the socket of each run of them. A message costs the
+// copy of its frame and no allocation of its own, and a run of messages to
+// one socket counts one reference to it.
+class CSendBatch
 {
 public:
-    CSendQueueItem(MessagingSocketIntf* socket, MessageBufferIntf* body) : m_socket(socket), m_body(body) {}
-    virtual ~CSendQueueItem() = default;
-    CSendQueueItem(const CSendQueueItem&) = default;
-    CSendQueueItem& operator=(const CSendQueueItem&) = default;
-
-    void GetItemData(COrvelPointer<MessagingSocketIntf>* socket, COrvelPointer<MessageBufferIntf>* body) const
+    struct Run
     {
-        *socket = m_socket;
-        *body = m_body;
-    }
-    MessagingSocketIntf* Socket() const { return m_socket; }
+        COrvelPointer<MessagingSocketIntf> socket;
+        size_t end; // one past the run's last byte in Frames()
+    };
+
+    // Appends the message's frame for the socket; false when it has none.
+    bool Append(MessagingSocketIntf* socket, MessageIntf* message);
+    // Drops every frame queued for the socket.
+    void RemoveSocket(MessagingSocketIntf* socket);
+    bool IsEmpty() const { return m_runs.empty(); }
+    const std::vector<char>& Frames() const { return m_frames; }
+    const std::vector<Run>& Runs() const { return m_runs; }
+    // Empties the batch; its storage is kept for the next one unless a
+    // burst of large messages grew it beyond what is worth keeping.
+    void Clear();
+    void Swap(CSendBatch& other) noexcept;
 
 private:
-    COrvelPointer<MessagingSocketIntf> m_socket;
-    COrvelPointer<MessageBufferIntf> m_body;
+    void AddRun(MessagingSocketIntf* socket, size_t end);
+
+    std::vector<char> m_frames;
+    std::vector<Run> m_runs;
 };
 
 class CSocketIOThread : public CThreadBase, public COutgoingMessageQueueIntf
@@ -67,9 +80,14 @@ private:
     CSCriticalSection m_socketsLock;
     std::vector<COrvelPointer<MessagingSocketIntf>> m_sockets;
     CWaitEvent m_socketsChanged{false};
-    CSCriticalSection m_sendQueueLock;
+    // Taken for every message sent and never from within itself: the plain
+    // lock costs less than the library's recursive one.
+    std::mutex m_sendQueueLock;
     // Taken whole by the I/O thread, so each message costs the same however
     // long the queue has grown.
-    std::deque<CSendQueueItem> m_sendQueue;
+    CSendBatch m_sendQueue;
+    // The batch being written, the I/O thread's alone; it and the queue
+    // trade storage at each swap.
+    CSendBatch m_sendBatch;
     CWaitEvent m_sendQueueEvent{false};
 };

@@ -4,7 +4,6 @@
 #include "activecontent/PayloadXML.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/ResultCodes.h"
-#include "foundation/XMLElementReader.h"
 
 #include <tinyxml.h>
 
@@ -18,16 +17,6 @@ constexpr int kOverCode = 28;
 // The subscription messages every kind with subscriptions shares.
 const CAtlStringA kOnSubscribe("OnSubscribe");
 const CAtlStringA kOnUnsubscribe("OnUnsubscribe");
-
-// The element with the movie's numbers as the C library's atoi reads them
-// (leading blanks, a sign, the digits up to anything else), held to the
-// range of an int; a missing element or attribute gives 0.
-tagRECT ReadArea(TiXmlElement* area)
-{
-    return tagRECT{
-        CXMLElementReader::LongAttributeOr(area, "left", 0), CXMLElementReader::LongAttributeOr(area, "top", 0),
-        CXMLElementReader::LongAttributeOr(area, "right", 0), CXMLElementReader::LongAttributeOr(area, "bottom", 0)};
-}
 
 // <id>code</id>, then the data and its type, both never in the empty-element
 // form. dataIsMarkup writes the data as it stands, so that XML data arrives
@@ -83,7 +72,7 @@ void CDragAndDropEvent::onEvent(const int& contentID, const CAtlString& command,
         library->OnUnsubscribe(m_nContentID, ElementText(root));
     } else if (IsOperationName(name, DND_DOSCREEN)) {
         // Even without the area: the host decides what an empty one means.
-        library->DoDragScreenCapture(m_nContentID, ReadArea(root->FirstChildElement("capturearea")));
+        library->DoDragScreenCapture(m_nContentID, ElementArea(root->FirstChildElement("capturearea")));
     } else if (IsOperationName(name, SUPPORTED_TYPE)) {
         library->SupportedType(m_nContentID, ElementText(root));
     } else if (IsOperationName(name, DND_DODND)) {

@@ -95,6 +95,23 @@ CAtlString IFlashEvent::ElementText(TiXmlElement* element)
     return text;
 }
 
+bool IFlashEvent::ReadElementText(TiXmlElement* element, CAtlString& text)
+{
+    CAtlStringA utf8;
+    if (element == nullptr || FAILED(CXMLElementReader::GetElementValue(element, utf8)))
+        return false;
+    text = MakeWideStringFromUTF8String(utf8);
+    return true;
+}
+
+tagRECT IFlashEvent::ElementArea(TiXmlElement* element)
+{
+    return tagRECT{CXMLElementReader::LongAttributeOr(element, "left", 0),
+                   CXMLElementReader::LongAttributeOr(element, "top", 0),
+                   CXMLElementReader::LongAttributeOr(element, "right", 0),
+                   CXMLElementReader::LongAttributeOr(element, "bottom", 0)};
+}
+
 int IFlashEvent::ElementInteger(TiXmlElement* element)
 {
     CAtlStringA text;

@@ -18,6 +18,7 @@
 #include "activecontent/GenPtr.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Rect.h"
 
 #include <boost/bind/bind.hpp>
 #include <boost/signals2/trackable.hpp>
@@ -105,6 +106,9 @@ public:
     static TiXmlElement* ParseMessage(const CAtlString& arguments, TiXmlDocument& document);
     // The element's own text, decoded from UTF-8; empty when it has none.
     static CAtlString ElementText(TiXmlElement* element);
+    // The element's own text, decoded from UTF-8, into text; false (text
+    // untouched) when there is no element or it starts with no text.
+    static bool ReadElementText(TiXmlElement* element, CAtlString& text);
     // The element's text read as atoi reads it, whatever the locale: blanks,
     // a sign, digits up to the first other character ("12.7" reads 12).
     // Values beyond an int saturate at its limits. No element, or one whose
@@ -112,6 +116,10 @@ public:
     static int ElementInteger(TiXmlElement* element);
     // True only for the text "true" in any letter case.
     static bool ElementFlag(TiXmlElement* element);
+    // The element's "left", "top", "right" and "bottom" attributes read as
+    // atoi reads them, held to the range of an int; a missing element or
+    // attribute gives 0.
+    static tagRECT ElementArea(TiXmlElement* element);
 
 protected:
     // The component's interface I filed under iid, or null. Valid while the

@@ -17,6 +17,8 @@ namespace {
 constexpr eKXSmoothingMode kAntiAliased = 4;
 constexpr ARGB kWhite = 0xFFFFFFFFu;
 constexpr ARGB kBlack = 0xFF000000u;
+// A point closer than this (pixels) to the last one drawn adds nothing.
+constexpr float kMinStep = 0.5f;
 
 bool IsFinite(const PointF& point)
 {
@@ -25,8 +27,10 @@ bool IsFinite(const PointF& point)
 
 // The bounds of the finite points, as doubles so that far-apart points do
 // not overflow; false when there is none.
-bool InkBounds(const std::vector<CInkBitmap::Stroke>& strokes, double& left, double& top, double& right, double& bottom)
+bool InkBounds(const std::vector<CInkBitmap::Stroke>& strokes, double& left, double& top, double& right, double& bottom,
+               size_t& count)
 {
+    count = 0;
     left = top = std::numeric_limits<double>::max();
     right = bottom = std::numeric_limits<double>::lowest();
     bool any = false;
@@ -35,6 +39,7 @@ bool InkBounds(const std::vector<CInkBitmap::Stroke>& strokes, double& left, dou
             if (!IsFinite(point))
                 continue;
             any = true;
+            count++;
             left = std::min(left, static_cast<double>(point.X));
             right = std::max(right, static_cast<double>(point.X));
             top = std::min(top, static_cast<double>(point.Y));
@@ -50,8 +55,12 @@ CInkBitmap CInkBitmap::Render(const std::vector<Stroke>& strokes)
 {
     CInkBitmap bitmap;
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    if (!InkBounds(strokes, left, top, right, bottom))
+    size_t finite = 0;
+    if (!InkBounds(strokes, left, top, right, bottom, finite))
         return bitmap;
+    // Every stride-th point of the phrase is drawn, and the last point of
+    // a stroke long enough to have one of those.
+    const size_t stride = (finite + kMaxDrawnPoints - 1) / kMaxDrawnPoints;
     // A dot or a flat line has no height to scale by: one unit stands for it.
     double scale = kInkHeight / std::max(bottom - top, 1.0);
     const double widest = kMaxWidth - 2.0 * kMargin;
@@ -76,12 +85,23 @@ CInkBitmap CInkBitmap::Render(const std::vector<Stroke>& strokes)
         IgnoreResult(pen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
         const KXSolidBrush black{Color(kBlack)};
         std::vector<PointF> placed;
+        size_t index = 0;
         for (const Stroke& stroke : strokes) {
             placed.clear();
-            for (const PointF& point : stroke) {
-                if (IsFinite(point))
-                    placed.emplace_back(static_cast<float>((point.X - left) * scale + kMargin),
-                                        static_cast<float>((point.Y - top) * scale + kMargin));
+            const size_t first = index;
+            for (size_t i = 0; i < stroke.size(); i++) {
+                const PointF& point = stroke[i];
+                if (!IsFinite(point))
+                    continue;
+                const bool last = i + 1 == stroke.size() && index - first + 1 >= stride;
+                if (index++ % stride != 0 && !last)
+                    continue;
+                const PointF at(static_cast<float>((point.X - left) * scale + kMargin),
+                                static_cast<float>((point.Y - top) * scale + kMargin));
+                if (!placed.empty() && !last && std::abs(at.X - placed.back().X) < kMinStep &&
+                    std::abs(at.Y - placed.back().Y) < kMinStep)
+                    continue;
+                placed.push_back(at);
             }
             // Drawing fails only for a stroke without points, which is
             // skipped; a lone point is a dot as wide as the pen.

@@ -4,11 +4,14 @@
 // a round pen through the drawing library, and surrounded by a white margin.
 // The picture's size is bounded whatever the points are: points that are not
 // finite are left out, and ink far wider than tall is scaled down to fit the
-// widest picture.
+// widest picture. So is the drawing work: of a phrase of very many points
+// only an evenly spread share is drawn, and points that lie within a pixel's
+// fraction of the last one drawn are passed over.
 #pragma once
 
 #include "drawing/RectF.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +26,8 @@ public:
     static constexpr int kMargin = 24;
     // Ink wider than this (pixels, margins included) is scaled down to it.
     static constexpr int kMaxWidth = 4096;
+    // Points beyond this many are thinned out evenly before drawing.
+    static constexpr size_t kMaxDrawnPoints = 65536;
 
     // An empty picture when no stroke holds a finite point.
     static CInkBitmap Render(const std::vector<Stroke>& strokes);

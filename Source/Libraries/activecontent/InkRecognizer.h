@@ -21,13 +21,15 @@ class IORVELInkRecognizer
 public:
     virtual ~IORVELInkRecognizer() = default;
     // Starts a session and empties the list of alternatives; false when
-    // recognition is not available.
-    virtual bool OpenSession(bool unused1, bool unused2) = 0;
-    // Feeds one stroke of the open session; nothing without one.
-    virtual void AddStroke(const CAtlArray<PointF>& stroke) = 0;
-    // Copies the alternatives of the last closed session, best first; 0.
+    // recognition is not enabled. The two flags are the caller's business.
+    virtual bool OpenSession(bool firstFlag, bool secondFlag) = 0;
+    // Feeds one stroke of the open session: false without one, true (and
+    // nothing fed) for an empty stroke.
+    virtual bool AddStroke(const CAtlArray<PointF>& stroke) = 0;
+    // Copies the alternatives recognised so far, best first; 0.
     [[nodiscard]] virtual HRESULT GetAnswers(CAtlArray<CAtlString>& answers) = 0;
-    // Ends the session; true when one was open.
+    // Ends the strokes fed since the last end and recognises them; false,
+    // changing nothing, without a session or without such strokes.
     virtual bool CloseSession() = 0;
     virtual bool IsInkRecognitionSupported() = 0;
     // Supported and switched on.

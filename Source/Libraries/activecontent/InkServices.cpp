@@ -1,5 +1,6 @@
-// The recogniser on Tesseract: sessions of strokes, the picture Tesseract
-// reads, and its reading turned into the list of alternatives.
+// The recogniser on Tesseract: sessions of strokes kept as ink point
+// records, phrases read from the picture of their strokes, and the answers
+// of successive phrases combined.
 #include "activecontent/InkServices.h"
 
 #include "activecontent/InkBitmap.h"
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -26,6 +29,8 @@ constexpr int kPictureResolution = 150;
 // The picture's size is bounded, and so is the reading; Tesseract also
 // stops at this deadline, so that no ink keeps the program waiting.
 constexpr int32_t kReadingDeadlineMsecs = 5000;
+// Stroke points are kept at half their size, as ink services take them.
+constexpr float kInkPointScale = 0.5f;
 
 bool IsBlank(const std::string& text)
 {
@@ -65,7 +70,121 @@ struct CTesseractTextDeleter
 };
 using CTesseractText = std::unique_ptr<char, CTesseractTextDeleter>;
 
+// Tesseract reading the picture of a phrase, loaded on the first question.
+class CTesseractPhraseReader : public IInkPhraseReader
+{
+public:
+    CTesseractPhraseReader(std::string dataFolder, std::string language)
+        : m_dataFolder(std::move(dataFolder)), m_language(std::move(language))
+    {}
+    ~CTesseractPhraseReader() override
+    {
+        if (m_pEngine != nullptr)
+            m_pEngine->End();
+    }
+    CTesseractPhraseReader(const CTesseractPhraseReader&) = delete;
+    CTesseractPhraseReader& operator=(const CTesseractPhraseReader&) = delete;
+
+    bool IsAvailable() override;
+    void ReadPhrase(const std::vector<std::vector<PointF>>& strokes, CAtlArray<CAtlString>& alternatives) override;
+
+private:
+    enum eEngineState { ENGINE_NOT_LOADED, ENGINE_READY, ENGINE_UNAVAILABLE };
+
+    std::vector<tagINK_SYMBOL> ReadLine(const CInkBitmap& picture);
+
+    std::string m_dataFolder;
+    std::string m_language;
+    eEngineState m_engineState = ENGINE_NOT_LOADED;
+    std::unique_ptr<tesseract::TessBaseAPI> m_pEngine;
+};
+
+bool CTesseractPhraseReader::IsAvailable()
+{
+    if (m_engineState != ENGINE_NOT_LOADED)
+        return m_engineState == ENGINE_READY;
+    m_engineState = ENGINE_UNAVAILABLE;
+    // Tesseract reports a missing file on the terminal; asking first keeps a
+    // program without the data quiet.
+    if (!std::ifstream(m_dataFolder + "/" + m_language + ".traineddata").good())
+        return false;
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    // Its progress and warnings are of no use to the user.
+    engine->SetVariable("debug_file", "/dev/null");
+    if (engine->Init(m_dataFolder.c_str(), m_language.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
+        return false;
+    // Keep the recogniser's alternatives for each character.
+    engine->SetVariable("lstm_choice_mode", "2");
+    engine->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    m_pEngine = std::move(engine);
+    m_engineState = ENGINE_READY;
+    return true;
+}
+
+void CTesseractPhraseReader::ReadPhrase(const std::vector<std::vector<PointF>>& strokes,
+                                        CAtlArray<CAtlString>& alternatives)
+{
+    alternatives.RemoveAll();
+    if (!IsAvailable())
+        return;
+    BuildInkAnswers(ReadLine(CInkBitmap::Render(strokes)), CInkServices::kMaxAnswers, alternatives);
+}
+
+std::vector<tagINK_SYMBOL> CTesseractPhraseReader::ReadLine(const CInkBitmap& picture)
+{
+    std::vector<tagINK_SYMBOL> reading;
+    if (picture.IsEmpty())
+        return reading;
+    m_pEngine->SetImage(picture.GetPixels().data(), picture.GetWidth(), picture.GetHeight(), 1, picture.GetWidth());
+    m_pEngine->SetSourceResolution(kPictureResolution);
+    // Tesseract reads a line on several threads that wait for each other
+    // busily: on a machine that is already busy they would only take turns,
+    // so the runtime is let to use fewer of them there.
+    omp_set_dynamic(1);
+    tesseract::ETEXT_DESC monitor;
+    monitor.set_deadline_msecs(kReadingDeadlineMsecs);
+    if (m_pEngine->Recognize(&monitor) == 0) {
+        const std::unique_ptr<tesseract::ResultIterator> symbols(m_pEngine->GetIterator());
+        if (symbols != nullptr && !symbols->Empty(tesseract::RIL_SYMBOL)) {
+            do {
+                const CTesseractText text(symbols->GetUTF8Text(tesseract::RIL_SYMBOL));
+                if (text == nullptr)
+                    continue;
+                tagINK_SYMBOL symbol{text.get(), symbols->IsAtBeginningOf(tesseract::RIL_WORD), {}};
+                tesseract::ChoiceIterator choices(*symbols);
+                do {
+                    if (const char* choice = choices.GetUTF8Text())
+                        symbol.alternatives.emplace_back(choice, choices.Confidence());
+                } while (choices.Next());
+                reading.push_back(std::move(symbol));
+            } while (symbols->Next(tesseract::RIL_SYMBOL));
+        }
+    }
+    // The picture and the results are not needed again.
+    m_pEngine->Clear();
+    return reading;
+}
+
 } // namespace
+
+InkPoint MakeInkPoint(const PointF& point, bool firstFlag, bool secondFlag)
+{
+    InkPoint record;
+    record.x = point.X * kInkPointScale;
+    record.y = point.Y * kInkPointScale;
+    // Truncated towards zero, held to the range of the field (a point far
+    // outside any tablet, or not a number, has no tablet position).
+    const auto tablet = [](float value) -> int32_t {
+        if (!(value > -2147483648.0f && value < 2147483648.0f))
+            return 0;
+        return static_cast<int32_t>(value);
+    };
+    record.tabletX = tablet(record.x);
+    record.tabletY = tablet(record.y);
+    record.deviceID = kInkDeviceID;
+    record.keyModifiers = (secondFlag ? kInkSecondFlagModifier : 0) | (firstFlag ? kInkFirstFlagModifier : 0);
+    return record;
+}
 
 void BuildInkAnswers(const std::vector<tagINK_SYMBOL>& reading, size_t maxAnswers, CAtlArray<CAtlString>& answers)
 {
@@ -107,15 +226,36 @@ void BuildInkAnswers(const std::vector<tagINK_SYMBOL>& reading, size_t maxAnswer
     }
 }
 
+void CombinePhraseAlternatives(CAtlArray<CAtlString>& answers, const CAtlArray<CAtlString>& alternatives)
+{
+    const auto spelled = [&](size_t i) {
+        return alternatives[i].IsEmpty() ? CAtlString(kUnrecognizedInk) : alternatives[i];
+    };
+    if (answers.IsEmpty()) {
+        for (size_t i = 0; i < alternatives.GetCount(); i++)
+            answers.Add(spelled(i));
+        return;
+    }
+    // A phrase that gave nothing leaves the answers as they are.
+    if (alternatives.IsEmpty())
+        return;
+    const size_t earlier = std::min<size_t>(answers.GetCount(), kMaxCombined);
+    const size_t later = std::min<size_t>(alternatives.GetCount(), kMaxCombined);
+    CAtlArray<CAtlString> combined;
+    for (size_t i = 0; i < std::max(earlier, later); i++)
+        combined.Add(answers[i % earlier] + CAtlString(u" ") + spelled(i % later));
+    answers.RemoveAll();
+    for (size_t i = 0; i < combined.GetCount(); i++)
+        answers.Add(combined[i]);
+}
+
 CInkServices::CInkServices(std::string dataFolder, std::string language)
-    : m_dataFolder(dataFolder.empty() ? LanguageDataFolder() : std::move(dataFolder)), m_language(std::move(language))
+    : m_pReader(SharedTesseractReader(dataFolder.empty() ? LanguageDataFolder() : dataFolder, language))
 {}
 
-CInkServices::~CInkServices()
-{
-    if (m_pEngine != nullptr)
-        m_pEngine->End();
-}
+CInkServices::CInkServices(std::shared_ptr<IInkPhraseReader> reader) : m_pReader(std::move(reader)) {}
+
+CInkServices::~CInkServices() = default;
 
 std::string CInkServices::LanguageDataFolder()
 {
@@ -123,58 +263,86 @@ std::string CInkServices::LanguageDataFolder()
     return prefix != nullptr && *prefix != '\0' ? std::string(prefix) : std::string(kDebianDataFolder);
 }
 
-bool CInkServices::LoadEngine()
+std::shared_ptr<IInkPhraseReader> CInkServices::SharedTesseractReader(const std::string& dataFolder,
+                                                                      const std::string& language)
 {
-    if (m_engineState != ENGINE_NOT_LOADED)
-        return m_engineState == ENGINE_READY;
-    m_engineState = ENGINE_UNAVAILABLE;
-    // Tesseract reports a missing file on the terminal; asking first keeps a
-    // program without the data quiet.
-    if (!std::ifstream(m_dataFolder + "/" + m_language + ".traineddata").good())
-        return false;
-    auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    // Its progress and warnings are of no use to the user.
-    engine->SetVariable("debug_file", "/dev/null");
-    if (engine->Init(m_dataFolder.c_str(), m_language.c_str(), tesseract::OEM_LSTM_ONLY) != 0)
-        return false;
-    // Keep the recogniser's alternatives for each character.
-    engine->SetVariable("lstm_choice_mode", "2");
-    engine->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    m_pEngine = std::move(engine);
-    m_engineState = ENGINE_READY;
-    return true;
+    // Main thread only, like every recogniser. Held weakly: the reader goes
+    // with the last recogniser that uses it.
+    static std::map<std::pair<std::string, std::string>, std::weak_ptr<IInkPhraseReader>> readers;
+    std::weak_ptr<IInkPhraseReader>& kept = readers[{dataFolder, language}];
+    std::shared_ptr<IInkPhraseReader> reader = kept.lock();
+    if (reader == nullptr) {
+        reader = std::make_shared<CTesseractPhraseReader>(dataFolder, language);
+        kept = reader;
+    }
+    return reader;
 }
 
 bool CInkServices::IsInkRecognitionSupported()
 {
-    return LoadEngine();
+    return m_pReader != nullptr && m_pReader->IsAvailable();
 }
 
-bool CInkServices::OpenSession(bool, bool)
+bool CInkServices::OpenSession(bool firstFlag, bool secondFlag)
 {
-    if (!LoadEngine())
+    if (!IsInkRecognitionEnabled())
         return false;
-    m_bSessionOpen = true;
-    m_strokes.clear();
+    m_bFirstFlag = firstFlag;
+    m_bSecondFlag = secondFlag;
+    m_nPendingStrokes = 0;
+    m_phrase.clear();
     m_answers.RemoveAll();
+    m_bSessionOpen = true;
     return true;
 }
 
-void CInkServices::AddStroke(const CAtlArray<PointF>& stroke)
+bool CInkServices::AddStroke(const CAtlArray<PointF>& stroke)
 {
-    if (!m_bSessionOpen || stroke.IsEmpty())
-        return;
-    m_strokes.emplace_back(stroke.GetData(), stroke.GetData() + stroke.GetCount());
+    if (!m_bSessionOpen)
+        return false;
+    if (stroke.IsEmpty())
+        return true;
+    std::vector<InkPoint>& points = m_phrase.emplace_back();
+    points.reserve(stroke.GetCount());
+    for (size_t i = 0; i < stroke.GetCount(); i++)
+        points.push_back(MakeInkPoint(stroke[i], m_bFirstFlag, m_bSecondFlag));
+    m_nPendingStrokes++;
+    return true;
+}
+
+bool CInkServices::TerminateCurrentPhrase()
+{
+    if (m_nPendingStrokes == 0)
+        return false;
+    EndPhrase();
+    return true;
 }
 
 bool CInkServices::CloseSession()
 {
-    if (!m_bSessionOpen)
+    if (!m_bSessionOpen || m_nPendingStrokes == 0)
         return false;
-    m_bSessionOpen = false;
-    Recognize();
-    m_strokes.clear();
+    EndPhrase();
     return true;
+}
+
+void CInkServices::EndPhrase()
+{
+    // Drawn from the records' points: the picture is scaled to the ink, so
+    // the halving does not matter.
+    std::vector<std::vector<PointF>> strokes;
+    strokes.reserve(m_phrase.size());
+    for (const std::vector<InkPoint>& points : m_phrase) {
+        std::vector<PointF>& stroke = strokes.emplace_back();
+        stroke.reserve(points.size());
+        for (const InkPoint& point : points)
+            stroke.emplace_back(point.x, point.y);
+    }
+    m_phrase.clear();
+    m_nPendingStrokes = 0;
+    CAtlArray<CAtlString> alternatives;
+    m_pReader->ReadPhrase(strokes, alternatives);
+    CombinePhraseAlternatives(m_answers, alternatives);
 }
 
 HRESULT CInkServices::GetAnswers(CAtlArray<CAtlString>& answers)
@@ -183,50 +351,6 @@ HRESULT CInkServices::GetAnswers(CAtlArray<CAtlString>& answers)
     for (size_t i = 0; i < m_answers.GetCount(); i++)
         answers.Add(m_answers[i]);
     return S_OK;
-}
-
-void CInkServices::Recognize()
-{
-    m_answers.RemoveAll();
-    if (m_strokes.empty())
-        return;
-    BuildInkAnswers(ReadLine(), kMaxAnswers, m_answers);
-}
-
-std::vector<tagINK_SYMBOL> CInkServices::ReadLine()
-{
-    std::vector<tagINK_SYMBOL> reading;
-    const CInkBitmap picture = CInkBitmap::Render(m_strokes);
-    if (picture.IsEmpty() || m_pEngine == nullptr)
-        return reading;
-    m_pEngine->SetImage(picture.GetPixels().data(), picture.GetWidth(), picture.GetHeight(), 1, picture.GetWidth());
-    m_pEngine->SetSourceResolution(kPictureResolution);
-    // Tesseract reads a line on several threads that wait for each other
-    // busily: on a machine that is already busy they would only take turns,
-    // so the runtime is let to use fewer of them there.
-    omp_set_dynamic(1);
-    tesseract::ETEXT_DESC monitor;
-    monitor.set_deadline_msecs(kReadingDeadlineMsecs);
-    if (m_pEngine->Recognize(&monitor) == 0) {
-        const std::unique_ptr<tesseract::ResultIterator> symbols(m_pEngine->GetIterator());
-        if (symbols != nullptr && !symbols->Empty(tesseract::RIL_SYMBOL)) {
-            do {
-                const CTesseractText text(symbols->GetUTF8Text(tesseract::RIL_SYMBOL));
-                if (text == nullptr)
-                    continue;
-                tagINK_SYMBOL symbol{text.get(), symbols->IsAtBeginningOf(tesseract::RIL_WORD), {}};
-                tesseract::ChoiceIterator choices(*symbols);
-                do {
-                    if (const char* choice = choices.GetUTF8Text())
-                        symbol.alternatives.emplace_back(choice, choices.Confidence());
-                } while (choices.Next());
-                reading.push_back(std::move(symbol));
-            } while (symbols->Next(tesseract::RIL_SYMBOL));
-        }
-    }
-    // The picture and the results are not needed again.
-    m_pEngine->Clear();
-    return reading;
 }
 
 IORVELInkRecognizer* CreateMultiLanguageInkRecognizer(bool)

@@ -1,27 +1,68 @@
 // CInkServices: the handwriting recogniser of the program, on Tesseract OCR.
-// The platform has no ink recogniser of its own, so the strokes of a session
-// are drawn into a picture (CInkBitmap) when the session closes and Tesseract
-// reads the picture as one line of printed text. Its best reading is the
-// first answer; each further answer is that reading with one character
-// replaced by one of Tesseract's own alternatives for it, the more likely
-// replacements first. Ink in which nothing could be read answers the single
-// alternative kUnrecognizedInk.
+// The platform has no ink recogniser of its own, so a session keeps its
+// strokes as ink point records, and when a phrase ends (the session is
+// closed, or TerminateCurrentPhrase) the phrase's strokes are drawn into a
+// picture (CInkBitmap) that Tesseract reads as one line of printed text.
+// Tesseract's best reading is the phrase's first alternative; each further
+// alternative is that reading with one character replaced by one of
+// Tesseract's own alternatives for it, the more likely replacements first.
+// The first phrase of a session gives the session's answers; each later
+// phrase is combined into them (CombinePhraseAlternatives). An alternative
+// with nothing readable in it is kUnrecognizedInk.
+//
+// Each recogniser keeps its own answers, so that one session never wipes
+// another's. All recognisers of one data folder and language share one
+// reader, loaded on the first question: every hosted movie may have a
+// recogniser, and a reader costs tens of megabytes.
 //
 // Tesseract reads the languages whose data files ("<language>.traineddata")
 // lie in its data folder: $TESSDATA_PREFIX when set, else the folder of the
 // Debian packages. The program asks for English. Without the data file the
 // recogniser still exists and answers that recognition is not available.
+// There is no user setting that switches recognition off: it is enabled
+// whenever it is supported.
 #pragma once
 
 #include "activecontent/InkRecognizer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace tesseract {
-class TessBaseAPI;
-}
+// One point of a stroke as the recogniser keeps it: the record ink services
+// exchange, 44 bytes. The point is the stroke point halved; the tablet
+// coordinates are the halved point truncated towards zero.
+struct InkPoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    int32_t tabletX = 0;
+    int32_t tabletY = 0;
+    int32_t tabletZ = 0;
+    uint16_t buttons = 0;
+    uint16_t pressure = 0;
+    uint16_t tiltX = 0;
+    uint16_t tiltY = 0;
+    uint16_t rotation = 0;
+    uint16_t tangentialPressure = 0;
+    uint16_t deviceID = 0;
+    uint16_t vendor1 = 0;
+    uint16_t vendor2 = 0;
+    uint16_t vendor3 = 0;
+    uint32_t keyModifiers = 0;
+};
+static_assert(sizeof(InkPoint) == 44, "the ink point record is 44 bytes");
+
+// The device id every point carries, and the key-modifier bits of the two
+// session flags.
+inline constexpr uint16_t kInkDeviceID = 3000;
+inline constexpr uint32_t kInkFirstFlagModifier = 0x10000;
+inline constexpr uint32_t kInkSecondFlagModifier = 0x400;
+
+// The record of one stroke point in a session opened with the two flags:
+// each flag sets its own key-modifier bit.
+InkPoint MakeInkPoint(const PointF& point, bool firstFlag, bool secondFlag);
 
 // One character of a reading, with the alternatives the reader considered
 // for it (most likely first) and their confidence (higher is likelier).
@@ -38,46 +79,80 @@ struct tagINK_SYMBOL
 // A reading with no visible character answers kUnrecognizedInk.
 void BuildInkAnswers(const std::vector<tagINK_SYMBOL>& reading, size_t maxAnswers, CAtlArray<CAtlString>& answers);
 
+// Adds the alternatives of a phrase to the answers of the phrases before it.
+// Without earlier answers the alternatives become the answers, however many.
+// Otherwise both lists are cut to their first kMaxCombined entries, and the
+// i-th answer (for i up to the longer list) is the earlier answer i, a space
+// and the alternative i, each list taken round again when it is the shorter.
+// An empty alternative stands as kUnrecognizedInk.
+inline constexpr size_t kMaxCombined = 5;
+void CombinePhraseAlternatives(CAtlArray<CAtlString>& answers, const CAtlArray<CAtlString>& alternatives);
+
+// What reads a phrase: Tesseract in the program, a scripted double in tests.
+class IInkPhraseReader
+{
+public:
+    virtual ~IInkPhraseReader() = default;
+    // Whether phrases can be read; the first question may load the reader.
+    virtual bool IsAvailable() = 0;
+    // The alternatives of one phrase of strokes (points in any one
+    // coordinate space), best first.
+    virtual void ReadPhrase(const std::vector<std::vector<PointF>>& strokes, CAtlArray<CAtlString>& alternatives) = 0;
+};
+
 class CInkServices : public IORVELInkRecognizer
 {
 public:
-    // The most answers a session gives.
+    // The most alternatives a phrase gives.
     static constexpr size_t kMaxAnswers = 8;
     static constexpr char kLanguage[] = "eng";
 
-    // An empty folder means Tesseract's data folder (LanguageDataFolder()).
+    // Tesseract's reader of the language; an empty folder means Tesseract's
+    // data folder (LanguageDataFolder()).
     explicit CInkServices(std::string dataFolder = std::string(), std::string language = kLanguage);
+    // Phrases read by reader.
+    explicit CInkServices(std::shared_ptr<IInkPhraseReader> reader);
     ~CInkServices() override;
     CInkServices(const CInkServices&) = delete;
     CInkServices& operator=(const CInkServices&) = delete;
 
     // $TESSDATA_PREFIX when set, else the folder of the Debian packages.
     static std::string LanguageDataFolder();
+    // The reader the recognisers of the folder and language share, made on
+    // the first call and kept while a recogniser holds it.
+    static std::shared_ptr<IInkPhraseReader> SharedTesseractReader(const std::string& dataFolder,
+                                                                   const std::string& language);
 
-    bool OpenSession(bool, bool) override;
-    void AddStroke(const CAtlArray<PointF>& stroke) override;
+    // Starts a session, keeping the two flags, and empties the answers;
+    // false when recognition is not enabled.
+    bool OpenSession(bool firstFlag, bool secondFlag) override;
+    // Adds the stroke to the current phrase: false without an open session,
+    // true (and nothing added) for an empty stroke.
+    bool AddStroke(const CAtlArray<PointF>& stroke) override;
     [[nodiscard]] HRESULT GetAnswers(CAtlArray<CAtlString>& answers) override;
+    // Ends the current phrase and reads it: false, changing nothing, without
+    // an open session or a pending stroke. The session stays open: strokes
+    // added afterwards make a further phrase.
     bool CloseSession() override;
-    // True when the language's data file can be read; the reader is loaded
-    // on the first question.
+    // Ends the current phrase and reads it; false when no stroke is pending.
+    bool TerminateCurrentPhrase();
+    // True when the reader can be loaded.
     bool IsInkRecognitionSupported() override;
     bool IsInkRecognitionEnabled() override { return IsInkRecognitionSupported(); }
 
+    int GetPendingStrokes() const { return m_nPendingStrokes; }
+    // The strokes of the current phrase, as kept.
+    const std::vector<std::vector<InkPoint>>& GetPhraseStrokes() const { return m_phrase; }
+
 private:
-    enum eEngineState { ENGINE_NOT_LOADED, ENGINE_READY, ENGINE_UNAVAILABLE };
+    void EndPhrase();
 
-    // Loads the reader once; false when it cannot be loaded.
-    bool LoadEngine();
-    // Reads the session's strokes into m_answers.
-    void Recognize();
-    std::vector<tagINK_SYMBOL> ReadLine();
-
-    std::string m_dataFolder;
-    std::string m_language;
-    eEngineState m_engineState = ENGINE_NOT_LOADED;
-    std::unique_ptr<tesseract::TessBaseAPI> m_pEngine;
+    std::shared_ptr<IInkPhraseReader> m_pReader;
     bool m_bSessionOpen = false;
-    std::vector<std::vector<PointF>> m_strokes;
+    bool m_bFirstFlag = false;
+    bool m_bSecondFlag = false;
+    int m_nPendingStrokes = 0;
+    std::vector<std::vector<InkPoint>> m_phrase;
     CAtlArray<CAtlString> m_answers;
 };
 

@@ -12,7 +12,6 @@ namespace {
 struct tagREGISTRATION_TYPE
 {
     const char* type;
-    // Null for a kind whose bridge is not built yet.
     void (*make)(ClibVevoraroRizuvController& controller, int contentID, const CAtlString& objectName,
                  const CAtlString& variableName, const CAtlString& version);
 };
@@ -29,10 +28,10 @@ void MakeBridge(ClibVevoraroRizuvController& controller, int contentID, const CA
 constexpr tagREGISTRATION_TYPE kRegistrationTypes[] = {
     {"XYListener", &MakeBridge<&ClibVevoraroRizuvController::GetPenEventManager>},
     {"PenTrayListener", &MakeBridge<&ClibVevoraroRizuvController::GetPenTrayEventManager>},
-    {"RecognitionListener", nullptr},
-    {"InjectorEventListener", nullptr},
+    {"RecognitionListener", &MakeBridge<&ClibVevoraroRizuvController::GetTextRecognitionEventManager>},
+    {"InjectorEventListener", &MakeBridge<&ClibVevoraroRizuvController::GetInjectionEventManager>},
     {"PersistenceListener", &MakeBridge<&ClibVevoraroRizuvController::GetPersistenceEventManager>},
-    {"ScriptingListener", nullptr},
+    {"ScriptingListener", &MakeBridge<&ClibVevoraroRizuvController::GetScriptingEventManager>},
     {"WindowListener", &MakeBridge<&ClibVevoraroRizuvController::GetWindowControlEventManager>},
     {"DragDropListener", &MakeBridge<&ClibVevoraroRizuvController::GetDragAndDropEventManager>},
     {"MessageListener", &MakeBridge<&ClibVevoraroRizuvController::GetMessageEventManager>},
@@ -92,8 +91,7 @@ void ClibVevoraroRizuvController::FSCommand(int contentID, const CAtlString& com
     const CAtlStringA type = MakeUTF8StringFromUnicodeString(registration.type);
     for (const tagREGISTRATION_TYPE& known : kRegistrationTypes) {
         if (IsOperationName(type.GetString(), CAtlStringA(known.type))) {
-            if (known.make != nullptr)
-                known.make(*this, contentID, registration.objectName, registration.variableName, registration.version);
+            known.make(*this, contentID, registration.objectName, registration.variableName, registration.version);
             return;
         }
     }

@@ -8,20 +8,14 @@
 #include "activecontent/DragAndDropEvent.h"
 #include "activecontent/EventManager.h"
 #include "activecontent/FlashCommunicationComponent.h"
-#include "activecontent/InjectionComponent.h"
+#include "activecontent/InjectionEvent.h"
 #include "activecontent/MessageEvent.h"
 #include "activecontent/PenTrayEvent.h"
 #include "activecontent/PenXYEvent.h"
 #include "activecontent/PersistenceEvent.h"
-#include "activecontent/ScriptingComponent.h"
-#include "activecontent/TextRecognitionComponent.h"
+#include "activecontent/ScriptingEvent.h"
+#include "activecontent/TextRecognitionEvent.h"
 #include "activecontent/WindowControlEvent.h"
-
-// The kinds whose bridges are not built yet own their components only; a
-// registration of their type makes nothing.
-using CTextRecognitionEventManager = CComponentOwner<CTextRecognitionDelegates, CTextRecognitionComponent>;
-using CInjectionEventManager = CComponentOwner<CInjectionDelegates, CInjectionComponent>;
-using CScriptingEventManager = CComponentOwner<CScriptingDelegates, CScriptingComponent>;
 
 class ClibVevoraroRizuvController
 {
@@ -42,6 +36,9 @@ public:
     CDebugMessageEventManager& GetDebugMessageEventManager() { return m_debugMessage; }
     CPersistenceEventManager& GetPersistenceEventManager() { return m_persistence; }
     CDragAndDropEventManager& GetDragAndDropEventManager() { return m_dragAndDrop; }
+    CTextRecognitionEventManager& GetTextRecognitionEventManager() { return m_textRecognition; }
+    CInjectionEventManager& GetInjectionEventManager() { return m_injection; }
+    CScriptingEventManager& GetScriptingEventManager() { return m_scripting; }
 
 private:
     // Built in this order and destroyed in the reverse one.

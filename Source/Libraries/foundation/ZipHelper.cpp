@@ -9,6 +9,7 @@
 #include "foundation/WinFile.h"
 
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -236,6 +237,100 @@ bool ExtractToTarget(zip_t* archive, zip_int64_t index, const COrvelFilePath& ta
     return SUCCEEDED(WholeFile::Replace(FilePathUtf8(target), bytes.data(), bytes.size()));
 }
 
+// What the file at the path is now; false unless it is a regular file.
+bool IdentifyFile(const std::string& path, CZipExtraction::File& file)
+{
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    file.device = static_cast<std::uint64_t>(st.st_dev);
+    file.inode = static_cast<std::uint64_t>(st.st_ino);
+    file.size = static_cast<std::uint64_t>(st.st_size);
+    file.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    file.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return true;
+}
+
+// The CRC-32 of the whole file; false when it cannot be read.
+bool FileCrc(const std::string& path, std::uint32_t& crc)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::unique_ptr<BYTE[]> chunk(new BYTE[CZipHelper::kExtractBufferSize]);
+    uLong sum = crc32(0L, Z_NULL, 0);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk.get(), CZipHelper::kExtractBufferSize);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        sum = crc32(sum, chunk.get(), static_cast<uInt>(got));
+    }
+    ::close(fd);
+    crc = static_cast<std::uint32_t>(sum);
+    return ok;
+}
+
+// Whether the file at the path is still the one extracted, with the
+// member's bytes: the same file, untouched by its times and size, and
+// with the member's checksum (times may not tell a rewrite made within
+// the file system's clock tick).
+bool IsStillExtracted(const std::string& path, const CZipExtraction::File& extracted)
+{
+    CZipExtraction::File now;
+    if (!IdentifyFile(path, now) || now.device != extracted.device || now.inode != extracted.inode ||
+        now.size != extracted.size || now.modifiedNs != extracted.modifiedNs || now.changedNs != extracted.changedNs)
+        return false;
+    std::uint32_t crc = 0;
+    return FileCrc(path, crc) && crc == extracted.crc;
+}
+
+// Whether the member's stored bytes can be copied into another archive as
+// they are: deflated or stored, not encrypted, with a known checksum; its
+// checksum goes to crc.
+bool IsCopyableMember(zip_t* archive, zip_int64_t index, std::uint32_t& crc)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        return false;
+    const bool plain = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && st.encryption_method == ZIP_EM_NONE;
+    const bool method =
+        (st.valid & ZIP_STAT_COMP_METHOD) != 0 && (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
+    crc = st.crc;
+    return plain && method && (st.valid & ZIP_STAT_CRC) != 0;
+}
+
+// The member name of a file lying in the archive's root folder or below it;
+// false when the file is elsewhere or the name could not be stored safely.
+bool MemberNameOf(const CZipArchive& archive, const std::string& path, std::string& name)
+{
+    const std::string& root = archive.m_rootPath;
+    if (root.empty() || path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
+        path[root.size()] != '/')
+        return false;
+    name = path.substr(root.size() + 1);
+    return CZipHelper::IsSafeMemberName(name);
+}
+
+// Adds the member of the archive being copied from under the name, its
+// stored bytes as they are (with their checksum and sizes).
+bool CopyMember(CZipArchive& archive, std::uint64_t index, const std::string& name)
+{
+    zip_source_t* copied = zip_source_zip(archive.m_pArchive, archive.m_pCopySource, index, ZIP_FL_COMPRESSED, 0, -1);
+    if (copied == nullptr)
+        return false;
+    if (zip_file_add(archive.m_pArchive, name.c_str(), copied, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        zip_source_free(copied);
+        return false;
+    }
+    return true;
+}
+
 // Entries of a folder, sorted by name, split into files and real folders.
 void ListFolder(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders)
 {
@@ -308,8 +403,10 @@ bool CZipHelper::AddFolderToZip(CZipArchive& archive, const COrvelDirectoryPath&
     return true;
 }
 
-bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder)
+bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder, CZipExtraction* extraction)
 {
+    if (extraction != nullptr)
+        extraction->files.clear();
     ArchivePtr archive = OpenForReading(zip);
     if (!archive)
         return false;
@@ -338,10 +435,24 @@ bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath&
         if (isFolder)
             continue;
         std::string target = root;
+        std::string relative;
         for (const std::string& part : parts)
-            target += "/" + part;
-        if (!ExtractMemberToFile(archive.get(), i, target))
+            relative += (relative.empty() ? "" : "/") + part;
+        target += "/" + relative;
+        if (extraction != nullptr)
+            extraction->files.erase(relative);
+        if (!ExtractMemberToFile(archive.get(), i, target)) {
             allExtracted = false;
+            continue;
+        }
+        // Only a member stored under the very path it was written to can
+        // stand in for its file: the name goes into a new archive as stored.
+        CZipExtraction::File written;
+        if (extraction != nullptr && relative == name && IsCopyableMember(archive.get(), i, written.crc) &&
+            IdentifyFile(target, written)) {
+            written.member = static_cast<std::uint64_t>(i);
+            extraction->files[relative] = written;
+        }
     }
     return allExtracted;
 }
@@ -471,13 +582,28 @@ bool CZipHelper::AddFileToZip(CZipArchive& archive, const COrvelFilePath& file)
     if (archive.m_pArchive == nullptr)
         return false;
     const std::string path = FilePathUtf8(file);
-    const std::string& root = archive.m_rootPath;
-    if (root.empty() || path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 ||
-        path[root.size()] != '/')
+    std::string name;
+    if (!MemberNameOf(archive, path, name))
         return false;
-    const std::string name = path.substr(root.size() + 1);
-    if (!IsSafeMemberName(name))
+    return AddFile(archive.m_pArchive, path, name);
+}
+
+bool CZipHelper::AddFileOrExtractedMember(CZipArchive& archive, const COrvelFilePath& file, const CZipSource& source,
+                                          const CZipExtraction& extraction)
+{
+    if (archive.m_pArchive == nullptr)
         return false;
+    const std::string path = FilePathUtf8(file);
+    std::string name;
+    if (!MemberNameOf(archive, path, name))
+        return false;
+    const auto found = extraction.files.find(name);
+    if (found != extraction.files.end() && source.Data() != nullptr && IsStillExtracted(path, found->second)) {
+        if (archive.m_pCopySource == nullptr)
+            archive.m_pCopySource = OpenForReading(source).release();
+        if (archive.m_pCopySource != nullptr && CopyMember(archive, found->second.member, name))
+            return true;
+    }
     return AddFile(archive.m_pArchive, path, name);
 }
 
@@ -494,6 +620,10 @@ bool CZipHelper::FinishArchiveInMemory(CZipArchive& archive, std::vector<BYTE>& 
         return false;
     }
     archive.m_pArchive = nullptr;
+    // Copied members are read at the close; their archive can go now.
+    if (archive.m_pCopySource != nullptr)
+        zip_discard(archive.m_pCopySource);
+    archive.m_pCopySource = nullptr;
     zip_source_t* source = archive.m_pMemory;
     archive.m_pMemory = nullptr;
     bool ok = true;
@@ -527,6 +657,9 @@ void CZipHelper::DiscardArchive(CZipArchive& archive)
     if (archive.m_pMemory != nullptr)
         zip_source_free(archive.m_pMemory);
     archive.m_pMemory = nullptr;
+    if (archive.m_pCopySource != nullptr)
+        zip_discard(archive.m_pCopySource);
+    archive.m_pCopySource = nullptr;
 }
 
 bool CZipHelper::IsSafeMemberName(const std::string& name)

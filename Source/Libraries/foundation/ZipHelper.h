@@ -8,6 +8,8 @@
 #include "foundation/AtlString.h"
 #include "foundation/OrvelFilePath.h"
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,30 @@ struct CZipArchive
     zip_t* m_pArchive = nullptr;
     std::string m_rootPath;            // UTF-8, no trailing "/"
     zip_source_t* m_pMemory = nullptr; // the bytes of an archive built in memory
+    // The archive members are copied from (AddFileOrExtractedMember); it
+    // must stay open until this archive is written out.
+    zip_t* m_pCopySource = nullptr;
+};
+
+// The files an extraction wrote, each with the member it came from and what
+// the file looked like once written. While a file is still that same file
+// with the member's checksum, it holds exactly the member's bytes, so the
+// member's stored (compressed) bytes can go into a new archive in place of
+// the file's.
+struct CZipExtraction
+{
+    struct File
+    {
+        std::uint64_t member = 0; // index in the archive extracted
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modifiedNs = 0;
+        std::int64_t changedNs = 0;
+        std::uint32_t crc = 0; // the member's CRC-32
+    };
+    // By path relative to the folder, "/"-separated: the member's stored name.
+    std::map<std::string, File> files;
 };
 
 // Where an archive is read from: a file, or bytes in memory (a package
@@ -55,7 +81,10 @@ public:
     // Extracts every member into the folder with its stored path. Members
     // whose path is absolute or holds ".." are refused and nothing is written
     // outside the folder; false when any member was refused or failed.
-    static bool UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder);
+    // When extraction is given, it lists every file written whole from a
+    // member stored under that very path (deflated or stored, unencrypted).
+    static bool UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath& folder,
+                              CZipExtraction* extraction = nullptr);
     // The member's bytes in a buffer from malloc (the caller frees it).
     static bool UnzipToMemory(const CZipSource& zip, const CAtlString& name, BYTE** buffer, DWORD* size);
     static bool GetSingleFileFromZipToBuffer(const CZipSource& zip, const CAtlString& name, BYTE* buffer, DWORD size);
@@ -69,6 +98,12 @@ public:
     // relative to the root; false when the file is elsewhere or cannot be
     // added.
     static bool AddFileToZip(CZipArchive& archive, const COrvelFilePath& file);
+    // Adds the file as AddFileToZip does, unless the extraction from source
+    // (bytes in memory, kept alive until the archive is finished or
+    // discarded) wrote it and it has not changed since: then the member it
+    // came from is copied as stored, without inflating and deflating again.
+    static bool AddFileOrExtractedMember(CZipArchive& archive, const COrvelFilePath& file, const CZipSource& source,
+                                         const CZipExtraction& extraction);
     // Writes the archive out and hands over its bytes; false when any step
     // fails. The archive is closed either way.
     static bool FinishArchiveInMemory(CZipArchive& archive, std::vector<BYTE>& bytes);

@@ -5,6 +5,7 @@
 #include "gallery/Gallery.h"
 
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <ctime>
 
@@ -51,4 +52,26 @@ int CGalleryFileStamp::Compare(const CGalleryFileStamp* other) const
     const uint32_t mine = GetTime();
     const uint32_t theirs = other != nullptr ? other->GetTime() : 0;
     return mine < theirs ? -1 : mine > theirs ? 1 : 0;
+}
+
+HRESULT CGalleryFileStamp::SetStampOfFile(const char16_t* path) const
+{
+    if (m_pTime == nullptr || CGallery::IsEmptyString(path))
+        return E_FAIL;
+    const timeval times[2] = {{std::time_t(*m_pTime), 0}, {std::time_t(*m_pTime), 0}};
+    return ::utimes(FilePathText::ToUtf8(path).c_str(), times) == 0 ? S_OK : E_FAIL;
+}
+
+void CGalleryFileStamp::Increment(double seconds)
+{
+    if (m_pTime != nullptr)
+        *m_pTime = uint32_t(int64_t(*m_pTime) + int64_t(seconds));
+}
+
+HRESULT CGalleryFileStamp::Clone(CGalleryFileStamp** pp) const
+{
+    const HRESULT hr = CreateInstance(pp);
+    if (SUCCEEDED(hr))
+        (*pp)->SetTime(GetTime());
+    return hr;
 }

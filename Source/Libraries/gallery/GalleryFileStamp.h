@@ -22,6 +22,13 @@ struct CGalleryFileStamp
     }
     // Takes the file's modification time; E_FAIL when it cannot be read.
     [[nodiscard]] HRESULT GetStampFromFile(const char16_t* path);
+    // Sets both times of the file to the stamp; E_FAIL when they cannot be
+    // set.
+    [[nodiscard]] HRESULT SetStampOfFile(const char16_t* path) const;
+    // Adds the seconds, truncated toward zero.
+    void Increment(double seconds);
+    // A new stamp holding the same time.
+    [[nodiscard]] HRESULT Clone(CGalleryFileStamp** pp) const;
     // -1, 0 or 1 as this stamp is older than, as old as or newer than other.
     int Compare(const CGalleryFileStamp* other) const;
     bool PerformSanityChecks() const { return m_pTime != nullptr; }

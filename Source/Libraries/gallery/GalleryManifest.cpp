@@ -15,6 +15,7 @@
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryFileStamp.h"
 #include "gallery/GalleryLanguageStringCollection.h"
+#include "gallery/GalleryManifestCache.h"
 #include "gallery/GalleryManifestReader.h"
 #include "gallery/GalleryMemory.h"
 #include "gallery/GalleryMetadata.h"
@@ -321,9 +322,67 @@ HRESULT CGalleryManifest::SaveAs(const char16_t* pathText, bool writeCache)
         if (FAILED(hr))
             return hr;
         CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
-        return CGalleryFileStamp::CreateInstance(&m_pFileStamp);
+        HRESULT stampResult = CGalleryFileStamp::CreateInstance(&m_pFileStamp);
+        if (SUCCEEDED(stampResult) && writeCache && !m_bTemporary)
+            stampResult = WriteStampedCache(path);
+        return stampResult;
     }
-    return E_NOTIMPL;
+    return GalleryManifestCache::Write(*this, path);
+}
+
+HRESULT CGalleryManifest::WriteStampedCache(const COrvelFilePath& xmlPath)
+{
+    const COrvelFilePath cachePath = CGallery::GetCachePath(xmlPath);
+    HRESULT hr = GalleryManifestCache::Write(*this, cachePath);
+    if (FAILED(hr))
+        return hr;
+    // The cache's times are set after it was renamed into place, a little
+    // ahead of the XML file's so that coarse file-system times still order
+    // them.
+    CGalleryFileStamp* stamp = nullptr;
+    hr = CGalleryFileStamp::CreateInstance(&stamp);
+    if (SUCCEEDED(hr))
+        hr = stamp->GetStampFromFile(xmlPath.GetFilePathString());
+    if (SUCCEEDED(hr)) {
+        stamp->Increment(CacheStampSeconds);
+        hr = stamp->SetStampOfFile(cachePath.GetFilePathString());
+    }
+    if (SUCCEEDED(hr)) {
+        CGalleryFileStamp::DeleteInstance(&m_pFileStamp);
+        std::swap(m_pFileStamp, stamp);
+    }
+    CGalleryFileStamp::DeleteInstance(&stamp);
+    return hr;
+}
+
+HRESULT CGalleryManifest::OpenCachedXml(const COrvelFilePath& xmlPath, IGalleryManifestOpenObserver* observer)
+{
+    const COrvelFilePath cachePath = CGallery::GetCachePath(xmlPath);
+    CGalleryFileStamp* cacheTime = nullptr;
+    CGalleryFileStamp* xmlTime = nullptr;
+    bool fresh = SUCCEEDED(CGalleryFileStamp::CreateInstance(&cacheTime)) &&
+                 SUCCEEDED(CGalleryFileStamp::CreateInstance(&xmlTime)) &&
+                 SUCCEEDED(cacheTime->GetStampFromFile(cachePath.GetFilePathString())) &&
+                 SUCCEEDED(xmlTime->GetStampFromFile(xmlPath.GetFilePathString())) && cacheTime->Compare(xmlTime) >= 0;
+    CGalleryFileStamp::DeleteInstance(&cacheTime);
+    CGalleryFileStamp::DeleteInstance(&xmlTime);
+    // A cache whose collection path is another's (two paths of one hash) is
+    // not this collection's.
+    if (fresh && GalleryManifestCache::Read(cachePath, *this) == S_OK) {
+        if (CGallery::IsEmptyString(m_pwszXmlPath) ||
+            std::u16string_view(m_pwszXmlPath) != std::u16string_view(xmlPath.GetFilePathString()))
+            fresh = false;
+        else
+            return S_OK;
+        Dispose();
+        const HRESULT hr = Initialize();
+        if (FAILED(hr))
+            return hr;
+    }
+    const HRESULT hr = OpenXml(xmlPath, observer);
+    if (hr == S_OK)
+        IgnoreResult(WriteStampedCache(xmlPath), "without a cache the next opening reads the XML again");
+    return hr;
 }
 
 HRESULT CGalleryManifest::SaveChanges()
@@ -374,8 +433,8 @@ HRESULT CGalleryManifest::Open(const char16_t* pathText, IGalleryManifestOpenObs
         return hr;
     }
     if (HasExtension(path, u".xml"))
-        return OpenXml(path, observer);
-    return E_NOTIMPL;
+        return useCache ? OpenCachedXml(path, observer) : OpenXml(path, observer);
+    return GalleryManifestCache::Read(path, *this);
 }
 
 HRESULT CGalleryManifest::OpenArchive(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer)

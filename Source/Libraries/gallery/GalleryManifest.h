@@ -13,7 +13,10 @@
 #include "gallery/GalleryObject.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
+class CGalleryInstalledManifestMap;
 class CGalleryLanguageStringCollection;
 struct CGalleryFileStamp;
 struct CGalleryMemory;
@@ -68,8 +71,10 @@ struct CGalleryManifest : CGalleryObject
     // temporary folder; the manifest is then temporary), a ".pwc" file
     // (through the converter) or an ".xml" file (S_FALSE and the path kept
     // when it does not exist). A collection whose file cannot be written
-    // opens with every organization read-only. The binary cache does not
-    // exist yet: useCache is not used, and other extensions give E_NOTIMPL.
+    // opens with every organization read-only. With useCache an ".xml" file
+    // is opened through its binary cache (OpenCachedXml); any other
+    // extension is read as a binary cache (S_FALSE when missing, E_FAIL
+    // when it does not check).
     [[nodiscard]] HRESULT Open(const char16_t* path, IGalleryManifestOpenObserver* observer, bool useCache);
     // Makes this record the placeholder of a collection whose folder
     // cannot be reached: one organization with one folder, titled after
@@ -81,9 +86,9 @@ struct CGalleryManifest : CGalleryObject
     // manifest and the item files in that folder; ".gallery": the zipped
     // collection, replaced whole; ".pwc" (that case exactly): converted from
     // a ".gallery"; ".xml": the manifest alone, replaced whole and
-    // atomically under the gallery lock. The XML path is not changed.
-    // writeCache is not used until the binary cache exists; other forms are
-    // E_NOTIMPL.
+    // atomically under the gallery lock, and with writeCache (and not
+    // temporary) its binary cache written too. The XML path is not changed.
+    // Any other extension: the binary cache, replaced whole.
     [[nodiscard]] HRESULT SaveAs(const char16_t* path, bool writeCache);
     // Saves to the XML path under the gallery lock, marked as updated
     // meanwhile, and stamps the file's new time.
@@ -96,9 +101,56 @@ struct CGalleryManifest : CGalleryObject
     // whose href leaves the collection's folder.
     [[nodiscard]] HRESULT CopyFiles(const COrvelDirectoryPath& folder) const;
 
+    // Moves the content of other into this collection: its item files are
+    // copied into this collection's folder first, organizations and folders
+    // of equal identifiers are joined, new ones moved over. firstFolder, when
+    // given, receives the first folder of the last organization merged.
+    [[nodiscard]] HRESULT Merge(CGalleryManifest* other, CGalleryActivity** firstFolder);
+    // Keeps a copy of the pack's XML file in the uninstall folder, then
+    // merges the pack and consumes it: S_OK, or 4 when the pack was
+    // installed before. A failed merge leaves the pack with the caller.
+    [[nodiscard]] HRESULT Install(CGalleryManifest** pack, CGalleryActivity** firstFolder);
+    // Takes the items of other (by identifier) out of this collection,
+    // dropping folders and organizations left empty and deleting the item
+    // files nothing holds any more.
+    [[nodiscard]] HRESULT UnMerge(CGalleryManifest* other);
+    // UnMerge of an installed pack, then its copy's deletion; consumes it.
+    [[nodiscard]] HRESULT Uninstall(CGalleryManifest** pack);
+    // Rebuilds the collection from the copies of its installed packs and
+    // the item files present, under the gallery lock; observers are told
+    // after it is released.
+    [[nodiscard]] HRESULT Repair();
+    // Deletes the item files of the records in the list that no folder of
+    // this collection holds; with dispose also the records.
+    void DeleteUnreferencedFiles(std::vector<CGalleryFile*>& files, bool dispose);
+    // The same with each item file's path, resolved while its folder still
+    // existed.
+    void DeleteUnreferencedFiles(std::vector<std::pair<CGalleryFile*, COrvelFilePath>>& files, bool dispose);
+    // The folder of this collection standing where the folder of another
+    // collection stands (the same identifiers from the organization down).
+    CGalleryActivity* GetMatchingActivity(const CGalleryActivity* folder) const;
+    // Fills the map from this collection's uninstall folder.
+    [[nodiscard]] HRESULT GetInstalledManifests(CGalleryInstalledManifestMap& map) const;
+    // The copy of a pack's manifest: "imsmanifest%x%x.xml" in the content
+    // folder's "Uninstall", which is made on the way.
+    static COrvelFilePath GetUninstallFilePath(const char16_t* identifier, const COrvelDirectoryPath& contentFolder);
+    // A name for an item file copied into target: the title's file name,
+    // the source's checksum and a number when needed, upper-cased.
+    static CAtlString GenerateNewFileName(const char16_t* title, const CAtlString& sourceName,
+                                          const COrvelDirectoryPath& sourceFolder,
+                                          const COrvelDirectoryPath& targetFolder);
+
     // The forms Open reads.
     [[nodiscard]] HRESULT OpenArchive(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
     [[nodiscard]] HRESULT OpenXml(const COrvelFilePath& path, IGalleryManifestOpenObserver* observer);
+    // The collection from its binary cache when the cache is not older
+    // than the XML file; otherwise (or when the cache does not check) from
+    // the XML file, after which the cache is written again.
+    [[nodiscard]] HRESULT OpenCachedXml(const COrvelFilePath& xmlPath, IGalleryManifestOpenObserver* observer);
+    // Writes the cache of the XML file and sets both its times (and this
+    // record's stamp) to the XML file's time plus CacheStampSeconds.
+    [[nodiscard]] HRESULT WriteStampedCache(const COrvelFilePath& xmlPath);
+    static constexpr double CacheStampSeconds = 7;
 
     char16_t* m_pwszXmlPath;
     char16_t* m_pwszCachePath;

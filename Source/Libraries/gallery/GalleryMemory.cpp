@@ -90,17 +90,31 @@ HRESULT CGalleryMemory::CreateInstance(CGalleryMemory** pp)
     return CreateInstance(0u, pp);
 }
 
-HRESULT CGalleryMemory::CreateInstance(uint32_t size, CGalleryMemory** pp)
+namespace {
+
+HRESULT NewHeapBlock(uint32_t size, bool filled, CGalleryMemory** pp)
 {
     if (pp == nullptr || *pp != nullptr)
         return E_INVALIDARG;
     unsigned char* base = nullptr;
     if (size > 0) {
-        base = static_cast<unsigned char*>(std::calloc(1, size));
+        base = static_cast<unsigned char*>(filled ? std::calloc(1, size) : std::malloc(size));
         if (base == nullptr)
             return E_OUTOFMEMORY;
     }
     return NewBlock(base, size, pp);
+}
+
+} // namespace
+
+HRESULT CGalleryMemory::CreateInstance(uint32_t size, CGalleryMemory** pp)
+{
+    return NewHeapBlock(size, true, pp);
+}
+
+HRESULT CGalleryMemory::CreateUnfilled(uint32_t size, CGalleryMemory** pp)
+{
+    return NewHeapBlock(size, false, pp);
 }
 
 HRESULT CGalleryMemory::CreateInstance(const COrvelFilePath& path, CGalleryMemory** pp)

@@ -23,6 +23,10 @@ struct CGalleryMemory
     // A zero-filled heap block of size bytes (empty for 0); E_OUTOFMEMORY
     // when it cannot be had.
     [[nodiscard]] static HRESULT CreateInstance(uint32_t size, CGalleryMemory** pp);
+    // The same without the zero fill, for a caller that writes every byte
+    // before it reads it: filling a large block costs more than the work
+    // done in it.
+    [[nodiscard]] static HRESULT CreateUnfilled(uint32_t size, CGalleryMemory** pp);
     // The whole file in a heap block: E_FAIL for a file that cannot be read
     // whole or is empty, E_OUTOFMEMORY for one above MaxFileBytes.
     [[nodiscard]] static HRESULT CreateInstance(const COrvelFilePath& path, CGalleryMemory** pp);

@@ -20,7 +20,10 @@ public:
     virtual void GetPageIDs(CAtlArray<tagPAGEID>& pages) const = 0;
     virtual bool IsValidPageID(const tagPAGEID& page) const = 0;
     virtual bool VerifyPageIDUniqueness() const = 0;
+    // Reads a page not read yet (see CPageListModel::AddUnreadPage).
     virtual CNotePageModel* GetPageModel(const tagPAGEID& page) const = 0;
+    // False while the page waits to be read from its file.
+    virtual bool IsPageRead(const tagPAGEID& page) const = 0;
     virtual int GetPageDisplayIndex(const tagPAGEID& page) const = 0;
     virtual tagPAGEID GetIDFromIndex(UINT index) const = 0;
     virtual bool IsPageLinkInDocument(const tagPAGEID& page) const = 0;

@@ -61,7 +61,30 @@ CPageHolder* CPageListModel::FindHolder(const tagPAGEID& page) const
     if (page.IsEmpty())
         return nullptr;
     const auto* pair = m_pageMap.Lookup(page);
-    return pair != nullptr ? pair->m_value : nullptr;
+    CPageHolder* holder = pair != nullptr ? pair->m_value : nullptr;
+    if (holder != nullptr && holder->m_reader)
+        ReadUnreadPage(page, *holder);
+    return holder;
+}
+
+void CPageListModel::ReadUnreadPage(const tagPAGEID& page, CPageHolder& holder) const
+{
+    // The page exists before it is read: whatever the reading asks of the
+    // page list finds it and does not read it again.
+    const PageReader reader = std::move(holder.m_reader);
+    holder.m_reader = nullptr;
+    holder.m_pModel = new CNotePageModel(m_pServices, page, holder.m_unreadName);
+    holder.m_pController = new CNotePageController(m_pServices, holder.m_pModel);
+    const std::unique_ptr<CTemplateInfo> info = reader();
+    if (info != nullptr)
+        IgnoreResult(holder.m_pController->LoadPageFromTemplateInfo(info.get()),
+                     "a page that cannot be read whole keeps what was read");
+}
+
+bool CPageListModel::IsPageRead(const tagPAGEID& page) const
+{
+    const auto* pair = page.IsEmpty() ? nullptr : m_pageMap.Lookup(page);
+    return pair == nullptr || !pair->m_value->m_reader;
 }
 
 CNotePageModel* CPageListModel::GetPageModel(const tagPAGEID& page) const
@@ -162,6 +185,14 @@ HRESULT CPageListModel::AddPageFromTemplateInfo(UINT index, CTemplateInfo* info,
     StorePage(page, controller, model);
     InsertInOrder(index, page);
     return hr;
+}
+
+void CPageListModel::AddUnreadPage(UINT index, const tagPAGEID& page, PageReader reader)
+{
+    // As StorePage: a page already held under the ID stays.
+    if (!page.IsEmpty() && m_pageMap.Lookup(page) == nullptr)
+        m_pageMap.SetAt(page, new CPageHolder(std::move(reader), GenerateDefaultPageName()));
+    InsertInOrder(index, page);
 }
 
 bool CPageListModel::DeletePage(const tagPAGEID& page)

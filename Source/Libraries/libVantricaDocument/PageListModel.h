@@ -10,19 +10,32 @@
 #include "libVantricaDocument/DocumentServices.h"
 #include "libVantricaDocument/PageListInterfaces.h"
 
+#include <functional>
+#include <memory>
+
+class CTemplateInfo;
 class IORVELXMLWriter;
+
+// Reads a page from its file when the page is first asked for; null when the
+// file cannot be read (the page is then empty).
+using PageReader = std::function<std::unique_ptr<CTemplateInfo>()>;
 
 // The pair kept for one page; owns both, and deletes the controller first.
 class CPageHolder
 {
 public:
     CPageHolder(CNotePageController* controller, CNotePageModel* model) : m_pController(controller), m_pModel(model) {}
+    CPageHolder(PageReader reader, const CAtlString& name) : m_reader(std::move(reader)), m_unreadName(name) {}
     CPageHolder(const CPageHolder&) = delete;
     CPageHolder& operator=(const CPageHolder&) = delete;
     ~CPageHolder();
 
-    CNotePageController* m_pController;
-    CNotePageModel* m_pModel;
+    CNotePageController* m_pController = nullptr;
+    CNotePageModel* m_pModel = nullptr;
+    // Set while the page is unread: its model and controller are made, and
+    // the page read, at the first ask.
+    PageReader m_reader;
+    CAtlString m_unreadName;
 };
 
 class CPageListModel : public IPageListModel, public IPageListModelUndoHelper
@@ -39,6 +52,7 @@ public:
     bool IsValidPageID(const tagPAGEID& page) const override;
     bool VerifyPageIDUniqueness() const override;
     CNotePageModel* GetPageModel(const tagPAGEID& page) const override;
+    bool IsPageRead(const tagPAGEID& page) const override;
     int GetPageDisplayIndex(const tagPAGEID& page) const override;
     tagPAGEID GetIDFromIndex(UINT index) const override;
     bool IsPageLinkInDocument(const tagPAGEID& page) const override;
@@ -54,6 +68,9 @@ public:
     [[nodiscard]] HRESULT AddPageFromTemplateInfo(UINT index, CTemplateInfo* info, tagPAGEID& page);
     // Takes the ID out of the order; its page stays in the map. False, and
     // nothing changes, when the ID is not in the order.
+    // A page that is read only when first asked for: opening a document
+    // reads no page until it is shown, changed or saved as changed.
+    void AddUnreadPage(UINT index, const tagPAGEID& page, PageReader reader);
     bool DeletePage(const tagPAGEID& page);
     void MovePage(const tagPAGEID& page, UINT index);
     void RestorePageList(const CAtlArray<tagPAGEID>& pages);
@@ -63,7 +80,9 @@ public:
     CAtlString GenerateDefaultPageName() const;
 
 private:
+    // The page's holder, the page read first when it was not.
     CPageHolder* FindHolder(const tagPAGEID& page) const;
+    void ReadUnreadPage(const tagPAGEID& page, CPageHolder& holder) const;
     void StorePage(const tagPAGEID& page, CNotePageController* controller, CNotePageModel* model);
     void InsertInOrder(UINT index, const tagPAGEID& page);
 

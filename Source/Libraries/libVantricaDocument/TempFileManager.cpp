@@ -302,13 +302,16 @@ void CTempFileManager::InitializeFrom95ZipFile()
         for (size_t i = 0; i < files.GetCount(); ++i) {
             // Registering reads the file (its checksum): a link out of the
             // folder is left alone.
-            if (m_folder.HoldsFile(files[i]))
+            if (m_folder.HoldsFile(files[i])) {
                 m_pictures.Add(files[i]);
+                m_packageFiles.Add(files[i]);
+            }
         }
     }
     CAtlArray<COrvelDirectoryPath> movieFolders;
     m_flashFolder.ListSubDirectories(u"*", movieFolders, false);
     for (size_t i = 0; i < movieFolders.GetCount(); ++i) {
+        m_packageFolders.Add(movieFolders[i]);
         CAtlArray<COrvelFilePath> movies;
         movieFolders[i].FindFilesInDirectory(u"*.swf", movies);
         for (size_t j = 0; j < movies.GetCount(); ++j) {
@@ -321,8 +324,10 @@ void CTempFileManager::InitializeFrom95ZipFile()
     CAtlArray<COrvelFilePath> metadata;
     m_metadataFolder.FindFilesInDirectory(u"*", metadata);
     for (size_t i = 0; i < metadata.GetCount(); ++i) {
-        if (m_folder.HoldsFile(metadata[i]))
+        if (m_folder.HoldsFile(metadata[i])) {
             m_pictures.Add(metadata[i]);
+            m_packageFiles.Add(metadata[i]);
+        }
     }
 }
 
@@ -416,6 +421,28 @@ void CTempFileManager::AppendUsedFiles(IAnnotation4Base* object, CAtlArray<COrve
     }
 }
 
+void CTempFileManager::AppendPackageFiles(CAtlArray<COrvelFilePath>& files,
+                                          CAtlArray<COrvelDirectoryPath>& folders) const
+{
+    for (size_t i = 0; i < m_packageFiles.GetCount(); ++i) {
+        if (m_packageFiles[i].FileExists())
+            files.Add(m_packageFiles[i]);
+    }
+    // A folder goes in whole, so once only.
+    const auto name = [](const COrvelDirectoryPath& folder) {
+        CAtlString text = folder.GetDirectoryPathString();
+        text.TrimRight(u'/');
+        return text;
+    };
+    for (size_t i = 0; i < m_packageFolders.GetCount(); ++i) {
+        bool listed = !m_packageFolders[i].DirectoryExists();
+        for (size_t j = 0; j < folders.GetCount() && !listed; ++j)
+            listed = name(folders[j]).CompareNoCase(name(m_packageFolders[i])) == 0;
+        if (!listed)
+            folders.Add(m_packageFolders[i]);
+    }
+}
+
 void CTempFileManager::CalculateUsedFiles(IPageListModel* pages, CAtlArray<COrvelFilePath>& files,
                                           CAtlArray<COrvelDirectoryPath>& folders)
 {
@@ -424,7 +451,14 @@ void CTempFileManager::CalculateUsedFiles(IPageListModel* pages, CAtlArray<COrve
     const size_t firstNew = files.GetCount();
     CAtlArray<tagPAGEID> ids;
     pages->GetPageIDs(ids);
+    bool unread = false;
     for (size_t i = 0; i < ids.GetCount(); ++i) {
+        // A page not read yet is not read for this: it uses at most what the
+        // opened package brought, added below.
+        if (!pages->IsPageRead(ids[i])) {
+            unread = true;
+            continue;
+        }
         CNotePageModel* page = pages->GetPageModel(ids[i]);
         if (page == nullptr)
             continue;
@@ -433,6 +467,8 @@ void CTempFileManager::CalculateUsedFiles(IPageListModel* pages, CAtlArray<COrve
         for (size_t j = 0; j < objects.GetCount(); ++j)
             AppendUsedFiles(objects[j], files, folders);
     }
+    if (unread)
+        AppendPackageFiles(files, folders);
     // Later mentions of a file already listed go; the first keeps its place.
     for (size_t i = firstNew; i < files.GetCount(); ++i) {
         for (size_t j = files.GetCount(); j-- > i + 1;) {

@@ -115,8 +115,15 @@ private:
     COrvelDirectoryPath m_stagingFolder;
     COrvelDirectoryPath m_metadataFolder;
     COrvelDirectoryPath m_fixupFolder;
+    // Adds what the opened package brought and still exists.
+    void AppendPackageFiles(CAtlArray<COrvelFilePath>& files, CAtlArray<COrvelDirectoryPath>& folders) const;
+
     CPictureCache m_pictures;
     CAtlMap<CAtlString, COrvelFilePath> m_flashFiles;
+    // What the opened package brought (pictures, sounds, videos, object
+    // metadata, movie folders): the files that pages not read yet may use.
+    CAtlArray<COrvelFilePath> m_packageFiles;
+    CAtlArray<COrvelDirectoryPath> m_packageFolders;
     COrvelDirectoryPath m_playerFolder;
     COrvelFilePath m_skinFile;
     CStagingImport m_import;

@@ -15,6 +15,12 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
+#include "foundation/FilePathText.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
 HRESULT CVantricaDocument::SaveToVantricaFile(const COrvelFilePath& path, ILoadSaveProgressNotify* progress,
                                               bool emptyUndo)
 {
@@ -63,8 +69,9 @@ HRESULT CVantricaDocument::PreparePackage(CAtlArray<COrvelFilePath>& files, CAtl
     IgnoreResult(m_autoExport.SaveToFile(m_package.GetSettingsFile()),
                  "the package is whole without its settings; the next save tries again");
 
-    // A package is never written without its manifest.
-    if (!m_package.GetManifestFile().FileExists() || !m_package.GetMetadataFile().FileExists()) {
+    // The manifest holds the page order: a package is never written with
+    // one older than its pages (written with the current page above).
+    if (current.IsEmpty() || !m_package.GetManifestFile().FileExists() || !m_package.GetMetadataFile().FileExists()) {
         const HRESULT hr = m_pCrashRecovery->WriteOutFileManifest();
         if (FAILED(hr))
             return hr;
@@ -219,13 +226,34 @@ HRESULT CVantricaDocument::ProcessUnzippedFolder(const COrvelDirectoryPath& fold
         return hr;
     if (m_pTempFileManager != nullptr)
         m_pTempFileManager->InitializeFrom95ZipFile();
+    // The pages of the working folder are read when first asked for (shown,
+    // drawn, saved as changed): opening reads none. The folder keeps them
+    // as long as the document is open. A page file that is missing or over
+    // the page limit is left out now, as a page that cannot be read always
+    // was; one whose content turns out unreadable is an empty page.
+    const bool unread = folder.GetDirectoryPathString() == m_workingFolder.GetDirectoryPathString();
     for (size_t i = 0; i < contents.pages.size(); i++) {
-        CTemplateInfo info(m_pTempFileManager);
-        if (FAILED(info.ReadPageFromSVGFile(folder.CreateFilePath(contents.pages[i]))))
-            continue;
+        const COrvelFilePath file = folder.CreateFilePath(contents.pages[i]);
         tagPAGEID id = contents.pages[i];
-        IgnoreResult(m_pPageListModel->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id),
-                     "a page that cannot be added is left out of the document");
+        if (unread) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(FilePathText::ToUtf8(file.GetFilePathString()), error);
+            if (error || size > kMaxPageFileSize)
+                continue;
+            ITempFileManager* manager = m_pTempFileManager;
+            m_pPageListModel->AddUnreadPage(0xFFFFFFFFu, id, [manager, file]() -> std::unique_ptr<CTemplateInfo> {
+                auto info = std::make_unique<CTemplateInfo>(manager);
+                if (FAILED(info->ReadPageFromSVGFile(file)))
+                    return nullptr;
+                return info;
+            });
+        } else {
+            CTemplateInfo info(m_pTempFileManager);
+            if (FAILED(info.ReadPageFromSVGFile(file)))
+                continue;
+            IgnoreResult(m_pPageListModel->AddPageFromTemplateInfo(0xFFFFFFFFu, &info, id),
+                         "a page that cannot be added is left out of the document");
+        }
         if (progress != nullptr)
             progress->OnPageFinished(static_cast<UINT>(i + 1));
     }

@@ -7,7 +7,7 @@
 #include "foundation/FileManipulator.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ResultCodes.h"
-#include "foundation/ZipHelper.h"
+#include "foundation/WholeFile.h"
 #include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/DocumentTypes.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
@@ -182,7 +182,11 @@ HRESULT CVantricaPackage::Build(const CAtlArray<COrvelFilePath>& files, const CA
         // package; every other one must go in, or the package is not saved.
         if (!m_workingFolder.HoldsFile(files[i]))
             continue;
-        if (!CZipHelper::AddFileToZip(archive, files[i])) {
+        const bool added = m_source.empty()
+                               ? CZipHelper::AddFileToZip(archive, files[i])
+                               : CZipHelper::AddFileOrExtractedMember(
+                                     archive, files[i], CZipSource(m_source.data(), m_source.size()), m_extraction);
+        if (!added) {
             CZipHelper::DiscardArchive(archive);
             return E_FAIL;
         }
@@ -220,15 +224,25 @@ HRESULT CVantricaPackage::Save(const COrvelFilePath& target, const CAtlArray<COr
 
 // ------------------------------------------------------------ opening
 
-HRESULT CVantricaPackage::Extract(const COrvelFilePath& package) const
+HRESULT CVantricaPackage::Extract(const COrvelFilePath& package)
 {
+    m_source.clear();
+    m_extraction.files.clear();
     if (!StartsAsZip(package))
         return E_INVALIDARG;
+    // Held in memory, the package is read once here and its members can
+    // be copied into later saves; one too large to hold is read from the
+    // file and every save deflates its files anew.
+    std::vector<BYTE> held;
+    const bool hold = WholeFile::ReadAtMost(FilePathText::ToUtf8(package.GetFilePathString()), held, kHeldPackageLimit);
+    const CZipSource source = hold ? CZipSource(held.data(), held.size()) : CZipSource(package);
     std::vector<std::string> names;
     bool unsafe = false;
-    if (!CZipHelper::ListMemberNames(package, names, unsafe) || unsafe)
+    if (!CZipHelper::ListMemberNames(source, names, unsafe) || unsafe)
         return E_INVALIDARG;
-    const bool extracted = CZipHelper::UnzipToFolder(package, m_workingFolder);
+    const bool extracted = CZipHelper::UnzipToFolder(source, m_workingFolder, hold ? &m_extraction : nullptr);
+    if (hold)
+        m_source.swap(held);
     // Whether or not it came with the package: removing a file that is not
     // there changes nothing.
     IgnoreResult(CFileManipulator::DeleteFile(GetSettingsFile()), "best effort: a file left behind is harmless");

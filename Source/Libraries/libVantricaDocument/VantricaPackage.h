@@ -4,6 +4,12 @@
 // nothing of pages or objects: the document lists what goes in and loads
 // what comes out, so the package is tested on a folder of plain files.
 //
+// The package a document was opened from stays in memory with the list of
+// files its extraction wrote: a file of the working folder that is still
+// the file extracted (an unchanged page, picture or attachment) goes into
+// the next save as the member's compressed bytes, copied, not inflated and
+// deflated again. Every other file is deflated anew.
+//
 // A save builds the whole archive in memory, reads it back to check that
 // every member went in, and only then replaces the target through the
 // atomic file writer (a temporary file beside the target, flushed, renamed
@@ -18,6 +24,7 @@
 #include "foundation/AtlString.h"
 #include "foundation/OrvelDirectoryPath.h"
 #include "foundation/OrvelFilePath.h"
+#include "foundation/ZipHelper.h"
 #include "libVantricaDocument/PrivateAttachmentInfo.h"
 
 #include <vector>
@@ -86,7 +93,9 @@ public:
     // anything is written, for a file that is no ZIP archive ("PK") or that
     // has a member which could land outside the folder; E_FAIL when the
     // extraction stopped part way.
-    [[nodiscard]] HRESULT Extract(const COrvelFilePath& package) const;
+    // The package is held in memory for later saves unless it is larger
+    // than kHeldPackageLimit.
+    [[nodiscard]] HRESULT Extract(const COrvelFilePath& package);
     // What the working folder holds as an unpacked package.
     void ReadContents(tagPACKAGE_CONTENTS& contents) const;
 
@@ -100,8 +109,13 @@ public:
     // True when another program holds a lock on the file.
     static bool IsInUseByAnotherProgram(const COrvelFilePath& path);
 
+    static constexpr size_t kHeldPackageLimit = size_t(256) << 20;
+
 private:
     COrvelDirectoryPath m_workingFolder;
+    // The package last extracted, and what its extraction wrote.
+    std::vector<BYTE> m_source;
+    CZipExtraction m_extraction;
     IFileLock* m_pWriteLock = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "app/FullScreenPresentation.h"
 
 #include "dialogs/ImageTransparencyController.h"
+#include "dialogs/LineStylePopup.h"
 #include "dialogs/LinkDialogs.h"
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
@@ -20,10 +21,11 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
-#include "pageview/RichTextToolbar.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PlatformServicesForLibraries.h"
+#include "pageview/RichTextToolbar.h"
 #include "pageview/ViewPrompts.h"
+#include "shell/BoardMessageHandOff.h"
 #include "shell/KDIPCServer.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
@@ -71,7 +73,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
     m_board = m_pFactory->CreateBoardClient();
     m_pKDSDK2Adv = m_pFactory->CreateBoardClientAdvanced();
-    m_eventHandler = m_pFactory->CreateBoardEventHandler();
+    m_eventHandler = m_pFactory->CreateBoardEventHandler(this);
     if (m_eventHandler != nullptr)
         m_eventHandler->SetEventHandler(nullptr);
     if (m_board != nullptr) {
@@ -101,6 +103,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     // The document side, which the Mac's frameworks give the delegate.
     m_pageFactory = std::make_unique<CEnginePageFactory>();
     m_colorPanel = std::make_unique<CViewColorPanel>();
+    m_lineStylePanel = std::make_unique<CViewLineStylePanel>();
     // The one floating format panel every text edit connects to.
     m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
     // The dialogs' alerts, and their Help buttons' topics.
@@ -116,8 +119,10 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.tools = m_pToolManager.get();
     windows.view.settings = m_pSettings.get();
     windows.view.colorPanel = m_colorPanel.get();
+    windows.view.lineStylePanel = m_lineStylePanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
     windows.view.imageTransparency = m_imageTransparency.get();
+    windows.view.boardToTool = m_boardToTool.get();
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
     windows.toolManager = m_pToolManager.get();
@@ -573,7 +578,17 @@ void AppController::getScreenCapture(bool newPage)
         window->GetScreenCapture(newPage);
 }
 
-void AppController::handlePortMessage(const tagPORTMESSAGE&)
+void AppController::handlePortMessage(const tagPORTMESSAGE& message)
 {
-    // Board messages arrive here once the board connection exists.
+    ProcessBoardMessageNotice(message, m_pKDSDK2Adv.get());
+}
+
+bool AppController::OnMessageReceived()
+{
+    // The port is made before the board client and freed after it, so it is
+    // there whenever the client's threads run. A note the port refuses
+    // leaves its message queued for the next one.
+    if (m_pPort != nullptr)
+        IgnoreResult(PostBoardMessageNotice(*m_pPort), "a message not posted waits for the next note");
+    return true;
 }

@@ -26,6 +26,7 @@ class ProgressDelegate;
 class ZRKConverter;
 class CFullScreenPresentation;
 class IColorPanel;
+class ILineStylePanel;
 class KXImage;
 class CRichEditToolBar;
 class IDocumentPrompts;
@@ -54,7 +55,8 @@ class AppController : public QObject,
                       public IDocumentApplication,
                       public IWindowApplication,
                       public IScreenCaptureHost,
-                      public IPortDelegate
+                      public IPortDelegate,
+                      public KDSDK2PortMessageLoopbackProtocol
 {
     Q_OBJECT
 
@@ -143,8 +145,12 @@ public:
     bool HasOpenDocument() override;
     void getScreenCapture(bool newPage) override;
 
-    // IPortDelegate: board messages wake the main thread here.
+    // IPortDelegate: board messages wake the main thread here, one queued
+    // message per port message; none once the board client is gone.
     void handlePortMessage(const tagPORTMESSAGE& message) override;
+    // KDSDK2PortMessageLoopbackProtocol: the board client's delivery thread
+    // has queued a message; one port message carries the note over.
+    bool OnMessageReceived() override;
 
 signals:
     // A document window is about to hear of a tool change.
@@ -183,6 +189,7 @@ private:
     // The document side: windows, their page views and the controller.
     std::unique_ptr<CEnginePageFactory> m_pageFactory;
     std::unique_ptr<IColorPanel> m_colorPanel;
+    std::unique_ptr<ILineStylePanel> m_lineStylePanel;
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<IViewPrompts> m_linkPrompts;
     std::unique_ptr<ILinkDialogs> m_linkDialogs;

@@ -2,6 +2,7 @@
 
 #include "activecontent/AnnotationFlash.h"
 #include "activecontent/VevoraroRizuv.h"
+#include "app/BoardConnection.h"
 #include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
@@ -31,25 +32,6 @@ private:
 };
 
 class CNoGalleryDisplayResources : public IGalleryDisplayResources
-{};
-
-class CNoBoardEventHandler : public IBoardEventHandler
-{
-public:
-    void SetEventHandler(IWhiteboardView*) override {}
-};
-
-// No board connection yet: no board is ever attached.
-class CNoBoardClient : public IBoardClient
-{
-public:
-    void SetEventHandler(IBoardEventHandler*) override {}
-    void KDSDKSendXMLToolChanges(bool) override {}
-    bool KDSDKIsABoardConnected() override { return false; }
-    IKDSDKClient* WindowClient() override { return nullptr; }
-};
-
-class CNoBoardClientAdvanced : public IBoardClientAdvanced
 {};
 
 class CNoInkRecognizer : public IInkRecognizer
@@ -146,24 +128,24 @@ AppPtr<CMainLoopPort> CAppObjectFactory::CreateBoardPort(IPortDelegate* delegate
 
 AppPtr<IBoardClient> CAppObjectFactory::CreateBoardClient()
 {
-    return MakeAppPtr<IBoardClient>(new CNoBoardClient);
+    return MakeAppPtr<IBoardClient>(new CBoardClient);
 }
 
 AppPtr<IBoardClientAdvanced> CAppObjectFactory::CreateBoardClientAdvanced()
 {
-    return MakeAppPtr<IBoardClientAdvanced>(new CNoBoardClientAdvanced);
+    return MakeAppPtr<IBoardClientAdvanced>(new CBoardClientAdvanced);
 }
 
-AppPtr<IBoardEventHandler> CAppObjectFactory::CreateBoardEventHandler()
+AppPtr<IBoardEventHandler> CAppObjectFactory::CreateBoardEventHandler(KDSDK2PortMessageLoopbackProtocol* application)
 {
-    return MakeAppPtr<IBoardEventHandler>(new CNoBoardEventHandler);
+    return MakeAppPtr<IBoardEventHandler>(new CBoardEventHandler(application));
 }
 
-AppPtr<CBoardToTool> CAppObjectFactory::CreateBoardToTool(IBoardClient*)
+AppPtr<CBoardToTool> CAppObjectFactory::CreateBoardToTool(IBoardClient* client)
 {
     // The converter keeps the board service only for its owner; it converts
     // without one.
-    return MakeAppPtr(new CBoardToTool(nullptr));
+    return MakeAppPtr(new CBoardToTool(client != nullptr ? client->Facade() : nullptr));
 }
 
 AppPtr<IInkRecognizer> CAppObjectFactory::CreateInkRecognizer()

@@ -4,12 +4,13 @@
 // both orders.
 //
 // Several of these objects belong to subsystems that the program does not
-// have yet (the board connection, the handwriting recogniser, the gallery,
-// the About box, hosted content). They
+// have yet (the handwriting recogniser, the gallery, the About box, hosted
+// content). They
 // are reached through the small interfaces below; CAppObjectFactory gives
 // stand-ins that do nothing for them until the real ones exist.
 #pragma once
 
+#include "board/KDSDKHandOff.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlMap.h"
 #include "foundation/AtlString.h"
@@ -24,6 +25,8 @@
 #include <memory>
 
 class CBoardToTool;
+class CKDSDK2;
+class CKDSDK2EventHandler;
 class CMainLoopPort;
 class CSettings;
 class CToolManager;
@@ -55,6 +58,8 @@ public:
     virtual ~IBoardEventHandler() = default;
     // None until a window takes board events.
     virtual void SetEventHandler(IWhiteboardView* view) = 0;
+    // What the board client calls; none for a handler that takes nothing.
+    virtual CKDSDK2EventHandler* KDSDKHandler() { return nullptr; }
 };
 
 // The client of the board's service program.
@@ -69,14 +74,15 @@ public:
     // What document windows tell the service; none while there is no
     // connection to tell.
     virtual IKDSDKClient* WindowClient() = 0;
+    // The client's facade, which the pen-tray converter is made with; none
+    // for a stand-in.
+    virtual CKDSDK2* Facade() { return nullptr; }
 };
 
-// The board client's extension.
-class IBoardClientAdvanced
-{
-public:
-    virtual ~IBoardClientAdvanced() = default;
-};
+// The board client's extension: the processing of queued board messages on
+// the main thread.
+class IBoardClientAdvanced : public IBoardMessageProcessor
+{};
 
 class IInkRecognizer
 {
@@ -142,7 +148,8 @@ public:
     virtual AppPtr<CMainLoopPort> CreateBoardPort(IPortDelegate* delegate) = 0;
     virtual AppPtr<IBoardClient> CreateBoardClient() = 0;
     virtual AppPtr<IBoardClientAdvanced> CreateBoardClientAdvanced() = 0;
-    virtual AppPtr<IBoardEventHandler> CreateBoardEventHandler() = 0;
+    // The application hands queued board messages to the main thread.
+    virtual AppPtr<IBoardEventHandler> CreateBoardEventHandler(KDSDK2PortMessageLoopbackProtocol* application) = 0;
     virtual AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient* client) = 0;
     virtual AppPtr<IInkRecognizer> CreateInkRecognizer() = 0;
     // Null when another copy holds the name.
@@ -154,7 +161,8 @@ public:
 };
 
 // The program's own factory: the real objects where the program has them,
-// stand-ins that do nothing for the rest.
+// stand-ins that do nothing for the rest. The board client searches for the
+// board's service while it is made (see CKDSDK2), before any window exists.
 class CAppObjectFactory : public IAppObjectFactory
 {
 public:
@@ -172,7 +180,7 @@ public:
     AppPtr<CMainLoopPort> CreateBoardPort(IPortDelegate* delegate) override;
     AppPtr<IBoardClient> CreateBoardClient() override;
     AppPtr<IBoardClientAdvanced> CreateBoardClientAdvanced() override;
-    AppPtr<IBoardEventHandler> CreateBoardEventHandler() override;
+    AppPtr<IBoardEventHandler> CreateBoardEventHandler(KDSDK2PortMessageLoopbackProtocol* application) override;
     AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient* client) override;
     AppPtr<IInkRecognizer> CreateInkRecognizer() override;
     AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol* root) override;

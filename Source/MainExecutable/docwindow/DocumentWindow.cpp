@@ -364,6 +364,12 @@ void CDocumentWindow::OnVisiblePartOfDocumentChanged()
         sorter->OnVisiblePartOfDocumentChanged();
 }
 
+void CDocumentWindow::printCurrentDocument()
+{
+    if (m_pDocument != nullptr)
+        m_pDocument->printDocument();
+}
+
 bool CDocumentWindow::hasAttachedSheet()
 {
     const auto dialogs = findChildren<QDialog*>(Qt::FindDirectChildrenOnly);

@@ -131,6 +131,7 @@ public:
     void doUpdateFullScreenRemoteToolbar() override;
     void redisplayToolbarView() override;
     bool hasAttachedSheet() override;
+    void printCurrentDocument() override;
 
     // IWhiteboardPrintView: the pages the printer's range asks for.
     void PrintDocument(QPrinter& printer) override;

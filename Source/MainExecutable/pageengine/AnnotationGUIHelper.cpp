@@ -9,6 +9,7 @@
 #include "drawing/KXImage.h"
 #include "drawing/KXPen.h"
 #include "foundation/Check.h"
+#include "pageengine/MenuPaintingHelper.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,30 +52,6 @@ CComPtr<IAnnotation4Base> MakeSampleObject(IAnnotation4Base* prototype)
     return sample;
 }
 
-// One period of a wave across the area, a quarter of its height high.
-void WaveAcross(const CRect& area, CAtlArray<PointF>& points)
-{
-    constexpr int kSteps = 24;
-    const float middle = static_cast<float>(area.top + area.bottom) / 2.0f;
-    const float amplitude = static_cast<float>(area.Height()) / 4.0f;
-    for (int i = 0; i <= kSteps; ++i) {
-        const float t = static_cast<float>(i) / kSteps;
-        const float x = static_cast<float>(area.left) + t * static_cast<float>(area.Width());
-        points.Add(PointF(x, middle - amplitude * std::sin(2.0f * std::numbers::pi_v<float> * t)));
-    }
-}
-
-void DrawCheckMark(KXGraphicsContext* context, const CRect& rect, DMISEL selection)
-{
-    KXPen pen(Color(selection == DMISEL_SELECTED ? CAnnotationGUIHelper::kSelectedMark
-                                                 : CAnnotationGUIHelper::kUnselectedMark),
-              2.0f);
-    const float middle = static_cast<float>(rect.top + rect.bottom) / 2.0f;
-    const float left = static_cast<float>(rect.left) + 4.0f;
-    const PointF mark[] = {{left, middle}, {left + 4.0f, middle + 4.0f}, {left + 11.0f, middle - 5.0f}};
-    IgnoreResult(context->DrawLines(&pen, mark, 3), kPaintingGoesOn);
-}
-
 } // namespace
 
 CRect CAnnotationGUIHelper::DrawCellFrame(KXGraphicsContext* context, const CRect& rect, DMICHECK check,
@@ -84,8 +61,9 @@ CRect CAnnotationGUIHelper::DrawCellFrame(KXGraphicsContext* context, const CRec
         KXSolidBrush fill{Color(kSelectedFill)};
         IgnoreResult(context->FillRectangle(&fill, rect.left, rect.top, rect.Width(), rect.Height()), kPaintingGoesOn);
     }
-    if (check == DMICHECK_CHECKED)
-        DrawCheckMark(context, rect, selection);
+    CMenuPaintingHelper::DrawCheckmarkWithColor(
+        context, CRect(rect.left, rect.top, rect.left + kCheckColumnWidth, rect.bottom), check,
+        Color(selection == DMISEL_SELECTED ? kSelectedMark : kUnselectedMark));
     return CRect(rect.left + kCheckColumnWidth, rect.top, rect.right, rect.bottom);
 }
 
@@ -108,9 +86,7 @@ void CAnnotationGUIHelper::DrawPenMenuItem(KXGraphicsContext* context, IAnnotati
     CComPtr<IAnnotation4Base> stroke = MakeSampleObject(prototype);
     if (!stroke || sample.IsRectEmpty())
         return;
-    CAtlArray<PointF> wave;
-    WaveAcross(sample, wave);
-    IgnoreResult(stroke->InitializeAnnotationFromVectorList(wave), "a stroke without points stays empty");
+    MakeWavySampleAnnotation(sample, stroke);
     IgnoreResult(context->SaveContext(), kPaintingGoesOn);
     IgnoreResult(context->SetClip(clip), kPaintingGoesOn);
     IgnoreResult(stroke->DrawAnnotation(context, kWholeArea, false, 1.0f), "an object that cannot draw leaves a gap");
@@ -182,4 +158,77 @@ void CAnnotationGUIHelper::DrawTextMenuItem(KXGraphicsContext* context, const CF
                      &format, &brush),
                  kPaintingGoesOn);
     IgnoreResult(context->RestoreContext(), kPaintingGoesOn);
+}
+
+void CAnnotationGUIHelper::DrawLineWidthMenuItem(KXGraphicsContext* context, CRect rect, int width, bool checked, bool,
+                                                 bool wideMargin1, bool wideMargin2)
+{
+    if (context == nullptr)
+        return;
+    KXGraphicsContext& canvas = *context;
+    const Color colour = CMenuPaintingHelper::OpaqueColor(
+        CMenuPaintingHelper::DrawLineBackground(canvas, rect, checked, false, wideMargin1, wideMargin2).ToCOLORREF());
+    KXPen pen(colour, static_cast<float>(width));
+    IgnoreResult(pen.SetStartCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(pen.SetEndCap(LineCapRound), kPaintingGoesOn);
+    IgnoreResult(canvas.SetSmoothingMode(2), kPaintingGoesOn);
+    const float y = static_cast<float>((rect.top + rect.bottom) / 2);
+    const int margin = wideMargin1 || wideMargin2 ? 15 : 8;
+    const float x1 = static_cast<float>(rect.left + width / 3 + 20);
+    const float x2 = static_cast<float>(rect.right - margin - width / 3);
+    IgnoreResult(canvas.DrawLine(&pen, x1, y, x2, y), kPaintingGoesOn);
+    CMenuPaintingHelper::DrawCheckmarkWithColor(
+        context, CRect(rect.left, rect.top, rect.left + CMenuPaintingHelper::m_CHECKMARK_WIDTH, rect.bottom),
+        CheckStateOf(checked), colour);
+}
+
+void CAnnotationGUIHelper::MakeWavySampleAnnotation(CRect rect, IAnnotation4Base* ink)
+{
+    if (ink == nullptr)
+        return;
+    // 9 pi / 4 over the width: nine eighths of a period.
+    const double k = 7.0685834705770345 / static_cast<double>(rect.Width());
+    const double half = static_cast<double>(rect.Height()) / 2.0;
+    const int width = rect.Width();
+    for (int x = 0; x < width; x += 4) {
+        const auto px = static_cast<float>(rect.left + x);
+        const auto py =
+            static_cast<float>(rect.top + half + half * std::sin(static_cast<double>(x) * k + std::numbers::pi / 2.0));
+        if (x == 0)
+            IgnoreResult(ink->OnCreateButtonDown(nullptr, px, py, 0, 1.0f), "a point the stroke refuses is left out");
+        else if (x + 4 < width) {
+            tagRECT redraw{};
+            IgnoreResult(ink->OnCreateMouseMove(nullptr, px, py, 0, 1.0f, &redraw),
+                         "a point the stroke refuses is left out");
+        } else
+            IgnoreResult(ink->OnCreateButtonUp(nullptr, px, py, 1.0f), "a point the stroke refuses is left out");
+    }
+}
+
+void CAnnotationGUIHelper::DrawThicknessInfo(KXGraphicsContext* context, RectF box, IAnnotation4Base* object)
+{
+    if (context == nullptr || object == nullptr)
+        return;
+    const auto thickness = static_cast<float>(ReadPropertyOr<CLongProp>(object, PROP_LINE_WIDTH, LONG{3}));
+    const Color colour =
+        CMenuPaintingHelper::OpaqueColor(ReadPropertyOr<CColorProp>(object, PROP_COLOR, static_cast<COLORREF>(-2)));
+    const RectF dot(box.X + (box.Width - thickness) / 2.0f, box.Y + (box.Height - thickness) / 2.0f, thickness,
+                    thickness);
+    switch (object->GetAnnotationType()) {
+    case ANNOTATION_PEN:
+    case ANNOTATION_SHAPE:
+    case ANNOTATION_STRAIGHT_LINE:
+    case ANNOTATION_HILIGHTER: {
+        KXSolidBrush brush(colour);
+        IgnoreResult(context->FillEllipse(&brush, dot), kPaintingGoesOn);
+        break;
+    }
+    case ANNOTATION_FANCY_PEN: {
+        KXPen pen(colour, 1.0f);
+        IgnoreResult(context->DrawEllipse(&pen, dot), kPaintingGoesOn);
+        break;
+    }
+    default:
+        break;
+    }
 }

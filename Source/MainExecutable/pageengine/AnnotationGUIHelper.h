@@ -5,6 +5,7 @@
 // context and a rectangle.
 #pragma once
 
+#include "drawing/RectF.h"
 #include "drawing/TextProperties.h"
 #include "foundation/AtlString.h"
 #include "foundation/Rect.h"
@@ -38,6 +39,21 @@ public:
     // The description in the font, its colour at the opacity.
     static void DrawTextMenuItem(KXGraphicsContext* context, const CFontInfo* font, CRect rect, DMICHECK check,
                                  DMISEL selection, const CAtlString& description, int opacity);
+
+    // A black line of the width across the rectangle, round at both ends,
+    // with the check column (checked by checked); the line's right margin
+    // is 15 with either margin flag set, else 8. flag2 has no effect.
+    static void DrawLineWidthMenuItem(KXGraphicsContext* context, CRect rect, int width, bool checked, bool flag2,
+                                      bool wideMargin1, bool wideMargin2);
+    // Grows an ink object, as if drawn, along nine eighths of a period of a
+    // wave that starts at the rectangle's bottom left, a point every 4
+    // units; a rectangle 4 units wide or narrower gives the start point
+    // only.
+    static void MakeWavySampleAnnotation(CRect rect, IAnnotation4Base* ink);
+    // A dot as wide as the object's line width centred in the box, in its
+    // outline colour: filled for pens, highlighters, shapes and straight
+    // lines, outlined for creative pens, nothing for any other kind.
+    static void DrawThicknessInfo(KXGraphicsContext* context, RectF box, IAnnotation4Base* object);
 
     // The selection highlight and the check mark every cell shares; the
     // part of the cell left for the sample.

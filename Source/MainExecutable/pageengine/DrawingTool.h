@@ -62,6 +62,8 @@ private:
 
 // The menu cell states the menu-picture routines take.
 enum DMICHECK : int32_t {
+    // No check column: the pictures that have one narrow it.
+    DMICHECK_NONE = 0,
     DMICHECK_CHECKED = 1,
     DMICHECK_UNCHECKED = 2,
 };

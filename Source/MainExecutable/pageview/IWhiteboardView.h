@@ -8,6 +8,7 @@
 #include "libVantricaDocument/DocumentTypes.h"
 #include "libVantricaDocument/DocumentUIState.h"
 
+class IBoardEventTarget;
 class IVantricaDocument;
 class IWhiteboardPage3;
 
@@ -50,6 +51,10 @@ public:
     // active window.
     virtual bool hasFocus() const = 0;
     virtual void setFocusFlag(bool focus) = 0;
+
+    // Where the board's events for this view go; none when the view takes
+    // no board input.
+    virtual IBoardEventTarget* boardEventTarget() { return nullptr; }
 };
 
 // What the page view asks of its document window.
@@ -68,6 +73,8 @@ public:
     // True while a window-modal dialog is open over the window; no context
     // menu is shown then.
     virtual bool hasAttachedSheet() = 0;
+    // The pen tray's Print button: the window's document prints itself.
+    virtual void printCurrentDocument() {}
 };
 
 // The scroll view around the page view: the view is always as large as the

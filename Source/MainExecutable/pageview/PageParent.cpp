@@ -80,7 +80,7 @@ QAction* CPageParent::newMenuItem(QMenu* menu, const QString& title, const char*
     if (action != nullptr) {
         item->setObjectName(QString::fromLatin1(action));
         CWhiteboardView* view = m_pView;
-        QObject::connect(item, &QAction::triggered, view, [view, action]() { view->performMenuAction(action); });
+        QObject::connect(item, &QAction::triggered, view, [view, action, item]() { view->performMenuAction(action, item); });
     }
     item->setShortcut(KeyFor(key, modifiers));
     if (validation != nullptr)

@@ -23,6 +23,16 @@ void EnableCmdUI(CCommandEnabler* enabler, ZRK_COMMAND command, QAction* item);
 // The same for an answer given.
 void ApplyCommandState(int state, QAction* item);
 
+// The toolbar's colour button: it shows the outline and fill colours of the
+// selection or tool (CColorProp::kMixed where none applies).
+class IColorPropertiesButton
+{
+public:
+    virtual ~IColorPropertiesButton() = default;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void setOutlineColorFromCOLORREF(COLORREF line, COLORREF fill) = 0;
+};
+
 // The window's toolbar as the view refreshes it. Identifiers are the
 // toolbar's item names ("Undo", "Pen", "ScreenShade").
 class IViewToolbar
@@ -33,4 +43,6 @@ public:
     virtual QAction* toolbarItemForIdentifier(const char* identifier) = 0;
     virtual void unhighlightAllItems() = 0;
     virtual void highlightItemWithIdentifier(const char* identifier, bool highlight) = 0;
+    // The colour button; null when the toolbar has none.
+    virtual IColorPropertiesButton* colorPropertiesButton() { return nullptr; }
 };

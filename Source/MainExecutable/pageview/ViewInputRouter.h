@@ -95,6 +95,8 @@ public:
     void setEventClock(EventClockFunction clock) { m_clock = clock; }
 
 private:
+    // The board's contacts draw through the same contexts.
+    friend class CViewBoardInput;
     void PressAgain(QMouseEvent* event);
     // A drawing context over the view for one input call.
     std::unique_ptr<CViewInputContext> MakeInputContext();

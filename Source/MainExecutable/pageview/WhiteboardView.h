@@ -17,6 +17,7 @@
 #include "pageengine/WhiteboardPage.h"
 #include "pageview/IWhiteboardView.h"
 #include "pageview/InputMapping.h"
+#include "pageview/ViewBoardInput.h"
 #include "pageview/ViewInputRouter.h"
 #include "pageview/ViewPrinting.h"
 #include "shell/MainLoopPort.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+class CBoardToTool;
 class CCommandEnabler;
 class CFinishTextEditingNotifier;
 class CFullScreenChangedNotifier;
@@ -41,8 +43,12 @@ class CSettings;
 class CVisiblePartOfDocumentChangedNotifier;
 class CWhiteboardActivatedObserver;
 class CZoomChangedObserver;
+class CAnnProp;
+class CColorChoice;
 class IAppWindowInformation;
 class IColorPanel;
+class ILineStylePanel;
+class LineStylePopupSelection;
 class IHyperlinkSheet;
 class IInsertLinkSheet;
 class IImageTransparencySheet;
@@ -80,6 +86,12 @@ struct tagWHITEBOARDVIEW_SERVICES
     ILinkDialogs* linkDialogs = nullptr;
     // The picture transparency dialog (null: its command is disabled).
     IImageTransparencySheet* imageTransparency = nullptr;
+    // The converter of the pen tray's tool descriptions (null: the pen
+    // tray's tool changes do nothing).
+    CBoardToTool* boardToTool = nullptr;
+    // The line-style pop-up (null: the line-properties command opens
+    // nothing).
+    ILineStylePanel* lineStylePanel = nullptr;
 };
 
 class CWhiteboardView : public QWidget, public IWhiteboardView, public IPortDelegate
@@ -123,6 +135,7 @@ public:
     void OnVisiblePartOfDocumentChanged(CRect visible) override;
     bool hasFocus() const override { return m_bIsFirstResponder; }
     void setFocusFlag(bool focus) override;
+    IBoardEventTarget* boardEventTarget() override { return &m_boardInput; }
 
     // The page pinned in side-by-side mode, and the second page shown.
     bool isPagePinned() const { return m_pinnedPage; }
@@ -180,7 +193,9 @@ public:
     // before it is shown (false: the view has no validation for it), and a
     // chosen item's action is carried out.
     bool validateMenuItem(const char* validation, QAction* item);
-    void performMenuAction(const char* action);
+    // The item chosen is the sender (null when the action comes another
+    // way): the recognition command reads its title.
+    void performMenuAction(const char* action, QAction* sender = nullptr);
 
     // Dialog and input entry points the page-parent adaptor forwards to.
     // The insert-link command: opens the insert-link dialog on the
@@ -195,6 +210,8 @@ public:
 
     // Mouse and pen input on its way to the page object.
     CViewInputRouter& input() { return m_input; }
+    // The board's pens and pen-tray buttons on their way to the page object.
+    CViewBoardInput& boardInput() { return m_boardInput; }
     void makeFirstResponderForMouseEvents();
     void removeDraggedAnnotationsFromCurrentPage();
 
@@ -225,7 +242,9 @@ public:
     // pasteboard bridge, which the document window brings.
     HRESULT DoDelete(char16_t keyCharacter);
     HRESULT DoClone();
-    void removePopupWindow() {}
+    // Closes the open colour or line pop-up, if any.
+    void removePopupWindow();
+    QWidget* customPopup() const { return m_pCustomPopup.get(); }
     // Ends any mouse tracking in progress before a menu runs.
     void endMouseTracking() {}
     // A part of a side-by-side scroll bar was used (a QAbstractSlider
@@ -307,6 +326,35 @@ public:
     void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
     void DoSavePageAsTemplate();
     void savePageAsTemplatePanelDidEnd(int returnCode, const QString& path);
+
+    // ---- Formatting: colours, font styles, lines and transparency of the
+    // selection, or of the current tool when nothing is selected.
+    // Where the pop-ups open: the mouse position on the screen.
+    using MouseLocationSource = std::function<QPoint()>;
+    void setMouseLocationSource(MouseLocationSource source) { m_mouseLocation = std::move(source); }
+    void DoToolbarFormatCurrentColor();
+    void OnColorSelection(const CColorChoice& choice);
+    void DoFormatBold();
+    void DoFormatItalic();
+    void DoFormatUnderline();
+    // Reads a property of the selection or of the current tool;
+    // E_NOTIMPL, the record untouched, for a selection locked in place.
+    HRESULT CheckProperty(CAnnProp* property);
+    void DoLinePropertiesMenu();
+    void OnLinePropertiesSelection(const LineStylePopupSelection& selection);
+    // The menu of the six transparency steps, made apart from showing it;
+    // owned by the caller.
+    QMenu* CreateTransparencyMenu();
+    void CreateTransparencyMenuItem(QAction* item, int index);
+    void DoTransparencyMenu();
+    void OnSetTransparency(QAction* item);
+    void DoSetBackgroundColor();
+    void OnBackgroundColorSelection(const CColorChoice& choice);
+    // The toolbar's colour button and its line-style and transparency
+    // items.
+    void updateColorPropertiesButton(IViewToolbar* toolbar);
+    void updateLinePropertiesMenu(IViewToolbar* toolbar);
+    void updateTransparencyMenu(IViewToolbar* toolbar);
 
     // The page commands on the view's current page and document.
     CPageActions& pageActions() { return m_pageActions; }
@@ -412,6 +460,8 @@ private:
     // Input.
     friend class CViewInputRouter;
     CViewInputRouter m_input{*this};
+    friend class CViewBoardInput;
+    CViewBoardInput m_boardInput{*this};
     bool m_bCanLaunchHyperlink = false;
     // The keys whose press reached the view and are not released yet: a
     // release whose press went elsewhere (a menu's shortcut took it) is
@@ -444,4 +494,13 @@ private:
     std::unique_ptr<IInsertLinkSheet> m_pInsertLink;
     std::unique_ptr<IHyperlinkSheet> m_pInsertHyperlink;
     bool m_bInsertLinkTried = false;
+
+    // Formatting.
+    void ToggleFontStyle(UINT mask);
+    HRESULT ReadProperty(CAnnProp* property);
+    void PutProperty(const CAnnProp& property);
+    QPoint MouseLocation() const;
+    // The one colour or line pop-up the view keeps open.
+    std::unique_ptr<QWidget> m_pCustomPopup;
+    MouseLocationSource m_mouseLocation;
 };

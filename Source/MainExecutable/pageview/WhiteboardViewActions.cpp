@@ -14,6 +14,8 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
+#include <QAction>
+
 #include <cstring>
 
 const std::vector<CWhiteboardView::tagACTION_HANDLER>& CWhiteboardView::ActionHandlers()
@@ -26,6 +28,13 @@ const std::vector<CWhiteboardView::tagACTION_HANDLER>& CWhiteboardView::ActionHa
         {"DoInsertHyperlink:", &CWhiteboardView::DoInsertHyperlink},
         {"DoInvokeSoundDialog:", &CWhiteboardView::DoInvokeSoundDialog},
         {"DoSavePageAsTemplate:", &CWhiteboardView::DoSavePageAsTemplate},
+        {"DoToolbarFormatCurrentColor:", &CWhiteboardView::DoToolbarFormatCurrentColor},
+        {"DoFormatBold:", &CWhiteboardView::DoFormatBold},
+        {"DoFormatItalic:", &CWhiteboardView::DoFormatItalic},
+        {"DoFormatUnderline:", &CWhiteboardView::DoFormatUnderline},
+        {"DoLinePropertiesMenu:", &CWhiteboardView::DoLinePropertiesMenu},
+        {"DoTransparencyMenu:", &CWhiteboardView::DoTransparencyMenu},
+        {"DoSetBackgroundColor:", &CWhiteboardView::DoSetBackgroundColor},
     };
     return actions;
 }
@@ -80,8 +89,22 @@ tagPAGEACTIONTARGET CWhiteboardView::PageActionTarget()
                                m_services.tools};
 }
 
-void CWhiteboardView::performMenuAction(const char* action)
+void CWhiteboardView::performMenuAction(const char* action, QAction* sender)
 {
+    // The recognition items carry their text in their titles; the Ink
+    // preferences dialog is not part of the program, so its item does
+    // nothing.
+    if (std::strcmp(action, "OnRecognize:") == 0) {
+        if (sender != nullptr)
+            m_boardInput.OnRecognize(sender->text());
+        return;
+    }
+    if (std::strcmp(action, "OnRecognizeAll:") == 0) {
+        m_boardInput.OnRecognizeAll();
+        return;
+    }
+    if (std::strcmp(action, "OnInkPreferencesDialog:") == 0)
+        return;
     if (const ActionHandler handler = FindActionHandler(action)) {
         (this->*handler)();
         return;

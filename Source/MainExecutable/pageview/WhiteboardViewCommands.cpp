@@ -298,6 +298,9 @@ void CWhiteboardView::updateToolbar(IViewToolbar* toolbar)
         return;
     updateToolButtons(toolbar);
     updateNormalButtons(toolbar);
+    updateColorPropertiesButton(toolbar);
+    updateLinePropertiesMenu(toolbar);
+    updateTransparencyMenu(toolbar);
 }
 
 void CWhiteboardView::updateToolButtons(IViewToolbar* toolbar)

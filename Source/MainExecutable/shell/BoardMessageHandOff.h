@@ -18,6 +18,14 @@ constexpr uint32_t kKDSDKNewDataMessage = 100;
 // How often a post that the port refuses is tried before it is given up.
 constexpr int kMaxPortSendAttempts = 1000;
 
+// The two halves of the hand-off, for whoever owns the port. Any thread:
+// posts one port message stamped with the clock now, trying again while the
+// port refuses, up to kMaxPortSendAttempts times; false when none went.
+bool PostBoardMessageNotice(CMainLoopPort& port);
+// Main thread: a port message with the board id sets the event clock's stamp
+// and lets the processor (none: nothing happens) take one queued message.
+void ProcessBoardMessageNotice(const tagPORTMESSAGE& message, IBoardMessageProcessor* processor);
+
 class CBoardMessageHandOff : public KDSDK2PortMessageLoopbackProtocol, public IPortDelegate
 {
 public:

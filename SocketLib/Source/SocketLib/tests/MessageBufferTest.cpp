@@ -534,6 +534,9 @@ struct ThrottleCase
     size_t limit;
     int blockEvery;
     bool withLong;
+    // Every other group of frames joins as bytes that are frames already,
+    // as the I/O thread hands them over.
+    bool someFramed = false;
 };
 
 class WriterThrottleTest : public ::testing::TestWithParam<ThrottleCase>
@@ -549,8 +552,18 @@ TEST_P(WriterThrottleTest, QueuedFramesLeaveWholeAndInOrderWhateverTheSocketTake
     size_t next = 0;
     // Frames keep joining while earlier ones are partly written.
     for (int round = 0; round < 1000000 && !(next == run.bodies.size() && writer->HasMessageBeenProcessed()); ++round) {
-        for (int i = 0; i < 3 && next < run.bodies.size(); ++i)
-            writer->AppendMessageBuffer(Body(run.bodies[next++]));
+        if (GetParam().someFramed && round % 2 == 1) {
+            std::string frames;
+            for (int i = 0; i < 3 && next < run.bodies.size(); ++i) {
+                const std::string& body = run.bodies[next++];
+                if (!body.empty())
+                    frames += FrameOf(body);
+            }
+            writer->AppendFrames(frames.data(), frames.size());
+        } else {
+            for (int i = 0; i < 3 && next < run.bodies.size(); ++i)
+                writer->AppendMessageBuffer(Body(run.bodies[next++]));
+        }
         writer->Process(&socket);
     }
     ASSERT_TRUE(writer->HasMessageBeenProcessed());
@@ -564,7 +577,32 @@ INSTANTIATE_TEST_SUITE_P(Limits, WriterThrottleTest,
                          ::testing::Values(ThrottleCase{1, 0, false}, ThrottleCase{3, 2, false},
                                            ThrottleCase{4, 0, false}, ThrottleCase{17, 3, false},
                                            ThrottleCase{4099, 0, true}, ThrottleCase{1u << 20, 0, true},
-                                           ThrottleCase{1u << 20, 2, true}));
+                                           ThrottleCase{1u << 20, 2, true}, ThrottleCase{1, 0, false, true},
+                                           ThrottleCase{17, 3, true, true}, ThrottleCase{1u << 20, 2, true, true}));
+
+TEST(WriterTest, FramedBytesGoOutInPiecesNoLargerThanOneWrite)
+{
+    CThrottledSocket socket(SIZE_MAX, 0);
+    COrvelPointer<CMessageBufferWriter> writer;
+    CMessageBufferWriter::Create(&writer);
+    // Thousands of small frames, more bytes than one write is offered, as
+    // one run: fewer writes than frames, none above the limit.
+    std::string wire;
+    for (int i = 0; i < 6000; ++i)
+        wire += FrameOf(std::string(9, static_cast<char>(i)));
+    writer->AppendMessageBuffer(Body("before"));
+    writer->AppendFrames(wire.data(), wire.size());
+    writer->AppendMessageBuffer(Body("after"));
+    while (!writer->HasMessageBeenProcessed())
+        ASSERT_EQ(writer->Process(&socket), MessageBufferProcessorIntf::PROCESS_CONTINUE);
+    EXPECT_TRUE(socket.m_taken == FrameOf("before") + wire + FrameOf("after"));
+    EXPECT_EQ(socket.m_largestOffer, CMessageBufferWriter::MAX_WRITE_SPAN);
+    EXPECT_LE(socket.m_writes, 3);
+    // Nothing, or no frames at all, queues nothing.
+    writer->AppendFrames(nullptr, 10);
+    writer->AppendFrames(wire.data(), 0);
+    EXPECT_TRUE(writer->HasMessageBeenProcessed());
+}
 
 TEST(WriterTest, SmallFramesGoOutInOneWriteAndTheWriteLimitsHold)
 {

@@ -140,6 +140,25 @@ TEST(MessagesTest, EveryClassRoundTripsThroughItsBody)
     }
 }
 
+TEST(MessagesTest, EveryClassAppendsTheFrameOfItsBody)
+{
+    std::vector<char> frames;
+    std::string expected;
+    for (const RoundTripCase& c : RoundTripCases()) {
+        MessagePtr sent;
+        c.make(&sent);
+        ASSERT_TRUE(sent->AppendFrame(&frames)) << c.name;
+        COrvelPointer<MessageBufferIntf> body = Body(sent);
+        char* data = nullptr;
+        uint32_t size = 0;
+        body->GetInternalBuffer(&data, &size);
+        expected += SocketLibTest::FrameOf(std::string(data, size));
+        // Each frame lands behind those appended before it.
+        ASSERT_EQ(frames.size(), expected.size()) << c.name;
+    }
+    EXPECT_TRUE(std::string(frames.begin(), frames.end()) == expected);
+}
+
 TEST(MessagesTest, EveryShortenedBodyIsRejectedWithoutReadingPastIt)
 {
     for (const RoundTripCase& c : RoundTripCases()) {

@@ -202,5 +202,11 @@ TEST(SerializerTest, AContentOfTheWrongSizeGivesNoBody)
         COrvelPointer<MessageBufferIntf> body;
         message->Serialize(&body);
         EXPECT_EQ(body != nullptr, c.sent) << c.announced << " " << c.written;
+        // Appended behind queued frames, a wrong content leaves them as they
+        // were.
+        std::vector<char> frames = {'q', 'u', 'e', 'u', 'e', 'd'};
+        EXPECT_EQ(message->AppendFrame(&frames), c.sent) << c.announced << " " << c.written;
+        EXPECT_EQ(frames.size(), c.sent ? 6 + 4 + 5 + c.announced : 6u) << c.announced << " " << c.written;
+        EXPECT_EQ(std::string(frames.data(), 6), "queued");
     }
 }

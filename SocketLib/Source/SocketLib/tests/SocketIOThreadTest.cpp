@@ -2,6 +2,7 @@
 #include "SocketLib/ConnectionManager.h"
 #include "SocketLib/ErrorLog.h"
 #include "SocketLib/IncomingMessageQueue.h"
+#include "SocketLib/MessageConstants.h"
 #include "SocketLib/MessagingSocket.h"
 
 #include "SocketLib/TestSupport/SocketLibTestSupport.h"
@@ -389,11 +390,17 @@ private:
     char m_byte[1] = {0};
 };
 
-class CSharedBodyMessage : public CEmptyMessage
+// A message whose body is one shared buffer, queued through the frame
+// copy every message class has.
+class CSharedBodyMessage : public MessageIntf
 {
 public:
-    explicit CSharedBodyMessage(MessageBufferIntf* body) : CEmptyMessage(1), m_body(body) {}
+    explicit CSharedBodyMessage(MessageBufferIntf* body) : m_body(body) {}
+    int32_t GetMessageID() override { return 1; }
+    uint8_t GetMessageType() override { return CMessageConstants::MESSAGE_TYPE_ASYNC; }
+    uint32_t GetMessageSize() override { return m_body->GetBufferSize(); }
     void Serialize(COrvelPointer<MessageBufferIntf>* out) override { *out = m_body; }
+    bool Deserialize(MessageBufferIntf*) override { return false; }
 
 private:
     COrvelPointer<MessageBufferIntf> m_body;
@@ -412,6 +419,17 @@ public:
     {
         if (body)
             ++m_queued;
+    }
+    // Counts the frames by their lengths.
+    void QueueFrames(const char* frames, size_t size) override
+    {
+        for (size_t at = 0; at + 4 <= size; ++m_queued) {
+            uint32_t length = 0;
+            for (int i = 0; i < 4; ++i)
+                length |= static_cast<uint32_t>(static_cast<unsigned char>(frames[at + static_cast<size_t>(i)]))
+                          << (8 * i);
+            at += 4 + length;
+        }
     }
     void SendMoreData(MessageBufferIntf* body) override
     {
@@ -513,6 +531,83 @@ TEST(SocketIOThreadTest, FramesQueuedForOneWakeUpLeaveInOneSendInOrder)
     thread.Start();
     EXPECT_TRUE(ReadBytes(far, expected.size()) == expected);
     EXPECT_EQ(counting->m_writes.load(), 1);
+    thread.Stop();
+    thread.Join();
+    close(far);
+}
+
+TEST(SocketIOThreadTest, RemovingASocketDropsItsQueuedFramesAndKeepsTheOthersInOrder)
+{
+    int nearA = -1, farA = -1, nearB = -1, farB = -1;
+    ASSERT_TRUE(MakeSocketPair(&nearA, &farA));
+    ASSERT_TRUE(MakeSocketPair(&nearB, &farB));
+    COrvelPointer<MessagingSocketIntf> a(new CMessagingSocket(new CAdoptedSocket(nearA)));
+    COrvelPointer<MessagingSocketIntf> b(new CMessagingSocket(new CAdoptedSocket(nearB)));
+    CSocketIOThread thread(nullptr);
+    ASSERT_TRUE(thread.AddSocket(a));
+    ASSERT_TRUE(thread.AddSocket(b));
+    // Runs of frames for the two sockets, interleaved, queued before the
+    // thread runs.
+    std::string expectedB;
+    for (int i = 0; i < 30; ++i) {
+        MessagePtr message;
+        CIntMessage::Create(&message, 42, i);
+        const bool toB = (i / 4) % 2 == 1;
+        if (toB)
+            expectedB += FrameOf(SerializedBody(message));
+        thread.OnSendMessage(toB ? b.get() : a.get(), message);
+    }
+    ASSERT_TRUE(thread.RemoveSocket(a));
+    a = nullptr; // the last reference: its descriptor closes
+    thread.Start();
+    EXPECT_TRUE(ReadBytes(farB, expectedB.size()) == expectedB);
+    EXPECT_EQ(ReadBytes(farA, 1), "");
+    thread.Stop();
+    thread.Join();
+    close(farA);
+    close(farB);
+}
+
+TEST(SocketIOThreadTest, FramesFromManySendersAllLeaveEachSendersInOrder)
+{
+    // Senders race the thread's taking of the queue: a wake-up lost there
+    // would leave the last frames unsent.
+    constexpr int kSenders = 4;
+    constexpr int kEach = 3000;
+    int near = -1, far = -1;
+    ASSERT_TRUE(MakeSocketPair(&near, &far));
+    COrvelPointer<MessagingSocketIntf> socket(new CMessagingSocket(new CAdoptedSocket(near)));
+    CSocketIOThread thread(nullptr);
+    ASSERT_TRUE(thread.AddSocket(socket));
+    thread.Start();
+    std::vector<std::thread> senders;
+    for (int s = 0; s < kSenders; ++s)
+        senders.emplace_back([&, s] {
+            for (int i = 0; i < kEach; ++i) {
+                MessagePtr message;
+                C2IntMessage::Create(&message, 42, s, i);
+                thread.OnSendMessage(socket, message);
+            }
+        });
+    // Each frame: length 13, then id, kind and the two ints.
+    const std::string bytes = ReadBytes(far, size_t{kSenders} * kEach * 17);
+    for (std::thread& sender : senders)
+        sender.join();
+    ASSERT_EQ(bytes.size(), size_t{kSenders} * kEach * 17);
+    // Every frame is the next one of some sender.
+    auto frame = [](int sender, int index) {
+        MessagePtr message;
+        C2IntMessage::Create(&message, 42, sender, index);
+        return FrameOf(SerializedBody(message));
+    };
+    int next[kSenders] = {};
+    for (size_t at = 0; at < bytes.size(); at += 17) {
+        int sender = 0;
+        while (sender < kSenders && (next[sender] == kEach || bytes.compare(at, 17, frame(sender, next[sender])) != 0))
+            ++sender;
+        ASSERT_LT(sender, kSenders) << "at byte " << at;
+        ++next[sender];
+    }
     thread.Stop();
     thread.Join();
     close(far);

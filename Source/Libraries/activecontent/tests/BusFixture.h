@@ -99,13 +99,6 @@ protected:
         return texts;
     }
 
-    // Each message in a file of its own, which xmllint must find well-formed.
-    static void ExpectWellFormedForXmllint(const std::vector<std::string>& messages)
-    {
-        for (const std::string& message : messages)
-            EXPECT_TRUE(XmllintTakes(message)) << message;
-    }
-
     size_t MessageBridges() { return VevoraroRizuv::GetController()->GetMessageEventManager().GetBridgeCount(); }
     // The bridges of the pen, pen-tray and window-control kinds, together.
     size_t WindowKindBridges()

@@ -169,8 +169,7 @@ TEST_F(DragAndDropEventTest, HostMessagesAreWellFormedForXmllint)
     Host()->DragDropLeave(m_nMovieID);
     for (const CMovieDouble::tagASSIGNMENT& assignment : m_movie->TakeAssignments())
         messages.push_back(assignment.value);
-    for (const std::string& message : messages)
-        EXPECT_TRUE(XmllintTakes(message)) << message;
+    ExpectWellFormedForXmllint(messages);
 
     Host()->DragDropDrop(m_nMovieID, data, u"text");
     const std::vector<CMovieDouble::tagASSIGNMENT> raw = m_movie->TakeAssignments();

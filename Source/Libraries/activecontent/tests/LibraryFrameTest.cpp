@@ -85,12 +85,7 @@ TEST_F(RegistrationTest, TheCommandInAnyLetterCaseAndTheChildrenInAnyOrder)
 // Registrations that make no bridge: each leaves a movie's messages unheard.
 TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
 {
-    const std::string kinds[] = {
-        "RecognitionListener", "InjectorEventListener", "ScriptingListener",
-    };
     std::vector<std::string> texts;
-    for (const std::string& kind : kinds)
-        texts.push_back("<registration><object>a</object><type>" + kind + "</type><variable>v</variable></registration>");
     for (const std::string text : {
              "<registration><object>a</object><variable>v</variable></registration>",
              "<registration><object>a</object><type>Message</type><variable>v</variable></registration>",
@@ -117,15 +112,19 @@ TEST_F(RegistrationTest, RegistrationsThatMakeNothing)
     EXPECT_EQ(MessageBridges(), 0u);
 }
 
-// The pen, pen-tray and window kinds each make a bridge of their own, which
-// does not hear the message kind's operations.
-TEST_F(RegistrationTest, TheWindowKindsMakeTheirOwnBridges)
+// The pen, pen-tray, window, recognition, injection and scripting kinds
+// each make a bridge of their own, which does not hear the message kind's
+// operations.
+TEST_F(RegistrationTest, TheOtherKindsMakeTheirOwnBridges)
 {
     ClibVevoraroRizuvController* controller = VevoraroRizuv::GetController();
     const std::pair<std::string, std::function<size_t()>> kinds[] = {
         {"xylistener", [&] { return controller->GetPenEventManager().GetBridgeCount(); }},
         {"PENTRAYLISTENER", [&] { return controller->GetPenTrayEventManager().GetBridgeCount(); }},
         {"WindowListener", [&] { return controller->GetWindowControlEventManager().GetBridgeCount(); }},
+        {"RecognitionListener", [&] { return controller->GetTextRecognitionEventManager().GetBridgeCount(); }},
+        {"injectoreventlistener", [&] { return controller->GetInjectionEventManager().GetBridgeCount(); }},
+        {"SCRIPTINGLISTENER", [&] { return controller->GetScriptingEventManager().GetBridgeCount(); }},
     };
     for (const auto& [type, count] : kinds) {
         EXPECT_EQ(Replay(Registration("register", "<object>" + type + "</object><type>" + type +

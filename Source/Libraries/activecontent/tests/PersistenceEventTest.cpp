@@ -133,8 +133,7 @@ TEST_F(PersistenceEventTest, HostMessagesAreWellFormedForXmllint)
     for (const CMovieDouble::tagASSIGNMENT& assignment : m_movie->TakeAssignments())
         messages.push_back(assignment.value);
     ASSERT_GE(messages.size(), 4u);
-    for (const std::string& message : messages)
-        EXPECT_TRUE(XmllintTakes(message)) << message;
+    ExpectWellFormedForXmllint(messages);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -32,6 +34,13 @@ inline std::optional<std::string> RunXmllint(const std::string& options, const s
 inline bool XmllintTakes(const std::string& message)
 {
     return RunXmllint("--noout", message).has_value();
+}
+
+// Each message must be one that xmllint finds well-formed.
+inline void ExpectWellFormedForXmllint(const std::vector<std::string>& messages)
+{
+    for (const std::string& message : messages)
+        EXPECT_TRUE(XmllintTakes(message)) << message;
 }
 
 // What an XPath expression (without single quotes) gives on the message,

@@ -1,9 +1,11 @@
 #include "drawing/LayoutManager.h"
 #include "TestSupport/ProcessGuards.h"
+#include "foundation/TestSupport/InterfaceLanguageScope.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -12,16 +14,11 @@ class LayoutManagerTest : public ::testing::Test
 protected:
     void UseLocale(const char* code)
     {
-        m_environment.Unset("LC_ALL");
-        m_environment.Unset("LC_MESSAGES");
-        m_environment.Set("LANG", code);
-        CMacGUILangSettings::Reset();
+        m_language.reset();
+        m_language.emplace(code);
     }
 
-    // Declared in this order so that the environment is restored before the
-    // language settings are read again.
-    ProcessStateGuard m_language{CMacGUILangSettings::Reset};
-    EnvironmentGuard m_environment;
+    std::optional<CInterfaceLanguageScope> m_language;
     ProcessStateGuard m_formats{CLayoutManager::Release};
 };
 

@@ -3,6 +3,7 @@
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/CompressedFile.h"
+#include "foundation/TestSupport/StoredMember.h"
 #include "foundation/WholeFile.h"
 
 #include <gtest/gtest.h>
@@ -357,4 +358,131 @@ TEST(WholeFile, ReadAtMostStopsAtTheLimit)
     EXPECT_TRUE(bytes.empty());
     EXPECT_FALSE(WholeFile::ReadAtMost(folder.U8("missing"), bytes, 4));
     EXPECT_TRUE(WholeFile::ReadAtMost(folder.U8("small"), bytes, 0) == false);
+}
+
+namespace {
+
+// Text that deflates differently at each level, so that a member copied as
+// stored can be told from one deflated anew.
+std::string VariedText(unsigned seed, size_t words)
+{
+    std::string text;
+    for (size_t i = 0; i < words; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        text += "<p x=\"" + std::to_string(seed % 997) + "\" y=\"" + std::to_string((seed >> 8) % 613) + "\"/>";
+    }
+    return text;
+}
+
+// An archive of the members deflated at level 1, where the helper deflates
+// at its own level.
+void MakeFastArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members)
+{
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& [name, content] : members) {
+        char* copy = static_cast<char*>(std::malloc(content.size() + 1));
+        std::memcpy(copy, content.data(), content.size());
+        zip_source_t* source = zip_source_buffer(archive, copy, content.size(), 1);
+        ASSERT_NE(source, nullptr);
+        const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0) << name;
+        ASSERT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1), 0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+std::string StoredBytes(const std::string& bytes, const std::string& name)
+{
+    return StoredMemberBytes(bytes, name);
+}
+
+} // namespace
+
+// An archive built after an extraction takes a file the extraction wrote
+// and nobody touched since as its member's stored bytes; a file rewritten
+// (new file, or changed in place at the same size) or new is deflated anew.
+TEST(CZipHelper, UntouchedExtractedFilesGoInAsTheirStoredMembers)
+{
+    ScratchFolder folder;
+    const std::string same = VariedText(1, 2000), replaced = VariedText(2, 2000), inPlace = VariedText(3, 2000);
+    MakeFastArchive(folder.U8("fast.zip"), {{"page0.svg", same},
+                                            {"page1.svg", replaced},
+                                            {"page2.svg", inPlace},
+                                            {"images/p.png", same},
+                                            {"odd\\name.txt", same},
+                                            {"./dot.txt", same}});
+    const std::string source = folder.Read("fast.zip");
+    CZipExtraction extraction;
+    ASSERT_TRUE(
+        CZipHelper::UnzipToFolder(CZipSource(source.data(), source.size()), FolderIn(folder, "work"), &extraction));
+    std::set<std::string> recorded;
+    for (const auto& [name, file] : extraction.files)
+        recorded.insert(name);
+    // Members stored under another spelling of their path are not recorded.
+    EXPECT_EQ(recorded, (std::set<std::string>{"images/p.png", "page0.svg", "page1.svg", "page2.svg"}));
+
+    ASSERT_EQ(WholeFile::Replace(folder.U8("work/page1.svg"), "<svg/>", 6), S_OK);
+    {
+        // Same file, same size, one byte changed: only the content tells.
+        std::fstream file(folder.U8("work/page2.svg"), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(1);
+        file.put('q');
+    }
+    folder.Write("work/new.txt", same);
+
+    CZipArchive archive;
+    ASSERT_TRUE(CZipHelper::CreateArchiveInMemory(archive, FolderIn(folder, "work")));
+    for (const char* name :
+         {"page0.svg", "page1.svg", "page2.svg", "images/p.png", "odd/name.txt", "dot.txt", "new.txt"})
+        ASSERT_TRUE(CZipHelper::AddFileOrExtractedMember(archive, PathIn(folder, std::string("work/") + name),
+                                                         CZipSource(source.data(), source.size()), extraction))
+            << name;
+    std::vector<BYTE> built;
+    ASSERT_TRUE(CZipHelper::FinishArchiveInMemory(archive, built));
+    const std::string rebuilt(built.begin(), built.end());
+
+    EXPECT_EQ(StoredBytes(rebuilt, "page0.svg"), StoredBytes(source, "page0.svg"));
+    EXPECT_EQ(StoredBytes(rebuilt, "images/p.png"), StoredBytes(source, "images/p.png"));
+    // The same text deflated anew by the helper is not what level 1 stored.
+    EXPECT_NE(StoredBytes(rebuilt, "new.txt"), StoredBytes(source, "page0.svg"));
+    EXPECT_NE(StoredBytes(rebuilt, "odd/name.txt"), StoredBytes(source, "odd\\name.txt"));
+    EXPECT_NE(StoredBytes(rebuilt, "page2.svg"), StoredBytes(source, "page2.svg"));
+
+    // Whatever way each member went in, it reads back as its file.
+    folder.Write("rebuilt.zip", rebuilt);
+    ASSERT_TRUE(CZipHelper::UnzipToFolder(PathIn(folder, "rebuilt.zip"), FolderIn(folder, "again")));
+    EXPECT_EQ(Tree(folder.U8("again")), Tree(folder.U8("work")));
+    if (ToolAvailable("unzip"))
+        EXPECT_EQ(std::system(("unzip -tq '" + folder.U8("rebuilt.zip") + "' >/dev/null 2>&1").c_str()), 0);
+}
+
+// Copying needs the package it was extracted from: without its bytes, or
+// after the archive is discarded, nothing is left open or copied.
+TEST(CZipHelper, WithoutTheSourceBytesFilesAreDeflatedAnew)
+{
+    ScratchFolder folder;
+    const std::string text = VariedText(4, 2000);
+    MakeFastArchive(folder.U8("fast.zip"), {{"page0.svg", text}});
+    const std::string source = folder.Read("fast.zip");
+    CZipExtraction extraction;
+    ASSERT_TRUE(
+        CZipHelper::UnzipToFolder(CZipSource(source.data(), source.size()), FolderIn(folder, "work"), &extraction));
+    ASSERT_EQ(extraction.files.size(), 1u);
+
+    CZipArchive archive;
+    ASSERT_TRUE(CZipHelper::CreateArchiveInMemory(archive, FolderIn(folder, "work")));
+    ASSERT_TRUE(CZipHelper::AddFileOrExtractedMember(archive, PathIn(folder, "work/page0.svg"),
+                                                     CZipSource(PathIn(folder, "fast.zip")), extraction));
+    std::vector<BYTE> built;
+    ASSERT_TRUE(CZipHelper::FinishArchiveInMemory(archive, built));
+    EXPECT_NE(StoredBytes(std::string(built.begin(), built.end()), "page0.svg"), StoredBytes(source, "page0.svg"));
+
+    ASSERT_TRUE(CZipHelper::CreateArchiveInMemory(archive, FolderIn(folder, "work")));
+    ASSERT_TRUE(CZipHelper::AddFileOrExtractedMember(archive, PathIn(folder, "work/page0.svg"),
+                                                     CZipSource(source.data(), source.size()), extraction));
+    EXPECT_NE(archive.m_pCopySource, nullptr);
+    CZipHelper::DiscardArchive(archive);
+    EXPECT_EQ(archive.m_pCopySource, nullptr);
 }

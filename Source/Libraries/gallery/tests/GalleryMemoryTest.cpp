@@ -88,6 +88,28 @@ TEST(GalleryMemory, HeapBlocksAndManagedAddresses)
     EXPECT_EQ(CGalleryMemory::CreateInstance(1u, nullptr), E_INVALIDARG);
 }
 
+// A block left unfilled is registered like any other; its bytes are the
+// caller's to write.
+TEST(GalleryMemory, UnfilledBlocksAreRegisteredBlocks)
+{
+    CGalleryMemory* block = nullptr;
+    ASSERT_EQ(CGalleryMemory::CreateUnfilled(64u, &block), S_OK);
+    unsigned char* base = block->GetBase();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(block->GetLength(), 64u);
+    std::memset(base, 0xA5, 64);
+    EXPECT_TRUE(CGallery::IsManagedMemory(base + 63));
+    EXPECT_FALSE(CGallery::IsManagedMemory(base + 64));
+    EXPECT_EQ(CGalleryMemory::CreateUnfilled(64u, &block), E_INVALIDARG) << "the pointer is not empty";
+    CGalleryMemory::DeleteInstance(&block);
+    EXPECT_FALSE(CGallery::IsManagedMemory(base));
+    CGalleryMemory* none = nullptr;
+    ASSERT_EQ(CGalleryMemory::CreateUnfilled(0u, &none), S_OK);
+    EXPECT_EQ(none->GetBase(), nullptr);
+    CGalleryMemory::DeleteInstance(&none);
+    EXPECT_EQ(CGalleryMemory::CreateUnfilled(1u, nullptr), E_INVALIDARG);
+}
+
 // A folder whose records, arrays and strings lie in a registered block, as a
 // collection read back in one piece: disposing and deleting it frees none of
 // them (AddressSanitizer would report freeing memory inside a block), and a

@@ -21,6 +21,7 @@
 #include "drawing/TestSupport/JpegPictures.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/ResultCodes.h"
+#include "foundation/TestSupport/StoredMember.h"
 #include "foundation/XMLElementReader.h"
 #include "foundation/ZipHelper.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -45,6 +47,16 @@ std::string FolderOf(CVantricaDocument* document)
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
     return folder;
+}
+
+// Replaces what the page holds with what the XML describes.
+void FillPage(CVantricaDocument* document, const tagPAGEID& page, const std::string& xml)
+{
+    TiXmlDocument parsed;
+    ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
+    CNotePageModel* model = document->GetPageListModel()->GetPageModel(page);
+    ASSERT_NE(model, nullptr);
+    ASSERT_EQ(model->ReadPageFromXML(parsed.RootElement()), S_OK);
 }
 
 // A host that converts older files by handing out a prepared package.
@@ -118,11 +130,7 @@ protected:
 
     static void Fill(CVantricaDocument* document, const tagPAGEID& page, const std::string& xml)
     {
-        TiXmlDocument parsed;
-        ASSERT_EQ(InitializeTiXmlDocumentFromText(&parsed, xml.c_str()), S_OK);
-        CNotePageModel* model = document->GetPageListModel()->GetPageModel(page);
-        ASSERT_NE(model, nullptr);
-        ASSERT_EQ(model->ReadPageFromXML(parsed.RootElement()), S_OK);
+        FillPage(document, page, xml);
     }
 
     // Each page's name and its objects' types, in page order.
@@ -241,6 +249,153 @@ TEST_F(PackageTest, ReopenedPackageHasTheSamePages)
     DocumentPtr third = NewDocument(&other);
     ASSERT_EQ(third->OpenFile(PathOf(again), nullptr, false), S_OK);
     EXPECT_EQ(Outline(third.get()), before);
+}
+
+// A member's bytes as the package file stores them, or "<none>".
+std::string StoredBytes(const std::string& package, const std::string& name)
+{
+    return StoredMemberBytes(ReadAll(package), name);
+}
+
+struct ResaveCase
+{
+    const char* name;
+    // Changes the reopened two-page document (pages page0 and page1).
+    std::function<void(CVantricaDocument*, CPackageHost&)> change;
+    // The members that go into the new package as the opened one stored them.
+    std::vector<std::string> copied;
+    // The members deflated anew from what changed.
+    std::vector<std::string> written;
+};
+
+class PackageResaveTest : public PackageTest, public ::testing::WithParamInterface<ResaveCase>
+{};
+
+// A package opened and saved again: what did not change goes in as it was
+// compressed (the opened package was deflated at level 1, the program
+// deflates at 6, so a copy shows), what changed is written anew, and the
+// saved package, checked by unzip and xmllint, reopens as the document was.
+TEST_P(PackageResaveTest, CopiesWhatDidNotChangeAndWritesWhatDid)
+{
+    CPackageHost host;
+    DocumentPtr document = TwoPageDocument(host);
+    const std::string first = scratch.U8("lesson.vantrica");
+    ASSERT_EQ(document->SaveToVantricaFile(PathOf(first), nullptr, false), S_OK);
+    const std::string tree = scratch.U8("tree");
+    const std::string fast = scratch.U8("fast.vantrica");
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(first) + " -d " + Quote(tree)), 0);
+    ASSERT_EQ(RunQuietly("cd " + Quote(tree) + " && zip -q -1 -r " + Quote(fast) + " ."), 0);
+
+    CPackageHost other;
+    DocumentPtr reopened = NewDocument(&other);
+    ASSERT_EQ(reopened->OpenFile(PathOf(fast), nullptr, false), S_OK);
+    GetParam().change(reopened.get(), other);
+    const std::vector<std::string> expected = Outline(reopened.get());
+    const std::string again = scratch.U8("again.vantrica");
+    ASSERT_EQ(reopened->SaveToVantricaFile(PathOf(again), nullptr, false), S_OK);
+
+    for (const std::string& name : GetParam().copied) {
+        EXPECT_NE(StoredBytes(fast, name), "<none>") << name;
+        EXPECT_EQ(StoredBytes(again, name), StoredBytes(fast, name)) << name;
+    }
+    for (const std::string& name : GetParam().written) {
+        EXPECT_NE(StoredBytes(again, name), "<none>") << name;
+        EXPECT_NE(StoredBytes(again, name), StoredBytes(fast, name)) << name;
+    }
+    EXPECT_EQ(RunQuietly("unzip -tq " + Quote(again)), 0);
+    const std::string unpacked = scratch.U8("unpacked");
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(again) + " -d " + Quote(unpacked)), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(unpacked)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 4 && (name.substr(name.size() - 4) == ".svg" || name.substr(name.size() - 4) == ".xml"))
+            EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(entry.path().string())), 0) << name;
+    }
+    CPackageHost third;
+    DocumentPtr again3 = NewDocument(&third);
+    ASSERT_EQ(again3->OpenFile(PathOf(again), nullptr, false), S_OK);
+    EXPECT_EQ(Outline(again3.get()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PackageResaveTest,
+    ::testing::Values(
+        ResaveCase{
+            "Nothing", [](CVantricaDocument*, CPackageHost&) {}, {"page0.svg", "page1.svg", "images/photo.png"}, {}},
+        ResaveCase{"ObjectsOfTheCurrentPage",
+                   [](CVantricaDocument* document, CPackageHost& host) {
+                       host.current = u"page1.svg";
+                       FillPage(document, u"page1.svg",
+                                "<svg><title>Changed</title><g class=\"foreground\"><rect x=\"1\" y=\"2\" "
+                                "width=\"3\" height=\"4\" fill=\"#0000ff\"/></g></svg>");
+                   },
+                   {"page0.svg", "images/photo.png"},
+                   {"page1.svg"}},
+        ResaveCase{"ObjectsOfAnotherPage",
+                   [](CVantricaDocument* document, CPackageHost&) {
+                       FillPage(document, u"page0.svg",
+                                "<svg><title>Changed</title><g class=\"foreground\"><line x1=\"1\" y1=\"2\" "
+                                "x2=\"30\" y2=\"40\" stroke=\"#0000ff\"/></g></svg>");
+                       document->AutoSavePage(u"page0.svg");
+                   },
+                   {"page1.svg"},
+                   {"page0.svg"}},
+        ResaveCase{"PageOrder",
+                   [](CVantricaDocument* document, CPackageHost&) {
+                       document->GetPageListController()->MovePage(u"page1.svg", 0);
+                   },
+                   {"page0.svg", "page1.svg"},
+                   {"imsmanifest.xml"}},
+        ResaveCase{"PageDeleted",
+                   [](CVantricaDocument* document, CPackageHost&) {
+                       ASSERT_EQ(document->GetPageListController()->DeletePage(u"page0.svg"), S_OK);
+                   },
+                   {"page1.svg"},
+                   {"imsmanifest.xml"}},
+        ResaveCase{
+            "PageAdded",
+            [](CVantricaDocument* document, CPackageHost&) { document->GetPageListController()->AddPage(0xFFFFFFFFu); },
+            {"page0.svg", "page1.svg"},
+            {"imsmanifest.xml", "page2.svg"}}),
+    [](const ::testing::TestParamInfo<ResaveCase>& info) { return std::string(info.param.name); });
+
+// Opening reads no page: each is read the first time it is asked for. A
+// page whose content cannot be read opens empty and, left unchanged, goes
+// into the next save as it came.
+TEST_F(PackageTest, PagesAreReadWhenFirstAskedFor)
+{
+    CPackageHost host;
+    {
+        DocumentPtr source = TwoPageDocument(host);
+        ASSERT_EQ(source->SaveToVantricaFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    }
+    CPackageHost other;
+    DocumentPtr document = NewDocument(&other);
+    ASSERT_EQ(document->OpenFile(PathOf(scratch.U8("good.vantrica")), nullptr, false), S_OK);
+    CPageListModel* pages = document->GetPageListModel();
+    ASSERT_EQ(pages->GetNumberOfPages(), 2u);
+    EXPECT_FALSE(pages->IsPageRead(u"page0.svg"));
+    EXPECT_FALSE(pages->IsPageRead(u"page1.svg"));
+    ASSERT_NE(pages->GetPageModel(u"page1.svg"), nullptr);
+    EXPECT_TRUE(pages->IsPageRead(u"page1.svg"));
+    EXPECT_FALSE(pages->IsPageRead(u"page0.svg"));
+    EXPECT_EQ(pages->GetPageModel(u"page1.svg")->GetPageName(), CAtlString(u"Second"));
+
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(scratch.U8("good.vantrica")) + " -d " + Quote(scratch.U8("tree"))), 0);
+    const std::string broken = "<svg><title>Broken</title><g class=\"foreground\"><rect";
+    ASSERT_TRUE(scratch.Write("tree/page1.svg", broken));
+    ASSERT_EQ(RunQuietly("cd " + Quote(scratch.U8("tree")) + " && zip -qr ../broken.vantrica ."), 0);
+    DocumentPtr damaged = NewDocument(&other);
+    ASSERT_EQ(damaged->OpenFile(PathOf(scratch.U8("broken.vantrica")), nullptr, false), S_OK);
+    ASSERT_EQ(damaged->GetPageListModel()->GetNumberOfPages(), 2u);
+    CNotePageModel* empty = damaged->GetPageListModel()->GetPageModel(u"page1.svg");
+    ASSERT_NE(empty, nullptr);
+    CAnnotationArray objects;
+    empty->GetAnnotationArray(objects);
+    EXPECT_EQ(objects.GetCount(), 0u);
+    const std::string again = scratch.U8("again.vantrica");
+    ASSERT_EQ(damaged->SaveToVantricaFile(PathOf(again), nullptr, false), S_OK);
+    ASSERT_EQ(RunQuietly("unzip -q " + Quote(again) + " -d " + Quote(scratch.U8("again"))), 0);
+    EXPECT_EQ(ReadAll(scratch.U8("again/page1.svg")), broken);
 }
 
 // Each attachment as kind, display name, reference and (for a stored copy)

@@ -490,6 +490,7 @@ public:
         }
         return nullptr;
     }
+    bool IsPageRead(const tagPAGEID&) const override { return true; }
     int GetPageDisplayIndex(const tagPAGEID&) const override { return 0; }
     tagPAGEID GetIDFromIndex(UINT index) const override { return models[index]->GetUniquePageID(); }
     bool IsPageLinkInDocument(const tagPAGEID&) const override { return false; }

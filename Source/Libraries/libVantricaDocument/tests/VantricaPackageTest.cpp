@@ -85,7 +85,7 @@ protected:
     std::vector<std::string> PagesOf(const std::string& target, const std::string& folder)
     {
         std::filesystem::create_directories(folder);
-        const CVantricaPackage opened(FolderPath(folder));
+        CVantricaPackage opened(FolderPath(folder));
         EXPECT_EQ(opened.Extract(PathOf(target)), S_OK);
         tagPACKAGE_CONTENTS contents;
         opened.ReadContents(contents);
@@ -192,7 +192,7 @@ TEST_F(VantricaPackageTest, ExtractedPackageListsItsPagesAndAttachments)
     const std::string target = scratch.U8("lesson.vantrica");
     ASSERT_EQ(SaveTo(target), S_OK);
     std::filesystem::create_directories(scratch.U8("other"));
-    const CVantricaPackage opened(FolderPath(scratch.U8("other")));
+    CVantricaPackage opened(FolderPath(scratch.U8("other")));
     ASSERT_EQ(opened.Extract(PathOf(target)), S_OK);
     EXPECT_EQ(ReadAll(scratch.U8("other/page1.svg")), "<svg><title>Second</title></svg>");
     EXPECT_EQ(ReadAll(scratch.U8("other/flash/quiz/settings.txt")), "x=1");
@@ -216,7 +216,7 @@ TEST_F(VantricaPackageTest, SettingsThatArriveInsideAPackageAreRemoved)
     ASSERT_EQ(SaveTo(target, &files), S_OK);
     std::filesystem::create_directories(scratch.U8("other"));
     ASSERT_TRUE(scratch.Write("other/settings.xml", "<AutoExport/>"));
-    const CVantricaPackage opened(FolderPath(scratch.U8("other")));
+    CVantricaPackage opened(FolderPath(scratch.U8("other")));
     ASSERT_EQ(opened.Extract(PathOf(target)), S_OK);
     EXPECT_FALSE(std::filesystem::exists(scratch.U8("other/settings.xml")));
     EXPECT_TRUE(std::filesystem::exists(scratch.U8("other/page0.svg")));
@@ -251,7 +251,7 @@ TEST_P(VantricaPackageRefusalTest, RefusesBeforeWritingAnything)
         ASSERT_TRUE(scratch.Write("case.vantrica", c.bytes));
     }
     std::filesystem::create_directories(scratch.U8("into/work"));
-    const CVantricaPackage opened(FolderPath(scratch.U8("into/work")));
+    CVantricaPackage opened(FolderPath(scratch.U8("into/work")));
     EXPECT_EQ(opened.Extract(PathOf(path)), E_INVALIDARG);
     EXPECT_TRUE(std::filesystem::is_empty(scratch.U8("into/work"))) << "nothing may be extracted";
     EXPECT_FALSE(std::filesystem::exists(scratch.U8("into/evil.txt")));

@@ -8,6 +8,8 @@
 #include "docwindow/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "shell/BoardMessageHandOff.h"
+#include "shell/EventClock.h"
 #include "shell/QtText.h"
 
 #include "TestSupport/PreferenceFolders.h"
@@ -20,7 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -140,6 +147,50 @@ TEST_F(AppControllerTest, TerminationFreesTheObjectsInOrder)
     objects.log.clear();
     controller.reset();
     EXPECT_EQ(objects.log, (Log{"delete gallery display resources"}));
+}
+
+TEST_F(AppControllerTest, TheBoardClientExistsBeforeTheFirstWindow)
+{
+    Make();
+    // Made while the delegate is, before any document or window.
+    EXPECT_TRUE(controller->documentController()->documents().empty());
+    EXPECT_NE(std::find(objects.log.begin(), objects.log.end(), "create board client"), objects.log.end());
+    EXPECT_NE(std::find(objects.log.begin(), objects.log.end(), "create board client extension"), objects.log.end());
+    // The application hands the client's queued messages over.
+    EXPECT_EQ(objects.handOffApplication, static_cast<KDSDK2PortMessageLoopbackProtocol*>(controller.get()));
+}
+
+TEST_F(AppControllerTest, EachHandOffProcessesOneBoardMessageUntilTheClientIsGone)
+{
+    Make();
+    objects.log.clear();
+    LastProcessDataTimestamp = 0;
+    // Two notes from the client's delivery thread.
+    const uint64_t before = GetAbsoluteClock();
+    std::thread delivery([this] {
+        EXPECT_TRUE(objects.handOffApplication->OnMessageReceived());
+        EXPECT_TRUE(objects.handOffApplication->OnMessageReceived());
+    });
+    delivery.join();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (objects.log.size() < 2 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(objects.log, (Log{"board processes 1", "board processes 1"}));
+    // The stamp is that of the moment the message was queued.
+    EXPECT_GE(LastProcessDataTimestamp, before);
+    EXPECT_LE(LastProcessDataTimestamp, GetAbsoluteClock());
+
+    // Port messages of other kinds are not the board's.
+    objects.log.clear();
+    controller->handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage + 1, 7});
+    EXPECT_TRUE(objects.log.empty());
+
+    // A note still on its way when the client is freed does nothing.
+    controller->applicationWillTerminate();
+    objects.log.clear();
+    controller->handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
+    EXPECT_TRUE(objects.log.empty());
+    LastProcessDataTimestamp = 0;
 }
 
 TEST_F(AppControllerTest, TerminationClosesOpenDocumentsFirst)

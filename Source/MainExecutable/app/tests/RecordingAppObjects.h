@@ -84,8 +84,18 @@ public:
         void orderFront() override { m_owner.log.push_back("about box to front"); }
         CRecordingAppObjects& m_owner;
     };
-    struct CEmpty : IGalleryDisplayResources, IBoardClientAdvanced, IInkRecognizer
+    struct CEmpty : IGalleryDisplayResources, IInkRecognizer
     {};
+    struct CAdvanced : IBoardClientAdvanced
+    {
+        explicit CAdvanced(CRecordingAppObjects& owner) : m_owner(owner) {}
+        int KDSDKProcessData(int count) override
+        {
+            m_owner.log.push_back("board processes " + std::to_string(count));
+            return 0;
+        }
+        CRecordingAppObjects& m_owner;
+    };
 
     AppPtr<CToolManager> CreateToolManager(const COrvelFilePath& toolbox, CAtlMap<int, CAtlString>& names,
                                            CAtlString& customise, KXImage* pen, KXImage* hilighter,
@@ -122,10 +132,11 @@ public:
     AppPtr<IBoardClient> CreateBoardClient() override { return Made<IBoardClient>("board client", new CBoard(*this)); }
     AppPtr<IBoardClientAdvanced> CreateBoardClientAdvanced() override
     {
-        return Made<IBoardClientAdvanced>("board client extension", new CEmpty);
+        return Made<IBoardClientAdvanced>("board client extension", new CAdvanced(*this));
     }
-    AppPtr<IBoardEventHandler> CreateBoardEventHandler() override
+    AppPtr<IBoardEventHandler> CreateBoardEventHandler(KDSDK2PortMessageLoopbackProtocol* application) override
     {
+        handOffApplication = application;
         return Made<IBoardEventHandler>("board event handler", new CHandler(*this));
     }
     AppPtr<CBoardToTool> CreateBoardToTool(IBoardClient*) override
@@ -163,6 +174,8 @@ public:
     // they tell the board's service.
     bool windowsTalkToBoard = false;
     CRecordingBoard windowBoard;
+    // What the event handler was made with.
+    KDSDK2PortMessageLoopbackProtocol* handOffApplication = nullptr;
     QString aboutTitle;
     COrvelFilePath toolboxPath;
     CPlatformServicesForLibraries platform;

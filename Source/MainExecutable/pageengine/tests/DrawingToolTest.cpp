@@ -12,6 +12,8 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 
+#include "MenuCanvas.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -400,33 +402,6 @@ TEST(DrawingToolTest, CountsStartAtOneAndTheLastReleaseDestroys)
 }
 
 namespace {
-
-// An image for a menu cell, cleared to transparent.
-struct MenuCanvas
-{
-    MenuCanvas(int width, int height) : bitmap(width, height), context(KXGraphicsContext::FromImage(&bitmap)) {}
-    uint32_t Pixel(int x, int y)
-    {
-        cairo_surface_t* surface = bitmap.GetRawImage();
-        cairo_surface_flush(surface);
-        const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        return reinterpret_cast<const uint32_t*>(row)[x];
-    }
-    int CountPixels(const std::function<bool(uint32_t)>& test)
-    {
-        int count = 0;
-        for (int y = 0; y < static_cast<int>(bitmap.GetHeight()); ++y)
-            for (int x = 0; x < static_cast<int>(bitmap.GetWidth()); ++x)
-                count += test(Pixel(x, y)) ? 1 : 0;
-        return count;
-    }
-    int Painted()
-    {
-        return CountPixels([](uint32_t p) { return (p >> 24) != 0; });
-    }
-    KXBitmap bitmap;
-    std::unique_ptr<KXGraphicsContext> context;
-};
 
 // Opaque and mostly of the channel: red, green or blue dominant.
 bool Reddish(uint32_t p)

@@ -20,10 +20,11 @@ public:
         strokes.clear();
         return true;
     }
-    void AddStroke(const CAtlArray<PointF>& stroke) override
+    bool AddStroke(const CAtlArray<PointF>& stroke) override
     {
         calls.push_back("AddStroke");
         strokes.emplace_back(stroke.GetData(), stroke.GetData() + stroke.GetCount());
+        return true;
     }
     HRESULT GetAnswers(CAtlArray<CAtlString>& out) override
     {

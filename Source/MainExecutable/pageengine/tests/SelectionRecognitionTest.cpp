@@ -11,13 +11,13 @@
 #include "TestPage.h"
 #include "activecontent/InkRecognizer.h"
 #include "activecontent/InkServices.h"
+#include "activecontent/TestSupport/WordStrokes.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/CompoundAnnotation.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageengine/TextTool.h"
 
-#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -112,43 +112,6 @@ protected:
     CTestPage page;
     CScriptedInkRecognizer recognizer;
 };
-
-// The outlines of the word's glyphs, each closed contour one pen stroke,
-// laid out in a sans-serif face the size of handwriting on a page.
-std::vector<std::vector<PointF>> WordAsStrokes(const char* word, double x, double y)
-{
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
-    cairo_select_font_face(cr.get(), "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr.get(), 40.0);
-    cairo_move_to(cr.get(), x, y);
-    cairo_text_path(cr.get(), word);
-    std::unique_ptr<cairo_path_t, decltype(&cairo_path_destroy)> path(cairo_copy_path_flat(cr.get()),
-                                                                      cairo_path_destroy);
-    std::vector<std::vector<PointF>> strokes;
-    std::vector<PointF> stroke;
-    for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
-        const cairo_path_data_t& header = path->data[i];
-        const auto point = [&] {
-            return PointF(static_cast<float>(path->data[i + 1].point.x), static_cast<float>(path->data[i + 1].point.y));
-        };
-        if (header.header.type == CAIRO_PATH_MOVE_TO) {
-            if (stroke.size() > 1)
-                strokes.push_back(stroke);
-            stroke = {point()};
-        } else if (header.header.type == CAIRO_PATH_LINE_TO) {
-            stroke.push_back(point());
-        } else if (header.header.type == CAIRO_PATH_CLOSE_PATH && !stroke.empty()) {
-            stroke.push_back(stroke.front());
-            strokes.push_back(stroke);
-            stroke.clear();
-        }
-    }
-    if (stroke.size() > 1)
-        strokes.push_back(stroke);
-    return strokes;
-}
 
 // ------------------------------------------------------------ one session
 

@@ -6,6 +6,8 @@
 #include "ViewTestDoubles.h"
 #include "pageview/EventStreamMediation.h"
 
+#include <QString>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -89,6 +91,12 @@ private:
             return m_page.deleteAnswer;
         }
         HRESULT OnClone() override { return m_page.Note("OnClone"); }
+        HRESULT OnRecognize() override { return m_page.Note("OnRecognize"); }
+        HRESULT OnRecognize(UINT index, const CAtlString& text) override
+        {
+            return m_page.Note("OnRecognize " + std::to_string(index) + " " +
+                               QString::fromUtf16(text.GetString()).toStdString());
+        }
 
     private:
         CInputPage& m_page;

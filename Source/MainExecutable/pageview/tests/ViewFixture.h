@@ -57,6 +57,9 @@ protected:
         services.settings = &settings;
         services.tools = tools;
         services.linkDialogs = linkDialogs;
+        services.boardToTool = boardToTool;
+        services.colorPanel = colorPanel;
+        services.lineStylePanel = lineStylePanel;
         view = std::make_unique<CGeometryTestView>(services);
         view->resize(size);
         view->setDocument(document.get());
@@ -74,6 +77,12 @@ protected:
     // The link dialogs the insert-link command opens; none unless a test
     // sets them before Open.
     ILinkDialogs* linkDialogs = nullptr;
+    // The pen tray's converter; none unless a test sets one before Open.
+    CBoardToTool* boardToTool = nullptr;
+    // The colour and line-style pop-ups; none unless a test sets them
+    // before Open.
+    IColorPanel* colorPanel = nullptr;
+    ILineStylePanel* lineStylePanel = nullptr;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CSettings settings;

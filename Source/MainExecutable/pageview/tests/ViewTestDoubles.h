@@ -247,6 +247,7 @@ public:
     void doUpdateFullScreenRemoteToolbar() override {}
     void redisplayToolbarView() override {}
     bool hasAttachedSheet() override { return sheet; }
+    void printCurrentDocument() override { log.push_back("printCurrentDocument"); }
 
     void setDocumentRect(const tagRECT& document, const tagRECT& visible, bool horizontal, bool vertical) override
     {

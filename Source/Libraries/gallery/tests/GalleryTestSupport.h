@@ -1,0 +1,62 @@
+// What the gallery's collection tests share: a scratch folder that makes
+// sub-folders, a collection released with its scope, and an observer that
+// keeps what it was told.
+#pragma once
+
+#include "TestSupport/ScratchFolder.h"
+#include "gallery/GalleryManifest.h"
+#include "gallery/GalleryObserver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+// The scratch folder, writing files in sub-folders it makes as needed.
+class CScratch : public ScratchFolder
+{
+public:
+    bool Write(const std::string& name, const std::string& bytes) const
+    {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(U8(name)).parent_path(), error);
+        return ScratchFolder::Write(name, bytes);
+    }
+};
+
+// A collection that goes with the scope (unless an operation consumed it).
+class CManifest
+{
+public:
+    CManifest() { EXPECT_EQ(CGalleryManifest::CreateInstance(&m_manifest), S_OK); }
+    ~CManifest()
+    {
+        if (m_manifest != nullptr) {
+            m_manifest->Dispose();
+            CGalleryManifest::DeleteInstance(&m_manifest);
+        }
+    }
+    CManifest(const CManifest&) = delete;
+    CManifest& operator=(const CManifest&) = delete;
+    CGalleryManifest* operator->() const { return m_manifest; }
+    CGalleryManifest* Get() const { return m_manifest; }
+    CGalleryManifest** Address() { return &m_manifest; }
+
+private:
+    CGalleryManifest* m_manifest = nullptr;
+};
+
+// The notifications the gallery sent, and the first object of the last.
+class CNotifications : public IGalleryObserver
+{
+public:
+    void GalleryNotify(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects) override
+    {
+        m_types.push_back(type);
+        m_first = objects.GetCount() > 0 ? objects[0] : nullptr;
+    }
+    std::vector<eGalleryNotificationType> m_types;
+    CGalleryObject* m_first = nullptr;
+};

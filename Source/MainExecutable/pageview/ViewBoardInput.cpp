@@ -1,0 +1,262 @@
+#include "pageview/ViewBoardInput.h"
+
+#include "board/KDSDK2.h"
+#include "foundation/Check.h"
+#include "libVantricaDocument/NotePageModel.h"
+#include "pageengine/BoardToTool.h"
+#include "pageengine/IToolManager.h"
+#include "pageengine/ViewGeometry.h"
+#include "pageview/ViewInputContext.h"
+#include "pageview/WhiteboardView.h"
+#include "shell/EventClock.h"
+#include "shell/QtText.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Board units to page units in 64 bits, truncated toward zero, so that no
+// value the service sends can overflow; the result is kept to 32 bits.
+int32_t BoardToPage(int32_t value, int32_t span)
+{
+    const int64_t page = static_cast<int64_t>(value) * span / kNonProjectedBoardUnits;
+    return static_cast<int32_t>(std::clamp<int64_t>(page, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+} // namespace
+
+QString RecognitionTextFromTitle(const QString& title)
+{
+    const qsizetype open = title.indexOf(QLatin1Char('"'));
+    const qsizetype start = open < 0 ? 0 : open + 1;
+    const qsizetype close = title.indexOf(QLatin1Char('"'), start);
+    return title.mid(start, close < 0 ? -1 : close - start);
+}
+
+int32_t CViewBoardInput::Board(int32_t pointerId) const
+{
+    return CKDSDK2::KDSDKGetBoardNumberFromPointerID(pointerId);
+}
+
+// ------------------------------------------------------------ projected boards
+
+void CViewBoardInput::OnXYDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
+{
+    IToolManager* tools = m_view.m_services.tools;
+    IEventStreamMediation* mediation = m_view.m_input.mediation();
+    const int32_t board = Board(pointerId);
+    // With the selection tool the board's contacts reach the page as the
+    // mouse events its driver makes; the mediator drops the board's own.
+    if (mediation != nullptr && tools != nullptr && tools->GetCurrentTool(board) == TOOL_SELECT) {
+        mediation->observe(eStreamObservation::SelectionToolDown);
+        if (mediation->shouldSuppressLastEvent())
+            return;
+    }
+    if (mediation != nullptr) {
+        mediation->observe(eStreamObservation::SDKDown);
+        if (mediation->shouldSuppressLastEvent())
+            return;
+    }
+    if (m_view.m_pCurrentPage == nullptr)
+        return;
+    const auto ctx = m_view.m_input.MakeInputContext();
+    if (tools != nullptr) {
+        tools->PutActiveInputStream(board);
+        tools->PutToolStateForInputStream(board, true);
+    }
+    // A press is not kept on the page: the page decides what a press
+    // outside it means.
+    CURSORACTION action{};
+    IgnoreResult(m_view.m_pCurrentPage->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
+                                                      kKeyStateBoardContact, convertFromKDSDK(x, y), action),
+                 "the handler has acted; its answer changes nothing here");
+}
+
+void CViewBoardInput::OnXYMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
+{
+    IEventStreamMediation* mediation = m_view.m_input.mediation();
+    if (mediation != nullptr) {
+        mediation->observe(eStreamObservation::SDKMove);
+        if (mediation->shouldSuppressLastEvent())
+            return;
+    }
+    if (m_view.m_pCurrentPage == nullptr)
+        return;
+    if (m_view.m_services.tools != nullptr)
+        m_view.m_services.tools->PutActiveInputStream(Board(pointerId));
+    const auto ctx = m_view.m_input.MakeInputContext();
+    const CPoint converted = convertFromKDSDK(x, y);
+    QPointF point(converted.x, converted.y);
+    m_view.constrainPointInWhiteboardView(&point, false);
+    IgnoreResult(m_view.m_pCurrentPage->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
+                                                    kKeyStateBoardContact,
+                                                    CViewGeometry::PointForPage(point.x(), point.y()),
+                                                    GetEventAgeInMilliseconds()),
+                 "the handler has acted; its answer changes nothing here");
+}
+
+void CViewBoardInput::OnXYUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
+{
+    IEventStreamMediation* mediation = m_view.m_input.mediation();
+    if (mediation != nullptr) {
+        mediation->observe(eStreamObservation::SDKUp);
+        if (mediation->shouldSuppressLastEvent())
+            return;
+    }
+    if (m_view.m_pCurrentPage == nullptr)
+        return;
+    IToolManager* tools = m_view.m_services.tools;
+    {
+        const auto ctx = m_view.m_input.MakeInputContext();
+        const CPoint converted = convertFromKDSDK(x, y);
+        QPointF point(converted.x, converted.y);
+        m_view.constrainPointInWhiteboardView(&point, false);
+        if (tools != nullptr)
+            tools->PutActiveInputStream(Board(pointerId));
+        IgnoreResult(m_view.m_pCurrentPage->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
+                                                        kKeyStateBoardContact,
+                                                        CViewGeometry::PointForPage(point.x(), point.y())),
+                     "the handler has acted; its answer changes nothing here");
+    }
+    ApplyCachedTool(pointerId);
+}
+
+// ------------------------------------------------------ boards without projection
+
+CPoint CViewBoardInput::convertFromNonProjected(int32_t x, int32_t y)
+{
+    int32_t height = kNonProjectedMinimumPageHeight;
+    if (m_view.m_pCurrentPageModel != nullptr)
+        height = std::max(height, static_cast<int32_t>(m_view.m_pCurrentPageModel->GetPageHeight()));
+    const CPoint page(BoardToPage(x, kNonProjectedPageWidth), BoardToPage(y, height));
+    return m_view.pageGeometry().convertFromDocumentToWindowCoordinates(page);
+}
+
+void CViewBoardInput::OnXYNonProjectedDown(int32_t x, int32_t y, int32_t, int32_t pointerId)
+{
+    if (m_view.m_pCurrentPage == nullptr)
+        return;
+    const int32_t board = Board(pointerId);
+    if (IToolManager* tools = m_view.m_services.tools) {
+        tools->PutActiveInputStream(board);
+        // A board without projection cannot select: its selection tool
+        // erases.
+        if (tools->GetCurrentTool() == TOOL_SELECT)
+            tools->SetEraserTool(board, kNonProjectedEraserSize);
+        tools->PutToolStateForInputStream(board, true);
+    }
+    const auto ctx = m_view.m_input.MakeInputContext();
+    CURSORACTION action{};
+    IgnoreResult(m_view.m_pCurrentPage->OnLButtonDown(static_cast<short>(pointerId), ctx->context(),
+                                                      kKeyStateNonProjectedContact, convertFromNonProjected(x, y),
+                                                      action),
+                 "the handler has acted; its answer changes nothing here");
+}
+
+void CViewBoardInput::OnXYNonProjectedMove(int32_t x, int32_t y, int32_t, int32_t pointerId)
+{
+    if (m_view.m_pCurrentPage == nullptr)
+        return;
+    if (m_view.m_services.tools != nullptr)
+        m_view.m_services.tools->PutActiveInputStream(Board(pointerId));
+    const auto ctx = m_view.m_input.MakeInputContext();
+    IgnoreResult(m_view.m_pCurrentPage->OnMouseMove(static_cast<short>(pointerId), ctx->context(),
+                                                    kKeyStateNonProjectedContact, convertFromNonProjected(x, y),
+                                                    GetEventAgeInMilliseconds()),
+                 "the handler has acted; its answer changes nothing here");
+}
+
+void CViewBoardInput::OnXYNonProjectedUp(int32_t x, int32_t y, int32_t, int32_t pointerId)
+{
+    if (m_view.m_pCurrentPage == nullptr)
+        return;
+    if (m_view.m_services.tools != nullptr)
+        m_view.m_services.tools->PutActiveInputStream(Board(pointerId));
+    {
+        const auto ctx = m_view.m_input.MakeInputContext();
+        IgnoreResult(m_view.m_pCurrentPage->OnLButtonUp(static_cast<short>(pointerId), ctx->context(),
+                                                        kKeyStateNonProjectedContact, convertFromNonProjected(x, y)),
+                     "the handler has acted; its answer changes nothing here");
+    }
+    ApplyCachedTool(pointerId);
+}
+
+// ------------------------------------------------------------------ pen tray
+
+void CViewBoardInput::ApplyCachedTool(int32_t pointerId)
+{
+    IToolManager* tools = m_view.m_services.tools;
+    if (tools == nullptr)
+        return;
+    const int32_t board = Board(pointerId);
+    tools->PutToolStateForInputStream(board, false);
+    if (!tools->HasCacheToolForInputStream(board))
+        return;
+    const CAtlString xml = tools->GetCachedToolForInputStream(board);
+    tools->PutCachedToolForInputStream(board, u"");
+    OnXMLToolChangeW(pointerId, xml.GetString());
+}
+
+void CViewBoardInput::OnXMLToolChangeW(int32_t pointerId, const char16_t* xml)
+{
+    CBoardToTool* converter = m_view.m_services.boardToTool;
+    if (converter == nullptr || xml == nullptr)
+        return;
+    const int32_t board = Board(pointerId);
+    IToolManager* tools = m_view.m_services.tools;
+    // While a pen of the board is on the surface, the change waits for its
+    // release; a later change replaces it.
+    if (tools != nullptr && tools->GetToolStateForInputStream(board)) {
+        tools->PutCachedToolForInputStream(board, xml);
+        return;
+    }
+    IgnoreResult(converter->SetToolToStreamFromXML(board, xml),
+                 "a description the converter cannot read leaves the board's tool as it was");
+    if (m_view.m_pWindow != nullptr)
+        m_view.m_pWindow->UpdateToolbar();
+}
+
+void CViewBoardInput::OnPrint(int32_t)
+{
+    if (m_view.m_pWindow != nullptr)
+        m_view.m_pWindow->printCurrentDocument();
+}
+
+void CViewBoardInput::OnNext(int32_t)
+{
+    if (IDocumentUIState* state = m_view.UIState())
+        state->ViewNextPage();
+}
+
+void CViewBoardInput::OnPrevious(int32_t)
+{
+    if (IDocumentUIState* state = m_view.UIState())
+        state->ViewPreviousPage();
+}
+
+void CViewBoardInput::OnClear(int32_t)
+{
+    // With several windows open, only the page the teacher works on clears.
+    if (m_view.hasFocus())
+        m_view.m_pageActions.ClearPage();
+}
+
+// -------------------------------------------------------------- recognition
+
+void CViewBoardInput::OnRecognize(const QString& title)
+{
+    const QString text = RecognitionTextFromTitle(title);
+    if (text.isEmpty() || m_view.m_pCurrentPage == nullptr)
+        return;
+    IgnoreResult(m_view.m_pCurrentPage->SelectionCommands().OnRecognize(0, AtlStringFromQ(text)),
+                 "a recognition that fails leaves the ink as it was");
+}
+
+void CViewBoardInput::OnRecognizeAll()
+{
+    if (m_view.m_pCurrentPage != nullptr)
+        IgnoreResult(m_view.m_pCurrentPage->SelectionCommands().OnRecognize(),
+                     "a recognition that fails leaves the ink as it was");
+}
