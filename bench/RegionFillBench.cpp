@@ -1,7 +1,8 @@
 // One click of the picture transparency dialog on a 4000 x 3000
 // photograph-like picture (a smooth half with faint noise beside a busy
 // half), the fill taking the smooth half: the first click of an opening, so
-// it includes locking both pictures and smoothing the colour planes. The
+// it includes reading the source picture into the colour planes and
+// smoothing them, as well as writing the region into the output picture. The
 // reference, in the same run, copies the whole picture's pixels once
 // (memcpy). Three trials of each; counters give the minimum and median of
 // each and the ratios (goal: fill at most 20 times the copy).

@@ -2,10 +2,13 @@
 #include "dialogs/KXChangeRegionColor.h"
 
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -30,31 +33,57 @@ Thresholds ThresholdsFor(int seedValue)
     return {45, 23};
 }
 
-// Locks a whole bitmap as straight ARGB and unlocks it when it leaves scope.
-class CLockedPixels
+KXRect BandRect(int left, int top, int width, int rows)
 {
-public:
-    CLockedPixels(KXBitmap* bitmap, int width, int height) : m_bitmap(bitmap)
-    {
-        const KXRect whole{0, 0, width, height};
-        if (m_bitmap && m_bitmap->LockBits(&whole, 0, KXPixelFormat32bppARGB, &m_data) == S_OK)
-            m_locked = true;
-    }
-    ~CLockedPixels()
-    {
-        if (m_locked && m_bitmap->UnlockBits(&m_data) != S_OK)
-            std::free(m_data.Scan0);
-    }
-    CLockedPixels(const CLockedPixels&) = delete;
-    CLockedPixels& operator=(const CLockedPixels&) = delete;
+    return KXRect{left, top, width, rows};
+}
 
-    uint32_t* Pixels() const { return m_locked ? static_cast<uint32_t*>(m_data.Scan0) : nullptr; }
+// The smoothing's two passes over the interior columns 1 .. width - 2, in
+// blocks of a fixed count so that the compiler can use vector instructions.
+constexpr size_t kBlock = 16;
 
-private:
-    KXBitmap* m_bitmap;
-    KXBitmapData m_data;
-    bool m_locked = false;
-};
+void SumAcross(const unsigned char* __restrict row, uint16_t* __restrict sums, size_t width)
+{
+    size_t x = 1;
+    for (; x + kBlock < width; x += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k)
+            sums[x + k] = static_cast<uint16_t>(row[x + k - 1] + 2 * row[x + k] + row[x + k + 1]);
+    }
+    for (; x + 1 < width; ++x)
+        sums[x] = static_cast<uint16_t>(row[x - 1] + 2 * row[x] + row[x + 1]);
+}
+
+// Divides by 16, halves going up.
+void SumDown(const uint16_t* __restrict above, const uint16_t* __restrict here, const uint16_t* __restrict below,
+             unsigned char* __restrict out, size_t width)
+{
+    size_t x = 1;
+    for (; x + kBlock < width; x += kBlock) {
+        for (size_t k = 0; k < kBlock; ++k)
+            out[x + k] = static_cast<unsigned char>((above[x + k] + 2 * here[x + k] + below[x + k] + 8) >> 4);
+    }
+    for (; x + 1 < width; ++x)
+        out[x] = static_cast<unsigned char>((above[x] + 2 * here[x] + below[x] + 8) >> 4);
+}
+
+// Red, green and blue of count ARGB pixels into three planes.
+void SplitChannels(const uint32_t* __restrict pixels, unsigned char* __restrict red, unsigned char* __restrict green,
+                   unsigned char* __restrict blue, size_t count)
+{
+    size_t i = 0;
+    for (; i + kBlock <= count; i += kBlock) {
+        for (size_t k = i; k < i + kBlock; ++k) {
+            red[k] = static_cast<unsigned char>(pixels[k] >> 16);
+            green[k] = static_cast<unsigned char>(pixels[k] >> 8);
+            blue[k] = static_cast<unsigned char>(pixels[k]);
+        }
+    }
+    for (; i < count; ++i) {
+        red[i] = static_cast<unsigned char>(pixels[i] >> 16);
+        green[i] = static_cast<unsigned char>(pixels[i] >> 8);
+        blue[i] = static_cast<unsigned char>(pixels[i]);
+    }
+}
 
 } // namespace
 
@@ -80,16 +109,11 @@ void KXChangeRegionColor::ChangeSpecifiedRegionColor(KXBitmap* source, KXBitmap*
     // outside the picture (a click in the view's margins) does nothing.
     if (point.x < 0 || point.y < 0 || point.x >= m_width || point.y >= m_height)
         return;
-
-    const CLockedPixels sourceLock(source, m_width, m_height);
-    const CLockedPixels outputLock(output, m_width, m_height);
-    const uint32_t* sourcePixels = sourceLock.Pixels();
-    uint32_t* outputPixels = outputLock.Pixels();
-    if (!sourcePixels || !outputPixels)
+    if (!EnsureBands())
         return;
 
     if (!m_planes[0]) {
-        if (!BuildPlanes(sourcePixels))
+        if (!BuildPlanes(source))
             return;
         alreadySmoothed = true;
     }
@@ -100,35 +124,118 @@ void KXChangeRegionColor::ChangeSpecifiedRegionColor(KXBitmap* source, KXBitmap*
         const Thresholds limits = ThresholdsFor(m_seed[c]);
         m_seedLimit[c] = limits.seed;
         m_meanLimit[c] = limits.mean;
+        for (int value = 0; value < 256; ++value)
+            m_nearSeed[c][value] = std::abs(value - m_seed[c]) <= m_seedLimit[c];
     }
 
-    const size_t pixelCount = static_cast<size_t>(m_width) * m_height;
+    const Bounds whole{0, 0, m_height - 1, m_width - 1};
     const RegionLabel hit = labels[seedIndex];
     if (hit != 0) {
-        for (size_t i = 0; i < pixelCount; ++i) {
-            if (labels[i] == hit) {
-                outputPixels[i] = sourcePixels[i];
-                labels[i] = 0;
-            }
-        }
+        // A label this engine gave knows its bounds; any other is looked for everywhere.
+        const bool known = hit < m_regionBounds.size() && m_regionBounds[hit].bottom >= 0;
+        RestoreRegion(source, output, labels, hit, known ? m_regionBounds[hit] : whole);
         return;
     }
 
     if (!SeedFill(point.y, point.x, m_planes, labels))
         return;
-    for (size_t i = 0; i < pixelCount; ++i) {
-        if (labels[i] == m_labelValue)
-            outputPixels[i] = kTransparentPixel;
+    if (m_regionBounds.size() <= m_labelValue)
+        m_regionBounds.resize(static_cast<size_t>(m_labelValue) + 1);
+    m_regionBounds[m_labelValue] = m_fillBounds;
+    ClearRegion(output, labels, m_labelValue, m_fillBounds);
+}
+
+bool KXChangeRegionColor::EnsureBands()
+{
+    const size_t bandPixels = static_cast<size_t>(kBandRows) * m_width;
+    if (!m_band)
+        m_band.reset(new (std::nothrow) uint32_t[bandPixels]);
+    if (!m_sourceBand)
+        m_sourceBand.reset(new (std::nothrow) uint32_t[bandPixels]);
+    return m_band && m_sourceBand;
+}
+
+void KXChangeRegionColor::ClearRegion(KXBitmap* output, const RegionLabel* labels, RegionLabel label,
+                                      const Bounds& bounds)
+{
+    const int columns = bounds.right - bounds.left + 1;
+    if (columns <= 0)
+        return;
+    for (int top = bounds.top; top <= bounds.bottom; top += kBandRows) {
+        const int rows = std::min(kBandRows, bounds.bottom - top + 1);
+        const KXRect rect = BandRect(bounds.left, top, columns, rows);
+        KXBitmapData data;
+        data.Scan0 = m_band.get();
+        data.Stride = columns * 4;
+        if (output->LockBits(&rect, KXImageLockModeRead | KXImageLockModeWrite | KXImageLockModeUserInputBuf,
+                             KXPixelFormat32bppARGB, &data) != S_OK)
+            return;
+        for (int y = 0; y < rows; ++y) {
+            const RegionLabel* labelRow = labels + static_cast<size_t>(top + y) * m_width + bounds.left;
+            uint32_t* pixelRow = m_band.get() + static_cast<size_t>(y) * columns;
+            // Written whether taken or not, in blocks of a fixed count, so
+            // that the compiler can use vector instructions.
+            int x = 0;
+            for (; x + static_cast<int>(kBlock) <= columns; x += static_cast<int>(kBlock)) {
+                for (size_t k = 0; k < kBlock; ++k)
+                    pixelRow[x + k] = labelRow[x + k] == label ? kTransparentPixel : pixelRow[x + k];
+            }
+            for (; x < columns; ++x)
+                pixelRow[x] = labelRow[x] == label ? kTransparentPixel : pixelRow[x];
+        }
+        IgnoreResult(output->UnlockBits(&data), "the buffer it was locked with unlocks");
     }
 }
 
-bool KXChangeRegionColor::BuildPlanes(const uint32_t* source)
+void KXChangeRegionColor::RestoreRegion(KXBitmap* source, KXBitmap* output, RegionLabel* labels, RegionLabel label,
+                                        const Bounds& bounds)
 {
+    const int columns = bounds.right - bounds.left + 1;
+    if (columns <= 0)
+        return;
+    for (int top = bounds.top; top <= bounds.bottom; top += kBandRows) {
+        const int rows = std::min(kBandRows, bounds.bottom - top + 1);
+        const KXRect rect = BandRect(bounds.left, top, columns, rows);
+        KXBitmapData from;
+        from.Scan0 = m_sourceBand.get();
+        from.Stride = columns * 4;
+        if (source->LockBits(&rect, KXImageLockModeRead | KXImageLockModeUserInputBuf, KXPixelFormat32bppARGB,
+                             &from) != S_OK)
+            return;
+        KXBitmapData to;
+        to.Scan0 = m_band.get();
+        to.Stride = columns * 4;
+        if (output->LockBits(&rect, KXImageLockModeRead | KXImageLockModeWrite | KXImageLockModeUserInputBuf,
+                             KXPixelFormat32bppARGB, &to) != S_OK) {
+            IgnoreResult(source->UnlockBits(&from), "a read lock has nothing to write back");
+            return;
+        }
+        for (int y = 0; y < rows; ++y) {
+            RegionLabel* labelRow = labels + static_cast<size_t>(top + y) * m_width + bounds.left;
+            const uint32_t* sourceRow = m_sourceBand.get() + static_cast<size_t>(y) * columns;
+            uint32_t* pixelRow = m_band.get() + static_cast<size_t>(y) * columns;
+            for (int x = 0; x < columns; ++x) {
+                if (labelRow[x] == label) {
+                    pixelRow[x] = sourceRow[x];
+                    labelRow[x] = 0;
+                }
+            }
+        }
+        IgnoreResult(output->UnlockBits(&to), "the buffer it was locked with unlocks");
+        IgnoreResult(source->UnlockBits(&from), "a read lock has nothing to write back");
+    }
+}
+
+bool KXChangeRegionColor::BuildPlanes(KXBitmap* source)
+{
+    const auto dropPlanes = [this] {
+        for (auto& plane : m_planeStore)
+            plane.reset();
+    };
     for (int c = 0; c < kChannels; ++c) {
         m_planeStore[c].reset(new (std::nothrow) unsigned char[static_cast<size_t>(m_size)]);
         if (!m_planeStore[c]) {
-            for (auto& plane : m_planeStore)
-                plane.reset();
+            dropPlanes();
             return false;
         }
     }
@@ -139,73 +246,77 @@ bool KXChangeRegionColor::BuildPlanes(const uint32_t* source)
     unsigned char* red = m_planeStore[0].get();
     unsigned char* green = m_planeStore[1].get();
     unsigned char* blue = m_planeStore[2].get();
-    for (size_t i = 0; i < pixelCount; ++i) {
-        const uint32_t p = source[i];
-        red[i] = static_cast<unsigned char>(p >> 16);
-        green[i] = static_cast<unsigned char>(p >> 8);
-        blue[i] = static_cast<unsigned char>(p);
-    }
-    // One work buffer serves the three planes; only its interior is read.
-    m_work.reset(new (std::nothrow) unsigned char[static_cast<size_t>(m_size)]);
-    for (int c = 0; c < kChannels; ++c) {
-        if (!m_work || !GaussFilter3x3(m_planeStore[c].get())) {
-            m_work.reset();
-            for (auto& plane : m_planeStore)
-                plane.reset();
+    for (int top = 0; top < m_height; top += kBandRows) {
+        const int rows = std::min(kBandRows, m_height - top);
+        const KXRect rect = BandRect(0, top, m_width, rows);
+        KXBitmapData data;
+        data.Scan0 = m_band.get();
+        data.Stride = m_width * 4;
+        if (source->LockBits(&rect, KXImageLockModeRead | KXImageLockModeUserInputBuf, KXPixelFormat32bppARGB,
+                             &data) != S_OK) {
+            dropPlanes();
             return false;
         }
+        const size_t first = static_cast<size_t>(top) * m_width;
+        const size_t count = static_cast<size_t>(rows) * m_width;
+        SplitChannels(m_band.get(), red + first, green + first, blue + first, count);
+        IgnoreResult(source->UnlockBits(&data), "a read lock has nothing to write back");
     }
-    m_work.reset();
-    // Published only once smoothed, so that a failed filter leaves no planes.
+    m_filterRows.reset(new (std::nothrow) uint16_t[3 * static_cast<size_t>(m_width)]);
+    if (!m_filterRows) {
+        dropPlanes();
+        return false;
+    }
+    for (auto& plane : m_planeStore)
+        GaussFilter3x3(plane.get());
+    m_filterRows.reset();
+    // Published only once smoothed, so that a failed build leaves no planes.
     for (int c = 0; c < kChannels; ++c)
         m_planes[c] = m_planeStore[c].get();
     return true;
 }
 
-bool KXChangeRegionColor::GaussFilter3x3(unsigned char* plane) const
+void KXChangeRegionColor::GaussFilter3x3(unsigned char* plane)
 {
     // Too small for an interior: every pixel is a border pixel and keeps its value.
     if (m_width < 3 || m_height < 3)
-        return true;
-    unsigned char* work = m_work.get();
-    if (!work)
-        return false;
+        return;
+    // The kernel is the product of 1 2 1 across and 1 2 1 down: each row's
+    // sums across are taken before the row is overwritten, three rows of
+    // them at a time.
     const size_t w = static_cast<size_t>(m_width);
+    uint16_t* above = m_filterRows.get();
+    uint16_t* here = above + w;
+    uint16_t* below = here + w;
+    SumAcross(plane, above, w);
+    SumAcross(plane + w, here, w);
     for (int y = 1; y < m_height - 1; ++y) {
-        const unsigned char* above = plane + (y - 1) * w;
-        const unsigned char* here = plane + y * w;
-        const unsigned char* below = plane + (y + 1) * w;
-        unsigned char* out = work + y * w;
-        for (size_t x = 1; x + 1 < w; ++x) {
-            const unsigned sum = above[x - 1] + 2u * above[x] + above[x + 1] + 2u * here[x - 1] + 4u * here[x] +
-                                 2u * here[x + 1] + below[x - 1] + 2u * below[x] + below[x + 1];
-            out[x] = static_cast<unsigned char>((sum + 8) >> 4);
-        }
+        SumAcross(plane + (y + 1) * w, below, w);
+        SumDown(above, here, below, plane + y * w, w);
+        uint16_t* spare = above;
+        above = here;
+        here = below;
+        below = spare;
     }
-    for (int y = 1; y < m_height - 1; ++y) {
-        const size_t row = y * w;
-        for (size_t x = 1; x + 1 < w; ++x)
-            plane[row + x] = work[row + x];
-    }
-    return true;
 }
 
 bool KXChangeRegionColor::IsSimilarColor(int row, int column, const unsigned char* pixel, unsigned char**,
-                                         const RegionLabel* labels, const double* mean) const
+                                         const RegionLabel* labels, const RegionSums& region) const
 {
     if (!labels)
         return false;
     const int64_t index = static_cast<int64_t>(row) * m_width + column;
     if (index < 0 || index >= m_size || labels[index] != 0)
         return false;
-    bool nearSeed = true;
-    bool nearMean = true;
+    if (m_nearSeed[0][pixel[0]] & m_nearSeed[1][pixel[1]] & m_nearSeed[2][pixel[2]])
+        return true;
     for (int c = 0; c < kChannels; ++c) {
-        const int value = pixel[c];
-        nearSeed = nearSeed && std::abs(value - m_seed[c]) <= m_seedLimit[c];
-        nearMean = nearMean && std::abs(value - static_cast<int>(mean[c])) <= m_meanLimit[c];
+        // The mean truncated towards zero; 0 before the first pixel is taken.
+        const int mean = region.count == 0 ? 0 : static_cast<int>(region.sum[c] / region.count);
+        if (std::abs(pixel[c] - mean) > m_meanLimit[c])
+            return false;
     }
-    return nearSeed || nearMean;
+    return true;
 }
 
 bool KXChangeRegionColor::SeedFill(int row, int column, unsigned char** planes, RegionLabel* labels)
@@ -218,9 +329,8 @@ bool KXChangeRegionColor::SeedFill(int row, int column, unsigned char** planes, 
         return false;
     Segment* stack = m_stack.get();
     const RegionLabel label = ++m_labelValue;
-    double sum[kChannels] = {};
-    double mean[kChannels] = {};
-    double count = 0;
+    RegionSums region;
+    Bounds bounds{row, column, row, column};
     int depth = 0;
 
     auto push = [&](int y, int left, int right, int direction) {
@@ -230,21 +340,26 @@ bool KXChangeRegionColor::SeedFill(int row, int column, unsigned char** planes, 
     };
     auto inside = [&](int y, int x) {
         const int64_t index = static_cast<int64_t>(y) * m_width + x;
-        if (index < 0 || index >= m_size)
+        if (index < 0 || index >= m_size || labels[index] != 0)
             return false;
         const unsigned char pixel[kChannels] = {planes[0][index], planes[1][index], planes[2][index]};
-        return IsSimilarColor(y, x, pixel, planes, labels, mean);
+        // Most pixels of a region are near the seed: that test is inlined
+        // here, the full one runs for the rest.
+        if (m_nearSeed[0][pixel[0]] & m_nearSeed[1][pixel[1]] & m_nearSeed[2][pixel[2]])
+            return true;
+        return IsSimilarColor(y, x, pixel, planes, labels, region);
     };
     auto take = [&](int y, int x) {
         const size_t index = static_cast<size_t>(y) * m_width + x;
         labels[index] = label;
-        count += 1;
-        for (int c = 0; c < kChannels; ++c) {
-            sum[c] += planes[c][index];
-            mean[c] = sum[c] / count;
-        }
+        region.count += 1;
+        for (int c = 0; c < kChannels; ++c)
+            region.sum[c] += planes[c][index];
+        bounds.top = std::min(bounds.top, y);
+        bounds.bottom = std::max(bounds.bottom, y);
+        bounds.left = std::min(bounds.left, x);
+        bounds.right = std::max(bounds.right, x);
     };
-
     push(row, column, column, 1);
     push(row + 1, column, column, -1);
     while (depth > 0) {
@@ -278,5 +393,6 @@ bool KXChangeRegionColor::SeedFill(int row, int column, unsigned char** planes, 
             scanRight = true;
         } while (x <= x2);
     }
+    m_fillBounds = bounds;
     return true;
 }

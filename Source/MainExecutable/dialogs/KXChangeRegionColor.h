@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class KXBitmap;
 
@@ -46,18 +47,56 @@ private:
         int32_t direction;
     };
 
+    // The running colour sums of the region being grown. Whole numbers, so
+    // that the truncated mean is exact and is only worked out for pixels
+    // too far from the seed.
+    struct RegionSums
+    {
+        uint64_t sum[kChannels] = {};
+        uint64_t count = 0;
+    };
+
+    // The rows and columns one region spans, inclusive.
+    struct Bounds
+    {
+        int top = 0;
+        int left = 0;
+        int bottom = -1;
+        int right = -1;
+    };
+
     // Grows and labels one region from (row, column); false when the stack
     // cannot be allocated.
     bool SeedFill(int row, int column, unsigned char** planes, RegionLabel* labels);
     bool IsSimilarColor(int row, int column, const unsigned char* pixel, unsigned char** planes,
-                        const RegionLabel* labels, const double* mean) const;
-    // Smooths one plane in place; false when its work buffer cannot be allocated.
-    bool GaussFilter3x3(unsigned char* plane) const;
-    bool BuildPlanes(const uint32_t* source);
+                        const RegionLabel* labels, const RegionSums& region) const;
+    // Smooths one plane in place.
+    void GaussFilter3x3(unsigned char* plane);
+    bool BuildPlanes(KXBitmap* source);
+    // Band buffers of kBandRows rows, kept for the engine's life.
+    bool EnsureBands();
+    // Makes the pixels labelled label within bounds transparent in output.
+    void ClearRegion(KXBitmap* output, const RegionLabel* labels, RegionLabel label, const Bounds& bounds);
+    // Gives the pixels labelled label within bounds their source values back
+    // in output, and unlabels them.
+    void RestoreRegion(KXBitmap* source, KXBitmap* output, RegionLabel* labels, RegionLabel label,
+                       const Bounds& bounds);
+
+    // Pictures are read and written a band of rows at a time, through buffers
+    // that live as long as the engine, so that a click needs no memory the
+    // size of the picture.
+    static constexpr int kBandRows = 32;
 
     std::unique_ptr<unsigned char[]> m_planeStore[kChannels];
     unsigned char* m_planes[kChannels] = {};
     std::unique_ptr<Segment[]> m_stack;
+    std::unique_ptr<uint32_t[]> m_band;
+    std::unique_ptr<uint32_t[]> m_sourceBand;
+    // Three rows of the smoothing's sums across, only while the planes are built.
+    std::unique_ptr<uint16_t[]> m_filterRows;
+    // The bounds of each region of this engine, by label.
+    std::vector<Bounds> m_regionBounds;
+    Bounds m_fillBounds;
     int m_height = 0;
     int m_width = 0;
     int m_size = 0;
@@ -65,8 +104,8 @@ private:
     // The seed's thresholds against itself and against the mean, by channel.
     int m_seedLimit[kChannels] = {};
     int m_meanLimit[kChannels] = {};
-    // The smoothing's work buffer, only while the planes are built.
-    std::unique_ptr<unsigned char[]> m_work;
+    // Whether each value of a channel lies within the seed's threshold.
+    bool m_nearSeed[kChannels][256] = {};
     // The label of the latest fill; each fill takes the next one.
     RegionLabel m_labelValue = 0;
 };

@@ -309,3 +309,65 @@ TEST(KXChangeRegionColor, PicturesOfAnotherSizeChangeNothing)
     for (RegionLabel label : labels)
         EXPECT_EQ(label, 0u);
 }
+
+TEST(KXChangeRegionColor, RegionsSpanningManyRowsRestoreExactly)
+{
+    // A translucent dark field 70 x 100 with an opaque white island inside
+    // it and a white band down its right side, so that the region is a ring
+    // whose bounds hold pixels of other colours. Pixels near the white are
+    // smoothed too bright to join; those far from it always do.
+    constexpr int kWidth = 70;
+    constexpr int kHeight = 100;
+    const uint32_t dark = 0x80101010u;
+    const uint32_t white = 0xFFFFFFFFu;
+    auto isWhite = [](int x, int y) { return (x >= 20 && x < 50 && y >= 40 && y < 60) || x >= 60; };
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            pixels.push_back(isWhite(x, y) ? white : dark);
+    Opening opening(kWidth, kHeight, pixels);
+    opening.Click(5, 5);
+    const std::vector<uint32_t> after = PixelsOf(*opening.output);
+    const RegionLabel label = opening.labels[5 * kWidth + 5];
+    ASSERT_NE(label, 0u);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const size_t i = static_cast<size_t>(y) * kWidth + x;
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            if (isWhite(x, y)) {
+                ASSERT_EQ(after[i], white);
+                ASSERT_EQ(opening.labels[i], 0u);
+            } else {
+                // Transparent exactly where labelled.
+                ASSERT_EQ(after[i] == 0, opening.labels[i] == label);
+                ASSERT_EQ(after[i] == 0 || after[i] == dark, true);
+            }
+        }
+    }
+    // Far from the white, top to bottom and on both sides of the island.
+    for (const CPoint p : {CPoint(0, 0), CPoint(0, 99), CPoint(10, 50), CPoint(55, 0), CPoint(35, 20), CPoint(35, 80)})
+        EXPECT_EQ(after[static_cast<size_t>(p.y) * kWidth + p.x], 0u) << p.x << "," << p.y;
+
+    opening.Click(35, 95);
+    EXPECT_EQ(PixelsOf(*opening.output), pixels);
+    for (RegionLabel l : opening.labels)
+        ASSERT_EQ(l, 0u);
+}
+
+TEST(KXChangeRegionColor, LabelsItNeverGaveAreRestoredWherever)
+{
+    // A label map that comes with a label of its own, at pixels far apart:
+    // clicking one of them gives all of them their source pixels back.
+    const std::vector<uint32_t> pixels = Uniform(40 * 40, Rgb(10, 20, 30));
+    Opening opening(40, 40, pixels);
+    uint32_t* out = static_cast<uint32_t*>(opening.output->GetRawMem());
+    for (const size_t i : {size_t{3}, size_t{39 * 40 + 39}, size_t{20 * 40}}) {
+        opening.labels[i] = 77;
+        out[i] = 0;
+    }
+    cairo_surface_mark_dirty(opening.output->GetRawImage());
+    opening.Click(0, 20);
+    EXPECT_EQ(PixelsOf(*opening.output), pixels);
+    for (RegionLabel l : opening.labels)
+        ASSERT_EQ(l, 0u);
+}
