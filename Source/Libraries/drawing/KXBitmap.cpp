@@ -323,7 +323,8 @@ void KXBitmap::UnlockCallerBuffer()
     const size_t dstStride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
     const unsigned char* src = static_cast<const unsigned char*>(lock.scan0);
     for (INT y = 0; y < lock.rect.Height; ++y) {
-        unsigned char* row = dst + static_cast<size_t>(lock.rect.Y + y) * dstStride + static_cast<size_t>(lock.rect.X) * 4;
+        unsigned char* row =
+            dst + static_cast<size_t>(lock.rect.Y + y) * dstStride + static_cast<size_t>(lock.rect.X) * 4;
         std::memcpy(row, src + static_cast<size_t>(y) * lock.stride, static_cast<size_t>(lock.rect.Width) * 4);
         // Premultiplied in the picture, so that the caller's buffer keeps what it wrote.
         if (lock.straight)

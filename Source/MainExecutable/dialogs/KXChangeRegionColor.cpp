@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <utility>
 
@@ -31,11 +32,6 @@ Thresholds ThresholdsFor(int seedValue)
     if (seedValue <= 192)
         return {42, 20};
     return {45, 23};
-}
-
-KXRect BandRect(int left, int top, int width, int rows)
-{
-    return KXRect{left, top, width, rows};
 }
 
 // The smoothing's two passes over the interior columns 1 .. width - 2, in
@@ -89,8 +85,7 @@ void SplitChannels(const uint32_t* __restrict pixels, unsigned char* __restrict 
 
 KXChangeRegionColor::KXChangeRegionColor(int height, int width, int size)
     : m_height(height), m_width(width), m_size(size)
-{
-}
+{}
 
 KXChangeRegionColor::~KXChangeRegionColor() = default;
 
@@ -155,21 +150,43 @@ bool KXChangeRegionColor::EnsureBands()
     return m_band && m_sourceBand;
 }
 
-void KXChangeRegionColor::ClearRegion(KXBitmap* output, const RegionLabel* labels, RegionLabel label,
-                                      const Bounds& bounds)
+bool KXChangeRegionColor::ForEachBand(KXBitmap* source, KXBitmap* output, const Bounds& bounds,
+                                      const std::function<void(int top, int rows, int columns)>& work)
 {
     const int columns = bounds.right - bounds.left + 1;
     if (columns <= 0)
-        return;
+        return true;
     for (int top = bounds.top; top <= bounds.bottom; top += kBandRows) {
         const int rows = std::min(kBandRows, bounds.bottom - top + 1);
-        const KXRect rect = BandRect(bounds.left, top, columns, rows);
-        KXBitmapData data;
-        data.Scan0 = m_band.get();
-        data.Stride = columns * 4;
-        if (output->LockBits(&rect, KXImageLockModeRead | KXImageLockModeWrite | KXImageLockModeUserInputBuf,
-                             KXPixelFormat32bppARGB, &data) != S_OK)
-            return;
+        const KXRect rect{bounds.left, top, columns, rows};
+        KXBitmapData from;
+        from.Scan0 = m_sourceBand.get();
+        from.Stride = columns * 4;
+        if (source && source->LockBits(&rect, KXImageLockModeRead | KXImageLockModeUserInputBuf, KXPixelFormat32bppARGB,
+                                       &from) != S_OK)
+            return false;
+        KXBitmapData to;
+        to.Scan0 = m_band.get();
+        to.Stride = columns * 4;
+        if (output && output->LockBits(&rect, KXImageLockModeRead | KXImageLockModeWrite | KXImageLockModeUserInputBuf,
+                                       KXPixelFormat32bppARGB, &to) != S_OK) {
+            if (source)
+                IgnoreResult(source->UnlockBits(&from), "a read lock has nothing to write back");
+            return false;
+        }
+        work(top, rows, columns);
+        if (output)
+            IgnoreResult(output->UnlockBits(&to), "the buffer it was locked with unlocks");
+        if (source)
+            IgnoreResult(source->UnlockBits(&from), "a read lock has nothing to write back");
+    }
+    return true;
+}
+
+void KXChangeRegionColor::ClearRegion(KXBitmap* output, const RegionLabel* labels, RegionLabel label,
+                                      const Bounds& bounds)
+{
+    ForEachBand(nullptr, output, bounds, [&](int top, int rows, int columns) {
         for (int y = 0; y < rows; ++y) {
             const RegionLabel* labelRow = labels + static_cast<size_t>(top + y) * m_width + bounds.left;
             uint32_t* pixelRow = m_band.get() + static_cast<size_t>(y) * columns;
@@ -183,33 +200,13 @@ void KXChangeRegionColor::ClearRegion(KXBitmap* output, const RegionLabel* label
             for (; x < columns; ++x)
                 pixelRow[x] = labelRow[x] == label ? kTransparentPixel : pixelRow[x];
         }
-        IgnoreResult(output->UnlockBits(&data), "the buffer it was locked with unlocks");
-    }
+    });
 }
 
 void KXChangeRegionColor::RestoreRegion(KXBitmap* source, KXBitmap* output, RegionLabel* labels, RegionLabel label,
                                         const Bounds& bounds)
 {
-    const int columns = bounds.right - bounds.left + 1;
-    if (columns <= 0)
-        return;
-    for (int top = bounds.top; top <= bounds.bottom; top += kBandRows) {
-        const int rows = std::min(kBandRows, bounds.bottom - top + 1);
-        const KXRect rect = BandRect(bounds.left, top, columns, rows);
-        KXBitmapData from;
-        from.Scan0 = m_sourceBand.get();
-        from.Stride = columns * 4;
-        if (source->LockBits(&rect, KXImageLockModeRead | KXImageLockModeUserInputBuf, KXPixelFormat32bppARGB,
-                             &from) != S_OK)
-            return;
-        KXBitmapData to;
-        to.Scan0 = m_band.get();
-        to.Stride = columns * 4;
-        if (output->LockBits(&rect, KXImageLockModeRead | KXImageLockModeWrite | KXImageLockModeUserInputBuf,
-                             KXPixelFormat32bppARGB, &to) != S_OK) {
-            IgnoreResult(source->UnlockBits(&from), "a read lock has nothing to write back");
-            return;
-        }
+    ForEachBand(source, output, bounds, [&](int top, int rows, int columns) {
         for (int y = 0; y < rows; ++y) {
             RegionLabel* labelRow = labels + static_cast<size_t>(top + y) * m_width + bounds.left;
             const uint32_t* sourceRow = m_sourceBand.get() + static_cast<size_t>(y) * columns;
@@ -221,9 +218,7 @@ void KXChangeRegionColor::RestoreRegion(KXBitmap* source, KXBitmap* output, Regi
                 }
             }
         }
-        IgnoreResult(output->UnlockBits(&to), "the buffer it was locked with unlocks");
-        IgnoreResult(source->UnlockBits(&from), "a read lock has nothing to write back");
-    }
+    });
 }
 
 bool KXChangeRegionColor::BuildPlanes(KXBitmap* source)
@@ -246,21 +241,15 @@ bool KXChangeRegionColor::BuildPlanes(KXBitmap* source)
     unsigned char* red = m_planeStore[0].get();
     unsigned char* green = m_planeStore[1].get();
     unsigned char* blue = m_planeStore[2].get();
-    for (int top = 0; top < m_height; top += kBandRows) {
-        const int rows = std::min(kBandRows, m_height - top);
-        const KXRect rect = BandRect(0, top, m_width, rows);
-        KXBitmapData data;
-        data.Scan0 = m_band.get();
-        data.Stride = m_width * 4;
-        if (source->LockBits(&rect, KXImageLockModeRead | KXImageLockModeUserInputBuf, KXPixelFormat32bppARGB,
-                             &data) != S_OK) {
-            dropPlanes();
-            return false;
-        }
-        const size_t first = static_cast<size_t>(top) * m_width;
-        const size_t count = static_cast<size_t>(rows) * m_width;
-        SplitChannels(m_band.get(), red + first, green + first, blue + first, count);
-        IgnoreResult(source->UnlockBits(&data), "a read lock has nothing to write back");
+    const bool read =
+        ForEachBand(source, nullptr, Bounds{0, 0, m_height - 1, m_width - 1}, [&](int top, int rows, int columns) {
+            const size_t first = static_cast<size_t>(top) * columns;
+            SplitChannels(m_sourceBand.get(), red + first, green + first, blue + first,
+                          static_cast<size_t>(rows) * columns);
+        });
+    if (!read) {
+        dropPlanes();
+        return false;
     }
     m_filterRows.reset(new (std::nothrow) uint16_t[3 * static_cast<size_t>(m_width)]);
     if (!m_filterRows) {

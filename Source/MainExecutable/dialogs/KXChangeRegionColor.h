@@ -8,6 +8,7 @@
 #include "foundation/Rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,12 @@ private:
     bool BuildPlanes(KXBitmap* source);
     // Band buffers of kBandRows rows, kept for the engine's life.
     bool EnsureBands();
+    // Runs work over the rows of bounds a band at a time, with the band of
+    // source (when given) locked for reading into m_sourceBand and that of
+    // output (when given) for reading and writing in m_band, columns wide;
+    // false when a lock fails.
+    bool ForEachBand(KXBitmap* source, KXBitmap* output, const Bounds& bounds,
+                     const std::function<void(int top, int rows, int columns)>& work);
     // Makes the pixels labelled label within bounds transparent in output.
     void ClearRegion(KXBitmap* output, const RegionLabel* labels, RegionLabel label, const Bounds& bounds);
     // Gives the pixels labelled label within bounds their source values back

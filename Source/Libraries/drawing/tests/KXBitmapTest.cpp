@@ -240,14 +240,14 @@ TEST(KXBitmap, CallerBufferLockRefusesBadRequests)
         data.Stride = stride;
         return bitmap->LockBits(&rect, mode, KXPixelFormat32bppARGB, &data);
     };
-    const KXRect bad[] = {{-1, 0, 2, 2},         {0, -1, 2, 2},      {9, 0, 2, 1},        {0, 4, 1, 2},
-                          {0, 0, 0, 1},          {0, 0, 1, 0},       {0, 0, -3, 1},       {0, 0, 11, 5},
-                          {INT32_MAX, 0, 1, 1},  {0, INT32_MAX, 1, 1}, {1, 1, INT32_MAX, 1}, {1, 1, 1, INT32_MAX},
+    const KXRect bad[] = {{-1, 0, 2, 2},        {0, -1, 2, 2},        {9, 0, 2, 1},         {0, 4, 1, 2},
+                          {0, 0, 0, 1},         {0, 0, 1, 0},         {0, 0, -3, 1},        {0, 0, 11, 5},
+                          {INT32_MAX, 0, 1, 1}, {0, INT32_MAX, 1, 1}, {1, 1, INT32_MAX, 1}, {1, 1, 1, INT32_MAX},
                           {INT32_MIN, 0, 1, 1}};
     for (const KXRect& rect : bad) {
         KXBitmapData data;
-        EXPECT_EQ(lock(rect, buffer.data(), 40, data), E_INVALIDARG) << rect.X << "," << rect.Y << " " << rect.Width
-                                                                     << "x" << rect.Height;
+        EXPECT_EQ(lock(rect, buffer.data(), 40, data), E_INVALIDARG)
+            << rect.X << "," << rect.Y << " " << rect.Width << "x" << rect.Height;
     }
     KXBitmapData data;
     EXPECT_EQ(lock({0, 0, 10, 5}, nullptr, 40, data), E_INVALIDARG);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -76,6 +77,13 @@ struct Opening
     KXChangeRegionColor engine;
     bool smoothed = false;
 };
+
+// The output holds the source's pixels and no pixel belongs to a region.
+void ExpectAsLoaded(Opening& opening, const std::vector<uint32_t>& pixels)
+{
+    EXPECT_EQ(PixelsOf(*opening.output), pixels);
+    EXPECT_TRUE(std::all_of(opening.labels.begin(), opening.labels.end(), [](RegionLabel l) { return l == 0; }));
+}
 
 struct FillCase
 {
@@ -197,9 +205,7 @@ TEST(KXChangeRegionColor, SecondClickRestoresExactlyTheSourcePixels)
     opening.Click(1, 1);
     EXPECT_EQ(opening.Mask(), "TTTT|TTTT|TTTT|TTT.");
     opening.Click(2, 0);
-    EXPECT_EQ(PixelsOf(*opening.output), pixels);
-    for (RegionLabel label : opening.labels)
-        EXPECT_EQ(label, 0u);
+    ExpectAsLoaded(opening, pixels);
     // The region can be taken again afterwards.
     opening.Click(0, 3);
     EXPECT_EQ(opening.Mask(), "TTTT|TTTT|TTTT|TTT.");
@@ -278,9 +284,7 @@ TEST(KXChangeRegionColor, ClicksOutsideThePictureChangeNothing)
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         Opening opening(4, 3, pixels);
         opening.Click(p.x, p.y);
-        EXPECT_EQ(PixelsOf(*opening.output), pixels);
-        for (RegionLabel label : opening.labels)
-            EXPECT_EQ(label, 0u);
+        ExpectAsLoaded(opening, pixels);
         // A proper click afterwards still works.
         opening.Click(3, 2);
         EXPECT_EQ(opening.Mask(), "TTTT|TTTT|TTTT");
@@ -349,9 +353,7 @@ TEST(KXChangeRegionColor, RegionsSpanningManyRowsRestoreExactly)
         EXPECT_EQ(after[static_cast<size_t>(p.y) * kWidth + p.x], 0u) << p.x << "," << p.y;
 
     opening.Click(35, 95);
-    EXPECT_EQ(PixelsOf(*opening.output), pixels);
-    for (RegionLabel l : opening.labels)
-        ASSERT_EQ(l, 0u);
+    ExpectAsLoaded(opening, pixels);
 }
 
 TEST(KXChangeRegionColor, LabelsItNeverGaveAreRestoredWherever)
@@ -367,7 +369,5 @@ TEST(KXChangeRegionColor, LabelsItNeverGaveAreRestoredWherever)
     }
     cairo_surface_mark_dirty(opening.output->GetRawImage());
     opening.Click(0, 20);
-    EXPECT_EQ(PixelsOf(*opening.output), pixels);
-    for (RegionLabel l : opening.labels)
-        ASSERT_EQ(l, 0u);
+    ExpectAsLoaded(opening, pixels);
 }
