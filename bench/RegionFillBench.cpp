@@ -93,6 +93,9 @@ void BM_RegionFillAgainstCopy(benchmark::State& state)
     state.counters["memcpy_median_ms"] = Median(copyMs);
     state.counters["fill_per_memcpy_min"] = fillMin / copyMin;
     state.counters["fill_per_memcpy_median"] = Median(fillMs) / Median(copyMs);
+    // The first trial of the program also pays for the planes' fresh pages;
+    // later openings reuse freed memory, as the program's do.
+    state.counters["fill_first_ms"] = fillMs.front();
     state.counters["taken_share"] = static_cast<double>(taken) / (static_cast<double>(kWidth) * kHeight);
 }
 
