@@ -3,6 +3,8 @@
 
 #include "drawing/ImageCodecs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +22,76 @@ cairo_surface_t* SurfaceOverAdoptedBuffer(unsigned char* buffer, int width, int 
     }
     cairo_surface_set_user_data(surface, &kAdoptedBuffer, buffer, std::free);
     return surface;
+}
+
+// Whether the count pixels from pixels on are all opaque, which both
+// conversions below leave as they are. Photographs are mostly opaque, so
+// blocks of them are looked at together (a fixed count the compiler can use
+// vector instructions for) before any pixel is converted.
+constexpr size_t kOpaqueBlock = 16;
+
+bool AllOpaque(const uint32_t* pixels)
+{
+    uint32_t alpha = 0xFF000000u;
+    for (size_t k = 0; k < kOpaqueBlock; ++k)
+        alpha &= pixels[k];
+    return alpha == 0xFF000000u;
+}
+
+// Cairo keeps premultiplied pixels; callers asking for straight ARGB get the
+// colours divided by alpha (rounded), which premultiplying restores exactly.
+uint32_t Unpremultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    if (a == 255)
+        return p;
+    if (a == 0)
+        return 0;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c = (p >> shift) & 0xFF;
+        out |= std::min<uint32_t>(255, (c * 255 + a / 2) / a) << shift;
+    }
+    return out;
+}
+
+uint32_t Premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    if (a == 255)
+        return p;
+    if (a == 0)
+        return 0;
+    uint32_t out = a << 24;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c = (p >> shift) & 0xFF;
+        out |= ((c * a + 127) / 255) << shift;
+    }
+    return out;
+}
+
+template <uint32_t (*Convert)(uint32_t)>
+void ConvertPixels(uint32_t* pixels, size_t count)
+{
+    size_t i = 0;
+    for (; i + kOpaqueBlock <= count; i += kOpaqueBlock) {
+        if (AllOpaque(pixels + i))
+            continue;
+        for (size_t k = i; k < i + kOpaqueBlock; ++k)
+            pixels[k] = Convert(pixels[k]);
+    }
+    for (; i < count; ++i)
+        pixels[i] = Convert(pixels[i]);
+}
+
+void Unpremultiply(uint32_t* pixels, size_t count)
+{
+    ConvertPixels<Unpremultiplied>(pixels, count);
+}
+
+void Premultiply(uint32_t* pixels, size_t count)
+{
+    ConvertPixels<Premultiplied>(pixels, count);
 }
 
 } // namespace
@@ -204,6 +276,63 @@ HRESULT KXBitmap::GetPalette(KXColorPalette* palette, int)
     return !palette ? E_INVALIDARG : E_FAIL;
 }
 
+HRESULT KXBitmap::LockIntoCallerBuffer(const KXRect& rect, UINT flags, KXPixelFormat format, KXBitmapData* data)
+{
+    if (m_callerLock.open)
+        return E_FAIL;
+    const int64_t right = static_cast<int64_t>(rect.X) + rect.Width;
+    const int64_t bottom = static_cast<int64_t>(rect.Y) + rect.Height;
+    if (rect.X < 0 || rect.Y < 0 || rect.Width <= 0 || rect.Height <= 0 || right > GetWidth() || bottom > GetHeight())
+        return E_INVALIDARG;
+    const size_t rowBytes = static_cast<size_t>(rect.Width) * 4;
+    if (!data->Scan0 || data->Stride < 0 || static_cast<size_t>(data->Stride) < rowBytes)
+        return E_INVALIDARG;
+    // The rows are read and written in place, so only Cairo's own 32-bit form will do.
+    if (!m_image || cairo_image_surface_get_format(m_image) != CAIRO_FORMAT_ARGB32 ||
+        !cairo_image_surface_get_data(m_image))
+        return E_FAIL;
+    const bool straight = format == KXPixelFormat32bppARGB;
+    if ((flags & KXImageLockModeRead) != 0) {
+        cairo_surface_flush(m_image);
+        const unsigned char* src = cairo_image_surface_get_data(m_image);
+        const size_t srcStride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
+        unsigned char* dst = static_cast<unsigned char*>(data->Scan0);
+        for (INT y = 0; y < rect.Height; ++y) {
+            unsigned char* row = dst + static_cast<size_t>(y) * data->Stride;
+            std::memcpy(row, src + static_cast<size_t>(rect.Y + y) * srcStride + static_cast<size_t>(rect.X) * 4,
+                        rowBytes);
+            if (straight)
+                Unpremultiply(reinterpret_cast<uint32_t*>(row), static_cast<size_t>(rect.Width));
+        }
+    }
+    data->Width = static_cast<UINT>(rect.Width);
+    data->Height = static_cast<UINT>(rect.Height);
+    data->PixelFormat = straight ? KXPixelFormat32bppARGB : 0;
+    m_callerLock = CallerLock{true, rect, flags, straight, data->Scan0, data->Stride};
+    return S_OK;
+}
+
+void KXBitmap::UnlockCallerBuffer()
+{
+    const CallerLock lock = m_callerLock;
+    m_callerLock = CallerLock{};
+    if ((lock.flags & KXImageLockModeWrite) == 0 || !m_image)
+        return;
+    cairo_surface_flush(m_image);
+    unsigned char* dst = cairo_image_surface_get_data(m_image);
+    const size_t dstStride = static_cast<size_t>(cairo_image_surface_get_stride(m_image));
+    const unsigned char* src = static_cast<const unsigned char*>(lock.scan0);
+    for (INT y = 0; y < lock.rect.Height; ++y) {
+        unsigned char* row =
+            dst + static_cast<size_t>(lock.rect.Y + y) * dstStride + static_cast<size_t>(lock.rect.X) * 4;
+        std::memcpy(row, src + static_cast<size_t>(y) * lock.stride, static_cast<size_t>(lock.rect.Width) * 4);
+        // Premultiplied in the picture, so that the caller's buffer keeps what it wrote.
+        if (lock.straight)
+            Premultiply(reinterpret_cast<uint32_t*>(row), static_cast<size_t>(lock.rect.Width));
+    }
+    cairo_surface_mark_dirty_rectangle(m_image, lock.rect.X, lock.rect.Y, lock.rect.Width, lock.rect.Height);
+}
+
 HRESULT KXBitmap::SetPalette(const KXColorPalette* palette)
 {
     return !palette ? E_INVALIDARG : E_FAIL;
@@ -229,10 +358,12 @@ void* KXBitmap::GetRawMem() const
     return m_pixels;
 }
 
-HRESULT KXBitmap::LockBits(const KXRect* rect, UINT, KXPixelFormat, KXBitmapData* data)
+HRESULT KXBitmap::LockBits(const KXRect* rect, UINT flags, KXPixelFormat format, KXBitmapData* data)
 {
     if (!rect || !data)
         return E_INVALIDARG;
+    if ((flags & KXImageLockModeUserInputBuf) != 0)
+        return LockIntoCallerBuffer(*rect, flags, format, data);
     const UINT width = static_cast<UINT>(rect->Width < 0 ? 0 : rect->Width);
     const UINT height = static_cast<UINT>(rect->Height < 0 ? 0 : rect->Height);
     if (width != GetWidth() || height != GetHeight())
@@ -248,6 +379,10 @@ HRESULT KXBitmap::LockBits(const KXRect* rect, UINT, KXPixelFormat, KXBitmapData
     const int srcStride = cairo_image_surface_get_stride(m_image);
     for (UINT y = 0; src && y < height; ++y)
         std::memcpy(buffer + y * rowBytes, src + static_cast<size_t>(y) * srcStride, rowBytes);
+    const bool straight = format == KXPixelFormat32bppARGB;
+    if (straight)
+        Unpremultiply(reinterpret_cast<uint32_t*>(buffer), static_cast<size_t>(width) * height);
+    data->PixelFormat = straight ? KXPixelFormat32bppARGB : 0;
     data->Width = width;
     data->Height = height;
     data->Stride = static_cast<INT>(rowBytes);
@@ -259,12 +394,21 @@ HRESULT KXBitmap::UnlockBits(KXBitmapData* data)
 {
     if (!data || !data->Scan0)
         return E_INVALIDARG;
+    if (m_callerLock.open && data->Scan0 == m_callerLock.scan0) {
+        UnlockCallerBuffer();
+        return S_OK;
+    }
     if (data->Width != GetWidth() || data->Height != GetHeight())
         return E_NOTIMPL;
     // A second unlock of the same buffer must not adopt it twice.
     if (data->Scan0 == m_pixels)
         return S_OK;
     unsigned char* buffer = static_cast<unsigned char*>(data->Scan0);
+    if (data->PixelFormat == KXPixelFormat32bppARGB) {
+        Premultiply(reinterpret_cast<uint32_t*>(buffer), static_cast<size_t>(data->Width) * data->Height);
+        // The buffer now holds Cairo's form; a second unlock must not premultiply again.
+        data->PixelFormat = 0;
+    }
     cairo_surface_t* surface =
         SurfaceOverAdoptedBuffer(buffer, static_cast<int>(data->Width), static_cast<int>(data->Height));
     if (!surface)

@@ -5,7 +5,7 @@
 // giflib; saving picks an encoder by a 16-byte identifier.
 //
 // KXBitmap is an image whose pixels the object owns, so that a context can
-// draw into them; it adds whole-image pixel locking.
+// draw into them; it adds pixel locking.
 #pragma once
 
 #include "drawing/RectF.h"
@@ -61,6 +61,18 @@ struct KXRect
 
 using eKXUnit = int32_t;
 using KXPixelFormat = int32_t;
+// Straight (not premultiplied) 32-bit ARGB: LockBits with it hands out
+// true colours of translucent pixels and UnlockBits premultiplies them back.
+inline constexpr KXPixelFormat KXPixelFormat32bppARGB = 0x200A;
+// Lock modes. Without KXImageLockModeUserInputBuf a lock covers the whole
+// picture in a buffer of its own, which unlocking makes the picture's pixels.
+// With it, the caller hands its own buffer (Scan0 and Stride set before the
+// lock) for any rectangle inside the picture: Read copies the rectangle's
+// pixels into it, Write copies them back into the picture on unlock, and the
+// buffer stays the caller's. One such lock at a time per bitmap.
+inline constexpr UINT KXImageLockModeRead = 0x1;
+inline constexpr UINT KXImageLockModeWrite = 0x2;
+inline constexpr UINT KXImageLockModeUserInputBuf = 0x4;
 class IStream;
 class KXGraphicsContext;
 struct KXEncoderParameters;
@@ -195,9 +207,24 @@ public:
     virtual void* GetRawMem() const;
 
 private:
+    // The lock into a caller's buffer, while one is open.
+    struct CallerLock
+    {
+        bool open = false;
+        KXRect rect;
+        UINT flags = 0;
+        bool straight = false;
+        void* scan0 = nullptr;
+        INT stride = 0;
+    };
+
     void InitializeWithImage(cairo_surface_t* image);
+    [[nodiscard]] HRESULT LockIntoCallerBuffer(const KXRect& rect, UINT flags, KXPixelFormat format,
+                                               KXBitmapData* data);
+    void UnlockCallerBuffer();
 
     unsigned char* m_pixels = nullptr;
+    CallerLock m_callerLock;
 };
 
 class KXColorMatrix

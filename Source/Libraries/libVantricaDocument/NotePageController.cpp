@@ -469,6 +469,13 @@ tagANNOTATION_ID CNotePageController::ReplaceImageFile(tagANNOTATION_ID id, cons
         return kNoAnnotationID;
     float left = 0, top = 0, right = 0, bottom = 0;
     IgnoreResult(old->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
+    // A picture object reads only files of the working folder, so an
+    // outside file is copied in and named by its token.
+    CAtlString href = path.GetFilePathString();
+    CAtlString token;
+    ITempFileManager* folder = WorkingFolder();
+    if (folder != nullptr && path.FileExists() && SUCCEEDED(folder->CopyFileToWorkingSet(path, CAtlString(), token)))
+        href = token;
     // The writer escapes the path, so no file name can add markup to the
     // element.
     CComPtr<IORVELXMLWriter> writer;
@@ -479,7 +486,7 @@ tagANNOTATION_ID CNotePageController::ReplaceImageFile(tagANNOTATION_ID id, cons
     KeepFirstFailure(hr, writer->WriteFloatAttribute("y", top));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("width", right - left));
     KeepFirstFailure(hr, writer->WriteFloatAttribute("height", bottom - top));
-    KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", path.GetFilePathString()));
+    KeepFirstFailure(hr, writer->WriteTextAttributeW("xlink:href", href));
     KeepFirstFailure(hr, writer->endElement("image"));
     if (FAILED(hr))
         return kNoAnnotationID;

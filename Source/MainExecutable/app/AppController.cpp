@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 #include "app/FullScreenPresentation.h"
 
+#include "dialogs/ImageTransparencyController.h"
 #include "dialogs/LineStylePopup.h"
 #include "dialogs/LinkDialogs.h"
 #include "dialogs/ViewColorPanel.h"
@@ -105,11 +106,13 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     m_lineStylePanel = std::make_unique<CViewLineStylePanel>();
     // The one floating format panel every text edit connects to.
     m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
-    // The link dialogs' alerts, and their Help buttons' topics.
+    // The dialogs' alerts, and their Help buttons' topics.
     m_linkPrompts = std::make_unique<CQtViewPrompts>();
-    m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), [opener = m_services.opener](int topic) {
+    const auto showHelp = [opener = m_services.opener](int topic) {
         IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "a help page the desktop refuses has no other way to open");
-    });
+    };
+    m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), showHelp);
+    m_imageTransparency = std::make_unique<ImageTransparencyController>(m_linkPrompts.get(), showHelp);
     tagDOCUMENTWINDOW_SERVICES windows;
     windows.view.pageFactory = m_pageFactory.get();
     windows.view.platform = m_pPlatform;
@@ -118,6 +121,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.colorPanel = m_colorPanel.get();
     windows.view.lineStylePanel = m_lineStylePanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
+    windows.view.imageTransparency = m_imageTransparency.get();
     windows.view.boardToTool = m_boardToTool.get();
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;

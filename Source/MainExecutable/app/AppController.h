@@ -32,6 +32,7 @@ class CRichEditToolBar;
 class IDocumentPrompts;
 class IViewPrompts;
 class ILinkDialogs;
+class ImageTransparencyController;
 class ILinkOpener;
 class VantricaDocumentController;
 
@@ -192,6 +193,7 @@ private:
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<IViewPrompts> m_linkPrompts;
     std::unique_ptr<ILinkDialogs> m_linkDialogs;
+    std::unique_ptr<ImageTransparencyController> m_imageTransparency;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;
     std::unique_ptr<CFullScreenPresentation> m_fullScreen;

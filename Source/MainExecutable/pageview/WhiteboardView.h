@@ -51,6 +51,7 @@ class ILineStylePanel;
 class LineStylePopupSelection;
 class IHyperlinkSheet;
 class IInsertLinkSheet;
+class IImageTransparencySheet;
 class ILinkDialogs;
 class INotePageController;
 class INotePageModel;
@@ -83,6 +84,8 @@ struct tagWHITEBOARDVIEW_SERVICES
     IAppWindowInformation* appWindow = nullptr;
     // The insert-link dialogs (null: the insert-link command is disabled).
     ILinkDialogs* linkDialogs = nullptr;
+    // The picture transparency dialog (null: its command is disabled).
+    IImageTransparencySheet* imageTransparency = nullptr;
     // The converter of the pen tray's tool descriptions (null: the pen
     // tray's tool changes do nothing).
     CBoardToTool* boardToTool = nullptr;
@@ -319,7 +322,7 @@ public:
     void DoPinPage() { togglePinnedPage(); }
     // The picture-transparency and sound dialogs are not part of the
     // program yet: their commands answer disabled and do nothing.
-    void DoImageTransparency() {}
+    void DoImageTransparency();
     void DoInsertHyperlink() { InvokeHyperlinkDialog(); }
     void DoSavePageAsTemplate();
     void savePageAsTemplatePanelDidEnd(int returnCode, const QString& path);

@@ -2,6 +2,7 @@
 // gallery item), and the page commands of the engine's CPageActions with
 // what they change on screen.
 #include "pageview/LinkAnimation.h"
+#include "pageview/ImageTransparencySheet.h"
 #include "pageview/LinkDialogs.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/ViewPrompts.h"
@@ -46,6 +47,13 @@ CWhiteboardView::ActionHandler CWhiteboardView::FindActionHandler(const char* se
         if (std::strcmp(entry.selector, selector) == 0)
             return entry.action;
     return nullptr;
+}
+
+void CWhiteboardView::DoImageTransparency()
+{
+    if (m_services.imageTransparency == nullptr || m_pCurrentPage == nullptr || m_pCurrentPageController == nullptr)
+        return;
+    m_services.imageTransparency->beginDialogForPage(m_pCurrentPage, m_pCurrentPageController, window());
 }
 
 void CWhiteboardView::InvokeHyperlinkDialog()

@@ -279,9 +279,13 @@ void CWhiteboardView::UpdateInsertSound(QAction* item)
 
 void CWhiteboardView::UpdatePictureTransparency(QAction* item)
 {
-    // The picture-transparency dialog is not part of the program yet.
+    // Without the dialog installed the command has nothing to open.
     if (item == nullptr)
         return;
+    if (m_services.imageTransparency != nullptr) {
+        EnableCmdUI(item, ZRK_CMD_PICTURE_TRANSPARENCY);
+        return;
+    }
     SetMenuState(item, false);
     item->setEnabled(false);
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 TEST(KXBitmap, NewBitmapIsZeroedMemory)
 {
@@ -72,6 +76,201 @@ TEST(KXBitmap, LockOnlyTheWholeImage)
     cairo_surface_flush(bitmap.GetRawImage());
     EXPECT_EQ(locked[1], 0xFF00FF00u);
     EXPECT_EQ(locked[2], 0xFF0000FFu);
+}
+
+TEST(KXBitmap, StraightArgbLockRoundTripsTranslucentPixels)
+{
+    // Premultiplied as Cairo keeps them: half-transparent red, quarter-opaque
+    // grey, fully transparent, opaque.
+    const uint32_t premultiplied[4] = {0x80800000u, 0x40202020u, 0x00000000u, 0xFF123456u};
+    KXBitmap bitmap(2, 2);
+    std::memcpy(bitmap.GetRawMem(), premultiplied, sizeof premultiplied);
+    cairo_surface_mark_dirty(bitmap.GetRawImage());
+    const KXRect whole{0, 0, 2, 2};
+    KXBitmapData data;
+    ASSERT_EQ(bitmap.LockBits(&whole, 0, KXPixelFormat32bppARGB, &data), S_OK);
+    EXPECT_EQ(data.PixelFormat, KXPixelFormat32bppARGB);
+    uint32_t* locked = static_cast<uint32_t*>(data.Scan0);
+    // 0x80 * 255 / 0x80 = 255; 0x20 * 255 / 0x40 = 127.5, rounded to 128.
+    EXPECT_EQ(locked[0], 0x80FF0000u);
+    EXPECT_EQ(locked[1], 0x40808080u);
+    EXPECT_EQ(locked[2], 0x00000000u);
+    EXPECT_EQ(locked[3], 0xFF123456u);
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    EXPECT_EQ(std::memcmp(bitmap.GetRawMem(), premultiplied, sizeof premultiplied), 0);
+    EXPECT_EQ(bitmap.UnlockBits(&data), S_OK);
+    EXPECT_EQ(std::memcmp(bitmap.GetRawMem(), premultiplied, sizeof premultiplied), 0);
+}
+
+TEST(KXBitmap, StraightArgbRoundTripOfEveryPremultipliedValue)
+{
+    // Every valid premultiplied channel value for every alpha survives the
+    // trip through straight colours unchanged.
+    KXBitmap bitmap(256, 256);
+    uint32_t* pixels = static_cast<uint32_t*>(bitmap.GetRawMem());
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            pixels[a * 256 + c] = (a << 24) | (std::min(c, a) * 0x010101u);
+    std::vector<uint32_t> before(pixels, pixels + 256 * 256);
+    cairo_surface_mark_dirty(bitmap.GetRawImage());
+    const KXRect whole{0, 0, 256, 256};
+    KXBitmapData data;
+    ASSERT_EQ(bitmap.LockBits(&whole, 0, KXPixelFormat32bppARGB, &data), S_OK);
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    const uint32_t* after = static_cast<const uint32_t*>(bitmap.GetRawMem());
+    for (size_t i = 0; i < before.size(); ++i)
+        ASSERT_EQ(after[i], before[i]) << i;
+}
+
+TEST(KXBitmap, StraightArgbWritesArePremultipliedOnUnlock)
+{
+    KXBitmap bitmap(2, 1);
+    const KXRect whole{0, 0, 2, 1};
+    KXBitmapData data;
+    ASSERT_EQ(bitmap.LockBits(&whole, 0, KXPixelFormat32bppARGB, &data), S_OK);
+    uint32_t* locked = static_cast<uint32_t*>(data.Scan0);
+    locked[0] = 0x00FFFFFFu;
+    locked[1] = 0x80FF8000u;
+    ASSERT_EQ(bitmap.UnlockBits(&data), S_OK);
+    const uint32_t* pixels = static_cast<const uint32_t*>(bitmap.GetRawMem());
+    EXPECT_EQ(pixels[0], 0u);
+    // 255 * 128 / 255 = 128; 128 * 128 / 255 = 64.25, rounded to 64.
+    EXPECT_EQ(pixels[1], 0x80804000u);
+}
+
+// A bitmap of width x height whose pixel (x, y) is, as Cairo keeps it,
+// opaque with x in red and y in green, except where listed.
+std::unique_ptr<KXBitmap> Numbered(int width, int height)
+{
+    auto bitmap = std::make_unique<KXBitmap>(width, height);
+    uint32_t* pixels = static_cast<uint32_t*>(bitmap->GetRawMem());
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[y * width + x] = 0xFF000000u | (static_cast<uint32_t>(x) << 16) | (static_cast<uint32_t>(y) << 8);
+    cairo_surface_mark_dirty(bitmap->GetRawImage());
+    return bitmap;
+}
+
+uint32_t PixelAt(KXBitmap& bitmap, int x, int y)
+{
+    cairo_surface_flush(bitmap.GetRawImage());
+    return static_cast<const uint32_t*>(bitmap.GetRawMem())[y * static_cast<int>(bitmap.GetWidth()) + x];
+}
+
+TEST(KXBitmap, CallerBufferLockReadsAndWritesOnlyItsRectangle)
+{
+    auto bitmap = Numbered(30, 6);
+    // Translucent pixels inside a block of sixteen and in the tail after it.
+    uint32_t* pixels = static_cast<uint32_t*>(bitmap->GetRawMem());
+    pixels[2 * 30 + 5] = 0x80400000u;
+    pixels[2 * 30 + 25] = 0x40202020u;
+    cairo_surface_mark_dirty(bitmap->GetRawImage());
+    void* const ownMemory = bitmap->GetRawMem();
+
+    // Rows 1 .. 3, columns 4 .. 26, in a buffer with two spare pixels a row.
+    constexpr int kStride = 25;
+    std::vector<uint32_t> buffer(kStride * 3, 0xDEADBEEFu);
+    const KXRect rect{4, 1, 23, 3};
+    KXBitmapData data;
+    data.Scan0 = buffer.data();
+    data.Stride = kStride * 4;
+    ASSERT_EQ(bitmap->LockBits(&rect, KXImageLockModeRead | KXImageLockModeWrite | KXImageLockModeUserInputBuf,
+                               KXPixelFormat32bppARGB, &data),
+              S_OK);
+    EXPECT_EQ(data.Scan0, buffer.data());
+    EXPECT_EQ(data.Width, 23u);
+    EXPECT_EQ(data.Height, 3u);
+    EXPECT_EQ(data.Stride, kStride * 4);
+    EXPECT_EQ(buffer[0], 0xFF040100u);
+    EXPECT_EQ(buffer[22], 0xFF1A0100u);
+    // The spare pixels are the caller's.
+    EXPECT_EQ(buffer[23], 0xDEADBEEFu);
+    // Straight colours: 0x40 * 255 / 0x80 = 127.5 rounds to 128; 0x20 * 255 / 0x40 to 128.
+    EXPECT_EQ(buffer[kStride + 1], 0x80800000u);
+    EXPECT_EQ(buffer[kStride + 21], 0x40808080u);
+
+    buffer[0] = 0x00FFFFFFu;
+    buffer[2 * kStride + 22] = 0x80FF8000u;
+    ASSERT_EQ(bitmap->UnlockBits(&data), S_OK);
+    // Written back premultiplied and in place; the buffer keeps what was written.
+    EXPECT_EQ(bitmap->GetRawMem(), ownMemory);
+    EXPECT_EQ(PixelAt(*bitmap, 4, 1), 0u);
+    EXPECT_EQ(PixelAt(*bitmap, 26, 3), 0x80804000u);
+    EXPECT_EQ(buffer[2 * kStride + 22], 0x80FF8000u);
+    // Translucent pixels that were not changed come back as they were.
+    EXPECT_EQ(PixelAt(*bitmap, 5, 2), 0x80400000u);
+    EXPECT_EQ(PixelAt(*bitmap, 25, 2), 0x40202020u);
+    // Outside the rectangle nothing changed.
+    EXPECT_EQ(PixelAt(*bitmap, 3, 1), 0xFF030100u);
+    EXPECT_EQ(PixelAt(*bitmap, 27, 3), 0xFF1B0300u);
+    EXPECT_EQ(PixelAt(*bitmap, 4, 0), 0xFF040000u);
+    EXPECT_EQ(PixelAt(*bitmap, 4, 4), 0xFF040400u);
+}
+
+TEST(KXBitmap, CallerBufferLockWithoutWriteLeavesThePicture)
+{
+    auto bitmap = Numbered(8, 8);
+    std::vector<uint32_t> buffer(8 * 2);
+    const KXRect rect{0, 3, 8, 2};
+    KXBitmapData data;
+    data.Scan0 = buffer.data();
+    data.Stride = 8 * 4;
+    ASSERT_EQ(bitmap->LockBits(&rect, KXImageLockModeRead | KXImageLockModeUserInputBuf, 0, &data), S_OK);
+    EXPECT_EQ(buffer[9], 0xFF010400u);
+    buffer[9] = 0u;
+    ASSERT_EQ(bitmap->UnlockBits(&data), S_OK);
+    EXPECT_EQ(PixelAt(*bitmap, 1, 4), 0xFF010400u);
+
+    // Write without Read: the buffer is not filled, but goes back whole.
+    std::fill(buffer.begin(), buffer.end(), 0xFF0000FFu);
+    ASSERT_EQ(bitmap->LockBits(&rect, KXImageLockModeWrite | KXImageLockModeUserInputBuf, 0, &data), S_OK);
+    EXPECT_EQ(buffer[9], 0xFF0000FFu);
+    ASSERT_EQ(bitmap->UnlockBits(&data), S_OK);
+    EXPECT_EQ(PixelAt(*bitmap, 1, 4), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(*bitmap, 1, 5), 0xFF010500u);
+}
+
+TEST(KXBitmap, CallerBufferLockRefusesBadRequests)
+{
+    auto bitmap = Numbered(10, 5);
+    std::vector<uint32_t> buffer(10 * 5);
+    const UINT mode = KXImageLockModeRead | KXImageLockModeWrite | KXImageLockModeUserInputBuf;
+    auto lock = [&](KXRect rect, void* scan0, INT stride, KXBitmapData& data) {
+        data.Scan0 = scan0;
+        data.Stride = stride;
+        return bitmap->LockBits(&rect, mode, KXPixelFormat32bppARGB, &data);
+    };
+    const KXRect bad[] = {{-1, 0, 2, 2},        {0, -1, 2, 2},        {9, 0, 2, 1},         {0, 4, 1, 2},
+                          {0, 0, 0, 1},         {0, 0, 1, 0},         {0, 0, -3, 1},        {0, 0, 11, 5},
+                          {INT32_MAX, 0, 1, 1}, {0, INT32_MAX, 1, 1}, {1, 1, INT32_MAX, 1}, {1, 1, 1, INT32_MAX},
+                          {INT32_MIN, 0, 1, 1}};
+    for (const KXRect& rect : bad) {
+        KXBitmapData data;
+        EXPECT_EQ(lock(rect, buffer.data(), 40, data), E_INVALIDARG)
+            << rect.X << "," << rect.Y << " " << rect.Width << "x" << rect.Height;
+    }
+    KXBitmapData data;
+    EXPECT_EQ(lock({0, 0, 10, 5}, nullptr, 40, data), E_INVALIDARG);
+    EXPECT_EQ(lock({0, 0, 10, 5}, buffer.data(), 36, data), E_INVALIDARG);
+    EXPECT_EQ(lock({0, 0, 10, 5}, buffer.data(), -40, data), E_INVALIDARG);
+
+    // One caller lock at a time.
+    KXBitmapData first;
+    ASSERT_EQ(lock({0, 0, 10, 1}, buffer.data(), 40, first), S_OK);
+    KXBitmapData second;
+    EXPECT_EQ(lock({0, 1, 10, 1}, buffer.data() + 10, 40, second), E_FAIL);
+    ASSERT_EQ(bitmap->UnlockBits(&first), S_OK);
+    ASSERT_EQ(lock({0, 1, 10, 1}, buffer.data() + 10, 40, second), S_OK);
+    ASSERT_EQ(bitmap->UnlockBits(&second), S_OK);
+    EXPECT_EQ(PixelAt(*bitmap, 9, 4), 0xFF090400u);
+
+    // A bitmap without a picture has nothing to lock.
+    KXBitmap empty(static_cast<HBITMAP>(nullptr));
+    KXBitmapData none;
+    none.Scan0 = buffer.data();
+    none.Stride = 40;
+    const KXRect zero{0, 0, 1, 1};
+    EXPECT_NE(empty.LockBits(&zero, mode, 0, &none), S_OK);
 }
 
 TEST(KXBitmap, CopiesOfPictures)

@@ -48,6 +48,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -663,6 +664,49 @@ int ShownPage(const QImage& image)
     return std::clamp((square.center().x() - kPageView.left()) * 3 / kPageView.width(), 0, 2);
 }
 
+// A picture file placed on a lesson's page, in page units.
+struct PagePicture
+{
+    QString file;
+    std::string name;
+    int x;
+    int y;
+    int size;
+};
+
+// A one-page lesson whose page shows the pictures, written through the
+// document model.
+bool WriteOnePageLesson(const QString& path, const CAtlString& title, const std::vector<PagePicture>& pictures)
+{
+    CVantricaDocument* document = CreateVantricaDocument(title, nullptr, COrvelFilePath(), COrvelFilePath());
+    if (document == nullptr)
+        return false;
+    bool written = document->CreateNewEmptyVantrica() == S_OK;
+    std::string xml = "<svg><g class=\"foreground\">";
+    for (const PagePicture& picture : pictures) {
+        CAtlString token;
+        written = written && document->GetTempFileManager()->CopyFileToWorkingSet(
+                                 COrvelFilePath(CAtlString(FilePathText::FromUtf8(picture.file.toStdString()).c_str())),
+                                 CAtlString(FilePathText::FromUtf8(picture.name).c_str()), token) == S_OK;
+        const std::string size = std::to_string(picture.size);
+        xml += "<image x=\"" + std::to_string(picture.x) + "\" y=\"" + std::to_string(picture.y) + "\" width=\"" +
+               size + "\" height=\"" + size + "\" xlink:href=\"" + FilePathText::ToUtf8(token) + "\"/>";
+    }
+    xml += "</g></svg>";
+    CAtlArray<tagPAGEID> pages;
+    document->GetPageListModel()->GetPageIDs(pages);
+    TiXmlDocument parsed;
+    written = written && pages.GetCount() == 1 && InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
+              document->GetPageListModel()->GetPageModel(pages[0])->ReadPageFromXML(parsed.RootElement()) == S_OK;
+    if (written)
+        document->AutoSavePage(pages[0]);
+    written = written && document->SaveToVantricaFile(
+                             COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())), nullptr,
+                             false) == S_OK;
+    document->Delete();
+    return written;
+}
+
 // The three pictures of the picture lesson, side by side across its page.
 struct LessonPicture
 {
@@ -677,39 +721,18 @@ const std::vector<LessonPicture> kLessonPictures = {{30, 0xCC3333}, {280, 0x33CC
 // pictures, which are then swapped for the huge ones in the package.
 bool WriteHugePictureLesson(const QString& path, const QString& scratch)
 {
-    CVantricaDocument* document = CreateVantricaDocument(u"Pictures", nullptr, COrvelFilePath(), COrvelFilePath());
-    if (document == nullptr)
-        return false;
-    bool written = document->CreateNewEmptyVantrica() == S_OK;
-    std::string xml = "<svg><g class=\"foreground\">";
-    for (size_t i = 0; written && i < kLessonPictures.size(); ++i) {
+    std::vector<PagePicture> pictures;
+    for (size_t i = 0; i < kLessonPictures.size(); ++i) {
         const QString small = scratch + QStringLiteral("/picture%1.png").arg(i);
         QFile file(small);
         const std::string png = OneColourPng(8, 8, kLessonPictures[i].colour);
-        written = file.open(QIODevice::WriteOnly) &&
-                  file.write(png.data(), static_cast<qint64>(png.size())) == static_cast<qint64>(png.size());
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(png.data(), static_cast<qint64>(png.size())) != static_cast<qint64>(png.size()))
+            return false;
         file.close();
-        CAtlString token;
-        written =
-            written && document->GetTempFileManager()->CopyFileToWorkingSet(
-                           COrvelFilePath(CAtlString(FilePathText::FromUtf8(small.toStdString()).c_str())),
-                           CAtlString(FilePathText::FromUtf8("picture" + std::to_string(i)).c_str()), token) == S_OK;
-        xml += "<image x=\"" + std::to_string(kLessonPictures[i].x) +
-               "\" y=\"150\" width=\"220\" height=\"220\" xlink:href=\"" + FilePathText::ToUtf8(token) + "\"/>";
+        pictures.push_back({small, "picture" + std::to_string(i), kLessonPictures[i].x, 150, 220});
     }
-    xml += "</g></svg>";
-    CAtlArray<tagPAGEID> pages;
-    document->GetPageListModel()->GetPageIDs(pages);
-    TiXmlDocument parsed;
-    written = written && pages.GetCount() == 1 && InitializeTiXmlDocumentFromText(&parsed, xml.c_str()) == S_OK &&
-              document->GetPageListModel()->GetPageModel(pages[0])->ReadPageFromXML(parsed.RootElement()) == S_OK;
-    if (written)
-        document->AutoSavePage(pages[0]);
-    written = written && document->SaveToVantricaFile(
-                             COrvelFilePath(CAtlString(FilePathText::FromUtf8(path.toStdString()).c_str())), nullptr,
-                             false) == S_OK;
-    document->Delete();
-    if (!written)
+    if (!WriteOnePageLesson(path, CAtlString(u"Pictures"), pictures))
         return false;
 
     // The package's pictures swapped for the huge ones.
@@ -730,6 +753,40 @@ bool WriteHugePictureLesson(const QString& path, const QString& scratch)
     zip.setWorkingDirectory(tree);
     zip.start(QStringLiteral("zip"), {QStringLiteral("-qr"), path, QStringLiteral(".")});
     return zip.waitForFinished(30000) && zip.exitStatus() == QProcess::NormalExit && zip.exitCode() == 0;
+}
+
+// The picture of the transparency run: a green background with a blue
+// square in its middle, 120 x 120 pixels, over 300 x 300 of the page.
+constexpr QRgb kPictureBackground = qRgb(0x33, 0xCC, 0x33);
+constexpr QRgb kPictureSquare = qRgb(0x33, 0x33, 0xCC);
+constexpr int kPictureSize = 120;
+
+// A one-page lesson showing that picture.
+bool WritePictureLesson(const QString& path, const QString& scratch)
+{
+    QImage picture(kPictureSize, kPictureSize, QImage::Format_RGB32);
+    picture.fill(kPictureBackground);
+    QPainter(&picture).fillRect(QRect(40, 40, 40, 40), kPictureSquare);
+    const QString file = scratch + QStringLiteral("/square.png");
+    if (!picture.save(file, "PNG"))
+        return false;
+    return WriteOnePageLesson(path, CAtlString(u"Picture"), {{file, "square", 100, 150, 300}});
+}
+
+// The bounds of the pixels of a colour within a region; null when none.
+QRect ColourBounds(const QImage& image, const QRect& region, QRgb colour)
+{
+    QRect bounds;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); y++) {
+        for (int x = r.left(); x <= r.right(); x++) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= 8 && std::abs(qGreen(p) - qGreen(colour)) <= 8 &&
+                std::abs(qBlue(p) - qBlue(colour)) <= 8)
+                bounds |= QRect(x, y, 1, 1);
+        }
+    }
+    return bounds;
 }
 
 // The most memory the process has held so far (its VmHWM), in bytes; 0
@@ -1472,5 +1529,111 @@ TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
     Shot(QStringLiteral("saved long lesson"));
 }
 
-} // namespace
+// A picture's background made transparent: the picture selected, the
+// transparency sheet opened from its context menu, its background clicked
+// in the sheet and applied. The page then shows the square alone, and the
+// saved lesson's picture is transparent where the background was.
+TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WritePictureLesson(m_lesson, m_root));
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("picture shown"),
+        [](const QImage& image) {
+            return ColourCount(image, kPageView, kPictureBackground, 8) > 20000 &&
+                   ColourCount(image, kPageView, kPictureSquare, 8) > 2000;
+        },
+        &screen))
+        << "the picture is not shown";
+    const QRect picture = ColourBounds(screen, kPageView, kPictureBackground);
+    const QPoint onBackground(picture.left() + picture.width() / 8, picture.center().y());
 
+    // Selected with the selection tool, then its context menu: the sheet's
+    // item is the last but one.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    ASSERT_TRUE(m_display->Click(onBackground));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("picture selected"), [&](const QImage& image) {
+        return image.copy(kPageView) != screen.copy(kPageView);
+    })) << "the click did not select the picture";
+    QImage selected;
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("selection drawn"), kPageView, &selected));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
+                                    QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    // The menu opens below and right of the pointer.
+    const QRect menuArea(onBackground, QSize(150, 150));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
+        return image.copy(menuArea) != selected.copy(menuArea);
+    })) << "no context menu";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    QString sheet;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Picture Transparency$"));
+            if (!windows.empty())
+                sheet = windows.front();
+            return !sheet.isEmpty();
+        },
+        kStepLimit, 150ms))
+        << "the picture transparency sheet did not open";
+    const QRect frame = WindowFrame(sheet);
+    ASSERT_FALSE(frame.isEmpty());
+    QImage sheetShown;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("sheet shown"),
+        [&](const QImage& image) { return ColourCount(image, frame, kPictureBackground, 8) > 20000; }, &sheetShown))
+        << "the sheet does not show the picture";
+
+    // The background clicked in the sheet turns magenta there; the square
+    // stays, and so does the ring of background pixels next to it, which
+    // the smoothing mixes with the square's colour (a few hundred pixels).
+    const QRect inSheet = ColourBounds(sheetShown, frame, kPictureBackground);
+    ASSERT_TRUE(m_display->Click({inSheet.left() + 8, inSheet.top() + 8}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("background clicked"), [&](const QImage& image) {
+        return ColourCount(image, frame, kPictureBackground, 8) < 2000 &&
+               ColourCount(image, frame, qRgb(255, 0, 255), 8) > 20000 &&
+               ColourCount(image, frame, kPictureSquare, 8) > 2000;
+    })) << "the sheet does not show the background as transparent";
+
+    // Applied with the sheet's default button.
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("applied"),
+        [&](const QImage& image) {
+            return m_display->VisibleWindows(QStringLiteral("^Picture Transparency$")).empty() &&
+                   ColourCount(image, kPageView, kPictureBackground, 8) < 3000 &&
+                   ColourCount(image, kPageView, kPictureSquare, 8) > 2000;
+        },
+        &screen))
+        << "the page does not show the picture's background transparent";
+    // The page's white shows where the background was.
+    EXPECT_EQ(InkCount(screen, QRect(onBackground - QPoint(5, 5), QSize(10, 10))), 0);
+
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    Quit();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The saved picture: transparent at the background, opaque in the square.
+    const QString tree = m_root + QStringLiteral("/saved");
+    int exitCode = -1;
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), tree}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QStringList alphas;
+    QDirIterator files(tree, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        alphas << RunAndRead(QStringLiteral("identify"),
+                             {QStringLiteral("-format"), QStringLiteral("%wx%h %[fx:p{4,4}.a] %[fx:p{60,60}.a]"), file})
+                      .trimmed();
+    }
+    EXPECT_TRUE(alphas.contains(QStringLiteral("120x120 0 1"))) << alphas.join(QStringLiteral("; ")).toStdString();
+}
+
+} // namespace
