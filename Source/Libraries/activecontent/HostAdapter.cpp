@@ -42,6 +42,13 @@ void Forward(const char16_t* iid, const Call& call)
         call(*component);
 }
 
+// The operations of a kind that carry the content id alone.
+template <class I>
+void Signal(const char16_t* iid, void (I::*operation)(int), int id)
+{
+    Forward<I>(iid, [&](I& component) { (component.*operation)(id); });
+}
+
 int Number(const CAtlString& text)
 {
     return ucatoi(text.GetString());
@@ -153,15 +160,12 @@ void CVevoraroRizuv::OnSetState(int id, const CAtlString& state, const CAtlStrin
 
 void CVevoraroRizuv::OnRestoreInitial(int id)
 {
-    Forward<IPersistenceHostComponent>(IID_IPersistenceHostComponent, [&](IPersistenceHostComponent& persistence) {
-        persistence.OnRestoreInitial(id);
-    });
+    Signal(IID_IPersistenceHostComponent, &IPersistenceHostComponent::OnRestoreInitial, id);
 }
 
 void CVevoraroRizuv::OnWriteState(int id)
 {
-    Forward<IPersistenceHostComponent>(IID_IPersistenceHostComponent,
-                                       [&](IPersistenceHostComponent& persistence) { persistence.OnWriteState(id); });
+    Signal(IID_IPersistenceHostComponent, &IPersistenceHostComponent::OnWriteState, id);
 }
 
 void CVevoraroRizuv::OnSendDesktopBounds(int id, RectF desktop, RectF movie)
@@ -179,47 +183,43 @@ void CVevoraroRizuv::OnSendZoomRatio(int id, float ratio)
 
 void CVevoraroRizuv::onEnter(int id)
 {
-    Forward<IWindowControlHostComponent>(IID_IWindowControlHostComponent,
-                                         [&](IWindowControlHostComponent& window) { window.onEnter(id); });
+    Signal(IID_IWindowControlHostComponent, &IWindowControlHostComponent::onEnter, id);
 }
 
 void CVevoraroRizuv::onLeave(int id)
 {
-    Forward<IWindowControlHostComponent>(IID_IWindowControlHostComponent,
-                                         [&](IWindowControlHostComponent& window) { window.onLeave(id); });
+    Signal(IID_IWindowControlHostComponent, &IWindowControlHostComponent::onLeave, id);
 }
 
 void CVevoraroRizuv::onSelected(int id)
 {
-    Forward<IWindowControlHostComponent>(IID_IWindowControlHostComponent,
-                                         [&](IWindowControlHostComponent& window) { window.onSelected(id); });
+    Signal(IID_IWindowControlHostComponent, &IWindowControlHostComponent::onSelected, id);
 }
 
 void CVevoraroRizuv::onUnselected(int id)
 {
-    Forward<IWindowControlHostComponent>(IID_IWindowControlHostComponent,
-                                         [&](IWindowControlHostComponent& window) { window.onUnselected(id); });
+    Signal(IID_IWindowControlHostComponent, &IWindowControlHostComponent::onUnselected, id);
 }
 
 void CVevoraroRizuv::OnTextRecognizer(int id, int timestamp)
+{
+    SendAnswers(&ITextRecognitionHostComponent::onRecognizedText, id, timestamp);
+}
+
+void CVevoraroRizuv::OnTextRecognizerOptions(int id, int timestamp)
+{
+    SendAnswers(&ITextRecognitionHostComponent::onRecognizedTextOptions, id, timestamp);
+}
+
+void CVevoraroRizuv::SendAnswers(AnswerOperation operation, int id, int timestamp)
 {
     Forward<ITextRecognitionHostComponent>(
         IID_ITextRecognitionHostComponent, [&](ITextRecognitionHostComponent& recognition) {
             // A copy for the call: a listener may ask for recognition again
             // while it reads them.
             std::vector<CAtlString> answers(m_answers.GetData(), m_answers.GetData() + m_answers.GetCount());
-            recognition.onRecognizedText(id, kRecognitionEventCode, timestamp, static_cast<int>(answers.size()),
-                                         answers.data());
-        });
-}
-
-void CVevoraroRizuv::OnTextRecognizerOptions(int id, int timestamp)
-{
-    Forward<ITextRecognitionHostComponent>(
-        IID_ITextRecognitionHostComponent, [&](ITextRecognitionHostComponent& recognition) {
-            std::vector<CAtlString> answers(m_answers.GetData(), m_answers.GetData() + m_answers.GetCount());
-            recognition.onRecognizedTextOptions(id, kRecognitionEventCode, timestamp, static_cast<int>(answers.size()),
-                                                answers.data());
+            (recognition.*operation)(id, kRecognitionEventCode, timestamp, static_cast<int>(answers.size()),
+                                     answers.data());
         });
 }
 

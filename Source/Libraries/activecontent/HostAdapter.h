@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+class ITextRecognitionHostComponent;
+
 // One point of a stroke as a movie sends it, with whether more points of the
 // same stroke follow.
 struct tagPenPointF
@@ -103,7 +105,10 @@ public:
     const CAtlArray<CAtlString>& GetAnswers() const { return m_answers; }
 
 private:
+    using AnswerOperation = void (ITextRecognitionHostComponent::*)(int id, int eventCode, int timestamp,
+                                                                    int answerCount, CAtlString* answers);
     void FillAnswers();
+    void SendAnswers(AnswerOperation operation, int id, int timestamp);
 
     CAtlArray<CAtlString> m_answers;
     std::unique_ptr<IORVELInkRecognizer> m_pRecognizer;

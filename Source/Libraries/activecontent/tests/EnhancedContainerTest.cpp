@@ -115,6 +115,18 @@ protected:
         return m_player.Replay(steps, container.Movie());
     }
 
+    // A variable for the movie and a transparency colour from it, as the
+    // bus carries them.
+    static void AssignAndPickColour(int id)
+    {
+        CGenPtr<IFlashCommunicationComponent> communication;
+        ASSERT_TRUE(communication.QueryInterface(IID_IFlashCommunicationComponent));
+        communication->SetVariable(id, u"x", u"y");
+        CGenPtr<IWindowControlLibComponent> window;
+        ASSERT_TRUE(window.QueryInterface(IID_IWindowControlLibComponent));
+        window->onTransparentColor(id, 1, 2, 3, true);
+    }
+
     tagSCRIPTED_RECOGNIZERS m_recognizers;
 };
 
@@ -305,12 +317,7 @@ TEST_F(EnhancedContainerTest, RemovedListenersHearNothingMore)
 {
     const auto movie = MakeMovie(m_nMovieID);
     movie->container.removeFlashListeners();
-    CGenPtr<IFlashCommunicationComponent> communication;
-    ASSERT_TRUE(communication.QueryInterface(IID_IFlashCommunicationComponent));
-    communication->SetVariable(m_nMovieID, u"x", u"y");
-    CGenPtr<IWindowControlLibComponent> window;
-    ASSERT_TRUE(window.QueryInterface(IID_IWindowControlLibComponent));
-    window->onTransparentColor(m_nMovieID, 1, 2, 3, true);
+    AssignAndPickColour(m_nMovieID);
     EXPECT_TRUE(movie->container.Movie().TakeAssignments().empty());
     EXPECT_TRUE(movie->log.empty());
 }
@@ -322,12 +329,7 @@ TEST_F(EnhancedContainerTest, AContainerGoneWithoutRemovingItsListenersIsNotCall
         CRecordingFlashPage page(m_nMovieID, log);
         CMovieFlashContainer container(&page, m_recognizers.Maker());
     }
-    CGenPtr<IFlashCommunicationComponent> communication;
-    ASSERT_TRUE(communication.QueryInterface(IID_IFlashCommunicationComponent));
-    communication->SetVariable(m_nMovieID, u"x", u"y");
-    CGenPtr<IWindowControlLibComponent> window;
-    ASSERT_TRUE(window.QueryInterface(IID_IWindowControlLibComponent));
-    window->onTransparentColor(m_nMovieID, 1, 2, 3, true);
+    AssignAndPickColour(m_nMovieID);
 }
 
 TEST_F(EnhancedContainerTest, OpeningASessionWithoutARecogniserIsAnInvalidArgument)
