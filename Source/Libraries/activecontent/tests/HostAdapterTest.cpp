@@ -256,6 +256,20 @@ TEST(HostAdapterTest, TheRecogniserIsAskedForOnceMoreWithTheFlagWhenTheFirstAnsw
     EXPECT_EQ(recognizers.log, (std::vector<std::string>{"make false", "open false false"}));
 }
 
+TEST(HostAdapterTest, TheApplicationsRecogniserLooksForItsDataOnlyWhenAMovieAsks)
+{
+    // Made without its language data at hand: the recogniser is there, and
+    // only the movie's session finds that it cannot read.
+    const ScratchFolder empty;
+    const EnvironmentGuard data{{"TESSDATA_PREFIX", empty.Path().c_str()}};
+    CVevoraroRizuv adapter;
+    EXPECT_TRUE(adapter.HasRecognizer());
+    EXPECT_EQ(adapter.OnTextOpenSession(), E_FAIL);
+    adapter.OnTextAddStroke(u"1,1,50,50", 2);
+    adapter.OnTextGetText();
+    EXPECT_EQ(adapter.GetAnswers().GetCount(), 0u);
+}
+
 TEST(HostAdapterTest, AFailedSessionIsAGeneralFailure)
 {
     std::vector<std::string> log;
