@@ -55,6 +55,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"movie_message", &FuzzMovieMessage},
         {"attachment_entries", &FuzzAttachmentEntries},
         {"link_text", &FuzzLinkText},
+        {"flash_container", &FuzzFlashContainer},
     });
     return targets;
 }

@@ -164,6 +164,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGalleryManifestSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);
+    AddFlashContainerSeeds(seeds);
     AddAttachmentEntriesSeeds(seeds);
     AddLinkTextSeeds(seeds);
     return seeds;

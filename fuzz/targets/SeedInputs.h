@@ -80,3 +80,5 @@ void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
 void AddLinkTextSeeds(std::vector<SeedInput>& seeds);
 // The seeds of what movies send the host: the recorded transcripts' fscommands.
 void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);
+// The seeds of what a movie sends its enhanced player container.
+void AddFlashContainerSeeds(std::vector<SeedInput>& seeds);

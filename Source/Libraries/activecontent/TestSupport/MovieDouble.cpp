@@ -6,6 +6,8 @@
 
 #include <boost/bind/bind.hpp>
 
+#include <utility>
+
 std::string Utf8Of(const CAtlString& text)
 {
     const CAtlStringA utf8 = MakeUTF8StringFromUnicodeString(text);
@@ -35,8 +37,14 @@ CMovieDouble::CMovieDouble(int contentID) : m_nContentID(contentID)
                                                           boost::placeholders::_2, boost::placeholders::_3));
 }
 
+CMovieDouble::CMovieDouble(int contentID, FSCommandSink sink) : m_nContentID(contentID), m_sink(std::move(sink)) {}
+
 void CMovieDouble::SendWide(const CAtlString& command, const CAtlString& arguments)
 {
+    if (m_sink) {
+        m_sink(command, arguments);
+        return;
+    }
     if (IFlashCommunicationComponent* communication = Communication())
         communication->FSCommand(m_nContentID, command, arguments);
 }
@@ -58,6 +66,11 @@ std::vector<CMovieDouble::tagASSIGNMENT> CMovieDouble::TakeAssignments()
     std::vector<tagASSIGNMENT> taken;
     taken.swap(m_assignments);
     return taken;
+}
+
+void CMovieDouble::Receive(const CAtlString& target, const CAtlString& value)
+{
+    m_assignments.push_back({Utf8Of(target), Utf8Of(value)});
 }
 
 void CMovieDouble::OnSetVariable(const int& contentID, const CAtlString& target, const CAtlString& value)

@@ -9,6 +9,7 @@
 
 #include <boost/signals2/trackable.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ public:
     // Listens for its variables from now on: the library must have been
     // initialised (nothing is recorded otherwise).
     explicit CMovieDouble(int contentID);
+    // Behind a player container: its fscommands go to sink instead of
+    // straight to the bus, and it records only what the container hands it
+    // (Receive).
+    using FSCommandSink = std::function<void(const CAtlString& command, const CAtlString& arguments)>;
+    CMovieDouble(int contentID, FSCommandSink sink);
     CMovieDouble(const CMovieDouble&) = delete;
     CMovieDouble& operator=(const CMovieDouble&) = delete;
 
@@ -39,11 +45,14 @@ public:
     // Every assignment addressed to this movie, oldest first.
     const std::vector<tagASSIGNMENT>& GetAssignments() const { return m_assignments; }
     std::vector<tagASSIGNMENT> TakeAssignments();
+    // A variable its player container sets.
+    void Receive(const CAtlString& target, const CAtlString& value);
 
 private:
     void OnSetVariable(const int& contentID, const CAtlString& target, const CAtlString& value);
 
     int m_nContentID;
+    FSCommandSink m_sink;
     std::vector<tagASSIGNMENT> m_assignments;
 };
 

@@ -1,0 +1,47 @@
+#include "activecontent/TestSupport/ScriptedInkRecognizer.h"
+
+#include "activecontent/TestSupport/MovieDouble.h"
+
+#include <sstream>
+
+bool CScriptedInkRecognizer::OpenSession(bool firstFlag, bool secondFlag)
+{
+    m_log.push_back(std::string("open ") + (firstFlag ? "true" : "false") + " " + (secondFlag ? "true" : "false"));
+    return opens;
+}
+
+bool CScriptedInkRecognizer::AddStroke(const CAtlArray<PointF>& stroke)
+{
+    std::ostringstream line;
+    line << "stroke";
+    for (size_t i = 0; i < stroke.GetCount(); i++)
+        line << " " << stroke[i].X << "," << stroke[i].Y;
+    m_log.push_back(line.str());
+    return true;
+}
+
+HRESULT CScriptedInkRecognizer::GetAnswers(CAtlArray<CAtlString>& out)
+{
+    m_log.push_back("answers");
+    for (const std::string& answer : answers)
+        out.Add(TextOf(answer));
+    return S_OK;
+}
+
+bool CScriptedInkRecognizer::CloseSession()
+{
+    m_log.push_back("close");
+    return true;
+}
+
+CVevoraroRizuv::RecognizerMaker tagSCRIPTED_RECOGNIZERS::Maker()
+{
+    return [this](bool flag) -> IORVELInkRecognizer* {
+        log.push_back(std::string("make ") + (flag ? "true" : "false"));
+        if (none)
+            return nullptr;
+        auto* recognizer = new CScriptedInkRecognizer(log);
+        recognizer->answers = answers;
+        return recognizer;
+    };
+}

@@ -1,0 +1,131 @@
+// What a movie sends its enhanced player container: fscommands as the web
+// view hands them over (8-bit text, UTF-8 or not), through the container's
+// own handling into the bus, with a second movie's container on the same
+// page. The movie's page object has saved state, so a persistence
+// registration sends it back; a recognition request feeds its strokes to a
+// recogniser that checks them.
+//
+// The input is one fscommand a line: the command, a space and the
+// arguments ("\n" and "\\" stand for a line break and a backslash in them);
+// a line without a space is a command without arguments. After each
+// fscommand the application sends the movie every pen, tool, window,
+// message and persistence event through its container, and tells it that
+// its script bridge is ready.
+//
+// Properties: the other movie's container and page object hear nothing;
+// every stroke reaching the recogniser has points, each a whole number in
+// the 16-bit range and more than 3 units from the one before it; the
+// transparency colour stays a colour.
+//
+// Outcome: always Accepted, as every line is an fscommand.
+#include "targets/FuzzTargets.h"
+
+#include "activecontent/TestSupport/MovieFlashContainer.h"
+#include "activecontent/TestSupport/MovieTranscript.h"
+#include "activecontent/VevoraroRizuv.h"
+#include "foundation/AtlStringA.h"
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CCheckingRecognizer : public IORVELInkRecognizer
+{
+public:
+    bool OpenSession(bool, bool) override { return true; }
+    bool AddStroke(const CAtlArray<PointF>& stroke) override
+    {
+        FuzzCheck(!stroke.IsEmpty(), "an empty stroke reached the recogniser");
+        for (size_t i = 0; i < stroke.GetCount(); i++) {
+            for (const float value : {stroke[i].X, stroke[i].Y})
+                FuzzCheck(value == std::trunc(value) && value >= -32768.0f && value <= 32767.0f,
+                          "a stroke point is not a 16-bit whole number");
+            if (i > 0) {
+                const double dx = static_cast<double>(stroke[i].X) - static_cast<double>(stroke[i - 1].X);
+                const double dy = static_cast<double>(stroke[i].Y) - static_cast<double>(stroke[i - 1].Y);
+                FuzzCheck(dx * dx + dy * dy > 9.0, "a stroke kept a point within 3 units of the one before");
+            }
+        }
+        return true;
+    }
+    HRESULT GetAnswers(CAtlArray<CAtlString>& answers) override
+    {
+        answers.Add(CAtlString(u"answer"));
+        return S_OK;
+    }
+    bool CloseSession() override { return true; }
+    bool IsInkRecognitionSupported() override { return true; }
+    bool IsInkRecognitionEnabled() override { return true; }
+};
+
+IORVELInkRecognizer* MakeCheckingRecognizer(bool)
+{
+    return new CCheckingRecognizer();
+}
+
+// Everything the application sends a movie through its container.
+void SendApplicationEvents(CMovieFlashContainer& container)
+{
+    const int id = container.GetVevoraroRizuvID();
+    container.OnPenDown(PointF(1.5f, -2.25f), u"255", u" 3", u"abc", u"4", 2);
+    container.OnPenMove(PointF(3, 4), 2);
+    container.OnPenUp(PointF(5, 6), 2);
+    container.OnPenSelect(u"0", u"0", u"255", u"2", u"100", 2);
+    container.OnFlashEraser();
+    container.OnFlashNoTool();
+    container.OnSendDesktopBounds(id, RectF(0, 0, 1024, 768), RectF(10, 20, 300, 200));
+    container.OnSendZoomRatio(id, 1.5f);
+    container.OnWriteState();
+    container.OnSendHostMessage(u"hello");
+    container.OnEnter();
+    container.OnLeave();
+    container.OnSelected();
+    container.OnUnselected();
+    container.OnRestoreInitialState();
+    container.InitializeVevoraroRizuv();
+}
+
+} // namespace
+
+FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size)
+{
+    VevoraroRizuv::ResetForTesting();
+    VevoraroRizuv::Initialize();
+    {
+        std::vector<std::string> log;
+        CRecordingFlashPage page(0, log);
+        page.hasSavedState = true;
+        page.savedState = u"level=3";
+        page.resources = u"<resource xmlns:xlink=\"http://www.w3.org/1999/xlink\" id=\"r1\" type=\"image\" "
+                         u"xlink:href=\"resources\\a.png\"/>";
+        CMovieFlashContainer container(&page, &MakeCheckingRecognizer);
+        std::vector<std::string> otherLog;
+        CRecordingFlashPage otherPage(1, otherLog);
+        CMovieFlashContainer other(&otherPage, &MakeCheckingRecognizer);
+
+        std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t space = line.find(' ');
+            const std::string command = line.substr(0, space);
+            const std::string arguments =
+                space == std::string::npos ? std::string() : UnescapeTranscriptText(line.substr(space + 1));
+            FuzzCheck(container.FSCommandHandler(CAtlStringA(command.data(), static_cast<int>(command.size())),
+                                                 CAtlStringA(arguments.data(), static_cast<int>(arguments.size()))) ==
+                          1,
+                      "an fscommand was not answered 1");
+            SendApplicationEvents(container);
+            container.Movie().TakeAssignments();
+            FuzzCheck(otherLog.empty() && other.Movie().GetAssignments().empty(),
+                      "another movie's container heard this movie");
+            FuzzCheck(container.GetTransparencyColour() <= 0xFFFFFFu, "the transparency colour is not a colour");
+        }
+        container.removeFlashListeners();
+        other.removeFlashListeners();
+    }
+    VevoraroRizuv::ResetForTesting();
+    return FuzzOutcome::Accepted;
+}
