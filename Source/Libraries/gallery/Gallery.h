@@ -23,6 +23,9 @@
 #include "gallery/GalleryText.h"
 
 class CGalleryThreadBase;
+struct CGalleryActivity;
+struct CGalleryManifest;
+struct CGalleryOrganization;
 
 class CGallery : public CGalleryConstants,
                  public CGalleryAllocator,
@@ -102,6 +105,10 @@ public:
     static CAtlString MyContentManifestIdentifier();
     static CAtlString MyContentOrganizationIdentifier();
     static CAtlString MyContentActivityIdentifier();
+    // The My Content organization and top folder of a collection, each
+    // made with the title "My Content" when missing.
+    [[nodiscard]] static HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
+                                                    CGalleryActivity** activity);
     // Makes the collection in the folder My Content: its manifest is read
     // when there is one (else the folder is made), the My Content
     // organization and folder are added when missing, the collection is
