@@ -50,6 +50,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_manifest", &FuzzGalleryManifest},
         {"gallery_cache", &FuzzGalleryCache},
         {"gallery_installed", &FuzzGalleryInstalled},
+        {"gallery_index", &FuzzGalleryIndex},
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},

@@ -1,5 +1,6 @@
 // Extension records: their stored form, the choice of usable records, the
 // filling of their argument lines and the start of their programs.
+#include "GalleryTestSupport.h"
 #include "GalleryTree.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "foundation/FilePathText.h"
@@ -18,16 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string U8(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text);
-}
-
-CAtlString U(const std::string& utf8)
-{
-    return CAtlString(FilePathText::FromUtf8(utf8).c_str());
-}
 
 class GalleryExtensions : public PreferenceFoldersTest
 {
@@ -72,10 +63,10 @@ TEST_F(GalleryExtensions, GetPreferencesTellsUsableRecords)
         Store(CGalleryExtensionInfo::ToolsMenuExtensionType, name.c_str(), c.manifest, c.metadata, c.app, n % 2);
         CGalleryExtensionInfo read;
         EXPECT_EQ(read.GetPreferences(CGalleryExtensionInfo::ToolsMenuExtensionType, name.c_str()), c.result) << n;
-        EXPECT_EQ(U8(read.m_imsManifestXml), U8(c.manifest));
-        EXPECT_EQ(U8(read.m_metadataXml), U8(c.metadata));
-        EXPECT_EQ(U8(read.m_appPath), U8(c.app));
-        EXPECT_EQ(U8(read.m_args), "%LANG%");
+        EXPECT_EQ(U8Of(read.m_imsManifestXml), U8Of(c.manifest));
+        EXPECT_EQ(U8Of(read.m_metadataXml), U8Of(c.metadata));
+        EXPECT_EQ(U8Of(read.m_appPath), U8Of(c.app));
+        EXPECT_EQ(U8Of(read.m_args), "%LANG%");
         EXPECT_EQ(read.m_bEnabled, n % 2 == 1);
         EXPECT_EQ(read.m_name, CAtlString(name.c_str()));
     }
@@ -117,7 +108,7 @@ TEST_F(GalleryExtensions, TeamContentAtTheMachineLevelPersonalAtTheUsers)
     Store(CGalleryExtensionInfo::PersonalTeamContentExtensionType, u"{MINE}", u"/home/me/t/imsmanifest.xml", u"",
           u"", true);
     ULONG status = 99;
-    EXPECT_EQ(U8(GetPreferenceString(0, CAtlString(u"Software\\Quarnholt.\\Gallery\\TeamContent\\{SHARED}"),
+    EXPECT_EQ(U8Of(GetPreferenceString(0, CAtlString(u"Software\\Quarnholt.\\Gallery\\TeamContent\\{SHARED}"),
                                      CAtlString(u"ImsManifestXml"), CAtlString(), &status,
                                      CAtlString(u"com.quelbrix.gallery"))),
               "/srv/team/imsmanifest.xml");
@@ -144,7 +135,7 @@ TEST(GalleryExtensionTypes, ByKind)
     };
     for (const auto& [kind, type] : cases) {
         CGalleryObject object{nullptr, kind};
-        EXPECT_EQ(U8(CGalleryExtensionInfo::GetExtensionType(&object)), U8(type)) << kind;
+        EXPECT_EQ(U8Of(CGalleryExtensionInfo::GetExtensionType(&object)), U8Of(type)) << kind;
     }
     EXPECT_TRUE(CGalleryExtensionInfo::GetExtensionType(nullptr).IsEmpty());
 }
@@ -178,9 +169,9 @@ TEST(GalleryExtensionArguments, SplitAsACommandLine)
     for (const SplitCase& c : cases) {
         CAtlArray<CAtlString> out;
         CGalleryExtensionInfo::SplitArguments(c.line, out);
-        ASSERT_EQ(out.GetCount(), c.arguments.size()) << U8(CAtlString(c.line));
+        ASSERT_EQ(out.GetCount(), c.arguments.size()) << U8Of(CAtlString(c.line));
         for (UINT i = 0; i < out.GetCount(); ++i)
-            EXPECT_EQ(U8(out[i]), U8(CAtlString(c.arguments[i].c_str()))) << U8(CAtlString(c.line));
+            EXPECT_EQ(U8Of(out[i]), U8Of(CAtlString(c.arguments[i].c_str()))) << U8Of(CAtlString(c.line));
     }
     CAtlArray<CAtlString> none;
     CGalleryExtensionInfo::SplitArguments(nullptr, none);
@@ -212,8 +203,8 @@ TEST(GalleryExtensionArguments, DomainsOfIdentifiers)
     for (const DomainCase& c : cases) {
         CAtlString domain(u"unchanged");
         EXPECT_EQ(CGalleryExtensionInfo::GetDomainFromIdentifier(c.identifier, domain), c.result)
-            << U8(CAtlString(c.identifier != nullptr ? c.identifier : u"(null)"));
-        EXPECT_EQ(U8(domain), c.result == S_OK ? std::string(c.domain) : std::string("unchanged"));
+            << U8Of(CAtlString(c.identifier != nullptr ? c.identifier : u"(null)"));
+        EXPECT_EQ(U8Of(domain), c.result == S_OK ? std::string(c.domain) : std::string("unchanged"));
     }
     // The host of generated identifiers is refused.
     CAtlString domain;
@@ -236,28 +227,28 @@ TEST(GalleryExtensionArguments, PlaceholdersFromTheObjectAndItsContainers)
     record.m_imsManifestXml = u"/own/place/imsmanifest.xml";
     record.m_metadataXml = u"/own/metadata.xml";
     record.m_args = u"%FILEID% %MANIFESTID% %VER%";
-    EXPECT_EQ(U8(record.ReplaceArguments(item)),
-              U8(CAtlString(item->GetIdentifier())) + " manifest-id 9.5");
+    EXPECT_EQ(U8Of(record.ReplaceArguments(item)),
+              U8Of(CAtlString(item->GetIdentifier())) + " manifest-id 9.5");
     record.m_args = u"%HREF%|%HREFFILEPATH%|%ACTIVITYID%|%ORGANIZATIONID%|%IMSMANIFESTXML%|%CONTENTDIR%|%LANG%|"
                     u"%METADATAXML%|%FILEID%%FILEID%";
-    const std::string itemId = U8(CAtlString(item->GetIdentifier()));
-    EXPECT_EQ(U8(record.ReplaceArguments(item)),
-              "item one.galleryitem|/srv/team/item one.galleryitem|" + U8(CAtlString(inner->GetIdentifier())) + "|" +
-                  U8(CAtlString(organization->GetIdentifier())) +
+    const std::string itemId = U8Of(CAtlString(item->GetIdentifier()));
+    EXPECT_EQ(U8Of(record.ReplaceArguments(item)),
+              "item one.galleryitem|/srv/team/item one.galleryitem|" + U8Of(CAtlString(inner->GetIdentifier())) + "|" +
+                  U8Of(CAtlString(organization->GetIdentifier())) +
                   "|/srv/team/imsmanifest.xml|/srv/team|fr|/own/metadata.xml|" + itemId + itemId);
     // From a folder: no item placeholders filled.
-    EXPECT_EQ(U8(record.ReplaceArguments(folder)),
-              "%HREF%|%HREFFILEPATH%|" + U8(CAtlString(folder->GetIdentifier())) + "|" +
-                  U8(CAtlString(organization->GetIdentifier())) +
+    EXPECT_EQ(U8Of(record.ReplaceArguments(folder)),
+              "%HREF%|%HREFFILEPATH%|" + U8Of(CAtlString(folder->GetIdentifier())) + "|" +
+                  U8Of(CAtlString(organization->GetIdentifier())) +
                   "|/srv/team/imsmanifest.xml|/srv/team|fr|/own/metadata.xml|%FILEID%%FILEID%");
     // Without an object: the record's own manifest.
-    EXPECT_EQ(U8(record.ReplaceArguments(nullptr)),
+    EXPECT_EQ(U8Of(record.ReplaceArguments(nullptr)),
               "%HREF%|%HREFFILEPATH%|%ACTIVITYID%|%ORGANIZATIONID%|/own/place/imsmanifest.xml|/own/place|fr|"
               "/own/metadata.xml|%FILEID%%FILEID%");
     // A kind without placeholders of its own: only the record's.
     CGalleryObject results{nullptr, eGalleryObjectSearchResults};
     record.m_args = u"%CONTENTDIR% %LANG%";
-    EXPECT_EQ(U8(record.ReplaceArguments(&results)), "%CONTENTDIR% fr");
+    EXPECT_EQ(U8Of(record.ReplaceArguments(&results)), "%CONTENTDIR% fr");
     CGallery::ResetCurrentLanguage();
 }
 
@@ -271,13 +262,13 @@ TEST(GalleryExtensionRun, EachArgumentIsFilledAfterSplitting)
     ASSERT_EQ(::chmod(folder.File("tool").c_str(), 0755), 0);
 
     GalleryTree tree;
-    ASSERT_EQ(tree.Manifest()->SetXmlPath(U(folder.Path() + "/imsmanifest.xml")), S_OK);
+    ASSERT_EQ(tree.Manifest()->SetXmlPath(U16Of(folder.Path() + "/imsmanifest.xml")), S_OK);
     CGalleryActivity* activity = tree.AddFolder(tree.AddOrganization(u"Org"), nullptr, u"Folder");
     CGalleryFile* item = tree.AddFile(activity, u"Item", u"it's \"one\" two.galleryitem");
     ASSERT_EQ(item->GetMetadata()->SetIdentifier(u"id with 'quote' and space"), S_OK);
 
     CGalleryExtensionInfo record;
-    record.m_appPath = U(folder.File("tool"));
+    record.m_appPath = U16Of(folder.File("tool"));
     record.m_args = u"--href \"%HREF%\" %FILEID% '%VER% x'";
     EXPECT_EQ(record.Run(item), S_OK);
     for (int i = 0; i < 200 && !folder.Exists("args.txt"); ++i)
@@ -286,6 +277,6 @@ TEST(GalleryExtensionRun, EachArgumentIsFilledAfterSplitting)
               "[--href]\n[it's \"one\" two.galleryitem]\n[id with 'quote' and space]\n[9.5 x]\n");
 
     // A program that cannot start: S_OK all the same.
-    record.m_appPath = U(folder.File("missing"));
+    record.m_appPath = U16Of(folder.File("missing"));
     EXPECT_EQ(record.Run(item), S_OK);
 }

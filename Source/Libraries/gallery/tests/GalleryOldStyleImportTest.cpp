@@ -1,6 +1,7 @@
 // The import of an earlier version's gallery folders: items converted into
 // the collection's folder and described from their index, sub-folders made
 // folders, and what is skipped or stops the import.
+#include "GalleryTestSupport.h"
 #include "GalleryTree.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/DirectoryManipulator.h"
@@ -21,16 +22,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-std::string U8(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text);
-}
-
-CAtlString U(const std::string& utf8)
-{
-    return CAtlString(FilePathText::FromUtf8(utf8).c_str());
-}
 
 // Writes the earlier tree with a script of its own, as the earlier version
 // left it: indexes in the folders, item files in one base folder.
@@ -89,7 +80,7 @@ protected:
         ASSERT_TRUE(m_scratch.IsReady());
         ASSERT_TRUE(MakeEarlierTree(m_scratch));
         std::filesystem::create_directories(m_scratch.U8("collection"));
-        ASSERT_EQ(m_tree.Manifest()->SetXmlPath(U(m_scratch.U8("collection/imsmanifest.xml"))), S_OK);
+        ASSERT_EQ(m_tree.Manifest()->SetXmlPath(U16Of(m_scratch.U8("collection/imsmanifest.xml"))), S_OK);
         m_target = m_tree.AddFolder(m_tree.AddOrganization(u"Organization"), nullptr, u"Target");
         ASSERT_EQ(m_target->GetMetadata()->SetVersion(u"3"), S_OK);
     }
@@ -99,25 +90,25 @@ protected:
     // refuses the sources named "fail".
     void UseStubConverter()
     {
-        const COrvelDirectoryPath package(U(m_scratch.U8("package")));
+        const COrvelDirectoryPath package(U16Of(m_scratch.U8("package")));
         ASSERT_TRUE(CDirectoryManipulator::CreateDirectory(package));
         ASSERT_EQ(CGalleryItemFileHelper::WriteMetadataXml(package.CreateFilePath(u"metadata.xml"), u"image/png",
                                                            u"Title of the template"),
                   S_OK);
         ASSERT_TRUE(m_scratch.Write("package/page0.svg", "<svg/>"));
-        ASSERT_EQ(CZipHelper::ZipFolderToFile(package, COrvelFilePath(U(m_scratch.U8("template.galleryitem")))), S_OK);
+        ASSERT_EQ(CZipHelper::ZipFolderToFile(package, COrvelFilePath(U16Of(m_scratch.U8("template.galleryitem")))), S_OK);
         ASSERT_TRUE(m_scratch.Write("converter", "#!/bin/sh\ncase \"$1\" in *fail*) exit 1;; esac\n"
                                                  "cp \"$(dirname \"$0\")/template.galleryitem\" \"$2\"\n"));
         ASSERT_EQ(::chmod(m_scratch.File("converter").c_str(), 0755), 0);
-        CGallery::ConverterPath = COrvelFilePath(U(m_scratch.U8("converter")));
+        CGallery::ConverterPath = COrvelFilePath(U16Of(m_scratch.U8("converter")));
     }
     HRESULT Import(IGalleryManifestOpenObserver* observer = nullptr)
     {
         return CGalleryOldStyleImport::OpenOldStyleManifest(
-            m_target, COrvelFilePath(U(m_scratch.U8("earlier/galleryindex.xml"))),
-            COrvelDirectoryPath(U(m_scratch.U8("base"))), observer);
+            m_target, COrvelFilePath(U16Of(m_scratch.U8("earlier/galleryindex.xml"))),
+            COrvelDirectoryPath(U16Of(m_scratch.U8("base"))), observer);
     }
-    static std::string Title(const CGalleryObject* object) { return U8(CAtlString(object->GetTitle())); }
+    static std::string Title(const CGalleryObject* object) { return U8Of(CAtlString(object->GetTitle())); }
 
     ScratchFolder m_scratch;
     GalleryTree m_tree;
@@ -144,7 +135,7 @@ TEST_F(GalleryOldStyleImport, ItemsAndFoldersAsTheIndexesSay)
     EXPECT_EQ(std::u16string(sun->GetHref()), u"sun.galleryitem");
     EXPECT_EQ(std::u16string(deep->GetHref()), u"deep.galleryitem");
     EXPECT_EQ(sun->GetParent(), m_target);
-    EXPECT_EQ(U8(CAtlString(sun->GetIdentifier())), U8(CAtlString(m_target->GetIdentifier())) + "/sun.galleryitem");
+    EXPECT_EQ(U8Of(CAtlString(sun->GetIdentifier())), U8Of(CAtlString(m_target->GetIdentifier())) + "/sun.galleryitem");
     EXPECT_EQ(std::u16string(sun->GetMetadata()->GetVersion()), u"3"); // the folder's
     EXPECT_EQ(std::u16string(sun->GetMetadata()->GetFormat()), u"image/png");
     // Converted into the collection's folder, the skipped ones not at all.
@@ -158,7 +149,7 @@ TEST_F(GalleryOldStyleImport, ItemsAndFoldersAsTheIndexesSay)
     ASSERT_EQ(CGalleryMetadata::CreateInstance(&written), S_OK);
     ASSERT_EQ(written->Load(sun->GetHrefFilePath()), S_OK);
     EXPECT_EQ(std::u16string(written->GetIdentifier()), std::u16string(sun->GetIdentifier()));
-    EXPECT_EQ(U8(written->GetTitle()->GetStringAt(0)), "Sun flower");
+    EXPECT_EQ(U8Of(written->GetTitle()->GetStringAt(0)), "Sun flower");
     CGalleryMetadata::DeleteInstance(&written);
 
     // The sub-folders, in name order: the blank name becomes "Untitled".
@@ -171,8 +162,8 @@ TEST_F(GalleryOldStyleImport, ItemsAndFoldersAsTheIndexesSay)
     EXPECT_EQ(Title(empty), "Empty");
     EXPECT_EQ(animals->GetParent(), m_target);
     EXPECT_EQ(animals->GetOrganization(), m_target->GetOrganization());
-    const std::string parent = U8(CAtlString(m_target->GetIdentifier())) + "/";
-    EXPECT_EQ(U8(CAtlString(animals->GetIdentifier())).substr(0, parent.size()), parent);
+    const std::string parent = U8Of(CAtlString(m_target->GetIdentifier())) + "/";
+    EXPECT_EQ(U8Of(CAtlString(animals->GetIdentifier())).substr(0, parent.size()), parent);
     EXPECT_NE(std::u16string(animals->GetIdentifier()), std::u16string(empty->GetIdentifier()));
     // Every folder of one import has the import's version.
     EXPECT_FALSE(CGallery::IsEmptyString(animals->GetMetadata()->GetVersion()));
@@ -208,7 +199,7 @@ TEST_F(GalleryOldStyleImport, AnUnreadableIndexOrAFailingObserverStops)
 
     // A cancelled start-up: the observer's failure at the second folder.
     GalleryTree other;
-    ASSERT_EQ(other.Manifest()->SetXmlPath(U(m_scratch.U8("collection/imsmanifest.xml"))), S_OK);
+    ASSERT_EQ(other.Manifest()->SetXmlPath(U16Of(m_scratch.U8("collection/imsmanifest.xml"))), S_OK);
     m_target = other.AddFolder(other.AddOrganization(u"Organization"), nullptr, u"Target");
     ASSERT_TRUE(m_scratch.Write("earlier/Animals/galleryindex.xml", "<content/>"));
     CProgress cancelling(2);
@@ -218,7 +209,7 @@ TEST_F(GalleryOldStyleImport, AnUnreadableIndexOrAFailingObserverStops)
 
 TEST_F(GalleryOldStyleImport, WithoutAConverterNothingIsImportedButFolders)
 {
-    CGallery::ConverterPath = COrvelFilePath(U(m_scratch.U8("no converter")));
+    CGallery::ConverterPath = COrvelFilePath(U16Of(m_scratch.U8("no converter")));
     ASSERT_EQ(Import(), S_OK);
     EXPECT_EQ(m_target->GetFiles()->GetCount(), 0u);
     EXPECT_EQ(m_target->GetActivities()->GetCount(), 3u);
@@ -236,7 +227,7 @@ TEST(GalleryOldStyleImportPaths, OnlyFilesInsideTheItemBase)
         {u"sub/..", false},
     };
     for (const auto& [path, inside] : cases)
-        EXPECT_EQ(CGalleryOldStyleImport::IsItemPathInside(CAtlString(path)), inside) << U8(CAtlString(path));
+        EXPECT_EQ(CGalleryOldStyleImport::IsItemPathInside(CAtlString(path)), inside) << U8Of(CAtlString(path));
 }
 
 // With the real converter, when the test is run with it: older item files
@@ -256,19 +247,19 @@ TEST(GalleryConvertFileWithTheConverter, ImportsAnEarlierTree)
     ASSERT_TRUE(folder.Write("base/sun.pwg", item));
     ASSERT_TRUE(folder.Write("base/cat.pwg", item));
     ASSERT_TRUE(folder.Write("base/sub/deep.pwg", "not an item")); // refused by the converter
-    CGallery::ConverterPath = COrvelFilePath(U(converter));
+    CGallery::ConverterPath = COrvelFilePath(U16Of(converter));
     std::filesystem::create_directories(folder.U8("collection"));
     GalleryTree tree;
-    ASSERT_EQ(tree.Manifest()->SetXmlPath(U(folder.U8("collection/imsmanifest.xml"))), S_OK);
+    ASSERT_EQ(tree.Manifest()->SetXmlPath(U16Of(folder.U8("collection/imsmanifest.xml"))), S_OK);
     CGalleryActivity* target = tree.AddFolder(tree.AddOrganization(u"Organization"), nullptr, u"Target");
     ASSERT_EQ(CGalleryOldStyleImport::OpenOldStyleManifest(target,
-                                                           COrvelFilePath(U(folder.U8("earlier/galleryindex.xml"))),
-                                                           COrvelDirectoryPath(U(folder.U8("base"))), nullptr),
+                                                           COrvelFilePath(U16Of(folder.U8("earlier/galleryindex.xml"))),
+                                                           COrvelDirectoryPath(U16Of(folder.U8("base"))), nullptr),
               S_OK);
     CGallery::ConverterPath = COrvelFilePath();
     ASSERT_EQ(target->GetFiles()->GetCount(), 1u); // fail.pwg and deep.pwg do not convert
     const CGalleryFile* sun = target->GetFiles()->GetAt(0);
-    EXPECT_EQ(U8(CAtlString(sun->GetTitle())), "Sun flower");
+    EXPECT_EQ(U8Of(CAtlString(sun->GetTitle())), "Sun flower");
     EXPECT_EQ(folder.Read("collection/sun.galleryitem").substr(0, 2), "PK");
     CGalleryMetadata* written = nullptr;
     ASSERT_EQ(CGalleryMetadata::CreateInstance(&written), S_OK);

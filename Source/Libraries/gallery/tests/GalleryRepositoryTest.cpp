@@ -22,11 +22,6 @@ COrvelDirectoryPath Folder(const std::string& utf8)
     return COrvelDirectoryPath(CAtlString(FilePathText::FromUtf8(utf8).c_str()));
 }
 
-std::string U8(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text);
-}
-
 // Writes a collection of one organization and folder, both titled, into the
 // folder.
 void WriteCollection(const std::string& folder, const char16_t* title)
@@ -81,7 +76,7 @@ protected:
     std::string Stored() const
     {
         ULONG status = 0;
-        return U8(GetPreferenceString(1, CAtlString(CGallery::PreferencesPath), CAtlString(u"Repositories"),
+        return U8Of(GetPreferenceString(1, CAtlString(CGallery::PreferencesPath), CAtlString(u"Repositories"),
                                       CAtlString(), &status, CAtlString(CGallery::PreferenceFile)));
     }
 
@@ -107,7 +102,7 @@ TEST_F(GalleryRepositories, AFolderWithCollectionsNestedFoldersAndCvs)
     ASSERT_EQ(repository.Result(), S_OK);
     EXPECT_EQ(repository->GetType(), eGalleryObjectRepository);
     EXPECT_EQ(repository->GetMetadata(), nullptr);
-    EXPECT_EQ(U8(repository->GetDirectoryPath().GetDirectoryPathString()), top);
+    EXPECT_EQ(U8Of(repository->GetDirectoryPath().GetDirectoryPathString()), top);
     EXPECT_EQ(repository->GetContainer(), nullptr);
     ASSERT_EQ(repository->GetManifests()->GetCount(), 2u); // A and cvs, in name order
     EXPECT_EQ(repository->GetManifests()->GetAt(0)->GetDisplayTitle(), CAtlString(u"A"));
@@ -115,7 +110,7 @@ TEST_F(GalleryRepositories, AFolderWithCollectionsNestedFoldersAndCvs)
     ASSERT_EQ(repository->GetRepositories()->GetCount(), 1u);
     CGalleryRepository* b = repository->GetRepositories()->GetAt(0);
     EXPECT_EQ(b->GetContainer(), repository.Get());
-    EXPECT_EQ(U8(b->GetDirectoryPath().GetDirectoryPathString()), top + "/B");
+    EXPECT_EQ(U8Of(b->GetDirectoryPath().GetDirectoryPathString()), top + "/B");
     ASSERT_EQ(b->GetManifests()->GetCount(), 1u);
     EXPECT_EQ(std::u16string(b->GetManifests()->GetAt(0)->GetTitle()), u"Inner");
     ASSERT_EQ(b->GetRepositories()->GetCount(), 1u); // Empty; Loop is a link
@@ -204,7 +199,7 @@ TEST_F(GalleryRepositories, RegisteringTwiceAndUnregisteringOnce)
     CAtlArray<COrvelDirectoryPath> folders;
     ASSERT_EQ(CGalleryRepository::GetRegisteredRepositories(folders), S_OK);
     ASSERT_EQ(folders.GetCount(), 1u);
-    EXPECT_EQ(U8(folders[0].GetDirectoryPathString()), first);
+    EXPECT_EQ(U8Of(folders[0].GetDirectoryPathString()), first);
     EXPECT_EQ(Stored(), first + "|" + m_root + "/missing");
 }
 

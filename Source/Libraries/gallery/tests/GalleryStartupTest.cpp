@@ -21,16 +21,6 @@
 
 namespace {
 
-std::string U8(const CAtlString& text)
-{
-    return FilePathText::ToUtf8(text);
-}
-
-CAtlString U(const std::string& utf8)
-{
-    return CAtlString(FilePathText::FromUtf8(utf8).c_str());
-}
-
 // Records what it was told; when told the gallery is ready, it checks from
 // another thread that the gallery's lock is free.
 class CStartupObserver : public IGalleryObserver
@@ -89,7 +79,7 @@ protected:
         m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
         m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
         m_environment.Set("LANGUAGE", "en");
-        CGallery::StockManifestPath = COrvelFilePath(U(m_root + "/stock/imsmanifest.xml"));
+        CGallery::StockManifestPath = COrvelFilePath(U16Of(m_root + "/stock/imsmanifest.xml"));
         CGallery::RegisterObserver(&m_observer);
     }
     void TearDown() override
@@ -138,7 +128,7 @@ protected:
         CGalleryExtensionInfo record;
         record.m_type = type;
         record.m_name = name;
-        record.m_imsManifestXml = U(file);
+        record.m_imsManifestXml = U16Of(file);
         record.m_bEnabled = true;
         ASSERT_EQ(record.SetPreferences(), S_OK);
     }
@@ -171,7 +161,7 @@ TEST_F(GalleryCoreStartup, FullStartupMakesAndSavesMyContent)
     EXPECT_EQ(CGallery::GetStockManifest(), nullptr);
     CGalleryManifest* myContent = CGallery::GetMyContentManifest();
     ASSERT_NE(myContent, nullptr);
-    EXPECT_EQ(U8(myContent->GetXmlPath()), MyContentFolder() + "/imsmanifest.xml");
+    EXPECT_EQ(U8Of(myContent->GetXmlPath()), MyContentFolder() + "/imsmanifest.xml");
     EXPECT_EQ(CAtlString(myContent->GetIdentifier()), CGallery::MyContentManifestIdentifier());
     ASSERT_NE(CGallery::GetMyContentOrganization(), nullptr);
     EXPECT_EQ(CAtlString(CGallery::GetMyContentOrganization()->GetIdentifier()),
@@ -298,7 +288,7 @@ TEST_F(GalleryCoreStartup, RegisteredRepositoriesAreMade)
 {
     WriteCollection(m_root + "/repo/A", u"Alpha");
     const std::string stored = m_root + "/repo|" + m_root + "/gone";
-    ASSERT_EQ(WritePreferenceString(1, CAtlString(CGallery::PreferencesPath), CAtlString(u"Repositories"), U(stored),
+    ASSERT_EQ(WritePreferenceString(1, CAtlString(CGallery::PreferencesPath), CAtlString(u"Repositories"), U16Of(stored),
                                     CAtlString(CGallery::PreferenceFile)),
               S_OK);
     ASSERT_EQ(StartFull(), S_OK);
@@ -380,7 +370,7 @@ TEST_F(GalleryCoreStartup, SetupNewManifestMakesOpensAndSkipsLoadedFolders)
     CGallery::Lock();
     // Made new: one organization and folder titled after the folder, saved,
     // with a record of its own.
-    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U(m_root + "/Class 5b")), true, nullptr, true),
+    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U16Of(m_root + "/Class 5b")), true, nullptr, true),
               S_OK);
     CGalleryManifestCollection* team = CGallery::GetTeamContentManifests();
     ASSERT_EQ(team->GetCount(), 1u);
@@ -398,16 +388,16 @@ TEST_F(GalleryCoreStartup, SetupNewManifestMakesOpensAndSkipsLoadedFolders)
     ASSERT_EQ(CGalleryExtensionInfo::GetExtensions(CGalleryExtensionInfo::PersonalTeamContentExtensionType, records),
               S_OK);
     ASSERT_EQ(records.GetCount(), 1u);
-    EXPECT_EQ(U8(records[0].m_imsManifestXml), m_root + "/Class 5b/imsmanifest.xml");
+    EXPECT_EQ(U8Of(records[0].m_imsManifestXml), m_root + "/Class 5b/imsmanifest.xml");
     EXPECT_EQ(records[0].m_name.GetLength(), 36);
 
     // The same folder again (case aside): nothing added, nobody told.
-    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U(m_root + "/CLASS 5B")), false, nullptr, false),
+    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U16Of(m_root + "/CLASS 5B")), false, nullptr, false),
               S_OK);
     EXPECT_EQ(team->GetCount(), 1u);
 
     // Opened, not made: shared team content this time.
-    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U(m_root + "/Shared")), false, nullptr, false),
+    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U16Of(m_root + "/Shared")), false, nullptr, false),
               S_OK);
     ASSERT_EQ(team->GetCount(), 2u);
     EXPECT_EQ(std::u16string(team->GetAt(1)->GetTitle()), u"Shared");
@@ -418,8 +408,8 @@ TEST_F(GalleryCoreStartup, SetupNewManifestMakesOpensAndSkipsLoadedFolders)
     // Into a repository: no record, no team content.
     std::filesystem::create_directories(m_root + "/repo/New");
     CGalleryRepository* repository = nullptr;
-    ASSERT_EQ(CGalleryRepository::CreateInstance(COrvelDirectoryPath(U(m_root + "/repo")), &repository), S_OK);
-    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U(m_root + "/repo/New")), true, repository, false),
+    ASSERT_EQ(CGalleryRepository::CreateInstance(COrvelDirectoryPath(U16Of(m_root + "/repo")), &repository), S_OK);
+    ASSERT_EQ(CGalleryManifest::SetupNewManifest(COrvelDirectoryPath(U16Of(m_root + "/repo/New")), true, repository, false),
               S_OK);
     EXPECT_EQ(repository->GetManifests()->GetCount(), 1u);
     EXPECT_EQ(team->GetCount(), 2u);
