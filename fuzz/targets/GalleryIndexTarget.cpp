@@ -1,7 +1,7 @@
 // The index file of an earlier version's gallery folder ("galleryindex.xml"),
 // read when an earlier My Content or gallery folder is brought in: each
-// record names an item file that is converted and described. A stub
-// converter stands in for the real one: it gives every item a prepared
+// record names an item file that is converted and described. An in-process
+// stand-in takes the converter's place: it gives every item a prepared
 // gallery item and refuses the files named "fail".
 //
 // Outcome: Accepted when the index was read and the sub-folder brought in.
@@ -29,13 +29,12 @@
 #include <string_view>
 #include <system_error>
 
-#include <sys/stat.h>
 
 namespace {
 
-// Each record may start the converter, whose end is waited for in steps of
-// a tenth of a second: a few per run keep runs short.
-constexpr size_t kMostRecords = 4;
+// Each record may convert and describe an item file: a bounded number per
+// run keeps runs short.
+constexpr size_t kMostRecords = 16;
 
 // The gallery item the stub converter hands out, made once.
 const std::string& PreparedItem()
@@ -54,6 +53,19 @@ const std::string& PreparedItem()
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }();
     return item;
+}
+
+// The converter's stand-in: the prepared item for every file but those
+// named "fail", as the converter program would write it.
+HRESULT ConvertInProcess(const COrvelFilePath& source, const COrvelFilePath& destination)
+{
+    if (std::filesystem::path(FilePathText::ToUtf8(source)).filename().string().find("fail") != std::string::npos)
+        return E_FAIL;
+    const std::string& prepared = PreparedItem();
+    std::ofstream out(FilePathText::ToUtf8(destination), std::ios::binary | std::ios::trunc);
+    out.write(prepared.data(), std::streamsize(prepared.size()));
+    out.close();
+    return out ? S_OK : E_FAIL;
 }
 
 size_t Count(std::string_view text, std::string_view word)
@@ -103,7 +115,7 @@ FuzzOutcome FuzzGalleryIndex(const uint8_t* data, size_t size)
     if (Count(text, "record") > kMostRecords)
         return FuzzOutcome::Rejected;
 
-    const std::string& prepared = PreparedItem();
+    PreparedItem();
     CFuzzScratch scratch("gallery_index");
     FuzzCheck(scratch.IsReady(), "no scratch folder");
     std::error_code error;
@@ -112,12 +124,6 @@ FuzzOutcome FuzzGalleryIndex(const uint8_t* data, size_t size)
     FuzzCheck(scratch.Write("earlier/galleryindex.xml", data, size), "cannot write the index");
     for (const char* item : {"base/a.pwg", "base/sub/b.pwg", "base/fail.pwg", "outside.pwg"})
         FuzzCheck(WriteText(scratch, item, "older item"), "cannot write an item");
-    FuzzCheck(WriteText(scratch, "item.galleryitem", prepared), "cannot write the prepared item");
-    FuzzCheck(WriteText(scratch, "convert",
-                        "#!/bin/sh\ncase \"$1\" in *fail*) exit 1;; esac\n"
-                        "cp \"$(dirname \"$0\")/item.galleryitem\" \"$2\"\n"),
-              "cannot write the converter");
-    ::chmod(scratch.U8("convert").c_str(), 0755);
 
     CFuzzCollection collection;
     FuzzCheck(collection.Get()->SetXmlPath(scratch.File("collection/imsmanifest.xml").GetFilePathString()) == S_OK,
@@ -131,10 +137,10 @@ FuzzOutcome FuzzGalleryIndex(const uint8_t* data, size_t size)
     target->SetOrganization(organization);
     FuzzCheck(target->GetMetadata()->SetIdentifier(u"http://example.org/target") == S_OK, "no identifier");
 
-    CGallery::ConverterPath = scratch.File("convert");
+    CGallery::ConverterStandIn = &ConvertInProcess;
     const HRESULT hr = CGalleryOldStyleImport::OpenOldStyleManifest(target, scratch.File("earlier/galleryindex.xml"),
                                                                      scratch.Folder("base"), nullptr);
-    CGallery::ConverterPath = COrvelFilePath();
+    CGallery::ConverterStandIn = nullptr;
     FuzzCheck(hr == S_OK || hr == E_INVALIDARG, "an answer other than read or unreadable");
     uint32_t next = 0;
     bool first = true;

@@ -88,6 +88,10 @@ public:
     // The converter program: GetConverterProgramPath while this is empty
     // (tests name another).
     static COrvelFilePath ConverterPath;
+    // Called in the program's place when set, with the absolute paths; its
+    // result counts as the program's (a fuzzer converts in-process, where
+    // starting a program for each input would leave little time to read).
+    static HRESULT (*ConverterStandIn)(const COrvelFilePath& source, const COrvelFilePath& destination);
 
     // The start-up worker of the running gallery; null outside Initialize
     // and Uninitialize.

@@ -53,6 +53,7 @@ CAtlString AbsolutePath(const COrvelFilePath& path)
 
 CGalleryThreadBase* CGallery::InitializeThread = nullptr;
 COrvelFilePath CGallery::ConverterPath;
+HRESULT (*CGallery::ConverterStandIn)(const COrvelFilePath&, const COrvelFilePath&) = nullptr;
 
 HRESULT CGallery::Initialize(bool full)
 {
@@ -223,16 +224,22 @@ CAtlString CGallery::GetFileNameFromTitle(const char16_t* title)
 HRESULT CGallery::ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination)
 {
     const COrvelFilePath converter = ConverterPath.IsEmptyPath() ? GetConverterProgramPath() : ConverterPath;
-    if (converter.IsEmptyPath() || !converter.FileExists())
+    if (ConverterStandIn == nullptr && (converter.IsEmptyPath() || !converter.FileExists()))
         return E_FAIL;
     const COrvelFilePath output(AbsolutePath(destination));
     const bool existed = output.FileExists();
-    CAtlArray<CAtlString> arguments;
-    arguments.Add(AbsolutePath(source));
-    arguments.Add(output.GetFilePathString());
-    int status = 0;
-    const HRESULT hr = CocoaLaunch(converter.GetFilePathString(), arguments, true, &status);
-    if (SUCCEEDED(hr) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.FileExists())
+    bool converted = false;
+    if (ConverterStandIn != nullptr) {
+        converted = SUCCEEDED(ConverterStandIn(COrvelFilePath(AbsolutePath(source)), output));
+    } else {
+        CAtlArray<CAtlString> arguments;
+        arguments.Add(AbsolutePath(source));
+        arguments.Add(output.GetFilePathString());
+        int status = 0;
+        const HRESULT hr = CocoaLaunch(converter.GetFilePathString(), arguments, true, &status);
+        converted = SUCCEEDED(hr) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (converted && output.FileExists())
         return S_OK;
     // What a failed or killed converter left is no converted file.
     if (!existed) {
