@@ -51,6 +51,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_cache", &FuzzGalleryCache},
         {"gallery_installed", &FuzzGalleryInstalled},
         {"gallery_index", &FuzzGalleryIndex},
+        {"gallery_format", &FuzzGalleryFormat},
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},
