@@ -98,6 +98,7 @@ long CGallery::Uninitialize()
     }
     CGalleryStringCollection::DeleteInstance(&SearchHistory);
     CGalleryObject::DeleteInstance(&SearchResults);
+    SearchSuccessful = false;
     CGalleryObject::DeleteInstance(&OnlineResources);
     if (CGalleryManifestCollection* team = GetTeamContentManifests()) {
         SetTeamContentManifests(nullptr);

@@ -26,6 +26,7 @@ bool CGalleryGlobals::EnableContentCreatorTools = false;
 bool CGalleryGlobals::BrowseChunking = false;
 CGalleryStringCollection* CGalleryGlobals::SearchHistory = nullptr;
 CGalleryObject* CGalleryGlobals::SearchResults = nullptr;
+bool CGalleryGlobals::SearchSuccessful = false;
 CGalleryObject* CGalleryGlobals::OnlineResources = nullptr;
 CGalleryThreadBase* CGalleryGlobals::Watcher = nullptr;
 

@@ -49,6 +49,9 @@ public:
     // cancelled.
     static CGalleryStringCollection* SearchHistory;
     static CGalleryObject* SearchResults;
+    // Whether the last search found something (the search results' display
+    // icon tells it).
+    static bool SearchSuccessful;
     static CGalleryObject* OnlineResources;
     static CGalleryThreadBase* Watcher;
 
