@@ -4,8 +4,8 @@
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
-#include "foundation/OrvelResourceManager.h"
 #include "foundation/ResourceManagerMac.h"
+#include "foundation/TestSupport/ScopedResourceBundle.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryPlatformDisplayResources.h"
@@ -66,30 +66,15 @@ TEST(GalleryDisplayResources, TheProgramsOwnResourcesTakeOver)
 
 namespace {
 
-// The program's bundle pointed at a scratch folder, or at the build tree's
-// shipped files, for the test's life.
-class BundleGuard
+// The program's bundle: the catalogue's domain, with the folders given.
+tagRESOURCE_BUNDLE Bundle(const std::string& resources, const std::string& locale = std::string())
 {
-public:
-    explicit BundleGuard(const std::string& resources, const std::string& locale = std::string())
-    {
-        m_bundle.textDomain = "vantrica";
-        m_bundle.localeFolder = locale;
-        m_bundle.resourceFolder = resources;
-        SetMainResourceBundle(&m_bundle);
-        CResourceManagerFactory::FreeResourceManager();
-    }
-    ~BundleGuard()
-    {
-        CResourceManagerFactory::FreeResourceManager();
-        SetMainResourceBundle(nullptr);
-    }
-    BundleGuard(const BundleGuard&) = delete;
-    BundleGuard& operator=(const BundleGuard&) = delete;
-
-private:
-    tagRESOURCE_BUNDLE m_bundle;
-};
+    tagRESOURCE_BUNDLE bundle;
+    bundle.textDomain = "vantrica";
+    bundle.localeFolder = locale;
+    bundle.resourceFolder = resources;
+    return bundle;
+}
 
 } // namespace
 
@@ -97,7 +82,7 @@ TEST(GalleryDisplayResources, IntroductionPageIsAFileAddressEitherWay)
 {
     ScratchFolder installation;
     ASSERT_TRUE(installation.IsReady());
-    const BundleGuard bundle(installation.U8());
+    const ScopedResourceBundle bundle(Bundle(installation.U8()));
     CGalleryDisplayResources resources;
     const std::string page = installation.U8() + "/Help/Vantrica/VQIntroGallery.htm";
     const std::string expected = FilePathText::ToUtf8(CGalleryEncoding::EncodeFileURI(
@@ -120,7 +105,7 @@ TEST(GalleryDisplayResources, TheProgramsResourcesSpeakFrench)
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/install-deps generates it)";
     EnvironmentGuard language;
     language.Set("LANGUAGE", "fr");
-    const BundleGuard bundle(share + "/vantrica", share + "/locale");
+    const ScopedResourceBundle bundle(Bundle(share + "/vantrica", share + "/locale"));
     CGalleryPlatformDisplayResources resources;
     struct FrenchCase
     {
