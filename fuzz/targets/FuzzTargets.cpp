@@ -50,6 +50,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_manifest", &FuzzGalleryManifest},
         {"gallery_cache", &FuzzGalleryCache},
         {"gallery_installed", &FuzzGalleryInstalled},
+        {"gallery_index", &FuzzGalleryIndex},
+        {"gallery_format", &FuzzGalleryFormat},
         {"update_feed", &FuzzUpdateFeed},
         {"converter_progress", &FuzzConverterProgress},
         {"movie_message", &FuzzMovieMessage},

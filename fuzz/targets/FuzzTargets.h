@@ -60,6 +60,8 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryManifest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryIndex(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryFormat(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size);
 

@@ -93,6 +93,12 @@ void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds)
     seeds.push_back({"gallery_manifest", "collection.xml", WrittenCollection(false)});
     seeds.push_back({"gallery_cache", "collection.cache", WrittenCollection(true)});
     seeds.push_back({"gallery_installed", "collection.xml", WrittenCollection(false)});
+    seeds.push_back({"gallery_index", "items.xml",
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<content><items>\n"
+                     "<record name=\"Sun flower\" file=\"a.pwg\"/>\n<record name=\"Deeper\" file=\"sub/b.pwg\"/>\n"
+                     "<record name=\"Refused\" file=\"fail.pwg\"/>\n"
+                     "<record name=\"Caf&#xE9; &amp; more\" file=\"../outside.pwg\"/>\n</items></content>\n"});
+    seeds.push_back({"gallery_index", "empty.xml", "<content/>"});
     seeds.push_back({"gallery_installed", "strings.xml",
                      "<manifest><orvelgallery:stringversions><lom:string language=\"en\">1.0</lom:string>"
                      "</orvelgallery:stringversions><metadata><lom:lom><lom:lifeCycle><lom:version>"

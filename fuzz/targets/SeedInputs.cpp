@@ -161,6 +161,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);
+    AddGalleryFormatSeeds(seeds);
     AddGalleryManifestSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);

@@ -73,6 +73,7 @@ void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's text readers: texts of a manifest.
 void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
+void AddGalleryFormatSeeds(std::vector<SeedInput>& seeds);
 // Collection manifests: ours, and the forms of other writers.
 void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the media converters' progress output.

@@ -225,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"zrk_document", "plain_text.zrk"}, BrokenInput{"zrk_document", "cut_after_header.zrk"},
         BrokenInput{"zrk_document", "bad_sector_size.zrk"}, BrokenInput{"zrk_document", "groups_nested_deep.zrk"},
         BrokenInput{"zrk_document", "page_list_beyond_stream.zrk"},
-        BrokenInput{"zrk_document", "bitmap_beyond_stream.zrk"}),
+        BrokenInput{"zrk_document", "bitmap_beyond_stream.zrk"},
+        BrokenInput{"gallery_index", "unreadable_index.xml"}),
     [](const testing::TestParamInfo<BrokenInput>& info) {
         std::string name = std::string(info.param.target) + "_" + info.param.file;
         for (char& c : name)

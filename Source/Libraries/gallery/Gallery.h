@@ -23,6 +23,9 @@
 #include "gallery/GalleryText.h"
 
 class CGalleryThreadBase;
+struct CGalleryActivity;
+struct CGalleryManifest;
+struct CGalleryOrganization;
 
 class CGallery : public CGalleryConstants,
                  public CGalleryAllocator,
@@ -85,6 +88,10 @@ public:
     // The converter program: GetConverterProgramPath while this is empty
     // (tests name another).
     static COrvelFilePath ConverterPath;
+    // Called in the program's place when set, with the absolute paths; its
+    // result counts as the program's (a fuzzer converts in-process, where
+    // starting a program for each input would leave little time to read).
+    static HRESULT (*ConverterStandIn)(const COrvelFilePath& source, const COrvelFilePath& destination);
 
     // The start-up worker of the running gallery; null outside Initialize
     // and Uninitialize.
@@ -102,6 +109,10 @@ public:
     static CAtlString MyContentManifestIdentifier();
     static CAtlString MyContentOrganizationIdentifier();
     static CAtlString MyContentActivityIdentifier();
+    // The My Content organization and top folder of a collection, each
+    // made with the title "My Content" when missing.
+    [[nodiscard]] static HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
+                                                    CGalleryActivity** activity);
     // Makes the collection in the folder My Content: its manifest is read
     // when there is one (else the folder is made), the My Content
     // organization and folder are added when missing, the collection is

@@ -8,6 +8,7 @@
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryOrganization.h"
+#include "gallery/GalleryRepository.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,10 +168,7 @@ bool CGalleryObjectCollection<TCollection, T>::PerformSanityChecks(const TCollec
 
 // ---- Files ------------------------------------------------------------------
 
-namespace {
-
-// The capacity after the next growth of a full file list.
-uint32_t NextFileCapacity(uint32_t capacity)
+uint32_t CGalleryFileCollection::NextCapacity(uint32_t capacity)
 {
     switch (capacity) {
     case 0:
@@ -188,13 +186,11 @@ uint32_t NextFileCapacity(uint32_t capacity)
     }
 }
 
-} // namespace
-
 HRESULT CGalleryFileCollection::GrowByOne()
 {
     if (m_nCount < m_nCapacity)
         return S_OK;
-    const uint32_t capacity = NextFileCapacity(m_nCapacity);
+    const uint32_t capacity = NextCapacity(m_nCapacity);
     const HRESULT hr = CGallery::Reallocate(m_nCount, capacity, &m_ppItems);
     if (FAILED(hr))
         return hr;
@@ -285,3 +281,4 @@ template class CGalleryObjectCollection<CGalleryFileCollection, CGalleryFile>;
 template class CGalleryObjectCollection<CGalleryActivityCollection, CGalleryActivity>;
 template class CGalleryObjectCollection<CGalleryOrganizationCollection, CGalleryOrganization>;
 template class CGalleryObjectCollection<CGalleryManifestCollection, CGalleryManifest>;
+template class CGalleryObjectCollection<CGalleryRepositoryCollection, CGalleryRepository>;

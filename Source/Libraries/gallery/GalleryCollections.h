@@ -122,6 +122,8 @@ public:
     // Sorts by title in the current language's order.
     void Sort();
     uint32_t GetCapacity() const { return m_nCapacity; }
+    // The capacity after the next growth of a full list of that capacity.
+    static uint32_t NextCapacity(uint32_t capacity);
     // The enumerator of a list that may be null (it finds nothing then).
     static CGalleryFileEnumerator GetEnumerator(const CGalleryFileCollection* collection);
     using CGalleryObjectCollection::GetEnumerator;

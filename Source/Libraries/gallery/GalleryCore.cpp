@@ -6,8 +6,11 @@
 #include "foundation/FilePathText.h"
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryDisplayResources.h"
+#include "gallery/GalleryInitializeThread.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryPlatform.h"
+#include "gallery/GalleryRepository.h"
+#include "gallery/GalleryStringCollection.h"
 #include "gallery/GalleryThreadBase.h"
 
 #include <atomic>
@@ -37,26 +40,6 @@ std::vector<IGalleryObserver*>& Observers()
     return *observers;
 }
 
-// The start-up worker. Until the gallery's content is gathered at start-up,
-// it makes the board software's language the gallery's and tells the
-// observers that the gallery is ready.
-class CGalleryInitializeThread : public CGalleryThreadBase
-{
-protected:
-    long ThreadProc() override
-    {
-        const CAtlString board = CGallery::GetBoardLanguage();
-        const HRESULT hr =
-            CGallery::SetCurrentLanguage(board.IsEmpty() ? CGallery::DefaultLanguage : board.GetString(), false);
-        if (FAILED(hr))
-            return hr;
-        if (IsCancelled())
-            return E_ABORT;
-        CGallery::NotifyObservers(eGalleryNotifyInitialized, nullptr);
-        return S_OK;
-    }
-};
-
 // The path made absolute, so that the converter never reads it as an
 // option.
 CAtlString AbsolutePath(const COrvelFilePath& path)
@@ -70,6 +53,7 @@ CAtlString AbsolutePath(const COrvelFilePath& path)
 
 CGalleryThreadBase* CGallery::InitializeThread = nullptr;
 COrvelFilePath CGallery::ConverterPath;
+HRESULT (*CGallery::ConverterStandIn)(const COrvelFilePath&, const COrvelFilePath&) = nullptr;
 
 HRESULT CGallery::Initialize(bool full)
 {
@@ -80,12 +64,13 @@ HRESULT CGallery::Initialize(bool full)
     HRESULT hr = SetCurrentLanguage(DefaultLanguage, false);
     if (DisplayResources == nullptr)
         DisplayResources = new CGalleryDisplayResources();
-    InitializeThread = new CGalleryInitializeThread();
-    // A reduced start-up runs to its end on the calling thread.
+    InitializeThread = new CGalleryInitializeThread(full);
+    Unlock();
+    // A reduced start-up runs to its end on the calling thread, which then
+    // holds no lock while the observers are told.
     const long started = InitializeThread->Start(!full);
     if (SUCCEEDED(hr))
         hr = HRESULT(started);
-    Unlock();
     return hr;
 }
 
@@ -100,6 +85,21 @@ long CGallery::Uninitialize()
         delete InitializeThread;
         InitializeThread = nullptr;
     }
+    if (Watcher != nullptr) {
+        Watcher->Cancel();
+        Watcher->Join();
+        delete Watcher;
+        Watcher = nullptr;
+    }
+    if (CGalleryRepositoryCollection* repositories = GetRepositories()) {
+        SetRepositories(nullptr);
+        repositories->Dispose();
+        CGalleryRepositoryCollection::DeleteInstance(&repositories);
+    }
+    CGalleryStringCollection::DeleteInstance(&SearchHistory);
+    CGalleryObject::DeleteInstance(&SearchResults);
+    SearchSuccessful = false;
+    CGalleryObject::DeleteInstance(&OnlineResources);
     if (CGalleryManifestCollection* team = GetTeamContentManifests()) {
         SetTeamContentManifests(nullptr);
         team->Dispose();
@@ -225,16 +225,22 @@ CAtlString CGallery::GetFileNameFromTitle(const char16_t* title)
 HRESULT CGallery::ConvertFile(const COrvelFilePath& source, const COrvelFilePath& destination)
 {
     const COrvelFilePath converter = ConverterPath.IsEmptyPath() ? GetConverterProgramPath() : ConverterPath;
-    if (converter.IsEmptyPath() || !converter.FileExists())
+    if (ConverterStandIn == nullptr && (converter.IsEmptyPath() || !converter.FileExists()))
         return E_FAIL;
     const COrvelFilePath output(AbsolutePath(destination));
     const bool existed = output.FileExists();
-    CAtlArray<CAtlString> arguments;
-    arguments.Add(AbsolutePath(source));
-    arguments.Add(output.GetFilePathString());
-    int status = 0;
-    const HRESULT hr = CocoaLaunch(converter.GetFilePathString(), arguments, true, &status);
-    if (SUCCEEDED(hr) && WIFEXITED(status) && WEXITSTATUS(status) == 0 && output.FileExists())
+    bool converted = false;
+    if (ConverterStandIn != nullptr) {
+        converted = SUCCEEDED(ConverterStandIn(COrvelFilePath(AbsolutePath(source)), output));
+    } else {
+        CAtlArray<CAtlString> arguments;
+        arguments.Add(AbsolutePath(source));
+        arguments.Add(output.GetFilePathString());
+        int status = 0;
+        const HRESULT hr = CocoaLaunch(converter.GetFilePathString(), arguments, true, &status);
+        converted = SUCCEEDED(hr) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (converted && output.FileExists())
         return S_OK;
     // What a failed or killed converter left is no converted file.
     if (!existed) {

@@ -16,11 +16,19 @@ CGalleryManifest* g_pgmPersonalManifest = nullptr;
 CGalleryManifestCollection* g_pgmcCollections = nullptr;
 CGalleryOrganization* g_pgoMyContentOrganization = nullptr;
 CGalleryActivity* g_pgaMyContentActivity = nullptr;
+CGalleryRepositoryCollection* g_pgrcRepositories = nullptr;
 
 } // namespace
 
 CGalleryDisplayResources* CGalleryGlobals::DisplayResources = nullptr;
 bool CGalleryGlobals::SafeMode = false;
+bool CGalleryGlobals::EnableContentCreatorTools = false;
+bool CGalleryGlobals::BrowseChunking = false;
+CGalleryStringCollection* CGalleryGlobals::SearchHistory = nullptr;
+CGalleryObject* CGalleryGlobals::SearchResults = nullptr;
+bool CGalleryGlobals::SearchSuccessful = false;
+CGalleryObject* CGalleryGlobals::OnlineResources = nullptr;
+CGalleryThreadBase* CGalleryGlobals::Watcher = nullptr;
 
 CGalleryManifest* CGalleryGlobals::GetMyContentManifest()
 {
@@ -63,6 +71,16 @@ void CGalleryGlobals::SetStockManifest(CGalleryManifest* manifest)
 void CGalleryGlobals::SetTeamContentManifests(CGalleryManifestCollection* manifests)
 {
     g_pgmcCollections = manifests;
+}
+
+CGalleryRepositoryCollection* CGalleryGlobals::GetRepositories()
+{
+    return g_pgrcRepositories;
+}
+
+void CGalleryGlobals::SetRepositories(CGalleryRepositoryCollection* repositories)
+{
+    g_pgrcRepositories = repositories;
 }
 
 void CGalleryGlobals::GetTopLevelManifests(CAtlArray<CGalleryManifest*>& out)

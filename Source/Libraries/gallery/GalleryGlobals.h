@@ -11,6 +11,10 @@
 class CGalleryDisplayResources;
 class CGalleryKeyedStringCollection;
 class CGalleryManifestCollection;
+class CGalleryRepositoryCollection;
+class CGalleryStringCollection;
+class CGalleryThreadBase;
+struct CGalleryObject;
 struct CGalleryActivity;
 struct CGalleryManifest;
 struct CGalleryOrganization;
@@ -33,6 +37,23 @@ public:
     // As SetMyContent, for the stock collection and the team-content list.
     static void SetStockManifest(CGalleryManifest* manifest);
     static void SetTeamContentManifests(CGalleryManifestCollection* manifests);
+    // The registered repositories, in the order they were made.
+    static CGalleryRepositoryCollection* GetRepositories();
+    static void SetRepositories(CGalleryRepositoryCollection* repositories);
+
+    // What the start-up makes for the search, the online resources and the
+    // watching of other processes' changes; the last Uninitialize releases
+    // them. Until these grow their own records, the search history is a
+    // plain text list, the search results and online resources plain
+    // objects of their kinds, and the watcher a worker that waits to be
+    // cancelled.
+    static CGalleryStringCollection* SearchHistory;
+    static CGalleryObject* SearchResults;
+    // Whether the last search found something (the search results' display
+    // icon tells it).
+    static bool SearchSuccessful;
+    static CGalleryObject* OnlineResources;
+    static CGalleryThreadBase* Watcher;
 
     // Appends My Content, the stock collection (those set) and every team
     // collection, in that order.
@@ -48,6 +69,10 @@ public:
     // Collections are then opened without their caches, and the chosen My
     // Content file is not used. Nothing sets it.
     static bool SafeMode;
+    // The machine's "EnableContentCreatorTools" and "BrowseChunking"
+    // preferences, read at start-up.
+    static bool EnableContentCreatorTools;
+    static bool BrowseChunking;
 
     // The texts and pictures of the displays; the main program may set its
     // own before the gallery starts.

@@ -19,6 +19,7 @@
 class CGalleryInstalledManifestMap;
 class CGalleryLanguageStringCollection;
 struct CGalleryFileStamp;
+struct CGalleryRepository;
 struct CGalleryMemory;
 
 // Told how far the reading of a collection has come; a failure it returns
@@ -80,6 +81,14 @@ struct CGalleryManifest : CGalleryObject
     // cannot be reached: one organization with one folder, titled after
     // the folder and "Not Connected".
     [[nodiscard]] HRESULT OpenDisconnected(const char16_t* path, IGalleryManifestOpenObserver* observer, bool flag);
+    // A collection in the folder ("imsmanifest.xml"), made new with one
+    // organization and one folder, titled after the folder, and saved; or,
+    // without createNew, opened from there. It joins the repository, or
+    // else becomes team content (the user's own with personal) with an
+    // extension record of its own; a folder already loaded as team content
+    // adds nothing (S_OK). The observers are told of the new collection.
+    [[nodiscard]] static HRESULT SetupNewManifest(const COrvelDirectoryPath& folder, bool createNew,
+                                                  CGalleryRepository* repository, bool personal);
     // The collection as "imsmanifest.xml" text (empty when writing failed).
     std::string XmlText() const;
     // A path naming a folder, or a missing path without extension: the

@@ -24,7 +24,7 @@ CAtlString OnIdentifierHost(const char16_t* path)
 // The element of the list with the identifier; when there is none, a new
 // one with that identifier and the title "My Content".
 template <typename TCollection, typename T>
-HRESULT FindOrAddMyContent(TCollection* list, const CAtlString& identifier, T** out)
+HRESULT FindOrAddNamed(TCollection* list, const CAtlString& identifier, T** out)
 {
     *out = list->GetByIdentifier(identifier);
     if (*out != nullptr)
@@ -36,23 +36,6 @@ HRESULT FindOrAddMyContent(TCollection* list, const CAtlString& identifier, T** 
     KeepFirstFailure(hr, (*out)->GetMetadata()->GetTitle()->ReplaceString(CGallery::DefaultLanguage,
                                                                           CAtlString(u"My Content")));
     return hr;
-}
-
-// The organization and top folder of My Content in a collection, made when
-// missing.
-HRESULT FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
-                           CGalleryActivity** activity)
-{
-    HRESULT hr =
-        FindOrAddMyContent(manifest->GetOrganizations(), CGallery::MyContentOrganizationIdentifier(), organization);
-    if (FAILED(hr))
-        return hr;
-    (*organization)->SetManifest(manifest);
-    hr = FindOrAddMyContent((*organization)->GetActivities(), CGallery::MyContentActivityIdentifier(), activity);
-    if (FAILED(hr))
-        return hr;
-    (*activity)->SetOrganization(*organization);
-    return S_OK;
 }
 
 HRESULT ReadOrMakeMyContent(CGalleryManifest* manifest, const COrvelDirectoryPath& folder)
@@ -71,6 +54,21 @@ HRESULT ReadOrMakeMyContent(CGalleryManifest* manifest, const COrvelDirectoryPat
 }
 
 } // namespace
+
+HRESULT CGallery::FindOrAddMyContent(CGalleryManifest* manifest, CGalleryOrganization** organization,
+                                     CGalleryActivity** activity)
+{
+    HRESULT hr =
+        FindOrAddNamed(manifest->GetOrganizations(), CGallery::MyContentOrganizationIdentifier(), organization);
+    if (FAILED(hr))
+        return hr;
+    (*organization)->SetManifest(manifest);
+    hr = FindOrAddNamed((*organization)->GetActivities(), CGallery::MyContentActivityIdentifier(), activity);
+    if (FAILED(hr))
+        return hr;
+    (*activity)->SetOrganization(*organization);
+    return S_OK;
+}
 
 CAtlString CGallery::MyContentManifestIdentifier()
 {

@@ -98,8 +98,12 @@ COrvelDirectoryPath CGalleryPaths::GetDefaultApplicationDirectoryPath()
     return COrvelDirectoryPath(FromUtf8(std::string(kDefaultPrefix) + "/share/vantrica"));
 }
 
+COrvelFilePath CGalleryPaths::StockManifestPath;
+
 COrvelFilePath CGalleryPaths::GetStockManifestXmlPath()
 {
+    if (!StockManifestPath.IsEmptyPath())
+        return StockManifestPath;
     COrvelDirectoryPath folder = GetApplicationDirectoryPath();
     folder.AddDirectoryToPath(CAtlString(u"Gallery"));
     const COrvelFilePath installed = folder.CreateFilePath(CAtlString(CGalleryConstants::ImsManifestXml));

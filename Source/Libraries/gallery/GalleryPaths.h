@@ -47,6 +47,9 @@ public:
     // The stock collection: "Gallery/imsmanifest.xml" in the application
     // folder when it is there, else in the default one (not checked).
     static COrvelFilePath GetStockManifestXmlPath();
+    // The stock collection's file: GetStockManifestXmlPath's while this is
+    // empty (tests name another).
+    static COrvelFilePath StockManifestPath;
     // ZRKFileConverter beside the running program, else in the default
     // prefix's programs; empty when neither exists.
     static COrvelFilePath GetConverterProgramPath();

@@ -1,6 +1,7 @@
 // The gallery's life cycle, its observers, the file names it makes from
 // titles and its conversions of older files.
 #include "GalleryTree.h"
+#include "TestSupport/PreferenceFolders.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
@@ -50,11 +51,15 @@ private:
 
 // Runs with the user's language set to German, and leaves the gallery's
 // language as it found it.
-class GalleryCore : public ::testing::Test
+class GalleryCore : public PreferenceFoldersTest
 {
 protected:
     void SetUp() override
     {
+        PreferenceFoldersTest::SetUp();
+        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
+        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
+        CGallery::StockManifestPath = COrvelFilePath(CAtlString(u"/nonexistent/Gallery/imsmanifest.xml"));
         const char* language = std::getenv("LANGUAGE");
         m_hadLanguage = language != nullptr;
         m_language = language != nullptr ? language : "";
@@ -67,6 +72,7 @@ protected:
         else
             ::unsetenv("LANGUAGE");
         CGallery::ResetCurrentLanguage();
+        CGallery::StockManifestPath = COrvelFilePath();
     }
 
 private:
@@ -289,14 +295,12 @@ TEST_F(GalleryCore, TheLastUninitializeReleasesTheCollections)
     // Set as the start-up does: the gallery owns them from here.
     CGalleryManifest* stock = nullptr;
     CGalleryManifest* team = nullptr;
-    CGalleryManifestCollection* teams = nullptr;
     ASSERT_EQ(CGalleryManifest::CreateInstance(&stock), S_OK);
     ASSERT_EQ(CGalleryManifest::CreateInstance(&team), S_OK);
-    ASSERT_EQ(CGalleryManifestCollection::CreateInstance(&teams), S_OK);
-    ASSERT_EQ(teams->Add(team), S_OK);
     CGallery::Lock();
     CGallery::SetStockManifest(stock);
-    CGallery::SetTeamContentManifests(teams);
+    ASSERT_NE(CGallery::GetTeamContentManifests(), nullptr); // made by the start-up
+    ASSERT_EQ(CGallery::GetTeamContentManifests()->Add(team), S_OK);
     CGallery::Unlock();
     EXPECT_EQ(CGallery::Uninitialize(), 0);
     // Freed (the leak check of the sanitizer build sees to that) and gone.

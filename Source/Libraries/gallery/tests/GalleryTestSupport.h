@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/FilePathText.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryObserver.h"
 
@@ -13,6 +14,16 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+// Gallery texts as UTF-8 for comparisons, and UTF-8 paths as gallery texts.
+inline std::string U8Of(const CAtlString& text)
+{
+    return FilePathText::ToUtf8(text);
+}
+inline CAtlString U16Of(const std::string& utf8)
+{
+    return CAtlString(FilePathText::FromUtf8(utf8).c_str());
+}
 
 // The scratch folder, writing files in sub-folders it makes as needed.
 class CScratch : public ScratchFolder
