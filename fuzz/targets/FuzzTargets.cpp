@@ -55,6 +55,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"movie_message", &FuzzMovieMessage},
         {"attachment_entries", &FuzzAttachmentEntries},
         {"link_text", &FuzzLinkText},
+        {"toolbar_arrangement", &FuzzToolbarArrangement},
     });
     return targets;
 }
