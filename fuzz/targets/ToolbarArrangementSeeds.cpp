@@ -8,9 +8,10 @@ void AddToolbarArrangementSeeds(std::vector<SeedInput>& seeds)
 {
     seeds.push_back({"toolbar_arrangement", "default.plist",
                      WriteToolbarArrangement(
-                         {{"PreviousPage", "NextPage", "AddPage", "Separator", "OpenDocument", "Separator", "Undo",
-                           "Redo", "DeleteObject", "Separator", "ScreenShade", "FullScreen", "Separator", "Cursor",
-                           "Pen", "FancyPen", "Eraser", "Line", "Shapes", "Text", "ToggleToolbar"},
+                         {{"PreviousPage", "NextPage", "AddPage",      "Separator", "OpenDocument", "Separator",
+                           "Undo",         "Redo",     "DeleteObject", "Separator", "ScreenShade",  "FullScreen",
+                           "Separator",    "Cursor",   "Pen",          "FancyPen",  "Eraser",       "Line",
+                           "Shapes",       "Text",     "ToggleToolbar"},
                           kToolbarDisplayIconOnly,
                           kToolbarSizeSmall})});
     seeds.push_back({"toolbar_arrangement", "customised.plist",

@@ -16,7 +16,8 @@ FuzzOutcome FuzzToolbarArrangement(const uint8_t* data, size_t size)
     FuzzCheck(arrangement->identifiers.size() <= kMaxToolbarArrangementItems, "more items than the limit");
     for (const std::string& identifier : arrangement->identifiers)
         FuzzCheck(identifier.size() <= kMaxToolbarIdentifierLength, "an identifier longer than the limit");
-    FuzzCheck(arrangement->displayMode >= kToolbarDisplayDefault && arrangement->displayMode <= kToolbarDisplayLabelOnly,
+    FuzzCheck(arrangement->displayMode >= kToolbarDisplayDefault &&
+                  arrangement->displayMode <= kToolbarDisplayLabelOnly,
               "a display mode out of range");
     FuzzCheck(arrangement->sizeMode >= kToolbarSizeDefault && arrangement->sizeMode <= kToolbarSizeSmall,
               "a size mode out of range");

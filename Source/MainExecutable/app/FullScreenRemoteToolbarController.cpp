@@ -30,18 +30,16 @@ QToolBar* FullScreenRemoteToolbarController::createToolbar()
 {
     addNormalToolbarItem(QStringLiteral("NextPage"), "NextPage", "actionNextPage:", "Next Page");
     addNormalToolbarItem(QStringLiteral("PreviousPage"), "PreviousPage", "actionPreviousPage:", "Previous Page");
-    addNormalToolbarItem(QStringLiteral("FullScreenExit"), "FullScreenExit", "actionExitFullScreen:",
-                         "Full Screen");
+    addNormalToolbarItem(QStringLiteral("FullScreenExit"), "FullScreenExit", "actionExitFullScreen:", "Full Screen");
     m_drawMenu = CreateDrawMenuCopy(toolbar());
-    addPulldownToolbarItem(QStringLiteral("FullScreenMenu"), "FullScreenMenu", m_drawMenu, nullptr,
-                           "Show Draw Menu");
+    addPulldownToolbarItem(QStringLiteral("FullScreenMenu"), "FullScreenMenu", m_drawMenu, nullptr, "Show Draw Menu");
     setAllowsUserCustomization(false);
     return ToolbarController::createToolbar();
 }
 
 QStringList FullScreenRemoteToolbarController::toolbarDefaultItemIdentifiers() const
 {
-    return {QStringLiteral("PreviousPage"), QStringLiteral("NextPage"), QLatin1String(kSeparatorItem),
+    return {QStringLiteral("PreviousPage"),   QStringLiteral("NextPage"),    QLatin1String(kSeparatorItem),
             QStringLiteral("FullScreenMenu"), QLatin1String(kSeparatorItem), QStringLiteral("FullScreenExit")};
 }
 

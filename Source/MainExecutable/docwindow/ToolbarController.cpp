@@ -1,9 +1,9 @@
 #include "docwindow/ToolbarController.h"
 
 #include "dialogs/ToolMenuFactory.h"
-#include "foundation/Check.h"
 #include "docwindow/ToolbarCustomizePalette.h"
 #include "docwindow/VQToolButton.h"
+#include "foundation/Check.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "shell/Localization.h"
 
@@ -504,13 +504,13 @@ QToolBar* MainToolbarController::createToolbar()
 QStringList MainToolbarController::toolbarDefaultItemIdentifiers() const
 {
     static const QStringList kDefaults = {
-        QStringLiteral("PreviousPage"), QStringLiteral("NextPage"),  QStringLiteral("AddPage"),
+        QStringLiteral("PreviousPage"), QStringLiteral("NextPage"),     QStringLiteral("AddPage"),
         QLatin1String(kSeparatorItem),  QStringLiteral("OpenDocument"), QLatin1String(kSeparatorItem),
-        QStringLiteral("Undo"),         QStringLiteral("Redo"),      QStringLiteral("DeleteObject"),
-        QLatin1String(kSeparatorItem),  QStringLiteral("ScreenShade"), QStringLiteral("FullScreen"),
-        QLatin1String(kSeparatorItem),  QStringLiteral("Cursor"),    QStringLiteral("Pen"),
-        QStringLiteral("FancyPen"),     QStringLiteral("Eraser"),    QStringLiteral("Line"),
-        QStringLiteral("Shapes"),       QStringLiteral("Text"),      QStringLiteral("ToggleToolbar"),
+        QStringLiteral("Undo"),         QStringLiteral("Redo"),         QStringLiteral("DeleteObject"),
+        QLatin1String(kSeparatorItem),  QStringLiteral("ScreenShade"),  QStringLiteral("FullScreen"),
+        QLatin1String(kSeparatorItem),  QStringLiteral("Cursor"),       QStringLiteral("Pen"),
+        QStringLiteral("FancyPen"),     QStringLiteral("Eraser"),       QStringLiteral("Line"),
+        QStringLiteral("Shapes"),       QStringLiteral("Text"),         QStringLiteral("ToggleToolbar"),
     };
     return kDefaults;
 }

@@ -26,37 +26,31 @@ ToolbarPaletteList::ToolbarPaletteList(QWidget* parent) : QListWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void ToolbarPaletteList::dragEnterEvent(QDragEnterEvent* event)
+void ToolbarPaletteList::TakeBack(QDropEvent* event)
 {
-    // Only entries of the toolbar's row come back here.
-    if (event->source() != nullptr && event->source() != this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
+    // Only entries of the toolbar's row come back here, as moves: the row
+    // removes the entry, the offer keeps what it had.
+    if (event->source() == nullptr || event->source() == this) {
+        event->ignore();
         return;
     }
-    event->ignore();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void ToolbarPaletteList::dragEnterEvent(QDragEnterEvent* event)
+{
+    TakeBack(event);
 }
 
 void ToolbarPaletteList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() != nullptr && event->source() != this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    TakeBack(event);
 }
 
 void ToolbarPaletteList::dropEvent(QDropEvent* event)
 {
-    // A move that lands here: the row removes the entry, the offer keeps
-    // what it had.
-    if (event->source() != nullptr && event->source() != this) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-        return;
-    }
-    event->ignore();
+    TakeBack(event);
 }
 
 ToolbarCustomizePalette::ToolbarCustomizePalette(ToolbarController* controller, QWidget* parent)

@@ -27,6 +27,10 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+
+private:
+    // Accepts an entry of the row as a move, and nothing else.
+    void TakeBack(QDropEvent* event);
 };
 
 class ToolbarCustomizePalette : public QDialog

@@ -104,8 +104,7 @@ void VQToolButton::popUpContextMenu(QMenu* menu, const QPoint& global)
 // ------------------------------------------------------------ bottom box
 
 VQToolbarBottomBox::VQToolbarBottomBox(QWidget* parent)
-    : QFrame(parent),
-      m_background(CPlatformServicesForLibraries::LoadResourcePicture("ToolbarGradientBackground.png"))
+    : QFrame(parent), m_background(CPlatformServicesForLibraries::LoadResourcePicture("ToolbarGradientBackground.png"))
 {
     setFrameShape(QFrame::NoFrame);
 }

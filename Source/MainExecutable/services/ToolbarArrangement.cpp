@@ -6,6 +6,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlwriter.h>
 
 #include <charconv>
 #include <filesystem>
@@ -24,6 +25,16 @@ constexpr const char* kSizeModeKey = "SizeMode";
 struct DocumentDeleter
 {
     void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+
+struct BufferDeleter
+{
+    void operator()(xmlBuffer* buffer) const { xmlBufferFree(buffer); }
+};
+
+struct WriterDeleter
+{
+    void operator()(xmlTextWriter* writer) const { xmlFreeTextWriter(writer); }
 };
 
 bool IsNamed(const xmlNode* node, const char* name)
@@ -108,25 +119,6 @@ bool ReadIdentifiers(const xmlNode* value, std::vector<std::string>* identifiers
     }
 }
 
-void AppendEscaped(std::string& out, const std::string& text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
 } // namespace
 
 std::optional<CToolbarArrangement> ParseToolbarArrangement(std::string_view text)
@@ -181,32 +173,42 @@ std::optional<CToolbarArrangement> ParseToolbarArrangement(std::string_view text
 
 std::string WriteToolbarArrangement(const CToolbarArrangement& arrangement)
 {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n<dict>\n";
-    out += "\t<key>";
-    out += kDisplayModeKey;
-    out += "</key>\n\t<integer>" + std::to_string(arrangement.displayMode) + "</integer>\n";
-    out += "\t<key>";
-    out += kIdentifiersKey;
-    out += "</key>\n\t<array>\n";
-    for (const std::string& identifier : arrangement.identifiers) {
-        out += "\t\t<string>";
-        AppendEscaped(out, identifier);
-        out += "</string>\n";
+    // libxml2's writer does the escaping and the encoding. A step that
+    // fails (out of memory) leaves a text the reader refuses: the defaults.
+    const std::unique_ptr<xmlBuffer, BufferDeleter> buffer(xmlBufferCreate());
+    if (!buffer)
+        return std::string();
+    {
+        const std::unique_ptr<xmlTextWriter, WriterDeleter> writer(xmlNewTextWriterMemory(buffer.get(), 0));
+        if (!writer)
+            return std::string();
+        xmlTextWriter* w = writer.get();
+        xmlTextWriterSetIndent(w, 1);
+        xmlTextWriterSetIndentString(w, BAD_CAST "\t");
+        xmlTextWriterStartDocument(w, "1.0", "UTF-8", nullptr);
+        xmlTextWriterWriteDTD(w, BAD_CAST "plist", BAD_CAST "-//Apple//DTD PLIST 1.0//EN",
+                              BAD_CAST "http://www.apple.com/DTDs/PropertyList-1.0.dtd", nullptr);
+        xmlTextWriterStartElement(w, BAD_CAST "plist");
+        xmlTextWriterWriteAttribute(w, BAD_CAST "version", BAD_CAST "1.0");
+        xmlTextWriterStartElement(w, BAD_CAST "dict");
+        xmlTextWriterWriteElement(w, BAD_CAST "key", BAD_CAST kDisplayModeKey);
+        xmlTextWriterWriteElement(w, BAD_CAST "integer", BAD_CAST std::to_string(arrangement.displayMode).c_str());
+        xmlTextWriterWriteElement(w, BAD_CAST "key", BAD_CAST kIdentifiersKey);
+        xmlTextWriterStartElement(w, BAD_CAST "array");
+        for (const std::string& identifier : arrangement.identifiers)
+            xmlTextWriterWriteElement(w, BAD_CAST "string", BAD_CAST identifier.c_str());
+        xmlTextWriterEndElement(w);
+        xmlTextWriterWriteElement(w, BAD_CAST "key", BAD_CAST kSizeModeKey);
+        xmlTextWriterWriteElement(w, BAD_CAST "integer", BAD_CAST std::to_string(arrangement.sizeMode).c_str());
+        xmlTextWriterEndDocument(w);
     }
-    out += "\t</array>\n\t<key>";
-    out += kSizeModeKey;
-    out += "</key>\n\t<integer>" + std::to_string(arrangement.sizeMode) + "</integer>\n";
-    out += "</dict>\n</plist>\n";
-    return out;
+    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                       static_cast<size_t>(xmlBufferLength(buffer.get())));
 }
 
 std::string ToolbarArrangementFilePath()
 {
-    const CAtlStringA folder =
-        MakeUTF8StringFromUnicodeString(GetPreferenceApplicationPath(CAtlString(kProductName)));
+    const CAtlStringA folder = MakeUTF8StringFromUnicodeString(GetPreferenceApplicationPath(CAtlString(kProductName)));
     std::string path(folder.GetString(), static_cast<size_t>(folder.GetLength()));
     if (!path.empty() && path.back() != '/')
         path += '/';

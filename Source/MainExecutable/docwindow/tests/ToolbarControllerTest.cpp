@@ -19,8 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -70,16 +70,25 @@ public:
 };
 
 const QStringList kDefaults = {
-    "PreviousPage", "NextPage", "AddPage", "Separator", "OpenDocument", "Separator", "Undo",
-    "Redo", "DeleteObject", "Separator", "ScreenShade", "FullScreen", "Separator", "Cursor",
-    "Pen", "FancyPen", "Eraser", "Line", "Shapes", "Text", "ToggleToolbar",
+    "PreviousPage", "NextPage",     "AddPage",   "Separator",   "OpenDocument", "Separator", "Undo",
+    "Redo",         "DeleteObject", "Separator", "ScreenShade", "FullScreen",   "Separator", "Cursor",
+    "Pen",          "FancyPen",     "Eraser",    "Line",        "Shapes",       "Text",      "ToggleToolbar",
 };
 
 const QStringList kAllowed = {
-    "Print", "Customize", "FlexibleSpace", "Separator", "Cursor", "Pen", "FancyPen", "Shapes", "Eraser",
-    "Line", "Text", "Zoom", "NextPage", "PreviousPage", "AddPage", "FullScreen", "ScreenShade", "Undo",
-    "Redo", "DeleteObject", "OpenDocument", "TogglePinnedPage", "SinglePageMode", "DualPageMode", "ShowAllLinks",
-    "ToggleToolbar",
+    "Print",          "Customize",
+    "FlexibleSpace",  "Separator",
+    "Cursor",         "Pen",
+    "FancyPen",       "Shapes",
+    "Eraser",         "Line",
+    "Text",           "Zoom",
+    "NextPage",       "PreviousPage",
+    "AddPage",        "FullScreen",
+    "ScreenShade",    "Undo",
+    "Redo",           "DeleteObject",
+    "OpenDocument",   "TogglePinnedPage",
+    "SinglePageMode", "DualPageMode",
+    "ShowAllLinks",   "ToggleToolbar",
 };
 
 // What the toolbar shows, separators by their identifier.
@@ -246,16 +255,11 @@ TEST_F(ToolbarTest, TheSizeModeResizesEveryItem)
         QSize after;
     };
     const Case cases[] = {
-        {"Pen", {30, 24}, kToolbarSizeRegular, {40, 32}},
-        {"Cursor", {24, 24}, kToolbarSizeRegular, {32, 32}},
-        {"Undo", {24, 24}, kToolbarSizeRegular, {32, 32}},
-        {"Undo", {25, 20}, kToolbarSizeRegular, {40, 32}},
-        {"Undo", {50, 32}, kToolbarSizeRegular, {50, 32}},
-        {"Pen", {40, 32}, kToolbarSizeSmall, {30, 24}},
-        {"Cursor", {32, 32}, kToolbarSizeSmall, {24, 24}},
-        {"Undo", {33, 40}, kToolbarSizeSmall, {30, 24}},
-        {"Undo", {60, 31}, kToolbarSizeSmall, {60, 31}},
-        {"Undo", {40, 32}, kToolbarSizeDefault, {30, 24}},
+        {"Pen", {30, 24}, kToolbarSizeRegular, {40, 32}},  {"Cursor", {24, 24}, kToolbarSizeRegular, {32, 32}},
+        {"Undo", {24, 24}, kToolbarSizeRegular, {32, 32}}, {"Undo", {25, 20}, kToolbarSizeRegular, {40, 32}},
+        {"Undo", {50, 32}, kToolbarSizeRegular, {50, 32}}, {"Pen", {40, 32}, kToolbarSizeSmall, {30, 24}},
+        {"Cursor", {32, 32}, kToolbarSizeSmall, {24, 24}}, {"Undo", {33, 40}, kToolbarSizeSmall, {30, 24}},
+        {"Undo", {60, 31}, kToolbarSizeSmall, {60, 31}},   {"Undo", {40, 32}, kToolbarSizeDefault, {30, 24}},
     };
     for (const Case& test : cases) {
         const QString item = QLatin1String(test.item);
@@ -335,14 +339,13 @@ TEST(VQToolButtonDrawing, PictureAndTriangleAtBothSizes)
     ASSERT_TRUE(button.hasPopupMenu());
 
     button.setFixedSize(30, 24);
-    CheckProbes(button,
-                {{{2, 2}, "red"}, {{22, 21}, "red"}, {{27, 11}, "grey"}, {{27, 20}, "not drawn"},
-                 {{33 - 8, 18}, "not drawn"}},
-                "small");
+    CheckProbes(
+        button,
+        {{{2, 2}, "red"}, {{22, 21}, "red"}, {{27, 11}, "grey"}, {{27, 20}, "not drawn"}, {{33 - 8, 18}, "not drawn"}},
+        "small");
     button.setFixedSize(40, 32);
     CheckProbes(button,
-                {{{2, 2}, "red"}, {{30, 30}, "red"}, {{36, 15}, "grey"}, {{36, 25}, "not drawn"},
-                 {{27, 11}, "red"}},
+                {{{2, 2}, "red"}, {{30, 30}, "red"}, {{36, 15}, "grey"}, {{36, 25}, "not drawn"}, {{27, 11}, "red"}},
                 "large");
 
     button.highlight();
@@ -548,10 +551,10 @@ TEST_F(ToolbarWindowTest, ACustomisedToolbarComesBackInTheNextWindow)
 
     const std::string quoted = "'" + FilePath() + "'";
     EXPECT_TRUE(CommandOutput("xmllint --noout --nonet " + quoted + " 2>&1")) << "xmllint refuses the file";
-    const std::optional<std::string> read = CommandOutput(
-        "python3 -c 'import plistlib,sys; print(\" \".join(plistlib.load(open(sys.argv[1],\"rb\"))"
-        "[\"ItemIdentifiers\"]))' " +
-        quoted);
+    const std::optional<std::string> read =
+        CommandOutput("python3 -c 'import plistlib,sys; print(\" \".join(plistlib.load(open(sys.argv[1],\"rb\"))"
+                      "[\"ItemIdentifiers\"]))' " +
+                      quoted);
     ASSERT_TRUE(read) << "plistlib refuses the file";
     EXPECT_EQ(*read, "Zoom Pen Separator ShowAllLinks FlexibleSpace Text\n");
 

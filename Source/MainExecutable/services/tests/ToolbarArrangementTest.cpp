@@ -12,8 +12,8 @@
 
 namespace {
 
-const CToolbarArrangement kCustomised{{"Pen", "Separator", "Undo", "R&D <x>"}, kToolbarDisplayIconAndLabel,
-                                      kToolbarSizeRegular};
+const CToolbarArrangement kCustomised{
+    {"Pen", "Separator", "Undo", "R&D <x>"}, kToolbarDisplayIconAndLabel, kToolbarSizeRegular};
 
 std::string Plist(const std::string& body)
 {
@@ -54,13 +54,20 @@ TEST(ToolbarArrangement, AcceptedShapes)
         {"keys of no meaning are passed over",
          Dict("<key>Other</key><array><integer>1</integer></array>" + kItems +
               "<key>SizeMode</key><integer>1</integer>"),
-         {"Pen", "Text"}, 2, 1},
+         {"Pen", "Text"},
+         2,
+         1},
         {"comments and entity-free references",
          Dict("<!-- kept --><key>ItemIdentifiers</key><array><string>A&amp;B</string><string>&#80;en</string>"
               "</array><key>DisplayMode</key><integer>0</integer>"),
-         {"A&B", "Pen"}, 0, 2},
+         {"A&B", "Pen"},
+         0,
+         2},
         {"an empty string is kept for the toolbar to leave out",
-         Dict("<key>ItemIdentifiers</key><array><string/></array>"), {""}, 2, 2},
+         Dict("<key>ItemIdentifiers</key><array><string/></array>"),
+         {""},
+         2,
+         2},
     };
     for (const Case& test : cases) {
         const std::optional<CToolbarArrangement> read = ParseToolbarArrangement(test.text);
@@ -99,15 +106,12 @@ TEST(ToolbarArrangement, DamagedOrForeignTextGivesNothing)
         {"size mode not a number", Dict(kItems + "<key>SizeMode</key><integer>1x</integer>")},
         {"size mode as a real", Dict(kItems + "<key>SizeMode</key><real>1</real>")},
         {"too many items", Dict(manyItems)},
-        {"too long an identifier",
-         Dict("<key>ItemIdentifiers</key><array><string>" + std::string(kMaxToolbarIdentifierLength + 1, 'x') +
-              "</string></array>")},
-        {"an entity of its own",
-         "<!DOCTYPE plist [<!ENTITY p \"Pen\">]>" +
-             Dict("<key>ItemIdentifiers</key><array><string>&p;</string></array>")},
-        {"an outside entity",
-         "<!DOCTYPE plist [<!ENTITY p SYSTEM \"file:///etc/passwd\">]>" +
-             Dict("<key>ItemIdentifiers</key><array><string>&p;</string></array>")},
+        {"too long an identifier", Dict("<key>ItemIdentifiers</key><array><string>" +
+                                        std::string(kMaxToolbarIdentifierLength + 1, 'x') + "</string></array>")},
+        {"an entity of its own", "<!DOCTYPE plist [<!ENTITY p \"Pen\">]>" +
+                                     Dict("<key>ItemIdentifiers</key><array><string>&p;</string></array>")},
+        {"an outside entity", "<!DOCTYPE plist [<!ENTITY p SYSTEM \"file:///etc/passwd\">]>" +
+                                  Dict("<key>ItemIdentifiers</key><array><string>&p;</string></array>")},
         {"larger than the limit", Dict(kItems + "<!--" + std::string(kMaxToolbarArrangementBytes, ' ') + "-->")},
     };
     for (const auto& test : cases)
@@ -115,8 +119,7 @@ TEST(ToolbarArrangement, DamagedOrForeignTextGivesNothing)
 }
 
 class ToolbarArrangementFile : public PreferenceFoldersTest
-{
-};
+{};
 
 TEST_F(ToolbarArrangementFile, LivesInTheProductFolderWhichIsMade)
 {
@@ -136,10 +139,10 @@ TEST_F(ToolbarArrangementFile, SavedFileLoadsAndPassesOutsideReaders)
 
     const std::string quoted = "'" + path + "'";
     EXPECT_TRUE(CommandOutput("xmllint --noout --nonet " + quoted + " 2>&1")) << "xmllint refuses the file";
-    const std::optional<std::string> listed = CommandOutput(
-        "python3 -c 'import plistlib,sys; d=plistlib.load(open(sys.argv[1],\"rb\")); "
-        "print(\",\".join(d[\"ItemIdentifiers\"]), d[\"DisplayMode\"], d[\"SizeMode\"])' " +
-        quoted);
+    const std::optional<std::string> listed =
+        CommandOutput("python3 -c 'import plistlib,sys; d=plistlib.load(open(sys.argv[1],\"rb\")); "
+                      "print(\",\".join(d[\"ItemIdentifiers\"]), d[\"DisplayMode\"], d[\"SizeMode\"])' " +
+                      quoted);
     ASSERT_TRUE(listed) << "plistlib refuses the file";
     EXPECT_EQ(*listed, "Pen,Separator,Undo,R&D <x> 1 1\n");
 }
