@@ -9,9 +9,9 @@
 
 #include "docwindow/ToolbarController.h"
 
+#include <QMenu>
 #include <QPointer>
 
-class QMenu;
 class QWidget;
 
 class FullScreenRemoteToolbarController : public ToolbarController

@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QSize>
 #include <QStringList>
+#include <QToolBar>
 
 #include <chrono>
 #include <functional>
@@ -34,7 +35,6 @@ class CMacOSXVantricaDocument;
 class IToolMenuManager;
 class QAction;
 class QMenu;
-class QToolBar;
 class QTimer;
 class ToolMenuFactory;
 class ToolbarCustomizePalette;
