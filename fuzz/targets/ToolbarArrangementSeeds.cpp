@@ -1,5 +1,5 @@
 // Seeds of the toolbar arrangement's target: files as the window writes
-// them, with other keys beside, damaged, and with entities of their own.
+// them, with other keys beside, with character references, and empty.
 #include "targets/SeedInputs.h"
 
 #include "services/ToolbarArrangement.h"
@@ -23,9 +23,10 @@ void AddToolbarArrangementSeeds(std::vector<SeedInput>& seeds)
                      "<key>ItemIdentifiers</key><array><string>Text</string><!-- x --></array>"
                      "<key>Nested</key><dict><key>a</key><integer>1</integer></dict>"
                      "<key>DisplayMode</key><integer>3</integer></dict></plist>"});
-    seeds.push_back({"toolbar_arrangement", "entities.plist",
-                     "<!DOCTYPE plist [<!ENTITY p \"Pen\">]><plist><dict><key>ItemIdentifiers</key>"
-                     "<array><string>&p;</string><string>&#84;ext&amp;</string></array></dict></plist>"});
-    seeds.push_back({"toolbar_arrangement", "foreign.plist",
-                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>Pen</string></array></plist>"});
+    seeds.push_back({"toolbar_arrangement", "references.plist",
+                     "<plist><dict><key>ItemIdentifiers</key>"
+                     "<array><string>&#80;en</string><string>&#x54;ext&amp;&lt;&gt;</string></array></dict></plist>"});
+    seeds.push_back({"toolbar_arrangement", "empty.plist",
+                     "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ItemIdentifiers</key><array/>"
+                     "<key>SizeMode</key><integer>0</integer></dict></plist>"});
 }

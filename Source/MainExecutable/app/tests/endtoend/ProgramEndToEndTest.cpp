@@ -409,6 +409,34 @@ protected:
         ASSERT_TRUE(Focus());
     }
 
+    // With a pen chosen: the stroke from left to right, with ink along it
+    // and none below.
+    void DrawTheStroke(const QString& step, QImage* screen)
+    {
+        ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+        const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
+        EXPECT_TRUE(WaitForScreen(
+            step, [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); }, screen))
+            << step.toStdString() << ": no ink along the drawn stroke";
+        EXPECT_EQ(InkCount(*screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0)
+            << step.toStdString() << ": ink below the stroke";
+    }
+
+    // With the eraser chosen: a wipe across the stroke's middle leaves a
+    // gap there and the rest of the stroke.
+    void WipeTheStrokesMiddle(const QString& step, QImage* screen)
+    {
+        std::vector<QPoint> wipe;
+        for (int y = kStrokeY - 45; y <= kStrokeY + 45; y += 10)
+            wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
+        ASSERT_TRUE(m_display->Drag(wipe));
+        const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
+        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) { return InkCount(image, gap) == 0; }, screen))
+            << step.toStdString() << ": ink left where the stroke was erased";
+        EXPECT_TRUE(InkAtEach(*screen, {220, 300, 360, 440, 500, 580}, kStrokeY))
+            << step.toStdString() << ": the eraser took more than it wiped";
+    }
+
     // The program on the lesson, its window placed and drawn whole.
     void StartOnTheLesson(QImage* screen)
     {
@@ -862,26 +890,14 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // A pen stroke from left to right with the first pen.
     ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-    const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("stroke drawn"), [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); },
-        &screen))
-        << "no ink along the drawn stroke";
-    EXPECT_EQ(InkCount(screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0) << "ink below the stroke";
+    DrawTheStroke(QStringLiteral("stroke drawn"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The eraser wiped across its middle: a gap there, the rest kept.
     ChooseFromMenu(QStringLiteral("eraser tool"), 4, 3, 0);
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<QPoint> wipe;
-    for (int y = kStrokeY - 45; y <= kStrokeY + 45; y += 10)
-        wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
-    ASSERT_TRUE(m_display->Drag(wipe));
-    const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("stroke erased"), [&](const QImage& image) { return InkCount(image, gap) == 0; }, &screen))
-        << "ink left where the stroke was erased";
-    EXPECT_TRUE(InkAtEach(screen, {220, 300, 360, 440, 500, 580}, kStrokeY)) << "the eraser took more than it wiped";
+    WipeTheStrokesMiddle(QStringLiteral("stroke erased"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
 
     // A word in a new text object.
     ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
@@ -1135,26 +1151,13 @@ TEST_F(ProgramEndToEnd, DrawsAndErasesWithTheToolbarsButtons)
 
     // A short click on the pen's button: the next drag draws.
     ASSERT_TRUE(m_display->Click(*pen));
-    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-    const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("toolbar pen's stroke"),
-        [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); }, &screen))
-        << "no ink along the stroke drawn after the toolbar's pen";
-    EXPECT_EQ(InkCount(screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0) << "ink below the stroke";
+    DrawTheStroke(QStringLiteral("toolbar pen's stroke"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The eraser's button, and a wipe across the stroke's middle.
     ASSERT_TRUE(m_display->Click(*eraser));
-    std::vector<QPoint> wipe;
-    for (int y = kStrokeY - 45; y <= kStrokeY + 45; y += 10)
-        wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
-    ASSERT_TRUE(m_display->Drag(wipe));
-    const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("toolbar eraser's wipe"), [&](const QImage& image) { return InkCount(image, gap) == 0; },
-        &screen))
-        << "ink left where the toolbar's eraser wiped";
-    EXPECT_TRUE(InkAtEach(screen, {220, 300, 360, 440, 500, 580}, kStrokeY)) << "the eraser took more than it wiped";
+    WipeTheStrokesMiddle(QStringLiteral("toolbar eraser's wipe"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
 
     SaveLesson();
     ASSERT_FALSE(HasFatalFailure());
