@@ -58,6 +58,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"attachment_entries", &FuzzAttachmentEntries},
         {"link_text", &FuzzLinkText},
         {"flash_container", &FuzzFlashContainer},
+        {"toolbar_arrangement", &FuzzToolbarArrangement},
     });
     return targets;
 }

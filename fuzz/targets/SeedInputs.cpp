@@ -157,6 +157,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddLegacyGallerySeeds(seeds);
     AddGalleryMetadataSeeds(seeds);
     AddUpdateFeedSeeds(seeds);
+    AddToolbarArrangementSeeds(seeds);
     AddPasteboardSeeds(seeds);
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);

@@ -64,6 +64,8 @@ void AddLegacyGallerySeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's metadata reader.
 void AddGalleryMetadataSeeds(std::vector<SeedInput>& seeds);
 void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the toolbar's arrangement file.
+void AddToolbarArrangementSeeds(std::vector<SeedInput>& seeds);
 // The seeds of clipboard and drag contents, among them a drag of our own.
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
 void AddAttachmentEntriesSeeds(std::vector<SeedInput>& seeds);

@@ -152,7 +152,9 @@ void CFullScreenPresentation::transplantWhiteboardViewToFullscreenWindow(CDocume
     m_fullscreenWindow->activateWindow();
     view->setFocus();
 
-    m_fullscreenRemote = new FullScreenRemotePanel(m_pSettings);
+    CWindowMenus* menus = window->windowMenus();
+    m_fullscreenRemote =
+        new FullScreenRemotePanel(m_pSettings, menus != nullptr ? menus->findMenu(QStringLiteral("Draw")) : nullptr);
     m_fullscreenRemote->setKeyWindow(m_fullscreenWindow);
     connect(m_fullscreenRemote, &FullScreenRemotePanel::actionTriggered, this,
             &CFullScreenPresentation::OnPanelAction);
@@ -242,13 +244,18 @@ bool CFullScreenPresentation::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void CFullScreenPresentation::OnPanelAction(const QString& action)
+void CFullScreenPresentation::OnPanelAction(const QString& action, QAction* item)
 {
     if (action == QLatin1String("actionExitFullScreen:")) {
         actionExitFullScreen();
         return;
     }
-    // The page buttons are the document window's commands.
+    // The page buttons and the Draw menu's entries are the document
+    // window's commands.
+    if (m_windowInFullScreen != nullptr && m_windowInFullScreen->windowMenus() != nullptr) {
+        m_windowInFullScreen->windowMenus()->performAction(action, item);
+        return;
+    }
     if (m_windowInFullScreen != nullptr && m_windowInFullScreen->windowCommands() != nullptr)
         IgnoreResult(m_windowInFullScreen->windowCommands()->perform(action), "a page button whose command is off does nothing");
 }

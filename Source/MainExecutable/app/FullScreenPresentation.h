@@ -63,7 +63,7 @@ protected:
 
 private:
     void OnApplicationStateChanged(Qt::ApplicationState state);
-    void OnPanelAction(const QString& action);
+    void OnPanelAction(const QString& action, QAction* item);
     // The document window went while its page was shown: what is left of
     // full screen goes too.
     void OnWindowDestroyed();

@@ -1,36 +1,14 @@
 #include "app/FullScreenRemotePanel.h"
 
-#include "pageview/PlatformServicesForLibraries.h"
+#include "app/FullScreenRemoteToolbarController.h"
+
 #include "shell/Localization.h"
 #include "shell/Settings.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
-#include <QPixmap>
 #include <QToolBar>
-#include <QToolButton>
-
-namespace {
-
-// The items, in the toolbar's order (a null identifier is a separator):
-// identifier (also the label), tool tip and action.
-struct tagREMOTEITEM
-{
-    const char* identifier;
-    const char* toolTip;
-    const char* action;
-};
-
-constexpr tagREMOTEITEM kItems[] = {
-    {"PreviousPage", "Previous Page", "actionPreviousPage:"},
-    {"NextPage", "Next Page", "actionNextPage:"},
-    {nullptr, nullptr, nullptr},
-    {"FullScreenExit", "Full Screen", "actionExitFullScreen:"},
-};
-
-} // namespace
 
 QString FormatPageCounter(int page, int count)
 {
@@ -45,45 +23,40 @@ QString FormatPageCounter(int page, int count)
     return title;
 }
 
-FullScreenRemotePanel::FullScreenRemotePanel(CSettings* settings, QWidget* parent)
+FullScreenRemotePanel::FullScreenRemotePanel(CSettings* settings, const QMenu* drawMenu, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTitleHint |
                           Qt::CustomizeWindowHint),
-      m_pSettings(settings), m_toolbar(new QToolBar(this))
+      m_pSettings(settings), m_controller(new FullScreenRemoteToolbarController(drawMenu, this))
 {
     // Shown and clicked without ever becoming the active window.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_toolbar);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_toolbar->setFocusPolicy(Qt::NoFocus);
-    for (const tagREMOTEITEM& item : kItems) {
-        if (item.identifier == nullptr) {
-            m_toolbar->addSeparator();
-            continue;
-        }
-        QAction* action = m_toolbar->addAction(GetTranslatedNSString(item.identifier));
-        action->setObjectName(QLatin1String(item.identifier));
-        action->setToolTip(GetTranslatedNSString(item.toolTip));
-        const QImage picture = CPlatformServicesForLibraries::LoadResourcePicture(
-            QStringLiteral("Toolbar_%1_32x32").arg(QLatin1String(item.identifier)).toUtf8().constData());
-        if (!picture.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(picture)));
-        const QString name = QLatin1String(item.action);
-        connect(action, &QAction::triggered, this, [this, name] { emit actionTriggered(name); });
-        if (QWidget* button = m_toolbar->widgetForAction(action))
+    QToolBar* bar = m_controller->createToolbar();
+    layout->addWidget(bar);
+    bar->setFocusPolicy(Qt::NoFocus);
+    m_controller->setActionSink([this](const QString& action, QAction* item) { emit actionTriggered(action, item); });
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action))
             button->setFocusPolicy(Qt::NoFocus);
-    }
     resize(kWidth, kHeight);
+}
+
+FullScreenRemotePanel::~FullScreenRemotePanel()
+{
+    // The controller's items go before the toolbar in the layout.
+    delete m_controller;
+}
+
+QToolBar* FullScreenRemotePanel::toolbar() const
+{
+    return m_controller->toolbar();
 }
 
 QAction* FullScreenRemotePanel::findItem(const QString& identifier) const
 {
-    for (QAction* action : m_toolbar->actions())
-        if (action->objectName() == identifier)
-            return action;
-    return nullptr;
+    return m_controller->toolbarItemForIdentifier(identifier);
 }
 
 void FullScreenRemotePanel::setPageCounter(int page, int count)

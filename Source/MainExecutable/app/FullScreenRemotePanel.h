@@ -1,6 +1,7 @@
 // FullScreenRemotePanel: the small floating panel that stays above the page
 // while it is shown full screen. Its title counts the pages ("Page %d of
-// %d"); its toolbar turns pages and leaves full screen. It never takes the
+// %d"); its toolbar turns pages, opens a copy of the Draw menu when its
+// menu button is held, and leaves full screen. It never takes the
 // keyboard, so that keys typed while it is shown reach the page, and
 // wherever it is moved becomes the remembered place of the next time.
 #pragma once
@@ -11,7 +12,9 @@
 #include <QWidget>
 
 class CSettings;
+class FullScreenRemoteToolbarController;
 class QAction;
+class QMenu;
 class QToolBar;
 
 class FullScreenRemotePanel : public QWidget
@@ -23,12 +26,15 @@ public:
     static constexpr int kWidth = 185;
     static constexpr int kHeight = 47;
 
-    // Settings may be null; its moves are then remembered nowhere.
-    explicit FullScreenRemotePanel(CSettings* settings, QWidget* parent = nullptr);
+    // Settings may be null; its moves are then remembered nowhere. The
+    // Draw menu (may be null) is copied for the menu button.
+    explicit FullScreenRemotePanel(CSettings* settings, const QMenu* drawMenu = nullptr, QWidget* parent = nullptr);
+    ~FullScreenRemotePanel() override;
 
-    QToolBar* toolbar() const { return m_toolbar; }
+    QToolBar* toolbar() const;
+    FullScreenRemoteToolbarController* toolbarController() const { return m_controller; }
     // The item with the identifier ("PreviousPage", "NextPage",
-    // "FullScreenExit"), or none.
+    // "FullScreenMenu", "FullScreenExit"), or none.
     QAction* findItem(const QString& identifier) const;
     // The title with the page number (from 1) and the page count.
     void setPageCounter(int page, int count);
@@ -39,8 +45,9 @@ public:
 
 signals:
     // The action of an item ("actionPreviousPage:", "actionNextPage:",
-    // "actionExitFullScreen:").
-    void actionTriggered(const QString& action);
+    // "actionExitFullScreen:") or of an entry of the Draw menu's copy,
+    // with the item or entry that sent it.
+    void actionTriggered(const QString& action, QAction* item);
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -49,7 +56,7 @@ protected:
 
 private:
     CSettings* m_pSettings;
-    QToolBar* m_toolbar;
+    FullScreenRemoteToolbarController* m_controller;
     QPointer<QWidget> m_keyWindow;
 };
 

@@ -6,7 +6,8 @@ CAtlStringA csBuildNumber(VANTRICA_BUILD_VERSION);
 
 void VantricaRunOnceInit(IProgramServices& services)
 {
-    // The toolbar's customisation hook joins with the toolbars.
+    // The toolbars' hooks need nothing installed here: every toolbar's
+    // controller runs them itself before the palette and mode changes.
     services.SetClientSoftwareVersionInfo(csBuildNumber);
 }
 

@@ -4,15 +4,18 @@
 #include "docwindow/LinkOpener.h"
 
 #include "dialogs/TabViewIconItem.h"
+#include "dialogs/ToolMenuFactory.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/PageSorter.h"
 #include "docwindow/PageSorterWindowLink.h"
 #include "docwindow/SidePanelWidths.h"
+#include "docwindow/ToolbarController.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowEventMediation.h"
 #include "pageengine/ToolManager.h"
 #include "docwindow/WindowMenus.h"
 #include "foundation/Check.h"
+#include "pageview/InputMapping.h"
 #include "pageview/PlatformServicesForLibraries.h"
 #include "pageview/WBScrollView.h"
 #include "shell/Localization.h"
@@ -30,6 +33,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -73,6 +77,11 @@ CDocumentWindow::~CDocumentWindow()
 {
     qCDebug(lcDocumentWindow) << ">>>> DocumentWindow dealloc";
     closeDocumentWindow();
+    // The controller goes (writing the toolbar's arrangement) while the
+    // view that refreshes its items still knows it.
+    if (m_whiteboardView != nullptr)
+        m_whiteboardView->setToolbarController(nullptr);
+    m_toolbarController.reset();
     if (s_animation.window == this)
         StopAnimation();
     // A scroll view lent to the full-screen window is still the window's.
@@ -266,12 +275,48 @@ void CDocumentWindow::ResetDocumentWindow()
 
 void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
 {
-    // The document toolbar is placed by the toolbar's own code, which this
-    // window does not carry yet.
-    (void)document;
+    // The bare full-screen window has no toolbar.
+    if (m_whiteboardView == nullptr || m_toolbarController != nullptr)
+        return;
+    if (m_services.toolManager != nullptr)
+        m_toolbarTools = std::make_unique<CToolManagerForMenus>(*m_services.toolManager);
+    m_toolbarController = std::make_unique<MainToolbarController>(m_toolbarTools.get());
+    QToolBar* toolbar = m_toolbarController->createToolbar();
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    toolbar->setVisible(true);
+    m_toolbarController->loadPreference();
+    m_toolbarController->setDocument(document);
+    // The window answers the toolbar's hooks once it places its toolbar
+    // at the top or the bottom; until then the toolbar stays at the top.
+    m_toolbarController->setActionSink(
+        [this](const QString& action, QAction* item) { PerformToolbarAction(action, item); });
+    m_whiteboardView->setToolbarController(m_toolbarController.get());
 }
 
-void CDocumentWindow::UpdateToolbar() {}
+void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
+{
+    if (action == QLatin1String("delete:")) {
+        // The page sorter deletes its pages while it has the focus, the
+        // page view its selected objects otherwise.
+        CVantricaSidePageSorter* sorter = m_commands != nullptr ? m_commands->FocusedSorterFor(action) : nullptr;
+        if (sorter != nullptr && sorter->performAction(action))
+            return;
+        if (m_whiteboardView != nullptr)
+            IgnoreResult(m_whiteboardView->DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
+        return;
+    }
+    // Moving the toolbar comes with the window's toolbar placement.
+    if (action == QLatin1String("toggleToolbarPosition:"))
+        return;
+    if (m_menus != nullptr)
+        m_menus->performAction(action, item);
+}
+
+void CDocumentWindow::UpdateToolbar()
+{
+    if (m_whiteboardView != nullptr && m_toolbarController != nullptr)
+        m_whiteboardView->updateToolbar(m_toolbarController.get());
+}
 
 void CDocumentWindow::redisplayToolbarView() {}
 

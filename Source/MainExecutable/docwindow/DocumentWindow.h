@@ -37,6 +37,8 @@ class IWindowApplication;
 class CVantricaSidePageSorter;
 
 class ILinkOpener;
+class IToolMenuManager;
+class MainToolbarController;
 class QTimer;
 
 // What a document window is made with; none of it is owned by the window.
@@ -103,6 +105,8 @@ public:
     void OnNotifyCurrentToolChanged(TOOL tool, int stream);
     // True while the panel is on the right of the page view.
     bool sideWindowPosition() const { return m_sideWindowPosition; }
+    // The window's toolbar controller; none in the bare full-screen window.
+    MainToolbarController* toolbarController() const { return m_toolbarController.get(); }
 
     // IDocumentWindow
     QWidget* GetWindow() override { return this; }
@@ -203,6 +207,8 @@ private:
     // Lays the content out now, also while the window is hidden.
     void LayOutNow();
     float PanelChrome() const;
+    // What a toolbar item sends.
+    void PerformToolbarAction(const QString& action, QAction* item);
 
     tagDOCUMENTWINDOW_SERVICES m_services;
     CMacOSXVantricaDocument* m_pDocument = nullptr;
@@ -232,6 +238,9 @@ private:
     std::unique_ptr<ExportController> m_exportController;
     CWindowCommands* m_commands = nullptr;
     CWindowMenus* m_menus = nullptr;
+    std::unique_ptr<IToolMenuManager> m_toolbarTools;
+    // Writes the toolbar's arrangement when it goes.
+    std::unique_ptr<MainToolbarController> m_toolbarController;
 
     static tagSPLIT_ANIMATION s_animation;
     // The window whose page view receives board events.

@@ -323,7 +323,11 @@ QMenu* CWindowMenus::findMenu(const QString& englishTitle) const
 
 void CWindowMenus::Trigger(QAction* item)
 {
-    const QString action = CWindowCommands::ActionName(item);
+    performAction(CWindowCommands::ActionName(item), item);
+}
+
+void CWindowMenus::performAction(const QString& action, QAction* sender)
+{
     if (IsApplicationAction(action)) {
         PerformApplicationAction(action);
         return;
@@ -331,7 +335,7 @@ void CWindowMenus::Trigger(QAction* item)
     if (PerformToolMenuAction(action))
         return;
     if (m_pCommands != nullptr)
-        m_pCommands->perform(action, item);
+        m_pCommands->perform(action, sender);
 }
 
 bool CWindowMenus::PerformApplicationAction(const QString& action)

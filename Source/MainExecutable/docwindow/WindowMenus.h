@@ -95,6 +95,10 @@ public:
     // the page view (CWindowCommands::RunPageViewUpdate).
     void AttachPageViewUpdateHandlers();
 
+    // Carries out an action as the window's menu item of that name would
+    // (the toolbars' items send theirs here); sender gives the tag.
+    void performAction(const QString& action, QAction* sender);
+
 private:
     void Trigger(QAction* item);
     // The tool items' menus of variants, and the customise items.

@@ -9,6 +9,10 @@
 #include "app/AppController.h"
 #include "app/DisplayFade.h"
 #include "app/FullScreenPresentation.h"
+#include "app/FullScreenRemoteToolbarController.h"
+#include "docwindow/VQToolButton.h"
+#include "docwindow/WindowMenus.h"
+#include "libVantricaDocument/PageListModel.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/VantricaDocumentController.h"
 #include "docwindow/WindowCommands.h"
@@ -26,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -406,6 +411,7 @@ TEST_F(FullScreenTest, ThePanelCountsPagesAndTurnsThem)
     for (QAction* action : panel->toolbar()->actions())
         items.push_back(action->isSeparator() ? QStringLiteral("|") : action->objectName() + QLatin1Char(':') + action->toolTip());
     EXPECT_EQ(items, (std::vector<QString>{QStringLiteral("PreviousPage:Previous Page"), QStringLiteral("NextPage:Next Page"),
+                                           QStringLiteral("|"), QStringLiteral("FullScreenMenu:Show Draw Menu"),
                                            QStringLiteral("|"), QStringLiteral("FullScreenExit:Full Screen")}));
 
     // A page added while in full screen, and the page buttons.
@@ -423,6 +429,64 @@ TEST_F(FullScreenTest, ThePanelCountsPagesAndTurnsThem)
     EXPECT_FALSE(controller->IsApplicationInFullScreen());
     FlushDeletes();
     EXPECT_TRUE(gone.isNull());
+}
+
+TEST_F(FullScreenTest, TheMenuButtonOpensTheDrawMenusCopyWhenHeld)
+{
+    CDocumentWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    controller->doFullscreenForWindow(window);
+    FullScreenRemotePanel* panel = Presentation().remotePanel();
+    ASSERT_NE(panel, nullptr);
+    FullScreenRemoteToolbarController* toolbar = panel->toolbarController();
+    EXPECT_FALSE(toolbar->allowsUserCustomization());
+    EXPECT_EQ(toolbar->toolbarIdentifier().left(12), QStringLiteral("mainToolbar "));
+
+    // The copy: Insert Blank Page first, Undo and Redo third and fourth,
+    // then the Draw menu's entries, none left disabled.
+    QMenu* copy = toolbar->drawMenuCopy();
+    ASSERT_NE(copy, nullptr);
+    const QMenu* draw = window->windowMenus()->findMenu(QStringLiteral("Draw"));
+    ASSERT_NE(draw, nullptr);
+    QStringList titles;
+    for (QAction* entry : copy->actions()) {
+        titles.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        EXPECT_TRUE(entry->isEnabled()) << entry->text().toStdString();
+    }
+    ASSERT_GE(titles.size(), 6);
+    EXPECT_EQ(titles.mid(0, 5), (QStringList{"Insert Blank Page", "Select", "Undo", "Redo", "Pen"}));
+    EXPECT_EQ(titles.size(), draw->actions().size() + 3);
+    for (const char* leftOut : {"Group", "Ungroup", "Flip", "Order"})
+        EXPECT_FALSE(titles.contains(QLatin1String(leftOut))) << leftOut;
+    // The tool entries keep their menus of variants.
+    EXPECT_EQ(copy->actions().at(4)->menu(), window->windowMenus()->findAction(QStringLiteral("actionToolPen:"))->menu());
+
+    // A short click does nothing; holding opens the copy.
+    VQToolButton* button = toolbar->buttonForIdentifier(QStringLiteral("FullScreenMenu"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->hasPopupMenu());
+    std::vector<QMenu*> shown;
+    button->setMenuPresenter([&shown](QMenu* menu, const QPoint&) { shown.push_back(menu); });
+    const int pages = static_cast<int>(window->GetDocument()->GetPageListModel()->GetNumberOfPages());
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(controller->IsApplicationInFullScreen());
+    auto now = std::chrono::steady_clock::time_point{};
+    button->setClock([&now] { return now; });
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    now += TimedPopUpMenuButtonCell::kDefaultPopUpMenuDelay;
+    button->checkDeadline();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front(), copy);
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(5, 5));
+
+    // Its entries act on the window shown full screen.
+    copy->actions().at(0)->trigger();
+    EXPECT_EQ(static_cast<int>(window->GetDocument()->GetPageListModel()->GetNumberOfPages()), pages + 1);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Page 2 of 2"));
+    copy->actions().at(2)->trigger();
+    EXPECT_EQ(static_cast<int>(window->GetDocument()->GetPageListModel()->GetNumberOfPages()), pages);
+    Leave();
 }
 
 TEST_F(FullScreenTest, ThePanelsTextsAreTranslated)

@@ -74,12 +74,16 @@ using namespace ScreenRegions;
 
 namespace {
 
+// The document window's toolbar, below the menu bar, with the page view
+// below it; the tool buttons show their pictures there.
+constexpr int kToolbarHeight = 36;
+const QRect kToolbarBand(0, 22, 1020, kToolbarHeight);
 // The window's place and size on the 1280 x 1024 screen.
 constexpr int kWindowWidth = 1200;
 constexpr int kWindowHeight = 900;
 // The page view (left of its scroll bar, above the "Extend Page" link at
 // the page's width) and the page sorter's column of thumbnails.
-const QRect kPageView(0, 25, 1020, 780);
+const QRect kPageView(0, 25 + kToolbarHeight, 1020, 780 - kToolbarHeight);
 const QRect kSorterColumn(1055, 20, 115, 850);
 // The menu bar's titles, where the menus drop down, and the colour of a
 // highlighted title or item.
@@ -120,6 +124,30 @@ bool InkAtEach(const QImage& image, const std::vector<int>& xs, int y)
 {
     return std::all_of(xs.begin(), xs.end(),
                        [&](int x) { return InkCount(image, QRect(QPoint(x - 1, y - 10), QPoint(x + 1, y + 10))) > 0; });
+}
+
+// The centre of the pixels of a colour in a region (the picture of a
+// toolbar button); nothing when there are too few.
+std::optional<QPoint> ColourCentre(const QImage& image, const QRect& region, QRgb colour, int tolerance)
+{
+    const QRect r = region.intersected(image.rect());
+    long long sumX = 0;
+    long long sumY = 0;
+    int count = 0;
+    for (int y = r.top(); y <= r.bottom(); y++) {
+        for (int x = r.left(); x <= r.right(); x++) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(p) - qBlue(colour)) <= tolerance) {
+                sumX += x;
+                sumY += y;
+                count++;
+            }
+        }
+    }
+    if (count < 20)
+        return std::nullopt;
+    return QPoint(static_cast<int>(sumX / count), static_cast<int>(sumY / count));
 }
 
 QString RunAndRead(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
@@ -382,6 +410,44 @@ protected:
         ASSERT_TRUE(Focus());
     }
 
+    // With a pen chosen: the stroke from left to right, with ink along it
+    // and none below.
+    void DrawTheStroke(const QString& step, QImage* screen)
+    {
+        ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+        const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
+        EXPECT_TRUE(WaitForScreen(
+            step, [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); }, screen))
+            << step.toStdString() << ": no ink along the drawn stroke";
+        EXPECT_EQ(InkCount(*screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0)
+            << step.toStdString() << ": ink below the stroke";
+    }
+
+    // With the eraser chosen: a wipe across the stroke's middle leaves a
+    // gap there and the rest of the stroke.
+    void WipeTheStrokesMiddle(const QString& step, QImage* screen)
+    {
+        std::vector<QPoint> wipe;
+        for (int y = kStrokeY - 45; y <= kStrokeY + 45; y += 10)
+            wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
+        ASSERT_TRUE(m_display->Drag(wipe));
+        const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
+        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) { return InkCount(image, gap) == 0; }, screen))
+            << step.toStdString() << ": ink left where the stroke was erased";
+        EXPECT_TRUE(InkAtEach(*screen, {220, 300, 360, 440, 500, 580}, kStrokeY))
+            << step.toStdString() << ": the eraser took more than it wiped";
+    }
+
+    // The program on the lesson, its window placed and drawn whole.
+    void StartOnTheLesson(QImage* screen)
+    {
+        StartProgram({m_lesson});
+        PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+        if (HasFatalFailure())
+            return;
+        WaitForFreshWindow(screen);
+    }
+
     // The placed window of a fresh one-page lesson drawn whole: the
     // sorter's grey reaches down to its bottom and shows the one page, which
     // is blank. The menu bar's titles are found on it.
@@ -459,7 +525,7 @@ protected:
     void ExpectOwnBlankPage(const QString& step, const QString& window)
     {
         const QRect shown = WindowGeometry(window);
-        const QRect page(shown.left() + 10, shown.top() + 40, shown.width() / 2, shown.height() / 2);
+        const QRect page(shown.left() + 10, shown.top() + 40 + kToolbarHeight, shown.width() / 2, shown.height() / 2);
         EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) { return InkCount(image, page) == 0; }))
             << step.toStdString() << ": the window shows what lies under it";
     }
@@ -847,13 +913,10 @@ bool WriteSlowLesson(const QString& path, const QString& folder)
 
 TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
 {
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    QImage screen;
+    StartOnTheLesson(&screen);
     if (HasFatalFailure())
         return;
-    QImage screen;
-    WaitForFreshWindow(&screen);
-    ASSERT_FALSE(HasFatalFailure());
     QImage previous;
 
     // The second pen of Draw › Pen draws in its own colour, not the first
@@ -884,26 +947,14 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // A pen stroke from left to right with the first pen.
     ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-    const std::vector<int> alongStroke = {220, 260, 300, 360, 440, 500, 580};
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("stroke drawn"), [&](const QImage& image) { return InkAtEach(image, alongStroke, kStrokeY); },
-        &screen))
-        << "no ink along the drawn stroke";
-    EXPECT_EQ(InkCount(screen, StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY + 60)), 0) << "ink below the stroke";
+    DrawTheStroke(QStringLiteral("stroke drawn"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The eraser wiped across its middle: a gap there, the rest kept.
     ChooseFromMenu(QStringLiteral("eraser tool"), 4, 3, 0);
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<QPoint> wipe;
-    for (int y = kStrokeY - 45; y <= kStrokeY + 45; y += 10)
-        wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
-    ASSERT_TRUE(m_display->Drag(wipe));
-    const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("stroke erased"), [&](const QImage& image) { return InkCount(image, gap) == 0; }, &screen))
-        << "ink left where the stroke was erased";
-    EXPECT_TRUE(InkAtEach(screen, {220, 300, 360, 440, 500, 580}, kStrokeY)) << "the eraser took more than it wiped";
+    WipeTheStrokesMiddle(QStringLiteral("stroke erased"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
 
     // A word in a new text object.
     ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
@@ -1141,6 +1192,35 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
 // A first start as a teacher makes it: no document, so the start-up open
 // panel; its New (Control-N, as the File menu's) makes an untitled lesson,
 // and the first Save of the written lesson asks where to keep it.
+// The toolbar's tool buttons choose the tools as the Draw menu's items
+// do: its pen draws, its eraser wipes. The buttons are found by the colours
+// of their pictures (the pen's blue body, the eraser's pink block).
+TEST_F(ProgramEndToEnd, DrawsAndErasesWithTheToolbarsButtons)
+{
+    QImage screen;
+    StartOnTheLesson(&screen);
+    if (HasFatalFailure())
+        return;
+    const std::optional<QPoint> pen = ColourCentre(screen, kToolbarBand, qRgb(58, 111, 196), 10);
+    const std::optional<QPoint> eraser = ColourCentre(screen, kToolbarBand, qRgb(242, 154, 181), 10);
+    ASSERT_TRUE(pen && eraser) << "the toolbar shows no pen or no eraser button";
+    EXPECT_LT(pen->x(), eraser->x()) << "the pen's button is not left of the eraser's";
+
+    // A short click on the pen's button: the next drag draws.
+    ASSERT_TRUE(m_display->Click(*pen));
+    DrawTheStroke(QStringLiteral("toolbar pen's stroke"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The eraser's button, and a wipe across the stroke's middle.
+    ASSERT_TRUE(m_display->Click(*eraser));
+    WipeTheStrokesMiddle(QStringLiteral("toolbar eraser's wipe"), &screen);
+    ASSERT_FALSE(HasFatalFailure());
+
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    Quit();
+}
+
 TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWhereToKeep)
 {
     StartProgram({});
