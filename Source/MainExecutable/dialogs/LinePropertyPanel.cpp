@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
+#include "dialogs/PullDownButton.h"
 #include "dialogs/TitledBox.h"
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
@@ -24,7 +25,7 @@ namespace {
 
 // Where the boxes stand: the pop-up boxes' row and the thickness box above
 // it, or alone at the bottom.
-constexpr int kBoxLeft = 10;
+constexpr int kLineBoxLeft = 10;
 constexpr int kPopUpRow = 10;
 constexpr int kPopUpBoxHeight = 45;
 constexpr int kThicknessOverPopUps = 65;
@@ -33,11 +34,11 @@ constexpr int kThicknessBoxHeight = 67;
 constexpr int kThicknessViewHeight = 52;
 // Space kept between boxes, and beside the title's text.
 constexpr int kBoxGap = 10;
-constexpr int kTitlePadding = 10;
+constexpr int kLineTitlePadding = 10;
 // The pull-downs and their pictures.
-constexpr int kPullDownHeight = 20;
-constexpr int kPictureWidth = 50;
-constexpr int kPictureHeight = 20;
+constexpr int kLinePullDownHeight = 20;
+constexpr int kLinePictureWidth = 50;
+constexpr int kLinePictureHeight = 20;
 constexpr int kChoices = 5;
 // The first cap kind offered (no cap), and the dash styles offered.
 constexpr int kFirstCap = 16;
@@ -190,9 +191,9 @@ int LinePropertyPanel::createLinePropertyPanel(bool wide, const tagLINEPROPERTY*
     // Start and end come together; the style box stands between them.
     const int boxes = (m_lineproperty.bLineCapType ? 2 : 0) + (m_lineproperty.bLineStyle ? 1 : 0);
     const int slot = boxes > 0 ? panelWidth / boxes : 0;
-    m_LineStartX = kBoxLeft;
-    m_LineStyleX = m_lineproperty.bLineCapType ? kBoxLeft + slot : kBoxLeft;
-    m_LineEndX = m_lineproperty.bLineStyle ? kBoxLeft + 2 * slot : kBoxLeft + slot;
+    m_LineStartX = kLineBoxLeft;
+    m_LineStyleX = m_lineproperty.bLineCapType ? kLineBoxLeft + slot : kLineBoxLeft;
+    m_LineEndX = m_lineproperty.bLineStyle ? kLineBoxLeft + 2 * slot : kLineBoxLeft + slot;
     const int boxWidth =
         m_lineproperty.bLineCapType ? slot - kBoxGap : TitledBox::TitleWidth(window->getLineStyleString());
 
@@ -221,7 +222,7 @@ int LinePropertyPanel::createLinePropertyPanel(bool wide, const tagLINEPROPERTY*
     const int h = thicknessY + addLineThicknessBox(wide, panelHeight);
     VANTRICA_CHECK(h == titleY);
 
-    m_title->setGeometry(ControlDrawing::FrameFromBottomLeft(0, titleY, measured.width() + kTitlePadding,
+    m_title->setGeometry(ControlDrawing::FrameFromBottomLeft(0, titleY, measured.width() + kLineTitlePadding,
                                                              measured.height(), panelHeight));
     m_separator = ControlDrawing::CreateRuleBesideTitle(this, *m_title);
     return panelHeight;
@@ -230,10 +231,10 @@ int LinePropertyPanel::createLinePropertyPanel(bool wide, const tagLINEPROPERTY*
 int LinePropertyPanel::addLineThicknessBox(bool wide, int panelHeight)
 {
     const int boxWidth = wide ? kWideThickness : kNarrowThickness;
-    m_lineThicknessBox = new TitledBox(
-        m_pWindow->getThicknessString(), false,
-        ControlDrawing::FrameFromBottomLeft(kBoxLeft, m_curLocation.y(), boxWidth, kThicknessBoxHeight, panelHeight),
-        this);
+    m_lineThicknessBox = new TitledBox(m_pWindow->getThicknessString(), false,
+                                       ControlDrawing::FrameFromBottomLeft(kLineBoxLeft, m_curLocation.y(), boxWidth,
+                                                                           kThicknessBoxHeight, panelHeight),
+                                       this);
     m_lineThicknessView = new LineThicknessView(
         ControlDrawing::FrameFromBottomLeft(0, 0, boxWidth, kThicknessViewHeight, kThicknessBoxHeight),
         m_lineThicknessBox);
@@ -270,25 +271,19 @@ void LinePropertyPanel::addPullDownBox(const PullDown& which, const QString& lab
                       ControlDrawing::FrameFromBottomLeft(m_curLocation.x(), m_curLocation.y(), m_curLocation.width(),
                                                           m_curLocation.height(), panelHeight),
                       this);
-    auto* combo = new QToolButton(box);
-    combo->setGeometry(
-        ControlDrawing::FrameFromBottomLeft(0, 0, m_curLocation.width(), kPullDownHeight, m_curLocation.height()));
-    combo->setPopupMode(QToolButton::InstantPopup);
+    QMenu* menu = nullptr;
+    QToolButton* combo = PullDownButton::Create(
+        box,
+        ControlDrawing::FrameFromBottomLeft(0, 0, m_curLocation.width(), kLinePullDownHeight, m_curLocation.height()),
+        menu);
     combo->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    combo->setIconSize(QSize(kPictureWidth, kPictureHeight));
+    combo->setIconSize(QSize(kLinePictureWidth, kLinePictureHeight));
     // The start pull-down's arrow sits in the middle; the others keep the
     // style's place for it.
     if (which.centredArrow)
         combo->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { subcontrol-position: center bottom; }"));
-
-    auto* menu = new QMenu(combo);
-    // The face: the current choice's picture, never listed itself.
-    auto* face = new QAction(QString(), menu);
-    face->setVisible(false);
-    menu->addAction(face);
     for (int i = 0; i < kChoices; ++i)
         menu->addAction((this->*which.builder)(i));
-    combo->setMenu(menu);
     *which.box = box;
     *which.combo = combo;
     *which.menu = menu;
@@ -311,9 +306,9 @@ QAction* LinePropertyPanel::createStyleMenuItemForIndex(int index)
 {
     const auto style = static_cast<eKXDashStyle>(kFirstDashStyle + index);
     const QImage picture = ControlDrawing::DrawPicture(
-        QSize(kPictureWidth, kPictureHeight), devicePixelRatioF(), [style](KXGraphicsContext& context) {
-            CMenuPaintingHelper::DrawDashStyleItem(false, &context, CRect(0, 0, kPictureWidth, kPictureHeight), style,
-                                                   false, false, true, false);
+        QSize(kLinePictureWidth, kLinePictureHeight), devicePixelRatioF(), [style](KXGraphicsContext& context) {
+            CMenuPaintingHelper::DrawDashStyleItem(false, &context, CRect(0, 0, kLinePictureWidth, kLinePictureHeight),
+                                                   style, false, false, true, false);
         });
     return createMenuItem(picture, &LinePropertyPanel::styleMenuItemAction);
 }
@@ -322,11 +317,12 @@ QImage LinePropertyPanel::drawLineCapPicture(int start, int end) const
 {
     const auto startCap = static_cast<eKXLineCap>(start);
     const auto endCap = static_cast<eKXLineCap>(end);
-    return ControlDrawing::DrawPicture(
-        QSize(kPictureWidth, kPictureHeight), devicePixelRatioF(), [startCap, endCap](KXGraphicsContext& context) {
-            CMenuPaintingHelper::DrawLineCap(false, &context, CRect(0, 0, kPictureWidth, kPictureHeight), startCap,
-                                             endCap, false, false, true, false);
-        });
+    return ControlDrawing::DrawPicture(QSize(kLinePictureWidth, kLinePictureHeight), devicePixelRatioF(),
+                                       [startCap, endCap](KXGraphicsContext& context) {
+                                           CMenuPaintingHelper::DrawLineCap(
+                                               false, &context, CRect(0, 0, kLinePictureWidth, kLinePictureHeight),
+                                               startCap, endCap, false, false, true, false);
+                                       });
 }
 
 QAction* LinePropertyPanel::createMenuItem(const QImage& picture, void (LinePropertyPanel::*action)(QObject* sender))
@@ -348,43 +344,33 @@ void LinePropertyPanel::setFace(QToolButton* combo, QMenu* menu, int item)
     combo->setIcon(face->icon());
 }
 
-int LinePropertyPanel::choiceIndex(QMenu* menu, QObject* sender)
+void LinePropertyPanel::chooseItem(QObject* sender, QMenu* menu, QToolButton* combo, int32_t& value, int offset,
+                                   void (IPropertyDialog::*notice)(int))
 {
-    auto* item = qobject_cast<QAction*>(sender);
-    if (menu == nullptr || item == nullptr)
-        return -1;
-    const auto index = static_cast<int>(menu->actions().indexOf(item));
-    return IsChoice(index) ? index : -1;
+    const int k = PullDownButton::ChoiceIndex(menu, sender);
+    if (k < 0 || k == value - offset)
+        return;
+    setFace(combo, menu, k);
+    value = k + offset;
+    (m_pWindow->*notice)(value);
 }
 
 void LinePropertyPanel::startMenuItemAction(QObject* sender)
 {
-    const int k = choiceIndex(m_startMenu, sender);
-    if (k < 0 || k == m_lineproperty.linecapStart - kCapOffset)
-        return;
-    setFace(m_lineStartCombo, m_startMenu, k);
-    m_lineproperty.linecapStart = k + kCapOffset;
-    m_pWindow->changeLineStart(m_lineproperty.linecapStart);
+    chooseItem(sender, m_startMenu, m_lineStartCombo, m_lineproperty.linecapStart, kCapOffset,
+               &IPropertyDialog::changeLineStart);
 }
 
 void LinePropertyPanel::styleMenuItemAction(QObject* sender)
 {
-    const int k = choiceIndex(m_styleMenu, sender);
-    if (k < 0 || k == m_lineproperty.dashstyle - kStyleOffset)
-        return;
-    setFace(m_lineStyleCombo, m_styleMenu, k);
-    m_lineproperty.dashstyle = k + kStyleOffset;
-    m_pWindow->changeLineStyle(m_lineproperty.dashstyle);
+    chooseItem(sender, m_styleMenu, m_lineStyleCombo, m_lineproperty.dashstyle, kStyleOffset,
+               &IPropertyDialog::changeLineStyle);
 }
 
 void LinePropertyPanel::endMenuItemAction(QObject* sender)
 {
-    const int k = choiceIndex(m_endMenu, sender);
-    if (k < 0 || k == m_lineproperty.linecapEnd - kCapOffset)
-        return;
-    setFace(m_lineEndCombo, m_endMenu, k);
-    m_lineproperty.linecapEnd = k + kCapOffset;
-    m_pWindow->changeLineEnd(m_lineproperty.linecapEnd);
+    chooseItem(sender, m_endMenu, m_lineEndCombo, m_lineproperty.linecapEnd, kCapOffset,
+               &IPropertyDialog::changeLineEnd);
 }
 
 void LinePropertyPanel::changeLineThickness(int width)

@@ -162,8 +162,11 @@ private:
     // Item 0 takes the picture of item (when it is one of the choices) and
     // the button shows it.
     static void setFace(QToolButton* combo, QMenu* menu, int item);
-    // The index of sender in menu when it is one of its choices, else -1.
-    static int choiceIndex(QMenu* menu, QObject* sender);
+    // A choice from menu: when sender is one of its items and stands for
+    // another value than value, the face shows it, value takes it and the
+    // window gets the notice.
+    void chooseItem(QObject* sender, QMenu* menu, QToolButton* combo, int32_t& value, int offset,
+                    void (IPropertyDialog::*notice)(int));
     static void showBox(TitledBox* box, bool shown);
 
     IPropertyDialog* m_pWindow = nullptr;

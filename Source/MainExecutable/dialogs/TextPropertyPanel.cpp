@@ -2,6 +2,7 @@
 
 #include "dialogs/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
+#include "dialogs/PullDownButton.h"
 #include "dialogs/TitledBox.h"
 #include "drawing/KXFontCatalogue.h"
 #include "drawing/MathUtilities.h"
@@ -23,7 +24,7 @@ namespace {
 
 // Where the boxes stand: the style box along the bottom, the name and size
 // boxes above it, the title above them.
-constexpr int kBoxLeft = 10;
+constexpr int kFontBoxLeft = 10;
 constexpr int kStyleBoxWidthLess = 5;
 constexpr int kStyleBoxHeight = 50;
 constexpr int kChoiceRow = 58;
@@ -32,10 +33,10 @@ constexpr double kNameBoxThirds = 1.4;
 constexpr double kSizeBoxAtThirds = 1.8;
 constexpr double kSizeBoxThirds = 0.5;
 constexpr int kTitleRow = 110;
-constexpr int kTitlePadding = 10;
+constexpr int kFontTitlePadding = 10;
 // A box is at least as wide as its title and this much more.
 constexpr int kTitleMargin = 10;
-constexpr int kPullDownHeight = 26;
+constexpr int kFontPullDownHeight = 26;
 // The check boxes: their row, height, the room beside a label, and the
 // gaps between them.
 constexpr int kCheckBoxRow = 5;
@@ -84,15 +85,15 @@ int TextPropertyPanel::createTextPropertyPanel(CFontInfo* font, IPropertyDialog*
     // The top-left corner stays where the window put it.
     resize(panelWidth, panelHeight);
 
-    m_curLocation = QRect(kBoxLeft, 0, panelWidth - kStyleBoxWidthLess, kStyleBoxHeight);
+    m_curLocation = QRect(kFontBoxLeft, 0, panelWidth - kStyleBoxWidthLess, kStyleBoxHeight);
     addFontStyleBox(panelHeight);
-    m_curLocation = QRect(kBoxLeft, kChoiceRow, static_cast<int>(third * kNameBoxThirds), kChoiceBoxHeight);
+    m_curLocation = QRect(kFontBoxLeft, kChoiceRow, static_cast<int>(third * kNameBoxThirds), kChoiceBoxHeight);
     addFontNameBox(panelHeight);
-    m_curLocation = QRect(kBoxLeft + static_cast<int>(third * kSizeBoxAtThirds), kChoiceRow,
+    m_curLocation = QRect(kFontBoxLeft + static_cast<int>(third * kSizeBoxAtThirds), kChoiceRow,
                           static_cast<int>(third * kSizeBoxThirds), kChoiceBoxHeight);
     addFontSizeBox(panelHeight);
 
-    m_title->setGeometry(ControlDrawing::FrameFromBottomLeft(0, kTitleRow, measured.width() + kTitlePadding,
+    m_title->setGeometry(ControlDrawing::FrameFromBottomLeft(0, kTitleRow, measured.width() + kFontTitlePadding,
                                                              measured.height(), panelHeight));
     m_separator = ControlDrawing::CreateRuleBesideTitle(this, *m_title);
     setPropertiesAccordingToFontInfo();
@@ -112,7 +113,7 @@ void TextPropertyPanel::addFontStyleBox(int panelHeight)
     int width = kMinimumCheckBoxWidth;
     for (const QString& label : {bold, italic, underline})
         width = std::max(width, TitledBox::TitleWidth(label) + kCheckBoxLabelRoom);
-    m_boldCheckBox = addCheckBox(bold, kBoxLeft, width, &TextPropertyPanel::onBoldClicked);
+    m_boldCheckBox = addCheckBox(bold, kFontBoxLeft, width, &TextPropertyPanel::onBoldClicked);
     m_ItalicCheckBox = addCheckBox(italic, width + kItalicGap, width, &TextPropertyPanel::onItalicClicked);
     m_underlineCheckBox =
         addCheckBox(underline, 2 * width + kUnderlineGap, width, &TextPropertyPanel::onUnderlineClicked);
@@ -166,23 +167,16 @@ void TextPropertyPanel::addFontSizeBox(int panelHeight)
     // Sized to fit its widest entry.
     const QString face = m_fontSizeCombo->text();
     m_fontSizeCombo->setText(widest);
-    m_fontSizeCombo->resize(m_fontSizeCombo->sizeHint().width(), kPullDownHeight);
+    m_fontSizeCombo->resize(m_fontSizeCombo->sizeHint().width(), kFontPullDownHeight);
     m_fontSizeCombo->setText(face);
 }
 
 QToolButton* TextPropertyPanel::addPullDown(TitledBox* box, QMenu*& menu)
 {
-    auto* combo = new QToolButton(box);
-    combo->setGeometry(ControlDrawing::FrameFromBottomLeft(0, 0, box->width(), kPullDownHeight, box->height()));
-    combo->setPopupMode(QToolButton::InstantPopup);
+    QToolButton* combo = PullDownButton::Create(
+        box, ControlDrawing::FrameFromBottomLeft(0, 0, box->width(), kFontPullDownHeight, box->height()), menu);
     combo->setToolButtonStyle(Qt::ToolButtonTextOnly);
     combo->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { subcontrol-position: center right; }"));
-    menu = new QMenu(combo);
-    // The face: the current choice's text, never listed itself.
-    auto* face = new QAction(QString(), menu);
-    face->setVisible(false);
-    menu->addAction(face);
-    combo->setMenu(menu);
     return combo;
 }
 
@@ -265,18 +259,9 @@ void TextPropertyPanel::setFace(QToolButton* combo, QMenu* menu, const QString& 
     combo->setText(title);
 }
 
-int TextPropertyPanel::choiceIndex(QMenu* menu, QObject* sender)
-{
-    auto* item = qobject_cast<QAction*>(sender);
-    if (menu == nullptr || item == nullptr)
-        return -1;
-    const auto index = static_cast<int>(menu->actions().indexOf(item));
-    return index >= 1 ? index : -1;
-}
-
 void TextPropertyPanel::nameMenuItemAction(QObject* sender)
 {
-    const int k = choiceIndex(m_nameMenu, sender);
+    const int k = PullDownButton::ChoiceIndex(m_nameMenu, sender);
     if (k < 0 || k == m_iCurFontName)
         return;
     const QString family = qobject_cast<QAction*>(sender)->text();
@@ -290,7 +275,7 @@ void TextPropertyPanel::nameMenuItemAction(QObject* sender)
 
 void TextPropertyPanel::sizeMenuItemAction(QObject* sender)
 {
-    const int k = choiceIndex(m_sizeMenu, sender);
+    const int k = PullDownButton::ChoiceIndex(m_sizeMenu, sender);
     if (k < 0 || k == m_iCurFontSize)
         return;
     const QString size = qobject_cast<QAction*>(sender)->text();

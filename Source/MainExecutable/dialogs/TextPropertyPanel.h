@@ -101,8 +101,6 @@ private:
     void setBoldAndItalicForCurrentFont();
     // Item 0 takes the title and the button shows it.
     static void setFace(QToolButton* combo, QMenu* menu, const QString& title);
-    // The index of sender in menu when it is one of its choices, else -1.
-    static int choiceIndex(QMenu* menu, QObject* sender);
     // Sets or clears flag by the check box's state (a mixed state leaves
     // it), marks bit and tells the window.
     void checkBoxClicked(const QCheckBox* box, bool& flag, uint32_t bit);
