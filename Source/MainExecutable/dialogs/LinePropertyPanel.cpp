@@ -278,10 +278,10 @@ void LinePropertyPanel::addPullDownBox(const PullDown& which, const QString& lab
         menu);
     combo->setToolButtonStyle(Qt::ToolButtonIconOnly);
     combo->setIconSize(QSize(kLinePictureWidth, kLinePictureHeight));
-    // The start pull-down's arrow sits in the middle; the others keep the
-    // style's place for it.
+    // The start pull-down's arrow is centred; the others keep it at the
+    // bottom.
     if (which.centredArrow)
-        combo->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { subcontrol-position: center bottom; }"));
+        PullDownButton::CentreArrow(combo);
     for (int i = 0; i < kChoices; ++i)
         menu->addAction((this->*which.builder)(i));
     *which.box = box;

@@ -19,6 +19,11 @@ QToolButton* Create(QWidget* parent, const QRect& frame, QMenu*& menu)
     return button;
 }
 
+void CentreArrow(QToolButton* button)
+{
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { subcontrol-position: right center; }"));
+}
+
 int ChoiceIndex(const QMenu* menu, QObject* sender)
 {
     auto* item = qobject_cast<QAction*>(sender);

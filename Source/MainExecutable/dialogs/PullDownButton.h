@@ -15,6 +15,9 @@ namespace PullDownButton {
 
 // A pull-down at frame in parent with its menu, holding the face alone.
 QToolButton* Create(QWidget* parent, const QRect& frame, QMenu*& menu);
+// Moves the button's arrow from its bottom-right corner to the middle of
+// its right side.
+void CentreArrow(QToolButton* button);
 // The index of sender in menu when it is one of the menu's choices, else
 // -1 (the face, an item of another menu, anything but a menu item).
 int ChoiceIndex(const QMenu* menu, QObject* sender);

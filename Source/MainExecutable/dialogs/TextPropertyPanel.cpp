@@ -122,6 +122,8 @@ void TextPropertyPanel::addFontStyleBox(int panelHeight)
 QCheckBox* TextPropertyPanel::addCheckBox(const QString& label, int x, int width, void (TextPropertyPanel::*action)())
 {
     auto* box = new QCheckBox(label, m_fontStyleBox);
+    // In the font its width was measured in.
+    box->setFont(TitledBox::TitleFont());
     box->setGeometry(
         ControlDrawing::FrameFromBottomLeft(x, kCheckBoxRow, width, kCheckBoxHeight, m_fontStyleBox->height()));
     // Only the user's clicks are changes; loading a description sets the
@@ -176,7 +178,7 @@ QToolButton* TextPropertyPanel::addPullDown(TitledBox* box, QMenu*& menu)
     QToolButton* combo = PullDownButton::Create(
         box, ControlDrawing::FrameFromBottomLeft(0, 0, box->width(), kFontPullDownHeight, box->height()), menu);
     combo->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    combo->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { subcontrol-position: center right; }"));
+    PullDownButton::CentreArrow(combo);
     return combo;
 }
 

@@ -202,8 +202,12 @@ TEST_P(LinePanelLayout, BoxesAndHeightFollowTheRecord)
     ExpectBox(p.panel.lineStartBox(), c.startX, width, p.height, "start");
     ExpectBox(p.panel.lineStyleBox(), c.styleX, width, p.height, "style");
     ExpectBox(p.panel.lineEndBox(), c.endX, width, p.height, "end");
-    if (c.startX)
+    if (c.startX) {
         EXPECT_EQ(p.panel.lineStartCombo()->geometry(), QRect(0, 25, width, 20));
+        // The start pull-down alone has its arrow centred.
+        EXPECT_FALSE(p.panel.lineStartCombo()->styleSheet().isEmpty());
+        EXPECT_TRUE(p.panel.lineEndCombo()->styleSheet().isEmpty());
+    }
 
     // The thickness box above the pull-downs, or alone at the bottom; the
     // title on top with the rule beside it.
