@@ -24,6 +24,14 @@ public:
     virtual void changeTransparency(int transparency) = 0;
     // The user picked the tool variant at index in the tool list.
     virtual void changeTool(int index) = 0;
+    // A line width, a line-cap kind at the start or the end, a dash style.
+    virtual void changeLineThickness(int width) = 0;
+    virtual void changeLineStart(int cap) = 0;
+    virtual void changeLineStyle(int style) = 0;
+    virtual void changeLineEnd(int cap) = 0;
+    // The text panel wrote a change into the window's font description and
+    // marked it in the description's mask.
+    virtual void changeFont() = 0;
 
     // Labels: "Outline Color", "Fill Color", "More...", "No Fill", "OK",
     // "Cancel" and "Transparency", translated.
@@ -34,6 +42,22 @@ public:
     virtual QString getOKString() const = 0;
     virtual QString getCancelString() const = 0;
     virtual QString getTransparencyString() const = 0;
+    // "Line Thickness", "Start:", "Line Style:", "End:" and "Line
+    // Properties", translated.
+    virtual QString getThicknessString() const = 0;
+    virtual QString getLineendStartString() const = 0;
+    virtual QString getLineStyleString() const = 0;
+    virtual QString getLineendEndString() const = 0;
+    virtual QString getLinePropertyString() const = 0;
+    // "Font Name:", "Font Size:", "Font Style", "Bold", "Italic",
+    // "Underline" and "Font", translated.
+    virtual QString getFontNameString() const = 0;
+    virtual QString getFontSizeString() const = 0;
+    virtual QString getFontStyleNameString() const = 0;
+    virtual QString getBoldNameString() const = 0;
+    virtual QString getItalicNameString() const = 0;
+    virtual QString getUnderlineNameString() const = 0;
+    virtual QString getFontPropertyString() const = 0;
 
     // The application the colour chooser runs for.
     virtual QApplication* getApplication() const = 0;
