@@ -5,6 +5,7 @@
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/FileConverterController.h"
+#include "docwindow/AppHelp.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/ProgressDelegate.h"
@@ -105,7 +106,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     // The link dialogs' alerts, and their Help buttons' topics.
     m_linkPrompts = std::make_unique<CQtViewPrompts>();
     m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), [opener = m_services.opener](int topic) {
-        IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "a help page the desktop refuses has no other way to open");
+        IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "the launcher has told the user of any failure");
     });
     tagDOCUMENTWINDOW_SERVICES windows;
     windows.view.pageFactory = m_pageFactory.get();
@@ -490,6 +491,18 @@ void AppController::actionHelp()
 {
     if (m_services.opener != nullptr)
         m_services.opener->OpenUrl(HelpPageAddress());
+}
+
+void AppController::actionHelpCustomizeTools()
+{
+    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpCustomizeTools),
+                 "the launcher has told the user of any failure");
+}
+
+void AppController::actionHelpSelectionProperties()
+{
+    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpSelectionProperties),
+                 "the launcher has told the user of any failure");
 }
 
 void AppController::actionLearnMore()
