@@ -98,7 +98,8 @@ endif()
 check_exists("${PREFIX}" bin/Vantrica bin/Uninstall bin/ZRKFileConverter bin/MovieTranscoder bin/AudioTranscoder
              share/locale/fr/LC_MESSAGES/vantrica.mo share/vantrica/Pen-cursor.png share/vantrica/icon_link.png
              share/vantrica/Data/coredrawing.xml share/vantrica/Data/images/header_logo.gif
-             share/vantrica/gallery_foldericon_small share/vantrica/gallery_dogearbackdrop_mask.png)
+             share/vantrica/gallery_foldericon_small share/vantrica/gallery_dogearbackdrop_mask.png
+             share/vantrica/Help/ORVEL_Board_Help_Center.htm share/vantrica/Help/VantricaHome.htm)
 if(NOT IS_DIRECTORY ${PREFIX}/bin OR NOT IS_DIRECTORY ${PREFIX}/share/locale)
   message(FATAL_ERROR "the installation has the wrong shape")
 endif()

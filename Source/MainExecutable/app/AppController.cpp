@@ -7,6 +7,7 @@
 #include "dialogs/ViewColorPanel.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/FileConverterController.h"
+#include "docwindow/AppHelp.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/ProgressDelegate.h"
@@ -109,7 +110,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     // The dialogs' alerts, and their Help buttons' topics.
     m_linkPrompts = std::make_unique<CQtViewPrompts>();
     const auto showHelp = [opener = m_services.opener](int topic) {
-        IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "a help page the desktop refuses has no other way to open");
+        IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "the launcher has told the user of any failure");
     };
     m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), showHelp);
     m_imageTransparency = std::make_unique<ImageTransparencyController>(m_linkPrompts.get(), showHelp);
@@ -499,6 +500,18 @@ void AppController::actionHelp()
 {
     if (m_services.opener != nullptr)
         m_services.opener->OpenUrl(HelpPageAddress());
+}
+
+void AppController::actionHelpCustomizeTools()
+{
+    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpCustomizeTools),
+                 "the launcher has told the user of any failure");
+}
+
+void AppController::actionHelpSelectionProperties()
+{
+    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpSelectionProperties),
+                 "the launcher has told the user of any failure");
 }
 
 void AppController::actionLearnMore()

@@ -140,6 +140,10 @@ public:
     void actionCheckForUpdates() override;
     void actionHelp() override;
     void actionLearnMore() override;
+    // The help pages on customising the tools and on an object's
+    // properties, which the properties windows' Help buttons ask for.
+    void actionHelpCustomizeTools();
+    void actionHelpSelectionProperties();
 
     // IScreenCaptureHost
     bool HasOpenDocument() override;

@@ -15,17 +15,9 @@ constexpr char kHelpAddress[] = "https://www.orvel.example/vantrica/help/";
 
 } // namespace
 
-QUrl HelpPageAddress(int topic)
+QUrl HelpPageAddress()
 {
-    QUrl address{QString::fromLatin1(kHelpAddress)};
-    if (topic != kHelpTopicMain)
-        address.setQuery(QStringLiteral("topic=%1").arg(topic));
-    return address;
-}
-
-bool AppHelp_ShowHelpForPage(ILinkOpener* opener, int topic)
-{
-    return opener != nullptr && opener->OpenUrl(HelpPageAddress(topic));
+    return QUrl{QString::fromLatin1(kHelpAddress)};
 }
 
 bool IsOpenableWebLink(const QString& link)

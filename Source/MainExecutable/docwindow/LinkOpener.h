@@ -5,15 +5,17 @@
 // CDesktopLinkOpener opens through QDesktopServices.
 #pragma once
 
+#include "dialogs/HelpLauncher.h"
+
 #include <QString>
 #include <QUrl>
 
-class ILinkOpener
+// The help launcher opens its pages through the same opener.
+class ILinkOpener : public IHelpOpener
 {
 public:
-    virtual ~ILinkOpener() = default;
     // True when the desktop accepted the link.
-    virtual bool OpenUrl(const QUrl& url) = 0;
+    bool OpenUrl(const QUrl& url) override = 0;
 };
 
 class CDesktopLinkOpener : public ILinkOpener
@@ -22,17 +24,8 @@ public:
     bool OpenUrl(const QUrl& url) override;
 };
 
-// The help topics the program opens.
-enum eHelpTopic {
-    kHelpTopicMain = 0,
-    kHelpTopicOlderFiles = 8,
-};
-// The product's online help: the main page, or a topic's page (the topic's
-// number as the query).
-QUrl HelpPageAddress(int topic = kHelpTopicMain);
-// Opens a topic's help page; false when there is no opener or the desktop
-// refused it.
-bool AppHelp_ShowHelpForPage(ILinkOpener* opener, int topic);
+// The product's online help, which the Help menu's first item opens.
+QUrl HelpPageAddress();
 
 // True for an address with the scheme http, https or mailto (any case).
 bool IsOpenableWebLink(const QString& link);

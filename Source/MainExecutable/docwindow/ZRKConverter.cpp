@@ -1,5 +1,6 @@
 #include "docwindow/ZRKConverter.h"
 
+#include "docwindow/AppHelp.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/ToolWindow.h"
 #include "shell/ConverterProbe.h"
@@ -99,7 +100,7 @@ void ZRKConverter::cancelConversion()
 
 void ZRKConverter::onHelp()
 {
-    AppHelp_ShowHelpForPage(m_pOpener, kHelpTopicOlderFiles);
+    AppHelp_ShowHelpForPage(m_pOpener, kHelpOlderFiles);
 }
 
 bool ZRKConverter::convertZRKToPWL(const QString& source, const QString& destination)

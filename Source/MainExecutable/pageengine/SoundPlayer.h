@@ -10,10 +10,11 @@ public:
     virtual ~ISoundPlayer() = default;
     virtual bool IsPlaying() = 0;
     virtual bool IsPaused() = 0;
-    // Resumes, or starts again from the beginning after the end.
-    virtual void Play() = 0;
-    virtual void Pause() = 0;
-    virtual void Stop() = 0;
+    // Resumes, or starts again from the beginning after the end. Play,
+    // Pause and Stop answer true when done.
+    virtual bool Play() = 0;
+    virtual bool Pause() = 0;
+    virtual bool Stop() = 0;
     // True when the player holds that very file.
     virtual bool CheckSound(const COrvelFilePath& sound) = 0;
 };

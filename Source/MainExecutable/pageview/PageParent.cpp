@@ -376,10 +376,9 @@ HRESULT CPageParent::ActivateHyperlinkOnTimer(const CAtlString& link)
     return S_OK;
 }
 
-ISoundPlayer* CPageParent::CreateSoundPlayer(const COrvelFilePath&)
+ISoundPlayer* CPageParent::CreateSoundPlayer(const COrvelFilePath& file)
 {
-    // No sound player in this build: the page plays nothing.
-    return nullptr;
+    return new CSoundPlayer(QStringFromAtl(file), m_soundBackends ? m_soundBackends() : nullptr);
 }
 
 CComPtr<IRichEditWrapper> CPageParent::StartEditingText(CComPtr<IAnnotation4Base>& object)

@@ -7,6 +7,7 @@
 
 #include "pageengine/ContextMenuSettings.h"
 #include "pageengine/IPageParent.h"
+#include "shell/SoundPlayer.h"
 
 #include <QList>
 #include <QPointer>
@@ -74,6 +75,9 @@ public:
     // Runs a shown menu; tests put a recorder here in place of the modal
     // menu loop.
     void SetMenuRunner(std::function<void(QMenu&, const QPoint&)> runner) { m_menuRunner = std::move(runner); }
+    // Makes the media backend of each new sound player; unset, they play
+    // through Qt Multimedia. Tests put a recording backend here.
+    void SetSoundBackendMaker(SoundBackendMaker maker) { m_soundBackends = std::move(maker); }
 
     // The open text-editing session, with a reference added; null when none.
     CComPtr<IRichEditWrapper> GetEditingBox();
@@ -109,4 +113,5 @@ private:
     CRichEditWrapper* m_pRichEditWrapper = nullptr;
     QList<QScrollBar*> m_scrollers;
     std::function<void(QMenu&, const QPoint&)> m_menuRunner;
+    SoundBackendMaker m_soundBackends;
 };

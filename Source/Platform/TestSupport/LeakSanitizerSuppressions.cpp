@@ -3,7 +3,8 @@
 // Fontconfig keeps what it allocates while parsing its configuration files
 // until the process ends; LeakSanitizer would report that in every test
 // that looks up a font (text objects, the page's caption font). Allocations
-// made by the library itself only.
+// made by the library itself only. The PulseAudio client library, under Qt
+// Multimedia's sound output, likewise keeps its own until exit.
 //
 // ThreadSanitizer sees the memory accesses of instrumented code only: the
 // system's libraries (Cairo, Pango, fontconfig, HarfBuzz, GLib) synchronise
@@ -18,7 +19,8 @@ extern "C" const char* __tsan_default_options();
 
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libpulse.so\n";
 }
 
 extern "C" const char* __tsan_default_options()

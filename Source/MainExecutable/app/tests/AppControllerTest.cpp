@@ -456,6 +456,32 @@ TEST_F(AppControllerTest, HelpCommandsOpenTheirPagesAndAskForUpdates)
     EXPECT_EQ(objects.log, (Log{"check for updates (asked)", "about box to front"}));
 }
 
+// The text of the help redirect page the desktop was last asked to open.
+QString OpenedRedirectPage(const QList<QUrl>& opened)
+{
+    if (opened.isEmpty() || !opened.back().isLocalFile())
+        return QString();
+    QFile page(opened.back().toLocalFile());
+    if (!page.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = page.readAll().mid(2); // after the byte-order mark
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+}
+
+TEST_F(AppControllerTest, ThePropertiesHelpCommandsOpenTheirHelpCentrePages)
+{
+    AppController& app = Make();
+    app.actionHelpCustomizeTools();
+    ASSERT_EQ(links.opened.size(), 1);
+    EXPECT_TRUE(links.opened[0].toLocalFile().endsWith(QStringLiteral("/RoboHelperTemp.html")));
+    EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
+        QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQCustomizeDrawingandWritingTools.htm\";")));
+    app.actionHelpSelectionProperties();
+    ASSERT_EQ(links.opened.size(), 2);
+    EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
+        QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQChanging_Object_Properties.htm\";")));
+}
+
 TEST_F(AppControllerTest, QuitClosesEveryDocumentOnceEachAgrees)
 {
     AppController& app = Make();

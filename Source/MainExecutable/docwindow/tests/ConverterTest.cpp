@@ -2,6 +2,7 @@
 // scripts in a scratch folder standing in for ZRKFileConverter and the two
 // transcoders: each stub records its arguments, and its body says what it
 // writes, prints, how long it sleeps and how it ends.
+#include "docwindow/AppHelp.h"
 #include "docwindow/FileConverter.h"
 #include "docwindow/FileConverterController.h"
 #include "docwindow/LinkOpener.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -280,8 +282,16 @@ TEST_F(ConverterTest, TheProgressWindowsHelpOpensTheTopicOnOlderFiles)
 {
     m_zrk.progressWindow()->findChild<QPushButton*>(QStringLiteral("helpButton"))->click();
     ASSERT_EQ(m_opener.opened.size(), 1u);
-    EXPECT_EQ(m_opener.opened[0], HelpPageAddress(kHelpTopicOlderFiles));
-    EXPECT_NE(m_opener.opened[0], HelpPageAddress());
+    // The redirect page, which sends the browser to the topic.
+    ASSERT_TRUE(m_opener.opened[0].isLocalFile());
+    QFile page(m_opener.opened[0].toLocalFile());
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray bytes = page.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                            (bytes.size() - 2) / 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/Vantrica8Files.htm\";")))
+        << text.toStdString();
 }
 
 TEST_F(ConverterTest, TheProbeAnswersForTheCodec)

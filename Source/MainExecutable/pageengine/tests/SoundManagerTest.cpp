@@ -23,23 +23,26 @@ public:
     ~CFakeSoundPlayer() override { Note("Delete"); }
     bool IsPlaying() override { return playing; }
     bool IsPaused() override { return paused; }
-    void Play() override
+    bool Play() override
     {
         Note("Play");
         playing = true;
         paused = false;
+        return true;
     }
-    void Pause() override
+    bool Pause() override
     {
         Note("Pause");
         playing = false;
         paused = true;
+        return true;
     }
-    void Stop() override
+    bool Stop() override
     {
         Note("Stop");
         playing = false;
         paused = false;
+        return true;
     }
     bool CheckSound(const COrvelFilePath& sound) override
     {

@@ -3,9 +3,12 @@
 // and the small answers it gives the page.
 #include "pageview/PageParent.h"
 
+#include "pageengine/SoundManager.h"
 #include "pageview/ColorPanel.h"
 #include "pageview/WhiteboardView.h"
+#include "shell/QtText.h"
 #include "shell/Settings.h"
+#include "shell/SoundPlayer.h"
 
 #include "ViewTestDoubles.h"
 
@@ -391,6 +394,72 @@ TEST_F(PageParentTest, OnlyLinksReachTheDocument)
     EXPECT_EQ(parent->ActivateHyperlink(page), S_OK);
     EXPECT_EQ(parent->ActivateHyperlink(empty), S_OK);
     EXPECT_EQ(document->links, (std::vector<std::string>{"http://example.com/", "nextPage();"}));
+}
+
+// A sound backend that records what the players ask of it; the test ends
+// a sound by marking it done.
+struct tagRECORDED_SOUND
+{
+    std::string path;
+    bool running = false;
+    bool done = false;
+    bool alive = true;
+};
+
+class CRecordingSoundBackend : public ISoundBackend
+{
+public:
+    explicit CRecordingSoundBackend(std::vector<std::shared_ptr<tagRECORDED_SOUND>>& sounds)
+        : m_sound(std::make_shared<tagRECORDED_SOUND>())
+    {
+        sounds.push_back(m_sound);
+    }
+    ~CRecordingSoundBackend() override { m_sound->alive = false; }
+    bool Open(const QString& path) override
+    {
+        m_sound->path = path.toStdString();
+        return true;
+    }
+    void Start() override { m_sound->running = true; }
+    void Halt() override { m_sound->running = false; }
+    void Rewind() override { m_sound->done = false; }
+    bool IsDone() override { return m_sound->done; }
+    int64_t Position() override { return 0; }
+
+private:
+    std::shared_ptr<tagRECORDED_SOUND> m_sound;
+};
+
+TEST_F(PageParentTest, SoundObjectsPlayPauseAndAreReleasedAfterTheirEnd)
+{
+    std::vector<std::shared_ptr<tagRECORDED_SOUND>> sounds;
+    parent->SetSoundBackendMaker([&sounds] { return std::make_unique<CRecordingSoundBackend>(sounds); });
+    CSoundManager manager;
+    const COrvelFilePath bell(AtlStringFromQ(QStringLiteral("/lessons/Bell.wav")));
+    const COrvelFilePath drum(AtlStringFromQ(QStringLiteral("/lessons/Drum.wav")));
+
+    // The first click starts the sound.
+    ASSERT_EQ(manager.OnSoundClicked(parent, 1, bell), S_OK);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0]->path, "/lessons/Bell.wav");
+    EXPECT_TRUE(sounds[0]->running);
+    // The second pauses it, the third resumes the same player.
+    ASSERT_EQ(manager.OnSoundClicked(parent, 1, bell), S_OK);
+    EXPECT_FALSE(sounds[0]->running);
+    EXPECT_EQ(manager.GetPlayerCount(), 1u);
+    ASSERT_EQ(manager.OnSoundClicked(parent, 1, bell), S_OK);
+    EXPECT_TRUE(sounds[0]->running);
+    EXPECT_EQ(sounds.size(), 1u);
+
+    // The sound plays to its end; the next click on another object releases
+    // its player.
+    sounds[0]->running = false;
+    sounds[0]->done = true;
+    ASSERT_EQ(manager.OnSoundClicked(parent, 2, drum), S_OK);
+    EXPECT_FALSE(sounds[0]->alive);
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_TRUE(sounds[1]->running);
+    EXPECT_EQ(manager.GetPlayerCount(), 1u);
 }
 
 } // namespace
