@@ -1,7 +1,7 @@
 // A Flash object's input and events on the real bus: what its player is
 // told for each input, command and tool, how page points and movie points
 // convert, and what the movie's requests through the components change.
-#include "FlashObjectFixture.h"
+#include "FlashBusFixture.h"
 
 #include "TestSupport/CommandOutput.h"
 #include "TestSupport/ProcessGuards.h"
@@ -22,51 +22,7 @@
 
 namespace {
 
-// A movie of 400 x 300 pixels shown at 200 x 150 page units: half size.
-constexpr const char* kHalfSizeMovie =
-    "<flash x=\"100\" y=\"50\" width=\"200\" height=\"150\" xlink:href=\"flash/quiz/quiz.swf\"/>";
-
-template <class I>
-I* Library(const char16_t* guid)
-{
-    CGenPtr<I> handle;
-    return FindComponent(guid, handle);
-}
-
-class FlashInputTest : public FlashObjectTest
-{
-protected:
-    FlashInputTest() { VevoraroRizuv::Initialize(); }
-
-    void SetUp() override
-    {
-        FlashObjectTest::SetUp();
-        ASSERT_TRUE(scratch.Write("quiz.swf", FlashMovieBytes(400, 300)));
-        folder.AddToken(u"flash/quiz/quiz.swf", "quiz.swf");
-    }
-
-    // The object and its recording player; the log starts empty.
-    CComPtr<CoAnnotationFlash> Movie(const char* xml = kHalfSizeMovie)
-    {
-        CComPtr<CoAnnotationFlash> movie = Load(xml, &folder);
-        player = plugins.last;
-        plugins.log.clear();
-        return movie;
-    }
-
-    static IPenLibComponent* Pen() { return Library<IPenLibComponent>(IID_IPenLibComponent); }
-    static IWindowControlLibComponent* Window()
-    {
-        return Library<IWindowControlLibComponent>(IID_IWindowControlLibComponent);
-    }
-
-    ProcessStateGuard m_bus{&VevoraroRizuv::ResetForTesting};
-    CRecordingPluginFactory plugins;
-    CInstalledPluginFactory installed{&plugins};
-    CMapTempFileManager folder{scratch};
-    CRecordingFlashContainer* player = nullptr;
-};
-
+using FlashInputTest = FlashBusTest;
 using Log = std::vector<std::string>;
 
 struct InputCase
