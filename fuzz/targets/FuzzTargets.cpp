@@ -56,6 +56,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"attachment_entries", &FuzzAttachmentEntries},
         {"link_text", &FuzzLinkText},
         {"flash_container", &FuzzFlashContainer},
+        {"flash_drop", &FuzzFlashDrop},
     });
     return targets;
 }

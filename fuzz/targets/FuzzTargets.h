@@ -62,6 +62,7 @@ FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size);
+FuzzOutcome FuzzFlashDrop(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

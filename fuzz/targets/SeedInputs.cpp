@@ -167,5 +167,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFlashContainerSeeds(seeds);
     AddAttachmentEntriesSeeds(seeds);
     AddLinkTextSeeds(seeds);
+    AddFlashDropSeeds(seeds);
     return seeds;
 }
