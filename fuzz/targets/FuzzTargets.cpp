@@ -59,6 +59,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"link_text", &FuzzLinkText},
         {"flash_container", &FuzzFlashContainer},
         {"toolbar_arrangement", &FuzzToolbarArrangement},
+        {"flash_drop", &FuzzFlashDrop},
     });
     return targets;
 }

@@ -169,5 +169,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFlashContainerSeeds(seeds);
     AddAttachmentEntriesSeeds(seeds);
     AddLinkTextSeeds(seeds);
+    AddFlashDropSeeds(seeds);
     return seeds;
 }

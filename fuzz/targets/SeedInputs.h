@@ -41,6 +41,8 @@ void AddPageFileSeeds(std::vector<SeedInput>& seeds);
 void AddPackageSeeds(std::vector<SeedInput>& seeds);
 // The seeds of gallery items: one object, a template page, a background page.
 void AddGalleryItemSeeds(std::vector<SeedInput>& seeds);
+// The seeds of drops onto a movie: the gallery item seeds.
+void AddFlashDropSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the ".url" and ".desktop" shortcut reader.
 void AddInternetShortcutSeeds(std::vector<SeedInput>& seeds);
 // The seeds of pen-tray tool descriptions, as the board connection hands them over.

@@ -161,7 +161,7 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
         // Archives carry times (a package also a fresh identifier), and the picture encoders' output follows the
         // codec libraries' versions.
         if (seed.target == "zip" || seed.target == "compressed_file" || seed.target == "picture" ||
-            seed.target == "package" || seed.target == "gallery_item")
+            seed.target == "package" || seed.target == "gallery_item" || seed.target == "flash_drop")
             continue;
         // The compressed form of a document follows zlib's version too.
         if (seed.name == "document_compressed.pwl")
@@ -196,16 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
     Regressions, BrokenInputTest,
     testing::Values(
         BrokenInput{"open_request", "relative_path.vop"}, BrokenInput{"open_request", "huge_count.vop"},
-        BrokenInput{"open_request", "truncated_path.vop"},
-        BrokenInput{"base64", "invalid_character.b64"}, BrokenInput{"base64", "empty_text.b64"},
-        BrokenInput{"base64", "prefix_only.b64"}, BrokenInput{"frame_reader", "huge_length.frames"},
-        BrokenInput{"messages", "truncated_string.body"}, BrokenInput{"messages", "negative_buffer_length.body"},
-        BrokenInput{"xml_page", "lead_byte_at_end.xml"}, BrokenInput{"xml_page", "unterminated_element.xml"},
-        BrokenInput{"xml_page", "nested_thousands_deep.xml"}, BrokenInput{"xml_page", "stray_lt_hides_nesting.xml"},
-        BrokenInput{"compressed_file", "truncated_stream.xmlz"}, BrokenInput{"zip", "truncated_archive.zip"},
-        BrokenInput{"zip", "member_outside_folder.zip"}, BrokenInput{"flash_header", "truncated_compressed.swf"},
-        BrokenInput{"picture", "huge_screen.gif"}, BrokenInput{"picture", "icon_entry_far_outside.ico"},
-        BrokenInput{"picture", "icon_entry_longer_than_file.ico"},
+        BrokenInput{"open_request", "truncated_path.vop"}, BrokenInput{"base64", "invalid_character.b64"},
+        BrokenInput{"base64", "empty_text.b64"}, BrokenInput{"base64", "prefix_only.b64"},
+        BrokenInput{"frame_reader", "huge_length.frames"}, BrokenInput{"messages", "truncated_string.body"},
+        BrokenInput{"messages", "negative_buffer_length.body"}, BrokenInput{"xml_page", "lead_byte_at_end.xml"},
+        BrokenInput{"xml_page", "unterminated_element.xml"}, BrokenInput{"xml_page", "nested_thousands_deep.xml"},
+        BrokenInput{"xml_page", "stray_lt_hides_nesting.xml"}, BrokenInput{"compressed_file", "truncated_stream.xmlz"},
+        BrokenInput{"zip", "truncated_archive.zip"}, BrokenInput{"zip", "member_outside_folder.zip"},
+        BrokenInput{"flash_header", "truncated_compressed.swf"}, BrokenInput{"picture", "huge_screen.gif"},
+        BrokenInput{"picture", "icon_entry_far_outside.ico"}, BrokenInput{"picture", "icon_entry_longer_than_file.ico"},
         BrokenInput{"picture", "stray_byte_then_huge_frame.gif"},
         BrokenInput{"text_object", "frame_group_of_nothing_readable.xml"},
         BrokenInput{"text_object", "frame_group_of_an_empty_group.xml"}, BrokenInput{"video_settings", "unclosed.xml"},
@@ -218,12 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenInput{"legacy_gallery", "collection_without_templates.pwc"},
         BrokenInput{"legacy_gallery", "collection_item_fails.pwc"},
         BrokenInput{"legacy_gallery", "item_without_page.pwg"}, BrokenInput{"legacy_gallery", "cut_off_item.pwg"},
-        BrokenInput{"legacy_gallery", "template_without_page.pwt"},
-        BrokenInput{"legacy_gallery", "unknown_object.pwg"},
-        BrokenInput{"legacy_gallery", "nested_thousands_deep.pwc"},
-        BrokenInput{"legacy_gallery", "broken_stream.pwg"}, BrokenInput{"zrk_document", "empty.zrk"},
-        BrokenInput{"zrk_document", "plain_text.zrk"}, BrokenInput{"zrk_document", "cut_after_header.zrk"},
-        BrokenInput{"zrk_document", "bad_sector_size.zrk"}, BrokenInput{"zrk_document", "groups_nested_deep.zrk"},
+        BrokenInput{"legacy_gallery", "template_without_page.pwt"}, BrokenInput{"legacy_gallery", "unknown_object.pwg"},
+        BrokenInput{"legacy_gallery", "nested_thousands_deep.pwc"}, BrokenInput{"legacy_gallery", "broken_stream.pwg"},
+        BrokenInput{"zrk_document", "empty.zrk"}, BrokenInput{"zrk_document", "plain_text.zrk"},
+        BrokenInput{"zrk_document", "cut_after_header.zrk"}, BrokenInput{"zrk_document", "bad_sector_size.zrk"},
+        BrokenInput{"zrk_document", "groups_nested_deep.zrk"},
         BrokenInput{"zrk_document", "page_list_beyond_stream.zrk"},
         BrokenInput{"zrk_document", "bitmap_beyond_stream.zrk"},
         BrokenInput{"gallery_index", "unreadable_index.xml"}),

@@ -69,6 +69,7 @@ CoAnnotationFlash::CoAnnotationFlash(ITempFileManager* manager, ANNOTATION_TYPE 
     m_FlashTempDir = COrvelDirectoryPath::GetORVELDirectoryPath();
     m_FlashTempDir.AddDirectoryToPath(u"FlashTemp");
     m_FlashTempDir.AddDirectoryToPath(CAtlString(u"movie") + CAtlString(IntegerText(m_nVevoraroRizuvID).c_str()));
+    addAnnotationFlashListeners();
 }
 
 CoAnnotationFlash::~CoAnnotationFlash()
@@ -490,8 +491,7 @@ PointF CoAnnotationFlash::ConvertDocPointToFlashMouseCoordinate(tagPOINT point, 
     if (IsUsableZoom(zoom))
         m_fZoom = zoom;
     const RectF flash = CalcFlashRect();
-    PointF p(static_cast<float>(point.x), static_cast<float>(point.y));
-    UntransformAroundPoint(p, PointF(flash.X + flash.Width / 2.0f, flash.Y + flash.Height / 2.0f));
+    const PointF p = PageToMovieFrame(PointF(static_cast<float>(point.x), static_cast<float>(point.y)));
     return PointF((p.X - flash.X) * m_fZoom, (p.Y - flash.Y) * m_fZoom);
 }
 
@@ -512,7 +512,13 @@ bool CoAnnotationFlash::IsTransparent()
 
 bool CoAnnotationFlash::IsClickThrough(PointF point)
 {
-    return IsTransparent() && IsPixelTransparent(tagPOINT{ClampToInt(point.X), ClampToInt(point.Y)}) && m_bClickThrough;
+    if (!IsTransparent() || !m_bClickThrough)
+        return false;
+    // The hit test hands over a point of the object's own frame; the pixel
+    // test takes a page point.
+    MirrorPointIfNeeded(point);
+    Transform2DCoordinate(point);
+    return IsPixelTransparent(tagPOINT{ClampToInt(point.X), ClampToInt(point.Y)});
 }
 
 // ------------------------------------------------------------ geometry
@@ -561,6 +567,10 @@ void CoAnnotationFlash::SetupBorderlessWindowtype()
 HRESULT CoAnnotationFlash::HookUpControls(IAppWindowInformation* window)
 {
     m_pWindowInfo = window;
+    // An object shown again (a page change, an undo) was unhooked, which
+    // cut its listeners: without them the movie's requests would no longer
+    // reach it.
+    addAnnotationFlashListeners();
     if (m_pContainer == nullptr)
         return E_UNEXPECTED;
     CSize size(0, 0);
@@ -576,12 +586,6 @@ HRESULT CoAnnotationFlash::UnhookControls()
         m_pContainer->SetParentInvalid();
     }
     return S_OK;
-}
-
-void CoAnnotationFlash::removeAnnotationFlashListeners()
-{
-    if (m_pContainer != nullptr)
-        m_pContainer->removeFlashListeners();
 }
 
 HRESULT CoAnnotationFlash::GoingOutOfScope()
@@ -635,133 +639,6 @@ HRESULT CoAnnotationFlash::getTempDir(COrvelDirectoryPath* folder)
         return E_POINTER;
     *folder = getFlashBaseDir();
     return S_OK;
-}
-
-// ------------------------------------------------------------ the movie's input and events
-//
-// Input, pen and window events, drops and the movie's listeners reach the
-// player once a player can run; until then the object takes them and does
-// nothing with them.
-
-HRESULT CoAnnotationFlash::OnActivate(bool, tagPOINT, float)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnLButtonDown(UINT, tagPOINT, float)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnMouseMove(UINT, tagPOINT, float)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnLButtonUp(UINT, tagPOINT, float)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnRButtonDown(UINT, tagPOINT, float)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnRButtonUp(UINT, tagPOINT, float)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnKeyDown(UINT, UINT)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnChar(tagPOINT, UINT)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnKeyUp(UINT, UINT)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::IssueFlashCommand(eFlashCmd)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::GetFlashScreenCapture(tagRECT, COrvelFilePath&, float)
-{
-    return E_FAIL;
-}
-PointF CoAnnotationFlash::ConvertZRKPointToFlashPoint(tagPOINT point, float)
-{
-    const RectF flash = CalcFlashRect();
-    return PointF(static_cast<float>(point.x) - flash.X, static_cast<float>(point.y) - flash.Y);
-}
-PointF CoAnnotationFlash::ConvertFlashPointToZRKPoint(float x, float y, float)
-{
-    const RectF flash = CalcFlashRect();
-    return PointF(flash.X + x, flash.Y + y);
-}
-bool CoAnnotationFlash::isFlashAreaWaitingForDrop(CAtlString&, COrvelFilePathArray&)
-{
-    return false;
-}
-HRESULT CoAnnotationFlash::OnPenDown(tagPOINT, const CAtlString&, const CAtlString&, const CAtlString&,
-                                     const CAtlString&, long)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnPenMove(tagPOINT, long)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnPenUp(tagPOINT, long)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnPenSelect(const CAtlString&, const CAtlString&, const CAtlString&, const CAtlString&,
-                                       const CAtlString&, long)
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnFlashEraser()
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnFlashNoTool()
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnSendDesktopBounds(int, RectF, RectF)
-{
-    return S_OK;
-}
-void CoAnnotationFlash::SetTitleBar(int, bool)
-{}
-void CoAnnotationFlash::OnLeave()
-{}
-void CoAnnotationFlash::OnEnter()
-{}
-void CoAnnotationFlash::OnSelected()
-{}
-void CoAnnotationFlash::OnUnselected()
-{}
-void CoAnnotationFlash::OnWndTransparency(int, bool, bool)
-{}
-HRESULT CoAnnotationFlash::OnDragEnter(ZRK_DRAG_TYPE, const tagPOINT&)
-{
-    return S_FALSE;
-}
-HRESULT CoAnnotationFlash::OnDragOver(const tagPOINT&)
-{
-    return S_FALSE;
-}
-HRESULT CoAnnotationFlash::OnDragLeave()
-{
-    return S_OK;
-}
-HRESULT CoAnnotationFlash::OnDragDrop(ZRK_DRAG_TYPE, const COrvelFilePathArray&, const tagPOINT&)
-{
-    return E_NOTIMPL;
-}
-bool CoAnnotationFlash::SupportsDnDType(ZRK_DRAG_TYPE)
-{
-    return false;
 }
 
 // ------------------------------------------------------------ the factory's maker

@@ -11,6 +11,7 @@
 // and the parameters are classes of their own.
 #pragma once
 
+#include "activecontent/Delegate.h"
 #include "activecontent/FlashAnnotation.h"
 #include "activecontent/FlashParameters.h"
 #include "activecontent/FlashSavedState.h"
@@ -20,6 +21,7 @@
 #include "annotations/AnnotationResource.h"
 #include "annotations/FileBasedAnnotation.h"
 #include "annotations/FlashInterface.h"
+#include "annotations/MovingExpAverageFilter.h"
 
 #include <boost/signals2/trackable.hpp>
 
@@ -171,6 +173,37 @@ public:
     // process's private temporary folder, made only when needed.
     const COrvelDirectoryPath& GetScratchFolder() const { return m_FlashTempDir; }
 
+    // The movie's requests, heard from the components of the bus. Each acts
+    // only for this object's content id.
+    void OnAnnotateOverFlash(int id, bool consumed);
+    void OnSmoothInk(int id, bool smooth);
+    void OnWndSetTitle(int id, const CAtlString& title);
+    void OnGetZoomRatio(int id);
+    // The movie asks for a size in its own units: the object keeps its
+    // centre and takes that size at the scale the movie is shown at.
+    void OnWndSetSize(int id, int width, int height);
+    void DnDSubscribedListener(int id, const CAtlString& kind);
+    void DnDUnsubscribedListener(int id, const CAtlString& kind);
+    void OnFlashMessageHandler(int id, const CAtlString& message);
+
+    // A movie point as a page offset from the movie's top-left corner.
+    PointF ConvertFlashPointToZRKPagePoint(float x, float y);
+    bool IsSmoothInk() const { return m_bSmoothInk; }
+
+    // Drops: each file's drop text goes to the movie now; the first file
+    // whose text cannot be made ends the drop.
+    HRESULT DropFilesOnTarget(const COrvelFilePathArray& files);
+    // The "dnddata" text for one dropped gallery item and the kind name of
+    // what it carries, by the kind the movie asked for.
+    HRESULT createAnnInfoForFlash(const COrvelFilePath& file, CAtlString& data, CAtlString& kind);
+    static CAtlString GetFlashTypeFromZRKDragType(ZRK_DRAG_TYPE type);
+    const CAtlString& GetDropType() const { return m_strDropType; }
+    bool IsDropPending() const { return m_bDropPending; }
+    const COrvelFilePathArray& GetPendingDropFiles() const { return m_PendingDropFiles; }
+    // Where dropped media are copied for the movie: the resources folder
+    // beside the movie file.
+    COrvelDirectoryPath GetResourcesFolder();
+
     // Whether the notice that a player is needed is still to be shown in
     // this process; tests put it back.
     static bool IsUpgradeNoticePending();
@@ -186,6 +219,22 @@ private:
     PointF ConvertDocPointToFlashMouseCoordinate(tagPOINT point, float zoom);
     tagFLASHFRAMEOBJECT FrameObject();
     void EmptyScratchFolder();
+    // Connects the object's handlers to the components of the bus that are
+    // registered; a second call while they are connected does nothing.
+    void addAnnotationFlashListeners();
+    // The movie's state may have changed (only while changes are tracked).
+    void MarkStateDirty();
+    // Movie units per page unit: the shown size over the movie's size, or
+    // one in the player's no-scale mode.
+    PointF MovieScale(bool noScale);
+    // A page point in the frame the movie is drawn in: its turn and mirror
+    // undone.
+    PointF PageToMovieFrame(PointF point);
+    void MirrorInFlashRect(PointF& point) const;
+    // A movie point as a page offset from the movie's corner in the movie's
+    // own frame: scaled, not turned.
+    PointF MovieToPageOffset(float x, float y);
+    bool IsNoScale();
     // The file of a help or about page beside the movie, as text.
     HRESULT GetPagePath(const CAtlStringA& name, CAnnProp* property);
 
@@ -209,6 +258,27 @@ private:
     bool m_bEventConsumed = false;
     CFlashWindowFrame m_Frame;
     bool m_bDragAndDropAware = false;
+    bool m_bSmoothInk = false;
+    CMovingExpAverageFilter m_SmoothFilter;
+    bool m_bSelectedSent = false;
+    CAtlString m_strDropType;
+    bool m_bDropPending = false;
+    bool m_bDropTypeReceived = false;
+    COrvelFilePathArray m_PendingDropFiles;
+
+    // The indexes the components handed out for the object's handlers,
+    // which are removed by index: a bound member is tracked, but not every
+    // listener the components hold is.
+    bool m_bListenersConnected = false;
+    int m_nEventConsumedListener = LISTENER_NOT_CONNECTED;
+    int m_nSetTitleListener = LISTENER_NOT_CONNECTED;
+    int m_nTransparencyListener = LISTENER_NOT_CONNECTED;
+    int m_nSmoothInkListener = LISTENER_NOT_CONNECTED;
+    int m_nSubscribeListener = LISTENER_NOT_CONNECTED;
+    int m_nUnsubscribeListener = LISTENER_NOT_CONNECTED;
+    int m_nMessageListener = LISTENER_NOT_CONNECTED;
+    int m_nZoomRatioListener = LISTENER_NOT_CONNECTED;
+    int m_nSetSizeListener = LISTENER_NOT_CONNECTED;
 };
 
 // Lets the annotation model's factory make these objects for kinds 8 and 11.

@@ -61,3 +61,11 @@ private:
     mutable IGenericBase* m_pCounted = nullptr;
     mutable I* m_pInterface = nullptr;
 };
+
+// The component filed under iid, reached through handle (which keeps the
+// GUID for later uses), or null when none is registered.
+template <class I>
+I* FindComponent(const char16_t* iid, CGenPtr<I>& handle)
+{
+    return handle.QueryInterface(iid) ? handle.operator->() : nullptr;
+}

@@ -66,12 +66,6 @@ void ReadAnnouncement(const CAtlStringA& arguments)
                  "the announcement is not kept");
 }
 
-template <class I>
-I* Component(const char16_t* iid, CGenPtr<I>& handle)
-{
-    return handle.QueryInterface(iid) ? handle.operator->() : nullptr;
-}
-
 } // namespace
 
 CVevoraroRizuvContainer::CVevoraroRizuvContainer(IFlashAnnotation* object)
@@ -91,11 +85,13 @@ void CVevoraroRizuvContainer::addFlashListeners()
     // Bound to this container, which is trackable: a listener its owner
     // failed to remove is still cut when the container goes.
     CGenPtr<IFlashCommunicationComponent> communicationHandle;
-    if (IFlashCommunicationComponent* communication = Component(IID_IFlashCommunicationComponent, communicationHandle))
+    if (IFlashCommunicationComponent* communication =
+            FindComponent(IID_IFlashCommunicationComponent, communicationHandle))
         m_nSetVariableListener = communication->addSetVariableListener(
             boost::bind(&CVevoraroRizuvContainer::ApplyVariable, this, _1, _2, _3));
     CGenPtr<ITextRecognitionHostComponent> recognitionHandle;
-    if (ITextRecognitionHostComponent* recognition = Component(IID_ITextRecognitionHostComponent, recognitionHandle)) {
+    if (ITextRecognitionHostComponent* recognition =
+            FindComponent(IID_ITextRecognitionHostComponent, recognitionHandle)) {
         m_nOpenSessionListener =
             recognition->addOpenSessionListener(boost::bind(&CVevoraroRizuvContainer::OnTextOpenSession, this, _1, _2));
         m_nAddStrokeListener = recognition->addAddStrokeListener(
@@ -106,11 +102,11 @@ void CVevoraroRizuvContainer::addFlashListeners()
             boost::bind(&CVevoraroRizuvContainer::OnTextGetTextOptions, this, _1, _2));
     }
     CGenPtr<IPersistenceHostComponent> persistenceHandle;
-    if (IPersistenceHostComponent* persistence = Component(IID_IPersistenceHostComponent, persistenceHandle))
+    if (IPersistenceHostComponent* persistence = FindComponent(IID_IPersistenceHostComponent, persistenceHandle))
         m_nSetStateListener = persistence->addOnSetStateListener(
             boost::bind(&CVevoraroRizuvContainer::HandlePersistSetState, this, _1, _2, _3));
     CGenPtr<IWindowControlHostComponent> windowHandle;
-    if (IWindowControlHostComponent* window = Component(IID_IWindowControlHostComponent, windowHandle))
+    if (IWindowControlHostComponent* window = FindComponent(IID_IWindowControlHostComponent, windowHandle))
         m_nTransparentColorListener = window->addonTransparentColorListener(
             boost::bind(&CVevoraroRizuvContainer::OnWndTransparentColor, this, _1, _2, _3, _4, _5));
 }
@@ -118,20 +114,22 @@ void CVevoraroRizuvContainer::addFlashListeners()
 void CVevoraroRizuvContainer::removeFlashListeners()
 {
     CGenPtr<IFlashCommunicationComponent> communicationHandle;
-    if (IFlashCommunicationComponent* communication = Component(IID_IFlashCommunicationComponent, communicationHandle))
+    if (IFlashCommunicationComponent* communication =
+            FindComponent(IID_IFlashCommunicationComponent, communicationHandle))
         communication->removeSetVariableListener(m_nSetVariableListener);
     CGenPtr<ITextRecognitionHostComponent> recognitionHandle;
-    if (ITextRecognitionHostComponent* recognition = Component(IID_ITextRecognitionHostComponent, recognitionHandle)) {
+    if (ITextRecognitionHostComponent* recognition =
+            FindComponent(IID_ITextRecognitionHostComponent, recognitionHandle)) {
         recognition->removeOpenSessionListener(m_nOpenSessionListener);
         recognition->removeAddStrokeListener(m_nAddStrokeListener);
         recognition->removeGetTextListener(m_nGetTextListener);
         recognition->removeGetTextOptionsListener(m_nGetTextOptionsListener);
     }
     CGenPtr<IPersistenceHostComponent> persistenceHandle;
-    if (IPersistenceHostComponent* persistence = Component(IID_IPersistenceHostComponent, persistenceHandle))
+    if (IPersistenceHostComponent* persistence = FindComponent(IID_IPersistenceHostComponent, persistenceHandle))
         persistence->removeOnSetStateListener(m_nSetStateListener);
     CGenPtr<IWindowControlHostComponent> windowHandle;
-    if (IWindowControlHostComponent* window = Component(IID_IWindowControlHostComponent, windowHandle))
+    if (IWindowControlHostComponent* window = FindComponent(IID_IWindowControlHostComponent, windowHandle))
         window->removeonTransparentColorListener(m_nTransparentColorListener);
 }
 
@@ -272,7 +270,8 @@ long CVevoraroRizuvContainer::FSCommandHandler(const CAtlStringA& command, const
         return 1;
     const CAtlString wideArguments = Widen(arguments);
     CGenPtr<IFlashCommunicationComponent> communicationHandle;
-    if (IFlashCommunicationComponent* communication = Component(IID_IFlashCommunicationComponent, communicationHandle))
+    if (IFlashCommunicationComponent* communication =
+            FindComponent(IID_IFlashCommunicationComponent, communicationHandle))
         communication->FSCommand(GetVevoraroRizuvID(), Widen(command), wideArguments);
     // The registration's bridge exists now, so the state reaches the movie.
     // A listener may have cut the page object meanwhile.

@@ -8,6 +8,7 @@
 #include "activecontent/FlashAnnotation.h"
 #include "annotations/FakeFlashContainer.h"
 #include "drawing/KXImage.h"
+#include "foundation/AtlStringA.h"
 
 #include <string>
 #include <vector>
@@ -59,17 +60,77 @@ public:
         return snapshotSize.cx > 0 ? new KXBitmap(snapshotSize.cx, snapshotSize.cy) : nullptr;
     }
     void OnSelected() override { Note("selected"); }
+    void OnUnselected() override { Note("unselected"); }
+    void OnEnter() override { Note("enter"); }
+    void OnLeave() override { Note("leave"); }
 
+    // Input and commands.
+    bool IsScaleModeSetToNoScale() override { return noScale; }
+    void OnFlashWindowMessage(unsigned int message, unsigned int wParam, long lParam) override
+    {
+        Note("message " + Hex(message) + " " + std::to_string(wParam) + " " + Hex(static_cast<unsigned long>(lParam)));
+    }
+    long ShowFlashMenu() override { return Played("menu"); }
+    void ResumeFlashControl() override { Note("resume"); }
+    long Play() override { return Played("play"); }
+    long Rewind() override { return Played("rewind"); }
+    long StepForward() override { return Played("step forward"); }
+    long StepBack() override { return Played("step back"); }
+    long Loop() override { return Played("loop"); }
+    void SetActive(bool active) override { Note(active ? "active" : "inactive"); }
+
+    // Pen, tools and the movie's window.
+    void OnPenDown(PointF point, CAtlString red, CAtlString green, CAtlString blue, CAtlString width,
+                   long board) override
+    {
+        Note("pen down " + Text(point) + " " + Utf8(red) + " " + Utf8(green) + " " + Utf8(blue) + " " + Utf8(width) +
+             " " + std::to_string(board));
+    }
+    void OnPenMove(PointF point, long board) override { Note("pen move " + Text(point) + " " + std::to_string(board)); }
+    void OnPenUp(PointF point, long board) override { Note("pen up " + Text(point) + " " + std::to_string(board)); }
+    void OnPenSelect(CAtlString red, CAtlString green, CAtlString blue, CAtlString width, CAtlString alpha,
+                     long board) override
+    {
+        Note("pen select " + Utf8(red) + " " + Utf8(green) + " " + Utf8(blue) + " " + Utf8(width) + " " + Utf8(alpha) +
+             " " + std::to_string(board));
+    }
+    void OnFlashEraser() override { Note("eraser"); }
+    void OnFlashNoTool() override { Note("no tool"); }
+    void OnSendDesktopBounds(int id, RectF desktop, RectF movie) override
+    {
+        Note("desktop bounds " + std::to_string(id) + " " + Text(desktop) + " " + Text(movie));
+    }
+    void OnSendZoomRatio(int id, float ratio) override
+    {
+        Note("zoom ratio " + std::to_string(id) + " " + Number(ratio));
+    }
+
+    static std::string Number(float v)
+    {
+        std::string text = std::to_string(v);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    }
     static std::string Text(const RectF& r)
     {
-        auto number = [](float v) {
-            std::string text = std::to_string(v);
-            text.erase(text.find_last_not_of('0') + 1);
-            if (text.back() == '.')
-                text.pop_back();
-            return text;
-        };
-        return number(r.X) + "," + number(r.Y) + " " + number(r.Width) + "x" + number(r.Height);
+        return Number(r.X) + "," + Number(r.Y) + " " + Number(r.Width) + "x" + Number(r.Height);
+    }
+    static std::string Text(PointF p) { return Number(p.X) + "," + Number(p.Y); }
+    static std::string Hex(unsigned long value)
+    {
+        static const char digits[] = "0123456789abcdef";
+        std::string text;
+        do {
+            text.insert(text.begin(), digits[value % 16]);
+            value /= 16;
+        } while (value != 0);
+        return "0x" + text;
+    }
+    static std::string Utf8(const CAtlString& text)
+    {
+        return std::string(MakeUTF8StringFromUnicodeString(text).GetString());
     }
 
     // What the test makes the player answer.
@@ -81,9 +142,15 @@ public:
     bool looping = false;
     bool transparentPixels = false;
     CSize snapshotSize{0, 0};
+    bool noScale = false;
 
 private:
     void Note(const std::string& line) { m_log.push_back(line); }
+    long Played(const std::string& line)
+    {
+        Note(line);
+        return S_OK;
+    }
 
     IFlashAnnotation* m_object;
     std::vector<std::string>& m_log;

@@ -2,17 +2,26 @@
 // movie, the movies' requests on the page and drops on Flash objects. The
 // movies are doubles that write what they are told; the wait for a movie's
 // decision runs on a clock the test moves.
+#include "pageengine/FlashLayer.h"
 #include "CairoImage.h"
 #include "LiveFlashObject.h"
 #include "RecordingPageUtilities.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
+#include "TestSupport/ProcessGuards.h"
+#include "TestSupport/ScratchFolder.h"
+#include "activecontent/AnnotationFlash.h"
 #include "activecontent/GenPtr.h"
+#include "activecontent/PenComponent.h"
+#include "activecontent/TestSupport/RecordingFlashContainer.h"
+#include "activecontent/VevoraroRizuv.h"
 #include "activecontent/WindowControlComponent.h"
+#include "annotations/TestSupport/FakeTempFileManager.h"
+#include "annotations/TestSupport/FlashMovieFiles.h"
+#include "annotations/XMLAnnotationHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
-#include "pageengine/FlashLayer.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +100,9 @@ protected:
     HRESULT Move(short stream, tagPOINT pt) { return layer->OnMouseMove(stream, ctx, 0, pt); }
     HRESULT Up(short stream, tagPOINT pt) { return layer->OnLButtonUp(stream, ctx, 0, pt); }
 
+    // Players of real movies: made before the page, which keeps its objects
+    // to the end, so that they outlive those objects.
+    CRecordingPluginFactory players;
     CallLog log;
     CallLog below;
     CRecordingDocumentServices services;
@@ -123,8 +135,8 @@ TEST_F(FlashLayerTest, AConsumedStrokeGoesToTheMovieWithItsUp)
     now += 3s;
     EXPECT_EQ(Move(kPen, {170, 170}), S_OK);
     EXPECT_EQ(Up(kPen, {180, 180}), S_OK);
-    EXPECT_EQ(log, (CallLog{"Pen down 150,150 255 0 0 3 4", "Pen move 160,160 4", "Pen move 170,170 4",
-                            "Pen up 180,180 4"}));
+    EXPECT_EQ(
+        log, (CallLog{"Pen down 150,150 255 0 0 3 4", "Pen move 160,160 4", "Pen move 170,170 4", "Pen up 180,180 4"}));
     EXPECT_EQ(below, CallLog{});
     EXPECT_FALSE(movie->consumed);
 }
@@ -140,6 +152,44 @@ TEST_F(FlashLayerTest, AMovieThatDecidesLateGetsTheGatheredPointsFirst)
     EXPECT_EQ(Up(kPen, {160, 160}), S_OK);
     EXPECT_EQ(log, (CallLog{"Pen down 150,150 255 0 0 3 4", "Pen move 155,155 4", "Pen up 160,160 4"}));
     EXPECT_EQ(below, CallLog{"Move 155,155"});
+}
+
+// The same with the real Flash object on the bus: its player hears the
+// stroke in movie units (a 400 x 400 movie shown at half size), and the
+// movie's word that it consumes the stroke comes through the pen component.
+TEST_F(FlashLayerTest, ARealMovieThatConsumesAStrokeGetsItInItsOwnUnits)
+{
+    const ProcessStateGuard bus(&VevoraroRizuv::ResetForTesting);
+    VevoraroRizuv::Initialize();
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.Write("a.swf", FlashMovieBytes(400, 400)));
+    CFakeTempFileManager folder(scratch);
+    folder.AddToken(u"flash/a/a.swf", "a.swf");
+    const CInstalledPluginFactory installed(&players);
+    IAnnotation4Base* made = nullptr;
+    ASSERT_EQ(
+        CXMLAnnotationHelper::CreateAnnotationFromXMLText(
+            "<flash x=\"100\" y=\"100\" width=\"200\" height=\"200\" xlink:href=\"flash/a/a.swf\"/>", &folder, &made),
+        S_OK);
+    CComPtr<IAnnotation4Base> object;
+    object.Attach(made);
+    ASSERT_EQ(controller.AddToForeground(controller.AddToMasterList(object), kTopOfPage), S_OK);
+    CComPtr<IFlashAnnotation> movie;
+    ASSERT_EQ(object->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&movie)), S_OK);
+    CGenPtr<IPenLibComponent> pen;
+    ASSERT_NE(FindComponent(IID_IPenLibComponent, pen), nullptr);
+    players.log.clear();
+
+    EXPECT_EQ(Down(kPen, {150, 150}), S_OK);
+    pen->EventConsumed(movie->GetVevoraroRizuvID(), true);
+    EXPECT_EQ(Move(kPen, {160, 160}), S_OK);
+    EXPECT_EQ(Move(kPen, {170, 170}), S_OK);
+    EXPECT_EQ(Up(kPen, {180, 180}), S_OK);
+    EXPECT_EQ(players.log, (std::vector<std::string>{"pen down 100,100 255 0 0 3 4", "pen move 120,120 4",
+                                                     "pen move 140,140 4", "pen up 160,160 4"}));
+    EXPECT_EQ(below, CallLog{});
+    EXPECT_FALSE(movie->IsEventConsumed());
+    EXPECT_EQ(movie->UnhookControls(), S_OK);
 }
 
 TEST_F(FlashLayerTest, AStrokeTheMovieDoesNotTakeIsReplayedBelowAfterTheWait)
