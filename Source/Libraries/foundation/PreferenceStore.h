@@ -17,6 +17,10 @@
 
 typedef const void* CFTypeRef;
 
+// The two roots: the machine's preferences and the current user's.
+constexpr LONG kMachinePreferences = 0;
+constexpr LONG kUserPreferences = 1;
+
 // The status of a read: found, or missing (the Windows code for a missing
 // file).
 constexpr ULONG kPreferenceFound = 0;

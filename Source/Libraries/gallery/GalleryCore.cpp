@@ -25,8 +25,6 @@ namespace {
 
 std::atomic<int> g_iInitCount{0};
 
-// The machine's preferences, not the user's.
-constexpr LONG kMachinePreferences = 0;
 // Where the board software keeps the language chosen for it.
 constexpr const char16_t* kBoardLanguageKey = u"Software\\Quarnholt.\\ORVEL Board Software\\Language";
 

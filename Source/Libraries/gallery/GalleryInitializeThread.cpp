@@ -19,8 +19,6 @@
 
 namespace {
 
-// The machine's preferences, not the user's.
-constexpr LONG kMachinePreferences = 0;
 
 // Until the watcher of other processes' changes is built, the start-up runs
 // a worker that only waits to be cancelled, so that its life cycle is that

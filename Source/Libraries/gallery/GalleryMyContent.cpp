@@ -13,8 +13,6 @@
 
 namespace {
 
-// The preferences of the user, not the machine's.
-constexpr LONG kUserPreferences = 1;
 
 CAtlString OnIdentifierHost(const char16_t* path)
 {

@@ -15,8 +15,6 @@
 
 namespace {
 
-// The preferences of the user, not of the machine.
-constexpr LONG kUserPreferences = 1;
 
 // The prefix the installer puts the program under.
 constexpr const char* kDefaultPrefix = "/opt/Vantrica Quorvia";

@@ -12,8 +12,6 @@
 
 namespace {
 
-// The registered folders are the user's, not the machine's.
-constexpr LONG kUserPreferences = 1;
 constexpr const char16_t* kRepositoriesValue = u"Repositories";
 constexpr const char16_t* kRepositoriesSeparator = u"|";
 
