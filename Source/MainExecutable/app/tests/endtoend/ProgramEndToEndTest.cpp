@@ -350,8 +350,9 @@ protected:
             << step.toStdString() << ": the menu shows no item";
         QStringList choose(downs, QStringLiteral("Down"));
         if (subDowns) {
-            if (!choose.isEmpty())
+            if (!choose.isEmpty()) {
                 ASSERT_TRUE(m_display->Keys(choose));
+            }
             QImage menuShown;
             ASSERT_TRUE(WaitForSettledRegion(step + QStringLiteral(" item"), kSubmenuArea, &menuShown));
             const int highlighted = ColourCount(menuShown, kSubmenuArea, kMenuHighlight, 12);
@@ -1160,10 +1161,11 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         QImage pixels(picture.size(), QImage::Format_RGB32);
         pixels.fill(Qt::white);
         QPainter(&pixels).drawImage(0, 0, picture);
-        if (page == 1)
+        if (page == 1) {
             EXPECT_EQ(FirstPageLayoutProblem(pixels), "") << "the first page's picture";
-        else
+        } else {
             EXPECT_EQ(InkCount(pixels, pixels.rect()), 0) << "the blank page's picture is not blank";
+        }
     }
 
     // The PDF: two pages, each with its title line, the objects on the first.
