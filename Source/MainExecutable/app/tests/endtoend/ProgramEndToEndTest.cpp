@@ -98,9 +98,11 @@ constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
 // The face of a small window (the progress window's background).
 constexpr QRgb kWindowFace = qRgb(239, 239, 239);
 // "Full Screen" in the View menu, below its first enabled item ("Next
-// Page" on the first of two pages); "Move Toolbar" two items below it.
+// Page" on the first of two pages).
 constexpr int kFullScreenDowns = 15;
-constexpr int kMoveToolbarDowns = kFullScreenDowns + 2;
+// "Move Toolbar", the View menu's last item, below its first enabled one
+// on a lesson of one page ("50%": there is no page to turn to).
+constexpr int kMoveToolbarDowns = 16;
 
 // How long one step may take to show on the screen. Generous, for a loaded
 // machine and the sanitizer build; a step that shows at once costs nothing.
