@@ -48,7 +48,7 @@ enum class eMove
     Customise,
 };
 
-const char* Name(ePlace place)
+const char* PlaceName(ePlace place)
 {
     switch (place)
     {
@@ -60,7 +60,7 @@ const char* Name(ePlace place)
     return "?";
 }
 
-const char* Name(eMove action)
+const char* MoveName(eMove action)
 {
     switch (action)
     {
@@ -71,7 +71,7 @@ const char* Name(eMove action)
     return "?";
 }
 
-void Apply(CToolbarPlacement& placement, eMove action)
+void ApplyMove(CToolbarPlacement& placement, eMove action)
 {
     switch (action)
     {
@@ -179,11 +179,11 @@ TEST_F(ToolbarPlacementTest, EveryStateWithEveryAction)
     for (const auto& test : cases)
     {
         Build();
-        const std::string name = std::string(Name(test.from)) + ", " + Name(test.action);
+        const std::string name = std::string(PlaceName(test.from)) + ", " + MoveName(test.action);
         Reach(test.from);
         ASSERT_EQ(Now(), test.from) << name;
-        Apply(*placement, test.action);
-        EXPECT_EQ(Now(), test.to) << name << " ends " << Name(Now());
+        ApplyMove(*placement, test.action);
+        EXPECT_EQ(Now(), test.to) << name << " ends " << PlaceName(Now());
         EXPECT_EQ(window->toolBarArea(toolbar), test.area) << name;
         EXPECT_EQ(placement->isToolbarVisible(), test.visible) << name;
         EXPECT_EQ(record.writes, test.writes) << name;
@@ -216,7 +216,7 @@ TEST_F(ToolbarPlacementTest, TheWindowTakesTheToolbarsHeightAndKeepsItsTop)
     int step = 0;
     for (const eMove action : walk)
     {
-        Apply(*placement, action);
+        ApplyMove(*placement, action);
         Settle();
         step++;
         EXPECT_EQ(window->pos(), topLeft) << "step " << step;
