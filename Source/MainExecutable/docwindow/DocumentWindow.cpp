@@ -10,6 +10,7 @@
 #include "docwindow/PageSorterWindowLink.h"
 #include "docwindow/SidePanelWidths.h"
 #include "docwindow/ToolbarController.h"
+#include "docwindow/ToolbarPlacement.h"
 #include "docwindow/WindowCommands.h"
 #include "docwindow/WindowEventMediation.h"
 #include "pageengine/ToolManager.h"
@@ -81,6 +82,7 @@ CDocumentWindow::~CDocumentWindow()
     // view that refreshes its items still knows it.
     if (m_whiteboardView != nullptr)
         m_whiteboardView->setToolbarController(nullptr);
+    m_toolbarPlacement.reset();
     m_toolbarController.reset();
     if (s_animation.window == this)
         StopAnimation();
@@ -169,7 +171,6 @@ void CDocumentWindow::awakeFromNib()
         m_filePageView->OnDocumentChanged(GetDocument());
     }
     m_dockedWnd->setCurrentFrame(QRectF(m_dockedWnd->geometry()));
-    m_isToolbarOnBottom = false;
     m_sideWindowPosition = true;
     registerForWhiteboardViewRectChangeEvents(m_whiteboardView);
     if (CVantricaSidePageSorter* sorter = pageSorter())
@@ -229,7 +230,8 @@ void CDocumentWindow::ResetDocumentWindow()
     // Read first: selecting the last tab below may swap the side on the way.
     const bool sideWindowOnLeft = settings->m_bSideWindowOnLeft;
 
-    m_isToolbarShowing = settings->m_bToolbarVisible;
+    if (m_toolbarPlacement != nullptr)
+        m_toolbarPlacement->applyStoredVisibility(settings->m_bToolbarVisible);
 
     // The stored size; a width that would reach past the screen's right
     // edge moves the window left by the overflow.
@@ -266,6 +268,8 @@ void CDocumentWindow::ResetDocumentWindow()
         m_dockedWnd->OnDocumentChanged(GetDocument());
     if (m_whiteboardView != nullptr)
         m_whiteboardView->DoSetZoomRatio(settings->m_nLastZoom);
+    if (settings->m_bToolbarOnBottom != isToolbarOnBottom())
+        toggleToolbarPosition();
     // True on the right, so equal values mean the stored side is the other.
     if (sideWindowOnLeft == m_sideWindowPosition)
         toggleSideWindowPosition();
@@ -286,11 +290,48 @@ void CDocumentWindow::SetupToolbar(CMacOSXVantricaDocument* document)
     toolbar->setVisible(true);
     m_toolbarController->loadPreference();
     m_toolbarController->setDocument(document);
-    // The window answers the toolbar's hooks once it places its toolbar
-    // at the top or the bottom; until then the toolbar stays at the top.
+    m_toolbarController->setWindow(this);
+    m_toolbarRecord = std::make_unique<CDocSettingsToolbarRecord>(
+        [this]() { return m_pDocument != nullptr ? m_pDocument->GetDocSettings() : nullptr; });
+    // The page view's screen rectangle changes when the toolbar changes
+    // sides, though the view itself does not move inside its parent.
+    m_toolbarPlacement = std::make_unique<CToolbarPlacement>(toolbar, this, m_toolbarRecord.get(), [this]() {
+        LayOutNow();
+        observeWhiteboardViewRectChange();
+    });
+    if (!m_toolbarPlacement->supportsMovableToolbar())
+        m_toolbarController->disableMovableToolbarButton();
     m_toolbarController->setActionSink(
         [this](const QString& action, QAction* item) { PerformToolbarAction(action, item); });
     m_whiteboardView->setToolbarController(m_toolbarController.get());
+}
+
+bool CDocumentWindow::isToolbarShowing() const
+{
+    return m_toolbarPlacement == nullptr || m_toolbarPlacement->isToolbarShowing();
+}
+
+bool CDocumentWindow::isToolbarOnBottom()
+{
+    return m_toolbarPlacement != nullptr && m_toolbarPlacement->isToolbarOnBottom();
+}
+
+void CDocumentWindow::myToggleToolbarShown()
+{
+    if (m_toolbarPlacement != nullptr)
+        m_toolbarPlacement->myToggleToolbarShown();
+}
+
+void CDocumentWindow::toggleToolbarPosition()
+{
+    if (m_toolbarPlacement != nullptr)
+        m_toolbarPlacement->toggleToolbarPosition();
+}
+
+void CDocumentWindow::prepareForToolbarCustomization()
+{
+    if (m_toolbarPlacement != nullptr)
+        m_toolbarPlacement->prepareForToolbarCustomization();
 }
 
 void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
@@ -305,9 +346,6 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
             IgnoreResult(m_whiteboardView->DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
         return;
     }
-    // Moving the toolbar comes with the window's toolbar placement.
-    if (action == QLatin1String("toggleToolbarPosition:"))
-        return;
     if (m_menus != nullptr)
         m_menus->performAction(action, item);
 }
@@ -316,6 +354,8 @@ void CDocumentWindow::UpdateToolbar()
 {
     if (m_whiteboardView != nullptr && m_toolbarController != nullptr)
         m_whiteboardView->updateToolbar(m_toolbarController.get());
+    // The full-screen panel follows the page shown.
+    doUpdateFullScreenRemoteToolbar();
 }
 
 void CDocumentWindow::redisplayToolbarView() {}

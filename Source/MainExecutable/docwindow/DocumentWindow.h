@@ -17,6 +17,7 @@
 #include "docwindow/FilePageView.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/EventStreamMediator.h"
+#include "docwindow/ToolbarController.h"
 #include "docwindow/VantricaSplitView.h"
 #include "pageview/IWhiteboardView.h"
 #include "pageview/WBScrollView.h"
@@ -38,7 +39,8 @@ class CVantricaSidePageSorter;
 
 class ILinkOpener;
 class IToolMenuManager;
-class MainToolbarController;
+class CDocSettingsToolbarRecord;
+class CToolbarPlacement;
 class QTimer;
 
 // What a document window is made with; none of it is owned by the window.
@@ -65,7 +67,8 @@ class CDocumentWindow : public QMainWindow,
                         public IWhiteboardPrintView,
                         public ISplitViewDelegate,
                         public IDockedWndWindow,
-                        public IEventStreamMediationWindow
+                        public IEventStreamMediationWindow,
+                        public IToolbarWindow
 {
     Q_OBJECT
 
@@ -107,6 +110,18 @@ public:
     bool sideWindowPosition() const { return m_sideWindowPosition; }
     // The window's toolbar controller; none in the bare full-screen window.
     MainToolbarController* toolbarController() const { return m_toolbarController.get(); }
+
+    // The toolbar's place (none before the toolbar is set up): shown or
+    // hidden, at the top or the bottom, remembered in the document's
+    // settings record.
+    CToolbarPlacement* toolbarPlacement() const { return m_toolbarPlacement.get(); }
+    bool isToolbarShowing() const;
+    // Shows or hides the toolbar (the View menu's item).
+    void myToggleToolbarShown();
+    // IToolbarWindow
+    bool isToolbarOnBottom() override;
+    void prepareForToolbarCustomization() override;
+    void toggleToolbarPosition() override;
 
     // IDocumentWindow
     QWidget* GetWindow() override { return this; }
@@ -224,8 +239,6 @@ private:
     QPointer<QWidget> m_splitViewContainer;
     // Held by the window itself while the full-screen window shows it.
     QPointer<WBScrollView> m_whiteboardScrollView;
-    bool m_isToolbarOnBottom = false;
-    bool m_isToolbarShowing = true;
     QPointer<QWidget> m_mockView;
     bool m_bFirstBecomeKey = true;
     std::unique_ptr<CKDSDKWnd> m_pKDSDKWnd;
@@ -241,6 +254,8 @@ private:
     std::unique_ptr<IToolMenuManager> m_toolbarTools;
     // Writes the toolbar's arrangement when it goes.
     std::unique_ptr<MainToolbarController> m_toolbarController;
+    std::unique_ptr<CDocSettingsToolbarRecord> m_toolbarRecord;
+    std::unique_ptr<CToolbarPlacement> m_toolbarPlacement;
 
     static tagSPLIT_ANIMATION s_animation;
     // The window whose page view receives board events.

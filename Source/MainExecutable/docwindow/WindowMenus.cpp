@@ -3,6 +3,7 @@
 #include "dialogs/ToolMenuFactory.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/ToolbarPlacement.h"
 #include "docwindow/WindowCommands.h"
 #include "foundation/Check.h"
 #include "pageengine/ToolManager.h"
@@ -57,6 +58,17 @@ bool IsCustomizeAction(const QString& action)
 {
     for (const auto& row : kCustomizeItems)
         if (action == QLatin1String(row.action))
+            return true;
+    return false;
+}
+
+// The items that show, hide and move the window's toolbar.
+constexpr const char* kToolbarPlacementActions[] = {"myToggleToolbarShown:", "toggleToolbarPosition:"};
+
+bool IsToolbarPlacementAction(const QString& action)
+{
+    for (const char* name : kToolbarPlacementActions)
+        if (action == QLatin1String(name))
             return true;
     return false;
 }
@@ -187,6 +199,9 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
         {"View", "Attachments", "actionAttachments:", 0, {}},
         {"View", "", nullptr, 0, {}},
         {"View", "Full Screen", "actionFullScreen:", 0, {}},
+        {"View", "", nullptr, 0, {}},
+        {"View", "Hide Toolbar", "myToggleToolbarShown:", 0, {}},
+        {"View", "Move Toolbar", "toggleToolbarPosition:", 0, {}},
 
         {"Insert", "Blank Page", "actionAddBlankPage:", 0, {}},
         {"Insert", "Picture...", "actionAddFromFile:", 0, {}},
@@ -238,6 +253,7 @@ CWindowMenus::CWindowMenus(CDocumentWindow* window, CWindowCommands* commands, I
     }
     AttachPageViewUpdateHandlers();
     AttachToolMenus();
+    AttachToolbarItems();
     window->setMenuBar(m_menuBar);
 }
 
@@ -263,6 +279,35 @@ void CWindowMenus::AttachToolMenus()
     }
 }
 
+void CWindowMenus::AttachToolbarItems()
+{
+    // The item says what it does next; it works once the window has its
+    // toolbar.
+    m_validation->setUpdateHandler(findAction(QStringLiteral("myToggleToolbarShown:")), [this](QAction* item) {
+        const CToolbarPlacement* placement = m_window != nullptr ? m_window->toolbarPlacement() : nullptr;
+        const bool shown = placement == nullptr || placement->isToolbarVisible();
+        item->setText(GetTranslatedNSString(shown ? "Hide Toolbar" : "Show Toolbar"));
+        item->setEnabled(placement != nullptr);
+    });
+    m_validation->setUpdateHandler(findAction(QStringLiteral("toggleToolbarPosition:")), [this](QAction* item) {
+        const CToolbarPlacement* placement = m_window != nullptr ? m_window->toolbarPlacement() : nullptr;
+        item->setEnabled(placement != nullptr && placement->supportsMovableToolbar());
+    });
+}
+
+bool CWindowMenus::PerformToolbarAction(const QString& action)
+{
+    if (!IsToolbarPlacementAction(action))
+        return false;
+    if (m_window == nullptr)
+        return true;
+    if (action == QLatin1String(kToolbarPlacementActions[0]))
+        m_window->myToggleToolbarShown();
+    else
+        m_window->toggleToolbarPosition();
+    return true;
+}
+
 bool CWindowMenus::PerformToolMenuAction(const QString& action)
 {
     for (const auto& row : kCustomizeItems) {
@@ -279,8 +324,10 @@ void CWindowMenus::AttachPageViewUpdateHandlers()
 {
     for (auto& [title, menu] : m_menus) {
         for (QAction* item : menu->actions()) {
-            // The customise items are the tool menus' (AttachToolMenus).
-            if (item->isSeparator() || IsCustomizeAction(CWindowCommands::ActionName(item)))
+            // The customise items are the tool menus' (AttachToolMenus), the
+            // toolbar's the window's own (AttachToolbarItems).
+            if (item->isSeparator() || IsCustomizeAction(CWindowCommands::ActionName(item)) ||
+                IsToolbarPlacementAction(CWindowCommands::ActionName(item)))
                 continue;
             if (IsApplicationValidated(CWindowCommands::ActionName(item))) {
                 m_validation->setUpdateHandler(item, [](QAction* action) { action->setEnabled(true); });
@@ -332,7 +379,7 @@ void CWindowMenus::performAction(const QString& action, QAction* sender)
         PerformApplicationAction(action);
         return;
     }
-    if (PerformToolMenuAction(action))
+    if (PerformToolMenuAction(action) || PerformToolbarAction(action))
         return;
     if (m_pCommands != nullptr)
         m_pCommands->perform(action, sender);

@@ -104,6 +104,9 @@ private:
     // The tool items' menus of variants, and the customise items.
     void AttachToolMenus();
     bool PerformToolMenuAction(const QString& action);
+    // Showing, hiding and moving the window's toolbar.
+    void AttachToolbarItems();
+    bool PerformToolbarAction(const QString& action);
     // The application's own items (new, open, save, print, close, quit).
     bool PerformApplicationAction(const QString& action);
 

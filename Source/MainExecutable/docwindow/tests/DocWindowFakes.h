@@ -7,6 +7,7 @@
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
+#include "docwindow/WindowCommands.h"
 #include "shell/QtText.h"
 
 #include "foundation/OrvelDirectoryPath.h"
@@ -237,3 +238,28 @@ public:
     bool resizeDuringSetUp = false;
 };
 
+// The application as the window's commands see it. The full-screen panel's
+// updates are counted apart: page and tool changes send them on the side.
+class CRecordingWindowApplication : public IWindowApplication
+{
+public:
+    bool isApplicationInFullScreen() override { return fullScreen; }
+    void actionExitFullScreen() override
+    {
+        fullScreen = false;
+        calls.push_back("exit full screen");
+    }
+    void doFullscreenForWindow(CDocumentWindow*) override { calls.push_back("full screen"); }
+    void doUpdateFullScreenRemoteToolbar(CDocumentWindow* window) override { fullScreenUpdates.push_back(window); }
+    void newDocument() override { calls.push_back("new"); }
+    void openDocument() override { calls.push_back("open"); }
+    void terminate() override { calls.push_back("quit"); }
+    void activateAboutBox() override { calls.push_back("about"); }
+    void actionCheckForUpdates() override { calls.push_back("updates"); }
+    void actionHelp() override { calls.push_back("help"); }
+    void actionLearnMore() override { calls.push_back("learn more"); }
+
+    bool fullScreen = false;
+    std::vector<std::string> calls;
+    std::vector<CDocumentWindow*> fullScreenUpdates;
+};

@@ -25,29 +25,6 @@
 
 namespace {
 
-class CRecordingWindowApplication : public IWindowApplication
-{
-public:
-    bool isApplicationInFullScreen() override { return fullScreen; }
-    void actionExitFullScreen() override
-    {
-        fullScreen = false;
-        calls.push_back("exit full screen");
-    }
-    void doFullscreenForWindow(CDocumentWindow*) override { calls.push_back("full screen"); }
-    void doUpdateFullScreenRemoteToolbar(CDocumentWindow*) override {}
-    void newDocument() override { calls.push_back("new"); }
-    void openDocument() override { calls.push_back("open"); }
-    void terminate() override { calls.push_back("quit"); }
-    void activateAboutBox() override { calls.push_back("about"); }
-    void actionCheckForUpdates() override { calls.push_back("updates"); }
-    void actionHelp() override { calls.push_back("help"); }
-    void actionLearnMore() override { calls.push_back("learn more"); }
-
-    bool fullScreen = false;
-    std::vector<std::string> calls;
-};
-
 class WindowCommandsTest : public DocumentWindowFixture
 {
 protected:

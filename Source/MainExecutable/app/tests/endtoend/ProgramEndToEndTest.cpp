@@ -81,6 +81,10 @@ const QRect kToolbarBand(0, 22, 1020, kToolbarHeight);
 // The window's place and size on the 1280 x 1024 screen.
 constexpr int kWindowWidth = 1200;
 constexpr int kWindowHeight = 900;
+// The toolbar moved to the bottom of the window, with a margin.
+const QRect kBottomToolbarBand(0, kWindowHeight - kToolbarHeight - 8, 1020, kToolbarHeight + 8);
+// The pen button's picture: its blue body.
+constexpr QRgb kPenButtonBlue = qRgb(58, 111, 196);
 // The page view (left of its scroll bar, above the "Extend Page" link at
 // the page's width) and the page sorter's column of thumbnails.
 const QRect kPageView(0, 25 + kToolbarHeight, 1020, 780 - kToolbarHeight);
@@ -94,9 +98,12 @@ const QRect kSubmenuArea(0, 21, 1040, 700);
 constexpr QRgb kMenuHighlight = qRgb(48, 140, 198);
 // The face of a small window (the progress window's background).
 constexpr QRgb kWindowFace = qRgb(239, 239, 239);
-// "Full Screen", the View menu's last item, below its first enabled item
-// ("Next Page" on the first of two pages).
+// "Full Screen" in the View menu, below its first enabled item ("Next
+// Page" on the first of two pages).
 constexpr int kFullScreenDowns = 15;
+// "Move Toolbar", the View menu's last item, below its first enabled one
+// on a lesson of one page ("50%": there is no page to turn to).
+constexpr int kMoveToolbarDowns = 16;
 
 // How long one step may take to show on the screen. Generous, for a loaded
 // machine and the sanitizer build; a step that shows at once costs nothing.
@@ -1203,7 +1210,7 @@ TEST_F(ProgramEndToEnd, DrawsAndErasesWithTheToolbarsButtons)
     StartOnTheLesson(&screen);
     if (HasFatalFailure())
         return;
-    const std::optional<QPoint> pen = ColourCentre(screen, kToolbarBand, qRgb(58, 111, 196), 10);
+    const std::optional<QPoint> pen = ColourCentre(screen, kToolbarBand, kPenButtonBlue, 10);
     const std::optional<QPoint> eraser = ColourCentre(screen, kToolbarBand, qRgb(242, 154, 181), 10);
     ASSERT_TRUE(pen && eraser) << "the toolbar shows no pen or no eraser button";
     EXPECT_LT(pen->x(), eraser->x()) << "the pen's button is not left of the eraser's";
@@ -1220,6 +1227,36 @@ TEST_F(ProgramEndToEnd, DrawsAndErasesWithTheToolbarsButtons)
 
     SaveLesson();
     ASSERT_FALSE(HasFatalFailure());
+    Quit();
+}
+
+// The View menu moves the toolbar to the bottom of the window, and the
+// next start shows it there again. The toolbar is found by its pen button.
+TEST_F(ProgramEndToEnd, MovesTheToolbarToTheBottomAndKeepsItThere)
+{
+    QImage screen;
+    StartOnTheLesson(&screen);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(ColourCentre(screen, kToolbarBand, kPenButtonBlue, 10)) << "the toolbar is not at the top";
+    ASSERT_FALSE(ColourCentre(screen, kBottomToolbarBand, kPenButtonBlue, 10));
+
+    ChooseFromMenu(QStringLiteral("move toolbar"), 2, kMoveToolbarDowns);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto atBottom = [](const QImage& image) {
+        return ColourCentre(image, kBottomToolbarBand, kPenButtonBlue, 10) &&
+               !ColourCentre(image, kToolbarBand, kPenButtonBlue, 10);
+    };
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("toolbar at the bottom"), atBottom))
+        << "the toolbar did not go to the bottom";
+    Quit();
+    ASSERT_FALSE(HasFatalFailure());
+
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("toolbar still at the bottom"), atBottom))
+        << "the next start shows the toolbar elsewhere";
     Quit();
 }
 
