@@ -3,6 +3,7 @@
 // factory unless a test hands in another.
 #pragma once
 
+#include "pageview/PropertiesDialog.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Settings.h"
 
@@ -60,6 +61,7 @@ protected:
         services.boardToTool = boardToTool;
         services.colorPanel = colorPanel;
         services.lineStylePanel = lineStylePanel;
+        services.propertiesDialog = propertiesDialog;
         view = std::make_unique<CGeometryTestView>(services);
         view->resize(size);
         view->setDocument(document.get());
@@ -83,6 +85,8 @@ protected:
     // before Open.
     IColorPanel* colorPanel = nullptr;
     ILineStylePanel* lineStylePanel = nullptr;
+    // The properties window; none unless a test sets it before Open.
+    IPropertiesDialog* propertiesDialog = nullptr;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CSettings settings;
