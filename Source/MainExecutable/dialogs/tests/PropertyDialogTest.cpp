@@ -18,10 +18,13 @@
 #include "dialogs/TextPropertyPanel.h"
 #include "dialogs/ToolPickerView.h"
 #include "dialogs/TransparencyPanel.h"
+#include "drawing/KXImage.h"
 #include "drawing/TextProperties.h"
 #include "foundation/ComPtr.h"
+#include "foundation/OrvelFilePath.h"
 #include "pageengine/HilighterTool.h"
 #include "pageengine/PenTool.h"
+#include "pageengine/ToolManager.h"
 #include "pageengine/TextTool.h"
 
 #include <QApplication>
@@ -601,6 +604,58 @@ TEST_F(PropertyDialogTest, TheSheetPostsItsObjectOnOKAndNoneOnCancel)
         EXPECT_TRUE(records.empty());
         EXPECT_EQ(controller.getCurrentToolIndex(), -1);
     }
+}
+
+// The line menu's customise item over the real tool manager: Cancel leaves
+// the variants and the current tool alone; OK replaces the variants with the
+// edited copies and selects the variant shown.
+TEST_F(PropertyDialogTest, CustomisingThroughTheToolMenusReachesTheToolManager)
+{
+    CAtlMap<int, CAtlString> names;
+    CAtlString customise(u"Customize...");
+    CAtlArray<KXBitmap*> erasers;
+    CToolManager manager(COrvelFilePath(), names, customise, nullptr, nullptr, erasers);
+    CToolManagerForMenus tools(manager);
+    ToolMenuFactory factory(&tools);
+    CPropertyDialogToolCustomizer customizer;
+    factory.setCustomizeDialog(&customizer);
+    const auto lineColours = [&manager] {
+        std::vector<COLORREF> colours;
+        CAtlArray<CDrawingTool*> copies;
+        manager.GetCopyOfToolsForMenu(TOOL_CONNECTOR, copies);
+        for (UINT i = 0; i < copies.GetCount(); ++i) {
+            CComPtr<IAnnotation4Base> prototype = copies[i]->CreateToolPrototype(nullptr);
+            CColorProp colour(PROP_COLOR, 0);
+            EXPECT_EQ(prototype->GetProperty(&colour), S_OK);
+            colours.push_back(colour.m_value);
+            delete copies[i];
+        }
+        return colours;
+    };
+    const std::vector<COLORREF> before = lineColours();
+    ASSERT_GT(before.size(), 2u);
+    const int selectedBefore = manager.GetCurrentSelectedToolIndex(TOOL_CONNECTOR);
+
+    steps = [](PropertyDialog& w) {
+        w.changeTool(2);
+        w.changeOutlineColor(0x00FF00);
+        PressCancel(w);
+    };
+    factory.lineMenuCustomize();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(lineColours(), before);
+    EXPECT_EQ(manager.GetCurrentSelectedToolIndex(TOOL_CONNECTOR), selectedBefore);
+
+    steps = [](PropertyDialog& w) {
+        w.changeTool(2);
+        w.changeOutlineColor(0x00FF00);
+        PressOK(w);
+    };
+    factory.lineMenuCustomize();
+    std::vector<COLORREF> after = before;
+    after[2] = 0x00FF00;
+    EXPECT_EQ(lineColours(), after);
+    EXPECT_EQ(manager.GetCurrentSelectedToolIndex(TOOL_CONNECTOR), 2);
 }
 
 TEST(PropertyDialogController, IndexOutsideTheVariantsAnswersNone)
