@@ -3,7 +3,9 @@
 
 #include "dialogs/LineStylePopup.h"
 #include "dialogs/LinkDialogs.h"
+#include "dialogs/MacPropertyDialog.h"
 #include "dialogs/ViewColorPanel.h"
+#include "dialogs/ViewPropertiesDialog.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/FileConverterController.h"
 #include "docwindow/LinkOpener.h"
@@ -110,6 +112,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), [opener = m_services.opener](int topic) {
         IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "a help page the desktop refuses has no other way to open");
     });
+    m_propertiesDialog = std::make_unique<CViewPropertiesDialog>();
+    m_toolCustomizer = std::make_unique<CPropertyDialogToolCustomizer>();
     tagDOCUMENTWINDOW_SERVICES windows;
     windows.view.pageFactory = m_pageFactory.get();
     windows.view.platform = m_pPlatform;
@@ -118,6 +122,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.colorPanel = m_colorPanel.get();
     windows.view.lineStylePanel = m_lineStylePanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
+    windows.view.propertiesDialog = m_propertiesDialog.get();
+    windows.customizeDialog = m_toolCustomizer.get();
     windows.view.boardToTool = m_boardToTool.get();
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;

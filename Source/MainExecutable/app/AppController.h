@@ -21,6 +21,8 @@
 #include <memory>
 
 class CEnginePageFactory;
+class IPropertiesDialog;
+class IToolCustomizeDialog;
 class FileConverterController;
 class ProgressDelegate;
 class ZRKConverter;
@@ -192,6 +194,9 @@ private:
     std::unique_ptr<CRichEditToolBar> m_formatPanel;
     std::unique_ptr<IViewPrompts> m_linkPrompts;
     std::unique_ptr<ILinkDialogs> m_linkDialogs;
+    // The properties window for the selection and for customising tools.
+    std::unique_ptr<IPropertiesDialog> m_propertiesDialog;
+    std::unique_ptr<IToolCustomizeDialog> m_toolCustomizer;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;
     std::unique_ptr<CFullScreenPresentation> m_fullScreen;

@@ -4,6 +4,7 @@
 #include "docwindow/LinkOpener.h"
 
 #include "dialogs/TabViewIconItem.h"
+#include "dialogs/ToolMenuFactory.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/PageSorter.h"
 #include "docwindow/PageSorterWindowLink.h"
@@ -141,6 +142,8 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_commands = new CWindowCommands(this, m_services.toolManager, m_services.commands);
     m_menus = new CWindowMenus(this, m_commands, m_services.commands);
+    if (m_menus->toolMenuFactory() != nullptr && m_services.customizeDialog != nullptr)
+        m_menus->toolMenuFactory()->setCustomizeDialog(m_services.customizeDialog);
 }
 
 void CDocumentWindow::awakeFromNib()
