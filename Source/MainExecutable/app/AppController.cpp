@@ -113,6 +113,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
         IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "a help page the desktop refuses has no other way to open");
     });
     m_propertiesDialog = std::make_unique<CViewPropertiesDialog>();
+    PropertyDialogController::SetHelpDelegate(this);
     m_toolCustomizer = std::make_unique<CPropertyDialogToolCustomizer>();
     tagDOCUMENTWINDOW_SERVICES windows;
     windows.view.pageFactory = m_pageFactory.get();
@@ -138,6 +139,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
 AppController::~AppController()
 {
+    PropertyDialogController::SetHelpDelegate(nullptr);
     applicationWillTerminate();
 }
 
@@ -501,6 +503,18 @@ void AppController::actionHelp()
 {
     if (m_services.opener != nullptr)
         m_services.opener->OpenUrl(HelpPageAddress());
+}
+
+void AppController::actionHelpCustomizeTools(QObject*)
+{
+    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpTopicCustomizeTools),
+                 "a help page the desktop refuses has no other way to open");
+}
+
+void AppController::actionHelpSelectionProperties(QObject*)
+{
+    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpTopicSelectionProperties),
+                 "a help page the desktop refuses has no other way to open");
 }
 
 void AppController::actionLearnMore()

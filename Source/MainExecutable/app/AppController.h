@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/AppObjects.h"
+#include "dialogs/PropertyDialogController.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/WindowCommands.h"
@@ -57,7 +58,8 @@ class AppController : public QObject,
                       public IWindowApplication,
                       public IScreenCaptureHost,
                       public IPortDelegate,
-                      public KDSDK2PortMessageLoopbackProtocol
+                      public KDSDK2PortMessageLoopbackProtocol,
+                      public IPropertyDialogHelp
 {
     Q_OBJECT
 
@@ -140,6 +142,9 @@ public:
     void activateAboutBox() override;
     void actionCheckForUpdates() override;
     void actionHelp() override;
+    // The properties window's help pages.
+    void actionHelpCustomizeTools(QObject* sender) override;
+    void actionHelpSelectionProperties(QObject* sender) override;
     void actionLearnMore() override;
 
     // IScreenCaptureHost

@@ -25,6 +25,8 @@ public:
 // The help topics the program opens.
 enum eHelpTopic {
     kHelpTopicMain = 0,
+    kHelpTopicCustomizeTools = 1,
+    kHelpTopicSelectionProperties = 7,
     kHelpTopicOlderFiles = 8,
 };
 // The product's online help: the main page, or a topic's page (the topic's

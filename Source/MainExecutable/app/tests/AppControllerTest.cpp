@@ -3,7 +3,9 @@
 #include "RecordingAppObjects.h"
 
 #include "app/AppController.h"
+#include "annotations/AnnotationArray.h"
 #include "docwindow/DocumentTypeNames.h"
+#include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
@@ -454,6 +456,20 @@ TEST_F(AppControllerTest, HelpCommandsOpenTheirPagesAndAskForUpdates)
     ASSERT_EQ(links.opened.size(), 2);
     EXPECT_TRUE(links.opened[0].toString().endsWith(QStringLiteral("/help/")));
     EXPECT_EQ(objects.log, (Log{"check for updates (asked)", "about box to front"}));
+}
+
+TEST_F(AppControllerTest, PropertiesWindowHelpOpensThePageOfItsMode)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    PropertyDialogController tools;
+    tools.createDialog(CRect(), CAtlString(), CAnnotationArray(), nullptr, nullptr, tagPROPERTYDIALOG_STRINGS(),
+                       qApp, nullptr, nullptr);
+    tools.showHelpFromPropertyDialog();
+    PropertyDialogController objects;
+    objects.showHelpFromPropertyDialog();
+    EXPECT_EQ(links.opened, (QList<QUrl>{HelpPageAddress(kHelpTopicCustomizeTools),
+                                         HelpPageAddress(kHelpTopicSelectionProperties)}));
 }
 
 TEST_F(AppControllerTest, QuitClosesEveryDocumentOnceEachAgrees)

@@ -21,6 +21,7 @@
 #include "drawing/KXImage.h"
 #include "drawing/TextProperties.h"
 #include "foundation/ComPtr.h"
+#include "foundation/FilePathText.h"
 #include "foundation/OrvelFilePath.h"
 #include "pageengine/HilighterTool.h"
 #include "pageengine/PenTool.h"
@@ -656,6 +657,60 @@ TEST_F(PropertyDialogTest, CustomisingThroughTheToolMenusReachesTheToolManager)
     after[2] = 0x00FF00;
     EXPECT_EQ(lineColours(), after);
     EXPECT_EQ(manager.GetCurrentSelectedToolIndex(TOOL_CONNECTOR), 2);
+}
+
+std::string PlainText(IAnnotation4Base* object)
+{
+    CStringProp text(PROP_PLAIN_TEXT, CAtlString());
+    EXPECT_EQ(object->GetProperty(&text), S_OK);
+    return FilePathText::ToUtf8(text.m_value);
+}
+
+TEST_F(PropertyDialogTest, ATextVariantShowsItsFontAndFollowsFontChanges)
+{
+    steps = [](PropertyDialog& w) {
+        EXPECT_EQ(PlainText(w.previewAnnotation()), "Arial - 24");
+        ASSERT_NE(w.textPanel(), nullptr);
+        CFontInfo* font = const_cast<CFontInfo*>(w.newFontInfo());
+        font->m_size = 36.0f;
+        font->m_mask |= CFM_SIZE;
+        w.changeFont();
+        EXPECT_EQ(PlainText(w.previewAnnotation()), "Arial - 36");
+        PressOK(w);
+    };
+    CAnnotationArray result;
+    EXPECT_EQ(RunOnVariants({Text()}, result), 0);
+    ASSERT_EQ(result.GetCount(), 1u);
+    CFontInfoProp font;
+    ASSERT_EQ(result[0]->GetProperty(&font), S_OK);
+    EXPECT_EQ(font.m_value.m_size, 36.0f);
+}
+
+TEST_F(PropertyDialogTest, TheDisplayFormPreviewsACopyOfTheDisplayObject)
+{
+    CAnnotationArray variants;
+    Fill(variants, {Pen(0x000000), Pen(0x0000FF)});
+    CAnnotationArray display;
+    Fill(display, {Shape()});
+    PropertyDialogController controller;
+    controller.createDialog(kLocation, CAtlString(u"t"), variants, display, Labels(), qApp, nullptr, nullptr);
+    PropertyDialog* window = controller.window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->previewAnnotation(), nullptr);
+    EXPECT_NE(window->previewAnnotation(), display[0].p());
+    EXPECT_EQ(window->previewAnnotation()->GetAnnotationType(), ANNOTATION_SHAPE);
+    // The shape's panels, and no copies sent before OK.
+    EXPECT_TRUE(window->widePanel());
+    EXPECT_FALSE(controller.getAnnotationByIndex(0));
+    window->changeFillColor(0x00FF00);
+    steps = [](PropertyDialog& w) { PressOK(w); };
+    controller.showPropertyDialog();
+    EXPECT_EQ(controller.getCurrentToolIndex(), 0);
+    ASSERT_TRUE(controller.getAnnotationByIndex(1));
+    EXPECT_EQ(Xml(controller.getAnnotationByIndex(1)), CopyXml(variants[1]));
+    CColorProp fill(PROP_FILL_COLOR, 0);
+    EXPECT_EQ(display[0]->GetProperty(&fill), S_OK);
+    EXPECT_EQ(fill.m_value, 0x00FFFFu);
 }
 
 TEST(PropertyDialogController, IndexOutsideTheVariantsAnswersNone)

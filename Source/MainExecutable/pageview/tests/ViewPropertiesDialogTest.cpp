@@ -6,6 +6,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationPen.h"
 #include "libVantricaDocument/INotePageController.h"
+#include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "pageengine/IPageSelectionCommands.h"
 #include "pageview/PageFactory.h"
@@ -81,17 +82,29 @@ TEST_F(ViewPropertiesDialogTest, ConfirmedRecordsChangeTheSelectionAsOneUndoStep
 {
     const CComPtr<IAnnotation4Base> stroke = AddSelectedStroke();
     const UINT before = document->GetUndoRedoManager()->GetUndoCount();
+    CLongProp widthBefore(PROP_LINE_WIDTH, 0);
+    ASSERT_EQ(stroke->GetProperty(&widthBefore), S_OK);
     const CColorProp blue(PROP_COLOR, 0xFF0000);
-    dialog.answer = {&blue};
+    const CLongProp wide(PROP_LINE_WIDTH, 21);
+    dialog.answer = {&blue, &wide};
     EXPECT_EQ(view->currentPage()->SelectionCommands().InvokePropertyDlgOnSelectedAnnotations(), 1);
     EXPECT_EQ(dialog.shown, 1u);
     ASSERT_EQ(dialog.titles.size(), 1u);
     EXPECT_EQ(dialog.titles[0], CAtlString(u"Selection Properties"));
     EXPECT_EQ(dialog.locations[0], CRect(100, 100, 700, 500));
     EXPECT_EQ(Colour(stroke), 0xFF0000u);
+    CLongProp width(PROP_LINE_WIDTH, 0);
+    ASSERT_EQ(stroke->GetProperty(&width), S_OK);
+    EXPECT_EQ(width.m_value, 21);
     EXPECT_EQ(document->GetUndoRedoManager()->GetUndoCount(), before + 1);
     document->GetUndoRedoManager()->Undo();
-    EXPECT_EQ(Colour(stroke), 0x000000u);
+    // The page may have put a new object in the old one's place.
+    const CComPtr<IAnnotation4Base> shown = Controller()->GetPageModel()->FindInMasterList(
+        static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(stroke)));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Colour(shown), 0x000000u);
+    ASSERT_EQ(shown->GetProperty(&width), S_OK);
+    EXPECT_EQ(width.m_value, widthBefore.m_value);
 }
 
 TEST_F(ViewPropertiesDialogTest, ACancelledWindowLeavesThePageAlone)
