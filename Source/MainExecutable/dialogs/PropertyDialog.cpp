@@ -436,6 +436,16 @@ void PropertyDialog::redrawAfterEdit()
         m_toolpickerView->update();
 }
 
+// Every edit but the font's: remember it, show it on the preview, redraw.
+template <class T>
+void PropertyDialog::keepEdit(bool& flag, T& kept, T value, const CAnnProp& record)
+{
+    flag = true;
+    kept = value;
+    putOnPreview(record);
+    redrawAfterEdit();
+}
+
 void PropertyDialog::changeOutlineColor(COLORREF colour)
 {
     // A text's colour lives in its font too: the font record carries it.
@@ -443,58 +453,38 @@ void PropertyDialog::changeOutlineColor(COLORREF colour)
         m_bNewFontInfo = true;
         m_apNewFontInfo->m_colour = colour;
     }
-    m_bNewOutlineColour = true;
-    m_apNewOutlineColour = colour;
-    putOnPreview(CColorProp(PROP_COLOR, colour));
-    redrawAfterEdit();
+    keepEdit(m_bNewOutlineColour, m_apNewOutlineColour, colour, CColorProp(PROP_COLOR, colour));
 }
 
 void PropertyDialog::changeFillColor(COLORREF colour)
 {
-    m_bNewFillColour = true;
-    m_apNewFillColour = colour;
-    putOnPreview(CColorProp(PROP_FILL_COLOR, colour));
-    redrawAfterEdit();
+    keepEdit(m_bNewFillColour, m_apNewFillColour, colour, CColorProp(PROP_FILL_COLOR, colour));
 }
 
 void PropertyDialog::changeTransparency(int transparency)
 {
-    m_bNewTransparency = true;
-    m_apNewTransparency = transparency;
-    putOnPreview(CLongProp(PROP_ALPHA, transparency));
-    redrawAfterEdit();
+    keepEdit(m_bNewTransparency, m_apNewTransparency, transparency, CLongProp(PROP_ALPHA, transparency));
 }
 
 void PropertyDialog::changeLineThickness(int width)
 {
-    m_bNewLineWidth = true;
-    m_apNewLineWidth = width;
-    putOnPreview(CLongProp(PROP_LINE_WIDTH, width));
-    redrawAfterEdit();
+    keepEdit(m_bNewLineWidth, m_apNewLineWidth, width, CLongProp(PROP_LINE_WIDTH, width));
 }
 
 void PropertyDialog::changeLineStart(int cap)
 {
-    m_bNewLineStart = true;
-    m_apNewLineStart = cap;
-    putOnPreview(CLineCapProp(PROP_START_CAP, static_cast<eKXLineCap>(cap)));
-    redrawAfterEdit();
+    keepEdit(m_bNewLineStart, m_apNewLineStart, cap, CLineCapProp(PROP_START_CAP, static_cast<eKXLineCap>(cap)));
 }
 
 void PropertyDialog::changeLineStyle(int style)
 {
-    m_bNewLineStyle = true;
-    m_apNewLineStyle = style;
-    putOnPreview(CDashStyleProp(PROP_DASH_STYLE, static_cast<eKXDashStyle>(style)));
-    redrawAfterEdit();
+    keepEdit(m_bNewLineStyle, m_apNewLineStyle, style,
+             CDashStyleProp(PROP_DASH_STYLE, static_cast<eKXDashStyle>(style)));
 }
 
 void PropertyDialog::changeLineEnd(int cap)
 {
-    m_bNewLineEnd = true;
-    m_apNewLineEnd = cap;
-    putOnPreview(CLineCapProp(PROP_END_CAP, static_cast<eKXLineCap>(cap)));
-    redrawAfterEdit();
+    keepEdit(m_bNewLineEnd, m_apNewLineEnd, cap, CLineCapProp(PROP_END_CAP, static_cast<eKXLineCap>(cap)));
 }
 
 void PropertyDialog::changeFont()

@@ -25,6 +25,7 @@
 
 #include <memory>
 
+class CAnnProp;
 class CColorProp;
 class CFontInfo;
 class ColorPropertyPanel;
@@ -163,6 +164,8 @@ private:
     void redrawAfterEdit();
     // Puts one property on the preview.
     void putOnPreview(const CAnnProp& record);
+    template <class T>
+    void keepEdit(bool& flag, T& kept, T value, const CAnnProp& record);
     void makePreviewOwned(CComPtr<IAnnotation4Base> preview);
     // The line record of an object, built only for one with a line width.
     static bool buildLineProperty(IAnnotation4Base* object, tagLINEPROPERTY& record);

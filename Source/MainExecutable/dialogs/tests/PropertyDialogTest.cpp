@@ -4,6 +4,8 @@
 // a window that cannot be made. Windows are opened without a modal run: the
 // runner opens them and a test's steps press the buttons.
 #include "dialogs/PropertyDialog.h"
+#include "DefaultToolManager.h"
+
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationManipulator.h"
@@ -612,12 +614,9 @@ TEST_F(PropertyDialogTest, TheSheetPostsItsObjectOnOKAndNoneOnCancel)
 // edited copies and selects the variant shown.
 TEST_F(PropertyDialogTest, CustomisingThroughTheToolMenusReachesTheToolManager)
 {
-    CAtlMap<int, CAtlString> names;
-    CAtlString customise(u"Customize...");
-    CAtlArray<KXBitmap*> erasers;
-    CToolManager manager(COrvelFilePath(), names, customise, nullptr, nullptr, erasers);
-    CToolManagerForMenus tools(manager);
-    ToolMenuFactory factory(&tools);
+    DefaultToolManager defaults;
+    CToolManager& manager = defaults.manager;
+    ToolMenuFactory factory(&defaults.tools);
     CPropertyDialogToolCustomizer customizer;
     factory.setCustomizeDialog(&customizer);
     const auto lineColours = [&manager] {

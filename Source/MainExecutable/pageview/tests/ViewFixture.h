@@ -3,6 +3,7 @@
 // factory unless a test hands in another.
 #pragma once
 
+#include "annotations/AnnotationPen.h"
 #include "pageview/PropertiesDialog.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Settings.h"
@@ -44,6 +45,18 @@ protected:
 class ViewFixture : public ::testing::Test
 {
 protected:
+    // A pen stroke from (100, 100) to (300, 100) in page units, on no page.
+    static CComPtr<CoAnnotationPen> StrokeAcrossPage()
+    {
+        CComPtr<CoAnnotationPen> pen;
+        pen.Attach(new CoAnnotationPen(nullptr));
+        CAtlArray<PointF> points;
+        for (float x = 100.0f; x <= 300.0f; x += 20.0f)
+            points.Add(PointF(x, 100.0f));
+        EXPECT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        return pen;
+    }
+
     // A view of the given size over a document of n pages; page objects
     // come from the recording factory when factory is null.
     void Open(int pages, bool dual, QSize size = QSize(1000, 600), IWhiteboardPageFactory* pageFactory = nullptr)

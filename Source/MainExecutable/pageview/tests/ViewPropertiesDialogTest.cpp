@@ -52,12 +52,7 @@ protected:
 
     CComPtr<IAnnotation4Base> AddSelectedStroke()
     {
-        CComPtr<CoAnnotationPen> pen;
-        pen.Attach(new CoAnnotationPen(nullptr));
-        CAtlArray<PointF> points;
-        for (float x = 100.0f; x <= 300.0f; x += 20.0f)
-            points.Add(PointF(x, 100.0f));
-        EXPECT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        const CComPtr<CoAnnotationPen> pen = StrokeAcrossPage();
         EXPECT_EQ(pen->PutProperty(CColorProp(PROP_COLOR, 0x000000)), S_OK);
         const tagANNOTATION_ID id = Controller()->AddToMasterList(pen);
         EXPECT_EQ(Controller()->AddToForeground(id, kTopOfPage), S_OK);
