@@ -45,7 +45,7 @@ constexpr int kWideTransparencyHeight = 65;
 constexpr int kNarrowTransparencyHeight = 57;
 constexpr int kLineInitialHeight = 50;
 // The buttons' row and the sample above it.
-constexpr int kButtonHeight = 25;
+constexpr int kDialogButtonHeight = 25;
 constexpr int kMargin = 10;
 constexpr int kSampleBottom = 55;
 constexpr int kSampleTopGap = 65;
@@ -278,14 +278,14 @@ void PropertyDialog::addButtons(int width, int height)
 
     m_OKButton = new QPushButton(getOKString(), this);
     m_OKButton->setGeometry(
-        ControlDrawing::FrameFromBottomLeft(width - kMargin - bw, kMargin, bw, kButtonHeight, height));
+        ControlDrawing::FrameFromBottomLeft(width - kMargin - bw, kMargin, bw, kDialogButtonHeight, height));
     m_OKButton->setDefault(true);
     m_OKButton->setAutoDefault(true);
     connect(m_OKButton, &QPushButton::clicked, this, &PropertyDialog::onOK);
 
     m_CancelButton = new QPushButton(getCancelString(), this);
     m_CancelButton->setGeometry(
-        ControlDrawing::FrameFromBottomLeft(width - 2 * kMargin - 2 * bw, kMargin, bw, kButtonHeight, height));
+        ControlDrawing::FrameFromBottomLeft(width - 2 * kMargin - 2 * bw, kMargin, bw, kDialogButtonHeight, height));
     m_CancelButton->setAutoDefault(false);
     // Escape reaches reject(), which cancels as the button does.
     connect(m_CancelButton, &QPushButton::clicked, this, &PropertyDialog::onCancel);
@@ -293,7 +293,7 @@ void PropertyDialog::addButtons(int width, int height)
     // Qt has no round help bezel: a small button marked "?".
     m_HelpButton = new QPushButton(QStringLiteral("?"), this);
     m_HelpButton->setGeometry(
-        ControlDrawing::FrameFromBottomLeft(kMargin, kMargin, kButtonHeight, kButtonHeight, height));
+        ControlDrawing::FrameFromBottomLeft(kMargin, kMargin, kDialogButtonHeight, kDialogButtonHeight, height));
     m_HelpButton->setAutoDefault(false);
     connect(m_HelpButton, &QPushButton::clicked, this, &PropertyDialog::onHelp);
 }

@@ -25,8 +25,8 @@ tagPROPERTYDIALOG_HOOKS& PropertyDialogHooks()
 }
 
 // The sheet's return codes.
-constexpr int kSheetOK = 0;
-constexpr int kSheetCancel = 1;
+constexpr int kPropertySheetOK = 0;
+constexpr int kPropertySheetCancel = 1;
 
 } // namespace
 
@@ -150,7 +150,7 @@ void PropertyDialogController::showPropertyDialogAsSheet(QWidget* parent)
     if (parent != nullptr)
         m_window->setParent(parent->window(), m_window->windowFlags() | Qt::Sheet);
     connect(m_window.data(), &QDialog::finished, this,
-            [this](int result) { propertySheetDidEnd(result == QDialog::Accepted ? kSheetOK : kSheetCancel); });
+            [this](int result) { propertySheetDidEnd(result == QDialog::Accepted ? kPropertySheetOK : kPropertySheetCancel); });
     m_window->open();
 }
 
@@ -159,7 +159,7 @@ void PropertyDialogController::propertySheetDidEnd(int returnCode)
     if (m_window != nullptr)
         m_window->hide();
     NotificationObject notification;
-    if (returnCode == kSheetOK)
+    if (returnCode == kPropertySheetOK)
         notification.setToolAnnotaionsArray(m_pToolAnnotations.get());
     emit changedProperties(&notification);
 }

@@ -45,7 +45,7 @@ namespace {
 
 const CRect kLocation(100, 100, 700, 500);
 
-CComPtr<IAnnotation4Base> FromXml(const char* xml)
+CComPtr<IAnnotation4Base> PreviewFromXml(const char* xml)
 {
     CComPtr<IAnnotation4Base> object;
     EXPECT_EQ(CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &object), S_OK) << xml;
@@ -53,35 +53,35 @@ CComPtr<IAnnotation4Base> FromXml(const char* xml)
 }
 
 // Outline, fill, line width, dash style and transparency; no line ends.
-CComPtr<IAnnotation4Base> Shape()
+CComPtr<IAnnotation4Base> EllipseObject()
 {
-    return FromXml(R"(<ellipse cx="50" cy="50" rx="40" ry="20" stroke="#000080" fill="#ffff00" stroke-width="6"/>)");
+    return PreviewFromXml(R"(<ellipse cx="50" cy="50" rx="40" ry="20" stroke="#000080" fill="#ffff00" stroke-width="6"/>)");
 }
 
 // Outline, line width, both ends, dash style and transparency; no fill.
-CComPtr<IAnnotation4Base> Line()
+CComPtr<IAnnotation4Base> LineObject()
 {
-    return FromXml(R"(<line x1="0" y1="0" x2="80" y2="0" stroke="#FF0000" stroke-width="4"/>)");
+    return PreviewFromXml(R"(<line x1="0" y1="0" x2="80" y2="0" stroke="#FF0000" stroke-width="4"/>)");
 }
 
-CComPtr<IAnnotation4Base> Picture()
+CComPtr<IAnnotation4Base> PictureObject()
 {
-    return FromXml(R"(<image x="0" y="0" width="6" height="4" xlink:href="images/pic.png"/>)");
+    return PreviewFromXml(R"(<image x="0" y="0" width="6" height="4" xlink:href="images/pic.png"/>)");
 }
 
-CComPtr<IAnnotation4Base> Text(COLORREF colour = 0x000000)
+CComPtr<IAnnotation4Base> TextObject(COLORREF colour = 0x000000)
 {
     CTextTool tool(CFontInfo(CAtlString(u"Arial"), 0, 24.0f, true, false, false, colour), 255);
     return tool.CreateToolPrototype(nullptr);
 }
 
-CComPtr<IAnnotation4Base> Pen(COLORREF colour, int opacity = 255)
+CComPtr<IAnnotation4Base> PenObject(COLORREF colour, int opacity = 255)
 {
     CPenTool tool(colour, 6, opacity, DashStyleSolid, LineCapNoAnchor, LineCapNoAnchor, nullptr);
     return tool.CreateToolPrototype(nullptr);
 }
 
-CComPtr<IAnnotation4Base> Hilighter(COLORREF colour)
+CComPtr<IAnnotation4Base> HilighterObject(COLORREF colour)
 {
     CHilighterTool tool(colour, 20, nullptr);
     return tool.CreateToolPrototype(nullptr);
@@ -208,15 +208,15 @@ struct PanelCase
 TEST_F(PropertyDialogTest, PanelsFollowWhatThePreviewHas)
 {
     const std::vector<PanelCase> cases = {
-        {"shape", [] { return std::vector{Shape()}; }, false, {"colour", "line", "transparency"}, 330},
-        {"line", [] { return std::vector{Line()}; }, false, {"colour", "line", "transparency"}, 265},
-        {"text", [] { return std::vector{Text()}; }, false, {"colour", "transparency", "font"}, 265},
-        {"picture", [] { return std::vector{Picture()}; }, false, {"transparency"}, 265},
+        {"shape", [] { return std::vector{EllipseObject()}; }, false, {"colour", "line", "transparency"}, 330},
+        {"line", [] { return std::vector{LineObject()}; }, false, {"colour", "line", "transparency"}, 265},
+        {"text", [] { return std::vector{TextObject()}; }, false, {"colour", "transparency", "font"}, 265},
+        {"picture", [] { return std::vector{PictureObject()}; }, false, {"transparency"}, 265},
         // A highlighter's opacity is fixed: no transparency panel.
-        {"highlighter", [] { return std::vector{Hilighter(0x00FFFF)}; }, true, {"colour", "line"}, 265},
+        {"highlighter", [] { return std::vector{HilighterObject(0x00FFFF)}; }, true, {"colour", "line"}, 265},
         {"two objects",
          [] {
-             return std::vector{Shape(), Line()};
+             return std::vector{EllipseObject(), LineObject()};
          },
          false,
          {"colour", "line", "transparency"},
@@ -259,7 +259,7 @@ TEST_F(PropertyDialogTest, OnlyObjectsWithLineEndsWidenTheColumnForTheirLabels)
     strings.sLineStyleName = CAtlString(u"A very long line style label indeed, much longer");
     for (const bool withEnds : {true, false}) {
         CAnnotationArray array;
-        Fill(array, {withEnds ? Line() : Shape()});
+        Fill(array, {withEnds ? LineObject() : EllipseObject()});
         PropertyDialogController controller;
         controller.createDialog(kLocation, CAtlString(u"t"), array, strings, qApp, nullptr, nullptr);
         ASSERT_NE(controller.window(), nullptr);
@@ -273,7 +273,7 @@ TEST_F(PropertyDialogTest, OnlyObjectsWithLineEndsWidenTheColumnForTheirLabels)
 TEST_F(PropertyDialogTest, ShortStackKeepsTheMadeSizeAndMovesUpTallStackGrows)
 {
     CAnnotationArray shortArray;
-    Fill(shortArray, {Picture()});
+    Fill(shortArray, {PictureObject()});
     PropertyDialogController small;
     small.createDialog(kLocation, CAtlString(u"t"), shortArray, Labels(), qApp, nullptr, nullptr);
     ASSERT_NE(small.window(), nullptr);
@@ -285,7 +285,7 @@ TEST_F(PropertyDialogTest, ShortStackKeepsTheMadeSizeAndMovesUpTallStackGrows)
     EXPECT_EQ(small.window()->helpButton()->geometry().left(), 10);
 
     CAnnotationArray tallArray;
-    Fill(tallArray, {Shape(), Line(), Text()});
+    Fill(tallArray, {EllipseObject(), LineObject(), TextObject()});
     PropertyDialogController tall;
     tall.createDialog(kLocation, CAtlString(u"t"), tallArray, Labels(), qApp, nullptr, nullptr);
     PropertyDialog* window = tall.window();
@@ -344,25 +344,25 @@ struct EditCase
 TEST_F(PropertyDialogTest, OKReportsTheChangedPropertiesInTheirOrder)
 {
     const std::vector<EditCase> cases = {
-        {"untouched", Shape, [](PropertyDialog&) {}, {}},
+        {"untouched", EllipseObject, [](PropertyDialog&) {}, {}},
         {"text outline",
-         [] { return Text(); },
+         [] { return TextObject(); },
          [](PropertyDialog& w) { w.changeOutlineColor(0x0000FF); },
          {{PROP_COLOR, 0x0000FF}, {PROP_FONT, 0x0000FF}}},
         {"no fill",
-         Shape,
+         EllipseObject,
          [](PropertyDialog& w) { QTest::mouseClick(w.colorPanel()->noFillButton(), Qt::LeftButton); },
          {{PROP_FILL_COLOR, 0xFFFFFFFF}}},
-        {"line end only", Line, [](PropertyDialog& w) { w.changeLineEnd(20); }, {{PROP_END_CAP, 20}}},
+        {"line end only", LineObject, [](PropertyDialog& w) { w.changeLineEnd(20); }, {{PROP_END_CAP, 20}}},
         {"colour set back",
-         Shape,
+         EllipseObject,
          [](PropertyDialog& w) {
              w.changeOutlineColor(0x00FF00);
              w.changeOutlineColor(0x800000);
          },
          {{PROP_COLOR, 0x800000}}},
         {"everything, out of order",
-         Line,
+         LineObject,
          [](PropertyDialog& w) {
              w.changeTransparency(89);
              w.changeLineEnd(18);
@@ -408,7 +408,7 @@ TEST_F(PropertyDialogTest, TextOutlineMarksTheFontWithoutItsColourFlag)
         EXPECT_EQ(shown.m_value.GetFontColor(), 0x00AA00u);
         PressOK(w);
     };
-    const std::vector<std::unique_ptr<CAnnProp>> records = RunOnObjects({Text()});
+    const std::vector<std::unique_ptr<CAnnProp>> records = RunOnObjects({TextObject()});
     ASSERT_EQ(records.size(), 2u);
     const auto* font = AnnPropCast<CFontInfoProp>(records[1].get());
     ASSERT_NE(font, nullptr);
@@ -420,7 +420,7 @@ TEST_F(PropertyDialogTest, CancelAndTheCloseBoxHandBackNothing)
 {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-        const CComPtr<IAnnotation4Base> object = Shape();
+        const CComPtr<IAnnotation4Base> object = EllipseObject();
         const std::string before = Xml(object);
         steps = [closeBox](PropertyDialog& w) {
             w.changeFillColor(0x00FF00);
@@ -441,7 +441,7 @@ TEST_F(PropertyDialogTest, CancelAndTheCloseBoxHandBackNothing)
             else
                 PressCancel(w);
         };
-        const CComPtr<IAnnotation4Base> pen = Pen(0x000000);
+        const CComPtr<IAnnotation4Base> pen = PenObject(0x000000);
         const std::string penBefore = Xml(pen);
         EXPECT_EQ(RunOnVariants({pen}, result), -1);
         // The unchanged copies come back, and nothing was edited.
@@ -453,8 +453,8 @@ TEST_F(PropertyDialogTest, CancelAndTheCloseBoxHandBackNothing)
 
 TEST_F(PropertyDialogTest, TwoObjectsArePreviewedAsAGroupOfCopies)
 {
-    const CComPtr<IAnnotation4Base> shape = Shape();
-    const CComPtr<IAnnotation4Base> line = Line();
+    const CComPtr<IAnnotation4Base> shape = EllipseObject();
+    const CComPtr<IAnnotation4Base> line = LineObject();
     const std::string shapeBefore = Xml(shape);
     const std::string lineBefore = Xml(line);
     steps = [&](PropertyDialog& w) {
@@ -485,7 +485,7 @@ TEST_F(PropertyDialogTest, TwoObjectsArePreviewedAsAGroupOfCopies)
 
 TEST_F(PropertyDialogTest, CustomiseUntouchedGivesVariantZeroAndEqualCopies)
 {
-    const std::vector<CComPtr<IAnnotation4Base>> prototypes = {Pen(0x000000), Pen(0x0000FF), Hilighter(0x00FFFF)};
+    const std::vector<CComPtr<IAnnotation4Base>> prototypes = {PenObject(0x000000), PenObject(0x0000FF), HilighterObject(0x00FFFF)};
     steps = [](PropertyDialog& w) {
         EXPECT_EQ(w.type(), PropertyDialog::kToolVariants);
         EXPECT_EQ(w.callerType(), PropertyDialog::kModalWindow);
@@ -510,7 +510,7 @@ TEST_F(PropertyDialogTest, CustomiseHandsBackTheEditedVariantsAndTheChosenOne)
         PressOK(w);
     };
     CAnnotationArray result;
-    EXPECT_EQ(RunOnVariants({Pen(0x000000), Pen(0x0000FF)}, result), 1);
+    EXPECT_EQ(RunOnVariants({PenObject(0x000000), PenObject(0x0000FF)}, result), 1);
     ASSERT_EQ(result.GetCount(), 2u);
     CColorProp first(PROP_COLOR, 0);
     CColorProp second(PROP_COLOR, 0);
@@ -539,7 +539,7 @@ TEST_F(PropertyDialogTest, AHighlighterVariantHidesTheTransparencyPanel)
         PressOK(w);
     };
     CAnnotationArray result;
-    EXPECT_EQ(RunOnVariants({Pen(0x000000, 89), Hilighter(0x00FFFF)}, result), 0);
+    EXPECT_EQ(RunOnVariants({PenObject(0x000000, 89), HilighterObject(0x00FFFF)}, result), 0);
 }
 
 TEST_F(PropertyDialogTest, HelpAsksForThePageOfTheMode)
@@ -551,17 +551,17 @@ TEST_F(PropertyDialogTest, HelpAsksForThePageOfTheMode)
         PressCancel(w);
     };
     CAnnotationArray result;
-    RunOnVariants({Pen(0)}, result);
-    RunOnObjects({Shape()});
+    RunOnVariants({PenObject(0)}, result);
+    RunOnObjects({EllipseObject()});
     EXPECT_EQ(help.pages, (std::vector<std::string>{"customize tools", "selection properties"}));
 }
 
 TEST_F(PropertyDialogTest, AWindowThatCannotBeMadeHandsBackNothing)
 {
     PropertyDialogController::SetWindowCreationFails(true);
-    EXPECT_TRUE(RunOnObjects({Shape()}).empty());
+    EXPECT_TRUE(RunOnObjects({EllipseObject()}).empty());
     CAnnotationArray result;
-    EXPECT_EQ(RunOnVariants({Pen(0), Pen(1)}, result), -1);
+    EXPECT_EQ(RunOnVariants({PenObject(0), PenObject(1)}, result), -1);
     EXPECT_EQ(result.GetCount(), 0u);
     EXPECT_FALSE(ran);
 }
@@ -570,7 +570,7 @@ TEST_F(PropertyDialogTest, TheSheetPostsItsObjectOnOKAndNoneOnCancel)
 {
     for (const bool ok : {true, false}) {
         CAnnotationArray variants;
-        Fill(variants, {Pen(0x000000), Pen(0x0000FF)});
+        Fill(variants, {PenObject(0x000000), PenObject(0x0000FF)});
         PropertyDialogController controller;
         controller.createDialog(kLocation, CAtlString(u"t"), variants, nullptr, nullptr, Labels(), qApp, nullptr,
                                 nullptr);
@@ -678,7 +678,7 @@ TEST_F(PropertyDialogTest, ATextVariantShowsItsFontAndFollowsFontChanges)
         PressOK(w);
     };
     CAnnotationArray result;
-    EXPECT_EQ(RunOnVariants({Text()}, result), 0);
+    EXPECT_EQ(RunOnVariants({TextObject()}, result), 0);
     ASSERT_EQ(result.GetCount(), 1u);
     CFontInfoProp font;
     ASSERT_EQ(result[0]->GetProperty(&font), S_OK);
@@ -688,9 +688,9 @@ TEST_F(PropertyDialogTest, ATextVariantShowsItsFontAndFollowsFontChanges)
 TEST_F(PropertyDialogTest, TheDisplayFormPreviewsACopyOfTheDisplayObject)
 {
     CAnnotationArray variants;
-    Fill(variants, {Pen(0x000000), Pen(0x0000FF)});
+    Fill(variants, {PenObject(0x000000), PenObject(0x0000FF)});
     CAnnotationArray display;
-    Fill(display, {Shape()});
+    Fill(display, {EllipseObject()});
     PropertyDialogController controller;
     controller.createDialog(kLocation, CAtlString(u"t"), variants, display, Labels(), qApp, nullptr, nullptr);
     PropertyDialog* window = controller.window();
@@ -717,7 +717,7 @@ TEST(PropertyDialogController, IndexOutsideTheVariantsAnswersNone)
     PropertyDialogController controller;
     EXPECT_FALSE(controller.getAnnotationByIndex(0));
     CAnnotationArray variants;
-    Fill(variants, {Pen(0)});
+    Fill(variants, {PenObject(0)});
     controller.setAnnotationArray(&variants);
     EXPECT_TRUE(controller.getAnnotationByIndex(0));
     EXPECT_FALSE(controller.getAnnotationByIndex(1));
