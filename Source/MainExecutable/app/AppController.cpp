@@ -4,7 +4,9 @@
 #include "dialogs/ImageTransparencyController.h"
 #include "dialogs/LineStylePopup.h"
 #include "dialogs/LinkDialogs.h"
+#include "dialogs/MacPropertyDialog.h"
 #include "dialogs/ViewColorPanel.h"
+#include "dialogs/ViewPropertiesDialog.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/FileConverterController.h"
 #include "docwindow/AppHelp.h"
@@ -114,6 +116,9 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     };
     m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), showHelp);
     m_imageTransparency = std::make_unique<ImageTransparencyController>(m_linkPrompts.get(), showHelp);
+    m_propertiesDialog = std::make_unique<CViewPropertiesDialog>();
+    PropertyDialogController::SetHelpDelegate(this);
+    m_toolCustomizer = std::make_unique<CPropertyDialogToolCustomizer>();
     tagDOCUMENTWINDOW_SERVICES windows;
     windows.view.pageFactory = m_pageFactory.get();
     windows.view.platform = m_pPlatform;
@@ -123,6 +128,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.lineStylePanel = m_lineStylePanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
     windows.view.imageTransparency = m_imageTransparency.get();
+    windows.view.propertiesDialog = m_propertiesDialog.get();
+    windows.customizeDialog = m_toolCustomizer.get();
     windows.view.boardToTool = m_boardToTool.get();
     windows.application = this;
     windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
@@ -137,6 +144,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
 
 AppController::~AppController()
 {
+    PropertyDialogController::SetHelpDelegate(nullptr);
     applicationWillTerminate();
 }
 
@@ -502,13 +510,13 @@ void AppController::actionHelp()
         m_services.opener->OpenUrl(HelpPageAddress());
 }
 
-void AppController::actionHelpCustomizeTools()
+void AppController::actionHelpCustomizeTools(QObject*)
 {
     IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpCustomizeTools),
                  "the launcher has told the user of any failure");
 }
 
-void AppController::actionHelpSelectionProperties()
+void AppController::actionHelpSelectionProperties(QObject*)
 {
     IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpSelectionProperties),
                  "the launcher has told the user of any failure");

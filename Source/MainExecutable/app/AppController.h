@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/AppObjects.h"
+#include "dialogs/PropertyDialogController.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/WindowCommands.h"
@@ -21,6 +22,8 @@
 #include <memory>
 
 class CEnginePageFactory;
+class IPropertiesDialog;
+class IToolCustomizeDialog;
 class FileConverterController;
 class ProgressDelegate;
 class ZRKConverter;
@@ -56,7 +59,8 @@ class AppController : public QObject,
                       public IWindowApplication,
                       public IScreenCaptureHost,
                       public IPortDelegate,
-                      public KDSDK2PortMessageLoopbackProtocol
+                      public KDSDK2PortMessageLoopbackProtocol,
+                      public IPropertyDialogHelp
 {
     Q_OBJECT
 
@@ -139,11 +143,11 @@ public:
     void activateAboutBox() override;
     void actionCheckForUpdates() override;
     void actionHelp() override;
+    // The help centre's pages on customising the tools and on an object's
+    // properties, which the properties window's Help button asks for.
+    void actionHelpCustomizeTools(QObject* sender) override;
+    void actionHelpSelectionProperties(QObject* sender) override;
     void actionLearnMore() override;
-    // The help pages on customising the tools and on an object's
-    // properties, which the properties windows' Help buttons ask for.
-    void actionHelpCustomizeTools();
-    void actionHelpSelectionProperties();
 
     // IScreenCaptureHost
     bool HasOpenDocument() override;
@@ -198,6 +202,9 @@ private:
     std::unique_ptr<IViewPrompts> m_linkPrompts;
     std::unique_ptr<ILinkDialogs> m_linkDialogs;
     std::unique_ptr<ImageTransparencyController> m_imageTransparency;
+    // The properties window for the selection and for customising tools.
+    std::unique_ptr<IPropertiesDialog> m_propertiesDialog;
+    std::unique_ptr<IToolCustomizeDialog> m_toolCustomizer;
     std::unique_ptr<CDocumentWindowFactory> m_windowFactory;
     std::unique_ptr<VantricaDocumentController> m_documentController;
     std::unique_ptr<CFullScreenPresentation> m_fullScreen;

@@ -2,6 +2,7 @@
 
 #include "dialogs/ColorPanelHelper.h"
 #include "dialogs/DialogConverters.h"
+#include "dialogs/PropertyDialogController.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
@@ -55,4 +56,47 @@ DWORD CMacPropertyDialog::DoShowNSColorPanel(DWORD colour, const CAtlString& okC
 {
     return ColorPanelHelper::colorPanelForApplication(colour, ConvertFromCAtlStringToNSString(okCaption),
                                                       ConvertFromCAtlStringToNSString(cancelCaption));
+}
+
+bool CMacPropertyDialog::DoAnnotationPropertyDialog(const CRect& location, const CAtlString& title,
+                                                    CAnnotationArray& objects, tagPROPERTYDIALOG_STRINGS& strings,
+                                                    std::vector<std::unique_ptr<CAnnProp>>& changed,
+                                                    QApplication* application, CAtlArray<KXImage*>& transparencyImages,
+                                                    ITempFileManager* manager)
+{
+    PropertyDialogController controller;
+    controller.createDialog(location, title, objects, strings, application, &transparencyImages, manager);
+    controller.showPropertyDialog();
+    controller.getChangedProperties(changed);
+    return true;
+}
+
+int CMacPropertyDialog::DoCustomizeToolDialog(const CRect& location, const CAtlString& title,
+                                              CAnnotationArray& prototypes, CAnnotationArray& result, KXImage* penIcon,
+                                              KXImage* hilighterIcon, tagPROPERTYDIALOG_STRINGS& strings,
+                                              QApplication* application, CAtlArray<KXImage*>& transparencyImages,
+                                              ITempFileManager* manager)
+{
+    PropertyDialogController controller;
+    controller.createDialog(location, title, prototypes, penIcon, hilighterIcon, strings, application,
+                            &transparencyImages, manager);
+    controller.showPropertyDialog();
+    // Without a window there are no copies: the result stays empty.
+    for (UINT i = 0; i < prototypes.GetCount(); ++i) {
+        CComPtr<IAnnotation4Base> variant = controller.getAnnotationByIndex(static_cast<int>(i));
+        if (variant)
+            result.Add(variant);
+    }
+    return controller.getCurrentToolIndex();
+}
+
+int CPropertyDialogToolCustomizer::DoCustomizeToolDialog(const CRect& rect, const CAtlString& title,
+                                                         CAnnotationArray& objects, CAnnotationArray& changed,
+                                                         KXImage* penIcon, KXImage* hilighterIcon,
+                                                         tagPROPERTYDIALOG_STRINGS& strings, QApplication* application,
+                                                         CAtlArray<KXImage*>& transparencyImages,
+                                                         ITempFileManager* manager)
+{
+    return CMacPropertyDialog::DoCustomizeToolDialog(rect, title, objects, changed, penIcon, hilighterIcon, strings,
+                                                     application, transparencyImages, manager);
 }

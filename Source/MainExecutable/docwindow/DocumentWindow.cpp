@@ -152,6 +152,8 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_commands = new CWindowCommands(this, m_services.toolManager, m_services.commands);
     m_menus = new CWindowMenus(this, m_commands, m_services.commands);
+    if (m_menus->toolMenuFactory() != nullptr && m_services.customizeDialog != nullptr)
+        m_menus->toolMenuFactory()->setCustomizeDialog(m_services.customizeDialog);
 }
 
 void CDocumentWindow::awakeFromNib()

@@ -34,6 +34,7 @@ class CToolManager;
 class CWindowCommands;
 class CWindowEventMediation;
 class CWindowMenus;
+class IToolCustomizeDialog;
 class IWindowApplication;
 class CVantricaSidePageSorter;
 
@@ -59,6 +60,9 @@ struct tagDOCUMENTWINDOW_SERVICES
     // window's commands that need them do nothing without them.
     CToolManager* toolManager = nullptr;
     IWindowApplication* commands = nullptr;
+    // The properties window the tool menus' customise items run (none:
+    // the items stay disabled).
+    IToolCustomizeDialog* customizeDialog = nullptr;
 };
 
 class CDocumentWindow : public QMainWindow,

@@ -1,13 +1,17 @@
 #include "pageview/PageParent.h"
 #include "pageview/ScrollerValues.h"
 
+#include "annotations/AnnProp.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/KXImage.h"
 #include "foundation/Check.h"
 #include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/IPageSelectionCommands.h"
 #include "pageengine/IRichEditWrapper.h"
+#include "pageengine/ViewGeometry.h"
 #include "pageview/ColorPanel.h"
+#include "pageview/PropertiesDialog.h"
 #include "pageview/RichEditSession.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Localization.h"
@@ -279,10 +283,25 @@ HRESULT CPageParent::ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOIN
     return S_OK;
 }
 
-HRESULT CPageParent::InvokePropertiesDialog(CAnnotationArray&)
+HRESULT CPageParent::InvokePropertiesDialog(CAnnotationArray& objects)
 {
-    // The properties dialog is not part of this build: the answer is that of
-    // a cancelled dialog, which leaves the page as it is.
+    IPropertiesDialog* dialog = m_pView->propertiesDialog();
+    if (dialog == nullptr)
+        return 1;
+    IVantricaDocument* document = m_pView->document();
+    std::vector<std::unique_ptr<CAnnProp>> changed;
+    const bool accepted = dialog->DoAnnotationPropertyDialog(
+        CRect(100, 100, 700, 500), GetTranslatedString("Selection Properties"), objects, changed,
+        document != nullptr ? document->GetTempFileManager() : nullptr);
+    // The records stay owned here: the page only reads them.
+    IWhiteboardPage3* page = m_pView->currentPage();
+    if (accepted && !changed.empty() && page != nullptr) {
+        CAtlArray<CAnnProp*> records;
+        for (const std::unique_ptr<CAnnProp>& record : changed)
+            records.Add(record.get());
+        IgnoreResult(page->SelectionCommands().PutSelectedItemsProperties(records),
+                     "a property no selected object takes changes nothing");
+    }
     return 1;
 }
 

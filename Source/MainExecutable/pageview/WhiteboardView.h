@@ -48,6 +48,7 @@ class CColorChoice;
 class IAppWindowInformation;
 class IColorPanel;
 class ILineStylePanel;
+class IPropertiesDialog;
 class LineStylePopupSelection;
 class IHyperlinkSheet;
 class IInsertLinkSheet;
@@ -92,6 +93,8 @@ struct tagWHITEBOARDVIEW_SERVICES
     // The line-style pop-up (null: the line-properties command opens
     // nothing).
     ILineStylePanel* lineStylePanel = nullptr;
+    // The properties window (null: Properties... changes nothing).
+    IPropertiesDialog* propertiesDialog = nullptr;
 };
 
 class CWhiteboardView : public QWidget, public IWhiteboardView, public IPortDelegate
@@ -252,6 +255,7 @@ public:
     void scrollbarsUpdated(int index, int action);
 
     IColorPanel* colorPanel() const { return m_services.colorPanel; }
+    IPropertiesDialog* propertiesDialog() const { return m_services.propertiesDialog; }
 
     // ---- Command states of menu and toolbar actions.
     // Each Update handler sets the enabled flag of the action of one

@@ -3,7 +3,9 @@
 #include "RecordingAppObjects.h"
 
 #include "app/AppController.h"
+#include "annotations/AnnotationArray.h"
 #include "docwindow/DocumentTypeNames.h"
+#include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
@@ -471,12 +473,30 @@ QString OpenedRedirectPage(const QList<QUrl>& opened)
 TEST_F(AppControllerTest, ThePropertiesHelpCommandsOpenTheirHelpCentrePages)
 {
     AppController& app = Make();
-    app.actionHelpCustomizeTools();
+    app.actionHelpCustomizeTools(nullptr);
     ASSERT_EQ(links.opened.size(), 1);
     EXPECT_TRUE(links.opened[0].toLocalFile().endsWith(QStringLiteral("/RoboHelperTemp.html")));
     EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
         QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQCustomizeDrawingandWritingTools.htm\";")));
-    app.actionHelpSelectionProperties();
+    app.actionHelpSelectionProperties(nullptr);
+    ASSERT_EQ(links.opened.size(), 2);
+    EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
+        QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQChanging_Object_Properties.htm\";")));
+}
+
+TEST_F(AppControllerTest, PropertiesWindowHelpOpensThePageOfItsMode)
+{
+    AppController& app = Make();
+    app.awakeFromNib();
+    PropertyDialogController tools;
+    tools.createDialog(CRect(), CAtlString(), CAnnotationArray(), nullptr, nullptr, tagPROPERTYDIALOG_STRINGS(),
+                       qApp, nullptr, nullptr);
+    tools.showHelpFromPropertyDialog();
+    ASSERT_EQ(links.opened.size(), 1);
+    EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
+        QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQCustomizeDrawingandWritingTools.htm\";")));
+    PropertyDialogController objects;
+    objects.showHelpFromPropertyDialog();
     ASSERT_EQ(links.opened.size(), 2);
     EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
         QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQChanging_Object_Properties.htm\";")));

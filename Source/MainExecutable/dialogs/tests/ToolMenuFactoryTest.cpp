@@ -1,6 +1,7 @@
 // The tool menus: their items per kind, the pen menu's shared numbering of
 // pens and highlighters, the pictures and check marks drawn when a menu
 // opens, and the customisation dialog's result handed to the tool manager.
+#include "DefaultToolManager.h"
 #include "PanelProbes.h"
 
 #include "annotations/AnnotationArray.h"
@@ -234,12 +235,9 @@ TEST(ToolMenuFactory, PicturesShowAtTheirOwnSizeInTheMenu)
 // Over the real tool manager: the chosen variant becomes the current tool.
 TEST(ToolMenuFactory, SelectingMakesThatVariantCurrentInTheToolManager)
 {
-    CAtlMap<int, CAtlString> names;
-    CAtlString customise(u"Customize...");
-    CAtlArray<KXBitmap*> erasers;
-    CToolManager manager(COrvelFilePath(), names, customise, nullptr, nullptr, erasers);
-    CToolManagerForMenus tools(manager);
-    ToolMenuFactory factory(&tools);
+    DefaultToolManager defaults;
+    CToolManager& manager = defaults.manager;
+    ToolMenuFactory factory(&defaults.tools);
     QWidget owner;
     QMenu* menu = factory.PenMenu(&owner);
     menu->actions()[1]->trigger();

@@ -46,12 +46,7 @@ protected:
     // A selected pen stroke from (100, 100) to (300, 100).
     CComPtr<IAnnotation4Base> AddSelectedStroke(bool cloner)
     {
-        CComPtr<CoAnnotationPen> pen;
-        pen.Attach(new CoAnnotationPen(nullptr));
-        CAtlArray<PointF> points;
-        for (float x = 100.0f; x <= 300.0f; x += 20.0f)
-            points.Add(PointF(x, 100.0f));
-        EXPECT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        const CComPtr<CoAnnotationPen> pen = StrokeAcrossPage();
         const tagANNOTATION_ID id = Controller()->AddToMasterList(pen);
         EXPECT_EQ(Controller()->AddToForeground(id, kTopOfPage), S_OK);
         // Set once shown: an object put on a page arrives as no cloner.

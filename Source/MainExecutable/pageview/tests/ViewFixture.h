@@ -3,6 +3,8 @@
 // factory unless a test hands in another.
 #pragma once
 
+#include "annotations/AnnotationPen.h"
+#include "pageview/PropertiesDialog.h"
 #include "pageview/WhiteboardView.h"
 #include "shell/Settings.h"
 
@@ -43,6 +45,18 @@ protected:
 class ViewFixture : public ::testing::Test
 {
 protected:
+    // A pen stroke from (100, 100) to (300, 100) in page units, on no page.
+    static CComPtr<CoAnnotationPen> StrokeAcrossPage()
+    {
+        CComPtr<CoAnnotationPen> pen;
+        pen.Attach(new CoAnnotationPen(nullptr));
+        CAtlArray<PointF> points;
+        for (float x = 100.0f; x <= 300.0f; x += 20.0f)
+            points.Add(PointF(x, 100.0f));
+        EXPECT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        return pen;
+    }
+
     // A view of the given size over a document of n pages; page objects
     // come from the recording factory when factory is null.
     void Open(int pages, bool dual, QSize size = QSize(1000, 600), IWhiteboardPageFactory* pageFactory = nullptr)
@@ -60,6 +74,7 @@ protected:
         services.boardToTool = boardToTool;
         services.colorPanel = colorPanel;
         services.lineStylePanel = lineStylePanel;
+        services.propertiesDialog = propertiesDialog;
         view = std::make_unique<CGeometryTestView>(services);
         view->resize(size);
         view->setDocument(document.get());
@@ -83,6 +98,8 @@ protected:
     // before Open.
     IColorPanel* colorPanel = nullptr;
     ILineStylePanel* lineStylePanel = nullptr;
+    // The properties window; none unless a test sets it before Open.
+    IPropertiesDialog* propertiesDialog = nullptr;
     CallLog platformLog;
     CRecordingPlatformServices platform{platformLog};
     CSettings settings;

@@ -28,12 +28,7 @@ protected:
     // (300, 100) in page units, with the link given.
     CComPtr<CoAnnotationPen> DrawStrokeOnFirstPage(const char16_t* link = u"")
     {
-        CComPtr<CoAnnotationPen> pen;
-        pen.Attach(new CoAnnotationPen(nullptr));
-        CAtlArray<PointF> points;
-        for (float x = 100.0f; x <= 300.0f; x += 20.0f)
-            points.Add(PointF(x, 100.0f));
-        EXPECT_EQ(pen->InitializeAnnotationFromVectorList(points), S_OK);
+        const CComPtr<CoAnnotationPen> pen = StrokeAcrossPage();
         pen->SetShortcutValue(CAtlString(link));
         CNotePageController* controller = document->GetPageListController()->GetPageController(document->Page(1));
         const tagANNOTATION_ID id = controller->AddToMasterList(pen);

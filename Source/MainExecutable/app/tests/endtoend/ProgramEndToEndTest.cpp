@@ -1323,6 +1323,84 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
 // One press of Next Page or Previous Page turns one page, whichever page
 // the lesson is on; a document handed over by a second start shows its
 // window painted, and one Quit ends the program with both open.
+// Properties... from the stroke's context menu: a red cell of the window's
+// colour grid and OK turn the stroke red, and one undo makes it black again.
+TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
+{
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+    WaitForFreshWindow(&screen);
+    ASSERT_FALSE(HasFatalFailure());
+    const QRect band = StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY);
+    const auto redCount = [&](const QImage& image) {
+        int count = 0;
+        for (int y = band.top(); y <= band.bottom(); y++)
+            for (int x = band.left(); x <= band.right(); x++) {
+                const QRgb pixel = image.pixel(x, y);
+                count += qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100 ? 1 : 0;
+            }
+        return count;
+    };
+    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
+                              [&](const QImage& image) { return InkAtEach(image, {260, 400, 540}, kStrokeY); }))
+        << "no ink along the drawn stroke";
+
+    // The selection tool; the menu of the stroke, whose last item is
+    // Properties... (Up from no item marks the last one).
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    ASSERT_TRUE(m_display->Click({400, kStrokeY}));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QString::number(kStrokeY),
+                                    QStringLiteral("click"), QStringLiteral("3")}));
+    // The menu's items show on the blank page below and right of the click.
+    const QRect belowClick(410, kStrokeY + 30, 150, 200);
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"),
+                              [&](const QImage& image) { return InkCount(image, belowClick) > 100; }))
+        << "the stroke's menu did not open";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Return")}));
+    QString dialog;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<QString> shown = m_display->VisibleWindows(QStringLiteral("^Selection Properties$"));
+            dialog = shown.empty() ? QString() : shown.front();
+            return !dialog.isEmpty();
+        },
+        kStepLimit, 150ms))
+        << "the properties window did not open";
+    const QRect frame = m_display->WindowFrame(dialog);
+    ASSERT_FALSE(frame.isNull());
+
+    // The grid's red cell: the first pure red in the window's left column.
+    QPoint red;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("colour grid"), [&](const QImage& image) {
+        const QRect column(frame.topLeft(), QSize(frame.width() / 2, frame.height()));
+        for (int y = column.top(); y <= column.bottom() && red.isNull(); y++)
+            for (int x = column.left(); x <= column.right() && red.isNull(); x++)
+                if (image.valid(x, y) && image.pixel(x, y) == qRgb(255, 0, 0))
+                    red = QPoint(x + 3, y + 3);
+        return !red.isNull();
+    })) << "the properties window shows no red cell";
+    ASSERT_TRUE(m_display->Click(red));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Selection Properties$")).empty(); },
+                          kStepLimit, 150ms))
+        << "OK did not close the properties window";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke red"), [&](const QImage& image) { return redCount(image) > 300; }))
+        << "the stroke did not turn red";
+
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+z")}));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("colour undone"), [&](const QImage& image) {
+        return redCount(image) == 0 && InkAtEach(image, {260, 400, 540}, kStrokeY);
+    })) << "one undo did not make the stroke black again";
+}
+
 TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
 {
     ASSERT_TRUE(QFile::remove(m_lesson));
