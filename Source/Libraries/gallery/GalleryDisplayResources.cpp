@@ -134,7 +134,6 @@ constexpr const char16_t* kDisplayFontFamily = u"Verdana";
 constexpr float kDisplayFontSize = 11.0f;
 constexpr eKXUnit kDisplayFontUnit = 2;
 constexpr eKXSmoothingMode kAntiAliased = 2;
-constexpr KXPixelFormat kPixelFormat32bppARGB = 8202;
 
 // Which small picture stands for an object in the tree; the display icon
 // follows from it.
@@ -188,15 +187,18 @@ uint32_t MillisecondsOfTheSecond()
     return uint32_t(now.tv_usec / 1000);
 }
 
-// A bitmap's pixels, locked whole for the scope; null pixels when the lock
-// failed.
+// A bitmap's pixels, locked whole for the scope as straight (not
+// premultiplied) ARGB, the form the composition and desaturation rules are
+// written for; null pixels when the lock failed. Unlocking premultiplies
+// them back, so what was written becomes a valid picture whatever its
+// colours: none above its alpha, a transparent pixel all zero.
 class LockedDisplayPixels
 {
 public:
-    explicit LockedDisplayPixels(KXBitmap* bitmap) : m_bitmap(bitmap)
+    LockedDisplayPixels(KXBitmap* bitmap, UINT mode) : m_bitmap(bitmap)
     {
         const KXRect whole{0, 0, INT(bitmap->GetWidth()), INT(bitmap->GetHeight())};
-        if (FAILED(bitmap->LockBits(&whole, 3, kPixelFormat32bppARGB, &m_data)))
+        if (FAILED(bitmap->LockBits(&whole, mode, KXPixelFormat32bppARGB, &m_data)))
             m_data.Scan0 = nullptr;
     }
     ~LockedDisplayPixels()
@@ -223,8 +225,10 @@ constexpr uint32_t ChannelOf(uint32_t pixel, int shift)
     return (pixel >> shift) & 0xFFu;
 }
 
-// One composed pixel: the backdrop's alpha; each colour byte the picture's
-// where the mask, weighed by the picture's alpha, lets it through.
+// One composed straight pixel: the backdrop's alpha; each colour byte the
+// picture's where the mask, weighed by the picture's alpha, lets it through.
+// The weighing by alpha is what premultiplying would do, so the colours must
+// be straight or a translucent edge would darken twice.
 uint32_t ComposeBackdropPixel(uint32_t picture, uint32_t backdrop, uint32_t mask)
 {
     const uint32_t alpha = ChannelOf(picture, 24);
@@ -431,11 +435,11 @@ void CGalleryDisplayResources::DrawBackdrop(KXGraphicsContext* context, const Re
     std::unique_ptr<KXBitmap> composed;
     if (picture != nullptr && mask != nullptr && width > 0 && height > 0 && picture->GetWidth() == width &&
         picture->GetHeight() == height && mask->GetWidth() == width && mask->GetHeight() == height) {
-        const LockedDisplayPixels front(picture);
-        const LockedDisplayPixels back(backdrop);
-        const LockedDisplayPixels through(mask);
-        composed = std::make_unique<KXBitmap>(INT(width), INT(height), kPixelFormat32bppARGB);
-        const LockedDisplayPixels out(composed.get());
+        const LockedDisplayPixels front(picture, KXImageLockModeRead);
+        const LockedDisplayPixels back(backdrop, KXImageLockModeRead);
+        const LockedDisplayPixels through(mask, KXImageLockModeRead);
+        composed = std::make_unique<KXBitmap>(INT(width), INT(height), KXPixelFormat32bppARGB);
+        const LockedDisplayPixels out(composed.get(), KXImageLockModeWrite);
         if (front.IsLocked() && back.IsLocked() && through.IsLocked() && out.IsLocked()) {
             for (UINT y = 0; y < height; ++y) {
                 const uint32_t* p = front.Row(y);
@@ -490,7 +494,7 @@ void CGalleryDisplayResources::Desaturate(KXBitmap* bitmap)
 {
     if (bitmap == nullptr || bitmap->GetWidth() == 0 || bitmap->GetHeight() == 0)
         return;
-    const LockedDisplayPixels pixels(bitmap);
+    const LockedDisplayPixels pixels(bitmap, KXImageLockModeRead | KXImageLockModeWrite);
     if (!pixels.IsLocked())
         return;
     for (UINT y = 0; y < bitmap->GetHeight(); ++y) {

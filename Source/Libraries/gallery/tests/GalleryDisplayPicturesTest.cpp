@@ -456,8 +456,9 @@ bool MakePng(const CScratch& scratch, const std::string& name, int width, int he
 }
 
 // A small PNG reader and the rules of composition and desaturation, written
-// apart from the engine's: prints each pixel premultiplied, as 8 hex digits
-// alpha first, rows on lines.
+// apart from the engine's. The rules work on straight colours; each result
+// pixel is printed as a premultiplied picture keeps it (what PixelAt reads),
+// as 8 hex digits alpha first, rows on lines.
 const char* kPixelRules = R"PY(
 import struct, sys, zlib
 
@@ -488,8 +489,21 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append([tuple(line[x * 4:x * 4 + 4]) for x in range(width)])
         prev = line
-    # Premultiplied (the inputs use colours of 0 or 255 where alpha is partial).
-    return [[(a, r * a // 255, g * a // 255, b * a // 255) for (r, g, b, a) in row] for row in rows]
+    # Straight, as a picture kept premultiplied gives its pixels back: a
+    # transparent pixel has lost its colours, a translucent one keeps what
+    # premultiplying and dividing again by alpha (both rounded) leave.
+    return [[stored(r, g, b, a) for (r, g, b, a) in row] for row in rows]
+
+def premultiplied(c, a):
+    return (c * a + 127) // 255
+
+def stored(r, g, b, a):
+    if a == 0:
+        return (0, 0, 0, 0)
+    return (a,) + tuple(min(255, (premultiplied(c, a) * 255 + a // 2) // a) for c in (r, g, b))
+
+def kept(p):
+    return (p[0],) + tuple(premultiplied(c, p[0]) for c in p[1:])
 
 def compose(p, b, m):
     f = 0 if p[0] == 0 else p[0] + 1
@@ -510,7 +524,7 @@ if args[0] == 'compose':
 else:
     result = [[desaturate(q) for q in row] for row in read_png(args[1])]
 for row in result:
-    print(' '.join('%02x%02x%02x%02x' % q for q in row))
+    print(' '.join('%02x%02x%02x%02x' % kept(q) for q in row))
 )PY";
 
 } // namespace
@@ -543,6 +557,25 @@ protected:
         ASSERT_TRUE(MakePng(m_scratch, "backdrop", 4, 3, backdrop));
         ASSERT_TRUE(MakePng(m_scratch, "mask", 4, 3, mask));
         ASSERT_TRUE(MakePng(m_scratch, "wide", 5, 3, std::vector<uint8_t>(5 * 3 * 4, 255)));
+        // 4 x 2, translucent nearly everywhere with colours between the
+        // extremes, where premultiplied and straight colours part: faint and
+        // nearly opaque picture pixels over translucent and transparent
+        // backdrop pixels whose colours a transparent picture cannot keep.
+        const std::vector<uint8_t> glass = {
+            200, 100, 50,  1,   37,  201, 99,  3,   250, 128, 7,   127, 33,  66,  99,  254, //
+            90,  180, 240, 200, 255, 17,  140, 64,  60,  61,  62,  128, 222, 111, 0,   255, //
+        };
+        const std::vector<uint8_t> glassBackdrop = {
+            10,  20,  30,  255, 240, 230, 220, 90,  128, 64,  32,  1,   255, 128, 0,   200, //
+            77,  88,  99,  0,   5,   250, 5,   254, 100, 150, 200, 128, 30,  60,  90,  17,  //
+        };
+        const std::vector<uint8_t> glassMask = {
+            255, 255, 255, 255, 128, 200, 255, 255, 255, 255, 255, 255, 7,   255, 64,  255, //
+            255, 255, 255, 255, 255, 0,   99,  255, 255, 128, 1,   255, 255, 255, 255, 255, //
+        };
+        ASSERT_TRUE(MakePng(m_scratch, "glass", 4, 2, glass));
+        ASSERT_TRUE(MakePng(m_scratch, "glassbackdrop", 4, 2, glassBackdrop));
+        ASSERT_TRUE(MakePng(m_scratch, "glassmask", 4, 2, glassMask));
     }
     KXBitmap* Load(const std::string& name)
     {
@@ -574,6 +607,66 @@ TEST_F(GalleryBackdrops, ComposedAsPythonComputesTheRule)
     if (!expected)
         GTEST_SKIP() << kPythonMissing;
     EXPECT_EQ(Drawn(4, 3, Load("picture"), Load("backdrop"), Load("mask")), *expected);
+}
+
+namespace {
+
+// A pixel a premultiplied picture can hold: no colour above its alpha, and
+// nothing at all where it is transparent.
+bool ValidPremultiplied(uint32_t pixel)
+{
+    const uint32_t alpha = pixel >> 24;
+    if (alpha == 0)
+        return pixel == 0;
+    return ((pixel >> 16) & 0xFFu) <= alpha && ((pixel >> 8) & 0xFFu) <= alpha && (pixel & 0xFFu) <= alpha;
+}
+
+std::vector<std::string> InvalidPixels(KXImage* image)
+{
+    std::vector<std::string> invalid;
+    for (UINT y = 0; y < image->GetHeight(); ++y)
+        for (UINT x = 0; x < image->GetWidth(); ++x)
+            if (!ValidPremultiplied(PixelAt(image, int(x), int(y))))
+                invalid.push_back(std::to_string(x) + "," + std::to_string(y) + ": " +
+                                  Hex(PixelAt(image, int(x), int(y))));
+    return invalid;
+}
+
+} // namespace
+
+// Translucent pixels of every kind: the composition and the desaturation
+// work on straight colours, leave a valid premultiplied picture, and leave
+// the pictures they read as they were, however often they are drawn.
+TEST_F(GalleryBackdrops, TranslucentPixelsAsPythonComputesThem)
+{
+    const std::optional<std::string> composed =
+        RunPython(kPixelRules, "compose " + m_scratch.U8("glass.png") + " " + m_scratch.U8("glassbackdrop.png") +
+                                   " " + m_scratch.U8("glassmask.png"));
+    const std::optional<std::string> grey = RunPython(kPixelRules, "desaturate " + m_scratch.U8("glass.png"));
+    if (!composed || !grey)
+        GTEST_SKIP() << kPythonMissing;
+    KXBitmap* picture = Load("glass");
+    KXBitmap* backdrop = Load("glassbackdrop");
+    KXBitmap* mask = Load("glassmask");
+    const std::string pictureBefore = AllPixels(picture);
+    const std::string backdropBefore = AllPixels(backdrop);
+    const std::string maskBefore = AllPixels(mask);
+    for (int draw = 0; draw < 3; ++draw) {
+        KXBitmap target(4, 2);
+        {
+            KXGraphicsContext context(&target);
+            m_resources.DrawBackdrop(&context, RectF(0, 0, 4.0f, 2.0f), picture, backdrop, mask);
+        }
+        EXPECT_EQ(AllPixels(&target), *composed) << "draw " << draw;
+        EXPECT_EQ(InvalidPixels(&target), std::vector<std::string>{}) << "draw " << draw;
+    }
+    EXPECT_EQ(AllPixels(picture), pictureBefore);
+    EXPECT_EQ(AllPixels(backdrop), backdropBefore);
+    EXPECT_EQ(AllPixels(mask), maskBefore);
+
+    CGalleryDisplayResources::Desaturate(picture);
+    EXPECT_EQ(AllPixels(picture), *grey);
+    EXPECT_EQ(InvalidPixels(picture), std::vector<std::string>{});
 }
 
 TEST_F(GalleryBackdrops, TheBackdropAloneWhenTheyDoNotFit)
