@@ -94,10 +94,7 @@ endfunction()
 # in any clone, and are rewritten only when their list changes.
 function(vantrica_unity_sources out name include_root)
   set(batch 8)
-  set(generated)
-  set(index 0)
-  set(count 0)
-  set(content)
+  set(includes)
   set(alone)
   foreach(source IN LISTS ARGN)
     # A source with options or definitions of its own (set before the
@@ -112,22 +109,21 @@ function(vantrica_unity_sources out name include_root)
     if(relative MATCHES "^\\.\\./")
       message(FATAL_ERROR "${source} lies outside ${include_root}")
     endif()
-    string(APPEND content "#include \"${relative}\"\n")
-    math(EXPR count "${count} + 1")
-    if(count EQUAL batch)
-      set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
-      file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
-      list(APPEND generated ${file})
-      math(EXPR index "${index} + 1")
-      set(count 0)
-      set(content)
-    endif()
+    list(APPEND includes "#include \"${relative}\"\n")
   endforeach()
-  if(count GREATER 0)
+  set(generated)
+  list(LENGTH includes count)
+  set(first 0)
+  set(index 0)
+  while(first LESS count)
+    list(SUBLIST includes ${first} ${batch} group)
+    string(JOIN "" content ${group})
     set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
     file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
     list(APPEND generated ${file})
-  endif()
+    math(EXPR first "${first} + ${batch}")
+    math(EXPR index "${index} + 1")
+  endwhile()
   set(${out} ${generated} ${alone} PARENT_SCOPE)
 endfunction()
 
@@ -138,9 +134,9 @@ endfunction()
 # "PdfExport*:*Sliced*"): every source defining a test whose
 # "Suite.Name" matches, and every source defining no test at all (shared
 # fixtures and helpers). No filter (a program that build does not build)
-# or "*" keeps all of them. A
-# pattern that matches no test stops the configuration, so that a renamed
-# suite cannot silently leave the threaded tests unrun.
+# or "*" keeps all of them. A pattern that matches no test stops the
+# configuration, so that a renamed suite cannot silently leave the threaded
+# tests unrun.
 function(vantrica_thread_test_sources out filter)
   if(filter STREQUAL "" OR filter STREQUAL "*")
     set(${out} ${ARGN} PARENT_SCOPE)
