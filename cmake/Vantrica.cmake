@@ -12,8 +12,8 @@
 # of its own; the ThreadSanitizer build runs only those. The engine libraries
 # are listed in VANTRICA_LIBRARIES (which the benchmarks and fuzz targets
 # link), the Qt ones in VANTRICA_QT_LIBRARIES. With VANTRICA_UNITY the
-# library's sources are compiled a few at a time as one (vantrica_unity_sources)
-# unless NO_UNITY is given.
+# library's sources and its test program's are compiled a few at a time as
+# one (vantrica_unity_sources) unless NO_UNITY is given.
 function(vantrica_library name)
   cmake_parse_arguments(ARG "QT;NO_UNITY" "INCLUDE_ROOT;THREAD_TESTS" "LINK;TEST_LINK;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
@@ -58,13 +58,17 @@ function(vantrica_library name)
     vantrica_thread_test_sources(test_sources "${ARG_THREAD_TESTS}" ${test_sources})
   endif()
   if(BUILD_TESTING AND test_sources)
-    add_executable(${name}_tests ${test_sources})
+    list(LENGTH test_sources source_count)
+    set(compiled_test_sources ${test_sources})
+    if(VANTRICA_UNITY AND NOT ARG_NO_UNITY)
+      vantrica_unity_sources(compiled_test_sources ${name}_tests ${ARG_INCLUDE_ROOT} ${test_sources})
+    endif()
+    add_executable(${name}_tests ${compiled_test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_LINK} TestSupport TestLeakSuppressions GTest::gtest GTest::gmock ${test_main})
     if(ARG_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC ON)
     endif()
     vantrica_precompile_headers(${name}_tests TEST ${qt_headers})
-    list(LENGTH test_sources source_count)
     vantrica_add_gtest(${name}_tests LABELS ${name} SOURCES ${source_count}
       THREAD_TESTS "${ARG_THREAD_TESTS}" ${test_environment})
   endif()
@@ -86,11 +90,13 @@ endfunction()
 # Sets OUT_VAR to generated sources that each include up to eight of the
 # given ones, in their order, by their path below INCLUDE_ROOT: a library
 # whose sources share heavy headers (Boost, Qt, the engine's interfaces)
-# parses them once per group instead of once per source. The programs'
-# optimised build uses it; the sanitizer builds compile every source on its
+# parses them once per group instead of once per source, and a test
+# program instantiates GoogleTest's and the doubles' templates once per
+# group. The programs' build and the sanitizer build use it for libraries
+# and test programs; the ThreadSanitizer build compiles every source on its
 # own, so each one still proves that it includes what it uses. Sources of a
-# library must not define two things of one name, in an unnamed namespace or
-# not. The generated files name no absolute path, so the compiler cache hits
+# library or of a test program must not define two things of one name, in
+# an unnamed namespace or not. The generated files name no absolute path, so the compiler cache hits
 # in any clone, and are rewritten only when their list changes.
 function(vantrica_unity_sources out name include_root)
   set(batch 8)

@@ -6,6 +6,7 @@
 #include "converter/MockDocumentParent.h"
 
 #include "ChildProgram.h"
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "converter/TestSupport/LegacyLesson.h"
 #include "converter/TestSupport/ZrkFixture.h"
@@ -96,11 +97,6 @@ std::string Utf16Bytes(const std::string& utf8)
 bool HaveTool(const char* name)
 {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
 std::set<std::string> Tree(const std::string& root)

@@ -5,6 +5,7 @@
 #include "converter/MockDocumentParent.h"
 #include "converter/Version95Utility.h"
 
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/IAnnotation4Base.h"
@@ -126,11 +127,6 @@ struct Document
 bool HaveTool(const char* name)
 {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
 }
 
 std::set<std::string> Tree(const std::string& root)

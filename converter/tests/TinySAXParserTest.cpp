@@ -2,6 +2,7 @@
 #include "RecordingNotifier.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 #include "converter/TinySAXParser.h"
 #include "foundation/Base64.h"
 #include "foundation/FilePathText.h"
@@ -20,11 +21,6 @@ namespace {
 const std::string kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 using Events = std::vector<std::string>;
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
 
 std::string Repeat(const std::string& text, size_t count)
 {

@@ -4,6 +4,7 @@
 #include "converter/Version95Utility.h"
 #include "foundation/CompressedFile.h"
 #include "foundation/ResultCodes.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ using namespace ZRK;
 namespace {
 
 using Events = std::vector<std::string>;
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
 
 bool HavePython()
 {

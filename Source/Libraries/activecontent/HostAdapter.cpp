@@ -274,7 +274,7 @@ int CVevoraroRizuv::getPoints(CAtlArray<tagPenPointF>& points, const CAtlString&
         } else {
             point.y = PointCoordinate(ucatof(text.Mid(position).GetString()));
         }
-        point.more = i != pointCount - 1;
+        point.connected = i != pointCount - 1;
         points.Add(point);
     }
     return 0;
@@ -298,7 +298,7 @@ void CVevoraroRizuv::OnTextAddStroke(const CAtlString& text, int pointCount)
             stroke.Add(candidate);
             last = candidate;
         }
-        if (!points[i].more || i + 1 == count) {
+        if (!points[i].connected || i + 1 == count) {
             IgnoreResult(m_pRecognizer->AddStroke(stroke), "a movie's stroke outside a session is dropped");
             stroke.RemoveAll();
         }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "activecontent/InkRecognizer.h"
+#include "annotations/AnnotationTypes.h"
 #include "drawing/RectF.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
@@ -23,15 +24,6 @@
 #include <memory>
 
 class ITextRecognitionHostComponent;
-
-// One point of a stroke as a movie sends it, with whether more points of the
-// same stroke follow.
-struct tagPenPointF
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    bool more = false;
-};
 
 class CVevoraroRizuv
 {
@@ -97,8 +89,8 @@ public:
     // Reads up to pointCount points from "x,y,x,y,...": x as an integer, y
     // as a real number, the last y running to the end of the text. Reading
     // stops at the first number without a comma after it where one is
-    // needed; every point but the pointCount-th is marked as followed by
-    // more. Always 0.
+    // needed; every point but the pointCount-th is marked as connected to
+    // the next. Always 0.
     static int getPoints(CAtlArray<tagPenPointF>& points, const CAtlString& text, int pointCount);
 
     bool HasRecognizer() const { return m_pRecognizer != nullptr; }

@@ -87,65 +87,42 @@ UINT CodePageOfCharset(long charset)
     }
 }
 
-// Destinations whose text is not part of the document's words.
+// Destinations whose text is not part of the document's words, sorted for
+// a binary search: every control word of a document is looked up here.
+constexpr std::string_view kSkippedDestinations[] = {
+    "author",       "buptim",
+    "category",     "colorschememapping",
+    "comment",      "company",
+    "creatim",      "datastore",
+    "doccomm",      "expandedcolortbl",
+    "falt",         "filetbl",
+    "fldinst",      "footer",
+    "footerf",      "footerl",
+    "footerr",      "footnote",
+    "ftncn",        "ftnsep",
+    "ftnsepc",      "generator",
+    "header",       "headerf",
+    "headerl",      "headerr",
+    "info",         "keywords",
+    "latentstyles", "listoverridetable",
+    "listtable",    "listtext",
+    "manager",      "mmathPr",
+    "nonshppict",   "object",
+    "operator",     "panose",
+    "pgdsctbl",     "pict",
+    "printim",      "private",
+    "revtbl",       "revtim",
+    "rsidtbl",      "stylesheet",
+    "subject",      "template",
+    "themedata",    "title",
+    "txe",          "xe",
+    "xmlnstbl",
+};
+static_assert(std::is_sorted(std::begin(kSkippedDestinations), std::end(kSkippedDestinations)));
+
 bool IsSkippedDestination(std::string_view word)
 {
-    static constexpr std::string_view kSkipped[] = {
-        "author",
-        "buptim",
-        "category",
-        "comment",
-        "company",
-        "creatim",
-        "datastore",
-        "doccomm",
-        "falt",
-        "filetbl",
-        "fldinst",
-        "footer",
-        "footerf",
-        "footerl",
-        "footerr",
-        "footnote",
-        "ftncn",
-        "ftnsep",
-        "ftnsepc",
-        "generator",
-        "header",
-        "headerf",
-        "headerl",
-        "headerr",
-        "info",
-        "keywords",
-        "latentstyles",
-        "listoverridetable",
-        "listtable",
-        "listtext",
-        "manager",
-        "nonshppict",
-        "object",
-        "operator",
-        "panose",
-        "pgdsctbl",
-        "pict",
-        "printim",
-        "private",
-        "revtbl",
-        "revtim",
-        "rsidtbl",
-        "stylesheet",
-        "subject",
-        "template",
-        "themedata",
-        "title",
-        "txe",
-        "xe",
-        "xmlnstbl",
-        "colorschememapping",
-        "mmathPr",
-        "expandedcolortbl",
-    };
-    return std::find(std::begin(kSkipped), std::end(kSkipped), word) != std::end(kSkipped);
+    return std::binary_search(std::begin(kSkippedDestinations), std::end(kSkippedDestinations), word);
 }
 
 // Single control words that stand for one character.

@@ -2,6 +2,7 @@
 // through, shared by the mouse's and the board's input.
 #pragma once
 
+#include "drawing/CairoPointers.h"
 #include "drawing/KXGraphicsContext.h"
 
 #include <QImage>
@@ -40,12 +41,7 @@ public:
     KXGraphicsContext& context() { return *m_context; }
 
 private:
-    struct CairoDeleter
-    {
-        void operator()(cairo_t* context) const { cairo_destroy(context); }
-        void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-    };
-    std::unique_ptr<cairo_surface_t, CairoDeleter> m_surface;
-    std::unique_ptr<cairo_t, CairoDeleter> m_cairo;
+    CairoSurfacePtr m_surface;
+    CairoContextPtr m_cairo;
     std::unique_ptr<KXGraphicsContext> m_context;
 };

@@ -56,10 +56,16 @@ std::string ToHex(const void* data, size_t size)
     return hex;
 }
 
-std::string SerializedBody(MessageIntf* message)
+COrvelPointer<MessageBufferIntf> BodyOf(MessageIntf* message)
 {
     COrvelPointer<MessageBufferIntf> body;
     message->Serialize(&body);
+    return body;
+}
+
+std::string SerializedBody(MessageIntf* message)
+{
+    COrvelPointer<MessageBufferIntf> body = BodyOf(message);
     char* data = nullptr;
     uint32_t size = 0;
     body->GetInternalBuffer(&data, &size);

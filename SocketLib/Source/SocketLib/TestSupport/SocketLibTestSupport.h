@@ -20,7 +20,9 @@ namespace SocketLibTest {
 std::string FindPython();
 
 std::string ToHex(const void* data, size_t size);
-// The body a message serialises to, and the frame that carries a body.
+// The body a message serialises to, as a buffer and as bytes, and the frame
+// that carries a body.
+COrvelPointer<MessageBufferIntf> BodyOf(MessageIntf* message);
 std::string SerializedBody(MessageIntf* message);
 std::string FrameOf(const std::string& body);
 std::vector<unsigned char> FromHex(const std::string& hex);

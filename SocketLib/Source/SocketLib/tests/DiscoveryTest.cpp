@@ -22,8 +22,8 @@
 using namespace SocketLibTest;
 
 namespace {
-const unsigned char kIdentifier[16] = {0xD1, 0x5C, 0x0F, 0xE7, 0x10, 0x20, 0x30, 0x40,
-                                       0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
+const unsigned char kDiscoveryIdentifier[16] = {0xD1, 0x5C, 0x0F, 0xE7, 0x10, 0x20, 0x30, 0x40,
+                                                0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0};
 
 class CRecordingCallback : public CServerFinderCallbackIntf
 {
@@ -70,8 +70,8 @@ TEST_F(DiscoveryTest, FindsTheFakeServicesPort)
     if (!NeedPython())
         GTEST_SKIP() << "python3 not found: the fake board service cannot run";
     CFakeBoardService fake;
-    ASSERT_TRUE(fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port)}));
-    unsigned short port = CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 3000);
+    ASSERT_TRUE(fake.Start(kDiscoveryIdentifier, {}, {"--discovery-port", std::to_string(m_port)}));
+    unsigned short port = CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, 3000);
     EXPECT_EQ(port, fake.Port());
     EXPECT_GE(fake.LogLinesWithPrefix("QUERY from=127.0.0.1").size(), 1u);
 }
@@ -81,10 +81,10 @@ TEST_F(DiscoveryTest, GivesUpAfterThreeRoundsWithoutAnswer)
     if (!NeedPython())
         GTEST_SKIP() << "python3 not found: the fake board service cannot run";
     CFakeBoardService fake;
-    ASSERT_TRUE(
-        fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent"}));
+    ASSERT_TRUE(fake.Start(kDiscoveryIdentifier, {},
+                           {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent"}));
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 600), 0);
+    EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, 600), 0);
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(590));
     EXPECT_LT(elapsed, std::chrono::seconds(5));
@@ -99,9 +99,9 @@ TEST_F(DiscoveryTest, MalformedRepliesOfTheServiceAreIgnored)
         GTEST_SKIP() << "python3 not found: the fake board service cannot run";
     for (const char* mode : {"wrong-size", "wrong-id", "wrong-identifier"}) {
         CFakeBoardService fake;
-        ASSERT_TRUE(
-            fake.Start(kIdentifier, {}, {"--discovery-port", std::to_string(m_port), "--discovery-reply", mode}));
-        EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, 450), 0) << mode;
+        ASSERT_TRUE(fake.Start(kDiscoveryIdentifier, {},
+                               {"--discovery-port", std::to_string(m_port), "--discovery-reply", mode}));
+        EXPECT_EQ(CServerFinder::FindServerPort(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, 450), 0) << mode;
         EXPECT_GE(fake.LogLinesWithPrefix("QUERY").size(), 1u) << mode;
     }
 }
@@ -109,20 +109,20 @@ TEST_F(DiscoveryTest, MalformedRepliesOfTheServiceAreIgnored)
 TEST_F(DiscoveryTest, FinderIgnoresEverythingButAnExactReply)
 {
     CRecordingCallback callback;
-    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, &callback);
     finder.Start();
     unsigned char otherIdentifier[16];
-    std::memcpy(otherIdentifier, kIdentifier, 16);
+    std::memcpy(otherIdentifier, kDiscoveryIdentifier, 16);
     otherIdentifier[7] ^= 1;
 
     // Its own query comes back through the group and is dropped by its size.
     EXPECT_GE(finder.SendQueryPacket(), CServerFinder::SERVER_QUERY_MESSAGE_SIZE);
-    SendToGroup(DiscoveryReply(101, kIdentifier, 1111, 1));  // 23 bytes
-    SendToGroup(DiscoveryReply(102, kIdentifier, 2222));     // wrong id
-    SendToGroup(DiscoveryReply(101, otherIdentifier, 3333)); // wrong identifier
+    SendToGroup(DiscoveryReply(101, kDiscoveryIdentifier, 1111, 1)); // 23 bytes
+    SendToGroup(DiscoveryReply(102, kDiscoveryIdentifier, 2222));    // wrong id
+    SendToGroup(DiscoveryReply(101, otherIdentifier, 3333));         // wrong identifier
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(callback.Ports().empty());
-    SendToGroup(DiscoveryReply(101, kIdentifier, 4242));
+    SendToGroup(DiscoveryReply(101, kDiscoveryIdentifier, 4242));
     ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
     finder.Stop();
     finder.Join();
@@ -134,11 +134,11 @@ TEST_F(DiscoveryTest, QueriesSentWhileTheFinderWaitsLeaveItListening)
     // Every query sent on the caller's thread changes what the finder's
     // socket waits for, while the finder's thread builds its wait from it.
     CRecordingCallback callback;
-    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, &callback);
     finder.Start();
     for (int i = 0; i < 20; ++i)
         EXPECT_GE(finder.SendQueryPacket(), CServerFinder::SERVER_QUERY_MESSAGE_SIZE);
-    SendToGroup(DiscoveryReply(101, kIdentifier, 4343));
+    SendToGroup(DiscoveryReply(101, kDiscoveryIdentifier, 4343));
     ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
     finder.Join();
     EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{4343});
@@ -189,7 +189,7 @@ TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
         uint16_t controlPort = FreeUdpPort();
         local.sin_port = htons(controlPort);
         ASSERT_EQ(bind(control.GetDescriptor(), reinterpret_cast<sockaddr*>(&local), sizeof(local)), 0);
-        if (!sendFromOutside(controlPort, DiscoveryReply(101, kIdentifier, 1)))
+        if (!sendFromOutside(controlPort, DiscoveryReply(101, kDiscoveryIdentifier, 1)))
             GTEST_SKIP() << "cannot send from the outside address";
         pollfd entry{control.GetDescriptor(), POLLIN, 0};
         if (poll(&entry, 1, 1000) != 1)
@@ -197,12 +197,12 @@ TEST_F(DiscoveryTest, ReplyFromAnAddressOutsideThisMachineIsIgnored)
     }
 
     CRecordingCallback callback;
-    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+    CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, &callback);
     finder.Start();
-    ASSERT_TRUE(sendFromOutside(m_port, DiscoveryReply(101, kIdentifier, 5555)));
+    ASSERT_TRUE(sendFromOutside(m_port, DiscoveryReply(101, kDiscoveryIdentifier, 5555)));
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_TRUE(callback.Ports().empty());
-    SendToGroup(DiscoveryReply(101, kIdentifier, 6666));
+    SendToGroup(DiscoveryReply(101, kDiscoveryIdentifier, 6666));
     ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
     EXPECT_EQ(callback.Ports(), std::vector<unsigned short>{6666});
 }
@@ -214,11 +214,11 @@ TEST_F(DiscoveryTest, BackgroundFinderReportsAnUnsolicitedAnnouncementOnce)
     CRecordingCallback callback;
     uint16_t servicePort = 0;
     {
-        CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+        CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, &callback);
         finder.Start();
         CFakeBoardService fake;
         ASSERT_TRUE(
-            fake.Start(kIdentifier, {},
+            fake.Start(kDiscoveryIdentifier, {},
                        {"--discovery-port", std::to_string(m_port), "--discovery-reply", "silent", "--announce", "2"}));
         servicePort = fake.Port();
         ASSERT_TRUE(WaitUntil([&] { return !callback.Ports().empty(); }, std::chrono::seconds(5)));
@@ -232,7 +232,7 @@ TEST_F(DiscoveryTest, StoppingAFinderThatFoundNothingReportsZero)
 {
     CRecordingCallback callback;
     {
-        CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kIdentifier, &callback);
+        CServerFinder finder(CSocketBase::LOCALHOST_ADDRESS, kDiscoveryIdentifier, &callback);
         finder.Start();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -8,15 +8,15 @@
 #include <vector>
 
 namespace {
-std::vector<std::string>& Logged()
+std::vector<std::string>& ExceptionLog()
 {
     static std::vector<std::string> lines;
     return lines;
 }
 
-void Collect(const char* text)
+void CollectException(const char* text)
 {
-    Logged().push_back(text);
+    ExceptionLog().push_back(text);
 }
 
 class ExceptionsTest : public ::testing::Test
@@ -24,8 +24,8 @@ class ExceptionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Logged().clear();
-        SetErrorLogger(&Collect);
+        ExceptionLog().clear();
+        SetErrorLogger(&CollectException);
     }
     void TearDown() override { SetErrorLogger(nullptr); }
 };
@@ -37,8 +37,8 @@ TEST_F(ExceptionsTest, LibraryExceptionHasEmptyDescriptionAndTracesCodeZero)
     ASSERT_NE(error.GetErrorDescriptionA(), nullptr);
     EXPECT_STREQ(error.GetErrorDescriptionA(), "");
     error.PrintDebugTrace();
-    ASSERT_EQ(Logged().size(), 1u);
-    EXPECT_EQ(Logged()[0], "Exception (Error code = 0) : \n");
+    ASSERT_EQ(ExceptionLog().size(), 1u);
+    EXPECT_EQ(ExceptionLog()[0], "Exception (Error code = 0) : \n");
 }
 
 TEST_F(ExceptionsTest, SystemExceptionCarriesErrnoAndItsMessage)
@@ -66,15 +66,15 @@ TEST_F(ExceptionsTest, UnknownKindHasNoDescriptionAndTracesNull)
     CExceptionBase error(7, 5);
     EXPECT_EQ(error.GetErrorDescriptionA(), nullptr);
     error.PrintDebugTrace();
-    ASSERT_EQ(Logged().size(), 1u);
-    EXPECT_EQ(Logged()[0], "Exception (Error code = 7) : <null>\n");
+    ASSERT_EQ(ExceptionLog().size(), 1u);
+    EXPECT_EQ(ExceptionLog()[0], "Exception (Error code = 7) : <null>\n");
 }
 
 TEST_F(ExceptionsTest, WithoutLoggerTextsAreDropped)
 {
     SetErrorLogger(nullptr);
     LogError("dropped %d", 1);
-    EXPECT_TRUE(Logged().empty());
+    EXPECT_TRUE(ExceptionLog().empty());
 }
 
 TEST(ErrorLogTest, DebugTracerCountNeverGoesBelowZero)

@@ -10,13 +10,6 @@
 using namespace SocketLibTest;
 
 namespace {
-COrvelPointer<MessageBufferIntf> Body(MessageIntf* message)
-{
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    return body;
-}
-
 COrvelPointer<MessageBufferIntf> RawBody(const std::vector<unsigned char>& bytes)
 {
     char* data = new char[bytes.size()];
@@ -33,7 +26,7 @@ bool Drain(CIncomingMessageQueue& queue, CTestConnectedObject* object)
     size_t before = object->FrameCount();
     MessagePtr marker;
     CEmptyMessage::Create(&marker, 999);
-    queue.OnReceivedMessage(object, Body(marker));
+    queue.OnReceivedMessage(object, BodyOf(marker));
     return WaitUntil([&] { return object->FrameCount() > before; }, std::chrono::seconds(5));
 }
 } // namespace
@@ -50,7 +43,7 @@ TEST(IncomingMessageQueueTest, MatchingResponseServesEveryMonitoredEntry)
     queue.MonitorBlockingRequest(request);
     MessagePtr response;
     CEmptyResponseMessage::Create(&response, 31, blocking->GetBlockingID());
-    queue.OnReceivedMessage(object, Body(response));
+    queue.OnReceivedMessage(object, BodyOf(response));
     ASSERT_TRUE(Drain(queue, object));
     EXPECT_EQ(queue.GetMonitoredRequestCount(), 2u);
     COrvelPointer<MessageBufferIntf> answer;
@@ -76,8 +69,8 @@ TEST(IncomingMessageQueueTest, ResponseWithOtherIdOrBlockingIdCompletesNothing)
     MessagePtr wrongId, wrongBlocking;
     CEmptyResponseMessage::Create(&wrongId, 32, blocking->GetBlockingID());
     CEmptyResponseMessage::Create(&wrongBlocking, 31, blocking->GetBlockingID() + 1000);
-    queue.OnReceivedMessage(object, Body(wrongId));
-    queue.OnReceivedMessage(object, Body(wrongBlocking));
+    queue.OnReceivedMessage(object, BodyOf(wrongId));
+    queue.OnReceivedMessage(object, BodyOf(wrongBlocking));
     ASSERT_TRUE(Drain(queue, object));
     COrvelPointer<MessageBufferIntf> answer;
     blocking->GetResponse(&answer, 0);
@@ -104,7 +97,7 @@ TEST(IncomingMessageQueueTest, OnlyBlockingRequestsAreMonitored)
     CIntMessage::Create(&oneWay, 5, 1);
     queue.MonitorBlockingRequest(oneWay);
     queue.MonitorBlockingRequest(nullptr);
-    queue.OnReceivedMessage(nullptr, Body(oneWay));
+    queue.OnReceivedMessage(nullptr, BodyOf(oneWay));
     queue.OnReceivedMessage(object, nullptr);
     queue.OnDisconnected(nullptr);
     ASSERT_TRUE(Drain(queue, object));
@@ -117,7 +110,7 @@ TEST(IncomingMessageQueueTest, PendingEventsAreDeletedUnprocessedWhenTheQueueGoe
     COrvelPointer<CTestConnectedObject> object(new CTestConnectedObject());
     MessagePtr message;
     CIntMessage::Create(&message, 5, 1);
-    COrvelPointer<MessageBufferIntf> body = Body(message);
+    COrvelPointer<MessageBufferIntf> body = BodyOf(message);
     {
         CIncomingMessageQueue queue(nullptr);
         queue.OnReceivedMessage(object, body);

@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
+using SocketLibTest::BodyOf;
 using SocketLibTest::ToHex;
 
 namespace {
-COrvelPointer<MessageBufferIntf> Body(MessageIntf* message)
-{
-    COrvelPointer<MessageBufferIntf> body;
-    message->Serialize(&body);
-    return body;
-}
-
 std::string BodyHex(MessageBufferIntf* body)
 {
     char* data = nullptr;
@@ -132,11 +126,11 @@ TEST(MessagesTest, EveryClassRoundTripsThroughItsBody)
         MessagePtr sent, received;
         c.make(&sent);
         c.makeReceiver(&received);
-        COrvelPointer<MessageBufferIntf> body = Body(sent);
+        COrvelPointer<MessageBufferIntf> body = BodyOf(sent);
         EXPECT_EQ(body->GetBufferSize(), sent->GetMessageSize()) << c.name;
         ASSERT_TRUE(received->Deserialize(body)) << c.name;
         // The receiver now writes the same bytes.
-        EXPECT_EQ(BodyHex(Body(received)), BodyHex(body)) << c.name;
+        EXPECT_EQ(BodyHex(BodyOf(received)), BodyHex(body)) << c.name;
     }
 }
 
@@ -148,7 +142,7 @@ TEST(MessagesTest, EveryClassAppendsTheFrameOfItsBody)
         MessagePtr sent;
         c.make(&sent);
         ASSERT_TRUE(sent->AppendFrame(&frames)) << c.name;
-        COrvelPointer<MessageBufferIntf> body = Body(sent);
+        COrvelPointer<MessageBufferIntf> body = BodyOf(sent);
         char* data = nullptr;
         uint32_t size = 0;
         body->GetInternalBuffer(&data, &size);
@@ -164,7 +158,7 @@ TEST(MessagesTest, EveryShortenedBodyIsRejectedWithoutReadingPastIt)
     for (const RoundTripCase& c : RoundTripCases()) {
         MessagePtr sent;
         c.make(&sent);
-        COrvelPointer<MessageBufferIntf> body = Body(sent);
+        COrvelPointer<MessageBufferIntf> body = BodyOf(sent);
         for (uint32_t size = 0; size < body->GetBufferSize(); ++size) {
             MessagePtr received;
             c.makeReceiver(&received);
@@ -179,12 +173,12 @@ TEST(MessagesTest, BodyOfAnotherKindIsRejectedAndChangesNothing)
     CEmptyResponseMessage::Create(&response, 6, 5);
     MessagePtr oneWay;
     CIntMessage::Create(&oneWay, 6, 123);
-    EXPECT_FALSE(oneWay->Deserialize(Body(response)));
+    EXPECT_FALSE(oneWay->Deserialize(BodyOf(response)));
     EXPECT_EQ(dynamic_cast<CIntMessage*>(oneWay.get())->GetInt(), 123);
 
     MessagePtr otherId;
     CIntMessage::Create(&otherId, 7, 1);
-    EXPECT_FALSE(oneWay->Deserialize(Body(otherId)));
+    EXPECT_FALSE(oneWay->Deserialize(BodyOf(otherId)));
     EXPECT_EQ(dynamic_cast<CIntMessage*>(oneWay.get())->GetInt(), 123);
     EXPECT_FALSE(oneWay->Deserialize(nullptr));
 }
@@ -194,8 +188,8 @@ TEST(MessagesTest, StringMessageEmptyTextReadsBackAsNull)
     MessagePtr sent, received;
     CStringMessage::CreateW(&sent, 8, u"");
     CStringMessage::CreateW(&received, 8, u"old");
-    EXPECT_EQ(BodyHex(Body(sent)), "08000000010000");
-    ASSERT_TRUE(received->Deserialize(Body(sent)));
+    EXPECT_EQ(BodyHex(BodyOf(sent)), "08000000010000");
+    ASSERT_TRUE(received->Deserialize(BodyOf(sent)));
     EXPECT_EQ(dynamic_cast<CStringMessage*>(received.get())->GetStringW(), nullptr);
 }
 
@@ -214,12 +208,12 @@ TEST(MessagesTest, Buf2UCWithNullDataSendsLengthZeroAndIsRejected)
 {
     MessagePtr sent, received;
     CBuf2UCMessage::Create(&sent, 15, nullptr, 5, 1, 2);
-    EXPECT_EQ(BodyHex(Body(sent)), "0f00000001"
-                                   "00000000"
-                                   "05000000"
-                                   "0102");
+    EXPECT_EQ(BodyHex(BodyOf(sent)), "0f00000001"
+                                     "00000000"
+                                     "05000000"
+                                     "0102");
     CBuf2UCMessage::Create(&received, 15, nullptr, 0, 0, 0);
-    EXPECT_FALSE(received->Deserialize(Body(sent)));
+    EXPECT_FALSE(received->Deserialize(BodyOf(sent)));
 }
 
 TEST(MessagesTest, NegativeBufferLengthIsRejectedEvenWhenRepeated)
@@ -291,7 +285,7 @@ TEST(MessagesTest, BoardSettingsCarryAtMostEightyGridEntries)
     MessagePtr sent, received;
     CBoardSettingsMessage::Create(&sent, 19, &boards);
     CBoardSettingsMessage::Create(&received, 19, nullptr);
-    COrvelPointer<MessageBufferIntf> body = Body(sent);
+    COrvelPointer<MessageBufferIntf> body = BodyOf(sent);
     // Header 5, count 4, then records: (9+5+8 + grid + 16 + name + 72) and 22.
     uint32_t expected = 5 + 4 + (22 + 80 * 16 + 16 + 5 + 72) + (22 + 0 + 16 + 6 + 72) + 2 * 22;
     EXPECT_EQ(body->GetBufferSize(), expected);
@@ -310,7 +304,7 @@ TEST(MessagesTest, BoardNameLongerThanThirtyOneUnitsIsCut)
     BoardSettingsList boards = {MakeRecord(1, 0, 0, u"")};
     MessagePtr shortName;
     CBoardSettingsMessage::Create(&shortName, 19, &boards);
-    std::string hex = BodyHex(Body(shortName));
+    std::string hex = BodyHex(BodyOf(shortName));
     std::string longName(40, 'n');
     // The name's count sits after header, count, and 4+4+1+4+1+4+4+16 bytes.
     size_t at = 2 * (5 + 4 + 38);
@@ -407,7 +401,7 @@ TEST(MessagesTest, ConstructorsWithLiteralZerosBuildWhatTheFactoriesBuild)
         MessagePtr created;
         c.create(&created);
         ASSERT_NE(created.get(), nullptr) << c.name;
-        EXPECT_EQ(BodyHex(Body(constructed)), BodyHex(Body(created))) << c.name;
+        EXPECT_EQ(BodyHex(BodyOf(constructed)), BodyHex(BodyOf(created))) << c.name;
     }
 
     // A request takes a fresh blocking id, so only its response id is compared.

@@ -5,6 +5,7 @@
 // starting file of movie folders.
 #include "FlashObjectFixture.h"
 
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "activecontent/PWFFile.h"
 #include "annotations/AnnotationArray.h"
@@ -32,11 +33,6 @@ bool HaveTool(const char* name)
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
 std::string Output(const std::string& command)
 {
     std::string text;
@@ -47,11 +43,6 @@ std::string Output(const std::string& command)
         ::pclose(pipe);
     }
     return text;
-}
-
-std::string Quote(const std::string& path)
-{
-    return "'" + path + "'";
 }
 
 COrvelFilePath PathOf(const std::string& path)

@@ -288,8 +288,8 @@ std::string PointsOf(const std::u16string& text, int count)
     EXPECT_EQ(CVevoraroRizuv::getPoints(points, CAtlString(text.c_str()), count), 0);
     std::string line;
     for (size_t i = 0; i < points.GetCount(); i++)
-        line +=
-            (line.empty() ? "" : " ") + Number(points[i].x) + "," + Number(points[i].y) + (points[i].more ? "+" : "");
+        line += (line.empty() ? "" : " ") + Number(points[i].x) + "," + Number(points[i].y) +
+                (points[i].connected ? "+" : "");
     return line;
 }
 

@@ -174,13 +174,13 @@ HRESULT Combine(CAnnProp* record, const std::vector<Member>& members)
     });
 }
 
-Member Color(COLORREF c)
+Member ColorMember(COLORREF c)
 {
     return {true, [c](CAnnProp* r) {
                 return AnnPropCast<CColorProp>(r) ? (AnnPropCast<CColorProp>(r)->m_value = c, S_OK) : E_INVALIDARG;
             }};
 }
-Member Lock(LONG flags)
+Member LockMember(LONG flags)
 {
     return {true, [flags](CAnnProp* r) {
                 return AnnPropCast<CLongProp>(r) ? (AnnPropCast<CLongProp>(r)->m_value = flags, S_OK) : E_INVALIDARG;
@@ -213,14 +213,18 @@ TEST(CombineProperty, OverMembersAsTheTableSays)
         return [s] { return std::make_unique<CStringProp>(PROP_COMMENT, CAtlString(s)); };
     };
     const CombineCase cases[] = {
-        {"red red blue", color(0), {Color(red), Color(red), Color(blue)}, S_FALSE, color(0xFFFFFFFEu)},
-        {"one member", color(0), {Color(red)}, S_OK, color(red)},
-        {"all agree", color(0), {Color(blue), Color(blue), Color(blue)}, S_OK, color(blue)},
-        {"silent first", color(0), {kSilent, Color(red), Color(red)}, S_OK, color(red)},
-        {"silent between", color(0), {Color(red), kSilent, Color(blue)}, S_FALSE, color(0xFFFFFFFEu)},
+        {"red red blue",
+         color(0),
+         {ColorMember(red), ColorMember(red), ColorMember(blue)},
+         S_FALSE,
+         color(0xFFFFFFFEu)},
+        {"one member", color(0), {ColorMember(red)}, S_OK, color(red)},
+        {"all agree", color(0), {ColorMember(blue), ColorMember(blue), ColorMember(blue)}, S_OK, color(blue)},
+        {"silent first", color(0), {kSilent, ColorMember(red), ColorMember(red)}, S_OK, color(red)},
+        {"silent between", color(0), {ColorMember(red), kSilent, ColorMember(blue)}, S_FALSE, color(0xFFFFFFFEu)},
         {"nobody answers", color(7), {kSilent, kSilent}, E_NOTIMPL, color(7)},
         {"no members", color(7), {}, E_NOTIMPL, color(7)},
-        {"mixed locks", lock(0), {Lock(30), Lock(0)}, S_FALSE, lock(-1)},
+        {"mixed locks", lock(0), {LockMember(30), LockMember(0)}, S_FALSE, lock(-1)},
         {"mixed case", text(u""), {Text(u"a"), Text(u"A")}, S_FALSE, text(u"?")},
     };
     for (const CombineCase& c : cases) {
@@ -233,10 +237,10 @@ TEST(CombineProperty, OverMembersAsTheTableSays)
 TEST(CombineProperty, StopsAtTheFirstDifference)
 {
     int asked = 0;
-    std::vector<Member> members = {Color(1), Color(2), {true, [&asked](CAnnProp*) {
-                                                            ++asked;
-                                                            return S_OK;
-                                                        }}};
+    std::vector<Member> members = {ColorMember(1), ColorMember(2), {true, [&asked](CAnnProp*) {
+                                                                        ++asked;
+                                                                        return S_OK;
+                                                                    }}};
     CColorProp record(PROP_COLOR, 0);
     EXPECT_EQ(Combine(&record, members), S_FALSE);
     EXPECT_EQ(asked, 0);

@@ -14,11 +14,6 @@ CComPtr<CoAnnotationHilighter> Marker(const std::string& points, const std::stri
     return MakeFromXml<CoAnnotationHilighter>("<polyline hilighter=\"1\" points=\"" + points + "\" " + extra + "/>");
 }
 
-uint32_t Pixel(const KXBackingStore& store, int x, int y)
-{
-    return PixelAt(*store.GetOneTimeReadOnlyBitmap(), x, y);
-}
-
 } // namespace
 
 struct ZoomCase
@@ -103,8 +98,8 @@ TEST(AnnotationHilighter, DrawsRunsOfTwoOrMorePoints)
     KXBackingStore store(100, 100, false);
     ASSERT_EQ(marker->DrawAnnotation(store.GetGraphics(), RectF(0, 0, 100, 100), true, 1.0f), S_OK);
     // With the flag a plain pen of alpha 150 draws the run.
-    EXPECT_EQ(Pixel(store, 50, 20) >> 24, 150u);
-    EXPECT_EQ(Pixel(store, 50, 40), 0u);
+    EXPECT_EQ(PixelAt(store, 50, 20) >> 24, 150u);
+    EXPECT_EQ(PixelAt(store, 50, 40), 0u);
 }
 
 TEST(AnnotationHilighter, ErasedGapsAreNotPainted)
@@ -116,11 +111,11 @@ TEST(AnnotationHilighter, ErasedGapsAreNotPainted)
     ASSERT_EQ(marker->EraseCircle(tagPOINT{60, 50}, 6, &dirty), S_OK);
     KXBackingStore store(100, 100, false);
     ASSERT_EQ(marker->DrawAnnotation(store.GetGraphics(), RectF(0, 0, 100, 100), true, 1.0f), S_OK);
-    EXPECT_NE(Pixel(store, 20, 50), 0u);
-    EXPECT_EQ(Pixel(store, 40, 50), 0u);
-    EXPECT_NE(Pixel(store, 50, 50), 0u);
-    EXPECT_EQ(Pixel(store, 60, 50), 0u);
-    EXPECT_NE(Pixel(store, 80, 50), 0u);
+    EXPECT_NE(PixelAt(store, 20, 50), 0u);
+    EXPECT_EQ(PixelAt(store, 40, 50), 0u);
+    EXPECT_NE(PixelAt(store, 50, 50), 0u);
+    EXPECT_EQ(PixelAt(store, 60, 50), 0u);
+    EXPECT_NE(PixelAt(store, 80, 50), 0u);
 }
 
 TEST(AnnotationHilighter, PiecesAreHighlightersWithTheSameColourAndWidth)
@@ -154,9 +149,9 @@ TEST(AnnotationHilighter, ANewSegmentIsPaintedOnlyInsideItsBox)
     points.Add(PointF(50, 50));
     ASSERT_EQ(marker->InitializeAnnotationFromVectorList(points), S_OK);
     marker->IntermediateDraw(store.GetGraphics(), 1.0f);
-    EXPECT_NE(Pixel(store, 30, 30), 0u);
+    EXPECT_NE(PixelAt(store, 30, 30), 0u);
     // Beyond the segment's box the round end is clipped away.
-    EXPECT_EQ(Pixel(store, 8, 8), 0u);
+    EXPECT_EQ(PixelAt(store, 8, 8), 0u);
 
     // A horizontal newest segment has a box of height 0: nothing is painted.
     CComPtr<CoAnnotationHilighter> flat;
@@ -167,5 +162,5 @@ TEST(AnnotationHilighter, ANewSegmentIsPaintedOnlyInsideItsBox)
     ASSERT_EQ(flat->InitializeAnnotationFromVectorList(points), S_OK);
     KXBackingStore second(100, 100, false);
     flat->IntermediateDraw(second.GetGraphics(), 1.0f);
-    EXPECT_EQ(Pixel(second, 50, 80), 0u);
+    EXPECT_EQ(PixelAt(second, 50, 80), 0u);
 }

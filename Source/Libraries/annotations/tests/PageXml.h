@@ -4,6 +4,7 @@
 
 #include "TestAnnotation.h"
 #include "annotations/XMLAnnotationHelper.h"
+#include "drawing/KXBackingStore.h"
 #include "drawing/KXImage.h"
 
 #include <cairo.h>
@@ -54,4 +55,10 @@ inline uint32_t PixelAt(const KXImage& picture, int x, int y)
         return 0;
     const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
     return reinterpret_cast<const uint32_t*>(row)[x];
+}
+
+// The pixel at (x, y) of what a backing store holds.
+inline uint32_t PixelAt(const KXBackingStore& store, int x, int y)
+{
+    return PixelAt(*store.GetOneTimeReadOnlyBitmap(), x, y);
 }

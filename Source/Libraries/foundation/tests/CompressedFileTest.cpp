@@ -5,6 +5,7 @@
 #include "Base/PrivateTempFolder.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -21,11 +22,6 @@
 #include <vector>
 
 namespace {
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
 
 std::string Compressed(const std::string& plain)
 {

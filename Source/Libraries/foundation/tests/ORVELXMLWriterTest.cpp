@@ -5,6 +5,7 @@
 #include "foundation/XMLElementReader.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 #include "foundation/WinFile.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@
 #include <vector>
 
 namespace {
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
 
 // A string writer released when the test ends.
 class StringWriter

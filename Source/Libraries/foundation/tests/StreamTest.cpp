@@ -6,6 +6,7 @@
 #include "foundation/WriteableBufferStream.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,6 @@
 #include <string>
 
 namespace {
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
 
 LARGE_INTEGER Move(LONGLONG value)
 {

@@ -3,6 +3,7 @@
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/CompressedFile.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 #include "foundation/TestSupport/StoredMember.h"
 #include "foundation/WholeFile.h"
 
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
 
 COrvelDirectoryPath FolderIn(const ScratchFolder& folder, const std::string& name)
 {

@@ -1,5 +1,6 @@
 // Whether a file may be written, probed without leaving anything behind, and
 // walks down parsed XML trees by element names.
+#include "GalleryTestSupport.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/XMLElementReader.h"
 #include "gallery/Gallery.h"
@@ -11,15 +12,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
-
-} // namespace
 
 TEST(GalleryFileHelpers, CurrentUserCanWriteFile)
 {

@@ -2,6 +2,7 @@
 // replacement (with the bare "zh" and "pt" entries split into their
 // regions), removal of several entries, keywords split from a text and the
 // enumerators' language filters.
+#include "GalleryTestSupport.h"
 #include "TestSupport/ProcessGuards.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryLanguageStringCollection.h"
@@ -40,11 +41,6 @@ protected:
     ProcessStateGuard m_language{CGalleryLanguage::ResetCurrentLanguage};
     CGalleryLanguageStringCollection* m_collection = nullptr;
 };
-
-std::string Narrow(const char16_t* text)
-{
-    return text != nullptr ? std::string(CAtlStringA(text).GetString()) : "(null)";
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The gallery's languages: Windows language ids of codes, the matching of two
 // codes, the current language and the comparison of gallery texts.
+#include "GalleryTestSupport.h"
 #include "TestSupport/ProcessGuards.h"
 #include "gallery/Gallery.h"
 
@@ -8,11 +9,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const char16_t* text)
-{
-    return text != nullptr ? std::string(CAtlStringA(text).GetString()) : "(null)";
-}
 
 class GalleryLanguage : public testing::Test
 {

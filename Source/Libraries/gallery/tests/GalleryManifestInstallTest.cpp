@@ -26,37 +26,37 @@
 
 namespace {
 
-std::string U8(const char16_t* text)
+std::string InstalledU8(const char16_t* text)
 {
     return CGallery::IsEmptyString(text) ? std::string() : FilePathText::ToUtf8(text);
 }
 
 // A collection's folders and items as "folder[item:href,...]" by identifier.
-void DescribeFolder(const CGalleryActivity& folder, std::string& out)
+void DescribeInstalledFolder(const CGalleryActivity& folder, std::string& out)
 {
-    out += " " + U8(folder.GetIdentifier()) + "(" + U8(folder.GetTitle()) + ")[";
+    out += " " + InstalledU8(folder.GetIdentifier()) + "(" + InstalledU8(folder.GetTitle()) + ")[";
     CGalleryFileEnumerator files = folder.GetFiles()->GetEnumerator();
     while (files.MoveNext())
-        out += U8(files.GetCurrent()->GetIdentifier()) + ":" + U8(files.GetCurrent()->GetHref()) + ":" +
-               U8(files.GetCurrent()->GetTitle()) + ":" + U8(files.GetCurrent()->GetMetadata()->GetFormat()) + ",";
+        out += InstalledU8(files.GetCurrent()->GetIdentifier()) + ":" + InstalledU8(files.GetCurrent()->GetHref()) + ":" +
+               InstalledU8(files.GetCurrent()->GetTitle()) + ":" + InstalledU8(files.GetCurrent()->GetMetadata()->GetFormat()) + ",";
     CGalleryActivityEnumerator folders = folder.GetActivities()->GetEnumerator();
     while (folders.MoveNext())
-        DescribeFolder(*folders.GetCurrent(), out);
+        DescribeInstalledFolder(*folders.GetCurrent(), out);
     out += "]";
 }
 
-std::string Describe(const CGalleryManifest& manifest)
+std::string DescribeInstalled(const CGalleryManifest& manifest)
 {
     std::string out;
     CGalleryOrganizationEnumerator organizations = manifest.GetOrganizations()->GetEnumerator();
     while (organizations.MoveNext()) {
         const CGalleryOrganization* organization = organizations.GetCurrent();
         EXPECT_EQ(organization->GetManifest(), &manifest);
-        out += "{" + U8(organization->GetIdentifier()) + "(" + U8(organization->GetTitle()) + ")";
+        out += "{" + InstalledU8(organization->GetIdentifier()) + "(" + InstalledU8(organization->GetTitle()) + ")";
         CGalleryActivityEnumerator folders = organization->GetActivities()->GetEnumerator();
         while (folders.MoveNext()) {
             EXPECT_EQ(folders.GetCurrent()->GetOrganization(), organization);
-            DescribeFolder(*folders.GetCurrent(), out);
+            DescribeInstalledFolder(*folders.GetCurrent(), out);
         }
         out += "}";
     }
@@ -185,8 +185,8 @@ TEST_F(GalleryInstall, InstallJoinsMovesUpdatesAndKeepsACopy)
     ASSERT_EQ(target->Install(pack.Address(), &first), S_OK);
     EXPECT_EQ(pack.Get(), nullptr) << "consumed";
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(U8(first->GetIdentifier()), "g") << "the first folder of the last organization";
-    EXPECT_EQ(Describe(*target.Get()),
+    EXPECT_EQ(InstalledU8(first->GetIdentifier()), "g") << "the first folder of the last organization";
+    EXPECT_EQ(DescribeInstalled(*target.Get()),
               "{org(New) f1(Folder one, new)[a:a.galleryitem:A:,x:x2.galleryitem:X new:image/png,"
               "b:b.galleryitem:B:, f1s(Sub)[s:s.galleryitem:S:,]] keep(Keep)[k:b.galleryitem:K:,]"
               " f2(Folder two)[c:c.galleryitem:C:,]}{org2(Second) g(G)[d:d.galleryitem:D:,]}");
@@ -209,8 +209,8 @@ TEST_F(GalleryInstall, InstallJoinsMovesUpdatesAndKeepsACopy)
     const CGalleryActivity* sub = reopened->GetOrganizations()->GetAt(0)->GetActivities()->GetAt(0)->GetActivities()->GetAt(0);
     const CGalleryActivity* match = target->GetMatchingActivity(sub);
     ASSERT_NE(match, nullptr);
-    EXPECT_EQ(U8(match->GetIdentifier()), "f1s");
-    EXPECT_EQ(U8(match->GetParent()->GetIdentifier()), "f1");
+    EXPECT_EQ(InstalledU8(match->GetIdentifier()), "f1s");
+    EXPECT_EQ(InstalledU8(match->GetParent()->GetIdentifier()), "f1");
     EXPECT_EQ(target->GetMatchingActivity(nullptr), nullptr);
 }
 
@@ -228,12 +228,12 @@ TEST_F(GalleryInstall, UninstallRemovesOnlyThePacksItemsAndKeepsSharedFiles)
     ASSERT_EQ(copy->Open(record->GetFilePath().GetFilePathString(), nullptr, false), S_OK);
     ASSERT_EQ(target->Uninstall(copy.Address()), S_OK);
     EXPECT_EQ(copy.Get(), nullptr);
-    EXPECT_EQ(Describe(*target.Get()), "{org(New) f1(Folder one, new)[a:a.galleryitem:A:,] keep(Keep)[k:b.galleryitem:K:,]}");
+    EXPECT_EQ(DescribeInstalled(*target.Get()), "{org(New) f1(Folder one, new)[a:a.galleryitem:A:,] keep(Keep)[k:b.galleryitem:K:,]}");
     EXPECT_TRUE(Exists("target/b.galleryitem")) << "another folder still uses it";
     EXPECT_TRUE(Exists("target/a.galleryitem"));
     for (const char* name : {"x2", "s", "c", "d"})
         EXPECT_FALSE(Exists(std::string("target/") + name + ".galleryitem")) << name;
-    EXPECT_FALSE(Exists(U8(record->GetFilePath().GetFilePathString()).substr(File("").size())));
+    EXPECT_FALSE(Exists(InstalledU8(record->GetFilePath().GetFilePathString()).substr(File("").size())));
 }
 
 TEST_F(GalleryInstall, RepairRebuildsFromTheCopiesAndDeletesOnlyStrayItemFiles)
@@ -250,7 +250,7 @@ TEST_F(GalleryInstall, RepairRebuildsFromTheCopiesAndDeletesOnlyStrayItemFiles)
     // Only what the pack's copy lists and is present stays: "org2" lost its
     // only item and folder but stays; the target's own items were never
     // installed.
-    EXPECT_EQ(Describe(*target.Get()),
+    EXPECT_EQ(DescribeInstalled(*target.Get()),
               "{org(New) f1(Folder one, new)[x:x2.galleryitem:X new:image/png,b:b.galleryitem:B:, f1s(Sub)[s:s.galleryitem:S:,]]"
               " f2(Folder two)[c:c.galleryitem:C:,]}{org2(Second)}");
     EXPECT_FALSE(Exists("target/stray.galleryitem"));
@@ -262,7 +262,7 @@ TEST_F(GalleryInstall, RepairRebuildsFromTheCopiesAndDeletesOnlyStrayItemFiles)
     EXPECT_EQ(notifications.m_first, target.Get());
     CManifest saved;
     ASSERT_EQ(saved->Open(Path("target").c_str(), nullptr, false), S_OK);
-    EXPECT_EQ(Describe(*saved.Get()), Describe(*target.Get()));
+    EXPECT_EQ(DescribeInstalled(*saved.Get()), DescribeInstalled(*target.Get()));
 }
 
 TEST_F(GalleryInstall, HostilePackHrefsTouchNothingOutside)
@@ -366,13 +366,13 @@ TEST_F(GalleryInstall, GenerateNewFileNameNumbersTakenNames)
     const COrvelDirectoryPath source(CAtlString(Path("src").c_str()));
     const COrvelDirectoryPath target(CAtlString(Path("dst").c_str()));
     std::filesystem::create_directories(File("dst"));
-    const std::string first = U8(CGalleryManifest::GenerateNewFileName(u"My cat", u"picture.png", source, target));
+    const std::string first = InstalledU8(CGalleryManifest::GenerateNewFileName(u"My cat", u"picture.png", source, target));
     ASSERT_GT(first.size(), 20u);
     EXPECT_EQ(first.rfind(".PNG"), first.size() - 4) << first;
     EXPECT_NE(first.find("_0X"), std::string::npos) << first;
     EXPECT_EQ(first.size() - first.find("_0X"), 3 + 8 + 4u) << "0x and eight hex digits: " << first;
     ASSERT_TRUE(m_scratch.Write("dst/" + first, "taken"));
-    const std::string second = U8(CGalleryManifest::GenerateNewFileName(u"My cat", u"picture.png", source, target));
+    const std::string second = InstalledU8(CGalleryManifest::GenerateNewFileName(u"My cat", u"picture.png", source, target));
     EXPECT_EQ(second, first.substr(0, first.size() - 4) + "_001.PNG");
 }
 

@@ -1,6 +1,7 @@
 // Gallery memory blocks: files read whole (or refused), heap blocks, which
 // addresses count as managed, and a record tree inside a block that is
 // released without freeing any part of it one by one.
+#include "GalleryTestSupport.h"
 #include "GalleryTree.h"
 #include "TestSupport/ScratchFolder.h"
 #include "gallery/GalleryMemory.h"
@@ -12,15 +13,6 @@
 #include <span>
 #include <string>
 #include <unistd.h>
-
-namespace {
-
-COrvelFilePath PathIn(const ScratchFolder& folder, const std::string& name)
-{
-    return COrvelFilePath(CAtlString(folder.U16(name).c_str()));
-}
-
-} // namespace
 
 TEST(GalleryMemory, FilesAreReadWholeOrRefused)
 {

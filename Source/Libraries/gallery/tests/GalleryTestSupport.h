@@ -4,7 +4,11 @@
 #pragma once
 
 #include "TestSupport/ScratchFolder.h"
+#include "foundation/AtlString.h"
+#include "foundation/AtlStringA.h"
 #include "foundation/FilePathText.h"
+#include "foundation/OrvelFilePath.h"
+#include "foundation/TestSupport/ScratchPaths.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryObserver.h"
 
@@ -23,6 +27,11 @@ inline std::string U8Of(const CAtlString& text)
 inline CAtlString U16Of(const std::string& utf8)
 {
     return CAtlString(FilePathText::FromUtf8(utf8).c_str());
+}
+// A gallery text narrowed for messages, "(null)" for none.
+inline std::string Narrow(const char16_t* text)
+{
+    return text != nullptr ? std::string(CAtlStringA(text).GetString()) : "(null)";
 }
 
 // The scratch folder, writing files in sub-folders it makes as needed.

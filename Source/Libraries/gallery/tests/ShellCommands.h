@@ -2,20 +2,10 @@
 // shell, with paths quoted for it.
 #pragma once
 
+#include "TestSupport/CommandOutput.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-
-inline std::string Quote(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-// The command's exit status; its output is dropped.
-inline int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
 
 // The command's standard output; empty when it failed.
 inline std::string Output(const std::string& command)

@@ -5,6 +5,8 @@
 #include "libVantricaDocument/StagingImport.h"
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "TestPaths.h"
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationArray.h"
@@ -32,38 +34,6 @@
 #include <vector>
 
 namespace {
-
-int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Quote(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-COrvelFilePath PathOf(const std::u16string& path)
-{
-    return COrvelFilePath(CAtlString(path.c_str()));
-}
-
-std::vector<std::string> OutputLines(const std::string& command)
-{
-    std::vector<std::string> lines;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
-    }
-    (void)::pclose(pipe);
-    return lines;
-}
 
 // The member names as "unzip -l" lists them (its fourth column).
 std::vector<std::string> Listed(const std::string& item)

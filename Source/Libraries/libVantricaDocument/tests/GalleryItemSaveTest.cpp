@@ -5,6 +5,8 @@
 #include "libVantricaDocument/TempFileManager.h"
 #include "libVantricaDocument/TemplateInfo.h"
 
+#include "TestPaths.h"
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/SmallDisk.h"
 #include "annotations/AnnotationArray.h"
@@ -29,21 +31,6 @@
 #include <vector>
 
 namespace {
-
-int RunQuietly(const std::string& command)
-{
-    return std::system((command + " >/dev/null 2>&1").c_str());
-}
-
-std::string Quote(const std::string& path)
-{
-    return "'" + path + "'";
-}
-
-COrvelFilePath PathOf(const std::u16string& path)
-{
-    return COrvelFilePath(CAtlString(path.c_str()));
-}
 
 CComPtr<IAnnotation4Base> Object(const char* xml, ITempFileManager* manager)
 {
@@ -261,24 +248,6 @@ TEST(GalleryItemDependencies, PicturesAreCopiedIntoThePackageAndListedEachTime)
     EXPECT_TRUE(attachments.IsEmpty());
     EXPECT_EQ(ExtractDependentFilesToFolder(nullptr, package, images, sounds, flash, videos, attachments), S_OK);
     EXPECT_EQ(images.GetCount(), 2u);
-}
-
-// Lines of a command's output.
-std::vector<std::string> OutputLines(const std::string& command)
-{
-    std::vector<std::string> lines;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return lines;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
-    }
-    (void)::pclose(pipe);
-    return lines;
 }
 
 class GalleryItemMovieTest : public GalleryItemSaveTest

@@ -3,6 +3,7 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/TempFileManager.h"
 
+#include "TestPaths.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/OrvelFilePath.h"
 
@@ -16,11 +17,6 @@
 #include <string>
 
 namespace {
-
-COrvelFilePath PathOf(const std::u16string& path)
-{
-    return COrvelFilePath(CAtlString(path.c_str()));
-}
 
 // A working folder whose copies always fail.
 class CFailingWorkingFolder : public CTempFileManager

@@ -46,8 +46,8 @@ TEST_F(HandwritingGrouperTest, TwoNearbyStrokesInQuickSuccessionAreOneGroupAndOn
     ASSERT_EQ(Order().size(), 1u);
     const CComPtr<IAnnotation4Base> group = At(0);
     ASSERT_EQ(CountOf(group), 2);
-    EXPECT_EQ(IdOf(MemberOf(group, 0)), first);
-    EXPECT_EQ(IdOf(MemberOf(group, 1)), second);
+    EXPECT_EQ(AnnotationIDOf(MemberOf(group, 0)), first);
+    EXPECT_EQ(AnnotationIDOf(MemberOf(group, 1)), second);
     EXPECT_EQ(services.undo.GetUndoCount(), 1u);
     services.undo.Undo();
     EXPECT_TRUE(Order().empty());

@@ -127,7 +127,7 @@ TEST_F(PageControllerTest, AGroupWithTextIsRebuiltWithACopiedTextAndTheSameShape
     const CComPtr<IAnnotation4Base> copiedText = MemberOf(rebuilt, 0);
     EXPECT_NE(copiedText, text);
     EXPECT_EQ(copiedText->GetAnnotationType(), ANNOTATION_TEXT);
-    EXPECT_NE(model.FindInMasterList(IdOf(copiedText)), nullptr);
+    EXPECT_NE(model.FindInMasterList(AnnotationIDOf(copiedText)), nullptr);
     EXPECT_EQ(MemberOf(rebuilt, 1), shape);
     EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
     EXPECT_EQ((Read<CLongProp, LONG>(rebuilt, PROP_ALPHA, 0)), 120);
@@ -173,21 +173,21 @@ TEST_F(PageControllerTest, EditingATextInsideNestedGroupsRebuildsEachLevel)
     ASSERT_EQ(source->GetProperty(&richText), S_OK);
     const std::unique_ptr<CTextProperties> owned(richText.m_value);
     ASSERT_NE(owned, nullptr);
-    ASSERT_EQ(controller.ReplaceTextAnnotationInsideGroup(outerID, IdOf(text), richText, &newGroup, &newText), S_OK);
+    ASSERT_EQ(controller.ReplaceTextAnnotationInsideGroup(outerID, AnnotationIDOf(text), richText, &newGroup, &newText), S_OK);
     EXPECT_EQ(Order(), std::vector<tagANNOTATION_ID>{newGroup});
     const CComPtr<IAnnotation4Base> rebuilt = model.FindInMasterList(newGroup);
     ASSERT_EQ(CountOf(rebuilt), 2);
     const CComPtr<IAnnotation4Base> rebuiltInner = MemberOf(rebuilt, 0);
     EXPECT_NE(rebuiltInner, inner);
     EXPECT_EQ(MemberOf(rebuilt, 1), shape);
-    EXPECT_EQ(IdOf(MemberOf(rebuiltInner, 1)), newText);
+    EXPECT_EQ(AnnotationIDOf(MemberOf(rebuiltInner, 1)), newText);
     EXPECT_NE(MemberOf(rebuiltInner, 1), text);
     CStringProp plain(PROP_PLAIN_TEXT, CAtlString());
     EXPECT_EQ(MemberOf(rebuiltInner, 1)->GetProperty(&plain), S_OK);
     EXPECT_EQ(plain.m_value, CAtlString(u"Changed"));
     EXPECT_EQ((Read<CStringProp, CAtlString>(rebuilt, PROP_LINK, CAtlString())), CAtlString(u"http://example.org/"));
-    EXPECT_TRUE(controller.CollectionHasNeededText(outerID, IdOf(text)));
-    EXPECT_FALSE(controller.CollectionHasNeededText(newGroup, IdOf(text)));
+    EXPECT_TRUE(controller.CollectionHasNeededText(outerID, AnnotationIDOf(text)));
+    EXPECT_FALSE(controller.CollectionHasNeededText(newGroup, AnnotationIDOf(text)));
 }
 
 TEST_F(PageControllerTest, EditingATextInsideSomethingThatIsNoGroupIsUnexpected)

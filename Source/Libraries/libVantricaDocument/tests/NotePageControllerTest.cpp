@@ -477,7 +477,7 @@ TEST_F(PageControllerTest, PropertyRecordOfAGroupSavesItsMembersOnly)
     ASSERT_EQ(record.GetSavedObjects().GetCount(), 2u);
     for (UINT i = 0; i < 2; ++i)
         EXPECT_NE(record.GetSavedObjects()[i], ids[0]);
-    EXPECT_NE(record.GetSavedObjects()[0], IdOf(red));
+    EXPECT_NE(record.GetSavedObjects()[0], AnnotationIDOf(red));
 }
 
 TEST_F(PageControllerTest, DropOnTheSamePageRemovesTheLastRecord)

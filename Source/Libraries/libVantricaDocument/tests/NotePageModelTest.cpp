@@ -176,7 +176,7 @@ TEST_F(NotePageModelTest, HitTestFindsTheTopmostObjectAndHonoursExclusions)
     EXPECT_EQ(hit, HITTEST_PARTIAL) << "nothing tested, the answer is untouched";
 }
 
-struct HeightCase
+struct PageHeightCase
 {
     const char* name;
     int startHeight;            // set through the template reader
@@ -186,12 +186,12 @@ struct HeightCase
     int usedHeight;
 };
 
-class PageHeightTest : public NotePageModelTest, public ::testing::WithParamInterface<HeightCase>
+class PageHeightTest : public NotePageModelTest, public ::testing::WithParamInterface<PageHeightCase>
 {};
 
 TEST_P(PageHeightTest, GrowsWithContentUpToTheCap)
 {
-    const HeightCase& c = GetParam();
+    const PageHeightCase& c = GetParam();
     CTemplateInfo info(nullptr);
     info.m_nPageHeight = c.startHeight;
     ASSERT_EQ(page.ReadPageFromTemplateInfo(&info), S_OK);
@@ -204,16 +204,16 @@ TEST_P(PageHeightTest, GrowsWithContentUpToTheCap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageHeightTest,
-                         ::testing::Values(HeightCase{"EmptyPage", 600, {}, false, 600, 600},
-                                           HeightCase{"ContentAboveTheFold", 600, {400}, false, 600, 600},
-                                           HeightCase{"ContentBelowTheFold", 600, {750}, true, 780, 780},
-                                           HeightCase{"FractionDropped", 600, {700.75f}, true, 730, 730},
-                                           HeightCase{"ContentFarBelow", 600, {2500}, true, 2200, 2200},
-                                           HeightCase{"JustInsideTheCap", 600, {2170}, true, 2200, 2200},
-                                           HeightCase{"TallPageLowContent", 1000, {800}, false, 1000, 800},
-                                           HeightCase{"TallPageEmpty", 1000, {}, false, 1000, 600},
-                                           HeightCase{"ShortTemplate", 300, {}, false, 600, 600},
-                                           HeightCase{"TallTemplate", 900, {}, false, 900, 600}),
+                         ::testing::Values(PageHeightCase{"EmptyPage", 600, {}, false, 600, 600},
+                                           PageHeightCase{"ContentAboveTheFold", 600, {400}, false, 600, 600},
+                                           PageHeightCase{"ContentBelowTheFold", 600, {750}, true, 780, 780},
+                                           PageHeightCase{"FractionDropped", 600, {700.75f}, true, 730, 730},
+                                           PageHeightCase{"ContentFarBelow", 600, {2500}, true, 2200, 2200},
+                                           PageHeightCase{"JustInsideTheCap", 600, {2170}, true, 2200, 2200},
+                                           PageHeightCase{"TallPageLowContent", 1000, {800}, false, 1000, 800},
+                                           PageHeightCase{"TallPageEmpty", 1000, {}, false, 1000, 600},
+                                           PageHeightCase{"ShortTemplate", 300, {}, false, 600, 600},
+                                           PageHeightCase{"TallTemplate", 900, {}, false, 900, 600}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NotePageModelTest, SetPageHeightTakesTheLargerOfRequestAndContent)

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr DWORD kRed = 0x000000FFu; // COLORREF: red in the low byte
+constexpr DWORD kPdfRed = 0x000000FFu; // COLORREF: red in the low byte
 
 struct Rgb
 {
@@ -205,7 +205,7 @@ TEST_P(PDFHelperTest, TitleLineNamesEachPage)
 TEST_P(PDFHelperTest, StandardPageIsDrawnAtItsScaleAndOffset)
 {
     Pages(2);
-    Page(0)->SetBackgroundColor(kRed);
+    Page(0)->SetBackgroundColor(kPdfRed);
     ASSERT_EQ(Export(), S_OK);
     SheetPixels sheet(scratch, PdfPath(), 1);
     ASSERT_EQ(sheet.Width(), 792);
@@ -230,7 +230,7 @@ TEST_P(PDFHelperTest, TallPageIsDrawnAtItsOwnScaleCentred)
 {
     Pages(2);
     Page(0)->SetPageHeight(1200);
-    Page(0)->SetBackgroundColor(kRed);
+    Page(0)->SetBackgroundColor(kPdfRed);
     ASSERT_EQ(Export(), S_OK);
     SheetPixels sheet(scratch, PdfPath(), 1);
     // 368 points wide from x 212.

@@ -3,6 +3,7 @@
 #include "libVantricaDocument/AutoExportData.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
+#include "TestPaths.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/ComPtr.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -36,11 +37,6 @@ bool XmllintAccepts(const std::string& path)
 {
     const std::string command = "xmllint --noout '" + path + "' 2>/dev/null";
     return std::system(command.c_str()) == 0;
-}
-
-std::u16string Text(const CAtlString& text)
-{
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 struct ManifestLists

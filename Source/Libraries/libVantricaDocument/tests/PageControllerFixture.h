@@ -91,11 +91,6 @@ inline LONG CountOf(IAnnotation4Base* group)
     return MemberCount(AsAnnotationList(group));
 }
 
-inline tagANNOTATION_ID IdOf(IAnnotation4Base* object)
-{
-    return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-}
-
 class PageControllerTest : public ::testing::Test
 {
 protected:
@@ -111,7 +106,7 @@ protected:
     {
         std::vector<tagANNOTATION_ID> ids;
         for (UINT i = 0; i < model.GetForegroundAnnotationCount(); i++)
-            ids.push_back(IdOf(model.GetForegroundAnnotationByIndex(i)));
+            ids.push_back(AnnotationIDOf(model.GetForegroundAnnotationByIndex(i)));
         return ids;
     }
     CComPtr<IAnnotation4Base> At(UINT index) const { return model.GetForegroundAnnotationByIndex(index); }

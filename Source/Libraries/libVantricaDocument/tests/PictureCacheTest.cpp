@@ -5,6 +5,7 @@
 
 #include "ChecksumTwin.h"
 #include "FakeTicks.h"
+#include "TestPaths.h"
 #include "TestSupport/ScratchFolder.h"
 #include "annotations/AnnotationTick.h"
 #include "annotations/ManagedTempFile.h"
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string Text(const CAtlString& text)
-{
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
 
 class PictureCacheTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 // interface hands its staging calls to the import; one test goes that way.
 #include "libVantricaDocument/StagingImport.h"
 
+#include "TestPaths.h"
 #include "libVantricaDocument/TempFileManager.h"
 
 #include "libVantricaDocument/GalleryItemFileHelper.h"
@@ -28,16 +29,6 @@
 #include <string>
 
 namespace {
-
-std::u16string Text(const CAtlString& text)
-{
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
-COrvelFilePath PathOf(const std::u16string& path)
-{
-    return COrvelFilePath(CAtlString(path.c_str()));
-}
 
 std::string Metadata(const std::string& format)
 {

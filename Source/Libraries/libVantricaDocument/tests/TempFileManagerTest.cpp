@@ -6,6 +6,7 @@
 
 #include "ChecksumTwin.h"
 #include "FakeTicks.h"
+#include "TestPaths.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -28,16 +29,6 @@
 #include <vector>
 
 namespace {
-
-std::u16string Text(const CAtlString& text)
-{
-    return std::u16string(text.GetString(), static_cast<size_t>(text.GetLength()));
-}
-
-COrvelFilePath PathOf(const std::u16string& path)
-{
-    return COrvelFilePath(CAtlString(path.c_str()));
-}
 
 class WorkingFolderTest : public ::testing::Test
 {

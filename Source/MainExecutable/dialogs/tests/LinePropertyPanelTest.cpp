@@ -25,7 +25,7 @@ using Notice = RecordingPropertyDialog::Notice;
 
 constexpr int kPanelWidth = 330;
 
-tagLINEPROPERTY Record(bool ends, bool style, int width = 3, int start = 16, int end = 20, int dash = 0)
+tagLINEPROPERTY LineRecord(bool ends, bool style, int width = 3, int start = 16, int end = 20, int dash = 0)
 {
     tagLINEPROPERTY record;
     record.bLineCapType = ends ? 1 : 0;
@@ -66,7 +66,7 @@ bool FaceShows(QToolButton* combo, QMenu* menu, int item)
 TEST(LineThicknessView, CellsShareTheWidthOfEitherPanel)
 {
     for (const bool wide : {false, true}) {
-        Panel p(Record(false, false), wide);
+        Panel p(LineRecord(false, false), wide);
         LineThicknessView* row = p.panel.lineThicknessView();
         ASSERT_NE(row, nullptr);
         const int cell = wide ? 42 : 35;
@@ -80,7 +80,7 @@ TEST(LineThicknessView, CellsShareTheWidthOfEitherPanel)
 
 TEST(LineThicknessView, LookupsOfWidthsAndCells)
 {
-    Panel p(Record(false, false));
+    Panel p(LineRecord(false, false));
     LineThicknessView* row = p.panel.lineThicknessView();
     EXPECT_EQ(row->findCellFromWidth(1), 0);
     EXPECT_EQ(row->findCellFromWidth(28), 6);
@@ -98,7 +98,7 @@ TEST(LineThicknessView, LookupsOfWidthsAndCells)
 
 TEST(LineThicknessView, ClickOnAnotherCellReportsItsWidthOnce)
 {
-    Panel p(Record(false, false, 6));
+    Panel p(LineRecord(false, false, 6));
     LineThicknessView* row = p.panel.lineThicknessView();
     EXPECT_EQ(row->curSelected(), 2);
     ClickCell(row, 2);
@@ -114,7 +114,7 @@ TEST(LineThicknessView, ClickOnAnotherCellReportsItsWidthOnce)
 TEST(LineThicknessView, AWidthThatIsNoPresetSelectsNoCellAndAnyClickThenReports)
 {
     for (int cell = 0; cell < 7; ++cell) {
-        Panel p(Record(false, false, 2));
+        Panel p(LineRecord(false, false, 2));
         LineThicknessView* row = p.panel.lineThicknessView();
         EXPECT_EQ(row->curSelected(), -1);
         ClickCell(row, cell);
@@ -124,7 +124,7 @@ TEST(LineThicknessView, AWidthThatIsNoPresetSelectsNoCellAndAnyClickThenReports)
 
 TEST(LineThicknessView, ClicksOutsideTheCellsReportNothing)
 {
-    Panel p(Record(false, false, 2));
+    Panel p(LineRecord(false, false, 2));
     LineThicknessView* row = p.panel.lineThicknessView();
     row->handleClickOnTableItem(-1, 3);
     row->handleClickOnTableItem(0, -1);
@@ -138,7 +138,7 @@ TEST(LineThicknessView, ClicksOutsideTheCellsReportNothing)
 
 TEST(LineThicknessView, SelectedCellIsFramedInBlueAroundABlackBar)
 {
-    Panel p(Record(false, false, 28));
+    Panel p(LineRecord(false, false, 28));
     LineThicknessView* row = p.panel.lineThicknessView();
     const QImage image = Painted(*row);
     const QRect selected = row->cellRect(6);
@@ -193,7 +193,7 @@ void ExpectBox(TitledBox* box, std::optional<int> x, int width, int panelHeight,
 TEST_P(LinePanelLayout, BoxesAndHeightFollowTheRecord)
 {
     const LayoutCase& c = GetParam();
-    Panel p(Record(c.ends, c.style));
+    Panel p(LineRecord(c.ends, c.style));
     const int titleHeight = p.panel.title()->height();
     EXPECT_EQ(p.height, c.heightBelowTitle + titleHeight);
     EXPECT_EQ(p.panel.height(), p.height);
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LinePropertyPanel, BoxesCarryTheirLabelsAndSixItemsWithTheFaceFirst)
 {
-    Panel p(Record(true, true, 3, 18, 20, 2));
+    Panel p(LineRecord(true, true, 3, 18, 20, 2));
     EXPECT_EQ(p.panel.lineStartBox()->title(), QStringLiteral("Start:"));
     EXPECT_EQ(p.panel.lineStyleBox()->title(), QStringLiteral("Line Style:"));
     EXPECT_EQ(p.panel.lineEndBox()->title(), QStringLiteral("End:"));
@@ -257,7 +257,7 @@ TEST(LinePropertyPanel, BoxesCarryTheirLabelsAndSixItemsWithTheFaceFirst)
 
 TEST(LinePropertyPanel, PicturesDrawTheirCapsAtTheirEnds)
 {
-    Panel p(Record(true, true));
+    Panel p(LineRecord(true, true));
     const auto picture = [](QMenu* menu, int item) {
         return menu->actions()[item]->icon().pixmap(QSize(50, 20)).toImage().convertToFormat(QImage::Format_ARGB32);
     };
@@ -288,7 +288,7 @@ TEST(LinePropertyPanel, PicturesDrawTheirCapsAtTheirEnds)
 
 TEST(LinePropertyPanel, ChoosingTheCurrentItemSendsNothingAnotherSendsItsValueOnce)
 {
-    Panel p(Record(true, true, 3, 16, 20, 0));
+    Panel p(LineRecord(true, true, 3, 16, 20, 0));
     QMenu* start = p.panel.startMenu();
     QMenu* style = p.panel.styleMenu();
     QMenu* end = p.panel.endMenu();
@@ -315,7 +315,7 @@ TEST(LinePropertyPanel, ChoosingTheCurrentItemSendsNothingAnotherSendsItsValueOn
 
 TEST(LinePropertyPanel, OnlyItemsOfTheBoxesOwnMenuCount)
 {
-    Panel p(Record(true, true));
+    Panel p(LineRecord(true, true));
     QObject stranger;
     p.panel.startMenuItemAction(&stranger);
     p.panel.startMenuItemAction(nullptr);
@@ -328,7 +328,7 @@ TEST(LinePropertyPanel, OnlyItemsOfTheBoxesOwnMenuCount)
 
 TEST(LinePropertyPanel, ValuesNotOfferedLeaveTheFacesBlankButAreCarried)
 {
-    Panel p(Record(true, true, 3, 2, 21, 7));
+    Panel p(LineRecord(true, true, 3, 2, 21, 7));
     EXPECT_TRUE(p.panel.startMenu()->actions()[0]->icon().isNull());
     EXPECT_TRUE(p.panel.lineEndCombo()->icon().isNull());
     EXPECT_TRUE(p.panel.styleMenu()->actions()[0]->icon().isNull());
@@ -340,7 +340,7 @@ TEST(LinePropertyPanel, ValuesNotOfferedLeaveTheFacesBlankButAreCarried)
 
 TEST(LinePropertyPanel, ResetOffThenOnShowsTheSameBoxesAtTheirPlacesAndSendsNothing)
 {
-    Panel p(Record(true, true, 3, 16, 20, 0));
+    Panel p(LineRecord(true, true, 3, 16, 20, 0));
     TitledBox* start = p.panel.lineStartBox();
     TitledBox* style = p.panel.lineStyleBox();
     TitledBox* end = p.panel.lineEndBox();
@@ -348,14 +348,14 @@ TEST(LinePropertyPanel, ResetOffThenOnShowsTheSameBoxesAtTheirPlacesAndSendsNoth
     const QRect styleFrame = style->geometry();
     const QRect endFrame = end->geometry();
 
-    const tagLINEPROPERTY off = Record(false, false, 10);
+    const tagLINEPROPERTY off = LineRecord(false, false, 10);
     p.panel.resetLineProperties(&off);
     EXPECT_TRUE(start->isHidden());
     EXPECT_TRUE(style->isHidden());
     EXPECT_TRUE(end->isHidden());
     EXPECT_EQ(p.panel.lineThicknessView()->curSelected(), 3);
 
-    const tagLINEPROPERTY on = Record(true, true, 2, 19, 18, 3);
+    const tagLINEPROPERTY on = LineRecord(true, true, 2, 19, 18, 3);
     p.panel.resetLineProperties(&on);
     EXPECT_EQ(p.panel.lineStartBox(), start);
     EXPECT_FALSE(start->isHidden());
@@ -377,8 +377,8 @@ TEST(LinePropertyPanel, ResetOffThenOnShowsTheSameBoxesAtTheirPlacesAndSendsNoth
 
 TEST(LinePropertyPanel, ResetBuildsNoBoxAndKeepsAFaceForAValueNotOffered)
 {
-    Panel p(Record(false, true, 3, 16, 16, 1));
-    const tagLINEPROPERTY all = Record(true, true, 3, 17, 17, 9);
+    Panel p(LineRecord(false, true, 3, 16, 16, 1));
+    const tagLINEPROPERTY all = LineRecord(true, true, 3, 17, 17, 9);
     p.panel.resetLineProperties(&all);
     EXPECT_EQ(p.panel.lineStartBox(), nullptr);
     EXPECT_EQ(p.panel.lineEndBox(), nullptr);

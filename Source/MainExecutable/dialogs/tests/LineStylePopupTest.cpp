@@ -14,7 +14,7 @@
 
 namespace {
 
-LineStylePopupSelection Record(int32_t width, int32_t style, int32_t start, int32_t end)
+LineStylePopupSelection Selection(int32_t width, int32_t style, int32_t start, int32_t end)
 {
     LineStylePopupSelection record;
     record.setLineWidth(width);
@@ -77,11 +77,11 @@ TEST(LineStylePopupLayout, ColumnsFollowTheCurrentRecord)
         bool caps;
     };
     const Case cases[] = {
-        {"width only", Record(3, -1, -1, -1), QSize(120, 288), false, false},
-        {"width and dash", Record(3, 1, -1, -1), QSize(224, 288), true, false},
-        {"both ends without dash", Record(3, -1, 16, 20), QSize(120, 288), false, false},
-        {"all", Record(3, 1, 16, 20), QSize(332, 288), true, true},
-        {"one end with dash", Record(3, 1, 16, -1), QSize(224, 288), true, false},
+        {"width only", Selection(3, -1, -1, -1), QSize(120, 288), false, false},
+        {"width and dash", Selection(3, 1, -1, -1), QSize(224, 288), true, false},
+        {"both ends without dash", Selection(3, -1, 16, 20), QSize(120, 288), false, false},
+        {"all", Selection(3, 1, 16, 20), QSize(332, 288), true, true},
+        {"one end with dash", Selection(3, 1, 16, -1), QSize(224, 288), true, false},
         {"nothing", LineStylePopupSelection(), QSize(120, 288), false, false},
     };
     for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST(LineStylePopupLayout, ColumnsFollowTheCurrentRecord)
 
 TEST(LineStylePopupLayout, ColumnsAndSeparatorsLeftToRight)
 {
-    const auto popup = LineStylePopup::initWithSelection(Record(1, 0, 16, 16), nullptr);
+    const auto popup = LineStylePopup::initWithSelection(Selection(1, 0, 16, 16), nullptr);
     EXPECT_EQ(popup->lineStyleColumn()->geometry(), QRect(124, 4, 100, 280));
     EXPECT_EQ(popup->lineStartColumn()->geometry(), QRect(228, 4, 50, 280));
     EXPECT_EQ(popup->lineEndColumn()->geometry(), QRect(282, 4, 50, 280));
@@ -121,7 +121,7 @@ TEST(LineStylePopupLayout, ColumnsAndSeparatorsLeftToRight)
 
 TEST(LineStylePopupLayout, CurrentValuesAreChecked)
 {
-    const auto popup = LineStylePopup::initWithSelection(Record(10, 3, 17, 19), nullptr);
+    const auto popup = LineStylePopup::initWithSelection(Selection(10, 3, 17, 19), nullptr);
     EXPECT_EQ(CheckedRow(popup->lineWidthColumn()), 3);
     EXPECT_EQ(CheckedRow(popup->lineStyleColumn()), 3);
     EXPECT_EQ(CheckedRow(popup->lineStartColumn()), 1);
@@ -132,7 +132,7 @@ TEST(LineStylePopupLayout, CurrentValuesAreChecked)
     EXPECT_TRUE(Painted(checked, 0, 0, 17, 39));
     EXPECT_FALSE(Painted(plain, 0, 0, 17, 39));
 
-    const auto odd = LineStylePopup::initWithSelection(Record(2, 5, 0, 0), nullptr);
+    const auto odd = LineStylePopup::initWithSelection(Selection(2, 5, 0, 0), nullptr);
     EXPECT_EQ(CheckedRow(odd->lineWidthColumn()), -1) << "2 is none of the seven widths";
     EXPECT_EQ(CheckedRow(odd->lineStyleColumn()), -1);
     EXPECT_EQ(CheckedRow(odd->lineEndColumn()), -1);
@@ -141,7 +141,7 @@ TEST(LineStylePopupLayout, CurrentValuesAreChecked)
 TEST(LineStylePopupChoice, EachColumnDeliversOnlyItsOwnProperty)
 {
     Deliveries deliveries;
-    const auto popup = LineStylePopup::initWithSelection(Record(1, 0, 16, 16), nullptr);
+    const auto popup = LineStylePopup::initWithSelection(Selection(1, 0, 16, 16), nullptr);
     popup->setAction(deliveries.Action());
     popup->show();
     QTest::mouseClick(popup->lineWidthColumn()->cellAtRowColumn(2, 0), Qt::LeftButton);
@@ -170,7 +170,7 @@ TEST(LineStylePopupChoice, EachColumnDeliversOnlyItsOwnProperty)
 
 TEST(LineStylePopupChoice, WithoutAnActionAChoiceOnlyFades)
 {
-    const auto popup = LineStylePopup::initWithSelection(Record(1, 0, 16, 16), nullptr);
+    const auto popup = LineStylePopup::initWithSelection(Selection(1, 0, 16, 16), nullptr);
     popup->show();
     QTest::mouseClick(popup->lineEndColumn()->cellAtRowColumn(0, 0), Qt::LeftButton);
     EXPECT_NE(popup->fadeTimer(), nullptr);
@@ -178,7 +178,7 @@ TEST(LineStylePopupChoice, WithoutAnActionAChoiceOnlyFades)
 
 TEST(LineStylePopupPictures, RowsShowTheirLines)
 {
-    const auto popup = LineStylePopup::initWithSelection(Record(1, 0, 16, 16), nullptr);
+    const auto popup = LineStylePopup::initWithSelection(Selection(1, 0, 16, 16), nullptr);
     const QImage thin = popup->drawLineWidth(0, false);
     const QImage thick = popup->drawLineWidth(6, false);
     ASSERT_EQ(thin.size(), QSize(120, 40) * popup->devicePixelRatioF());
@@ -206,7 +206,7 @@ TEST(ViewLineStylePanel, OpensThePopupPlacedAndShown)
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QPoint point = available.topLeft() + QPoint(10, 10);
     std::unique_ptr<QWidget> opened =
-        panel.OpenLineStylePopup(Record(3, 1, -1, -1), nullptr, point, deliveries.Action());
+        panel.OpenLineStylePopup(Selection(3, 1, -1, -1), nullptr, point, deliveries.Action());
     auto* popup = qobject_cast<LineStylePopup*>(opened.get());
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());

@@ -25,9 +25,9 @@ using Notice = RecordingPropertyDialog::Notice;
 const QRect kWideFrame(10, 45, 330, 65);
 const QRect kNarrowFrame(10, 45, 265, 57);
 
-struct Panel
+struct TransparencyHost
 {
-    explicit Panel(int transparency, bool wide = true, const CAtlArray<KXImage*>* images = nullptr)
+    explicit TransparencyHost(int transparency, bool wide = true, const CAtlArray<KXImage*>* images = nullptr)
         : panel(wide ? kWideFrame : kNarrowFrame)
     {
         height = panel.createTransparencyPanel(wide, transparency, &window, images);
@@ -56,7 +56,7 @@ std::unique_ptr<KXBitmap> Picture(int width, int height, ARGB colour)
 
 TEST(TransparencyPanel, OpaqueFramesTheFirstStepWhichSendsNothing)
 {
-    Panel p(255);
+    TransparencyHost p(255);
     TransparencyView* row = p.panel.transparencyView();
     EXPECT_EQ(row->curSelected(), 0);
     ClickStep(row, 0);
@@ -70,7 +70,7 @@ TEST(TransparencyPanel, OpaqueFramesTheFirstStepWhichSendsNothing)
 
 TEST(TransparencyPanel, AValueBetweenTheStepsFramesNoneAndAnyStepThenSends)
 {
-    Panel p(128);
+    TransparencyHost p(128);
     TransparencyView* row = p.panel.transparencyView();
     EXPECT_EQ(row->curSelected(), -1);
     ClickStep(row, 0);
@@ -79,7 +79,7 @@ TEST(TransparencyPanel, AValueBetweenTheStepsFramesNoneAndAnyStepThenSends)
 
 TEST(TransparencyPanel, ResetFramesItsStepWithoutSending)
 {
-    Panel p(128);
+    TransparencyHost p(128);
     p.panel.resetTransparency(89);
     EXPECT_EQ(p.panel.transparencyView()->curSelected(), 4);
     p.panel.resetTransparency(90);
@@ -91,7 +91,7 @@ TEST(TransparencyPanel, ResetFramesItsStepWithoutSending)
 
 TEST(TransparencyPanel, StepsAreTheSixFixedOpacities)
 {
-    Panel p(255);
+    TransparencyHost p(255);
     const TransparencyView* row = p.panel.transparencyView();
     ASSERT_EQ(row->numberOfColumns(), 6);
     const int expected[] = {255, 214, 170, 130, 89, 51};
@@ -115,7 +115,7 @@ class TransparencyLayout : public testing::TestWithParam<LayoutCase>
 TEST_P(TransparencyLayout, RowOfSixSquaresUnderItsTitle)
 {
     const LayoutCase& c = GetParam();
-    Panel p(255, c.wide);
+    TransparencyHost p(255, c.wide);
     const int titleHeight = p.panel.title()->height();
     // The panel is as high as the title's top above its bottom; its corner stays.
     EXPECT_EQ(p.height, c.side + 10 + titleHeight);
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(TransparencyPanel, TransparencyLayout,
 
 TEST(TransparencyPanelPictures, CurrentStepHasAFrameThreePointsWide)
 {
-    Panel p(214);
+    TransparencyHost p(214);
     TransparencyView* row = p.panel.transparencyView();
     const QImage image = Painted(*row);
     const QRgb selection = PaletteRgb(*row, QPalette::Highlight);
@@ -158,7 +158,7 @@ TEST(TransparencyPanelPictures, CurrentStepHasAFrameThreePointsWide)
 
 TEST(TransparencyPanelPictures, LastStepShowsTheYellowEllipseAtItsOpacity)
 {
-    Panel p(255);
+    TransparencyHost p(255);
     TransparencyView* row = p.panel.transparencyView();
     const QImage image = Painted(*row);
     const QRgb background = PaletteRgb(*row, QPalette::Window);
@@ -181,7 +181,7 @@ TEST(TransparencyPanelPictures, CallersPicturesReplaceTheEllipses)
         pictures.push_back(Picture(20, 10, 0xFF00FF00u | static_cast<ARGB>(i * 40) << 16));
         images.Add(pictures.back().get());
     }
-    Panel p(255, true, &images);
+    TransparencyHost p(255, true, &images);
     TransparencyView* row = p.panel.transparencyView();
     ASSERT_TRUE(row->hasImages());
     const QImage image = Painted(*row);
@@ -204,7 +204,7 @@ TEST(TransparencyPanelPictures, MissingPicturesLeaveTheirCellsEmpty)
     CAtlArray<KXImage*> images;
     images.Add(picture.get());
     images.Add(nullptr);
-    Panel p(130, true, &images);
+    TransparencyHost p(130, true, &images);
     TransparencyView* row = p.panel.transparencyView();
     const QImage image = Painted(*row);
     const QRgb background = PaletteRgb(*row, QPalette::Window);
@@ -218,7 +218,7 @@ TEST(TransparencyPanelPictures, MissingPicturesLeaveTheirCellsEmpty)
 
     // No pictures at all: the ellipses.
     const CAtlArray<KXImage*> none;
-    Panel q(255, true, &none);
+    TransparencyHost q(255, true, &none);
     EXPECT_FALSE(q.panel.transparencyView()->hasImages());
 }
 

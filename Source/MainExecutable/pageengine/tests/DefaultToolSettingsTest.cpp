@@ -6,6 +6,8 @@
 #include "foundation/AtlStringA.h"
 #include "foundation/ResultCodes.h"
 
+#include "ToolPtr.h"
+
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -31,16 +33,6 @@ struct RecordingHost : IToolboxFileHost
     }
     std::vector<std::pair<std::string, HRESULT>> reports;
 };
-
-struct ToolRelease
-{
-    void operator()(CDrawingTool* tool) const
-    {
-        if (tool != nullptr)
-            tool->Release();
-    }
-};
-using ToolPtr = std::unique_ptr<CDrawingTool, ToolRelease>;
 
 COrvelFilePath PathOf(const std::string& utf8)
 {

@@ -13,6 +13,7 @@
 #include "drawing/KXImage.h"
 
 #include "MenuCanvas.h"
+#include "ToolPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,6 @@ const char* const kTwoLayerPenXml =
     "stroke=\"#0000ff\" stroke-width=\"0\"/></g>"
     "<g class=\"penink\" inkstyle=\"1\" order=\"2\"><polyline points=\"0.0,0.0 100.0,100.0\" fill=\"none\" "
     "stroke=\"#ff0000\" stroke-width=\"-6\"/></g></g>";
-
-// Releases a tool at the end of a test.
-struct ToolRelease
-{
-    void operator()(CDrawingTool* tool) const
-    {
-        if (tool != nullptr)
-            tool->Release();
-    }
-};
-using ToolPtr = std::unique_ptr<CDrawingTool, ToolRelease>;
 
 CFontInfo Times16()
 {

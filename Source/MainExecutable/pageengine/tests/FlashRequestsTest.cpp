@@ -8,6 +8,7 @@
 #include "RecordingPageUtilities.h"
 #include "SelectionFixtures.h"
 #include "TestPage.h"
+#include "TestSupport/CommandOutput.h"
 #include "TestSupport/ScratchFolder.h"
 #include "activecontent/DragAndDropComponent.h"
 #include "activecontent/GenPtr.h"
@@ -33,11 +34,6 @@
 namespace {
 
 constexpr int kMovie = 7;
-
-std::string Quote(const std::string& path)
-{
-    return "'" + path + "'";
-}
 
 // The member names as "unzip -l" lists them, sorted; empty when unzip
 // cannot read the file.

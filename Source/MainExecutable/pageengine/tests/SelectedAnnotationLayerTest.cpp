@@ -226,7 +226,7 @@ TEST_F(SelectionTest, ForceRedrawAndFocusChangesRepaintTheSelection)
 
 // ------------------------------------------------------------ hit test
 
-struct HitCase
+struct SelectionHitCase
 {
     const char* name;
     int selected;      // 1: the left picture alone; 2: both
@@ -236,12 +236,12 @@ struct HitCase
     HITTEST expected;
 };
 
-class SelectionHitTest : public SelectionTest, public ::testing::WithParamInterface<HitCase>
+class SelectionHitTest : public SelectionTest, public ::testing::WithParamInterface<SelectionHitCase>
 {};
 
 TEST_P(SelectionHitTest, FindsThePartUnderThePoint)
 {
-    const HitCase& c = GetParam();
+    const SelectionHitCase& c = GetParam();
     const CComPtr<IAnnotation4Base> left = Picture(100, 100, 200, 200);
     const CComPtr<IAnnotation4Base> right = Picture(400, 100, 500, 200);
     Lock(left, c.leftLock);
@@ -264,28 +264,28 @@ TEST_P(SelectionHitTest, FindsThePartUnderThePoint)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SelectionHitTest,
-    ::testing::Values(HitCase{"OneResize", 1, 0, 0, "resize", HITTEST_RESIZE},
-                      HitCase{"OneRotate", 1, 0, 0, "rotate", HITTEST_ROTATE},
-                      HitCase{"OneContext", 1, 0, 0, "context", HITTEST_CONTEXT_BUTTON},
-                      HitCase{"OneBody", 1, 0, 0, "body", HITTEST_BODY},
+    ::testing::Values(SelectionHitCase{"OneResize", 1, 0, 0, "resize", HITTEST_RESIZE},
+                      SelectionHitCase{"OneRotate", 1, 0, 0, "rotate", HITTEST_ROTATE},
+                      SelectionHitCase{"OneContext", 1, 0, 0, "context", HITTEST_CONTEXT_BUTTON},
+                      SelectionHitCase{"OneBody", 1, 0, 0, "body", HITTEST_BODY},
                       // Several objects: no resize handle, the rest stays.
-                      HitCase{"TwoResize", 2, 0, 0, "resize", HITTEST_NONE},
-                      HitCase{"TwoRotate", 2, 0, 0, "rotate", HITTEST_ROTATE},
-                      HitCase{"TwoContext", 2, 0, 0, "context", HITTEST_CONTEXT_BUTTON},
-                      HitCase{"TwoBody", 2, 0, 0, "body", HITTEST_BODY},
+                      SelectionHitCase{"TwoResize", 2, 0, 0, "resize", HITTEST_NONE},
+                      SelectionHitCase{"TwoRotate", 2, 0, 0, "rotate", HITTEST_ROTATE},
+                      SelectionHitCase{"TwoContext", 2, 0, 0, "context", HITTEST_CONTEXT_BUTTON},
+                      SelectionHitCase{"TwoBody", 2, 0, 0, "body", HITTEST_BODY},
                       // A member locked against rotating holds every rotate
                       // handle; the point then hits nothing.
-                      HitCase{"OtherNoRotate", 2, 0, LOCK_NO_ROTATE, "rotate", HITTEST_NONE},
-                      HitCase{"OtherInPlace", 2, 0, LOCK_MODE_IN_PLACE, "rotate", HITTEST_NONE},
-                      HitCase{"OtherMayMove", 2, 0, LOCK_MODE_MAY_MOVE, "rotate", HITTEST_NONE},
-                      HitCase{"OtherMayRotate", 2, 0, LOCK_MODE_MAY_MOVE_AND_ROTATE, "rotate", HITTEST_ROTATE},
-                      HitCase{"OwnNoRotate", 1, LOCK_NO_ROTATE, 0, "rotate", HITTEST_NONE},
-                      HitCase{"OwnNoResize", 1, LOCK_NO_RESIZE, 0, "resize", HITTEST_NONE},
-                      HitCase{"OwnNoRotateKeepsResize", 1, LOCK_NO_ROTATE, 0, "resize", HITTEST_RESIZE},
+                      SelectionHitCase{"OtherNoRotate", 2, 0, LOCK_NO_ROTATE, "rotate", HITTEST_NONE},
+                      SelectionHitCase{"OtherInPlace", 2, 0, LOCK_MODE_IN_PLACE, "rotate", HITTEST_NONE},
+                      SelectionHitCase{"OtherMayMove", 2, 0, LOCK_MODE_MAY_MOVE, "rotate", HITTEST_NONE},
+                      SelectionHitCase{"OtherMayRotate", 2, 0, LOCK_MODE_MAY_MOVE_AND_ROTATE, "rotate", HITTEST_ROTATE},
+                      SelectionHitCase{"OwnNoRotate", 1, LOCK_NO_ROTATE, 0, "rotate", HITTEST_NONE},
+                      SelectionHitCase{"OwnNoResize", 1, LOCK_NO_RESIZE, 0, "resize", HITTEST_NONE},
+                      SelectionHitCase{"OwnNoRotateKeepsResize", 1, LOCK_NO_ROTATE, 0, "resize", HITTEST_RESIZE},
                       // Locks leave the body and the context button alone.
-                      HitCase{"LockedBody", 2, LOCK_MODE_IN_PLACE, LOCK_MODE_IN_PLACE, "body", HITTEST_BODY},
-                      HitCase{"LockedContext", 2, 0, LOCK_MODE_IN_PLACE, "context", HITTEST_CONTEXT_BUTTON}),
-    [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+                      SelectionHitCase{"LockedBody", 2, LOCK_MODE_IN_PLACE, LOCK_MODE_IN_PLACE, "body", HITTEST_BODY},
+                      SelectionHitCase{"LockedContext", 2, 0, LOCK_MODE_IN_PLACE, "context", HITTEST_CONTEXT_BUTTON}),
+    [](const ::testing::TestParamInfo<SelectionHitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionTest, TopmostSelectedObjectWins)
 {

@@ -4,8 +4,10 @@
 // tests can click them.
 #pragma once
 
+#include "annotations/AnnProp.h"
 #include "annotations/AnnotationBase.h"
 #include "annotations/AnnotationFactory.h"
+#include "drawing/RectF.h"
 #include "libVantricaDocument/INotePageController.h"
 
 #include <tinyxml.h>
@@ -28,6 +30,24 @@ inline CComPtr<IAnnotation4Base> PlacePicture(INotePageController& controller, f
 inline tagANNOTATION_ID Id(IAnnotation4Base* object)
 {
     return static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
+}
+
+// An object's raw frame as a rectangle.
+inline RectF Bounds(IAnnotation4Base* object)
+{
+    float l = 0, t = 0, r = 0, b = 0;
+    (void)object->get_RawPosition(&l, &t, &r, &b);
+    return RectF(l, t, r - l, b - t);
+}
+
+// One property of an object through a record of the given type; `start`
+// when the object does not answer.
+template <class Record, class Value>
+Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
+{
+    Record record(id, start);
+    (void)object->GetProperty(&record);
+    return record.m_value;
 }
 
 // Takes over the reference a new object is made with.

@@ -553,7 +553,7 @@ TEST_F(ManipulationTest, AStepThatDoesNotTurnTheGrabbedObjectLeavesTheOthers)
 
 // ------------------------------------------------------------ dragging the selection
 
-struct DragCase
+struct SelectionDragCase
 {
     const char* name;
     LONG lock;
@@ -561,12 +561,12 @@ struct DragCase
     bool wanted;
 };
 
-class WantDragTest : public ManipulationTest, public ::testing::WithParamInterface<DragCase>
+class WantDragTest : public ManipulationTest, public ::testing::WithParamInterface<SelectionDragCase>
 {};
 
 TEST_P(WantDragTest, TheBodyOfAMovableSelectionStartsADrag)
 {
-    const DragCase& c = GetParam();
+    const SelectionDragCase& c = GetParam();
     const CComPtr<IAnnotation4Base> a = Picture(100, 100, 200, 200);
     const CComPtr<IAnnotation4Base> b = Picture(300, 100, 400, 200);
     Lock(b, c.lock);
@@ -580,12 +580,13 @@ TEST_P(WantDragTest, TheBodyOfAMovableSelectionStartsADrag)
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, WantDragTest,
-    ::testing::Values(DragCase{"Unlocked", 0, false, true}, DragCase{"LockedMayMove", LOCK_MODE_MAY_MOVE, false, true},
-                      DragCase{"LockedMayMoveAndRotate", LOCK_MODE_MAY_MOVE_AND_ROTATE, false, true},
-                      DragCase{"LockedInPlace", LOCK_MODE_IN_PLACE, false, false},
+    ::testing::Values(SelectionDragCase{"Unlocked", 0, false, true},
+                      SelectionDragCase{"LockedMayMove", LOCK_MODE_MAY_MOVE, false, true},
+                      SelectionDragCase{"LockedMayMoveAndRotate", LOCK_MODE_MAY_MOVE_AND_ROTATE, false, true},
+                      SelectionDragCase{"LockedInPlace", LOCK_MODE_IN_PLACE, false, false},
                       // An infinite cloner is locked in place, and its drag makes copies.
-                      DragCase{"InfiniteCloner", LOCK_MODE_IN_PLACE, true, true}),
-    [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+                      SelectionDragCase{"InfiniteCloner", LOCK_MODE_IN_PLACE, true, true}),
+    [](const ::testing::TestParamInfo<SelectionDragCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ManipulationTest, OffTheBodyTheLayersBelowDecideAndOnAHandleNoDragStarts)
 {

@@ -30,14 +30,6 @@ namespace {
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
 
-template <class Record, class Value>
-Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
-{
-    Record record(id, start);
-    (void)object->GetProperty(&record);
-    return record.m_value;
-}
-
 class SelectionPropertiesTest : public ::testing::Test, public CPageWithModel
 {
 protected:

@@ -18,7 +18,6 @@
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageengine/TextTool.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,21 +29,6 @@ namespace {
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kBlue = 0xFF0000;
 constexpr COLORREF kGreen = 0x00FF00;
-
-RectF Bounds(IAnnotation4Base* object)
-{
-    float l = 0, t = 0, r = 0, b = 0;
-    (void)object->get_RawPosition(&l, &t, &r, &b);
-    return RectF(l, t, r - l, b - t);
-}
-
-template <class Record, class Value>
-Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
-{
-    Record record(id, start);
-    (void)object->GetProperty(&record);
-    return record.m_value;
-}
 
 CComPtr<IAnnotation4Base> MakeInk(ANNOTATION_TYPE kind, std::initializer_list<PointF> points, COLORREF colour = kRed)
 {

@@ -23,8 +23,8 @@
 
 namespace {
 
-constexpr COLORREF kBlue = 0xFF0000;
-constexpr COLORREF kGreen = 0x00FF00;
+constexpr COLORREF kEditBlue = 0xFF0000;
+constexpr COLORREF kEditGreen = 0x00FF00;
 
 // The page with its editing layer in reach.
 class CEditingTestPage : public CTestPage
@@ -33,26 +33,11 @@ public:
     CTextEditingLayer* TextLayer() { return m_pTextEditingLayer; }
 };
 
-RectF Bounds(IAnnotation4Base* object)
-{
-    float l = 0, t = 0, r = 0, b = 0;
-    (void)object->get_RawPosition(&l, &t, &r, &b);
-    return RectF(l, t, r - l, b - t);
-}
-
 LONG Opacity(IAnnotation4Base* object)
 {
     CLongProp opacity(PROP_ALPHA, -1);
     (void)object->GetProperty(&opacity);
     return opacity.m_value;
-}
-
-template <class Record, class Value>
-Value Read(IAnnotation4Base* object, PROPERTYID id, Value start)
-{
-    Record record(id, start);
-    (void)object->GetProperty(&record);
-    return record.m_value;
 }
 
 class TextEditingLayerTest : public ::testing::Test
@@ -64,7 +49,7 @@ protected:
         tools.textPrototypeFactory = [this](int, ITempFileManager* files) -> CComPtr<IAnnotation4Base> {
             if (!textToolExists)
                 return {};
-            CTextTool tool(CFontInfo(CAtlString(u"Arial"), 0, 24.0f, false, false, false, kGreen), textOpacity);
+            CTextTool tool(CFontInfo(CAtlString(u"Arial"), 0, 24.0f, false, false, false, kEditGreen), textOpacity);
             return tool.CreateToolPrototype(files);
         };
         editor = new CRecordingRichEdit(log);
@@ -88,7 +73,7 @@ protected:
     {
         CComPtr<IAnnotation4Base> text;
         EXPECT_EQ(CTextHelper::CreateTextAnnotation(
-                      CAtlString(words), CFontInfo(CAtlString(u"Arial"), 0, 24.0f, false, false, false, kBlue), nullptr,
+                      CAtlString(words), CFontInfo(CAtlString(u"Arial"), 0, 24.0f, false, false, false, kEditBlue), nullptr,
                       300.0f, 100.0f, false, text),
                   S_OK);
         const RectF size = Bounds(text);
@@ -281,7 +266,7 @@ TEST_F(TextEditingLayerTest, AShapeBecomesATextInItAtTheSameStackingIndexWithIts
     ASSERT_EQ(shape->PutProperty(CLongProp(PROP_SOUND_LAUNCH, 1)), S_OK);
     ASSERT_EQ(shape->PutProperty(CStringProp(PROP_COMMENT, CAtlString(u"a note"))), S_OK);
     ASSERT_EQ(shape->PutProperty(CStringProp(PROP_SNAP_HINT, CAtlString(u"centre"))), S_OK);
-    ASSERT_EQ(shape->PutProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
+    ASSERT_EQ(shape->PutProperty(CColorProp(PROP_COLOR, kEditBlue)), S_OK);
     ASSERT_EQ(shape->PutProperty(CLongProp(PROP_ALPHA, 102)), S_OK);
     const tagANNOTATION_ID shapeID = Show(shape);
     Show(MakeText(u"above", 500, 600));
@@ -306,7 +291,7 @@ TEST_F(TextEditingLayerTest, AShapeBecomesATextInItAtTheSameStackingIndexWithIts
     EXPECT_EQ(Read<CLongProp>(text, PROP_SOUND_LAUNCH, LONG{-1}), 1);
     EXPECT_EQ(Read<CStringProp>(text, PROP_COMMENT, CAtlString()), CAtlString(u"a note"));
     EXPECT_EQ(Read<CStringProp>(text, PROP_SNAP_HINT, CAtlString()), CAtlString(u"centre"));
-    EXPECT_EQ(Read<CColorProp>(text, PROP_COLOR, COLORREF{0}), kBlue);
+    EXPECT_EQ(Read<CColorProp>(text, PROP_COLOR, COLORREF{0}), kEditBlue);
     // A text in a shape stays visible while edited: the shape shows.
     EXPECT_EQ(Opacity(text), 102);
     EXPECT_EQ(services.undo.GetUndoType(), UNDOTYPE_TEXT);
@@ -568,7 +553,7 @@ TEST_F(TextEditingLayerTest, SelectionCommandsAndPropertiesGoToTheEditor)
     EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&colour), E_NOTIMPL);
     CFontInfoProp font;
     EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&font), S_OK);
-    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CColorProp(PROP_COLOR, kEditBlue)), S_OK);
     EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(CAtlString(u"http://example.org/"), CAtlString(), 1), S_OK);
 
     const CallLog expected{"Editor SelectAll",     "Editor Delete",        "Editor GetProperty 26",
@@ -584,7 +569,7 @@ TEST_F(TextEditingLayerTest, ThePropertiesStopAtTheFirstOneTheEditorRefuses)
     log.clear();
 
     EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(CAtlString(u"x"), CAtlString(), 1), E_FAIL);
-    CColorProp colour(PROP_COLOR, kBlue);
+    CColorProp colour(PROP_COLOR, kEditBlue);
     CStringProp link(PROP_LINK, CAtlString(u"x"));
     CLongProp alpha(PROP_ALPHA, 10);
     CAtlArray<CAnnProp*> records;

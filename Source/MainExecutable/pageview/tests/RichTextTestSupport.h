@@ -13,6 +13,9 @@
 
 namespace RichTextTest {
 
+// The marker character of a bulleted line.
+const QString kDot = QString(QChar(kRichEditMarkerDot));
+
 inline QFont TextFont(qreal size = 20.0)
 {
     QFont font(QStringLiteral("Arial"));

@@ -24,8 +24,6 @@ using namespace RichTextTest;
 
 namespace {
 
-const QString kDot = QString(QChar(kRichEditMarkerDot));
-
 class CRichEditCtrlTest : public ::testing::Test
 {
 protected:

@@ -18,8 +18,6 @@ using namespace RichTextTest;
 
 namespace {
 
-const QString kDot = QString(QChar(kRichEditMarkerDot));
-
 CHARFORMAT2 Record(uint32_t mask, uint32_t effects = 0)
 {
     CHARFORMAT2 format;

@@ -18,8 +18,8 @@
 
 namespace {
 
-DWORD g_now = 100000;
-DWORD FakeClock() { return g_now; }
+DWORD g_inputNow = 100000;
+DWORD InputClock() { return g_inputNow; }
 
 class ViewInputTest : public ViewFixture
 {
@@ -32,7 +32,7 @@ protected:
         tools = &toolManager;
         Open(3, false, QSize(400, 300), &pages);
         ASSERT_NE(pages.last, nullptr);
-        view->input().setEventClock(FakeClock);
+        view->input().setEventClock(InputClock);
         view->input().setEventStreamMediation(&mediation);
         pages.calls.clear();
     }
@@ -264,7 +264,7 @@ TEST_F(ViewInputTest, APenStrokeReachesTheEngineOnceWithSubPixelPositions)
 TEST_F(ViewInputTest, TheAgeOfAMoveComesFromTheInjectedClock)
 {
     OpenInput(TOOL_PEN);
-    g_now = 100000;
+    g_inputNow = 100000;
     Press(QPointF(10, 10));
     Drag(QPointF(12, 12), 99960);
     Drag(QPointF(14, 14), 100000);
@@ -351,14 +351,14 @@ TEST_F(ViewInputTest, ASelectionPressOnAnObjectWaitsForTheDragTest)
         SCOPED_TRACE(row.name);
         OpenInput(TOOL_SELECT);
         Page()->wantDrag = true;
-        g_now = 5000;
+        g_inputNow = 5000;
         Press(QPointF(100, 100));
         EXPECT_TRUE(view->input().isDetectingDrag());
         EXPECT_TRUE(Calls().empty());
         // What comes meanwhile waits for the answer.
         Drag(QPointF(103, 100));
         EXPECT_TRUE(Calls().empty());
-        g_now += row.releaseAfter;
+        g_inputNow += row.releaseAfter;
         Release(row.release);
         EXPECT_FALSE(view->input().isDetectingDrag());
         EXPECT_EQ(Calls(), row.expected);
@@ -369,12 +369,12 @@ TEST_F(ViewInputTest, TheDragTestTimerStartsTheDragOnceTheTimeIsUp)
 {
     OpenInput(TOOL_SELECT);
     Page()->wantDrag = true;
-    g_now = 5000;
+    g_inputNow = 5000;
     Press(QPointF(100, 100));
-    g_now += 300;
+    g_inputNow += 300;
     view->input().dragDetectTimerFired();
     EXPECT_TRUE(view->input().isDetectingDrag());
-    g_now += 1;
+    g_inputNow += 1;
     view->input().dragDetectTimerFired();
     EXPECT_FALSE(view->input().isDetectingDrag());
     EXPECT_EQ(Calls(), std::vector<std::string>{"OnLButtonDragStart 0 0x1 100,100"});

@@ -4,6 +4,8 @@
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFStringUTF8.h"
 
+#include "TestStrings.h"
+
 #include "TestSupport/PreferenceFolders.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-CFHolder<CFStringRef> Str(const char* text)
-{
-    return CFHolder<CFStringRef>(CFStringCreateFromUTF8(text));
-}
 
 std::string ReadFile(const std::string& path)
 {

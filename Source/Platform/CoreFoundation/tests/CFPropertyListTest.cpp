@@ -4,14 +4,11 @@
 #include "CoreFoundation/CFNumber.h"
 #include "CoreFoundation/CFStringUTF8.h"
 
+#include "TestStrings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-
-CFHolder<CFStringRef> Str(const char* text)
-{
-    return CFHolder<CFStringRef>(CFStringCreateFromUTF8(text));
-}
 
 TEST(CFDictionary, SetGetRemoveAndCount)
 {
