@@ -21,7 +21,7 @@
 
 namespace {
 
-CAtlString Wide(const std::string& text)
+CAtlString ClipboardWide(const std::string& text)
 {
     const std::u16string units = FilePathText::FromUtf8(text);
     return CAtlString(units.c_str(), static_cast<int>(units.size()));
@@ -55,7 +55,7 @@ protected:
         ASSERT_EQ(::mkdir(scratch.U8("into").c_str(), 0700), 0);
     }
 
-    COrvelDirectoryPath Into() const { return COrvelDirectoryPath(Wide(scratch.U8("into"))); }
+    COrvelDirectoryPath Into() const { return COrvelDirectoryPath(ClipboardWide(scratch.U8("into"))); }
 
     ScratchFolder scratch;
 };
@@ -120,8 +120,8 @@ TEST_F(EngineClipboardTest, AttachmentEntriesComeBeforeFileNamesAndMustBeAnArray
 {
     CPasteboardContent both;
     both.SetData(kOrvelAttachmentsTabMimeType,
-                 WriteAttachmentEntries({{u"B", u"b.png", Wide(scratch.U8("b.png")), 0},
-                                         {u"Pipe", u"pipe", Wide(scratch.U8("pipe")), 0}}));
+                 WriteAttachmentEntries({{u"B", u"b.png", ClipboardWide(scratch.U8("b.png")), 0},
+                                         {u"Pipe", u"pipe", ClipboardWide(scratch.U8("pipe")), 0}}));
     both.SetData(kUriListMimeType, FileUri(scratch.U8("a.txt")));
     HRESULT result = E_FAIL;
     EXPECT_EQ(FileListOf(both, result), std::vector<std::string>{scratch.U8("b.png")});

@@ -41,7 +41,7 @@ std::string PathText(const COrvelFilePath& path)
     return FilePathText::ToUtf8(path.GetFilePathString());
 }
 
-std::string Text(const CAtlStringA& text)
+std::string ProviderUtf8(const CAtlStringA& text)
 {
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
@@ -55,7 +55,7 @@ CComPtr<IAnnotation4Base> ProviderObject(const std::string& xml)
     return object;
 }
 
-CComPtr<IAnnotation4Base> Rect(int left, int top)
+CComPtr<IAnnotation4Base> ProviderRect(int left, int top)
 {
     return ProviderObject("<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(top) +
                           "\" width=\"50\" height=\"30\" fill=\"#ff0000\"/>");
@@ -147,11 +147,11 @@ protected:
 TEST_F(ExternalDataProviderTest, ClipboardXmlPlacesEachItemFromTheSmallestEdges)
 {
     CAnnotationArray set;
-    set.Add(Rect(120, 70));
-    set.Add(Rect(40, 90));
-    set.Add(Rect(300, 45));
+    set.Add(ProviderRect(120, 70));
+    set.Add(ProviderRect(40, 90));
+    set.Add(ProviderRect(300, 45));
     CExternalDataProvider provider(set);
-    const std::string xml = Text(provider.GetPositionedGalleryItems());
+    const std::string xml = ProviderUtf8(provider.GetPositionedGalleryItems());
     const std::vector<tagITEM> items = ItemsOf(xml);
     ASSERT_EQ(items.size(), 3u) << xml;
     COrvelFilePathArray files;
@@ -178,9 +178,9 @@ TEST_F(ExternalDataProviderCommaTest, ClipboardXmlNumbersKeepTheirPointUnderADec
 {
     CAnnotationArray set;
     set.Add(ProviderObject("<rect x=\"10.5\" y=\"20.25\" width=\"50\" height=\"30\" fill=\"#ff0000\"/>"));
-    set.Add(Rect(10, 20));
+    set.Add(ProviderRect(10, 20));
     CExternalDataProvider provider(set);
-    const std::vector<tagITEM> items = ItemsOf(Text(provider.GetPositionedGalleryItems()));
+    const std::vector<tagITEM> items = ItemsOf(ProviderUtf8(provider.GetPositionedGalleryItems()));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].x, "0.500000");
     EXPECT_EQ(items[0].y, "0.250000");
@@ -190,14 +190,14 @@ TEST_F(ExternalDataProviderCommaTest, ClipboardXmlNumbersKeepTheirPointUnderADec
 TEST_F(ExternalDataProviderTest, FilesAreWrittenOnceHoweverOftenAsked)
 {
     CAnnotationArray set;
-    set.Add(Rect(10, 10));
-    set.Add(Rect(100, 10));
+    set.Add(ProviderRect(10, 10));
+    set.Add(ProviderRect(100, 10));
     CExternalDataProvider provider(set);
     COrvelFilePathArray first;
     provider.GetGalleryItemFiles(first);
     ASSERT_EQ(first.GetCount(), 2u);
     EXPECT_FALSE(first[0].IsEqualPath(first[1]));
-    const std::string xml = Text(provider.GetPositionedGalleryItems());
+    const std::string xml = ProviderUtf8(provider.GetPositionedGalleryItems());
     // A file taken away is not made again: the provider made its files once.
     ASSERT_TRUE(CFileManipulator::DeleteFile(first[1]));
     COrvelFilePathArray second;
@@ -207,13 +207,13 @@ TEST_F(ExternalDataProviderTest, FilesAreWrittenOnceHoweverOftenAsked)
     for (size_t i = 0; i < 2; i++)
         EXPECT_TRUE(second[i].IsEqualPath(first[i]));
     EXPECT_FALSE(second[1].FileExists());
-    EXPECT_EQ(Text(provider.GetPositionedGalleryItems()), xml);
+    EXPECT_EQ(ProviderUtf8(provider.GetPositionedGalleryItems()), xml);
 }
 
 TEST_F(ExternalDataProviderTest, EachItemPassesUnzipAndOpensAsTheSameKindOfObject)
 {
     CAnnotationArray set;
-    set.Add(Rect(10, 10));
+    set.Add(ProviderRect(10, 10));
     set.Add(ProviderText(u"Hello"));
     set.Add(ProviderObject("<ellipse cx=\"100\" cy=\"80\" rx=\"40\" ry=\"20\" fill=\"#00ff00\"/>"));
     CExternalDataProvider provider(set);
@@ -237,19 +237,19 @@ TEST_F(ExternalDataProviderTest, EachItemPassesUnzipAndOpensAsTheSameKindOfObjec
 TEST_F(ExternalDataProviderTest, AnnotationXmlHoldsTheSetInOrderAndPassesXmllint)
 {
     CAnnotationArray set;
-    set.Add(Rect(10, 10));
+    set.Add(ProviderRect(10, 10));
     set.Add(ProviderObject("<ellipse cx=\"100\" cy=\"80\" rx=\"40\" ry=\"20\" fill=\"#00ff00\"/>"));
     CExternalDataProvider provider(set);
     ASSERT_TRUE(provider.HasAnnotationXMLFromMyself());
     EXPECT_FALSE(provider.HasPageXMLFromMyself());
-    const std::string xml = Text(provider.GetAnnotationXMLFromMyself());
+    const std::string xml = ProviderUtf8(provider.GetAnnotationXMLFromMyself());
     EXPECT_EQ(xml.rfind("<svg>", 0), 0u) << "no XML declaration before it: " << xml;
     // Each object's own element, in set order.
     std::string expected = "<svg>";
     for (size_t i = 0; i < set.GetCount(); i++) {
         CAnnotationArray alone;
         alone.Add(set[i]);
-        const std::string own = Text(CExternalDataProvider(alone).GetAnnotationXMLFromMyself());
+        const std::string own = ProviderUtf8(CExternalDataProvider(alone).GetAnnotationXMLFromMyself());
         ASSERT_GT(own.size(), std::string("<svg></svg>").size());
         expected += own.substr(5, own.size() - 11);
     }
@@ -257,7 +257,7 @@ TEST_F(ExternalDataProviderTest, AnnotationXmlHoldsTheSetInOrderAndPassesXmllint
     ExpectXmllintAccepts(xml, "annotations.xml");
     // Cached: a later change to the shared objects does not show.
     ASSERT_EQ(set[0]->put_RawPosition(500, 500, 550, 530), S_OK);
-    EXPECT_EQ(Text(provider.GetAnnotationXMLFromMyself()), xml);
+    EXPECT_EQ(ProviderUtf8(provider.GetAnnotationXMLFromMyself()), xml);
 }
 
 TEST_F(ExternalDataProviderTest, APageProviderHasItsXmlAndOneFileThePage)
@@ -268,13 +268,13 @@ TEST_F(ExternalDataProviderTest, APageProviderHasItsXmlAndOneFileThePage)
     EXPECT_FALSE(provider.HasAnnotationXMLFromMyself());
     EXPECT_FALSE(provider.HasText());
     ASSERT_TRUE(provider.HasPageXMLFromMyself());
-    const std::string xml = Text(provider.GetPageXMLFromMyself());
+    const std::string xml = ProviderUtf8(provider.GetPageXMLFromMyself());
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>", 0), 0u) << xml;
     EXPECT_NE(xml.find("<svg"), std::string::npos);
     EXPECT_NE(xml.find("width=\"800\""), std::string::npos) << xml;
     ExpectXmllintAccepts(xml, "page.xml");
 
-    EXPECT_EQ(Text(provider.GetPositionedGalleryItems()),
+    EXPECT_EQ(ProviderUtf8(provider.GetPositionedGalleryItems()),
               "<clipboard xmlns:xlink=\"http://www.w3.org/1999/xlink\"></clipboard>");
     COrvelFilePathArray files;
     provider.GetGalleryItemFiles(files);
@@ -289,7 +289,7 @@ TEST_F(ExternalDataProviderTest, APageProviderHasItsXmlAndOneFileThePage)
 TEST_F(ExternalDataProviderTest, PlainTextFormsOnlyForOneFreeText)
 {
     const CComPtr<IAnnotation4Base> inShape = ProviderText(u"In a shape");
-    const CComPtr<IAnnotation4Base> shape = Rect(0, 0);
+    const CComPtr<IAnnotation4Base> shape = ProviderRect(0, 0);
     ASSERT_EQ(inShape->PutProperty(CTextShape(PROP_TEXT_SHAPE, shape, RectF(0.25f, 0.25f, 0.5f, 0.5f))), S_OK);
     struct tagCASE
     {
@@ -321,18 +321,18 @@ TEST_F(ExternalDataProviderTest, PlainTextFormsOnlyForOneFreeText)
 TEST_F(ExternalDataProviderTest, NoFileOutlivesTheProviderNotEvenAFailedItem)
 {
     CAnnotationArray set;
-    set.Add(Rect(10, 10));
+    set.Add(ProviderRect(10, 10));
     CComPtr<IAnnotation4Base> unsavable;
     unsavable.Attach(new CUnsavableObject());
     ASSERT_EQ(unsavable->put_RawPosition(30, 40, 60, 70), S_OK);
     set.Add(unsavable);
-    set.Add(Rect(50, 10));
+    set.Add(ProviderRect(50, 10));
     COrvelFilePathArray files;
     std::string xml;
     {
         CExternalDataProvider provider(set);
         provider.GetGalleryItemFiles(files);
-        xml = Text(provider.GetPositionedGalleryItems());
+        xml = ProviderUtf8(provider.GetPositionedGalleryItems());
         ASSERT_EQ(files.GetCount(), 3u);
         // The failed item keeps its place, its name unique among the others.
         EXPECT_EQ(ItemsOf(xml).size(), 3u);

@@ -34,12 +34,12 @@ CAtlString WideText(const std::string& text)
     return CAtlString(units.c_str(), static_cast<int>(units.size()));
 }
 
-QByteArray Bytes(const CAtlStringA& text)
+QByteArray TableBytes(const CAtlStringA& text)
 {
     return QByteArray(text.GetString(), text.GetLength());
 }
 
-std::string Utf8(const CAtlStringA& text)
+std::string TableUtf8(const CAtlStringA& text)
 {
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
@@ -108,13 +108,13 @@ TEST_F(EngineClipboardTableTest, AnswersEachKindOfContent)
     const std::vector<tagCASE> cases = {
         {"own full copy",
          [&](QMimeData& data) {
-             data.setData(QLatin1String(kOrvelAnnotationMimeType), Bytes(annotationXml));
+             data.setData(QLatin1String(kOrvelAnnotationMimeType), TableBytes(annotationXml));
              QList<QUrl> urls;
              for (size_t i = 0; i < items.GetCount(); i++)
                  urls.push_back(QUrl::fromLocalFile(
                      QString::fromStdString(FilePathText::ToUtf8(items[i].GetFilePathString()))));
              data.setUrls(urls);
-             data.setData(QLatin1String(kOrvelAnnotationExternalMimeType), Bytes(positionedXml));
+             data.setData(QLatin1String(kOrvelAnnotationExternalMimeType), TableBytes(positionedXml));
          },
          true, true, false, true, {"*", "*"}},
         {"page copy",
@@ -151,15 +151,15 @@ TEST_F(EngineClipboardTableTest, AnswersEachKindOfContent)
         CAtlStringA text;
         EXPECT_EQ(SUCCEEDED(clipboard->GetPositionedGalleryItems(text)), c.hasPositionedItems);
         if (c.hasPositionedItems)
-            EXPECT_EQ(Utf8(text), Utf8(positionedXml));
+            EXPECT_EQ(TableUtf8(text), TableUtf8(positionedXml));
         text.Empty();
         EXPECT_EQ(SUCCEEDED(clipboard->GetPageXMLFromMyself(text)), c.hasPage);
         if (c.hasPage)
-            EXPECT_EQ(Utf8(text), pageXml);
+            EXPECT_EQ(TableUtf8(text), pageXml);
         text.Empty();
         EXPECT_EQ(SUCCEEDED(clipboard->GetAnnotationXMLFromMyself(text)), c.hasAnnotationText);
         if (c.hasAnnotationText)
-            EXPECT_EQ(Utf8(text), Utf8(annotationXml));
+            EXPECT_EQ(TableUtf8(text), TableUtf8(annotationXml));
 
         CAtlArray<COrvelFilePath> copies;
         EXPECT_EQ(clipboard->CopyFilesToFolder(Into("into" + std::to_string(folder++)), copies), S_OK);
@@ -180,8 +180,8 @@ TEST_F(EngineClipboardTableTest, AFullCopyIsCopiedFromItsXmlNotItsFileNames)
     provider->GetGalleryItemFiles(items);
     QMimeData data;
     FillPasteboardWithFilenames(&data, items);
-    data.setData(QLatin1String(kOrvelAnnotationMimeType), Bytes(provider->GetAnnotationXMLFromMyself()));
-    data.setData(QLatin1String(kOrvelAnnotationExternalMimeType), Bytes(provider->GetPositionedGalleryItems()));
+    data.setData(QLatin1String(kOrvelAnnotationMimeType), TableBytes(provider->GetAnnotationXMLFromMyself()));
+    data.setData(QLatin1String(kOrvelAnnotationExternalMimeType), TableBytes(provider->GetPositionedGalleryItems()));
     // The copying program's files are gone: only the XML is left to copy
     // from.
     provider.reset();
