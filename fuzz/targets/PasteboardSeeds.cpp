@@ -1,10 +1,17 @@
-// Seeds of the pasteboard target: what a drag of page objects writes (our
-// own writer), an older-generation annotation text, a framed page, file
-// lists, a URL beside a string, and RTF beside plain text.
+// Seeds of the pasteboard target: what a drag of page objects writes and a
+// full copy (our own writers), an older-generation annotation text, a
+// framed page, file lists, attachment entries beside file names, a URL
+// beside a string, RTF beside plain text, and a gallery folder's reference
+// (from another process, as the fuzzer's own never is).
 #include "targets/SeedInputs.h"
 
 #include "annotations/AnnotationArray.h"
 #include "annotations/AnnotationPen.h"
+#include "annotations/XMLAnnotationHelper.h"
+#include "foundation/FilePathText.h"
+#include "pageengine/AttachmentEntries.h"
+#include "pageengine/ExternalDataProvider.h"
+#include "pageengine/GalleryTreeReference.h"
 #include "pageengine/PasteboardContent.h"
 
 #include <string>
@@ -16,11 +23,14 @@ namespace {
 enum : char
 {
     kAnnotation = 0,
+    kAnnotationExternal = 1,
     kPage = 2,
+    kAttachments = 4,
     kUriList = 5,
     kString = 6,
     kRtf = 7,
     kTiff = 8,
+    kGalleryTree = 12,
 };
 
 std::string Record(char format, const std::string& bytes)
@@ -48,6 +58,33 @@ std::string DragOfTwoStrokes()
     return std::string(xml.GetString(), static_cast<size_t>(xml.GetLength()));
 }
 
+// This program's full copy of a rectangle and a line: its annotation XML,
+// the file names of its gallery items and their clipboard XML.
+std::string FullCopy()
+{
+    CAnnotationArray objects;
+    for (const char* xml : {"<rect x=\"120\" y=\"40\" width=\"50\" height=\"30\" fill=\"#ff0000\"/>",
+                            "<line x1=\"40\" y1=\"90\" x2=\"200\" y2=\"10\" stroke=\"#0000ff\"/>"}) {
+        IAnnotation4Base* made = nullptr;
+        if (CXMLAnnotationHelper::CreateAnnotationFromXMLText(xml, nullptr, &made) != S_OK || made == nullptr)
+            return std::string();
+        CComPtr<IAnnotation4Base> object;
+        object.Attach(made);
+        objects.Add(object);
+    }
+    CExternalDataProvider provider(objects);
+    const CAtlStringA annotations = provider.GetAnnotationXMLFromMyself();
+    const CAtlStringA positioned = provider.GetPositionedGalleryItems();
+    COrvelFilePathArray files;
+    provider.GetGalleryItemFiles(files);
+    std::string list;
+    for (size_t i = 0; i < files.GetCount(); i++)
+        list += "file://" + FilePathText::ToUtf8(files[i].GetFilePathString()) + "\r\n";
+    return Record(kAnnotation, std::string(annotations.GetString(), static_cast<size_t>(annotations.GetLength()))) +
+           Record(kUriList, list) +
+           Record(kAnnotationExternal, std::string(positioned.GetString(), static_cast<size_t>(positioned.GetLength())));
+}
+
 } // namespace
 
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds)
@@ -66,4 +103,12 @@ void AddPasteboardSeeds(std::vector<SeedInput>& seeds)
     seeds.push_back({"pasteboard", "string_and_url",
                      Record(kString, "a page") + Record(kUriList, "https://example.org/a.png?x=1\r\n")});
     seeds.push_back({"pasteboard", "rtf_and_text", Record(kRtf, "") + Record(kString, "plain")});
+    const std::string copy = FullCopy();
+    if (!copy.empty())
+        seeds.push_back({"pasteboard", "full_copy", copy});
+    seeds.push_back({"pasteboard", "attachments_and_files",
+                     Record(kAttachments, WriteAttachmentEntries({{u"Notes", u"Notes.txt", u"/tmp/Notes.txt", 0},
+                                                                  {u"Site", u"https://example.org/", u"", 2}})) +
+                         Record(kUriList, "file:///tmp/Notes.txt\r\nfile:///tmp\r\n")});
+    seeds.push_back({"pasteboard", "gallery_tree", Record(kGalleryTree, WriteGalleryTreeReference(4242, CAtlString(u"folder-1")))});
 }

@@ -166,6 +166,10 @@ TEST(FuzzCorpusTest, CheckedInSeedsAreTheWritersOutput)
         // The compressed form of a document follows zlib's version too.
         if (seed.name == "document_compressed.pwl")
             continue;
+        // A full copy names its gallery items in the private temporary
+        // folder, which is new in every process.
+        if (seed.target == "pasteboard" && seed.name == "full_copy")
+            continue;
         const fs::path path = kFuzzDir / "corpus" / seed.target / seed.name;
         ASSERT_TRUE(fs::exists(path)) << path << " missing: run fuzz_corpus_writer fuzz/corpus";
         EXPECT_EQ(ReadAll(path), seed.bytes) << path;

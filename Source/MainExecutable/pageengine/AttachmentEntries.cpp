@@ -95,7 +95,7 @@ std::string WriteAttachmentEntries(const std::vector<tagATTACHMENTENTRY>& entrie
 
 bool ReadAttachmentEntries(std::string_view text, std::vector<tagATTACHMENTENTRY>& entries)
 {
-    if (text.empty())
+    if (text.empty() || text.size() > kMaxAttachmentEntriesBytes)
         return false;
     TiXmlDocument document;
     if (FAILED(InitializeTiXmlDocumentFromText(&document, std::string(text))))

@@ -12,6 +12,7 @@
 
 #include "foundation/AtlString.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,12 @@ struct tagATTACHMENTENTRY
 // The property list of the entries, in order; empty for none.
 std::string WriteAttachmentEntries(const std::vector<tagATTACHMENTENTRY>& entries);
 
+// The longest property list read: it comes from outside.
+inline constexpr size_t kMaxAttachmentEntriesBytes = 4 * 1024 * 1024;
+
 // The entries of a property list, in order. False for a text that is not a
-// property list holding an array of dictionaries; a dictionary without a
-// key gives that field empty (kind 0).
+// property list holding an array of dictionaries, or is longer than the
+// bound; a dictionary without a key gives that field empty (kind 0).
 bool ReadAttachmentEntries(std::string_view text, std::vector<tagATTACHMENTENTRY>& entries);
 
 // The files a paste of files takes, from the first source that is there:

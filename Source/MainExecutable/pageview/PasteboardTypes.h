@@ -11,6 +11,9 @@
 #include <QString>
 
 class CAnnotationArray;
+class COrvelFilePathArray;
+class ICrossPlatformClipboard;
+class ITempFileManager;
 class QMimeData;
 
 // The MIME name of an own type ("ORVELAnnotationPboardType" and its
@@ -31,3 +34,19 @@ tagMEDIAKINDS ApplicationMediaKinds();
 // The write a drag of page objects starts with: the annotation XML under the
 // own annotation type alone. An empty set writes nothing.
 void fillPasteboardWithInternalRepresentationOnly(QMimeData* data, CAnnotationArray& objects);
+
+// The file names alone: whatever the data held is replaced by a uri-list of
+// the files, in their order. An empty list writes nothing.
+void FillPasteboardWithFilenames(QMimeData* data, const COrvelFilePathArray& files);
+
+// A drag of a gallery folder: the reference to the folder by its identifier,
+// which only this process takes back. An empty identifier writes nothing.
+void FillPasteboardWithGalleryTreeReference(QMimeData* data, const CAtlString& folderIdentifier);
+// The identifier of a folder this process dragged; false for none, another
+// process's reference or a malformed one.
+bool GalleryTreeReferenceOnPasteboard(const QMimeData* data, CAtlString& folderIdentifier);
+
+// The engine's clipboard over what the data holds now, each format read
+// within its bound (a larger one is taken as absent, and not copied); the
+// manager makes objects from pasted annotation XML. The caller owns it.
+ICrossPlatformClipboard* CreateCrossPlatformClipboard(const QMimeData* data, ITempFileManager* manager);

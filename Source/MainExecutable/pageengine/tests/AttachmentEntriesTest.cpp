@@ -39,6 +39,16 @@ TEST(AttachmentEntriesTest, RefusesWhatIsNotAnArrayOfDictionaries)
         EXPECT_FALSE(ReadAttachmentEntries(text, read)) << text;
         EXPECT_EQ(read.size(), 1u) << text;
     }
+    // A list past the bound is not parsed, however well formed.
+    const std::string entry = "<dict><key>filePath</key><string>/tmp/a/Notes.pdf</string></dict>";
+    std::string huge = "<plist><array>";
+    while (huge.size() <= kMaxAttachmentEntriesBytes)
+        huge += entry;
+    huge += "</array></plist>";
+    std::vector<tagATTACHMENTENTRY> none;
+    EXPECT_FALSE(ReadAttachmentEntries(huge, none));
+    EXPECT_TRUE(none.empty());
+
     std::vector<tagATTACHMENTENTRY> read;
     ASSERT_TRUE(ReadAttachmentEntries("<plist><array><dict><key>attachmentType</key><integer>9x</integer>"
                                       "<key>filePath</key></dict></array></plist>",
