@@ -45,7 +45,7 @@ public:
     void NotifyChangeFolder(CGalleryObject* folder) override { m_calls.push_back("ChangeFolder " + Name(folder)); }
     void AddListItemToVantricaDocument(CGalleryFile* file) override
     {
-        m_calls.push_back("AddToDocument " + Name(reinterpret_cast<CGalleryObject*>(file)));
+        m_calls.push_back("AddToDocument " + Name(file));
     }
     void DisplayContextMenu(const PointF& point, CGalleryObject* object) override
     {
