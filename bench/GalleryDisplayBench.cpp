@@ -142,6 +142,14 @@ public:
     explicit DirectTiles(const std::vector<std::string>& titles) : m_titles(titles)
     {
         m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        // Unhinted metrics at 72 dpi, as the engine measures text.
+        pango_cairo_context_set_resolution(m_context, 72.0);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        pango_cairo_context_set_font_options(m_context, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(m_context, FALSE);
         m_font = pango_font_description_from_string("Liberation Sans 11px");
         m_bold = pango_font_description_from_string("Liberation Sans Bold 11px");
         m_layout = pango_layout_new(m_context);
@@ -249,7 +257,10 @@ private:
         pango_layout_set_alignment(m_layout, centre ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_move_to(cr, x, y);
-        pango_cairo_show_layout(cr, m_layout);
+        // Filled outlines, as the engine draws every text (so that brushes
+        // of any kind paint it): the same picture as the display's.
+        pango_cairo_layout_path(cr, m_layout);
+        cairo_fill(cr);
         pango_layout_set_font_description(m_layout, m_font);
         pango_layout_set_width(m_layout, -1);
         pango_layout_set_height(m_layout, -1);
