@@ -39,16 +39,6 @@ protected:
     SizeF m_size;
 };
 
-std::string SelectedNames(CGalleryDisplay& display)
-{
-    CAtlArray<CGalleryObject*> selected;
-    display.GetSelectedObjects(selected);
-    std::string names;
-    for (UINT i = 0; i < selected.GetCount(); ++i)
-        names += (i > 0 ? "," : "") + CRecordingDisplayWnd::Name(selected[i]);
-    return names;
-}
-
 std::vector<CGalleryObject*>* g_walked = nullptr;
 
 long WalkTiles(unsigned int stopAt, CGalleryObject* object)
@@ -117,7 +107,7 @@ TEST_F(GalleryBrowseInput, KeyboardTable)
             display->OnKeyScroll(tagGALLERYKEY(rows[i].key), rows[i].visible, content, scroll);
         EXPECT_EQ(result, rows[i].result) << i;
         EXPECT_EQ(scroll, rows[i].scroll) << i;
-        EXPECT_EQ(SelectedNames(*display), rows[i].after) << i;
+        EXPECT_EQ(SelectedTitles(*display), rows[i].after) << i;
     }
 
     CGalleryBrowseDisplay empty(CAtlString(u"Empty"), nullptr);
@@ -137,13 +127,13 @@ TEST_F(GalleryBrowseInput, TypeAheadStepsThroughCategoriesAndWraps)
     std::vector<std::string> seen;
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(display->OnChar(i % 2 == 0 ? u'a' : u'A'), S_OK) << i;
-        seen.push_back(SelectedNames(*display));
+        seen.push_back(SelectedTitles(*display));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Apricots", "Apple", "avocado", "Atlas", "Apricots", "Apple"}));
     EXPECT_EQ(display->OnChar(u'q'), E_FAIL);
-    EXPECT_EQ(SelectedNames(*display), "Apple");
+    EXPECT_EQ(SelectedTitles(*display), "Apple");
     EXPECT_EQ(display->OnChar(u'z'), S_OK);
-    EXPECT_EQ(SelectedNames(*display), "Zebra");
+    EXPECT_EQ(SelectedTitles(*display), "Zebra");
 
     // A collapsed category is skipped, even when its tile is selected.
     display->SelectObject(m_folder->GetFiles()->GetAt(0), true); // Apple
@@ -152,7 +142,7 @@ TEST_F(GalleryBrowseInput, TypeAheadStepsThroughCategoriesAndWraps)
     seen.clear();
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(display->OnChar(u'a'), S_OK) << i;
-        seen.push_back(SelectedNames(*display));
+        seen.push_back(SelectedTitles(*display));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Apricots", "Atlas", "Apricots"}));
 }
@@ -166,9 +156,9 @@ TEST_F(GalleryBrowseInput, TypeAheadWrapsWithinTheOnlyCategory)
     auto display = Browse();
     display->SelectObject(m_folder->GetFiles()->GetAt(1), true);
     EXPECT_EQ(display->OnChar(u'a'), S_OK);
-    EXPECT_EQ(SelectedNames(*display), "Apple");
+    EXPECT_EQ(SelectedTitles(*display), "Apple");
     EXPECT_EQ(display->OnChar(u'A'), S_OK);
-    EXPECT_EQ(SelectedNames(*display), "Avocado");
+    EXPECT_EQ(SelectedTitles(*display), "Avocado");
     // An untitled tile answers to a space, and to its sort text.
     EXPECT_EQ(display->OnChar(u' '), S_OK);
     EXPECT_EQ(display->m_selectedItems[0]->m_pObject, untitled);
@@ -212,7 +202,7 @@ TEST_F(GalleryBrowseInput, CollapseBoxTogglesAndTheClickGoesOn)
     display->OnLButtonDown(inBox, true, false);
     EXPECT_TRUE(display->m_categories[1]->m_bCollapsed);
     EXPECT_EQ(m_window.Requests(), std::vector<std::string>{"ChangeLayout"});
-    EXPECT_EQ(SelectedNames(*display), ""); // an exclusive click on the empty area
+    EXPECT_EQ(SelectedTitles(*display), ""); // an exclusive click on the empty area
     display->OnLButtonDown(inBox, false, true);
     EXPECT_FALSE(display->m_categories[1]->m_bCollapsed);
     EXPECT_TRUE(display->IsRubberBanding());
@@ -230,7 +220,7 @@ TEST_F(GalleryBrowseInput, DropdownOfASelectedTileOpensTheMenu)
     const RectF button = CGalleryDisplay::GetItemDropdownRect(b);
     const PointF onButton(button.X + 15.0f, button.Y + 1.0f); // outside the tile itself
     display->OnLButtonDown(onButton, true, false);
-    EXPECT_EQ(SelectedNames(*display), ""); // not selected: no button, and no tile here
+    EXPECT_EQ(SelectedTitles(*display), ""); // not selected: no button, and no tile here
     display->SelectItem(b);
     display->SelectItem(display->m_items[2]);
     m_window.Clear();
@@ -238,10 +228,10 @@ TEST_F(GalleryBrowseInput, DropdownOfASelectedTileOpensTheMenu)
     ASSERT_EQ(m_window.Requests().size(), 1u);
     EXPECT_EQ(m_window.Requests()[0].rfind("ContextMenu", 0), 0u);
     EXPECT_NE(m_window.Requests()[0].find(" B"), std::string::npos);
-    EXPECT_EQ(SelectedNames(*display), "B,C");
+    EXPECT_EQ(SelectedTitles(*display), "B,C");
     // Inside the tile the click selects.
     display->OnLButtonDown(Centre(display->m_items[3]), true, false);
-    EXPECT_EQ(SelectedNames(*display), "D");
+    EXPECT_EQ(SelectedTitles(*display), "D");
 }
 
 TEST_F(GalleryBrowseInput, RubberBandSelectsWhatItCoversAndDropsWhatItLeaves)
@@ -256,9 +246,9 @@ TEST_F(GalleryBrowseInput, RubberBandSelectsWhatItCoversAndDropsWhatItLeaves)
     display->OnLButtonDown(start, false, true);
     EXPECT_TRUE(display->IsRubberBanding());
     display->OnMouseMove(PointF(b.X + 10.0f, a.Y + 10.0f));
-    EXPECT_EQ(SelectedNames(*display), "B,A");
+    EXPECT_EQ(SelectedTitles(*display), "B,A");
     display->OnMouseMove(PointF(a.X + 10.0f, a.Y + 10.0f));
-    EXPECT_EQ(SelectedNames(*display), "A"); // B left behind, selected before or not
+    EXPECT_EQ(SelectedTitles(*display), "A"); // B left behind, selected before or not
     EXPECT_TRUE(m_window.m_notified.empty());
     EXPECT_FALSE(m_window.m_invalidated.empty());
     // The band invalidates itself, normalised.
@@ -269,15 +259,15 @@ TEST_F(GalleryBrowseInput, RubberBandSelectsWhatItCoversAndDropsWhatItLeaves)
     display->OnMouseMove(PointF(start.X - 20.0f, start.Y - 20.0f));
     EXPECT_EQ(display->m_rubberBandRect.X, start.X - 20.0f);
     EXPECT_EQ(display->m_rubberBandRect.Width, 20.0f);
-    EXPECT_EQ(SelectedNames(*display), "");
+    EXPECT_EQ(SelectedTitles(*display), "");
     // The release moves it one last time, then ends it.
     display->OnLButtonUp(PointF(display->m_items[5]->m_rect.X + 1.0f, display->m_items[5]->m_rect.Y + 1.0f));
-    EXPECT_EQ(SelectedNames(*display), "A,B,E,F");
+    EXPECT_EQ(SelectedTitles(*display), "A,B,E,F");
     EXPECT_FALSE(display->IsRubberBanding());
     EXPECT_EQ(DisplayRectText(display->m_rubberBandRect), "(0,0,0,0)");
     // Moves after the band do nothing.
     display->OnMouseMove(PointF(1, 1));
-    EXPECT_EQ(SelectedNames(*display), "A,B,E,F");
+    EXPECT_EQ(SelectedTitles(*display), "A,B,E,F");
 }
 
 TEST_F(GalleryBrowseInput, RightButton)
@@ -289,12 +279,12 @@ TEST_F(GalleryBrowseInput, RightButton)
     m_window.Clear();
     const PointF onB = Centre(display->m_items[1]);
     display->OnRButtonDown(onB);
-    EXPECT_EQ(SelectedNames(*display), "A,B"); // a selected tile keeps the selection
+    EXPECT_EQ(SelectedTitles(*display), "A,B"); // a selected tile keeps the selection
     const PointF onC = Centre(display->m_items[2]);
     display->OnRButtonDown(onC);
-    EXPECT_EQ(SelectedNames(*display), "C");
+    EXPECT_EQ(SelectedTitles(*display), "C");
     display->OnRButtonDown(PointF(470, 2));
-    EXPECT_EQ(SelectedNames(*display), "C");
+    EXPECT_EQ(SelectedTitles(*display), "C");
     display->OnRButtonUp(onB);
     char b[64], c[64];
     std::snprintf(b, sizeof b, "ContextMenu (%g,%g) B", double(onB.X), double(onB.Y));
@@ -318,7 +308,7 @@ TEST_F(GalleryBrowseInput, DoubleClicks)
     display->SelectItem(other);
     m_window.Clear();
     display->OnLButtonDblClk(onPicTitle);
-    EXPECT_EQ(SelectedNames(*display), "Pic");
+    EXPECT_EQ(SelectedTitles(*display), "Pic");
     EXPECT_EQ(m_window.Requests(), (std::vector<std::string>{"SelectionChange Pic", "Rename Pic " +
                                                                  DisplayRectText(pic->GetTitleRectForEditing())}));
     const RectF edit = pic->GetTitleRectForEditing();

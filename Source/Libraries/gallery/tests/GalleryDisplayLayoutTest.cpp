@@ -31,16 +31,6 @@ protected:
     float OneLineTile() { return 84.0f + 3.0f + LineHeight(); }
 };
 
-std::string Names(CGalleryDisplay& display)
-{
-    CAtlArray<CGalleryObject*> selected;
-    display.GetSelectedObjects(selected);
-    std::string names;
-    for (UINT i = 0; i < selected.GetCount(); ++i)
-        names += (i > 0 ? "," : "") + CRecordingDisplayWnd::Name(selected[i]);
-    return names;
-}
-
 } // namespace
 
 TEST_F(GalleryDisplayLayout, ColumnsStartAboveTheThresholdWidth)
@@ -304,7 +294,7 @@ TEST_F(GalleryDisplayLayout, SelectionTable)
             display->SelectItem(display->m_items[UINT(before)]);
         m_window.Clear();
         display->SelectionChange(display->m_items[UINT(rows[i].tile)], rows[i].exclusive, rows[i].drag);
-        EXPECT_EQ(Names(*display), rows[i].after) << i;
+        EXPECT_EQ(SelectedTitles(*display), rows[i].after) << i;
         std::string notified;
         for (CGalleryObject* object : m_window.m_notified)
             notified += (notified.empty() ? "" : ",") + CRecordingDisplayWnd::Name(object);
@@ -336,25 +326,25 @@ TEST_F(GalleryDisplayLayout, SelectingObjects)
     objects.Add(c);
     objects.Add(a);
     EXPECT_EQ(display->SelectObjects(objects), S_OK);
-    EXPECT_EQ(Names(*display), "C,A");
+    EXPECT_EQ(SelectedTitles(*display), "C,A");
     CAtlArray<CGalleryObject*> none;
     EXPECT_EQ(display->SelectObjects(none), E_FAIL);
-    EXPECT_EQ(Names(*display), "");
+    EXPECT_EQ(SelectedTitles(*display), "");
     EXPECT_EQ(display->SelectObject(m_folder, true), E_FAIL);
     CAtlArray<CGalleryObject*> stranger;
     stranger.Add(m_folder);
     EXPECT_EQ(display->SelectObjects(stranger), E_FAIL);
 
     display->SelectAll();
-    EXPECT_EQ(Names(*display), "A,B,C");
+    EXPECT_EQ(SelectedTitles(*display), "A,B,C");
     display->DeselectAll();
-    EXPECT_EQ(Names(*display), "");
+    EXPECT_EQ(SelectedTitles(*display), "");
     EXPECT_FALSE(display->m_items[0]->m_bSelected);
 
     // Tiles of a collapsed category are left out of select-all.
     display->m_categories[1]->m_bCollapsed = true;
     display->SelectAll();
-    EXPECT_EQ(Names(*display), "");
+    EXPECT_EQ(SelectedTitles(*display), "");
 
     RectF rect;
     EXPECT_EQ(display->GetItemRect(2, 99, rect), S_OK);

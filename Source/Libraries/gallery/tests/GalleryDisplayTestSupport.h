@@ -97,6 +97,17 @@ public:
     std::vector<CGalleryObject*> m_notified;
 };
 
+// The titles of the selected tiles, in the order they were selected.
+inline std::string SelectedTitles(CGalleryDisplay& display)
+{
+    CAtlArray<CGalleryObject*> selected;
+    display.GetSelectedObjects(selected);
+    std::string names;
+    for (UINT i = 0; i < selected.GetCount(); ++i)
+        names += (i > 0 ? "," : "") + CRecordingDisplayWnd::Name(selected[i]);
+    return names;
+}
+
 // A context over a picture that keeps every text it is asked to draw.
 class CTextRecordingContext : public KXGraphicsContext
 {
