@@ -43,8 +43,8 @@ constexpr int kRounds = 5;
 // Distinct thumbnails, within what the resources cache.
 constexpr int kThumbnails = 200;
 
-const char* const kWords[] = {"Map", "Frog", "Volcano", "Fractions", "Solar system", "Water cycle", "Alphabet",
-                              "Clock", "Triangle", "Ancient Egypt", "Weather", "Number line"};
+const char* const kWords[] = {"Map",      "Frog",  "Volcano",  "Fractions",     "Solar system", "Water cycle",
+                              "Alphabet", "Clock", "Triangle", "Ancient Egypt", "Weather",      "Number line"};
 
 std::string TitleOf(int i)
 {
@@ -70,8 +70,7 @@ struct DisplayBenchTree
         if (FAILED(CGalleryManifest::CreateInstance(&manifest)) ||
             FAILED(CGalleryOrganization::CreateInstance(&organization)) ||
             FAILED(manifest->GetOrganizations()->Add(organization)) ||
-            FAILED(CGalleryActivity::CreateInstance(&activity)) ||
-            FAILED(organization->GetActivities()->Add(activity)))
+            FAILED(CGalleryActivity::CreateInstance(&activity)) || FAILED(organization->GetActivities()->Add(activity)))
             return;
         organization->SetManifest(manifest);
         activity->SetOrganization(organization);
@@ -244,8 +243,8 @@ private:
         double x, y, height;
     };
 
-    void DrawText(cairo_t* cr, const std::string& text, double x, double y, double width,
-                  PangoFontDescription* font, bool centre)
+    void DrawText(cairo_t* cr, const std::string& text, double x, double y, double width, PangoFontDescription* font,
+                  bool centre)
     {
         pango_cairo_update_context(cr, m_context);
         pango_layout_set_font_description(m_layout, font);
@@ -360,7 +359,12 @@ void BM_GalleryDisplayLayoutGrowth(benchmark::State& state)
     state.counters["layout_ms"] = best / 1e6;
     state.counters["layout_us_per_tile"] = best / 1e3 / tiles;
 }
-BENCHMARK(BM_GalleryDisplayLayoutGrowth)->Arg(1000)->Arg(5000)->Arg(25000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GalleryDisplayLayoutGrowth)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(25000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

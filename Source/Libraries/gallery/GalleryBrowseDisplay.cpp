@@ -2,8 +2,8 @@
 
 #include "drawing/KXBrush.h"
 #include "drawing/KXGraphicsContext.h"
-#include "foundation/Check.h"
 #include "drawing/MathUtilities.h"
+#include "foundation/Check.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryCollections.h"
@@ -164,8 +164,8 @@ CGalleryDisplay::CItemData* CGalleryBrowseDisplay::GetFirstSelectedVisibleItem()
     return first;
 }
 
-CGalleryDisplay::CItemData* CGalleryBrowseDisplay::GetItemByLetter(CCategoryData* category,
-                                                                   const CAtlString& letter, bool fromStart)
+CGalleryDisplay::CItemData* CGalleryBrowseDisplay::GetItemByLetter(CCategoryData* category, const CAtlString& letter,
+                                                                   bool fromStart)
 {
     if (category == nullptr || category->m_bCollapsed || category->m_count < 1)
         return nullptr;
@@ -330,7 +330,8 @@ void CGalleryBrowseDisplay::OnRButtonDown(const PointF& point)
         m_pDisplayWnd->DisplayContextMenu(point, item != nullptr ? item->m_pObject : nullptr);
 }
 
-void CGalleryBrowseDisplay::OnRButtonUp(const PointF&) {}
+void CGalleryBrowseDisplay::OnRButtonUp(const PointF&)
+{}
 
 void CGalleryBrowseDisplay::OnLButtonDblClk(const PointF& point)
 {
@@ -452,8 +453,7 @@ HRESULT CGalleryBrowseDisplay::OnKeyScroll(tagGALLERYKEY key, const RectF& visib
     case eGalleryKeyHome:
         found = GetItemFromPoint(PointF(0.5f * R::TileSize.width + R::TileAreaMargin.left,
                                         m_headerHeight + R::TileAreaMargin.top + R::CategorySize.height +
-                                            R::CategoryMargin.top + R::CategoryMargin.bottom +
-                                            R::TileSpacing.height),
+                                            R::CategoryMargin.top + R::CategoryMargin.bottom + R::TileSpacing.height),
                                  false);
         break;
     case eGalleryKeyEnd:

@@ -1,8 +1,8 @@
 #include "gallery/GalleryDisplay.h"
 
 #include "drawing/KXGraphicsContext.h"
-#include "foundation/Check.h"
 #include "drawing/KXImage.h"
+#include "foundation/Check.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryFile.h"
@@ -14,7 +14,7 @@ namespace {
 
 using Layout = CGalleryDisplayResources;
 
-// Tiles and header text keep one text line's worth of room per line.
+// The title's editor: two lines' room from just above the title.
 constexpr float kEditTitleHeight = 36.0f;
 constexpr float kEditTitleLift = 2.0f;
 constexpr int kProbeCount = 10;
@@ -94,7 +94,8 @@ bool CGalleryDisplay::CItemData::IsPointOnTitle(const PointF& point) const
 
 // Construction ---------------------------------------------------------------
 
-CGalleryDisplay::CGalleryDisplay(const CAtlString& title, KXBitmap* icon) : m_pIcon(icon), m_title(title) {}
+CGalleryDisplay::CGalleryDisplay(const CAtlString& title, KXBitmap* icon) : m_pIcon(icon), m_title(title)
+{}
 
 CGalleryDisplay::~CGalleryDisplay()
 {
@@ -173,13 +174,20 @@ HRESULT CGalleryDisplay::OnChar(unsigned int)
     return E_FAIL;
 }
 
-void CGalleryDisplay::OnMouseMove(const PointF&) {}
-void CGalleryDisplay::OnLButtonUp(const PointF&) {}
-void CGalleryDisplay::OnRButtonDown(const PointF&) {}
-void CGalleryDisplay::OnLButtonDown(const PointF&, bool, bool) {}
-void CGalleryDisplay::OnLButtonDblClk(const PointF&) {}
-void CGalleryDisplay::OnRButtonUp(const PointF&) {}
-void CGalleryDisplay::ExpandCategoryAsNecessary(CGalleryFormatInfo::eGalleryFormatInfoCategoryType) {}
+void CGalleryDisplay::OnMouseMove(const PointF&)
+{}
+void CGalleryDisplay::OnLButtonUp(const PointF&)
+{}
+void CGalleryDisplay::OnRButtonDown(const PointF&)
+{}
+void CGalleryDisplay::OnLButtonDown(const PointF&, bool, bool)
+{}
+void CGalleryDisplay::OnLButtonDblClk(const PointF&)
+{}
+void CGalleryDisplay::OnRButtonUp(const PointF&)
+{}
+void CGalleryDisplay::ExpandCategoryAsNecessary(CGalleryFormatInfo::eGalleryFormatInfoCategoryType)
+{}
 
 void CGalleryDisplay::DeleteAllItems()
 {
@@ -269,8 +277,7 @@ CGalleryDisplay::CItemData* CGalleryDisplay::GetItemFromPoint(const PointF& poin
     return nullptr;
 }
 
-CGalleryDisplay::CItemData* CGalleryDisplay::GetItemFromPointIncrement(const PointF& point, bool vertical,
-                                                                       bool forward)
+CGalleryDisplay::CItemData* CGalleryDisplay::GetItemFromPointIncrement(const PointF& point, bool vertical, bool forward)
 {
     const float step = (forward ? 1.0f : -1.0f) * Layout::TileSize.width / 3.0f;
     PointF probe = point;
@@ -409,9 +416,9 @@ void CGalleryDisplay::LayoutItems(KXGraphicsContext* context, const RectF& bound
                             R::FolderHeaderIconSize.width - R::FolderHeaderIconSpacing.width;
     const PointF titleAt(R::FolderHeaderMargin.left, R::FolderHeaderMargin.top);
     m_titleRect = MeasureText(context, m_title, resources.m_pBoldFont, titleAt, textWidth, kShownLineTextUnits);
-    m_subtitleRect = MeasureText(context, m_subtitle, resources.m_pRegularFont,
-                                 PointF(R::FolderHeaderMargin.left, m_titleRect.GetBottom()), textWidth,
-                                 kShownLineTextUnits);
+    m_subtitleRect =
+        MeasureText(context, m_subtitle, resources.m_pRegularFont,
+                    PointF(R::FolderHeaderMargin.left, m_titleRect.GetBottom()), textWidth, kShownLineTextUnits);
     if (m_bRightToLeft) {
         m_titleRect.X = bounds.X + bounds.Width - m_titleRect.Width - R::FolderHeaderMargin.left;
         m_subtitleRect.X = bounds.X + bounds.Width - m_subtitleRect.Width - R::FolderHeaderMargin.left;
@@ -432,16 +439,16 @@ float CGalleryDisplay::MeasureItemHeight(KXGraphicsContext* context, CItemData* 
     using R = CGalleryDisplayResources;
     if (item == nullptr)
         return 0.0f;
-    const float pictureHeight = R::ThumbnailMargin.top + R::ThumbnailMargin.bottom + R::ThumbnailSize.height +
-                                2.0f * R::OverlayOverhang.height;
+    const float pictureHeight =
+        R::ThumbnailMargin.top + R::ThumbnailMargin.bottom + R::ThumbnailSize.height + 2.0f * R::OverlayOverhang.height;
     item->m_rect = RectF(point.X, point.Y, R::TileSize.width, pictureHeight);
     const float titleWidth = R::TileSize.width - R::ThumbnailTitleMargin.left - R::ThumbnailTitleMargin.right;
     const PointF titleAt(point.X + R::ThumbnailTitleMargin.left, point.Y + pictureHeight + R::ThumbnailTitleMargin.top);
     // An empty title is measured as one wide letter, so that renaming has a
     // line to edit in.
-    item->m_titleRect = MeasureText(context, item->m_title.IsEmpty() ? CAtlString(u"M") : item->m_title,
-                                    CGallery::GetDisplayResources().m_pRegularFont, titleAt, titleWidth,
-                                    kShownTileTextUnits);
+    item->m_titleRect =
+        MeasureText(context, item->m_title.IsEmpty() ? CAtlString(u"M") : item->m_title,
+                    CGallery::GetDisplayResources().m_pRegularFont, titleAt, titleWidth, kShownTileTextUnits);
     item->m_titleRect.Width = titleWidth;
     if (!item->m_title.IsEmpty())
         item->m_rect.Height += R::ThumbnailTitleMargin.top + R::ThumbnailTitleMargin.bottom + item->m_titleRect.Height;
@@ -467,8 +474,8 @@ void CGalleryDisplay::SetCategoryRect(CCategoryData* category, const RectF& boun
     using R = CGalleryDisplayResources;
     if (category == nullptr)
         return;
-    category->m_rect = RectF(R::CategoryMargin.left, y + R::CategoryMargin.top,
-                             bounds.Width - R::CategoryMargin.right, R::CategorySize.height);
+    category->m_rect = RectF(R::CategoryMargin.left, y + R::CategoryMargin.top, bounds.Width - R::CategoryMargin.right,
+                             R::CategorySize.height);
     y = category->m_rect.GetBottom() + R::CategoryMargin.bottom;
 }
 
@@ -517,8 +524,7 @@ RectF CGalleryDisplay::GetCategoryCollapseRect(const CCategoryData* category) co
     const RectF& bar = category->m_rect;
     const float x = m_bRightToLeft ? bar.X + bar.Width - R::CategoryTitleMargin.right - R::CategoryExpanderSize.width
                                    : bar.X + R::CategoryTitleMargin.left;
-    return RectF(x, bar.Y + R::CategoryTitleMargin.top, R::CategoryExpanderSize.width,
-                 R::CategoryExpanderSize.height);
+    return RectF(x, bar.Y + R::CategoryTitleMargin.top, R::CategoryExpanderSize.width, R::CategoryExpanderSize.height);
 }
 
 RectF CGalleryDisplay::OnItemPropertiesChanged(KXGraphicsContext* context, CGalleryObject* object)

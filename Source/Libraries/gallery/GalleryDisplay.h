@@ -110,8 +110,7 @@ public:
     public:
         CCategoryData(CGalleryFormatInfo::eGalleryFormatInfoCategoryType type, const CAtlString& title)
             : m_title(title), m_type(type)
-        {
-        }
+        {}
 
         CAtlString m_title;
         int m_count = 0;
@@ -205,8 +204,8 @@ public:
     static bool ClickedItemDropdown(const CItemData* item, const PointF& point);
 
     // Drawing.
-    void DrawString(KXGraphicsContext* context, const CAtlString& text, const RectF& rect, KXFont* font,
-                    KXBrush* brush, bool wrap, bool centre);
+    void DrawString(KXGraphicsContext* context, const CAtlString& text, const RectF& rect, KXFont* font, KXBrush* brush,
+                    bool wrap, bool centre);
     void DrawItem(CItemData* item, KXGraphicsContext* context);
     void DrawItemText(KXGraphicsContext* context, CItemData* item);
     void DrawItemAndBackground(KXGraphicsContext* context, const RectF& picture, CItemData* item);

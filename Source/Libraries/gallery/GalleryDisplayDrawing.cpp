@@ -2,10 +2,10 @@
 #include "drawing/KXBrush.h"
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
-#include "foundation/Check.h"
 #include "drawing/KXImage.h"
 #include "drawing/KXPen.h"
 #include "foundation/BasicLayoutManager.h"
+#include "foundation/Check.h"
 #include "foundation/SystemCalls.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
@@ -40,8 +40,8 @@ void DrawPicture(KXGraphicsContext* context, KXImage* picture, const RectF& rect
 
 } // namespace
 
-void CGalleryDisplay::DrawString(KXGraphicsContext* context, const CAtlString& text, const RectF& rect,
-                                 KXFont* font, KXBrush* brush, bool wrap, bool centre)
+void CGalleryDisplay::DrawString(KXGraphicsContext* context, const CAtlString& text, const RectF& rect, KXFont* font,
+                                 KXBrush* brush, bool wrap, bool centre)
 {
     if (context == nullptr || text.IsEmpty())
         return;
@@ -52,8 +52,8 @@ void CGalleryDisplay::DrawString(KXGraphicsContext* context, const CAtlString& t
         IgnoreResult(format.SetFormatFlags(kNoWrapWholeLines), kPaintingGoesOn);
     // Two lines of a tile or a header's width show only so much of a text:
     // the rest would only cost time, and the ellipsis marks the cut.
-    const int limit = rect.Width <= CGalleryDisplayResources::TileSize.width ? kShownTileTextUnits
-                                                                               : kShownLineTextUnits;
+    const int limit =
+        rect.Width <= CGalleryDisplayResources::TileSize.width ? kShownTileTextUnits : kShownLineTextUnits;
     const CAtlString shown = ShownText(text, limit);
     IgnoreResult(context->DrawString(shown, -1, font, rect, &format, brush), kPaintingGoesOn);
 }
@@ -154,8 +154,8 @@ void CGalleryDisplay::DrawActivityThumbnail(KXGraphicsContext* context, const Re
     if (context == nullptr)
         return;
     CGalleryDisplayResources& resources = CGallery::GetDisplayResources();
-    const RectF box(picture.X + R::ThumbnailMargin.left, picture.Y + R::OverlayOverhang.height,
-                    R::ThumbnailSize.width, R::ThumbnailSize.height);
+    const RectF box(picture.X + R::ThumbnailMargin.left, picture.Y + R::OverlayOverhang.height, R::ThumbnailSize.width,
+                    R::ThumbnailSize.height);
     DrawPicture(context, resources.m_pFolderBackdrop, box);
     if (activity == nullptr || activity->GetFiles() == nullptr)
         return;
@@ -199,9 +199,9 @@ void CGalleryDisplay::DrawSelectionFrame(KXGraphicsContext* context, const RectF
     const RectF frame(rect.X, rect.Y, rect.Width - 1.0f, rect.Height - 1.0f);
     if (frame.Width - 2.0f > 0.0f && frame.Height - 2.0f > 0.0f) {
         const KXSolidBrush tint(WithAlpha(colour, kSelectionTint));
-        IgnoreResult(
-            context->FillRectangle(&tint, RectF(frame.X + 1.0f, frame.Y + 1.0f, frame.Width - 2.0f, frame.Height - 2.0f)),
-            kPaintingGoesOn);
+        IgnoreResult(context->FillRectangle(
+                         &tint, RectF(frame.X + 1.0f, frame.Y + 1.0f, frame.Width - 2.0f, frame.Height - 2.0f)),
+                     kPaintingGoesOn);
     }
     if (frame.Width > 0.0f && frame.Height > 0.0f) {
         KXPen pen(colour, 1.0f, false);

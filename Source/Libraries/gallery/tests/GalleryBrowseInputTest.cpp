@@ -68,17 +68,17 @@ TEST_F(GalleryBrowseInput, KeyboardTable)
         HRESULT result;
     };
     const Row rows[] = {
-        {"", eGalleryKeyDown, top, "A", -1, S_OK},          // the first key picks the first tile
-        {"", 5, top, "A", -1, S_OK},                        // whichever key it is
-        {"", eGalleryKeyEnd, top, "J", -1, S_OK},           // end goes on to the last
+        {"", eGalleryKeyDown, top, "A", -1, S_OK}, // the first key picks the first tile
+        {"", 5, top, "A", -1, S_OK},               // whichever key it is
+        {"", eGalleryKeyEnd, top, "J", -1, S_OK},  // end goes on to the last
         {"A", eGalleryKeyRight, top, "B", -1, S_OK},
         {"B", eGalleryKeyLeft, top, "A", -1, S_OK},
-        {"A", eGalleryKeyLeft, top, "A", -1, E_FAIL},       // nothing left of the first column
+        {"A", eGalleryKeyLeft, top, "A", -1, E_FAIL}, // nothing left of the first column
         {"D", eGalleryKeyRight, top, "D", -1, E_FAIL},
         {"A", eGalleryKeyDown, top, "E", -1, S_OK},
         {"E", eGalleryKeyUp, top, "A", -1, S_OK},
-        {"B", eGalleryKeyUp, top, "B", -1, E_FAIL},         // first row, view at the top
-        {"B", eGalleryKeyUp, middle, "B", 0, S_OK},         // first row, view scrolled
+        {"B", eGalleryKeyUp, top, "B", -1, E_FAIL}, // first row, view at the top
+        {"B", eGalleryKeyUp, middle, "B", 0, S_OK}, // first row, view scrolled
         {"B", eGalleryKeyPageUp, middle, "B", 0, S_OK},
         {"I", eGalleryKeyDown, middle, "I", toBottom, S_OK}, // last row before the bottom
         {"I", eGalleryKeyDown, bottom, "I", -1, E_FAIL},     // and at the bottom
@@ -90,11 +90,11 @@ TEST_F(GalleryBrowseInput, KeyboardTable)
         {"A", eGalleryKeyHome, middle, "A", 0, S_OK},
         {"A", eGalleryKeyEnd, top, "J", -1, S_OK},
         {"J", eGalleryKeyEnd, top, "J", toBottom, S_OK},
-        {"C", 4, top, "C", -1, E_FAIL},                      // keys without meaning
+        {"C", 4, top, "C", -1, E_FAIL}, // keys without meaning
         {"C", 8, top, "C", -1, E_FAIL},
         {"C", 9, top, "C", -1, E_FAIL},
         {"C", 12, top, "C", -1, E_FAIL},
-        {"C,A", eGalleryKeyRight, top, "D", -1, S_OK},       // several: the topmost, first selected on a tie
+        {"C,A", eGalleryKeyRight, top, "D", -1, S_OK}, // several: the topmost, first selected on a tie
         {"G,B", eGalleryKeyDown, top, "F", -1, S_OK},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -103,8 +103,7 @@ TEST_F(GalleryBrowseInput, KeyboardTable)
             if (*name != ',')
                 display->SelectItem(display->m_items[UINT(*name - 'A')]);
         int scroll = 12345;
-        const HRESULT result =
-            display->OnKeyScroll(tagGALLERYKEY(rows[i].key), rows[i].visible, content, scroll);
+        const HRESULT result = display->OnKeyScroll(tagGALLERYKEY(rows[i].key), rows[i].visible, content, scroll);
         EXPECT_EQ(result, rows[i].result) << i;
         EXPECT_EQ(scroll, rows[i].scroll) << i;
         EXPECT_EQ(SelectedTitles(*display), rows[i].after) << i;
@@ -309,11 +308,11 @@ TEST_F(GalleryBrowseInput, DoubleClicks)
     m_window.Clear();
     display->OnLButtonDblClk(onPicTitle);
     EXPECT_EQ(SelectedTitles(*display), "Pic");
-    EXPECT_EQ(m_window.Requests(), (std::vector<std::string>{"SelectionChange Pic", "Rename Pic " +
-                                                                 DisplayRectText(pic->GetTitleRectForEditing())}));
+    EXPECT_EQ(m_window.Requests(),
+              (std::vector<std::string>{"SelectionChange Pic",
+                                        "Rename Pic " + DisplayRectText(pic->GetTitleRectForEditing())}));
     const RectF edit = pic->GetTitleRectForEditing();
-    EXPECT_EQ(DisplayRectText(edit),
-              DisplayRectText(RectF(pic->m_rect.X, pic->m_titleRect.Y - 2.0f, 100.0f, 36.0f)));
+    EXPECT_EQ(DisplayRectText(edit), DisplayRectText(RectF(pic->m_rect.X, pic->m_titleRect.Y - 2.0f, 100.0f, 36.0f)));
 
     m_window.Clear();
     display->OnLButtonDblClk(Centre(folderTile));

@@ -35,7 +35,8 @@ uint32_t Over(uint32_t colour, uint8_t alpha, uint32_t background)
 {
     uint32_t out = 0xFF000000u;
     for (int shift : {16, 8, 0}) {
-        const double c = (Channel(colour, shift) * double(alpha) + Channel(background, shift) * (255.0 - alpha)) / 255.0;
+        const double c =
+            (Channel(colour, shift) * double(alpha) + Channel(background, shift) * (255.0 - alpha)) / 255.0;
         out |= uint32_t(c + 0.5) << shift;
     }
     return out;
@@ -196,8 +197,7 @@ TEST_F(GalleryDisplayDrawing, PictureBackdropsByKindOrALightFrame)
     const Kind kinds[] = {
         {CGalleryFormatInfo::BackdropDogEar, m_resources.m_pDogEarBackdrop, m_resources.m_pDogEarBackdropMask},
         {CGalleryFormatInfo::BackdropTemplate, m_resources.m_pTemplateBackdrop, m_resources.m_pTemplateBackdropMask},
-        {CGalleryFormatInfo::BackdropMovieBars, m_resources.m_pMovieBarsBackdrop,
-         m_resources.m_pMovieBarsBackdropMask},
+        {CGalleryFormatInfo::BackdropMovieBars, m_resources.m_pMovieBarsBackdrop, m_resources.m_pMovieBarsBackdropMask},
         {CGalleryFormatInfo::BackdropCoilBinding, m_resources.m_pCoilBindingBackdrop,
          m_resources.m_pCoilBindingBackdropMask},
     };
@@ -206,8 +206,9 @@ TEST_F(GalleryDisplayDrawing, PictureBackdropsByKindOrALightFrame)
         ASSERT_NE(kind.backdrop, nullptr);
         tile->m_format.m_backdropKind = kind.kind;
         Paint(*display);
-        const auto expected = Reference(
-            [&](KXGraphicsContext& context) { m_resources.DrawBackdrop(&context, p, thumbnail, kind.backdrop, kind.mask); });
+        const auto expected = Reference([&](KXGraphicsContext& context) {
+            m_resources.DrawBackdrop(&context, p, thumbnail, kind.backdrop, kind.mask);
+        });
         EXPECT_EQ(Differences(expected.get(), m_bitmap.get(), p), 0) << kind.kind;
         EXPECT_EQ(At(p.X - 1, p.Y + 39), kBackground) << kind.kind; // no frame
         painted.push_back(std::move(m_bitmap));
@@ -222,8 +223,8 @@ TEST_F(GalleryDisplayDrawing, FileWithoutThumbnailShowsTheFallback)
     auto display = Browse();
     Paint(*display);
     const RectF p = CGalleryDisplay::GetItemPictureRect(display->m_items[0]);
-    const auto expected =
-        Reference([&](KXGraphicsContext& context) { ASSERT_EQ(context.DrawImage(m_resources.m_pFallbackThumbnail, p), S_OK); });
+    const auto expected = Reference(
+        [&](KXGraphicsContext& context) { ASSERT_EQ(context.DrawImage(m_resources.m_pFallbackThumbnail, p), S_OK); });
     EXPECT_EQ(Differences(expected.get(), m_bitmap.get(), RectF(p.X + 1, p.Y + 1, p.Width - 2, p.Height - 2)), 0);
 }
 
@@ -303,10 +304,9 @@ TEST_F(GalleryDisplayDrawing, FolderCellsShowTheChosenFiles)
         Paint(display);
         const RectF p = CGalleryDisplay::GetItemPictureRect(display.m_items[0]);
         const RectF box(p.X + 7, p.Y + 5, 68, 68);
-        const std::array<PointF, 4> centres = {PointF(box.X + 7 + 13, box.Y + 9 + 12.5f),
-                                               PointF(box.X + 37 + 13, box.Y + 9 + 12.5f),
-                                               PointF(box.X + 7 + 13, box.Y + 37 + 12.5f),
-                                               PointF(box.X + 37 + 13, box.Y + 37 + 12.5f)};
+        const std::array<PointF, 4> centres = {
+            PointF(box.X + 7 + 13, box.Y + 9 + 12.5f), PointF(box.X + 37 + 13, box.Y + 9 + 12.5f),
+            PointF(box.X + 7 + 13, box.Y + 37 + 12.5f), PointF(box.X + 37 + 13, box.Y + 37 + 12.5f)};
         for (size_t cell = 0; cell < 4; ++cell) {
             const uint32_t pixel = At(centres[cell].X, centres[cell].Y);
             if (cell < c.shown.size()) {

@@ -36,7 +36,7 @@ TEST_F(GalleryDisplayHostile, HugeTitleIsMeasuredAndDrawnFromWhatShows)
     display.OnPaint(m_context.get(), RectF(0, 0, kWidth, kHeight));
     ASSERT_EQ(m_context->m_texts.size(), 4u);
     EXPECT_EQ(m_context->m_texts[0].size(), size_t(CGalleryDisplay::kShownLineTextUnits)); // the header's title
-    EXPECT_EQ(m_context->m_texts[3], huge.substr(0, 255));                              // the tile's, pair left out
+    EXPECT_EQ(m_context->m_texts[3], huge.substr(0, 255));                                 // the tile's, pair left out
     // Type-ahead and renaming still see the whole title.
     EXPECT_EQ(display.OnChar(u'A'), S_OK);
     RectF rect;

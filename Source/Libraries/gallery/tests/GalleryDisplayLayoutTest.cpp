@@ -216,13 +216,13 @@ TEST_F(GalleryDisplayLayout, TileEdgesAndDropdownButtons)
         DisplayTile* expected;
     };
     const Probe probes[] = {
-        {{r.X, r.Y}, false, a},                                   // left and top edges count
+        {{r.X, r.Y}, false, a},                                    // left and top edges count
         {{r.GetRight() - 0.01f, r.GetBottom() - 0.01f}, false, a}, // just inside
-        {{r.GetRight(), r.Y + 10}, false, nullptr},               // right edge does not
-        {{r.X + 10, r.GetBottom()}, false, nullptr},              // nor the bottom edge
-        {{r.GetRight() + 1.0f, r.Y - 1.0f}, false, nullptr},      // the overhanging button ...
-        {{r.GetRight() + 1.0f, r.Y - 1.0f}, true, a},             // ... counts only with drop-downs
-        {{r.GetRight() + 2.0f, r.Y}, true, nullptr},              // its right edge does not
+        {{r.GetRight(), r.Y + 10}, false, nullptr},                // right edge does not
+        {{r.X + 10, r.GetBottom()}, false, nullptr},               // nor the bottom edge
+        {{r.GetRight() + 1.0f, r.Y - 1.0f}, false, nullptr},       // the overhanging button ...
+        {{r.GetRight() + 1.0f, r.Y - 1.0f}, true, a},              // ... counts only with drop-downs
+        {{r.GetRight() + 2.0f, r.Y}, true, nullptr},               // its right edge does not
         {{d->m_rect.GetRight() + 1.0f, d->m_rect.Y - 2.0f}, true, d},
     };
     for (size_t i = 0; i < std::size(probes); ++i)
@@ -279,13 +279,13 @@ TEST_F(GalleryDisplayLayout, SelectionTable)
     const Row rows[] = {
         {{}, 0, true, false, "A", "A", {0}},
         {{}, 1, true, true, "B", "B", {1}},
-        {{0, 1}, 0, true, true, "A,B", "", {}},            // a drag keeps the selection
-        {{0, 1}, 2, true, false, "C", "C", {0, 1, 2}},     // deselected without notice
-        {{0, 1}, 0, true, false, "A", "A", {0, 1, 0}},     // a plain click narrows it
-        {{0}, 0, false, false, "", "A", {0}},              // toggles off
-        {{0}, 1, false, true, "A,B", "B", {1}},            // a drag adds
-        {{0}, 0, false, true, "A", "", {}},                // and leaves a selected tile
-        {{2, 0}, 1, false, false, "C,A,B", "B", {1}},      // selection order kept
+        {{0, 1}, 0, true, true, "A,B", "", {}},        // a drag keeps the selection
+        {{0, 1}, 2, true, false, "C", "C", {0, 1, 2}}, // deselected without notice
+        {{0, 1}, 0, true, false, "A", "A", {0, 1, 0}}, // a plain click narrows it
+        {{0}, 0, false, false, "", "A", {0}},          // toggles off
+        {{0}, 1, false, true, "A,B", "B", {1}},        // a drag adds
+        {{0}, 0, false, true, "A", "", {}},            // and leaves a selected tile
+        {{2, 0}, 1, false, false, "C,A,B", "B", {1}},  // selection order kept
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         auto display = Browse();

@@ -132,8 +132,8 @@ inline uint32_t DisplayPixel(KXImage* image, float x, float y)
 {
     cairo_surface_t* surface = image->GetRawImage();
     cairo_surface_flush(surface);
-    const unsigned char* row = cairo_image_surface_get_data(surface) +
-                               size_t(int(y)) * size_t(cairo_image_surface_get_stride(surface));
+    const unsigned char* row =
+        cairo_image_surface_get_data(surface) + size_t(int(y)) * size_t(cairo_image_surface_get_stride(surface));
     uint32_t pixel = 0;
     std::memcpy(&pixel, row + size_t(int(x)) * 4, 4);
     return pixel;
