@@ -256,9 +256,31 @@ HRESULT KXBitmap::GetPropertyItem(ULONG, UINT, KXPropertyItem* item)
     return !item ? E_INVALIDARG : E_FAIL;
 }
 
-HRESULT KXBitmap::RotateFlip(int32_t)
+HRESULT KXBitmap::RotateFlip(int32_t type)
 {
-    return E_FAIL;
+    // Only the horizontal mirror (no rotation, flipped in x), which keeps
+    // the size and so can turn the pixels in place: pictures shared by
+    // reference (display widgets, icons) stay the same objects.
+    constexpr int32_t kRotateNoneFlipX = 4;
+    cairo_surface_t* image = GetRawImage();
+    if (type != kRotateNoneFlipX || image == nullptr || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE)
+        return E_FAIL;
+    const cairo_format_t format = cairo_image_surface_get_format(image);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
+        return E_FAIL;
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int width = cairo_image_surface_get_width(image);
+    const int height = cairo_image_surface_get_height(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    if (data == nullptr)
+        return E_FAIL;
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(stride));
+        std::reverse(row, row + width);
+    }
+    cairo_surface_mark_dirty(image);
+    return S_OK;
 }
 
 HRESULT KXBitmap::GetRawFormat(GUID* format)

@@ -37,6 +37,39 @@ TEST(KXBitmap, DrawingIntoTheContextChangesThePixels)
     EXPECT_EQ(pixels[4], 0u);
 }
 
+TEST(KXBitmap, MirrorsInPlaceHorizontallyOnly)
+{
+    // Three columns in two rows, each pixel its own value.
+    KXBitmap bitmap(3, 2);
+    uint32_t* pixels = static_cast<uint32_t*>(bitmap.GetRawMem());
+    ASSERT_NE(pixels, nullptr);
+    const int stride = cairo_image_surface_get_stride(bitmap.GetRawImage()) / 4;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            pixels[y * stride + x] = 0xFF000000u | uint32_t(y * 16 + x + 1);
+    cairo_surface_mark_dirty(bitmap.GetRawImage());
+    EXPECT_EQ(bitmap.RotateFlip(4), S_OK);
+    EXPECT_EQ(bitmap.GetRawMem(), static_cast<void*>(pixels));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(pixels[y * stride + x], 0xFF000000u | uint32_t(y * 16 + (2 - x) + 1)) << x << "," << y;
+    EXPECT_EQ(bitmap.RotateFlip(4), S_OK); // and back
+    EXPECT_EQ(pixels[0], 0xFF000001u);
+    // Rotations are not made.
+    for (int type : {1, 2, 3, 5, 6, 7, 8, -1})
+        EXPECT_EQ(bitmap.RotateFlip(type), E_FAIL) << type;
+    EXPECT_EQ(pixels[0], 0xFF000001u);
+
+    // A copy of a picture turns the same way.
+    KXBitmap copy(static_cast<const KXImage*>(&bitmap));
+    EXPECT_EQ(copy.RotateFlip(4), S_OK);
+    cairo_surface_t* turned = copy.GetRawImage();
+    cairo_surface_flush(turned);
+    const uint32_t* first = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(turned));
+    EXPECT_EQ(first[0], 0xFF000003u);
+    EXPECT_EQ(KXBitmap(-1, 1).RotateFlip(4), E_FAIL); // no picture
+}
+
 TEST(KXBitmap, LockOnlyTheWholeImage)
 {
     KXBitmap bitmap(10, 20);
