@@ -21,23 +21,15 @@
 // off is logged in "aborted.log" with the bytes sent before.
 #pragma once
 
+#include "TestSupport/PythonServer.h"
 #include "TestSupport/ScratchFolder.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace gallerydownload {
 
@@ -143,50 +135,18 @@ class CDownloadServer
 public:
     CDownloadServer(const std::string& user = "ann", const std::string& password = "secret",
                     const std::string& realm = "Packs")
+        : m_folder()
+        , m_server(Prepared(m_folder) ? m_folder.U8("server.py") : std::string("/nonexistent"),
+                   {m_folder.U8(), user, password, realm})
     {
-        if (!m_folder.IsReady() || !m_folder.Write("server.py", kDownloadServerScript))
-            return;
-        std::filesystem::create_directories(m_folder.U8("served"));
-        int out[2];
-        if (::pipe(out) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string script = m_folder.U8("server.py");
-        const std::string folder = m_folder.U8();
-        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(script.c_str()),
-                                const_cast<char*>(folder.c_str()), const_cast<char*>(user.c_str()),
-                                const_cast<char*>(password.c_str()), const_cast<char*>(realm.c_str()), nullptr};
-        if (::posix_spawnp(&m_pid, "python3", &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        std::string line;
-        char c = 0;
-        while (m_pid > 0 && ::read(out[0], &c, 1) == 1 && c != '\n')
-            line += c;
-        ::close(out[0]);
-        m_port = std::atoi(line.c_str());
     }
-    ~CDownloadServer()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    CDownloadServer(const CDownloadServer&) = delete;
-    CDownloadServer& operator=(const CDownloadServer&) = delete;
 
-    bool IsRunning() const { return m_port > 0; }
-    int Port() const { return m_port; }
+    bool IsRunning() const { return m_server.Port() > 0; }
+    int Port() const { return m_server.Port(); }
     // "http://127.0.0.1:<port>/<route>", the base of a route's files.
     std::string Base(const std::string& route) const
     {
-        return "http://127.0.0.1:" + std::to_string(m_port) + "/" + route;
+        return "http://127.0.0.1:" + std::to_string(Port()) + "/" + route;
     }
     bool Serve(const std::string& name, const std::string& bytes) const { return m_folder.Write("served/" + name, bytes); }
     std::string Read(const std::string& name) const { return m_folder.Read(name); }
@@ -203,9 +163,16 @@ public:
     }
 
 private:
+    static bool Prepared(const ScratchFolder& folder)
+    {
+        std::error_code error;
+        return folder.IsReady() && folder.Write("server.py", kDownloadServerScript) &&
+               std::filesystem::create_directories(folder.U8("served"), error);
+    }
+
+    // Declared first: the server ends before its folder goes.
     ScratchFolder m_folder;
-    pid_t m_pid = -1;
-    int m_port = 0;
+    PythonServer m_server;
 };
 
 } // namespace gallerydownload
