@@ -28,7 +28,7 @@ std::map<CredentialKey, Credential>& RememberedCredentials()
 std::atomic<bool> g_promptForCredentials{true};
 std::atomic<double> g_idleLimit{kGalleryDownloadIdleSeconds};
 
-std::u16string TextOf(const CAtlString& text)
+std::u16string CredentialTextOf(const CAtlString& text)
 {
     return std::u16string(text.GetString(), size_t(text.GetLength()));
 }
@@ -138,10 +138,10 @@ HRESULT CGalleryInstallation::SetDownloadAuthenticationInformation(const CAtlStr
                                                                    const CAtlString& password)
 {
     const std::lock_guard<std::mutex> lock(g_credentialMutex);
-    Credential& credential = RememberedCredentials()[{TextOf(origin), TextOf(realm)}];
+    Credential& credential = RememberedCredentials()[{CredentialTextOf(origin), CredentialTextOf(realm)}];
     WipeText(credential.first);
     WipeText(credential.second);
-    credential = {TextOf(userName), TextOf(password)};
+    credential = {CredentialTextOf(userName), CredentialTextOf(password)};
     return S_OK;
 }
 
@@ -149,7 +149,7 @@ bool CGalleryInstallation::GetDownloadAuthenticationInformation(const CAtlString
                                                                 CAtlString& userName, CAtlString& password)
 {
     const std::lock_guard<std::mutex> lock(g_credentialMutex);
-    const auto found = RememberedCredentials().find({TextOf(origin), TextOf(realm)});
+    const auto found = RememberedCredentials().find({CredentialTextOf(origin), CredentialTextOf(realm)});
     if (found == RememberedCredentials().end()) {
         userName = CAtlString();
         password = CAtlString();

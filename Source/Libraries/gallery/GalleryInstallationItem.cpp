@@ -54,7 +54,7 @@ long ReadCatalogueNumber(TiXmlElement* element, const char* name)
     return value == nullptr ? 0 : long(ReadCLocaleLong(value));
 }
 
-CAtlString TextOf(const std::u16string& text)
+CAtlString CatalogueTextOf(const std::u16string& text)
 {
     return CAtlString(text.c_str(), int(text.size()));
 }
@@ -159,11 +159,11 @@ HRESULT CGalleryInstallationItem::Load(TiXmlElement* element, const CGalleryInst
     HRESULT hr = ReadCatalogueAttribute(element, "id", text);
     if (FAILED(hr))
         return hr;
-    m_identifier = TextOf(text);
+    m_identifier = CatalogueTextOf(text);
     hr = ReadCatalogueAttribute(element, "version", text);
     if (FAILED(hr))
         return hr;
-    m_updateVersion = TextOf(text);
+    m_updateVersion = CatalogueTextOf(text);
     m_downloadSize = ReadCatalogueNumber(element, "size");
     m_itemCount = ReadCatalogueNumber(element, "count");
     m_installedSize = ReadCatalogueNumber(element, "disksize");
@@ -212,17 +212,17 @@ HRESULT CGalleryInstallationItem::LoadFiles(TiXmlElement* element, const CGaller
         HRESULT hr = ReadCatalogueElementText(child, text);
         if (FAILED(hr))
             return hr;
-        file.SetFileName(TextOf(text));
+        file.SetFileName(CatalogueTextOf(text));
         if (!IsPlainFileName(file.GetFileName()))
             return E_FAIL;
         hr = ReadCatalogueAttribute(child, "id", text);
         if (FAILED(hr))
             return hr;
-        file.SetIdentifier(TextOf(text));
+        file.SetIdentifier(CatalogueTextOf(text));
         hr = ReadCatalogueAttribute(child, "version", text);
         if (FAILED(hr))
             return hr;
-        file.SetUpdateVersion(TextOf(text));
+        file.SetUpdateVersion(CatalogueTextOf(text));
         if (SUCCEEDED(ReadCatalogueAttribute(child, "strings", text)))
             file.SetUpdateStringVersions(text.c_str());
 
@@ -265,7 +265,7 @@ HRESULT CGalleryInstallationItem::LoadLanguagePacks(TiXmlElement* element)
             hr = ReadCatalogueElementText(child, name);
         if (FAILED(hr))
             return hr;
-        if (!IsPlainFileName(TextOf(name)))
+        if (!IsPlainFileName(CatalogueTextOf(name)))
             return E_FAIL;
         m_languagePacks[language] = std::move(name);
     }
@@ -331,7 +331,7 @@ void CGalleryInstallationItem::TakeUpdatedLanguages(CAtlArray<CAtlString>& out) 
     for (const std::u16string& language : taken) {
         for (const auto& [packLanguage, name] : m_languagePacks) {
             if (MatchAtLeast(packLanguage, language, 2)) {
-                out.Add(TextOf(packLanguage));
+                out.Add(CatalogueTextOf(packLanguage));
                 break;
             }
         }
@@ -345,7 +345,7 @@ void CGalleryInstallationItem::GetLanguagePacks(CAtlArray<CAtlString>& names, bo
         TakeUpdatedLanguages(languages);
     } else {
         for (const auto& [language, name] : m_languagePacks)
-            languages.Add(TextOf(language));
+            languages.Add(CatalogueTextOf(language));
     }
     const CAtlArray<CAtlString>& board = GetBoardLanguageList();
     for (UINT i = 0; i < languages.GetCount(); ++i) {
@@ -357,7 +357,7 @@ void CGalleryInstallationItem::GetLanguagePacks(CAtlArray<CAtlString>& names, bo
         const auto pack =
             m_languagePacks.find(std::u16string(languages[i].GetString(), size_t(languages[i].GetLength())));
         if (pack != m_languagePacks.end())
-            names.Add(TextOf(pack->second));
+            names.Add(CatalogueTextOf(pack->second));
     }
 }
 
