@@ -122,9 +122,9 @@ public:
 
     // Fetches url into path. With a relay, the download (text, item,
     // percent) is announced with value 0 before and 100 after, and the
-    // transfer's percentages go between. S_OK, E_INVALIDARG for a path that
-    // cannot be written, else E_FAIL; E_ABORT when the relay's installation
-    // was cancelled.
+    // transfer's percentages go between. S_OK; E_ABORT when the relay's
+    // installation was cancelled; else E_FAIL (also for an address of
+    // another scheme and a folder that cannot be written).
     [[nodiscard]] static HRESULT Download(const CAtlString& url, const COrvelFilePath& path, const char16_t* text,
                                           CGalleryInstallationMetaObserver* relay, CGalleryInstallationItem* item,
                                           int percent, uint64_t limit = kGalleryDownloadSmallLimit);

@@ -74,21 +74,30 @@ bool HoldsRegionSeparator(const std::u16string& language)
 void CGalleryInstallationItemFile::SetUpdateStringVersions(const char16_t* text)
 {
     m_updateStringVersions.clear();
-    std::vector<std::u16string> pieces;
+    std::u16string language;
     std::u16string piece;
+    bool haveLanguage = false;
+    const auto endPiece = [&] {
+        if (piece.empty())
+            return;
+        if (haveLanguage)
+            m_updateStringVersions[language] = piece;
+        else
+            language = piece;
+        haveLanguage = !haveLanguage;
+        piece.clear();
+    };
+    // More languages than an item may name refuse the item anyway: the
+    // reading stops there rather than hold them all.
     for (const char16_t* at = text; at != nullptr && *at != 0; ++at) {
-        if (*at == u':' || *at == u';') {
-            if (!piece.empty())
-                pieces.push_back(std::move(piece));
-            piece.clear();
-        } else {
+        if (m_updateStringVersions.size() > kGalleryInstallationItemMaxLanguages)
+            return;
+        if (*at == u':' || *at == u';')
+            endPiece();
+        else
             piece += *at;
-        }
     }
-    if (!piece.empty())
-        pieces.push_back(std::move(piece));
-    for (size_t i = 0; i + 1 < pieces.size(); i += 2)
-        m_updateStringVersions[pieces[i]] = pieces[i + 1];
+    endPiece();
 }
 
 HRESULT CGalleryInstallationItem::CreateInstance(CGalleryInstallationItem** pp)
@@ -206,6 +215,7 @@ HRESULT CGalleryInstallationItem::LoadFiles(TiXmlElement* element, const CGaller
 {
     if (element == nullptr)
         return E_FAIL;
+    size_t languages = 0;
     for (TiXmlElement* child = element->FirstChildElement(); child != nullptr; child = child->NextSiblingElement()) {
         CGalleryInstallationItemFile file;
         std::u16string text;
@@ -225,6 +235,9 @@ HRESULT CGalleryInstallationItem::LoadFiles(TiXmlElement* element, const CGaller
         file.SetUpdateVersion(CatalogueTextOf(text));
         if (SUCCEEDED(ReadCatalogueAttribute(child, "strings", text)))
             file.SetUpdateStringVersions(text.c_str());
+        languages += file.GetUpdateStringVersions().size();
+        if (languages > kGalleryInstallationItemMaxLanguages)
+            return E_FAIL;
 
         if (const CGalleryInstalledManifest* pack = installed[file.GetIdentifier().GetString()]) {
             file.SetFilePath(pack->GetFilePath());

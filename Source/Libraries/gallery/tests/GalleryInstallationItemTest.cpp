@@ -393,6 +393,31 @@ TEST_F(CatalogueItems, SortsInstalledUpdatableItemsFirstThenByTitle)
     EXPECT_EQ(order, (std::vector<std::string>{"banana", "zebra", "apple", "cherry", "mango"}));
 }
 
+TEST_F(CatalogueItems, RefusesAnItemNamingTooManyLanguages)
+{
+    // Split between two files and the language packs.
+    const auto catalogue = [](size_t languages) {
+        std::string strings[2];
+        std::string packs;
+        for (size_t i = 0; i + 1 < languages; ++i)
+            strings[i % 2] += "x" + std::to_string(i) + ":1;";
+        packs = "<p language=\"en\">en.xml</p>";
+        return "<c><categories><i id=\"i\" version=\"1\"><title><t language=\"en\">T</t></title><files>"
+               "<f id=\"a\" version=\"1\" strings=\"" + strings[0] + "\">a.gallery</f>"
+               "<f id=\"b\" version=\"1\" strings=\"" + strings[1] + "\">b.gallery</f>"
+               "</files><strings>" + packs + "</strings></i></categories></c>";
+    };
+    const std::string most = catalogue(kGalleryInstallationItemMaxLanguages);
+    EXPECT_EQ(m_catalogue.Read(most.data(), most.size(), m_installed), S_OK);
+    const std::string over = catalogue(kGalleryInstallationItemMaxLanguages + 1);
+    EXPECT_EQ(m_catalogue.Read(over.data(), over.size(), m_installed), E_FAIL);
+    std::string endless = "<c><categories><i id=\"i\" version=\"1\"><title/><files><f id=\"a\" version=\"1\" strings=\"";
+    for (int i = 0; i < 200000; ++i)
+        endless += "y" + std::to_string(i) + ":2;";
+    endless += "\">a.gallery</f></files></i></categories></c>";
+    EXPECT_EQ(m_catalogue.Read(endless.data(), endless.size(), m_installed), E_FAIL);
+}
+
 TEST(CatalogueItemLife, CreatesAndDeletesThroughItsFactory)
 {
     EXPECT_EQ(CGalleryInstallationItem::CreateInstance(nullptr), E_INVALIDARG);
