@@ -5,6 +5,7 @@
 #include "gallery/GalleryMetadata.h"
 
 #include "ShellCommands.h"
+#include "GalleryTestSupport.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/ComPtr.h"
 #include "foundation/FilePathText.h"
@@ -19,11 +20,6 @@
 #include <string>
 
 namespace {
-
-std::string U8(const char16_t* text)
-{
-    return FilePathText::ToUtf8(text);
-}
 
 std::string Strings(const CGalleryLanguageStringCollection* strings)
 {

@@ -20,6 +20,10 @@
 #include <vector>
 
 // Gallery texts as UTF-8 for comparisons, and UTF-8 paths as gallery texts.
+inline std::string U8(const char16_t* text)
+{
+    return FilePathText::ToUtf8(text);
+}
 inline std::string U8Of(const CAtlString& text)
 {
     return FilePathText::ToUtf8(text);

@@ -34,7 +34,7 @@ CComPtr<IAnnotation4Base> FromXml(const char* xml)
     return object;
 }
 
-CComPtr<IAnnotation4Base> Pen(COLORREF colour, int width = 6)
+CComPtr<IAnnotation4Base> PenObject(COLORREF colour, int width = 6)
 {
     CPenTool tool(colour, width, 255, DashStyleSolid, LineCapNoAnchor, LineCapNoAnchor, nullptr);
     return tool.CreateToolPrototype(nullptr);
@@ -84,7 +84,7 @@ bool IsWhite(QRgb pixel)
 
 TEST(ToolPickerView, FramedRowSendsNothingAndAnotherRowSwitches)
 {
-    Picker p({Pen(0x000000), Pen(0x0000FF), Pen(0x00FF00)}, 1);
+    Picker p({PenObject(0x000000), PenObject(0x0000FF), PenObject(0x00FF00)}, 1);
     EXPECT_EQ(p.view.numberOfRows(), 3);
     EXPECT_EQ(p.view.curSelected(), 1);
     p.ClickRow(1);
@@ -99,7 +99,7 @@ TEST(ToolPickerView, FramedRowSendsNothingAndAnotherRowSwitches)
 
 TEST(ToolPickerView, AfterSetNoSelectionEveryRowSwitches)
 {
-    Picker p({Pen(0x000000), Pen(0x0000FF)}, 0);
+    Picker p({PenObject(0x000000), PenObject(0x0000FF)}, 0);
     p.view.setNoSelection();
     EXPECT_EQ(p.view.curSelected(), -1);
     p.ClickRow(0);
@@ -108,15 +108,15 @@ TEST(ToolPickerView, AfterSetNoSelectionEveryRowSwitches)
 
 TEST(ToolPickerView, GrowsToHoldEveryRow)
 {
-    Picker p({Pen(0), Pen(0), Pen(0), Pen(0), Pen(0)});
+    Picker p({PenObject(0), PenObject(0), PenObject(0), PenObject(0), PenObject(0)});
     EXPECT_EQ(p.view.height(), 5 * kRow);
-    Picker few({Pen(0)});
+    Picker few({PenObject(0)});
     EXPECT_EQ(few.view.height(), kFrame.height());
 }
 
 TEST(ToolPickerView, FramesTheCurrentRowInBlue)
 {
-    Picker p({Pen(0x000000), Pen(0x000000)}, 1);
+    Picker p({PenObject(0x000000), PenObject(0x000000)}, 1);
     const QImage image = Painted(p.view);
     // From (2, 1) to (w - 20, h - 1) of the row, 3 wide.
     EXPECT_EQ(image.pixel(2, kRow + 26), qRgb(0, 0, 255));
@@ -132,7 +132,7 @@ TEST(ToolPickerView, SamplesFollowTheVariantsKind)
     const auto penIcon = Icon(0xFF00FF00u);
     const auto hilighterIcon = Icon(0xFFFF00FFu);
     CHilighterTool hilighter(0x00FFFF, 21, nullptr);
-    Picker p({Pen(0x0000FF), hilighter.CreateToolPrototype(nullptr),
+    Picker p({PenObject(0x0000FF), hilighter.CreateToolPrototype(nullptr),
               FromXml(R"(<line x1="0" y1="0" x2="50" y2="0" stroke="#FF0000" stroke-width="4"/>)"),
               FromXml(R"(<rect x="0" y="0" width="40" height="30" stroke="#000000" fill="#0000FF"/>)")},
              -1, penIcon.get(), hilighterIcon.get());
@@ -154,7 +154,7 @@ TEST(ToolPickerView, KindWithoutASampleLeavesAnEmptyRowThatStillAnswers)
 {
     CComPtr<IAnnotation4Base> picture = CreateAnnotationObject(ANNOTATION_RASTER_IMAGE, nullptr);
     ASSERT_TRUE(picture);
-    Picker p({Pen(0x000000), picture}, 0);
+    Picker p({PenObject(0x000000), picture}, 0);
     const QImage image = Painted(p.view);
     // Below the first row's frame, which reaches a point into the second.
     EXPECT_FALSE(AnyPixel(image, QRect(0, kRow + 1, 140, kRow - 1), [](QRgb pixel) { return !IsWhite(pixel); }));
@@ -184,7 +184,7 @@ TEST(ToolPickerView, TextSampleCarriesTheVariantsTransparency)
 TEST(ToolPickerView, DrawingNeverTouchesTheVariants)
 {
     CHilighterTool hilighter(0x00FFFF, 21, nullptr);
-    Picker p({Pen(0x0000FF), hilighter.CreateToolPrototype(nullptr), Text(128),
+    Picker p({PenObject(0x0000FF), hilighter.CreateToolPrototype(nullptr), Text(128),
               FromXml(R"(<line x1="0" y1="0" x2="50" y2="0" stroke="#FF0000" stroke-width="4"/>)"),
               FromXml(R"(<ellipse cx="20" cy="20" rx="30" ry="12" stroke="#000000" fill="#00FF00"/>)")});
     std::vector<CAtlStringA> before;

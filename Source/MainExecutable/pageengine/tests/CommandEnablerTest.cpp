@@ -6,6 +6,7 @@
 // screen shade and usage logging.
 #include "pageengine/CommandEnabler.h"
 #include "SelectionFixtures.h"
+#include "TestColours.h"
 #include "TestPage.h"
 #include "annotations/TextHelper.h"
 #include "libVantricaDocument/PageListController.h"
@@ -23,9 +24,6 @@
 #include <vector>
 
 namespace {
-
-constexpr COLORREF kRed = 0x0000FF;
-constexpr COLORREF kBlue = 0xFF0000;
 
 // Says the page's own undo (a text edit's typing) has something to undo.
 class COverridingUndoLayer : public CPageLayer
@@ -263,7 +261,7 @@ TEST_F(CommandEnablerTest, LinePropertiesOfASelectionNeedALineProperty)
     const CComPtr<IAnnotation4Base> picture = Picture();
     Select({picture});
     EXPECT_EQ(State(ZRK_CMD_LINE_PROPERTIES), CMDSTATE_DISABLED);
-    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    const CComPtr<IAnnotation4Base> line = Line(kInkRed);
     Select({line});
     EXPECT_EQ(State(ZRK_CMD_LINE_PROPERTIES), CMDSTATE_ENABLED);
     SetLockFlags(line, LOCK_MODE_IN_PLACE);
@@ -335,11 +333,11 @@ TEST_F(CommandEnablerTest, CreativePenDisablesTransparencyAndColours)
 {
     tools.SetTool(kMouseInputStream, TOOL_PEN);
     tools.SetProperty(kMouseInputStream, CLongProp(PROP_ALPHA, 255));
-    tools.SetProperty(kMouseInputStream, CColorProp(PROP_COLOR, kBlue));
+    tools.SetProperty(kMouseInputStream, CColorProp(PROP_COLOR, kInkBlue));
     EXPECT_EQ(State(ZRK_CMD_TRANSPARENCY), CMDSTATE_ENABLED);
     DWORD line = 0, fill = 0;
     EXPECT_EQ(enabler.GetColorButtonState(&line, &fill), CMDSTATE_ENABLED);
-    EXPECT_EQ(line, kBlue);
+    EXPECT_EQ(line, kInkBlue);
     EXPECT_EQ(fill, CColorProp::kMixed);
 
     tools.SetTool(kMouseInputStream, TOOL_CREATIVE_PEN);
@@ -350,12 +348,12 @@ TEST_F(CommandEnablerTest, CreativePenDisablesTransparencyAndColours)
 
 TEST_F(CommandEnablerTest, ColourButtonShowsTheSelectionsColours)
 {
-    const CComPtr<IAnnotation4Base> red = Line(kRed);
-    const CComPtr<IAnnotation4Base> blue = Line(kBlue);
+    const CComPtr<IAnnotation4Base> red = Line(kInkRed);
+    const CComPtr<IAnnotation4Base> blue = Line(kInkBlue);
     Select({red});
     DWORD line = 0, fill = 0;
     EXPECT_EQ(enabler.GetColorButtonState(&line, &fill), CMDSTATE_ENABLED);
-    EXPECT_EQ(line, kRed);
+    EXPECT_EQ(line, kInkRed);
     Select({red, blue});
     EXPECT_EQ(enabler.GetColorButtonState(&line, &fill), CMDSTATE_ENABLED);
     EXPECT_EQ(line, CColorProp::kMixed);

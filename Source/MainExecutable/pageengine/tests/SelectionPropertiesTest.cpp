@@ -8,6 +8,7 @@
 #include "CairoImage.h"
 #include "LiveFlashObject.h"
 #include "SelectionFixtures.h"
+#include "TestColours.h"
 #include "TestPage.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/TextHelper.h"
@@ -26,9 +27,6 @@
 #include <string>
 
 namespace {
-
-constexpr COLORREF kRed = 0x0000FF;
-constexpr COLORREF kBlue = 0xFF0000;
 
 class SelectionPropertiesTest : public ::testing::Test, public CPageWithModel
 {
@@ -86,19 +84,19 @@ protected:
 
 TEST_F(SelectionPropertiesTest, OneValueForAgreeingObjectsAndObjectsWithoutTheProperty)
 {
-    const CComPtr<IAnnotation4Base> first = Line(kRed);
+    const CComPtr<IAnnotation4Base> first = Line(kInkRed);
     const CComPtr<IAnnotation4Base> picture = PlacePicture(controller, 300, 300, 350, 350);
-    const CComPtr<IAnnotation4Base> second = Line(kRed);
+    const CComPtr<IAnnotation4Base> second = Line(kInkRed);
     Select({first, picture, second});
     CColorProp colour(PROP_COLOR, 0);
     EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&colour), S_OK);
-    EXPECT_EQ(colour.m_value, kRed);
+    EXPECT_EQ(colour.m_value, kInkRed);
 }
 
 TEST_F(SelectionPropertiesTest, DifferingObjectsMarkTheRecordInvalid)
 {
-    const CComPtr<IAnnotation4Base> red = Line(kRed);
-    const CComPtr<IAnnotation4Base> blue = Line(kBlue);
+    const CComPtr<IAnnotation4Base> red = Line(kInkRed);
+    const CComPtr<IAnnotation4Base> blue = Line(kInkBlue);
     Select({red, blue});
     CColorProp colour(PROP_COLOR, 0);
     EXPECT_EQ(page.SelectionCommands().GetSelectedItemsProperty(&colour), S_FALSE);
@@ -115,8 +113,8 @@ TEST_F(SelectionPropertiesTest, DifferingObjectsMarkTheRecordInvalid)
 
 TEST_F(SelectionPropertiesTest, OnePropertyOnEverySelectedObjectAsOneUndoStep)
 {
-    const CComPtr<IAnnotation4Base> first = Line(kRed);
-    const CComPtr<IAnnotation4Base> second = Line(kBlue);
+    const CComPtr<IAnnotation4Base> first = Line(kInkRed);
+    const CComPtr<IAnnotation4Base> second = Line(kInkBlue);
     Select({first, second});
     log.clear();
     EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CLongProp(PROP_LINE_WIDTH, 9)), S_OK);
@@ -131,26 +129,26 @@ TEST_F(SelectionPropertiesTest, OnePropertyOnEverySelectedObjectAsOneUndoStep)
 
 TEST_F(SelectionPropertiesTest, SeveralPropertiesAtOnce)
 {
-    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    const CComPtr<IAnnotation4Base> line = Line(kInkRed);
     Select({line});
     CLongProp width(PROP_LINE_WIDTH, 7);
-    CColorProp colour(PROP_COLOR, kBlue);
+    CColorProp colour(PROP_COLOR, kInkBlue);
     CAtlArray<CAnnProp*> records;
     records.Add(&width);
     records.Add(&colour);
     EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperties(records), S_OK);
     EXPECT_EQ((Read<CLongProp, LONG>(line, PROP_LINE_WIDTH, 0)), 7);
-    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kBlue);
+    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kInkBlue);
     services.undo.Undo();
-    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kRed);
+    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kInkRed);
 }
 
 TEST_F(SelectionPropertiesTest, AnObjectTheControllerRebuildsTakesTheOldOnesPlace)
 {
-    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    const CComPtr<IAnnotation4Base> line = Line(kInkRed);
     const CComPtr<IAnnotation4Base> text = Text(u"colour me");
     Select({line, text});
-    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CColorProp(PROP_COLOR, kBlue)), S_OK);
+    EXPECT_EQ(page.SelectionCommands().PutSelectedItemsProperty(CColorProp(PROP_COLOR, kInkBlue)), S_OK);
 
     // The text was rebuilt in blue; the line changed in place.
     EXPECT_FALSE(selection->IsSelected(text));
@@ -160,15 +158,15 @@ TEST_F(SelectionPropertiesTest, AnObjectTheControllerRebuildsTakesTheOldOnesPlac
     EXPECT_NE(rebuilt.p(), text.p());
     EXPECT_TRUE(selection->IsSelected(rebuilt));
     EXPECT_EQ(selection->GetAt(0).p(), rebuilt.p()) << "topmost first";
-    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kBlue);
+    EXPECT_EQ((Read<CColorProp, COLORREF>(line, PROP_COLOR, 0)), kInkBlue);
 }
 
 // ------------------------------------------------------------ links
 
 TEST_F(SelectionPropertiesTest, LinkOnTheSelectedObjects)
 {
-    const CComPtr<IAnnotation4Base> first = Line(kRed);
-    const CComPtr<IAnnotation4Base> second = Line(kBlue);
+    const CComPtr<IAnnotation4Base> first = Line(kInkRed);
+    const CComPtr<IAnnotation4Base> second = Line(kInkBlue);
     Select({first, second});
     EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(u"http://example.org/", u"", 1), S_OK);
     for (IAnnotation4Base* object : {first.p(), second.p()}) {
@@ -181,7 +179,7 @@ TEST_F(SelectionPropertiesTest, LinkOnTheSelectedObjects)
 
 TEST_F(SelectionPropertiesTest, PageActionLinkWithNothingSelectedMakesItsCaptionOnTop)
 {
-    (void)Line(kRed);
+    (void)Line(kInkRed);
     EXPECT_EQ(page.SelectionCommands().PutSelectedItemsLinkProperties(u"nextPage();", u"", 1), S_OK);
     ASSERT_EQ(model.GetForegroundAnnotationCount(), 2u);
     IAnnotation4Base* made = Top();
@@ -236,7 +234,7 @@ TEST_F(SelectionPropertiesTest, DefaultTextsOfLinks)
 
 TEST_F(SelectionPropertiesTest, PropertiesWindowGetsTheSelectedObjects)
 {
-    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    const CComPtr<IAnnotation4Base> line = Line(kInkRed);
     Select({line});
     EXPECT_EQ(page.SelectionCommands().InvokePropertyDlgOnSelectedAnnotations(), S_OK);
     EXPECT_TRUE(Logged("InvokePropertiesDialog"));
@@ -287,7 +285,7 @@ TEST_F(SelectionPropertiesTest, MoviesAloneHaveNoProperties)
     EXPECT_TRUE(page.SelectionCommands().HasFlashAnnotations());
     EXPECT_TRUE(page.SelectionCommands().HasVideoAnnotations());
     EXPECT_TRUE(page.SelectionCommands().HasFlashOrVideoAnnotations());
-    const CComPtr<IAnnotation4Base> line = Line(kRed);
+    const CComPtr<IAnnotation4Base> line = Line(kInkRed);
     Select({movie, line});
     EXPECT_FALSE(page.SelectionCommands().IsOnlyNoPropertyAnns());
     EXPECT_FALSE(page.SelectionCommands().HasVideoAnnotations());

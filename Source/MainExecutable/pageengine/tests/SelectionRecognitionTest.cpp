@@ -8,6 +8,7 @@
 #include "pageengine/SelectionRecognition.h"
 #include "ScriptedInkRecognizer.h"
 #include "SelectionFixtures.h"
+#include "TestColours.h"
 #include "TestPage.h"
 #include "activecontent/InkRecognizer.h"
 #include "activecontent/InkServices.h"
@@ -26,11 +27,7 @@
 
 namespace {
 
-constexpr COLORREF kRed = 0x0000FF;
-constexpr COLORREF kBlue = 0xFF0000;
-constexpr COLORREF kGreen = 0x00FF00;
-
-CComPtr<IAnnotation4Base> MakeInk(ANNOTATION_TYPE kind, std::initializer_list<PointF> points, COLORREF colour = kRed)
+CComPtr<IAnnotation4Base> MakeInk(ANNOTATION_TYPE kind, std::initializer_list<PointF> points, COLORREF colour = kInkRed)
 {
     CComPtr<IAnnotation4Base> ink = CreateAnnotationObject(kind, nullptr);
     CAtlArray<PointF> list;
@@ -59,7 +56,7 @@ protected:
     {
         tools.SetTool(kMouseInputStream, TOOL_SELECT);
         tools.textPrototypeFactory = [](int, ITempFileManager* files) {
-            CTextTool tool(CFontInfo(CAtlString(u"Times New Roman"), 0, 30.0f, true, false, false, kGreen), 255);
+            CTextTool tool(CFontInfo(CAtlString(u"Times New Roman"), 0, 30.0f, true, false, false, kInkGreen), 255);
             return tool.CreateToolPrototype(files);
         };
         (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
@@ -188,14 +185,14 @@ INSTANTIATE_TEST_SUITE_P(Selections, CanRecognizeTest,
 TEST_F(SelectionRecognitionTest, AStrokeBecomesATextThatTakesItsPlaceAndLook)
 {
     const CInstalledRecognizer installed(&recognizer);
-    Show(MakeInk(ANNOTATION_PEN, {{500, 500}, {520, 520}}, kBlue));
+    Show(MakeInk(ANNOTATION_PEN, {{500, 500}, {520, 520}}, kInkBlue));
     CComPtr<IAnnotation4Base> ink = MakeInk(ANNOTATION_PEN, {{100, 200}, {180, 240}, {260, 210}});
     ASSERT_EQ(ink->PutProperty(CLongProp(PROP_ALPHA, 128)), S_OK);
     ASSERT_EQ(ink->PutProperty(CStringProp(PROP_LINK, CAtlString(u"http://example.org/"))), S_OK);
     ASSERT_EQ(ink->PutProperty(CLongProp(PROP_LINK_LAUNCH, 1)), S_OK);
     const RectF inkBounds = Bounds(ink);
     const tagANNOTATION_ID inkID = Show(ink);
-    Show(MakeInk(ANNOTATION_PEN, {{600, 500}, {620, 520}}, kBlue));
+    Show(MakeInk(ANNOTATION_PEN, {{600, 500}, {620, 520}}, kInkBlue));
     Select({inkID});
 
     EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
@@ -209,7 +206,7 @@ TEST_F(SelectionRecognitionTest, AStrokeBecomesATextThatTakesItsPlaceAndLook)
     EXPECT_EQ(at.X, inkBounds.X);
     EXPECT_EQ(at.Y, inkBounds.Y);
     EXPECT_EQ(at.Width, inkBounds.Width);
-    EXPECT_EQ(Read<CColorProp>(text, PROP_COLOR, COLORREF{0}), kRed);
+    EXPECT_EQ(Read<CColorProp>(text, PROP_COLOR, COLORREF{0}), kInkRed);
     EXPECT_EQ(Read<CLongProp>(text, PROP_ALPHA, LONG{0}), 128);
     EXPECT_EQ(Read<CStringProp>(text, PROP_LINK, CAtlString()), CAtlString(u"http://example.org/"));
     EXPECT_EQ(Read<CLongProp>(text, PROP_LINK_LAUNCH, LONG{0}), 1);
@@ -254,15 +251,15 @@ INSTANTIATE_TEST_SUITE_P(Widths, RecognizedWidthTest,
 TEST_F(SelectionRecognitionTest, AGroupTakesItsFirstMembersColourAndIsReplacedWhole)
 {
     const CInstalledRecognizer installed(&recognizer);
-    CComPtr<IAnnotation4Base> first = MakeInk(ANNOTATION_PEN, {{10, 10}, {20, 30}}, kBlue);
-    CComPtr<IAnnotation4Base> second = MakeInk(ANNOTATION_PEN, {{30, 10}, {40, 30}}, kRed);
+    CComPtr<IAnnotation4Base> first = MakeInk(ANNOTATION_PEN, {{10, 10}, {20, 30}}, kInkBlue);
+    CComPtr<IAnnotation4Base> second = MakeInk(ANNOTATION_PEN, {{30, 10}, {40, 30}}, kInkRed);
     Select({Show(MakeGroup({first, second}))});
 
     EXPECT_EQ(page.SelectionCommands().OnRecognize(), S_OK);
 
     ASSERT_EQ(ShownCount(), 1u);
     EXPECT_EQ(Shown(0)->GetAnnotationType(), ANNOTATION_TEXT);
-    EXPECT_EQ(Read<CColorProp>(Shown(0), PROP_COLOR, COLORREF{0}), kBlue);
+    EXPECT_EQ(Read<CColorProp>(Shown(0), PROP_COLOR, COLORREF{0}), kInkBlue);
 }
 
 TEST_F(SelectionRecognitionTest, RecognizeAllConvertsTheStrokesAndLeavesTheRest)
