@@ -87,49 +87,68 @@ endfunction()
 
 # vantrica_unity_sources(OUT_VAR NAME INCLUDE_ROOT sources...)
 #
-# Sets OUT_VAR to generated sources that each include up to eight of the
-# given ones, in their order, by their path below INCLUDE_ROOT: a library
-# whose sources share heavy headers (Boost, Qt, the engine's interfaces)
-# parses them once per group instead of once per source, and a test
-# program instantiates GoogleTest's and the doubles' templates once per
-# group. The programs' build and the sanitizer build use it for libraries
-# and test programs; the ThreadSanitizer build compiles every source on its
-# own, so each one still proves that it includes what it uses. Sources of a
-# library or of a test program must not define two things of one name, in
-# an unnamed namespace or not. The generated files name no absolute path, so the compiler cache hits
-# in any clone, and are rewritten only when their list changes.
+# Sets OUT_VAR to generated sources that each include a few of the given
+# ones (eight on average, at most twelve), in their order, by their path
+# below INCLUDE_ROOT: a library whose sources share heavy headers (Boost,
+# Qt, the engine's interfaces) parses them once per group instead of once
+# per source, and a test program instantiates GoogleTest's and the doubles'
+# templates once per group. The programs' build and the sanitizer build use
+# it for libraries and test programs; the ThreadSanitizer build compiles
+# every source on its own, so each one still proves that it includes what
+# it uses. Sources of a library or of a test program must not define two
+# things of one name, in an unnamed namespace or not.
+#
+# A group starts at a source whose path hashes to one value in eight (or
+# after twelve sources), so that adding or removing a source changes only
+# the group it falls in, not every group after it: two sources that clash
+# meet only where one of them is new. Each generated file is named after its
+# group's first source and names no absolute path, so the compiler cache
+# hits in any clone; it is rewritten only when its list changes.
 function(vantrica_unity_sources out name include_root)
-  set(batch 8)
-  set(includes)
-  set(alone)
-  foreach(source IN LISTS ARGN)
-    # A source with options or definitions of its own (set before the
-    # library is made) is compiled on its own.
-    get_source_file_property(options ${source} COMPILE_OPTIONS)
-    get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
-    if(options OR definitions)
-      list(APPEND alone ${source})
-      continue()
-    endif()
-    file(RELATIVE_PATH relative ${include_root} ${source})
-    if(relative MATCHES "^\\.\\./")
-      message(FATAL_ERROR "${source} lies outside ${include_root}")
-    endif()
-    list(APPEND includes "#include \"${relative}\"\n")
-  endforeach()
+  set(largest 12)
   set(generated)
-  list(LENGTH includes count)
-  set(first 0)
-  set(index 0)
-  while(first LESS count)
-    list(SUBLIST includes ${first} ${batch} group)
-    string(JOIN "" content ${group})
-    set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${index}.cpp)
-    file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
-    list(APPEND generated ${file})
-    math(EXPR first "${first} + ${batch}")
-    math(EXPR index "${index} + 1")
-  endwhile()
+  set(alone)
+  set(group)
+  set(first)
+  foreach(source IN LISTS ARGN ITEMS "")
+    if(NOT source STREQUAL "")
+      # A source with options or definitions of its own (set before the
+      # library is made) is compiled on its own.
+      get_source_file_property(options ${source} COMPILE_OPTIONS)
+      get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+      if(options OR definitions)
+        list(APPEND alone ${source})
+        continue()
+      endif()
+      file(RELATIVE_PATH relative ${include_root} ${source})
+      if(relative MATCHES "^\\.\\./")
+        message(FATAL_ERROR "${source} lies outside ${include_root}")
+      endif()
+      string(MD5 hash ${relative})
+      string(SUBSTRING ${hash} 0 1 digit)
+      list(LENGTH group size)
+      set(boundary FALSE)
+      if(size GREATER_EQUAL largest OR (size GREATER 0 AND digit MATCHES "^[01]$"))
+        set(boundary TRUE)
+      endif()
+    else()
+      # The end of the list closes the last group.
+      set(boundary TRUE)
+    endif()
+    if(boundary AND group)
+      string(JOIN "" content ${group})
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${first}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "${content}" @ONLY)
+      list(APPEND generated ${file})
+      set(group)
+    endif()
+    if(NOT source STREQUAL "")
+      if(NOT group)
+        get_filename_component(first ${source} NAME_WE)
+      endif()
+      list(APPEND group "#include \"${relative}\"\n")
+    endif()
+  endforeach()
   set(${out} ${generated} ${alone} PARENT_SCOPE)
 endfunction()
 

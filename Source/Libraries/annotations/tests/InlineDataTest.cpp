@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Inline(const std::string& bytes)
+std::string InlineAsDataUri(const std::string& bytes)
 {
     const CAtlStringA text = ConvertRawBytesIntoBase64String(reinterpret_cast<const BYTE*>(bytes.data()),
                                                              static_cast<DWORD>(bytes.size()), "data:;base64,");
@@ -61,7 +61,7 @@ TEST(InlineData, EachSignatureGetsItsExtension)
         {"ab", u".jpeg"},
     };
     for (const SignatureCase& c : cases) {
-        const std::string text = Inline(c.bytes);
+        const std::string text = InlineAsDataUri(c.bytes);
         DecodedFile file;
         ASSERT_EQ(CreateTempFileFromBase64Bytes(text.c_str(), static_cast<LONG>(text.size()), &file.path, CAtlString()),
                   S_OK);
@@ -73,7 +73,7 @@ TEST(InlineData, EachSignatureGetsItsExtension)
 
 TEST(InlineData, AGivenExtensionWins)
 {
-    const std::string text = Inline("GIF89a");
+    const std::string text = InlineAsDataUri("GIF89a");
     DecodedFile file;
     ASSERT_EQ(
         CreateTempFileFromBase64Bytes(text.c_str(), static_cast<LONG>(text.size()), &file.path, CAtlString(u".bin")),
@@ -90,7 +90,7 @@ struct RefusedCase
 
 TEST(InlineData, RefusesValuesItCannotTrust)
 {
-    const std::string good = Inline("GIF89a");
+    const std::string good = InlineAsDataUri("GIF89a");
     const RefusedCase cases[] = {
         {"no prefix", "R0lGODlh", -1},
         {"other case", "DATA:;base64,R0lGODlh", -1},

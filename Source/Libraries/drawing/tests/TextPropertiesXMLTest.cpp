@@ -35,7 +35,7 @@ std::string Write(const CTextProperties& text)
     return std::string(out.GetString(), static_cast<size_t>(out.GetLength()));
 }
 
-CTSpan* MakeRun(const char16_t* text, float x, float y, float length)
+CTSpan* MakeXmlRun(const char16_t* text, float x, float y, float length)
 {
     CTSpan* s = new CTSpan;
     s->m_text = CAtlString(text);
@@ -46,7 +46,7 @@ CTSpan* MakeRun(const char16_t* text, float x, float y, float length)
     return s;
 }
 
-std::u16string Text(const CAtlString& s)
+std::u16string SpanText(const CAtlString& s)
 {
     return std::u16string(s.GetString(), static_cast<size_t>(s.GetLength()));
 }
@@ -81,7 +81,7 @@ void ExpectSameModel(const CTextProperties& a, const CTextProperties& b)
                 EXPECT_FLOAT_EQ(ra.m_x, rb.m_x);
                 EXPECT_FLOAT_EQ(ra.m_y, rb.m_y);
                 EXPECT_FLOAT_EQ(ra.m_textLength, rb.m_textLength);
-                EXPECT_EQ(Text(ra.m_text), Text(rb.m_text));
+                EXPECT_EQ(SpanText(ra.m_text), SpanText(rb.m_text));
                 ExpectSameFont(ra.m_font, rb.m_font);
             }
         }
@@ -100,13 +100,13 @@ TEST(TextPropertiesXML, WriteThenReadGivesTheSameModel)
     CParagraph* first = new CParagraph;
     first->m_justification = JUSTIFY_CENTER;
     CSpanLines* line = new CSpanLines;
-    line->m_spans.Add(MakeRun(u"Caf\u00E9 & <friends>", 10, 20, 90.5f));
-    CTSpan* bold = MakeRun(u" \"quoted\" ", 100.5f, 20, 40);
+    line->m_spans.Add(MakeXmlRun(u"Caf\u00E9 & <friends>", 10, 20, 90.5f));
+    CTSpan* bold = MakeXmlRun(u" \"quoted\" ", 100.5f, 20, 40);
     bold->m_font.m_bold = true;
     bold->m_font.m_italic = true;
     bold->m_font.m_underline = true;
     line->m_spans.Add(bold);
-    CTSpan* raised = MakeRun(u"2", 140.5f, 20, 6);
+    CTSpan* raised = MakeXmlRun(u"2", 140.5f, 20, 6);
     raised->m_font.m_superscript = true;
     raised->m_font.m_displaySize = 8.0f;
     raised->m_font.m_baselineOffset = -4.5f;
@@ -118,14 +118,14 @@ TEST(TextPropertiesXML, WriteThenReadGivesTheSameModel)
     second->m_justification = JUSTIFY_FULL;
     second->m_bullet = true;
     CSpanLines* bulleted = new CSpanLines;
-    bulleted->m_spans.Add(MakeRun(u"item", 10, 50, 30));
+    bulleted->m_spans.Add(MakeXmlRun(u"item", 10, 50, 30));
     bulleted->InsertBulletAtStart(JUSTIFY_FULL);
-    CTSpan* tab = MakeRun(u"\t", 46, 50, 20);
+    CTSpan* tab = MakeXmlRun(u"\t", 46, 50, 20);
     bulleted->m_spans.Add(tab);
-    bulleted->m_spans.Add(MakeRun(u"after tab", 80, 50, 50));
+    bulleted->m_spans.Add(MakeXmlRun(u"after tab", 80, 50, 50));
     second->m_lines.Add(bulleted);
     CSpanLines* subscriptLine = new CSpanLines;
-    CTSpan* lowered = MakeRun(u"low", 10, 70, 15);
+    CTSpan* lowered = MakeXmlRun(u"low", 10, 70, 15);
     lowered->m_font.m_subscript = true;
     lowered->m_font.m_displaySize = 7.0f;
     lowered->m_font.m_baselineOffset = 3.0f;
@@ -155,7 +155,7 @@ TEST(TextPropertiesXML, WritesTheAttributesInOrder)
     CParagraph* p = new CParagraph;
     p->m_justification = static_cast<LINEJUSTIFICATION>(7);
     CSpanLines* line = new CSpanLines;
-    CTSpan* run = MakeRun(u"a<b", 1.005f, 2, 3);
+    CTSpan* run = MakeXmlRun(u"a<b", 1.005f, 2, 3);
     run->m_font.m_bold = true;
     line->m_spans.Add(run);
     p->m_lines.Add(line);
@@ -185,9 +185,9 @@ TEST_P(TextPropertiesXMLPositions, PositionsAreWrittenOnlyWhereNeeded)
     text.m_width = 200;
     CParagraph* p = new CParagraph;
     CSpanLines* line = new CSpanLines;
-    line->m_spans.Add(MakeRun(u"a", k.xs[0], 20, 5));
-    line->m_spans.Add(MakeRun(k.middle, k.xs[1], 20, 5));
-    line->m_spans.Add(MakeRun(u"c", k.xs[2], 20, 5));
+    line->m_spans.Add(MakeXmlRun(u"a", k.xs[0], 20, 5));
+    line->m_spans.Add(MakeXmlRun(k.middle, k.xs[1], 20, 5));
+    line->m_spans.Add(MakeXmlRun(u"c", k.xs[2], 20, 5));
     p->m_lines.Add(line);
     text.m_paragraphs.Add(p);
     const std::string xml = Write(text);
@@ -229,13 +229,13 @@ TEST(TextPropertiesXML, ReadingRules)
     ASSERT_EQ(line.m_spans.GetCount(), 2u);
     const CTSpan& first = *line.m_spans[0];
     EXPECT_FLOAT_EQ(first.m_font.m_size, 12.0f);
-    EXPECT_EQ(Text(first.m_font.m_face), u"Times New Roman");
+    EXPECT_EQ(SpanText(first.m_font.m_face), u"Times New Roman");
     EXPECT_TRUE(first.m_font.m_bold);
     EXPECT_TRUE(first.m_font.m_italic);
     EXPECT_TRUE(first.m_font.m_underline);
     EXPECT_EQ(first.m_font.m_colour, 0x00FF0000u);
     EXPECT_EQ(first.m_font.m_mask, 0xE803000Fu);
-    EXPECT_EQ(Text(first.m_text), u"  spaced  ");
+    EXPECT_EQ(SpanText(first.m_text), u"  spaced  ");
     // Without a position the run follows the one before it.
     const CTSpan& second = *line.m_spans[1];
     EXPECT_FLOAT_EQ(second.m_x, 40.0f);
@@ -265,7 +265,7 @@ TEST(TextPropertiesXML, RunsOfWhiteSpaceOnlyKeepTheirText)
     for (const auto& c : cases) {
         const std::string xml = std::string("<text editwidth=\"300\"><tspan><tspan>") + c.runs + "</tspan></tspan></text>";
         auto text = Read(xml);
-        EXPECT_EQ(Text(text->GetPlainText()), c.plain) << c.runs;
+        EXPECT_EQ(SpanText(text->GetPlainText()), c.plain) << c.runs;
         // What a reread text writes is what it read.
         const std::string written = Write(*text);
         EXPECT_EQ(Write(*Read(written)), written) << c.runs;
