@@ -399,7 +399,8 @@ eExternalFileKind CExternalDataConverter::GetFormatFromFile(const COrvelFilePath
     if (extension == u".gif") {
         format += u"image/gif";
         const std::unique_ptr<KXImage> picture(KXImage::FromFile(file.GetFilePathString()));
-        if (picture != nullptr && OrvelDrawImageHelper::GetNumberOfFrames(picture.get(), nullptr) > 1)
+        _GUID dimension{};
+        if (picture != nullptr && OrvelDrawImageHelper::GetNumberOfFrames(picture.get(), &dimension) > 1)
             format += u";x-quelbrix-vantrica-animation=yes";
         return eKindPicture;
     }
