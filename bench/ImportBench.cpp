@@ -7,6 +7,7 @@
 // (import_peak_mb) and the process's peak over the whole run (peak_rss_mb).
 #include "BenchFolder.h"
 #include "BenchMain.h"
+#include "ProcessMemory.h"
 #include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "libVantricaDocument/PageListModel.h"
@@ -20,9 +21,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -37,17 +36,6 @@ using ImportClock = std::chrono::steady_clock;
 double ImportSeconds(ImportClock::time_point start)
 {
     return std::chrono::duration<double>(ImportClock::now() - start).count();
-}
-
-long ImportStatusKilobytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0)
-            return std::stol(line.substr(length));
-    return 0;
 }
 
 // A photo-like picture: a smooth gradient under a grain of noise, so that
@@ -107,8 +95,8 @@ void BM_ImportPhotosAsPages(benchmark::State& state)
             state.SkipWithError("no document");
             return;
         }
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = ImportStatusKilobytes("VmRSS:");
+        const long before = StatusKilobytes("VmRSS:");
+        ResetPeak();
         auto start = ImportClock::now();
         {
             CExternalDataConverter converter(false, 0, 0);
@@ -118,7 +106,7 @@ void BM_ImportPhotosAsPages(benchmark::State& state)
                          "the page count is checked");
         }
         importSeconds += ImportSeconds(start);
-        importPeakMb = std::max(importPeakMb, (ImportStatusKilobytes("VmHWM:") - before) / 1024.0);
+        importPeakMb = std::max(importPeakMb, (StatusKilobytes("VmHWM:") - before) / 1024.0);
         if (document->GetPageListModel()->GetNumberOfPages() != kPhotos + 1) {
             state.SkipWithError("the photos did not all become pages");
             document->Delete();

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -123,6 +124,20 @@ bool IsAcceptableClipboardItem(const COrvelFilePath& file)
     const CAtlStringA bytes = file.GetFilePathStringA();
     struct stat status{};
     return ::stat(bytes.GetString(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Fetches a clipboard text and parses it: the fetch's or the parser's
+// failure, or E_INVALIDARG for a text without a root element.
+HRESULT ParseClipboardText(const std::function<HRESULT(CAtlStringA&)>& fetch, TiXmlDocument& document)
+{
+    CAtlStringA xml;
+    HRESULT hr = fetch(xml);
+    if (FAILED(hr))
+        return hr;
+    hr = InitializeTiXmlDocumentFromText(&document, xml.GetString());
+    if (FAILED(hr))
+        return hr;
+    return document.RootElement() != nullptr ? S_OK : E_INVALIDARG;
 }
 
 void MoveRawPosition(IAnnotation4Base* object, float dx, float dy)
@@ -283,16 +298,11 @@ HRESULT CExternalDataConverter::PreProcessClipboard(ICrossPlatformClipboard* cli
         return E_INVALIDARG;
     if (m_pTempFileManager != nullptr) {
         if (clipboard->HasAnnotationXMLFromMyself()) {
-            CAtlStringA xml;
-            HRESULT hr = clipboard->GetAnnotationXMLFromMyself(xml);
-            if (FAILED(hr))
-                return hr;
             TiXmlDocument document;
-            hr = InitializeTiXmlDocumentFromText(&document, xml.GetString());
+            HRESULT hr = ParseClipboardText(
+                [clipboard](CAtlStringA& xml) { return clipboard->GetAnnotationXMLFromMyself(xml); }, document);
             if (FAILED(hr))
                 return hr;
-            if (document.RootElement() == nullptr)
-                return E_INVALIDARG;
             hr = m_pTempFileManager->LoadAnnotationsFromPrivateClipboardFormat(document.RootElement(),
                                                                                m_annotations);
             // The set starts at (0, 0): its paste places it as a whole.
@@ -305,16 +315,11 @@ HRESULT CExternalDataConverter::PreProcessClipboard(ICrossPlatformClipboard* cli
         if (clipboard->HasPositionedGalleryItems())
             return ReadPositionedGalleryItems(clipboard);
         if (clipboard->HasPageXMLFromMyself()) {
-            CAtlStringA xml;
-            HRESULT hr = clipboard->GetPageXMLFromMyself(xml);
-            if (FAILED(hr))
-                return hr;
             TiXmlDocument document;
-            hr = InitializeTiXmlDocumentFromText(&document, xml.GetString());
+            HRESULT hr = ParseClipboardText(
+                [clipboard](CAtlStringA& xml) { return clipboard->GetPageXMLFromMyself(xml); }, document);
             if (FAILED(hr))
                 return hr;
-            if (document.RootElement() == nullptr)
-                return E_INVALIDARG;
             CTemplateInfo* page = nullptr;
             hr = m_pTempFileManager->LoadPageFromPrivateClipboardFormat(document.RootElement(), &page);
             if (SUCCEEDED(hr) && page != nullptr) {

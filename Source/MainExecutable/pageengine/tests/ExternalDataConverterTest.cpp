@@ -23,6 +23,7 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TemplateInfo.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
+#include "libVantricaDocument/TestSupport/QuietDocumentParent.h"
 #include "pageengine/CrossPlatformClipboard.h"
 #include "pageengine/FileConverter.h"
 
@@ -158,6 +159,14 @@ protected:
 
     COrvelFilePath In(const std::string& name) const { return ImportPath(folder.U8("in/" + name)); }
     COrvelDirectoryPath Work() const { return ImportFolder(folder.U8("work")); }
+    // "photo.png" from two folders.
+    void TwoPhotosOfOneName(CAtlArray<COrvelFilePath>& files) const
+    {
+        WritePng(folder, "in/photo.png", 30, 20);
+        WritePng(folder, "other/photo.png", 40, 20);
+        files.Add(In("photo.png"));
+        files.Add(ImportPath(folder.U8("other/photo.png")));
+    }
 
     ScratchFolder folder;
     CScriptedFileConverter media;
@@ -299,11 +308,8 @@ TEST_F(ExternalDataConverterTest, FailedConversionsLeaveTheImportAndTheirCopies)
 
 TEST_F(ExternalDataConverterTest, TwoFilesOfOneNameFromTwoFoldersGiveTwoItems)
 {
-    WritePng(folder, "in/photo.png", 30, 20);
-    WritePng(folder, "other/photo.png", 40, 20);
     CAtlArray<COrvelFilePath> files;
-    files.Add(In("photo.png"));
-    files.Add(ImportPath(folder.U8("other/photo.png")));
+    TwoPhotosOfOneName(files);
     CExternalDataConverter converter(false, 0, 0);
     ASSERT_EQ(converter.InitializeToFiles(files, Work(), &media, nullptr), S_OK);
     EXPECT_EQ(ImportNames(converter.GetFiles()), (std::vector<std::string>{"photo.png", "photo(1).png"}));
@@ -373,38 +379,6 @@ TEST_F(ExternalDataConverterTest, GalleryClipboardTakesFilesOrRefusesWhenNothing
 
 // ------------------------------------------------------------ on a document
 
-// The window's part: it keeps the current page and answers nothing else.
-class CImportDocumentParent : public IDocumentParent
-{
-public:
-    tagPAGEID GetCurrentPage() override { return current; }
-    void SetCurrentPage(const tagPAGEID& page) override { current = page; }
-    void OnThumbnailChanged(const tagPAGEID&) override {}
-    void RedrawPage(const tagRECT&) override {}
-    void OnPageSizeChanged() override {}
-    void OnNumberOfAttachmentsChanged() override {}
-    void OnPageListChanged() override {}
-    bool ConvertFile(const COrvelFilePath&, const COrvelFilePath&) override { return false; }
-    HRESULT HandlePWLFileDrop(const COrvelFilePath&) override { return S_OK; }
-    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>&) override { return S_OK; }
-    int MessageBoxAttachEXE(const CAtlString&) override { return 0; }
-    void MessageBoxAttachBadShortcut() override {}
-    int MessageBoxDuplicateAttachment(const CAtlString&, bool) override { return 0; }
-    void MessageBoxAttachmentNameTooLong() override {}
-    void MessageBoxLostData() override {}
-    void MessageBoxFileInUse() override {}
-    void MessageBoxCantOpenDroppedFile(const CAtlString&, LONG) override {}
-    void MessageBoxAttachmentFailed() override {}
-    void MessageBoxCantOpenWebLink(const CAtlString&) override {}
-    int MessageBoxCantOpenFileLink() override { return 0; }
-    int MessageBoxCantOpenPageLink() override { return 0; }
-    int OpenVQFileLink(const CAtlString&) override { return 0; }
-    void StopSoundForAnnotationID(tagANNOTATION_ID) override {}
-    int MessageBoxCrashRecovery() override { return 0; }
-    void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
-
-    tagPAGEID current;
-};
 
 class ExternalDataPlacementTest : public ExternalDataConverterTest
 {
@@ -481,7 +455,7 @@ protected:
         return {static_cast<float>(bounds.left), static_cast<float>(bounds.top)};
     }
 
-    CImportDocumentParent parent;
+    CQuietDocumentParent parent;
     DocumentPtr document;
 };
 
@@ -553,11 +527,8 @@ TEST_F(ExternalDataPlacementTest, CentredAndKeptInTheVisiblePart)
 
 TEST_F(ExternalDataPlacementTest, DroppedFilesBecomeObjectsAndTwoOfOneNameGiveTwo)
 {
-    WritePng(folder, "in/photo.png", 30, 20);
-    WritePng(folder, "other/photo.png", 40, 20);
     CAtlArray<COrvelFilePath> files;
-    files.Add(In("photo.png"));
-    files.Add(ImportPath(folder.U8("other/photo.png")));
+    TwoPhotosOfOneName(files);
     CExternalDataConverter converter(false, 0, 0);
     ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
     CAtlArray<tagANNOTATION_ID> added;
@@ -674,7 +645,7 @@ TEST_F(ExternalDataPlacementTest, PageItemsBecomePagesAfterTheIndexAndTheFirstIs
     const tagANNOTATION_ID id = controller->AddToMasterList(made);
     made->Release();
     ASSERT_EQ(controller->AddToForeground(id, 0xFFFFFFFFu), S_OK);
-    parent.current = first;
+    parent.SetCurrentPage(first);
     Undo()->EmptyUndoRedoHistory();
     CAtlArray<COrvelFilePath> files;
     files.Add(PageItem("alpha", false));
@@ -688,7 +659,7 @@ TEST_F(ExternalDataPlacementTest, PageItemsBecomePagesAfterTheIndexAndTheFirstIs
     ASSERT_EQ(Pages(), 4u);
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(0), first);
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(3), second);
-    EXPECT_EQ(parent.current, document->GetPageListModel()->GetIDFromIndex(1));
+    EXPECT_EQ(parent.GetCurrentPage(), document->GetPageListModel()->GetIDFromIndex(1));
     EXPECT_EQ(Corners(1).size(), 1u);
     EXPECT_EQ(Corners(2).size(), 1u);
     EXPECT_EQ(Undo()->GetUndoCount(), 1u);
