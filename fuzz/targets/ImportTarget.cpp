@@ -73,7 +73,8 @@ constexpr tagFUZZKIND kFuzzImportKinds[] = {
     {".jpg", "image/jpeg"},
     {".gif", "image/gif"},
     {".bmp", "image/png"},
-    {".wmf", "image/png"},
+    // A metafile the drawing library cannot read is linked as a file.
+    {".wmf", "link=shortcut"},
     {".swf", "application/x-shockwave-flash"},
     {".flv", "flv-application/octet-stream"},
     {".mp3", "audio/mp3"},
@@ -127,7 +128,9 @@ FuzzOutcome FuzzImportFile(const uint8_t* data, size_t size, const CFuzzScratch&
               "a built item without its metadata");
     const std::string text(reinterpret_cast<const char*>(metadata), length);
     std::free(metadata);
-    FuzzCheck(text.find(kind.format) != std::string::npos, "a built item whose format is not its kind's");
+    const bool metafileRead = std::string(kind.extension) == ".wmf" && text.find("image/png") != std::string::npos;
+    FuzzCheck(metafileRead || text.find(kind.format) != std::string::npos,
+              "a built item whose format is not its kind's");
     FuzzCheck(!scratch.File(name).FileExists(), "a built item left its source behind");
     return FuzzOutcome::Accepted;
 }

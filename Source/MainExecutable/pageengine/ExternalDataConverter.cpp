@@ -425,8 +425,13 @@ eExternalFileKind CExternalDataConverter::GetFormatFromFile(const COrvelFilePath
         format += u"image/xml+svg;x-quelbrix-vantrica-link=web";
         return eKindWebLink;
     }
-    format += u"image/xml+svg;x-quelbrix-vantrica-link=shortcut";
+    format = FileLinkGalleryItemFormat();
     return eKindFileLink;
+}
+
+CAtlString FileLinkGalleryItemFormat()
+{
+    return CAtlString(kGalleryItemFormatPrefix) + u"image/xml+svg;x-quelbrix-vantrica-link=shortcut";
 }
 
 HRESULT CExternalDataConverter::GetGalleryFiles(COrvelFilePathArray& files)

@@ -67,6 +67,9 @@ public:
 // before use.
 bool NeedsConversion(const CAtlString& extension);
 
+// The format text of an item that links a file of no kind the program shows.
+CAtlString FileLinkGalleryItemFormat();
+
 // One new page per object, bound to the manager; an object wider than a
 // page is moved to the origin and scaled to the page's width. Always S_FALSE.
 HRESULT ConvertAnnotationsToTemplates(ITempFileManager* manager, const CAnnotationArray& objects,

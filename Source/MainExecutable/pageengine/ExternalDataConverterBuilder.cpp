@@ -59,7 +59,16 @@ HRESULT CExternalDataConverter::ConvertToOrvelGalleryFile(const COrvelDirectoryP
     pages.Add(page);
 
     CAtlString format;
-    const eExternalFileKind kind = GetFormatFromFile(source, format);
+    eExternalFileKind kind = GetFormatFromFile(source, format);
+    // A metafile the drawing library cannot read is linked as a file.
+    std::unique_ptr<KXImage> metafile;
+    if (kind == eKindMetafileToPng) {
+        metafile.reset(KXImage::FromFile(source.GetFilePathString()));
+        if (metafile == nullptr) {
+            kind = eKindFileLink;
+            format = FileLinkGalleryItemFormat();
+        }
+    }
     CComPtr<IAnnotation4Base> object;
     switch (kind) {
     case eKindPicture: {
@@ -78,7 +87,9 @@ HRESULT CExternalDataConverter::ConvertToOrvelGalleryFile(const COrvelDirectoryP
         const COrvelFilePath target =
             images.CreateTempFileNameInDirectory(source.GetBaseFileName(), CAtlString(u".png"));
         pictures.Add(target);
-        const std::unique_ptr<KXImage> picture(KXImage::FromFile(source.GetFilePathString()));
+        const std::unique_ptr<KXImage> picture(metafile != nullptr ? std::move(metafile)
+                                                                   : std::unique_ptr<KXImage>(KXImage::FromFile(
+                                                                         source.GetFilePathString())));
         if (picture != nullptr)
             IgnoreResult(OrvelDrawImageHelper::OrvelDrawImageSave(picture.get(), target.GetFilePathString(),
                                                                   u"image/png"),

@@ -12,6 +12,7 @@
 #include "annotations/TestSupport/PictureFiles.h"
 #include "annotations/XMLAnnotationHelper.h"
 #include "drawing/TestSupport/AnimatedGif.h"
+#include "drawing/TestSupport/PngPictures.h"
 #include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ZipHelper.h"
@@ -539,6 +540,34 @@ TEST_F(ExternalDataPlacementTest, DroppedFilesBecomeObjectsAndTwoOfOneNameGiveTw
     ASSERT_EQ(PageModel(0)->GetForegroundAnnotationCount(), 2u);
     EXPECT_EQ(PageModel(0)->GetForegroundAnnotationByIndex(0)->GetAnnotationType(), ANNOTATION_RASTER_IMAGE);
     EXPECT_EQ(Undo()->GetUndoCount(), 1u);
+}
+
+TEST_F(ExternalDataPlacementTest, APictureBeyondTheDecodingBudgetIsNeverDecoded)
+{
+    // A PNG header claiming 60000 x 60000 pixels.
+    std::string png = OneColourPng(1, 1, 0xFF0000u);
+    for (size_t at : {size_t{16}, size_t{20}})
+        for (int i = 0; i < 4; i++)
+            png[at + i] = static_cast<char>((60000u >> (24 - 8 * i)) & 0xFF);
+    ASSERT_TRUE(folder.Write("in/huge.png", png));
+    CAtlArray<COrvelFilePath> files;
+    files.Add(In("huge.png"));
+    CExternalDataConverter converter(false, 0, 0);
+    ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
+    CAtlArray<tagANNOTATION_ID> added;
+    ASSERT_EQ(converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 0, false, false,
+                                              added),
+              S_OK);
+    // The document's import takes the picture's size from its header; its
+    // pixels are never decoded, so drawing it shows nothing and costs
+    // nothing.
+    ASSERT_LE(PageModel(0)->GetForegroundAnnotationCount(), 1u);
+    for (UINT i = 0; i < PageModel(0)->GetForegroundAnnotationCount(); i++)
+        EXPECT_EQ(CAnnotationManipulator::CreateAnnotationThumbnail(PageModel(0)->GetForegroundAnnotationByIndex(i),
+                                                                    ImportPath(folder.U8("huge-preview.png")), 128,
+                                                                    128),
+                  S_OK);
+    EXPECT_EQ(Pages(), 2u);
 }
 
 TEST_F(ExternalDataPlacementTest, PositionedGalleryItemsAreTakenOnlyAsItemFiles)

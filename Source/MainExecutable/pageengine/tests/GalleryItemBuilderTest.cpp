@@ -508,6 +508,9 @@ TEST_F(GalleryItemBuilderTest, ShortcutBecomesAWebLinkAndOtherFilesAFileLink)
     EXPECT_NE(page.find("Lesson site"), std::string::npos) << page;
     EXPECT_NE(ZipMember(ItemPath(), u"metadata.xml").find("x-quelbrix-vantrica-link=web"), std::string::npos);
     ExpectXmlMembersWellFormed();
+    ASSERT_TRUE(folder.Write("link-preview.png", ZipMember(ItemPath(), u"preview.png")));
+    if (HaveBuilderTool("identify"))
+        EXPECT_EQ(IdentifiedSize(folder.U8("link-preview.png")), "128x128");
 
     ASSERT_TRUE(folder.Write("in/report.docx", kOfficeBytes));
     ASSERT_EQ(Build("report.docx"), S_OK);
@@ -521,6 +524,19 @@ TEST_F(GalleryItemBuilderTest, ShortcutBecomesAWebLinkAndOtherFilesAFileLink)
     EXPECT_NE(ZipMember(ItemPath(), u"metadata.xml").find("x-quelbrix-vantrica-link=shortcut"), std::string::npos);
     ExpectXmlMembersWellFormed();
     EXPECT_FALSE(folder.Exists("in/report.docx"));
+}
+
+TEST_F(GalleryItemBuilderTest, MetafileTheDrawingLibraryCannotReadIsLinkedAsAFile)
+{
+    const std::string bytes("\xD7\xCD\xC6\x9A\x00\x00 placeable header only", 28);
+    ASSERT_TRUE(folder.Write("in/Chart.WMF", bytes));
+    ASSERT_EQ(Build("Chart.WMF"), S_OK);
+    if (HaveBuilderTool("unzip"))
+        EXPECT_EQ(Entries(), (std::vector<std::string>{"attachments/Chart.WMF", "imsmanifest.xml", "metadata.xml",
+                                                       "page0.svg", "preview.png"}));
+    EXPECT_NE(ZipMember(ItemPath(), u"page0.svg").find("file://attachments/Chart.WMF"), std::string::npos);
+    EXPECT_NE(ZipMember(ItemPath(), u"metadata.xml").find("x-quelbrix-vantrica-link=shortcut"), std::string::npos);
+    EXPECT_EQ(ZipMember(ItemPath(), u"attachments/Chart.WMF"), bytes);
 }
 
 TEST_F(GalleryItemBuilderTest, CopyFlagLeavesTheSourceAndTheBuildFolderIsEmptiedFirst)
