@@ -95,25 +95,6 @@ CAtlString LowerExtension(const COrvelFilePath& file)
     return extension;
 }
 
-// A folder the destructor may empty and remove: absolute, neither the root
-// nor the user's home, nor one of the two shared folders the import may
-// have been pointed at.
-bool IsRemovableWorkingFolder(const COrvelDirectoryPath& folder)
-{
-    const CAtlString& text = folder.GetDirectoryPathString();
-    if (text.IsEmpty() || text[0] != u'/' || text == u"/")
-        return false;
-    if (folder.IsEqualPath(COrvelDirectoryPath::GetTempDirectoryPath()) ||
-        folder.IsEqualPath(COrvelDirectoryPath::GetORVELDirectoryPath()))
-        return false;
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        const std::u16string homeText = FilePathText::FromUtf8(home);
-        if (folder.IsEqualPath(COrvelDirectoryPath(CAtlString(homeText.c_str()))))
-            return false;
-    }
-    return true;
-}
-
 // An item named by clipboard XML: only an existing regular gallery item
 // file, as this program's own copies write them.
 bool IsAcceptableClipboardItem(const COrvelFilePath& file)
@@ -122,8 +103,9 @@ bool IsAcceptableClipboardItem(const COrvelFilePath& file)
     if (text.IsEmpty() || text[0] != u'/' || !ExtensionIs(file.GetFileExtension(), u".galleryitem"))
         return false;
     const CAtlStringA bytes = file.GetFilePathStringA();
+    // Not through a link: the name itself is the item file.
     struct stat status{};
-    return ::stat(bytes.GetString(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::lstat(bytes.GetString(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // Fetches a clipboard text and parses it: the fetch's or the parser's
@@ -155,6 +137,22 @@ bool NeedsConversion(const CAtlString& extension)
     return ConversionTargetOf(extension) != nullptr;
 }
 
+bool CExternalDataConverter::IsClearableFolder(const COrvelDirectoryPath& folder)
+{
+    const CAtlString& text = folder.GetDirectoryPathString();
+    if (text.IsEmpty() || text[0] != u'/' || text == u"/")
+        return false;
+    if (folder.IsEqualPath(COrvelDirectoryPath::GetTempDirectoryPath()) ||
+        folder.IsEqualPath(COrvelDirectoryPath::GetORVELDirectoryPath()))
+        return false;
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        const std::u16string homeText = FilePathText::FromUtf8(home);
+        if (folder.IsEqualPath(COrvelDirectoryPath(CAtlString(homeText.c_str()))))
+            return false;
+    }
+    return true;
+}
+
 CExternalDataConverter::CExternalDataConverter(bool boardAttached, DWORD soundCapabilities, DWORD videoCapabilities)
     : m_bBoardAttached(boardAttached ? TRUE : FALSE),
       m_dwSoundCapabilities(soundCapabilities),
@@ -167,7 +165,7 @@ CExternalDataConverter::~CExternalDataConverter()
     for (size_t i = 0; i < m_pages.GetCount(); i++)
         delete m_pages[i];
     m_pages.RemoveAll();
-    if (!IsRemovableWorkingFolder(m_workingFolder))
+    if (!IsClearableFolder(m_workingFolder))
         return;
     IgnoreResult(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(m_workingFolder),
                  "a file left in a private working folder goes with the program's temporary folder");

@@ -130,7 +130,8 @@ public:
     eExternalFileKind GetFormatFromFile(const COrvelFilePath& file, CAtlString& format);
     // Builds one gallery item from one outside file in the (existing)
     // build folder, whose former content is removed. The source is
-    // consumed unless copy is set. S_OK when the item file was written.
+    // consumed unless copy is set. S_OK when the item file was written;
+    // E_INVALIDARG, with nothing touched, for a build folder it may not empty.
     HRESULT ConvertToOrvelGalleryFile(const COrvelDirectoryPath& buildFolder, const COrvelFilePath& source,
                                       const COrvelFilePath& item, bool copy);
     // Moves the ".gallery" collections out of the import into My Content.
@@ -142,6 +143,11 @@ public:
     const COrvelFilePathArray& GetFiles() const { return m_files; }
     const COrvelDirectoryPath& GetWorkingFolder() const { return m_workingFolder; }
     bool IsPositioned() const { return m_bPositioned != FALSE; }
+
+    // A folder the converter may empty: absolute, neither the root nor the
+    // user's home, nor the system's temporary folder or the
+    // application-support folder.
+    static bool IsClearableFolder(const COrvelDirectoryPath& folder);
 
 private:
     // Copies the files into the working folder under free names, then

@@ -50,6 +50,8 @@ HRESULT CExternalDataConverter::ConvertToOrvelGalleryFile(const COrvelDirectoryP
                                                           const COrvelFilePath& source, const COrvelFilePath& item,
                                                           bool copy)
 {
+    if (!IsClearableFolder(buildFolder) || !buildFolder.DirectoryExists())
+        return E_INVALIDARG;
     IgnoreResult(CDirectoryManipulator::RemoveAllFilesAndSubDirectories(buildFolder),
                  "what cannot be removed is zipped along");
     const COrvelFilePath page = buildFolder.CreateFilePath(CAtlString(u"page0.svg"));

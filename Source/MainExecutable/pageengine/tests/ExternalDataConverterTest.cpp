@@ -585,6 +585,7 @@ TEST_F(ExternalDataPlacementTest, PositionedGalleryItemsAreTakenOnlyAsItemFiles)
     WritePng(folder, "in/picture.png", 10, 10);
     std::filesystem::create_directories(folder.U8("in/folder.galleryitem"));
     std::filesystem::copy_file(folder.U8("in/good.galleryitem"), folder.U8("in/copy.GalleryItem"));
+    std::filesystem::create_symlink(folder.U8("in/good.galleryitem"), folder.U8("in/link.galleryitem"));
     CScriptedClipboard clipboard;
     clipboard.positionedXml = "<clipboard>"
                               "<item xlink:href=\"" + folder.U8("in/good.galleryitem") + "\" x=\"5\" y=\"6\"/>"
@@ -594,6 +595,7 @@ TEST_F(ExternalDataPlacementTest, PositionedGalleryItemsAreTakenOnlyAsItemFiles)
                               "<item xlink:href=\"" + folder.U8("in/missing.galleryitem") + "\" x=\"0\" y=\"0\"/>"
                               "<item xlink:href=\"in/good.galleryitem\" x=\"0\" y=\"0\"/>"
                               "<item x=\"0\" y=\"0\"/>"
+                              "<item xlink:href=\"" + folder.U8("in/link.galleryitem") + "\" x=\"0\" y=\"0\"/>"
                               "<item xlink:href=\"" + folder.U8("in/copy.GalleryItem") + "\" x=\"100\" y=\"1e3\"/>"
                               "</clipboard>";
     CExternalDataConverter converter(false, 0, 0);

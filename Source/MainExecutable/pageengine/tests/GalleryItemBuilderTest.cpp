@@ -539,6 +539,19 @@ TEST_F(GalleryItemBuilderTest, MetafileTheDrawingLibraryCannotReadIsLinkedAsAFil
     EXPECT_EQ(ZipMember(ItemPath(), u"attachments/Chart.WMF"), bytes);
 }
 
+TEST_F(GalleryItemBuilderTest, BuildFolderItMayNotEmptyIsRefused)
+{
+    WritePng(folder, "in/keep.png", 20, 10);
+    for (const char* build : {"/", "relative/build", ""}) {
+        SCOPED_TRACE(build);
+        EXPECT_EQ(converter.ConvertToOrvelGalleryFile(BuilderFolder(build), In("keep.png"), BuilderPath(ItemPath()),
+                                                      false),
+                  E_INVALIDARG);
+        EXPECT_TRUE(folder.Exists("in/keep.png"));
+        EXPECT_FALSE(folder.Exists("item.galleryitem"));
+    }
+}
+
 TEST_F(GalleryItemBuilderTest, CopyFlagLeavesTheSourceAndTheBuildFolderIsEmptiedFirst)
 {
     ASSERT_TRUE(folder.Write("build/left over.txt", "from an earlier item"));
