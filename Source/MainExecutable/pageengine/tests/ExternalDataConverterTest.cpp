@@ -400,6 +400,14 @@ protected:
     }
     UINT Pages() { return document->GetPageListModel()->GetNumberOfPages(); }
     CUndoRedoManager* Undo() { return document->GetUndoRedoManager(); }
+    // The files dropped at the page origin onto the page of the index.
+    HRESULT DropFiles(CExternalDataConverter& converter, const CAtlArray<COrvelFilePath>& files, int index,
+                      CAtlArray<tagANNOTATION_ID>& added)
+    {
+        EXPECT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
+        return converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), index, false,
+                                               false, added);
+    }
     // The raw top-left corners of the page's foreground objects.
     std::vector<std::pair<float, float>> Corners(UINT index)
     {
@@ -531,11 +539,8 @@ TEST_F(ExternalDataPlacementTest, DroppedFilesBecomeObjectsAndTwoOfOneNameGiveTw
     CAtlArray<COrvelFilePath> files;
     TwoPhotosOfOneName(files);
     CExternalDataConverter converter(false, 0, 0);
-    ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
     CAtlArray<tagANNOTATION_ID> added;
-    ASSERT_EQ(converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 0, false, false,
-                                              added),
-              S_OK);
+    ASSERT_EQ(DropFiles(converter, files, 0, added), S_OK);
     EXPECT_EQ(added.GetCount(), 2u);
     ASSERT_EQ(PageModel(0)->GetForegroundAnnotationCount(), 2u);
     EXPECT_EQ(PageModel(0)->GetForegroundAnnotationByIndex(0)->GetAnnotationType(), ANNOTATION_RASTER_IMAGE);
@@ -553,11 +558,8 @@ TEST_F(ExternalDataPlacementTest, APictureBeyondTheDecodingBudgetIsNeverDecoded)
     CAtlArray<COrvelFilePath> files;
     files.Add(In("huge.png"));
     CExternalDataConverter converter(false, 0, 0);
-    ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
     CAtlArray<tagANNOTATION_ID> added;
-    ASSERT_EQ(converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 0, false, false,
-                                              added),
-              S_OK);
+    ASSERT_EQ(DropFiles(converter, files, 0, added), S_OK);
     // The document's import takes the picture's size from its header; its
     // pixels are never decoded, so drawing it shows nothing and costs
     // nothing.
@@ -621,11 +623,8 @@ TEST_F(ExternalDataPlacementTest, APageIndexWithNoPageChangesNothing)
         CAtlArray<COrvelFilePath> files;
         files.Add(In("photo.png"));
         CExternalDataConverter converter(false, 0, 0);
-        ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
         CAtlArray<tagANNOTATION_ID> added;
-        EXPECT_EQ(converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), index, false,
-                                                  false, added),
-                  E_INVALIDARG);
+        EXPECT_EQ(DropFiles(converter, files, index, added), E_INVALIDARG);
         EXPECT_TRUE(added.IsEmpty());
         EXPECT_EQ(Pages(), 2u);
         EXPECT_TRUE(Corners(0).empty());
@@ -647,12 +646,9 @@ TEST_F(ExternalDataPlacementTest, OneBackgroundItemReplacesThePatternsOfTheTarge
     CAtlArray<COrvelFilePath> files;
     files.Add(PageItem("paper", true));
     CExternalDataConverter converter(false, 0, 0);
-    ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
     CAtlArray<tagANNOTATION_ID> added;
     added.Add(99);
-    ASSERT_EQ(converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 1, false, false,
-                                              added),
-              S_OK);
+    ASSERT_EQ(DropFiles(converter, files, 1, added), S_OK);
     EXPECT_TRUE(added.IsEmpty());
     EXPECT_EQ(Pages(), 2u);
     EXPECT_NE(PageModel(1)->GetProtectedNonRepeatingPattern(), nullptr);
@@ -682,11 +678,8 @@ TEST_F(ExternalDataPlacementTest, PageItemsBecomePagesAfterTheIndexAndTheFirstIs
     files.Add(PageItem("alpha", false));
     files.Add(PageItem("beta", false));
     CExternalDataConverter converter(false, 0, 0);
-    ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
     CAtlArray<tagANNOTATION_ID> added;
-    ASSERT_EQ(converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 0, false, false,
-                                              added),
-              S_OK);
+    ASSERT_EQ(DropFiles(converter, files, 0, added), S_OK);
     ASSERT_EQ(Pages(), 4u);
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(0), first);
     EXPECT_EQ(document->GetPageListModel()->GetIDFromIndex(3), second);
@@ -758,11 +751,8 @@ TEST_F(ExternalDataPlacementTest, CollectionsGoToMyContentInsteadOfThePage)
     CRecordingMyContent myContent;
     CExternalDataConverter converter(false, 0, 0);
     converter.SetMyContentGallery(&myContent);
-    ASSERT_EQ(converter.InitializeToTempFileManager(Manager(), files, &media), S_OK);
     CAtlArray<tagANNOTATION_ID> added;
-    ASSERT_EQ(converter.AddExternalDataToPage(UNDOTYPE_INSERT, PointF(0.0f, 0.0f), document.get(), 0, false, false,
-                                              added),
-              S_OK);
+    ASSERT_EQ(DropFiles(converter, files, 0, added), S_OK);
     EXPECT_EQ(myContent.added, (std::vector<std::string>{"set.gallery notify"}));
     EXPECT_TRUE(converter.GetFiles().IsEmpty());
     EXPECT_TRUE(Corners(0).empty());
