@@ -6,6 +6,7 @@
 // points), and the peak memory each took beyond what the process held
 // before it.
 #include "BenchMain.h"
+#include "ProcessMemory.h"
 #include "annotations/AnnotationFactory.h"
 #include "annotations/AnnotationManipulator.h"
 #include "drawing/KXGraphicsContext.h"
@@ -32,24 +33,6 @@ constexpr int kThumbWidth = 200;
 constexpr int kThumbHeight = 150;
 
 using Clock = std::chrono::steady_clock;
-
-// Kilobytes of a "VmHWM:"-style line of /proc/self/status.
-long StatusKilobytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const size_t length = std::strlen(key);
-    while (std::getline(status, line))
-        if (line.compare(0, length, key) == 0)
-            return std::stol(line.substr(length));
-    return 0;
-}
-
-// Starts a new peak: the resident size now becomes the high-water mark.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 CComPtr<IAnnotation4Base> MakeStroke(int points)
 {

@@ -61,6 +61,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"flash_container", &FuzzFlashContainer},
         {"toolbar_arrangement", &FuzzToolbarArrangement},
         {"flash_drop", &FuzzFlashDrop},
+        {"import", &FuzzImport},
     });
     return targets;
 }

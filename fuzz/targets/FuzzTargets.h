@@ -67,6 +67,7 @@ FuzzOutcome FuzzGalleryFormat(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashDrop(const uint8_t* data, size_t size);
+FuzzOutcome FuzzImport(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -171,5 +171,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddAttachmentEntriesSeeds(seeds);
     AddLinkTextSeeds(seeds);
     AddFlashDropSeeds(seeds);
+    AddImportSeeds(seeds);
     return seeds;
 }

@@ -43,6 +43,8 @@ void AddPackageSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryItemSeeds(std::vector<SeedInput>& seeds);
 // The seeds of drops onto a movie: the gallery item seeds.
 void AddFlashDropSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the import of outside data: clipboard texts and dropped files.
+void AddImportSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the ".url" and ".desktop" shortcut reader.
 void AddInternetShortcutSeeds(std::vector<SeedInput>& seeds);
 // The seeds of pen-tray tool descriptions, as the board connection hands them over.

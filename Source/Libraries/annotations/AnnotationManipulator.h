@@ -103,7 +103,23 @@ public:
     // The part of a shape's rectangle (as fractions of it) that text placed
     // inside the shape may take.
     static RectF FindBestTextEditRect(IAnnotation4Base* object);
+
+    // A gallery preview of width x height pixels saved as PNG: the object's
+    // outline (turned with the object) plus one unit each side, shrunk to
+    // fit inside a 2-pixel margin and centred, never enlarged, on the
+    // preview background. E_INVALIDARG for a null object or an empty size;
+    // sides beyond kMaxObjectPictureSide are held to it.
+    [[nodiscard]] static HRESULT CreateAnnotationThumbnail(IAnnotation4Base* object, const COrvelFilePath& path,
+                                                           int width, int height);
+    // The opaque background of every preview (0x00BBGGRR): the window colour
+    // of the system palette unless the program or a test sets another.
+    static void SetThumbnailBackgroundColor(COLORREF colour);
+    static COLORREF GetThumbnailBackgroundColor();
 };
+
+// Turns the point about the centre by the angle in degrees; page
+// coordinates grow downwards, so a positive angle turns clockwise on screen.
+void TransformAroundPoint(PointF& point, PointF centre, float angle);
 
 // Mirrors the member about the group's centre on each axis the group is
 // mirrored on, turning the member's own mirroring over (its own inverse).

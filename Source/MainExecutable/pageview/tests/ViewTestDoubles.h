@@ -11,6 +11,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TestSupport/QuietDocumentParent.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
@@ -22,39 +23,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-class CQuietDocumentParent : public IDocumentParent
-{
-public:
-    tagPAGEID GetCurrentPage() override { return m_current; }
-    void SetCurrentPage(const tagPAGEID& page) override { m_current = page; }
-    void OnThumbnailChanged(const tagPAGEID&) override {}
-    void RedrawPage(const tagRECT&) override {}
-    void OnPageSizeChanged() override {}
-    void OnNumberOfAttachmentsChanged() override {}
-    void OnPageListChanged() override {}
-    bool ConvertFile(const COrvelFilePath&, const COrvelFilePath&) override { return false; }
-    HRESULT HandlePWLFileDrop(const COrvelFilePath&) override { return S_OK; }
-    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>&) override { return S_OK; }
-    int MessageBoxAttachEXE(const CAtlString&) override { return 0; }
-    void MessageBoxAttachBadShortcut() override {}
-    int MessageBoxDuplicateAttachment(const CAtlString&, bool) override { return 0; }
-    void MessageBoxAttachmentNameTooLong() override {}
-    void MessageBoxLostData() override {}
-    void MessageBoxFileInUse() override {}
-    void MessageBoxCantOpenDroppedFile(const CAtlString&, LONG) override {}
-    void MessageBoxAttachmentFailed() override {}
-    void MessageBoxCantOpenWebLink(const CAtlString&) override {}
-    int MessageBoxCantOpenFileLink() override { return 0; }
-    int MessageBoxCantOpenPageLink() override { return 0; }
-    int OpenVQFileLink(const CAtlString&) override { return 0; }
-    void StopSoundForAnnotationID(tagANNOTATION_ID) override {}
-    int MessageBoxCrashRecovery() override { return 0; }
-    void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
-
-private:
-    tagPAGEID m_current;
-};
 
 // A real document whose auto-saves and links are recorded by page number
 // (0 for a page not in the document) before they are passed on.
