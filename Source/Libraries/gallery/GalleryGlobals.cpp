@@ -29,6 +29,10 @@ CGalleryObject* CGalleryGlobals::SearchResults = nullptr;
 bool CGalleryGlobals::SearchSuccessful = false;
 CGalleryObject* CGalleryGlobals::OnlineResources = nullptr;
 CGalleryThreadBase* CGalleryGlobals::Watcher = nullptr;
+CAtlString CGalleryGlobals::SearchText;
+CAtlArray<CGalleryObject*> CGalleryGlobals::SearchList;
+CGalleryObject* CGalleryGlobals::LastInstalledObject = nullptr;
+CGalleryBrowseThread* CGalleryGlobals::BrowseThread = nullptr;
 
 CGalleryManifest* CGalleryGlobals::GetMyContentManifest()
 {
