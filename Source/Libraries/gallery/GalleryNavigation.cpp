@@ -314,8 +314,9 @@ CGalleryObject* CGallery::GetNearestLivingRelative(CGalleryObject* object)
 
 CGalleryObject* CGallery::GetExistingObject(const char16_t* identifier, eGalleryObjectType kind)
 {
+    // No identifier names nothing (records without one have the empty text).
     if (identifier == nullptr)
-        identifier = EmptyString;
+        return nullptr;
     const bool any = kind == eGalleryObjectNone;
     CAtlArray<CGalleryManifest*> manifests;
     GetTopLevelManifests(manifests);
