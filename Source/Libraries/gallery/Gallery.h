@@ -193,3 +193,13 @@ private:
     [[nodiscard]] static HRESULT DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target,
                                                 CAtlArray<CGalleryObject*>& added);
 };
+
+// Holds the gallery-wide lock for a scope, released on every way out.
+class CGalleryLockScope
+{
+public:
+    CGalleryLockScope() { CGallery::Lock(); }
+    ~CGalleryLockScope() { CGallery::Unlock(); }
+    CGalleryLockScope(const CGalleryLockScope&) = delete;
+    CGalleryLockScope& operator=(const CGalleryLockScope&) = delete;
+};

@@ -10,32 +10,6 @@
 
 #include <exception>
 
-namespace {
-
-// Holds the gallery-wide lock for a scope, released on every way out.
-class CBrowseLock
-{
-public:
-    CBrowseLock() { CGallery::Lock(); }
-    ~CBrowseLock() { CGallery::Unlock(); }
-    CBrowseLock(const CBrowseLock&) = delete;
-    CBrowseLock& operator=(const CBrowseLock&) = delete;
-};
-
-bool IsTopLevelManifest(const CGalleryManifest* manifest)
-{
-    if (manifest == nullptr)
-        return false;
-    CAtlArray<CGalleryManifest*> manifests;
-    CGallery::GetTopLevelManifests(manifests);
-    for (UINT i = 0; i < manifests.GetCount(); ++i)
-        if (manifests[i] == manifest)
-            return true;
-    return false;
-}
-
-} // namespace
-
 void (*CGalleryBrowseThread::AfterFolderHookForTests)(CGalleryBrowseThread* thread) = nullptr;
 
 CGalleryBrowseThread::CGalleryBrowseThread(CGalleryObject* object, bool notify)
@@ -77,7 +51,7 @@ long CGalleryBrowseThread::ThreadProc()
 
 HRESULT CGalleryBrowseThread::List()
 {
-    const CBrowseLock lock;
+    const CGalleryLockScope lock;
     const auto afterFolder = [this] {
         if (AfterFolderHookForTests != nullptr)
             AfterFolderHookForTests(this);
@@ -109,7 +83,7 @@ HRESULT CGalleryBrowseThread::List()
     }
     case eGalleryObjectActivity: {
         CGalleryActivity* folder = static_cast<CGalleryActivity*>(m_pObject);
-        if (!IsTopLevelManifest(folder->GetManifest())) {
+        if (!CGallery::IsTopLevelManifest(folder->GetManifest())) {
             Browse(folder, m_list);
             afterFolder();
             break;

@@ -87,6 +87,18 @@ void CGalleryGlobals::SetRepositories(CGalleryRepositoryCollection* repositories
     g_pgrcRepositories = repositories;
 }
 
+bool CGalleryGlobals::IsTopLevelManifest(const CGalleryManifest* manifest)
+{
+    if (manifest == nullptr)
+        return false;
+    CAtlArray<CGalleryManifest*> manifests;
+    GetTopLevelManifests(manifests);
+    for (UINT i = 0; i < manifests.GetCount(); ++i)
+        if (manifests[i] == manifest)
+            return true;
+    return false;
+}
+
 void CGalleryGlobals::GetTopLevelManifests(CAtlArray<CGalleryManifest*>& out)
 {
     if (g_pgmPersonalManifest != nullptr)

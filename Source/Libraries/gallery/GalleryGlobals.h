@@ -74,6 +74,8 @@ public:
     // Appends My Content, the stock collection (those set) and every team
     // collection, in that order.
     static void GetTopLevelManifests(CAtlArray<CGalleryManifest*>& out);
+    // Whether the collection is one of those (false for null).
+    static bool IsTopLevelManifest(const CGalleryManifest* manifest);
     // Appends the top folders of every organization of those collections,
     // in the same order.
     static void GetTopLevelActivities(CAtlArray<CGalleryActivity*>& out);

@@ -22,16 +22,6 @@ bool IsNavigationFolder(const CGalleryObject* object)
            (object->GetType() == eGalleryObjectActivity || object->GetType() == eGalleryObjectDisconnectedActivity);
 }
 
-bool IsTopLevel(const CGalleryManifest* manifest)
-{
-    CAtlArray<CGalleryManifest*> manifests;
-    CGallery::GetTopLevelManifests(manifests);
-    for (UINT i = 0; i < manifests.GetCount(); ++i)
-        if (manifests[i] == manifest)
-            return true;
-    return false;
-}
-
 // 2 for the My Content or stock collection, 1 for a team-content
 // collection, 0 for anything else.
 int TopLevelManifestKind(const CGalleryObject* object)
@@ -182,7 +172,7 @@ bool CGallery::Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children
     case eGalleryObjectDisconnectedActivity: {
         CGalleryActivity* folder = static_cast<CGalleryActivity*>(parent);
         CAtlArray<CGalleryObject*> folders;
-        if (IsTopLevel(folder->GetManifest())) {
+        if (IsTopLevelManifest(folder->GetManifest())) {
             // Folders of one identifier in several collections show as one.
             CAtlArray<CGalleryManifest*> manifests;
             GetTopLevelManifests(manifests);

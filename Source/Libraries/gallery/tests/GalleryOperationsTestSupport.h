@@ -69,31 +69,11 @@ private:
     std::vector<CEntry> m_entries;
 };
 
-// A top-level collection in a folder of the scratch folder: organization
-// and folder records with chosen identifiers, saved to its
+// A collection in a folder of the scratch folder, saved to its
 // "imsmanifest.xml".
 class CScratchCollection : public GalleryTree
 {
 public:
-    CGalleryOrganization* Organization(const char16_t* id, const char16_t* title)
-    {
-        CGalleryOrganization* organization = AddOrganization(title);
-        EXPECT_EQ(organization->GetMetadata()->SetIdentifier(id), S_OK);
-        return organization;
-    }
-    CGalleryActivity* Folder(CGalleryOrganization* organization, CGalleryActivity* parent, const char16_t* id,
-                             const char16_t* title)
-    {
-        CGalleryActivity* folder = AddFolder(organization, parent, title);
-        EXPECT_EQ(folder->GetMetadata()->SetIdentifier(id), S_OK);
-        return folder;
-    }
-    CGalleryFile* Item(CGalleryActivity* folder, const char16_t* id, const char16_t* title, const char16_t* href)
-    {
-        CGalleryFile* file = AddFile(folder, title, href);
-        EXPECT_EQ(file->GetMetadata()->SetIdentifier(id), S_OK);
-        return file;
-    }
     // The collection's folder and XML path; the folder is made.
     void Place(const std::string& folder)
     {
