@@ -12,10 +12,8 @@
 
 void (*CGalleryBrowseThread::AfterFolderHookForTests)(CGalleryBrowseThread* thread) = nullptr;
 
-CGalleryBrowseThread::CGalleryBrowseThread(CGalleryObject* object, bool notify)
-    : m_pObject(object), m_bNotify(notify)
-{
-}
+CGalleryBrowseThread::CGalleryBrowseThread(CGalleryObject* object, bool notify) : m_pObject(object), m_bNotify(notify)
+{}
 
 CGalleryBrowseThread::~CGalleryBrowseThread()
 {

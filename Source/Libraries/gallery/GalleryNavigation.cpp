@@ -269,9 +269,9 @@ CGalleryObject* CGallery::GetNearestLivingRelative(CGalleryObject* object)
     CGalleryObject* living = organizationObject;
     for (UINT i = count - 2; i-- > 0;) {
         CGalleryActivity* folder = static_cast<CGalleryActivity*>(ancestry[i]);
-        const CGalleryActivityCollection* list =
-            living == organizationObject ? static_cast<CGalleryOrganization*>(living)->GetActivities()
-                                         : static_cast<CGalleryActivity*>(living)->GetActivities();
+        const CGalleryActivityCollection* list = living == organizationObject
+                                                     ? static_cast<CGalleryOrganization*>(living)->GetActivities()
+                                                     : static_cast<CGalleryActivity*>(living)->GetActivities();
         if (!list->Contains(folder))
             return IsNavigationFolder(living) || team ? living : nullptr;
         living = folder;
@@ -283,9 +283,9 @@ CGalleryObject* CGallery::GetNearestLivingRelative(CGalleryObject* object)
             return object;
         return ItemNeighbour(folder, object);
     }
-    const CGalleryActivityCollection* siblings =
-        parent == organizationObject ? static_cast<CGalleryOrganization*>(parent)->GetActivities()
-                                     : static_cast<CGalleryActivity*>(parent)->GetActivities();
+    const CGalleryActivityCollection* siblings = parent == organizationObject
+                                                     ? static_cast<CGalleryOrganization*>(parent)->GetActivities()
+                                                     : static_cast<CGalleryActivity*>(parent)->GetActivities();
     if (IsNavigationFolder(object) && siblings->Contains(static_cast<CGalleryActivity*>(object)))
         return object;
     CAtlArray<CGalleryObject*> nodes;

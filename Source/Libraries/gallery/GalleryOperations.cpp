@@ -47,7 +47,7 @@ void SaveManifest(CGalleryManifest* manifest, const char* why)
 COrvelFilePath FreeNameFor(const CGalleryManifest& manifest, const COrvelFilePath& source)
 {
     return manifest.GetContentDirectoryPath().CreateTempFileNameInDirectory(source.GetBaseFileName(),
-                                                                           source.GetFileExtension());
+                                                                            source.GetFileExtension());
 }
 
 // Takes a folder out of its parent's sub-folders, or a top folder out of its

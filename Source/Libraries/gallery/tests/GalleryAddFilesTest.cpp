@@ -164,8 +164,7 @@ TEST_F(GalleryAddFiles, ACollectionForMyContentIsCopiedIntoTheTarget)
     EXPECT_EQ(TitleOf(copied), "Pack folder");
     EXPECT_EQ(copied->GetOrganization(), m_myOrganization);
     ASSERT_EQ(copied->GetFiles()->GetCount(), 2u);
-    EXPECT_EQ(Output("cat " + Quote(Path("mine/" + U8Of(CAtlString(copied->GetFiles()->GetAt(1)->GetHref()))))),
-              "two");
+    EXPECT_EQ(Output("cat " + Quote(Path("mine/" + U8Of(CAtlString(copied->GetFiles()->GetAt(1)->GetHref()))))), "two");
     const auto entries = m_log.Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].m_type, eGalleryNotifyObjectsAdded);
@@ -264,7 +263,8 @@ TEST_F(GalleryAddFiles, HostileCollectionFilesTouchNothingOutside)
     for (const std::string& from : {std::string("one.galleryitem"), std::string("two.galleryitem")}) {
         const size_t at = manifest.find("href=\"" + from + "\"");
         ASSERT_NE(at, std::string::npos) << manifest;
-        manifest.replace(at, from.size() + 7, from == "one.galleryitem" ? "href=\"../../canary\"" : "href=\"/etc/hostname\"");
+        manifest.replace(at, from.size() + 7,
+                         from == "one.galleryitem" ? "href=\"../../canary\"" : "href=\"/etc/hostname\"");
     }
     ASSERT_TRUE(WriteFile("escape/imsmanifest.xml", manifest));
     ASSERT_EQ(RunQuietly("cd " + Quote(Path("escape")) + " && zip -q ../escape.gallery imsmanifest.xml"), 0);
@@ -279,4 +279,29 @@ TEST_F(GalleryAddFiles, HostileCollectionFilesTouchNothingOutside)
         EXPECT_FALSE(Exists("mine/canary")) << name;
         EXPECT_FALSE(Exists("mine/hostname")) << name;
     }
+}
+
+TEST_F(GalleryAddFiles, TheIndexOfEarlierContentBringsItBackIntoMyContent)
+{
+    m_environment.Set("XDG_DOCUMENTS_DIR", Path("documents"));
+    const std::string earlier = "documents/My Vantrica Content/Folders/";
+    ASSERT_TRUE(WriteFile(earlier + "galleryindex.xml", "<content><items></items></content>"));
+    ASSERT_TRUE(WriteFile(earlier + "Animals/galleryindex.xml", "<content><items></items></content>"));
+    // The index named is not read: the earlier content is always that one
+    // folder.
+    ASSERT_TRUE(WriteFile("elsewhere/galleryindex.xml", "not an index"));
+    ASSERT_EQ(Add(m_myContent, {FilePath("elsewhere/galleryindex.xml")}), S_OK);
+    ASSERT_EQ(m_myContent->GetActivities()->GetCount(), 1u);
+    EXPECT_EQ(TitleOf(m_myContent->GetActivities()->GetAt(0)), "Animals");
+    EXPECT_NE(Output("cat " + Quote(Path("mine/imsmanifest.xml"))).find("Animals"), std::string::npos);
+    auto entries = m_log.Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].m_objects, std::vector<CGalleryObject*>{m_myContent});
+
+    // An index that cannot be read ends the whole call with its failure.
+    m_log.Clear();
+    ASSERT_TRUE(WriteFile(earlier + "galleryindex.xml", "<content><items>"));
+    EXPECT_TRUE(FAILED(Add(m_myContent, {FilePath("elsewhere/galleryindex.xml"), MakeItem("Leaf.galleryitem", u"")})));
+    EXPECT_EQ(m_myContent->GetFiles()->GetCount(), 0u);
+    EXPECT_TRUE(m_log.Entries().empty());
 }

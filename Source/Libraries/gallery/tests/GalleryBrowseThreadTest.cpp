@@ -2,9 +2,9 @@
 // or on the browse thread, merged across the top-level collections, sorted
 // once or level by level, filtered by language and requirements, refused for
 // objects that cannot be browsed, and cancelled with the lock left free.
+#include "gallery/GalleryBrowseThread.h"
 #include "GalleryOperationsTestSupport.h"
 #include "gallery/GalleryActivity.h"
-#include "gallery/GalleryBrowseThread.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryMetadata.h"

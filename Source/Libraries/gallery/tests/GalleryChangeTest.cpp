@@ -172,8 +172,9 @@ TEST_F(GalleryChanges, CopyingToAnotherOrganizationMakesNewFilesAndIdentifiers)
     EXPECT_EQ(IdOf(copy), "animals/map.galleryitem");
     EXPECT_EQ(U8Of(CAtlString(copy->GetMetadata()->GetOriginalId())), "map");
     EXPECT_TRUE(Exists("mine/map.galleryitem"));
-    EXPECT_NE(Output("unzip -p " + Quote(Path("mine/map.galleryitem")) + " metadata.xml").find("animals/map.galleryitem"),
-              std::string::npos);
+    EXPECT_NE(
+        Output("unzip -p " + Quote(Path("mine/map.galleryitem")) + " metadata.xml").find("animals/map.galleryitem"),
+        std::string::npos);
     // The source stays as it was.
     EXPECT_EQ(m_map->GetParent(), m_shared);
     EXPECT_EQ(IdOf(m_map), "map");
@@ -265,8 +266,8 @@ TEST_F(GalleryChanges, ExportsWrapWhatIsNotACollection)
     if (RunQuietly("command -v xmllint") != 0)
         GTEST_SKIP() << "xmllint is missing";
     const auto count = [this](const std::string& file, const std::string& xpath) {
-        std::string n = Output("unzip -p " + Quote(Path(file)) + " imsmanifest.xml | xmllint --xpath 'count(" + xpath +
-                               ")' -");
+        std::string n =
+            Output("unzip -p " + Quote(Path(file)) + " imsmanifest.xml | xmllint --xpath 'count(" + xpath + ")' -");
         while (!n.empty() && n.back() == '\n')
             n.pop_back();
         return n;
@@ -277,7 +278,7 @@ TEST_F(GalleryChanges, ExportsWrapWhatIsNotACollection)
                "\"identifier\"]/*[local-name()=\"entry\"]=\"" +
                id + "\"]";
     };
-    const auto members = [this](const std::string& file) { return Output("unzip -Z1 " + Quote(Path(file))); };
+    const auto members = [this](const std::string& file) { return Output("unzip -l " + Quote(Path(file))); };
     const std::string organization = "/*[local-name()=\"manifest\"]/*[local-name()=\"organizations\"]/*[local-name()="
                                      "\"organization\"]";
     const std::string item = "/*[local-name()=\"item\"]";

@@ -147,7 +147,7 @@ TEST_F(GalleryNavigation, ObjectsAreFoundByKindAndByFile)
     EXPECT_EQ(CGallery::GetExistingObject(u"science", eGalleryObjectActivity), m_myScience);
     EXPECT_EQ(CGallery::GetExistingObject(u"science", eGalleryObjectFile), nullptr);
     EXPECT_EQ(CGallery::GetExistingObject(u"SCIENCE", eGalleryObjectNone), nullptr); // case counts
-    EXPECT_EQ(CGallery::GetExistingObject(u"art", eGalleryObjectManifest), nullptr);  // never below
+    EXPECT_EQ(CGallery::GetExistingObject(u"art", eGalleryObjectManifest), nullptr); // never below
     EXPECT_EQ(CGallery::GetExistingObject(u"art", eGalleryObjectSearchResults), nullptr);
     EXPECT_EQ(CGallery::GetExistingObject(nullptr, eGalleryObjectNone), nullptr);
 

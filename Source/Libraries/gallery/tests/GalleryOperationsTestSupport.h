@@ -143,7 +143,8 @@ protected:
         std::filesystem::create_directories(package, error);
         std::filesystem::create_directories(std::filesystem::path(Path(name)).parent_path(), error);
         const COrvelDirectoryPath folder(U16Of(package));
-        EXPECT_EQ(CGalleryItemFileHelper::WriteMetadataXml(folder.CreateFilePath(u"metadata.xml"), format, title), S_OK);
+        EXPECT_EQ(CGalleryItemFileHelper::WriteMetadataXml(folder.CreateFilePath(u"metadata.xml"), format, title),
+                  S_OK);
         EXPECT_TRUE(WriteFile("packages/" + name + "/page0.svg", "<svg/>"));
         EXPECT_EQ(CZipHelper::ZipFolderToFile(folder, FilePath(name)), S_OK);
         return FilePath(name);
