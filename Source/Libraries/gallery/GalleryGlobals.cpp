@@ -1,8 +1,8 @@
 #include "gallery/GalleryGlobals.h"
 
+#include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryCollections.h"
-#include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryKeyedStringCollection.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryOrganization.h"
