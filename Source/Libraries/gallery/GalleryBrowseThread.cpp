@@ -8,8 +8,6 @@
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
 
-#include <exception>
-
 void (*CGalleryBrowseThread::AfterFolderHookForTests)(CGalleryBrowseThread* thread) = nullptr;
 
 CGalleryBrowseThread::CGalleryBrowseThread(CGalleryObject* object, bool notify) : m_pObject(object), m_bNotify(notify)
@@ -35,7 +33,8 @@ long CGalleryBrowseThread::ThreadProc()
     HRESULT hr = E_ABORT;
     try {
         hr = List();
-    } catch (const std::exception&) {
+    } catch (...) {
+        // The lock scope was left on the way out.
         return E_ABORT;
     }
     if (FAILED(hr))
