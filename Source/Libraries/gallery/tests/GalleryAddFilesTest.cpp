@@ -113,9 +113,15 @@ TEST_F(GalleryAddFiles, ALessonIsAddedAndDescribed)
 TEST_F(GalleryAddFiles, FailingPathsNullTargetsAndNothing)
 {
     ASSERT_TRUE(WriteFile("picture.png", "png"));
-    // Only failing paths: no notification.
-    EXPECT_EQ(Add(m_myContent, {FilePath("picture.png"), FilePath("missing.galleryitem")}), E_FAIL);
-    ASSERT_EQ(m_failed.GetCount(), 2u);
+    ASSERT_TRUE(WriteFile("Folder.galleryitem/inside", "a folder, not an item"));
+    // Only failing paths (an unreadable source among them adds no item that
+    // names a missing file): no notification.
+    EXPECT_EQ(
+        Add(m_myContent, {FilePath("picture.png"), FilePath("missing.galleryitem"), FilePath("Folder.galleryitem")}),
+        E_FAIL);
+    ASSERT_EQ(m_failed.GetCount(), 3u);
+    EXPECT_FALSE(Exists("mine/missing.galleryitem"));
+    EXPECT_FALSE(Exists("mine/Folder.galleryitem"));
     EXPECT_EQ(U8Of(m_failed[0].GetFilePathString()), Path("picture.png"));
     EXPECT_EQ(m_myContent->GetFiles()->GetCount(), 0u);
     EXPECT_TRUE(m_log.Entries().empty());
