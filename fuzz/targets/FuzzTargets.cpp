@@ -50,6 +50,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"gallery_manifest", &FuzzGalleryManifest},
         {"gallery_cache", &FuzzGalleryCache},
         {"gallery_installed", &FuzzGalleryInstalled},
+        {"gallery_catalogue", &FuzzGalleryCatalogue},
         {"gallery_index", &FuzzGalleryIndex},
         {"gallery_format", &FuzzGalleryFormat},
         {"update_feed", &FuzzUpdateFeed},

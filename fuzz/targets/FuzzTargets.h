@@ -61,6 +61,7 @@ FuzzOutcome FuzzMovieMessage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryManifest(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryCache(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryCatalogue(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryIndex(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryFormat(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);

@@ -164,6 +164,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddGalleryTextSeeds(seeds);
     AddGalleryFormatSeeds(seeds);
     AddGalleryManifestSeeds(seeds);
+    AddGalleryCatalogueSeeds(seeds);
     AddConverterProgressSeeds(seeds);
     AddMovieMessageSeeds(seeds);
     AddFlashContainerSeeds(seeds);

@@ -80,6 +80,8 @@ void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryFormatSeeds(std::vector<SeedInput>& seeds);
 // Collection manifests: ours, and the forms of other writers.
 void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds);
+// Content-pack catalogues as a content server sends them.
+void AddGalleryCatalogueSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the media converters' progress output.
 void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
 void AddLinkTextSeeds(std::vector<SeedInput>& seeds);

@@ -85,6 +85,12 @@ void TurnGalleryRunLoop(double seconds)
         SleepFor(seconds);
 }
 
+bool IsGalleryRunLoopThread()
+{
+    const std::lock_guard<std::mutex> lock(g_runLoopMutex);
+    return g_runLoop != nullptr && g_runLoopThread == std::this_thread::get_id();
+}
+
 void CocoaLock()
 {
     while (!GalleryLock().try_lock())

@@ -41,6 +41,10 @@ void SetGalleryRunLoop(IGalleryRunLoop* runLoop);
 // One waiting step: the run loop when the calling thread installed it, else
 // a sleep.
 void TurnGalleryRunLoop(double seconds);
+// Whether the calling thread installed the run loop (a transfer then waits
+// on its sockets in short slices and serves the loop's pending events
+// between them).
+bool IsGalleryRunLoopThread();
 
 // The gallery-wide lock, recursive: each CocoaLock is matched by one
 // CocoaUnlock. A waiting thread tries again after each step.

@@ -107,3 +107,29 @@ HRESULT CGalleryStringPairs::Add(const char16_t* key, const char16_t* string)
         std::memcpy(at, string, stringLength * sizeof(char16_t));
     });
 }
+
+HRESULT CGalleryStringPairs::AddPairs(const std::vector<std::pair<std::u16string, std::u16string>>& pairs)
+{
+    const size_t oldLength = BlockLength();
+    size_t length = oldLength;
+    for (const auto& [key, string] : pairs) {
+        if (CGalleryText::IsEmptyString(key.c_str()))
+            return E_INVALIDARG;
+        length += ucalen(key.c_str()) + ucalen(string.c_str()) + 2;
+    }
+    if (pairs.empty())
+        return S_OK;
+    return Rebuild(length, [&](char16_t* block) {
+        char16_t* at = block;
+        std::memcpy(at, m_pwszData, (oldLength - 1) * sizeof(char16_t));
+        at += oldLength - 1;
+        for (const auto& [key, string] : pairs) {
+            const size_t keyLength = ucalen(key.c_str());
+            std::memcpy(at, key.c_str(), keyLength * sizeof(char16_t));
+            at += keyLength + 1;
+            const size_t stringLength = ucalen(string.c_str());
+            std::memcpy(at, string.c_str(), stringLength * sizeof(char16_t));
+            at += stringLength + 1;
+        }
+    });
+}

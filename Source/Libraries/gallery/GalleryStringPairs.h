@@ -17,6 +17,10 @@
 #include "gallery/GalleryAllocator.h"
 #include "gallery/GalleryConstants.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class CGalleryStringPairs
 {
 public:
@@ -36,6 +40,11 @@ public:
     // Appends (key, string); E_INVALIDARG for an empty key, a null string is
     // stored empty. Either text may lie in this collection's own block.
     [[nodiscard]] HRESULT Add(const char16_t* key, const char16_t* string);
+    // Appends every (key, string) in order with one reallocation, so that a
+    // long list read from outside costs no more than its length; each text
+    // ends at its first zero. E_INVALIDARG, and nothing added, when a key is
+    // empty.
+    [[nodiscard]] HRESULT AddPairs(const std::vector<std::pair<std::u16string, std::u16string>>& pairs);
     // The block itself (never null once initialised).
     const char16_t* GetData() const { return m_pwszData; }
 

@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppObjects.h"
 #include "app/ProgramStart.h"
+#include "dialogs/GalleryQtServices.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/LinkOpener.h"
 #include "shell/FileOpenHandoff.h"
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
     std::unique_ptr<CFileOpenHandoff> handoff = CFileOpenHandoff::Listen(handoffPath, ::geteuid());
 
     CProgramServices programServices;
+    // The gallery's waits turn this thread's event loop, and its credential
+    // prompt and error alert are Qt windows; installed until the gallery
+    // has gone.
+    CGalleryQtServices galleryServices;
     programServices.InitializeHostedContent();
     VantricaRunOnceInit(programServices);
 
