@@ -18,12 +18,14 @@
 #include "gallery/GalleryFileHelpers.h"
 #include "gallery/GalleryGlobals.h"
 #include "gallery/GalleryLanguage.h"
+#include "gallery/GalleryObject.h"
 #include "gallery/GalleryObserver.h"
 #include "gallery/GalleryPaths.h"
 #include "gallery/GalleryText.h"
 
 class CGalleryThreadBase;
 struct CGalleryActivity;
+struct CGalleryFile;
 struct CGalleryManifest;
 struct CGalleryOrganization;
 
@@ -132,4 +134,72 @@ public:
     [[nodiscard]] static HRESULT ExportFilePathsAsCollection(const COrvelDirectoryPath& folder,
                                                              const CAtlArray<COrvelFilePath>& items,
                                                              const COrvelFilePath& file);
+
+    // The operations of the gallery window. Those that change the gallery
+    // take the lock themselves, refuse (E_ABORT) a collection that another
+    // process rewrote since it was read, save what they changed and tell the
+    // observers once the lock is free. The others take no lock: their
+    // callers hold it.
+
+    // Adds item files (".galleryitem", ".vantrica": copied into the
+    // target's collection under a free name), collection files (".gallery":
+    // installed into the collection that receives their identifier, or
+    // moved into the target) and the index of earlier content
+    // ("galleryindex.xml") to the target folder. The paths that could not be
+    // added are appended to failed. E_ABORT for a collection changed on disk;
+    // E_FAIL when failed holds any entry; S_FALSE when nothing was added.
+    [[nodiscard]] static HRESULT AddFilePathsToGallery(CGalleryActivity* target, CAtlArray<COrvelFilePath>& paths,
+                                                       CAtlArray<COrvelFilePath>& failed, bool notify);
+    // An empty folder in a folder or an organization; *created (when given)
+    // is the new folder, or null on failure.
+    [[nodiscard]] static HRESULT AddNewActivityToGallery(CGalleryObject* parent, CGalleryActivity** created);
+    // Moves items and folders of the target's organization into the target;
+    // copies those of other organizations (new files and identifiers).
+    // S_FALSE when nothing was added.
+    [[nodiscard]] static HRESULT CopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects,
+                                                                CGalleryActivity* target);
+    // False when the target is the object, its parent folder or inside it.
+    static bool WillCopyOrMoveObjectWithinGallery(CGalleryObject* object, CGalleryActivity* target);
+    // Takes items and folders out of their collections, saves them and then
+    // deletes their files (a file another item still names is kept).
+    [[nodiscard]] static HRESULT DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects);
+    // Writes the objects as one collection file: a collection as itself,
+    // anything else inside new wrapper records. The result of saving.
+    [[nodiscard]] static HRESULT ExportObjectsAsCollection(CAtlArray<CGalleryObject*>& objects,
+                                                           const COrvelFilePath& file);
+    // Appends the tree children of the node (null: the root); whether
+    // children is non-empty afterwards.
+    static bool Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children);
+    // Lists the items below the object: into list at once, or, without a
+    // list, on the browse thread, which sends notification 9 when done.
+    [[nodiscard]] static HRESULT Browse(CGalleryObject* object, CAtlArray<CGalleryObject*>* list);
+    // Cancels, joins and deletes the browse thread, when there is one.
+    static void ResetBrowseThread();
+    // The object while it is still in the gallery, else the neighbour to
+    // select in its place (or null).
+    static CGalleryObject* GetNearestLivingRelative(CGalleryObject* object);
+    // The first object of the kind (0: collection, organization, folder or
+    // item) with the identifier in the top-level collections; else null.
+    static CGalleryObject* GetExistingObject(const char16_t* identifier, eGalleryObjectType kind);
+    // The first item of the top-level collections whose file is the file.
+    static CGalleryFile* GetExistingFileByHrefFilePath(const COrvelFilePath& file);
+
+private:
+    [[nodiscard]] static HRESULT ImplCopyOrMoveObjectsWithinGallery(CAtlArray<CGalleryObject*>& objects,
+                                                                    CGalleryActivity* target,
+                                                                    CAtlArray<CGalleryObject*>& added);
+    [[nodiscard]] static HRESULT DoFileCopy(CGalleryFile* item, CGalleryActivity* target,
+                                            CAtlArray<CGalleryObject*>& added);
+    [[nodiscard]] static HRESULT DoActivityCopy(CGalleryActivity* folder, CGalleryActivity* target,
+                                                CAtlArray<CGalleryObject*>& added);
+};
+
+// Holds the gallery-wide lock for a scope, released on every way out.
+class CGalleryLockScope
+{
+public:
+    CGalleryLockScope() { CGallery::Lock(); }
+    ~CGalleryLockScope() { CGallery::Unlock(); }
+    CGalleryLockScope(const CGalleryLockScope&) = delete;
+    CGalleryLockScope& operator=(const CGalleryLockScope&) = delete;
 };

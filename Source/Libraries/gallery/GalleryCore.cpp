@@ -77,6 +77,7 @@ long CGallery::Uninitialize()
     const int left = g_iInitCount.fetch_sub(1) - 1;
     if (left != 0)
         return left;
+    ResetBrowseThread();
     if (InitializeThread != nullptr) {
         InitializeThread->Cancel();
         InitializeThread->Join();
@@ -97,6 +98,9 @@ long CGallery::Uninitialize()
     CGalleryStringCollection::DeleteInstance(&SearchHistory);
     CGalleryObject::DeleteInstance(&SearchResults);
     SearchSuccessful = false;
+    SearchText.Empty();
+    SearchList.RemoveAll();
+    LastInstalledObject = nullptr;
     CGalleryObject::DeleteInstance(&OnlineResources);
     if (CGalleryManifestCollection* team = GetTeamContentManifests()) {
         SetTeamContentManifests(nullptr);

@@ -29,6 +29,10 @@ CGalleryObject* CGalleryGlobals::SearchResults = nullptr;
 bool CGalleryGlobals::SearchSuccessful = false;
 CGalleryObject* CGalleryGlobals::OnlineResources = nullptr;
 CGalleryThreadBase* CGalleryGlobals::Watcher = nullptr;
+CAtlString CGalleryGlobals::SearchText;
+CAtlArray<CGalleryObject*> CGalleryGlobals::SearchList;
+CGalleryObject* CGalleryGlobals::LastInstalledObject = nullptr;
+CGalleryBrowseThread* CGalleryGlobals::BrowseThread = nullptr;
 
 CGalleryManifest* CGalleryGlobals::GetMyContentManifest()
 {
@@ -81,6 +85,18 @@ CGalleryRepositoryCollection* CGalleryGlobals::GetRepositories()
 void CGalleryGlobals::SetRepositories(CGalleryRepositoryCollection* repositories)
 {
     g_pgrcRepositories = repositories;
+}
+
+bool CGalleryGlobals::IsTopLevelManifest(const CGalleryManifest* manifest)
+{
+    if (manifest == nullptr)
+        return false;
+    CAtlArray<CGalleryManifest*> manifests;
+    GetTopLevelManifests(manifests);
+    for (UINT i = 0; i < manifests.GetCount(); ++i)
+        if (manifests[i] == manifest)
+            return true;
+    return false;
 }
 
 void CGalleryGlobals::GetTopLevelManifests(CAtlArray<CGalleryManifest*>& out)

@@ -7,12 +7,15 @@
 #pragma once
 
 #include "foundation/AtlArray.h"
+#include "foundation/AtlString.h"
+#include "foundation/AtlStringElementTraits.h"
 
 class CGalleryDisplayResources;
 class CGalleryKeyedStringCollection;
 class CGalleryManifestCollection;
 class CGalleryRepositoryCollection;
 class CGalleryStringCollection;
+class CGalleryBrowseThread;
 class CGalleryThreadBase;
 struct CGalleryObject;
 struct CGalleryActivity;
@@ -54,10 +57,25 @@ public:
     static bool SearchSuccessful;
     static CGalleryObject* OnlineResources;
     static CGalleryThreadBase* Watcher;
+    // The text searched for and the objects found, which the tree shows and
+    // a deletion clears; until the search results grow their own record
+    // they are kept here.
+    static CAtlString SearchText;
+    static CAtlArray<CGalleryObject*> SearchList;
+
+    // The folder that a collection file added without notification was
+    // installed as, for the caller to select; null before that.
+    static CGalleryObject* LastInstalledObject;
+    static CGalleryObject* GetLastInstalledObject() { return LastInstalledObject; }
+    // The asynchronous browse that runs or ran last, whose list the window
+    // reads after notification 9; null when none.
+    static CGalleryBrowseThread* BrowseThread;
 
     // Appends My Content, the stock collection (those set) and every team
     // collection, in that order.
     static void GetTopLevelManifests(CAtlArray<CGalleryManifest*>& out);
+    // Whether the collection is one of those (false for null).
+    static bool IsTopLevelManifest(const CGalleryManifest* manifest);
     // Appends the top folders of every organization of those collections,
     // in the same order.
     static void GetTopLevelActivities(CAtlArray<CGalleryActivity*>& out);

@@ -22,6 +22,7 @@
 #include "foundation/AtlString.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/WinTypes.h"
+#include "gallery/GalleryInstallationTarget.h"
 
 #include <atomic>
 #include <cstdint>
@@ -109,7 +110,9 @@ public:
 // server that wants credentials nobody remembered fails the transfer).
 void SetGalleryCredentialPrompt(IGalleryCredentialPrompt* prompt);
 
-class CGalleryInstallation
+// The collection a pack goes to (GetDefaultInstallationManifest) comes from
+// the installation target.
+class CGalleryInstallation : public CGalleryInstallationTarget
 {
 public:
     // The two version texts by the system's collation (null counts as

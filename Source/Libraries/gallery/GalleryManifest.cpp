@@ -197,16 +197,6 @@ bool HasExtension(const COrvelFilePath& path, const char16_t* extension)
     return path.GetFileExtension().CompareNoCase(extension) == 0;
 }
 
-// Holds the gallery-wide lock for a scope.
-class CGalleryLockScope
-{
-public:
-    CGalleryLockScope() { CGallery::Lock(); }
-    ~CGalleryLockScope() { CGallery::Unlock(); }
-    CGalleryLockScope(const CGalleryLockScope&) = delete;
-    CGalleryLockScope& operator=(const CGalleryLockScope&) = delete;
-};
-
 // Whether the folder is one that opening an archive unpacked into: a
 // "gallery" folder directly inside the process's private temporary folder.
 // No other folder is ever removed with a temporary collection.

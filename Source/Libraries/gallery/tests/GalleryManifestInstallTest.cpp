@@ -63,33 +63,6 @@ std::string DescribeInstalled(const CGalleryManifest& manifest)
     return out;
 }
 
-// Builds small collections with chosen identifiers.
-class CCollection : public GalleryTree
-{
-public:
-    CGalleryOrganization* Organization(const char16_t* id, const char16_t* title)
-    {
-        CGalleryOrganization* organization = AddOrganization(title);
-        EXPECT_EQ(organization->GetMetadata()->SetIdentifier(id), S_OK);
-        return organization;
-    }
-    CGalleryActivity* Folder(CGalleryOrganization* organization, CGalleryActivity* parent, const char16_t* id,
-                             const char16_t* title)
-    {
-        CGalleryActivity* folder = AddFolder(organization, parent, title);
-        EXPECT_EQ(folder->GetMetadata()->SetIdentifier(id), S_OK);
-        return folder;
-    }
-    CGalleryFile* Item(CGalleryActivity* folder, const char16_t* id, const char16_t* title, const char16_t* href,
-                       const char16_t* format = u"")
-    {
-        CGalleryFile* file = AddFile(folder, title, href);
-        EXPECT_EQ(file->GetMetadata()->SetIdentifier(id), S_OK);
-        EXPECT_EQ(file->GetMetadata()->SetFormat(format), S_OK);
-        return file;
-    }
-};
-
 class GalleryInstall : public testing::Test
 {
 protected:
@@ -103,7 +76,7 @@ protected:
     // and folder "keep" whose item "k" uses the file the pack's "b" brings.
     void SaveTarget()
     {
-        CCollection target;
+        GalleryTree target;
         CGalleryOrganization* organization = target.Organization(u"org", u"Old");
         CGalleryActivity* f1 = target.Folder(organization, nullptr, u"f1", u"Folder one");
         target.Item(f1, u"a", u"A", u"a.galleryitem");
@@ -122,7 +95,7 @@ protected:
     // organization "org2".
     void SavePack(const std::string& folder)
     {
-        CCollection pack;
+        GalleryTree pack;
         CGalleryOrganization* organization = pack.Organization(u"org", u"New");
         CGalleryActivity* f1 = pack.Folder(organization, nullptr, u"f1", u"Folder one, new");
         pack.Item(f1, u"x", u"X new", u"x2.galleryitem", u"image/png");
@@ -272,7 +245,7 @@ TEST_F(GalleryInstall, HostilePackHrefsTouchNothingOutside)
     ASSERT_TRUE(m_scratch.Write("pack/canary2", "canary"));
     std::filesystem::create_directories(File("pack/sub"));
     for (const char16_t* href : {u"../../canary", u"../canary", u"/etc/hostname"}) {
-        CCollection hostile;
+        GalleryTree hostile;
         CGalleryOrganization* organization = hostile.Organization(u"org", u"Evil");
         CGalleryActivity* f1 = hostile.Folder(organization, nullptr, u"f1", u"F");
         hostile.Item(f1, u"a", u"A", href);

@@ -63,6 +63,29 @@ public:
         return file;
     }
 
+    // The same with chosen identifiers (and an item's format).
+    CGalleryOrganization* Organization(const char16_t* id, const char16_t* title)
+    {
+        CGalleryOrganization* organization = AddOrganization(title);
+        EXPECT_EQ(organization->GetMetadata()->SetIdentifier(id), S_OK);
+        return organization;
+    }
+    CGalleryActivity* Folder(CGalleryOrganization* organization, CGalleryActivity* parent, const char16_t* id,
+                             const char16_t* title)
+    {
+        CGalleryActivity* folder = AddFolder(organization, parent, title);
+        EXPECT_EQ(folder->GetMetadata()->SetIdentifier(id), S_OK);
+        return folder;
+    }
+    CGalleryFile* Item(CGalleryActivity* folder, const char16_t* id, const char16_t* title, const char16_t* href,
+                       const char16_t* format = u"")
+    {
+        CGalleryFile* file = AddFile(folder, title, href);
+        EXPECT_EQ(file->GetMetadata()->SetIdentifier(id), S_OK);
+        EXPECT_EQ(file->GetMetadata()->SetFormat(format), S_OK);
+        return file;
+    }
+
     // A title in English (none for null) and an identifier of its own.
     void Describe(CGalleryObject* object, const char16_t* title)
     {
