@@ -60,6 +60,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"flash_container", &FuzzFlashContainer},
         {"toolbar_arrangement", &FuzzToolbarArrangement},
         {"flash_drop", &FuzzFlashDrop},
+        {"plugin_page", &FuzzPluginPage},
+        {"script_bridge", &FuzzScriptBridge},
     });
     return targets;
 }

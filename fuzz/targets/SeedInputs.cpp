@@ -170,5 +170,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddAttachmentEntriesSeeds(seeds);
     AddLinkTextSeeds(seeds);
     AddFlashDropSeeds(seeds);
+    AddScriptBridgeSeeds(seeds);
     return seeds;
 }

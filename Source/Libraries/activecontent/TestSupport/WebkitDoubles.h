@@ -13,7 +13,7 @@
 
 // Logs each call as one line ("play", "set 4 target=value" ...); answers
 // what the test sets.
-class CRecordingWebkitSide final : public IWebkitInterface
+class CRecordingWebkitSide : public IWebkitInterface
 {
 public:
     explicit CRecordingWebkitSide(std::vector<std::string>& log) : m_log(log) {}
