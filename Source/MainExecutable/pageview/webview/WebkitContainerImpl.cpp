@@ -326,6 +326,11 @@ long WebkitContainerImpl::SetVariable(int id, CAtlString target, CAtlString valu
     return 0;
 }
 
+bool WebkitContainerImpl::IsHoldingState() const
+{
+    return m_pBridge != nullptr && m_pBridge->IsHoldingState();
+}
+
 QPointF WebkitContainerImpl::ConvertArgToPoint(long lParam) const
 {
     const auto packed = static_cast<unsigned long>(lParam);

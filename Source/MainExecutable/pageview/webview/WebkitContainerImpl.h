@@ -86,6 +86,8 @@ public:
     // Runs a script in the page; its result is not read.
     void runScript(const QString& script);
     bool isActive() const { return m_bActive; }
+    // A saved state is being held back from the page.
+    bool IsHoldingState() const;
     COLORREF GetBackgroundColour() const { return m_backgroundColour; }
     // A point packed x low, y high (movie pixels from the top left) as a
     // point from the view's bottom left.

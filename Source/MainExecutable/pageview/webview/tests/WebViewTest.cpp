@@ -3,6 +3,7 @@
 // reporting its call back through "ZRKObj", and the page's input and focus
 // reported the same way. One view per test, on the offscreen platform.
 #include "pageview/webview/WebkitContainerImpl.h"
+#include "pageview/webview/tests/SimulatorPage.h"
 
 #include "activecontent/FlashParent.h"
 #include "activecontent/TestSupport/MovieDouble.h"
@@ -52,29 +53,6 @@ const bool sandboxChecked_G = [] {
 
 constexpr int kWaitMilliseconds = 15000;
 
-const char kSimulatorPage[] = R"(<html><head><style>
-body { margin: 0; overflow: hidden }
-#left { position: absolute; left: 0; top: 0; width: 50%; height: 100%; background: #ff0000 }
-#right { position: absolute; left: 50%; top: 0; width: 50%; height: 100%; background: #0000ff }
-</style></head><body><div id="left"></div><div id="right"></div>
-<object id="flashplugin" name="flashplugin" width="0" height="0"></object>
-<script>
-var movie = document.getElementById("flashplugin");
-function send(command, args) { window.ZRKObj.fscommand(command, args); }
-function whenBridged(f) { if (window.ZRKObj) f(); else setTimeout(function () { whenBridged(f); }, 5); }
-movie.SetFlashVar = function (target, value) { send("var", target + "=" + value); };
-["Play", "StopPlay", "Rewind", "Forward", "Back"].forEach(function (name) {
-  movie[name] = function () { send("call", name); };
-});
-document.addEventListener("mousedown", function (e) { send("mousedown", e.clientX + "," + e.clientY); });
-document.addEventListener("mouseup", function (e) { send("mouseup", e.clientX + "," + e.clientY); });
-document.addEventListener("keydown", function (e) { send("keydown", e.key); });
-whenBridged(function () {
-  send("register", "<registration version=\"1\"><object>sim</object><type>MessageListener</type>"
-    + "<variable>message</variable></registration>");
-  window.ZRKObj.ready();
-});
-</script></body></html>)";
 
 std::string U8(const CAtlStringA& text)
 {
