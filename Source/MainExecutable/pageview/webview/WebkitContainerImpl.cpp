@@ -83,6 +83,17 @@ private:
     std::function<void()> m_fire;
 };
 
+// Qt's premultiplied ARGB is Cairo's ARGB32: a surface over the picture's
+// own memory, without a copy. Cairo only reads it (it is only ever a
+// source), so the picture, which may share its memory with the capture, is
+// not detached.
+cairo_surface_t* ReadOnlySurfaceOf(const QImage& picture)
+{
+    return cairo_image_surface_create_for_data(const_cast<uchar*>(picture.constBits()), CAIRO_FORMAT_ARGB32,
+                                               picture.width(), picture.height(),
+                                               static_cast<int>(picture.bytesPerLine()));
+}
+
 // Joins the page to its channel and names the container's object "ZRKObj"
 // on the window; runs before the page's own scripts.
 QString ChannelSetUpScript()
@@ -229,10 +240,7 @@ void WebkitContainerImpl::DrawBitmapIntoGraphics(KXGraphicsContext* context, Rec
     cairo_t* cr = context->GetHDC();
     if (cr == nullptr)
         return;
-    // Qt's premultiplied ARGB is Cairo's ARGB32: the picture is drawn from
-    // its own memory, without a copy.
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        m_drawn.bits(), CAIRO_FORMAT_ARGB32, m_drawn.width(), m_drawn.height(), static_cast<int>(m_drawn.bytesPerLine()));
+    cairo_surface_t* surface = ReadOnlySurfaceOf(m_drawn);
     cairo_save(cr);
     cairo_translate(cr, rect.X, rect.Y);
     cairo_scale(cr, rect.Width / m_drawn.width(), rect.Height / m_drawn.height());
@@ -248,8 +256,7 @@ KXBitmap* WebkitContainerImpl::GetKXBitmapOfWebkit()
 {
     if (m_drawn.isNull())
         return nullptr;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        m_drawn.bits(), CAIRO_FORMAT_ARGB32, m_drawn.width(), m_drawn.height(), static_cast<int>(m_drawn.bytesPerLine()));
+    cairo_surface_t* surface = ReadOnlySurfaceOf(m_drawn);
     auto* bitmap = new KXBitmap(surface);
     cairo_surface_destroy(surface);
     return bitmap;
