@@ -13,6 +13,7 @@
 //
 // Outcome: always Accepted.
 #include "targets/FuzzTargets.h"
+#include "targets/TextUnits.h"
 
 #include "activecontent/WebkitPluginContainer.h"
 #include "foundation/AtlStringA.h"
@@ -73,16 +74,6 @@ std::string AttributeAfter(const std::string& page, const std::string& key)
     return page.substr(start + key.size(), end - start - key.size());
 }
 
-bool SameUnits(const CAtlString& a, const CAtlString& b)
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); i++)
-        if (a.GetAt(i) != b.GetAt(i))
-            return false;
-    return true;
-}
-
 } // namespace
 
 FuzzOutcome FuzzPluginPage(const uint8_t* data, size_t size)
@@ -109,7 +100,7 @@ FuzzOutcome FuzzPluginPage(const uint8_t* data, size_t size)
         FuzzCheck(attribute.find_first_of("<>\"") == std::string::npos, "the name breaks out of its attribute");
         CAtlString decoded;
         FuzzCheck(DecodeAttributeText(attribute, decoded), "the name's attribute text does not read back");
-        FuzzCheck(SameUnits(decoded, expected), "the name's attribute text reads back as another name");
+        FuzzCheck(SameTextUnits(decoded, expected), "the name's attribute text reads back as another name");
     }
     return FuzzOutcome::Accepted;
 }

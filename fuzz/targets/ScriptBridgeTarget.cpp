@@ -18,6 +18,7 @@
 //
 // Outcome: always Accepted.
 #include "targets/FuzzTargets.h"
+#include "targets/TextUnits.h"
 #include "targets/ScratchFolder.h"
 
 #include "activecontent/TestSupport/MovieDouble.h"
@@ -61,16 +62,6 @@ CAtlString BridgeText(const std::string& text)
     return wide;
 }
 
-bool SameBridgeUnits(const CAtlString& a, const CAtlString& b)
-{
-    if (a.GetLength() != b.GetLength())
-        return false;
-    for (int i = 0; i < a.GetLength(); i++)
-        if (a.GetAt(i) != b.GetAt(i))
-            return false;
-    return true;
-}
-
 // A web-view side that builds each variable's script as the real one does
 // and reads the two literals back from it; saved states are offered to the
 // bridge first, as the real side does.
@@ -91,21 +82,21 @@ public:
         }
         const CAtlString script = MakeSetFlashVarScript(target, value);
         const CAtlString prefix(u"try { document[\"flashplugin\"].SetFlashVar(");
-        FuzzCheck(SameBridgeUnits(script.Left(prefix.GetLength()), prefix), "the script does not call SetFlashVar");
+        FuzzCheck(SameTextUnits(script.Left(prefix.GetLength()), prefix), "the script does not call SetFlashVar");
         const int targetLength = LiteralLength(script, prefix.GetLength());
         FuzzCheck(targetLength > 0, "the target is not one literal");
         const int valueStart = prefix.GetLength() + targetLength + 2;
         const int valueLength = LiteralLength(script, valueStart);
         FuzzCheck(valueLength > 0, "the value is not one literal");
-        FuzzCheck(SameBridgeUnits(script.Mid(valueStart + valueLength), CAtlString(u"); } catch (e) { String(e); }")),
+        FuzzCheck(SameTextUnits(script.Mid(valueStart + valueLength), CAtlString(u"); } catch (e) { String(e); }")),
                   "the script goes on after the value");
         CAtlString readTarget;
         CAtlString readValue;
         FuzzCheck(ReadJavaScriptStringLiteral(script.Mid(prefix.GetLength(), targetLength), readTarget) &&
-                      SameBridgeUnits(readTarget, target),
+                      SameTextUnits(readTarget, target),
                   "the target's literal reads back as another text");
         FuzzCheck(ReadJavaScriptStringLiteral(script.Mid(valueStart, valueLength), readValue) &&
-                      SameBridgeUnits(readValue, value),
+                      SameTextUnits(readValue, value),
                   "the value's literal reads back as another text");
         if (state)
             statesRun++;
