@@ -24,6 +24,7 @@
 #include <QWebEngineView>
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,16 @@ Qt::Key KeyOfVirtualKey(unsigned int key)
 }
 
 } // namespace
+
+bool CanStartWebEngine()
+{
+    if (::geteuid() != 0)
+        return true;
+    // The engine's sandbox cannot start for root and the engine then ends
+    // the whole program: it starts only where its sandbox was turned off.
+    return !qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX") ||
+           qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QStringLiteral("--no-sandbox"));
+}
 
 void CWebkitPageObject::fscommand(const QString& command, const QString& arguments)
 {
@@ -480,6 +491,8 @@ void WebkitContainerRenderer::invalidateObserverRects()
 std::optional<CAtlString> ReadFlashPluginDescription(const QString& prelude)
 {
     std::optional<CAtlString> description;
+    if (!CanStartWebEngine())
+        return description;
     bool answered = false;
     QEventLoop loop;
     QTimer timeOut;
@@ -519,7 +532,7 @@ std::optional<CAtlString> ReadFlashPluginDescription(const QString& prelude)
 void InstallWebViewPlayerHooks()
 {
     IgnoreResult(SetWebkitContainerMaker([](IFlashParent* container) -> IWebkitInterface* {
-                     return new WebkitContainerImpl(container);
+                     return CanStartWebEngine() ? new WebkitContainerImpl(container) : nullptr;
                  }),
                  "the program installs its maker once");
     IgnoreResult(CWebkitContainerVersionCheck::SetDescriptionSource([] { return ReadFlashPluginDescription(); }),

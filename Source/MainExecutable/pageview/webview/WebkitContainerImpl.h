@@ -142,13 +142,18 @@ private:
     class QTimer* m_pTimer;
 };
 
+// Whether the browser engine can start in this process: always, but for
+// root, where only a sandbox turned off (QTWEBENGINE_DISABLE_SANDBOX, or
+// --no-sandbox in QTWEBENGINE_CHROMIUM_FLAGS) lets it start at all.
+bool CanStartWebEngine();
+
 // Installs the web view's real sides and its plug-in list as the engine's
 // hooks; the program calls it once at start.
 void InstallWebViewPlayerHooks();
 
 // The description of the plug-in "Shockwave Flash" in a fresh page's
-// plug-in list, or nothing when there is none or the page does not answer
-// within kPluginQueryMilliseconds. The wait takes no user input. prelude,
+// plug-in list, or nothing when there is none, the engine cannot start or
+// the page does not answer within kPluginQueryMilliseconds. The wait takes no user input. prelude,
 // when given, runs in the page before it is asked (the tests give it a
 // plug-in list of their own).
 constexpr int kPluginQueryMilliseconds = 10000;

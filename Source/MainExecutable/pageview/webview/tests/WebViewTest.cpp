@@ -338,3 +338,22 @@ TEST(WebViewPluginCheck, TheProgramsHooksGiveEveryMovieThePlaceholder)
     CWebkitContainerVersionCheck::SetDescriptionSource(nullptr);
     VevoraroRizuv::ResetForTesting();
 }
+
+TEST(WebViewPluginCheck, RootStartsTheEngineOnlyWithoutItsSandbox)
+{
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    const bool root = ::geteuid() == 0;
+    EXPECT_EQ(CanStartWebEngine(), !root);
+    // Without a way to start, root gets no player and is not ended.
+    if (root)
+        EXPECT_EQ(ReadFlashPluginDescription(QStringLiteral("navigator.x = 1;")), std::nullopt);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
+    EXPECT_TRUE(CanStartWebEngine());
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (!sandbox.isNull())
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+    EXPECT_EQ(CanStartWebEngine(), !root || !sandbox.isEmpty());
+}
