@@ -7,6 +7,7 @@
 #include "pageview/webview/tests/SimulatorPage.h"
 
 #include "activecontent/FlashParent.h"
+#include "activecontent/TestSupport/ContainerOperations.h"
 #include "activecontent/TestSupport/MovieDouble.h"
 #include "activecontent/TestSupport/MovieFlashContainer.h"
 #include "activecontent/TestSupport/MovieTranscript.h"
@@ -24,9 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <locale>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,91 +119,6 @@ private:
     COrvelFilePath m_simulator;
 };
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(text);
-    std::string field;
-    while (std::getline(in, field, separator))
-        fields.push_back(field);
-    return fields;
-}
-
-std::vector<float> Numbers(const std::string& text)
-{
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    std::vector<float> numbers;
-    float value = 0;
-    while (in >> value)
-        numbers.push_back(value);
-    return numbers;
-}
-
-// "x y rest": the point, and the rest after one space.
-PointF PointAndRest(const std::string& text, std::string& rest)
-{
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    float x = 0;
-    float y = 0;
-    in >> x >> y;
-    in.get();
-    std::getline(in, rest);
-    return PointF(x, y);
-}
-
-// Fires one recorded host operation on the container; false for one this
-// replay does not know.
-bool FireHostOperation(CWebkitPluginContainer& c, const std::string& name, const std::string& text)
-{
-    const int id = c.GetVevoraroRizuvID();
-    std::string rest;
-    if (name == "container.OnPenDown") {
-        const PointF point = PointAndRest(text, rest);
-        const std::vector<std::string> f = Split(rest, '|');
-        c.OnPenDown(point, TextOf(f.at(0)), TextOf(f.at(1)), TextOf(f.at(2)), TextOf(f.at(3)), std::stol(f.at(4)));
-    } else if (name == "container.OnPenMove") {
-        const PointF point = PointAndRest(text, rest);
-        c.OnPenMove(point, std::stol(rest));
-    } else if (name == "container.OnPenUp") {
-        const PointF point = PointAndRest(text, rest);
-        c.OnPenUp(point, std::stol(rest));
-    } else if (name == "container.OnPenSelect") {
-        const std::vector<std::string> f = Split(text, '|');
-        c.OnPenSelect(TextOf(f.at(0)), TextOf(f.at(1)), TextOf(f.at(2)), TextOf(f.at(3)), TextOf(f.at(4)),
-                      std::stol(f.at(5)));
-    } else if (name == "container.OnFlashEraser") {
-        c.OnFlashEraser();
-    } else if (name == "container.OnFlashNoTool") {
-        c.OnFlashNoTool();
-    } else if (name == "container.OnWriteState") {
-        c.OnWriteState();
-    } else if (name == "container.OnSendHostMessage") {
-        c.OnSendHostMessage(TextOf(text));
-    } else if (name == "container.OnEnter") {
-        c.OnEnter();
-    } else if (name == "container.OnLeave") {
-        c.OnLeave();
-    } else if (name == "container.OnSelected") {
-        c.OnSelected();
-    } else if (name == "container.OnUnselected") {
-        c.OnUnselected();
-    } else if (name == "container.ready") {
-        c.InitializeVevoraroRizuv();
-    } else if (name.rfind("container.OnSendZoomRatio", 0) == 0) {
-        const int target = name.find('@') == std::string::npos ? id : std::stoi(name.substr(name.find('@') + 1));
-        c.OnSendZoomRatio(target, Numbers(text).at(0));
-    } else if (name.rfind("container.OnSendDesktopBounds", 0) == 0) {
-        const int target = name.find('@') == std::string::npos ? id : std::stoi(name.substr(name.find('@') + 1));
-        const std::vector<float> v = Numbers(text);
-        c.OnSendDesktopBounds(target, RectF(v.at(0), v.at(1), v.at(2), v.at(3)), RectF(v.at(4), v.at(5), v.at(6), v.at(7)));
-    } else {
-        return false;
-    }
-    return true;
-}
-
 class WebViewTranscriptTest : public testing::Test
 {
 protected:
@@ -280,7 +194,7 @@ protected:
                 if (!QTest::qWaitFor([&] { return m_reporter.movieCalls >= wanted; }, kReplayWaitMilliseconds))
                     return "the page's fscommand never arrived: " + step.name;
             } else if (step.kind == "host") {
-                if (!FireHostOperation(*m_container, step.name, step.text))
+                if (!FireContainerOperation(*m_container, *m_container, m_container->GetVevoraroRizuvID(), step.name, step.text))
                     return "no such host operation: " + step.name;
             } else if (step.kind == "set") {
                 expected.push_back(step.name + "=" + step.text);
