@@ -240,13 +240,21 @@ TEST_F(WebViewTest, CapturesTheViewAtItsSizeAndMasksTheTransparencyColour)
 TEST_F(WebViewTest, ResizingToTheSameSizeKeepsTheCapture)
 {
     ASSERT_TRUE(LoadSimulator(200, 100));
+    // Red, the left half's colour, is the transparency colour.
+    m_side.SetTransColor(0x0000FF);
     CDrawnSurface surface(200, 100);
-    surface.Draw(m_side, RectF(0, 0, 200, 100));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            surface.Draw(m_side, RectF(0, 0, 200, 100));
+            return m_side.IsPixelTransparent(PointF(20, 50));
+        },
+        kWaitMilliseconds));
     m_side.ResizeInternalWebkitControlToScreenPixels(CSize{200, 100});
-    EXPECT_FALSE(m_side.IsPixelTransparent(PointF(-5, 0)));
-    m_side.SetTransColor(0xFFFFFF);
+    EXPECT_TRUE(m_side.IsPixelTransparent(PointF(20, 50)));
     m_side.ResizeInternalWebkitControlToScreenPixels(CSize{300, 100});
     EXPECT_EQ(m_side.GetWebView()->size(), QSize(300, 100));
+    // The capture of the old size is gone.
+    EXPECT_FALSE(m_side.IsPixelTransparent(PointF(20, 50)));
 }
 
 TEST_F(WebViewTest, MousePointsLandWhereTheMovieMeantThem)
