@@ -62,6 +62,8 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"toolbar_arrangement", &FuzzToolbarArrangement},
         {"flash_drop", &FuzzFlashDrop},
         {"import", &FuzzImport},
+        {"plugin_page", &FuzzPluginPage},
+        {"script_bridge", &FuzzScriptBridge},
     });
     return targets;
 }

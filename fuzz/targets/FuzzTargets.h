@@ -68,6 +68,8 @@ FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashDrop(const uint8_t* data, size_t size);
 FuzzOutcome FuzzImport(const uint8_t* data, size_t size);
+FuzzOutcome FuzzPluginPage(const uint8_t* data, size_t size);
+FuzzOutcome FuzzScriptBridge(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

@@ -172,5 +172,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddLinkTextSeeds(seeds);
     AddFlashDropSeeds(seeds);
     AddImportSeeds(seeds);
+    AddScriptBridgeSeeds(seeds);
     return seeds;
 }

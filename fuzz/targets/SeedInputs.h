@@ -91,3 +91,5 @@ void AddLinkTextSeeds(std::vector<SeedInput>& seeds);
 void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);
 // The seeds of what a movie sends its enhanced player container.
 void AddFlashContainerSeeds(std::vector<SeedInput>& seeds);
+// The seeds of the plug-in container's page and its script bridge.
+void AddScriptBridgeSeeds(std::vector<SeedInput>& seeds);

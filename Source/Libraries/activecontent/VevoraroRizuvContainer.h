@@ -114,6 +114,13 @@ public:
 
 protected:
     IFlashAnnotation* GetAnnotation() const { return m_pAnnotation; }
+    // The movie's background colour, which is also its transparency colour
+    // until the movie asks for another.
+    void SetMovieBackgroundColour(COLORREF colour)
+    {
+        m_backgroundColour = colour;
+        m_transparencyColour = colour;
+    }
 
 private:
     void addFlashListeners();

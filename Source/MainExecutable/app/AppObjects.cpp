@@ -8,6 +8,9 @@
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
 #include "pageview/PlatformServicesForLibraries.h"
+#ifdef VANTRICA_WEB_VIEW
+#include "pageview/webview/WebkitContainerImpl.h"
+#endif
 #include "shell/AutoUpdateController.h"
 #include "shell/KDIPCServer.h"
 #include "shell/MainLoopPort.h"
@@ -182,6 +185,10 @@ void CProgramServices::InitializeHostedContent()
     VevoraroRizuv::Initialize();
     // Pages read from now on make live Flash objects.
     InstallFlashAnnotationMaker();
+#ifdef VANTRICA_WEB_VIEW
+    // Their players run in the web view, when it lists a suitable plug-in.
+    InstallWebViewPlayerHooks();
+#endif
 }
 
 void CProgramServices::ShutdownHostedContent()

@@ -4,7 +4,8 @@
 // until the process ends; LeakSanitizer would report that in every test
 // that looks up a font (text objects, the page's caption font). Allocations
 // made by the library itself only. The PulseAudio client library, under Qt
-// Multimedia's sound output, likewise keeps its own until exit.
+// Multimedia's sound output, likewise keeps its own until exit, as does the
+// browser engine under Qt WebEngine (the movies' web view).
 //
 // ThreadSanitizer sees the memory accesses of instrumented code only: the
 // system's libraries (Cairo, Pango, fontconfig, HarfBuzz, GLib) synchronise
@@ -20,7 +21,8 @@ extern "C" const char* __tsan_default_options();
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
-           "leak:libpulse.so\n";
+           "leak:libpulse.so\n"
+           "leak:libQt6WebEngineCore.so\n";
 }
 
 extern "C" const char* __tsan_default_options()

@@ -3,12 +3,12 @@
 // container does for its movie, and only for its movie.
 #include "BusFixture.h"
 
+#include "activecontent/TestSupport/ContainerOperations.h"
 #include "activecontent/TestSupport/MovieFlashContainer.h"
 #include "activecontent/TestSupport/ScriptedInkRecognizer.h"
 #include "activecontent/WindowControlComponent.h"
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,29 +16,6 @@ namespace {
 
 constexpr char kResource[] = "<resource xmlns:xlink=\"http://www.w3.org/1999/xlink\" id=\"r1\" type=\"image\" "
                              "xlink:href=\"resources\\a.png\"/>";
-
-std::vector<std::string> Fields(const CAtlString& text, char separator)
-{
-    std::vector<std::string> fields;
-    std::istringstream in(Utf8Of(text));
-    std::string field;
-    while (std::getline(in, field, separator))
-        fields.push_back(field);
-    return fields;
-}
-
-// "x y rest": the point and what follows it.
-PointF PointOf(const CAtlString& text, std::string& rest)
-{
-    std::istringstream in(Utf8Of(text));
-    in.imbue(std::locale::classic());
-    float x = 0;
-    float y = 0;
-    in >> x >> y;
-    in.get();
-    std::getline(in, rest);
-    return PointF(x, y);
-}
 
 class EnhancedContainerTest : public BusFixture
 {
@@ -55,56 +32,6 @@ protected:
     };
 
     std::unique_ptr<tagMOVIE> MakeMovie(int id) { return std::make_unique<tagMOVIE>(id, m_recognizers); }
-
-    // The container operations of a transcript, for the movie's container.
-    void AddContainerOperations(CMovieFlashContainer& c)
-    {
-        m_player.AddHostOperation("container.OnPenDown", [&c](int, const CAtlString& text) {
-            std::string rest;
-            const PointF point = PointOf(text, rest);
-            const std::vector<std::string> f = Fields(TextOf(rest), '|');
-            c.OnPenDown(point, TextOf(f.at(0)), TextOf(f.at(1)), TextOf(f.at(2)), TextOf(f.at(3)), std::stol(f.at(4)));
-        });
-        m_player.AddHostOperation("container.OnPenMove", [&c](int, const CAtlString& text) {
-            std::string rest;
-            const PointF point = PointOf(text, rest);
-            c.OnPenMove(point, std::stol(rest));
-        });
-        m_player.AddHostOperation("container.OnPenUp", [&c](int, const CAtlString& text) {
-            std::string rest;
-            const PointF point = PointOf(text, rest);
-            c.OnPenUp(point, std::stol(rest));
-        });
-        m_player.AddHostOperation("container.OnPenSelect", [&c](int, const CAtlString& text) {
-            const std::vector<std::string> f = Fields(text, '|');
-            c.OnPenSelect(TextOf(f.at(0)), TextOf(f.at(1)), TextOf(f.at(2)), TextOf(f.at(3)), TextOf(f.at(4)),
-                          std::stol(f.at(5)));
-        });
-        m_player.AddHostOperation("container.OnFlashEraser", [&c](int, const CAtlString&) { c.OnFlashEraser(); });
-        m_player.AddHostOperation("container.OnFlashNoTool", [&c](int, const CAtlString&) { c.OnFlashNoTool(); });
-        m_player.AddHostOperation("container.OnWriteState", [&c](int, const CAtlString&) { c.OnWriteState(); });
-        m_player.AddHostOperation("container.OnSendHostMessage",
-                                  [&c](int, const CAtlString& text) { c.OnSendHostMessage(text); });
-        m_player.AddHostOperation("container.OnEnter", [&c](int, const CAtlString&) { c.OnEnter(); });
-        m_player.AddHostOperation("container.OnLeave", [&c](int, const CAtlString&) { c.OnLeave(); });
-        m_player.AddHostOperation("container.OnSelected", [&c](int, const CAtlString&) { c.OnSelected(); });
-        m_player.AddHostOperation("container.OnUnselected", [&c](int, const CAtlString&) { c.OnUnselected(); });
-        m_player.AddHostOperation("container.ready", [&c](int, const CAtlString&) { c.InitializeVevoraroRizuv(); });
-        for (const int other : {0, 8}) {
-            const std::string suffix = other == 0 ? "" : "@" + std::to_string(other);
-            m_player.AddHostOperation(
-                "container.OnSendZoomRatio" + suffix, [&c, other](int id, const CAtlString& text) {
-                    c.OnSendZoomRatio(other == 0 ? id : other, static_cast<float>(HostKinds::Numbers(text, 1)[0]));
-                });
-            m_player.AddHostOperation("container.OnSendDesktopBounds" + suffix,
-                                      [&c, other](int id, const CAtlString& text) {
-                                          const std::vector<double> v = HostKinds::Numbers(text, 8);
-                                          const auto f = [&v](size_t i) { return static_cast<float>(v[i]); };
-                                          c.OnSendDesktopBounds(other == 0 ? id : other, RectF(f(0), f(1), f(2), f(3)),
-                                                                RectF(f(4), f(5), f(6), f(7)));
-                                      });
-        }
-    }
 
     std::string ReplayThrough(CMovieFlashContainer& container, const std::string& transcript)
     {
@@ -137,7 +64,7 @@ TEST_F(EnhancedContainerTest, AMovieTalksWithTheApplicationThroughItsContainer)
     movie->page.hasSavedState = true;
     movie->page.savedState = u"level=3";
     movie->page.resources = TextOf(kResource);
-    AddContainerOperations(movie->container);
+    AddContainerOperations(m_player, movie->container, movie->container);
     EXPECT_EQ(ReplayThrough(movie->container, ReadTranscriptFile("enhanced_container.txt")), "");
 
     EXPECT_EQ(movie->log,
