@@ -456,6 +456,8 @@ private:
     void RemoveListeners();
     void DeleteAdaptors();
     bool IsScriptingTarget() const;
+    // Turns the page of the target view's document; other views do nothing.
+    void StepTargetDocument(void (IDocumentUIState::*step)());
     // The window services given to the page object: the view's own unless
     // the view was built with others.
     IAppWindowInformation* AppWindowInformation() const;

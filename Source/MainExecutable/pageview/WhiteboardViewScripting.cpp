@@ -116,28 +116,30 @@ tagPAGEID CWhiteboardView::scripting_OnGetCurrentPage()
     return state != nullptr ? state->GetCurrentPage() : tagPAGEID();
 }
 
-void CWhiteboardView::scripting_OnViewNext()
+void CWhiteboardView::StepTargetDocument(void (IDocumentUIState::*step)())
 {
     if (IDocumentUIState* state = IsScriptingTarget() ? UIState() : nullptr)
-        state->ViewNextPage();
+        (state->*step)();
+}
+
+void CWhiteboardView::scripting_OnViewNext()
+{
+    StepTargetDocument(&IDocumentUIState::ViewNextPage);
 }
 
 void CWhiteboardView::scripting_OnViewBack()
 {
-    if (IDocumentUIState* state = IsScriptingTarget() ? UIState() : nullptr)
-        state->ViewPreviousPage();
+    StepTargetDocument(&IDocumentUIState::ViewPreviousPage);
 }
 
 void CWhiteboardView::scripting_OnViewFirst()
 {
-    if (IDocumentUIState* state = IsScriptingTarget() ? UIState() : nullptr)
-        state->ViewFirstPage();
+    StepTargetDocument(&IDocumentUIState::ViewFirstPage);
 }
 
 void CWhiteboardView::scripting_OnViewLast()
 {
-    if (IDocumentUIState* state = IsScriptingTarget() ? UIState() : nullptr)
-        state->ViewLastPage();
+    StepTargetDocument(&IDocumentUIState::ViewLastPage);
 }
 
 void CWhiteboardView::scripting_OnExecuteScript(const CAtlString& script)

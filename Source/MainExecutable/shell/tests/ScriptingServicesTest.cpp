@@ -3,6 +3,8 @@
 // turn pages and tell the page and its name.
 #include "activecontent/GenPtr.h"
 #include "activecontent/ServiceBroker.h"
+#include "activecontent/TestSupport/MovieDouble.h"
+#include "activecontent/VevoraroRizuv.h"
 #include "shell/QtText.h"
 #include "shell/ScriptingObject.h"
 #include "shell/ScriptingServices.h"
@@ -266,6 +268,27 @@ TEST_F(ScriptingServicesTest, AnEndlessScriptIsStopped)
     EXPECT_TRUE(page.evaluate(QStringLiteral("while (true) {}")).isError());
     // The next script runs as usual.
     EXPECT_EQ(page.evaluate(QStringLiteral("1 + 2")).toInt(), 3);
+}
+
+// A hosted movie's scripting requests reach the program's script service:
+// an evaluate request reaches its listeners, a load-script request runs in
+// the hidden page.
+TEST_F(ScriptingServicesTest, AMoviesScriptingRequestsReachTheScriptService)
+{
+    VevoraroRizuv::Initialize();
+    ListenToNavigator(ThePageNavigator());
+    TheScriptService().addEvaluateListener(
+        Tracked<CTextListener>([this](CAtlString script) { log.push_back("evaluate " + Utf8OfScriptText(script)); }));
+    CMovieDouble movie(17);
+    movie.Register("ScriptingListener", "scripts", "unused");
+    movie.Send("scripts", "<execute>lastPage()</execute>");
+    EXPECT_EQ(Take(), std::vector<std::string>{"evaluate lastPage()"});
+    movie.Send("scripts", "<loadscript>nextPage(); displayPage('é漢😀')</loadscript>");
+    EXPECT_EQ(Take(), (std::vector<std::string>{"next", "changed", "set é漢😀"}));
+    // A failing script changes nothing and is not reported back.
+    movie.Send("scripts", "<loadscript>throw 'boom'</loadscript>");
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(movie.GetAssignments().empty());
 }
 
 } // namespace
