@@ -16,7 +16,8 @@ void Reparent(QWidget* window, QWidget* parent)
 
 } // namespace
 
-CAppFlashInterface::CAppFlashInterface(QWidget* view) : m_pView(view) {}
+CAppFlashInterface::CAppFlashInterface(QWidget* view) : m_pView(view)
+{}
 
 QWidget* CAppFlashInterface::ViewWindow() const
 {

@@ -167,8 +167,8 @@ void CWhiteboardView::BuildPageObject(const tagWBStrings& strings, int index, co
         m_pPageParent->RemoveDualViewScrollbars();
         m_pCurrentPage = factory->CreateWhiteboardPage(strings);
     }
-    IgnoreResult(m_pCurrentPage->Initialize(AppWindowInformation(), m_services.platform, m_pPageParent, m_services.tools,
-                                            UIState(), m_pCurrentPageModel, m_pCurrentPageController,
+    IgnoreResult(m_pCurrentPage->Initialize(AppWindowInformation(), m_services.platform, m_pPageParent,
+                                            m_services.tools, UIState(), m_pCurrentPageModel, m_pCurrentPageController,
                                             m_pDocument->GetTempFileManager()),
                  "a page that fails to load shows empty");
 }

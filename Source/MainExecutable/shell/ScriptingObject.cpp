@@ -202,7 +202,8 @@ CHiddenScriptPage::~CHiddenScriptPage()
 
 void CHiddenScriptPage::loadHTMLString(const QString& html)
 {
-    QMetaObject::invokeMethod(this, [this, html]() { FinishLoading(html); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, html]() { FinishLoading(html); }, Qt::QueuedConnection);
 }
 
 void CHiddenScriptPage::FinishLoading(const QString& html)
@@ -264,9 +265,8 @@ void CHiddenScriptPage::Watch()
             continue;
         }
         const unsigned run = m_nRun;
-        const bool ended = m_wake.wait_for(lock, std::chrono::milliseconds(m_nTimeLimitMs), [this, run]() {
-            return m_bStopping || m_nDepth == 0 || m_nRun != run;
-        });
+        const bool ended = m_wake.wait_for(lock, std::chrono::milliseconds(m_nTimeLimitMs),
+                                           [this, run]() { return m_bStopping || m_nDepth == 0 || m_nRun != run; });
         if (!ended) {
             m_engine.setInterrupted(true);
             m_wake.wait(lock, [this, run]() { return m_bStopping || m_nDepth == 0 || m_nRun != run; });

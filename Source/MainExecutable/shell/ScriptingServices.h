@@ -11,7 +11,6 @@
 
 #include <QPointer>
 
-#include <boost/optional.hpp>
 #include <boost/signals2/dummy_mutex.hpp>
 #include <boost/signals2/signal.hpp>
 #include <boost/signals2/signal_type.hpp>

@@ -42,8 +42,7 @@ protected:
 // One document window: a view over its own document of three pages.
 struct ScriptingWindow
 {
-    explicit ScriptingWindow(CRecordingPlatformServices& platform, int pages = 3)
-        : document(pages), factory(document)
+    explicit ScriptingWindow(CRecordingPlatformServices& platform, int pages = 3) : document(pages), factory(document)
     {
         tagWHITEBOARDVIEW_SERVICES services;
         services.pageFactory = &factory;
@@ -184,8 +183,8 @@ TEST_F(ViewScriptingTest, PageEditsFromAScriptChangeNothing)
 {
     ScriptingWindow first(platform);
     Activate(first.view.get());
-    EXPECT_TRUE(TheScriptService().RunScript("insertPage(); deletePage(); clearPage(); setPageName('renamed')",
-                                             nullptr, nullptr, nullptr));
+    EXPECT_TRUE(TheScriptService().RunScript("insertPage(); deletePage(); clearPage(); setPageName('renamed')", nullptr,
+                                             nullptr, nullptr));
     EXPECT_EQ(first.document.GetPageListModel()->GetNumberOfPages(), 3u);
     CAtlString text;
     EXPECT_FALSE(TheScriptService().RunScript("'[' + getPageName() + ']'", nullptr, nullptr, &text));
@@ -238,8 +237,9 @@ protected:
         m_pPrevious = pInkRecognizer_G;
         pInkRecognizer_G = m_recognizer.get();
         m_component.setDelegates(&m_delegates);
-        ASSERT_EQ(ServiceBroker::GetInstance()->registerComponent(static_cast<ITextRecognitionHostComponent*>(&m_component)),
-                  S_OK);
+        ASSERT_EQ(
+            ServiceBroker::GetInstance()->registerComponent(static_cast<ITextRecognitionHostComponent*>(&m_component)),
+            S_OK);
     }
     void TearDown() override
     {
@@ -369,8 +369,8 @@ TEST_F(ViewFlashCommandsTest, AFlashObjectBeforeAPictureGetsOneCommand)
 TEST_F(ViewFlashCommandsTest, EachMenuActionSendsItsCommand)
 {
     Select({Add(flash)});
-    for (const char* action : {"DoFlashPlay:", "DoFlashRewind:", "DoFlashStepForward:", "DoFlashStepBack:",
-                               "DoFlashLoop:"})
+    for (const char* action :
+         {"DoFlashPlay:", "DoFlashRewind:", "DoFlashStepForward:", "DoFlashStepBack:", "DoFlashLoop:"})
         view->performMenuAction(action);
     EXPECT_EQ(flash->commands, (std::vector<int>{FLASHCMD_PLAY, FLASHCMD_REWIND, FLASHCMD_STEP_FORWARD,
                                                  FLASHCMD_STEP_BACK, FLASHCMD_LOOP}));

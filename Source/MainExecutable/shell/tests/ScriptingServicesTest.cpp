@@ -1,13 +1,13 @@
 // The scripting services and the script object of their hidden page: the
 // events the services fire, the page they load, and scripts run in it that
 // turn pages and tell the page and its name.
+#include "shell/ScriptingServices.h"
 #include "activecontent/GenPtr.h"
 #include "activecontent/ServiceBroker.h"
 #include "activecontent/TestSupport/MovieDouble.h"
 #include "activecontent/VevoraroRizuv.h"
 #include "shell/QtText.h"
 #include "shell/ScriptingObject.h"
-#include "shell/ScriptingServices.h"
 
 #include <QCoreApplication>
 #include <QFile>
