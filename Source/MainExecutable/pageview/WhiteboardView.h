@@ -33,6 +33,7 @@
 #include <vector>
 
 class CAppFlashInterface;
+class IFlashAnnotation;
 class CBoardToTool;
 class CCommandEnabler;
 class CFinishTextEditingNotifier;
@@ -462,6 +463,9 @@ private:
     // the view was built with others.
     IAppWindowInformation* AppWindowInformation() const;
     void RemoveFlashNoInkListener();
+    // Calls act for each selected object, in selection order, up to the
+    // first that is not a Flash object.
+    void ForEachSelectedFlash(const std::function<void(IAnnotation4Base*, IFlashAnnotation*)>& act);
     // Opens a text property (the help or about file) of the selected Flash
     // objects.
     void OpenSelectedFlashFile(int property);

@@ -163,7 +163,7 @@ void CWhiteboardView::scripting_ExecuteScripts()
                      "a page script's failure is the page's own business");
 }
 
-void CWhiteboardView::SendCommandToSelectedFlash(int command)
+void CWhiteboardView::ForEachSelectedFlash(const std::function<void(IAnnotation4Base*, IFlashAnnotation*)>& act)
 {
     if (m_pCurrentPage == nullptr)
         return;
@@ -176,9 +176,16 @@ void CWhiteboardView::SendCommandToSelectedFlash(int command)
             selected[i]->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash)) != S_OK ||
             flash == nullptr)
             return;
+        act(selected[i], flash);
+    }
+}
+
+void CWhiteboardView::SendCommandToSelectedFlash(int command)
+{
+    ForEachSelectedFlash([command](IAnnotation4Base*, IFlashAnnotation* flash) {
         IgnoreResult(flash->IssueFlashCommand(static_cast<eFlashCmd>(command)),
                      "the movie's player carries the command out as it can");
-    }
+    });
 }
 
 void CWhiteboardView::DoFlashPlay()
@@ -218,25 +225,17 @@ void CWhiteboardView::DoFlashAbout()
 
 void CWhiteboardView::OpenSelectedFlashFile(int property)
 {
-    if (m_pCurrentPage == nullptr || m_pDocument == nullptr)
+    if (m_pDocument == nullptr)
         return;
-    CAnnotationArray selected;
-    if (m_pCurrentPage->SelectionCommands().GetSelectedAnnotations(selected) != S_OK)
-        return;
-    for (UINT i = 0; i < selected.GetCount(); i++) {
-        CComPtr<IFlashAnnotation> flash;
-        if (selected[i] == nullptr ||
-            selected[i]->QueryInterface(UUID_IFlashAnnotation, reinterpret_cast<void**>(&flash)) != S_OK ||
-            flash == nullptr)
-            return;
+    ForEachSelectedFlash([this, property](IAnnotation4Base* object, IFlashAnnotation*) {
         CStringProp file(static_cast<PROPERTYID>(property), CAtlString());
-        if (selected[i]->GetProperty(&file) != S_OK || file.m_value.IsEmpty())
-            continue;
+        if (object->GetProperty(&file) != S_OK || file.m_value.IsEmpty())
+            return;
         // The document opens it as a file link, with the rules of what a
         // document may open.
         const CAtlString path = COrvelFilePath(file.m_value).GetFilePathString();
         bool answeredYes = false;
         IgnoreResult(m_pDocument->ActivateLink(CAtlString(u"file://") + path, answeredYes),
                      "the document has told the user of any failure");
-    }
+    });
 }
