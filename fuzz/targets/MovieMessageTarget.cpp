@@ -154,12 +154,13 @@ class CCheckingScriptService : public IScriptService
 public:
     CCheckingScriptService() { initializeInterface(u"iscriptservice", IID_IScriptService); }
     void evaluate(CAtlString script) override { FuzzCheck(!script.IsEmpty(), "an empty script was evaluated"); }
-    void addEvaluateListener(std::function<void(CAtlString)>) override {}
-    void RunScript(const char* script, CScriptListener* listener, unsigned int* result, CAtlString* text) override
+    int addEvaluateListener(const CDelegate<CAtlString>::listener_type&) override { return 0; }
+    bool RunScript(const char* script, CScriptListener* listener, unsigned int* result, CAtlString* text) override
     {
         FuzzCheck(script != nullptr && *script != '\0', "an empty script was run");
         FuzzCheck(listener == nullptr && result == nullptr && text == nullptr, "a script was run with out values");
         FuzzCheck(Utf8Of(TextOf(script)) == script, "a script was not handed over as UTF-8");
+        return true;
     }
 };
 

@@ -6,10 +6,9 @@
 // hosted movies do nothing.
 #pragma once
 
+#include "activecontent/Delegate.h"
 #include "activecontent/GenericBase.h"
 #include "foundation/AtlString.h"
-
-#include <functional>
 
 inline constexpr const char16_t* IID_IScriptService = u"{58147EE2-25F3-447c-9435-5CF820F97A37}";
 
@@ -22,10 +21,12 @@ public:
     ~IScriptService() override = default;
     // Evaluates the script in the application's scripting context.
     virtual void evaluate(CAtlString script) = 0;
-    // The listener is told of every evaluated script.
-    virtual void addEvaluateListener(std::function<void(CAtlString)> listener) = 0;
-    // Runs the script, given as UTF-8. The listener and the two out values
-    // may be null.
-    virtual void RunScript(const char* script, CScriptListener* listener, unsigned int* result,
+    // The listener is told of every evaluated script; answers its index,
+    // counted from 0. A listener made to track its owner (track_foreign) is
+    // dropped when the owner goes.
+    virtual int addEvaluateListener(const CDelegate<CAtlString>::listener_type& listener) = 0;
+    // Runs the script, given as UTF-8; true when it ran and left no value.
+    // The listener and the two out values may be null.
+    virtual bool RunScript(const char* script, CScriptListener* listener, unsigned int* result,
                            CAtlString* resultText) = 0;
 };

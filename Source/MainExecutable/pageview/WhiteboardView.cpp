@@ -9,6 +9,7 @@
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CommandEnabler.h"
+#include "pageview/AppFlashInterface.h"
 #include "pageview/LinkAnimation.h"
 #include "pageview/LinkDialogs.h"
 #include "pageview/PageFactory.h"
@@ -63,6 +64,9 @@ CWhiteboardView::CWhiteboardView(const tagWHITEBOARDVIEW_SERVICES& services, QWi
     setAcceptDrops(true);
 
     m_pScriptAvailablePort = std::make_unique<CMainLoopPort>(this);
+    m_pAppFlashInterface = std::make_unique<CAppFlashInterface>(this);
+    registerLibServiceCallbacks();
+    registerFlashNoInkListener();
     InitializeInput();
 }
 
@@ -163,8 +167,8 @@ void CWhiteboardView::BuildPageObject(const tagWBStrings& strings, int index, co
         m_pPageParent->RemoveDualViewScrollbars();
         m_pCurrentPage = factory->CreateWhiteboardPage(strings);
     }
-    IgnoreResult(m_pCurrentPage->Initialize(m_services.appWindow, m_services.platform, m_pPageParent, m_services.tools,
-                                            UIState(), m_pCurrentPageModel, m_pCurrentPageController,
+    IgnoreResult(m_pCurrentPage->Initialize(AppWindowInformation(), m_services.platform, m_pPageParent,
+                                            m_services.tools, UIState(), m_pCurrentPageModel, m_pCurrentPageController,
                                             m_pDocument->GetTempFileManager()),
                  "a page that fails to load shows empty");
 }
@@ -184,7 +188,7 @@ bool CWhiteboardView::BuildTwoPages(const tagWBStrings&, const tagPAGEID& curren
         controllers.Add(m_pPreviousPageController);
         ids.Add(m_pDocument->GetPageListModel()->GetIDFromIndex(static_cast<UINT>(m_previousPageIndex)));
     }
-    IgnoreResult(m_pCurrentPage->InitializeMultiplePages(m_services.appWindow, m_services.platform, m_pPageParent,
+    IgnoreResult(m_pCurrentPage->InitializeMultiplePages(AppWindowInformation(), m_services.platform, m_pPageParent,
                                                          m_services.tools, UIState(), models, controllers, ids,
                                                          m_pDocument->GetTempFileManager()),
                  "as a single page");
@@ -376,20 +380,16 @@ void CWhiteboardView::queueScript(const CAtlStringA& script)
 {
     m_scriptQueue.Add(script);
     // A closed view's port refuses the message; the queue is dropped with
-    // the view.
-    IgnoreResult(m_pScriptAvailablePort->sendMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0}),
-                 "a lost wake-up is repeated by the next queued script");
+    // the view. A lost wake-up is repeated by the next queued script.
+    for (int tries = 0; tries < 100; tries++)
+        if (m_pScriptAvailablePort->sendMessage(tagPORTMESSAGE{kVQScriptAvailableMessage, 0}))
+            break;
 }
 
 void CWhiteboardView::handlePortMessage(const tagPORTMESSAGE& message)
 {
     if (message.msgid == kVQScriptAvailableMessage && m_scriptQueue.GetCount() > 0)
         scripting_ExecuteScripts();
-}
-
-void CWhiteboardView::scripting_ExecuteScripts()
-{
-    m_scriptQueue.RemoveAll();
 }
 
 void CWhiteboardView::addListenerRemoval(std::function<void()> remove)

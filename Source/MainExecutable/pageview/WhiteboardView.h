@@ -32,6 +32,8 @@
 #include <memory>
 #include <vector>
 
+class CAppFlashInterface;
+class IFlashAnnotation;
 class CBoardToTool;
 class CCommandEnabler;
 class CFinishTextEditingNotifier;
@@ -191,6 +193,33 @@ public:
     // A listener the view registered with a service, given as the call that
     // removes it; every one is removed when the view closes or goes away.
     void addListenerRemoval(std::function<void()> remove);
+
+    // ---- Hosted content: the scripting services' page requests and
+    // scripts, recognition asked for without Ink, and the Flash commands.
+    // The scripting listeners act only in the target view: the one in the
+    // active window, or in the parent of the active window.
+    void registerLibServiceCallbacks();
+    void registerFlashNoInkListener();
+    void scripting_OnSetCurrentPage(const tagPAGEID& page);
+    tagPAGEID scripting_OnGetCurrentPage();
+    void scripting_OnViewNext();
+    void scripting_OnViewBack();
+    void scripting_OnViewFirst();
+    void scripting_OnViewLast();
+    // Queues the script (as UTF-8) to run at a later turn of the event loop.
+    void scripting_OnExecuteScript(const CAtlString& script);
+    void onFlashNoInk(int id, int timestamp);
+    // Sends the command to the selected Flash objects, up to the first
+    // selected object that is not one.
+    void SendCommandToSelectedFlash(int command);
+    void DoFlashPlay();
+    void DoFlashRewind();
+    void DoFlashStepForward();
+    void DoFlashStepBack();
+    void DoFlashLoop();
+    void DoFlashHelp();
+    void DoFlashAbout();
+    CAppFlashInterface* getAppFlashInterface() const { return m_pAppFlashInterface.get(); }
 
     // Hooks of the menu and command code: a menu item asks to be validated
     // before it is shown (false: the view has no validation for it), and a
@@ -382,9 +411,12 @@ signals:
     void menuCommand(const QString& action);
 
 protected:
-    // Runs the queued scripts; the scripting services run them, and until
-    // they exist the queue is only emptied.
+    // Runs the queued scripts through the script service, then empties the
+    // queue.
     virtual void scripting_ExecuteScripts();
+    // The Ink preferences dialog, offered once when hosted content asks for
+    // recognition while Ink is off; the dialog is not part of the program.
+    virtual void OnInkPreferencesDialog() {}
 
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -424,6 +456,19 @@ private:
     void ReplaceCommandEnabler();
     void RemoveListeners();
     void DeleteAdaptors();
+    bool IsScriptingTarget() const;
+    // Turns the page of the target view's document; other views do nothing.
+    void StepTargetDocument(void (IDocumentUIState::*step)());
+    // The window services given to the page object: the view's own unless
+    // the view was built with others.
+    IAppWindowInformation* AppWindowInformation() const;
+    void RemoveFlashNoInkListener();
+    // Calls act for each selected object, in selection order, up to the
+    // first that is not a Flash object.
+    void ForEachSelectedFlash(const std::function<void(IAnnotation4Base*, IFlashAnnotation*)>& act);
+    // Opens a text property (the help or about file) of the selected Flash
+    // objects.
+    void OpenSelectedFlashFile(int property);
     IDocumentUIState* UIState();
     void WriteStartInDualPage(bool on);
 
@@ -455,6 +500,11 @@ private:
     CAtlArray<CAtlStringA> m_scriptQueue;
     std::unique_ptr<CMainLoopPort> m_pScriptAvailablePort;
     std::vector<std::function<void()>> m_listenerRemovals;
+    // The scripting services' listeners watch it: they are disconnected
+    // when the view lets it go (closing or destroyed).
+    std::shared_ptr<int> m_pScriptingLifetime = std::make_shared<int>(0);
+    int m_iFlashNoInkListener = -1;
+    std::unique_ptr<CAppFlashInterface> m_pAppFlashInterface;
     // Set once the view has let go of the document's view state.
     bool m_bClosed = false;
     // Memory the page is painted into, reused from paint to paint; it holds

@@ -35,6 +35,13 @@ const std::vector<CWhiteboardView::tagACTION_HANDLER>& CWhiteboardView::ActionHa
         {"DoLinePropertiesMenu:", &CWhiteboardView::DoLinePropertiesMenu},
         {"DoTransparencyMenu:", &CWhiteboardView::DoTransparencyMenu},
         {"DoSetBackgroundColor:", &CWhiteboardView::DoSetBackgroundColor},
+        {"DoFlashPlay:", &CWhiteboardView::DoFlashPlay},
+        {"DoFlashRewind:", &CWhiteboardView::DoFlashRewind},
+        {"DoFlashStepForward:", &CWhiteboardView::DoFlashStepForward},
+        {"DoFlashStepBack:", &CWhiteboardView::DoFlashStepBack},
+        {"DoFlashLoop:", &CWhiteboardView::DoFlashLoop},
+        {"DoFlashHelp:", &CWhiteboardView::DoFlashHelp},
+        {"DoFlashAbout:", &CWhiteboardView::DoFlashAbout},
     };
     return actions;
 }

@@ -6,6 +6,7 @@
 #include "activecontent/ScriptingComponent.h"
 #include "activecontent/ScriptingEvent.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,13 +19,18 @@ public:
     CRecordingScriptService() { initializeInterface(u"iscriptservice", IID_IScriptService); }
 
     void evaluate(CAtlString script) override { Record("evaluate", Utf8Of(script)); }
-    void addEvaluateListener(std::function<void(CAtlString)>) override { calls.push_back("addEvaluateListener"); }
-    void RunScript(const char* script, CScriptListener* listener, unsigned int* result,
+    int addEvaluateListener(const CDelegate<CAtlString>::listener_type&) override
+    {
+        calls.push_back("addEvaluateListener");
+        return 0;
+    }
+    bool RunScript(const char* script, CScriptListener* listener, unsigned int* result,
                    CAtlString* resultText) override
     {
         Record("RunScript", script);
         if (listener != nullptr || result != nullptr || resultText != nullptr)
             calls.push_back("with a listener or out values");
+        return true;
     }
 
     std::vector<std::string> calls;
