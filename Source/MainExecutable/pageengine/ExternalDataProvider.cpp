@@ -3,6 +3,7 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationManipulator.h"
 #include "annotations/TextShape.h"
+#include "foundation/Check.h"
 #include "foundation/FilePathText.h"
 #include "foundation/NumberText.h"
 #include "foundation/ORVELXMLWriter.h"
@@ -73,12 +74,13 @@ CExternalDataProvider::CExternalDataProvider(CAnnotationArray& objects)
     m_bHasText = m_annotations.GetCount() == 1 && IsPlainTextObject(m_annotations[0]);
 }
 
-CExternalDataProvider::CExternalDataProvider(INotePageModel* page) : m_pPageModel(page) {}
+CExternalDataProvider::CExternalDataProvider(INotePageModel* page) : m_pPageModel(page)
+{}
 
 CExternalDataProvider::~CExternalDataProvider()
 {
     for (size_t i = 0; i < m_galleryItemFiles.GetCount(); i++)
-        (void)CFileManipulator::DeleteFile(m_galleryItemFiles[i]);
+        IgnoreResult(CFileManipulator::DeleteFile(m_galleryItemFiles[i]), "a file already gone needs no deleting");
 }
 
 CAtlString CExternalDataProvider::GetPlainText() const
@@ -109,7 +111,8 @@ const CAtlStringA& CExternalDataProvider::GetPageXMLFromMyself()
         CComPtr<IORVELXMLWriter> writer;
         if (SUCCEEDED(IORVELXMLWriter::CreateORVELXMLWriterOnString(&writer)) && writer != nullptr) {
             // A page that fails to write leaves what the writer holds.
-            (void)m_pPageModel->WritePageToXML(writer, XSAVE_CURRENT, 0);
+            IgnoreResult(m_pPageModel->WritePageToXML(writer, XSAVE_CURRENT, 0),
+                         "a page that fails keeps what was written");
             m_pageXML = writer->get_output();
         }
     }
@@ -142,7 +145,7 @@ void CExternalDataProvider::MakeGalleryItemFiles()
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
         if (m_annotations[i] == nullptr)
             continue;
-        (void)m_annotations[i]->get_RawPosition(&left, &top, &right, &bottom);
+        IgnoreResult(m_annotations[i]->get_RawPosition(&left, &top, &right, &bottom), "no frame counts as the origin");
         if (i == 0 || left < minLeft)
             minLeft = left;
         if (i == 0 || top < minTop)
@@ -161,10 +164,11 @@ void CExternalDataProvider::MakeGalleryItemFiles()
             continue;
         // A failed save still lists the path: the reader meets a missing
         // or empty item, and the file goes with the provider all the same.
-        (void)CGalleryItemFileHelper::SaveAnnotationToGalleryItemFile(object, path);
+        IgnoreResult(CGalleryItemFileHelper::SaveAnnotationToGalleryItemFile(object, path),
+                     "a failed item is listed all the same");
         m_galleryItemFiles.Add(path);
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-        (void)object->get_RawPosition(&left, &top, &right, &bottom);
+        IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "no frame counts as the origin");
         xml += "<item xlink:href=\"";
         xml += AttributeText(FilePathText::ToUtf8(path.GetFilePathString()));
         xml += "\" x=\"";
@@ -179,7 +183,7 @@ void CExternalDataProvider::MakeGalleryItemFiles()
     if (m_pPageModel != nullptr) {
         const COrvelFilePath path = NewGalleryItemPath();
         if (!path.IsEmptyPath()) {
-            (void)m_pPageModel->SaveToGalleryItemFile(path);
+            IgnoreResult(m_pPageModel->SaveToGalleryItemFile(path), "a failed item is listed all the same");
             m_galleryItemFiles.Add(path);
         }
     }
