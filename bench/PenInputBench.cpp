@@ -6,13 +6,14 @@
 // Each pen event is timed with what the view does about it: the page
 // handles it, and the area it asks to repaint is blitted from the cached
 // picture with the page's objects in progress painted over it. A pen-up
-// only hands the finished stroke over: the view's next paint draws it into
-// the cache and repaints, and that paint is reported on its own. Two references are timed with every event, in the same
-// run: the blit of that event's dirty rectangle alone (the least a view can
-// do for the event) and, every tenth event, a blit of the whole view.
-// Reported (µs, median and 99th percentile): moves, pen-downs and pen-ups;
-// the ratios of the medians to each reference; the moves around the 10th
-// and the 500th of a stroke; the same moves on the empty page. The same
+// only hands the finished stroke over: the view's next paint has the page
+// lay it into the cache and repaints, and that paint is reported on its
+// own. Two references are timed with every event, in the same run: the
+// blit of that event's dirty rectangle alone (the least a view can do for
+// the event) and, every tenth event, a blit of the whole view. Reported
+// (µs, median and 99th percentile): moves, pen-downs and pen-ups; the
+// ratios of the medians to each reference; the moves around the 10th and
+// the 500th of a stroke; the same moves on the empty page. The same
 // strokes drawn with a highlighter on a page like the first, after the
 // pen's: its move median and 99th percentile, and the median's ratio to
 // the full-view blit.
@@ -203,15 +204,16 @@ public:
         return timing;
     }
 
-    // The view's next paint after a pen-up: the finished stroke goes into
-    // the cached picture, and the area the page asked for is repainted.
+    // The view's next paint after a pen-up: the page lays the finished
+    // stroke into the cached picture, and the area it asked for is
+    // repainted.
     // Microseconds it took; 0 when no stroke was waiting.
     double PaintAfterUp()
     {
         if (finished == nullptr)
             return 0.0;
         const auto start = Clock::now();
-        (void)finished->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
+        page.LayFinishedObjects(cacheContext);
         cairo_surface_flush(cache.surface);
         finished = nullptr;
         (void)Repaint();

@@ -151,8 +151,9 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
     if (context == nullptr)
         return E_POINTER;
     // Dashes restart with each piece and a start marker belongs to the whole
-    // run: those strokes are drawn whole.
-    if (m_dashStyle != DashStyleSolid || m_startCap != nullptr)
+    // run: those strokes are drawn whole. So is a finished stroke with an
+    // end marker, which only the finished stroke shows.
+    if (m_dashStyle != DashStyleSolid || m_startCap != nullptr || (!m_creating && m_endCap != nullptr))
         return S_FALSE;
     thread_local std::vector<PointF> points;
     if (const HRESULT hr = GetNewestSegmentPoints(first, points); hr != S_OK || points.empty())

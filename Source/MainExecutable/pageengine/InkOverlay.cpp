@@ -6,6 +6,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool SameMatrix(const cairo_matrix_t& a, const cairo_matrix_t& b)
@@ -48,6 +51,7 @@ CInkOverlay::CInkOverlay(KXGraphicsContext& ctx)
     }
     m_context = cairo_create(m_surface);
     m_target = cairo_surface_reference(target);
+    m_inked = cairo_region_create();
 }
 
 CInkOverlay::~CInkOverlay()
@@ -65,6 +69,9 @@ void CInkOverlay::Stop()
         cairo_surface_destroy(m_target);
     if (m_pixels != nullptr)
         IgnoreResult(munmap(m_pixels, m_bytes), "the mapping goes with the process at the latest");
+    if (m_inked != nullptr)
+        cairo_region_destroy(m_inked);
+    m_inked = nullptr;
     m_pixels = nullptr;
     m_bytes = 0;
     m_context = nullptr;
@@ -75,12 +82,21 @@ void CInkOverlay::Stop()
 bool CInkOverlay::IsSameView(KXGraphicsContext& ctx) const
 {
     cairo_t* cr = ctx.GetHDC();
-    if (m_context == nullptr || cr == nullptr || cairo_get_target(cr) != m_target)
+    return m_context != nullptr && cr != nullptr && cairo_get_target(cr) == m_target && HasViewGeometry(ctx);
+}
+
+bool CInkOverlay::HasViewGeometry(KXGraphicsContext& ctx) const
+{
+    cairo_t* cr = ctx.GetHDC();
+    if (m_context == nullptr || cr == nullptr)
+        return false;
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (target == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
-    return SameMatrix(matrix, m_matrix) && cairo_image_surface_get_width(m_target) == m_width &&
-           cairo_image_surface_get_height(m_target) == m_height;
+    return SameMatrix(matrix, m_matrix) && cairo_image_surface_get_width(target) == m_width &&
+           cairo_image_surface_get_height(target) == m_height;
 }
 
 void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom)
@@ -103,8 +119,50 @@ void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, fl
         Stop();
         return;
     }
+    AddInked(stroke->GetNewestSegmentsRect(first));
     m_blend = stroke->GetNewestSegmentsBlend(ctx);
     m_drawn = count;
+}
+
+void CInkOverlay::AddInked(const tagRECT& area)
+{
+    if (m_inked == nullptr || area.right <= area.left || area.bottom <= area.top)
+        return;
+    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+    const double xs[] = {static_cast<double>(area.left), static_cast<double>(area.right)};
+    const double ys[] = {static_cast<double>(area.top), static_cast<double>(area.bottom)};
+    for (double x : xs) {
+        for (double y : ys) {
+            double dx = x, dy = y;
+            cairo_matrix_transform_point(&m_matrix, &dx, &dy);
+            left = std::min(left, dx);
+            top = std::min(top, dy);
+            right = std::max(right, dx);
+            bottom = std::max(bottom, dy);
+        }
+    }
+    // Whole pixels around the area, within the picture.
+    const double x0 = std::clamp(std::floor(left), 0.0, static_cast<double>(m_width));
+    const double y0 = std::clamp(std::floor(top), 0.0, static_cast<double>(m_height));
+    const double x1 = std::clamp(std::ceil(right), 0.0, static_cast<double>(m_width));
+    const double y1 = std::clamp(std::ceil(bottom), 0.0, static_cast<double>(m_height));
+    const cairo_rectangle_int_t pixels{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                                       static_cast<int>(y1 - y0)};
+    if (pixels.width > 0 && pixels.height > 0 && cairo_region_union_rectangle(m_inked, &pixels) != CAIRO_STATUS_SUCCESS)
+        Stop();
+}
+
+void CInkOverlay::Finish(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom)
+{
+    // The thinned stroke keeps its ends: its last segment ends at the
+    // pen-up's point and starts on the path already drawn.
+    if (m_drawn < 2 || stroke == nullptr)
+        return;
+    const UINT count = stroke->GetNumberOfPoints();
+    if (count < 2)
+        return;
+    m_drawn = count - 1;
+    Update(ctx, stroke, zoom);
 }
 
 bool CInkOverlay::ShowsStrokeOn(KXGraphicsContext& ctx) const
@@ -119,13 +177,39 @@ bool CInkOverlay::Paint(KXGraphicsContext& ctx, double alpha) const
     cairo_t* cr = ctx.GetHDC();
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    Lay(cr, m_blend, alpha);
+    cairo_restore(cr);
+    return true;
+}
+
+bool CInkOverlay::PaintOnto(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, double alpha) const
+{
+    if (m_drawn < 2 || stroke == nullptr || !HasViewGeometry(ctx))
+        return false;
+    cairo_t* cr = ctx.GetHDC();
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    // Only where segments were drawn: laying all of the picture would cost
+    // more than a blit of the whole view.
+    const int rectangles = cairo_region_num_rectangles(m_inked);
+    for (int i = 0; i < rectangles; ++i) {
+        cairo_rectangle_int_t r;
+        cairo_region_get_rectangle(m_inked, i, &r);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    }
+    cairo_clip(cr);
+    Lay(cr, stroke->GetNewestSegmentsBlend(ctx), alpha);
+    cairo_restore(cr);
+    return true;
+}
+
+void CInkOverlay::Lay(cairo_t* cr, InkPictureBlend blend, double alpha) const
+{
     cairo_set_source_surface(cr, m_surface, 0, 0);
-    cairo_set_operator(cr, m_blend.op);
-    alpha *= m_blend.alpha;
+    cairo_set_operator(cr, blend.op);
+    alpha *= blend.alpha;
     if (alpha >= 1.0)
         cairo_paint(cr);
     else
         cairo_paint_with_alpha(cr, alpha);
-    cairo_restore(cr);
-    return true;
 }

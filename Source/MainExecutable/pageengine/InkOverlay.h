@@ -35,9 +35,23 @@ public:
     // True when Paint on `ctx` would show the stroke: the view is repainted
     // from the picture, not drawn on directly.
     bool ShowsStrokeOn(KXGraphicsContext& ctx) const;
+    // After the pen-up (the stroke thinned, its last point added): draws
+    // the stroke's last segment, which no move brought, into the picture.
+    void Finish(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom);
+    // Lays the picture on `ctx`, another picture of the same view (its own
+    // target, the same size and transform), with `alpha` in the blend
+    // `stroke` asks of it. False when there is no picture or `ctx` is not
+    // such a picture; the caller then draws the stroke whole.
+    bool PaintOnto(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, double alpha) const;
 
 private:
     bool IsSameView(KXGraphicsContext& ctx) const;
+    // The same size and transform as the view, whatever the target.
+    bool HasViewGeometry(KXGraphicsContext& ctx) const;
+    void Lay(cairo_t* cr, InkPictureBlend blend, double alpha) const;
+    // Adds the device pixels of `area` (in the units of the view's
+    // transform) to those the picture may hold ink in.
+    void AddInked(const tagRECT& area);
     void Stop();
 
     cairo_surface_t* m_target = nullptr;
@@ -50,6 +64,9 @@ private:
     int m_height = 0;
     // Points of the stroke already in the picture.
     UINT m_drawn = 0;
+    // The device pixels the segments were drawn in. The rest of the
+    // picture is clear, and reading it would fault in pages of zeros.
+    cairo_region_t* m_inked = nullptr;
     // How the stroke's kind lays its picture on the view.
     InkPictureBlend m_blend;
 };

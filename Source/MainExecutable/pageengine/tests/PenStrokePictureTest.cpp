@@ -1,6 +1,7 @@
 // What a pen or highlighter stroke looks like while it is drawn through the page (a
 // picture of it grown a few segments per move) and once it is finished:
-// the page drawn after the pen-up must be the page drawn from its saved
+// the page drawn after the pen-up, and a view's own picture of the page
+// the finished stroke was laid into, must be the page drawn from its saved
 // file.
 #include "CairoImage.h"
 #include "annotations/AnnotationFactory.h"
@@ -75,6 +76,14 @@ public:
         cairo_paint(view.cr);
         KXGraphicsContext ctx(view.cr);
         m_page.DrawPage(ctx, CRect(0, 0, kSide, kSide));
+    }
+
+    // What a view that keeps its own picture of the page does before its
+    // next paint: the page lays the finished objects into `picture`.
+    void LayFinished(CairoImage& picture)
+    {
+        KXGraphicsContext ctx(picture.cr);
+        m_page.LayFinishedObjects(ctx);
     }
 
     void PaintObjectsInProgress(CairoImage& view)
@@ -205,6 +214,111 @@ TEST_P(PenStrokePicture, TheGrowingPictureIsTheStrokeDrawnWhole)
     EXPECT_LT(far, inked / 100);
     // The picture, not a second full draw, was shown.
     EXPECT_GT(differing, 0);
+}
+
+// Pixels of `shown` against `expected`: how many are inked in the latter,
+// how many differ by more than an edge's antialiasing, how many at all.
+struct PictureDifference
+{
+    int inked = 0;
+    int far = 0;
+    int differing = 0;
+};
+
+PictureDifference Compare(CairoImage& shown, CairoImage& expected)
+{
+    PictureDifference result;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const int difference = LargestChannelDifference(shown.Pixel(x, y), expected.Pixel(x, y));
+            result.inked += expected.Pixel(x, y) != 0xFFFFFFFFu;
+            result.far += difference > 80;
+            result.differing += difference > 0;
+        }
+    }
+    return result;
+}
+
+bool IsBlank(CairoImage& picture)
+{
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (picture.Pixel(x, y) != 0xFFFFFFFFu)
+                return false;
+    return true;
+}
+
+// A view that keeps its own picture of the page gets the finished stroke
+// from the picture it grew in, not drawn again: the result is the page
+// read from its file but for edges, and the stroke's last segment, which
+// no move drew, is in it.
+TEST_P(PenStrokePicture, TheStrokeLaidIntoAViewsPictureIsThePageReadFromItsFile)
+{
+    CPenPage drawn(GetParam());
+    CairoImage view(kSide);
+    const std::vector<tagPOINT> points = Loop();
+    drawn.Draw(view, points, true);
+    CairoImage cache(kSide);
+    cairo_set_source_rgb(cache.cr, 1, 1, 1);
+    cairo_paint(cache.cr);
+    drawn.LayFinished(cache);
+
+    CPenPage reread(GetParam());
+    ASSERT_EQ(reread.Read(drawn.Saved()), S_OK);
+    CairoImage fromFile(kSide);
+    reread.Paint(fromFile);
+    const PictureDifference difference = Compare(cache, fromFile);
+    EXPECT_GT(difference.inked, 500);
+    EXPECT_LT(difference.far, difference.inked / 100);
+    EXPECT_GT(difference.differing, 0) << "the stroke's picture, not a second draw, was laid";
+    // The pen-up's point ends the stroke in the picture too.
+    const tagPOINT last = points.back();
+    const tagPOINT before = points[points.size() - 2];
+    const tagPOINT middle{(last.x + before.x) / 2, (last.y + before.y) / 2};
+    EXPECT_NE(cache.Pixel(middle.x, middle.y), 0xFFFFFFFFu);
+
+    // Laid once: the next paint has nothing left to lay.
+    CairoImage again(kSide);
+    cairo_set_source_rgb(again.cr, 1, 1, 1);
+    cairo_paint(again.cr);
+    drawn.LayFinished(again);
+    EXPECT_TRUE(IsBlank(again));
+}
+
+// A picture of another size than the view's cannot take the stroke's
+// picture: the stroke is drawn whole into it, as the page draws it.
+TEST_P(PenStrokePicture, AViewPictureOfAnotherSizeGetsTheStrokeDrawnWhole)
+{
+    CPenPage drawn(GetParam());
+    CairoImage view(kSide);
+    drawn.Draw(view, Loop(), true);
+    CairoImage cache(kSide + 16);
+    cairo_set_source_rgb(cache.cr, 1, 1, 1);
+    cairo_paint(cache.cr);
+    drawn.LayFinished(cache);
+    CairoImage whole(kSide + 16);
+    drawn.Paint(whole);
+    int differing = 0;
+    for (int y = 0; y < kSide + 16; ++y)
+        for (int x = 0; x < kSide + 16; ++x)
+            differing += cache.Pixel(x, y) != whole.Pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+// A page drawn whole after the pen-up already holds the stroke: a view's
+// picture is given nothing more to lay.
+TEST_P(PenStrokePicture, NothingIsLaidAfterThePageWasDrawnWhole)
+{
+    CPenPage drawn(GetParam());
+    CairoImage view(kSide);
+    drawn.Draw(view, Loop(), true);
+    CairoImage whole(kSide);
+    drawn.Paint(whole);
+    CairoImage cache(kSide);
+    cairo_set_source_rgb(cache.cr, 1, 1, 1);
+    cairo_paint(cache.cr);
+    drawn.LayFinished(cache);
+    EXPECT_TRUE(IsBlank(cache));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pens, PenStrokePicture, ::testing::ValuesIn(kPens),
