@@ -64,7 +64,7 @@ bool ShouldKeepCreatedObject(ANNOTATION_TYPE kind, float left, float top, float 
 
 CAnnotationCreationLayer::CAnnotationCreationLayer(IToolManager* tools, IDocumentUIState*,
                                                    IWhiteboardPageUtilities* utilities, CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools)
+    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_pictures(std::make_shared<CInkPicturePool>())
 {}
 
 CAnnotationCreationLayer::~CAnnotationCreationLayer()
@@ -164,7 +164,7 @@ HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext&
     growing.object = prototype;
     growing.originFlags = flags & POINTER_BOARD_CONTACT;
     if (IsInk(prototype->GetAnnotationType()) && dynamic_cast<CAnnotationInkbased*>(prototype.p()) != nullptr) {
-        growing.overlay = std::make_shared<CInkOverlay>(ctx);
+        growing.overlay = std::make_shared<CInkOverlay>(ctx, m_pictures);
         CLongProp opacity(PROP_ALPHA, kOpaque);
         if (SUCCEEDED(prototype->GetProperty(&opacity)))
             growing.alpha = std::clamp(static_cast<double>(opacity.m_value) / kOpaque, 0.0, 1.0);

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CInkOverlay;
+class CInkPicturePool;
 
 class IDocumentUIState;
 class IToolManager;
@@ -79,6 +80,8 @@ private:
 
     IWhiteboardPageUtilities* m_pUtilities;
     IToolManager* m_pToolManager;
+    // Memory for the strokes' pictures, kept from one stroke to the next.
+    std::shared_ptr<CInkPicturePool> m_pictures;
     CAtlMap<short, CObjectInProgress> m_objectsInProgress;
     struct CFinishedObject
     {

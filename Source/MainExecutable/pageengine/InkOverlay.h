@@ -10,15 +10,46 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 class KXGraphicsContext;
+
+// Cleared pixel memory for the pictures of strokes. A picture handed back
+// is cleared where it was drawn, and the next stroke's picture takes it:
+// a stroke neither faults in fresh pages of zeros as it grows nor waits for
+// the system to take them back when it is finished.
+class CInkPicturePool
+{
+public:
+    CInkPicturePool() = default;
+    ~CInkPicturePool();
+    CInkPicturePool(const CInkPicturePool&) = delete;
+    CInkPicturePool& operator=(const CInkPicturePool&) = delete;
+
+    // `bytes` of zeros: a spare block of that size, or a fresh mapping of
+    // the system's zeroed pages. Null when there is no memory.
+    unsigned char* Take(size_t bytes);
+    // Takes back a block of Take's, all zeros again.
+    void Give(unsigned char* pixels, size_t bytes);
+
+private:
+    struct Block
+    {
+        unsigned char* pixels;
+        size_t bytes;
+    };
+    // A few strokes drawn at once on a board each keep a block.
+    static constexpr size_t kSpareBlocks = 4;
+    std::vector<Block> m_spare;
+};
 
 class CInkOverlay
 {
 public:
-    // Made for the view `ctx` draws on (its target and transform). Unusable
-    // when that target is no picture in memory.
-    explicit CInkOverlay(KXGraphicsContext& ctx);
+    // Made for the view `ctx` draws on (its target and transform), its
+    // memory from `pool`. Unusable when that target is no picture in memory.
+    CInkOverlay(KXGraphicsContext& ctx, std::shared_ptr<CInkPicturePool> pool);
     ~CInkOverlay();
     CInkOverlay(const CInkOverlay&) = delete;
     CInkOverlay& operator=(const CInkOverlay&) = delete;
@@ -49,11 +80,14 @@ private:
     // The same size and transform as the view, whatever the target.
     bool HasViewGeometry(KXGraphicsContext& ctx) const;
     void Lay(cairo_t* cr, InkPictureBlend blend, double alpha) const;
-    // Adds the device pixels of `area` (in the units of the view's
-    // transform) to those the picture may hold ink in.
-    void AddInked(const tagRECT& area);
+    // Clips `cr`, at the identity transform, to the inked pixels.
+    void ClipToInked(cairo_t* cr) const;
+    // The device pixels of `area` (in the units of the view's transform),
+    // within the picture.
+    cairo_rectangle_int_t DevicePixels(const tagRECT& area) const;
     void Stop();
 
+    std::shared_ptr<CInkPicturePool> m_pool;
     cairo_surface_t* m_target = nullptr;
     unsigned char* m_pixels = nullptr;
     size_t m_bytes = 0;

@@ -39,6 +39,12 @@ struct PenCase
     TOOL tool;
 };
 
+void FillWhite(CairoImage& image)
+{
+    cairo_set_source_rgb(image.cr, 1, 1, 1);
+    cairo_paint(image.cr);
+}
+
 class CPenPage
 {
 public:
@@ -72,24 +78,24 @@ public:
 
     void Paint(CairoImage& view)
     {
-        cairo_set_source_rgb(view.cr, 1, 1, 1);
-        cairo_paint(view.cr);
+        FillWhite(view);
         KXGraphicsContext ctx(view.cr);
         m_page.DrawPage(ctx, CRect(0, 0, kSide, kSide));
     }
 
     // What a view that keeps its own picture of the page does before its
-    // next paint: the page lays the finished objects into `picture`.
+    // next paint: the page lays the finished objects into `picture`, here
+    // a white one.
     void LayFinished(CairoImage& picture)
     {
+        FillWhite(picture);
         KXGraphicsContext ctx(picture.cr);
         m_page.LayFinishedObjects(ctx);
     }
 
     void PaintObjectsInProgress(CairoImage& view)
     {
-        cairo_set_source_rgb(view.cr, 1, 1, 1);
-        cairo_paint(view.cr);
+        FillWhite(view);
         KXGraphicsContext ctx(view.cr);
         m_page.DrawObjectsInProgress(ctx, CRect(0, 0, kSide, kSide));
     }
@@ -185,37 +191,6 @@ TEST_P(PenStrokePicture, ThePageAfterPenUpIsThePageReadFromItsFile)
     EXPECT_EQ(differing, 0);
 }
 
-// The picture grown a few segments per move shows the stroke as drawing it
-// whole does, but for the edges where the pieces' antialiasing adds up.
-TEST_P(PenStrokePicture, TheGrowingPictureIsTheStrokeDrawnWhole)
-{
-    CPenPage pen(GetParam());
-    CairoImage view(kSide);
-    pen.Draw(view, Loop(), false);
-    // On the view the moves drew for: the picture is used.
-    CairoImage& grown = view;
-    pen.PaintObjectsInProgress(grown);
-    // The whole page, drawn on a context with another target: the picture
-    // is not used there, so the stroke is drawn whole.
-    CairoImage whole(kSide);
-    pen.Paint(whole);
-    int inked = 0, far = 0, differing = 0;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            const int difference = LargestChannelDifference(grown.Pixel(x, y), whole.Pixel(x, y));
-            inked += whole.Pixel(x, y) != 0xFFFFFFFFu;
-            far += difference > 80;
-            differing += difference > 0;
-        }
-    }
-    EXPECT_GT(inked, 500);
-    // A translucent outline laid twice where pieces meet is darker at a
-    // few edge pixels.
-    EXPECT_LT(far, inked / 100);
-    // The picture, not a second full draw, was shown.
-    EXPECT_GT(differing, 0);
-}
-
 // Pixels of `shown` against `expected`: how many are inked in the latter,
 // how many differ by more than an edge's antialiasing, how many at all.
 struct PictureDifference
@@ -239,6 +214,29 @@ PictureDifference Compare(CairoImage& shown, CairoImage& expected)
     return result;
 }
 
+// The picture grown a few segments per move shows the stroke as drawing it
+// whole does, but for the edges where the pieces' antialiasing adds up.
+TEST_P(PenStrokePicture, TheGrowingPictureIsTheStrokeDrawnWhole)
+{
+    CPenPage pen(GetParam());
+    CairoImage view(kSide);
+    pen.Draw(view, Loop(), false);
+    // On the view the moves drew for: the picture is used.
+    CairoImage& grown = view;
+    pen.PaintObjectsInProgress(grown);
+    // The whole page, drawn on a context with another target: the picture
+    // is not used there, so the stroke is drawn whole.
+    CairoImage whole(kSide);
+    pen.Paint(whole);
+    const PictureDifference difference = Compare(grown, whole);
+    EXPECT_GT(difference.inked, 500);
+    // A translucent outline laid twice where pieces meet is darker at a
+    // few edge pixels.
+    EXPECT_LT(difference.far, difference.inked / 100);
+    // The picture, not a second full draw, was shown.
+    EXPECT_GT(difference.differing, 0);
+}
+
 bool IsBlank(CairoImage& picture)
 {
     for (int y = 0; y < kSide; ++y)
@@ -259,8 +257,6 @@ TEST_P(PenStrokePicture, TheStrokeLaidIntoAViewsPictureIsThePageReadFromItsFile)
     const std::vector<tagPOINT> points = Loop();
     drawn.Draw(view, points, true);
     CairoImage cache(kSide);
-    cairo_set_source_rgb(cache.cr, 1, 1, 1);
-    cairo_paint(cache.cr);
     drawn.LayFinished(cache);
 
     CPenPage reread(GetParam());
@@ -279,8 +275,6 @@ TEST_P(PenStrokePicture, TheStrokeLaidIntoAViewsPictureIsThePageReadFromItsFile)
 
     // Laid once: the next paint has nothing left to lay.
     CairoImage again(kSide);
-    cairo_set_source_rgb(again.cr, 1, 1, 1);
-    cairo_paint(again.cr);
     drawn.LayFinished(again);
     EXPECT_TRUE(IsBlank(again));
 }
@@ -293,8 +287,6 @@ TEST_P(PenStrokePicture, AViewPictureOfAnotherSizeGetsTheStrokeDrawnWhole)
     CairoImage view(kSide);
     drawn.Draw(view, Loop(), true);
     CairoImage cache(kSide + 16);
-    cairo_set_source_rgb(cache.cr, 1, 1, 1);
-    cairo_paint(cache.cr);
     drawn.LayFinished(cache);
     CairoImage whole(kSide + 16);
     drawn.Paint(whole);
@@ -315,10 +307,37 @@ TEST_P(PenStrokePicture, NothingIsLaidAfterThePageWasDrawnWhole)
     CairoImage whole(kSide);
     drawn.Paint(whole);
     CairoImage cache(kSide);
-    cairo_set_source_rgb(cache.cr, 1, 1, 1);
-    cairo_paint(cache.cr);
     drawn.LayFinished(cache);
     EXPECT_TRUE(IsBlank(cache));
+}
+
+// The next stroke's picture is grown in the memory of the last one's: it
+// shows nothing of the last stroke.
+TEST_P(PenStrokePicture, TheNextStrokesPictureHoldsNothingOfTheLast)
+{
+    CPenPage pen(GetParam());
+    CairoImage view(kSide);
+    pen.Draw(view, Loop(), true);
+    CairoImage cache(kSide);
+    pen.LayFinished(cache);
+    // A line below the loop, still growing.
+    std::vector<tagPOINT> line;
+    for (LONG x = 20; x <= 220; x += 4)
+        line.push_back(tagPOINT{x, 225});
+    pen.Draw(view, line, false);
+    // On the view the moves drew for, so that the picture is used.
+    CairoImage& grown = view;
+    pen.PaintObjectsInProgress(grown);
+    int inkedAbove = 0, inkedOnLine = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const bool inked = grown.Pixel(x, y) != 0xFFFFFFFFu;
+            inkedAbove += inked && y < 200;
+            inkedOnLine += inked && y >= 200;
+        }
+    }
+    EXPECT_EQ(inkedAbove, 0);
+    EXPECT_GT(inkedOnLine, 150);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pens, PenStrokePicture, ::testing::ValuesIn(kPens),
