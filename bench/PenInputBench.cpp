@@ -6,16 +6,18 @@
 // Each pen event is timed with what the view does about it: the page
 // handles it, and the area it asks to repaint is blitted from the cached
 // picture with the page's objects in progress painted over it. A pen-up
-// only hands the finished stroke over: the view's next paint draws it into
-// the cache and repaints, and that paint is reported on its own. Two references are timed with every event, in the same
-// run: the blit of that event's dirty rectangle alone (the least a view can
-// do for the event) and, every tenth event, a blit of the whole view.
-// Reported (µs, median and 99th percentile): moves, pen-downs and pen-ups;
-// the ratios of the medians to each reference; the moves around the 10th
-// and the 500th of a stroke; the same moves on the empty page. The same
-// strokes drawn with a highlighter on a page like the first, after the
-// pen's: its move median and 99th percentile, and the median's ratio to
-// the full-view blit.
+// only hands the finished stroke over: the view's next paint has the page
+// lay it into the cache and repaints, and that paint is reported on its
+// own. Two references are timed with every event, in the same run: the
+// blit of that event's dirty rectangle alone (the least a view can do for
+// the event) and, every tenth event, a blit of the whole view. Reported
+// (µs, median and 99th percentile): moves, pen-downs and pen-ups; the
+// ratios of the medians to each reference; the moves around the 10th and
+// the 500th of a stroke; the same moves on the empty page. The same
+// strokes drawn with a highlighter and with a dashed pen on a page like the
+// first, after the pen's: their move medians and 99th percentiles, the
+// medians' ratios to the full-view blit and, for the dashed pen, the moves
+// around the 500th against those around the 10th.
 //
 // A second benchmark repaints the page from its objects (no cache) into a
 // 32 x 32 rectangle at random places of the page, against a repaint of the
@@ -92,6 +94,13 @@ CComPtr<IAnnotation4Base> MakePen()
     return pen;
 }
 
+CComPtr<IAnnotation4Base> MakeDashedPen()
+{
+    CComPtr<IAnnotation4Base> pen = MakePen();
+    (void)pen->PutProperty(CDashStyleProp(PROP_DASH_STYLE, DashStyleDash));
+    return pen;
+}
+
 CComPtr<IAnnotation4Base> MakeHighlighter()
 {
     CComPtr<IAnnotation4Base> highlighter = CreateAnnotationObject(ANNOTATION_HILIGHTER, nullptr);
@@ -149,15 +158,16 @@ struct EventTiming
 class PenOnPage
 {
 public:
-    // The page's strokes are pens; `tool` draws the new ones.
-    explicit PenOnPage(int strokesOnPage, TOOL tool = TOOL_PEN)
+    // The page's strokes are pens; `tool` draws the new ones, a pen's
+    // dashed when `dashed`.
+    explicit PenOnPage(int strokesOnPage, TOOL tool = TOOL_PEN, bool dashed = false)
     {
         services.dirty = &parent.dirty;
         state.visible = CRect(0, 0, kViewWidth, kViewHeight);
         state.antiAliased = true;
         tools.SetTool(0, tool);
-        tools.prototypeFactory = [this, tool](int, ITempFileManager*) {
-            growing = tool == TOOL_HIGHLIGHTER ? MakeHighlighter() : MakePen();
+        tools.prototypeFactory = [this, tool, dashed](int, ITempFileManager*) {
+            growing = tool == TOOL_HIGHLIGHTER ? MakeHighlighter() : dashed ? MakeDashedPen() : MakePen();
             return growing;
         };
         (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
@@ -203,15 +213,16 @@ public:
         return timing;
     }
 
-    // The view's next paint after a pen-up: the finished stroke goes into
-    // the cached picture, and the area the page asked for is repainted.
+    // The view's next paint after a pen-up: the page lays the finished
+    // stroke into the cached picture, and the area it asked for is
+    // repainted.
     // Microseconds it took; 0 when no stroke was waiting.
     double PaintAfterUp()
     {
         if (finished == nullptr)
             return 0.0;
         const auto start = Clock::now();
-        (void)finished->DrawAnnotation(&cacheContext, kWholePage, false, 1.0f);
+        page.LayFinishedObjects(cacheContext);
         cairo_surface_flush(cache.surface);
         finished = nullptr;
         (void)Repaint();
@@ -355,6 +366,25 @@ void BM_PenInput(benchmark::State& state)
             }
         }
     }
+    // A dashed pen's moves, after those too, and the moves around its 10th
+    // and 500th.
+    std::vector<double> dashedMoves, dashedTenth, dashedFiveHundredth;
+    {
+        PenOnPage dashed(kStrokesOnPage, TOOL_PEN, true);
+        for (const auto& stroke : pen) {
+            std::vector<double> byPoint(stroke.size(), 0.0);
+            for (size_t at = 0; at < stroke.size(); ++at) {
+                const EventTiming timing = dashed.Event(stroke, at);
+                dashed.Blit(timing.dirty);
+                (void)dashed.PaintAfterUp();
+                byPoint[at] = timing.eventUs;
+                if (at != 0 && at + 1 != stroke.size())
+                    dashedMoves.push_back(timing.eventUs);
+            }
+            dashedTenth.push_back(MeanOf(byPoint, 5, 15));
+            dashedFiveHundredth.push_back(MeanOf(byPoint, 495, 505));
+        }
+    }
     const double fullBlit = Median(fullBlits);
     auto report = [&state](const char* name, const std::vector<double>& times) {
         state.counters[std::string(name) + "_median_us"] = Median(times);
@@ -379,6 +409,9 @@ void BM_PenInput(benchmark::State& state)
     state.counters["full_page_per_empty_page_move"] = Ratio(Median(moves), Median(emptyMoves));
     report("highlighter_move", highlighterMoves);
     state.counters["highlighter_move_per_full_blit"] = Ratio(Median(highlighterMoves), fullBlit);
+    report("dashed_move", dashedMoves);
+    state.counters["dashed_move_per_full_blit"] = Ratio(Median(dashedMoves), fullBlit);
+    state.counters["dashed_move500_per_move10"] = Ratio(Median(dashedFiveHundredth), Median(dashedTenth));
     state.counters["repaint_area_per_view"] =
         repaintedArea / static_cast<double>(events) / (double(kViewWidth) * kViewHeight);
 }

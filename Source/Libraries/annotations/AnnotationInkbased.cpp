@@ -258,9 +258,17 @@ HRESULT CAnnotationInkbased::OnCreateMouseMove(KXGraphicsContext*, float x, floa
                  "a point beyond the stroke's limit is left out");
     IgnoreResult(AddPoint(nullptr, PointF(m_filter.ox3, m_filter.oy3), false, false, zoom),
                  "a point beyond the stroke's limit is left out");
+    // The three points the move brought, with the one before.
+    const UINT count = m_points.GetCount();
+    *dirty = GetNewestSegmentsRect(count >= 4 ? count - 3 : 0);
+    return S_OK;
+}
+
+CRect CAnnotationInkbased::GetNewestSegmentsRect(UINT first) const
+{
     CRect repaint(10000, 10000, -10000, -10000);
     const UINT count = m_points.GetCount();
-    for (UINT i = count >= 4 ? count - 4 : 0; i < count; ++i) {
+    for (UINT i = first > 0 ? first - 1 : 0; i < count; ++i) {
         const int px = ClampToInt(m_points[i].x);
         const int py = ClampToInt(m_points[i].y);
         repaint.left = std::min<int>(repaint.left, px);
@@ -270,8 +278,7 @@ HRESULT CAnnotationInkbased::OnCreateMouseMove(KXGraphicsContext*, float x, floa
     }
     const int grow = m_startCapKind == LineCapNoAnchor ? m_strokeWidth + 2 : 6 * m_strokeWidth;
     repaint.InflateRect(grow, grow);
-    *dirty = repaint;
-    return S_OK;
+    return repaint;
 }
 
 HRESULT CAnnotationInkbased::OnCreateButtonUp(KXGraphicsContext* context, float x, float y, float zoom)

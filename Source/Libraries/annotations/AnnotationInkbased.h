@@ -73,6 +73,10 @@ public:
     // of their union cannot show where they cross), S_OK with no points
     // when there is nothing to draw.
     HRESULT GetNewestSegmentPoints(UINT first, std::vector<PointF>& points) const;
+    // The page area that drawing the points from `first` on (with the one
+    // before them) may touch while the stroke grows: their bounds grown by
+    // the pen's reach, markers included.
+    CRect GetNewestSegmentsRect(UINT first) const;
 
     UINT GetNumberOfPoints() const { return m_points.GetCount(); }
     // The stored point when raw; else the object point, and with transform

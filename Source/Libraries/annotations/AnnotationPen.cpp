@@ -9,6 +9,7 @@
 #include "foundation/ORVELXMLWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -146,31 +147,54 @@ void CoAnnotationPen::IntermediateDraw(KXGraphicsContext* context, float zoom)
     IgnoreResult(context->DrawLine(&inner, from, to), kPaintingGoesOn);
 }
 
+double CoAnnotationPen::LengthTo(UINT index)
+{
+    if (index < m_measuredTo || index >= m_points.GetCount()) {
+        m_measuredTo = 0;
+        m_measuredLength = 0.0;
+        if (index >= m_points.GetCount())
+            return 0.0;
+    }
+    PointF from = GetPoint(m_measuredTo, false, false);
+    for (UINT i = m_measuredTo + 1; i <= index; ++i) {
+        const PointF to = GetPoint(i, false, false);
+        m_measuredLength += std::hypot(static_cast<double>(to.X - from.X), static_cast<double>(to.Y - from.Y));
+        from = to;
+    }
+    m_measuredTo = index;
+    return m_measuredLength;
+}
+
 HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT first, float zoom)
 {
     if (context == nullptr)
         return E_POINTER;
-    // Dashes restart with each piece and a start marker belongs to the whole
-    // run: those strokes are drawn whole.
-    if (m_dashStyle != DashStyleSolid || m_startCap != nullptr)
+    // A start marker belongs to the whole run: such strokes are drawn
+    // whole. So is a finished stroke with an end marker, which only the
+    // finished stroke shows.
+    if (m_startCap != nullptr || (!m_creating && m_endCap != nullptr))
         return S_FALSE;
+    const bool dashed = m_dashStyle != DashStyleSolid;
+    // Dashes end square where a piece ends: a dashed piece starts a segment
+    // early, so that the join at its first new point is drawn whole.
+    const UINT from = dashed && first >= 2 ? first - 1 : first;
     thread_local std::vector<PointF> points;
-    if (const HRESULT hr = GetNewestSegmentPoints(first, points); hr != S_OK || points.empty())
+    if (const HRESULT hr = GetNewestSegmentPoints(from, points); hr != S_OK || points.empty())
         return hr;
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
 
     // The pens of DrawAnnotation, with the ink's alpha left to the caller.
-    const bool outline = m_alpha == 255;
+    const bool outline = m_alpha == 255 && !dashed;
     const float f = zoom > 0.0f ? 1.0f / zoom : 1.0f;
     const float w = GetAdjustedPenWidth();
     const float outlineWidth = std::max(1.0f, w + f);
     const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
     const int n = static_cast<int>(points.size());
     // Both pens in one pass over the few pixels the new segments touch.
-    if (LayRoundStroke(context->GetHDC(), points.data(), n,
-                       RoundStrokePen{MakeDrawingColor(m_color, 128), outline ? outlineWidth : 0.0f},
-                       RoundStrokePen{MakeDrawingColor(m_color, 255), inkWidth}))
+    if (!dashed && LayRoundStroke(context->GetHDC(), points.data(), n,
+                                  RoundStrokePen{MakeDrawingColor(m_color, 128), outline ? outlineWidth : 0.0f},
+                                  RoundStrokePen{MakeDrawingColor(m_color, 255), inkWidth}))
         return S_OK;
     KXPen outlinePen(MakeDrawingColor(m_color, 128), outlineWidth);
     IgnoreResult(outlinePen.SetStartCap(LineCapRound), kPaintingGoesOn);
@@ -180,6 +204,21 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
     IgnoreResult(ink.SetStartCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(ink.SetEndCap(LineCapRound), kPaintingGoesOn);
     IgnoreResult(ink.SetLineJoin(LineJoinRound), kPaintingGoesOn);
+    if (dashed) {
+        // The piece goes on with the dashes of the stroke drawn so far,
+        // without the dots that end a dashed line: the stroke's first point
+        // has one, and its last once the stroke is finished.
+        IgnoreResult(ink.SetDashStyle(m_dashStyle), kPaintingGoesOn);
+        IgnoreResult(ink.SetDashOffset(static_cast<float>(LengthTo(from > 0 ? from - 1 : 0))), kPaintingGoesOn);
+        const int firsts[] = {0};
+        const int counts[] = {n};
+        HRESULT hr = context->DrawLinePieces(&ink, points.data(), firsts, counts, 1);
+        if (SUCCEEDED(hr) && from <= 1)
+            hr = context->DrawLine(&ink, points.front(), points.front());
+        if (SUCCEEDED(hr) && !m_creating)
+            hr = context->DrawLine(&ink, points.back(), points.back());
+        return hr;
+    }
     if (outline)
         IgnoreResult(context->DrawLines(&outlinePen, points.data(), n), kPaintingGoesOn);
     return context->DrawLines(&ink, points.data(), n);

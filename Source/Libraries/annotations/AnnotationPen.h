@@ -24,4 +24,11 @@ private:
     // or both pens round caps.
     void ApplyStartCap(KXPen& ink, KXPen& outline, bool custom) const;
     void ApplyEndCap(KXPen& ink, KXPen& outline, bool custom) const;
+    // The length of the stroke from its first point to point `index`,
+    // measured on from the last call's point while the stroke grows.
+    double LengthTo(UINT index);
+
+    // The last LengthTo: up to which point, and how long.
+    UINT m_measuredTo = 0;
+    double m_measuredLength = 0.0;
 };

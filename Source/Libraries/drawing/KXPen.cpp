@@ -141,6 +141,12 @@ HRESULT KXPen::SetDashStyle(eKXDashStyle style)
     return S_OK;
 }
 
+HRESULT KXPen::SetDashOffset(float offset)
+{
+    m_pen->dashOffset = offset;
+    return S_OK;
+}
+
 HRESULT KXPen::SetStartCap(eKXLineCap cap)
 {
     if (cap < 0 || cap > LineCapRound)

@@ -88,6 +88,8 @@ struct _KXPen
     Color color = Color(0u);
     BYTE highlighter = 0;
     eKXDashStyle dashStyle = DashStyleSolid;
+    // How far into the dash pattern the stroke starts, in user units.
+    float dashOffset = 0.0f;
     eKXLineCap startCap = LineCapFlat;
     eKXLineCap endCap = LineCapFlat;
     eKXLineJoin lineJoin = LineJoinMiter;
@@ -112,6 +114,9 @@ public:
     [[nodiscard]] virtual HRESULT SetColor(const Color& color);
     [[nodiscard]] virtual HRESULT SetHighlighter(bool highlighter);
     [[nodiscard]] virtual HRESULT SetDashStyle(eKXDashStyle style);
+    // Starts the dashes `offset` user units into their pattern, so that a
+    // piece of a longer line goes on with the line's dashes.
+    [[nodiscard]] virtual HRESULT SetDashOffset(float offset);
     // Caps above 2 are refused; anchor caps come only as custom caps.
     [[nodiscard]] virtual HRESULT SetStartCap(eKXLineCap cap);
     [[nodiscard]] virtual HRESULT SetEndCap(eKXLineCap cap);

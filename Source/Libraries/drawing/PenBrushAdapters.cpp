@@ -160,7 +160,7 @@ void SetPenIntoContext(cairo_t* context, KXPaintState* state, const KXPen* pen, 
             // Cairo refuses an all-zero pattern (a pen narrower than a unit
             // rounds to width 0); such a pen is drawn solid.
             if (w > 0)
-                cairo_set_dash(context, lengths, x_ndash[k], 0.0);
+                cairo_set_dash(context, lengths, x_ndash[k], static_cast<double>(r.dashOffset));
         }
     } else {
         cairo_line_cap_t cap = CAIRO_LINE_CAP_ROUND;

@@ -64,7 +64,7 @@ bool ShouldKeepCreatedObject(ANNOTATION_TYPE kind, float left, float top, float 
 
 CAnnotationCreationLayer::CAnnotationCreationLayer(IToolManager* tools, IDocumentUIState*,
                                                    IWhiteboardPageUtilities* utilities, CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools)
+    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_pictures(std::make_shared<CInkPicturePool>())
 {}
 
 CAnnotationCreationLayer::~CAnnotationCreationLayer()
@@ -93,12 +93,27 @@ bool CAnnotationCreationLayer::WantDragStart(tagPOINT pt)
 void CAnnotationCreationLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT& dirty)
 {
     CPageLayer::RefreshBackingStore(ctx, dirty);
+    // The page is drawn from its objects, finished ones with them: their
+    // pictures are not needed any more.
+    m_finishedObjects.clear();
     DrawObjectsInProgress(ctx);
+}
+
+void CAnnotationCreationLayer::LayFinishedObjects(KXGraphicsContext& ctx)
+{
+    const float zoom = m_pUtilities->GetRawZoom();
+    for (const CFinishedObject& finished : m_finishedObjects) {
+        auto* stroke = dynamic_cast<CAnnotationInkbased*>(finished.object.p());
+        if (finished.overlay == nullptr || !finished.overlay->PaintOnto(ctx, stroke, finished.alpha))
+            IgnoreResult(finished.object->DrawAnnotation(&ctx, kWholePage, false, zoom),
+                         "an object that cannot draw leaves a gap");
+    }
+    // The pictures' memory goes back here, not in the pen-up.
+    m_finishedObjects.clear();
 }
 
 void CAnnotationCreationLayer::DrawObjectsInProgress(KXGraphicsContext& ctx)
 {
-    m_retiredOverlays.clear();
     const float zoom = m_pUtilities->GetRawZoom();
     POSITION pos = m_objectsInProgress.GetStartPosition();
     while (pos != nullptr) {
@@ -149,7 +164,7 @@ HRESULT CAnnotationCreationLayer::OnLButtonDown(short stream, KXGraphicsContext&
     growing.object = prototype;
     growing.originFlags = flags & POINTER_BOARD_CONTACT;
     if (IsInk(prototype->GetAnnotationType()) && dynamic_cast<CAnnotationInkbased*>(prototype.p()) != nullptr) {
-        growing.overlay = std::make_shared<CInkOverlay>(ctx);
+        growing.overlay = std::make_shared<CInkOverlay>(ctx, m_pictures);
         CLongProp opacity(PROP_ALPHA, kOpaque);
         if (SUCCEEDED(prototype->GetProperty(&opacity)))
             growing.alpha = std::clamp(static_cast<double>(opacity.m_value) / kOpaque, 0.0, 1.0);
@@ -192,29 +207,32 @@ HRESULT CAnnotationCreationLayer::OnLButtonUp(short stream, KXGraphicsContext& c
     CLongProp opacity(PROP_ALPHA, 0);
     IgnoreResult(object->GetProperty(&opacity), "an object without the property leaves the value as it was set");
     const ANNOTATION_TYPE kind = object->GetAnnotationType();
-    // A stroke shown from its own picture is drawn whole by the next paint,
-    // which the page asks for when it takes the stroke: its last segment is
-    // not drawn onto the view in the event first.
+    // A stroke shown from its own picture is shown whole by the next paint,
+    // which the page asks for when it takes the stroke: its last segment
+    // goes into the picture, not onto the view in the event.
     const bool shownFromPicture = growing->overlay != nullptr && growing->overlay->ShowsStrokeOn(ctx);
     const bool finishOnContext =
         (kind == ANNOTATION_PEN || kind == ANNOTATION_FANCY_PEN) && opacity.m_value == kOpaque && !shownFromPicture;
     IgnoreResult(object->OnCreateButtonUp(finishOnContext ? &ctx : nullptr, static_cast<float>(pt.x),
                                           static_cast<float>(pt.y), m_pUtilities->GetRawZoom()),
                  "the handler has acted; its answer changes nothing here");
+    if (shownFromPicture)
+        growing->overlay->Finish(ctx, dynamic_cast<CAnnotationInkbased*>(object.p()), m_pUtilities->GetRawZoom());
     const int board = BoardNumberOfStream(stream);
     ReportCreation("finish", m_pToolManager != nullptr ? m_pToolManager->GetCurrentTool(board) : TOOL_NONE, stream);
     // The entry goes before the object is added, so that a repaint the
-    // controller asks for does not draw it twice.
-    // Unmapping the stroke's picture is left to the next paint, which
-    // draws the finished stroke anyway.
-    if (growing->overlay != nullptr)
-        m_retiredOverlays.push_back(std::move(growing->overlay));
-    growing = nullptr;
-    IgnoreResult(m_objectsInProgress.RemoveKey(stream), "an entry that is not there needs no removal");
-
+    // controller asks for does not draw it twice. The object is kept, with
+    // the stroke's picture, for the next paint, which lays it into a view's
+    // own picture of the page or, drawing the page whole, lets it go.
     float left = 0, top = 0, right = 0, bottom = 0;
     IgnoreResult(object->get_RawPosition(&left, &top, &right, &bottom), "a kind without a frame answers zeros");
-    if (ShouldKeepCreatedObject(kind, left, top, right, bottom))
+    const bool keep = ShouldKeepCreatedObject(kind, left, top, right, bottom);
+    if (keep)
+        m_finishedObjects.push_back(
+            CFinishedObject{object, shownFromPicture ? std::move(growing->overlay) : nullptr, growing->alpha});
+    growing = nullptr;
+    IgnoreResult(m_objectsInProgress.RemoveKey(stream), "an entry that is not there needs no removal");
+    if (keep)
         AddAnnotation(UndoTypeForCreatedObject(kind), object);
     return S_OK;
 }

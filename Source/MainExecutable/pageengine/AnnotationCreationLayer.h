@@ -19,6 +19,7 @@
 #include <vector>
 
 class CInkOverlay;
+class CInkPicturePool;
 
 class IDocumentUIState;
 class IToolManager;
@@ -51,6 +52,12 @@ public:
 
     // Paints the objects being drawn now, over whatever `ctx` holds.
     void DrawObjectsInProgress(KXGraphicsContext& ctx);
+    // For a view that keeps its own picture of the page, `ctx` drawing on
+    // that picture: lays the objects finished since the last paint into it,
+    // strokes from the pictures they grew in (any other object, or one whose
+    // picture does not fit, drawn whole), so that the view's picture need
+    // not be redrawn from the page.
+    void LayFinishedObjects(KXGraphicsContext& ctx);
     // The number of objects growing now.
     UINT GetObjectsInProgressCount() const { return m_objectsInProgress.GetCount(); }
 
@@ -73,9 +80,17 @@ private:
 
     IWhiteboardPageUtilities* m_pUtilities;
     IToolManager* m_pToolManager;
+    // Memory for the strokes' pictures, kept from one stroke to the next.
+    std::shared_ptr<CInkPicturePool> m_pictures;
     CAtlMap<short, CObjectInProgress> m_objectsInProgress;
-    // Pictures of strokes finished since the last paint.
-    std::vector<std::shared_ptr<CInkOverlay>> m_retiredOverlays;
+    struct CFinishedObject
+    {
+        CComPtr<IAnnotation4Base> object;
+        std::shared_ptr<CInkOverlay> overlay;
+        double alpha = 1.0;
+    };
+    // Objects finished since the last paint, strokes with their pictures.
+    std::vector<CFinishedObject> m_finishedObjects;
 };
 
 // The undo type a finished object of the kind is recorded with.

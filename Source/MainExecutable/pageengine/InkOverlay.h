@@ -10,15 +10,46 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 class KXGraphicsContext;
+
+// Cleared pixel memory for the pictures of strokes. A picture handed back
+// is cleared where it was drawn, and the next stroke's picture takes it:
+// a stroke neither faults in fresh pages of zeros as it grows nor waits for
+// the system to take them back when it is finished.
+class CInkPicturePool
+{
+public:
+    CInkPicturePool() = default;
+    ~CInkPicturePool();
+    CInkPicturePool(const CInkPicturePool&) = delete;
+    CInkPicturePool& operator=(const CInkPicturePool&) = delete;
+
+    // `bytes` of zeros: a spare block of that size, or a fresh mapping of
+    // the system's zeroed pages. Null when there is no memory.
+    unsigned char* Take(size_t bytes);
+    // Takes back a block of Take's, all zeros again.
+    void Give(unsigned char* pixels, size_t bytes);
+
+private:
+    struct Block
+    {
+        unsigned char* pixels;
+        size_t bytes;
+    };
+    // A few strokes drawn at once on a board each keep a block.
+    static constexpr size_t kSpareBlocks = 4;
+    std::vector<Block> m_spare;
+};
 
 class CInkOverlay
 {
 public:
-    // Made for the view `ctx` draws on (its target and transform). Unusable
-    // when that target is no picture in memory.
-    explicit CInkOverlay(KXGraphicsContext& ctx);
+    // Made for the view `ctx` draws on (its target and transform), its
+    // memory from `pool`. Unusable when that target is no picture in memory.
+    CInkOverlay(KXGraphicsContext& ctx, std::shared_ptr<CInkPicturePool> pool);
     ~CInkOverlay();
     CInkOverlay(const CInkOverlay&) = delete;
     CInkOverlay& operator=(const CInkOverlay&) = delete;
@@ -35,11 +66,28 @@ public:
     // True when Paint on `ctx` would show the stroke: the view is repainted
     // from the picture, not drawn on directly.
     bool ShowsStrokeOn(KXGraphicsContext& ctx) const;
+    // After the pen-up (the stroke thinned, its last point added): draws
+    // the stroke's last segment, which no move brought, into the picture.
+    void Finish(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom);
+    // Lays the picture on `ctx`, another picture of the same view (its own
+    // target, the same size and transform), with `alpha` in the blend
+    // `stroke` asks of it. False when there is no picture or `ctx` is not
+    // such a picture; the caller then draws the stroke whole.
+    bool PaintOnto(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, double alpha) const;
 
 private:
     bool IsSameView(KXGraphicsContext& ctx) const;
+    // The same size and transform as the view, whatever the target.
+    bool HasViewGeometry(KXGraphicsContext& ctx) const;
+    void Lay(cairo_t* cr, InkPictureBlend blend, double alpha) const;
+    // Clips `cr`, at the identity transform, to the inked pixels.
+    void ClipToInked(cairo_t* cr) const;
+    // The device pixels of `area` (in the units of the view's transform),
+    // within the picture.
+    cairo_rectangle_int_t DevicePixels(const tagRECT& area) const;
     void Stop();
 
+    std::shared_ptr<CInkPicturePool> m_pool;
     cairo_surface_t* m_target = nullptr;
     unsigned char* m_pixels = nullptr;
     size_t m_bytes = 0;
@@ -50,6 +98,9 @@ private:
     int m_height = 0;
     // Points of the stroke already in the picture.
     UINT m_drawn = 0;
+    // The device pixels the segments were drawn in. The rest of the
+    // picture is clear, and reading it would fault in pages of zeros.
+    cairo_region_t* m_inked = nullptr;
     // How the stroke's kind lays its picture on the view.
     InkPictureBlend m_blend;
 };

@@ -158,6 +158,15 @@ void CWhiteboardPage::DrawObjectsInProgress(KXGraphicsContext& ctx, CRect dirty)
     m_pCreationLayer->DrawObjectsInProgress(ctx);
 }
 
+void CWhiteboardPage::LayFinishedObjects(KXGraphicsContext& ctx)
+{
+    CMatrixRestore whole(&ctx);
+    if (m_pCreationLayer == nullptr)
+        return;
+    PrepareGraphicsForDrawingOfAnnotations(ctx);
+    m_pCreationLayer->LayFinishedObjects(ctx);
+}
+
 // ------------------------------------------------------------ input
 
 HRESULT CWhiteboardPage::OnAppActive(bool active)

@@ -142,6 +142,10 @@ public:
     // For a view that keeps its own picture of the page: paints only the
     // objects being drawn now, over that picture, under `ctx`'s clip.
     void DrawObjectsInProgress(KXGraphicsContext& ctx, CRect dirty);
+    // For such a view, before its next paint, `ctx` drawing on its picture:
+    // lays the objects finished since the last paint into the picture,
+    // strokes from the pictures they were shown from while they grew.
+    void LayFinishedObjects(KXGraphicsContext& ctx);
     bool WantDragStart(tagPOINT pt) override;
     HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;

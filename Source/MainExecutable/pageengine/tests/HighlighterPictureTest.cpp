@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,7 @@ TEST_P(HighlighterPicture, TheGrownPictureShowsAsTheStrokeDrawnWhole)
     // Pen-down and moves as the page makes them, the picture updated after
     // each move.
     const std::vector<PointF> points = Loop();
-    CInkOverlay overlay(viewContext);
+    CInkOverlay overlay(viewContext, std::make_shared<CInkPicturePool>());
     ASSERT_EQ(object->OnCreateButtonDown(nullptr, points[0].X, points[0].Y, 0, c.zoom), S_OK);
     for (size_t i = 1; i < points.size(); ++i) {
         tagRECT dirty{};
