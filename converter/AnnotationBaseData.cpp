@@ -47,11 +47,6 @@ HRESULT CodeOf(CException* e)
     return hr;
 }
 
-std::string Fixed(float value, int decimals)
-{
-    return FixedText(static_cast<double>(value), decimals);
-}
-
 } // namespace
 
 LONG CAnnotationBaseData::TransparencyForRasterOperation(WORD rasterOperation)
@@ -231,7 +226,7 @@ HRESULT CAnnotationPenData::SaveToXML(IORVELXMLWriter* pWriter)
         float x = 0;
         float y = 0;
         GetPoint(i, x, y);
-        points += Fixed(x, 1) + "," + Fixed(y, 1) + " ";
+        points += FixedText(x, 1) + "," + FixedText(y, 1) + " ";
     }
     KeepFirstFailure(hr, pWriter->startElement("polyline"));
     KeepFirstFailure(hr, pWriter->WriteTextAttribute("fill", "none"));
@@ -286,7 +281,7 @@ HRESULT CAnnotationShapeData::SaveToXML(IORVELXMLWriter* pWriter)
             {m_x, m_y}, {m_x + m_width, m_y}, {m_x + m_width, m_y + m_height}, {m_x, m_y + m_height}};
         std::string points;
         for (const auto& corner : corners)
-            points += Fixed(corner[0], 2) + "," + Fixed(corner[1], 2) + " ";
+            points += FixedText(corner[0], 2) + "," + FixedText(corner[1], 2) + " ";
         KeepFirstFailure(hr, pWriter->WriteTextAttribute("points", points.c_str()));
         KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linecap", "miter"));
         KeepFirstFailure(hr, pWriter->WriteTextAttribute("stroke-linejoin", "miter"));

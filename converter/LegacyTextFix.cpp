@@ -32,11 +32,6 @@ constexpr float kNoRotation = 0.0001f;
 // A new position this close to the old one keeps the old one.
 constexpr float kSnapDistance = 3.0f;
 
-std::string Fixed(double value, int decimals)
-{
-    return FixedText(value, decimals);
-}
-
 // A window or rectangle coordinate from a float, truncated toward zero.
 int Truncated(double value)
 {
@@ -107,7 +102,7 @@ HRESULT WriteLegacyTextIntermediate(TiXmlElement* e, IORVELXMLWriter* w, float& 
         hr = w->WriteTextAttribute("shortcut", shortcut);
     float opacity = 0.0f;
     if (SUCCEEDED(hr) && SUCCEEDED(R::GetFloatAttributeFromNode(e, "opacity", &opacity)))
-        hr = w->WriteTextAttribute("opacity", Fixed(opacity, 2).c_str());
+        hr = w->WriteTextAttribute("opacity", FixedText(opacity, 2).c_str());
 
     // Turned, the box keeps its place: the older text turned about the
     // middle of its own height, the new one about the middle of the
@@ -121,9 +116,9 @@ HRESULT WriteLegacyTextIntermediate(TiXmlElement* e, IORVELXMLWriter* w, float& 
         x += p1.X - p2.X;
         y += p1.Y - p2.Y;
     }
-    const std::string transform = "translate(" + Fixed(x, 0) + "," + Fixed(y + scale * yAdjustment, 0) + ") rotate(" +
-                                  Fixed(angle, 0) + "," + Fixed(centre.X, 0) + "," + Fixed(centre.Y, 0) + ") scale(" +
-                                  Fixed(scale, 3) + "," + Fixed(scale, 3) + ")";
+    const std::string transform = "translate(" + FixedText(x, 0) + "," + FixedText(y + scale * yAdjustment, 0) + ") rotate(" +
+                                  FixedText(angle, 0) + "," + FixedText(centre.X, 0) + "," + FixedText(centre.Y, 0) + ") scale(" +
+                                  FixedText(scale, 3) + "," + FixedText(scale, 3) + ")";
     if (SUCCEEDED(hr))
         hr = w->WriteTextAttribute("transform", transform.c_str());
     if (SUCCEEDED(hr))

@@ -94,11 +94,6 @@ std::string Utf16Bytes(const std::string& utf8)
     return bytes;
 }
 
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::set<std::string> Tree(const std::string& root)
 {
     std::set<std::string> entries;

@@ -37,14 +37,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string S(const CAtlStringA& text)
+std::string Str8(const CAtlStringA& text)
 {
     return std::string(text.GetString(), static_cast<size_t>(text.GetLength()));
 }
 
 std::string Base64(const std::string& bytes)
 {
-    return S(ConvertRawBytesIntoBase64String(reinterpret_cast<const BYTE*>(bytes.data()),
+    return Str8(ConvertRawBytesIntoBase64String(reinterpret_cast<const BYTE*>(bytes.data()),
                                              static_cast<DWORD>(bytes.size()), "data:;base64,"));
 }
 
@@ -124,12 +124,7 @@ struct Document
     }
 };
 
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::set<std::string> Tree(const std::string& root)
+std::set<std::string> ImportedTree(const std::string& root)
 {
     std::set<std::string> entries;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
@@ -181,7 +176,7 @@ TEST_F(LegacyImport, FillsTheFolderWithThePackagesMembers)
         "sounds/sound1.mp3", "videos",            "videos/video1.flv",  "attachments",
         "attachments/report.doc", "attachments/report(1).doc", "imsmanifest.xml", "metadata.xml",
         "preview.png"};
-    EXPECT_EQ(Tree(m_scratch.U8("out")), expected);
+    EXPECT_EQ(ImportedTree(m_scratch.U8("out")), expected);
     EXPECT_EQ(m_scratch.Read("out/attachments/report.doc"), "first report");
     EXPECT_EQ(m_scratch.Read("out/attachments/report(1).doc"), "second report");
     EXPECT_EQ(m_scratch.Read("out/sounds/sound1.mp3"), kSoundBytes);
@@ -288,7 +283,7 @@ TEST_F(LegacyImport, ZipsAPackageThatOutsideToolsAccept)
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
     // The working folders are gone with the import.
-    EXPECT_TRUE(Tree(m_scratch.U8("unpacked")).count("page0.svg"));
+    EXPECT_TRUE(ImportedTree(m_scratch.U8("unpacked")).count("page0.svg"));
 }
 
 TEST_F(LegacyImport, OpensWithTheDocumentModel)
@@ -426,7 +421,7 @@ TEST_F(LegacyImport, RefusesADestinationThatHoldsFiles)
     ASSERT_TRUE(fs::create_directories(m_scratch.U8("Documents")));
     ASSERT_TRUE(m_scratch.Write("Documents/mine.txt", "keep me"));
     EXPECT_EQ(Fill(m_document.Text(), "Documents"), E_DESTINATION_NOT_EMPTY);
-    EXPECT_EQ(Tree(m_scratch.U8("Documents")), std::set<std::string>{"mine.txt"});
+    EXPECT_EQ(ImportedTree(m_scratch.U8("Documents")), std::set<std::string>{"mine.txt"});
     EXPECT_EQ(m_scratch.Read("Documents/mine.txt"), "keep me");
     // An empty folder, and one not there yet, are filled.
     ASSERT_TRUE(fs::create_directories(m_scratch.U8("Empty")));
@@ -457,7 +452,7 @@ TEST_F(LegacyImport, TwoImportsAtOnceKeepToTheirOwnFolders)
         const std::string folder = std::string("unpacked") + files[i];
         fs::create_directories(m_scratch.U8(folder));
         ASSERT_TRUE(CZipHelper::UnzipToFolder(File(files[i]), Folder(folder)));
-        for (const std::string& entry : Tree(m_scratch.U8(folder)))
+        for (const std::string& entry : ImportedTree(m_scratch.U8(folder)))
             names[i].push_back(entry);
     }
     EXPECT_EQ(names[0], names[1]);

@@ -26,6 +26,12 @@ inline std::optional<std::string> CommandOutput(const std::string& command)
     return output;
 }
 
+// Whether the shell finds the named program.
+inline bool HaveTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // The command's exit status as std::system gives it, its output and errors
 // discarded.
 inline int RunQuietly(const std::string& command)

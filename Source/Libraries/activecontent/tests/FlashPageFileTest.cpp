@@ -28,11 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 std::string Output(const std::string& command)
 {
     std::string text;

@@ -1,6 +1,8 @@
 // RTF written and read back, read by an outside reader (unrtf), and RTF of
 // other programs (pandoc, hand-made) read to its words.
 #include "drawing/RichTextRTF.h"
+
+#include "TestSupport/CommandOutput.h"
 #include "foundation/FilePathText.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool HaveTool(const char* name)
-{
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string RunTool(const std::string& command)
 {

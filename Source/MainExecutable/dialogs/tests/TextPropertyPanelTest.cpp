@@ -28,7 +28,7 @@ using Notice = RecordingPropertyDialog::Notice;
 constexpr uint32_t kLoadAll = TextPropertyPanel::kMaskFace | TextPropertyPanel::kMaskSize |
                               TextPropertyPanel::kMaskBold | TextPropertyPanel::kMaskItalic |
                               TextPropertyPanel::kMaskUnderline;
-constexpr int kPanelWidth = 330;
+constexpr int kTextPanelWidth = 330;
 
 const KXFontCatalogue& Fonts()
 {
@@ -46,9 +46,9 @@ CFontInfo Description(const char16_t* face, float size, bool bold = false, bool 
     return font;
 }
 
-struct Panel
+struct TextPanelHost
 {
-    explicit Panel(const CFontInfo& description) : font(description), panel(QRect(10, 45, kPanelWidth, 100))
+    explicit TextPanelHost(const CFontInfo& description) : font(description), panel(QRect(10, 45, kTextPanelWidth, 100))
     {
         panel.setFontCatalogue(&Fonts());
         height = panel.createTextPropertyPanel(&font, &window);
@@ -91,7 +91,7 @@ std::string Choices(QMenu* menu)
 
 TEST(TextPropertyPanel, FamiliesAreSortedWithoutRegardToCase)
 {
-    Panel p(Description(u"Liberation Sans", 24));
+    TextPanelHost p(Description(u"Liberation Sans", 24));
     EXPECT_EQ(Choices(p.panel.nameMenu()), "DejaVu Serif|kestrel mono|Liberation Sans");
     EXPECT_FALSE(p.panel.nameMenu()->actions().front()->isVisible());
     EXPECT_TRUE(TextPropertyPanel::stringSort("apple", "Banana"));
@@ -100,14 +100,14 @@ TEST(TextPropertyPanel, FamiliesAreSortedWithoutRegardToCase)
 
 TEST(TextPropertyPanel, SizesAreThoseOfTheList)
 {
-    Panel p(Description(u"Liberation Sans", 24));
+    TextPanelHost p(Description(u"Liberation Sans", 24));
     EXPECT_EQ(Choices(p.panel.sizeMenu()), "8|9|10|11|12|14|16|18|20|22|24|26|28|36|48|72");
     EXPECT_FALSE(p.panel.sizeMenu()->actions().front()->isVisible());
 }
 
 TEST(TextPropertyPanel, LoadingShowsTheDescriptionAndClearsItsMask)
 {
-    Panel p(Description(u"Liberation Sans", 24, true, false, true));
+    TextPanelHost p(Description(u"Liberation Sans", 24, true, false, true));
     EXPECT_EQ(p.panel.fontNameCombo()->text(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(p.panel.nameMenu()->actions().front()->text(), QStringLiteral("Liberation Sans"));
     EXPECT_EQ(p.panel.curFontName(), 3);
@@ -124,7 +124,7 @@ TEST(TextPropertyPanel, LoadingShowsTheDescriptionAndClearsItsMask)
 
 TEST(TextPropertyPanel, FieldsOutsideTheMaskAreNotLoaded)
 {
-    Panel p(Description(u"Liberation Sans", 24, true, true, true, 0));
+    TextPanelHost p(Description(u"Liberation Sans", 24, true, true, true, 0));
     EXPECT_TRUE(p.panel.fontNameCombo()->text().isEmpty());
     EXPECT_TRUE(p.panel.fontSizeCombo()->text().isEmpty());
     EXPECT_FALSE(p.panel.boldCheckBox()->isChecked());
@@ -137,7 +137,7 @@ TEST(TextPropertyPanel, FieldsOutsideTheMaskAreNotLoaded)
 
 TEST(TextPropertyPanel, AFaceNotInstalledShowsABlankFaceWithBoldAndItalicOffAndDisabled)
 {
-    Panel p(Description(u"Nowhere Grotesk", 12, true, true));
+    TextPanelHost p(Description(u"Nowhere Grotesk", 12, true, true));
     EXPECT_TRUE(p.panel.fontNameCombo()->text().isEmpty());
     EXPECT_EQ(p.panel.curFontName(), 1);
     for (QCheckBox* box : {p.panel.boldCheckBox(), p.panel.italicCheckBox()}) {
@@ -150,7 +150,7 @@ TEST(TextPropertyPanel, AFaceNotInstalledShowsABlankFaceWithBoldAndItalicOffAndD
 
 TEST(TextPropertyPanel, AFamilyWithoutBoldDisablesBoldAndLeavesTheFlag)
 {
-    Panel p(Description(u"DejaVu Serif", 12, true, false));
+    TextPanelHost p(Description(u"DejaVu Serif", 12, true, false));
     EXPECT_FALSE(p.panel.boldCheckBox()->isEnabled());
     EXPECT_FALSE(p.panel.boldCheckBox()->isChecked());
     EXPECT_FALSE(p.panel.italicCheckBox()->isEnabled());
@@ -159,17 +159,17 @@ TEST(TextPropertyPanel, AFamilyWithoutBoldDisablesBoldAndLeavesTheFlag)
 
 TEST(TextPropertyPanel, ASizeNotInTheListShowsABlankSize)
 {
-    Panel p(Description(u"Liberation Sans", 13));
+    TextPanelHost p(Description(u"Liberation Sans", 13));
     EXPECT_TRUE(p.panel.fontSizeCombo()->text().isEmpty());
     EXPECT_EQ(p.panel.curFontSize(), 1);
     // A fraction is cut: 24.5 shows as 24.
-    Panel cut(Description(u"Liberation Sans", 24.5f));
+    TextPanelHost cut(Description(u"Liberation Sans", 24.5f));
     EXPECT_EQ(cut.panel.fontSizeCombo()->text(), QStringLiteral("24"));
 }
 
 TEST(TextPropertyPanel, ChoosingAFamilySendsFaceAndCharacterSetOnce)
 {
-    Panel p(Description(u"DejaVu Serif", 12, true));
+    TextPanelHost p(Description(u"DejaVu Serif", 12, true));
     ASSERT_FALSE(p.panel.boldCheckBox()->isEnabled());
     p.NameItem("DejaVu Serif")->trigger();
     EXPECT_TRUE(p.window.notices.empty());
@@ -190,7 +190,7 @@ TEST(TextPropertyPanel, ChoosingAFamilySendsFaceAndCharacterSetOnce)
 
 TEST(TextPropertyPanel, WhileNoFamilyWasFoundTheFirstCountsAsCurrent)
 {
-    Panel p(Description(u"Nowhere Grotesk", 12));
+    TextPanelHost p(Description(u"Nowhere Grotesk", 12));
     p.NameItem("DejaVu Serif")->trigger();
     EXPECT_TRUE(p.window.notices.empty());
     p.NameItem("kestrel mono")->trigger();
@@ -198,14 +198,14 @@ TEST(TextPropertyPanel, WhileNoFamilyWasFoundTheFirstCountsAsCurrent)
     EXPECT_EQ(std::u16string(p.font.m_face.GetString()), u"kestrel mono");
 
     // The same for the sizes: 8 is taken as current.
-    Panel sized(Description(u"Liberation Sans", 13));
+    TextPanelHost sized(Description(u"Liberation Sans", 13));
     sized.SizeItem(8)->trigger();
     EXPECT_TRUE(sized.window.notices.empty());
 }
 
 TEST(TextPropertyPanel, ChoosingASizeSendsTheSizeBitOnce)
 {
-    Panel p(Description(u"Liberation Sans", 24));
+    TextPanelHost p(Description(u"Liberation Sans", 24));
     p.SizeItem(24)->trigger();
     EXPECT_TRUE(p.window.notices.empty());
     p.SizeItem(36)->trigger();
@@ -217,7 +217,7 @@ TEST(TextPropertyPanel, ChoosingASizeSendsTheSizeBitOnce)
 
 TEST(TextPropertyPanel, OnlyItemsOfTheirOwnMenuCount)
 {
-    Panel p(Description(u"Liberation Sans", 24));
+    TextPanelHost p(Description(u"Liberation Sans", 24));
     QObject stranger;
     p.panel.nameMenuItemAction(&stranger);
     p.panel.nameMenuItemAction(nullptr);
@@ -243,7 +243,7 @@ class TextPanelCheckBox : public testing::TestWithParam<CheckCase>
 TEST_P(TextPanelCheckBox, EachClickSetsItsFlagAndMarksItsBit)
 {
     const CheckCase& c = GetParam();
-    Panel p(Description(u"Liberation Sans", 24));
+    TextPanelHost p(Description(u"Liberation Sans", 24));
     QCheckBox* box = (p.panel.*c.box)();
     ASSERT_TRUE(box->isEnabled());
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(8, box->height() / 2));
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextPropertyPanel, AMixedCheckBoxLeavesTheFlagButMarksTheBit)
 {
-    Panel p(Description(u"Liberation Sans", 24, true));
+    TextPanelHost p(Description(u"Liberation Sans", 24, true));
     p.panel.boldCheckBox()->setTristate(true);
     p.panel.boldCheckBox()->setCheckState(Qt::PartiallyChecked);
     p.panel.onBoldClicked();
@@ -274,7 +274,7 @@ TEST(TextPropertyPanel, AMixedCheckBoxLeavesTheFlagButMarksTheBit)
 
 TEST(TextPropertyPanel, ResetLoadsTheNewDescriptionWithoutSending)
 {
-    Panel p(Description(u"Liberation Sans", 24, true));
+    TextPanelHost p(Description(u"Liberation Sans", 24, true));
     CFontInfo other = Description(u"DejaVu Serif", 10, false, false, true);
     p.panel.resetTextProperties(&other);
     EXPECT_EQ(p.panel.fontNameCombo()->text(), QStringLiteral("DejaVu Serif"));
@@ -296,13 +296,13 @@ TEST(TextPropertyPanel, ResetLoadsTheNewDescriptionWithoutSending)
 
 TEST(TextPropertyPanel, LayoutOfTheBoxes)
 {
-    Panel p(Description(u"Liberation Sans", 24));
+    TextPanelHost p(Description(u"Liberation Sans", 24));
     const int titleHeight = p.panel.title()->height();
     EXPECT_EQ(p.height, 110 + titleHeight);
     EXPECT_EQ(p.panel.height(), p.height);
     EXPECT_EQ(p.panel.title()->geometry().top(), 0);
     EXPECT_EQ(p.panel.title()->text(), QStringLiteral("Font"));
-    EXPECT_EQ(p.panel.fontStyleBox()->geometry(), QRect(10, p.height - 50, kPanelWidth - 5, 50));
+    EXPECT_EQ(p.panel.fontStyleBox()->geometry(), QRect(10, p.height - 50, kTextPanelWidth - 5, 50));
     EXPECT_TRUE(p.panel.fontStyleBox()->bordered());
     EXPECT_EQ(p.panel.fontStyleBox()->title(), QStringLiteral("Font Style"));
     // A third of 330 is 110: the name box 154 wide at 10, the size box at
@@ -336,7 +336,7 @@ TEST(TextPropertyPanel, CheckBoxWidthsFollowTheLongestLabel)
         window.italic = "I";
         window.underline = "U";
         CFontInfo font = Description(u"Liberation Sans", 24);
-        TextPropertyPanel panel(QRect(0, 0, kPanelWidth, 100));
+        TextPropertyPanel panel(QRect(0, 0, kTextPanelWidth, 100));
         panel.setFontCatalogue(&Fonts());
         panel.createTextPropertyPanel(&font, &window);
         const int boxHeight = panel.fontStyleBox()->height();
@@ -348,7 +348,7 @@ TEST(TextPropertyPanel, CheckBoxWidthsFollowTheLongestLabel)
         RecordingPropertyDialog window;
         window.underline = "Underlined with a long label";
         CFontInfo font = Description(u"Liberation Sans", 24);
-        TextPropertyPanel panel(QRect(0, 0, kPanelWidth, 100));
+        TextPropertyPanel panel(QRect(0, 0, kTextPanelWidth, 100));
         panel.setFontCatalogue(&Fonts());
         panel.createTextPropertyPanel(&font, &window);
         const int c = TitledBox::TitleWidth(window.underline) + 30;
