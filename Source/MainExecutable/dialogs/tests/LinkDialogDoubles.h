@@ -13,6 +13,7 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/TestSupport/QuietDocumentParent.h"
 #include "libVantricaDocument/TestSupport/DocumentPtr.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "pageview/ViewPrompts.h"
@@ -24,41 +25,15 @@
 #include <string>
 #include <vector>
 
-class CLinkTestDocumentParent : public IDocumentParent
+class CLinkTestDocumentParent : public CQuietDocumentParent
 {
 public:
-    tagPAGEID GetCurrentPage() override { return m_current; }
-    void SetCurrentPage(const tagPAGEID& page) override { m_current = page; }
-    void OnThumbnailChanged(const tagPAGEID&) override {}
-    void RedrawPage(const tagRECT&) override {}
-    void OnPageSizeChanged() override {}
-    void OnNumberOfAttachmentsChanged() override {}
-    void OnPageListChanged() override {}
-    bool ConvertFile(const COrvelFilePath&, const COrvelFilePath&) override { return false; }
-    HRESULT HandlePWLFileDrop(const COrvelFilePath&) override { return S_OK; }
-    HRESULT HandlePWGFileDrop(const CAtlArray<COrvelFilePath>&) override { return S_OK; }
     int MessageBoxAttachEXE(const CAtlString&) override { return attachProgramAnswer; }
-    void MessageBoxAttachBadShortcut() override {}
     int MessageBoxDuplicateAttachment(const CAtlString&, bool) override { return duplicateAnswer; }
-    void MessageBoxAttachmentNameTooLong() override {}
-    void MessageBoxLostData() override {}
-    void MessageBoxFileInUse() override {}
-    void MessageBoxCantOpenDroppedFile(const CAtlString&, LONG) override {}
-    void MessageBoxAttachmentFailed() override {}
-    void MessageBoxCantOpenWebLink(const CAtlString&) override {}
-    int MessageBoxCantOpenFileLink() override { return 0; }
-    int MessageBoxCantOpenPageLink() override { return 0; }
-    int OpenVQFileLink(const CAtlString&) override { return 0; }
-    void StopSoundForAnnotationID(tagANNOTATION_ID) override {}
-    int MessageBoxCrashRecovery() override { return 0; }
-    void OpenNewInstanceForCrashRecovery(const CAtlString&) override {}
 
     // What the attachments are told to the questions they ask.
     int attachProgramAnswer = kAnswerNo;
     int duplicateAnswer = kAnswerNo;
-
-private:
-    tagPAGEID m_current;
 };
 
 // A new document of so many pages named "P1", "P2"...; null when it cannot
