@@ -104,6 +104,9 @@ HRESULT CTSpan::FromXML(TiXmlElement* e)
     m_font.m_italic = AttributeIs(e, "font-style", "italic");
     m_font.m_colour = R::ColorAttributeOr(e, "fill", m_font.m_colour);
     IgnoreResult(R::GetElementValueW(e, m_text), "a span without text is an empty run");
+    // XML cannot carry U+0000, so a "&#0;" another program wrote would
+    // vanish on our next save: the run keeps none.
+    m_text.Remove(uint16_t(0));
     m_font.m_mask = kFontInfoFullMask;
     return S_OK;
 }
