@@ -276,7 +276,10 @@ CRect CAnnotationInkbased::GetNewestSegmentsRect(UINT first) const
         repaint.right = std::max<int>(repaint.right, px);
         repaint.bottom = std::max<int>(repaint.bottom, py);
     }
-    const int grow = m_startCapKind == LineCapNoAnchor ? m_strokeWidth + 2 : 6 * m_strokeWidth;
+    // A start marker reaches further than the pen: only the stroke's first
+    // segments show it.
+    const bool nearStart = first <= 1;
+    const int grow = m_startCapKind == LineCapNoAnchor || !nearStart ? m_strokeWidth + 2 : 6 * m_strokeWidth;
     repaint.InflateRect(grow, grow);
     return repaint;
 }

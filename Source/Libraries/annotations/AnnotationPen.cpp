@@ -169,12 +169,16 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
 {
     if (context == nullptr)
         return E_POINTER;
-    // A start marker belongs to the whole run: such strokes are drawn
-    // whole. So is a finished stroke with an end marker, which only the
-    // finished stroke shows.
-    if (m_startCap != nullptr || (!m_creating && m_endCap != nullptr))
-        return S_FALSE;
+    // A finished stroke with an end marker is drawn whole: only the
+    // finished stroke shows that marker. So is a dashed one with a start
+    // marker, whose first dash the marker replaces.
     const bool dashed = m_dashStyle != DashStyleSolid;
+    if ((!m_creating && m_endCap != nullptr) || (dashed && m_startCap != nullptr))
+        return S_FALSE;
+    // A start marker points along the stroke's first segment, which later
+    // points leave as it is: it is drawn once, with the piece that starts
+    // the stroke.
+    const bool startMarker = m_startCap != nullptr && !m_startErased && first <= 1;
     // Dashes end square where a piece ends: a dashed piece starts a segment
     // early, so that the join at its first new point is drawn whole.
     const UINT from = dashed && first >= 2 ? first - 1 : first;
@@ -191,6 +195,8 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
     const float outlineWidth = std::max(1.0f, w + f);
     const float inkWidth = outline ? std::max(1.0f, w - f) : std::max(1.0f, w);
     const int n = static_cast<int>(points.size());
+    if (startMarker)
+        return DrawStartOfRun(context, points.data(), n, outline, outlineWidth, inkWidth, w / inkWidth);
     // Both pens in one pass over the few pixels the new segments touch.
     if (!dashed && LayRoundStroke(context->GetHDC(), points.data(), n,
                                   RoundStrokePen{MakeDrawingColor(m_color, 128), outline ? outlineWidth : 0.0f},
@@ -222,6 +228,23 @@ HRESULT CoAnnotationPen::DrawNewestSegments(KXGraphicsContext* context, UINT fir
     if (outline)
         IgnoreResult(context->DrawLines(&outlinePen, points.data(), n), kPaintingGoesOn);
     return context->DrawLines(&ink, points.data(), n);
+}
+
+HRESULT CoAnnotationPen::DrawStartOfRun(KXGraphicsContext* context, const PointF* points, int count, bool outline,
+                                       float outlineWidth, float inkWidth, float capFactor)
+{
+    // The pens of DrawAnnotation at a run's start: the marker on the ink,
+    // the outline's own start, round ends.
+    KXPen outlinePen(MakeDrawingColor(m_color, 128), outlineWidth);
+    IgnoreResult(outlinePen.SetLineJoin(LineJoinRound), kPaintingGoesOn);
+    KXPen ink(MakeDrawingColor(m_color, 255), inkWidth);
+    IgnoreResult(ink.SetLineJoin(LineJoinRound), kPaintingGoesOn);
+    CScaledCap startScale(m_startCap.get(), capFactor);
+    ApplyStartCap(ink, outlinePen, true);
+    ApplyEndCap(ink, outlinePen, false);
+    if (outline)
+        IgnoreResult(context->DrawLines(&outlinePen, points, count), kPaintingGoesOn);
+    return context->DrawLines(&ink, points, count);
 }
 
 CComPtr<IAnnotation4Base> CoAnnotationPen::CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,

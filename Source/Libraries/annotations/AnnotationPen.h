@@ -27,6 +27,10 @@ private:
     // The length of the stroke from its first point to point `index`,
     // measured on from the last call's point while the stroke grows.
     double LengthTo(UINT index);
+    // The first piece of a stroke with a start marker, drawn as the whole
+    // stroke's start is (the marker scaled by `capFactor`).
+    HRESULT DrawStartOfRun(KXGraphicsContext* context, const PointF* points, int count, bool outline,
+                           float outlineWidth, float inkWidth, float capFactor);
 
     // The last LengthTo: up to which point, and how long.
     UINT m_measuredTo = 0;

@@ -38,6 +38,7 @@ struct PenCase
     ANNOTATION_TYPE kind;
     TOOL tool;
     eKXDashStyle dash = DashStyleSolid;
+    eKXLineCap startMarker = LineCapNoAnchor;
 };
 
 void FillWhite(CairoImage& image)
@@ -60,6 +61,8 @@ public:
             (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_pen.width));
             (void)object->PutProperty(CLongProp(PROP_ALPHA, m_pen.alpha));
             (void)object->PutProperty(CDashStyleProp(PROP_DASH_STYLE, m_pen.dash));
+            if (m_pen.startMarker != LineCapNoAnchor)
+                (void)object->PutProperty(CLineCapProp(PROP_START_CAP, m_pen.startMarker));
             return object;
         };
         (void)m_page.Initialize(nullptr, &m_platform, &m_parent, &m_tools, &m_state, &m_model, &m_controller, nullptr);
@@ -157,6 +160,9 @@ const PenCase kPens[] = {
     // Each piece goes on with the dashes of the stroke so far.
     {"dashed", 0x3C8C1F, 4, 255, ANNOTATION_PEN, TOOL_PEN, DashStyleDash},
     {"dash_dot", 0x8C1F3C, 6, 160, ANNOTATION_PEN, TOOL_PEN, DashStyleDashDot},
+    // The marker is drawn once, with the stroke's first piece.
+    {"arrow_start", 0x1F6E3C, 4, 255, ANNOTATION_PEN, TOOL_PEN, DashStyleSolid, LineCapArrowAnchor},
+    {"translucent_diamond_start", 0x6E1F8C, 6, 140, ANNOTATION_PEN, TOOL_PEN, DashStyleSolid, LineCapDiamondAnchor},
     // Takes no alpha of its own: its blend is the highlighter pen's.
     {"highlighter", 0x20C0F0, 16, 255, ANNOTATION_HILIGHTER, TOOL_HIGHLIGHTER},
 };
