@@ -26,12 +26,20 @@ FuzzOutcome FuzzColourMarkUp(const uint8_t* data, size_t size)
     const auto view = [](const CAtlString& s) {
         return std::u16string_view(s.GetString(), static_cast<size_t>(s.GetLength()));
     };
+    // The runs are found in the text in their order, each colour after the
+    // run before it (or it goes on from that run, or is the default): one
+    // walk through the text, not a search of all of it per run.
     int total = 0;
+    size_t at = 0;
     for (INT i = 0; i < texts.GetCount(); ++i) {
         total += texts[i].GetLength();
-        FuzzCheck(units.find(view(texts[i])) != std::u16string::npos, "a run that is not part of the text");
-        FuzzCheck(units.find(view(colours[i])) != std::u16string::npos || view(colours[i]) == u"black",
-                  "a colour that is not part of the text");
+        const std::u16string_view colour = view(colours[i]);
+        FuzzCheck(colour == u"black" || (i > 0 && colour == view(colours[i - 1])) ||
+                      units.find(colour, at) != std::u16string::npos,
+                  "a colour that is not part of the text after the run before it");
+        const size_t found = units.find(view(texts[i]), at);
+        FuzzCheck(found != std::u16string::npos, "a run that is not part of the text, in order");
+        at = found + static_cast<size_t>(texts[i].GetLength());
     }
     FuzzCheck(total <= text.GetLength(), "the runs are longer than the text");
     return FuzzOutcome::Accepted;
