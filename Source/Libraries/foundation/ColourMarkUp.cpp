@@ -31,6 +31,9 @@ void SplitColourMarkUp(const CAtlString& markUp, CAtlStringCArray& texts, CAtlSt
     const std::u16string_view text(markUp.GetString(), static_cast<size_t>(markUp.GetLength()));
     std::u16string_view colour;
     size_t i = 0;
+    // Once no "=" follows a tag, none follows a later one: the text is not
+    // searched to its end again for every tag after it.
+    bool equalsLeft = true;
     for (;;) {
         const size_t open = text.find(kOpenTag, i);
         if (open != i) {
@@ -44,7 +47,8 @@ void SplitColourMarkUp(const CAtlString& markUp, CAtlStringCArray& texts, CAtlSt
             continue;
         }
         const size_t nameStart = i + kOpenTag.size();
-        const size_t equals = text.find(u'=', nameStart);
+        const size_t equals = equalsLeft ? text.find(u'=', nameStart) : npos;
+        equalsLeft = equals != npos;
         size_t runStart;
         if (equals == npos) {
             // A tag without "=" has no value: its run starts right after "<.".
