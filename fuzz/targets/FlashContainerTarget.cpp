@@ -8,9 +8,11 @@
 // The input is one fscommand a line: the command, a space and the
 // arguments ("\n" and "\\" stand for a line break and a backslash in them);
 // a line without a space is a command without arguments. After each
-// fscommand the application sends the movie every pen, tool, window,
-// message and persistence event through its container, and tells it that
-// its script bridge is ready.
+// fscommand the application sends the movie one of its pen, tool, window,
+// message and persistence events through its container, or tells it that
+// its script bridge is ready, each line the next of these in turn; after
+// the last line it sends them all. (Every event after every line cost a
+// long input hundreds of trips through the bus for each one it found.)
 //
 // Properties: the other movie's container and page object hear nothing;
 // every stroke reaching the recogniser has points, each a whole number in
@@ -66,26 +68,63 @@ IORVELInkRecognizer* MakeCheckingRecognizer(bool)
     return new CCheckingRecognizer();
 }
 
-// Everything the application sends a movie through its container.
-void SendApplicationEvents(CMovieFlashContainer& container)
+// The things the application sends a movie through its container.
+constexpr int kApplicationEvents = 16;
+
+// Sends the application's event number `which` (0 to kApplicationEvents - 1).
+void SendApplicationEvent(CMovieFlashContainer& container, int which)
 {
     const int id = container.GetVevoraroRizuvID();
-    container.OnPenDown(PointF(1.5f, -2.25f), u"255", u" 3", u"abc", u"4", 2);
-    container.OnPenMove(PointF(3, 4), 2);
-    container.OnPenUp(PointF(5, 6), 2);
-    container.OnPenSelect(u"0", u"0", u"255", u"2", u"100", 2);
-    container.OnFlashEraser();
-    container.OnFlashNoTool();
-    container.OnSendDesktopBounds(id, RectF(0, 0, 1024, 768), RectF(10, 20, 300, 200));
-    container.OnSendZoomRatio(id, 1.5f);
-    container.OnWriteState();
-    container.OnSendHostMessage(u"hello");
-    container.OnEnter();
-    container.OnLeave();
-    container.OnSelected();
-    container.OnUnselected();
-    container.OnRestoreInitialState();
-    container.InitializeVevoraroRizuv();
+    switch (which) {
+    case 0:
+        container.OnPenDown(PointF(1.5f, -2.25f), u"255", u" 3", u"abc", u"4", 2);
+        break;
+    case 1:
+        container.OnPenMove(PointF(3, 4), 2);
+        break;
+    case 2:
+        container.OnPenUp(PointF(5, 6), 2);
+        break;
+    case 3:
+        container.OnPenSelect(u"0", u"0", u"255", u"2", u"100", 2);
+        break;
+    case 4:
+        container.OnFlashEraser();
+        break;
+    case 5:
+        container.OnFlashNoTool();
+        break;
+    case 6:
+        container.OnSendDesktopBounds(id, RectF(0, 0, 1024, 768), RectF(10, 20, 300, 200));
+        break;
+    case 7:
+        container.OnSendZoomRatio(id, 1.5f);
+        break;
+    case 8:
+        container.OnWriteState();
+        break;
+    case 9:
+        container.OnSendHostMessage(u"hello");
+        break;
+    case 10:
+        container.OnEnter();
+        break;
+    case 11:
+        container.OnLeave();
+        break;
+    case 12:
+        container.OnSelected();
+        break;
+    case 13:
+        container.OnUnselected();
+        break;
+    case 14:
+        container.OnRestoreInitialState();
+        break;
+    default:
+        container.InitializeVevoraroRizuv();
+        break;
+    }
 }
 
 } // namespace
@@ -108,6 +147,14 @@ FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size)
 
         std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
         std::string line;
+        int lineNumber = 0;
+        // The properties that hold after every event.
+        const auto check = [&] {
+            container.Movie().TakeAssignments();
+            FuzzCheck(otherLog.empty() && other.Movie().GetAssignments().empty(),
+                      "another movie's container heard this movie");
+            FuzzCheck(container.GetTransparencyColour() <= 0xFFFFFFu, "the transparency colour is not a colour");
+        };
         while (std::getline(lines, line)) {
             const size_t space = line.find(' ');
             const std::string command = line.substr(0, space);
@@ -117,11 +164,12 @@ FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size)
                                                  CAtlStringA(arguments.data(), static_cast<int>(arguments.size()))) ==
                           1,
                       "an fscommand was not answered 1");
-            SendApplicationEvents(container);
-            container.Movie().TakeAssignments();
-            FuzzCheck(otherLog.empty() && other.Movie().GetAssignments().empty(),
-                      "another movie's container heard this movie");
-            FuzzCheck(container.GetTransparencyColour() <= 0xFFFFFFu, "the transparency colour is not a colour");
+            SendApplicationEvent(container, lineNumber++ % kApplicationEvents);
+            check();
+        }
+        for (int which = 0; which < kApplicationEvents; ++which) {
+            SendApplicationEvent(container, which);
+            check();
         }
         container.removeFlashListeners();
         other.removeFlashListeners();
