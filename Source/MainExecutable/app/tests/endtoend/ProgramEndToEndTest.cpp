@@ -56,6 +56,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -2065,6 +2066,166 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
         return shown == 1 && polls >= 3;
     })) << "the click on the text did not turn to the second page (shows " << shown << ")";
     Quit();
+}
+
+// What another program reads from the clipboard as a list of addresses
+// (xclip asks the clipboard's owner); empty when there is none. The exit
+// status of xclip is put where asked.
+QString ClipboardUriList(int* exitCode)
+{
+    return RunAndRead(QStringLiteral("xclip"),
+                      {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                       QStringLiteral("text/uri-list"), QStringLiteral("-o")},
+                      exitCode);
+}
+
+// A file attached through the attachments tab's open panel as a copy, and
+// that row copied: another program reads the attachment's own copy from
+// the clipboard, not the file it came from. Once the window closes (the
+// program runs on with a second document), that copy's path goes from
+// the clipboard.
+TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "the run reads the clipboard with xclip";
+    const QString original = m_root + QStringLiteral("/Worksheet.txt");
+    const QByteArray contents("fractions worksheet\n");
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(contents), contents.size());
+    }
+    const QString second = BlankLessonCopy(QStringLiteral("Second"));
+    StartProgram({m_lesson, second});
+    const QString secondWindow = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(secondWindow.isEmpty()) << "the second document's window did not appear";
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowraise"), m_window}));
+    QImage screen;
+    WaitForFreshWindow(&screen);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // View › Attachments (counted from "50%", the first enabled item on a
+    // lesson of one page): the side panel shows the empty list, white, with
+    // the bar of its insert button below it.
+    ChooseFromMenu(QStringLiteral("attachments tab"), 2, 13);
+    ASSERT_FALSE(HasFatalFailure());
+    const QPoint inList(kSorterColumn.center().x(), kWindowHeight / 2);
+    QRect list;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("attachments tab"),
+        [&](const QImage& image) {
+            list = WhiteAround(image, inList);
+            return list.height() > kWindowHeight / 2 && InkCount(image, list) == 0;
+        },
+        &screen))
+        << "the attachments tab does not show its empty list";
+    // The panel takes the tab's own width: the list is measured once the
+    // window has settled.
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("attachments tab settled"),
+                                     QRect(0, 0, kWindowWidth, kWindowHeight), &screen));
+    list = WhiteAround(screen, inList);
+    ASSERT_GT(list.height(), kWindowHeight / 2);
+
+    // The insert button, in the bar below the list: across the bar, the
+    // two grey edges of the button (the panel's own edges are further
+    // apart). Pressed, it opens its menu, whose first item inserts a copy
+    // of a file through the open panel.
+    const int barY = list.bottom() + 12;
+    std::vector<int> edges;
+    for (int x = list.left() - 2; x <= list.right() + 2; x++) {
+        const bool edge = qGray(screen.pixel(x, barY)) < 215;
+        if (edge && (edges.empty() || qGray(screen.pixel(x - 1, barY)) >= 215))
+            edges.push_back(x);
+    }
+    QPoint button;
+    for (size_t i = 1; i < edges.size() && button.isNull(); i++)
+        if (edges[i] - edges[i - 1] >= 16 && edges[i] - edges[i - 1] <= 160)
+            button = QPoint((edges[i] + edges[i - 1]) / 2, barY);
+    ASSERT_FALSE(button.isNull()) << "no insert button below the attachments list";
+    ASSERT_TRUE(m_display->Click(button));
+    const QRect buttonMenu(button, QSize(260, 120));
+    // The menu's items are words where the bar was blank.
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu"), [&](const QImage& image) {
+        return InkCount(image, buttonMenu) > 100;
+    })) << "the insert button's menu did not open";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu item"), [&](const QImage& image) {
+        return ColourCount(image, buttonMenu, kMenuHighlight, 12) > 150;
+    })) << "the insert button's menu shows no item";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_FALSE(AppearingWindow(QStringLiteral("^Open$"), kStepLimit).isEmpty()) << "the open panel did not appear";
+    Shot(QStringLiteral("open panel"));
+    ASSERT_TRUE(m_display->Type(original));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); }, kStepLimit,
+                          150ms))
+        << "the open panel stayed";
+    // The list shows one row: its icon and name.
+    std::vector<QRect> rows;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("file attached"),
+        [&](const QImage& image) {
+            rows = InkBands(image, list, 4);
+            return rows.size() == 1;
+        },
+        &screen))
+        << "the list does not show the attached file (" << rows.size() << " rows)";
+
+    // Saved, so that closing asks nothing.
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The row selected and copied: another program reads one address, that
+    // of the attachment's copy of the file.
+    ASSERT_TRUE(m_display->Click({list.center().x(), rows[0].center().y()}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("row selected"), [&](const QImage& image) {
+        return ColourCount(image, QRect(list.left(), rows[0].top(), list.width(), rows[0].height()), kMenuHighlight,
+                           40) > 100;
+    })) << "a click on the row does not select it";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+c")}));
+    QString uris;
+    int exitCode = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            uris = ClipboardUriList(&exitCode).trimmed();
+            return exitCode == 0 && !uris.isEmpty();
+        },
+        kStepLimit, 200ms))
+        << "the clipboard holds no list of addresses after the copy";
+    Shot(QStringLiteral("copied"));
+    const QStringList lines = uris.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << uris.toStdString();
+    const QUrl url(lines.front());
+    ASSERT_TRUE(url.isLocalFile()) << uris.toStdString();
+    const QString copy = url.toLocalFile();
+    EXPECT_EQ(QFileInfo(copy).fileName(), QFileInfo(original).fileName());
+    EXPECT_NE(QFileInfo(copy).canonicalFilePath(), QFileInfo(original).canonicalFilePath())
+        << "the clipboard names the file the attachment came from, not its copy";
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << copy.toStdString() << " cannot be read";
+    EXPECT_EQ(copied.readAll(), contents);
+
+    // The window closed, the program runs on with the other document, and
+    // the clipboard no longer offers the closed document's copy.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+w")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica")).empty(); },
+                          kStepLimit, 150ms))
+        << "the window did not close";
+    Shot(QStringLiteral("window closed"));
+    ASSERT_EQ(m_program.state(), QProcess::Running) << "the program ended with the window";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            uris = ClipboardUriList(&exitCode).trimmed();
+            return uris.isEmpty();
+        },
+        kStepLimit, 200ms))
+        << "the clipboard still offers " << uris.toStdString();
+    EXPECT_TRUE(QFileInfo(original).isFile()) << "the attached file went";
+    Quit(secondWindow);
 }
 
 } // namespace
