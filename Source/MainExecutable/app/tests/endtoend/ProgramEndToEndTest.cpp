@@ -2159,10 +2159,19 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
     ASSERT_FALSE(AppearingWindow(QStringLiteral("^Open$"), kStepLimit).isEmpty()) << "the open panel did not appear";
     Shot(QStringLiteral("open panel"));
     ASSERT_TRUE(m_display->Type(original));
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
-    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); }, kStepLimit,
-                          150ms))
-        << "the open panel stayed";
+    // The panel's completion list may open on the typed path and take the
+    // first Return; the next one reaches the panel.
+    const bool accepted = WaitUntil(
+        [&] {
+            if (m_display->VisibleWindows(QStringLiteral("^Open$")).empty())
+                return true;
+            m_display->Keys({QStringLiteral("Return")});
+            return WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); }, 2s, 150ms);
+        },
+        kStepLimit, 150ms);
+    if (!accepted)
+        Shot(QStringLiteral("open panel stayed"));
+    ASSERT_TRUE(accepted) << "the open panel stayed";
     // The list shows one row: its icon and name.
     std::vector<QRect> rows;
     ASSERT_TRUE(WaitForScreen(
