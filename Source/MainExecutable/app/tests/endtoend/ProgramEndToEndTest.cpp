@@ -119,6 +119,10 @@ constexpr int kStrokeLeft = 200;
 constexpr int kStrokeRight = 600;
 constexpr int kEraseX = 400;
 const QPoint kTextAt(300, 500);
+// Where the word written there shows, and the text editor's toolbar above
+// the new object while it is edited.
+const QRect kTextRegion(QPoint(kTextAt.x() - 5, kTextAt.y() - 5), QPoint(kTextAt.x() + 80, kTextAt.y() + 25));
+const QRect kEditorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
 constexpr int kMovedStrokeY = 420;
 // The trial stroke of the second pen, above the others.
 constexpr int kTrialStrokeY = 150;
@@ -447,6 +451,30 @@ protected:
             << step.toStdString() << ": ink left where the stroke was erased";
         EXPECT_TRUE(InkAtEach(*screen, {220, 300, 360, 440, 500, 580}, kStrokeY))
             << step.toStdString() << ": the eraser took more than it wiped";
+    }
+
+    // With the text tool chosen from the Draw menu: a click at the text's
+    // place opens the editor, "Hello" is typed and Shift-Escape ends the
+    // editing (Escape alone is the editor's own), leaving the word shown.
+    void WriteTheWord(QImage* screen)
+    {
+        ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_display->Click(kTextAt));
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"), [&](const QImage& image) {
+            return InkCount(image, kEditorToolbar) > 100;
+        })) << "no text editor opened";
+        ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
+        ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), kTextRegion, screen));
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
+        EXPECT_TRUE(WaitForScreen(
+            QStringLiteral("text written"),
+            [&](const QImage& image) {
+                return InkCount(image, kEditorToolbar) == 0 && InkCount(image, kTextRegion) > 20;
+            },
+            screen))
+            << "the text's region is blank, or the editor stayed open";
     }
 
     // The program on the lesson, its window placed and drawn whole.
@@ -987,24 +1015,9 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_FALSE(HasFatalFailure());
 
     // A word in a new text object.
-    ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
+    WriteTheWord(&screen);
     ASSERT_FALSE(HasFatalFailure());
-    const QRect textRegion(QPoint(kTextAt.x() - 5, kTextAt.y() - 5), QPoint(kTextAt.x() + 80, kTextAt.y() + 25));
-    // The editor's toolbar shows above the new object while it is edited.
-    const QRect editorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
-    ASSERT_TRUE(m_display->Click(kTextAt));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"), [&](const QImage& image) {
-        return InkCount(image, editorToolbar) > 100;
-    })) << "no text editor opened";
-    ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
-    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), textRegion, &screen));
-    // Shift-Escape ends the editing (Escape alone is the editor's own).
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("text written"),
-        [&](const QImage& image) { return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20; },
-        &screen))
-        << "the text's region is blank, or the editor stayed open";
+    const QRect& textRegion = kTextRegion;
 
     // The left half of the stroke dragged down with the selection tool.
     ASSERT_TRUE(Focus());
@@ -1903,22 +1916,9 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     ASSERT_FALSE(HasFatalFailure());
 
     // A word in a new text object below the square.
-    ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
-    ASSERT_FALSE(HasFatalFailure());
-    const QRect textRegion(QPoint(kTextAt.x() - 5, kTextAt.y() - 5), QPoint(kTextAt.x() + 80, kTextAt.y() + 25));
-    const QRect editorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
-    ASSERT_TRUE(m_display->Click(kTextAt));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"), [&](const QImage& image) {
-        return InkCount(image, editorToolbar) > 100;
-    })) << "no text editor opened";
-    ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
-    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), textRegion, &screen));
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
-    ASSERT_TRUE(WaitForScreen(
-        QStringLiteral("text written"),
-        [&](const QImage& image) { return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20; },
-        &screen))
-        << "the text's region is blank, or the editor stayed open";
+    WriteTheWord(&screen);
+    ASSERT_FALSE(HasFailure());
+    const QRect& textRegion = kTextRegion;
     const QPoint onText = InkBounds(screen, textRegion).center();
 
     // Selected with the selection tool; its menu's "Link..." is the third
@@ -2055,8 +2055,9 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     const QImage atOnce = Shot(QStringLiteral("just after the click"));
     // The delay is at least the double-click interval; a screenshot taken
     // well within it still shows the first page.
-    if (clicked.elapsed() < 150)
+    if (clicked.elapsed() < 150) {
         EXPECT_EQ(ShownPage(atOnce, kAboveTheText), 0) << "the link was followed before the view's delay";
+    }
     int polls = 0;
     int shown = -1;
     EXPECT_TRUE(WaitForScreen(QStringLiteral("link followed"), [&](const QImage& image) {
