@@ -477,6 +477,16 @@ protected:
             << "the text's region is blank, or the editor stayed open";
     }
 
+    // The program on the three-page lesson in place of the blank one, its
+    // window placed.
+    void StartOnTheThreePageLesson()
+    {
+        ASSERT_TRUE(QFile::remove(m_lesson));
+        ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+        StartProgram({m_lesson});
+        PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    }
+
     // The program on the lesson, its window placed and drawn whole.
     void StartOnTheLesson(QImage* screen)
     {
@@ -1438,10 +1448,7 @@ TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
 
 TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
 {
-    ASSERT_TRUE(QFile::remove(m_lesson));
-    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    StartOnTheThreePageLesson();
     if (HasFatalFailure())
         return;
     // A page counts as shown when it stays for a few screenshots: a key
@@ -1903,10 +1910,7 @@ const QRect kAboveTheText(kPageView.left(), kPageView.top(), kPageView.width(), 
 // has passed; the saved page holds the link.
 TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening)
 {
-    ASSERT_TRUE(QFile::remove(m_lesson));
-    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    StartOnTheThreePageLesson();
     if (HasFatalFailure())
         return;
     QImage screen;
