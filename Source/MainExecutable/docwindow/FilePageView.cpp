@@ -847,6 +847,30 @@ void CFilePageView::pageDown()
     scrollTo(m_pDataSource->index(target, 0), QAbstractItemView::PositionAtBottom);
 }
 
+QAction* CFilePageView::ownActionFor(const QKeyEvent* event) const
+{
+    if (m_contextMenu == nullptr)
+        return nullptr;
+    const QKeySequence pressed(event->keyCombination());
+    for (QAction* action : m_contextMenu->actions())
+        if (!action->shortcut().isEmpty() && action->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+            return action;
+    return nullptr;
+}
+
+bool CFilePageView::event(QEvent* event)
+{
+    // The window's Edit menu holds the same keys as the list's own items,
+    // and a key that two shortcuts hold does nothing: while the list has
+    // the focus it takes its items' keys itself (keyPressEvent).
+    if (event->type() == QEvent::ShortcutOverride && ownActionFor(static_cast<QKeyEvent*>(event)) != nullptr)
+    {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void CFilePageView::keyPressEvent(QKeyEvent* event)
 {
     const bool selected = !selectedRowList().isEmpty();
@@ -876,6 +900,12 @@ void CFilePageView::keyPressEvent(QKeyEvent* event)
             onDelete();
         return;
     default:
+        if (QAction* own = ownActionFor(event))
+        {
+            if (validateCommand(own->objectName()))
+                own->trigger();
+            return;
+        }
         QTableView::keyPressEvent(event);
     }
 }

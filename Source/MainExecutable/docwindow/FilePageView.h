@@ -157,6 +157,7 @@ public:
     QList<int> selectedRowList() const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -172,6 +173,9 @@ protected:
 
 private:
     void initContextMenu();
+    // The list's own editing item whose key the event is; none when it is
+    // no item's.
+    QAction* ownActionFor(const QKeyEvent* event) const;
     void internalInsertFile(bool asAlias);
     void removeVantricaFiles();
     void removeSelected(const CAtlArray<CAtlString>& ids);

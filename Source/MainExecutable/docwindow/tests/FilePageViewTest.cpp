@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <fstream>
 
@@ -493,6 +494,41 @@ TEST_F(FilePageViewTest, CopyWritesTheThreeFormsAndClosingWithdrawsIt)
     view->parentWillClose();
     const QMimeData* left = QGuiApplication::clipboard()->mimeData();
     EXPECT_TRUE(left == nullptr || left->formats().isEmpty());
+}
+
+// The window's Edit menu holds Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+A as well:
+// with the list focused in the active window those keys act on the list
+// (a key held by two shortcuts would do nothing at all).
+TEST_F(FilePageViewTest, EditingKeysActOnTheFocusedListBesideTheWindowsMenu)
+{
+    AddLinks(2);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    view->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+
+    view->clearSelection();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (QList<int>{0, 1}));
+
+    Select({1});
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(QString::fromLatin1(kOrvelAttachmentsTabMimeType)));
+    ASSERT_FALSE(data->urls().isEmpty());
+    EXPECT_EQ(data->urls().front(), QUrl(QStringLiteral("https://example.org/")));
+
+    Select({0});
+    QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), 1);
+
+    auto* address = new QMimeData;
+    address->setUrls({QUrl(QStringLiteral("https://example.org/pasted"))});
+    QGuiApplication::clipboard()->setMimeData(address);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Rows(), 2);
 }
 
 TEST_F(FilePageViewTest, ClosingLeavesAClipboardSomebodyElseWrote)

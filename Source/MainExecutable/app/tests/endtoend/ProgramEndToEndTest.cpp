@@ -21,6 +21,7 @@
 // keyboard itself.
 #include "VirtualDisplay.h"
 
+#include "annotations/AnnProp.h"
 #include "annotations/AnnotationText.h"
 #include "board/KDSDKInternal.h"
 #include "annotations/AnnotationTypes.h"
@@ -49,11 +50,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -116,6 +119,10 @@ constexpr int kStrokeLeft = 200;
 constexpr int kStrokeRight = 600;
 constexpr int kEraseX = 400;
 const QPoint kTextAt(300, 500);
+// Where the word written there shows, and the text editor's toolbar above
+// the new object while it is edited.
+const QRect kTextRegion(QPoint(kTextAt.x() - 5, kTextAt.y() - 5), QPoint(kTextAt.x() + 80, kTextAt.y() + 25));
+const QRect kEditorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
 constexpr int kMovedStrokeY = 420;
 // The trial stroke of the second pen, above the others.
 constexpr int kTrialStrokeY = 150;
@@ -446,6 +453,40 @@ protected:
             << step.toStdString() << ": the eraser took more than it wiped";
     }
 
+    // With the text tool chosen from the Draw menu: a click at the text's
+    // place opens the editor, "Hello" is typed and Shift-Escape ends the
+    // editing (Escape alone is the editor's own), leaving the word shown.
+    void WriteTheWord(QImage* screen)
+    {
+        ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(m_display->Click(kTextAt));
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"), [&](const QImage& image) {
+            return InkCount(image, kEditorToolbar) > 100;
+        })) << "no text editor opened";
+        ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
+        ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), kTextRegion, screen));
+        ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
+        EXPECT_TRUE(WaitForScreen(
+            QStringLiteral("text written"),
+            [&](const QImage& image) {
+                return InkCount(image, kEditorToolbar) == 0 && InkCount(image, kTextRegion) > 20;
+            },
+            screen))
+            << "the text's region is blank, or the editor stayed open";
+    }
+
+    // The program on the three-page lesson in place of the blank one, its
+    // window placed.
+    void StartOnTheThreePageLesson()
+    {
+        ASSERT_TRUE(QFile::remove(m_lesson));
+        ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+        StartProgram({m_lesson});
+        PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    }
+
     // The program on the lesson, its window placed and drawn whole.
     void StartOnTheLesson(QImage* screen)
     {
@@ -475,7 +516,14 @@ protected:
             << "the window is not shown whole at its place, or its sorter does not show the one page";
         ASSERT_TRUE(WindowIsPlaced());
         ASSERT_EQ(InkCount(*screen, kPageView), 0) << "the fresh lesson's page is not blank";
-        m_menuTitles = WordCentres(*screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
+        ReadMenuTitles(*screen);
+    }
+
+    // The centres of the menu bar's titles on a screenshot of the placed
+    // window.
+    void ReadMenuTitles(const QImage& screen)
+    {
+        m_menuTitles = WordCentres(screen, QRect(kMenuBar.left(), 3, kMenuBar.width(), 12), 8);
         ASSERT_EQ(m_menuTitles.size(), 6u) << "the menu bar does not show File, Edit, View, Insert, Draw and Help";
     }
 
@@ -669,11 +717,15 @@ struct PageObject
     ANNOTATION_TYPE type;
     float left, top, right, bottom;
     std::string text;
+    // The object's link and how it is started (1: by the object itself).
+    std::string link = {};
+    long launch = 0;
 };
 
 // The foreground objects of each page of a saved lesson, read back through
 // the document model as the program opens it.
-std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
+std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read,
+                                                std::vector<std::string>* pageIds = nullptr)
 {
     std::vector<std::vector<PageObject>> pages;
     CMacOSXVantricaDocument document(nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -683,6 +735,8 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
     CPageListModel* list = document.GetDocument()->GetPageListModel();
     for (UINT i = 0; i < list->GetNumberOfPages(); i++) {
         CNotePageModel* page = list->GetPageModel(list->GetIDFromIndex(i));
+        if (pageIds != nullptr)
+            pageIds->push_back(FilePathText::ToUtf8(list->GetIDFromIndex(i)));
         std::vector<PageObject> objects;
         for (UINT j = 0; page != nullptr && j < page->GetForegroundAnnotationCount(); j++) {
             CComPtr<IAnnotation4Base> object = page->GetForegroundAnnotationByIndex(j);
@@ -690,6 +744,12 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read)
             object->get_RawPosition(&o.left, &o.top, &o.right, &o.bottom);
             if (auto* text = dynamic_cast<CoAnnotationText*>(object.p()); text != nullptr)
                 o.text = FilePathText::ToUtf8(text->GetModel().GetPlainText());
+            CStringProp link(PROP_LINK, CAtlString());
+            if (SUCCEEDED(object->GetProperty(&link)))
+                o.link = FilePathText::ToUtf8(link.m_value);
+            CLongProp launch(PROP_LINK_LAUNCH, 0);
+            if (SUCCEEDED(object->GetProperty(&launch)))
+                o.launch = launch.m_value;
             objects.push_back(o);
         }
         pages.push_back(objects);
@@ -728,11 +788,11 @@ bool WriteThreePageLesson(const QString& path)
     return written;
 }
 
-// Which page of that lesson the view shows (0 to 2); -1 when it shows no
-// square.
-int ShownPage(const QImage& image)
+// Which page of that lesson the view shows (0 to 2), from the ink of a
+// region of the view; -1 when it shows no square.
+int ShownPage(const QImage& image, const QRect& region = kPageView)
 {
-    const QRect square = InkBounds(image, kPageView);
+    const QRect square = InkBounds(image, region);
     if (square.isNull())
         return -1;
     return std::clamp((square.center().x() - kPageView.left()) * 3 / kPageView.width(), 0, 2);
@@ -965,24 +1025,9 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     ASSERT_FALSE(HasFatalFailure());
 
     // A word in a new text object.
-    ChooseFromMenu(QStringLiteral("text tool"), 4, 6, 0);
+    WriteTheWord(&screen);
     ASSERT_FALSE(HasFatalFailure());
-    const QRect textRegion(QPoint(kTextAt.x() - 5, kTextAt.y() - 5), QPoint(kTextAt.x() + 80, kTextAt.y() + 25));
-    // The editor's toolbar shows above the new object while it is edited.
-    const QRect editorToolbar(QPoint(kTextAt.x() - 15, kTextAt.y() - 50), QPoint(1020, kTextAt.y() - 20));
-    ASSERT_TRUE(m_display->Click(kTextAt));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("text editor"), [&](const QImage& image) {
-        return InkCount(image, editorToolbar) > 100;
-    })) << "no text editor opened";
-    ASSERT_TRUE(m_display->Type(QStringLiteral("Hello")));
-    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("text typed"), textRegion, &screen));
-    // Shift-Escape ends the editing (Escape alone is the editor's own).
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("shift+Escape")}));
-    EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("text written"),
-        [&](const QImage& image) { return InkCount(image, editorToolbar) == 0 && InkCount(image, textRegion) > 20; },
-        &screen))
-        << "the text's region is blank, or the editor stayed open";
+    const QRect& textRegion = kTextRegion;
 
     // The left half of the stroke dragged down with the selection tool.
     ASSERT_TRUE(Focus());
@@ -1403,10 +1448,7 @@ TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
 
 TEST_F(ProgramEndToEnd, TurnsOnePagePerKeyAndQuitsWithAHandedOverDocument)
 {
-    ASSERT_TRUE(QFile::remove(m_lesson));
-    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    StartOnTheThreePageLesson();
     if (HasFatalFailure())
         return;
     // A page counts as shown when it stays for a few screenshots: a key
@@ -1831,6 +1873,373 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
                       .trimmed();
     }
     EXPECT_TRUE(alphas.contains(QStringLiteral("120x120 0 1"))) << alphas.join(QStringLiteral("; ")).toStdString();
+}
+
+// The white rectangle around a white point (a list's empty part): as far
+// as the white reaches up and down through the point, then left and right
+// through the middle of that; null when the point is not white.
+QRect WhiteAround(const QImage& image, QPoint at)
+{
+    const auto white = [&](int x, int y) { return image.valid(x, y) && image.pixel(x, y) == qRgb(255, 255, 255); };
+    if (!white(at.x(), at.y()))
+        return {};
+    int top = at.y();
+    int bottom = at.y();
+    while (white(at.x(), top - 1))
+        top--;
+    while (white(at.x(), bottom + 1))
+        bottom++;
+    const int middle = (top + bottom) / 2;
+    int left = at.x();
+    int right = at.x();
+    while (white(left - 1, middle))
+        left--;
+    while (white(right + 1, middle))
+        right++;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The region of the page view above the run's text object, where the
+// three-page lesson's squares show.
+const QRect kAboveTheText(kPageView.left(), kPageView.top(), kPageView.width(), kTextAt.y() - 60 - kPageView.top());
+
+// A text object on the first page of the three-page lesson linked to the
+// second page through the insert-link dialog, started by the object
+// itself. Saved and opened again, a click on the text turns to the second
+// page once the view's link delay (which leaves room for a double click)
+// has passed; the saved page holds the link.
+TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening)
+{
+    StartOnTheThreePageLesson();
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("first page"), QRect(0, 0, kWindowWidth, kWindowHeight), &screen));
+    ASSERT_EQ(ShownPage(screen, kAboveTheText), 0) << "the lesson does not open on its first page";
+    ReadMenuTitles(screen);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A word in a new text object below the square.
+    WriteTheWord(&screen);
+    ASSERT_FALSE(HasFailure());
+    const QRect& textRegion = kTextRegion;
+    const QPoint onText = InkBounds(screen, textRegion).center();
+
+    // Selected with the selection tool; its menu's "Link..." is the third
+    // item from the bottom, above the disabled "Sound..." (Up from no item
+    // marks the last one).
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    ASSERT_TRUE(m_display->Click(onText));
+    QImage selected;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("text selected"), [&](const QImage& image) {
+        return image.copy(kPageView) != screen.copy(kPageView);
+    })) << "the click did not select the text";
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("selection drawn"), kPageView, &selected));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onText.x()),
+                                    QString::number(onText.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    const QRect menuArea(onText + QPoint(10, 10), QSize(150, 200));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
+        return image.copy(menuArea) != selected.copy(menuArea);
+    })) << "the text's menu did not open";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    const QString dialog = AppearingWindow(QStringLiteral("^Insert Link$"), kStepLimit);
+    ASSERT_FALSE(dialog.isEmpty()) << "the insert-link dialog did not open";
+    ExpectPaintedWhenShown(QStringLiteral("insert-link dialog"), dialog);
+    const QRect shortFrame = m_display->WindowFrame(dialog);
+    ASSERT_FALSE(shortFrame.isEmpty());
+
+    // "Page in this File" from the kind's list at the dialog's top: the
+    // dialog grows for the page panel.
+    ASSERT_TRUE(m_display->Click({shortFrame.left() + shortFrame.width() * 2 / 3, shortFrame.top() + 22}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("kinds of link"), [&](const QImage& image) {
+        return ColourCount(image, QRect(shortFrame.topLeft(), QSize(shortFrame.width(), 200)), kMenuHighlight, 30) > 100;
+    })) << "the list of kinds of link did not open";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Down"), QStringLiteral("Return")}));
+    QRect frame;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            frame = m_display->WindowFrame(dialog);
+            return frame.height() > shortFrame.height() + 20;
+        },
+        kStepLimit, 150ms))
+        << "the dialog did not show the page panel";
+
+    // The panel's list is the dialog's white, its first row "First Page";
+    // below it "Last Page", "Next Page", "Previous Page", "Page Titles" and
+    // the pages, which the keys go down to the second of. The preview
+    // beside the list shows that page's square in the middle.
+    QRect list;
+    std::vector<QRect> rows;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("page panel"),
+        [&](const QImage& image) {
+            list = WhiteAround(image, {frame.left() + frame.width() / 3, frame.top() + frame.height() * 9 / 20});
+            rows = list.isNull() ? std::vector<QRect>() : InkBands(image, list.adjusted(2, 2, -2, -2), 2);
+            return rows.size() >= 5;
+        },
+        &screen))
+        << "the page panel's list shows " << rows.size() << " rows";
+    ASSERT_TRUE(m_display->Click({rows[0].left() + 10, rows[0].center().y()}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("first row chosen"), [&](const QImage& image) {
+        return ColourCount(image, QRect(list.left(), rows[0].top(), list.width(), rows[0].height()), kMenuHighlight,
+                           40) > 100;
+    })) << "a click on the list's first row does not select it";
+    ASSERT_TRUE(m_display->Keys(QStringList(6, QStringLiteral("Down"))));
+    const QRect preview(list.right() + 4, list.top(), frame.right() - list.right() - 8, list.height() / 2);
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("second page chosen"), [&](const QImage& image) {
+        const QRect square = InkBounds(image, preview);
+        const QRect thumbnail = WhiteAround(image, preview.topLeft() + QPoint(20, 4));
+        return !square.isNull() && !thumbnail.isNull() &&
+               std::abs(square.center().x() - thumbnail.center().x()) < thumbnail.width() / 6;
+    })) << "the preview does not show the second page";
+
+    // Started by the object: the second choice below the list.
+    std::vector<QRect> below;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("launch choices"), [&](const QImage& image) {
+        below = InkBands(image, QRect(frame.left() + 4, list.bottom() + 4, frame.width() / 2, frame.bottom() - list.bottom() - 4), 3);
+        return below.size() >= 4;
+    })) << "the launch choices are not shown below the list";
+    ASSERT_TRUE(m_display->Click({below[2].left() + 30, below[2].center().y()}));
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("object chosen"), frame, &screen));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Insert Link$")).empty(); },
+                          kStepLimit, 150ms))
+        << "OK did not close the insert-link dialog";
+
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    Quit();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The saved lesson: the first page's text links to the second page and
+    // is started by the object.
+    bool read = false;
+    std::vector<std::string> pageIds;
+    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read, &pageIds);
+    ASSERT_TRUE(read) << "the saved lesson cannot be opened";
+    ASSERT_EQ(pages.size(), 3u);
+    ASSERT_EQ(pageIds.size(), 3u);
+    const auto text = std::find_if(pages[0].begin(), pages[0].end(),
+                                   [](const PageObject& object) { return object.type == ANNOTATION_TEXT; });
+    ASSERT_NE(text, pages[0].end()) << "the first page holds no text";
+    EXPECT_EQ(text->text, "Hello");
+    EXPECT_EQ(text->link, "page://" + pageIds[1]);
+    EXPECT_EQ(text->launch, 1);
+    // The same in the package's page, as another program reads it.
+    QTemporaryDir unpacked;
+    ASSERT_TRUE(unpacked.isValid());
+    int status = -1;
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()}, &status);
+    ASSERT_EQ(status, 0) << "unzip cannot take the saved lesson apart";
+    QStringList linkedPages;
+    QDirIterator svgFiles(unpacked.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+    while (svgFiles.hasNext()) {
+        QFile file(svgFiles.next());
+        if (file.open(QIODevice::ReadOnly) &&
+            file.readAll().contains(QByteArray("page://") + QByteArray::fromStdString(pageIds[1])))
+            linkedPages << QFileInfo(file).fileName();
+    }
+    EXPECT_EQ(linkedPages.size(), 1) << linkedPages.join(QLatin1Char(' ')).toStdString();
+
+    // Opened again: the first page; a click on the text turns to the second
+    // page, not at once but after the delay.
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("reopened"), [&](const QImage& image) {
+        return ShownPage(image, kAboveTheText) == 0 && InkCount(image, textRegion) > 20;
+    })) << "the reopened lesson does not show its first page with the text";
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    QElapsedTimer clicked;
+    clicked.start();
+    ASSERT_TRUE(m_display->Click(onText));
+    const QImage atOnce = Shot(QStringLiteral("just after the click"));
+    // The delay is at least the double-click interval; a screenshot taken
+    // well within it still shows the first page.
+    if (clicked.elapsed() < 150) {
+        EXPECT_EQ(ShownPage(atOnce, kAboveTheText), 0) << "the link was followed before the view's delay";
+    }
+    int polls = 0;
+    int shown = -1;
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("link followed"), [&](const QImage& image) {
+        const int now = InkCount(image, textRegion) == 0 ? ShownPage(image, kAboveTheText) : -1;
+        polls = now == shown ? polls + 1 : 0;
+        shown = now;
+        return shown == 1 && polls >= 3;
+    })) << "the click on the text did not turn to the second page (shows " << shown << ")";
+    Quit();
+}
+
+// What another program reads from the clipboard as a list of addresses
+// (xclip asks the clipboard's owner); empty when there is none. The exit
+// status of xclip is put where asked.
+QString ClipboardUriList(int* exitCode)
+{
+    return RunAndRead(QStringLiteral("xclip"),
+                      {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                       QStringLiteral("text/uri-list"), QStringLiteral("-o")},
+                      exitCode);
+}
+
+// A file attached through the attachments tab's open panel as a copy, and
+// that row copied: another program reads the attachment's own copy from
+// the clipboard, not the file it came from. Once the window closes (the
+// program runs on with a second document), that copy's path goes from
+// the clipboard.
+TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "the run reads the clipboard with xclip";
+    const QString original = m_root + QStringLiteral("/Worksheet.txt");
+    const QByteArray contents("fractions worksheet\n");
+    {
+        QFile file(original);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(contents), contents.size());
+    }
+    const QString second = BlankLessonCopy(QStringLiteral("Second"));
+    StartProgram({m_lesson, second});
+    const QString secondWindow = AppearingWindow(QStringLiteral("^Second\\.vantrica"), kStartLimit);
+    ASSERT_FALSE(secondWindow.isEmpty()) << "the second document's window did not appear";
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowraise"), m_window}));
+    QImage screen;
+    WaitForFreshWindow(&screen);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // View › Attachments (counted from "50%", the first enabled item on a
+    // lesson of one page): the side panel shows the empty list, white, with
+    // the bar of its insert button below it.
+    ChooseFromMenu(QStringLiteral("attachments tab"), 2, 13);
+    ASSERT_FALSE(HasFatalFailure());
+    const QPoint inList(kSorterColumn.center().x(), kWindowHeight / 2);
+    QRect list;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("attachments tab"),
+        [&](const QImage& image) {
+            list = WhiteAround(image, inList);
+            return list.height() > kWindowHeight / 2 && InkCount(image, list) == 0;
+        },
+        &screen))
+        << "the attachments tab does not show its empty list";
+    // The panel takes the tab's own width: the list is measured once the
+    // window has settled.
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("attachments tab settled"),
+                                     QRect(0, 0, kWindowWidth, kWindowHeight), &screen));
+    list = WhiteAround(screen, inList);
+    ASSERT_GT(list.height(), kWindowHeight / 2);
+
+    // The insert button, in the bar below the list: across the bar, the
+    // two grey edges of the button (the panel's own edges are further
+    // apart). Pressed, it opens its menu, whose first item inserts a copy
+    // of a file through the open panel.
+    const int barY = list.bottom() + 12;
+    std::vector<int> edges;
+    for (int x = list.left() - 2; x <= list.right() + 2; x++) {
+        const bool edge = qGray(screen.pixel(x, barY)) < 215;
+        if (edge && (edges.empty() || qGray(screen.pixel(x - 1, barY)) >= 215))
+            edges.push_back(x);
+    }
+    QPoint button;
+    for (size_t i = 1; i < edges.size() && button.isNull(); i++)
+        if (edges[i] - edges[i - 1] >= 16 && edges[i] - edges[i - 1] <= 160)
+            button = QPoint((edges[i] + edges[i - 1]) / 2, barY);
+    ASSERT_FALSE(button.isNull()) << "no insert button below the attachments list";
+    ASSERT_TRUE(m_display->Click(button));
+    const QRect buttonMenu(button, QSize(260, 120));
+    // The menu's items are words where the bar was blank.
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu"), [&](const QImage& image) {
+        return InkCount(image, buttonMenu) > 100;
+    })) << "the insert button's menu did not open";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("insert menu item"), [&](const QImage& image) {
+        return ColourCount(image, buttonMenu, kMenuHighlight, 12) > 150;
+    })) << "the insert button's menu shows no item";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_FALSE(AppearingWindow(QStringLiteral("^Open$"), kStepLimit).isEmpty()) << "the open panel did not appear";
+    Shot(QStringLiteral("open panel"));
+    ASSERT_TRUE(m_display->Type(original));
+    // The panel's completion list may open on the typed path and take the
+    // first Return; the next one reaches the panel.
+    const bool accepted = WaitUntil(
+        [&] {
+            if (m_display->VisibleWindows(QStringLiteral("^Open$")).empty())
+                return true;
+            m_display->Keys({QStringLiteral("Return")});
+            return WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); }, 2s, 150ms);
+        },
+        kStepLimit, 150ms);
+    if (!accepted)
+        Shot(QStringLiteral("open panel stayed"));
+    ASSERT_TRUE(accepted) << "the open panel stayed";
+    // The list shows one row: its icon and name.
+    std::vector<QRect> rows;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("file attached"),
+        [&](const QImage& image) {
+            rows = InkBands(image, list, 4);
+            return rows.size() == 1;
+        },
+        &screen))
+        << "the list does not show the attached file (" << rows.size() << " rows)";
+
+    // Saved, so that closing asks nothing.
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The row selected and copied: another program reads one address, that
+    // of the attachment's copy of the file.
+    ASSERT_TRUE(m_display->Click({list.center().x(), rows[0].center().y()}));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("row selected"), [&](const QImage& image) {
+        return ColourCount(image, QRect(list.left(), rows[0].top(), list.width(), rows[0].height()), kMenuHighlight,
+                           40) > 100;
+    })) << "a click on the row does not select it";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+c")}));
+    QString uris;
+    int exitCode = -1;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            uris = ClipboardUriList(&exitCode).trimmed();
+            return exitCode == 0 && !uris.isEmpty();
+        },
+        kStepLimit, 200ms))
+        << "the clipboard holds no list of addresses after the copy";
+    Shot(QStringLiteral("copied"));
+    const QStringList lines = uris.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << uris.toStdString();
+    const QUrl url(lines.front());
+    ASSERT_TRUE(url.isLocalFile()) << uris.toStdString();
+    const QString copy = url.toLocalFile();
+    EXPECT_EQ(QFileInfo(copy).fileName(), QFileInfo(original).fileName());
+    EXPECT_NE(QFileInfo(copy).canonicalFilePath(), QFileInfo(original).canonicalFilePath())
+        << "the clipboard names the file the attachment came from, not its copy";
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly)) << copy.toStdString() << " cannot be read";
+    EXPECT_EQ(copied.readAll(), contents);
+
+    // The window closed, the program runs on with the other document, and
+    // the clipboard no longer offers the closed document's copy.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+w")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica")).empty(); },
+                          kStepLimit, 150ms))
+        << "the window did not close";
+    Shot(QStringLiteral("window closed"));
+    ASSERT_EQ(m_program.state(), QProcess::Running) << "the program ended with the window";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            uris = ClipboardUriList(&exitCode).trimmed();
+            return uris.isEmpty();
+        },
+        kStepLimit, 200ms))
+        << "the clipboard still offers " << uris.toStdString();
+    EXPECT_TRUE(QFileInfo(original).isFile()) << "the attached file went";
+    Quit(secondWindow);
 }
 
 } // namespace
