@@ -36,6 +36,7 @@ class IDocumentPrompts;
 class IViewPrompts;
 class ILinkDialogs;
 class ImageTransparencyController;
+class ISoundDialogs;
 class ILinkOpener;
 class VantricaDocumentController;
 
@@ -202,6 +203,7 @@ private:
     std::unique_ptr<IViewPrompts> m_linkPrompts;
     std::unique_ptr<ILinkDialogs> m_linkDialogs;
     std::unique_ptr<ImageTransparencyController> m_imageTransparency;
+    std::unique_ptr<ISoundDialogs> m_soundDialogs;
     // The properties window for the selection and for customising tools.
     std::unique_ptr<IPropertiesDialog> m_propertiesDialog;
     std::unique_ptr<IToolCustomizeDialog> m_toolCustomizer;

@@ -3,6 +3,7 @@
 // what they change on screen.
 #include "pageview/LinkAnimation.h"
 #include "pageview/ImageTransparencySheet.h"
+#include "pageview/InsertSoundSheet.h"
 #include "pageview/LinkDialogs.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/ViewPrompts.h"
@@ -61,6 +62,16 @@ void CWhiteboardView::DoImageTransparency()
     if (m_services.imageTransparency == nullptr || m_pCurrentPage == nullptr || m_pCurrentPageController == nullptr)
         return;
     m_services.imageTransparency->beginDialogForPage(m_pCurrentPage, m_pCurrentPageController, window());
+}
+
+void CWhiteboardView::DoInvokeSoundDialog()
+{
+    if (m_services.soundDialogs == nullptr || m_pCurrentPage == nullptr)
+        return;
+    if (m_insertSoundDialog == nullptr)
+        m_insertSoundDialog = m_services.soundDialogs->CreateInsertSoundSheet();
+    if (m_insertSoundDialog != nullptr)
+        m_insertSoundDialog->activateInsertSoundDialogForDocument(m_pDocument, m_pCurrentPage, window());
 }
 
 void CWhiteboardView::InvokeHyperlinkDialog()
