@@ -341,6 +341,10 @@ void InsertSoundDialog::stopPreviewingCurrentSound()
 
 void InsertSoundDialog::removeFile()
 {
+    // The launch type chosen before Remove is the one written; updateState
+    // below would set the cells back to the one read at opening.
+    if (m_playSelection != nullptr && m_playSelection->checkedId() >= 0)
+        m_launchType = m_playSelection->checkedId();
     m_currentSelectedSoundFilePath.clear();
     m_currentAnnotationSoundFilePath.clear();
     updateState();
