@@ -3,6 +3,7 @@
 
 #include "dialogs/FlashPlayerTrustController.h"
 #include "dialogs/ImageTransparencyController.h"
+#include "dialogs/InkPreferencesDelegate.h"
 #include "dialogs/InsertSoundDialog.h"
 #include "dialogs/LineStylePopup.h"
 #include "dialogs/LinkDialogs.h"
@@ -125,6 +126,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     sound.isBoardAttached = [this] { return isBoardAttached(); };
     sound.makeFileConverter = []() -> std::unique_ptr<IFileConverter> { return std::make_unique<CFileConverter>(); };
     m_soundDialogs = std::make_unique<CSoundDialogs>(std::move(sound));
+    // Nothing to open: the prompt's Yes only closes it.
+    m_inkPreferencesDelegate = std::make_unique<InkPreferencesDelegate>(std::function<void()>(), showHelp);
     m_propertiesDialog = std::make_unique<CViewPropertiesDialog>();
     PropertyDialogController::SetHelpDelegate(this);
     m_toolCustomizer = std::make_unique<CPropertyDialogToolCustomizer>();

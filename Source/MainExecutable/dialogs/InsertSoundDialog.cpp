@@ -420,6 +420,10 @@ void InsertSoundDialog::WriteToSelection(const CAtlString& token)
 
 void InsertSoundDialog::AddNewSoundObject()
 {
+    CNotePageController* controller = CurrentPageController(m_pDocument);
+    ITempFileManager* folder = WorkingFolderOf(m_pDocument);
+    if (controller == nullptr || folder == nullptr)
+        return;
     const CSettings settings;
     const bool board = m_services.isBoardAttached && m_services.isBoardAttached();
     CExternalDataConverter data(board, settings.GetSoundCapabilities(), settings.GetVideoCapabilities());
@@ -427,12 +431,9 @@ void InsertSoundDialog::AddNewSoundObject()
         m_services.makeFileConverter ? m_services.makeFileConverter() : nullptr;
     CAtlArray<COrvelFilePath> files;
     files.Add(COrvelFilePath(AtlStringFromQ(m_currentSelectedSoundFilePath)));
-    if (FAILED(data.InitializeToTempFileManager(WorkingFolderOf(m_pDocument), files, converter.get())))
+    if (FAILED(data.InitializeToTempFileManager(folder, files, converter.get())))
         return;
 
-    CNotePageController* controller = CurrentPageController(m_pDocument);
-    if (controller == nullptr)
-        return;
     const tagPAGEID page = m_pDocument->GetDocUIState()->GetCurrentPage();
     controller->BeginUndoGrouping(UNDOTYPE_INSERT_SOUND);
     CAtlArray<tagANNOTATION_ID> added;

@@ -109,9 +109,9 @@ tagPAGEACTIONTARGET CWhiteboardView::PageActionTarget()
 
 void CWhiteboardView::performMenuAction(const char* action, QAction* sender)
 {
-    // The recognition items carry their text in their titles; the Ink
-    // preferences dialog is not part of the program, so its item does
-    // nothing.
+    // The recognition items carry their text in their titles. There are no
+    // handwriting preferences on this system to offer (the application
+    // delegate gives no prompt window), so the prompt's item does nothing.
     if (std::strcmp(action, "OnRecognize:") == 0) {
         if (sender != nullptr)
             m_boardInput.OnRecognize(sender->text());
