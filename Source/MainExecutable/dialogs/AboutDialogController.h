@@ -7,13 +7,13 @@
 // address instead of the support contacts.
 #pragma once
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class IHelpOpener;
 class IViewPrompts;
-class QDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;

@@ -217,6 +217,11 @@ void InsertSoundDialog::activateForTarget(IVantricaDocument* document, ISoundTar
     ReadSelection();
     updateState();
     m_insertSoundDialog->open();
+    // The keys go first to what the user most likely does next.
+    if (m_currentSelectedSoundFilePath.isEmpty())
+        m_chooseButton->setFocus();
+    else
+        m_attachSoundButton->setFocus();
 }
 
 void InsertSoundDialog::ReadSelection()
@@ -283,6 +288,7 @@ void InsertSoundDialog::chooseFile()
     stopPreviewingCurrentSound();
     m_openPanel = new QFileDialog(m_insertSoundDialog);
     m_openPanel->setOption(QFileDialog::DontUseNativeDialog);
+    m_openPanel->setWindowTitle(GetTranslatedNSString("Choose a Sound File"));
     m_openPanel->setFileMode(QFileDialog::ExistingFile);
     m_openPanel->setAcceptMode(QFileDialog::AcceptOpen);
     m_openPanel->setNameFilters(NameFiltersFor(m_VQSoundExtensions));

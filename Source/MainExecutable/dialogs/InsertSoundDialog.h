@@ -14,6 +14,8 @@
 #include "libVantricaDocument/DocumentTypes.h"
 #include "pageview/InsertSoundSheet.h"
 
+#include <QDialog>
+#include <QFileDialog>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -26,8 +28,6 @@ class IFileConverter;
 class ISoundPlayer;
 class IWhiteboardPage3;
 class QButtonGroup;
-class QDialog;
-class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;

@@ -10,6 +10,7 @@
 #include "dialogs/HelpLauncher.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QFontMetricsF>

@@ -1833,4 +1833,134 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
     EXPECT_TRUE(alphas.contains(QStringLiteral("120x120 0 1"))) << alphas.join(QStringLiteral("; ")).toStdString();
 }
 
+
+// A sound for a picture: the picture selected, the sound sheet opened from
+// its context menu, a WAV chosen in its file chooser and applied. The
+// program converts it with its own transcoder, and the saved lesson holds
+// the MP3 copy.
+TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WritePictureLesson(m_lesson, m_root));
+    const QString wav = m_root + QStringLiteral("/Bell.wav");
+    int made = -1;
+    RunAndRead(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), QStringLiteral("-c"),
+                QStringLiteral("1"), wav, QStringLiteral("synth"), QStringLiteral("0.5"), QStringLiteral("sine"),
+                QStringLiteral("440")},
+               &made);
+    ASSERT_EQ(made, 0) << "sox could not make the sound";
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("picture shown"),
+        [](const QImage& image) { return ColourCount(image, kPageView, kPictureBackground, 8) > 20000; }, &screen))
+        << "the picture is not shown";
+    const QRect picture = ColourBounds(screen, kPageView, kPictureBackground);
+    const QPoint onBackground(picture.left() + picture.width() / 8, picture.center().y());
+
+    // Selected, then its context menu: Sound... stands above Picture
+    // Transparency... and Properties..., the last two items.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    ASSERT_TRUE(m_display->Click(onBackground));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("picture selected"), [&](const QImage& image) {
+        return image.copy(kPageView) != screen.copy(kPageView);
+    })) << "the click did not select the picture";
+    QImage selected;
+    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("selection drawn"), kPageView, &selected));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
+                                    QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    const QRect menuArea(onBackground, QSize(150, 150));
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
+        return image.copy(menuArea) != selected.copy(menuArea);
+    })) << "no context menu";
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+                                 QStringLiteral("Return")}));
+    const auto waitForWindow = [&](const QString& title, QString* found) {
+        return WaitUntil(
+            [&] {
+                const std::vector<QString> windows = m_display->VisibleWindows(title);
+                if (!windows.empty())
+                    *found = windows.front();
+                return !found->isEmpty();
+            },
+            kStepLimit, 150ms);
+    };
+    QString sheet;
+    ASSERT_TRUE(waitForWindow(QStringLiteral("^Sound$"), &sheet)) << "the sound sheet did not open";
+    Shot(QStringLiteral("sound sheet"));
+
+    // Choose... has the keys while there is no sound; the chooser takes a
+    // typed path.
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("space")}));
+    QString chooser;
+    ASSERT_TRUE(waitForWindow(QStringLiteral("^Choose a Sound File$"), &chooser)) << "the file chooser did not open";
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chooser}));
+    ASSERT_TRUE(m_display->Type(wav));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Choose a Sound File$")).empty(); },
+                          kStepLimit, 150ms))
+        << "the chooser stayed";
+
+    // Applied with the sheet's default button; the converter runs.
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Sound$")).empty(); }, kStepLimit,
+                          150ms))
+        << "the sound sheet stayed";
+
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    Quit();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString tree = m_root + QStringLiteral("/saved");
+    int exitCode = -1;
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), tree}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QStringList codecs;
+    QDirIterator files(tree, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        codecs << RunAndRead(QStringLiteral("ffprobe"),
+                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                              QStringLiteral("stream=codec_name"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                              files.next()})
+                      .trimmed();
+    EXPECT_EQ(codecs, QStringList{QStringLiteral("mp3")}) << "the saved lesson holds no converted sound";
+}
+
+// Help › About shows the About box, painted, and Escape hides it.
+TEST_F(ProgramEndToEnd, ShowsTheAboutBoxFromTheHelpMenu)
+{
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    // The fourth enabled item below the first: About Vantrica Quorvia.
+    ChooseFromMenu(QStringLiteral("about"), 5, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    QString about;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^About Vantrica Quorvia$"));
+            if (!windows.empty())
+                about = windows.front();
+            return !about.isEmpty();
+        },
+        kStepLimit, 150ms))
+        << "the About box did not open";
+    ExpectPaintedWhenShown(QStringLiteral("about box"), about);
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), about}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
+    EXPECT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^About Vantrica Quorvia$")).empty(); },
+                          kStepLimit, 150ms))
+        << "the About box stayed";
+    Quit();
+}
+
 } // namespace
