@@ -312,6 +312,8 @@ void InsertSoundDialog::didFinishChoosingFile(bool accepted, const QString& file
     if (accepted && !file.isEmpty()) {
         m_currentSelectedSoundFilePath = file;
         updateState();
+        if (m_attachSoundButton != nullptr && m_insertSoundDialog != nullptr)
+            m_attachSoundButton->setFocus();
     }
     if (m_openPanel != nullptr)
         m_openPanel->deleteLater();

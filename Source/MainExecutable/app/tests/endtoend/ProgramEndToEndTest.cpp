@@ -1894,8 +1894,8 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
     ASSERT_TRUE(waitForWindow(QStringLiteral("^Sound$"), &sheet)) << "the sound sheet did not open";
     Shot(QStringLiteral("sound sheet"));
 
-    // Choose... has the keys while there is no sound; the chooser takes a
-    // typed path.
+    // Choose... has the keys while there is no sound, OK once a file is
+    // chosen; the chooser takes a typed path.
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("space")}));
     QString chooser;
@@ -1937,8 +1937,8 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
 // Help › About shows the About box, painted, and Escape hides it.
 TEST_F(ProgramEndToEnd, ShowsTheAboutBoxFromTheHelpMenu)
 {
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    QImage screen;
+    StartOnTheLesson(&screen);
     if (HasFatalFailure())
         return;
     // The fourth enabled item below the first: About Vantrica Quorvia.
