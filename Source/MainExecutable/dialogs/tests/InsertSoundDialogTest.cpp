@@ -397,6 +397,25 @@ TEST_F(InsertSoundDialogTest, EachStateEnablesItsControls)
     }
 }
 
+TEST_F(InsertSoundDialogTest, AnObjectWhoseLinkStartsOnClickKeepsLaunchByObjectOff)
+{
+    // Through the page engine's own answer for the selection.
+    const CComPtr<IAnnotation4Base> line = PlaceLine();
+    ASSERT_EQ(line->PutProperty(CStringProp(PROP_LINK, CAtlString(u"https://example.org/"))), S_OK);
+    ASSERT_EQ(line->PutProperty(CLongProp(PROP_LINK_LAUNCH, 1)), S_OK);
+    Open();
+    Choose(MakeWav("click.wav"));
+    EXPECT_TRUE(m_dialog->launchByIcon()->isEnabled());
+    EXPECT_FALSE(m_dialog->launchByObject()->isEnabled());
+
+    // The same object with its link started from the icon leaves it on.
+    m_dialog->closeAndEndModal();
+    ASSERT_EQ(line->PutProperty(CLongProp(PROP_LINK_LAUNCH, 0)), S_OK);
+    Open();
+    Choose(MakeWav("click.wav"));
+    EXPECT_TRUE(m_dialog->launchByObject()->isEnabled());
+}
+
 TEST_F(InsertSoundDialogTest, ChoosingAgainOnlyRaisesTheOpenChooser)
 {
     Open();
