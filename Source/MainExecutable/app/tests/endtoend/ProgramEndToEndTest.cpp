@@ -378,6 +378,11 @@ protected:
         })) << step.toStdString() << ": the menu stayed open";
     }
 
+    // The picture lesson open, its picture selected with the selection tool
+    // and its context menu open by the point on the picture's background
+    // that was clicked; the menu opens below and right of the pointer.
+    void OpenPictureContextMenu(QPoint* onBackground);
+
     // The window of the program's document, whose title the pattern
     // matches, placed and sized.
     // Save with the keys: the lesson's file is written.
@@ -1726,18 +1731,12 @@ TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
     Shot(QStringLiteral("saved long lesson"));
 }
 
-// A picture's background made transparent: the picture selected, the
-// transparency sheet opened from its context menu, its background clicked
-// in the sheet and applied. The page then shows the square alone, and the
-// saved lesson's picture is transparent where the background was.
-TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
+void ProgramEndToEnd::OpenPictureContextMenu(QPoint* onBackground)
 {
-    ASSERT_TRUE(QFile::remove(m_lesson));
     ASSERT_TRUE(WritePictureLesson(m_lesson, m_root));
     StartProgram({m_lesson});
     PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
-    if (HasFatalFailure())
-        return;
+    ASSERT_FALSE(HasFatalFailure());
     QImage screen;
     ASSERT_TRUE(WaitForScreen(
         QStringLiteral("picture shown"),
@@ -1748,25 +1747,36 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
         &screen))
         << "the picture is not shown";
     const QRect picture = ColourBounds(screen, kPageView, kPictureBackground);
-    const QPoint onBackground(picture.left() + picture.width() / 8, picture.center().y());
-
-    // Selected with the selection tool, then its context menu: the sheet's
-    // item is the last but one.
+    *onBackground = QPoint(picture.left() + picture.width() / 8, picture.center().y());
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
-    ASSERT_TRUE(m_display->Click(onBackground));
+    ASSERT_TRUE(m_display->Click(*onBackground));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("picture selected"), [&](const QImage& image) {
         return image.copy(kPageView) != screen.copy(kPageView);
     })) << "the click did not select the picture";
     QImage selected;
     ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("selection drawn"), kPageView, &selected));
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
-                                    QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")}));
-    // The menu opens below and right of the pointer.
-    const QRect menuArea(onBackground, QSize(150, 150));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground->x()),
+                                    QString::number(onBackground->y()), QStringLiteral("click"),
+                                    QStringLiteral("3")}));
+    const QRect menuArea(*onBackground, QSize(150, 150));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
         return image.copy(menuArea) != selected.copy(menuArea);
     })) << "no context menu";
+}
+
+// A picture's background made transparent: the picture selected, the
+// transparency sheet opened from its context menu, its background clicked
+// in the sheet and applied. The page then shows the square alone, and the
+// saved lesson's picture is transparent where the background was.
+TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    QPoint onBackground;
+    OpenPictureContextMenu(&onBackground);
+    if (HasFatalFailure())
+        return;
+    // The sheet's item is the last but one.
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
     QString sheet;
     ASSERT_TRUE(WaitUntil(
@@ -1800,6 +1810,7 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
     // Applied with the sheet's default button.
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    QImage screen;
     EXPECT_TRUE(WaitForScreen(
         QStringLiteral("applied"),
         [&](const QImage& image) {
@@ -1841,7 +1852,6 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
 TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
 {
     ASSERT_TRUE(QFile::remove(m_lesson));
-    ASSERT_TRUE(WritePictureLesson(m_lesson, m_root));
     const QString wav = m_root + QStringLiteral("/Bell.wav");
     int made = -1;
     RunAndRead(QStringLiteral("sox"),
@@ -1850,34 +1860,12 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
                 QStringLiteral("440")},
                &made);
     ASSERT_EQ(made, 0) << "sox could not make the sound";
-    StartProgram({m_lesson});
-    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    QPoint onBackground;
+    OpenPictureContextMenu(&onBackground);
     if (HasFatalFailure())
         return;
-    QImage screen;
-    ASSERT_TRUE(WaitForScreen(
-        QStringLiteral("picture shown"),
-        [](const QImage& image) { return ColourCount(image, kPageView, kPictureBackground, 8) > 20000; }, &screen))
-        << "the picture is not shown";
-    const QRect picture = ColourBounds(screen, kPageView, kPictureBackground);
-    const QPoint onBackground(picture.left() + picture.width() / 8, picture.center().y());
-
-    // Selected, then its context menu: Sound... stands above Picture
-    // Transparency... and Properties..., the last two items.
-    ASSERT_TRUE(Focus());
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
-    ASSERT_TRUE(m_display->Click(onBackground));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("picture selected"), [&](const QImage& image) {
-        return image.copy(kPageView) != screen.copy(kPageView);
-    })) << "the click did not select the picture";
-    QImage selected;
-    ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("selection drawn"), kPageView, &selected));
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
-                                    QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")}));
-    const QRect menuArea(onBackground, QSize(150, 150));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
-        return image.copy(menuArea) != selected.copy(menuArea);
-    })) << "no context menu";
+    // Sound... stands above Picture Transparency... and Properties..., the
+    // last two items.
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
                                  QStringLiteral("Return")}));
     const auto waitForWindow = [&](const QString& title, QString* found) {
