@@ -1,13 +1,17 @@
 #include "app/AppController.h"
 #include "app/FullScreenPresentation.h"
 
+#include "dialogs/FlashPlayerTrustController.h"
 #include "dialogs/ImageTransparencyController.h"
+#include "dialogs/InkPreferencesDelegate.h"
+#include "dialogs/InsertSoundDialog.h"
 #include "dialogs/LineStylePopup.h"
 #include "dialogs/LinkDialogs.h"
 #include "dialogs/MacPropertyDialog.h"
 #include "dialogs/ViewColorPanel.h"
 #include "dialogs/ViewPropertiesDialog.h"
 #include "docwindow/DocumentPrompts.h"
+#include "docwindow/FileConverter.h"
 #include "docwindow/FileConverterController.h"
 #include "docwindow/AppHelp.h"
 #include "docwindow/LinkOpener.h"
@@ -116,6 +120,14 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     };
     m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), showHelp);
     m_imageTransparency = std::make_unique<ImageTransparencyController>(m_linkPrompts.get(), showHelp);
+    tagINSERT_SOUND_SERVICES sound;
+    sound.showHelp = showHelp;
+    sound.isApplicationInFullScreen = [this] { return IsApplicationInFullScreen(); };
+    sound.isBoardAttached = [this] { return isBoardAttached(); };
+    sound.makeFileConverter = []() -> std::unique_ptr<IFileConverter> { return std::make_unique<CFileConverter>(); };
+    m_soundDialogs = std::make_unique<CSoundDialogs>(std::move(sound));
+    // Nothing to open: the prompt's Yes only closes it.
+    m_inkPreferencesDelegate = std::make_unique<InkPreferencesDelegate>(std::function<void()>(), showHelp);
     m_propertiesDialog = std::make_unique<CViewPropertiesDialog>();
     PropertyDialogController::SetHelpDelegate(this);
     m_toolCustomizer = std::make_unique<CPropertyDialogToolCustomizer>();
@@ -128,6 +140,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.view.lineStylePanel = m_lineStylePanel.get();
     windows.view.linkDialogs = m_linkDialogs.get();
     windows.view.imageTransparency = m_imageTransparency.get();
+    windows.view.soundDialogs = m_soundDialogs.get();
     windows.view.propertiesDialog = m_propertiesDialog.get();
     windows.customizeDialog = m_toolCustomizer.get();
     windows.view.boardToTool = m_boardToTool.get();
@@ -223,6 +236,7 @@ COrvelFilePath AppController::getToolsMenuFilePath()
 
 void AppController::awakeFromNib()
 {
+    FlashPlayerTrustController::sharedInstance().confirmFlashPlayerTrustSettings();
     m_aboutBox = m_pFactory->CreateAboutBox();
     if (m_aboutBox != nullptr) {
         const QString title = GetTranslatedNSString("About Vantrica Quorvia");

@@ -36,6 +36,9 @@ class IDocumentPrompts;
 class IViewPrompts;
 class ILinkDialogs;
 class ImageTransparencyController;
+class ISoundDialogs;
+class InkPreferencesDelegate;
+class InkPreferencesWindow;
 class ILinkOpener;
 class VantricaDocumentController;
 
@@ -99,6 +102,11 @@ public:
     void OnNotifyCurrentToolChanged(TOOL tool, int stream);
 
     bool isBoardAttached();
+    // The handwriting preferences prompt for this system, and its delegate.
+    // This system has no handwriting preferences to open, so there is no
+    // prompt window; the delegate is kept all the same.
+    InkPreferencesWindow* getInkPreferencesDialog() { return nullptr; }
+    InkPreferencesDelegate* getInkPreferencesDelegate() const { return m_inkPreferencesDelegate.get(); }
     bool isMinimized() const { return m_bMinimized; }
     CDocumentWindow* getCurrentDocumentWindow();
     void setCurrentDocumentWindow(CDocumentWindow* window);
@@ -202,6 +210,8 @@ private:
     std::unique_ptr<IViewPrompts> m_linkPrompts;
     std::unique_ptr<ILinkDialogs> m_linkDialogs;
     std::unique_ptr<ImageTransparencyController> m_imageTransparency;
+    std::unique_ptr<ISoundDialogs> m_soundDialogs;
+    std::unique_ptr<InkPreferencesDelegate> m_inkPreferencesDelegate;
     // The properties window for the selection and for customising tools.
     std::unique_ptr<IPropertiesDialog> m_propertiesDialog;
     std::unique_ptr<IToolCustomizeDialog> m_toolCustomizer;

@@ -3,11 +3,14 @@
 #include "activecontent/AnnotationFlash.h"
 #include "activecontent/VevoraroRizuv.h"
 #include "app/BoardConnection.h"
+#include "dialogs/AboutDialogController.h"
+#include "docwindow/LinkOpener.h"
 #include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
 #include "pageview/PlatformServicesForLibraries.h"
+#include "pageview/ViewPrompts.h"
 #ifdef VANTRICA_WEB_VIEW
 #include "pageview/webview/WebkitContainerImpl.h"
 #endif
@@ -40,11 +43,23 @@ class CNoGalleryDisplayResources : public IGalleryDisplayResources
 class CNoInkRecognizer : public IInkRecognizer
 {};
 
-class CNoAboutBox : public IAboutBox
+// The About box, whose links open on the desktop and whose alerts are
+// Qt's; the window is made when it is first shown.
+class CAboutBox : public IAboutBox
 {
 public:
-    void setStrings(const QString&, const QString&, const QString&, const QString&, const QString&) override {}
-    void orderFront() override {}
+    CAboutBox() : m_controller(tagABOUT_BOX_SERVICES{&m_opener, &m_prompts, {}, {}, {}}) {}
+    void setStrings(const QString& title, const QString& name, const QString& description, const QString& copyright,
+                    const QString& proprietary) override
+    {
+        m_controller.setStrings(title, name, description, copyright, proprietary);
+    }
+    void orderFront() override { m_controller.activateAboutBox(); }
+
+private:
+    CDesktopLinkOpener m_opener;
+    CQtViewPrompts m_prompts;
+    AboutDialogController m_controller;
 };
 
 // The update check with the program's own windows, made on first use, when
@@ -166,7 +181,7 @@ AppPtr<KDIPCServer> CAppObjectFactory::CreateSingleInstanceServer(ServerObjectPr
 
 AppPtr<IAboutBox> CAppObjectFactory::CreateAboutBox()
 {
-    return MakeAppPtr<IAboutBox>(new CNoAboutBox);
+    return MakeAppPtr<IAboutBox>(new CAboutBox);
 }
 
 IUpdateChecker* CAppObjectFactory::GetUpdateChecker()

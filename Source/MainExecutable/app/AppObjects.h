@@ -4,8 +4,7 @@
 // both orders.
 //
 // Several of these objects belong to subsystems that the program does not
-// have yet (the handwriting recogniser, the gallery, the About box, hosted
-// content). They
+// have yet (the handwriting recogniser, the gallery, hosted content). They
 // are reached through the small interfaces below; CAppObjectFactory gives
 // stand-ins that do nothing for them until the real ones exist.
 #pragma once

@@ -19,6 +19,7 @@
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/DocumentTypes.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
+#include "pageengine/MediaCapabilities.h"
 
 class CNotePageController;
 class CTemplateInfo;
@@ -39,17 +40,6 @@ enum eExternalFileKind : int32_t {
     eKindWebLink = 6,
     eKindFileLink = 7,
 };
-
-// The capability bits of the sound and video converters, by extension.
-inline constexpr DWORD kSoundCapabilityAiff = 0x00010000u;
-inline constexpr DWORD kSoundCapabilityWav = 0x00020000u;
-inline constexpr DWORD kSoundCapabilityWma = 0x00040000u;
-inline constexpr DWORD kVideoCapabilityAsf = 0x00400000u;
-inline constexpr DWORD kVideoCapabilityAvi = 0x00800000u;
-inline constexpr DWORD kVideoCapabilityMov = 0x01000000u;
-inline constexpr DWORD kVideoCapabilityMp4 = 0x02000000u;
-inline constexpr DWORD kVideoCapabilityMpeg = 0x04000000u;
-inline constexpr DWORD kVideoCapabilityWmv = 0x08000000u;
 
 // Where a ".gallery" collection met in an import goes: the user's My
 // Content folder of the gallery engine.

@@ -11,6 +11,7 @@
 #include "pageengine/CommandEnabler.h"
 #include "pageview/AppFlashInterface.h"
 #include "pageview/LinkAnimation.h"
+#include "pageview/InsertSoundSheet.h"
 #include "pageview/LinkDialogs.h"
 #include "pageview/PageFactory.h"
 #include "pageview/PageParent.h"

@@ -55,6 +55,8 @@ class LineStylePopupSelection;
 class IHyperlinkSheet;
 class IInsertLinkSheet;
 class IImageTransparencySheet;
+class IInsertSoundSheet;
+class ISoundDialogs;
 class ILinkDialogs;
 class INotePageController;
 class INotePageModel;
@@ -89,6 +91,8 @@ struct tagWHITEBOARDVIEW_SERVICES
     ILinkDialogs* linkDialogs = nullptr;
     // The picture transparency dialog (null: its command is disabled).
     IImageTransparencySheet* imageTransparency = nullptr;
+    // The sound dialogs (null: the insert-sound command is disabled).
+    ISoundDialogs* soundDialogs = nullptr;
     // The converter of the pen tray's tool descriptions (null: the pen
     // tray's tool changes do nothing).
     CBoardToTool* boardToTool = nullptr;
@@ -234,7 +238,7 @@ public:
     // selection's link, or the hyperlink sheet when the dialog cannot be
     // made.
     void InvokeHyperlinkDialog();
-    void DoInvokeSoundDialog() {}
+    void DoInvokeSoundDialog();
     bool InvokeDragAndDrop(CAnnotationArray& objects);
     void activateHyperlinkOnTimer(const CAtlString& link);
     void scheduledHyperlinkTimer();
@@ -548,6 +552,9 @@ private:
     std::unique_ptr<IInsertLinkSheet> m_pInsertLink;
     std::unique_ptr<IHyperlinkSheet> m_pInsertHyperlink;
     bool m_bInsertLinkTried = false;
+    // The sound dialog, made at the first insert-sound command and kept for
+    // the view's life.
+    std::unique_ptr<IInsertSoundSheet> m_insertSoundDialog;
 
     // Formatting.
     void ToggleFontStyle(UINT mask);

@@ -3,6 +3,7 @@
 // what they change on screen.
 #include "pageview/LinkAnimation.h"
 #include "pageview/ImageTransparencySheet.h"
+#include "pageview/InsertSoundSheet.h"
 #include "pageview/LinkDialogs.h"
 #include "pageview/ViewCommands.h"
 #include "pageview/ViewPrompts.h"
@@ -63,6 +64,16 @@ void CWhiteboardView::DoImageTransparency()
     m_services.imageTransparency->beginDialogForPage(m_pCurrentPage, m_pCurrentPageController, window());
 }
 
+void CWhiteboardView::DoInvokeSoundDialog()
+{
+    if (m_services.soundDialogs == nullptr || m_pCurrentPage == nullptr)
+        return;
+    if (m_insertSoundDialog == nullptr)
+        m_insertSoundDialog = m_services.soundDialogs->CreateInsertSoundSheet();
+    if (m_insertSoundDialog != nullptr)
+        m_insertSoundDialog->activateInsertSoundDialogForDocument(m_pDocument, m_pCurrentPage, window());
+}
+
 void CWhiteboardView::InvokeHyperlinkDialog()
 {
     if (m_services.linkDialogs == nullptr || m_pCurrentPage == nullptr)
@@ -98,9 +109,9 @@ tagPAGEACTIONTARGET CWhiteboardView::PageActionTarget()
 
 void CWhiteboardView::performMenuAction(const char* action, QAction* sender)
 {
-    // The recognition items carry their text in their titles; the Ink
-    // preferences dialog is not part of the program, so its item does
-    // nothing.
+    // The recognition items carry their text in their titles. There are no
+    // handwriting preferences on this system to offer (the application
+    // delegate gives no prompt window), so the prompt's item does nothing.
     if (std::strcmp(action, "OnRecognize:") == 0) {
         if (sender != nullptr)
             m_boardInput.OnRecognize(sender->text());

@@ -270,9 +270,13 @@ void CWhiteboardView::UpdateInsertHyperlink(QAction* item)
 
 void CWhiteboardView::UpdateInsertSound(QAction* item)
 {
-    // The insert-sound dialog is not part of the program yet.
+    // Without the sound dialogs installed the command has nothing to open.
     if (item == nullptr)
         return;
+    if (m_services.soundDialogs != nullptr) {
+        EnableCmdUI(item, ZRK_CMD_INSERT_SOUND);
+        return;
+    }
     SetMenuState(item, false);
     item->setEnabled(false);
 }

@@ -71,6 +71,7 @@ protected:
         services.settings = &settings;
         services.tools = tools;
         services.linkDialogs = linkDialogs;
+        services.soundDialogs = soundDialogs;
         services.boardToTool = boardToTool;
         services.colorPanel = colorPanel;
         services.lineStylePanel = lineStylePanel;
@@ -92,6 +93,9 @@ protected:
     // The link dialogs the insert-link command opens; none unless a test
     // sets them before Open.
     ILinkDialogs* linkDialogs = nullptr;
+    // The sound dialogs the insert-sound command opens; none unless a test
+    // sets them before Open.
+    ISoundDialogs* soundDialogs = nullptr;
     // The pen tray's converter; none unless a test sets one before Open.
     CBoardToTool* boardToTool = nullptr;
     // The colour and line-style pop-ups; none unless a test sets them

@@ -385,6 +385,11 @@ protected:
         })) << step.toStdString() << ": the menu stayed open";
     }
 
+    // The picture lesson open, its picture selected with the selection tool
+    // and its context menu open by the point on the picture's background
+    // that was clicked; the menu opens below and right of the pointer.
+    void OpenPictureContextMenu(QPoint* onBackground);
+
     // The window of the program's document, whose title the pattern
     // matches, placed and sized.
     // Save with the keys: the lesson's file is written.
@@ -1768,18 +1773,12 @@ TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
     Shot(QStringLiteral("saved long lesson"));
 }
 
-// A picture's background made transparent: the picture selected, the
-// transparency sheet opened from its context menu, its background clicked
-// in the sheet and applied. The page then shows the square alone, and the
-// saved lesson's picture is transparent where the background was.
-TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
+void ProgramEndToEnd::OpenPictureContextMenu(QPoint* onBackground)
 {
-    ASSERT_TRUE(QFile::remove(m_lesson));
     ASSERT_TRUE(WritePictureLesson(m_lesson, m_root));
     StartProgram({m_lesson});
     PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
-    if (HasFatalFailure())
-        return;
+    ASSERT_FALSE(HasFatalFailure());
     QImage screen;
     ASSERT_TRUE(WaitForScreen(
         QStringLiteral("picture shown"),
@@ -1790,25 +1789,36 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
         &screen))
         << "the picture is not shown";
     const QRect picture = ColourBounds(screen, kPageView, kPictureBackground);
-    const QPoint onBackground(picture.left() + picture.width() / 8, picture.center().y());
-
-    // Selected with the selection tool, then its context menu: the sheet's
-    // item is the last but one.
+    *onBackground = QPoint(picture.left() + picture.width() / 8, picture.center().y());
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
-    ASSERT_TRUE(m_display->Click(onBackground));
+    ASSERT_TRUE(m_display->Click(*onBackground));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("picture selected"), [&](const QImage& image) {
         return image.copy(kPageView) != screen.copy(kPageView);
     })) << "the click did not select the picture";
     QImage selected;
     ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("selection drawn"), kPageView, &selected));
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
-                                    QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")}));
-    // The menu opens below and right of the pointer.
-    const QRect menuArea(onBackground, QSize(150, 150));
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground->x()),
+                                    QString::number(onBackground->y()), QStringLiteral("click"),
+                                    QStringLiteral("3")}));
+    const QRect menuArea(*onBackground, QSize(150, 150));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
         return image.copy(menuArea) != selected.copy(menuArea);
     })) << "no context menu";
+}
+
+// A picture's background made transparent: the picture selected, the
+// transparency sheet opened from its context menu, its background clicked
+// in the sheet and applied. The page then shows the square alone, and the
+// saved lesson's picture is transparent where the background was.
+TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    QPoint onBackground;
+    OpenPictureContextMenu(&onBackground);
+    if (HasFatalFailure())
+        return;
+    // The sheet's item is the last but one.
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
     QString sheet;
     ASSERT_TRUE(WaitUntil(
@@ -1842,6 +1852,7 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
     // Applied with the sheet's default button.
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    QImage screen;
     EXPECT_TRUE(WaitForScreen(
         QStringLiteral("applied"),
         [&](const QImage& image) {
@@ -2240,6 +2251,113 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
         << "the clipboard still offers " << uris.toStdString();
     EXPECT_TRUE(QFileInfo(original).isFile()) << "the attached file went";
     Quit(secondWindow);
+}
+
+
+// A sound for a picture: the picture selected, the sound sheet opened from
+// its context menu, a WAV chosen in its file chooser and applied. The
+// program converts it with its own transcoder, and the saved lesson holds
+// the MP3 copy.
+TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    const QString wav = m_root + QStringLiteral("/Bell.wav");
+    int made = -1;
+    RunAndRead(QStringLiteral("sox"),
+               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), QStringLiteral("-c"),
+                QStringLiteral("1"), wav, QStringLiteral("synth"), QStringLiteral("0.5"), QStringLiteral("sine"),
+                QStringLiteral("440")},
+               &made);
+    ASSERT_EQ(made, 0) << "sox could not make the sound";
+    QPoint onBackground;
+    OpenPictureContextMenu(&onBackground);
+    if (HasFatalFailure())
+        return;
+    // Sound... stands above Picture Transparency... and Properties..., the
+    // last two items.
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
+                                 QStringLiteral("Return")}));
+    const auto waitForWindow = [&](const QString& title, QString* found) {
+        return WaitUntil(
+            [&] {
+                const std::vector<QString> windows = m_display->VisibleWindows(title);
+                if (!windows.empty())
+                    *found = windows.front();
+                return !found->isEmpty();
+            },
+            kStepLimit, 150ms);
+    };
+    QString sheet;
+    ASSERT_TRUE(waitForWindow(QStringLiteral("^Sound$"), &sheet)) << "the sound sheet did not open";
+    Shot(QStringLiteral("sound sheet"));
+
+    // Choose... has the keys while there is no sound, OK once a file is
+    // chosen; the chooser takes a typed path.
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("space")}));
+    QString chooser;
+    ASSERT_TRUE(waitForWindow(QStringLiteral("^Choose a Sound File$"), &chooser)) << "the file chooser did not open";
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chooser}));
+    ASSERT_TRUE(m_display->Type(wav));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Choose a Sound File$")).empty(); },
+                          kStepLimit, 150ms))
+        << "the chooser stayed";
+
+    // Applied with the sheet's default button; the converter runs.
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Sound$")).empty(); }, kStepLimit,
+                          150ms))
+        << "the sound sheet stayed";
+
+    SaveLesson();
+    ASSERT_FALSE(HasFatalFailure());
+    Quit();
+    ASSERT_FALSE(HasFatalFailure());
+
+    const QString tree = m_root + QStringLiteral("/saved");
+    int exitCode = -1;
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), tree}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QStringList codecs;
+    QDirIterator files(tree, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        codecs << RunAndRead(QStringLiteral("ffprobe"),
+                             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                              QStringLiteral("stream=codec_name"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                              files.next()})
+                      .trimmed();
+    EXPECT_EQ(codecs, QStringList{QStringLiteral("mp3")}) << "the saved lesson holds no converted sound";
+}
+
+// Help › About shows the About box, painted, and Escape hides it.
+TEST_F(ProgramEndToEnd, ShowsTheAboutBoxFromTheHelpMenu)
+{
+    QImage screen;
+    StartOnTheLesson(&screen);
+    if (HasFatalFailure())
+        return;
+    // The fourth enabled item below the first: About Vantrica Quorvia.
+    ChooseFromMenu(QStringLiteral("about"), 5, 3);
+    ASSERT_FALSE(HasFatalFailure());
+    QString about;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^About Vantrica Quorvia$"));
+            if (!windows.empty())
+                about = windows.front();
+            return !about.isEmpty();
+        },
+        kStepLimit, 150ms))
+        << "the About box did not open";
+    ExpectPaintedWhenShown(QStringLiteral("about box"), about);
+    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), about}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
+    EXPECT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^About Vantrica Quorvia$")).empty(); },
+                          kStepLimit, 150ms))
+        << "the About box stayed";
+    Quit();
 }
 
 } // namespace

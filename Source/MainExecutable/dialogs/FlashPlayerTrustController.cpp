@@ -1,0 +1,7 @@
+#include "dialogs/FlashPlayerTrustController.h"
+
+FlashPlayerTrustController& FlashPlayerTrustController::sharedInstance()
+{
+    static FlashPlayerTrustController instance;
+    return instance;
+}
