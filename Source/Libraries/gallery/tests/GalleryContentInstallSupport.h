@@ -167,6 +167,17 @@ public:
         EXPECT_EQ(tree.Manifest()->SaveAs(U16(folder + "/imsmanifest.xml").c_str(), false), S_OK);
     }
 
+    // An empty collection "target", made new in folder.
+    void SaveEmptyTarget(const std::string& folder) const
+    {
+        std::error_code error;
+        std::filesystem::remove_all(U8(folder), error);
+        std::filesystem::create_directories(U8(folder), error);
+        GalleryTree target;
+        EXPECT_EQ(target.Manifest()->GetMetadata()->SetIdentifier(u"target"), S_OK);
+        EXPECT_EQ(target.Manifest()->SaveAs(U16(folder + "/imsmanifest.xml").c_str(), false), S_OK);
+    }
+
     // The pack as a ".gallery" archive at archive (made from a folder of
     // the same name without extension, which is removed).
     void SavePack(const std::string& archive, const std::u16string& identifier, const std::u16string& version,

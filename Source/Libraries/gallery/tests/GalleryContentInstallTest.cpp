@@ -36,14 +36,7 @@ protected:
         std::filesystem::create_directories(m_content.U8("source"));
     }
     // An empty target collection, made new.
-    void SaveTarget()
-    {
-        std::filesystem::remove_all(m_content.U8("target"));
-        GalleryTree target;
-        ASSERT_EQ(target.Manifest()->GetMetadata()->SetIdentifier(u"target"), S_OK);
-        std::filesystem::create_directories(m_content.U8("target"));
-        ASSERT_EQ(target.Manifest()->SaveAs(m_content.U16("target/imsmanifest.xml").c_str(), false), S_OK);
-    }
+    void SaveTarget() { m_content.SaveEmptyTarget("target"); }
 
     HRESULT Open(CInstallation& installation, bool force = false)
     {
