@@ -17,7 +17,7 @@ void AddGalleryI18NSeeds(std::vector<SeedInput>& seeds)
          "<manifest id=\"other\" languagestringversion=\"1\"><item id=\"x\"><title>Autre</title></item></manifest>"
          "</i18n>"});
     seeds.push_back({"gallery_i18n", "forms.xml",
-                     "<?xml version=\"1.0\"?>\n<!-- a pack -->\n<i18n language='de_DE'>\n"
+                     "<?xml version=\"1.0\"?>\n<!-- a pack -->\n<i18n language=\"de_DE\">\n"
                      " <item id=\"lost\"><title>Verloren</title></item>\n"
                      " <manifest id=\"lesson\" languagestringversion=\"3\">\n"
                      "  <item id=\"a\"><title>Katze &#x1F431;</title><keyword><![CDATA[Tier]]></keyword></item>\n"
