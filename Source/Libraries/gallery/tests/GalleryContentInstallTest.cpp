@@ -442,13 +442,15 @@ TEST_F(GalleryContentInstall, HostilePacksFailAloneAndTouchNothingOutside)
     // A pack whose item leaves its folder.
     m_content.SavePack("source/escape.gallery", u"pack-escape", u"1",
                        {{u"i-escape", u"Escape", u"../../escaped.galleryitem", ""}});
-    // A pack with a member that climbs out of the folder it is unpacked in.
+    // A pack with a member that climbs out of the folder it is unpacked in
+    // (whole without that member).
     m_content.SaveCollection("climb", u"pack-climb", u"1", {{u"i-climb", u"Climb", u"c.galleryitem", "c"}});
     std::filesystem::copy_file(m_content.U8("climb/imsmanifest.xml"), m_content.U8("manifest.xml"));
     const auto climbed = RunPython("import sys, zipfile\n"
                                    "out, manifest = open(sys.argv[1]).read().split('\\n', 1)\n"
                                    "with zipfile.ZipFile(out, 'w') as z:\n"
                                    "    z.writestr('imsmanifest.xml', open(manifest).read())\n"
+                                   "    z.writestr('c.galleryitem', 'c')\n"
                                    "    z.writestr('../climbed.galleryitem', 'climbed')\n",
                                    m_content.U8("source/climb.gallery") + "\n" + m_content.U8("manifest.xml"));
     ASSERT_TRUE(climbed.has_value()) << kPythonMissing;
