@@ -58,6 +58,17 @@ protected:
         installation->SetObserver(&m_progress);
         return installation->Open(m_content.Folder("target"), U16Of(m_server.Base("files")), force);
     }
+    // Opens on a new empty target with every item to be installed in the
+    // sequence, the messages so far forgotten.
+    void OpenToInstallAll(CInstallation& installation, eGalleryInstallationSequencing sequencing)
+    {
+        m_content.SaveEmptyTarget("target");
+        ASSERT_EQ(Open(installation), S_OK);
+        installation->SetSequencing(sequencing);
+        for (UINT i = 0; i < installation->GetCount(); ++i)
+            installation->GetAt(i)->SetAction(eGalleryInstallationActionInstall);
+        m_progress.Clear();
+    }
     // The files the server was asked for since the catalogue.
     ServerLines PackRequests() const
     {
@@ -163,14 +174,9 @@ TEST_F(GalleryContentServer, ATwoItemRunReportsEachDownloadAndInstallInEitherSeq
     };
     ServeTwoItems();
     for (const auto& c : cases) {
-        m_content.SaveEmptyTarget("target");
         CInstallation installation;
-        ASSERT_EQ(Open(installation), S_OK);
-        installation->SetSequencing(c.sequencing);
-        installation->GetAt(0)->SetAction(eGalleryInstallationActionInstall);
-        installation->GetAt(1)->SetAction(eGalleryInstallationActionInstall);
+        OpenToInstallAll(installation, c.sequencing);
         const size_t asked = m_server.Requests().size();
-        m_progress.Clear();
         EXPECT_EQ(installation->Run(), S_OK) << c.sequencing;
         EXPECT_EQ(m_progress.WithoutTransfers(), c.rows) << c.sequencing;
         const auto requests = m_server.Requests();
@@ -204,13 +210,8 @@ TEST_F(GalleryContentServer, AFileMissingOnTheServerFailsItsInstall)
     ServeCatalogue({{"first", "1", {{"one.gallery", "pack-one", "1"}}, {}},
                     {"second", "1", {{"two.gallery", "pack-two", "1"}}, {}}});
     for (const auto& c : cases) {
-        m_content.SaveEmptyTarget("target");
         CInstallation installation;
-        ASSERT_EQ(Open(installation), S_OK);
-        installation->SetSequencing(c.sequencing);
-        installation->GetAt(0)->SetAction(eGalleryInstallationActionInstall);
-        installation->GetAt(1)->SetAction(eGalleryInstallationActionInstall);
-        m_progress.Clear();
+        OpenToInstallAll(installation, c.sequencing);
         EXPECT_EQ(installation->Run(), S_FALSE) << c.sequencing;
         EXPECT_EQ(installation->GetAt(0)->GetStatus(), S_OK);
         EXPECT_EQ(installation->GetAt(1)->GetStatus(), E_FAIL);
@@ -253,18 +254,14 @@ TEST_F(GalleryContentServer, DownloadingOnlyLeavesThePacksInTheGivenFolderAndThe
     ServeTwoItems();
     CContentFolder mine;
     ASSERT_TRUE(mine.IsReady());
-    const std::string before = m_content.Read("target/imsmanifest.xml");
     for (const eGalleryInstallationSequencing sequencing :
          {eGalleryInstallationSequencingFileByFile, eGalleryInstallationSequencingDownloadFirst}) {
         std::filesystem::remove_all(mine.U8("packs"));
         std::filesystem::create_directories(mine.U8("packs"));
         CInstallation installation;
-        ASSERT_EQ(Open(installation), S_OK);
+        OpenToInstallAll(installation, sequencing);
         installation->SetDownloadOnly(mine.Folder("packs"));
-        installation->SetSequencing(sequencing);
-        installation->GetAt(0)->SetAction(eGalleryInstallationActionInstall);
-        installation->GetAt(1)->SetAction(eGalleryInstallationActionInstall);
-        m_progress.Clear();
+        const std::string before = m_content.Read("target/imsmanifest.xml");
         EXPECT_EQ(installation->Run(), S_OK) << sequencing;
         EXPECT_FALSE(installation->GetRepairNeeded());
         EXPECT_EQ(CContentFolder::Names(mine.U8("packs")),
