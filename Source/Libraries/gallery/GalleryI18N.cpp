@@ -48,6 +48,21 @@ HRESULT VisitI18NFolders(CGalleryActivity* top, Visit visit)
     return S_OK;
 }
 
+// Applies apply to the metadata of each folder below and including top and
+// of its files, a folder before its files; a failure is returned at once,
+// S_FALSE of an object is no failure.
+template <class Apply>
+HRESULT ApplyToI18NObjects(CGalleryActivity* top, Apply apply)
+{
+    return VisitI18NFolders(top, [&apply](CGalleryActivity* folder) {
+        HRESULT hr = apply(folder->GetMetadata());
+        CGalleryFileEnumerator files = folder->GetFiles()->GetEnumerator();
+        while (SUCCEEDED(hr) && files.MoveNext())
+            hr = apply(files.GetCurrent()->GetMetadata());
+        return FAILED(hr) ? hr : S_OK;
+    });
+}
+
 // Visits every top-level folder of every organization of the collection.
 template <class Visit>
 HRESULT VisitI18NTopFolders(const CGalleryManifest* manifest, Visit visit)
@@ -225,13 +240,7 @@ HRESULT CGalleryI18N::Add(CGalleryActivity* top, ManifestMetadata* record)
 {
     if (top == nullptr || record == nullptr)
         return E_INVALIDARG;
-    return VisitI18NFolders(top, [this, record](CGalleryActivity* folder) {
-        HRESULT hr = Add(folder->GetMetadata(), record);
-        CGalleryFileEnumerator files = folder->GetFiles()->GetEnumerator();
-        while (SUCCEEDED(hr) && files.MoveNext())
-            hr = Add(files.GetCurrent()->GetMetadata(), record);
-        return FAILED(hr) ? hr : S_OK;
-    });
+    return ApplyToI18NObjects(top, [this, record](CGalleryMetadata* metadata) { return Add(metadata, record); });
 }
 
 HRESULT CGalleryI18N::Add(CGalleryMetadata* metadata, ManifestMetadata* record)
@@ -287,13 +296,7 @@ HRESULT CGalleryI18N::Update(CGalleryActivity* top, const ManifestMetadata* reco
 {
     if (top == nullptr || record == nullptr)
         return E_INVALIDARG;
-    return VisitI18NFolders(top, [this, record](CGalleryActivity* folder) {
-        HRESULT hr = Update(folder->GetMetadata(), record);
-        CGalleryFileEnumerator files = folder->GetFiles()->GetEnumerator();
-        while (SUCCEEDED(hr) && files.MoveNext())
-            hr = Update(files.GetCurrent()->GetMetadata(), record);
-        return FAILED(hr) ? hr : S_OK;
-    });
+    return ApplyToI18NObjects(top, [this, record](CGalleryMetadata* metadata) { return Update(metadata, record); });
 }
 
 HRESULT CGalleryI18N::Update(CGalleryMetadata* metadata, const ManifestMetadata* record) const
