@@ -170,13 +170,14 @@ TEST_F(GalleryContentInstall, TheResultTellsWhetherEveryFileSomeOrNoneFailed)
         EXPECT_EQ(installation->GetAt(0)->GetStatus(), c.status) << c.name;
         // A file missing from the folder fails when it is opened: 7 with
         // its step done.
-        if (c.files[0] == "missing.gallery")
+        if (c.files[0] == "missing.gallery") {
             EXPECT_EQ((ProgressTable(m_progress.m_rows.begin(), m_progress.m_rows.begin() + 4)),
                       (ProgressTable{{1, "missing.gallery", 0, 0},
                                      {1, "missing.gallery", 100, 0},
                                      {2, "missing.gallery", 0, 0},
                                      {7, "missing.gallery", 100, 50}}))
                 << c.name;
+        }
     }
     EXPECT_EQ(SavedTarget(), (Lines{"i-one:one.galleryitem:Item one", "i-two:two.galleryitem:Item two"}));
     EXPECT_EQ(Uninstall().size(), 3u) << "the catalogue and a copy of each pack";

@@ -83,8 +83,9 @@ public:
 private:
     static void French(CGalleryObject* object, const char16_t* title, std::vector<const char16_t*> keywords)
     {
-        if (title != nullptr)
+        if (title != nullptr) {
             EXPECT_EQ(object->GetMetadata()->GetTitle()->Add(u"fr", title), S_OK);
+        }
         for (const char16_t* keyword : keywords)
             EXPECT_EQ(object->GetMetadata()->GetKeywords()->Add(u"fr", keyword), S_OK);
     }
