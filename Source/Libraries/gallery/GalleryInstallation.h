@@ -164,7 +164,8 @@ public:
     // E_INVALIDARG when pp is null or *pp is set; else a new installation
     // with its private download folder made (E_FAIL when it cannot be).
     [[nodiscard]] static HRESULT CreateInstance(CGalleryInstallation** pp);
-    // Deletes the items, the download folder (when empty) and the target.
+    // Deletes the items, the private download folder with what is left in
+    // it, and the target.
     static void DeleteInstance(CGalleryInstallation** pp);
     CGalleryInstallation(const CGalleryInstallation&) = delete;
     CGalleryInstallation& operator=(const CGalleryInstallation&) = delete;
