@@ -70,6 +70,7 @@ FuzzOutcome FuzzFlashDrop(const uint8_t* data, size_t size);
 FuzzOutcome FuzzImport(const uint8_t* data, size_t size);
 FuzzOutcome FuzzPluginPage(const uint8_t* data, size_t size);
 FuzzOutcome FuzzScriptBridge(const uint8_t* data, size_t size);
+FuzzOutcome FuzzGalleryI18N(const uint8_t* data, size_t size);
 
 struct FuzzTargetEntry
 {

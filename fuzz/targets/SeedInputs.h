@@ -93,3 +93,5 @@ void AddMovieMessageSeeds(std::vector<SeedInput>& seeds);
 void AddFlashContainerSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the plug-in container's page and its script bridge.
 void AddScriptBridgeSeeds(std::vector<SeedInput>& seeds);
+// Language packs for an installed collection.
+void AddGalleryI18NSeeds(std::vector<SeedInput>& seeds);
