@@ -1937,8 +1937,8 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     const QPoint onText = InkBounds(screen, textRegion).center();
 
     // Selected with the selection tool; its menu's "Link..." is the third
-    // item from the bottom, above the disabled "Sound..." (Up from no item
-    // marks the last one).
+    // item from the bottom, above "Sound..." and "Properties..." (Up from no
+    // item marks the last one).
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
     ASSERT_TRUE(m_display->Click(onText));
@@ -1953,7 +1953,8 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
         return image.copy(menuArea) != selected.copy(menuArea);
     })) << "the text's menu did not open";
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    ASSERT_TRUE(m_display->Keys(
+        {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
     const QString dialog = AppearingWindow(QStringLiteral("^Insert Link$"), kStepLimit);
     ASSERT_FALSE(dialog.isEmpty()) << "the insert-link dialog did not open";
     ExpectPaintedWhenShown(QStringLiteral("insert-link dialog"), dialog);
