@@ -2,6 +2,7 @@
 
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
+#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
