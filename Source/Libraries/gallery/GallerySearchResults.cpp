@@ -11,6 +11,9 @@
 #include "gallery/GalleryStringCollection.h"
 
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -86,6 +89,9 @@ bool EqualIgnoringCase(const char16_t* a, size_t lengthA, const char16_t* b, siz
 
 bool IsSeparator(char16_t c)
 {
+    // No printable ASCII character is white space.
+    if (c > 0x20 && c < 0x7F)
+        return false;
     for (const char16_t* s = CGallery::WhitespaceChars; *s != 0; ++s)
         if (*s == c)
             return true;
@@ -95,6 +101,18 @@ bool IsSeparator(char16_t c)
 bool EndsWithQuote(const CAtlString& word)
 {
     return word.GetLength() > 0 && word[word.GetLength() - 1] == u'"';
+}
+
+// Whether the candidate is held already. The same text offered again (the
+// same title in many items) is found unit for unit before the collation is
+// asked.
+bool HoldsSuggestion(const CGalleryStringCollection* suggestions, const char16_t* candidate)
+{
+    const std::u16string_view text(candidate != nullptr ? candidate : u"");
+    for (uint32_t i = 0; i < suggestions->GetCount(); ++i)
+        if (std::u16string_view(suggestions->GetAt(i)) == text)
+            return true;
+    return suggestions->Contains(candidate);
 }
 
 } // namespace
@@ -188,7 +206,7 @@ void _Suggest(const char16_t* term, const char16_t* candidate, CGalleryStringCol
         suggestions->Clear();
         bestDistance = d;
     }
-    if (d == bestDistance && !suggestions->Contains(candidate))
+    if (d == bestDistance && !HoldsSuggestion(suggestions, candidate))
         IgnoreResult(suggestions->Add(candidate, false), "a suggestion that cannot be kept is only not proposed");
 }
 
@@ -272,13 +290,16 @@ void CGallerySearchResults::GetTerms(const char16_t* text, CAtlArray<CAtlString>
             last = j;
             closed = EndsWithQuote(words[j]);
         }
-        CAtlString phrase = word;
+        std::u16string joined(word.GetString(), size_t(word.GetLength()));
         for (UINT j = i + 1; j <= last; ++j) {
-            phrase += u" ";
-            phrase += words[j];
+            joined += u' ';
+            joined.append(words[j].GetString(), size_t(words[j].GetLength()));
         }
-        const int drop = closed ? 2 : 1;
-        phrase = CGallery::Trim(phrase.Mid(1, phrase.GetLength() - drop).GetString());
+        // Without the opening quote, and the closing one when there is one.
+        joined.erase(0, 1);
+        if (closed && !joined.empty())
+            joined.pop_back();
+        const CAtlString phrase = CGallery::Trim(joined.c_str());
         // An empty term would match every title through the substring rule.
         if (!CGallery::IsEmptyString(phrase.GetString()))
             terms.Add(phrase);
@@ -420,10 +441,17 @@ HRESULT CGallerySearchResults::Search(const char16_t* text, CGalleryFileCollecti
 {
     if (files == nullptr || folders == nullptr || suggestions == nullptr)
         return E_INVALIDARG;
-    CAtlArray<CAtlString> terms;
-    GetTerms(text, terms);
-    if (terms.IsEmpty())
+    CAtlArray<CAtlString> allTerms;
+    GetTerms(text, allTerms);
+    if (allTerms.IsEmpty())
         return S_FALSE;
+    // A term given twice finds nothing the first did not: each is searched
+    // once, so that a long pasted text costs what its distinct words cost.
+    CAtlArray<CAtlString> terms;
+    std::unordered_set<std::u16string_view> seen;
+    for (UINT t = 0; t < allTerms.GetCount(); ++t)
+        if (seen.insert(std::u16string_view(allTerms[t].GetString(), size_t(allTerms[t].GetLength()))).second)
+            terms.Add(allTerms[t]);
     CAtlArray<uint32_t> kinds;
     for (UINT t = 0; t < terms.GetCount(); ++t)
         kinds.Add(SpecialWordOf(terms[t].GetString()));
