@@ -196,6 +196,10 @@ protected:
 
 constexpr const char16_t* kPicture = u"image/png";
 
+// The searches that run on the worker.
+class GallerySearchWorker : public GallerySearch
+{};
+
 } // namespace
 
 TEST(GallerySearchTerms, WordsPhrasesAndUnclosedQuotes)
@@ -473,7 +477,7 @@ TEST_F(GallerySearch, MissingCollectionsAreRefused)
     CGalleryFileCollection::DeleteInstance(&files);
 }
 
-TEST_F(GallerySearch, TheWorkerReportsWhenDoneAndKeepsVisibleResults)
+TEST_F(GallerySearchWorker, ReportsWhenDoneAndKeepsVisibleResults)
 {
     CGalleryActivity* folder = AddFolder(u"Food");
     AddItem(folder, {u"Apple Pie", u"en", nullptr, kPicture});
@@ -514,7 +518,7 @@ TEST_F(GallerySearch, TheWorkerReportsWhenDoneAndKeepsVisibleResults)
     EXPECT_EQ(waiter.Finished(), 2);
 }
 
-TEST_F(GallerySearch, ARunningSearchRefusesANewTextAndACancelKeepsWhatWasFound)
+TEST_F(GallerySearchWorker, ARunningSearchRefusesANewTextAndACancelKeepsWhatWasFound)
 {
     // My Content's folder is searched before the stock one.
     GalleryTree mine;
