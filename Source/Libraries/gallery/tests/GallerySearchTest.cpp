@@ -136,6 +136,10 @@ private:
     IGalleryObserver* m_observer;
 };
 
+constexpr const char16_t* kPicture = u"image/png";
+
+} // namespace
+
 class GallerySearch : public PreferenceFoldersTest
 {
 protected:
@@ -194,13 +198,9 @@ protected:
     CGalleryOrganization* m_organization = nullptr;
 };
 
-constexpr const char16_t* kPicture = u"image/png";
-
 // The searches that run on the worker.
 class GallerySearchWorker : public GallerySearch
 {};
-
-} // namespace
 
 TEST(GallerySearchTerms, WordsPhrasesAndUnclosedQuotes)
 {
