@@ -10,6 +10,7 @@
 
 class CGalleryManifestCollection;
 class CGalleryRepositoryCollection;
+struct CGalleryActivity;
 
 class CGalleryCachedObject
 {
