@@ -11,6 +11,7 @@
 // nothing matches, which then proposes spellings, is timed on its own
 // (miss_ms).
 #include "BenchMain.h"
+#include "GalleryBenchCollection.h"
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
@@ -83,28 +84,9 @@ struct SearchBenchGallery
 {
     SearchBenchGallery()
     {
-        CGalleryOrganization* organization = nullptr;
-        if (FAILED(CGalleryManifest::CreateInstance(&manifest)) ||
-            FAILED(CGalleryOrganization::CreateInstance(&organization)) ||
-            FAILED(manifest->GetOrganizations()->Add(organization)))
-            return;
-        organization->SetManifest(manifest);
         std::vector<CGalleryActivity*> folders;
-        for (int t = 0; t < kSearchTopFolders; ++t) {
-            CGalleryActivity* top = nullptr;
-            if (FAILED(CGalleryActivity::CreateInstance(&top)) || FAILED(organization->GetActivities()->Add(top)))
-                return;
-            top->SetOrganization(organization);
-            folders.push_back(top);
-            for (int s = 0; s < kSearchSubFolders; ++s) {
-                CGalleryActivity* sub = nullptr;
-                if (FAILED(CGalleryActivity::CreateInstance(&sub)) || FAILED(top->GetActivities()->Add(sub)))
-                    return;
-                sub->SetOrganization(organization);
-                sub->SetParent(top);
-                folders.push_back(sub);
-            }
-        }
+        if (!MakeBenchCollection(&manifest, kSearchTopFolders, kSearchSubFolders, folders))
+            return;
         for (int i = 0; i < kSearchItems; ++i) {
             CGalleryActivity* folder = folders[size_t(i) % folders.size()];
             CGalleryFile* file = nullptr;

@@ -160,8 +160,9 @@ protected:
         m_teamTrees.push_back(std::make_unique<CScratchCollection>());
         CScratchCollection& team = *m_teamTrees.back();
         team.Place(Path(folder));
-        if (m_team == nullptr)
+        if (m_team == nullptr) {
             EXPECT_EQ(CGalleryManifestCollection::CreateInstance(&m_team), S_OK);
+        }
         EXPECT_EQ(m_team->Add(team.Manifest()), S_OK);
         CGallery::SetTeamContentManifests(m_team);
         if (recordName != nullptr) {

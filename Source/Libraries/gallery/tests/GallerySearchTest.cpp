@@ -138,6 +138,18 @@ private:
 
 constexpr const char16_t* kPicture = u"image/png";
 
+// An item of the folder with the title (in its language), keyword and format.
+CGalleryFile* AddSearchItem(GalleryTree& tree, CGalleryActivity* folder, const CSearchItem& item)
+{
+    CGalleryFile* file = tree.AddFile(folder, nullptr, u"item.galleryitem");
+    EXPECT_EQ(file->GetMetadata()->GetTitle()->ReplaceString(item.m_language, CAtlString(item.m_title)), S_OK);
+    if (item.m_keyword != nullptr) {
+        EXPECT_EQ(file->GetMetadata()->GetKeywords()->ReplaceString(u"en", CAtlString(item.m_keyword)), S_OK);
+    }
+    EXPECT_EQ(file->GetMetadata()->SetFormat(item.m_format), S_OK);
+    return file;
+}
+
 } // namespace
 
 class GallerySearch : public PreferenceFoldersTest
@@ -158,12 +170,7 @@ protected:
     }
     CGalleryFile* AddItem(CGalleryActivity* folder, const CSearchItem& item)
     {
-        CGalleryFile* file = m_tree.AddFile(folder, nullptr, u"item.galleryitem");
-        EXPECT_EQ(file->GetMetadata()->GetTitle()->ReplaceString(item.m_language, CAtlString(item.m_title)), S_OK);
-        if (item.m_keyword != nullptr)
-            EXPECT_EQ(file->GetMetadata()->GetKeywords()->ReplaceString(u"en", CAtlString(item.m_keyword)), S_OK);
-        EXPECT_EQ(file->GetMetadata()->SetFormat(item.m_format), S_OK);
-        return file;
+        return AddSearchItem(m_tree, folder, item);
     }
 
     // Runs Search on this thread and lists what it found.
@@ -389,14 +396,8 @@ TEST_F(GallerySearch, FindsItemsAndFoldersByTitleKeywordAndFormat)
         GalleryTree tree;
         CGalleryOrganization* organization = tree.AddOrganization(u"Stock");
         CGalleryActivity* folder = tree.AddFolder(organization, nullptr, c.folder);
-        for (const CSearchItem& item : c.items) {
-            CGalleryFile* file = tree.AddFile(folder, nullptr, u"item.galleryitem");
-            EXPECT_EQ(file->GetMetadata()->GetTitle()->ReplaceString(item.m_language, CAtlString(item.m_title)), S_OK);
-            if (item.m_keyword != nullptr)
-                EXPECT_EQ(file->GetMetadata()->GetKeywords()->ReplaceString(u"en", CAtlString(item.m_keyword)),
-                          S_OK);
-            EXPECT_EQ(file->GetMetadata()->SetFormat(item.m_format), S_OK);
-        }
+        for (const CSearchItem& item : c.items)
+            AddSearchItem(tree, folder, item);
         CGallery::SetStockManifest(tree.Manifest());
         const CSearchFound found = RunSearch(c.text);
         EXPECT_EQ(found.m_result, c.result) << c.what;
