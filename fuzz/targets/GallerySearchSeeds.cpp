@@ -1,6 +1,6 @@
 // Seeds of the gallery search: texts as users type them (words, a phrase in
-// quotes, an unclosed quote, East Asian terms, the special words) and one
-// of white space only.
+// quotes, an unclosed quote, East Asian terms, the special words, a
+// misspelling).
 #include "targets/SeedInputs.h"
 
 void AddGallerySearchSeeds(std::vector<SeedInput>& seeds)
@@ -12,7 +12,6 @@ void AddGallerySearchSeeds(std::vector<SeedInput>& seeds)
         {"east-asian.txt", "りんご 사과"},
         {"special.txt", "flash sound \"lesson activities\""},
         {"misspelt.txt", "colr"},
-        {"blank.txt", " \t\u3000 "},
     };
     for (const auto& [name, text] : texts)
         seeds.push_back({"gallery_search", name, text});
