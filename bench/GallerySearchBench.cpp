@@ -99,8 +99,7 @@ struct SearchBenchGallery
                 titles.push_back(ItemText(words, i));
                 keywords.push_back(words.keywords[size_t(i) % words.keywords.size()]);
                 if (FAILED(metadata->GetTitle()->ReplaceString(words.language, CAtlString(titles.back().c_str()))) ||
-                    FAILED(metadata->GetKeywords()->ReplaceString(words.language,
-                                                                  CAtlString(keywords.back().c_str()))))
+                    FAILED(metadata->GetKeywords()->ReplaceString(words.language, CAtlString(keywords.back().c_str()))))
                     return;
             }
             for (const std::vector<std::u16string>* texts : {&titles, &keywords})

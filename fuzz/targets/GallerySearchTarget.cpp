@@ -50,8 +50,7 @@ struct CFuzzSearchGallery
             return nullptr;
         folder->SetParent(parent);
         folder->SetOrganization(organization);
-        return SUCCEEDED(folder->GetMetadata()->GetTitle()->ReplaceString(u"en", CAtlString(title))) ? folder
-                                                                                                    : nullptr;
+        return SUCCEEDED(folder->GetMetadata()->GetTitle()->ReplaceString(u"en", CAtlString(title))) ? folder : nullptr;
     }
     void Item(CGalleryActivity* folder, const char16_t* title, const char16_t* keyword, const char16_t* format)
     {

@@ -2,12 +2,12 @@
 
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
-#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
+#include "gallery/GallerySearchResults.h"
 
 void (*CGalleryBrowseThread::AfterFolderHookForTests)(CGalleryBrowseThread* thread) = nullptr;
 

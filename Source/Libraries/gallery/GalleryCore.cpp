@@ -2,8 +2,8 @@
 #include "gallery/Gallery.h"
 
 #include "foundation/Check.h"
-#include "foundation/PreferenceStore.h"
 #include "foundation/FilePathText.h"
+#include "foundation/PreferenceStore.h"
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryInitializeThread.h"

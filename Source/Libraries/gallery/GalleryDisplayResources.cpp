@@ -7,7 +7,6 @@
 #include "drawing/KXPen.h"
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
-#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryEncoding.h"
@@ -17,6 +16,7 @@
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GalleryPaths.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryThumbnailCacheItem.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 

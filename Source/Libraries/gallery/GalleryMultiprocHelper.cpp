@@ -257,8 +257,7 @@ CGalleryManifest* ReadAgain(CGalleryManifest* manifest, bool myContent)
     if (fresh == manifest || fresh == nullptr)
         return nullptr;
     // Another thread may have set a new one while the file was read.
-    const bool stillThere =
-        manifest == (myContent ? CGallery::GetMyContentManifest() : CGallery::GetStockManifest());
+    const bool stillThere = manifest == (myContent ? CGallery::GetMyContentManifest() : CGallery::GetStockManifest());
     if (!stillThere || !CGalleryManifest::PerformSanityChecks(fresh, true)) {
         DeleteManifest(fresh);
         return nullptr;
@@ -477,9 +476,8 @@ void CGalleryMultiprocHelper::TeamContentExtensionCheck()
     CAtlArray<CGalleryExtensionInfo> records;
     IgnoreResult(CGalleryExtensionInfo::GetExtensions(CGalleryExtensionInfo::TeamContentExtensionType, records),
                  "no record is no team content");
-    IgnoreResult(
-        CGalleryExtensionInfo::GetExtensions(CGalleryExtensionInfo::PersonalTeamContentExtensionType, records),
-        "as above");
+    IgnoreResult(CGalleryExtensionInfo::GetExtensions(CGalleryExtensionInfo::PersonalTeamContentExtensionType, records),
+                 "as above");
     std::vector<CGalleryManifest*> listed;
     for (UINT i = 0; i < records.GetCount(); ++i) {
         CGalleryManifest* manifest = team->GetAt(team->IndexOf(COrvelFilePath(records[i].m_imsManifestXml)));

@@ -7,8 +7,8 @@
 #include "foundation/ResultCodes.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMultiprocHelper.h"
 #include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryMultiprocHelper.h"
 #include "gallery/GalleryOrganization.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 

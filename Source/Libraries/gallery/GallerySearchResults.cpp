@@ -192,8 +192,7 @@ uint32_t _SuggestionDistance(const char16_t* term, const char16_t* candidate)
             d += 2;
         }
     }
-    return d >= CGallerySearchResults::NoSuggestionDistance ? CGallerySearchResults::NoSuggestionDistance
-                                                             : uint32_t(d);
+    return d >= CGallerySearchResults::NoSuggestionDistance ? CGallerySearchResults::NoSuggestionDistance : uint32_t(d);
 }
 
 void _Suggest(const char16_t* term, const char16_t* candidate, CGalleryStringCollection* suggestions,

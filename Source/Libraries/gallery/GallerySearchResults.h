@@ -102,12 +102,11 @@ private:
     [[nodiscard]] HRESULT SearchHelper(CGalleryActivity* folder, const CAtlArray<CAtlString>& terms,
                                        const CAtlArray<uint32_t>& kinds, CGalleryFileCollection* files,
                                        CGalleryActivityCollection* folders);
-    void Suggest(CGalleryActivity* folder, const CAtlArray<CAtlString>& terms,
-                 CGalleryStringCollection* suggestions, uint32_t& bestDistance);
+    void Suggest(CGalleryActivity* folder, const CAtlArray<CAtlString>& terms, CGalleryStringCollection* suggestions,
+                 uint32_t& bestDistance);
     // Whether the file meets the term; titleOrKeyword tells whether a title
     // or keyword did it (rather than the format).
-    static bool FileMeetsTerm(const CGalleryFile* file, const CAtlString& term, uint32_t kind,
-                              bool& titleOrKeyword);
+    static bool FileMeetsTerm(const CGalleryFile* file, const CAtlString& term, uint32_t kind, bool& titleOrKeyword);
     // Fills m_results and m_suggestions from what the search found.
     void KeepResults(CGalleryFileCollection* files, CGalleryActivityCollection* folders,
                      CGalleryStringCollection* suggestions);

@@ -10,9 +10,9 @@
 #include "drawing/KXGraphicsContext.h"
 #include "drawing/KXImage.h"
 #include "gallery/Gallery.h"
-#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryThumbnailCacheItem.h"
 
 #include <gtest/gtest.h>

@@ -82,7 +82,8 @@ TEST_F(GalleryWatchTest, RememberedObjectsAreFoundAgainInTheirOwnCollection)
     const CGalleryCachedObject rememberedCollection(stock);
     EXPECT_TRUE(rememberedFolder.m_bManifestModel);
     EXPECT_EQ(U8Of(rememberedFolder.m_identifier), "shared-folder");
-    EXPECT_EQ(rememberedFolder.m_directory.GetDirectoryPathString(), stock->GetContentDirectoryPath().GetDirectoryPathString());
+    EXPECT_EQ(rememberedFolder.m_directory.GetDirectoryPathString(),
+              stock->GetContentDirectoryPath().GetDirectoryPathString());
     EXPECT_EQ(rememberedFolder.GetObject(), folder);
     EXPECT_EQ(rememberedItem.GetObject(), item);
     CGallery::Unlock();

@@ -6,10 +6,10 @@
 #include "foundation/FilePathText.h"
 #include "foundation/PreferenceStore.h"
 #include "gallery/Gallery.h"
-#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryInitializeThread.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchResults.h"
 
 #include <gtest/gtest.h>
 

@@ -101,15 +101,18 @@ protected:
     bool RewriteElsewhere(const std::string& folder, const std::string& from, const std::string& to)
     {
         const std::string file = Path(folder + "/imsmanifest.xml");
-        const std::optional<std::string> done =
-            RunPython("import os,sys,time\n"
-                      "p = '" + file + "'\n"
-                      "t = open(p, encoding='utf-8').read().replace('" + from + "', '" + to + "')\n"
-                      "open(p, 'w', encoding='utf-8').write(t)\n"
-                      "later = time.time() + 3600\n"
-                      "os.utime(p, (later, later))\n"
-                      "print('done')\n",
-                      "");
+        const std::optional<std::string> done = RunPython("import os,sys,time\n"
+                                                          "p = '" +
+                                                              file +
+                                                              "'\n"
+                                                              "t = open(p, encoding='utf-8').read().replace('" +
+                                                              from + "', '" + to +
+                                                              "')\n"
+                                                              "open(p, 'w', encoding='utf-8').write(t)\n"
+                                                              "later = time.time() + 3600\n"
+                                                              "os.utime(p, (later, later))\n"
+                                                              "print('done')\n",
+                                                          "");
         return done && *done == "done\n";
     }
 
