@@ -9,6 +9,7 @@
 // processor time of this thread, taking turns; sort_over_browse is the
 // reference's time over the browse's: the goal is 0.5 or more.
 #include "BenchMain.h"
+#include "GalleryBenchCollection.h"
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
@@ -56,28 +57,9 @@ struct BrowseBenchTree
 {
     BrowseBenchTree()
     {
-        CGalleryOrganization* organization = nullptr;
-        if (FAILED(CGalleryManifest::CreateInstance(&manifest)) ||
-            FAILED(CGalleryOrganization::CreateInstance(&organization)) ||
-            FAILED(manifest->GetOrganizations()->Add(organization)))
-            return;
-        organization->SetManifest(manifest);
         std::vector<CGalleryActivity*> folders;
-        for (int t = 0; t < kTopFolders; ++t) {
-            CGalleryActivity* top = nullptr;
-            if (FAILED(CGalleryActivity::CreateInstance(&top)) || FAILED(organization->GetActivities()->Add(top)))
-                return;
-            top->SetOrganization(organization);
-            folders.push_back(top);
-            for (int s = 0; s < kSubFolders; ++s) {
-                CGalleryActivity* sub = nullptr;
-                if (FAILED(CGalleryActivity::CreateInstance(&sub)) || FAILED(top->GetActivities()->Add(sub)))
-                    return;
-                sub->SetOrganization(organization);
-                sub->SetParent(top);
-                folders.push_back(sub);
-            }
-        }
+        if (!MakeBenchCollection(&manifest, kTopFolders, kSubFolders, folders))
+            return;
         for (int i = 0; i < kItems; ++i) {
             CGalleryActivity* folder = folders[size_t(i % kFolders)];
             CGalleryFile* file = nullptr;

@@ -47,6 +47,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"zrk_document", &FuzzZrkDocument},
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},
+        {"gallery_search", &FuzzGallerySearch},
         {"gallery_manifest", &FuzzGalleryManifest},
         {"gallery_cache", &FuzzGalleryCache},
         {"gallery_installed", &FuzzGalleryInstalled},

@@ -162,6 +162,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);
+    AddGallerySearchSeeds(seeds);
     AddGalleryFormatSeeds(seeds);
     AddGalleryManifestSeeds(seeds);
     AddGalleryCatalogueSeeds(seeds);

@@ -78,6 +78,7 @@ void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the board client's dispatch: every message that acts.
 void AddBoardDispatchSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the gallery's text readers: texts of a manifest.
+void AddGallerySearchSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryTextSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryFormatSeeds(std::vector<SeedInput>& seeds);
 // Collection manifests: ours, and the forms of other writers.

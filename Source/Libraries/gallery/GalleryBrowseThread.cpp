@@ -7,6 +7,7 @@
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
+#include "gallery/GallerySearchResults.h"
 
 void (*CGalleryBrowseThread::AfterFolderHookForTests)(CGalleryBrowseThread* thread) = nullptr;
 

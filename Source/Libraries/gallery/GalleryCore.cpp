@@ -2,14 +2,16 @@
 #include "gallery/Gallery.h"
 
 #include "foundation/Check.h"
-#include "foundation/PreferenceStore.h"
 #include "foundation/FilePathText.h"
+#include "foundation/PreferenceStore.h"
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryInitializeThread.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryPlatform.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchHistory.h"
+#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryStringCollection.h"
 #include "gallery/GalleryThreadBase.h"
 
@@ -95,11 +97,13 @@ long CGallery::Uninitialize()
         repositories->Dispose();
         CGalleryRepositoryCollection::DeleteInstance(&repositories);
     }
-    CGalleryStringCollection::DeleteInstance(&SearchHistory);
-    CGalleryObject::DeleteInstance(&SearchResults);
-    SearchSuccessful = false;
-    SearchText.Empty();
-    SearchList.RemoveAll();
+    delete SearchHistory;
+    SearchHistory = nullptr;
+    if (SearchResults != nullptr) {
+        SearchResults->Cancel();
+        SearchResults->Join();
+        CGallerySearchResults::DeleteInstance(&SearchResults);
+    }
     LastInstalledObject = nullptr;
     CGalleryObject::DeleteInstance(&OnlineResources);
     if (CGalleryManifestCollection* team = GetTeamContentManifests()) {

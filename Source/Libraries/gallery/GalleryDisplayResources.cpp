@@ -16,6 +16,7 @@
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GalleryPaths.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryThumbnailCacheItem.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
@@ -313,8 +314,10 @@ KXBitmap* CGalleryDisplayResources::GetDisplayIcon(CGalleryObject* object, bool 
     switch (ChooseTreeIcon(object, ancestor)) {
     case TreeIconKind::MyContent:
         return m_pMyContentLarge;
-    case TreeIconKind::Search:
-        return CGallery::SearchSuccessful ? m_pSearchLarge : m_pUnsuccessfulSearchLarge;
+    case TreeIconKind::Search: {
+        const CGallerySearchResults* search = CGallery::GetSearchResults();
+        return search != nullptr && search->GetSuccessful() ? m_pSearchLarge : m_pUnsuccessfulSearchLarge;
+    }
     case TreeIconKind::Repository:
         return m_pRepositoryDisplay;
     case TreeIconKind::Online:

@@ -24,13 +24,10 @@ CGalleryDisplayResources* CGalleryGlobals::DisplayResources = nullptr;
 bool CGalleryGlobals::SafeMode = false;
 bool CGalleryGlobals::EnableContentCreatorTools = false;
 bool CGalleryGlobals::BrowseChunking = false;
-CGalleryStringCollection* CGalleryGlobals::SearchHistory = nullptr;
-CGalleryObject* CGalleryGlobals::SearchResults = nullptr;
-bool CGalleryGlobals::SearchSuccessful = false;
+CGallerySearchHistory* CGalleryGlobals::SearchHistory = nullptr;
+CGallerySearchResults* CGalleryGlobals::SearchResults = nullptr;
 CGalleryObject* CGalleryGlobals::OnlineResources = nullptr;
 CGalleryThreadBase* CGalleryGlobals::Watcher = nullptr;
-CAtlString CGalleryGlobals::SearchText;
-CAtlArray<CGalleryObject*> CGalleryGlobals::SearchList;
 CGalleryObject* CGalleryGlobals::LastInstalledObject = nullptr;
 CGalleryBrowseThread* CGalleryGlobals::BrowseThread = nullptr;
 

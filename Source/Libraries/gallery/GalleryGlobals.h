@@ -15,6 +15,8 @@ class CGalleryKeyedStringCollection;
 class CGalleryManifestCollection;
 class CGalleryRepositoryCollection;
 class CGalleryStringCollection;
+class CGallerySearchHistory;
+struct CGallerySearchResults;
 class CGalleryBrowseThread;
 class CGalleryThreadBase;
 struct CGalleryObject;
@@ -46,22 +48,14 @@ public:
 
     // What the start-up makes for the search, the online resources and the
     // watching of other processes' changes; the last Uninitialize releases
-    // them. Until these grow their own records, the search history is a
-    // plain text list, the search results and online resources plain
-    // objects of their kinds, and the watcher a worker that waits to be
-    // cancelled.
-    static CGalleryStringCollection* SearchHistory;
-    static CGalleryObject* SearchResults;
-    // Whether the last search found something (the search results' display
-    // icon tells it).
-    static bool SearchSuccessful;
+    // them. Until the online resources grow their own record they are a
+    // plain object of their kind.
+    static CGallerySearchHistory* SearchHistory;
+    static CGallerySearchResults* SearchResults;
+    static CGallerySearchHistory* GetSearchHistory() { return SearchHistory; }
+    static CGallerySearchResults* GetSearchResults() { return SearchResults; }
     static CGalleryObject* OnlineResources;
     static CGalleryThreadBase* Watcher;
-    // The text searched for and the objects found, which the tree shows and
-    // a deletion clears; until the search results grow their own record
-    // they are kept here.
-    static CAtlString SearchText;
-    static CAtlArray<CGalleryObject*> SearchList;
 
     // The folder that a collection file added without notification was
     // installed as, for the caller to select; null before that.

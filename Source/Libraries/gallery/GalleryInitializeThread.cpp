@@ -8,9 +8,12 @@
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryMultiproc.h"
 #include "gallery/GalleryOldStyleImport.h"
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchHistory.h"
+#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryStringCollection.h"
 
 #include <filesystem>
@@ -19,20 +22,6 @@
 
 namespace {
 
-
-// Until the watcher of other processes' changes is built, the start-up runs
-// a worker that only waits to be cancelled, so that its life cycle is that
-// of the real one.
-class CGalleryWatcher : public CGalleryThreadBase
-{
-protected:
-    long ThreadProc() override
-    {
-        while (!IsCancelled())
-            Sleep(0.05);
-        return S_OK;
-    }
-};
 
 bool MachineSwitch(const char16_t* name)
 {
@@ -141,8 +130,7 @@ HRESULT CGalleryInitializeThread::Build(bool& migrate)
     CGallery::BrowseChunking = MachineSwitch(u"BrowseChunking");
 
     if (CGallery::SearchHistory == nullptr)
-        IgnoreResult(CGalleryStringCollection::CreateInstance(&CGallery::SearchHistory),
-                     "without memory the search keeps no history");
+        CGallery::SearchHistory = new CGallerySearchHistory();
     CGalleryManifestCollection* team = nullptr;
     hr = CGalleryManifestCollection::CreateInstance(&team);
     if (FAILED(hr))
@@ -157,7 +145,7 @@ HRESULT CGalleryInitializeThread::Build(bool& migrate)
         IgnoreResult(CGalleryObject::CreateInstance(eGalleryObjectOnlineResources, nullptr, &CGallery::OnlineResources),
                      "without memory there is no online-resources entry");
     if (CGallery::SearchResults == nullptr) {
-        hr = CGalleryObject::CreateInstance(eGalleryObjectSearchResults, nullptr, &CGallery::SearchResults);
+        hr = CGallerySearchResults::CreateInstance(&CGallery::SearchResults);
         if (FAILED(hr))
             return hr;
     }
@@ -319,8 +307,10 @@ long CGalleryInitializeThread::ThreadProc()
     if (m_bFull) {
         CGallery::Lock();
         if (CGallery::Watcher == nullptr) {
-            CGallery::Watcher = new CGalleryWatcher();
-            IgnoreResult(CGallery::Watcher->Start(false), "always 0; the body's result is its exit code");
+            CGallery::Watcher = new CGalleryMultiproc();
+            // A watcher that could not start is kept all the same: the
+            // gallery works without it, and releases it as any other.
+            IgnoreResult(CGallery::Watcher->Start(false), "without a thread the gallery only misses outside changes");
         }
         CGallery::Unlock();
     }

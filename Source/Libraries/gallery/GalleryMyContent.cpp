@@ -8,6 +8,7 @@
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryMultiprocHelper.h"
 #include "gallery/GalleryOrganization.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
@@ -113,8 +114,10 @@ HRESULT CGallery::SetMyContentLocation(const COrvelDirectoryPath& folder)
 
     NotifyObservers(eGalleryNotifyObjectChanged, activity);
     if (previous != nullptr && previous != manifest) {
-        previous->Dispose();
-        CGalleryManifest::DeleteInstance(&previous);
+        // The watcher may be reading it anew with the lock released.
+        Lock();
+        CGalleryMultiprocHelper::Release(previous);
+        Unlock();
     }
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // items below an object, objects found again by identifier or file, and
 // what to select when an object has gone.
 #include "gallery/Gallery.h"
+#include "gallery/GallerySearchResults.h"
 
 #include "foundation/Check.h"
 #include "foundation/WideCString.h"
@@ -160,7 +161,7 @@ bool CGallery::Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children
         if (OnlineResources != nullptr)
             folders.InsertAt(at++, OnlineResources);
         // The earlier content's node comes with its import.
-        if (!IsEmptyString(SearchText.GetString()) && SearchResults != nullptr)
+        if (SearchResults != nullptr && !IsEmptyString(SearchResults->GetSearchText().GetString()))
             folders.Add(SearchResults);
         children.Append(folders);
         return !children.IsEmpty();

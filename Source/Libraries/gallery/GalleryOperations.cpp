@@ -2,6 +2,7 @@
 // folders, items and folders moved or copied, deleted, and exported as a
 // collection file.
 #include "gallery/Gallery.h"
+#include "gallery/GallerySearchResults.h"
 
 #include "foundation/Check.h"
 #include "foundation/FileManipulator.h"
@@ -140,7 +141,9 @@ bool ListContains(const CAtlArray<CGalleryObject*>& list, const CGalleryObject* 
 // or a folder that is one or holds one.
 bool TakesSearchHit(const CGalleryObject* object)
 {
-    const CAtlArray<CGalleryObject*>& hits = CGallery::SearchList;
+    if (CGallery::GetSearchResults() == nullptr)
+        return false;
+    const CAtlArray<CGalleryObject*>& hits = CGallery::GetSearchResults()->GetList();
     if (ListContains(hits, object))
         return true;
     if (!IsOperationFolder(object))
@@ -585,14 +588,12 @@ HRESULT CGallery::DeleteObjectsFromGallery(CAtlArray<CGalleryObject*>& objects)
     for (size_t i = 0; i < deleted.size() && !searchCleared; ++i)
         searchCleared = detached[i] && TakesSearchHit(deleted[i]);
     if (searchCleared) {
-        SearchText.Empty();
-        SearchList.RemoveAll();
-        if (SearchResults != nullptr)
-            objects.InsertAt(0, SearchResults);
+        IgnoreResult(SearchResults->SetSearchText(CAtlString(), false), "an empty text only clears the search");
+        objects.InsertAt(0, SearchResults);
     }
     Unlock();
     NotifyObservers(eGalleryNotifyObjectsRemoved, objects);
-    if (searchCleared && SearchResults != nullptr && !objects.IsEmpty() && objects[0] == SearchResults)
+    if (searchCleared && !objects.IsEmpty() && objects[0] == SearchResults)
         objects.RemoveAt(0);
 
     // Records that were not in the gallery any more are not released here:

@@ -5,6 +5,7 @@
 #include "foundation/PreferenceStore.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryMultiprocHelper.h"
 
 #include <filesystem>
 #include <string_view>
@@ -234,8 +235,11 @@ HRESULT CGalleryRepository::UnregisterRepository(const COrvelDirectoryPath& fold
     if (repository == nullptr)
         return S_OK;
     CGallery::NotifyObservers(eGalleryNotifyObjectsRemoved, repository);
-    repository->Dispose();
-    DeleteInstance(&repository);
+    // A check of the watcher may be reading inside it with the lock
+    // released: it then goes when that check ends.
+    CGallery::Lock();
+    CGalleryMultiprocHelper::Release(repository);
+    CGallery::Unlock();
     return S_OK;
 }
 

@@ -7,19 +7,35 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
+namespace {
+
+std::atomic<long> g_liveThreadHandles{0};
+std::atomic<bool> g_failThreadStarts{false};
+
+} // namespace
+
 // The thread of an asynchronous start. Its running flag is set before the
 // thread exists, so that a Join right after Start waits for the body. The
 // thread and its owner share the record: whichever lets go last frees it.
+// m_previous is the record of the same worker's earlier thread while that
+// may still run.
 struct CGalleryThreadHandle
 {
+    CGalleryThreadHandle() { g_liveThreadHandles.fetch_add(1); }
+    ~CGalleryThreadHandle() { g_liveThreadHandles.fetch_sub(1); }
+    CGalleryThreadHandle(const CGalleryThreadHandle&) = delete;
+    CGalleryThreadHandle& operator=(const CGalleryThreadHandle&) = delete;
+
     std::atomic<bool> m_bRunning{true};
     std::shared_ptr<CGalleryThreadHandle> m_self;
+    std::shared_ptr<CGalleryThreadHandle> m_previous;
 };
 
 namespace {
@@ -42,11 +58,27 @@ CGalleryThreadBase::~CGalleryThreadBase()
 
 long CGalleryThreadBase::Start(bool synchronous)
 {
-    if (synchronous)
+    if (synchronous) {
         Run(false);
-    else
-        m_pThreadHandle = StartThread_Mac(this);
+        return 0;
+    }
+    // The earlier record passes to the new one (or is released), so that a
+    // worker started again holds one record and loses none.
+    CGalleryThreadHandle* handle = StartThread_Mac(this, m_pThreadHandle);
+    if (handle == nullptr)
+        return E_FAIL;
+    m_pThreadHandle = handle;
     return 0;
+}
+
+long CGalleryThreadBase::LiveThreadHandlesForTests()
+{
+    return g_liveThreadHandles.load();
+}
+
+void CGalleryThreadBase::FailThreadStartsForTests(bool fail)
+{
+    g_failThreadStarts.store(fail);
 }
 
 void CGalleryThreadBase::Run(bool lowerPriority)
@@ -87,14 +119,31 @@ void CGalleryThreadBase::SetLowPriority()
     SetThreadLowPriority_Mac();
 }
 
-CGalleryThreadHandle* StartThread_Mac(CGalleryThreadBase* thread)
+CGalleryThreadHandle* StartThread_Mac(CGalleryThreadBase* thread, CGalleryThreadHandle* previous)
 {
-    auto handle = std::make_shared<CGalleryThreadHandle>();
+    std::shared_ptr<CGalleryThreadHandle> handle;
+    try {
+        if (g_failThreadStarts.load())
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        handle = std::make_shared<CGalleryThreadHandle>();
+        std::thread([thread, handle] {
+            thread->Run(true);
+            handle->m_bRunning.store(false);
+        }).detach();
+    } catch (const std::exception&) {
+        // No thread: nothing runs the body, and the earlier record stays
+        // with its owner.
+        return nullptr;
+    }
+    if (previous != nullptr) {
+        // Only the earlier threads that may still run are kept for Join;
+        // the new thread itself never looks at them.
+        std::shared_ptr<CGalleryThreadHandle> earlier = std::move(previous->m_self);
+        while (earlier != nullptr && !earlier->m_bRunning.load())
+            earlier = std::shared_ptr<CGalleryThreadHandle>(earlier->m_previous);
+        handle->m_previous = std::move(earlier);
+    }
     handle->m_self = handle;
-    std::thread([thread, handle] {
-        thread->Run(true);
-        handle->m_bRunning.store(false);
-    }).detach();
     return handle.get();
 }
 
@@ -110,8 +159,9 @@ void EndThread_Mac(CGalleryThreadHandle* handle)
 
 void JoinThread_Mac(CGalleryThreadHandle* handle)
 {
-    while (handle->m_bRunning.load())
-        TurnGalleryRunLoop(kGalleryJoinStepSeconds);
+    for (const CGalleryThreadHandle* record = handle; record != nullptr; record = record->m_previous.get())
+        while (record->m_bRunning.load())
+            TurnGalleryRunLoop(kGalleryJoinStepSeconds);
 }
 
 void SetThreadLowPriority_Mac()

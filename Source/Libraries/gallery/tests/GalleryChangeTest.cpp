@@ -214,14 +214,14 @@ TEST_F(GalleryChanges, WhetherADropWouldDoAnything)
 
 TEST_F(GalleryChanges, DeletingKeepsSharedFilesAndClearsATakenSearchHit)
 {
-    CGallery::SearchText = u"o";
-    CGallery::SearchList.Add(m_owl);
+    CGallery::SearchResults->m_searchText = u"o";
+    CGallery::SearchResults->m_results.Add(m_owl);
     CAtlArray<CGalleryObject*> items;
     Fill(items, {m_dog});
     ASSERT_EQ(CGallery::DeleteObjectsFromGallery(items), S_OK);
     EXPECT_EQ(m_animals->GetFiles()->GetCount(), 1u);
     EXPECT_TRUE(Exists("mine/dog.galleryitem")); // fern still names it
-    EXPECT_EQ(U8Of(CGallery::SearchText), "o");
+    EXPECT_EQ(U8Of(CGallery::SearchResults->GetSearchText()), "o");
     auto entries = m_log.Entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].m_type, eGalleryNotifyObjectsRemoved);
@@ -234,12 +234,12 @@ TEST_F(GalleryChanges, DeletingKeepsSharedFilesAndClearsATakenSearchHit)
     CAtlArray<CGalleryObject*> folders;
     Fill(folders, {m_animals, m_fern});
     ASSERT_EQ(CGallery::DeleteObjectsFromGallery(folders), S_OK);
-    EXPECT_TRUE(CGallery::SearchText.IsEmpty());
-    EXPECT_TRUE(CGallery::SearchList.IsEmpty());
+    EXPECT_TRUE(CGallery::SearchResults->GetSearchText().IsEmpty());
+    EXPECT_TRUE(CGallery::SearchResults->GetList().IsEmpty());
     entries = m_log.Entries();
     ASSERT_EQ(entries.size(), 1u);
     ASSERT_EQ(entries[0].m_objects.size(), 3u);
-    EXPECT_EQ(entries[0].m_objects[0], CGallery::SearchResults);
+    EXPECT_EQ(entries[0].m_objects[0], static_cast<CGalleryObject*>(CGallery::SearchResults));
     EXPECT_EQ(entries[0].m_objects[1], animals);
     EXPECT_EQ(folders.GetCount(), 2u); // the caller's array as it was
     EXPECT_FALSE(Exists("mine/cat.galleryitem"));

@@ -12,6 +12,7 @@
 #include "gallery/Gallery.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchResults.h"
 #include "gallery/GalleryThumbnailCacheItem.h"
 
 #include <gtest/gtest.h>
@@ -209,7 +210,8 @@ TEST(GalleryDisplayPictures, TreeAndDisplayIcons)
     ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectSearchResults, nullptr, &search), S_OK);
     ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectOnlineResources, nullptr, &online), S_OK);
     ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectEarlierContent, nullptr, &earlier), S_OK);
-    ProcessStateGuard found([] { CGallery::SearchSuccessful = false; });
+    ProcessStateGuard found([] { CGallerySearchResults::DeleteInstance(&CGallery::SearchResults); });
+    ASSERT_EQ(CGallerySearchResults::CreateInstance(&CGallery::SearchResults), S_OK);
 
     struct IconCase
     {
@@ -248,7 +250,7 @@ TEST(GalleryDisplayPictures, TreeAndDisplayIcons)
         EXPECT_EQ(name(resources.GetDisplayIcon(c.object, false)), c.display) << c.what;
         EXPECT_EQ(name(resources.GetDisplayIcon(c.object, true)), c.displayAncestor) << c.what;
     }
-    CGallery::SearchSuccessful = true;
+    CGallery::SearchResults->m_results.Add(myItem);
     EXPECT_EQ(name(resources.GetDisplayIcon(search, false)), "large search");
     EXPECT_EQ(name(resources.GetTreeIcon(search, false)), "search");
 

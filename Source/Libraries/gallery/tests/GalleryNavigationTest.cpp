@@ -97,7 +97,7 @@ TEST_F(GalleryNavigation, TheRootStartsWithMyContentAndEndsWithASearch)
     CGallery::Tree(nullptr, children);
     EXPECT_EQ(Names(children), "my-content,(online),art,misc,science,(repository)");
 
-    CGallery::SearchText = u"cat";
+    CGallery::SearchResults->m_searchText = u"cat";
     children.RemoveAll();
     CGallery::Tree(nullptr, children);
     EXPECT_EQ(Names(children), "my-content,(online),art,misc,science,(repository),(search)");

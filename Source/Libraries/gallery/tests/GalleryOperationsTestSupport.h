@@ -19,6 +19,7 @@
 #include "gallery/GalleryInstallationTarget.h"
 #include "gallery/GalleryLanguage.h"
 #include "gallery/GalleryObserver.h"
+#include "gallery/GallerySearchResults.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ protected:
         m_myContent = m_mine.Folder(m_myOrganization, nullptr, u"my-content", u"My Content");
         m_mine.Save();
         CGallery::SetMyContent(m_mine.Manifest(), m_myOrganization, m_myContent);
-        ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectSearchResults, nullptr, &CGallery::SearchResults), S_OK);
+        ASSERT_EQ(CGallerySearchResults::CreateInstance(&CGallery::SearchResults), S_OK);
         ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectOnlineResources, nullptr, &CGallery::OnlineResources),
                   S_OK);
         CGallery::RegisterObserver(&m_log);
@@ -115,10 +116,12 @@ protected:
         if (m_team != nullptr)
             CGalleryManifestCollection::DeleteInstance(&m_team);
         CGallery::SetMyContent(nullptr, nullptr, nullptr);
-        CGalleryObject::DeleteInstance(&CGallery::SearchResults);
+        if (CGallery::SearchResults != nullptr) {
+            CGallery::SearchResults->Cancel();
+            CGallery::SearchResults->Join();
+            CGallerySearchResults::DeleteInstance(&CGallery::SearchResults);
+        }
         CGalleryObject::DeleteInstance(&CGallery::OnlineResources);
-        CGallery::SearchText.Empty();
-        CGallery::SearchList.RemoveAll();
         CGallery::LastInstalledObject = nullptr;
         CGallery::EnableContentCreatorTools = false;
         CGallery::BrowseChunking = false;
@@ -157,8 +160,9 @@ protected:
         m_teamTrees.push_back(std::make_unique<CScratchCollection>());
         CScratchCollection& team = *m_teamTrees.back();
         team.Place(Path(folder));
-        if (m_team == nullptr)
+        if (m_team == nullptr) {
             EXPECT_EQ(CGalleryManifestCollection::CreateInstance(&m_team), S_OK);
+        }
         EXPECT_EQ(m_team->Add(team.Manifest()), S_OK);
         CGallery::SetTeamContentManifests(m_team);
         if (recordName != nullptr) {

@@ -9,6 +9,7 @@
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryInitializeThread.h"
 #include "gallery/GalleryRepository.h"
+#include "gallery/GallerySearchResults.h"
 
 #include <gtest/gtest.h>
 

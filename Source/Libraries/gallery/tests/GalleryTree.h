@@ -89,8 +89,9 @@ public:
     // A title in English (none for null) and an identifier of its own.
     void Describe(CGalleryObject* object, const char16_t* title)
     {
-        if (title != nullptr)
+        if (title != nullptr) {
             EXPECT_EQ(object->GetMetadata()->GetTitle()->ReplaceString(u"en", CAtlString(title)), S_OK);
+        }
         const std::u16string identifier = u"id-" + std::u16string(title != nullptr ? title : u"untitled") + u"-" +
                                           std::u16string(1, char16_t(u'a' + m_next++ % 26));
         EXPECT_EQ(object->GetMetadata()->SetIdentifier(identifier.c_str()), S_OK);
