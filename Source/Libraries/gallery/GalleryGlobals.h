@@ -17,6 +17,8 @@ class CGalleryRepositoryCollection;
 class CGalleryStringCollection;
 class CGalleryBrowseThread;
 class CGalleryThreadBase;
+class CGalleryOnlineResources;
+class CGalleryOldVantricaContent;
 struct CGalleryObject;
 struct CGalleryActivity;
 struct CGalleryManifest;
@@ -47,15 +49,24 @@ public:
     // What the start-up makes for the search, the online resources and the
     // watching of other processes' changes; the last Uninitialize releases
     // them. Until these grow their own records, the search history is a
-    // plain text list, the search results and online resources plain
-    // objects of their kinds, and the watcher a worker that waits to be
+    // plain text list, the search results a plain object of its kind,
+    // and the watcher a worker that waits to be
     // cancelled.
     static CGalleryStringCollection* SearchHistory;
     static CGalleryObject* SearchResults;
     // Whether the last search found something (the search results' display
     // icon tells it).
     static bool SearchSuccessful;
-    static CGalleryObject* OnlineResources;
+    // The online-resources entry, which builds its page.
+    static CGalleryOnlineResources* OnlineResources;
+    // The conversion of the earlier version's shared content, while a user
+    // of the engine runs one (nothing in the engine starts it); the last
+    // Uninitialize cancels, joins and deletes it.
+    static CGalleryOldVantricaContent* OldVantricaContent;
+    static CGalleryOldVantricaContent* GetOldVantricaContent() { return OldVantricaContent; }
+    // Makes the conversion the gallery's earlier-content object; its
+    // caller starts it.
+    static void SetOldVantricaContent(CGalleryOldVantricaContent* content) { OldVantricaContent = content; }
     static CGalleryThreadBase* Watcher;
     // The text searched for and the objects found, which the tree shows and
     // a deletion clears; until the search results grow their own record

@@ -9,11 +9,13 @@
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOldStyleImport.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GalleryRepository.h"
 #include "gallery/GalleryStringCollection.h"
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -154,8 +156,7 @@ HRESULT CGalleryInitializeThread::Build(bool& migrate)
         return hr;
     CGallery::SetRepositories(repositories);
     if (CGallery::OnlineResources == nullptr)
-        IgnoreResult(CGalleryObject::CreateInstance(eGalleryObjectOnlineResources, nullptr, &CGallery::OnlineResources),
-                     "without memory there is no online-resources entry");
+        CGallery::OnlineResources = new (std::nothrow) CGalleryOnlineResources();
     if (CGallery::SearchResults == nullptr) {
         hr = CGalleryObject::CreateInstance(eGalleryObjectSearchResults, nullptr, &CGallery::SearchResults);
         if (FAILED(hr))

@@ -11,6 +11,8 @@
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryOldVantricaContent.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GalleryRepository.h"
 
@@ -159,7 +161,8 @@ bool CGallery::Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children
             folders.InsertAt(at++, GetMyContent());
         if (OnlineResources != nullptr)
             folders.InsertAt(at++, OnlineResources);
-        // The earlier content's node comes with its import.
+        if (OldVantricaContent != nullptr && !OldVantricaContent->IsFinished())
+            folders.InsertAt(at++, OldVantricaContent);
         if (!IsEmptyString(SearchText.GetString()) && SearchResults != nullptr)
             folders.Add(SearchResults);
         children.Append(folders);

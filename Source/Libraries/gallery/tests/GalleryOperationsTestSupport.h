@@ -19,6 +19,7 @@
 #include "gallery/GalleryInstallationTarget.h"
 #include "gallery/GalleryLanguage.h"
 #include "gallery/GalleryObserver.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <gtest/gtest.h>
@@ -102,8 +103,7 @@ protected:
         m_mine.Save();
         CGallery::SetMyContent(m_mine.Manifest(), m_myOrganization, m_myContent);
         ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectSearchResults, nullptr, &CGallery::SearchResults), S_OK);
-        ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectOnlineResources, nullptr, &CGallery::OnlineResources),
-                  S_OK);
+        CGallery::OnlineResources = new CGalleryOnlineResources();
         CGallery::RegisterObserver(&m_log);
     }
     void TearDown() override
@@ -116,7 +116,8 @@ protected:
             CGalleryManifestCollection::DeleteInstance(&m_team);
         CGallery::SetMyContent(nullptr, nullptr, nullptr);
         CGalleryObject::DeleteInstance(&CGallery::SearchResults);
-        CGalleryObject::DeleteInstance(&CGallery::OnlineResources);
+        delete CGallery::OnlineResources;
+        CGallery::OnlineResources = nullptr;
         CGallery::SearchText.Empty();
         CGallery::SearchList.RemoveAll();
         CGallery::LastInstalledObject = nullptr;
