@@ -105,7 +105,14 @@ CAtlString CGalleryOnlineResources::GetUrl()
     // The previous build has done its work; its thread may still be on its
     // way out, and the thread record may hold only one thread.
     Join();
-    Start(false);
+    if (Start(false) != 0) {
+        // No thread to build on: a failed build, tried again later.
+        lock.lock();
+        m_bBuilding = false;
+        m_url = ErrorUrl;
+        m_lastBuild = Now();
+        return m_url;
+    }
     return CAtlString();
 }
 

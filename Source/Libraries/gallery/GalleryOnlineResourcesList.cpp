@@ -3,6 +3,7 @@
 #include "gallery/Gallery.h"
 #include "gallery/GalleryDisplayResources.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -70,11 +71,15 @@ bool ReadResourcesNumber(std::string_view text, long long low, long long high, l
         negative = text[i++] == '-';
     if (i == text.size() || text[i] < '0' || text[i] > '9')
         return false;
-    long long magnitude = 0;
+    // Saturated at 2^63, past the end of either range.
+    constexpr unsigned long long cap = 1ull << 63;
+    unsigned long long magnitude = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        if (magnitude <= high)
-            magnitude = magnitude * 10 + (text[i] - '0');
-    value = negative ? -magnitude : magnitude;
+        magnitude = magnitude > cap / 10 ? cap : std::min(cap, magnitude * 10 + unsigned(text[i] - '0'));
+    if (negative)
+        value = magnitude >= cap ? LLONG_MIN : -(long long)magnitude;
+    else
+        value = magnitude >= cap ? LLONG_MAX : (long long)magnitude;
     if (value < low)
         value = low;
     if (value > high)
