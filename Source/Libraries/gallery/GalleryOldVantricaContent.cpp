@@ -57,7 +57,8 @@ void _RecursiveSetOrganization(CGalleryActivity* activity, CGalleryOrganization*
     CGalleryActivity::RecursiveSetOrganization(activity, organization);
 }
 
-CGalleryOldVantricaContent::CGalleryOldVantricaContent() : CGalleryObject{nullptr, eGalleryObjectEarlierContent} {}
+CGalleryOldVantricaContent::CGalleryOldVantricaContent() : CGalleryObject{nullptr, eGalleryObjectEarlierContent}
+{}
 
 CGalleryOldVantricaContent::~CGalleryOldVantricaContent()
 {

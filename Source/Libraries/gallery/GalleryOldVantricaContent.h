@@ -22,9 +22,7 @@
 struct CGalleryActivity;
 struct CGalleryOrganization;
 
-class CGalleryOldVantricaContent : public CGalleryObject,
-                                   public CGalleryThreadBase,
-                                   public IGalleryManifestOpenObserver
+class CGalleryOldVantricaContent : public CGalleryObject, public CGalleryThreadBase, public IGalleryManifestOpenObserver
 {
 public:
     // E_INVALIDARG for a null pp or one that is set; else a new object of

@@ -70,7 +70,8 @@ CAtlString CGallery::GetOrvelOnlineResourcesURL()
     return url;
 }
 
-CGalleryOnlineResources::CGalleryOnlineResources() : CGalleryObject{nullptr, eGalleryObjectOnlineResources} {}
+CGalleryOnlineResources::CGalleryOnlineResources() : CGalleryObject{nullptr, eGalleryObjectOnlineResources}
+{}
 
 CGalleryOnlineResources::~CGalleryOnlineResources()
 {
@@ -244,6 +245,7 @@ void CGalleryOnlineResources::GetPageUrls(CAtlString& education, CAtlString& cor
 CAtlString CGalleryOnlineResources::ReadListUrl()
 {
     ULONG status = kPreferenceNotFound;
-    return GetPreferenceString(kMachinePreferences, CAtlString(CGallery::PreferencesPath), CAtlString(u"OnlineResources"),
-                               CAtlString(), &status, CAtlString(CGallery::PreferenceFile));
+    return GetPreferenceString(kMachinePreferences, CAtlString(CGallery::PreferencesPath),
+                               CAtlString(u"OnlineResources"), CAtlString(), &status,
+                               CAtlString(CGallery::PreferenceFile));
 }

@@ -216,7 +216,8 @@ bool FindCommentedNumber(const CAtlStringA& text, const CAtlStringA& name, int& 
 
 CAtlStringA ReplaceComment(const CAtlStringA& text, const CAtlStringA& name, const char* replacement)
 {
-    return ReplacePlaceholder(text, ResourcesTextView(name), replacement != nullptr ? std::string_view(replacement) : "");
+    return ReplacePlaceholder(text, ResourcesTextView(name),
+                              replacement != nullptr ? std::string_view(replacement) : "");
 }
 
 CAtlStringA MakeOnlineResourcesPage(const CAtlStringA& pageTemplate,

@@ -45,8 +45,8 @@ public:
     HRESULT startElement(const ORVELSaxString& uri, const ORVELSaxString& localName,
                          const ORVELSaxString& qualifiedName, const ORVELSaxAttributes& attributes,
                          const ORVELSaxString& text, unsigned long position, unsigned long length) override;
-    HRESULT endElement(const ORVELSaxString& uri, const ORVELSaxString& localName,
-                       const ORVELSaxString& qualifiedName, unsigned long position, unsigned long length) override;
+    HRESULT endElement(const ORVELSaxString& uri, const ORVELSaxString& localName, const ORVELSaxString& qualifiedName,
+                       unsigned long position, unsigned long length) override;
 
     // In seconds: DEFAULT_TTL until a "ttl" of the channel was read.
     long GetTimeToLive() const { return m_ttl; }

@@ -2,10 +2,10 @@
 // team-content collection: the saved manifest read back with xmllint, the
 // team-content record with Python's plistlib, the gallery's tree while the
 // conversion runs, and what a failed save or a cancel leaves.
+#include "gallery/GalleryOldVantricaContent.h"
 #include "GalleryOperationsTestSupport.h"
 #include "PythonRunner.h"
 #include "TestSupport/SmallDisk.h"
-#include "gallery/GalleryOldVantricaContent.h"
 
 #include <gtest/gtest.h>
 
@@ -134,12 +134,13 @@ protected:
         const std::string plist = m_machine + "/com.quelbrix.gallery.plist";
         if (!std::filesystem::exists(plist))
             return std::string();
-        return RunPython("import plistlib, sys\n"
-                         "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
-                         "team = d.get('Software', {}).get('Quarnholt.', {}).get('Gallery', {}).get('TeamContent', {})\n"
-                         "for name in sorted(team):\n"
-                         "    print(len(name), team[name].get('ImsManifestXml'), team[name].get('Enabled'))\n",
-                         m_scratch.Read(plist.substr(m_root.size() + 1)));
+        return RunPython(
+            "import plistlib, sys\n"
+            "d = plistlib.load(open(sys.argv[1], 'rb'))\n"
+            "team = d.get('Software', {}).get('Quarnholt.', {}).get('Gallery', {}).get('TeamContent', {})\n"
+            "for name in sorted(team):\n"
+            "    print(len(name), team[name].get('ImsManifestXml'), team[name].get('Enabled'))\n",
+            m_scratch.Read(plist.substr(m_root.size() + 1)));
     }
 
     static CAtlString TitleOf(const CGalleryObject* object) { return CAtlString(object->GetTitle()); }
@@ -172,8 +173,8 @@ protected:
         if (HaveTool("xmllint")) {
             EXPECT_EQ(XPath("count(//*[local-name()=\"organization\"])"), "1");
             EXPECT_EQ(XPath("count(//*[local-name()=\"organization\"]/*[local-name()=\"item\"])"), "1");
-            const std::string title = XPath(
-                "string(//*[local-name()=\"organization\"]/*[local-name()=\"item\"]/*[local-name()=\"title\"])");
+            const std::string title =
+                XPath("string(//*[local-name()=\"organization\"]/*[local-name()=\"item\"]/*[local-name()=\"title\"])");
             EXPECT_EQ(title, "Earlier Vantrica Content");
         }
         const std::optional<std::string> records = TeamRecords();

@@ -1,7 +1,7 @@
 // The text half of the online-resources page: the placeholder comments of
 // the template, the reader of the RSS link list and the page made from both.
-#include "gallery/Gallery.h"
 #include "gallery/GalleryOnlineResourcesList.h"
+#include "gallery/Gallery.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ ReadList ReadLinkList(const std::string& xml)
     _GetOnlineResourcesXmlHelper helper;
     ReadList read{ORVELSax::ReadXml(xml.data(), (unsigned long)xml.size(), &helper), {}, helper.GetTimeToLive()};
     for (UINT i = 0; i < helper.GetLinks().GetCount(); ++i)
-        read.m_links.emplace_back(LinkListText(helper.GetLinks()[i].m_link), LinkListText(helper.GetLinks()[i].m_title));
+        read.m_links.emplace_back(LinkListText(helper.GetLinks()[i].m_link),
+                                  LinkListText(helper.GetLinks()[i].m_title));
     return read;
 }
 
@@ -106,13 +107,13 @@ TEST(GalleryOnlineResourcesList, ReadsItemsWithTitleAndWebLink)
 {
     const ReadList read =
         ReadLinkList(RssList("<title>Channel</title><link>http://channel/</link>" +
-                         RssItem("<title>First</title><link>http://one.example/a?b=1&amp;c=2</link>") +
-                         RssItem("<link>http://no-title.example/</link>") + RssItem("<title>No link</title>") +
-                         RssItem("<title>Second &amp; last</title><link>\n  HTTPS://two.example/  \n</link>") +
-                         RssItem("<title>Mail</title><link>mailto:a@b</link>") +
-                         RssItem("<title>Script</title><link>javascript:alert(1)</link>") +
-                         RssItem("<title>File</title><link>file:///etc/passwd</link>") +
-                         RssItem("<title>Nested</title><x><link>http://nested/</link></x>")));
+                             RssItem("<title>First</title><link>http://one.example/a?b=1&amp;c=2</link>") +
+                             RssItem("<link>http://no-title.example/</link>") + RssItem("<title>No link</title>") +
+                             RssItem("<title>Second &amp; last</title><link>\n  HTTPS://two.example/  \n</link>") +
+                             RssItem("<title>Mail</title><link>mailto:a@b</link>") +
+                             RssItem("<title>Script</title><link>javascript:alert(1)</link>") +
+                             RssItem("<title>File</title><link>file:///etc/passwd</link>") +
+                             RssItem("<title>Nested</title><x><link>http://nested/</link></x>")));
     EXPECT_EQ(read.m_result, S_OK);
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"http://one.example/a?b=1&c=2", "First"},
@@ -186,9 +187,8 @@ protected:
 
 TEST_F(GalleryOnlineResourcesPageText, WithoutLinksTheSectionBecomesOneComment)
 {
-    EXPECT_EQ(Page(kTemplate, {}),
-              "<p>5 items</p><!-- <h2>Links: </h2> -->"
-              "<div>A system administrator can add links to this section.</div>");
+    EXPECT_EQ(Page(kTemplate, {}), "<p>5 items</p><!-- <h2>Links: </h2> -->"
+                                   "<div>A system administrator can add links to this section.</div>");
 }
 
 TEST_F(GalleryOnlineResourcesPageText, WithLinksTheListIsWrittenAsGiven)
@@ -210,9 +210,12 @@ TEST_F(GalleryOnlineResourcesPageText, TheSubtitleCountsFixedResourcesAndLinks)
         const char* expected;
     };
     const Case cases[] = {
-        {"<!-- INSERT_SUBTITLE_HERE 5 -->", 3, "8 items"}, {"<!-- INSERT_SUBTITLE_HERE 5 -->", 0, "5 items"},
-        {"<!-- INSERT_SUBTITLE_HERE 1 -->", 0, "1 item"},  {"<!-- INSERT_SUBTITLE_HERE 0 -->", 0, "0 items"},
-        {"<!-- INSERT_SUBTITLE_HERE 0 -->", 1, "1 item"},  {"<!-- INSERT_SUBTITLE_HERE 0 -->", 2, "2 items"},
+        {"<!-- INSERT_SUBTITLE_HERE 5 -->", 3, "8 items"},
+        {"<!-- INSERT_SUBTITLE_HERE 5 -->", 0, "5 items"},
+        {"<!-- INSERT_SUBTITLE_HERE 1 -->", 0, "1 item"},
+        {"<!-- INSERT_SUBTITLE_HERE 0 -->", 0, "0 items"},
+        {"<!-- INSERT_SUBTITLE_HERE 0 -->", 1, "1 item"},
+        {"<!-- INSERT_SUBTITLE_HERE 0 -->", 2, "2 items"},
         // Without a number the placeholder stays.
         {"<!-- INSERT_SUBTITLE_HERE -->", 2, "<!-- INSERT_SUBTITLE_HERE -->"},
     };

@@ -3,6 +3,7 @@
 // private file, rebuilt when it expires, when the list changes or when the
 // file is gone, and a blank page for a while after a failed build. The clock
 // is the test's own.
+#include "gallery/GalleryOnlineResources.h"
 #include "Base/PrivateTempFolder.h"
 #include "GalleryDownloadServer.h"
 #include "PythonRunner.h"
@@ -13,7 +14,6 @@
 #include "gallery/Gallery.h"
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryInstallation.h"
-#include "gallery/GalleryOnlineResources.h"
 
 #include <gtest/gtest.h>
 
@@ -123,10 +123,7 @@ protected:
 
     // The corporate page (no record names the download server) is served
     // at that route and name.
-    void UseTemplate(const std::string& path)
-    {
-        CGalleryOnlineResources::SetPageUrls(CAtlString(), Url(path));
-    }
+    void UseTemplate(const std::string& path) { CGalleryOnlineResources::SetPageUrls(CAtlString(), Url(path)); }
     CAtlString Url(const std::string& path) const
     {
         return CAtlString(FilePathText::FromUtf8(m_server.Base(path)).c_str());
@@ -210,14 +207,13 @@ TEST_F(GalleryOnlineResourcesPage, WithLinksTheListIsTheOneMarkupGiven)
     UseList("files/list.xml");
     CGalleryOnlineResources page;
     ASSERT_EQ(page.ParseXml(), S_OK);
-    EXPECT_EQ(PageText(page),
-              "<!DOCTYPE html>\n<html><head><title>Resources</title></head><body>\n"
-              "<h1>Online resources</h1><p>7 items</p>\n"
-              "<!-- MYRESOURCES_START --><h2>Links: 2</h2><!-- MYRESOURCES_END -->\n"
-              "<div><ul>\r\n"
-              "<li><a href=\"http://link1.example/\" target=\"_blank\">Link 1</a></li>\r\n"
-              "<li><a href=\"http://link2.example/\" target=\"_blank\">Link 2</a></li>\r\n"
-              "</ul>\r\n</div>\n</body></html>\n");
+    EXPECT_EQ(PageText(page), "<!DOCTYPE html>\n<html><head><title>Resources</title></head><body>\n"
+                              "<h1>Online resources</h1><p>7 items</p>\n"
+                              "<!-- MYRESOURCES_START --><h2>Links: 2</h2><!-- MYRESOURCES_END -->\n"
+                              "<div><ul>\r\n"
+                              "<li><a href=\"http://link1.example/\" target=\"_blank\">Link 1</a></li>\r\n"
+                              "<li><a href=\"http://link2.example/\" target=\"_blank\">Link 2</a></li>\r\n"
+                              "</ul>\r\n</div>\n</body></html>\n");
     // The page lies in the process's private temporary folder.
     const std::string path = FilePathText::ToUtf8(page.GetPagePath());
     EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(PlatformFiles::PrivateTempFolder()));
@@ -263,9 +259,8 @@ TEST_F(GalleryOnlineResourcesPage, TheListDecidesHowLongThePageIsKept)
         const std::string text = PageText(page);
         EXPECT_EQ(text.find(kNotice) != std::string::npos, c.links == 0) << c.name << "\n" << text;
         if (c.links > 0)
-            EXPECT_NE(text.find("<h2>Links: " + std::to_string(c.links) + "</h2>"), std::string::npos)
-                << c.name << "\n"
-                << text;
+            EXPECT_NE(text.find("<h2>Links: " + std::to_string(c.links) + "</h2>"), std::string::npos) << c.name << "\n"
+                                                                                                       << text;
     }
 }
 
