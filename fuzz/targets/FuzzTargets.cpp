@@ -64,6 +64,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"import", &FuzzImport},
         {"plugin_page", &FuzzPluginPage},
         {"script_bridge", &FuzzScriptBridge},
+        {"online_resources_list", &FuzzOnlineResourcesList},
     });
     return targets;
 }

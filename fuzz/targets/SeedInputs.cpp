@@ -173,5 +173,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddFlashDropSeeds(seeds);
     AddImportSeeds(seeds);
     AddScriptBridgeSeeds(seeds);
+    AddOnlineResourcesListSeeds(seeds);
     return seeds;
 }
