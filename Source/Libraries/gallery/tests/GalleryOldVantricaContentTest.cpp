@@ -364,3 +364,45 @@ TEST_F(GalleryOldVantricaContent, TheTreeShowsTheConversionWhileItRuns)
     CGallery::SetOldVantricaContent(nullptr);
     CGalleryOldVantricaContent::DeleteInstance(&content);
 }
+
+namespace {
+
+class GalleryOldVantricaContentLifeCycle : public PreferenceFoldersTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenceFoldersTest::SetUp();
+        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
+        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
+        m_environment.Set("XDG_DATA_DIRS", m_root + "/shared");
+        CGallery::StockManifestPath = COrvelFilePath(CAtlString(u"/nonexistent/Gallery/imsmanifest.xml"));
+        std::filesystem::create_directories(
+            FilePathText::ToUtf8(CGallery::GetOldPhysicalContentPath().GetDirectoryPathString()));
+    }
+    void TearDown() override
+    {
+        CGallery::ResetCurrentLanguage();
+        CGallery::StockManifestPath = COrvelFilePath();
+    }
+};
+
+} // namespace
+
+TEST_F(GalleryOldVantricaContentLifeCycle, TheLastUninitializeEndsTheConversionAndThePage)
+{
+    ASSERT_EQ(CGallery::Initialize(false), S_OK);
+    ASSERT_NE(CGallery::OnlineResources, nullptr);
+    EXPECT_EQ(CGallery::OnlineResources->GetType(), eGalleryObjectOnlineResources);
+    EXPECT_EQ(CGallery::GetOldVantricaContent(), nullptr);
+
+    // Started and left running: the gallery cancels, joins and deletes it
+    // before it lets the team-content list go.
+    CGalleryOldVantricaContent* content = nullptr;
+    ASSERT_EQ(CGalleryOldVantricaContent::CreateInstance(&content), S_OK);
+    CGallery::SetOldVantricaContent(content);
+    content->Start(false);
+    EXPECT_EQ(CGallery::Uninitialize(), 0);
+    EXPECT_EQ(CGallery::GetOldVantricaContent(), nullptr);
+    EXPECT_EQ(CGallery::OnlineResources, nullptr);
+}
