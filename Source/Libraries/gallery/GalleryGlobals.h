@@ -9,6 +9,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
+#include "gallery/GalleryOnlineResources.h"
 
 class CGalleryDisplayResources;
 class CGalleryKeyedStringCollection;
@@ -17,7 +18,6 @@ class CGalleryRepositoryCollection;
 class CGalleryStringCollection;
 class CGalleryBrowseThread;
 class CGalleryThreadBase;
-class CGalleryOnlineResources;
 class CGalleryOldVantricaContent;
 struct CGalleryObject;
 struct CGalleryActivity;
@@ -57,7 +57,8 @@ public:
     // Whether the last search found something (the search results' display
     // icon tells it).
     static bool SearchSuccessful;
-    // The online-resources entry, which builds its page.
+    // The online-resources entry, which builds its page (its class is
+    // complete here, so that it converts to the CGalleryObject it is).
     static CGalleryOnlineResources* OnlineResources;
     // The conversion of the earlier version's shared content, while a user
     // of the engine runs one (nothing in the engine starts it); the last

@@ -4,6 +4,7 @@
 // file is gone, and a blank page for a while after a failed build. The clock
 // is the test's own.
 #include "gallery/GalleryOnlineResources.h"
+#include "gallery/GalleryOnlineResourcesList.h"
 #include "Base/PrivateTempFolder.h"
 #include "GalleryDownloadServer.h"
 #include "PythonRunner.h"
@@ -147,12 +148,14 @@ protected:
             count += request.first == path ? 1 : 0;
         return count;
     }
-    // GetUrl starts a build; the answer once it is told to have ended.
+    // GetUrl starts a build; the answer once it has ended.
     std::string BuildThroughGetUrl(CGalleryOnlineResources& page)
     {
         const int before = m_ready.Count();
         EXPECT_EQ(FilePathText::ToUtf8(page.GetUrl()), "") << "a build should have started";
         EXPECT_TRUE(m_ready.WaitFor(before + 1));
+        // The worker tells before it ends; its exit code comes after.
+        page.Join();
         return FilePathText::ToUtf8(page.GetUrl());
     }
     static std::string FileUrlOf(const CGalleryOnlineResources& page)
