@@ -66,6 +66,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"plugin_page", &FuzzPluginPage},
         {"script_bridge", &FuzzScriptBridge},
         {"gallery_i18n", &FuzzGalleryI18N},
+        {"online_resources_list", &FuzzOnlineResourcesList},
     });
     return targets;
 }

@@ -65,6 +65,7 @@ FuzzOutcome FuzzGalleryInstalled(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryCatalogue(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryIndex(const uint8_t* data, size_t size);
 FuzzOutcome FuzzGalleryFormat(const uint8_t* data, size_t size);
+FuzzOutcome FuzzOnlineResourcesList(const uint8_t* data, size_t size);
 FuzzOutcome FuzzLinkText(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashContainer(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashDrop(const uint8_t* data, size_t size);

@@ -175,5 +175,6 @@ std::vector<SeedInput> MakeSeedInputs()
     AddImportSeeds(seeds);
     AddScriptBridgeSeeds(seeds);
     AddGalleryI18NSeeds(seeds);
+    AddOnlineResourcesListSeeds(seeds);
     return seeds;
 }

@@ -85,6 +85,8 @@ void AddGalleryFormatSeeds(std::vector<SeedInput>& seeds);
 void AddGalleryManifestSeeds(std::vector<SeedInput>& seeds);
 // Content-pack catalogues as a content server sends them.
 void AddGalleryCatalogueSeeds(std::vector<SeedInput>& seeds);
+// Link lists and page templates of the gallery's online-resources page.
+void AddOnlineResourcesListSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the media converters' progress output.
 void AddConverterProgressSeeds(std::vector<SeedInput>& seeds);
 void AddLinkTextSeeds(std::vector<SeedInput>& seeds);

@@ -123,6 +123,11 @@ public:
     // leaves My Content as it was.
     [[nodiscard]] static HRESULT SetMyContentLocation(const COrvelDirectoryPath& folder);
 
+    // The address of the online-resources page template: the maker's
+    // education page when a team-content record is named after the maker's
+    // gallery download server, else its corporate page.
+    static CAtlString GetOrvelOnlineResourcesURL();
+
     // A new random GUID: 36 upper-case hexadecimal digits and "-" in groups
     // of 8, 4, 4, 4 and 12, without braces.
     static CAtlString NewGuid();

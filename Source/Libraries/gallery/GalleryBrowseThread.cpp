@@ -6,6 +6,7 @@
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
 #include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GallerySearchResults.h"
 

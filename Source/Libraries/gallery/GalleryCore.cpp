@@ -8,6 +8,8 @@
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryInitializeThread.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryOldVantricaContent.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "gallery/GalleryPlatform.h"
 #include "gallery/GalleryRepository.h"
 #include "gallery/GallerySearchHistory.h"
@@ -86,6 +88,11 @@ long CGallery::Uninitialize()
         delete InitializeThread;
         InitializeThread = nullptr;
     }
+    if (OldVantricaContent != nullptr) {
+        OldVantricaContent->Cancel();
+        OldVantricaContent->Join();
+        CGalleryOldVantricaContent::DeleteInstance(&OldVantricaContent);
+    }
     if (Watcher != nullptr) {
         Watcher->Cancel();
         Watcher->Join();
@@ -105,7 +112,12 @@ long CGallery::Uninitialize()
         CGallerySearchResults::DeleteInstance(&SearchResults);
     }
     LastInstalledObject = nullptr;
-    CGalleryObject::DeleteInstance(&OnlineResources);
+    if (OnlineResources != nullptr) {
+        // A build is not cancelled: it ends by itself, its transfers bounded.
+        OnlineResources->Join();
+        delete OnlineResources;
+        OnlineResources = nullptr;
+    }
     if (CGalleryManifestCollection* team = GetTeamContentManifests()) {
         SetTeamContentManifests(nullptr);
         team->Dispose();

@@ -9,6 +9,7 @@
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
 #include "foundation/AtlStringElementTraits.h"
+#include "gallery/GalleryOnlineResources.h"
 
 class CGalleryDisplayResources;
 class CGalleryKeyedStringCollection;
@@ -19,6 +20,7 @@ class CGallerySearchHistory;
 struct CGallerySearchResults;
 class CGalleryBrowseThread;
 class CGalleryThreadBase;
+class CGalleryOldVantricaContent;
 struct CGalleryObject;
 struct CGalleryActivity;
 struct CGalleryManifest;
@@ -48,13 +50,22 @@ public:
 
     // What the start-up makes for the search, the online resources and the
     // watching of other processes' changes; the last Uninitialize releases
-    // them. Until the online resources grow their own record they are a
-    // plain object of their kind.
+    // them.
     static CGallerySearchHistory* SearchHistory;
     static CGallerySearchResults* SearchResults;
     static CGallerySearchHistory* GetSearchHistory() { return SearchHistory; }
     static CGallerySearchResults* GetSearchResults() { return SearchResults; }
-    static CGalleryObject* OnlineResources;
+    // The online-resources entry, which builds its page (its class is
+    // complete here, so that it converts to the CGalleryObject it is).
+    static CGalleryOnlineResources* OnlineResources;
+    // The conversion of the earlier version's shared content, while a user
+    // of the engine runs one (nothing in the engine starts it); the last
+    // Uninitialize cancels, joins and deletes it.
+    static CGalleryOldVantricaContent* OldVantricaContent;
+    static CGalleryOldVantricaContent* GetOldVantricaContent() { return OldVantricaContent; }
+    // Makes the conversion the gallery's earlier-content object; its
+    // caller starts it.
+    static void SetOldVantricaContent(CGalleryOldVantricaContent* content) { OldVantricaContent = content; }
     static CGalleryThreadBase* Watcher;
 
     // The folder that a collection file added without notification was

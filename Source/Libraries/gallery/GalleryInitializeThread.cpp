@@ -10,6 +10,7 @@
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryMultiproc.h"
 #include "gallery/GalleryOldStyleImport.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GalleryRepository.h"
 #include "gallery/GallerySearchHistory.h"
@@ -17,6 +18,7 @@
 #include "gallery/GalleryStringCollection.h"
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
@@ -142,8 +144,7 @@ HRESULT CGalleryInitializeThread::Build(bool& migrate)
         return hr;
     CGallery::SetRepositories(repositories);
     if (CGallery::OnlineResources == nullptr)
-        IgnoreResult(CGalleryObject::CreateInstance(eGalleryObjectOnlineResources, nullptr, &CGallery::OnlineResources),
-                     "without memory there is no online-resources entry");
+        CGallery::OnlineResources = new (std::nothrow) CGalleryOnlineResources();
     if (CGallery::SearchResults == nullptr) {
         hr = CGallerySearchResults::CreateInstance(&CGallery::SearchResults);
         if (FAILED(hr))

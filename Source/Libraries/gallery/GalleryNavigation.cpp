@@ -12,6 +12,8 @@
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryManifest.h"
+#include "gallery/GalleryOldVantricaContent.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GalleryRepository.h"
 
@@ -160,7 +162,8 @@ bool CGallery::Tree(CGalleryObject* parent, CAtlArray<CGalleryObject*>& children
             folders.InsertAt(at++, GetMyContent());
         if (OnlineResources != nullptr)
             folders.InsertAt(at++, OnlineResources);
-        // The earlier content's node comes with its import.
+        if (OldVantricaContent != nullptr && !OldVantricaContent->IsFinished())
+            folders.InsertAt(at++, OldVantricaContent);
         if (SearchResults != nullptr && !IsEmptyString(SearchResults->GetSearchText().GetString()))
             folders.Add(SearchResults);
         children.Append(folders);

@@ -20,6 +20,7 @@
 #include "gallery/GalleryLanguage.h"
 #include "gallery/GalleryObserver.h"
 #include "gallery/GallerySearchResults.h"
+#include "gallery/GalleryOnlineResources.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,7 @@ protected:
         m_mine.Save();
         CGallery::SetMyContent(m_mine.Manifest(), m_myOrganization, m_myContent);
         ASSERT_EQ(CGallerySearchResults::CreateInstance(&CGallery::SearchResults), S_OK);
-        ASSERT_EQ(CGalleryObject::CreateInstance(eGalleryObjectOnlineResources, nullptr, &CGallery::OnlineResources),
-                  S_OK);
+        CGallery::OnlineResources = new CGalleryOnlineResources();
         CGallery::RegisterObserver(&m_log);
     }
     void TearDown() override
@@ -121,7 +121,8 @@ protected:
             CGallery::SearchResults->Join();
             CGallerySearchResults::DeleteInstance(&CGallery::SearchResults);
         }
-        CGalleryObject::DeleteInstance(&CGallery::OnlineResources);
+        delete CGallery::OnlineResources;
+        CGallery::OnlineResources = nullptr;
         CGallery::LastInstalledObject = nullptr;
         CGallery::EnableContentCreatorTools = false;
         CGallery::BrowseChunking = false;
