@@ -11,24 +11,18 @@
 #include "foundation/AtlString.h"
 #include "foundation/OrvelFilePath.h"
 #include "foundation/WinTypes.h"
+#include "pageengine/ExternalDataConverter.h"
 
 #include <QPointF>
 #include <QSizeF>
 #include <QStringList>
 
-// Capability bits of the media converters: a usable sound converter gives
-// all sound bits at once, a usable video converter all video bits.
-constexpr DWORD kSoundCapabilityAiff = 0x00010000;
-constexpr DWORD kSoundCapabilityWav = 0x00020000;
-constexpr DWORD kSoundCapabilityWma = 0x00040000;
-constexpr DWORD kSoundCapabilities = 0x00070000;
-constexpr DWORD kVideoCapabilityAsf = 0x00400000;
-constexpr DWORD kVideoCapabilityAvi = 0x00800000;
-constexpr DWORD kVideoCapabilityMov = 0x01000000;
-constexpr DWORD kVideoCapabilityMp4 = 0x02000000;
-constexpr DWORD kVideoCapabilityMpeg = 0x04000000;
-constexpr DWORD kVideoCapabilityWmv = 0x08000000;
-constexpr DWORD kVideoCapabilities = 0x0FC00000;
+// Capability bits of the media converters (the engine's, by extension): a
+// usable sound converter gives all sound bits at once, a usable video
+// converter all video bits.
+constexpr DWORD kSoundCapabilities = kSoundCapabilityAiff | kSoundCapabilityWav | kSoundCapabilityWma;
+constexpr DWORD kVideoCapabilities = kVideoCapabilityAsf | kVideoCapabilityAvi | kVideoCapabilityMov |
+                                     kVideoCapabilityMp4 | kVideoCapabilityMpeg | kVideoCapabilityWmv;
 
 // The address of the update feed until the store names another.
 extern const WCHAR kDefaultUpdateUri[];
