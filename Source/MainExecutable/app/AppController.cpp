@@ -1,4 +1,6 @@
 #include "app/AppController.h"
+
+#include "docwindow/PasteboardUtil.h"
 #include "app/FullScreenPresentation.h"
 
 #include "dialogs/ImageTransparencyController.h"
@@ -68,6 +70,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
         m_pSettings->LoadAppSettings(m_services.arguments);
 
     m_galleryResources = m_pFactory->CreateGalleryDisplayResources();
+    // The pasteboard bridge finds the current document window here.
+    PasteboardUtil::setApplication(this, [this]() { return isBoardAttached(); });
 
     m_currentDocumentWindow = nullptr;
     m_serverObject.setHasCaptureFlag(false);
@@ -415,6 +419,7 @@ void AppController::applicationWillTerminate()
     }
 
     m_pFactory->ReleasePasteboardBridge();
+    PasteboardUtil::setApplication(nullptr, nullptr);
 }
 
 // -------------------------------------------------------------- commands

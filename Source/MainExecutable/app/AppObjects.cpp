@@ -3,6 +3,7 @@
 #include "activecontent/AnnotationFlash.h"
 #include "activecontent/VevoraroRizuv.h"
 #include "app/BoardConnection.h"
+#include "docwindow/PasteboardUtil.h"
 #include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
@@ -194,4 +195,9 @@ void CProgramServices::InitializeHostedContent()
 void CProgramServices::ShutdownHostedContent()
 {
     VevoraroRizuv::Shutdown();
+}
+
+void CAppObjectFactory::ReleasePasteboardBridge()
+{
+    PasteboardUtil::deleteInstance();
 }

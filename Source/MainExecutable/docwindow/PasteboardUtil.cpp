@@ -140,6 +140,11 @@ void PasteboardUtil::setApplication(IDocumentApplication* application, std::func
     g_isBoardAttached = std::move(isBoardAttached);
 }
 
+bool PasteboardUtil::isBoardAttached()
+{
+    return g_isBoardAttached ? g_isBoardAttached() : false;
+}
+
 PasteboardUtil* PasteboardUtil::currentPasteboard()
 {
     return withPasteboard(nullptr, ePasteboardKind::General);
@@ -246,7 +251,7 @@ int PasteboardUtil::generalChangeCount() const
 CExternalDataConverter* PasteboardUtil::externalDataConverter()
 {
     const CSettings* settings = pSettings_G;
-    const bool board = g_isBoardAttached ? g_isBoardAttached() : false;
+    const bool board = isBoardAttached();
     m_externalDataConverter = std::make_unique<CExternalDataConverter>(
         board, settings != nullptr ? settings->GetSoundCapabilities() : 0,
         settings != nullptr ? settings->GetVideoCapabilities() : 0);

@@ -62,6 +62,8 @@ public:
     // Where the bridge finds the current document window and whether a
     // board is attached; none (the default) means no document.
     static void setApplication(IDocumentApplication* application, std::function<bool()> isBoardAttached);
+    // Whether the application reports a board attached; false without one.
+    static bool isBoardAttached();
 
     // Binds the shared instance to the general pasteboard.
     static PasteboardUtil* currentPasteboard();
