@@ -16,6 +16,7 @@
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageListController.h"
+#include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/TemplateInfo.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -123,6 +124,11 @@ HRESULT ParseXml(const CAtlStringA& text, TiXmlDocument& document)
 {
     return InitializeTiXmlDocumentFromText(&document,
                                            std::string(text.GetString(), static_cast<size_t>(text.GetLength())));
+}
+
+UINT PageCountOf(IVantricaDocument* document)
+{
+    return document->GetPageListModel() != nullptr ? document->GetPageListModel()->GetNumberOfPages() : 0;
 }
 
 bool HasFileList(const CPasteboardContent& content)
@@ -385,9 +391,12 @@ bool PasteboardUtil::addPasteboardObjectToDocument(IVantricaDocument* document, 
     ICrossPlatformClipboard* clipboard = crossPlatformClipboard();
     if (SUCCEEDED(converter->InitializeToTempFileManager(m_pTempFileManager, clipboard, fileConverter()))) {
         CAtlArray<tagANNOTATION_ID> added;
-        return converter->AddExternalDataToPage(UNDOTYPE_INSERT, at, document,
-                                                document->GetDocUIState()->GetCurrentPageIndex(), centred, false,
-                                                added) == S_OK;
+        const UINT pages = PageCountOf(document);
+        const HRESULT result = converter->AddExternalDataToPage(
+            UNDOTYPE_INSERT, at, document, document->GetDocUIState()->GetCurrentPageIndex(), centred, false, added);
+        // Content the import read but could not use adds nothing: no
+        // success to report.
+        return result == S_OK && (added.GetCount() != 0 || PageCountOf(document) != pages);
     }
     if (IsAnnotationInPasteBoardObject(content(), ApplicationMediaKinds()) == kClipNothing)
         return false;
@@ -514,7 +523,7 @@ KXImage* PasteboardUtil::previewKXImage()
         const COrvelFilePath png = WriteTemporaryPng(PictureOf(data));
         if (png.IsEmptyPath())
             return nullptr;
-        KXImage* bitmap = KXBitmap::FromFile(png.GetFilePathString());
+        KXImage* bitmap = KXImage::FromFile(png.GetFilePathString());
         CFileManipulator::DeleteFile(png);
         return bitmap;
     }
