@@ -819,9 +819,11 @@ bool HasPageType(const QMimeData* data)
     return data != nullptr && data->hasFormat(QLatin1String(kOrvelPageMimeType));
 }
 
+// A copy is asked for when the source offers nothing else or the user
+// holds the copy key (Ctrl on this platform).
 bool CopyAskedFor(const QDropEvent& event)
 {
-    return event.possibleActions() == Qt::CopyAction || event.proposedAction() == Qt::CopyAction;
+    return event.possibleActions() == Qt::CopyAction || (event.modifiers() & Qt::ControlModifier) != 0;
 }
 
 } // namespace
