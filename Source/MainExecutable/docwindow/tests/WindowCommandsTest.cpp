@@ -353,9 +353,20 @@ TEST_F(WindowCommandsTest, PanelCommandsSelectTheirTabs)
     EXPECT_EQ(window->dockedWnd()->currentIndex(), CDockedWnd::kPageSorterTab);
 }
 
-TEST_F(WindowCommandsTest, InsertsWithoutThePasteboardBridgeStayDisabled)
+TEST_F(WindowCommandsTest, InsertCommandsAreEnabledAndOpenTheirPanels)
 {
-    EXPECT_FALSE(commands->validateMenuItem(Item("actionAddFromFile:")));
+    QStringList offered;
+    commands->setOpenPanel([&offered](const QStringList& types) {
+        offered = types;
+        return QStringList();
+    });
+    EXPECT_TRUE(commands->validateMenuItem(Item("actionAddFromFile:")));
+    Item("actionAddFromFile:")->trigger();
+    EXPECT_EQ(offered, (QStringList{"bmp", "jpeg", "jpg", "tiff", "tif", "png", "gif", "psd", "pict", "tga", "pdf"}));
+    EXPECT_TRUE(commands->perform(QStringLiteral("actionAddGalleryItemFile:")));
+    EXPECT_EQ(offered, (QStringList{"galleryitem", "pwg", "pwt"}));
+    EXPECT_TRUE(commands->perform(QStringLiteral("actionAddFlashFile:")));
+    EXPECT_EQ(offered, QStringList{"swf"});
 }
 
 TEST_F(WindowCommandsTest, PageViewCommandsGoToThePageView)
