@@ -20,6 +20,7 @@
 #include "drawing/RectF.h"
 #include "foundation/FileManipulator.h"
 #include "foundation/WinTypes.h"
+#include "pageengine/PastedContent.h"
 #include "pageengine/PasteboardContent.h"
 
 #include <QPointer>
@@ -184,16 +185,3 @@ class PasteboardUtilFileDoneConvertingAction
 public:
     void fileDoneAction(const COrvelFilePath& file, const CAtlString& originalName);
 };
-
-// A text object from the RTF (code kClipRtf) or the plain text (kClipText)
-// of the content; E_INVALIDARG for another code or an empty plain text.
-[[nodiscard]] HRESULT CreateTextAnnotationFromPasteBoardObject(const CPasteboardContent* data, int code,
-                                                               ITempFileManager* manager,
-                                                               CComPtr<IAnnotation4Base>& object);
-// A page (inserted at the index and made current) or a page background
-// (loaded into the current page) from the content.
-[[nodiscard]] HRESULT AddPasteBoardObjectToPageList(IVantricaDocument* document, const CPasteboardContent& data,
-                                                    UINT pageIndex);
-// The screen capture of the content pasted on the current page, scaled to
-// at most 790 units wide.
-[[nodiscard]] HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPasteboardContent& data);
