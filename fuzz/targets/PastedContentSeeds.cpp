@@ -29,6 +29,8 @@ std::string PastedPageXml()
         CNotePageController* controller =
             document->GetPageListController()->GetPageController(document->GetDocUIState()->GetCurrentPage());
         if (controller != nullptr) {
+            // A name of its own: a new page is named after the time.
+            controller->SetPageName(CAtlString(u"Pasted page"));
             CExternalDataProvider provider(controller->GetPageModel());
             const std::string written(provider.GetPageXMLFromMyself().GetString());
             const size_t svg = written.find("<svg");

@@ -427,3 +427,19 @@ TEST_F(PasteboardUtilTest, MalformedOrHugeOwnTypesAddNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PasteboardUtilTest, AConvertedFileIsPastedOnTheCurrentPage)
+{
+    const std::string png = WritePicture("converted.png");
+    const UINT before = ObjectCount();
+    PasteboardUtilFileDoneConvertingAction action;
+    action.fileDoneAction(COrvelFilePath(AtlStringFromQ(QString::fromStdString(png))), CAtlString(u"ignored"));
+    ASSERT_EQ(ObjectCount(), before + 1);
+    EXPECT_EQ(Object(before)->GetAnnotationType(), ANNOTATION_RASTER_IMAGE);
+    // The file itself stays where it was; the page uses a copy.
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(png)));
+}
+
+} // namespace
