@@ -295,22 +295,31 @@ QMimeData* PasteboardUtil::BeginWrite()
     return m_pasteboard.data();
 }
 
-void PasteboardUtil::CommitWrite(QMimeData* data)
+void PasteboardUtil::CommitWrite(QMimeData* data, bool recordChange)
 {
     if (m_kind != ePasteboardKind::General || data == nullptr)
         return;
     // The clipboard takes the data; its change is counted as it happens.
     SystemClipboard()->setMimeData(data, QClipboard::Clipboard);
-    m_iGeneralPboardChangeCount = m_iChangeCount;
+    if (recordChange)
+        m_iGeneralPboardChangeCount = m_iChangeCount;
+}
+
+QMimeData* PasteboardUtil::BeginObjectWrite(CAnnotationArray& objects)
+{
+    if (objects.GetCount() == 0 || !IsBound())
+        return nullptr;
+    setupDataProvider(objects);
+    QMimeData* data = BeginWrite();
+    data->setData(QLatin1String(kOrvelAnnotationMimeType), BytesOf(m_provider->GetAnnotationXMLFromMyself()));
+    return data;
 }
 
 void PasteboardUtil::fillPasteboard(CAnnotationArray& objects)
 {
-    if (objects.GetCount() == 0 || !IsBound())
+    QMimeData* data = BeginObjectWrite(objects);
+    if (data == nullptr)
         return;
-    setupDataProvider(objects);
-    QMimeData* data = BeginWrite();
-    data->setData(QLatin1String(kOrvelAnnotationMimeType), BytesOf(m_provider->GetAnnotationXMLFromMyself()));
     data->setData(QLatin1String(kOrvelAnnotationExternalMimeType), BytesOf(m_provider->GetPositionedGalleryItems()));
     COrvelFilePathArray files;
     m_provider->GetGalleryItemFiles(files);
@@ -324,18 +333,13 @@ void PasteboardUtil::fillPasteboard(CAnnotationArray& objects)
     }
     data->setData(QLatin1String(kPdfMimeType), CreatePDFDataFromAnnotationArray(objects));
     data->setData(QLatin1String(kTiffMimeType), CreateTIFFDataFromAnnotationArray(objects));
-    CommitWrite(data);
+    CommitWrite(data, true);
 }
 
 void PasteboardUtil::fillPasteboardWithInternalRepresentationOnly(CAnnotationArray& objects)
 {
-    if (objects.GetCount() == 0 || !IsBound())
-        return;
-    setupDataProvider(objects);
-    QMimeData* data = BeginWrite();
-    data->setData(QLatin1String(kOrvelAnnotationMimeType), BytesOf(m_provider->GetAnnotationXMLFromMyself()));
-    if (m_kind == ePasteboardKind::General)
-        SystemClipboard()->setMimeData(data, QClipboard::Clipboard);
+    // The change count is not recorded: release leaves such a write alone.
+    CommitWrite(BeginObjectWrite(objects), false);
 }
 
 void PasteboardUtil::fillPasteboardWithPage(INotePageModel* page)
@@ -345,7 +349,7 @@ void PasteboardUtil::fillPasteboardWithPage(INotePageModel* page)
     setupDataProviderWithPage(page);
     QMimeData* data = BeginWrite();
     data->setData(QLatin1String(kOrvelPageMimeType), BytesOf(m_provider->GetPageXMLFromMyself()));
-    CommitWrite(data);
+    CommitWrite(data, true);
 }
 
 // ------------------------------------------------------------------ pasting

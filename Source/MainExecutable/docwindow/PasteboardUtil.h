@@ -156,7 +156,10 @@ private:
     // one emptied; null when nothing is bound. Commit hands a new one to
     // the clipboard.
     QMimeData* BeginWrite();
-    void CommitWrite(QMimeData* data);
+    void CommitWrite(QMimeData* data, bool recordChange);
+    // A write of an object set begun with its provider and annotation XML;
+    // null, with nothing written, for an empty set or no pasteboard.
+    QMimeData* BeginObjectWrite(CAnnotationArray& objects);
     bool IsBound() const;
 
     IVantricaDocument* m_pDocument = nullptr;

@@ -34,8 +34,13 @@ CNotePageController* CurrentPageControllerOf(IVantricaDocument* document)
     return document->GetPageListController()->GetPageController(document->GetDocUIState()->GetCurrentPage());
 }
 
-HRESULT ParsePastedXml(const CAtlStringA& text, TiXmlDocument& document)
+// The own type's text parsed as XML: E_FAIL when it is absent or empty,
+// else the parser's result.
+HRESULT ParseOwnType(const CPasteboardContent& data, const char* pboardType, TiXmlDocument& document)
 {
+    const CAtlStringA text = GetOwnTypeText(data, pboardType);
+    if (text.IsEmpty())
+        return E_FAIL;
     return InitializeTiXmlDocumentFromText(&document,
                                            std::string(text.GetString(), static_cast<size_t>(text.GetLength())));
 }
@@ -68,12 +73,9 @@ HRESULT AddPasteBoardObjectToPageList(IVantricaDocument* document, const CPasteb
     const bool background = data.HasFormat(kOrvelPageBackgroundMimeType);
     if (!background && !data.HasFormat(kOrvelPageMimeType))
         return E_FAIL;
-    const CAtlStringA text =
-        GetOwnTypeText(data, background ? NSOrvelPageBackgroundPboardType : NSOrvelPagePboardType);
-    if (text.IsEmpty())
-        return E_FAIL;
     TiXmlDocument xml;
-    const HRESULT parsed = ParsePastedXml(text, xml);
+    const HRESULT parsed =
+        ParseOwnType(data, background ? NSOrvelPageBackgroundPboardType : NSOrvelPagePboardType, xml);
     if (FAILED(parsed))
         return parsed;
     CPageListController* pages = document->GetPageListController();
@@ -105,11 +107,8 @@ HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPaste
 {
     if (document == nullptr)
         return E_INVALIDARG;
-    const CAtlStringA text = GetOwnTypeText(data, NSOrvelScreenCapturePBoardType);
-    if (text.IsEmpty())
-        return E_FAIL;
     TiXmlDocument xml;
-    const HRESULT parsed = ParsePastedXml(text, xml);
+    const HRESULT parsed = ParseOwnType(data, NSOrvelScreenCapturePBoardType, xml);
     if (FAILED(parsed))
         return parsed;
     TiXmlElement* root = xml.RootElement();

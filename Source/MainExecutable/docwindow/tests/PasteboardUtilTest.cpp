@@ -443,3 +443,22 @@ TEST_F(PasteboardUtilTest, AConvertedFileIsPastedOnTheCurrentPage)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PasteboardUtilTest, ADragStartWritesTheAnnotationXmlAlone)
+{
+    CAnnotationArray set;
+    set.Add(MakeShape(RectF(10, 20, 120, 60)));
+    QMimeData drag;
+    drag.setText(QStringLiteral("left from before"));
+    PasteboardUtil::withPasteboard(&drag, ePasteboardKind::Drag)->fillPasteboardWithInternalRepresentationOnly(set);
+    EXPECT_EQ(drag.formats(), QStringList{QLatin1String(kOrvelAnnotationMimeType)});
+    EXPECT_TRUE(drag.data(QLatin1String(kOrvelAnnotationMimeType)).startsWith("<svg"));
+    // An empty set leaves the data as it was.
+    CAnnotationArray none;
+    PasteboardUtil::withPasteboard(&drag, ePasteboardKind::Drag)->fillPasteboardWithInternalRepresentationOnly(none);
+    EXPECT_EQ(drag.formats(), QStringList{QLatin1String(kOrvelAnnotationMimeType)});
+}
+
+} // namespace
