@@ -408,8 +408,6 @@ TEST_F(WindowCommandsTest, ApplicationItemsStayEnabledUnderAWindowModalDialog)
     }
 }
 
-} // namespace
-
 TEST_F(WindowCommandsTest, ExportItemsStartTheDialogForTheirFormat)
 {
     QAction* pdf = menus->findAction(QStringLiteral("actionExport:"), 1);
@@ -458,3 +456,5 @@ TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
     sorter->resignFirstResponder();
     EXPECT_TRUE(commands->validateMenuItem(&remove));
 }
+
+} // namespace
