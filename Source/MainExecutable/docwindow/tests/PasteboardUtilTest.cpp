@@ -462,3 +462,21 @@ TEST_F(PasteboardUtilTest, ADragStartWritesTheAnnotationXmlAlone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PasteboardUtilTest, DroppedFilesBecomeGalleryItemFiles)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WritePicture("gallery.png")))});
+    std::unique_ptr<COrvelFilePathArray> items(BindOther(data)->getGalleryItemFilesFromPasteboard());
+    ASSERT_NE(items, nullptr);
+    ASSERT_EQ(items->GetCount(), 1u);
+    EXPECT_EQ(QStringFromAtl((*items)[0].GetFileExtension()).toLower(), QStringLiteral(".galleryitem"));
+    EXPECT_TRUE(QFileInfo::exists(QStringFromAtl((*items)[0])));
+
+    QMimeData nothing;
+    EXPECT_EQ(BindOther(nothing)->getGalleryItemFilesFromPasteboard(), nullptr);
+}
+
+} // namespace
