@@ -125,6 +125,15 @@ protected:
         return PointF((static_cast<float>(at.x()) - cell.x() - thumbnail.left) * scale,
                       (static_cast<float>(at.y()) - cell.y() - thumbnail.top) * scale);
     }
+    // A picture file from outside the program dropped at the point: taken
+    // as a copy while it hovers; whether the drop was taken.
+    bool DropPicture(const std::string& name, QPointF at)
+    {
+        QMimeData data;
+        PutFiles(data, {PngFile(name)});
+        EXPECT_EQ(Hover(&data, at, true), Qt::CopyAction);
+        return Drop(&data, at);
+    }
     QPointF ThumbnailPoint(int index, float fx, float fy)
     {
         const CRect thumbnail = PageModel(index).Get80x60ThumbnailRect(CRect(0, 0, 90, 80));
@@ -213,17 +222,17 @@ TEST_F(PageSorterDragTest, TheMarkerShowsWhereThePageWouldLand)
 
 TEST_F(PageSorterDragTest, APictureDroppedOnAThumbnailLandsAtTheMappedPoint)
 {
-    QMimeData data;
-    PutFiles(data, {PngFile("photo.png")});
     const QPointF at = ThumbnailPoint(1, 0.5f, 0.5f);
-    EXPECT_EQ(Hover(&data, at, true), Qt::CopyAction);
-    ASSERT_TRUE(Drop(&data, at));
+    ASSERT_TRUE(DropPicture("photo.png", at));
     ASSERT_EQ(PageModel(1).GetForegroundAnnotationCount(), 1u);
     const PointF expected = PagePoint(1, at);
     float left = 0, top = 0, right = 0, bottom = 0;
     ASSERT_EQ(PageModel(1).GetForegroundAnnotationByIndex(0)->get_RawPosition(&left, &top, &right, &bottom), S_OK);
-    EXPECT_NEAR(left, expected.X, 40.0f);
-    EXPECT_NEAR(top, expected.Y, 40.0f);
+    // Its top-left corner at the point, moved by the import's paste offset.
+    EXPECT_GE(left, expected.X);
+    EXPECT_LE(left, expected.X + 16.0f);
+    EXPECT_GE(top, expected.Y);
+    EXPECT_LE(top, expected.Y + 16.0f);
     EXPECT_EQ(PageModel(0).GetForegroundAnnotationCount(), 0u);
 }
 
@@ -259,11 +268,7 @@ TEST_F(PageSorterDragTest, OutsideContentAfterAnEarlierDragElsewhereIsTaken)
     EXPECT_EQ(elsewhere.dragsStarted, 1);
     EXPECT_EQ(gDraggingSourceWindow, nullptr);
 
-    QMimeData data;
-    PutFiles(data, {PngFile("later.png")});
-    const QPointF at = ThumbnailPoint(3, 0.4f, 0.4f);
-    EXPECT_EQ(Hover(&data, at, true), Qt::CopyAction);
-    EXPECT_TRUE(Drop(&data, at));
+    EXPECT_TRUE(DropPicture("later.png", ThumbnailPoint(3, 0.4f, 0.4f)));
     EXPECT_EQ(PageModel(3).GetForegroundAnnotationCount(), 1u);
 }
 
