@@ -44,6 +44,7 @@ std::span<const FuzzTargetEntry> AllFuzzTargets()
         {"legacy_gallery", &FuzzLegacyGallery},
         {"gallery_metadata", &FuzzGalleryMetadata},
         {"pasteboard", &FuzzPasteboard},
+        {"pasted_content", &FuzzPastedContent},
         {"zrk_document", &FuzzZrkDocument},
         {"board_dispatch", &FuzzBoardDispatch},
         {"gallery_text", &FuzzGalleryText},

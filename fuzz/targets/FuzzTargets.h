@@ -20,6 +20,7 @@ FuzzOutcome FuzzBase64(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFrameReader(const uint8_t* data, size_t size);
 FuzzOutcome FuzzMessages(const uint8_t* data, size_t size);
 FuzzOutcome FuzzXmlPage(const uint8_t* data, size_t size);
+FuzzOutcome FuzzPastedContent(const uint8_t* data, size_t size);
 FuzzOutcome FuzzCompressedFile(const uint8_t* data, size_t size);
 FuzzOutcome FuzzZip(const uint8_t* data, size_t size);
 FuzzOutcome FuzzFlashHeader(const uint8_t* data, size_t size);

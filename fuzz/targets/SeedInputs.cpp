@@ -159,6 +159,7 @@ std::vector<SeedInput> MakeSeedInputs()
     AddUpdateFeedSeeds(seeds);
     AddToolbarArrangementSeeds(seeds);
     AddPasteboardSeeds(seeds);
+    AddPastedContentSeeds(seeds);
     AddZrkDocumentSeeds(seeds);
     AddBoardDispatchSeeds(seeds);
     AddGalleryTextSeeds(seeds);

@@ -72,6 +72,8 @@ void AddUpdateFeedSeeds(std::vector<SeedInput>& seeds);
 void AddToolbarArrangementSeeds(std::vector<SeedInput>& seeds);
 // The seeds of clipboard and drag contents, among them a drag of our own.
 void AddPasteboardSeeds(std::vector<SeedInput>& seeds);
+// The seeds of pasted content: screen captures, framed pages, a text.
+void AddPastedContentSeeds(std::vector<SeedInput>& seeds);
 void AddAttachmentEntriesSeeds(std::vector<SeedInput>& seeds);
 // The seeds of the older binary document: compound files of the tests' pages.
 void AddZrkDocumentSeeds(std::vector<SeedInput>& seeds);

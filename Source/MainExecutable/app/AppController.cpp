@@ -1,4 +1,6 @@
 #include "app/AppController.h"
+
+#include "docwindow/PasteboardUtil.h"
 #include "app/FullScreenPresentation.h"
 
 #include "dialogs/FlashPlayerTrustController.h"
@@ -72,6 +74,8 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
         m_pSettings->LoadAppSettings(m_services.arguments);
 
     m_galleryResources = m_pFactory->CreateGalleryDisplayResources();
+    // The pasteboard bridge finds the current document window here.
+    PasteboardUtil::setApplication(this, [this]() { return isBoardAttached(); });
 
     m_currentDocumentWindow = nullptr;
     m_serverObject.setHasCaptureFlag(false);
@@ -429,6 +433,7 @@ void AppController::applicationWillTerminate()
     }
 
     m_pFactory->ReleasePasteboardBridge();
+    PasteboardUtil::setApplication(nullptr, nullptr);
 }
 
 // -------------------------------------------------------------- commands

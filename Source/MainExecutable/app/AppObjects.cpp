@@ -5,6 +5,7 @@
 #include "app/BoardConnection.h"
 #include "dialogs/AboutDialogController.h"
 #include "docwindow/LinkOpener.h"
+#include "docwindow/PasteboardUtil.h"
 #include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
@@ -209,4 +210,9 @@ void CProgramServices::InitializeHostedContent()
 void CProgramServices::ShutdownHostedContent()
 {
     VevoraroRizuv::Shutdown();
+}
+
+void CAppObjectFactory::ReleasePasteboardBridge()
+{
+    PasteboardUtil::deleteInstance();
 }

@@ -186,7 +186,9 @@ public:
     AppPtr<IAboutBox> CreateAboutBox() override;
     IUpdateChecker* GetUpdateChecker() override;
     IUsageStatistics* GetUsageStatistics() override;
-    void ReleasePasteboardBridge() override {}
+    // Ends the shared pasteboard bridge (emptying the clipboard of this
+    // program's last copy).
+    void ReleasePasteboardBridge() override;
 
 private:
     std::unique_ptr<IUpdateChecker> m_updates;

@@ -382,7 +382,8 @@ void CDocumentWindow::OpenGalleryCollection(const QString& path)
 
 void CDocumentWindow::InsertFilesFromFilenameArray(const QStringList& paths)
 {
-    (void)paths; // outside files arrive with the import of outside files
+    if (m_commands != nullptr)
+        m_commands->insertFilesFromFilenameArray(paths);
 }
 
 void CDocumentWindow::OnThumbnailChanged(const tagPAGEID& page)

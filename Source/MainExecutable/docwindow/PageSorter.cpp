@@ -2,6 +2,8 @@
 
 #include "docwindow/PageCommands.h"
 #include "docwindow/PageNameTextView.h"
+#include "docwindow/PageSorterFeedbackView.h"
+#include "docwindow/PasteboardUtil.h"
 #include "docwindow/RightClickButton.h"
 #include "docwindow/SidePanelBackground.h"
 #include "docwindow/SidePanelWidths.h"
@@ -15,12 +17,28 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
+#include "libVantricaDocument/UndoRedoRecord.h"
+#include "foundation/OrvelResourceManager.h"
+#include "pageengine/CrossPlatformClipboard.h"
+#include "pageengine/ExternalDataConverter.h"
+#include "docwindow/FileConverter.h"
+#include "pageview/EventStreamMediation.h"
+#include "pageview/PasteboardTypes.h"
+#include "shell/Settings.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageview/InputMapping.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPixmap>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -142,6 +160,8 @@ CVantricaSidePageSorter::CVantricaSidePageSorter(QWidget* parent) : QAbstractScr
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     initContextMenu();
 }
 
@@ -408,6 +428,7 @@ void CVantricaSidePageSorter::switchCurrentPage(int index)
 void CVantricaSidePageSorter::mouseDown(QPointF point, int clickCount, bool controlKey)
 {
     setFocus(Qt::MouseFocusReason);
+    m_bPagePressed = false;
     const int index = getPageIndexForClickingPoint(point);
     if (index == -1 || index >= PageCount()) {
         m_iInsertPos = -1;
@@ -430,8 +451,9 @@ void CVantricaSidePageSorter::mouseDown(QPointF point, int clickCount, bool cont
     if (clickCount == 1) {
         switchCurrentPage(index);
         m_iInsertPos = index;
-        // Page drags come with the drag-and-drop support; until then a press
-        // only selects.
+        // A move with the button held drags the page.
+        m_bPagePressed = true;
+        m_pressPoint = point;
     }
 }
 
@@ -770,4 +792,342 @@ void CVantricaSidePageSorter::textDidEndEditing()
         if (index >= 0 && index + 1 < PageCount())
             InvalidatePageID(m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index + 1)));
     }
+}
+
+// ---------------------------------------------------------- drag and drop
+
+namespace {
+
+// The drag picture sits this far from the pointer.
+constexpr int kPageDragImageDx = 2;
+constexpr int kPageDragImageDy = 22;
+// The page width the thumbnails stand for.
+constexpr float kSorterPageWidth = 800.0f;
+
+QPixmap PageDragPicture()
+{
+    IOrvelResourceManager* resources = CResourceManagerFactory::GetResourceManager();
+    const CAtlString path = resources != nullptr ? resources->GetTranslatedResourcePath("rectangle", "png") : CAtlString();
+    QPixmap picture;
+    if (!path.IsEmpty() && !picture.load(QStringFromAtl(path)))
+        return QPixmap();
+    return picture;
+}
+
+bool HasPageType(const QMimeData* data)
+{
+    return data != nullptr && data->hasFormat(QLatin1String(kOrvelPageMimeType));
+}
+
+// A copy is asked for when the source offers nothing else or the user
+// holds the copy key (Ctrl on this platform).
+bool CopyAskedFor(const QDropEvent& event)
+{
+    return event.possibleActions() == Qt::CopyAction || (event.modifiers() & Qt::ControlModifier) != 0;
+}
+
+} // namespace
+
+QStringList CVantricaSidePageSorter::RegisteredDragTypes()
+{
+    return {QLatin1String(kOrvelAnnotationMimeType), QLatin1String(kTiffMimeType),
+            QLatin1String(kUriListMimeType),         QLatin1String(kStringMimeType),
+            QLatin1String(kOrvelAttachmentsTabMimeType), QLatin1String(kOrvelPageMimeType),
+            QLatin1String(kOrvelPageBackgroundMimeType)};
+}
+
+int CVantricaSidePageSorter::CurrentIndex() const
+{
+    return m_pPageListModel != nullptr ? m_pPageListModel->GetPageDisplayIndex(CurrentPage()) : -1;
+}
+
+void CVantricaSidePageSorter::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_bPagePressed && (event->buttons() & Qt::LeftButton) &&
+        (event->position() - m_pressPoint).manhattanLength() >= QApplication::startDragDistance()) {
+        m_bPagePressed = false;
+        startPageDrag();
+    }
+    event->accept();
+}
+
+void CVantricaSidePageSorter::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_bPagePressed = false;
+    event->accept();
+}
+
+void CVantricaSidePageSorter::startPageDrag()
+{
+    if (m_pDocument == nullptr || m_pPageListModel == nullptr)
+        return;
+    CNotePageModel* page = m_pPageListModel->GetPageModel(CurrentPage());
+    if (page == nullptr)
+        return;
+    auto* data = new QMimeData;
+    PasteboardUtil* bridge = PasteboardUtil::withPasteboard(data, ePasteboardKind::Drag);
+    if (bridge->document() != m_pDocument) {
+        delete data;
+        return;
+    }
+    bridge->fillPasteboardWithPage(page);
+    gDraggingSourceWindow = window();
+    IgnoreResult(execPageDrag(data), "the drop did its work at the target");
+    // The drag is over: a later drop must not be taken for this one.
+    gDraggingSourceWindow = nullptr;
+    RemoveDragFeedback();
+}
+
+Qt::DropAction CVantricaSidePageSorter::execPageDrag(QMimeData* data)
+{
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    const QPixmap picture = PageDragPicture();
+    if (!picture.isNull()) {
+        drag->setPixmap(picture);
+        drag->setHotSpot(QPoint(-kPageDragImageDx, -kPageDragImageDy));
+    }
+    return drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
+QWidget* CVantricaSidePageSorter::dragSourceWindow(const QDropEvent& event) const
+{
+    if (const auto* source = qobject_cast<const QWidget*>(event.source()))
+        return source->window();
+    // The program's own drag that is running now, if any.
+    return gDraggingSourceWindow;
+}
+
+CVantricaSidePageSorter::eDragOrigin CVantricaSidePageSorter::OriginOf(const QDropEvent& event) const
+{
+    const QWidget* source = dragSourceWindow(event);
+    if (source == nullptr)
+        return eDragOrigin::Outside;
+    return source == window() ? eDragOrigin::ThisWindow : eDragOrigin::OtherWindow;
+}
+
+Qt::DropAction CVantricaSidePageSorter::DragOperation(QPointF, eDragOrigin origin, bool copyAsked) const
+{
+    switch (origin) {
+    case eDragOrigin::ThisWindow: return copyAsked ? Qt::CopyAction : Qt::MoveAction;
+    case eDragOrigin::Outside: return Qt::CopyAction;
+    case eDragOrigin::OtherWindow: break;
+    }
+    return Qt::IgnoreAction;
+}
+
+Qt::DropAction CVantricaSidePageSorter::draggingEntered(const QMimeData* data, QPointF point, eDragOrigin origin,
+                                                         bool copyAsked)
+{
+    const int index = getPageIndexForClickingPoint(point);
+    const bool onPage = IsPageIndex(index);
+    const Qt::DropAction op = DragOperation(point, origin, copyAsked);
+    if (HasPageType(data)) {
+        if (origin != eDragOrigin::ThisWindow)
+            m_iInsertPos = onPage ? index : PageCount();
+        return op;
+    }
+    return onPage ? op : Qt::IgnoreAction;
+}
+
+Qt::DropAction CVantricaSidePageSorter::draggingUpdated(const QMimeData* data, QPointF point, eDragOrigin origin,
+                                                         bool copyAsked)
+{
+    const bool onPage = IsPageIndex(getPageIndexForClickingPoint(point));
+    const Qt::DropAction op = DragOperation(point, origin, copyAsked);
+    if (HasPageType(data)) {
+        if (op != Qt::IgnoreAction)
+            pageDraggingUpdated(point, origin);
+        return op;
+    }
+    return onPage ? op : Qt::IgnoreAction;
+}
+
+void CVantricaSidePageSorter::draggingExited(const QMimeData* data)
+{
+    if (HasPageType(data))
+        RemoveDragFeedback();
+}
+
+void CVantricaSidePageSorter::pageDraggingUpdated(QPointF point, eDragOrigin origin)
+{
+    const int index = getPageIndexForClickingPoint(point);
+    const int count = PageCount();
+    if (origin != eDragOrigin::ThisWindow) {
+        m_iInsertPos = IsPageIndex(index) ? index : count;
+        drawDragFeedback(true);
+        return;
+    }
+    if (m_iInsertPos == -1)
+        return;
+    const int current = CurrentIndex();
+    if (!IsPageIndex(index)) {
+        m_iInsertPos = (m_iInsertPos == 0 || current == count - 1) ? current : count;
+    } else {
+        if (index == m_iInsertPos)
+            return;
+        if (m_grid.getRowAndColumnFromIndex(m_iInsertPos))
+            viewport()->update(cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn()));
+        m_iInsertPos = index;
+    }
+    drawDragFeedback(false);
+}
+
+void CVantricaSidePageSorter::RemoveDragFeedback()
+{
+    delete m_pFeedbackView.data();
+    m_pFeedbackView = nullptr;
+}
+
+int CVantricaSidePageSorter::getFeedbackType()
+{
+    if (m_iInsertPos == PageCount())
+        return PageSorterFeedbackView::kAfterLast;
+    const int rows = m_grid.numRows();
+    return rows > 0 && m_iInsertPos % rows == 0 ? PageSorterFeedbackView::kColumnTop
+                                                : PageSorterFeedbackView::kBetweenPages;
+}
+
+void CVantricaSidePageSorter::drawDragFeedback(bool force)
+{
+    RemoveDragFeedback();
+    const int current = CurrentIndex();
+    const int count = PageCount();
+    const int position = m_iInsertPos == count ? count - 1 : m_iInsertPos;
+    if (position < 0 || !m_grid.getRowAndColumnFromIndex(position))
+        return;
+    const QRect cell = cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn());
+    // Where the page would not move.
+    if ((m_iInsertPos == current || m_iInsertPos == current + 1) && m_iInsertPos != count && !force)
+        return;
+    const int type = getFeedbackType();
+    QRect frame;
+    if (m_iInsertPos == count)
+        frame = QRect(cell.x() + 5, cell.y() + cell.height(), cell.width() - 10, 6);
+    else if (type == PageSorterFeedbackView::kColumnTop)
+        frame = QRect(cell.x() + 5, cell.y(), cell.width() - 10, 6);
+    else
+        frame = QRect(cell.x() + 5, cell.y() - 3, cell.width() - 10, 9);
+    m_pFeedbackView = new PageSorterFeedbackView(viewport());
+    m_pFeedbackView->setGeometry(frame);
+    m_pFeedbackView->setFeedbackType(static_cast<unsigned>(type));
+    m_pFeedbackView->show();
+}
+
+bool CVantricaSidePageSorter::performDragOperation(const QMimeData* data, QPointF point, eDragOrigin origin,
+                                                   bool copyAsked)
+{
+    if (data == nullptr || m_pDocument == nullptr || m_pPageListModel == nullptr)
+        return false;
+    const Qt::DropAction op = DragOperation(point, origin, copyAsked);
+    if (op == Qt::IgnoreAction)
+        return false;
+    if (HasPageType(data)) {
+        pageDraggingUpdated(point, origin);
+        RemoveDragFeedback();
+        if (origin == eDragOrigin::ThisWindow && op == Qt::MoveAction) {
+            const int current = CurrentIndex();
+            const int position = m_iInsertPos;
+            if (position != current && position != current + 1 && position != -1 && m_pPageListController != nullptr) {
+                IgnoreResult(m_pPageListController->PushPageListforUndo(UNDOTYPE_MOVE),
+                             "without a record the move cannot be undone");
+                m_pPageListController->MovePage(CurrentPage(),
+                                                static_cast<UINT>(position < current ? position : position - 1));
+            }
+            return true;
+        }
+        if (m_iInsertPos >= 0)
+            return ImportDrop(data, UNDOTYPE_PASTE, PointF(0.0f, 0.0f), m_iInsertPos - 1) >= 0;
+        return true;
+    }
+    // The first registered type the drag offers.
+    QString type;
+    for (const QString& candidate : RegisteredDragTypes()) {
+        if (data->hasFormat(candidate)) {
+            type = candidate;
+            break;
+        }
+    }
+    if (type.isEmpty() || data->data(type).isEmpty())
+        return false;
+    const int index = getPageIndexForClickingPoint(point);
+    if (!IsPageIndex(index) || !m_grid.getRowAndColumnFromIndex(index))
+        return false;
+    const QRect cell = cellRectInView(m_grid.curSelRow(), m_grid.curSelColumn());
+    const tagPAGEID page = m_pPageListModel->GetIDFromIndex(static_cast<UINT>(index));
+    CNotePageModel* model = m_pPageListModel->GetPageModel(page);
+    if (cell.isEmpty() || page.IsEmpty() || model == nullptr)
+        return false;
+    const CRect thumbnail = model->Get80x60ThumbnailRect(CRect(0, 0, cell.width(), cell.height()));
+    if (thumbnail.Width() <= 0)
+        return false;
+    const float scale = kSorterPageWidth / static_cast<float>(thumbnail.Width());
+    const float x = (static_cast<float>(point.x()) - static_cast<float>(cell.x()) - static_cast<float>(thumbnail.left)) * scale;
+    const float y = (static_cast<float>(point.y()) - static_cast<float>(cell.y()) - static_cast<float>(thumbnail.top)) * scale;
+    if (x <= 0.0f || y <= 0.0f || x > kSorterPageWidth || y > static_cast<float>(model->GetPageHeight()))
+        return false;
+    return ImportDrop(data, UNDOTYPE_PASTE, PointF(x, y), index) >= 0;
+}
+
+HRESULT CVantricaSidePageSorter::ImportDrop(const QMimeData* data, int undoType, PointF point, int index)
+{
+    ITempFileManager* manager = m_pDocument->GetTempFileManager();
+    CFileConverter files;
+    const CSettings* settings = pSettings_G;
+    CExternalDataConverter converter(PasteboardUtil::isBoardAttached(),
+                                     settings != nullptr ? settings->GetSoundCapabilities() : 0,
+                                     settings != nullptr ? settings->GetVideoCapabilities() : 0);
+    std::unique_ptr<ICrossPlatformClipboard> clipboard(CreateCrossPlatformClipboard(data, manager));
+    const HRESULT initialised = converter.InitializeToTempFileManager(manager, clipboard.get(), &files);
+    if (FAILED(initialised))
+        return initialised;
+    return converter.AddExternalDataToSidePageSorter(static_cast<tagUNDOREDOTYPE>(undoType), point, m_pDocument,
+                                                     index);
+}
+
+void CVantricaSidePageSorter::dragEnterEvent(QDragEnterEvent* event)
+{
+    const eDragOrigin origin = OriginOf(*event);
+    bool offered = false;
+    for (const QString& type : RegisteredDragTypes())
+        offered = offered || event->mimeData()->hasFormat(type);
+    // Qt sends the moves only to a widget that took the entry; the moves
+    // then say where a drop is welcome.
+    const Qt::DropAction op = draggingEntered(event->mimeData(), event->position(), origin, CopyAskedFor(*event));
+    if (!offered || origin == eDragOrigin::OtherWindow) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(op == Qt::IgnoreAction ? Qt::CopyAction : op);
+    event->accept();
+}
+
+void CVantricaSidePageSorter::dragMoveEvent(QDragMoveEvent* event)
+{
+    const Qt::DropAction op = draggingUpdated(event->mimeData(), event->position(), OriginOf(*event), CopyAskedFor(*event));
+    if (op == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(op);
+    event->accept();
+}
+
+void CVantricaSidePageSorter::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    RemoveDragFeedback();
+    event->accept();
+}
+
+void CVantricaSidePageSorter::dropEvent(QDropEvent* event)
+{
+    const eDragOrigin origin = OriginOf(*event);
+    const bool copyAsked = CopyAskedFor(*event);
+    const Qt::DropAction op = DragOperation(event->position(), origin, copyAsked);
+    if (!performDragOperation(event->mimeData(), event->position(), origin, copyAsked)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(op);
+    event->accept();
 }

@@ -13,16 +13,23 @@
 
 #include "docwindow/DockedWnd.h"
 #include "docwindow/PageNameTextView.h"
+#include "docwindow/PageSorterFeedbackView.h"
 #include "docwindow/PageSorterGrid.h"
 #include "foundation/AtlString.h"
+#include "drawing/RectF.h"
+#include "foundation/WinTypes.h"
 #include "libVantricaDocument/DocumentTypes.h"
 
 #include <QAbstractScrollArea>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
 
 class CPageListController;
+
+class QDropEvent;
+class QMimeData;
 class CPageListModel;
 class IDocumentPrompts;
 class IVantricaDocument;
@@ -129,6 +136,34 @@ public:
     void startRename(const tagPAGEID& page, QRect cell);
     void textDidEndEditing();
 
+    // ------------------------------------------------------ drag and drop
+    // A page dragged within this window moves it (or copies it when the
+    // user asks for a copy); content dropped on a thumbnail lands on that
+    // page at the matching point. Whether a drag began in this window is
+    // decided from the drag itself: a drag of another window of the
+    // program is refused, content from outside the program is taken as a
+    // copy.
+    enum class eDragOrigin {
+        ThisWindow,
+        OtherWindow,
+        Outside,
+    };
+    // Starts dragging the current page (a press on it, then a move).
+    void startPageDrag();
+    // The answers of a hovering drag and of a drop; points in the
+    // viewport's coordinates.
+    Qt::DropAction draggingEntered(const QMimeData* data, QPointF point, eDragOrigin origin, bool copyAsked);
+    Qt::DropAction draggingUpdated(const QMimeData* data, QPointF point, eDragOrigin origin, bool copyAsked);
+    void draggingExited(const QMimeData* data);
+    bool performDragOperation(const QMimeData* data, QPointF point, eDragOrigin origin, bool copyAsked);
+    void pageDraggingUpdated(QPointF point, eDragOrigin origin);
+    void drawDragFeedback(bool force);
+    int getFeedbackType();
+    // The marker while a page drag hovers, or none.
+    PageSorterFeedbackView* feedbackView() const { return m_pFeedbackView; }
+    // The drop types, in the order a drop takes the first one offered.
+    static QStringList RegisteredDragTypes();
+
     // Mouse and keys, as the event handlers hand them on; points are in the
     // viewport's coordinates.
     void mouseDown(QPointF point, int clickCount, bool controlKey);
@@ -142,6 +177,18 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // Runs the drag of a page's data until it ends (the data goes with
+    // it); tests deliver their drop events here instead.
+    virtual Qt::DropAction execPageDrag(QMimeData* data);
+    // The window in which the drag of the event began, or none for content
+    // from outside the program.
+    virtual QWidget* dragSourceWindow(const QDropEvent& event) const;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -163,6 +210,14 @@ private:
     // Places the menu button in the current page's thumbnail (viewport
     // coordinates), making it the first time.
     void PlaceMenuButton(const QRect& thumbnail);
+    eDragOrigin OriginOf(const QDropEvent& event) const;
+    Qt::DropAction DragOperation(QPointF point, eDragOrigin origin, bool copyAsked) const;
+    bool IsPageIndex(int index) const { return index >= 0 && index < PageCount(); }
+    int CurrentIndex() const;
+    void RemoveDragFeedback();
+    // The import of dropped content: pages after the index, or objects on
+    // the page at the index at the point; the import's result.
+    HRESULT ImportDrop(const QMimeData* data, int undoType, PointF point, int index);
 
     std::unique_ptr<IPageSorterWindow> m_window;
     IVantricaDocument* m_pDocument = nullptr;
@@ -175,6 +230,10 @@ private:
     RightClickButton* m_pRightClickButton = nullptr;
     QMenu* m_contextMenu = nullptr;
     QSize m_laidOutFor;
+    QPointer<PageSorterFeedbackView> m_pFeedbackView;
+    // A press on a page that a move may turn into a page drag.
+    bool m_bPagePressed = false;
+    QPointF m_pressPoint;
 
     // A rename runs somewhere in the program.
     static bool bInEdit;

@@ -3,9 +3,13 @@
 #include "docwindow/DockedWnd.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/ExportDialog.h"
+#include "docwindow/DocumentPrompts.h"
+#include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/PageSorter.h"
+#include "docwindow/PasteboardUtil.h"
 #include "foundation/Check.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/UndoRedoManager.h"
@@ -13,12 +17,21 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/ToolManager.h"
 #include "pageview/WhiteboardView.h"
+#include "shell/Localization.h"
+#include "shell/QtText.h"
+#include "shell/Settings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
 #include <QKeyEvent>
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -88,11 +101,8 @@ constexpr std::pair<const char*, const char*> kWindowValidations[] = {
     {"actionInsertSoundFile:", "UpdateInsertSound:"},
 };
 
-// Commands whose work needs what the program does not have yet: the
-// inserts need the pasteboard bridge.
-constexpr const char* kUnavailable[] = {
-    "actionAddFromFile:", "actionAddGalleryItemFile:", "actionAddFlashFile:", "actionAddVideoFile:",
-};
+// The picture types the insert-picture panel offers.
+constexpr const char* kPictureTypes[] = {"bmp", "jpeg", "jpg", "tiff", "tif", "png", "gif", "psd", "pict", "tga", "pdf"};
 
 // Edit items the page sorter answers itself while it has the focus.
 constexpr const char* kSorterActions[] = {"paste:", "delete:", "selectAll:", "deselectAll:"};
@@ -115,14 +125,6 @@ const char* FindValidation(const QString& action)
         if (action == QLatin1String(name))
             return validation;
     return nullptr;
-}
-
-bool IsUnavailable(const QString& action)
-{
-    for (const char* name : kUnavailable)
-        if (action == QLatin1String(name))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -192,6 +194,10 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
         {"actionToolText:", &CWindowCommands::actionToolText},
         {"OnUndo:", &CWindowCommands::OnUndo},
         {"OnRedo:", &CWindowCommands::OnRedo},
+        {"actionAddFromFile:", &CWindowCommands::actionAddFromFile},
+        {"actionAddGalleryItemFile:", &CWindowCommands::actionAddGalleryItemFile},
+        {"actionAddFlashFile:", &CWindowCommands::actionAddFlashFile},
+        {"actionAddVideoFile:", &CWindowCommands::actionAddVideoFile},
     };
     for (const auto& [name, handler] : kOwn) {
         if (action == QLatin1String(name)) {
@@ -208,7 +214,7 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
         return true;
     }
     // Known, and deliberately without effect here.
-    return action == QLatin1String("actionTest:") || action == QLatin1String("newDocument:") || IsUnavailable(action);
+    return action == QLatin1String("actionTest:") || action == QLatin1String("newDocument:");
 }
 
 bool CWindowCommands::validateMenuItem(QAction* item)
@@ -219,10 +225,6 @@ bool CWindowCommands::validateMenuItem(QAction* item)
     const bool editing = action == QLatin1String("undo:") || action == QLatin1String("redo:") ||
                          action.startsWith(QLatin1String("action"));
     if (editing && m_window != nullptr && m_window->hasAttachedSheet()) {
-        item->setEnabled(false);
-        return false;
-    }
-    if (IsUnavailable(action)) {
         item->setEnabled(false);
         return false;
     }
@@ -431,4 +433,109 @@ void CWindowCommands::OnNotifyCurrentToolChanged(TOOL tool, int stream)
         view->OnCurrentToolChange(tool, stream);
     if (m_window != nullptr)
         m_window->UpdateToolbar();
+}
+
+// ------------------------------------------------------------------ inserts
+
+QStringList CWindowCommands::RunOpenPanel(const QStringList& extensions)
+{
+    if (m_openPanel)
+        return m_openPanel(extensions);
+    QStringList patterns;
+    for (const QString& extension : extensions)
+        patterns.append(QStringLiteral("*.") + extension);
+    const QString filter = QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+    return QFileDialog::getOpenFileNames(m_window, QString(), QString(), filter);
+}
+
+void CWindowCommands::actionAddFromFile()
+{
+    QStringList types;
+    for (const char* type : kPictureTypes)
+        types.append(QLatin1String(type));
+    const QStringList chosen = RunOpenPanel(types);
+    if (!chosen.isEmpty())
+        InsertFiles(chosen);
+}
+
+void CWindowCommands::actionAddGalleryItemFile()
+{
+    const QStringList chosen = RunOpenPanel({QStringLiteral("galleryitem"), QStringLiteral("pwg"), QStringLiteral("pwt")});
+    if (!chosen.isEmpty())
+        insertFilesFromFilenameArray(chosen);
+}
+
+void CWindowCommands::actionAddFlashFile()
+{
+    const QStringList chosen = RunOpenPanel({QStringLiteral("swf")});
+    if (!chosen.isEmpty())
+        insertFilesFromFilenameArray(chosen);
+}
+
+void CWindowCommands::actionAddVideoFile()
+{
+    const QStringList chosen = RunOpenPanel(pSettings_G != nullptr ? pSettings_G->GetVideoFileTypes() : QStringList());
+    if (!chosen.isEmpty())
+        insertFilesFromFilenameArray(chosen);
+}
+
+void CWindowCommands::InsertFiles(const QStringList& paths)
+{
+    IVantricaDocument* document = m_window != nullptr ? m_window->GetDocument() : nullptr;
+    if (paths.isEmpty() || document == nullptr)
+        return;
+    // The bridge works for the application's current window; the command
+    // is this window's.
+    PasteboardUtil* bridge = PasteboardUtil::currentPasteboard();
+    if (bridge->document() != document)
+        return;
+    CAnnotationArray objects;
+    COrvelFilePathArray files;
+    for (const QString& path : paths) {
+        const CAtlString extension = AtlStringFromQ(QStringLiteral(".") + QFileInfo(path).suffix());
+        if (!IsAMacOSXPictureExtension(extension)) {
+            files.Add(COrvelFilePath(AtlStringFromQ(path)));
+            continue;
+        }
+        // What the image readers take; a picture they cannot read gives
+        // no object.
+        const QImage image(path);
+        if (CComPtr<IAnnotation4Base> object = bridge->createAnnotationFromImage(image))
+            objects.Add(object);
+    }
+    CPageListController* pages = document->GetPageListController();
+    CNotePageController* page =
+        pages != nullptr ? pages->GetPageController(document->GetDocUIState()->GetCurrentPage()) : nullptr;
+    if (page == nullptr)
+        return;
+    IgnoreResult(page->PushPageStateForUndo(UNDOTYPE_INSERT, false), "the record's index is not needed");
+    std::unique_ptr<CAnnotationArray> converted(bridge->createAnnotationsFromCompatibleFiles(files));
+    for (size_t i = 0; converted != nullptr && i < converted->GetCount(); i++)
+        objects.Add((*converted)[i]);
+    if (objects.GetCount() == 0) {
+        IDocumentPrompts* prompts = m_window->macDocument() != nullptr ? m_window->macDocument()->GetPrompts() : nullptr;
+        if (prompts != nullptr)
+            prompts->RunAlert(nullptr, GetTranslatedNSString("A picture file could not be converted"),
+                              GetTranslatedNSString("This picture is either corrupt, or in a format we cannot convert.  "
+                                                    "You may also attempt to attach the picture as an attachment in "
+                                                    "the Attachments tab."),
+                              {GetTranslatedNSString("Cancel Insert")});
+        return;
+    }
+    IgnoreResult(bridge->pasteAnnotationsOnPage(objects), "the page reports its own failures");
+}
+
+void CWindowCommands::insertFilesFromFilenameArray(const QStringList& paths)
+{
+    if (paths.isEmpty() || m_window == nullptr || m_window->GetDocument() == nullptr)
+        return;
+    // A pasteboard of its own that holds the file names alone.
+    QMimeData names;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    names.setUrls(urls);
+    PasteboardUtil* bridge = PasteboardUtil::withPasteboard(&names, ePasteboardKind::Other);
+    if (bridge->document() == m_window->GetDocument())
+        bridge->addPasteboardObjectToDocument();
 }

@@ -15,6 +15,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class CDocumentWindow;
 class CVantricaSidePageSorter;
@@ -93,6 +96,24 @@ public:
     void OnUndo();
     void OnRedo();
 
+    // The insert commands: an open panel for the kinds of file, then the
+    // chosen files go onto the current page.
+    void actionAddFromFile();
+    void actionAddGalleryItemFile();
+    void actionAddFlashFile();
+    void actionAddVideoFile();
+    // Pictures the image readers take become picture objects through a PNG
+    // copy, other files objects through the import; without any object an
+    // alert tells that the picture could not be converted.
+    void InsertFiles(const QStringList& paths);
+    // The files' content (pictures, sounds, videos, Flash, gallery items,
+    // pages) through the pasteboard bridge, as one paste.
+    void insertFilesFromFilenameArray(const QStringList& paths);
+    // The open panel of the insert commands: the chosen paths for the file
+    // extensions (without dots), none when cancelled. Tests give their own.
+    using OpenPanel = std::function<QStringList(const QStringList& extensions)>;
+    void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
+
     // The application's fan-out of a tool change.
     void OnNotifyCurrentToolChanged(TOOL tool, int stream);
 
@@ -111,8 +132,10 @@ protected:
 private:
     void SwitchMainTool(TOOL tool);
     void SelectTab(int index);
+    QStringList RunOpenPanel(const QStringList& extensions);
 
     QPointer<CDocumentWindow> m_window;
     CToolManager* m_pTools;
     IWindowApplication* m_pApplication;
+    OpenPanel m_openPanel;
 };

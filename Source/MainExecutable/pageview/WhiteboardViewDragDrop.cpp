@@ -18,6 +18,7 @@
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "pageview/EventStreamMediation.h"
 #include "pageview/PasteboardTypes.h"
 #include "shell/QtText.h"
 
@@ -94,6 +95,8 @@ bool CWhiteboardView::InvokeDragAndDrop(CAnnotationArray& objects)
     // Content from this view is only ever offered to this program.
     const Qt::DropAction result = execDrag(data, DropActionsFromOperationMask(draggingSourceOperationMask(true)));
     m_pDragData = nullptr;
+    // The drag is over: a later drop must not be taken for this one.
+    gDraggingSourceWindow = nullptr;
     draggedImageEndedAt(OperationMaskFromDropActions(result));
     return m_finalDragOperation == kDragOperationMove;
 }

@@ -5,7 +5,9 @@
 // that looks up a font (text objects, the page's caption font). Allocations
 // made by the library itself only. The PulseAudio client library, under Qt
 // Multimedia's sound output, likewise keeps its own until exit, as does the
-// browser engine under Qt WebEngine (the movies' web view).
+// browser engine under Qt WebEngine (the movies' web view), and the D-Bus
+// client library that Qt's X platform opens (the clipboard tests run on a
+// virtual X display).
 //
 // ThreadSanitizer sees the memory accesses of instrumented code only: the
 // system's libraries (Cairo, Pango, fontconfig, HarfBuzz, GLib) synchronise
@@ -22,7 +24,8 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
            "leak:libpulse.so\n"
-           "leak:libQt6WebEngineCore.so\n";
+           "leak:libQt6WebEngineCore.so\n"
+           "leak:libdbus-1.so\n";
 }
 
 extern "C" const char* __tsan_default_options()

@@ -170,9 +170,11 @@ TEST_P(CommandLines, StartTheRightProgramWithItsWordsAndWindows)
     for (const std::string& word : {std::string(c.source), std::string(c.destination)})
         line += "[" + m_scratch.U8(word) + "]";
     EXPECT_EQ(Runs(c.program), line + expected + "\n");
-    for (const char* name : {"ZRKFileConverter", "AudioTranscoder", "MovieTranscoder"})
-        if (std::string(name) != c.program)
+    for (const char* name : {"ZRKFileConverter", "AudioTranscoder", "MovieTranscoder"}) {
+        if (std::string(name) != c.program) {
             EXPECT_EQ(Runs(name), "") << name;
+        }
+    }
     EXPECT_EQ(seen.conversionWindow, c.conversionWindow);
     EXPECT_EQ(seen.importingDialog, c.importingDialog);
     EXPECT_EQ(seen.modal, c.conversionWindow || c.importingDialog);

@@ -266,7 +266,8 @@ public:
     CShippedResources(const char* textDomain, const char* localeFolder,
                       const std::string& resourceFolder = VANTRICA_SHIPPED_RESOURCES)
         : ScopedResourceBundle(tagRESOURCE_BUNDLE{
-              .textDomain = textDomain, .localeFolder = localeFolder, .resourceFolder = resourceFolder})
+              .textDomain = textDomain, .localeFolder = localeFolder, .resourceFolder = resourceFolder,
+              .programFolder = {}})
     {
     }
 };

@@ -19,7 +19,10 @@
 #include "shell/QtText.h"
 
 #include <QAction>
+#include <QMimeData>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,9 +58,20 @@ class CTestPageSorter : public CVantricaSidePageSorter
 {
 public:
     int menusShown = 0;
+    // Plays a page drag instead of the drag loop; the data is the drag's.
+    std::function<void(QMimeData*)> dragRunner;
+    int dragsStarted = 0;
 
 protected:
     void popUpContextMenu(QPoint) override { menusShown++; }
+    Qt::DropAction execPageDrag(QMimeData* data) override
+    {
+        dragsStarted++;
+        std::unique_ptr<QMimeData> owned(data);
+        if (dragRunner)
+            dragRunner(data);
+        return Qt::MoveAction;
+    }
 };
 
 class PageSorterFixture : public DocumentWindowFixture

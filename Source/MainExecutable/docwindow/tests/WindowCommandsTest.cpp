@@ -353,9 +353,20 @@ TEST_F(WindowCommandsTest, PanelCommandsSelectTheirTabs)
     EXPECT_EQ(window->dockedWnd()->currentIndex(), CDockedWnd::kPageSorterTab);
 }
 
-TEST_F(WindowCommandsTest, InsertsWithoutThePasteboardBridgeStayDisabled)
+TEST_F(WindowCommandsTest, InsertCommandsAreEnabledAndOpenTheirPanels)
 {
-    EXPECT_FALSE(commands->validateMenuItem(Item("actionAddFromFile:")));
+    QStringList offered;
+    commands->setOpenPanel([&offered](const QStringList& types) {
+        offered = types;
+        return QStringList();
+    });
+    EXPECT_TRUE(commands->validateMenuItem(Item("actionAddFromFile:")));
+    Item("actionAddFromFile:")->trigger();
+    EXPECT_EQ(offered, (QStringList{"bmp", "jpeg", "jpg", "tiff", "tif", "png", "gif", "psd", "pict", "tga", "pdf"}));
+    EXPECT_TRUE(commands->perform(QStringLiteral("actionAddGalleryItemFile:")));
+    EXPECT_EQ(offered, (QStringList{"galleryitem", "pwg", "pwt"}));
+    EXPECT_TRUE(commands->perform(QStringLiteral("actionAddFlashFile:")));
+    EXPECT_EQ(offered, QStringList{"swf"});
 }
 
 TEST_F(WindowCommandsTest, PageViewCommandsGoToThePageView)
@@ -396,8 +407,6 @@ TEST_F(WindowCommandsTest, ApplicationItemsStayEnabledUnderAWindowModalDialog)
         EXPECT_TRUE(menus->validation().validate(item)) << action;
     }
 }
-
-} // namespace
 
 TEST_F(WindowCommandsTest, ExportItemsStartTheDialogForTheirFormat)
 {
@@ -447,3 +456,5 @@ TEST_F(WindowCommandsTest, FocusedPageSorterAnswersItsOwnEditItems)
     sorter->resignFirstResponder();
     EXPECT_TRUE(commands->validateMenuItem(&remove));
 }
+
+} // namespace

@@ -2362,3 +2362,69 @@ TEST_F(ProgramEndToEnd, ShowsTheAboutBoxFromTheHelpMenu)
 }
 
 } // namespace
+
+// The page thumbnails of the sorter's column, top to bottom: blocks of rows
+// that each hold at least minimumWhite white pixels.
+std::vector<QRect> SorterThumbnails(const QImage& image, int minimumWhite, int minimumRows)
+{
+    std::vector<QRect> blocks;
+    const QRect r = kSorterColumn.intersected(image.rect());
+    int start = -1;
+    for (int y = r.top(); y <= r.bottom() + 1; y++) {
+        int white = 0;
+        for (int x = r.left(); y <= r.bottom() && x <= r.right(); x++) {
+            const QRgb p = image.pixel(x, y);
+            white += qRed(p) >= 250 && qGreen(p) >= 250 && qBlue(p) >= 250 ? 1 : 0;
+        }
+        if (y <= r.bottom() && white >= minimumWhite) {
+            if (start < 0)
+                start = y;
+            continue;
+        }
+        if (start >= 0 && y - start >= minimumRows)
+            blocks.push_back(QRect(r.left(), start, r.width(), y - start));
+        start = -1;
+    }
+    return blocks;
+}
+
+// The sorter as a drag source and a drop target: the second page of three,
+// dragged onto the first page's thumbnail with the mouse, lands before it,
+// and the saved lesson keeps the new order (its first page now holds the
+// square of the middle third).
+TEST_F(ProgramEndToEnd, DragsAPageBeforeTheFirstInTheSorterAndSavesTheOrder)
+{
+    ASSERT_TRUE(QFile::remove(m_lesson));
+    ASSERT_TRUE(WriteThreePageLesson(m_lesson));
+    m_blankSize = QFileInfo(m_lesson).size();
+    StartProgram({m_lesson});
+    PlaceWindow(QStringLiteral("^Lesson\\.vantrica"));
+    if (HasFatalFailure())
+        return;
+    std::vector<QRect> thumbnails;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("three thumbnails"), [&](const QImage& image) {
+        thumbnails = SorterThumbnails(image, 30, 20);
+        return thumbnails.size() == 3;
+    })) << "the sorter does not show the three pages";
+
+    const QPoint from = thumbnails[1].center();
+    const QPoint to(thumbnails[0].center().x(), thumbnails[0].top() + thumbnails[0].height() / 3);
+    std::vector<QPoint> path;
+    for (int step = 0; step <= 12; step++)
+        path.push_back(from + (to - from) * step / 12);
+    ASSERT_TRUE(m_display->Drag(path));
+    SaveLesson();
+    if (HasFatalFailure())
+        return;
+    Quit();
+
+    bool read = false;
+    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(pages.size(), 3u);
+    const std::vector<float> squares = {350, 100, 600};
+    for (size_t i = 0; i < pages.size(); i++) {
+        ASSERT_EQ(pages[i].size(), 1u) << "page " << i + 1;
+        EXPECT_NEAR(pages[i][0].left, squares[i], 2.0f) << "page " << i + 1;
+    }
+}

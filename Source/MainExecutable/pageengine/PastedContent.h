@@ -1,0 +1,26 @@
+// What pasted content becomes without the import of outside files: a text
+// object from a pasteboard's plain or rich text, a page or a page
+// background from the page types, and a screen capture's objects on the
+// current page. The texts come from other programs: a malformed one adds
+// nothing.
+#pragma once
+
+#include "annotations/IAnnotation4Base.h"
+#include "foundation/WinTypes.h"
+#include "pageengine/PasteboardContent.h"
+
+class ITempFileManager;
+class IVantricaDocument;
+
+// A text object from the RTF (code kClipRtf) or the plain text (kClipText)
+// of the content; E_INVALIDARG for another code or an empty plain text.
+[[nodiscard]] HRESULT CreateTextAnnotationFromPasteBoardObject(const CPasteboardContent* data, int code,
+                                                               ITempFileManager* manager,
+                                                               CComPtr<IAnnotation4Base>& object);
+// A page (inserted at the index and made current) or a page background
+// (loaded into the current page) from the content.
+[[nodiscard]] HRESULT AddPasteBoardObjectToPageList(IVantricaDocument* document, const CPasteboardContent& data,
+                                                    UINT pageIndex);
+// The screen capture of the content pasted on the current page, scaled to
+// at most 790 units wide.
+[[nodiscard]] HRESULT GetScreenCaptureFromPasteBoard(IVantricaDocument* document, const CPasteboardContent& data);
