@@ -1,5 +1,6 @@
 #include "docwindow/GalleryDisplayArea.h"
 
+#include "docwindow/GalleryWndSink.h"
 #include "gallery/Gallery.h"
 #include "shell/QtText.h"
 
@@ -24,7 +25,7 @@ void CGalleryDisplayPlaceholder::display(CGalleryObject* object)
         clear();
         return;
     }
-    const CGalleryLockScope lock;
+    const CGalleryReadScope lock;
     setText(QStringFromAtl(object->GetDisplayTitle()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "docwindow/GalleryDisplayResources_Mac.h"
 #include "foundation/Check.h"
+#include "docwindow/GalleryWndSink.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryDisplayResources.h"
@@ -96,7 +97,7 @@ void TreeItem::buildChildren()
 {
     if (m_bChildrenBuilt)
         return;
-    const CGalleryLockScope lock;
+    const CGalleryReadScope lock;
     CAtlArray<CGalleryObject*> children;
     IgnoreResult(CGallery::Tree(m_pgoObject, children), "an empty list says the same");
     m_pChildren.clear();
@@ -136,7 +137,7 @@ void TreeItem::setDisplayProperties()
         m_bTitleBuilt = true;
         return;
     }
-    const CGalleryLockScope lock;
+    const CGalleryReadScope lock;
     m_pIcon = GalleryTreePicture(m_pgoObject);
     m_bIconBuilt = true;
     m_pTitle = GalleryTreeTitle(m_pgoObject);

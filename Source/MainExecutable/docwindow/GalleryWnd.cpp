@@ -216,7 +216,7 @@ void CGalleryWnd::galleryNotify(int reason, CAtlArray<CGalleryObject*>* objects)
     case eGalleryNotifyOnlineResourcesReady: {
         CGalleryObject* online = nullptr;
         {
-            const CGalleryLockScope lock;
+            const CGalleryReadScope lock;
             online = CGallery::OnlineResources;
         }
         if (online != nullptr && selectedObject() == online)
@@ -236,7 +236,7 @@ void CGalleryWnd::dispatchObjects(int reason, CAtlArray<CGalleryObject*>& object
     bool rebuild = false;
     CAtlArray<CGalleryObject*> items;
     {
-        const CGalleryLockScope lock;
+        const CGalleryReadScope lock;
         for (UINT i = 0; i < objects.GetCount(); ++i) {
             CGalleryObject* object = objects[i];
             if (object == nullptr || !IsGalleryFolderKind(object))
@@ -287,7 +287,7 @@ void CGalleryWnd::dispatchObjects(int reason, CAtlArray<CGalleryObject*>& object
             reloadTree();
         CGalleryObject* found = folder;
         if (!immediate) {
-            const CGalleryLockScope lock;
+            const CGalleryReadScope lock;
             found = target.GetObject();
         }
         if (found != nullptr)
@@ -325,7 +325,7 @@ void CGalleryWnd::notificationInitialized()
     reloadTree();
     CGalleryObject* myContent = nullptr;
     {
-        const CGalleryLockScope lock;
+        const CGalleryReadScope lock;
         myContent = CGallery::GetMyContent();
     }
     galleryNotifyChangeFolder(myContent);
@@ -336,7 +336,7 @@ void CGalleryWnd::fillSearchHistory()
 {
     QStringList texts;
     {
-        const CGalleryLockScope lock;
+        const CGalleryReadScope lock;
         if (CGallery::SearchHistory != nullptr)
             for (uint32_t i = 0; i < CGallery::SearchHistory->GetCount(); ++i)
                 texts.append(QStringFromAtl(CAtlString(CGallery::SearchHistory->GetAt(i))));
@@ -380,7 +380,7 @@ void CGalleryWnd::reloadTree()
     for (const CGalleryCachedObject& record : expanded) {
         CGalleryObject* object = nullptr;
         {
-            const CGalleryLockScope lock;
+            const CGalleryReadScope lock;
             object = record.GetObject();
         }
         if (object == nullptr)
@@ -393,13 +393,13 @@ void CGalleryWnd::reloadTree()
     if (hadSelection) {
         CGalleryObject* object = nullptr;
         {
-            const CGalleryLockScope lock;
+            const CGalleryReadScope lock;
             object = selected.GetObject();
         }
         TreeItem* item = object != nullptr ? m_model->root()->find(object) : nullptr;
         if (item != nullptr)
-            m_pGalleryTreeCtrl->selectionModel()->select(m_model->indexFor(item),
-                                                         QItemSelectionModel::ClearAndSelect);
+            m_pGalleryTreeCtrl->selectionModel()->setCurrentIndex(m_model->indexFor(item),
+                                                                  QItemSelectionModel::ClearAndSelect);
     }
     old.reset();
     m_bReloadingTree = false;
@@ -465,7 +465,7 @@ bool CGalleryWnd::beginRename(const QModelIndex& index)
         return false;
     CGalleryObject* object = m_model->itemFor(index)->galleryObject();
     {
-        const CGalleryLockScope lock;
+        const CGalleryReadScope lock;
         if (object == nullptr || object->GetType() != eGalleryObjectActivity ||
             !object->GetAction(eGalleryActionEdit))
             return false;
@@ -488,13 +488,15 @@ void CGalleryWnd::endRename()
 void CGalleryWnd::commitRename(TreeItem* item, const QString& text)
 {
     CGalleryObject* object = item->galleryObject();
-    if (!m_bRenameLocked || object == nullptr || object->GetType() != eGalleryObjectActivity ||
-        !object->GetAction(eGalleryActionEdit)) {
+    if (!m_bRenameLocked || object == nullptr || object->GetType() != eGalleryObjectActivity) {
         endRename();
         return;
     }
     auto* folder = static_cast<CGalleryActivity*>(object);
     CGalleryManifest* manifest = folder->GetManifest();
+    // A collection that lost its manifest file, or that another process
+    // rewrote, refuses: the user hears it. (Its folders then also lose the
+    // rename action, which is asked only after this check.)
     if (manifest != nullptr && manifest != CGallery::GetMyContentManifest()) {
         const bool present = manifest->GetXmlPath() != nullptr &&
                              COrvelFilePath(CAtlString(manifest->GetXmlPath())).FileExists();
@@ -503,6 +505,10 @@ void CGalleryWnd::commitRename(TreeItem* item, const QString& text)
             endRename();
             return;
         }
+    }
+    if (!object->GetAction(eGalleryActionEdit)) {
+        endRename();
+        return;
     }
     CGalleryLanguageStringCollection* titles = folder->GetMetadata() != nullptr ? folder->GetMetadata()->GetTitle()
                                                                                 : nullptr;

@@ -47,6 +47,25 @@ private:
     CAtlArray<CGalleryObject*>* m_pObjects;
 };
 
+// How the window reads the engine's objects: under the gallery-wide lock,
+// except while it handles a notification that another thread raised. That
+// thread may hold the lock and waits for the handling (taking the lock then
+// would wait for ever); it keeps the objects alive meanwhile. Main thread.
+class CGalleryReadScope
+{
+public:
+    CGalleryReadScope();
+    ~CGalleryReadScope();
+    CGalleryReadScope(const CGalleryReadScope&) = delete;
+    CGalleryReadScope& operator=(const CGalleryReadScope&) = delete;
+
+    // Whether a notification of another thread is being handled now.
+    static bool IsHandlingForeignNotification();
+
+private:
+    bool m_bLocked;
+};
+
 class CGalleryWndSink : public IGalleryObserver
 {
 public:
