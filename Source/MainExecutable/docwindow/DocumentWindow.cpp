@@ -152,8 +152,10 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->awakeFromNib();
 
     awakeFromNib();
-    if (gallery != nullptr)
+    if (gallery != nullptr) {
+        gallery->OnDocumentChanged(GetDocument());
         gallery->awakeFromNib();
+    }
 
     m_commands = new CWindowCommands(this, m_services.toolManager, m_services.commands);
     m_menus = new CWindowMenus(this, m_commands, m_services.commands);

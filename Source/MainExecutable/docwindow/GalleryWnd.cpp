@@ -142,11 +142,13 @@ CGalleryWnd::CGalleryWnd(QWidget* parent)
 CGalleryWnd::~CGalleryWnd()
 {
     parentWillClose();
+    // Unregistering waits for deliveries of other threads, serving the
+    // event loop: the panes are still whole then, and closing drops all.
+    m_pSink.reset();
     m_delegate->detach();
     // The view goes before its delegate and model, whose ends it may call.
     delete m_pGalleryTreeCtrl;
     m_pGalleryTreeCtrl = nullptr;
-    m_pSink.reset();
 }
 
 void CGalleryWnd::parentWillClose()
@@ -307,7 +309,10 @@ void CGalleryWnd::whenTreeIdle(std::function<void()> work)
         work();
         return;
     }
-    QTimer::singleShot(0, this, [this, work = std::move(work)] { whenTreeIdle(work); });
+    QTimer::singleShot(0, this, [this, work = std::move(work)] {
+        if (!m_bClosing)
+            whenTreeIdle(work);
+    });
 }
 
 void CGalleryWnd::notificationInitialized()

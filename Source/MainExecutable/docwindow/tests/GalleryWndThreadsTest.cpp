@@ -1,10 +1,15 @@
-// The gallery panel's notifications from several threads at once, while the
-// panel closes (also run under ThreadSanitizer).
+// The gallery panel's notifications from other threads: handled on the main
+// thread before the sender goes on, also while the sender holds the gallery
+// lock, and from several threads at once while the panel closes (also run
+// under ThreadSanitizer).
 #include "GalleryWndFixture.h"
 
 #include <gtest/gtest.h>
 
-TEST_F(GalleryWndTest, GalleryWndThreadsBurstWhileTheWindowCloses)
+// The same panel and engine; a suite of its own for the thread checks.
+using GalleryWndThreads = GalleryWndTest;
+
+TEST_F(GalleryWndThreads, BurstFromFourThreadsWhileTheWindowCloses)
 {
     CRecordingGalleryWnd* window = OpenReadyWindow();
     std::atomic<int> finished{0};
@@ -25,4 +30,55 @@ TEST_F(GalleryWndTest, GalleryWndThreadsBurstWhileTheWindowCloses)
     for (std::thread& worker : workers)
         worker.join();
     EXPECT_EQ(m_log->Count(), atClose) << "a notification reached the closed window";
+}
+
+TEST_F(GalleryWndThreads, WorkerNotificationIsHandledOnTheMainThreadBeforeItReturns)
+{
+    OpenReadyWindow();
+    const size_t before = m_log->Count();
+    std::atomic<bool> done{false};
+    size_t countWhenReturned = 0;
+    std::thread worker([&] {
+        CGallery::NotifyObservers(eGalleryNotifySearchHistoryChanged, nullptr);
+        countWhenReturned = m_log->Count();
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_EQ(countWhenReturned, before + 1);
+    const std::lock_guard<std::mutex> lock(m_log->mutex);
+    EXPECT_EQ(m_log->reasons.back(), eGalleryNotifySearchHistoryChanged);
+    EXPECT_EQ(m_log->threads.back(), std::this_thread::get_id());
+}
+
+TEST_F(GalleryWndThreads, MainThreadNotificationIsHandledInline)
+{
+    OpenReadyWindow();
+    const size_t before = m_log->Count();
+    CGallery::NotifyObservers(eGalleryNotifySearchHistoryChanged, nullptr);
+    EXPECT_EQ(m_log->Count(), before + 1);
+}
+
+TEST_F(GalleryWndThreads, WorkerHoldingTheLockNotifiesWhileTheMainThreadWaitsForIt)
+{
+    OpenReadyWindow();
+    const size_t before = m_log->Count();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread worker([&] {
+        CGallery::Lock();
+        holding = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        CGallery::NotifyObservers(eGalleryNotifySearchHistoryChanged, nullptr);
+        CGallery::Unlock();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    release = true;
+    // Waiting for the lock serves the worker's delivery.
+    CGallery::Lock();
+    EXPECT_EQ(m_log->Count(), before + 1);
+    CGallery::Unlock();
+    worker.join();
 }
