@@ -1,10 +1,13 @@
 #include "docwindow/GalleryWndSink.h"
 
 #include "dialogs/GalleryQtServices.h"
+#include "foundation/Check.h"
 #include "gallery/Gallery.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <atomic>
 
 namespace {
 
@@ -42,15 +45,23 @@ void CGalleryNotifier::notify(const std::shared_ptr<tagGALLERYNOTIFY_TARGET>& ta
 {
     const CGalleryNotifier notifier(reason, objects);
     const bool foreign = !IsGalleryMainThread();
-    RunOnGalleryMainThread([&target, &notifier, foreign] {
-        if (target->window == nullptr)
-            return;
-        if (foreign)
-            ++g_foreignNotifications;
-        notifier.invokeGalleryNotify(target->window);
-        if (foreign)
-            --g_foreignNotifications;
+    // The hand-over to the main thread and back orders everything the two
+    // threads do; these steps say so where a thread checker can see it
+    // (Qt's own waiting is invisible to it).
+    std::atomic<int> handOver{0};
+    handOver.store(1, std::memory_order_release);
+    RunOnGalleryMainThread([&target, &notifier, &handOver, foreign] {
+        IgnoreResult(handOver.load(std::memory_order_acquire), "only orders what follows");
+        if (target->window != nullptr) {
+            if (foreign)
+                ++g_foreignNotifications;
+            notifier.invokeGalleryNotify(target->window);
+            if (foreign)
+                --g_foreignNotifications;
+        }
+        handOver.store(2, std::memory_order_release);
     });
+    IgnoreResult(handOver.load(std::memory_order_acquire), "only orders what follows");
 }
 
 void CGalleryNotifier::invokeGalleryNotify(IGalleryNotifyTarget* target) const

@@ -35,13 +35,13 @@ public:
     CGalleryActivity* m_inner = nullptr;
 };
 
+} // namespace
+
 class GalleryCachedObjectTest : public ::testing::Test
 {
 protected:
     void TearDown() override { CGallery::SetStockManifest(nullptr); }
 };
-
-} // namespace
 
 TEST_F(GalleryCachedObjectTest, FindsTheObjectAgainAfterAReloadAndNothingOnceItWent)
 {

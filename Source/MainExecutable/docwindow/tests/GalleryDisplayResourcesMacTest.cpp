@@ -117,8 +117,10 @@ TEST(GalleryDisplayResourcesMac, StringsAreTranslated)
     if (!german.IsActive())
         GTEST_SKIP() << GermanTestCatalogue::kMissing;
     ScratchFolder scratch;
-    const ScopedResourceBundle bundle(tagRESOURCE_BUNDLE{
-        .textDomain = "docwindow_test", .localeFolder = VANTRICA_TEST_LOCALE_DIR, .resourceFolder = scratch.Path()});
+    const ScopedResourceBundle bundle(tagRESOURCE_BUNDLE{.textDomain = "docwindow_test",
+                                                         .localeFolder = VANTRICA_TEST_LOCALE_DIR,
+                                                         .resourceFolder = scratch.Path(),
+                                                         .programFolder = {}});
     CGalleryDisplayResources_Mac resources(GalleryResourcesFolder(scratch.Path()));
     EXPECT_EQ(GalleryResourcesText(resources.GetString(eGalleryStringDidYouMean)), "Meinten Sie:");
     EXPECT_EQ(GalleryResourcesText(resources.GetString(eGalleryStringNotConnected)), "Nicht verbunden");
@@ -131,7 +133,8 @@ TEST(GalleryDisplayResourcesMac, IntroductionPageBelowTheApplicationFolder)
     ScratchFolder scratch;
     const std::string application = scratch.Path() + "/Vantrica App";
     std::filesystem::create_directories(application);
-    const ScopedResourceBundle bundle(tagRESOURCE_BUNDLE{.resourceFolder = application});
+    const ScopedResourceBundle bundle(
+        tagRESOURCE_BUNDLE{.textDomain = {}, .localeFolder = {}, .resourceFolder = application, .programFolder = {}});
     CGalleryDisplayResources_Mac resources(GalleryResourcesFolder(application));
     const std::string page = application + "/Help/Vantrica/VQIntroGallery.htm";
     const std::string expected =
@@ -140,9 +143,10 @@ TEST(GalleryDisplayResourcesMac, IntroductionPageBelowTheApplicationFolder)
     EXPECT_NE(expected.find("Vantrica%20App/Help/Vantrica/VQIntroGallery.htm"), std::string::npos);
 
     const std::string installed = "/opt/Vantrica Quorvia/share/vantrica/Help/Vantrica/VQIntroGallery.htm";
-    if (!std::filesystem::exists(installed))
+    if (!std::filesystem::exists(installed)) {
         // Missing in both places: the application folder's page all the same.
         EXPECT_EQ(GalleryResourcesText(resources.GetString(eGalleryStringIntroductionPage)), expected);
+    }
     std::filesystem::create_directories(application + "/Help/Vantrica");
     ASSERT_TRUE(scratch.Write("Vantrica App/Help/Vantrica/VQIntroGallery.htm", "<html></html>"));
     EXPECT_EQ(GalleryResourcesText(resources.GetString(eGalleryStringIntroductionPage)), expected);

@@ -59,8 +59,9 @@ TEST_F(GalleryWndTest, TreeStaysEmptyUntilTheEngineHasStartedThenShowsMyContent)
     const QStringList titles = RootTitles(window);
     ASSERT_FALSE(titles.isEmpty());
     EXPECT_EQ(titles.first(), QStringLiteral("My Content"));
-    if (titles.size() > 1)
+    if (titles.size() > 1) {
         EXPECT_EQ(titles.at(1), QStringLiteral("Online Resources"));
+    }
     EXPECT_EQ(window->selectedObject(), MyContent());
     EXPECT_EQ(window->displayArea()->currentObject(), MyContent());
     EXPECT_TRUE(window->searchBox()->isEnabled());
