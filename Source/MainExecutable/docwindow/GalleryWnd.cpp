@@ -184,7 +184,9 @@ float CGalleryWnd::snapGalleryWidth(float proposed)
 
 bool CGalleryWnd::hasFocus() const
 {
-    return m_bIsFirstResponder;
+    // The panel or one of its panes (the tree, the search box) has it.
+    const QWidget* focus = QApplication::focusWidget();
+    return m_bIsFirstResponder || (focus != nullptr && isAncestorOf(focus));
 }
 
 void CGalleryWnd::focusInEvent(QFocusEvent* event)
@@ -278,19 +280,25 @@ void CGalleryWnd::dispatchObjects(int reason, CAtlArray<CGalleryObject*>& object
             }
         }
     }
-    // The objects live as long as this notification; the tree may be busy
-    // past it, so the folder is found again by its record.
-    const CGalleryCachedObject target(folder);
+    // The objects live as long as this notification; a tree busy past it
+    // finds the folder again by its record. (The display's object may be
+    // gone already: it is only compared, never read, unless recorded here.)
+    const bool immediate = !m_model->isBusy();
+    CGalleryCachedObject target;
+    if (!immediate && folder != nullptr && folder != m_display->currentObject()) {
+        const CGalleryReadScope lock;
+        target = CGalleryCachedObject(folder);
+    }
     std::vector<CGalleryObject*> selection;
     for (UINT i = 0; i < items.GetCount(); ++i)
         selection.push_back(items[i]);
-    whenTreeIdle([this, rebuild, target, selection, folder, immediate = !m_model->isBusy()] {
+    whenTreeIdle([this, rebuild, target, selection, folder, immediate] {
         if (rebuild)
             reloadTree();
         CGalleryObject* found = folder;
         if (!immediate) {
             const CGalleryReadScope lock;
-            found = target.GetObject();
+            found = folder == m_display->currentObject() ? folder : target.GetObject();
         }
         if (found != nullptr)
             galleryNotifyChangeFolder(found);

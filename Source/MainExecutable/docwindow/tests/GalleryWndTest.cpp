@@ -89,6 +89,21 @@ TEST_F(GalleryWndTest, MinimumWidthAndSnap)
     EXPECT_EQ(window->minimumWidth(), 248);
 }
 
+TEST_F(GalleryWndTest, HasTheFocusWhenOneOfItsPanesHasIt)
+{
+    CRecordingGalleryWnd* window = OpenReadyWindow();
+    QLineEdit elsewhere;
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->tree()->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return window->hasFocus(); }, 1000));
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    elsewhere.setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([window] { return !window->hasFocus(); }, 1000));
+}
+
 // ------------------------------------------------------------ dispatch
 
 namespace {
