@@ -82,3 +82,36 @@ TEST_F(GalleryWndThreads, WorkerHoldingTheLockNotifiesWhileTheMainThreadWaitsFor
     CGallery::Unlock();
     worker.join();
 }
+
+// A worker holding the lock notifies while the tree waits for the lock in
+// the middle of a query: the rebuild waits until the query is done (it
+// would free the node being read), then shows the new folder.
+TEST_F(GalleryWndThreads, NotificationDuringATreeQueryWaitsForTheQuery)
+{
+    CRecordingGalleryWnd* window = OpenReadyWindow();
+    CGalleryActivity* folder = NewFolder(MyContent());
+    ASSERT_NE(folder, nullptr);
+    window->reloadTree();
+    window->galleryNotifyChangeFolder(MyContent());
+    window->tree()->collapse(RowOf(window, MyContent()));
+    window->reloadTree();
+    TreeItem* myContent = window->treeModel()->root()->child(0);
+    ASSERT_NE(myContent, nullptr);
+    ASSERT_EQ(myContent->builtCount(), 0) << "the query below must read the engine";
+
+    std::atomic<bool> holding{false};
+    std::thread worker([&] {
+        CGallery::Lock();
+        holding = true;
+        // Long enough for the main thread to wait for the lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        CGallery::NotifyObservers(eGalleryNotifyObjectsAdded, folder);
+        CGallery::Unlock();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const QModelIndex row = window->treeModel()->indexFor(myContent);
+    EXPECT_GT(window->treeModel()->rowCount(row), 0);
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([window, folder] { return window->selectedObject() == folder; }, 5000));
+}
