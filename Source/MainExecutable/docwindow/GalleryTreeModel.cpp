@@ -11,6 +11,8 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
+#include <QPixmap>
+
 #include <map>
 
 namespace {
@@ -68,8 +70,12 @@ QIcon GalleryBundleIcon(const char16_t* name)
     const COrvelFilePath path =
         CGalleryDisplayResources_Mac::FindPicture(CGalleryDisplayResources_Mac::ResourceFolder(), CAtlString(name));
     QIcon icon;
-    if (!path.IsEmptyPath())
-        icon = QIcon(QStringFromAtl(path));
+    const QPixmap picture = path.IsEmptyPath() ? QPixmap() : QPixmap(QStringFromAtl(path));
+    if (!picture.isNull()) {
+        // The selected row shows the picture as it is, not tinted.
+        icon.addPixmap(picture, QIcon::Normal);
+        icon.addPixmap(picture, QIcon::Selected);
+    }
     icons.emplace(name, icon);
     return icon;
 }
