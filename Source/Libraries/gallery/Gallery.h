@@ -53,7 +53,9 @@ public:
 
     // Observers are called in the order they registered, on the sending
     // thread; one registered twice is called twice. Unregistering removes
-    // the first registration.
+    // the first registration and returns once no other thread is still
+    // delivering a notification (turning the run loop meanwhile), so that
+    // the observer may be freed at once.
     static void RegisterObserver(IGalleryObserver* observer);
     static void UnregisterObserver(IGalleryObserver* observer);
     static void NotifyObservers(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects);

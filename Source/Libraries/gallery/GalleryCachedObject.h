@@ -15,6 +15,8 @@ struct CGalleryActivity;
 class CGalleryCachedObject
 {
 public:
+    // A record of no object: GetObject gives null.
+    CGalleryCachedObject() : CGalleryCachedObject(nullptr) {}
     explicit CGalleryCachedObject(CGalleryObject* object);
 
     // The remembered object while it still lives in the gallery; else the

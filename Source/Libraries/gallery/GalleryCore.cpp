@@ -17,10 +17,12 @@
 #include "gallery/GalleryStringCollection.h"
 #include "gallery/GalleryThreadBase.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -40,6 +42,22 @@ std::vector<IGalleryObserver*>& Observers()
 {
     static std::vector<IGalleryObserver*>* const observers = new std::vector<IGalleryObserver*>();
     return *observers;
+}
+// The threads delivering a notification now, one entry per delivery (under
+// g_observersMutex): a delivery walks a copy of the list, so an observer
+// that unregistered may still be called until they are done.
+std::vector<std::thread::id>& Deliveries()
+{
+    static std::vector<std::thread::id>* const deliveries = new std::vector<std::thread::id>();
+    return *deliveries;
+}
+bool OtherThreadDelivers()
+{
+    const std::lock_guard<std::mutex> lock(g_observersMutex);
+    for (const std::thread::id& thread : Deliveries())
+        if (thread != std::this_thread::get_id())
+            return true;
+    return false;
 }
 
 // The path made absolute, so that the converter never reads it as an
@@ -159,14 +177,23 @@ void CGallery::RegisterObserver(IGalleryObserver* observer)
 
 void CGallery::UnregisterObserver(IGalleryObserver* observer)
 {
-    const std::lock_guard<std::mutex> lock(g_observersMutex);
-    auto& observers = Observers();
-    for (auto it = observers.begin(); it != observers.end(); ++it) {
-        if (*it == observer) {
-            observers.erase(it);
-            return;
+    {
+        const std::lock_guard<std::mutex> lock(g_observersMutex);
+        auto& observers = Observers();
+        for (auto it = observers.begin(); it != observers.end(); ++it) {
+            if (*it == observer) {
+                observers.erase(it);
+                break;
+            }
         }
     }
+    // A delivery that copied the list before may still reach the observer,
+    // which its owner frees next. Its sender may be waiting for this thread
+    // (a window's observer hands each notification to the main thread), so
+    // the wait turns the run loop. Deliveries on this thread are the
+    // caller's own and end after it.
+    while (OtherThreadDelivers())
+        TurnGalleryRunLoop(kGalleryLockStepSeconds);
 }
 
 void CGallery::NotifyObservers(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects)
@@ -175,10 +202,14 @@ void CGallery::NotifyObservers(eGalleryNotificationType type, CAtlArray<CGallery
     {
         const std::lock_guard<std::mutex> lock(g_observersMutex);
         observers = Observers();
+        Deliveries().push_back(std::this_thread::get_id());
     }
     for (IGalleryObserver* observer : observers)
         if (observer != nullptr)
             observer->GalleryNotify(type, objects);
+    const std::lock_guard<std::mutex> lock(g_observersMutex);
+    auto& deliveries = Deliveries();
+    deliveries.erase(std::find(deliveries.begin(), deliveries.end(), std::this_thread::get_id()));
 }
 
 void CGallery::NotifyObservers(eGalleryNotificationType type, CGalleryObject* object)

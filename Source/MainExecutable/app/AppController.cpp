@@ -153,6 +153,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.toolManager = m_pToolManager.get();
     windows.cursor = m_pPlatform;
     windows.commands = this;
+    windows.gallery = m_pFactory->ShowsGallery();
     m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
     m_fullScreen = std::make_unique<CFullScreenPresentation>(windows, m_pSettings.get());
     m_documentController = std::make_unique<VantricaDocumentController>(this, m_services.prompts,

@@ -6,6 +6,8 @@
 #include "dialogs/AboutDialogController.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/PasteboardUtil.h"
+#include "docwindow/GalleryDisplayResources_Mac.h"
+#include "gallery/Gallery.h"
 #include "foundation/WindowMessages.h"
 #include "pageengine/BoardToTool.h"
 #include "pageengine/CurrentToolChangedNotifier.h"
@@ -38,8 +40,28 @@ private:
     std::function<void(TOOL, int)> m_forward;
 };
 
-class CNoGalleryDisplayResources : public IGalleryDisplayResources
-{};
+// The gallery's display resources, handed to the engine. A running engine
+// frees them when it stops; otherwise they go with this holder.
+class CGalleryDisplayResourcesHolder : public IGalleryDisplayResources
+{
+public:
+    CGalleryDisplayResourcesHolder() : m_resources(new CGalleryDisplayResources_Mac)
+    {
+        CGallery::DisplayResources = m_resources;
+    }
+    ~CGalleryDisplayResourcesHolder() override
+    {
+        if (CGallery::InitializeThread == nullptr && CGallery::DisplayResources == m_resources) {
+            CGallery::DisplayResources = nullptr;
+            delete m_resources;
+        }
+    }
+    CGalleryDisplayResourcesHolder(const CGalleryDisplayResourcesHolder&) = delete;
+    CGalleryDisplayResourcesHolder& operator=(const CGalleryDisplayResourcesHolder&) = delete;
+
+private:
+    CGalleryDisplayResources_Mac* m_resources;
+};
 
 class CNoInkRecognizer : public IInkRecognizer
 {};
@@ -137,7 +159,7 @@ AppPtr<CSettings> CAppObjectFactory::CreateSettings()
 
 AppPtr<IGalleryDisplayResources> CAppObjectFactory::CreateGalleryDisplayResources()
 {
-    return MakeAppPtr<IGalleryDisplayResources>(new CNoGalleryDisplayResources);
+    return MakeAppPtr<IGalleryDisplayResources>(new CGalleryDisplayResourcesHolder);
 }
 
 AppPtr<CMainLoopPort> CAppObjectFactory::CreateBoardPort(IPortDelegate* delegate)
@@ -205,6 +227,16 @@ void CProgramServices::InitializeHostedContent()
     // Their players run in the web view, when it lists a suitable plug-in.
     InstallWebViewPlayerHooks();
 #endif
+}
+
+void CProgramServices::UninitializeGallery()
+{
+    // Each gallery panel counted itself in; the program's end stops the
+    // engine once for all of them.
+    if (CGallery::InitializeThread == nullptr)
+        return;
+    while (CGallery::Uninitialize() > 0) {
+    }
 }
 
 void CProgramServices::ShutdownHostedContent()

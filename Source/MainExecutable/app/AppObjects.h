@@ -157,6 +157,9 @@ public:
     virtual IUpdateChecker* GetUpdateChecker() = 0;
     virtual IUsageStatistics* GetUsageStatistics() = 0;
     virtual void ReleasePasteboardBridge() = 0;
+    // Whether document windows show the gallery panel, which starts the
+    // gallery engine.
+    virtual bool ShowsGallery() { return false; }
 };
 
 // The program's own factory: the real objects where the program has them,
@@ -189,21 +192,22 @@ public:
     // Ends the shared pasteboard bridge (emptying the clipboard of this
     // program's last copy).
     void ReleasePasteboardBridge() override;
+    bool ShowsGallery() override { return true; }
 
 private:
     std::unique_ptr<IUpdateChecker> m_updates;
     std::unique_ptr<IUsageStatistics> m_statistics;
 };
 
-// The program services: hosted content's start and end; a stand-in for the
-// gallery engine until it joins the program.
+// The program services: hosted content's start and end, and the end of the
+// gallery engine, which the first gallery panel started.
 class CProgramServices : public IProgramServices
 {
 public:
     void InitializeHostedContent() override;
     void ShutdownHostedContent() override;
     void SetClientSoftwareVersionInfo(const CAtlStringA& version) override { m_version = version; }
-    void UninitializeGallery() override {}
+    void UninitializeGallery() override;
     const CAtlStringA& clientSoftwareVersion() const { return m_version; }
 
 private:

@@ -1,6 +1,8 @@
 #include "docwindow/DocumentWindow.h"
+
 #include "docwindow/ExportDialog.h"
 #include "docwindow/FilePageView.h"
+#include "docwindow/GalleryWnd.h"
 #include "docwindow/LinkOpener.h"
 
 #include "dialogs/TabViewIconItem.h"
@@ -116,7 +118,8 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     m_dockedWnd = new CDockedWnd(m_splitView);
     m_dockedWnd->setMinimumSize(1, 1);
     m_pagesorterView = new CVantricaSidePageSorter;
-    m_galleryView = new QWidget;
+    CGalleryWnd* gallery = m_services.gallery ? new CGalleryWnd : nullptr;
+    m_galleryView = gallery != nullptr ? static_cast<QWidget*>(gallery) : new QWidget;
     m_attachmentView = new QWidget;
     {
         // The list above the bar of its insert button.
@@ -149,6 +152,10 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     view->awakeFromNib();
 
     awakeFromNib();
+    if (gallery != nullptr) {
+        gallery->OnDocumentChanged(GetDocument());
+        gallery->awakeFromNib();
+    }
 
     m_commands = new CWindowCommands(this, m_services.toolManager, m_services.commands);
     m_menus = new CWindowMenus(this, m_commands, m_services.commands);

@@ -63,6 +63,9 @@ struct tagDOCUMENTWINDOW_SERVICES
     // The properties window the tool menus' customise items run (none:
     // the items stay disabled).
     IToolCustomizeDialog* customizeDialog = nullptr;
+    // The gallery tab holds the gallery panel, which starts the gallery
+    // engine with the first window; without, the tab stays empty.
+    bool gallery = false;
 };
 
 class CDocumentWindow : public QMainWindow,

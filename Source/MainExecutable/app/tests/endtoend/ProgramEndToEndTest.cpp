@@ -107,6 +107,14 @@ constexpr int kFullScreenDowns = 15;
 // "Move Toolbar", the View menu's last item, below its first enabled one
 // on a lesson of one page ("50%": there is no page to turn to).
 constexpr int kMoveToolbarDowns = 16;
+// "Gallery", which shows the side panel's gallery tab, on such a lesson.
+constexpr int kGalleryDowns = 12;
+// The gallery tab's folder tree at the right of the window, below the
+// toolbar, and the My Content folder's picture in it: its yellow folder
+// and the blue person.
+const QRect kGalleryTree(930, 62, 270, 400);
+constexpr QRgb kMyContentYellow = qRgb(242, 201, 76);
+constexpr QRgb kMyContentBlue = qRgb(61, 111, 180);
 
 // How long one step may take to show on the screen. Generous, for a loaded
 // machine and the sanitizer build; a step that shows at once costs nothing.
@@ -1277,6 +1285,26 @@ TEST_F(ProgramEndToEnd, DrawsAndErasesWithTheToolbarsButtons)
 
     SaveLesson();
     ASSERT_FALSE(HasFatalFailure());
+    Quit();
+}
+
+// The View menu's Gallery shows the gallery tab, whose tree shows My Content
+// once the gallery has started (in the scratch data folder).
+TEST_F(ProgramEndToEnd, ShowsMyContentInTheGalleryTab)
+{
+    QImage screen;
+    StartOnTheLesson(&screen);
+    if (HasFatalFailure())
+        return;
+    ASSERT_FALSE(ColourCentre(screen, kGalleryTree, kMyContentYellow, 12)) << "My Content shows before the tab";
+    ChooseFromMenu(QStringLiteral("gallery tab"), 2, kGalleryDowns);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("gallery shows My Content"),
+                              [](const QImage& image) {
+                                  return ColourCentre(image, kGalleryTree, kMyContentYellow, 12) &&
+                                         ColourCentre(image, kGalleryTree, kMyContentBlue, 12);
+                              }))
+        << "the gallery tab does not show the My Content folder";
     Quit();
 }
 

@@ -1,0 +1,156 @@
+// CGalleryWnd: the gallery tab of a document window's side panel: the
+// folder tree (CGalleryTreeOutlineView over CGalleryTreeModel), the search
+// box, the Back, Search, Options and Pen input buttons and, below them, the
+// display area. The first gallery window starts the gallery engine and
+// shows the waiting display until the engine reports that it has started;
+// then the tree shows the engine's folders, sends the selected one to the
+// display area, follows every change the engine reports (its sink brings
+// each notification to the main thread) and renames folders in place.
+// Every document window has its own gallery window; all share the one
+// engine. Main thread only.
+#pragma once
+
+#include "docwindow/DockedWnd.h"
+#include "docwindow/GalleryWndSink.h"
+#include "docwindow/SidePanelWidths.h"
+
+#include <QComboBox>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CGalleryDisplayPlaceholder;
+class CGalleryTreeModel;
+class CGalleryWnd;
+class IGalleryDisplayArea;
+class IVantricaDocument;
+class TreeItem;
+struct CGalleryObject;
+
+// The tree. Return ends an edit on the same row, which stays selected.
+class CGalleryTreeOutlineView : public QTreeView
+{
+    Q_OBJECT
+
+public:
+    explicit CGalleryTreeOutlineView(QWidget* parent = nullptr);
+};
+
+// The tree's in-place editor. Editing a folder holds the gallery-wide lock
+// from the editor's creation to its destruction, which every ending of an
+// edit passes (commit, Escape, loss of focus, the window closing).
+class CGalleryTreeEditDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    CGalleryTreeEditDelegate(CGalleryWnd* window, QObject* parent);
+    // The window is going: nothing is asked of it any more.
+    void detach() { m_window = nullptr; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+private:
+    CGalleryWnd* m_window;
+};
+
+class CGalleryWnd : public QWidget, public ISidePanelPane, public IGalleryNotifyTarget
+{
+    Q_OBJECT
+
+public:
+    // The gallery tab's minimum width.
+    static constexpr float kMinimumWidth = SidePanelWidths::kGalleryMinimumWidth;
+
+    // Makes the panes and the sink (registered with the engine).
+    explicit CGalleryWnd(QWidget* parent = nullptr);
+    ~CGalleryWnd() override;
+    CGalleryWnd(const CGalleryWnd&) = delete;
+    CGalleryWnd& operator=(const CGalleryWnd&) = delete;
+
+    // Start-up: button pictures, the empty tree, the waiting display, the
+    // engine started (by the first window) and, when it has already
+    // started, its tree at once.
+    void awakeFromNib();
+
+    static float snapGalleryWidth(float proposed);
+    bool hasFocus() const;
+
+    // ISidePanelPane
+    void OnDocumentChanged(IVantricaDocument* document) override { m_pDocument = document; }
+    void OnSidePositionChanged(bool) override {}
+    void resizePane() override {}
+    void redraw(bool) override {}
+    // Detaches the sink and ends an edit: nothing reaches a closing window.
+    void parentWillClose() override;
+    IVantricaDocument* document() const { return m_pDocument; }
+
+    // IGalleryNotifyTarget: the dispatch of each notification reason.
+    void galleryNotify(int reason, CAtlArray<CGalleryObject*>* objects) override;
+    void notificationInitialized();
+
+    // Tree navigation.
+    void reloadTree();
+    void galleryNotifyChangeFolder(CGalleryObject* object);
+    bool ensureVisible(TreeItem* target, TreeItem* start);
+    // The object of the selected row, or none.
+    CGalleryObject* selectedObject() const;
+
+    // The in-place rename: whether editing the node may start (the lock is
+    // then held), its commit, and the end of the edit (the lock released,
+    // once).
+    bool beginRename(const QModelIndex& index);
+    void commitRename(TreeItem* item, const QString& text);
+    void endRename();
+    bool isRenameLocked() const { return m_bRenameLocked; }
+
+    // The system beep (tests count it).
+    static void (*Beep)();
+
+    CGalleryTreeOutlineView* tree() const { return m_pGalleryTreeCtrl; }
+    CGalleryTreeModel* treeModel() const { return m_model; }
+    IGalleryDisplayArea* displayArea() const { return m_display; }
+    CGalleryDisplayPlaceholder* displayPlaceholder() const { return m_placeholder; }
+    QComboBox* searchBox() const { return m_pSearchComboBox; }
+    QToolButton* optionsButton() const { return m_pOptionsButton; }
+    QToolButton* penInputButton() const { return m_pPenInputButton; }
+    QToolButton* searchButton() const { return m_pSearchButton; }
+    QToolButton* backButton() const { return m_BackButton; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void outlineViewSelectionDidChange();
+    void fillSearchHistory();
+    // Runs work now, or once the tree has finished the query that waits
+    // for the gallery lock: a rebuild meanwhile would free its node.
+    void whenTreeIdle(std::function<void()> work);
+    // The dispatch of the reasons that carry objects.
+    void dispatchObjects(int reason, CAtlArray<CGalleryObject*>& objects);
+
+    CGalleryDisplayPlaceholder* m_placeholder = nullptr;
+    IGalleryDisplayArea* m_display = nullptr;
+    CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;
+    CGalleryTreeModel* m_model = nullptr;
+    CGalleryTreeEditDelegate* m_delegate = nullptr;
+    QComboBox* m_pSearchComboBox = nullptr;
+    IVantricaDocument* m_pDocument = nullptr;
+    QToolButton* m_pOptionsButton = nullptr;
+    QToolButton* m_pPenInputButton = nullptr;
+    QToolButton* m_pSearchButton = nullptr;
+    QToolButton* m_BackButton = nullptr;
+    std::unique_ptr<CGalleryWndSink> m_pSink;
+    bool m_bIsFirstResponder = false;
+    bool m_bSearchInProgress = false;
+    bool m_bReloadingTree = false;
+    bool m_bRenameLocked = false;
+    bool m_bClosing = false;
+};

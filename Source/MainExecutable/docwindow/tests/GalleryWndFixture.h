@@ -1,0 +1,169 @@
+// A gallery panel over the real gallery engine, whose folders live in a
+// scratch data folder ($XDG_DATA_HOME and the other folders point inside
+// it): the engine is started by the first panel and stopped when the test
+// ends. The main thread's waits for the gallery lock turn the Qt event loop,
+// as in the program.
+#pragma once
+
+#include "TestSupport/PreferenceFolders.h"
+#include "dialogs/GalleryQtServices.h"
+#include "docwindow/GalleryDisplayArea.h"
+#include "docwindow/GalleryTreeModel.h"
+#include "docwindow/GalleryWnd.h"
+#include "foundation/FilePathText.h"
+#include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
+#include "gallery/GalleryCollections.h"
+#include "gallery/GalleryPlatform.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The notifications a panel handled, with the thread each was handled on.
+struct tagGALLERY_NOTIFY_LOG
+{
+    std::mutex mutex;
+    std::vector<int> reasons;
+    std::vector<std::thread::id> threads;
+
+    size_t Count()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return reasons.size();
+    }
+};
+
+class CRecordingGalleryWnd : public CGalleryWnd
+{
+public:
+    explicit CRecordingGalleryWnd(std::shared_ptr<tagGALLERY_NOTIFY_LOG> log) : m_log(std::move(log)) {}
+    void galleryNotify(int reason, CAtlArray<CGalleryObject*>* objects) override
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_log->mutex);
+            m_log->reasons.push_back(reason);
+            m_log->threads.push_back(std::this_thread::get_id());
+        }
+        CGalleryWnd::galleryNotify(reason, objects);
+    }
+
+private:
+    std::shared_ptr<tagGALLERY_NOTIFY_LOG> m_log;
+};
+
+class GalleryWndTest : public PreferenceFoldersTest
+{
+protected:
+    void SetUp() override
+    {
+        PreferenceFoldersTest::SetUp();
+        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
+        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
+        m_environment.Set("LANGUAGE", "en");
+        CGallery::StockManifestPath = COrvelFilePath(ScratchPath("stock/imsmanifest.xml"));
+        SetGalleryRunLoop(&m_runLoop);
+        s_beeps = 0;
+        CGalleryWnd::Beep = [] { ++s_beeps; };
+    }
+    void TearDown() override
+    {
+        m_windows.clear();
+        if (CGallery::InitializeThread != nullptr)
+            while (CGallery::Uninitialize() > 0) {
+            }
+        SetGalleryRunLoop(nullptr);
+        CGallery::StockManifestPath = COrvelFilePath();
+        CGallery::ResetCurrentLanguage();
+        CGalleryWnd::Beep = m_beep;
+    }
+
+    CAtlString ScratchPath(const std::string& name) const
+    {
+        return CAtlString(FilePathText::FromUtf8(m_root + "/" + name).c_str());
+    }
+
+    // A panel whose start-up has run (the engine may still be starting).
+    CRecordingGalleryWnd* OpenWindow()
+    {
+        auto window = std::make_unique<CRecordingGalleryWnd>(m_log);
+        window->resize(300, 600);
+        window->awakeFromNib();
+        m_windows.push_back(std::move(window));
+        return m_windows.back().get();
+    }
+    // A panel whose tree shows the started gallery.
+    CRecordingGalleryWnd* OpenReadyWindow()
+    {
+        CRecordingGalleryWnd* window = OpenWindow();
+        EXPECT_TRUE(QTest::qWaitFor([window] { return window->treeModel()->rowCount() > 0; }, 20000));
+        return window;
+    }
+    void CloseWindow(CGalleryWnd* window)
+    {
+        for (auto it = m_windows.begin(); it != m_windows.end(); ++it)
+            if (it->get() == window) {
+                m_windows.erase(it);
+                return;
+            }
+    }
+
+    static QStringList RootTitles(CGalleryWnd* window)
+    {
+        QStringList titles;
+        CGalleryTreeModel* model = window->treeModel();
+        for (int row = 0; row < model->rowCount(); ++row)
+            titles << model->data(model->index(row, 0), Qt::DisplayRole).toString();
+        return titles;
+    }
+    static CGalleryObject* MyContent()
+    {
+        const CGalleryLockScope lock;
+        return CGallery::GetMyContent();
+    }
+    // A new untitled folder in the parent (the engine tells the panels).
+    static CGalleryActivity* NewFolder(CGalleryObject* parent)
+    {
+        CGalleryActivity* folder = nullptr;
+        EXPECT_EQ(CGallery::AddNewActivityToGallery(parent, &folder), S_OK);
+        return folder;
+    }
+    // The row of the object in the panel's tree (built on the way).
+    static QModelIndex RowOf(CGalleryWnd* window, CGalleryObject* object)
+    {
+        TreeItem* item = window->treeModel()->root()->find(object);
+        return item != nullptr ? window->treeModel()->indexFor(item) : QModelIndex();
+    }
+
+    // Whether a worker thread takes the gallery lock within the time; the
+    // main thread serves its events meanwhile.
+    static bool LockFreeWithin(int milliseconds)
+    {
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        std::thread worker([taken] {
+            CGallery::Lock();
+            CGallery::Unlock();
+            taken->store(true);
+        });
+        const bool result = QTest::qWaitFor([taken] { return taken->load(); }, milliseconds);
+        if (!result) {
+            // The worker would wait for ever: the test has failed already;
+            // let it go when the lock is released at the end.
+            worker.detach();
+        } else {
+            worker.join();
+        }
+        return result;
+    }
+
+    static inline std::atomic<int> s_beeps{0};
+    void (*m_beep)() = CGalleryWnd::Beep;
+    CGalleryQtRunLoop m_runLoop;
+    std::shared_ptr<tagGALLERY_NOTIFY_LOG> m_log = std::make_shared<tagGALLERY_NOTIFY_LOG>();
+    std::vector<std::unique_ptr<CRecordingGalleryWnd>> m_windows;
+};
