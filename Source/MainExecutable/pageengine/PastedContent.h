@@ -6,6 +6,7 @@
 #pragma once
 
 #include "annotations/IAnnotation4Base.h"
+#include "foundation/ComPtr.h"
 #include "foundation/WinTypes.h"
 #include "pageengine/PasteboardContent.h"
 
