@@ -398,8 +398,6 @@ protected:
     // that was clicked; the menu opens below and right of the pointer.
     void OpenPictureContextMenu(QPoint* onBackground);
 
-    // The window of the program's document, whose title the pattern
-    // matches, placed and sized.
     // Save with the keys: the lesson's file is written.
     void SaveLesson()
     {
@@ -415,6 +413,25 @@ protected:
             << "the lesson was not saved";
     }
 
+    // Saves the lesson and quits, then unpacks the saved lesson into the
+    // scratch folder: its files whose names match the pattern.
+    void SaveQuitAndUnpack(const QString& pattern, QStringList* files)
+    {
+        SaveLesson();
+        ASSERT_FALSE(HasFatalFailure());
+        Quit();
+        ASSERT_FALSE(HasFatalFailure());
+        const QString tree = m_root + QStringLiteral("/saved");
+        int exitCode = -1;
+        RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), tree}, &exitCode);
+        ASSERT_EQ(exitCode, 0);
+        QDirIterator found(tree, {pattern}, QDir::Files, QDirIterator::Subdirectories);
+        while (found.hasNext())
+            files->append(found.next());
+    }
+
+    // The window of the program's document, whose title the pattern
+    // matches, placed and sized.
     void PlaceWindow(const QString& titlePattern)
     {
         m_window = AppearingWindow(titlePattern, kStartLimit);
@@ -1893,20 +1910,12 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
     // The page's white shows where the background was.
     EXPECT_EQ(InkCount(screen, QRect(onBackground - QPoint(5, 5), QSize(10, 10))), 0);
 
-    SaveLesson();
-    ASSERT_FALSE(HasFatalFailure());
-    Quit();
-    ASSERT_FALSE(HasFatalFailure());
-
     // The saved picture: transparent at the background, opaque in the square.
-    const QString tree = m_root + QStringLiteral("/saved");
-    int exitCode = -1;
-    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), tree}, &exitCode);
-    ASSERT_EQ(exitCode, 0);
+    QStringList pictures;
+    SaveQuitAndUnpack(QStringLiteral("*.png"), &pictures);
+    ASSERT_FALSE(HasFatalFailure());
     QStringList alphas;
-    QDirIterator files(tree, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
+    for (const QString& file : pictures) {
         alphas << RunAndRead(QStringLiteral("identify"),
                              {QStringLiteral("-format"), QStringLiteral("%wx%h %[fx:p{4,4}.a] %[fx:p{60,60}.a]"), file})
                       .trimmed();
@@ -2340,22 +2349,15 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
                           150ms))
         << "the sound sheet stayed";
 
-    SaveLesson();
+    QStringList sounds;
+    SaveQuitAndUnpack(QStringLiteral("*.mp3"), &sounds);
     ASSERT_FALSE(HasFatalFailure());
-    Quit();
-    ASSERT_FALSE(HasFatalFailure());
-
-    const QString tree = m_root + QStringLiteral("/saved");
-    int exitCode = -1;
-    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), tree}, &exitCode);
-    ASSERT_EQ(exitCode, 0);
     QStringList codecs;
-    QDirIterator files(tree, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
+    for (const QString& file : sounds)
         codecs << RunAndRead(QStringLiteral("ffprobe"),
                              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                               QStringLiteral("stream=codec_name"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
-                              files.next()})
+                              file})
                       .trimmed();
     EXPECT_EQ(codecs, QStringList{QStringLiteral("mp3")}) << "the saved lesson holds no converted sound";
 }
