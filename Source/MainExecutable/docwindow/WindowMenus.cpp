@@ -205,6 +205,7 @@ const std::vector<CWindowMenus::tagMENUITEM>& CWindowMenus::Items()
 
         {"Insert", "Blank Page", "actionAddBlankPage:", 0, {}},
         {"Insert", "Picture...", "actionAddFromFile:", 0, {}},
+        {"Insert", "Sound...", "actionAddSoundFile:", 0, {}},
 
         {"Draw", "Select", "actionToolSelect:", 0, QKeySequence(QStringLiteral("Ctrl+1"))},
         {"Draw", "Pen", "actionToolPen:", 0, {}},
