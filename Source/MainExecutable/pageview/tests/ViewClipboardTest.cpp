@@ -439,6 +439,48 @@ TEST_F(ViewContainerDropTest, AGalleryItemOnAContainerGoesToItWithItsFiles)
 
 // ------------------------------------------------------- lazy drag formats
 
+DWORD g_clipboardTestNow = 80000;
+DWORD ClipboardTestClock() { return g_clipboardTestNow; }
+
+TEST_F(ViewClipboardTest, OwnObjectsDraggedOutOfTheViewCarryEveryFormatAfterwards)
+{
+    AddSelectedStroke();
+    view->input().setEventClock(ClipboardTestClock);
+    QStringList inside;
+    QStringList outside;
+    int productions = -1;
+    view->dragRunner = [&](QMimeData* data, Qt::DropActions actions) {
+        QDragEnterEvent enter(dropAt, actions, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        inside = data->formats();
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(view.get(), &leave);
+        // Another program asks for the formats, then for the picture.
+        outside = data->formats();
+        EXPECT_EQ(data->data(QStringLiteral("image/tiff")), QByteArray("II*"));
+        productions = static_cast<CDragObjectsMimeData*>(data)->productions();
+        return Qt::IgnoreAction;
+    };
+    const QPointF at(200, 100);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &press);
+    ASSERT_TRUE(view->input().isDetectingDrag());
+    g_clipboardTestNow += 301;
+    view->input().dragDetectTimerFired();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &release);
+
+    EXPECT_EQ(inside, QStringList{MimeTypeForPboardType(NSOrvelAnnotationPboardType)});
+    EXPECT_TRUE(outside.contains(QStringLiteral("image/tiff")));
+    EXPECT_TRUE(outside.contains(QStringLiteral("text/plain")));
+    EXPECT_EQ(productions, 1);
+    EXPECT_EQ(bridge.filled, std::vector<size_t>{1});
+    EXPECT_EQ(ObjectCount(), 1u);
+}
+
 TEST(DragObjectsMimeDataTest, OtherFormatsAreMadeOnceAndOnlyWhenOffered)
 {
     CDragObjectsMimeData data;
