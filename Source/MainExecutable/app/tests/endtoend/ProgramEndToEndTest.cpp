@@ -2468,7 +2468,18 @@ TEST_F(ProgramEndToEnd, CopiesAStrokeToTheSecondPageAndSavesIt)
     StartOnTheThreePageLesson();
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("first page"), [](const QImage& image) { return ShownPage(image) == 0; }));
+    QImage screen;
+    QImage previous;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("first page"),
+        [&](const QImage& image) {
+            const bool settled = !previous.isNull() && previous == image;
+            previous = image;
+            return settled && ShownPage(image) == 0;
+        },
+        &screen));
+    ReadMenuTitles(screen);
+    ASSERT_FALSE(HasFatalFailure());
     ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
