@@ -527,6 +527,18 @@ protected:
         WaitForFreshWindow(screen);
     }
 
+    // The pen tool from the Draw menu, and the stroke across the page with
+    // it, shown.
+    void DrawTheStrokeWithThePenTool()
+    {
+        ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
+                                  [&](const QImage& image) { return InkAtEach(image, {260, 400, 540}, kStrokeY); }))
+            << "no ink along the drawn stroke";
+    }
+
     // The placed window of a fresh one-page lesson drawn whole: the
     // sorter's grey reaches down to its bottom and shows the one page, which
     // is blank. The menu bar's titles are found on it.
@@ -1439,12 +1451,9 @@ TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
             }
         return count;
     };
-    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
-                              [&](const QImage& image) { return InkAtEach(image, {260, 400, 540}, kStrokeY); }))
-        << "no ink along the drawn stroke";
+    DrawTheStrokeWithThePenTool();
+    if (HasFatalFailure())
+        return;
 
     // The selection tool; the menu of the stroke, whose last item is
     // Properties... (Up from no item marks the last one).
@@ -2480,12 +2489,9 @@ TEST_F(ProgramEndToEnd, CopiesAStrokeToTheSecondPageAndSavesIt)
         &screen));
     ReadMenuTitles(screen);
     ASSERT_FALSE(HasFatalFailure());
-    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
-                              [&](const QImage& image) { return InkAtEach(image, {260, 400, 540}, kStrokeY); }))
-        << "no ink along the drawn stroke";
+    DrawTheStrokeWithThePenTool();
+    if (HasFatalFailure())
+        return;
 
     // The selection tool selects the stroke, which the Edit menu's
     // shortcut copies.
