@@ -5,9 +5,14 @@
 #include "PasteboardFixture.h"
 
 #include "docwindow/ViewPasteboardBridge.h"
+#include "pageengine/ExternalDataProvider.h"
 #include "pageview/PasteboardTypes.h"
 #include "pageview/ViewPasteboard.h"
 #include "pageview/WhiteboardView.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 
 namespace {
 
@@ -79,6 +84,39 @@ TEST_F(ViewPasteboardBridgeTest, ADragLeavingTheViewOffersEveryFormatOnceAndKeep
     EXPECT_EQ(data.productions(), 1);
     EXPECT_EQ(PasteboardUtil::instance()->mimeData(), &other);
     EXPECT_EQ(PasteboardUtil::instance()->kind(), ePasteboardKind::Other);
+}
+
+TEST_F(ViewPasteboardBridgeTest, ADroppedPageIsInsertedAfterTheCurrentPageWhoseObjectsStay)
+{
+    AddSelectedShape();
+    const tagPAGEID first = document->GetDocUIState()->GetCurrentPage();
+    const UINT index = document->GetDocUIState()->GetCurrentPageIndex();
+    const UINT pages = document->GetPageListModel()->GetNumberOfPages();
+    // The page as the engine's page type frames it.
+    CExternalDataProvider provider(CurrentController()->GetPageModel());
+    const std::string page(provider.GetPageXMLFromMyself().GetString());
+    const size_t svg = page.find("<svg");
+    ASSERT_NE(svg, std::string::npos);
+    QMimeData data;
+    data.setData(QLatin1String(kOrvelPageMimeType),
+                 QByteArray::fromStdString("<ORVEL_SVG_XML_PAGE>" + page.substr(svg) + "</ORVEL_SVG_XML_PAGE>"));
+
+    ASSERT_NE(View()->currentPage(), nullptr);
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(View()->dragType(), 1);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(View(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    EXPECT_EQ(document->GetPageListModel()->GetNumberOfPages(), pages + 1);
+    EXPECT_EQ(document->GetPageListModel()->GetPageDisplayIndex(first), static_cast<int>(index));
+    EXPECT_NE(document->GetPageListModel()->GetIDFromIndex(index + 1), first);
+    EXPECT_EQ(document->GetPageListController()->GetPageController(first)->GetPageModel()->GetForegroundAnnotationCount(),
+              1u);
 }
 
 } // namespace
