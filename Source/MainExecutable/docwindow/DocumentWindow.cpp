@@ -1,4 +1,5 @@
 #include "docwindow/DocumentWindow.h"
+#include "docwindow/ViewPasteboardBridge.h"
 
 #include "docwindow/ExportDialog.h"
 #include "docwindow/FilePageView.h"
@@ -112,6 +113,7 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
 
     m_whiteboardScrollView = new WBScrollView(m_splitView);
     auto* view = new CWhiteboardView(m_services.view, m_whiteboardScrollView);
+    view->setPasteboard(&CViewPasteboardBridge::Instance());
     m_whiteboardScrollView->setDocumentView(view);
     m_whiteboardScrollView->setMinimumSize(1, 1);
 
@@ -463,6 +465,12 @@ void CDocumentWindow::printCurrentDocument()
 {
     if (m_pDocument != nullptr)
         m_pDocument->printDocument();
+}
+
+void CDocumentWindow::makeCurrentDocumentWindow()
+{
+    if (m_services.application != nullptr)
+        m_services.application->SetCurrentDocumentWindow(this);
 }
 
 bool CDocumentWindow::hasAttachedSheet()

@@ -158,6 +158,7 @@ public:
     void redisplayToolbarView() override;
     bool hasAttachedSheet() override;
     void printCurrentDocument() override;
+    void makeCurrentDocumentWindow() override;
 
     // IWhiteboardPrintView: the pages the printer's range asks for.
     void PrintDocument(QPrinter& printer) override;

@@ -171,7 +171,7 @@ bool CWindowCommands::perform(const QString& action, QAction* sender)
         return true;
     if (const tagPAGEVIEWCOMMAND* command = FindPageViewCommand(action)) {
         if (CWhiteboardView* view = m_window->getWhiteboardView())
-            view->performMenuAction(command->operation);
+            view->performMenuAction(command->operation, sender);
         return true;
     }
     using Handler = void (CWindowCommands::*)();

@@ -75,6 +75,9 @@ public:
     virtual bool hasAttachedSheet() = 0;
     // The pen tray's Print button: the window's document prints itself.
     virtual void printCurrentDocument() {}
+    // A drag entered the view: its window becomes the application's
+    // current document window.
+    virtual void makeCurrentDocumentWindow() {}
 };
 
 // The scroll view around the page view: the view is always as large as the

@@ -14,6 +14,9 @@ class QAction;
 inline constexpr const char* kToolbarItemProperty = "vantricaToolbarItem";
 
 bool IsToolbarItem(const QAction* item);
+// A paste from this sender takes no position: none, a toolbar item, or an
+// item of a menu that sits directly in a window's menu bar.
+bool IsPasteWithoutPosition(const QAction* sender);
 
 // Applies the answer of the command-state object (disabled without one) to
 // the action: 0 enabled, 1 or 2 enabled and checked, 3 disabled; any other

@@ -19,6 +19,7 @@
 #include "pageview/InputMapping.h"
 #include "pageview/ViewBoardInput.h"
 #include "pageview/ViewInputRouter.h"
+#include "pageview/ViewPasteboard.h"
 #include "pageview/ViewPrinting.h"
 #include "shell/MainLoopPort.h"
 
@@ -274,8 +275,19 @@ public:
     void concludeDragOperation();
     int dragType() const { return m_DragType; }
     UINT allowedDragOperation() const { return m_allowedDragOp; }
-    // The commands on the selection. Cut, copy and paste need the
-    // pasteboard bridge, which the document window brings.
+    // The commands on the selection. Cut, copy and paste go through the
+    // pasteboard bridge, which the document window brings (without one they
+    // do nothing). The sender is the menu or toolbar item chosen, or null.
+    void setPasteboard(IViewPasteboard* bridge) { m_pPasteboard = bridge; }
+    IViewPasteboard* pasteboard() const { return m_pPasteboard; }
+    // One "Cut" step: the copy, then the delete.
+    HRESULT DoCut(QAction* sender);
+    // The selection to the general pasteboard in every format.
+    void DoCopy(QAction* sender);
+    // The general pasteboard's content onto the page in one "Paste" step:
+    // where the bridge puts it for no sender, a toolbar item or an item of
+    // the main menu; centred on the last mouse event for any other sender.
+    bool DoPaste(QAction* sender);
     HRESULT DoDelete(char16_t keyCharacter);
     HRESULT DoClone();
     // Closes the open colour or line pop-up, if any.
@@ -451,6 +463,18 @@ private:
     bool PreparePaintImage();
     void InitializeInput();
     bool IsDragFromThisView(const QDropEvent* event) const;
+    // The view's own drag offers its objects in every format from now on.
+    void OfferAllFormatsOfOwnDrag();
+    // Adds the pasteboard's content (null: the general one) to the current
+    // page, in an undo group of the kind (none: no group) and after an
+    // insert record when asked; a failed add takes its records back.
+    bool AddPasteboardContent(const QMimeData* data, tagUNDOREDOTYPE group, PointF location, bool centred,
+                              bool pushInsert);
+    // The copy of the view's own drag made without a bridge.
+    bool CopyOwnDraggedObjects(CPoint at);
+    // Carries out an edit action of the clipboard or the selection; false
+    // for any other action.
+    bool PerformClipboardAction(const char* action, QAction* sender);
     // Applies a command-state answer to a menu item.
     void EnableCmdUI(QAction* item, int command);
     void DeleteCurrentPage();
@@ -534,7 +558,8 @@ private:
     std::unique_ptr<CAnnotationArray> m_currentlyDraggingAnnotations;
     UINT m_finalDragOperation = 0;
     // The data of the drag this view runs, while it runs.
-    QPointer<QMimeData> m_pDragData;
+    QPointer<CDragObjectsMimeData> m_pDragData;
+    IViewPasteboard* m_pPasteboard = nullptr;
 
     CViewPrinting m_printing{*this};
 

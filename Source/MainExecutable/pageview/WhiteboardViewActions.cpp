@@ -1,6 +1,7 @@
 // The view's own actions (links, the pinned page, saving the page as a
 // gallery item), and the page commands of the engine's CPageActions with
 // what they change on screen.
+#include "foundation/Check.h"
 #include "pageview/LinkAnimation.h"
 #include "pageview/ImageTransparencySheet.h"
 #include "pageview/InsertSoundSheet.h"
@@ -107,6 +108,28 @@ tagPAGEACTIONTARGET CWhiteboardView::PageActionTarget()
                                m_services.tools};
 }
 
+bool CWhiteboardView::PerformClipboardAction(const char* action, QAction* sender)
+{
+    // The window's menus send the first names, the page's context menus the
+    // second; both pass the item on.
+    auto is = [action](const char* name, const char* other) {
+        return std::strcmp(action, name) == 0 || std::strcmp(action, other) == 0;
+    };
+    if (is("cut:", "DoCut:"))
+        IgnoreResult(DoCut(sender), "the page shows what was cut");
+    else if (is("copy:", "DoCopy:"))
+        DoCopy(sender);
+    else if (is("paste:", "DoPaste:"))
+        IgnoreResult(DoPaste(sender), "nothing to paste changes nothing");
+    else if (is("delete:", "DoDelete:"))
+        IgnoreResult(DoDelete(0), "the page shows what was deleted");
+    else if (is("actionClone:", "DoClone:"))
+        IgnoreResult(DoClone(), "the page shows the clone");
+    else
+        return false;
+    return true;
+}
+
 void CWhiteboardView::performMenuAction(const char* action, QAction* sender)
 {
     // The recognition items carry their text in their titles. There are no
@@ -122,6 +145,8 @@ void CWhiteboardView::performMenuAction(const char* action, QAction* sender)
         return;
     }
     if (std::strcmp(action, "OnInkPreferencesDialog:") == 0)
+        return;
+    if (PerformClipboardAction(action, sender))
         return;
     if (const ActionHandler handler = FindActionHandler(action)) {
         (this->*handler)();

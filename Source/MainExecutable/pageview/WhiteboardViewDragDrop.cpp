@@ -4,10 +4,14 @@
 // A drag of the view's own objects carries only the annotation XML under the
 // program's own type while it runs; the page engine shows the feedback and
 // moves or places the objects, the view turns Qt's drag events into its
-// calls. Content from outside the view (other programs, the gallery, files)
-// is read by the document window's pasteboard bridge, so until that bridge
-// exists such drops are refused at entry, and cut, copy and paste are
-// disabled.
+// calls. Content from outside the view (other programs, the gallery, files,
+// pages) and the clipboard are read and written by the document window's
+// pasteboard bridge; a view without one refuses such drops at entry and
+// cuts, copies and pastes nothing.
+//
+// Other programs see only the formats the drag's data offers when they ask:
+// the own annotation type while the objects are on the view, and every
+// format the bridge writes once they have left it.
 #include "pageview/WhiteboardView.h"
 
 #include "annotations/AnnotationManipulator.h"
@@ -19,15 +23,22 @@
 #include "libVantricaDocument/UndoRedoRecord.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageview/EventStreamMediation.h"
+#include "pageview/ObjectSetPictures.h"
 #include "pageview/PasteboardTypes.h"
+#include "pageview/ViewCommands.h"
+#include "pageview/ViewPasteboard.h"
 #include "shell/QtText.h"
 
+#include <QAction>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QToolBar>
 
 #include <cmath>
 
@@ -89,7 +100,7 @@ bool CWhiteboardView::InvokeDragAndDrop(CAnnotationArray& objects)
 
     // The drag owns its data; the pointer tells its drop events apart from
     // any other drag's.
-    auto* data = new QMimeData;
+    auto* data = new CDragObjectsMimeData;
     fillPasteboardWithInternalRepresentationOnly(data, objects);
     m_pDragData = data;
     // Content from this view is only ever offered to this program.
@@ -126,17 +137,36 @@ UINT CWhiteboardView::draggingEntered(const QMimeData* data, QPointF point, UINT
         // Content from elsewhere is only ever copied onto the page.
         m_allowedDragOp = kDragOperationCopy;
     }
-    // Only the view's own objects can be placed until the pasteboard
-    // bridge reads other content.
-    if (!fromThisView || data == nullptr || m_pCurrentPage == nullptr) {
+    // Without the bridge only the view's own objects can be placed.
+    if (data == nullptr || m_pCurrentPage == nullptr || (!fromThisView && m_pPasteboard == nullptr)) {
         m_DragType = 0;
         m_allowedDragOp = kDragOperationNone;
         return kDragOperationNone;
     }
-    m_DragTypeForFlash = ZRK_DRAG_TYPE_OTHER;
-    m_DragType = 2;
-    m_pCurrentPage->OnDragEnter(m_DragTypeForFlash, nullptr, copyOnly, pt);
-    return answer;
+    if (m_pWindow != nullptr)
+        m_pWindow->makeCurrentDocumentWindow();
+    std::unique_ptr<KXImage> preview;
+    if (fromThisView && m_currentlyDraggingAnnotations != nullptr)
+        preview.reset(CreateKXImageThumbnailFromAnnotationArray(*m_currentlyDraggingAnnotations));
+    else if (!fromThisView)
+        preview.reset(m_pPasteboard->previewKXImage(data));
+    m_DragTypeForFlash = m_pPasteboard != nullptr ? m_pPasteboard->currentZRKDragType(data) : ZRK_DRAG_TYPE_OTHER;
+
+    const CPasteboardContent content = PasteboardContentOf(data);
+    if (fromThisView || IsAnnotationInPasteBoardObject(content, ApplicationMediaKinds()) != kClipNothing) {
+        m_DragType = 2;
+        m_pCurrentPage->OnDragEnter(m_DragTypeForFlash, preview.release(), copyOnly, pt);
+        return answer;
+    }
+    if (IsPageTemplateInPasteBoardObject(content) != 0) {
+        m_DragType = 1;
+        m_pCurrentPage->OnDragEnter(m_DragTypeForFlash, preview.release(), copyOnly, pt);
+        m_allowedDragOp = kDragOperationCopy;
+        return kDragOperationCopy;
+    }
+    m_DragType = 0;
+    m_allowedDragOp = kDragOperationNone;
+    return kDragOperationNone;
 }
 
 UINT CWhiteboardView::draggingUpdated(const QMimeData*, QPointF point, UINT sourceMask)
@@ -151,6 +181,19 @@ UINT CWhiteboardView::draggingUpdated(const QMimeData*, QPointF point, UINT sour
     return copy ? kDragOperationCopy : kDragOperationMove;
 }
 
+void CWhiteboardView::OfferAllFormatsOfOwnDrag()
+{
+    if (m_pDragData == nullptr || m_pPasteboard == nullptr || m_currentlyDraggingAnnotations == nullptr)
+        return;
+    // The producer works on a copy of the set: the drag's data may outlive
+    // the next drag this view starts.
+    auto objects = std::make_shared<CAnnotationArray>();
+    for (size_t i = 0; i < m_currentlyDraggingAnnotations->GetCount(); i++)
+        objects->Add((*m_currentlyDraggingAnnotations)[i]);
+    IViewPasteboard* bridge = m_pPasteboard;
+    m_pDragData->offerAllFormats([bridge, objects](QMimeData& target) { bridge->fillPasteboard(&target, *objects); });
+}
+
 void CWhiteboardView::draggingExited()
 {
     if (IEventStreamMediation* mediation = m_input.mediation(); mediation != nullptr)
@@ -159,6 +202,31 @@ void CWhiteboardView::draggingExited()
         m_pCurrentPage->OnDragLeave();
     m_allowedDragOp = kDragOperationNone;
     m_DragType = 0;
+    // The view's own objects leave it: from now on the drag offers them in
+    // every format.
+    OfferAllFormatsOfOwnDrag();
+}
+
+bool CWhiteboardView::AddPasteboardContent(const QMimeData* data, tagUNDOREDOTYPE group, PointF location, bool centred,
+                                           bool pushInsert)
+{
+    if (m_pPasteboard == nullptr || m_pDocument == nullptr || m_pCurrentPageController == nullptr)
+        return false;
+    CUndoRedoManager* history = m_pDocument->GetUndoRedoManager();
+    const UINT before = history != nullptr ? history->GetUndoCount() : 0;
+    if (group != UNDOTYPE_NONE)
+        m_pCurrentPageController->BeginUndoGrouping(group);
+    if (pushInsert)
+        IgnoreResult(m_pCurrentPageController->PushPageStateForUndo(UNDOTYPE_INSERT, false),
+                     "the position of the record is not needed");
+    const bool added = m_pPasteboard->addPasteboardObjectToDocument(data, m_pDocument, m_pDocument->GetTempFileManager(),
+                                                                    &location, centred);
+    if (group != UNDOTYPE_NONE)
+        m_pCurrentPageController->EndUndoGrouping();
+    // Nothing was added: the records made for it would undo nothing.
+    while (!added && history != nullptr && history->GetUndoCount() > before)
+        delete history->PopLastUndo();
+    return added;
 }
 
 bool CWhiteboardView::performDragOperation(const QMimeData* data, QPointF point, UINT sourceMask)
@@ -167,20 +235,26 @@ bool CWhiteboardView::performDragOperation(const QMimeData* data, QPointF point,
         return false;
     const bool copy = m_allowedDragOp == kDragOperationCopy ||
                       (sourceMask == kDragOperationCopy && (m_allowedDragOp & kDragOperationCopy) != 0);
-    if (m_DragType != 2) {
-        // Nothing placeable; a page dropped here needs the pasteboard
-        // bridge to be inserted.
+    if (m_DragType == 0) {
         m_pCurrentPage->OnDragLeave();
         return false;
+    }
+    if (m_DragType == 1) {
+        // A page: inserted after the current page, which stays current.
+        m_pCurrentPage->OnDragLeave();
+        IDocumentUIState* state = UIState();
+        if (m_pPasteboard == nullptr || m_pDocument == nullptr || state == nullptr || data == nullptr)
+            return false;
+        return m_pPasteboard->AddPasteBoardObjectToPageList(m_pDocument, data, state->GetCurrentPageIndex() + 1);
     }
     const CPoint pt = TruncatedPoint(point);
     if (m_pCurrentPage->IsDropOnContainer(m_DragTypeForFlash, pt)) {
         IgnoreResult(m_pCurrentPage->RemoveDragDropFeedback(pt),
                      "what cannot be removed stays; nothing relies on its removal");
-        // The gallery item files of a drop come from the bridge; the view's
-        // own objects bring none.
-        const COrvelFilePathArray files;
-        return m_pCurrentPage->HandleDropOnContainer(m_DragTypeForFlash, pt, files) == S_OK;
+        std::unique_ptr<COrvelFilePathArray> given(
+            m_pPasteboard != nullptr && data != nullptr ? m_pPasteboard->getGalleryItemFilesFromPasteboard(data) : nullptr);
+        const COrvelFilePathArray none;
+        return m_pCurrentPage->HandleDropOnContainer(m_DragTypeForFlash, pt, given != nullptr ? *given : none) == S_OK;
     }
     if (!copy) {
         IgnoreResult(m_pCurrentPage->OnDropMoveMyAnnotations(pt),
@@ -188,9 +262,27 @@ bool CWhiteboardView::performDragOperation(const QMimeData* data, QPointF point,
         return true;
     }
     CPoint at = m_pCurrentPage->RemoveDragDropFeedback(pt);
+    const bool own = m_pDragData != nullptr && data == m_pDragData.data();
+    if (data == nullptr || m_pCurrentPageController == nullptr || m_pDocument == nullptr)
+        return false;
+    if (!own)
+        return AddPasteboardContent(data, UNDOTYPE_DRAG_AND_DROP, PointF(static_cast<float>(at.x), static_cast<float>(at.y)),
+                                    false, true);
     at.Offset(kOwnCopyOffset, kOwnCopyOffset);
-    if (data == nullptr || m_currentlyDraggingAnnotations == nullptr || m_pCurrentPageController == nullptr ||
-        m_pDocument == nullptr)
+    if (m_pPasteboard != nullptr && m_currentlyDraggingAnnotations != nullptr) {
+        // The copy is read back from every format of the drag's data, made
+        // here before the bridge reads it.
+        OfferAllFormatsOfOwnDrag();
+        m_pDragData->produceAllFormats();
+        return AddPasteboardContent(data, UNDOTYPE_NONE, PointF(static_cast<float>(at.x), static_cast<float>(at.y)),
+                                    false, true);
+    }
+    return CopyOwnDraggedObjects(at);
+}
+
+bool CWhiteboardView::CopyOwnDraggedObjects(CPoint at)
+{
+    if (m_currentlyDraggingAnnotations == nullptr)
         return false;
     // The feedback took back half the offset a paste through gallery item
     // files adds; a copy made here adds it itself.
@@ -283,4 +375,64 @@ HRESULT CWhiteboardView::DoDelete(char16_t keyCharacter)
 HRESULT CWhiteboardView::DoClone()
 {
     return m_pCurrentPage != nullptr ? m_pCurrentPage->SelectionCommands().OnClone() : S_FALSE;
+}
+
+// ----------------------------------------------------------------- clipboard
+
+bool IsPasteWithoutPosition(const QAction* sender)
+{
+    if (sender == nullptr || IsToolbarItem(sender))
+        return true;
+    for (QObject* owner : sender->associatedObjects()) {
+        if (qobject_cast<QToolBar*>(owner) != nullptr)
+            return true;
+        // An item of a menu that sits directly in a window's menu bar.
+        const auto* menu = qobject_cast<QMenu*>(owner);
+        if (menu == nullptr)
+            continue;
+        for (QObject* holder : menu->menuAction()->associatedObjects())
+            if (qobject_cast<QMenuBar*>(holder) != nullptr)
+                return true;
+    }
+    return false;
+}
+
+HRESULT CWhiteboardView::DoCut(QAction* sender)
+{
+    if (m_pCurrentPageController == nullptr)
+        return S_FALSE;
+    // A cut that deletes nothing (a locked selection) leaves an empty group,
+    // which the history drops as it closes.
+    m_pCurrentPageController->BeginUndoGrouping(UNDOTYPE_CUT);
+    DoCopy(sender);
+    const HRESULT deleted = DoDelete(0);
+    m_pCurrentPageController->EndUndoGrouping();
+    return deleted;
+}
+
+void CWhiteboardView::DoCopy(QAction*)
+{
+    if (m_pCurrentPage == nullptr || m_pPasteboard == nullptr)
+        return;
+    CAnnotationArray selected;
+    if (FAILED(m_pCurrentPage->SelectionCommands().GetSelectedAnnotations(selected)))
+        return;
+    if (selected.GetCount() != 0)
+        m_pPasteboard->fillPasteboard(nullptr, selected);
+}
+
+bool CWhiteboardView::DoPaste(QAction* sender)
+{
+    if (m_pCurrentPageController == nullptr || m_pPasteboard == nullptr || m_pDocument == nullptr)
+        return false;
+    PointF location(0.0f, 0.0f);
+    bool centred = false;
+    if (!IsPasteWithoutPosition(sender)) {
+        // A context menu: centred on the place of the last mouse event.
+        const QPointF at = m_input.lastEvent().position;
+        location = pageGeometry().ConvertFromWindowToDocumentCoordinates(
+            PointF(static_cast<float>(at.x()), static_cast<float>(at.y())));
+        centred = true;
+    }
+    return AddPasteboardContent(nullptr, UNDOTYPE_PASTE, location, centred, false);
 }

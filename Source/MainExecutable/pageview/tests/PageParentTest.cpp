@@ -174,11 +174,12 @@ TEST_F(PageParentTest, AnUnrecognisedCandidateDoesNothing)
     QObject::connect(view.get(), &CWhiteboardView::menuCommand, [&chosen](const QString& a) { chosen = a; });
     item->trigger();
     EXPECT_TRUE(chosen.isEmpty());
-    // Clone is disabled on the empty page; enabled, it reaches the command
-    // code.
+    // Clone is disabled on the empty page; enabled, the view carries it
+    // out itself, and the command code hears nothing of it.
     menu->actions()[2]->setEnabled(true);
+    EXPECT_EQ(menu->actions()[2]->objectName(), QStringLiteral("DoClone:"));
     menu->actions()[2]->trigger();
-    EXPECT_EQ(chosen, QStringLiteral("DoClone:"));
+    EXPECT_TRUE(chosen.isEmpty());
 }
 
 TEST_F(PageParentTest, GroupingAndOrderFollowTheirFlags)

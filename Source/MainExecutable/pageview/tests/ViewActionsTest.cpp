@@ -144,8 +144,11 @@ TEST_F(ViewActionsTest, AnActionTheViewDoesNotKnowGoesToTheCommandCode)
     view->performMenuAction("DoSelectAll:");
     EXPECT_TRUE(chosen.isEmpty());
     EXPECT_EQ(commandPages.log, Lines{"OnSelectAll"});
+    // The clipboard and selection edits are the view's own.
     view->performMenuAction("DoClone:");
-    EXPECT_EQ(chosen, QStringLiteral("DoClone:"));
+    EXPECT_TRUE(chosen.isEmpty());
+    view->performMenuAction("actionSomethingElse:");
+    EXPECT_EQ(chosen, QStringLiteral("actionSomethingElse:"));
 }
 
 // ----------------------------------------------------------------- links

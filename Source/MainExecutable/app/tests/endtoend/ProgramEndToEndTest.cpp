@@ -527,6 +527,18 @@ protected:
         WaitForFreshWindow(screen);
     }
 
+    // The pen tool from the Draw menu, and the stroke across the page with
+    // it, shown.
+    void DrawTheStrokeWithThePenTool()
+    {
+        ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
+                                  [&](const QImage& image) { return InkAtEach(image, {260, 400, 540}, kStrokeY); }))
+            << "no ink along the drawn stroke";
+    }
+
     // The placed window of a fresh one-page lesson drawn whole: the
     // sorter's grey reaches down to its bottom and shows the one page, which
     // is blank. The menu bar's titles are found on it.
@@ -1439,12 +1451,9 @@ TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
             }
         return count;
     };
-    ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
-                              [&](const QImage& image) { return InkAtEach(image, {260, 400, 540}, kStrokeY); }))
-        << "no ink along the drawn stroke";
+    DrawTheStrokeWithThePenTool();
+    if (HasFatalFailure())
+        return;
 
     // The selection tool; the menu of the stroke, whose last item is
     // Properties... (Up from no item marks the last one).
@@ -2457,4 +2466,72 @@ TEST_F(ProgramEndToEnd, DragsAPageBeforeTheFirstInTheSorterAndSavesTheOrder)
         ASSERT_EQ(pages[i].size(), 1u) << "page " << i + 1;
         EXPECT_NEAR(pages[i][0].left, squares[i], 2.0f) << "page " << i + 1;
     }
+}
+
+// The stroke drawn on the first page of three, selected and copied with
+// Ctrl+C, is pasted with Ctrl+V on the second page: the second page shows
+// the ink and the saved lesson holds the copy there, the first page keeping
+// its stroke.
+TEST_F(ProgramEndToEnd, CopiesAStrokeToTheSecondPageAndSavesIt)
+{
+    StartOnTheThreePageLesson();
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+    QImage previous;
+    ASSERT_TRUE(WaitForScreen(
+        QStringLiteral("first page"),
+        [&](const QImage& image) {
+            const bool settled = !previous.isNull() && previous == image;
+            previous = image;
+            return settled && ShownPage(image) == 0;
+        },
+        &screen));
+    ReadMenuTitles(screen);
+    ASSERT_FALSE(HasFatalFailure());
+    DrawTheStrokeWithThePenTool();
+    if (HasFatalFailure())
+        return;
+
+    // The selection tool selects the stroke, which the Edit menu's
+    // shortcut copies.
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+1")}));
+    ASSERT_TRUE(m_display->Click({400, kStrokeY}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+c")}));
+
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+Right")}));
+    // The square tells the page; the stroke's band is left out of it.
+    const QRect band = StrokeBand(kStrokeLeft, kStrokeRight, kStrokeY);
+    const QRect aboveStroke(kPageView.left(), kPageView.top(), kPageView.width(), band.top() - kPageView.top());
+    int inkBefore = 0;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("second page"), [&](const QImage& image) {
+        inkBefore = InkCount(image, kPageView);
+        return ShownPage(image, aboveStroke) == 1;
+    })) << "Ctrl+Right did not turn to the second page";
+
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+v")}));
+    // A paste without a position lands where the bridge puts it: the page
+    // gains the stroke's ink somewhere.
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke pasted"),
+                              [&](const QImage& image) { return InkCount(image, kPageView) > inkBefore + 200; }))
+        << "the second page shows no pasted ink";
+    SaveLesson();
+    if (HasFatalFailure())
+        return;
+    Quit();
+
+    bool read = false;
+    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(pages.size(), 3u);
+    const auto strokes = [](const std::vector<PageObject>& page) {
+        return std::count_if(page.begin(), page.end(), [](const PageObject& o) { return o.type == ANNOTATION_PEN; });
+    };
+    EXPECT_EQ(strokes(pages[0]), 1);
+    EXPECT_EQ(strokes(pages[1]), 1);
+    EXPECT_EQ(pages[1].size(), 2u);
+    EXPECT_EQ(strokes(pages[2]), 0);
 }
