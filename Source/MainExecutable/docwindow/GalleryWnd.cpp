@@ -1,6 +1,7 @@
 #include "docwindow/GalleryWnd.h"
 
 #include "docwindow/GalleryDisplayArea.h"
+#include "docwindow/GalleryDisplayWnd.h"
 #include "docwindow/GalleryTreeModel.h"
 #include "docwindow/SidePanelWidths.h"
 #include "foundation/Check.h"
@@ -22,6 +23,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,9 +131,9 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
             [this] { outlineViewSelectionDidChange(); });
     layout->addWidget(m_pGalleryTreeCtrl, 1);
 
-    m_placeholder = new CGalleryDisplayPlaceholder(this);
-    m_display = m_placeholder;
-    layout->addWidget(m_placeholder, 2);
+    m_pDisplayWnd = new CGalleryDisplayWnd(this, &m_linkOpener);
+    m_display = m_pDisplayWnd;
+    layout->addWidget(m_pDisplayWnd->makeScrollArea(this), 2);
 
     setMinimumWidth(int(kMinimumWidth));
     m_pSink = std::make_unique<CGalleryWndSink>(this);
@@ -544,4 +547,44 @@ void CGalleryWnd::commitRename(TreeItem* item, const QString& text)
     if (FAILED(saved))
         Beep();
     CGallery::NotifyObservers(eGalleryNotifyObjectChanged, object);
+}
+
+// ------------------------------------------------------------ display area
+
+void CGalleryWnd::setDragObjects(CGalleryObject* source, const CAtlArray<CGalleryObject*>& objects)
+{
+    m_pDragSource = source;
+    m_dragObjects.RemoveAll();
+    for (UINT i = 0; i < objects.GetCount(); ++i)
+        m_dragObjects.Add(objects[i]);
+}
+
+void CGalleryWnd::clearDragObjects()
+{
+    m_pDragSource = nullptr;
+    m_dragObjects.RemoveAll();
+}
+
+bool CGalleryWnd::addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target)
+{
+    if (data == nullptr || target == nullptr || !data->hasUrls())
+        return false;
+    CAtlArray<COrvelFilePath> paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.Add(COrvelFilePath(AtlStringFromQ(url.toLocalFile())));
+    }
+    if (paths.IsEmpty())
+        return false;
+    {
+        const CGalleryReadScope lock;
+        if (target->GetType() != eGalleryObjectActivity || (target->GetActions() & eGalleryActionAcceptsDrop) == 0)
+            return false;
+    }
+    CAtlArray<COrvelFilePath> failed;
+    const HRESULT hr =
+        CGallery::AddFilePathsToGallery(static_cast<CGalleryActivity*>(target), paths, failed, true);
+    if (SUCCEEDED(hr) && hr != S_FALSE)
+        m_display->display(target);
+    return SUCCEEDED(hr) && hr != S_FALSE;
 }
