@@ -90,6 +90,7 @@ CGalleryDisplayWnd::CGalleryDisplayWnd(IGalleryDisplayOwner* owner, ILinkOpener*
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     Clock = [] { return GetTickCount(); };
+    OnlineUrl = [](CGalleryOnlineResources* resources) { return resources->GetUrl(); };
     StartDrag = [this](QMimeData* data, Qt::DropActions actions) {
         auto* drag = new QDrag(this);
         drag->setMimeData(data);
@@ -102,6 +103,8 @@ CGalleryDisplayWnd::CGalleryDisplayWnd(IGalleryDisplayOwner* owner, ILinkOpener*
 
 CGalleryDisplayWnd::~CGalleryDisplayWnd()
 {
+    // The scroll area may be going already (it owns the area).
+    m_scrollArea.clear();
     // Nothing reaches the area any more before its displays go.
     m_pSink->Detach();
     clearDisplay();
@@ -212,7 +215,7 @@ void CGalleryDisplayWnd::display(CGalleryObject* object)
 void CGalleryDisplayWnd::showOnlineResources(CGalleryObject* object)
 {
     auto* resources = static_cast<CGalleryOnlineResources*>(object);
-    const CAtlString url = resources->GetUrl();
+    const CAtlString url = OnlineUrl(resources);
     if (url.IsEmpty()) {
         // Still being fetched: wait (this empties the area again).
         showWaitDisplay(GetTranslatedNSString("Loading Gallery..."),
@@ -340,6 +343,9 @@ void CGalleryDisplayWnd::galleryNotify(int reason, CAtlArray<CGalleryObject*>*)
 
 void CGalleryDisplayWnd::select(const CAtlArray<CGalleryObject*>& items)
 {
+    m_requestedSelection.RemoveAll();
+    for (UINT i = 0; i < items.GetCount(); ++i)
+        m_requestedSelection.Add(items[i]);
     if (m_pCurrentDisplay == nullptr)
         return;
     CAtlArray<CGalleryObject*> chosen;

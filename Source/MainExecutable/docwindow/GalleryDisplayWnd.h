@@ -40,11 +40,13 @@ class CGalleryBrowseDisplay;
 class CGalleryDisplay;
 class CGalleryDisplayWndSink;
 class CGalleryFileCollection;
+class CGalleryOnlineResources;
 class CGalleryStringCollection;
 class CGalleryUnsuccessfulOnlineDisplay;
 class CGalleryUnsuccessfulSearchDisplay;
 class CGalleryWaitDisplay;
 class ILinkOpener;
+class KXBitmap;
 class QMimeData;
 class QScrollArea;
 struct CGalleryFile;
@@ -117,6 +119,8 @@ public:
 
     void clearDisplay();
     CGalleryDisplay* currentDisplay() const { return m_pCurrentDisplay; }
+    // The objects the panel asked to select last (tiles or not).
+    const CAtlArray<CGalleryObject*>& requestedSelection() const { return m_requestedSelection; }
     // How often an object was shown (display calls).
     int displayCount() const { return m_displayCount; }
     void getAllObjects(CAtlArray<CGalleryObject*>& objects, bool filesOnly);
@@ -158,6 +162,8 @@ public:
     // Starts a drag of the data out of the area and waits for its end; the
     // program runs a QDrag, tests record the call.
     std::function<void(QMimeData* data, Qt::DropActions actions)> StartDrag;
+    // Reads the online resources' page address (tests answer for it).
+    std::function<CAtlString(CGalleryOnlineResources*)> OnlineUrl;
     // The milliseconds clock drag detection reads (tests set another one).
     std::function<DWORD()> Clock;
 
@@ -220,6 +226,7 @@ private:
     CAtlArray<RectF> m_linkRects;
     bool m_bSettingFrame = false;
     int m_displayCount = 0;
+    CAtlArray<CGalleryObject*> m_requestedSelection;
     // The online page was opened for the entry shown now.
     bool m_bOnlinePageOpened = false;
 

@@ -131,12 +131,14 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
             [this] { outlineViewSelectionDidChange(); });
     layout->addWidget(m_pGalleryTreeCtrl, 1);
 
+    // The panel hears of the engine's news before its display area does,
+    // so that the area never shows a state the panel has not seen yet.
+    m_pSink = std::make_unique<CGalleryWndSink>(this);
     m_pDisplayWnd = new CGalleryDisplayWnd(this, &m_linkOpener);
     m_display = m_pDisplayWnd;
     layout->addWidget(m_pDisplayWnd->makeScrollArea(this), 2);
 
     setMinimumWidth(int(kMinimumWidth));
-    m_pSink = std::make_unique<CGalleryWndSink>(this);
 }
 
 CGalleryWnd::~CGalleryWnd()

@@ -186,14 +186,14 @@ TEST_F(GalleryWndTest, DispatchOfEachReasonAndList)
             EXPECT_EQ(window->selectedObject(), folder);
             EXPECT_EQ(window->displayArea()->currentObject(), folder);
             break;
-        case GalleryWndOutcome::ItemSelected:
+        case GalleryWndOutcome::ItemSelected: {
             EXPECT_EQ(window->selectedObject(), folder);
             ASSERT_NE(window->displayWnd()->currentDisplay(), nullptr);
-            CAtlArray<CGalleryObject*> selected;
-            window->displayWnd()->currentDisplay()->GetSelectedObjects(selected);
+            const CAtlArray<CGalleryObject*>& selected = window->displayWnd()->requestedSelection();
             ASSERT_EQ(selected.GetCount(), 1u);
             EXPECT_EQ(selected[0], item);
             break;
+        }
         case GalleryWndOutcome::DisplayRefreshed:
             EXPECT_EQ(window->selectedObject(), myContent);
             EXPECT_EQ(window->displayWnd()->displayCount(), displays + 1);
