@@ -104,11 +104,25 @@ CGalleryDisplayWnd::CGalleryDisplayWnd(IGalleryDisplayOwner* owner, ILinkOpener*
 CGalleryDisplayWnd::~CGalleryDisplayWnd()
 {
     // The scroll area may be going already (it owns the area).
-    m_scrollArea.clear();
-    // Nothing reaches the area any more before its displays go.
+    m_scrollWidget.clear();
+    shutDown();
+}
+
+void CGalleryDisplayWnd::detachFromGallery()
+{
+    if (m_pSink != nullptr)
+        m_pSink->Detach();
+}
+
+void CGalleryDisplayWnd::shutDown()
+{
+    if (m_pSink == nullptr)
+        return;
+    // Nothing reaches the area any more before its displays go; a display
+    // is deleted only here, on the main thread.
     m_pSink->Detach();
-    clearDisplay();
     m_pSink.reset();
+    clearDisplay();
 }
 
 QScrollArea* CGalleryDisplayWnd::makeScrollArea(QWidget* parent)
@@ -120,13 +134,19 @@ QScrollArea* CGalleryDisplayWnd::makeScrollArea(QWidget* parent)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(this);
     area->viewport()->installEventFilter(this);
-    m_scrollArea = area;
+    m_scrollWidget = area;
     return area;
+}
+
+QScrollArea* CGalleryDisplayWnd::scrollArea() const
+{
+    return qobject_cast<QScrollArea*>(m_scrollWidget.data());
 }
 
 bool CGalleryDisplayWnd::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scrollArea != nullptr && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    QScrollArea* area = scrollArea();
+    if (area != nullptr && watched == area->viewport() && event->type() == QEvent::Resize)
         setFrame(geometry());
     return QWidget::eventFilter(watched, event);
 }
@@ -168,7 +188,8 @@ void CGalleryDisplayWnd::clearDisplay()
     m_linkRects.RemoveAll();
     m_dragDetector.Cancel();
     m_dragTimer->stop();
-    const QSize visible = m_scrollArea != nullptr ? m_scrollArea->viewport()->size() : size();
+    QScrollArea* area = scrollArea();
+    const QSize visible = area != nullptr ? area->viewport()->size() : size();
     m_bSettingFrame = true;
     setGeometry(0, 0, visible.width(), visible.height());
     m_bSettingFrame = false;
@@ -177,6 +198,7 @@ void CGalleryDisplayWnd::clearDisplay()
 
 void CGalleryDisplayWnd::showDisplay(CGalleryDisplay* display)
 {
+    // After shutDown a display has no window to call.
     display->SetDisplayWnd(m_pSink.get());
     m_pCurrentDisplay = display;
 }
@@ -365,7 +387,8 @@ void CGalleryDisplayWnd::getAllObjects(CAtlArray<CGalleryObject*>& objects, bool
 
 QRect CGalleryDisplayWnd::layoutFor(const QRect& proposed)
 {
-    const QSize visible = m_scrollArea != nullptr ? m_scrollArea->viewport()->size() : proposed.size();
+    QScrollArea* area = scrollArea();
+    const QSize visible = area != nullptr ? area->viewport()->size() : proposed.size();
     float needed = 0.0f;
     bool shown = false;
     {
@@ -458,16 +481,17 @@ void CGalleryDisplayWnd::galleryInvalidate(const RectF& rect)
 
 RectF CGalleryDisplayWnd::visibleRect() const
 {
-    if (m_scrollArea == nullptr)
+    QScrollArea* area = scrollArea();
+    if (area == nullptr)
         return RectFromQ(rect());
-    const QRect shown(QPoint(0, m_scrollArea->verticalScrollBar()->value()), m_scrollArea->viewport()->size());
+    const QRect shown(QPoint(0, area->verticalScrollBar()->value()), area->viewport()->size());
     return RectFromQ(shown);
 }
 
 void CGalleryDisplayWnd::scrollTo(int y)
 {
-    if (m_scrollArea != nullptr)
-        m_scrollArea->verticalScrollBar()->setValue(y);
+    if (QScrollArea* area = scrollArea())
+        area->verticalScrollBar()->setValue(y);
 }
 
 void CGalleryDisplayWnd::scrollToSelectedItem(bool toTop)
@@ -627,6 +651,10 @@ void CGalleryDisplayWnd::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     setFocusToArea();
+    // The second press of a double click was taken as a press waiting for
+    // drag detection: it is the double click now.
+    m_dragDetector.Cancel();
+    m_dragTimer->stop();
     m_bDragging = false;
     m_clickCount = 2;
     // A second click never starts a drag.

@@ -105,6 +105,14 @@ public:
     CGalleryDisplayWnd(const CGalleryDisplayWnd&) = delete;
     CGalleryDisplayWnd& operator=(const CGalleryDisplayWnd&) = delete;
 
+    // From now on no engine notification reaches the area.
+    void detachFromGallery();
+    // Detaches, unregisters from the engine and drops the displays. Called
+    // while the widgets around are still whole: unregistering may serve the
+    // event loop while other threads finish their deliveries. The
+    // destructor does it when nobody did.
+    void shutDown();
+
     // Puts the area into a new scroll area (vertical scrolling only) and
     // returns it.
     QScrollArea* makeScrollArea(QWidget* parent);
@@ -222,7 +230,10 @@ private:
     QTimer* m_timer = nullptr;
     std::recursive_mutex m_lock;
     bool m_bIsFirstResponder = false;
-    QPointer<QScrollArea> m_scrollArea;
+    // The scroll area (read through scrollArea(), which answers none while
+    // it is being destroyed).
+    QPointer<QWidget> m_scrollWidget;
+    QScrollArea* scrollArea() const;
     CAtlArray<RectF> m_linkRects;
     bool m_bSettingFrame = false;
     int m_displayCount = 0;

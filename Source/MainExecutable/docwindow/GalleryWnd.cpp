@@ -147,6 +147,7 @@ CGalleryWnd::~CGalleryWnd()
     // Unregistering waits for deliveries of other threads, serving the
     // event loop: the panes are still whole then, and closing drops all.
     m_pSink.reset();
+    m_pDisplayWnd->shutDown();
     m_delegate->detach();
     // The view goes before its delegate and model, whose ends it may call.
     delete m_pGalleryTreeCtrl;
@@ -158,6 +159,7 @@ void CGalleryWnd::parentWillClose()
     m_bClosing = true;
     if (m_pSink != nullptr)
         m_pSink->Detach();
+    m_pDisplayWnd->detachFromGallery();
     endRename();
 }
 
