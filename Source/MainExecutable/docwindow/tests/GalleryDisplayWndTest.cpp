@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -101,6 +102,7 @@ protected:
         m_scroll.reset(m_area->makeScrollArea(nullptr));
         m_scroll->resize(320, 400);
         m_scroll->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
         m_area->Clock = [this] { return m_now; };
         m_area->StartDrag = [this](QMimeData* data, Qt::DropActions actions) {
             m_dragUrls = data->urls();
@@ -409,8 +411,17 @@ TEST_F(GalleryDisplayWndTest, DoubleClickReachesTheDisplay)
     m_area->display(folder);
     QApplication::processEvents();
     m_owner.calls.clear();
-    QTest::mouseDClick(m_area, Qt::LeftButton, {}, TileCentre(0));
-    // The release, then the double click: the file goes onto the page once.
+    // As the window system sends it: press, release, the double click in
+    // place of the second press, release.
+    const QPoint tile = TileCentre(0);
+    QTest::mouseClick(m_area, Qt::LeftButton, {}, tile);
+    EXPECT_EQ(std::count(m_owner.calls.begin(), m_owner.calls.end(), "insert"), 0);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(tile), m_area->mapToGlobal(QPointF(tile)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(m_area, &twice);
+    // Nothing before the release; then the file goes onto the page once.
+    EXPECT_EQ(std::count(m_owner.calls.begin(), m_owner.calls.end(), "insert"), 0);
+    QTest::mouseRelease(m_area, Qt::LeftButton, {}, tile);
     EXPECT_EQ(std::count(m_owner.calls.begin(), m_owner.calls.end(), "insert"), 1);
     EXPECT_TRUE(m_dragUrls.isEmpty());
     EXPECT_EQ(SelectedCount(), 1u);
@@ -478,9 +489,14 @@ TEST_F(GalleryDisplayWndTest, ADroppedItemFileBecomesAnItemOfTheShownFolder)
     m_panel->galleryNotifyChangeFolder(folder);
     CGalleryDisplayWnd* area = m_panel->displayWnd();
     ASSERT_EQ(area->currentObject(), folder);
+    m_panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel));
 
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(GalleryItem("dropped"))});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &drop);
     EXPECT_TRUE(drop.isAccepted());
