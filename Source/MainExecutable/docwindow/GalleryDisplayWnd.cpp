@@ -193,7 +193,7 @@ void CGalleryDisplayWnd::clearDisplay()
     m_bSettingFrame = true;
     setGeometry(0, 0, visible.width(), visible.height());
     m_bSettingFrame = false;
-    update();
+    refresh();
 }
 
 void CGalleryDisplayWnd::showDisplay(CGalleryDisplay* display)
@@ -338,7 +338,7 @@ void CGalleryDisplayWnd::showWaitDisplay(const QString& title, const QString& su
         m_pWaitDisplay->SetDisplayInfo(AtlStringFromQ(subtitle));
         m_timer = timer;
     }
-    update();
+    refresh();
     setFrame(geometry());
     timer->start();
 }
@@ -359,7 +359,7 @@ void CGalleryDisplayWnd::galleryNotify(int reason, CAtlArray<CGalleryObject*>*)
         delete m_pWaitDisplay;
         m_pWaitDisplay = nullptr;
         m_pCurrentDisplay = nullptr;
-        update();
+        refresh();
     }
 }
 
@@ -374,6 +374,7 @@ void CGalleryDisplayWnd::select(const CAtlArray<CGalleryObject*>& items)
     for (UINT i = 0; i < items.GetCount(); ++i)
         chosen.Add(items[i]);
     IgnoreResult(m_pCurrentDisplay->SelectObjects(chosen), "objects without a tile stay unselected");
+    refresh();
     scrollToSelectedItem(true);
 }
 
@@ -404,7 +405,7 @@ QRect CGalleryDisplayWnd::layoutFor(const QRect& proposed)
             needed = size.Height;
         }
     }
-    update();
+    refresh();
     if (!shown)
         return QRect(QPoint(0, 0), proposed.size());
     refreshLinkRects();
@@ -439,32 +440,80 @@ void CGalleryDisplayWnd::refreshLinkRects()
 
 // --------------------------------------------------------------- painting
 
+void CGalleryDisplayWnd::renderStrip(QImage& image, const QRect& area)
+{
+    std::unique_ptr<cairo_surface_t, CairoDeleter> surface(cairo_image_surface_create_for_data(
+        image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), static_cast<int>(image.bytesPerLine())));
+    std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
+    cairo_translate(cr.get(), -area.x(), -area.y());
+    KXGraphicsContext context(cr.get());
+    const RectF rect = RectFromQ(area);
+    const KXSolidBrush white{Color(0xFFFFFFFF)};
+    IgnoreResult(context.FillRectangle(&white, rect), kPaintingGoesOn);
+    const std::lock_guard<std::recursive_mutex> lock(m_lock);
+    if (m_pCurrentDisplay != nullptr) {
+        IgnoreResult(context.SetSmoothingMode(kDisplayAntiAliased), kPaintingGoesOn);
+        m_pCurrentDisplay->OnPaint(&context, rect);
+    }
+    cairo_surface_flush(surface.get());
+}
+
+const QImage* CGalleryDisplayWnd::stripAt(int index)
+{
+    auto found = m_strips.find(index);
+    if (found != m_strips.end() && found->second.width() == width())
+        return &found->second;
+    QImage image(width(), kStripHeight, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    renderStrip(image, QRect(0, index * kStripHeight, width(), kStripHeight));
+    // The strips kept stay within a budget: the one farthest from this
+    // goes first.
+    const qsizetype budget = std::max<qsizetype>(kStripBudgetBytes / std::max<qsizetype>(image.sizeInBytes(), 1), 8);
+    while (static_cast<qsizetype>(m_strips.size()) >= budget) {
+        auto farthest = std::abs(m_strips.begin()->first - index) > std::abs(m_strips.rbegin()->first - index)
+                            ? m_strips.begin()
+                            : std::prev(m_strips.end());
+        m_strips.erase(farthest);
+    }
+    return &(m_strips[index] = std::move(image));
+}
+
+void CGalleryDisplayWnd::dropStrips(const QRect& area)
+{
+    if (area.isNull()) {
+        m_strips.clear();
+        return;
+    }
+    const int first = std::max(area.top(), 0) / kStripHeight;
+    const int last = std::max(area.bottom(), 0) / kStripHeight;
+    for (int index = first; index <= last; ++index)
+        m_strips.erase(index);
+}
+
+void CGalleryDisplayWnd::refresh()
+{
+    dropStrips(QRect());
+    update();
+}
+
 void CGalleryDisplayWnd::paintEvent(QPaintEvent* event)
 {
-    const QRect dirty = event->rect();
+    // The content is drawn in strips of the whole width, kept while they
+    // stay valid: scrolling shows what was drawn before and draws only
+    // what comes into view.
+    const QRect dirty = event->rect() & rect();
     if (dirty.isEmpty())
         return;
-    QImage image(dirty.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return;
-    {
-        std::unique_ptr<cairo_surface_t, CairoDeleter> surface(cairo_image_surface_create_for_data(
-            image.bits(), CAIRO_FORMAT_ARGB32, image.width(), image.height(), static_cast<int>(image.bytesPerLine())));
-        std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-        cairo_translate(cr.get(), -dirty.x(), -dirty.y());
-        KXGraphicsContext context(cr.get());
-        const RectF rect = RectFromQ(dirty);
-        const KXSolidBrush white{Color(0xFFFFFFFF)};
-        IgnoreResult(context.FillRectangle(&white, rect), kPaintingGoesOn);
-        const std::lock_guard<std::recursive_mutex> lock(m_lock);
-        if (m_pCurrentDisplay != nullptr) {
-            IgnoreResult(context.SetSmoothingMode(kDisplayAntiAliased), kPaintingGoesOn);
-            m_pCurrentDisplay->OnPaint(&context, rect);
-        }
-        cairo_surface_flush(surface.get());
-    }
     QPainter painter(this);
-    painter.drawImage(dirty.topLeft(), image);
+    for (int index = dirty.top() / kStripHeight; index <= dirty.bottom() / kStripHeight; ++index) {
+        const QImage* strip = stripAt(index);
+        if (strip == nullptr)
+            continue;
+        const QRect place(0, index * kStripHeight, width(), kStripHeight);
+        const QRect part = dirty & place;
+        painter.drawImage(part.topLeft(), *strip, part.translated(0, -place.top()));
+    }
 }
 
 void CGalleryDisplayWnd::galleryInvalidate(const RectF& rect)
@@ -473,8 +522,9 @@ void CGalleryDisplayWnd::galleryInvalidate(const RectF& rect)
     const float y = rect.Y - kInvalidateMargin;
     const float width = rect.Width + 2.0f * kInvalidateMargin;
     const float height = rect.Height + 2.0f * kInvalidateMargin;
-    const QRectF grown(x, y, width, height);
-    update(grown.toAlignedRect());
+    const QRect grown = QRectF(x, y, width, height).toAlignedRect();
+    dropStrips(grown);
+    update(grown);
 }
 
 // -------------------------------------------------------------- scrolling
@@ -522,6 +572,7 @@ void CGalleryDisplayWnd::galleryKeyScroll(int key)
         scrollToSelectedItem(false);
     else
         scrollTo(position);
+    refresh();
 }
 
 void CGalleryDisplayWnd::galleryChar(unsigned int character)
@@ -530,6 +581,7 @@ void CGalleryDisplayWnd::galleryChar(unsigned int character)
         return;
     if (SUCCEEDED(m_pCurrentDisplay->OnChar(character)))
         scrollToSelectedItem(true);
+    refresh();
 }
 
 // --------------------------------------------------------------- keyboard
@@ -596,6 +648,8 @@ void CGalleryDisplayWnd::leftPress(const PointF& point, bool exclusive, bool dra
     if (m_pCurrentDisplay == nullptr)
         return;
     m_pCurrentDisplay->OnLButtonDown(point, exclusive, drag);
+    // Whatever the press changed is drawn again.
+    refresh();
     if (drag && m_pCurrentDisplay != nullptr && !m_pCurrentDisplay->IsRubberBanding())
         startDragOfSelection(point);
 }
@@ -613,6 +667,7 @@ void CGalleryDisplayWnd::mousePressEvent(QMouseEvent* event)
                               !(modifiers & (Qt::ControlModifier | Qt::ShiftModifier));
     if (event->button() == Qt::RightButton || controlClick) {
         m_pCurrentDisplay->OnRButtonDown(point);
+        refresh();
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -678,8 +733,10 @@ void CGalleryDisplayWnd::mouseMoveEvent(QMouseEvent* event)
                                 point.Y < link.GetBottom());
     }
     setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (m_pCurrentDisplay != nullptr && (event->buttons() & Qt::LeftButton))
+    if (m_pCurrentDisplay != nullptr && (event->buttons() & Qt::LeftButton)) {
         m_pCurrentDisplay->OnMouseMove(point);
+        refresh();
+    }
 }
 
 void CGalleryDisplayWnd::mouseReleaseEvent(QMouseEvent* event)
@@ -700,6 +757,7 @@ void CGalleryDisplayWnd::mouseReleaseEvent(QMouseEvent* event)
     } else if (event->button() == Qt::RightButton) {
         m_pCurrentDisplay->OnRButtonUp(point);
     }
+    refresh();
 }
 
 // ----------------------------------------------------------- drags and drops
@@ -837,7 +895,7 @@ void CGalleryDisplayWnd::selectAll()
 {
     if (m_pCurrentDisplay != nullptr) {
         m_pCurrentDisplay->SelectAll();
-        update();
+        refresh();
     }
 }
 
@@ -896,7 +954,7 @@ void CGalleryDisplayWnd::focusInEvent(QFocusEvent* event)
     m_bIsFirstResponder = true;
     if (m_pCurrentDisplay != nullptr)
         m_pCurrentDisplay->SetFocus(true);
-    update();
+    refresh();
 }
 
 void CGalleryDisplayWnd::focusOutEvent(QFocusEvent* event)
@@ -905,7 +963,7 @@ void CGalleryDisplayWnd::focusOutEvent(QFocusEvent* event)
     m_bIsFirstResponder = false;
     if (m_pCurrentDisplay != nullptr)
         m_pCurrentDisplay->SetFocus(false);
-    update();
+    refresh();
 }
 
 void CGalleryDisplayWnd::setFocusToArea()

@@ -26,12 +26,14 @@
 #include "foundation/AtlString.h"
 #include "pageview/DragDetector.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -195,6 +197,13 @@ protected:
 
 private:
     void animateTimerTick();
+    // Drawing in strips: one strip's content, the strip (drawn when it is
+    // not kept), dropping the strips that meet a rectangle (all for a null
+    // one), and a repaint of everything.
+    void renderStrip(QImage& image, const QRect& area);
+    const QImage* stripAt(int index);
+    void dropStrips(const QRect& area);
+    void refresh();
     void showDisplay(CGalleryDisplay* display);
     void showOnlineResources(CGalleryObject* object);
     void showSearchResults(CGalleryObject* object, KXBitmap* icon);
@@ -235,6 +244,9 @@ private:
     QPointer<QWidget> m_scrollWidget;
     QScrollArea* scrollArea() const;
     CAtlArray<RectF> m_linkRects;
+    static constexpr int kStripHeight = 128;
+    static constexpr qsizetype kStripBudgetBytes = 16 * 1024 * 1024;
+    std::map<int, QImage> m_strips;
     bool m_bSettingFrame = false;
     int m_displayCount = 0;
     CAtlArray<CGalleryObject*> m_requestedSelection;

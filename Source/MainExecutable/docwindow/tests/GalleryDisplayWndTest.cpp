@@ -515,3 +515,32 @@ TEST_F(GalleryDisplayWndTest, ADroppedItemFileBecomesAnItemOfTheShownFolder)
 }
 
 } // namespace
+
+namespace {
+
+// What was drawn before is kept while scrolling, and drawn again where the
+// display changed.
+TEST_F(GalleryDisplayWndTest, KeptDrawingFollowsChangesOfTheDisplay)
+{
+    CGalleryActivity* folder = FolderWithPictures({"kept1", "kept2"});
+    m_area->display(folder);
+    QApplication::processEvents();
+    const QImage before = m_area->grab().toImage();
+    EXPECT_EQ(m_area->grab().toImage(), before);
+    QTest::mouseClick(m_area, Qt::LeftButton, {}, TileCentre(0));
+    ASSERT_EQ(SelectedCount(), 1u);
+    QApplication::processEvents();
+    const QImage selected = m_area->grab().toImage();
+    EXPECT_NE(selected, before);
+    // Another selection: the first tile is drawn unselected again.
+    QTest::mouseClick(m_area, Qt::LeftButton, {}, TileCentre(1));
+    QApplication::processEvents();
+    EXPECT_NE(m_area->grab().toImage(), selected);
+    m_area->display(nullptr);
+    QApplication::processEvents();
+    const QImage empty = m_area->grab().toImage();
+    ASSERT_FALSE(empty.isNull());
+    EXPECT_EQ(empty.pixel(empty.width() / 2, empty.height() / 2), qRgb(255, 255, 255));
+}
+
+} // namespace
