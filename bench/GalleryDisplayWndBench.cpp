@@ -7,7 +7,7 @@
 // percentile of both, in milliseconds, and paint_over_reference, the mean
 // of the area over the mean of the reference: the goal is 3 or less.
 // Runs on Qt's offscreen platform.
-#include "BenchMain.h"
+#include "OffscreenBenchMain.h"
 #include "GalleryDisplayBenchTree.h"
 #include "docwindow/GalleryDisplayWnd.h"
 
@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <numeric>
 #include <vector>
 
@@ -109,14 +108,5 @@ BENCHMARK(BM_GalleryDisplayWndScroll)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv)
 {
-    if (!TuneProcessAllocator())
-        std::fprintf(stderr, "the allocator settings were refused\n");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }
