@@ -4,6 +4,8 @@
 // and the percentiles of the timings.
 #pragma once
 
+#include "OffscreenBenchMain.h"
+
 #include "annotations/AnnotationFactory.h"
 #include "foundation/ProcessAllocator.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
@@ -171,16 +173,7 @@ private:
 // the application on the offscreen platform.
 int RunViewBenchmarks(int argc, char** argv)
 {
-    if (!TuneProcessAllocator())
-        std::fprintf(stderr, "the allocator settings were refused\n");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }
 
 } // namespace

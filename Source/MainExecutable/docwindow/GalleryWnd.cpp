@@ -1,6 +1,7 @@
 #include "docwindow/GalleryWnd.h"
 
 #include "docwindow/GalleryDisplayArea.h"
+#include "docwindow/GalleryDisplayWnd.h"
 #include "docwindow/GalleryTreeModel.h"
 #include "docwindow/SidePanelWidths.h"
 #include "foundation/Check.h"
@@ -22,6 +23,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,12 +131,14 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
             [this] { outlineViewSelectionDidChange(); });
     layout->addWidget(m_pGalleryTreeCtrl, 1);
 
-    m_placeholder = new CGalleryDisplayPlaceholder(this);
-    m_display = m_placeholder;
-    layout->addWidget(m_placeholder, 2);
+    // The panel hears of the engine's news before its display area does,
+    // so that the area never shows a state the panel has not seen yet.
+    m_pSink = std::make_unique<CGalleryWndSink>(this);
+    m_pDisplayWnd = new CGalleryDisplayWnd(this, &m_linkOpener);
+    m_display = m_pDisplayWnd;
+    layout->addWidget(m_pDisplayWnd->makeScrollArea(this), 2);
 
     setMinimumWidth(int(kMinimumWidth));
-    m_pSink = std::make_unique<CGalleryWndSink>(this);
 }
 
 CGalleryWnd::~CGalleryWnd()
@@ -142,6 +147,7 @@ CGalleryWnd::~CGalleryWnd()
     // Unregistering waits for deliveries of other threads, serving the
     // event loop: the panes are still whole then, and closing drops all.
     m_pSink.reset();
+    m_pDisplayWnd->shutDown();
     m_delegate->detach();
     // The view goes before its delegate and model, whose ends it may call.
     delete m_pGalleryTreeCtrl;
@@ -153,6 +159,7 @@ void CGalleryWnd::parentWillClose()
     m_bClosing = true;
     if (m_pSink != nullptr)
         m_pSink->Detach();
+    m_pDisplayWnd->detachFromGallery();
     endRename();
 }
 
@@ -544,4 +551,44 @@ void CGalleryWnd::commitRename(TreeItem* item, const QString& text)
     if (FAILED(saved))
         Beep();
     CGallery::NotifyObservers(eGalleryNotifyObjectChanged, object);
+}
+
+// ------------------------------------------------------------ display area
+
+void CGalleryWnd::setDragObjects(CGalleryObject* source, const CAtlArray<CGalleryObject*>& objects)
+{
+    m_pDragSource = source;
+    m_dragObjects.RemoveAll();
+    for (UINT i = 0; i < objects.GetCount(); ++i)
+        m_dragObjects.Add(objects[i]);
+}
+
+void CGalleryWnd::clearDragObjects()
+{
+    m_pDragSource = nullptr;
+    m_dragObjects.RemoveAll();
+}
+
+bool CGalleryWnd::addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target)
+{
+    if (data == nullptr || target == nullptr || !data->hasUrls())
+        return false;
+    CAtlArray<COrvelFilePath> paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.Add(COrvelFilePath(AtlStringFromQ(url.toLocalFile())));
+    }
+    if (paths.IsEmpty())
+        return false;
+    {
+        const CGalleryReadScope lock;
+        if (target->GetType() != eGalleryObjectActivity || (target->GetActions() & eGalleryActionAcceptsDrop) == 0)
+            return false;
+    }
+    CAtlArray<COrvelFilePath> failed;
+    const HRESULT hr =
+        CGallery::AddFilePathsToGallery(static_cast<CGalleryActivity*>(target), paths, failed, true);
+    if (SUCCEEDED(hr) && hr != S_FALSE)
+        m_display->display(target);
+    return SUCCEEDED(hr) && hr != S_FALSE;
 }

@@ -11,6 +11,8 @@
 #pragma once
 
 #include "docwindow/DockedWnd.h"
+#include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/LinkOpener.h"
 #include "docwindow/GalleryWndSink.h"
 #include "docwindow/SidePanelWidths.h"
 
@@ -23,7 +25,6 @@
 #include <functional>
 #include <memory>
 
-class CGalleryDisplayPlaceholder;
 class CGalleryTreeModel;
 class CGalleryWnd;
 class IGalleryDisplayArea;
@@ -60,7 +61,7 @@ private:
     CGalleryWnd* m_window;
 };
 
-class CGalleryWnd : public QWidget, public ISidePanelPane, public IGalleryNotifyTarget
+class CGalleryWnd : public QWidget, public ISidePanelPane, public IGalleryNotifyTarget, public IGalleryDisplayOwner
 {
     Q_OBJECT
 
@@ -97,7 +98,24 @@ public:
 
     // Tree navigation.
     void reloadTree();
-    void galleryNotifyChangeFolder(CGalleryObject* object);
+    void galleryNotifyChangeFolder(CGalleryObject* object) override;
+
+    // IGalleryDisplayOwner: what the display area asks of the panel. The
+    // search, the information panel, the shortcut menu and putting items on
+    // the page arrive with those features; until then these do nothing.
+    void doSearch(const CAtlString&) override {}
+    void showInfoFor(CGalleryObject*, int, bool) override {}
+    void switchToShortcutMenuContext(int, CGalleryObject*, const CAtlArray<CGalleryObject*>&) override {}
+    void displayShortcutMenuForView(QWidget*) override {}
+    void onShortcutMenu(eCommand, QWidget*) override {}
+    bool insertInVantrica(CGalleryFile*) override { return false; }
+    void setDragObjects(CGalleryObject* source, const CAtlArray<CGalleryObject*>& objects) override;
+    void clearDragObjects() override;
+    // The local files of the drop, added to the folder (which must accept
+    // items); false when none was added.
+    bool addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target) override;
+    // The items of a drag that started in the display area, and its folder.
+    const CAtlArray<CGalleryObject*>& dragObjects() const { return m_dragObjects; }
     bool ensureVisible(TreeItem* target, TreeItem* start);
     // The object of the selected row, or none.
     CGalleryObject* selectedObject() const;
@@ -116,7 +134,7 @@ public:
     CGalleryTreeOutlineView* tree() const { return m_pGalleryTreeCtrl; }
     CGalleryTreeModel* treeModel() const { return m_model; }
     IGalleryDisplayArea* displayArea() const { return m_display; }
-    CGalleryDisplayPlaceholder* displayPlaceholder() const { return m_placeholder; }
+    CGalleryDisplayWnd* displayWnd() const { return m_pDisplayWnd; }
     QComboBox* searchBox() const { return m_pSearchComboBox; }
     QToolButton* optionsButton() const { return m_pOptionsButton; }
     QToolButton* penInputButton() const { return m_pPenInputButton; }
@@ -136,7 +154,10 @@ private:
     // The dispatch of the reasons that carry objects.
     void dispatchObjects(int reason, CAtlArray<CGalleryObject*>& objects);
 
-    CGalleryDisplayPlaceholder* m_placeholder = nullptr;
+    CDesktopLinkOpener m_linkOpener;
+    CGalleryDisplayWnd* m_pDisplayWnd = nullptr;
+    CGalleryObject* m_pDragSource = nullptr;
+    CAtlArray<CGalleryObject*> m_dragObjects;
     IGalleryDisplayArea* m_display = nullptr;
     CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;
     CGalleryTreeModel* m_model = nullptr;

@@ -2,6 +2,7 @@
 // of the engine's notifications, the in-place rename and the rebuild.
 #include "GalleryWndFixture.h"
 
+#include "docwindow/GalleryMessageDisplays.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryLanguageStringCollection.h"
 #include "gallery/GalleryManifest.h"
@@ -34,6 +35,13 @@ QString GalleryWndTitle(CGalleryObject* object)
     return QStringFromAtl(CAtlString(object->GetTitle()));
 }
 
+// Whether the display area shows the waiting display with this title.
+bool ShowsWaitDisplay(CGalleryWnd* window, const QString& title)
+{
+    auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->currentDisplay());
+    return wait != nullptr && QStringFromAtl(wait->m_title) == title;
+}
+
 std::string GalleryWndManifestPath(CGalleryObject* object)
 {
     const CGalleryLockScope lock;
@@ -51,7 +59,7 @@ TEST_F(GalleryWndTest, TreeStaysEmptyUntilTheEngineHasStartedThenShowsMyContent)
     EXPECT_FALSE(CGalleryTreeModel::isGalleryReady());
     EXPECT_EQ(window->treeModel()->rowCount(), 0);
     EXPECT_FALSE(window->treeModel()->hasChildren());
-    EXPECT_TRUE(window->displayPlaceholder()->text().startsWith(QStringLiteral("Loading Gallery...")));
+    EXPECT_TRUE(ShowsWaitDisplay(window, QStringLiteral("Loading Gallery...")));
     EXPECT_FALSE(window->searchBox()->isEnabled());
     CGallery::Unlock();
 
@@ -78,7 +86,7 @@ TEST_F(GalleryWndTest, SecondWindowShowsTheTreeAtOnce)
     EXPECT_GT(second->treeModel()->rowCount(), 0);
     EXPECT_EQ(second->selectedObject(), MyContent());
     EXPECT_TRUE(second->searchBox()->isEnabled());
-    EXPECT_FALSE(second->displayPlaceholder()->text().startsWith(QStringLiteral("Loading Gallery...")));
+    EXPECT_FALSE(ShowsWaitDisplay(second, QStringLiteral("Loading Gallery...")));
 }
 
 TEST_F(GalleryWndTest, MinimumWidthAndSnap)
@@ -151,7 +159,7 @@ TEST_F(GalleryWndTest, DispatchOfEachReasonAndList)
         SCOPED_TRACE(testing::Message() << "reason " << test.reason << ", list " << int(test.list));
         window->galleryNotifyChangeFolder(myContent);
         ASSERT_EQ(window->selectedObject(), myContent);
-        const int displays = window->displayPlaceholder()->displayCount();
+        const int displays = window->displayWnd()->displayCount();
 
         CAtlArray<CGalleryObject*> objects;
         switch (test.list) {
@@ -172,20 +180,23 @@ TEST_F(GalleryWndTest, DispatchOfEachReasonAndList)
         switch (test.outcome) {
         case GalleryWndOutcome::Unchanged:
             EXPECT_EQ(window->selectedObject(), myContent);
-            EXPECT_EQ(window->displayPlaceholder()->displayCount(), displays);
+            EXPECT_EQ(window->displayWnd()->displayCount(), displays);
             break;
         case GalleryWndOutcome::FolderSelected:
             EXPECT_EQ(window->selectedObject(), folder);
             EXPECT_EQ(window->displayArea()->currentObject(), folder);
             break;
-        case GalleryWndOutcome::ItemSelected:
+        case GalleryWndOutcome::ItemSelected: {
             EXPECT_EQ(window->selectedObject(), folder);
-            ASSERT_EQ(window->displayPlaceholder()->selectedItems().GetCount(), 1u);
-            EXPECT_EQ(window->displayPlaceholder()->selectedItems()[0], item);
+            ASSERT_NE(window->displayWnd()->currentDisplay(), nullptr);
+            const CAtlArray<CGalleryObject*>& selected = window->displayWnd()->requestedSelection();
+            ASSERT_EQ(selected.GetCount(), 1u);
+            EXPECT_EQ(selected[0], item);
             break;
+        }
         case GalleryWndOutcome::DisplayRefreshed:
             EXPECT_EQ(window->selectedObject(), myContent);
-            EXPECT_EQ(window->displayPlaceholder()->displayCount(), displays + 1);
+            EXPECT_EQ(window->displayWnd()->displayCount(), displays + 1);
             EXPECT_EQ(window->displayArea()->currentObject(), myContent);
             break;
         }

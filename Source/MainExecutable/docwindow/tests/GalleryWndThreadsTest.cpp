@@ -4,6 +4,8 @@
 // under ThreadSanitizer).
 #include "GalleryWndFixture.h"
 
+#include "docwindow/GalleryMessageDisplays.h"
+
 #include <gtest/gtest.h>
 
 // The same panel and engine; a suite of its own for the thread checks.
@@ -114,4 +116,39 @@ TEST_F(GalleryWndThreads, NotificationDuringATreeQueryWaitsForTheQuery)
     EXPECT_GT(window->treeModel()->rowCount(row), 0);
     worker.join();
     EXPECT_TRUE(QTest::qWaitFor([window, folder] { return window->selectedObject() == folder; }, 5000));
+}
+
+// The display area's own observer: the end of initialisation, raised by a
+// worker, takes the waiting display away on the main thread before the
+// worker goes on; a display area that is going hears nothing more.
+TEST_F(GalleryWndThreads, DisplayAreaHandlesAWorkersNotificationOnTheMainThread)
+{
+    OpenReadyWindow();
+    auto area = std::make_unique<CGalleryDisplayWnd>(nullptr, nullptr);
+    area->showWaitDisplay(QStringLiteral("Searching..."), QString());
+    ASSERT_NE(dynamic_cast<CGalleryWaitDisplay*>(area->currentDisplay()), nullptr);
+    std::atomic<bool> done{false};
+    bool emptyWhenReturned = false;
+    CGalleryDisplayWnd* watched = area.get();
+    std::thread worker([&] {
+        CGallery::NotifyObservers(eGalleryNotifyInitialized, nullptr);
+        // Read by the worker only after the main thread has handled it.
+        emptyWhenReturned = watched->currentDisplay() == nullptr;
+        done = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
+    worker.join();
+    EXPECT_TRUE(emptyWhenReturned);
+
+    area->showWaitDisplay(QStringLiteral("Searching..."), QString());
+    area->shutDown();
+    std::atomic<bool> lateDone{false};
+    std::thread late([&lateDone] {
+        CGallery::NotifyObservers(eGalleryNotifyInitialized, nullptr);
+        lateDone = true;
+    });
+    // The panel's observer still hands it to this thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lateDone.load(); }, 5000));
+    late.join();
+    EXPECT_EQ(area->currentDisplay(), nullptr);
 }

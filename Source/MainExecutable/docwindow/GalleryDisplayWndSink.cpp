@@ -1,0 +1,102 @@
+#include "docwindow/GalleryDisplayWndSink.h"
+
+#include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/GalleryWnd.h"
+#include "docwindow/LinkOpener.h"
+#include "foundation/UrlHelpers.h"
+#include "gallery/Gallery.h"
+#include "shell/QtText.h"
+
+CGalleryDisplayWndSink::CGalleryDisplayWndSink(CGalleryDisplayWnd* displayWnd)
+    : m_pDisplayWnd(displayWnd), m_target(std::make_shared<tagGALLERYNOTIFY_TARGET>())
+{
+    m_target->window = displayWnd;
+    CGallery::RegisterObserver(this);
+}
+
+CGalleryDisplayWndSink::~CGalleryDisplayWndSink()
+{
+    Detach();
+    CGallery::UnregisterObserver(this);
+}
+
+void CGalleryDisplayWndSink::Detach()
+{
+    m_target->window = nullptr;
+}
+
+void CGalleryDisplayWndSink::GalleryNotify(eGalleryNotificationType type, CAtlArray<CGalleryObject*>& objects)
+{
+    CGalleryNotifier::notify(m_target, type, &objects);
+}
+
+void CGalleryDisplayWndSink::Invalidate(RectF rect)
+{
+    m_pDisplayWnd->galleryInvalidate(rect);
+}
+
+void CGalleryDisplayWndSink::NotifyChangeFolder(CGalleryObject* folder)
+{
+    m_pDisplayWnd->galleryNotifyChangeFolder(folder);
+}
+
+void CGalleryDisplayWndSink::AddListItemToVantricaDocument(CGalleryFile* file)
+{
+    IgnoreResult(m_pDisplayWnd->galleryAddListItemToVantricaDocument(file), "the document reports its own failures");
+}
+
+void CGalleryDisplayWndSink::DisplayContextMenu(const PointF& point, CGalleryObject* object)
+{
+    m_pDisplayWnd->galleryDisplayContextMenu(point, object);
+}
+
+void CGalleryDisplayWndSink::NotifySelectionChange(CGalleryObject* object)
+{
+    m_pDisplayWnd->galleryNotifySelectionChanged(object);
+}
+
+void CGalleryDisplayWndSink::SearchFromSuggestion(const CAtlString& text)
+{
+    m_pDisplayWnd->gallerySearchFromSuggestion(text);
+}
+
+void CGalleryDisplayWndSink::OpenFile(const CAtlString& target, const CAtlString&)
+{
+    m_pDisplayWnd->openLink(target);
+}
+
+void CGalleryDisplayWndSink::OpenControlPanel(const CAtlString&)
+{
+    CGalleryWnd::Beep();
+}
+
+bool CGalleryDisplayWndSink::HaveControlPanelInfo()
+{
+    CGalleryWnd::Beep();
+    return false;
+}
+
+void CGalleryDisplayWndSink::ShowRenameDialog(CGalleryObject*, const RectF&)
+{
+    m_pDisplayWnd->showRenamePanel();
+}
+
+void CGalleryDisplayWndSink::NotifyChangeLayout()
+{
+    m_pDisplayWnd->galleryNotifyChangeLayout();
+}
+
+QUrl CGalleryDisplayWndSink::OpenableLinkUrl(const CAtlString& target)
+{
+    const QString text = QStringFromAtl(target);
+    if (IsValidURL(target)) {
+        const QUrl url(text);
+        if (url.isLocalFile())
+            return IsOpenableLinkedFile(url.toLocalFile()) ? url : QUrl();
+        return IsOpenableWebLink(text) ? url : QUrl();
+    }
+    // A plain path becomes a file address only for a file the policy allows.
+    if (!text.isEmpty() && IsOpenableLinkedFile(text))
+        return QUrl::fromLocalFile(text);
+    return QUrl();
+}
