@@ -3,6 +3,7 @@
 #include "docwindow/GalleryDisplayWnd.h"
 #include "docwindow/GalleryWnd.h"
 #include "docwindow/LinkOpener.h"
+#include "foundation/Check.h"
 #include "foundation/UrlHelpers.h"
 #include "gallery/Gallery.h"
 #include "shell/QtText.h"

@@ -5,6 +5,7 @@
 #include "drawing/KXImage.h"
 #include "drawing/KXFont.h"
 #include "foundation/Check.h"
+#include "gallery/Gallery.h"
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryGlobals.h"
 #include "gallery/GalleryStringCollection.h"

@@ -13,12 +13,17 @@
 // system's libraries (Cairo, Pango, fontconfig, HarfBuzz, GLib) synchronise
 // their own threads and caches with atomics it cannot see, so what their
 // calls into the C library touch is left out, or every PDF export would
-// report races inside them.
+// report races inside them. For the same reason the hand-over of a call to
+// the main thread through Qt's queued invocation is invisible to it: the
+// call's object is made on the sending thread in our code and run on the
+// main thread after Qt's event queue (uninstrumented) passed it on, so the
+// object's own fields are left out.
 //
 // Built as an object library and linked into every test program: in the
 // static TestSupport library nothing would pull these definitions in.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __tsan_default_options();
+extern "C" const char* __tsan_default_suppressions();
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -31,4 +36,9 @@ extern "C" const char* __lsan_default_suppressions()
 extern "C" const char* __tsan_default_options()
 {
     return "ignore_noninstrumented_modules=1:second_deadlock_stack=1";
+}
+
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QtPrivate::QFunctorSlotObject\n";
 }
