@@ -35,6 +35,17 @@ string(MD5 installation "${CMAKE_INSTALL_PREFIX}|${data}")
 set(entry "${DESKTOP_STAGE}/${installation}/${DESKTOP_ID}.desktop")
 configure_file("${DESKTOP_SOURCE}/${DESKTOP_ID}.desktop.in" "${entry}" @ONLY)
 
+# file(INSTALL) keeps a destination whose time stamp equals the new file's:
+# the entry of another installation into the same folder, written within
+# the same second, would stay.
+set(installed_entry "${data}/applications/${DESKTOP_ID}.desktop")
+if(EXISTS "${installed_entry}")
+  file(READ "${installed_entry}" installed_text)
+  file(READ "${entry}" entry_text)
+  if(NOT installed_text STREQUAL entry_text)
+    file(REMOVE "${installed_entry}")
+  endif()
+endif()
 file(INSTALL DESTINATION "${data}/applications" TYPE FILE FILES "${entry}")
 file(INSTALL DESTINATION "${data}/mime/packages" TYPE FILE FILES "${DESKTOP_SOURCE}/${DESKTOP_ID}.xml")
 foreach(size IN LISTS ICON_SIZES)
