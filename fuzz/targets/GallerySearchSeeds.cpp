@@ -1,5 +1,5 @@
 // Seeds of the gallery search: texts as users type them (words, a phrase in
-// quotes, an unclosed quote, East Asian terms, the special words, a
+// quotes, an unclosed quote, East Asian terms, the words for formats, a
 // misspelling).
 #include "targets/SeedInputs.h"
 
@@ -10,7 +10,7 @@ void AddGallerySearchSeeds(std::vector<SeedInput>& seeds)
         {"phrase.txt", "big \"red apple\" tree"},
         {"unclosed.txt", "\"red apple"},
         {"east-asian.txt", "りんご 사과"},
-        {"special.txt", "flash sound \"lesson activities\""},
+        {"format-words.txt", "flash sound \"lesson activities\""},
         {"misspelt.txt", "colr"},
     };
     for (const auto& [name, text] : texts)
