@@ -23,10 +23,10 @@
 
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationText.h"
-#include "board/KDSDKInternal.h"
 #include "annotations/AnnotationTypes.h"
 #include "annotations/IAnnotation4Base.h"
 #include "annotations/ITempFileManager.h"
+#include "board/KDSDKInternal.h"
 #include "docwindow/DocumentTypeNames.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "foundation/AtlArray.h"
@@ -55,11 +55,11 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -230,6 +230,10 @@ protected:
 
     void TearDown() override
     {
+        // What was on the screen when the run failed, by name, before the
+        // program is stopped: an alert or a panel nobody expected shows here.
+        if (HasFailure() && m_display != nullptr)
+            std::cout << "end-to-end: " << m_display->DescribeWindows().toStdString() << std::endl;
         for (QProcess* process : {&m_program, &m_windowManager}) {
             if (process->state() != QProcess::NotRunning) {
                 process->kill();
@@ -380,17 +384,22 @@ protected:
             const int highlighted = ColourCount(menuShown, kSubmenuArea, kMenuHighlight, 12);
             ASSERT_TRUE(m_display->Keys({QStringLiteral("Right")}));
             // The submenu's first item is highlighted beside its menu's item.
-            ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" submenu"), [highlighted](const QImage& image) {
-                return ColourCount(image, kSubmenuArea, kMenuHighlight, 12) > highlighted + 1000;
-            })) << step.toStdString() << ": the submenu did not open";
+            ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" submenu"),
+                                      [highlighted](const QImage& image) {
+                                          return ColourCount(image, kSubmenuArea, kMenuHighlight, 12) >
+                                                 highlighted + 1000;
+                                      }))
+                << step.toStdString() << ": the submenu did not open";
             choose = QStringList(*subDowns, QStringLiteral("Down"));
         }
         choose << QStringLiteral("Return");
         ASSERT_TRUE(m_display->Keys(choose));
-        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu closed"), [](const QImage& image) {
-            return ColourCount(image, kMenuBar, kMenuHighlight, 12) < 20 &&
-                   ColourCount(image, kSubmenuArea, kMenuHighlight, 12) < 20;
-        })) << step.toStdString() << ": the menu stayed open";
+        ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu closed"),
+                                  [](const QImage& image) {
+                                      return ColourCount(image, kMenuBar, kMenuHighlight, 12) < 20 &&
+                                             ColourCount(image, kSubmenuArea, kMenuHighlight, 12) < 20;
+                                  }))
+            << step.toStdString() << ": the menu stayed open";
     }
 
     // The picture lesson open, its picture selected with the selection tool
@@ -477,7 +486,8 @@ protected:
             wipe.push_back({kEraseX + ((y / 10) % 2 == 0 ? -6 : 6), y});
         ASSERT_TRUE(m_display->Drag(wipe));
         const QRect gap(QPoint(kEraseX - 8, kStrokeY - 10), QPoint(kEraseX + 8, kStrokeY + 10));
-        EXPECT_TRUE(WaitForScreen(step, [&](const QImage& image) { return InkCount(image, gap) == 0; }, screen))
+        EXPECT_TRUE(WaitForScreen(
+            step, [&](const QImage& image) { return InkCount(image, gap) == 0; }, screen))
             << step.toStdString() << ": ink left where the stroke was erased";
         EXPECT_TRUE(InkAtEach(*screen, {220, 300, 360, 440, 500, 580}, kStrokeY))
             << step.toStdString() << ": the eraser took more than it wiped";
@@ -534,9 +544,9 @@ protected:
         ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(m_display->Drag({{kStrokeLeft, kStrokeY}, {kStrokeRight, kStrokeY}}));
-        ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"),
-                                  [&](const QImage& image) { return InkAtEach(image, {260, 400, 540}, kStrokeY); }))
-            << "no ink along the drawn stroke";
+        ASSERT_TRUE(WaitForScreen(QStringLiteral("stroke drawn"), [&](const QImage& image) {
+            return InkAtEach(image, {260, 400, 540}, kStrokeY);
+        })) << "no ink along the drawn stroke";
     }
 
     // The placed window of a fresh one-page lesson drawn whole: the
@@ -546,15 +556,15 @@ protected:
     {
         const QPoint sorterBottom(kSorterColumn.center().x(), kWindowHeight - 60);
         QImage previous;
-        ASSERT_TRUE(WaitForScreen(QStringLiteral("start"),
-                                  [&](const QImage& image) {
-                                      const bool settled = !previous.isNull() && previous == image;
-                                      previous = image;
-                                      return settled && qGray(image.pixel(sorterBottom)) < 240 &&
-                                             qGray(image.pixel(sorterBottom)) > 180 &&
-                                             WhiteBlockCount(image, kSorterColumn, 30, 20) == 1;
-                                  },
-                                  screen))
+        ASSERT_TRUE(WaitForScreen(
+            QStringLiteral("start"),
+            [&](const QImage& image) {
+                const bool settled = !previous.isNull() && previous == image;
+                previous = image;
+                return settled && qGray(image.pixel(sorterBottom)) < 240 && qGray(image.pixel(sorterBottom)) > 180 &&
+                       WhiteBlockCount(image, kSorterColumn, 30, 20) == 1;
+            },
+            screen))
             << "the window is not shown whole at its place, or its sorter does not show the one page";
         ASSERT_TRUE(WindowIsPlaced());
         ASSERT_EQ(InkCount(*screen, kPageView), 0) << "the fresh lesson's page is not blank";
@@ -706,8 +716,8 @@ protected:
     {
         ASSERT_TRUE(Focus());
         ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+o")}));
-        ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); },
-                              kStepLimit, 150ms))
+        ASSERT_TRUE(
+            WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); }, kStepLimit, 150ms))
             << "the open panel did not appear";
         Shot(QStringLiteral("open panel for ") + QFileInfo(path).fileName());
         ASSERT_TRUE(m_display->Type(path));
@@ -1044,15 +1054,15 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         return count;
     };
     ASSERT_TRUE(m_display->Drag({{kStrokeLeft + 50, kTrialStrokeY}, {kStrokeRight - 50, kTrialStrokeY}}));
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("second pen's stroke"),
-                              [&](const QImage& image) { return blueCount(image) > 200; }, &screen))
+    EXPECT_TRUE(WaitForScreen(
+        QStringLiteral("second pen's stroke"), [&](const QImage& image) { return blueCount(image) > 200; }, &screen))
         << "the second pen's stroke is not blue";
     EXPECT_EQ(InkCount(screen, trialBand), 0) << "the second pen drew in black, as the first does";
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+z")}));
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("second pen's stroke undone"),
-                              [&](const QImage& image) { return blueCount(image) == 0; }))
-        << "the second pen's stroke was not taken back";
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("second pen's stroke undone"), [&](const QImage& image) {
+        return blueCount(image) == 0;
+    })) << "the second pen's stroke was not taken back";
 
     // A pen stroke from left to right with the first pen.
     ChooseFromMenu(QStringLiteral("pen tool"), 4, 1, 0);
@@ -1162,17 +1172,14 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         },
         kStepLimit, 150ms))
         << "no window of the lesson covers the screen";
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("page full screen"),
-                              [&](const QImage& image) {
-                                  // The page's white around the centre, the
-                                  // objects on it, no sorter column.
-                                  const QPoint centre = wholeScreen.center();
-                                  const QRect middle(centre - QPoint(100, 100), QSize(200, 200));
-                                  return ColourCount(image, middle, qRgb(255, 255, 255), 8) > 20000 &&
-                                         InkCount(image, wholeScreen) > 100 &&
-                                         WhiteBlockCount(image, kSorterColumn, 30, 20) != 2;
-                              }))
-        << "the screen does not show the page full screen";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("page full screen"), [&](const QImage& image) {
+        // The page's white around the centre, the
+        // objects on it, no sorter column.
+        const QPoint centre = wholeScreen.center();
+        const QRect middle(centre - QPoint(100, 100), QSize(200, 200));
+        return ColourCount(image, middle, qRgb(255, 255, 255), 8) > 20000 && InkCount(image, wholeScreen) > 100 &&
+               WhiteBlockCount(image, kSorterColumn, 30, 20) != 2;
+    })) << "the screen does not show the page full screen";
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), cover}));
     // The View menu's page keys still act there: the blank second page and
     // back (the page above the floating panel).
@@ -1187,9 +1194,11 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
         return InkCount(image, abovePanel) > firstPageInk * 9 / 10;
     })) << "Ctrl+Left did not show the first page full screen again";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+f")}));
-    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica")) ==
-                                       std::vector<QString>{m_window}; },
-                          kStepLimit, 150ms))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return m_display->VisibleWindows(QStringLiteral("^Lesson\\.vantrica")) == std::vector<QString>{m_window};
+        },
+        kStepLimit, 150ms))
         << "the document window did not come back in place of the full-screen one";
     EXPECT_TRUE(WindowIsPlaced()) << "the document window came back at another size or place";
     EXPECT_TRUE(WaitForScreen(QStringLiteral("back from full screen"), [&](const QImage& image) {
@@ -1328,12 +1337,10 @@ TEST_F(ProgramEndToEnd, ShowsMyContentInTheGalleryTab)
     ASSERT_FALSE(ColourCentre(screen, kGalleryTree, kMyContentYellow, 12)) << "My Content shows before the tab";
     ChooseFromMenu(QStringLiteral("gallery tab"), 2, kGalleryDowns);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("gallery shows My Content"),
-                              [](const QImage& image) {
-                                  return ColourCentre(image, kGalleryTree, kMyContentYellow, 12) &&
-                                         ColourCentre(image, kGalleryTree, kMyContentBlue, 12);
-                              }))
-        << "the gallery tab does not show the My Content folder";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("gallery shows My Content"), [](const QImage& image) {
+        return ColourCentre(image, kGalleryTree, kMyContentYellow, 12) &&
+               ColourCentre(image, kGalleryTree, kMyContentBlue, 12);
+    })) << "the gallery tab does not show the My Content folder";
     Quit();
 }
 
@@ -1401,8 +1408,8 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     // Save asks where; the lesson goes there and nowhere else.
     ASSERT_TRUE(Focus());
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+s")}));
-    ASSERT_TRUE(WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit,
-                          150ms))
+    ASSERT_TRUE(
+        WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit, 150ms))
         << "the first Save did not ask where";
     ExpectPaintedWhenShown(QStringLiteral("save panel"),
                            m_display->VisibleWindows(QStringLiteral("^Save As$")).front());
@@ -1410,12 +1417,13 @@ TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWh
     ASSERT_TRUE(m_display->Type(folder + QStringLiteral("/Fractions")));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
     const QString saved = folder + QStringLiteral("/Fractions.vantrica");
-    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(saved).size() > 0; }, kStepLimit, 150ms)) << "the lesson was not saved";
+    ASSERT_TRUE(WaitUntil([&] { return QFileInfo(saved).size() > 0; }, kStepLimit, 150ms))
+        << "the lesson was not saved";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Fractions.vantrica")});
 
     // Saved, it quits without a question.
-    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit,
-                          150ms));
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit, 150ms));
     Quit();
     ASSERT_FALSE(HasFatalFailure());
 
@@ -1464,9 +1472,9 @@ TEST_F(ProgramEndToEnd, ChangesAStrokesColourInThePropertiesWindow)
                                     QStringLiteral("click"), QStringLiteral("3")}));
     // The menu's items show on the blank page below and right of the click.
     const QRect belowClick(410, kStrokeY + 30, 150, 200);
-    ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"),
-                              [&](const QImage& image) { return InkCount(image, belowClick) > 100; }))
-        << "the stroke's menu did not open";
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
+        return InkCount(image, belowClick) > 100;
+    })) << "the stroke's menu did not open";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Return")}));
     QString dialog;
     ASSERT_TRUE(WaitUntil(
@@ -1630,8 +1638,8 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
     };
     QImage screen;
     EXPECT_TRUE(WaitForScreen(
-        QStringLiteral("board stroke drawn"), [&](const QImage& image) { return strokeRun(image) >= kSteps * kStepX * 8 / 10; },
-        &screen))
+        QStringLiteral("board stroke drawn"),
+        [&](const QImage& image) { return strokeRun(image) >= kSteps * kStepX * 8 / 10; }, &screen))
         << "no ink along the board's stroke";
 
     // Saved and read back: one pen stroke as long as the one drawn.
@@ -1653,7 +1661,8 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
     QTemporaryDir unpacked;
     ASSERT_TRUE(unpacked.isValid());
     int status = -1;
-    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()}, &status);
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()},
+               &status);
     ASSERT_EQ(status, 0) << "unzip cannot take the saved lesson apart";
     const QStringList svgPages = QDir(unpacked.path()).entryList({QStringLiteral("*.svg")}, QDir::Files);
     ASSERT_EQ(svgPages.size(), 1) << svgPages.join(QLatin1Char(' ')).toStdString();
@@ -1712,8 +1721,8 @@ TEST_F(ProgramEndToEnd, PaintsEveryWindowWhenShownUnderAWindowManager)
     ASSERT_FALSE(panel.isEmpty()) << "the save panel did not appear";
     ExpectPaintedWhenShown(QStringLiteral("save panel"), panel);
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
-    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); },
-                          kStepLimit, 150ms))
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Save As$")).empty(); }, kStepLimit, 150ms))
         << "the save panel did not close";
     Quit(third);
 }
@@ -1775,22 +1784,18 @@ TEST_F(ProgramEndToEnd, OpensOlderLessonsAndShowsSavingProgress)
     ASSERT_FALSE(HasFatalFailure());
     PlaceWindow(QStringLiteral("^Old\\.pwl"));
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("9.x lesson shown"),
-                              [](const QImage& image) {
-                                  return ColourCount(image, kPageView, qRgb(255, 0, 0), 40) > 50000;
-                              }))
-        << "the 9.x lesson's page does not show its rectangle";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("9.x lesson shown"), [](const QImage& image) {
+        return ColourCount(image, kPageView, qRgb(255, 0, 0), 40) > 50000;
+    })) << "the 9.x lesson's page does not show its rectangle";
 
     // The binary lesson: its green rectangle.
     OpenThroughPanel(zrk);
     ASSERT_FALSE(HasFatalFailure());
     PlaceWindow(QStringLiteral("^Older\\.zrk"));
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("binary lesson shown"),
-                              [](const QImage& image) {
-                                  return ColourCount(image, kPageView, qRgb(0, 255, 0), 40) > 50000;
-                              }))
-        << "the binary lesson's page does not show its rectangle";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("binary lesson shown"), [](const QImage& image) {
+        return ColourCount(image, kPageView, qRgb(0, 255, 0), 40) > 50000;
+    })) << "the binary lesson's page does not show its rectangle";
 
     // Saving the long lesson: the progress window shows above the windows,
     // drawn (its face and its bar's filled part) while the engine holds the
@@ -1853,8 +1858,7 @@ void ProgramEndToEnd::OpenPictureContextMenu(QPoint* onBackground)
     QImage selected;
     ASSERT_TRUE(WaitForSettledRegion(QStringLiteral("selection drawn"), kPageView, &selected));
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground->x()),
-                                    QString::number(onBackground->y()), QStringLiteral("click"),
-                                    QStringLiteral("3")}));
+                                    QString::number(onBackground->y()), QStringLiteral("click"), QStringLiteral("3")}));
     const QRect menuArea(*onBackground, QSize(150, 150));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
         return image.copy(menuArea) != selected.copy(menuArea);
@@ -1999,8 +2003,8 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     ASSERT_TRUE(WaitForScreen(QStringLiteral("context menu"), [&](const QImage& image) {
         return image.copy(menuArea) != selected.copy(menuArea);
     })) << "the text's menu did not open";
-    ASSERT_TRUE(m_display->Keys(
-        {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    ASSERT_TRUE(
+        m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
     const QString dialog = AppearingWindow(QStringLiteral("^Insert Link$"), kStepLimit);
     ASSERT_FALSE(dialog.isEmpty()) << "the insert-link dialog did not open";
     ExpectPaintedWhenShown(QStringLiteral("insert-link dialog"), dialog);
@@ -2011,7 +2015,8 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     // dialog grows for the page panel.
     ASSERT_TRUE(m_display->Click({shortFrame.left() + shortFrame.width() * 2 / 3, shortFrame.top() + 22}));
     ASSERT_TRUE(WaitForScreen(QStringLiteral("kinds of link"), [&](const QImage& image) {
-        return ColourCount(image, QRect(shortFrame.topLeft(), QSize(shortFrame.width(), 200)), kMenuHighlight, 30) > 100;
+        return ColourCount(image, QRect(shortFrame.topLeft(), QSize(shortFrame.width(), 200)), kMenuHighlight, 30) >
+               100;
     })) << "the list of kinds of link did not open";
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Down"), QStringLiteral("Return")}));
     QRect frame;
@@ -2055,7 +2060,9 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     // Started by the object: the second choice below the list.
     std::vector<QRect> below;
     ASSERT_TRUE(WaitForScreen(QStringLiteral("launch choices"), [&](const QImage& image) {
-        below = InkBands(image, QRect(frame.left() + 4, list.bottom() + 4, frame.width() / 2, frame.bottom() - list.bottom() - 4), 3);
+        below = InkBands(
+            image, QRect(frame.left() + 4, list.bottom() + 4, frame.width() / 2, frame.bottom() - list.bottom() - 4),
+            3);
         return below.size() >= 4;
     })) << "the launch choices are not shown below the list";
     ASSERT_TRUE(m_display->Click({below[2].left() + 30, below[2].center().y()}));
@@ -2089,7 +2096,8 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     QTemporaryDir unpacked;
     ASSERT_TRUE(unpacked.isValid());
     int status = -1;
-    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()}, &status);
+    RunAndRead(QStringLiteral("unzip"), {QStringLiteral("-q"), m_lesson, QStringLiteral("-d"), unpacked.path()},
+               &status);
     ASSERT_EQ(status, 0) << "unzip cannot take the saved lesson apart";
     QStringList linkedPages;
     QDirIterator svgFiles(unpacked.path(), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
@@ -2122,12 +2130,15 @@ TEST_F(ProgramEndToEnd, LinksATextToTheSecondPageAndFollowsTheLinkAfterReopening
     }
     int polls = 0;
     int shown = -1;
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("link followed"), [&](const QImage& image) {
-        const int now = InkCount(image, textRegion) == 0 ? ShownPage(image, kAboveTheText) : -1;
-        polls = now == shown ? polls + 1 : 0;
-        shown = now;
-        return shown == 1 && polls >= 3;
-    })) << "the click on the text did not turn to the second page (shows " << shown << ")";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("link followed"),
+                              [&](const QImage& image) {
+                                  const int now =
+                                      InkCount(image, textRegion) == 0 ? ShownPage(image, kAboveTheText) : -1;
+                                  polls = now == shown ? polls + 1 : 0;
+                                  shown = now;
+                                  return shown == 1 && polls >= 3;
+                              }))
+        << "the click on the text did not turn to the second page (shows " << shown << ")";
     Quit();
 }
 
@@ -2300,7 +2311,6 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
     Quit(secondWindow);
 }
 
-
 // A sound for a picture: the picture selected, the sound sheet opened from
 // its context menu, a WAV chosen in its file chooser and applied. The
 // program converts it with its own transcoder, and the saved lesson holds
@@ -2322,8 +2332,8 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
         return;
     // Sound... stands above Picture Transparency... and Properties..., the
     // last two items.
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"),
-                                 QStringLiteral("Return")}));
+    ASSERT_TRUE(
+        m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
     const auto waitForWindow = [&](const QString& title, QString* found) {
         return WaitUntil(
             [&] {
@@ -2354,9 +2364,11 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
     // Applied with the sheet's default button; the converter runs.
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
-    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Sound$")).empty(); }, kStepLimit,
-                          150ms))
-        << "the sound sheet stayed";
+    const bool closed =
+        WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Sound$")).empty(); }, kStepLimit, 150ms);
+    if (!closed)
+        Shot(QStringLiteral("sound sheet after OK"));
+    ASSERT_TRUE(closed) << "the sound sheet stayed";
 
     QStringList sounds;
     SaveQuitAndUnpack(QStringLiteral("*.mp3"), &sounds);
@@ -2515,9 +2527,9 @@ TEST_F(ProgramEndToEnd, CopiesAStrokeToTheSecondPageAndSavesIt)
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+v")}));
     // A paste without a position lands where the bridge puts it: the page
     // gains the stroke's ink somewhere.
-    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke pasted"),
-                              [&](const QImage& image) { return InkCount(image, kPageView) > inkBefore + 200; }))
-        << "the second page shows no pasted ink";
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke pasted"), [&](const QImage& image) {
+        return InkCount(image, kPageView) > inkBefore + 200;
+    })) << "the second page shows no pasted ink";
     SaveLesson();
     if (HasFatalFailure())
         return;

@@ -124,6 +124,19 @@ std::vector<QString> CVirtualDisplay::VisibleWindows(const QString& namePattern)
     return windows;
 }
 
+QString CVirtualDisplay::DescribeWindows() const
+{
+    QString focused;
+    Xdotool({QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}, &focused);
+    QStringList names;
+    for (const QString& window : VisibleWindows(QStringLiteral("."))) {
+        QString name;
+        if (Xdotool({QStringLiteral("getwindowname"), window}, &name))
+            names.append(QStringLiteral("\"") + name + QStringLiteral("\""));
+    }
+    return QStringLiteral("focus on \"") + focused + QStringLiteral("\"; visible: ") + names.join(QStringLiteral(", "));
+}
+
 QRect CVirtualDisplay::WindowFrame(const QString& window) const
 {
     QProcess process;
@@ -172,7 +185,8 @@ bool CVirtualDisplay::Drag(const std::vector<QPoint>& path) const
     for (size_t i = 1; i < path.size(); i++) {
         const QPoint from = path[i - 1];
         const QPoint to = path[i];
-        const int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / kStep)));
+        const int steps =
+            std::max(1, static_cast<int>(std::ceil(std::hypot(to.x() - from.x(), to.y() - from.y()) / kStep)));
         for (int s = 1; s <= steps; s++) {
             const int x = from.x() + (to.x() - from.x()) * s / steps;
             const int y = from.y() + (to.y() - from.y()) * s / steps;
@@ -197,7 +211,8 @@ QImage CVirtualDisplay::Screenshot() const
 {
     if (m_connection == nullptr)
         return {};
-    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr);
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_root), nullptr);
     if (geometry == nullptr)
         return {};
     const int width = geometry->width;
@@ -207,11 +222,11 @@ QImage CVirtualDisplay::Screenshot() const
     // The screen of the run is 24 bits deep: 32-bit pixels, blue first.
     if (depth != 24 && depth != 32)
         return {};
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, static_cast<uint16_t>(width),
-                      static_cast<uint16_t>(height), ~0u),
-        nullptr);
+    xcb_get_image_reply_t* reply =
+        xcb_get_image_reply(m_connection,
+                            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
+                                          static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0u),
+                            nullptr);
     if (reply == nullptr)
         return {};
     QImage image;

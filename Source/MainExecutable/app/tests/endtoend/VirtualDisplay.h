@@ -44,6 +44,9 @@ public:
     bool Xdotool(const QStringList& arguments, QString* output = nullptr) const;
     // The visible top-level windows whose name matches the pattern.
     std::vector<QString> VisibleWindows(const QString& namePattern) const;
+    // The focused window and every visible named window, by name, for a
+    // person reading a failed run.
+    QString DescribeWindows() const;
     // A window's place and size on the screen as xwininfo reports them; a
     // null rectangle when it cannot say.
     QRect WindowFrame(const QString& window) const;
