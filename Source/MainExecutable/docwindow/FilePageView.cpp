@@ -43,8 +43,7 @@
 
 namespace {
 
-enum eColumn
-{
+enum eColumn {
     kColumnIcon = 0,
     kColumnName = 1,
     kColumnSize = 2,
@@ -81,8 +80,7 @@ QString FormatSize(IPublicAttachmentInfo* info)
     // The count is kept as it always was: 1024 bytes make "2 K". The sum is
     // taken in 64 bits so that the largest sizes do not wrap to 0.
     const uint64_t kilobytes = size != 0 ? (uint64_t{size} + 1024) / 1024 : 0;
-    switch (info->GetAttachmentType())
-    {
+    switch (info->GetAttachmentType()) {
     case ATTACHMENT_SHORTCUT:
         return QStringLiteral("alias");
     case ATTACHMENT_URL:
@@ -100,8 +98,7 @@ QPixmap FormatImage(IPublicAttachmentInfo* info)
     QIcon icon = QIcon::fromTheme(QStringLiteral("text-x-generic"));
     QPixmap picture(kIconSide, kIconSide);
     picture.fill(Qt::transparent);
-    if (!icon.isNull())
-    {
+    if (!icon.isNull()) {
         QPainter painter(&picture);
         icon.paint(&painter, QRect(0, 0, kIconSide, kIconSide));
     }
@@ -123,8 +120,7 @@ int ClipboardChangeCount()
 
 CFilePageDataSource::CFilePageDataSource(IAttachmentsModel* model, bool allowDrag, QObject* parent)
     : QAbstractTableModel(parent), m_pModel(model), m_bAllowDrag(allowDrag)
-{
-}
+{}
 
 void CFilePageDataSource::reload()
 {
@@ -144,6 +140,21 @@ int CFilePageDataSource::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(std::size(kFilePageColumns));
 }
 
+QVariant CFilePageDataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // The columns are titled by what they hold; the icon column has no title.
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case kColumnName:
+        return GetTranslatedNSString("Name");
+    case kColumnSize:
+        return GetTranslatedNSString("Size");
+    default:
+        return QString();
+    }
+}
+
 IPublicAttachmentInfo* CFilePageDataSource::infoAt(int row) const
 {
     CAtlArray<CAtlString> ids;
@@ -160,8 +171,7 @@ QVariant CFilePageDataSource::data(const QModelIndex& index, int role) const
     IPublicAttachmentInfo* info = infoAt(index.row());
     if (info == nullptr)
         return QVariant();
-    switch (index.column())
-    {
+    switch (index.column()) {
     case kColumnIcon:
         return role == Qt::DecorationRole ? QVariant(FormatImage(info)) : QVariant();
     case kColumnName:
@@ -208,8 +218,7 @@ bool CFilePageDataSource::writePasteboardData(const QList<int>& rows, QMimeData*
     QList<QUrl> files;
     std::vector<tagATTACHMENTENTRY> entries;
     QUrl url;
-    for (const int row : rows)
-    {
+    for (const int row : rows) {
         if (row < 0 || static_cast<size_t>(row) >= ids.GetCount())
             continue;
         IPublicAttachmentInfo* info = InfoOf(m_pModel, ids[static_cast<size_t>(row)]);
@@ -228,10 +237,10 @@ bool CFilePageDataSource::writePasteboardData(const QList<int>& rows, QMimeData*
         return false;
     // The URL and the file names share the uri-list: the address first, so
     // that a reader of one URL takes the link, then the files.
-    if (!entries.empty())
-    {
+    if (!entries.empty()) {
         const std::string text = WriteAttachmentEntries(entries);
-        data->setData(QString::fromLatin1(kOrvelAttachmentsTabMimeType), QByteArray(text.data(), qsizetype(text.size())));
+        data->setData(QString::fromLatin1(kOrvelAttachmentsTabMimeType),
+                      QByteArray(text.data(), qsizetype(text.size())));
     }
     QList<QUrl> uris;
     if (url.isValid() && !url.isEmpty())
@@ -276,8 +285,7 @@ CInsertHyperlinkSheet::CInsertHyperlinkSheet(IDocumentPrompts* prompts, QWidget*
 void CInsertHyperlinkSheet::onOK()
 {
     CAtlString link = AtlStringFromQ(m_hyperlinkField->text());
-    if (!link.IsEmpty() && MakeValidHyperlink(link))
-    {
+    if (!link.IsEmpty() && MakeValidHyperlink(link)) {
         accept();
         return;
     }
@@ -296,24 +304,21 @@ void CInsertHyperlinkSheet::onOK()
 
 // ------------------------------------------------------------------ opening
 
-bool RunSelectedAttachment(IPublicAttachmentInfo* info, QWidget* window, ILinkOpener* opener,
-                           IDocumentPrompts* prompts)
+bool RunSelectedAttachment(IPublicAttachmentInfo* info, QWidget* window, ILinkOpener* opener, IDocumentPrompts* prompts)
 {
     const auto alert = [&](const char* title, const QString& message) {
         if (prompts != nullptr)
-            IgnoreResult(prompts->RunAlert(window, GetTranslatedNSString(title), message,
-                                           {GetTranslatedNSString("OK")}),
-                         "a notice with one button");
+            IgnoreResult(
+                prompts->RunAlert(window, GetTranslatedNSString(title), message, {GetTranslatedNSString("OK")}),
+                "a notice with one button");
         return false;
     };
     if (info == nullptr)
         return alert("Cannot open the link, because the original item cannot be found.",
                      GetTranslatedNSString("Cannot find the linked file."));
     const QString href = QStringFromAtl(info->GetHREF());
-    switch (info->GetAttachmentType())
-    {
-    case ATTACHMENT_SHORTCUT:
-    {
+    switch (info->GetAttachmentType()) {
+    case ATTACHMENT_SHORTCUT: {
         // The target lies outside the document: the link policy decides what
         // may reach the desktop.
         if (opener != nullptr && IsOpenableLinkedFile(href) && opener->OpenUrl(QUrl::fromLocalFile(href)))
@@ -404,8 +409,7 @@ void CFilePageView::initContextMenu()
         {"Delete", &CFilePageView::onDelete, QKeySequence(Qt::Key_Delete), "delete"},
         {"Select All", &CFilePageView::onSelectAll, QKeySequence::SelectAll, "selectAll"},
     };
-    for (const auto& item : items)
-    {
+    for (const auto& item : items) {
         QAction* action = m_contextMenu->addAction(GetTranslatedNSString(item.title));
         action->setObjectName(QLatin1String(item.name));
         action->setShortcut(item.key);
@@ -475,14 +479,17 @@ int CFilePageView::runDialog(QDialog& dialog)
     return m_runDialog ? m_runDialog(dialog) : dialog.exec();
 }
 
-QWidget* CFilePageView::alertWindow() { return window(); }
+QWidget* CFilePageView::alertWindow()
+{
+    return window();
+}
 
 void CFilePageView::alert(const char* title, const QString& message)
 {
     if (m_pPrompts != nullptr)
-        IgnoreResult(m_pPrompts->RunAlert(alertWindow(), GetTranslatedNSString(title), message,
-                                          {GetTranslatedNSString("OK")}),
-                     "a notice with one button");
+        IgnoreResult(
+            m_pPrompts->RunAlert(alertWindow(), GetTranslatedNSString(title), message, {GetTranslatedNSString("OK")}),
+            "a notice with one button");
 }
 
 void CFilePageView::internalInsertFile(bool asAlias)
@@ -510,8 +517,7 @@ void CFilePageView::internalInsertFile(bool asAlias)
     if (auto* grid = qobject_cast<QGridLayout*>(panel.layout()))
         grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
 
-    if (runDialog(panel) == QDialog::Accepted)
-    {
+    if (runDialog(panel) == QDialog::Accepted) {
         const bool aliases = alias->isChecked();
         CAtlArray<COrvelFilePath> paths;
         for (const QString& file : panel.selectedFiles())
@@ -528,8 +534,7 @@ void CFilePageView::insertHyperlink()
         return;
     CInsertHyperlinkSheet sheet(m_pPrompts, window());
     sheet.hyperlinkField()->setFocus();
-    if (runDialog(sheet) == QDialog::Accepted)
-    {
+    if (runDialog(sheet) == QDialog::Accepted) {
         CAtlString link = AtlStringFromQ(sheet.hyperlinkField()->text());
         const CAtlString name = AtlStringFromQ(sheet.displayNameField()->text());
         // The check may complete the address (a protocol in front): a link
@@ -568,8 +573,7 @@ void CFilePageView::removeVantricaFiles()
     IdsOf(m_pModel, ids);
     const auto collect = [&](CAtlArray<CAtlString>& chosen, CAtlArray<CAtlString>* names) {
         chosen.RemoveAll();
-        for (const int row : selectedRowList())
-        {
+        for (const int row : selectedRowList()) {
             if (static_cast<size_t>(row) >= ids.GetCount())
                 continue;
             chosen.Add(ids[static_cast<size_t>(row)]);
@@ -584,8 +588,7 @@ void CFilePageView::removeVantricaFiles()
     if (chosen.IsEmpty())
         return;
     CPageListModel* pages = m_pDocument != nullptr ? m_pDocument->GetPageListModel() : nullptr;
-    if (pages != nullptr && !names.IsEmpty() && pages->IsAttachmentLinkInDocument(names))
-    {
+    if (pages != nullptr && !names.IsEmpty() && pages->IsAttachmentLinkInDocument(names)) {
         const int answer =
             m_pPrompts != nullptr
                 ? m_pPrompts->RunAlert(alertWindow(), GetTranslatedNSString("ORVEL Vantrica"),
@@ -595,8 +598,7 @@ void CFilePageView::removeVantricaFiles()
                                        {GetTranslatedNSString("Yes"), GetTranslatedNSString("No")})
                 : -1;
         // The rows selected when the answer is given are the ones deleted.
-        if (answer == 0)
-        {
+        if (answer == 0) {
             collect(chosen, nullptr);
             removeSelected(chosen);
         }
@@ -632,8 +634,7 @@ void CFilePageView::runSelectedFiles()
 void CFilePageView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     setFocus();
-    if (event->modifiers().testFlag(Qt::ShiftModifier))
-    {
+    if (event->modifiers().testFlag(Qt::ShiftModifier)) {
         runSelectedFiles();
         return;
     }
@@ -659,7 +660,10 @@ void CFilePageView::doCopy()
     m_generalPboardChangeCount = ClipboardChangeCount();
 }
 
-void CFilePageView::onCopy() { doCopy(); }
+void CFilePageView::onCopy()
+{
+    doCopy();
+}
 
 void CFilePageView::onCut()
 {
@@ -688,8 +692,7 @@ bool CFilePageView::pasteFromClipboard(const QMimeData* data)
         return false;
     const CPasteboardContent content = PasteboardContentOf(data);
     const std::vector<CAtlString> localFiles = FileNamesOnPasteboard(content);
-    if (!localFiles.empty() || content.HasFormat(kOrvelAttachmentsTabMimeType))
-    {
+    if (!localFiles.empty() || content.HasFormat(kOrvelAttachmentsTabMimeType)) {
         std::vector<CAtlString> files;
         IgnoreResult(AttachmentFileListOnPasteboard(content, files), "no list leaves no files");
         IUndoRedoManager* undo = m_pDocument != nullptr ? m_pDocument->GetUndoRedoManager() : nullptr;
@@ -708,8 +711,7 @@ bool CFilePageView::pasteFromClipboard(const QMimeData* data)
     if (content.HasFormat(kOrvelAnnotationMimeType))
         return false;
     const std::string url = UrlOnPasteboard(content);
-    if (!url.empty())
-    {
+    if (!url.empty()) {
         const QUrl address = QUrl(QString::fromStdString(url)).adjusted(QUrl::NormalizePathSegments);
         const CAtlString text = AtlStringFromQ(address.toString());
         IgnoreResult(m_pController->AddURL(text, text), "the controller reports its own failures");
@@ -727,8 +729,7 @@ bool CFilePageView::validateCommand(const QString& action)
     if (action == QLatin1String("cut") || action == QLatin1String("copy") || action == QLatin1String("delete") ||
         action == QLatin1String("deselectAll"))
         return !selectedRowList().isEmpty();
-    if (action == QLatin1String("paste"))
-    {
+    if (action == QLatin1String("paste")) {
         m_generalPasteboard = QGuiApplication::clipboard();
         const CPasteboardContent content = PasteboardContentOf(m_generalPasteboard->mimeData());
         return !FileNamesOnPasteboard(content).empty() || content.HasFormat(kOrvelAttachmentsTabMimeType) ||
@@ -808,15 +809,13 @@ void CFilePageView::pageUp()
     const tagVISIBLE_ROWS visible = VisibleRows(*this, rows);
     if (rows == 0 || visible.top < 0)
         return;
-    if (SelectedRow(*this) != visible.top)
-    {
+    if (SelectedRow(*this) != visible.top) {
         selectOnly(visible.top);
         scrollTo(m_pDataSource->index(visible.top, 0));
         return;
     }
     const int target = visible.top - 1 - visible.count;
-    if (target < 0)
-    {
+    if (target < 0) {
         firstRow();
         return;
     }
@@ -831,15 +830,13 @@ void CFilePageView::pageDown()
     if (rows == 0 || visible.top < 0 || visible.top >= rows)
         return;
     const int bottom = visible.top + visible.count - 1;
-    if (SelectedRow(*this) != bottom)
-    {
+    if (SelectedRow(*this) != bottom) {
         selectOnly(bottom);
         scrollTo(m_pDataSource->index(bottom, 0));
         return;
     }
     const int target = bottom + visible.count + 1;
-    if (target >= rows)
-    {
+    if (target >= rows) {
         lastRow();
         return;
     }
@@ -863,8 +860,7 @@ bool CFilePageView::event(QEvent* event)
     // The window's Edit menu holds the same keys as the list's own items,
     // and a key that two shortcuts hold does nothing: while the list has
     // the focus it takes its items' keys itself (keyPressEvent).
-    if (event->type() == QEvent::ShortcutOverride && ownActionFor(static_cast<QKeyEvent*>(event)) != nullptr)
-    {
+    if (event->type() == QEvent::ShortcutOverride && ownActionFor(static_cast<QKeyEvent*>(event)) != nullptr) {
         event->accept();
         return true;
     }
@@ -874,14 +870,12 @@ bool CFilePageView::event(QEvent* event)
 void CFilePageView::keyPressEvent(QKeyEvent* event)
 {
     const bool selected = !selectedRowList().isEmpty();
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-    {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (selected && !event->isAutoRepeat())
             runSelectedFiles();
         return;
     }
-    switch (HardwareKeyCode(event->key()))
-    {
+    switch (HardwareKeyCode(event->key())) {
     case 116:
         pageUp();
         return;
@@ -900,8 +894,7 @@ void CFilePageView::keyPressEvent(QKeyEvent* event)
             onDelete();
         return;
     default:
-        if (QAction* own = ownActionFor(event))
-        {
+        if (QAction* own = ownActionFor(event)) {
             if (validateCommand(own->objectName()))
                 own->trigger();
             return;
@@ -914,8 +907,7 @@ void CFilePageView::keyPressEvent(QKeyEvent* event)
 
 void CFilePageView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton)
-    {
+    if (event->button() == Qt::RightButton) {
         // Handled with the context menu event that follows.
         event->accept();
         return;
@@ -926,8 +918,7 @@ void CFilePageView::mousePressEvent(QMouseEvent* event)
 
 void CFilePageView::contextMenuEvent(QContextMenuEvent* event)
 {
-    if (window() != nullptr)
-    {
+    if (window() != nullptr) {
         const auto dialogs = window()->findChildren<QDialog*>();
         for (const QDialog* dialog : dialogs)
             if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
@@ -939,20 +930,20 @@ void CFilePageView::contextMenuEvent(QContextMenuEvent* event)
         event->reason() == QContextMenuEvent::Mouse ? event->pos() : viewport()->mapFrom(this, event->pos());
     const QModelIndex index = indexAt(point);
     m_clickedRow = index.isValid() ? index.row() : -1;
-    if (m_clickedRow >= 0)
-    {
+    if (m_clickedRow >= 0) {
         const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
         if (!shift && !selectionModel()->isRowSelected(m_clickedRow, QModelIndex()))
             selectOnly(m_clickedRow);
-    }
-    else
-    {
+    } else {
         clearSelection();
     }
     popUpContextMenu(event->globalPos());
 }
 
-void CFilePageView::popUpContextMenu(const QPoint& global) { m_contextMenu->popup(global); }
+void CFilePageView::popUpContextMenu(const QPoint& global)
+{
+    m_contextMenu->popup(global);
+}
 
 void CFilePageView::focusInEvent(QFocusEvent* event)
 {
@@ -975,8 +966,7 @@ void CFilePageView::dragEnterEvent(QDragEnterEvent* event)
     // Rows of this list dropped on it would only copy what it holds.
     if (event->source() == this || m_pController == nullptr ||
         (FileNamesOnPasteboard(content).empty() && !content.HasFormat(kOrvelAttachmentsTabMimeType) &&
-         UrlOnPasteboard(content).empty()))
-    {
+         UrlOnPasteboard(content).empty())) {
         event->ignore();
         return;
     }
@@ -986,8 +976,7 @@ void CFilePageView::dragEnterEvent(QDragEnterEvent* event)
 
 void CFilePageView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->source() == this || m_pController == nullptr)
-    {
+    if (event->source() == this || m_pController == nullptr) {
         event->ignore();
         return;
     }

@@ -11,8 +11,8 @@
 
 #include "dialogs/InsertButton.h"
 #include "docwindow/DockedWnd.h"
-#include "libVantricaDocument/DocumentTypes.h"
 #include "foundation/AtlArray.h"
+#include "libVantricaDocument/DocumentTypes.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -59,6 +59,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;

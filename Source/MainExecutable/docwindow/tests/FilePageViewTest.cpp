@@ -7,10 +7,10 @@
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationFactory.h"
 #include "libVantricaDocument/AttachmentsController.h"
+#include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
-#include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/PrivateAttachmentInfo.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
@@ -37,8 +37,7 @@ class CFakeInfo : public IPublicAttachmentInfo
 public:
     CFakeInfo(ATTACHMENT_TYPE type, DWORD size, CAtlString href = CAtlString(), CAtlString name = u"name")
         : m_type(type), m_size(size), m_href(std::move(href)), m_name(std::move(name))
-    {
-    }
+    {}
     ATTACHMENT_TYPE GetAttachmentType() const override { return m_type; }
     CAtlString GetDisplayName() const override { return m_name; }
     CAtlString GetHREF() const override { return m_href; }
@@ -63,14 +62,17 @@ TEST(FormatSizeTest, KilobytesAroundTheEdgesAndTheLinks)
         DWORD size;
         const char* shown;
     } cases[] = {
-        {ATTACHMENT_FILE_COPY, 0, "0 K"},          {ATTACHMENT_FILE_COPY, 1, "1 K"},
-        {ATTACHMENT_FILE_COPY, 1023, "1 K"},       {ATTACHMENT_FILE_COPY, 1024, "2 K"},
-        {ATTACHMENT_FILE_COPY, 2047, "2 K"},       {ATTACHMENT_FILE_COPY, 2048, "3 K"},
+        {ATTACHMENT_FILE_COPY, 0, "0 K"},
+        {ATTACHMENT_FILE_COPY, 1, "1 K"},
+        {ATTACHMENT_FILE_COPY, 1023, "1 K"},
+        {ATTACHMENT_FILE_COPY, 1024, "2 K"},
+        {ATTACHMENT_FILE_COPY, 2047, "2 K"},
+        {ATTACHMENT_FILE_COPY, 2048, "3 K"},
         {ATTACHMENT_FILE_COPY, 0xFFFFFFFF, "4194304 K"},
-        {ATTACHMENT_SHORTCUT, 5000, "alias"},      {ATTACHMENT_URL, 0, "URL"},
+        {ATTACHMENT_SHORTCUT, 5000, "alias"},
+        {ATTACHMENT_URL, 0, "URL"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         CFakeInfo info(c.type, c.size);
         EXPECT_EQ(FormatSize(&info), QString::fromLatin1(c.shown)) << c.size;
     }
@@ -110,14 +112,10 @@ protected:
         controller->AddThesePaths(paths, true);
     }
     int Rows() const { return view->dataSource()->rowCount(); }
-    QString NameAt(int row) const
-    {
-        return view->dataSource()->data(view->dataSource()->index(row, 1)).toString();
-    }
+    QString NameAt(int row) const { return view->dataSource()->data(view->dataSource()->index(row, 1)).toString(); }
     void AddLinks(int count)
     {
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("link%1").arg(i, 2, 10, QLatin1Char('0'));
             ASSERT_FALSE(controller->AddURL(AtlStringFromQ(name), u"https://example.org/").IsEmpty());
         }
@@ -156,6 +154,11 @@ TEST_F(FilePageViewTest, ListAsksTheModelOnEveryQuery)
     EXPECT_EQ(view->dataSource()->data(view->dataSource()->index(0, 2)).toString(), QStringLiteral("2 K"));
     EXPECT_EQ(view->dataSource()->data(view->dataSource()->index(0, 0), Qt::DecorationRole).value<QPixmap>().size(),
               QSize(32, 32));
+    // The header names the columns instead of numbering them.
+    const QAbstractItemModel* columns = view->dataSource();
+    EXPECT_EQ(columns->headerData(0, Qt::Horizontal).toString(), QString());
+    EXPECT_EQ(columns->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    EXPECT_EQ(columns->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Size"));
 }
 
 TEST_F(FilePageViewTest, PageKeysFromTheEdgesHomeAndEnd)
@@ -344,8 +347,7 @@ TEST_F(FilePageViewTest, AliasesAndLinksAreDeletedWithoutAskingAsOneUndoStep)
 
 TEST_F(FilePageViewTest, CopiesThatPagesLinkToAskBeforeDeleting)
 {
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
-    {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
         const std::string file = MakeFile(name);
         ASSERT_FALSE(
             controller->AddThisPath(COrvelFilePath(AtlStringFromQ(QString::fromStdString(file))), true).IsEmpty());
@@ -418,23 +420,19 @@ TEST_F(FilePageViewTest, OpeningEachKind)
         {ATTACHMENT_FILE_COPY, temp.File("missing.txt"), false, "Cannot open the file.",
          "There are no applications on this computer that can open this type of file."},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.href);
         opener.opened.clear();
         prompts.alerts.clear();
         CFakeInfo info(c.type, 1, AtlStringFromQ(QString::fromStdString(c.href)));
         EXPECT_EQ(RunSelectedAttachment(&info, window, &opener, &prompts), c.opened);
         EXPECT_EQ(opener.opened.size(), c.opened ? 1u : 0u);
-        if (c.title != nullptr)
-        {
+        if (c.title != nullptr) {
             ASSERT_EQ(prompts.alerts.size(), 1u);
             EXPECT_EQ(prompts.alerts[0].title, QLatin1String(c.title));
             EXPECT_EQ(prompts.alerts[0].message, QLatin1String(c.message));
             EXPECT_EQ(prompts.alerts[0].window, window);
-        }
-        else
-        {
+        } else {
             EXPECT_TRUE(prompts.alerts.empty());
         }
     }
