@@ -380,6 +380,9 @@ CFilePageView::CFilePageView(QWidget* parent) : QTableView(parent)
     bar->setContentsMargins(2, 2, 2, 2);
     m_insertButton = new InsertButton(m_insertButtonsView);
     m_insertButton->setAttachmentView(this);
+    // Its menu adds copies, aliases and links: the button says so.
+    m_insertButton->setText(GetTranslatedNSString("Insert"));
+    m_insertButton->setToolTip(GetTranslatedNSString("Insert a copy of a file, an alias of a file or a hyperlink"));
     bar->addWidget(m_insertButton);
     bar->addStretch(1);
     initContextMenu();
