@@ -28,6 +28,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -101,8 +102,7 @@ ITempFileManager* WorkingFolderOf(IVantricaDocument* document)
 
 InsertSoundDialog::InsertSoundDialog(tagINSERT_SOUND_SERVICES services)
     : m_services(std::move(services)), m_VQSoundExtensions(CSettings().GetSoundFileTypes())
-{
-}
+{}
 
 InsertSoundDialog::~InsertSoundDialog()
 {
@@ -197,7 +197,7 @@ void InsertSoundDialog::EnsureWindow()
 }
 
 void InsertSoundDialog::activateInsertSoundDialogForDocument(IVantricaDocument* document, IWhiteboardPage3* page,
-                                                            QWidget* window)
+                                                             QWidget* window)
 {
     m_pageAdapter.setPage(page);
     activateForTarget(document, &m_pageAdapter, window);
@@ -243,8 +243,9 @@ void InsertSoundDialog::ReadSelection()
 
     m_currentAnnotationSoundFilePath = path;
     m_currentSelectedSoundFilePath = path;
-    m_bDisableLaunchObject = (m_pCurrentPage->HasFlashAnnotations() && m_pCurrentPage->GetSelectedAnnotationCount() != 0) ||
-                             m_pCurrentPage->HasLinkAndObjectLaunchAnns();
+    m_bDisableLaunchObject =
+        (m_pCurrentPage->HasFlashAnnotations() && m_pCurrentPage->GetSelectedAnnotationCount() != 0) ||
+        m_pCurrentPage->HasLinkAndObjectLaunchAnns();
 
     CAnnotationArray selected;
     if (SUCCEEDED(m_pCurrentPage->GetSelectedAnnotations(selected)) && selected.GetCount() > 0)
@@ -300,6 +301,20 @@ void InsertSoundDialog::chooseFile()
         flags |= Qt::WindowStaysOnTopHint;
     m_openPanel->setWindowFlags(flags);
     QFileDialog* panel = m_openPanel;
+    // Like a floating panel it hides while another program is in front and
+    // comes back, still waiting for a file, when this one is again.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, panel, [panel](Qt::ApplicationState state) {
+        static constexpr char kHiddenWhileInactive[] = "vantricaHiddenWhileInactive";
+        if (state != Qt::ApplicationActive) {
+            if (panel->isVisible()) {
+                panel->setProperty(kHiddenWhileInactive, true);
+                panel->hide();
+            }
+        } else if (panel->property(kHiddenWhileInactive).toBool()) {
+            panel->setProperty(kHiddenWhileInactive, false);
+            panel->show();
+        }
+    });
     connect(panel, &QFileDialog::finished, this, [this, panel](int code) {
         if (panel == m_openPanel)
             didFinishChoosingFile(code == QDialog::Accepted, panel->selectedFiles().value(0));
@@ -399,14 +414,15 @@ bool InsertSoundDialog::TokenForChosenFile(CAtlString& token)
         return SUCCEEDED(folder->CopyFileToWorkingSet(chosen, chosen.GetBaseFileName(), token));
 
     const COrvelFilePath converted = COrvelFilePath::CreateTempFileName(u".mp3", chosen.GetBaseFileName());
-    std::unique_ptr<IFileConverter> converter =
-        m_services.makeFileConverter ? m_services.makeFileConverter() : nullptr;
+    std::unique_ptr<IFileConverter> converter = m_services.makeFileConverter ? m_services.makeFileConverter() : nullptr;
     // The converter has told the user of a failure; what it left is of no use.
     const bool made = converter != nullptr && converter->ConvertFile(chosen, converted);
-    const bool taken = made && SUCCEEDED(folder->MoveStagingAreaFileToWorkingSet(converted, converted.GetBaseFileName(), token));
+    const bool taken =
+        made && SUCCEEDED(folder->MoveStagingAreaFileToWorkingSet(converted, converted.GetBaseFileName(), token));
     // A copy the working folder already held, or did not take, is not kept.
     if (converted.FileExists())
-        IgnoreResult(CFileManipulator::DeleteFile(converted), "a temporary file left is removed with the process's folder");
+        IgnoreResult(CFileManipulator::DeleteFile(converted),
+                     "a temporary file left is removed with the process's folder");
     return taken;
 }
 
@@ -435,8 +451,7 @@ void InsertSoundDialog::AddNewSoundObject()
     const CSettings settings;
     const bool board = m_services.isBoardAttached && m_services.isBoardAttached();
     CExternalDataConverter data(board, settings.GetSoundCapabilities(), settings.GetVideoCapabilities());
-    std::unique_ptr<IFileConverter> converter =
-        m_services.makeFileConverter ? m_services.makeFileConverter() : nullptr;
+    std::unique_ptr<IFileConverter> converter = m_services.makeFileConverter ? m_services.makeFileConverter() : nullptr;
     CAtlArray<COrvelFilePath> files;
     files.Add(COrvelFilePath(AtlStringFromQ(m_currentSelectedSoundFilePath)));
     if (FAILED(data.InitializeToTempFileManager(folder, files, converter.get())))
@@ -445,9 +460,9 @@ void InsertSoundDialog::AddNewSoundObject()
     const tagPAGEID page = m_pDocument->GetDocUIState()->GetCurrentPage();
     controller->BeginUndoGrouping(UNDOTYPE_INSERT_SOUND);
     CAtlArray<tagANNOTATION_ID> added;
-    const HRESULT hr = data.AddExternalDataToPage(UNDOTYPE_INSERT_SOUND, PointF(0, 0), m_pDocument,
-                                                  m_pDocument->GetDocUIState()->GetCurrentPageIndex(), false, false,
-                                                  added);
+    const HRESULT hr =
+        data.AddExternalDataToPage(UNDOTYPE_INSERT_SOUND, PointF(0, 0), m_pDocument,
+                                   m_pDocument->GetDocUIState()->GetCurrentPageIndex(), false, false, added);
     if (SUCCEEDED(hr) && added.GetCount() == 1) {
         CNotePageModel* model =
             m_pDocument->GetPageListModel() != nullptr ? m_pDocument->GetPageListModel()->GetPageModel(page) : nullptr;

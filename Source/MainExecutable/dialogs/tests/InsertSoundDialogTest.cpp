@@ -184,8 +184,8 @@ protected:
         // The document shows its first page, as a window does once it opens.
         m_document->GetDocUIState()->ResetForNewDocument(m_document.get(), 100);
         m_tools.SetTool(kMouseInputStream, TOOL_SELECT);
-        ASSERT_EQ(m_page.Initialize(nullptr, &m_platform, &m_pageParent, &m_tools, m_document->GetDocUIState(),
-                                    m_model, m_controller, m_document->GetTempFileManager()),
+        ASSERT_EQ(m_page.Initialize(nullptr, &m_platform, &m_pageParent, &m_tools, m_document->GetDocUIState(), m_model,
+                                    m_controller, m_document->GetTempFileManager()),
                   S_OK);
         m_dialog = std::make_unique<InsertSoundDialog>(Services());
     }
@@ -210,7 +210,8 @@ protected:
     // A straight line on the page, selected when asked.
     CComPtr<IAnnotation4Base> PlaceLine(bool select = true)
     {
-        CComPtr<IAnnotation4Base> line = CreateAnnotationObject(ANNOTATION_STRAIGHT_LINE, m_document->GetTempFileManager());
+        CComPtr<IAnnotation4Base> line =
+            CreateAnnotationObject(ANNOTATION_STRAIGHT_LINE, m_document->GetTempFileManager());
         EXPECT_EQ(line->put_RawPosition(10, 10, 200, 60), S_OK);
         const tagANNOTATION_ID id = m_controller->AddToMasterList(line);
         EXPECT_EQ(m_controller->AddToForeground(id, kTopOfPage), S_OK);
@@ -231,9 +232,9 @@ protected:
     std::string MakeMp3(const std::string& name)
     {
         const std::string path = m_root + "/" + name;
-        EXPECT_EQ(RunQuietly("ffmpeg -nostdin -v error -f lavfi -i sine=frequency=440:duration=0.4 -f mp3 " +
-                             Quote(path)),
-                  0);
+        EXPECT_EQ(
+            RunQuietly("ffmpeg -nostdin -v error -f lavfi -i sine=frequency=440:duration=0.4 -f mp3 " + Quote(path)),
+            0);
         return path;
     }
 
@@ -242,9 +243,9 @@ protected:
     CAtlString GiveSound(IAnnotation4Base* object, const std::string& file, LONG launch)
     {
         CAtlString token;
-        EXPECT_EQ(m_document->GetTempFileManager()->CopyFileToWorkingSet(COrvelFilePath(CAtlString(file.c_str())),
-                                                                         COrvelFilePath(CAtlString(file.c_str())).GetBaseFileName(),
-                                                                         token),
+        EXPECT_EQ(m_document->GetTempFileManager()->CopyFileToWorkingSet(
+                      COrvelFilePath(CAtlString(file.c_str())),
+                      COrvelFilePath(CAtlString(file.c_str())).GetBaseFileName(), token),
                   S_OK);
         EXPECT_EQ(object->PutProperty(CStringProp(PROP_SOUND, token)), S_OK);
         EXPECT_EQ(object->PutProperty(CLongProp(PROP_SOUND_LAUNCH, launch)), S_OK);
@@ -414,6 +415,33 @@ TEST_F(InsertSoundDialogTest, AnObjectWhoseLinkStartsOnClickKeepsLaunchByObjectO
     Open();
     Choose(MakeWav("click.wav"));
     EXPECT_TRUE(m_dialog->launchByObject()->isEnabled());
+}
+
+TEST_F(InsertSoundDialogTest, TheChooserHidesWhileTheProgramIsInactiveAndComesBack)
+{
+    Open();
+    m_dialog->chooseFile();
+    QFileDialog* panel = m_dialog->openPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(panel->isVisible());
+    // Hidden, not ended: the sheet still waits for its file.
+    EXPECT_EQ(m_dialog->openPanel(), panel);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(panel->isVisible());
+    const QString wav = QString::fromStdString(MakeWav("ring.wav"));
+    panel->selectFile(wav);
+    static_cast<QDialog*>(panel)->accept();
+    EXPECT_EQ(m_dialog->currentSelectedSoundFilePath(), wav);
+
+    // A chooser that was cancelled does not come back.
+    m_dialog->chooseFile();
+    QPointer<QFileDialog> second = m_dialog->openPanel();
+    second->reject();
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_TRUE(second.isNull() || !second->isVisible());
 }
 
 TEST_F(InsertSoundDialogTest, ChoosingAgainOnlyRaisesTheOpenChooser)
