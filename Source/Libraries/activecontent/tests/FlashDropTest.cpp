@@ -216,8 +216,9 @@ TEST_F(FlashDropTest, EachKindOfRequestMakesItsDropTextOfTheItem)
         EXPECT_TRUE(XmllintTakes(drops[0])) << drops[0];
         const std::string text = TextOfDrop(drops[0]);
         EXPECT_EQ(text.rfind(c.text, 0), 0u) << Utf8(c.kind) << ": " << drops[0];
-        if (c.namesFile)
+        if (c.namesFile) {
             EXPECT_TRUE(std::filesystem::exists(scratch.U8("doc/flash/quiz/" + text))) << text;
+        }
     }
 }
 

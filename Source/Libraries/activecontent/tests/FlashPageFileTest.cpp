@@ -92,8 +92,9 @@ protected:
     {
         DocumentPtr document(CreateVantricaDocument(u"Untitled", nullptr, PathOf(scratch.U8("player/videoplayer.swf")),
                                                     PathOf(scratch.U8("player/videoplayerskin.swf"))));
-        if (blank)
+        if (blank) {
             EXPECT_EQ(document->CreateNewEmptyVantrica(), S_OK);
+        }
         return document;
     }
 
@@ -320,8 +321,9 @@ TEST_P(FlashResourceLinks, NameOnlyFilesOfTheResourcesFolder)
              &folder);
     const CFlashResource& resources = movie->GetSavedState().GetResources();
     ASSERT_EQ(resources.GetCount(), c.kept ? 1u : 0u) << c.href;
-    if (c.kept)
+    if (c.kept) {
         EXPECT_EQ(U8(resources.GetPath(0).GetFilePathString()), scratch.U8("flash/quiz/resources/r.png"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FlashResourceLinks,

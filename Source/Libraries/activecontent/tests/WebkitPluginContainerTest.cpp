@@ -470,8 +470,9 @@ TEST(WebkitScripts, CarryEveryCharacterIntact)
         EXPECT_EQ(Utf8Of(back), Utf8Of(value));
         const CAtlString script = MakeSetFlashVarScript(u"obj:var", value);
         EXPECT_EQ(Utf8Of(script).find("</"), std::string::npos);
-        if (haveNode)
+        if (haveNode) {
             EXPECT_EQ(RunWithNode(script), "obj:var " + CodeUnits(value) + "\n");
+        }
     }
     // A lone surrogate is kept too.
     const char16_t lone[] = {u'a', 0xD800, u'b', 0};

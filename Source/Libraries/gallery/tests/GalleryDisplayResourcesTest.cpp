@@ -1,13 +1,13 @@
 // The texts of the gallery's displays: the English table, the values
 // outside it, the introduction page's address, and a program's own
 // resources taking over, translated through the shipped catalogue.
+#include "gallery/GalleryDisplayResources.h"
 #include "TestSupport/ProcessGuards.h"
 #include "TestSupport/ScratchFolder.h"
 #include "foundation/FilePathText.h"
 #include "foundation/ResourceManagerMac.h"
 #include "foundation/TestSupport/ScopedResourceBundle.h"
 #include "gallery/Gallery.h"
-#include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryPlatformDisplayResources.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,9 @@ TEST(GalleryDisplayResources, EnglishTexts)
     for (const TextCase& c : cases)
         EXPECT_EQ(resources.GetString(c.value), CAtlString(c.text)) << c.value;
     for (int value = 1; value <= 33; ++value)
-        if (value != eGalleryStringIntroductionPage)
+        if (value != eGalleryStringIntroductionPage) {
             EXPECT_FALSE(resources.GetString(eGalleryString(value)).IsEmpty()) << value;
+        }
 }
 
 TEST(GalleryDisplayResources, TheProgramsOwnResourcesTakeOver)

@@ -22,8 +22,9 @@ namespace {
 CGalleryObject* Header(eGalleryObjectType type, bool withMetadata)
 {
     CGalleryMetadata* metadata = nullptr;
-    if (withMetadata)
+    if (withMetadata) {
         EXPECT_EQ(CGalleryMetadata::CreateInstance(&metadata), S_OK);
+    }
     CGalleryObject* object = nullptr;
     EXPECT_EQ(CGalleryObject::CreateInstance(type, metadata, &object), S_OK);
     return object;
@@ -122,8 +123,9 @@ TEST_F(GalleryObjects, TheSortAgreesWithStdSort)
         file->GetMetadata()->SetCreationDateTime(random() % 3);
         const std::u16string identifier(1, char16_t(u'a' + random() % 4));
         ASSERT_EQ(file->GetMetadata()->SetIdentifier(identifier.c_str()), S_OK);
-        if (random() % 10 == 0)
+        if (random() % 10 == 0) {
             ASSERT_EQ(file->GetMetadata()->SetSortOverride(u"beta"), S_OK);
+        }
         objects.push_back(file);
     }
     const auto less = [](const CGalleryObject* a, const CGalleryObject* b) {
@@ -289,9 +291,9 @@ TEST_F(GalleryObjects, GetActionOfEveryKindAndOfAFolderWithoutItsFile)
 
     // Bare headers of kinds with records of their own cannot be made.
     CGalleryObject* header = nullptr;
-    for (eGalleryObjectType type : {eGalleryObjectFile, eGalleryObjectActivity, eGalleryObjectOrganization,
-                                    eGalleryObjectManifest, eGalleryObjectDisconnectedManifest,
-                                    eGalleryObjectDisconnectedActivity})
+    for (eGalleryObjectType type :
+         {eGalleryObjectFile, eGalleryObjectActivity, eGalleryObjectOrganization, eGalleryObjectManifest,
+          eGalleryObjectDisconnectedManifest, eGalleryObjectDisconnectedActivity})
         EXPECT_EQ(CGalleryObject::CreateInstance(type, nullptr, &header), E_INVALIDARG) << type;
     EXPECT_EQ(CGalleryObject::CreateInstance(&header), S_OK);
     EXPECT_EQ(CGalleryObject::CreateInstance(&header), E_INVALIDARG);
@@ -383,8 +385,9 @@ TEST_F(GalleryObjects, TheHrefIsTheOneGateToAnItemFile)
     GalleryTree tree;
     ASSERT_EQ(tree.Manifest()->SetXmlPath(u"/content/Team/imsmanifest.xml"), S_OK);
     CGalleryActivity* folder = tree.AddFolder(tree.AddOrganization(u"O"), nullptr, u"F");
-    const CAtlString notFound =
-        COrvelDirectoryPath::GetVantricaTempDirectoryPath().CreateFilePath(u"filenotfound.galleryitem").GetFilePathString();
+    const CAtlString notFound = COrvelDirectoryPath::GetVantricaTempDirectoryPath()
+                                    .CreateFilePath(u"filenotfound.galleryitem")
+                                    .GetFilePathString();
     struct HrefCase
     {
         const char16_t* href;

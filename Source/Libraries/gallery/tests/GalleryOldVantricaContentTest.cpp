@@ -178,8 +178,9 @@ protected:
             EXPECT_EQ(title, "Earlier Vantrica Content");
         }
         const std::optional<std::string> records = TeamRecords();
-        if (records)
+        if (records) {
             EXPECT_EQ(*records, "36 " + Manifest() + " 1\n");
+        }
         // The thumbnails are gone; their folder stays.
         EXPECT_TRUE(std::filesystem::is_directory(m_earlier + "/Thumbnails"));
         EXPECT_TRUE(std::filesystem::is_empty(m_earlier + "/Thumbnails"));
@@ -245,9 +246,10 @@ TEST_F(GalleryOldVantricaContent, TheEarlierCollectionGoesIntoOneFolder)
     EXPECT_EQ(birds->GetOrganization(), top->GetOrganization());
     // The organization kept is the earlier first one.
     EXPECT_EQ(U8(top->GetOrganization()->GetIdentifier()), "old-org-1");
-    if (HaveTool("xmllint"))
+    if (HaveTool("xmllint")) {
         EXPECT_EQ(XPath("count(//*[local-name()=\"organization\"]/*[local-name()=\"item\"]/*[local-name()=\"item\"])"),
                   "3");
+    }
     // The collection reads back as it was saved.
     CManifest reread;
     ASSERT_EQ(reread->Open(U16Of(Manifest()), nullptr, false), S_OK);
@@ -296,8 +298,9 @@ TEST_F(GalleryOldVantricaContent, AFailedSaveRegistersNothing)
     EXPECT_TRUE(m_log.Entries().empty());
     EXPECT_EQ(m_scratch.Read(Manifest().substr(m_root.size() + 1)), before);
     EXPECT_TRUE(std::filesystem::exists(m_earlier + "/Thumbnails/a.png"));
-    if (!disk.Mounted())
+    if (!disk.Mounted()) {
         ASSERT_EQ(RunQuietly("chmod u+w " + Quote(m_earlier) + " " + Quote(Manifest())), 0);
+    }
 }
 
 TEST_F(GalleryOldVantricaContent, ACancelWhileOpeningFailsTheOpen)

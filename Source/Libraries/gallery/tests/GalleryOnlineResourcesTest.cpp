@@ -4,7 +4,6 @@
 // file is gone, and a blank page for a while after a failed build. The clock
 // is the test's own.
 #include "gallery/GalleryOnlineResources.h"
-#include "gallery/GalleryOnlineResourcesList.h"
 #include "Base/PrivateTempFolder.h"
 #include "GalleryDownloadServer.h"
 #include "PythonRunner.h"
@@ -15,6 +14,7 @@
 #include "gallery/Gallery.h"
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryInstallation.h"
+#include "gallery/GalleryOnlineResourcesList.h"
 
 #include <gtest/gtest.h>
 
@@ -252,8 +252,9 @@ TEST_F(GalleryOnlineResourcesPage, TheListDecidesHowLongThePageIsKept)
         {"no list", "", "", DEFAULT_TTL, 0},
     };
     for (const Case& c : cases) {
-        if (!c.list.empty())
+        if (!c.list.empty()) {
             ASSERT_TRUE(m_server.Serve("list.xml", c.list));
+        }
         UseList(c.route);
         g_onlineResourcesNow += 1000;
         CGalleryOnlineResources page;
@@ -261,9 +262,10 @@ TEST_F(GalleryOnlineResourcesPage, TheListDecidesHowLongThePageIsKept)
         EXPECT_EQ(page.GetExpires(), g_onlineResourcesNow.load() + c.seconds) << c.name;
         const std::string text = PageText(page);
         EXPECT_EQ(text.find(kNotice) != std::string::npos, c.links == 0) << c.name << "\n" << text;
-        if (c.links > 0)
+        if (c.links > 0) {
             EXPECT_NE(text.find("<h2>Links: " + std::to_string(c.links) + "</h2>"), std::string::npos) << c.name << "\n"
                                                                                                        << text;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The streaming reader of gallery XML: what it reports of small documents,
 // what it refuses, the decoding of texts, and the structure errors of the
 // handler that builds a collection.
+#include "gallery/GallerySax.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
 #include "gallery/GalleryFile.h"
@@ -9,7 +10,6 @@
 #include "gallery/GalleryManifestReader.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryOrganization.h"
-#include "gallery/GallerySax.h"
 
 #include "foundation/ResultCodes.h"
 
@@ -109,8 +109,9 @@ TEST(GallerySax, ReadsTheSubsetOfXmlThatGalleryFilesUse)
     for (const ReaderCase& c : cases) {
         CRecordingHandler handler;
         EXPECT_EQ(Read(c.document, handler), c.result) << c.what;
-        if (c.result == S_OK)
+        if (c.result == S_OK) {
             EXPECT_EQ(handler.m_log, c.log) << c.what;
+        }
     }
 }
 
@@ -160,7 +161,8 @@ TEST(GallerySaxString, ComparesBytesAndLength)
 
 TEST(GallerySaxString, DecodesEntitiesReferencesAndSections)
 {
-    const struct {
+    const struct
+    {
         const char* raw;
         std::u16string decoded;
     } cases[] = {
@@ -241,7 +243,8 @@ protected:
 
 TEST_F(GalleryOpenHandler, RefusesBrokenStructures)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         std::string document;
         HRESULT result;
@@ -250,8 +253,8 @@ TEST_F(GalleryOpenHandler, RefusesBrokenStructures)
          std::string(kHead) + "<item identifier=\"f\"><title>F</title></item>" + kTail, E_FAIL},
         {"a file item outside any folder",
          std::string(kHead) + Organization("<item identifier=\"i\" identifierref=\"r\"/>") + kTail, E_FAIL},
-        {"metadata left open",
-         std::string(kHead) + Organization("<item identifier=\"f\"><metadata></item>") + kTail, E_FAIL},
+        {"metadata left open", std::string(kHead) + Organization("<item identifier=\"f\"><metadata></item>") + kTail,
+         E_FAIL},
         {"a title outside metadata",
          std::string(kHead) + Organization("<item identifier=\"f\"><lom:title/></item>") + kTail, E_FAIL},
         {"a folder without identifier", std::string(kHead) + Organization("<item><title>F</title></item>") + kTail,

@@ -307,8 +307,9 @@ TEST_P(PackageResaveTest, CopiesWhatDidNotChangeAndWritesWhatDid)
     ASSERT_EQ(RunQuietly("unzip -q " + Quote(again) + " -d " + Quote(unpacked)), 0);
     for (const auto& entry : std::filesystem::directory_iterator(unpacked)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && (name.substr(name.size() - 4) == ".svg" || name.substr(name.size() - 4) == ".xml"))
+        if (name.size() > 4 && (name.substr(name.size() - 4) == ".svg" || name.substr(name.size() - 4) == ".xml")) {
             EXPECT_EQ(RunQuietly("xmllint --noout " + Quote(entry.path().string())), 0) << name;
+        }
     }
     CPackageHost third;
     DocumentPtr again3 = NewDocument(&third);

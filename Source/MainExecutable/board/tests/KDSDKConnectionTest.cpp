@@ -71,8 +71,9 @@ TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
         SocketLibTest::CFakeBoardService fake;
         std::vector<std::string> options = ServiceOptions();
         options.insert(options.end(), c.options.begin(), c.options.end());
-        if (c.serviceRunning)
+        if (c.serviceRunning) {
             ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
+        }
         CFixedOwnerLookup owners(c.stranger ? StrangerUid() : geteuid());
         CMainThreadQueue mainThread;
         CRecordingEventHandler handler(&mainThread);
@@ -112,12 +113,14 @@ TEST_F(BoardClientTest, StartUpFollowsTheServiceBehaviour)
         }
         // The connection made at start queues no re-registration.
         EXPECT_EQ(mainThread.HandOffs(), 0);
-        if (c.stranger)
+        if (c.stranger) {
             EXPECT_GE(owners.Lookups(), 1);
+        }
 
         // A later announcement of the service.
-        if (!c.serviceRunning)
+        if (!c.serviceRunning) {
             ASSERT_TRUE(fake.Start(KDSDKGUID, {}, options));
+        }
         const int connectionsBefore = c.serviceRunning && !c.stranger ? 1 : 0;
         EXPECT_TRUE(WaitUntil([&] { return ConnectionsSeen(fake) == connectionsBefore; }, kPatience));
         auto announce = [&] {

@@ -162,8 +162,9 @@ TEST_F(BoardClientTest, BlockingRequestsTakeWhatTheServiceAnswers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SocketLibTest::CFakeBoardService fake;
-        if (c.serviceRunning)
+        if (c.serviceRunning) {
             ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, ServiceOptions()));
+        }
         CRecordingEventHandler handler;
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
         client->SetKDSDK2EventHandler(&handler);
@@ -211,8 +212,9 @@ TEST_F(BoardClientTest, CurrentBoardIsTheAnswersIntegerOrZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SocketLibTest::CFakeBoardService fake;
-        if (c.serviceRunning)
+        if (c.serviceRunning) {
             ASSERT_TRUE(fake.Start(KDSDKGUID, c.script, ServiceOptions()));
+        }
         auto client = std::make_unique<CKDSDKInternal>(CKDSDKInternal::APPLICATION_CLIENT_KIND);
         EXPECT_EQ(client->GetCurrentBoard(), c.board);
         if (c.serviceRunning) {

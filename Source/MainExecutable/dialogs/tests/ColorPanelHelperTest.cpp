@@ -160,8 +160,9 @@ TEST_F(SheetChooser, CancelKeepsItsColourAndStillTellsItsParent)
     EXPECT_FALSE(chooser->hasSelectedColor());
     EXPECT_EQ(chooser->getSelectedColor(), 0x00AA00u);
     EXPECT_EQ(answer.modality(), Qt::WindowModal);
-    if (m_bActive)
+    if (m_bActive) {
         EXPECT_EQ(answer.dialogParent(), &m_window);
+    }
 }
 
 TEST_F(SheetChooser, OKTakesThePanelsColour)

@@ -259,8 +259,9 @@ TEST_P(ColorPopupMore, DeliversWhatTheChooserAnswers)
     EXPECT_TRUE(popupHidden);
     // No fade: the pop-up was hidden at once.
     EXPECT_EQ(popup->fadeTimer(), nullptr);
-    if (c.original != kColorNone && c.original != kColorNoFill)
+    if (c.original != kColorNone && c.original != kColorNoFill) {
         EXPECT_EQ(chooserStart, c.original);
+    }
     if (!c.delivered) {
         EXPECT_TRUE(m_deliveries.choices.empty());
         return;

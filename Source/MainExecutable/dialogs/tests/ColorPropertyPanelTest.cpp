@@ -92,11 +92,13 @@ TEST_P(ColorPanelBuilding, MarksTheCellsOfItsColours)
     Panel p(c.wide, c.outline, c.fill);
     EXPECT_EQ(p.panel.outlineView()->curSelected(), c.outlineCell);
     ASSERT_EQ(p.panel.fillView() != nullptr, c.fillCell.has_value());
-    if (c.fillCell)
+    if (c.fillCell) {
         EXPECT_EQ(p.panel.fillView()->curSelected(), *c.fillCell);
+    }
     ASSERT_EQ(p.panel.noFillButton() != nullptr, c.noFillChosen.has_value());
-    if (c.noFillChosen)
+    if (c.noFillChosen) {
         EXPECT_EQ(p.panel.noFillButton()->getNoFill(), *c.noFillChosen);
+    }
     EXPECT_TRUE(p.window.notices.empty());
 }
 

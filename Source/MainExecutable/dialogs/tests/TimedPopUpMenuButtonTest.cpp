@@ -195,8 +195,9 @@ TEST_P(StandAloneHold, SendsTheActionAtOnceAndOpensTheMenuAfterASecondOrTheFourt
     button.checkTimer();
     EXPECT_EQ(button.actions, c.actions);
     EXPECT_EQ(button.menus.size(), c.menuOpened ? 1u : 0u);
-    if (c.menuOpened)
+    if (c.menuOpened) {
         EXPECT_EQ(button.menus[0], button.mapToGlobal(QPoint(10, 10)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TimedPopUpMenuButton, StandAloneHold,

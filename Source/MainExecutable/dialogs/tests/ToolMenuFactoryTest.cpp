@@ -391,7 +391,10 @@ class ScratchPictureFolder
 {
 public:
     explicit ScratchPictureFolder(std::initializer_list<const char*> pictures)
-        : m_bundle(tagRESOURCE_BUNDLE{.resourceFolder = m_folder.path().toStdString()})
+        : m_bundle(tagRESOURCE_BUNDLE{.textDomain = {},
+                                      .localeFolder = {},
+                                      .resourceFolder = m_folder.path().toStdString(),
+                                      .programFolder = {}})
     {
         for (const char* name : pictures) {
             QImage picture(16, 16, QImage::Format_ARGB32);
@@ -414,8 +417,9 @@ TEST(ToolMenuFactory, TransparencyArrayHoldsOneEntryPerStepNullWhereMissing)
     std::vector<bool> loaded;
     for (size_t i = 0; i < images.GetCount(); ++i) {
         loaded.push_back(images[i] != nullptr);
-        if (images[i] != nullptr)
+        if (images[i] != nullptr) {
             EXPECT_EQ(images[i]->GetWidth(), 16u) << i;
+        }
         delete images[i];
     }
     EXPECT_EQ(loaded, (std::vector<bool>{true, false, false, true, false, false}));

@@ -127,8 +127,9 @@ protected:
 
     void ExpectUnzipAccepts(const COrvelFilePath& item)
     {
-        if (HaveProviderTool("unzip"))
+        if (HaveProviderTool("unzip")) {
             EXPECT_EQ(RunProviderTool("unzip -t '" + PathText(item) + "'"), 0) << PathText(item);
+        }
     }
 
     CTempFileManager& Reader()

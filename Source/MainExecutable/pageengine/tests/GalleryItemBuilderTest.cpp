@@ -160,8 +160,9 @@ TEST_F(GalleryItemWrapperTest, PictureWrapperIsAsLargeAsThePictureAndItsPreviewF
         unsigned width = 0, height = 0;
         ASSERT_TRUE(PngSize(folder.Read("preview.png"), width, height));
         EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height), row.preview);
-        if (HaveBuilderTool("xmllint"))
+        if (HaveBuilderTool("xmllint")) {
             EXPECT_TRUE(XmllintAccepts(folder.U8("page0.svg"))) << page;
+        }
     }
 }
 
@@ -226,8 +227,9 @@ TEST_F(GalleryItemWrapperTest, ObjectWrapperKeepsThePagePositionAndTruncatesItsS
     ASSERT_TRUE(PngSize(folder.Read("preview.png"), width, height));
     EXPECT_EQ(width, 128u);
     EXPECT_EQ(height, 128u);
-    if (HaveBuilderTool("xmllint"))
+    if (HaveBuilderTool("xmllint")) {
         EXPECT_TRUE(XmllintAccepts(folder.U8("page0.svg"))) << page;
+    }
 }
 
 TEST_F(GalleryItemWrapperTest, ThumbnailShrinksToFitCentresAndNeverEnlarges)
@@ -383,8 +385,9 @@ TEST_F(GalleryItemBuilderTest, PictureItemHoldsThePictureUnderItsNameAndOpensAsA
         EXPECT_FALSE(folder.Exists(std::string("in/") + row.name)) << "the source is consumed";
         const std::vector<std::string> expected = {std::string("images/") + row.name, "imsmanifest.xml",
                                                    "metadata.xml", "page0.svg", "preview.png"};
-        if (HaveBuilderTool("unzip"))
+        if (HaveBuilderTool("unzip")) {
             EXPECT_EQ(Entries(), expected);
+        }
         ExpectXmlMembersWellFormed();
         const std::string page = ZipMember(ItemPath(), u"page0.svg");
         EXPECT_NE(page.find("width=\"" + std::to_string(row.width) + "\" height=\"" + std::to_string(row.height) +
@@ -396,8 +399,9 @@ TEST_F(GalleryItemBuilderTest, PictureItemHoldsThePictureUnderItsNameAndOpensAsA
         EXPECT_NE(metadata.find("application/x-quelbrix-galleryitem;x-original-type=image/png"), std::string::npos);
         EXPECT_NE(metadata.find("\xEF\xBB\xBF"), std::string::npos) << "the title is U+FEFF";
         ASSERT_TRUE(folder.Write("preview.png", ZipMember(ItemPath(), u"preview.png")));
-        if (HaveBuilderTool("identify"))
+        if (HaveBuilderTool("identify")) {
             EXPECT_EQ(IdentifiedSize(folder.U8("preview.png")), row.preview);
+        }
         CAnnotationArray objects;
         ReadBack(objects);
         ASSERT_EQ(objects.GetCount(), 1u);
@@ -422,9 +426,10 @@ TEST_F(GalleryItemBuilderTest, BitmapAndTiffPicturesAreStoredAsPng)
                   0);
         ASSERT_EQ(Build(name), S_OK);
         const std::string base = std::string(name).substr(0, std::string(name).find('.'));
-        if (HaveBuilderTool("unzip"))
+        if (HaveBuilderTool("unzip")) {
             EXPECT_EQ(Entries(), (std::vector<std::string>{"images/" + base + ".png", "imsmanifest.xml",
                                                            "metadata.xml", "page0.svg", "preview.png"}));
+        }
         unsigned width = 0, height = 0;
         ASSERT_TRUE(PngSize(ZipMember(ItemPath(), CAtlString(FilePathText::FromUtf8("images/" + base + ".png").c_str())),
                             width, height));
@@ -439,9 +444,10 @@ TEST_F(GalleryItemBuilderTest, SoundItemShowsItsNameOrTheSoundPicture)
 {
     ASSERT_TRUE(folder.Write("in/song.mp3", std::string("ID3\x03\x00\x00\x00\x00\x00\x00", 10)));
     ASSERT_EQ(Build("song.mp3"), S_OK);
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(), (std::vector<std::string>{"imsmanifest.xml", "metadata.xml", "page0.svg", "preview.png",
                                                        "sounds/song.mp3"}));
+    }
     ExpectXmlMembersWellFormed();
     std::string page = ZipMember(ItemPath(), u"page0.svg");
     EXPECT_NE(page.find("soundtoken=\"sounds/song.mp3\""), std::string::npos) << page;
@@ -460,9 +466,10 @@ TEST_F(GalleryItemBuilderTest, SoundItemShowsItsNameOrTheSoundPicture)
     ASSERT_EQ(pictured.ConvertToOrvelGalleryFile(BuilderFolder(folder.U8("build")), In("song.mp3"),
                                                  BuilderPath(ItemPath()), false),
               S_OK);
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(), (std::vector<std::string>{"images/soundimage.png", "imsmanifest.xml", "metadata.xml",
                                                        "page0.svg", "preview.png", "sounds/song.mp3"}));
+    }
     page = ZipMember(ItemPath(), u"page0.svg");
     EXPECT_NE(page.find("<image soundtoken=\"sounds/song.mp3\" soundlaunch=\"1\" x=\"0\" y=\"0\" width=\"48\" "
                         "height=\"24\" xlink:href=\"images/soundimage.png\""),
@@ -475,9 +482,10 @@ TEST_F(GalleryItemBuilderTest, FlashMovieAndVideoItemsHaveNoPreview)
 {
     ASSERT_TRUE(folder.Write("in/intro.swf", FlashMovieBytes(320, 240)));
     ASSERT_EQ(Build("intro.swf"), S_OK);
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(), (std::vector<std::string>{"flash/flash1/intro.swf", "imsmanifest.xml", "metadata.xml",
                                                        "page0.svg"}));
+    }
     EXPECT_NE(ZipMember(ItemPath(), u"page0.svg")
                   .find("width=\"320\" height=\"240\"><flash x=\"0\" y=\"0\" width=\"320\" height=\"240\" "
                         "xlink:href=\"flash/flash1/intro.swf\"/>"),
@@ -486,9 +494,10 @@ TEST_F(GalleryItemBuilderTest, FlashMovieAndVideoItemsHaveNoPreview)
 
     ASSERT_TRUE(folder.Write("in/clip.flv", std::string("FLV\x01\x05\x00\x00\x00\x09\x00\x00\x00\x00", 13)));
     ASSERT_EQ(Build("clip.flv"), S_OK);
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(),
                   (std::vector<std::string>{"imsmanifest.xml", "metadata.xml", "page0.svg", "videos/clip.flv"}));
+    }
     EXPECT_NE(ZipMember(ItemPath(), u"page0.svg").find("width=\"100\" height=\"75\"><video"), std::string::npos);
     EXPECT_NE(ZipMember(ItemPath(), u"metadata.xml").find("flv-application/octet-stream"), std::string::npos);
     ExpectXmlMembersWellFormed();
@@ -500,23 +509,26 @@ TEST_F(GalleryItemBuilderTest, ShortcutBecomesAWebLinkAndOtherFilesAFileLink)
     ASSERT_EQ(CFileManipulator::CreateURLShortcut(CAtlString(u"https://example.org/lesson"), In("Lesson site.url")),
               S_OK);
     ASSERT_EQ(Build("Lesson site.url"), S_OK);
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(),
                   (std::vector<std::string>{"imsmanifest.xml", "metadata.xml", "page0.svg", "preview.png"}));
+    }
     std::string page = ZipMember(ItemPath(), u"page0.svg");
     EXPECT_NE(page.find("https://example.org/lesson"), std::string::npos) << page;
     EXPECT_NE(page.find("Lesson site"), std::string::npos) << page;
     EXPECT_NE(ZipMember(ItemPath(), u"metadata.xml").find("x-quelbrix-vantrica-link=web"), std::string::npos);
     ExpectXmlMembersWellFormed();
     ASSERT_TRUE(folder.Write("link-preview.png", ZipMember(ItemPath(), u"preview.png")));
-    if (HaveBuilderTool("identify"))
+    if (HaveBuilderTool("identify")) {
         EXPECT_EQ(IdentifiedSize(folder.U8("link-preview.png")), "128x128");
+    }
 
     ASSERT_TRUE(folder.Write("in/report.docx", kOfficeBytes));
     ASSERT_EQ(Build("report.docx"), S_OK);
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(), (std::vector<std::string>{"attachments/report.docx", "imsmanifest.xml", "metadata.xml",
                                                        "page0.svg", "preview.png"}));
+    }
     page = ZipMember(ItemPath(), u"page0.svg");
     EXPECT_NE(page.find("file://attachments/report.docx"), std::string::npos) << page;
     EXPECT_EQ(ZipMember(ItemPath(), u"attachments/report.docx"), kOfficeBytes);
@@ -531,9 +543,10 @@ TEST_F(GalleryItemBuilderTest, MetafileTheDrawingLibraryCannotReadIsLinkedAsAFil
     const std::string bytes("\xD7\xCD\xC6\x9A\x00\x00 placeable header only", 28);
     ASSERT_TRUE(folder.Write("in/Chart.WMF", bytes));
     ASSERT_EQ(Build("Chart.WMF"), S_OK);
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(), (std::vector<std::string>{"attachments/Chart.WMF", "imsmanifest.xml", "metadata.xml",
                                                        "page0.svg", "preview.png"}));
+    }
     EXPECT_NE(ZipMember(ItemPath(), u"page0.svg").find("file://attachments/Chart.WMF"), std::string::npos);
     EXPECT_NE(ZipMember(ItemPath(), u"metadata.xml").find("x-quelbrix-vantrica-link=shortcut"), std::string::npos);
     EXPECT_EQ(ZipMember(ItemPath(), u"attachments/Chart.WMF"), bytes);
@@ -558,9 +571,10 @@ TEST_F(GalleryItemBuilderTest, CopyFlagLeavesTheSourceAndTheBuildFolderIsEmptied
     WritePng(folder, "in/keep.png", 20, 10);
     ASSERT_EQ(Build("keep.png", true), S_OK);
     EXPECT_TRUE(folder.Exists("in/keep.png"));
-    if (HaveBuilderTool("unzip"))
+    if (HaveBuilderTool("unzip")) {
         EXPECT_EQ(Entries(), (std::vector<std::string>{"images/keep.png", "imsmanifest.xml", "metadata.xml",
                                                        "page0.svg", "preview.png"}));
+    }
 }
 
 TEST_F(GalleryItemBuilderTest, PictureBeyondTheDecodingBudgetGivesNoPictureObject)

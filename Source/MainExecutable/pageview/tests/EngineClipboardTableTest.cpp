@@ -102,7 +102,7 @@ TEST_F(EngineClipboardTableTest, AnswersEachKindOfContent)
         bool hasFiles;
         bool hasPositionedItems;
         bool hasPage;
-        bool hasAnnotationText; // GetAnnotationXMLFromMyself succeeds
+        bool hasAnnotationText;          // GetAnnotationXMLFromMyself succeeds
         std::vector<std::string> copied; // the copies' file names; "*" for any
     };
     const std::vector<tagCASE> cases = {
@@ -111,20 +111,39 @@ TEST_F(EngineClipboardTableTest, AnswersEachKindOfContent)
              data.setData(QLatin1String(kOrvelAnnotationMimeType), TableBytes(annotationXml));
              QList<QUrl> urls;
              for (size_t i = 0; i < items.GetCount(); i++)
-                 urls.push_back(QUrl::fromLocalFile(
-                     QString::fromStdString(FilePathText::ToUtf8(items[i].GetFilePathString()))));
+                 urls.push_back(
+                     QUrl::fromLocalFile(QString::fromStdString(FilePathText::ToUtf8(items[i].GetFilePathString()))));
              data.setUrls(urls);
              data.setData(QLatin1String(kOrvelAnnotationExternalMimeType), TableBytes(positionedXml));
          },
-         true, true, false, true, {"*", "*"}},
+         true,
+         true,
+         false,
+         true,
+         {"*", "*"}},
         {"page copy",
          [&](QMimeData& data) { data.setData(QLatin1String(kOrvelPageMimeType), QByteArray::fromStdString(pageXml)); },
-         false, false, true, false, {}},
+         false,
+         false,
+         true,
+         false,
+         {}},
         {"uri-list with a missing file",
-         [&](QMimeData& data) { data.setUrls({FileUrl("gone.txt"), FileUrl("notes.txt")}); }, true, false, false,
-         false, {"notes.txt"}},
-        {"uri-list naming only a missing file", [&](QMimeData& data) { data.setUrls({FileUrl("gone.txt")}); }, true,
-         false, false, false, {}},
+         [&](QMimeData& data) {
+             data.setUrls({FileUrl("gone.txt"), FileUrl("notes.txt")});
+         },
+         true,
+         false,
+         false,
+         false,
+         {"notes.txt"}},
+        {"uri-list naming only a missing file",
+         [&](QMimeData& data) { data.setUrls({FileUrl("gone.txt")}); },
+         true,
+         false,
+         false,
+         false,
+         {}},
         {"attachment entries beside file names",
          [&](QMimeData& data) {
              const std::string entries =
@@ -132,9 +151,18 @@ TEST_F(EngineClipboardTableTest, AnswersEachKindOfContent)
              data.setData(QLatin1String(kOrvelAttachmentsTabMimeType), QByteArray::fromStdString(entries));
              data.setUrls({FileUrl("notes.txt")});
          },
-         true, false, false, false, {"plan.pdf"}},
-        {"a web URL alone", [](QMimeData& data) { data.setUrls({QUrl(QStringLiteral("https://example.org/a"))}); },
-         false, false, false, false, {}},
+         true,
+         false,
+         false,
+         false,
+         {"plan.pdf"}},
+        {"a web URL alone",
+         [](QMimeData& data) { data.setUrls({QUrl(QStringLiteral("https://example.org/a"))}); },
+         false,
+         false,
+         false,
+         false,
+         {}},
         {"nothing", [](QMimeData&) {}, false, false, false, false, {}},
     };
     int folder = 0;
@@ -150,24 +178,28 @@ TEST_F(EngineClipboardTableTest, AnswersEachKindOfContent)
 
         CAtlStringA text;
         EXPECT_EQ(SUCCEEDED(clipboard->GetPositionedGalleryItems(text)), c.hasPositionedItems);
-        if (c.hasPositionedItems)
+        if (c.hasPositionedItems) {
             EXPECT_EQ(TableUtf8(text), TableUtf8(positionedXml));
+        }
         text.Empty();
         EXPECT_EQ(SUCCEEDED(clipboard->GetPageXMLFromMyself(text)), c.hasPage);
-        if (c.hasPage)
+        if (c.hasPage) {
             EXPECT_EQ(TableUtf8(text), pageXml);
+        }
         text.Empty();
         EXPECT_EQ(SUCCEEDED(clipboard->GetAnnotationXMLFromMyself(text)), c.hasAnnotationText);
-        if (c.hasAnnotationText)
+        if (c.hasAnnotationText) {
             EXPECT_EQ(TableUtf8(text), TableUtf8(annotationXml));
+        }
 
         CAtlArray<COrvelFilePath> copies;
         EXPECT_EQ(clipboard->CopyFilesToFolder(Into("into" + std::to_string(folder++)), copies), S_OK);
         ASSERT_EQ(copies.GetCount(), c.copied.size());
         for (size_t i = 0; i < copies.GetCount(); i++) {
             EXPECT_TRUE(copies[i].FileExists());
-            if (c.copied[i] != "*")
+            if (c.copied[i] != "*") {
                 EXPECT_EQ(FilePathText::ToUtf8(copies[i].GetFileName()), c.copied[i]);
+            }
         }
         clipboard->Release();
     }

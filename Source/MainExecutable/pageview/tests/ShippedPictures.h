@@ -7,5 +7,8 @@
 class ShippedPicturesBundle : public ScopedResourceBundle
 {
 public:
-    ShippedPicturesBundle() : ScopedResourceBundle(tagRESOURCE_BUNDLE{.resourceFolder = VANTRICA_PICTURE_DIR}) {}
+    ShippedPicturesBundle()
+        : ScopedResourceBundle(tagRESOURCE_BUNDLE{
+              .textDomain = {}, .localeFolder = {}, .resourceFolder = VANTRICA_PICTURE_DIR, .programFolder = {}})
+    {}
 };

@@ -223,10 +223,12 @@ TEST_F(ViewFormattingTest, ColourPopupOffersWhatTheReadsAllow)
         EXPECT_EQ(opened.bChooseLine, c.chooseLine);
         EXPECT_EQ(opened.bChooseFill, c.chooseFill);
         EXPECT_EQ(opened.bAllowNoFill, c.noFill);
-        if (c.lineRead == S_OK && c.chooseLine)
+        if (c.lineRead == S_OK && c.chooseLine) {
             EXPECT_EQ(opened.crLine, c.line);
-        if (c.fillRead == S_OK)
+        }
+        if (c.fillRead == S_OK) {
             EXPECT_EQ(opened.crFill, c.fill);
+        }
         if (c.lineRead != S_OK && c.fillRead != S_OK) {
             EXPECT_EQ(opened.crLine, CColorProp::kMixed) << "the start values";
             EXPECT_EQ(opened.crFill, CColorProp::kMixed);
@@ -365,8 +367,9 @@ TEST_F(ViewFormattingTest, LinePopupSectionsFollowTheReads)
         EXPECT_EQ(current.hasDashStyle(), c.dash);
         EXPECT_EQ(current.hasCapStart(), c.caps);
         EXPECT_EQ(current.hasCapEnd(), c.caps);
-        if (c.dash)
+        if (c.dash) {
             EXPECT_EQ(current.getDashStyle(), DashStyleDot);
+        }
         if (c.caps) {
             EXPECT_EQ(current.getCapStart(), LineCapArrowAnchor);
             EXPECT_EQ(current.getCapEnd(), LineCapRoundAnchor);

@@ -93,8 +93,9 @@ TEST(UpdateFeed, OfferAndFailure)
     for (const FeedCase& test : cases) {
         const std::optional<CUpdateOffer> offer = ParseUpdateFeed(test.feed);
         ASSERT_EQ(offer.has_value(), test.offered.has_value()) << test.name;
-        if (offer)
+        if (offer) {
             EXPECT_EQ(offer->versionId, *test.offered) << test.name;
+        }
     }
     const std::optional<CUpdateOffer> full = ParseUpdateFeed(cases[0].feed);
     ASSERT_TRUE(full);

@@ -130,8 +130,9 @@ TEST_F(ScriptingServicesTest, TheTargetsAnswerIsTheCurrentPageWhicheverViewCameL
     CPageNavigator navigator;
     // The first view is the target; the one made later is not and answers
     // no page.
-    navigator.addGetPageListener(Tracked<CTextQuestionListener>([]() { return CAtlString(u"page2.xml"); }));
-    navigator.addGetPageListener(Tracked<CTextQuestionListener>([]() { return CAtlString(); }));
+    navigator.addGetPageListener(
+        Tracked<CTextQuestionListener>([answer = CAtlString(u"page2.xml")]() { return answer; }));
+    navigator.addGetPageListener(Tracked<CTextQuestionListener>([answer = CAtlString()]() { return answer; }));
     EXPECT_EQ(Utf8OfScriptText(navigator.getCurrentPageId()), "page2.xml");
 }
 

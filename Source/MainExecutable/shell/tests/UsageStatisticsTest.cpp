@@ -42,8 +42,9 @@ protected:
 
     static void Store(LONG root, const char16_t* key, const char16_t* name, INT value)
     {
-        if (value != kUnset)
+        if (value != kUnset) {
             ASSERT_EQ(WritePreferenceInt(root, key, name, value, kPreferenceRegistryDomain), S_OK);
+        }
     }
     static INT Stored(const char16_t* name)
     {
@@ -110,8 +111,9 @@ TEST_F(UsageStatisticsTest, ConsentFollowsTheStoredValues)
         EXPECT_EQ(asked, test.asked ? 1 : 0) << name;
         EXPECT_EQ(agreed, test.agreed) << name;
         EXPECT_EQ(Stored(u"UELogging"), test.stored) << name;
-        if (test.asked)
+        if (test.asked) {
             EXPECT_TRUE(message.startsWith(QStringLiteral("May we track your Vantrica Software usage"))) << name;
+        }
     }
 }
 

@@ -356,8 +356,9 @@ TEST(WebViewPluginCheck, RootStartsTheEngineOnlyWithoutItsSandbox)
     const bool root = ::geteuid() == 0;
     EXPECT_EQ(CanStartWebEngine(), !root);
     // Without a way to start, root gets no player and is not ended.
-    if (root)
+    if (root) {
         EXPECT_EQ(ReadFlashPluginDescription(QStringLiteral("navigator.x = 1;")), std::nullopt);
+    }
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     EXPECT_TRUE(CanStartWebEngine());
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
