@@ -13,9 +13,10 @@
 
 namespace {
 
+// The engine's one search object lives from its start to its end; it is
+// read without the gallery lock, which a running search holds throughout.
 CGallerySearchResults* EngineSearch()
 {
-    const CGalleryReadScope lock;
     return CGallery::GetSearchResults();
 }
 

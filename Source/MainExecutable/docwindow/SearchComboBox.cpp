@@ -5,9 +5,9 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -157,17 +157,14 @@ bool CSearchComboBox::eventFilter(QObject* watched, QEvent* event)
             if (performKeyEquivalent(static_cast<QKeyEvent*>(event)))
                 return true;
             break;
-        case QEvent::MouseButtonPress:
-            m_bSelectAllOnRelease = !hasFocus();
-            if (m_bSelectAllOnRelease)
-                setFocus(Qt::MouseFocusReason);
-            break;
         case QEvent::MouseButtonRelease:
             if (m_bSelectAllOnRelease) {
                 m_bSelectAllOnRelease = false;
                 // Once the line edit has ended the click and placed its
                 // cursor.
-                QMetaObject::invokeMethod(lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
+                static_cast<QObject*>(lineEdit())->event(event);
+                lineEdit()->selectAll();
+                return true;
             }
             break;
         default:
@@ -175,6 +172,20 @@ bool CSearchComboBox::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QComboBox::eventFilter(watched, event);
+}
+
+void CSearchComboBox::focusInEvent(QFocusEvent* event)
+{
+    // The window gives the focus before the click reaches the box.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_bSelectAllOnRelease = true;
+    QComboBox::focusInEvent(event);
+}
+
+void CSearchComboBox::focusOutEvent(QFocusEvent* event)
+{
+    m_bSelectAllOnRelease = false;
+    QComboBox::focusOutEvent(event);
 }
 
 void CSearchComboBox::updateSearchHistory()
