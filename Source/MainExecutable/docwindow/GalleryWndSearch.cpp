@@ -66,8 +66,7 @@ void CGalleryWnd::doSearch(const char16_t* text)
     CGallery::NotifyObservers(eGalleryNotifySearchStarted, nullptr);
     if (text != nullptr) {
         // A pasted or suggested text is bounded like a typed one.
-        const CAtlString bounded =
-            AtlStringFromQ(CSearchComboBox::boundedSearchText(QStringFromAtl(CAtlString(text))));
+        const CAtlString bounded = AtlStringFromQ(CSearchComboBox::boundedSearchText(QStringFromAtl(CAtlString(text))));
         if (FAILED(search->SetSearchText(bounded, false))) {
             // No search runs, so none will finish: the buttons go back.
             m_bInitiatedSearch = false;
@@ -91,7 +90,8 @@ void CGalleryWnd::doSearch(const char16_t* text)
 
 void CGalleryWnd::changeSearchButton(bool searching)
 {
-    m_pSearchButton->setIcon(GalleryBundleIcon(searching ? u"gallery_searchstopbuttonicon" : u"gallery_searchbuttonicon"));
+    m_pSearchButton->setIcon(
+        GalleryBundleIcon(searching ? u"gallery_searchstopbuttonicon" : u"gallery_searchbuttonicon"));
     m_pSearchButton->setToolTip(GetTranslatedNSString(searching ? "Stop" : "Search"));
     m_pSearchButton->setEnabled(true);
 }

@@ -106,8 +106,8 @@ void CSearchComboBox::onSearchabilityChanged()
     m_bPreviousSearchability = !empty();
     // A typed prompt is greyed like the prompt itself.
     QPalette colours = lineEdit()->palette();
-    colours.setColor(QPalette::Text, palette().color(m_bPreviousSearchability ? QPalette::Active : QPalette::Disabled,
-                                                     QPalette::Text));
+    colours.setColor(QPalette::Text,
+                     palette().color(m_bPreviousSearchability ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     lineEdit()->setPalette(colours);
     if (m_galleryWnd != nullptr)
         m_galleryWnd->searchComboBoxEnableSearch(this, m_bPreviousSearchability);

@@ -17,12 +17,7 @@ namespace {
 // whether Back is enabled.
 struct tagHISTORY_STEP
 {
-    enum eAction
-    {
-        Show,
-        SearchText,
-        Back
-    } action;
+    enum eAction { Show, SearchText, Back } action;
     int object;
     const char* text;
     int shown;
@@ -95,13 +90,13 @@ TEST_F(GallerySearchWndTest, BackThroughFoldersAndSearchesAsATable)
 TEST_F(GallerySearchWndTest, BackSkipsAFolderDeletedMeanwhile)
 {
     CRecordingGalleryWnd* window = OpenReadyWindow();
-    CGalleryActivity* a = NewFolder(MyContent());
-    CGalleryActivity* b = NewFolder(MyContent());
-    CGalleryActivity* c = NewFolder(MyContent());
-    ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+    const std::vector<CGalleryObject*> folders = NewFolders(3);
+    ASSERT_EQ(folders.size(), 3u);
+    CGalleryObject* a = folders[0];
+    CGalleryObject* b = folders[1];
+    CGalleryObject* c = folders[2];
     window->navigationHistory().RemoveAll();
-    for (CGalleryObject* shown : {static_cast<CGalleryObject*>(MyContent()), static_cast<CGalleryObject*>(a),
-                                  static_cast<CGalleryObject*>(b), static_cast<CGalleryObject*>(c)})
+    for (CGalleryObject* shown : {MyContent(), a, b, c})
         window->galleryNotifyChangeFolder(shown);
     CAtlArray<CGalleryObject*> gone;
     gone.Add(b);
@@ -123,10 +118,11 @@ TEST_F(GallerySearchWndTest, BackSkipsAFolderDeletedMeanwhile)
 TEST_F(GallerySearchWndTest, BackWithEverythingOlderDeletedChangesNothing)
 {
     CRecordingGalleryWnd* window = OpenReadyWindow();
-    CGalleryActivity* a = NewFolder(MyContent());
-    CGalleryActivity* b = NewFolder(MyContent());
-    CGalleryActivity* c = NewFolder(MyContent());
-    ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+    const std::vector<CGalleryObject*> folders = NewFolders(3);
+    ASSERT_EQ(folders.size(), 3u);
+    CGalleryObject* a = folders[0];
+    CGalleryObject* b = folders[1];
+    CGalleryObject* c = folders[2];
     CloseWindow(window);
 
     CGalleryNavigationHistory history;
@@ -206,12 +202,8 @@ TEST_F(GallerySearchWndTest, ManyMoreVisitsThanTheTableHoldsKeepTheNewest)
     CRecordingGalleryWnd* window = OpenReadyWindow();
     // Without a panel the new folders are made quickly.
     CloseWindow(window);
-    std::vector<CGalleryObject*> folders;
-    for (int i = 0; i < 61; ++i) {
-        CGalleryActivity* folder = NewFolder(MyContent());
-        ASSERT_NE(folder, nullptr);
-        folders.push_back(folder);
-    }
+    const std::vector<CGalleryObject*> folders = NewFolders(61);
+    ASSERT_EQ(folders.size(), 61u);
     const CGalleryLockScope lock;
     CGalleryNavigationHistory history;
     const int visits = 150;

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 // Holds the search thread's finished notification until opened.
 class CSearchFinishedGate : public IGalleryObserver
@@ -106,6 +107,15 @@ protected:
     {
         auto* wait = dynamic_cast<CGalleryWaitDisplay*>(window->displayWnd()->currentDisplay());
         return wait != nullptr && QStringFromAtl(wait->m_title) == title;
+    }
+    // New untitled folders of My Content, as many as were made.
+    static std::vector<CGalleryObject*> NewFolders(int count)
+    {
+        std::vector<CGalleryObject*> folders;
+        for (int i = 0; i < count; ++i)
+            if (CGalleryActivity* folder = NewFolder(MyContent()))
+                folders.push_back(folder);
+        return folders;
     }
     // A new folder of My Content with this title in every language.
     CGalleryActivity* TitledFolder(const QString& title)
