@@ -13,11 +13,11 @@
 namespace {
 
 // One step of a walk through the panel: show an object (by its index in
-// the test's list), search, or press Back; then what the tree shows and
-// whether Back is enabled.
+// the test's list), search, delete a folder or press Back; then what the
+// tree shows (-1: not checked) and whether Back is enabled.
 struct tagHISTORY_STEP
 {
-    enum eAction { Show, SearchText, Back } action;
+    enum eAction { Show, SearchText, Delete, Back } action;
     int object;
     const char* text;
     int shown;
@@ -58,6 +58,15 @@ TEST_F(GallerySearchWndTest, BackThroughFoldersAndSearchesAsATable)
         // After going back, a new visit replaces what lay ahead.
         {S::Show, 3, nullptr, 3, true},
         {S::Back, 0, nullptr, 0, false},
+        // A folder deleted meanwhile is skipped. (Deleting shows one of its
+        // relatives, which is recorded too.)
+        {S::Show, 1, nullptr, 1, true},
+        {S::Show, 2, nullptr, 2, true},
+        {S::Show, 3, nullptr, 3, true},
+        {S::Delete, 2, nullptr, -1, true},
+        {S::Back, 0, nullptr, 3, true},
+        {S::Back, 0, nullptr, 1, true},
+        {S::Back, 0, nullptr, 0, false},
     };
     int number = 0;
     for (const tagHISTORY_STEP& step : steps) {
@@ -70,14 +79,23 @@ TEST_F(GallerySearchWndTest, BackThroughFoldersAndSearchesAsATable)
             SearchFor(window, QString::fromUtf8(step.text));
             ASSERT_TRUE(SearchDone(window));
             break;
+        case S::Delete: {
+            CAtlArray<CGalleryObject*> gone;
+            gone.Add(objects[step.object]);
+            ASSERT_TRUE(SUCCEEDED(CGallery::DeleteObjectsFromGallery(gone)));
+            ASSERT_TRUE(QTest::qWaitFor([window] { return !window->treeModel()->isBusy(); }));
+            break;
+        }
         case S::Back:
             window->onGalleryBack();
             if (objects[step.shown] == Search())
                 ASSERT_TRUE(SearchDone(window));
             break;
         }
-        EXPECT_EQ(window->selectedObject(), objects[step.shown]);
-        EXPECT_EQ(window->displayArea()->currentObject(), objects[step.shown]);
+        if (step.shown >= 0) {
+            EXPECT_EQ(window->selectedObject(), objects[step.shown]);
+            EXPECT_EQ(window->displayArea()->currentObject(), objects[step.shown]);
+        }
         EXPECT_EQ(window->backButton()->isEnabled(), step.canGoBack);
         if (step.text != nullptr) {
             // Going back to a search searches its text again.
@@ -85,34 +103,6 @@ TEST_F(GallerySearchWndTest, BackThroughFoldersAndSearchesAsATable)
             EXPECT_TRUE(Search()->GetSuccessful());
         }
     }
-}
-
-TEST_F(GallerySearchWndTest, BackSkipsAFolderDeletedMeanwhile)
-{
-    CRecordingGalleryWnd* window = OpenReadyWindow();
-    const std::vector<CGalleryObject*> folders = NewFolders(3);
-    ASSERT_EQ(folders.size(), 3u);
-    CGalleryObject* a = folders[0];
-    CGalleryObject* b = folders[1];
-    CGalleryObject* c = folders[2];
-    window->navigationHistory().RemoveAll();
-    for (CGalleryObject* shown : {MyContent(), a, b, c})
-        window->galleryNotifyChangeFolder(shown);
-    CAtlArray<CGalleryObject*> gone;
-    gone.Add(b);
-    ASSERT_TRUE(SUCCEEDED(CGallery::DeleteObjectsFromGallery(gone)));
-    ASSERT_TRUE(QTest::qWaitFor([window] { return !window->treeModel()->isBusy(); }));
-    // The panel moved to a relative of the deleted folder (recorded too).
-    EXPECT_TRUE(window->backButton()->isEnabled());
-
-    window->onGalleryBack();
-    EXPECT_EQ(window->selectedObject(), c);
-    window->onGalleryBack();
-    EXPECT_EQ(window->selectedObject(), a);
-    EXPECT_TRUE(window->backButton()->isEnabled());
-    window->onGalleryBack();
-    EXPECT_EQ(window->selectedObject(), MyContent());
-    EXPECT_FALSE(window->backButton()->isEnabled());
 }
 
 TEST_F(GallerySearchWndTest, BackWithEverythingOlderDeletedChangesNothing)
