@@ -146,7 +146,16 @@ TEST_F(GallerySearchWndTest, BackWithAnEmptyHistory)
     for (uint32_t i = 0; i < history.GetCapacity(); ++i)
         EXPECT_FALSE(history.ItemAt(i).IsActive());
 
+    // A started panel's history holds My Content alone.
     CRecordingGalleryWnd* window = OpenReadyWindow();
+    {
+        const CGalleryLockScope lock;
+        EXPECT_EQ(window->navigationHistory().GetCount(), 1u);
+        EXPECT_EQ(window->navigationHistory().ItemAt(0).FindObject(), MyContent());
+    }
+    EXPECT_FALSE(window->backButton()->isEnabled());
+    window->onGalleryBack();
+    EXPECT_EQ(window->selectedObject(), MyContent());
     window->navigationHistory().RemoveAll();
     window->onGalleryBack();
     EXPECT_EQ(window->selectedObject(), MyContent());
