@@ -107,8 +107,8 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(2, 2, 2, 0);
     m_BackButton = MakeGalleryButton(this, u"gallery_backbutton");
-    m_pSearchComboBox = new QComboBox(this);
-    m_pSearchComboBox->setEditable(true);
+    m_pSearchComboBox = new CSearchComboBox(this);
+    m_pSearchComboBox->setOwner(this);
     m_pSearchComboBox->setEnabled(false);
     m_pSearchComboBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pSearchButton = MakeGalleryButton(this, u"gallery_searchbuttonicon");
@@ -119,6 +119,8 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     bar->addWidget(m_pSearchButton);
     bar->addWidget(m_pOptionsButton);
     bar->addWidget(m_pPenInputButton);
+    connect(m_BackButton, &QToolButton::clicked, this, [this] { onGalleryBack(); });
+    connect(m_pSearchButton, &QToolButton::clicked, this, [this] { onGallerySearch(); });
     layout->addLayout(bar);
 
     m_pGalleryTreeCtrl = new CGalleryTreeOutlineView(this);
@@ -219,7 +221,10 @@ void CGalleryWnd::galleryNotify(int reason, CAtlArray<CGalleryObject*>* objects)
         fillSearchHistory();
         return;
     case eGalleryNotifySearchFinished:
+        notificationSearchFinished();
+        return;
     case eGalleryNotifySearchStarted:
+        notificationSearchStarted();
         return;
     case eGalleryNotifyOnlineResourcesReady: {
         CGalleryObject* online = nullptr;
@@ -330,10 +335,10 @@ void CGalleryWnd::whenTreeIdle(std::function<void()> work)
 void CGalleryWnd::notificationInitialized()
 {
     m_pSearchComboBox->setEnabled(true);
-    m_pSearchComboBox->lineEdit()->setPlaceholderText(GetTranslatedNSString("Type search terms here"));
+    m_pSearchComboBox->setPrompt(GetTranslatedNSString("Type search terms here"));
     fillSearchHistory();
-    // The buttons' commands come with the search, the history and the
-    // options menu; until then they stay disabled.
+    // The options menu's commands come with it; until then its button
+    // stays disabled.
     m_pOptionsButton->setToolTip(GetTranslatedNSString("Click here for more Gallery options"));
     m_pPenInputButton->setToolTip(GetTranslatedNSString("Show the On-Screen Keyboard"));
     m_pSearchButton->setEnabled(false);
@@ -347,24 +352,14 @@ void CGalleryWnd::notificationInitialized()
     }
     galleryNotifyChangeFolder(myContent);
     m_BackButton->setEnabled(false);
+    m_navigationHistory.RemoveAll();
+    const CGalleryReadScope lock;
+    m_navigationHistory.Navigate(myContent);
 }
 
 void CGalleryWnd::fillSearchHistory()
 {
-    QStringList texts;
-    {
-        const CGalleryReadScope lock;
-        if (const CGallerySearchHistory* history = CGallery::GetSearchHistory()) {
-            CGalleryStringEnumerator entries = history->GetEnumerator();
-            while (entries.MoveNext())
-                texts.append(QStringFromAtl(CAtlString(entries.GetCurrent())));
-        }
-    }
-    const QString typed = m_pSearchComboBox->currentText();
-    m_pSearchComboBox->clear();
-    m_pSearchComboBox->addItems(texts);
-    m_pSearchComboBox->setCurrentIndex(-1);
-    m_pSearchComboBox->setEditText(typed);
+    m_pSearchComboBox->updateSearchHistory();
 }
 
 // --------------------------------------------------------- tree navigation
@@ -472,6 +467,12 @@ void CGalleryWnd::outlineViewSelectionDidChange()
 {
     if (m_bReloadingTree || m_bClosing)
         return;
+    CGalleryObject* selected = selectedObject();
+    {
+        const CGalleryReadScope lock;
+        m_navigationHistory.Navigate(selected);
+    }
+    m_BackButton->setEnabled(m_navigationHistory.CanGoBack());
     if (!m_bSearchInProgress)
         m_display->display(selectedObject());
 }

@@ -12,11 +12,12 @@
 
 #include "docwindow/DockedWnd.h"
 #include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/GalleryNavigationHistory.h"
 #include "docwindow/LinkOpener.h"
 #include "docwindow/GalleryWndSink.h"
+#include "docwindow/SearchComboBox.h"
 #include "docwindow/SidePanelWidths.h"
 
-#include <QComboBox>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
@@ -61,7 +62,8 @@ private:
     CGalleryWnd* m_window;
 };
 
-class CGalleryWnd : public QWidget, public ISidePanelPane, public IGalleryNotifyTarget, public IGalleryDisplayOwner
+class CGalleryWnd : public QWidget, public ISidePanelPane, public IGalleryNotifyTarget, public IGalleryDisplayOwner,
+                    public ISearchComboBoxOwner
 {
     Q_OBJECT
 
@@ -101,9 +103,9 @@ public:
     void galleryNotifyChangeFolder(CGalleryObject* object) override;
 
     // IGalleryDisplayOwner: what the display area asks of the panel. The
-    // search, the information panel, the shortcut menu and putting items on
-    // the page arrive with those features; until then these do nothing.
-    void doSearch(const CAtlString&) override {}
+    // information panel, the shortcut menu and putting items on the page
+    // arrive with those features; until then these do nothing.
+    void doSearch(const CAtlString& text) override;
     void showInfoFor(CGalleryObject*, int, bool) override {}
     void switchToShortcutMenuContext(int, CGalleryObject*, const CAtlArray<CGalleryObject*>&) override {}
     void displayShortcutMenuForView(QWidget*) override {}
@@ -128,6 +130,20 @@ public:
     void endRename();
     bool isRenameLocked() const { return m_bRenameLocked; }
 
+    // The search (the box, the Search and Stop button, the engine's search
+    // started and finished) and the Back button.
+    void searchComboBoxEnableSearch(CSearchComboBox* box, bool enable) override;
+    void searchComboBoxPerformSearch(CSearchComboBox* box, const QString& text) override;
+    void onGallerySearch();
+    // Searches for the text; none shows again the search that going back
+    // has just restarted. Nothing while another search runs.
+    void doSearch(const char16_t* text);
+    void changeSearchButton(bool searching);
+    void notificationSearchStarted() { changeSearchButton(true); }
+    void notificationSearchFinished();
+    void onGalleryBack();
+    CGalleryNavigationHistory& navigationHistory() { return m_navigationHistory; }
+
     // The system beep (tests count it).
     static void (*Beep)();
 
@@ -135,7 +151,7 @@ public:
     CGalleryTreeModel* treeModel() const { return m_model; }
     IGalleryDisplayArea* displayArea() const { return m_display; }
     CGalleryDisplayWnd* displayWnd() const { return m_pDisplayWnd; }
-    QComboBox* searchBox() const { return m_pSearchComboBox; }
+    CSearchComboBox* searchBox() const { return m_pSearchComboBox; }
     QToolButton* optionsButton() const { return m_pOptionsButton; }
     QToolButton* penInputButton() const { return m_pPenInputButton; }
     QToolButton* searchButton() const { return m_pSearchButton; }
@@ -162,15 +178,19 @@ private:
     CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;
     CGalleryTreeModel* m_model = nullptr;
     CGalleryTreeEditDelegate* m_delegate = nullptr;
-    QComboBox* m_pSearchComboBox = nullptr;
+    CSearchComboBox* m_pSearchComboBox = nullptr;
     IVantricaDocument* m_pDocument = nullptr;
     QToolButton* m_pOptionsButton = nullptr;
     QToolButton* m_pPenInputButton = nullptr;
     QToolButton* m_pSearchButton = nullptr;
     QToolButton* m_BackButton = nullptr;
     std::unique_ptr<CGalleryWndSink> m_pSink;
+    CGalleryNavigationHistory m_navigationHistory;
     bool m_bIsFirstResponder = false;
     bool m_bSearchInProgress = false;
+    bool m_bInitiatedSearch = false;
+    // The search ended while this window was still starting it.
+    bool m_bSearchFinishedWhileStarting = false;
     bool m_bReloadingTree = false;
     bool m_bRenameLocked = false;
     bool m_bClosing = false;
