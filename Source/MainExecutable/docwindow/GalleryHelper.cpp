@@ -9,6 +9,7 @@
 #include "gallery/GalleryManifest.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/CrossPlatformClipboard.h"
 #include "pageengine/ExternalDataConverter.h"
 #include "pageview/PasteboardTypes.h"
 #include "shell/QtText.h"
@@ -111,18 +112,26 @@ HRESULT GalleryHelper::addFilesFromPasteboard(const QMimeData* pasteboard, ePast
 {
     if (!IsGalleryFolder(target))
         return E_FAIL;
-    // The bridge only reads the data it is bound to.
+    // The bridge only reads the data it is bound to; it gives the
+    // document's working folder for pasted objects, when there is one.
     PasteboardUtil* bridge = PasteboardUtil::withPasteboard(const_cast<QMimeData*>(pasteboard), kind);
     // The converter comes first: a new one ends the last one, and with it
     // that one's hold on its folder.
     CExternalDataConverter* converter = bridge->externalDataConverter();
-    ICrossPlatformClipboard* clipboard = bridge->crossPlatformClipboard();
     IFileConverter* fileConverter = bridge->fileConverter();
+    // The engine's clipboard over the data itself: a drop reaches a gallery
+    // panel of a window whose document the bridge may not be bound to.
+    QClipboard* system = QGuiApplication::clipboard();
+    const QMimeData* data = kind == ePasteboardKind::General
+                                ? (system != nullptr ? system->mimeData(QClipboard::Clipboard) : nullptr)
+                                : pasteboard;
+    const std::unique_ptr<ICrossPlatformClipboard> clipboard(
+        CreateCrossPlatformClipboard(data, bridge->tempFileManager()));
     const COrvelDirectoryPath folder = TemporaryFolderFor(target);
     if (folder.IsEmptyPath())
         return S_OK;
     COrvelFilePathArray items;
-    if (SUCCEEDED(converter->InitializeToFolder(folder, clipboard, fileConverter, SoundItemPicture())))
+    if (SUCCEEDED(converter->InitializeToFolder(folder, clipboard.get(), fileConverter, SoundItemPicture())))
         IgnoreResult(converter->GetGalleryFiles(items), "the files made are listed either way");
     if (!items.IsEmpty())
         IgnoreResult(CGallery::AddFilePathsToGallery(static_cast<CGalleryActivity*>(target), items, failed, true),
