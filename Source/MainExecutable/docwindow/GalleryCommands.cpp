@@ -11,6 +11,7 @@
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
+#include "gallery/GalleryBrowseDisplay.h"
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryDisplay.h"
 #include "gallery/GalleryExtensionInfo.h"
@@ -257,10 +258,9 @@ bool CGalleryCommands::validate(eGalleryEditAction action) const
 {
     if (m_context == nullptr)
         return false;
+    // The tree's context, or the display area's own when it has the focus.
     const bool tree = m_context->m_context == CGalleryShortcutMenu::eContextTree;
-    const auto allowed = [this, tree](eItem item) {
-        return tree && CGalleryShortcutMenu::IsItemStateEnabled(state(item));
-    };
+    const auto allowed = [this](eItem item) { return CGalleryShortcutMenu::IsItemStateEnabled(state(item)); };
     switch (action) {
     case eGalleryEditAction::Cut: return allowed(CGalleryShortcutMenu::eItemCut);
     case eGalleryEditAction::Copy: return allowed(CGalleryShortcutMenu::eItemCopy);
@@ -626,5 +626,55 @@ void CGalleryWnd::deleteSelection()
 bool CGalleryWnd::validateMenuItem(eGalleryEditAction action)
 {
     m_pCommands->switchToTreeContext();
+    return m_pCommands->validate(action);
+}
+
+eGalleryEditAction CGalleryWnd::EditActionNamed(const QString& action)
+{
+    static const std::pair<const char*, eGalleryEditAction> kNames[] = {
+        {"cut:", eGalleryEditAction::Cut},     {"copy:", eGalleryEditAction::Copy},
+        {"paste:", eGalleryEditAction::Paste}, {"delete:", eGalleryEditAction::Delete},
+        {"selectAll:", eGalleryEditAction::SelectAll},
+    };
+    for (const auto& [name, value] : kNames)
+        if (action == QLatin1String(name))
+            return value;
+    return eGalleryEditAction::Other;
+}
+
+void CGalleryWnd::performEditAction(eGalleryEditAction action)
+{
+    CGalleryDisplayWnd* area = m_pDisplayWnd;
+    const bool display = area->hasFocus();
+    switch (action) {
+    case eGalleryEditAction::Cut: display ? area->cut() : cut(); return;
+    case eGalleryEditAction::Copy: display ? area->copy() : copy(); return;
+    case eGalleryEditAction::Paste: display ? area->paste() : paste(); return;
+    case eGalleryEditAction::Delete: display ? area->deleteSelection() : deleteSelection(); return;
+    case eGalleryEditAction::SelectAll:
+        if (display)
+            area->selectAll();
+        return;
+    case eGalleryEditAction::Other: return;
+    }
+}
+
+bool CGalleryWnd::validateEditAction(eGalleryEditAction action)
+{
+    if (!m_pDisplayWnd->hasFocus())
+        return validateMenuItem(action);
+    // The display area's own context: its folder or its search results.
+    CAtlArray<CGalleryObject*> selection;
+    CGalleryDisplay* shown = m_pDisplayWnd->currentDisplay();
+    if (shown != nullptr)
+        shown->GetSelectedObjects(selection);
+    CGalleryObject* current = m_pDisplayWnd->currentObject();
+    int context = CGalleryShortcutMenu::eContextNone;
+    if (dynamic_cast<CGalleryBrowseDisplay*>(shown) != nullptr && current != nullptr) {
+        const CGalleryReadScope lock;
+        context = current->GetType() == eGalleryObjectSearchResults ? CGalleryShortcutMenu::eContextSearch
+                                                                    : CGalleryShortcutMenu::eContextBrowse;
+    }
+    m_pCommands->switchToContext(context, current, selection);
     return m_pCommands->validate(action);
 }

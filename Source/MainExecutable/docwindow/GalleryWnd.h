@@ -140,6 +140,13 @@ public:
     void paste();
     void deleteSelection();
     bool validateMenuItem(eGalleryEditAction action);
+    // The Edit menu's actions by name ("cut:", "copy:", "paste:",
+    // "delete:", "selectAll:"); Other for the rest.
+    static eGalleryEditAction EditActionNamed(const QString& action);
+    // An Edit action for the panel, which has the focus: the display
+    // area's commands while it has the focus, else the tree's.
+    void performEditAction(eGalleryEditAction action);
+    bool validateEditAction(eGalleryEditAction action);
     bool ensureVisible(TreeItem* target, TreeItem* start);
     // The object of the selected row, or none.
     CGalleryObject* selectedObject() const;

@@ -509,3 +509,46 @@ TEST_F(GalleryCommandsTest, FailureReportListsThePathsLiterally)
     EXPECT_EQ(galleryPrompts.sheets.front().second,
               QStringLiteral("Unable to add the following objects to the Gallery:\n\t/data/100%s sure.png\n\t/data/b.wav\n"));
 }
+
+TEST_F(GalleryCommandsTest, EditMenuFollowsThePaneWithTheFocus)
+{
+    const std::vector<std::pair<QString, eGalleryEditAction>> names = {
+        {"cut:", eGalleryEditAction::Cut},         {"copy:", eGalleryEditAction::Copy},
+        {"paste:", eGalleryEditAction::Paste},     {"delete:", eGalleryEditAction::Delete},
+        {"selectAll:", eGalleryEditAction::SelectAll}, {"undo:", eGalleryEditAction::Other},
+        {"actionGallery:", eGalleryEditAction::Other},
+    };
+    for (const auto& [name, action] : names)
+        EXPECT_EQ(CGalleryWnd::EditActionNamed(name), action) << name.toStdString();
+
+    CGalleryActivity* folder = FolderWithItems({"edit1", "edit2"});
+    const std::vector<CGalleryObject*> items = ItemsOf(folder);
+    ASSERT_EQ(items.size(), 2u);
+    ShowAndSelect(folder, {items[1]});
+    // The tree: its folder is copied by nothing, Select All is off.
+    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::SelectAll));
+    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::Cut));
+    EXPECT_TRUE(panel->validateEditAction(eGalleryEditAction::Paste));
+
+    // The display area with the focus: its selection.
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(panel->displayWnd(), &focusIn);
+    ASSERT_TRUE(panel->displayWnd()->hasFocus());
+    EXPECT_TRUE(panel->validateEditAction(eGalleryEditAction::SelectAll));
+    EXPECT_TRUE(panel->validateEditAction(eGalleryEditAction::Copy));
+    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::Cut));
+    EXPECT_FALSE(panel->validateEditAction(eGalleryEditAction::Other));
+    EXPECT_EQ(panel->commands().context()->m_context, CGalleryShortcutMenu::eContextBrowse);
+    panel->performEditAction(eGalleryEditAction::Copy);
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->urls().size(), 1);
+    {
+        const CGalleryLockScope lock;
+        EXPECT_EQ(copied->urls().first().toLocalFile(),
+                  QStringFromAtl(static_cast<CGalleryFile*>(items[1])->GetHrefFilePath().GetFilePathString()));
+    }
+    panel->performEditAction(eGalleryEditAction::SelectAll);
+    EXPECT_EQ(DisplaySelection().GetCount(), 2u);
+    EXPECT_EQ(s_galleryBeeps.load(), 0);
+}
