@@ -4,6 +4,7 @@
 #include "GalleryCommandsFixture.h"
 
 #include "TestSupport/CommandOutput.h"
+#include "foundation/Check.h"
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryOrganization.h"
 #include "gallery/GallerySearchResults.h"
@@ -551,4 +552,48 @@ TEST_F(GalleryCommandsTest, EditMenuFollowsThePaneWithTheFocus)
     panel->performEditAction(eGalleryEditAction::SelectAll);
     EXPECT_EQ(DisplaySelection().GetCount(), 2u);
     EXPECT_EQ(s_galleryBeeps.load(), 0);
+}
+
+TEST_F(GalleryCommandsTest, DisconnectOfAPersonalTeamCollectionTakesItAndItsRecordAway)
+{
+    const COrvelDirectoryPath place(RootPath("team"));
+    ASSERT_TRUE(QDir().mkpath(QStringFromAtl(place.GetDirectoryPathString())));
+    ASSERT_EQ(CGalleryManifest::SetupNewManifest(place, true, nullptr, true), S_OK);
+    CGalleryManifest* team = nullptr;
+    CGalleryObject* top = nullptr;
+    COrvelFilePath xml;
+    {
+        const CGalleryLockScope lock;
+        CGalleryManifestCollection* list = CGallery::GetTeamContentManifests();
+        ASSERT_NE(list, nullptr);
+        ASSERT_GT(list->GetCount(), 0u);
+        team = list->GetAt(list->GetCount() - 1);
+        xml = COrvelFilePath(CAtlString(team->GetXmlPath()));
+        CGalleryOrganization* organization = team->GetOrganizations()->GetAt(0);
+        ASSERT_NE(organization, nullptr);
+        top = organization->GetActivities()->GetAt(0);
+        ASSERT_NE(top, nullptr);
+    }
+    const auto personalRecords = [&xml] {
+        CAtlArray<CGalleryExtensionInfo> records;
+        IgnoreResult(CGalleryExtensionInfo::GetExtensions(CGalleryExtensionInfo::PersonalTeamContentExtensionType,
+                                                          records),
+                     "none is none");
+        return CGalleryExtensionInfo::IndexOf(records, xml) != CGallery::MaxIndex;
+    };
+    ASSERT_TRUE(personalRecords());
+    CAtlArray<CGalleryObject*> selection;
+    selection.Add(top);
+    panel->commands().switchToContext(CGalleryShortcutMenu::eContextTree, top, selection);
+    ASSERT_EQ(panel->commands().state(CGalleryShortcutMenu::eItemDisconnect), CGalleryShortcutMenu::eStateEnabled);
+    panel->commands().run(CGalleryShortcutMenu::eItemDisconnect);
+    EXPECT_EQ(s_galleryBeeps.load(), 0);
+    EXPECT_FALSE(personalRecords());
+    {
+        const CGalleryLockScope lock;
+        EXPECT_EQ(CGallery::GetTeamContentManifests()->IndexOf(xml), CGallery::MaxIndex);
+    }
+    // The tree no longer shows it; the files stay where they are.
+    EXPECT_EQ(panel->treeModel()->root()->find(top), nullptr);
+    EXPECT_TRUE(xml.FileExists());
 }
