@@ -5,6 +5,7 @@
 // is started by the panel and stopped when the test ends.
 #pragma once
 
+#include "GalleryScratchEngine.h"
 #include "PasteboardFixture.h"
 
 #include "dialogs/GalleryQtServices.h"
@@ -93,13 +94,7 @@ protected:
         PasteboardFixture::SetUp();
         if (HasFatalFailure())
             return;
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
-        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
-        m_environment.Set("LANGUAGE", "en");
-        CGallery::StockManifestPath = COrvelFilePath(RootPath("stock/imsmanifest.xml"));
-        SetGalleryRunLoop(&m_runLoop);
-        s_galleryBeeps = 0;
-        CGalleryWnd::Beep = [] { ++s_galleryBeeps; };
+        m_engine.Begin(m_environment, m_root);
         CGalleryTools::SetPrompts(&galleryPrompts);
         panel = std::make_unique<CGalleryWnd>();
         panel->resize(300, 600);
@@ -110,14 +105,8 @@ protected:
     void TearDown() override
     {
         panel.reset();
-        if (CGallery::InitializeThread != nullptr)
-            while (CGallery::Uninitialize() > 0) {
-            }
-        SetGalleryRunLoop(nullptr);
-        CGallery::StockManifestPath = COrvelFilePath();
-        CGallery::ResetCurrentLanguage();
+        m_engine.End();
         CGallery::EnableContentCreatorTools = false;
-        CGalleryWnd::Beep = m_beep;
         CGalleryTools::SetPrompts(nullptr);
         PasteboardFixture::TearDown();
     }
@@ -140,10 +129,8 @@ protected:
     // A red picture file in the scratch folder.
     QString Picture(const std::string& name) const
     {
-        const QString path = QString::fromStdString(m_root + "/" + name + ".png");
-        QImage image(32, 24, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        EXPECT_TRUE(image.save(path, "PNG"));
+        const QString path = CGalleryScratchEngine::Picture(m_root, name);
+        EXPECT_FALSE(path.isEmpty());
         return path;
     }
     // An item file the gallery takes as it is.
@@ -237,9 +224,8 @@ protected:
         return CGalleryObjectList(objects);
     }
 
-    static inline std::atomic<int> s_galleryBeeps{0};
-    void (*m_beep)() = CGalleryWnd::Beep;
-    CGalleryQtRunLoop m_runLoop;
+    static inline std::atomic<int>& s_galleryBeeps = CGalleryScratchEngine::beeps;
+    CGalleryScratchEngine m_engine;
     CScriptedGalleryPrompts galleryPrompts;
     std::unique_ptr<CGalleryWnd> panel;
 };
