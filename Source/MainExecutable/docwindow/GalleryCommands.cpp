@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace {
@@ -114,12 +115,53 @@ QStringList GalleryExtensionNames(CGalleryObject* object)
     return names;
 }
 
+// The tree's keys: Delete (and the backspace key that stands for it) runs
+// the Edit menu's Delete, F5 refreshes, in the tree's context.
+class CGalleryTreeKeys : public QObject
+{
+public:
+    CGalleryTreeKeys(CGalleryWnd& window, QObject* parent) : QObject(parent), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            m_window.deleteSelection();
+            return true;
+        }
+        if (key == Qt::Key_F5) {
+            m_window.commands().switchToTreeContext();
+            m_window.commands().run(CGalleryShortcutMenu::eItemRefresh);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CGalleryWnd& m_window;
+};
+
 } // namespace
 
 CGalleryCommands::CGalleryCommands(CGalleryWnd& window) : m_window(window)
 {
     RunMenu = [](QMenu* menu, QWidget*) { menu->exec(QCursor::pos()); };
     ShowRenamePanel = [](CGalleryObject*, const QRect&) {};
+    // The tree's menu: for the row under the pointer, which is selected
+    // first, or for the selected row.
+    CGalleryTreeOutlineView* tree = window.tree();
+    tree->installEventFilter(new CGalleryTreeKeys(window, tree));
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(tree, &QWidget::customContextMenuRequested, tree, [this, tree](const QPoint& point) {
+        const QModelIndex row = tree->indexAt(point);
+        if (row.isValid())
+            tree->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        switchToTreeContext();
+        displayMenuForView(tree);
+    });
 }
 
 CGalleryCommands::~CGalleryCommands() = default;

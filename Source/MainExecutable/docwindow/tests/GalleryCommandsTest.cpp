@@ -597,3 +597,57 @@ TEST_F(GalleryCommandsTest, DisconnectOfAPersonalTeamCollectionTakesItAndItsReco
     EXPECT_EQ(panel->treeModel()->root()->find(top), nullptr);
     EXPECT_TRUE(xml.FileExists());
 }
+
+TEST_F(GalleryCommandsTest, TreeMenuKeysAndTheOpeningCommands)
+{
+    CGalleryActivity* folder = FolderWithItems({"open1"});
+    const std::vector<CGalleryObject*> items = ItemsOf(folder);
+    ASSERT_EQ(items.size(), 1u);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    panel->galleryNotifyChangeFolder(folder);
+    const QModelIndex myContentRow =
+        panel->treeModel()->indexFor(panel->treeModel()->root()->find(MyContent()));
+    ASSERT_TRUE(myContentRow.isValid());
+
+    // The menu asked for over a row is that row's.
+    CGalleryObject* shownFor = nullptr;
+    panel->commands().RunMenu = [&](QMenu*, QWidget*) { shownFor = panel->commands().context()->m_pCurrentObject; };
+    emit panel->tree()->customContextMenuRequested(panel->tree()->visualRect(myContentRow).center());
+    EXPECT_EQ(shownFor, MyContent());
+    EXPECT_EQ(panel->selectedObject(), MyContent());
+
+    // Delete on My Content is refused with a beep; F5 refreshes nothing there.
+    QTest::keyClick(panel->tree(), Qt::Key_Delete);
+    EXPECT_EQ(s_galleryBeeps.load(), 1);
+    EXPECT_TRUE(galleryPrompts.alerts.empty());
+    QTest::keyClick(panel->tree(), Qt::Key_F5);
+    EXPECT_EQ(panel->selectedObject(), MyContent());
+    panel->galleryNotifyChangeFolder(folder);
+    galleryPrompts.alertAnswer = 1;
+    QTest::keyClick(panel->tree(), Qt::Key_Delete);
+    ASSERT_EQ(galleryPrompts.alerts.size(), 1u);
+    EXPECT_EQ(galleryPrompts.alerts.front().message,
+              QStringLiteral("Are you sure you want to permanently delete this item?"));
+
+    // From the search results: Open goes to a folder, Open Containing Folder
+    // to an item's folder with the item selected.
+    panel->galleryNotifyChangeFolder(MyContent());
+    CGallerySearchResults* results = nullptr;
+    ASSERT_EQ(CGallerySearchResults::CreateInstance(&results), S_OK);
+    CGalleryObject* searchResults = results;
+    CAtlArray<CGalleryObject*> one;
+    one.Add(folder);
+    panel->commands().switchToContext(CGalleryShortcutMenu::eContextSearch, searchResults, one);
+    panel->commands().run(CGalleryShortcutMenu::eItemOpen);
+    EXPECT_EQ(panel->selectedObject(), folder);
+    panel->galleryNotifyChangeFolder(MyContent());
+    CAtlArray<CGalleryObject*> item;
+    item.Add(items[0]);
+    panel->commands().switchToContext(CGalleryShortcutMenu::eContextSearch, searchResults, item);
+    panel->commands().run(CGalleryShortcutMenu::eItemOpenContainingFolder);
+    EXPECT_EQ(panel->selectedObject(), folder);
+    ASSERT_EQ(DisplaySelection().GetCount(), 1u);
+    EXPECT_EQ(DisplaySelection()[0], items[0]);
+    CGallerySearchResults::DeleteInstance(&results);
+}
