@@ -586,6 +586,18 @@ TEST_F(GalleryCommandsTest, DisconnectOfAPersonalTeamCollectionTakesItAndItsReco
     selection.Add(top);
     panel->commands().switchToContext(CGalleryShortcutMenu::eContextTree, top, selection);
     ASSERT_EQ(panel->commands().state(CGalleryShortcutMenu::eItemDisconnect), CGalleryShortcutMenu::eStateEnabled);
+    // Its refresh reads the unchanged file again and keeps it connected.
+    ASSERT_EQ(panel->commands().state(CGalleryShortcutMenu::eItemRefresh), CGalleryShortcutMenu::eStateEnabled);
+    panel->commands().run(CGalleryShortcutMenu::eItemRefresh);
+    {
+        const CGalleryLockScope lock;
+        ASSERT_NE(CGallery::GetTeamContentManifests()->IndexOf(xml), CGallery::MaxIndex);
+        top = CGallery::GetTeamContentManifests()->GetAt(CGallery::GetTeamContentManifests()->IndexOf(xml))
+                  ->GetOrganizations()->GetAt(0)->GetActivities()->GetAt(0);
+    }
+    selection.RemoveAll();
+    selection.Add(top);
+    panel->commands().switchToContext(CGalleryShortcutMenu::eContextTree, top, selection);
     panel->commands().run(CGalleryShortcutMenu::eItemDisconnect);
     EXPECT_EQ(s_galleryBeeps.load(), 0);
     EXPECT_FALSE(personalRecords());
