@@ -115,17 +115,8 @@ protected:
     {
         return CAtlString(FilePathText::FromUtf8(m_root + "/" + name).c_str());
     }
-    static CGalleryActivity* MyContent()
-    {
-        const CGalleryLockScope lock;
-        return CGallery::GetMyContent();
-    }
-    static CGalleryActivity* NewFolder(CGalleryObject* parent)
-    {
-        CGalleryActivity* folder = nullptr;
-        EXPECT_EQ(CGallery::AddNewActivityToGallery(parent, &folder), S_OK);
-        return folder;
-    }
+    static CGalleryActivity* MyContent() { return CGalleryScratchEngine::MyContent(); }
+    static CGalleryActivity* NewFolder(CGalleryObject* parent) { return CGalleryScratchEngine::NewFolder(parent); }
     // A red picture file in the scratch folder.
     QString Picture(const std::string& name) const
     {

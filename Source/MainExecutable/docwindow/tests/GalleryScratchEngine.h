@@ -10,7 +10,10 @@
 #include "docwindow/GalleryWnd.h"
 #include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
+#include "gallery/GalleryActivity.h"
 #include "gallery/GalleryPlatform.h"
+
+#include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
@@ -41,6 +44,19 @@ public:
         CGallery::StockManifestPath = COrvelFilePath();
         CGallery::ResetCurrentLanguage();
         CGalleryWnd::Beep = m_beep;
+    }
+
+    static CGalleryActivity* MyContent()
+    {
+        const CGalleryLockScope lock;
+        return CGallery::GetMyContent();
+    }
+    // A new untitled folder in the parent (the engine tells the panels).
+    static CGalleryActivity* NewFolder(CGalleryObject* parent)
+    {
+        CGalleryActivity* folder = nullptr;
+        EXPECT_EQ(CGallery::AddNewActivityToGallery(parent, &folder), S_OK);
+        return folder;
     }
 
     // A red picture file, root/name.png.

@@ -110,18 +110,8 @@ protected:
             titles << model->data(model->index(row, 0), Qt::DisplayRole).toString();
         return titles;
     }
-    static CGalleryObject* MyContent()
-    {
-        const CGalleryLockScope lock;
-        return CGallery::GetMyContent();
-    }
-    // A new untitled folder in the parent (the engine tells the panels).
-    static CGalleryActivity* NewFolder(CGalleryObject* parent)
-    {
-        CGalleryActivity* folder = nullptr;
-        EXPECT_EQ(CGallery::AddNewActivityToGallery(parent, &folder), S_OK);
-        return folder;
-    }
+    static CGalleryObject* MyContent() { return CGalleryScratchEngine::MyContent(); }
+    static CGalleryActivity* NewFolder(CGalleryObject* parent) { return CGalleryScratchEngine::NewFolder(parent); }
     // The row of the object in the panel's tree (built on the way).
     static QModelIndex RowOf(CGalleryWnd* window, CGalleryObject* object)
     {
