@@ -7,6 +7,7 @@
 #include "foundation/Check.h"
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryOrganization.h"
+#include "gallery/GalleryRepository.h"
 #include "gallery/GallerySearchResults.h"
 #include "libVantricaDocument/UndoRedoManager.h"
 
@@ -662,4 +663,33 @@ TEST_F(GalleryCommandsTest, TreeMenuKeysAndTheOpeningCommands)
     ASSERT_EQ(DisplaySelection().GetCount(), 1u);
     EXPECT_EQ(DisplaySelection()[0], items[0]);
     CGallerySearchResults::DeleteInstance(&results);
+}
+
+TEST_F(GalleryCommandsTest, RemoveUnregistersARepositoryOfTheTree)
+{
+    const COrvelDirectoryPath place(RootPath("shared"));
+    ASSERT_TRUE(QDir().mkpath(QStringFromAtl(place.GetDirectoryPathString())));
+    ASSERT_EQ(CGalleryRepository::RegisterRepository(place), S_OK);
+    CGalleryObject* repository = nullptr;
+    {
+        const CGalleryLockScope lock;
+        CGalleryRepositoryCollection* repositories = CGallery::GetRepositories();
+        ASSERT_NE(repositories, nullptr);
+        const uint32_t index = repositories->IndexOf(place);
+        ASSERT_NE(index, CGallery::MaxIndex);
+        repository = repositories->GetAt(index);
+    }
+    CAtlArray<CGalleryObject*> selection;
+    selection.Add(repository);
+    panel->commands().switchToContext(CGalleryShortcutMenu::eContextTree, repository, selection);
+    ASSERT_EQ(panel->commands().state(CGalleryShortcutMenu::eItemRemove), CGalleryShortcutMenu::eStateEnabled);
+    // A repository takes nothing pasted.
+    EXPECT_FALSE(CGalleryShortcutMenu::IsItemStateEnabled(panel->commands().state(CGalleryShortcutMenu::eItemPaste)));
+    panel->commands().run(CGalleryShortcutMenu::eItemRemove);
+    EXPECT_EQ(s_galleryBeeps.load(), 0);
+    CAtlArray<COrvelDirectoryPath> registered;
+    EXPECT_TRUE(SUCCEEDED(CGalleryRepository::GetRegisteredRepositories(registered)));
+    EXPECT_EQ(registered.GetCount(), 0u);
+    const CGalleryLockScope lock;
+    EXPECT_EQ(CGallery::GetRepositories()->IndexOf(place), CGallery::MaxIndex);
 }
