@@ -218,6 +218,11 @@ CVantricaSidePageSorter* CDocumentWindow::pageSorter() const
     return qobject_cast<CVantricaSidePageSorter*>(m_pagesorterView.data());
 }
 
+CGalleryWnd* CDocumentWindow::galleryPanel() const
+{
+    return qobject_cast<CGalleryWnd*>(m_galleryView.data());
+}
+
 IVantricaDocument* CDocumentWindow::GetDocument()
 {
     return m_pDocument != nullptr ? m_pDocument->GetDocument() : nullptr;

@@ -36,6 +36,7 @@ class CWindowEventMediation;
 class CWindowMenus;
 class IToolCustomizeDialog;
 class IWindowApplication;
+class CGalleryWnd;
 class CVantricaSidePageSorter;
 
 class ILinkOpener;
@@ -97,6 +98,8 @@ public:
     CDockedWnd* dockedWnd() const { return m_dockedWnd; }
     // The page sorter of the panel's first tab, or none.
     CVantricaSidePageSorter* pageSorter() const;
+    // The gallery panel of the second tab, or none.
+    CGalleryWnd* galleryPanel() const;
     // The attachments list, or none before loading.
     CFilePageView* filePageView() const { return m_filePageView; }
     CVantricaSplitView* splitView() const { return m_splitView; }

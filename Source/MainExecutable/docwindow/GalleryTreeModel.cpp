@@ -313,6 +313,8 @@ Qt::ItemFlags CGalleryTreeModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Whether a node may be renamed is decided when editing starts.
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    // Whether a node may be renamed, dragged or dropped on is decided when
+    // editing or the drag starts and at each move of a drop.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled |
+           Qt::ItemIsDropEnabled;
 }

@@ -1,7 +1,9 @@
 #include "docwindow/GalleryWnd.h"
 
+#include "docwindow/GalleryCommands.h"
 #include "docwindow/GalleryDisplayArea.h"
 #include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/GalleryTreeDragDrop.h"
 #include "docwindow/GalleryTreeModel.h"
 #include "docwindow/SidePanelWidths.h"
 #include "foundation/Check.h"
@@ -131,6 +133,9 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     m_pGalleryTreeCtrl->setItemDelegate(m_delegate);
     connect(m_pGalleryTreeCtrl->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { outlineViewSelectionDidChange(); });
+    m_pCommands = std::make_unique<CGalleryCommands>(*this);
+    m_pDragDrop = std::make_unique<CGalleryTreeDragDrop>(*this);
+    m_pGalleryTreeCtrl->setDragDrop(m_pDragDrop.get());
     layout->addWidget(m_pGalleryTreeCtrl, 1);
 
     // The panel hears of the engine's news before its display area does,
@@ -552,44 +557,4 @@ void CGalleryWnd::commitRename(TreeItem* item, const QString& text)
     if (FAILED(saved))
         Beep();
     CGallery::NotifyObservers(eGalleryNotifyObjectChanged, object);
-}
-
-// ------------------------------------------------------------ display area
-
-void CGalleryWnd::setDragObjects(CGalleryObject* source, const CAtlArray<CGalleryObject*>& objects)
-{
-    m_pDragSource = source;
-    m_dragObjects.RemoveAll();
-    for (UINT i = 0; i < objects.GetCount(); ++i)
-        m_dragObjects.Add(objects[i]);
-}
-
-void CGalleryWnd::clearDragObjects()
-{
-    m_pDragSource = nullptr;
-    m_dragObjects.RemoveAll();
-}
-
-bool CGalleryWnd::addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target)
-{
-    if (data == nullptr || target == nullptr || !data->hasUrls())
-        return false;
-    CAtlArray<COrvelFilePath> paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.Add(COrvelFilePath(AtlStringFromQ(url.toLocalFile())));
-    }
-    if (paths.IsEmpty())
-        return false;
-    {
-        const CGalleryReadScope lock;
-        if (target->GetType() != eGalleryObjectActivity || (target->GetActions() & eGalleryActionAcceptsDrop) == 0)
-            return false;
-    }
-    CAtlArray<COrvelFilePath> failed;
-    const HRESULT hr =
-        CGallery::AddFilePathsToGallery(static_cast<CGalleryActivity*>(target), paths, failed, true);
-    if (SUCCEEDED(hr) && hr != S_FALSE)
-        m_display->display(target);
-    return SUCCEEDED(hr) && hr != S_FALSE;
 }

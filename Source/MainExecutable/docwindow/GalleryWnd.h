@@ -26,6 +26,9 @@
 #include <functional>
 #include <memory>
 
+class CGalleryCommands;
+enum class eGalleryEditAction : int;
+class CGalleryTreeDragDrop;
 class CGalleryTreeModel;
 class CGalleryWnd;
 class IGalleryDisplayArea;
@@ -40,6 +43,19 @@ class CGalleryTreeOutlineView : public QTreeView
 
 public:
     explicit CGalleryTreeOutlineView(QWidget* parent = nullptr);
+    // Folders are dragged and drops taken through the handler (none: no
+    // drag and drop).
+    void setDragDrop(CGalleryTreeDragDrop* dragDrop);
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    CGalleryObject* dropTargetAt(const QPointF& position) const;
+    CGalleryTreeDragDrop* m_dragDrop = nullptr;
 };
 
 // The tree's in-place editor. Editing a folder holds the gallery-wide lock
@@ -103,21 +119,36 @@ public:
     void galleryNotifyChangeFolder(CGalleryObject* object) override;
 
     // IGalleryDisplayOwner: what the display area asks of the panel. The
-    // information panel, the shortcut menu and putting items on the page
-    // arrive with those features; until then these do nothing.
+    // information panel arrives with its feature; until then it does
+    // nothing.
     void doSearch(const CAtlString& text) override;
     void showInfoFor(CGalleryObject*, int, bool) override {}
-    void switchToShortcutMenuContext(int, CGalleryObject*, const CAtlArray<CGalleryObject*>&) override {}
-    void displayShortcutMenuForView(QWidget*) override {}
-    void onShortcutMenu(eCommand, QWidget*) override {}
-    bool insertInVantrica(CGalleryFile*) override { return false; }
+    // The commands, the context menu and drops: the panel's commands and
+    // the tree's drag and drop.
+    void switchToShortcutMenuContext(int context, CGalleryObject* current,
+                                     const CAtlArray<CGalleryObject*>& selection) override;
+    void displayShortcutMenuForView(QWidget* view) override;
+    void onShortcutMenu(eCommand command, QWidget* sender) override;
+    bool insertInVantrica(CGalleryFile* file) override;
     void setDragObjects(CGalleryObject* source, const CAtlArray<CGalleryObject*>& objects) override;
     void clearDragObjects() override;
-    // The local files of the drop, added to the folder (which must accept
-    // items); false when none was added.
     bool addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target) override;
-    // The items of a drag that started in the display area, and its folder.
-    const CAtlArray<CGalleryObject*>& dragObjects() const { return m_dragObjects; }
+    CGalleryCommands& commands() const { return *m_pCommands; }
+    CGalleryTreeDragDrop& dragDrop() const { return *m_pDragDrop; }
+    // The Edit menu while the gallery has the focus: each switches to the
+    // tree's context first.
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
+    bool validateMenuItem(eGalleryEditAction action);
+    // The Edit menu's actions by name ("cut:", "copy:", "paste:",
+    // "delete:", "selectAll:"); Other for the rest.
+    static eGalleryEditAction EditActionNamed(const QString& action);
+    // An Edit action for the panel, which has the focus: the display
+    // area's commands while it has the focus, else the tree's.
+    void performEditAction(eGalleryEditAction action);
+    bool validateEditAction(eGalleryEditAction action);
     bool ensureVisible(TreeItem* target, TreeItem* start);
     // The object of the selected row, or none.
     CGalleryObject* selectedObject() const;
@@ -172,8 +203,8 @@ private:
 
     CDesktopLinkOpener m_linkOpener;
     CGalleryDisplayWnd* m_pDisplayWnd = nullptr;
-    CGalleryObject* m_pDragSource = nullptr;
-    CAtlArray<CGalleryObject*> m_dragObjects;
+    std::unique_ptr<CGalleryCommands> m_pCommands;
+    std::unique_ptr<CGalleryTreeDragDrop> m_pDragDrop;
     IGalleryDisplayArea* m_display = nullptr;
     CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;
     CGalleryTreeModel* m_model = nullptr;

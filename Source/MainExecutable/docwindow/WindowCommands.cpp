@@ -3,6 +3,8 @@
 #include "docwindow/DockedWnd.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/ExportDialog.h"
+#include "docwindow/GalleryCommands.h"
+#include "docwindow/GalleryWnd.h"
 #include "docwindow/DocumentPrompts.h"
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/PageSorter.h"
@@ -163,10 +165,23 @@ CVantricaSidePageSorter* CWindowCommands::FocusedSorterFor(const QString& action
     return nullptr;
 }
 
+CGalleryWnd* CWindowCommands::FocusedGalleryFor(const QString& action) const
+{
+    CGalleryWnd* gallery = m_window != nullptr ? m_window->galleryPanel() : nullptr;
+    if (gallery == nullptr || !gallery->hasFocus() ||
+        CGalleryWnd::EditActionNamed(action) == eGalleryEditAction::Other)
+        return nullptr;
+    return gallery;
+}
+
 bool CWindowCommands::perform(const QString& action, QAction* sender)
 {
     if (m_window == nullptr)
         return false;
+    if (CGalleryWnd* gallery = FocusedGalleryFor(action)) {
+        gallery->performEditAction(CGalleryWnd::EditActionNamed(action));
+        return true;
+    }
     if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action); sorter != nullptr && sorter->performAction(action))
         return true;
     if (const tagPAGEVIEWCOMMAND* command = FindPageViewCommand(action)) {
@@ -230,6 +245,10 @@ bool CWindowCommands::validateMenuItem(QAction* item)
     }
     if (CVantricaSidePageSorter* sorter = FocusedSorterFor(action))
         return sorter->validateMenuItem(action, item);
+    if (CGalleryWnd* gallery = FocusedGalleryFor(action)) {
+        item->setEnabled(gallery->validateEditAction(CGalleryWnd::EditActionNamed(action)));
+        return item->isEnabled();
+    }
     if (const char* validation = FindValidation(action))
         RunPageViewUpdate(validation, item);
     else

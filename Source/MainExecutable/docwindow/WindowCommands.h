@@ -20,6 +20,7 @@
 #include <functional>
 
 class CDocumentWindow;
+class CGalleryWnd;
 class CVantricaSidePageSorter;
 class CToolManager;
 class QAction;
@@ -124,6 +125,9 @@ public:
     void RunPageViewUpdate(const char* validation, QAction* item);
     // The page sorter when it has the focus and answers the action itself.
     CVantricaSidePageSorter* FocusedSorterFor(const QString& action) const;
+    // The gallery panel when it has the focus and the action is one of the
+    // Edit menu's it answers.
+    CGalleryWnd* FocusedGalleryFor(const QString& action) const;
 
 protected:
     // Ctrl-key combinations reach the window before the focused widget.

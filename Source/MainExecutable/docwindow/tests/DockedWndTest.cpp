@@ -37,6 +37,14 @@ protected:
         bar = panel->tabBar();
         data.setText(QStringLiteral("dragged"));
     }
+    void TearDown() override
+    {
+        // A drag a test left over the panel ends with it: Qt keeps its
+        // target for the next drag events of the program.
+        if (bar != nullptr)
+            Leave();
+        DocumentWindowFixture::TearDown();
+    }
 
     QPoint OverTab(int tab) const { return bar->tabRect(tab).center(); }
     void Enter(int tab)

@@ -5,6 +5,7 @@
 // as in the program.
 #pragma once
 
+#include "GalleryScratchEngine.h"
 #include "TestSupport/PreferenceFolders.h"
 #include "dialogs/GalleryQtServices.h"
 #include "docwindow/GalleryDisplayArea.h"
@@ -63,24 +64,12 @@ protected:
     void SetUp() override
     {
         PreferenceFoldersTest::SetUp();
-        m_environment.Set("XDG_CACHE_HOME", m_root + "/cache");
-        m_environment.Set("XDG_DOCUMENTS_DIR", m_root + "/documents");
-        m_environment.Set("LANGUAGE", "en");
-        CGallery::StockManifestPath = COrvelFilePath(ScratchPath("stock/imsmanifest.xml"));
-        SetGalleryRunLoop(&m_runLoop);
-        s_beeps = 0;
-        CGalleryWnd::Beep = [] { ++s_beeps; };
+        m_engine.Begin(m_environment, m_root);
     }
     void TearDown() override
     {
         m_windows.clear();
-        if (CGallery::InitializeThread != nullptr)
-            while (CGallery::Uninitialize() > 0) {
-            }
-        SetGalleryRunLoop(nullptr);
-        CGallery::StockManifestPath = COrvelFilePath();
-        CGallery::ResetCurrentLanguage();
-        CGalleryWnd::Beep = m_beep;
+        m_engine.End();
     }
 
     CAtlString ScratchPath(const std::string& name) const
@@ -121,18 +110,8 @@ protected:
             titles << model->data(model->index(row, 0), Qt::DisplayRole).toString();
         return titles;
     }
-    static CGalleryObject* MyContent()
-    {
-        const CGalleryLockScope lock;
-        return CGallery::GetMyContent();
-    }
-    // A new untitled folder in the parent (the engine tells the panels).
-    static CGalleryActivity* NewFolder(CGalleryObject* parent)
-    {
-        CGalleryActivity* folder = nullptr;
-        EXPECT_EQ(CGallery::AddNewActivityToGallery(parent, &folder), S_OK);
-        return folder;
-    }
+    static CGalleryObject* MyContent() { return CGalleryScratchEngine::MyContent(); }
+    static CGalleryActivity* NewFolder(CGalleryObject* parent) { return CGalleryScratchEngine::NewFolder(parent); }
     // The row of the object in the panel's tree (built on the way).
     static QModelIndex RowOf(CGalleryWnd* window, CGalleryObject* object)
     {
@@ -161,9 +140,8 @@ protected:
         return result;
     }
 
-    static inline std::atomic<int> s_beeps{0};
-    void (*m_beep)() = CGalleryWnd::Beep;
-    CGalleryQtRunLoop m_runLoop;
+    static inline std::atomic<int>& s_beeps = CGalleryScratchEngine::beeps;
+    CGalleryScratchEngine m_engine;
     std::shared_ptr<tagGALLERY_NOTIFY_LOG> m_log = std::make_shared<tagGALLERY_NOTIFY_LOG>();
     std::vector<std::unique_ptr<CRecordingGalleryWnd>> m_windows;
 };
