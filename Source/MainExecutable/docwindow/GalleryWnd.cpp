@@ -2,6 +2,7 @@
 
 #include "docwindow/GalleryDisplayArea.h"
 #include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/GalleryDropImport.h"
 #include "docwindow/GalleryTreeModel.h"
 #include "docwindow/SidePanelWidths.h"
 #include "foundation/Check.h"
@@ -571,24 +572,18 @@ void CGalleryWnd::clearDragObjects()
 
 bool CGalleryWnd::addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target)
 {
-    if (data == nullptr || target == nullptr || !data->hasUrls())
-        return false;
-    CAtlArray<COrvelFilePath> paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.Add(COrvelFilePath(AtlStringFromQ(url.toLocalFile())));
-    }
-    if (paths.IsEmpty())
+    if (data == nullptr || target == nullptr)
         return false;
     {
         const CGalleryReadScope lock;
         if (target->GetType() != eGalleryObjectActivity || (target->GetActions() & eGalleryActionAcceptsDrop) == 0)
             return false;
     }
+    // Files, pictures and objects alike become items of the folder.
     CAtlArray<COrvelFilePath> failed;
-    const HRESULT hr =
-        CGallery::AddFilePathsToGallery(static_cast<CGalleryActivity*>(target), paths, failed, true);
-    if (SUCCEEDED(hr) && hr != S_FALSE)
+    const HRESULT hr = AddDroppedContentToGalleryFolder(data, target, failed);
+    clearDragObjects();
+    if (SUCCEEDED(hr))
         m_display->display(target);
-    return SUCCEEDED(hr) && hr != S_FALSE;
+    return SUCCEEDED(hr);
 }

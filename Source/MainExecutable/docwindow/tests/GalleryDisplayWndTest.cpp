@@ -483,35 +483,70 @@ TEST_F(GalleryDisplayWndTest, DropsOnlyIntoAFolderThatTakesThemAndMasksByFlags)
     EXPECT_EQ(m_area->dragSourceOperations(true) & Qt::MoveAction, Qt::DropActions());
 }
 
-TEST_F(GalleryDisplayWndTest, ADroppedItemFileBecomesAnItemOfTheShownFolder)
+TEST_F(GalleryDisplayWndTest, ADroppedFileBecomesAnItemOfTheShownFolder)
 {
-    CGalleryActivity* folder = FolderWithPictures({"existing"});
-    m_panel->galleryNotifyChangeFolder(folder);
-    CGalleryDisplayWnd* area = m_panel->displayWnd();
-    ASSERT_EQ(area->currentObject(), folder);
-    m_panel->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel));
-
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(GalleryItem("dropped"))});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &drop);
-    EXPECT_TRUE(drop.isAccepted());
-
-    CAtlArray<CGalleryObject*> contents;
-    ASSERT_EQ(CGallery::Browse(folder, &contents), S_OK);
-    QStringList titles;
+    struct DroppedFileCase
     {
-        const CGalleryLockScope lock;
-        for (UINT i = 0; i < contents.GetCount(); ++i)
-            if (contents[i]->GetType() == eGalleryObjectFile)
+        const char* name;
+        bool picture; // a plain PNG, else an item file the gallery takes as it is
+    };
+    for (const DroppedFileCase& test : {DroppedFileCase{"droppeditem", false}, DroppedFileCase{"droppedpicture", true}}) {
+        SCOPED_TRACE(test.name);
+        CGalleryActivity* folder = FolderWithPictures({std::string("existing") + test.name});
+        m_panel->galleryNotifyChangeFolder(folder);
+        CGalleryDisplayWnd* area = m_panel->displayWnd();
+        ASSERT_EQ(area->currentObject(), folder);
+        m_panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel));
+        QString content;
+        {
+            const CGalleryLockScope lock;
+            content = QStringFromAtl(folder->GetManifest()->GetContentDirectoryPath().GetDirectoryPathString());
+        }
+        const QStringList before = QDir(content).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QString source = test.picture ? Picture(test.name) : GalleryItem(test.name);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(source)});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+
+        // The engine lists the new item, titled by the dropped file's name.
+        CAtlArray<CGalleryObject*> contents;
+        ASSERT_EQ(CGallery::Browse(folder, &contents), S_OK);
+        QStringList titles;
+        QString href;
+        {
+            const CGalleryLockScope lock;
+            for (UINT i = 0; i < contents.GetCount(); ++i) {
+                if (contents[i]->GetType() != eGalleryObjectFile)
+                    continue;
                 titles << QStringFromAtl(contents[i]->GetDisplayTitle());
+                if (titles.back() == QLatin1String(test.name))
+                    href = QStringFromAtl(static_cast<CGalleryFile*>(contents[i])->GetHrefFilePath().GetFilePathString());
+            }
+        }
+        EXPECT_EQ(titles.size(), 2) << titles.join(QLatin1Char(',')).toStdString();
+        ASSERT_TRUE(titles.contains(QLatin1String(test.name))) << titles.join(QLatin1Char(',')).toStdString();
+        // An item file of its own in the collection, not the dropped file;
+        // the shown folder lists it and the working folder is gone.
+        EXPECT_EQ(QFileInfo(href).suffix(), QStringLiteral("galleryitem"));
+        EXPECT_TRUE(QFileInfo(href).isFile());
+        EXPECT_TRUE(QFileInfo(source).isFile());
+        EXPECT_EQ(area->currentObject(), folder);
+        CAtlArray<CGalleryObject*> shown;
+        area->getAllObjects(shown, true);
+        EXPECT_EQ(shown.GetCount(), 2u);
+        QStringList added = QDir(content).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString& name : before)
+            added.removeAll(name);
+        EXPECT_FALSE(added.join(QLatin1Char(',')).contains(QStringLiteral("Temporary Gallery Files")))
+            << added.join(QLatin1Char(',')).toStdString();
     }
-    EXPECT_EQ(titles.size(), 2) << titles.join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(titles.contains(QStringLiteral("dropped"))) << titles.join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace
