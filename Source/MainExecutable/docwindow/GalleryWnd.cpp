@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QMimeData>
 #include <QUrl>
 #include <QTimer>
