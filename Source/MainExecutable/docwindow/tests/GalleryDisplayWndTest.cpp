@@ -372,6 +372,44 @@ TEST_F(GalleryDisplayWndTest, LayoutAndRepaints)
     EXPECT_EQ(m_area->painted.back(), QRect(9, 9, 22, 22));
 }
 
+TEST_F(GalleryDisplayWndTest, DrawsAheadOfTheScrollTheSamePicture)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i)
+        names.push_back("ahead" + std::to_string(i));
+    CGalleryActivity* folder = FolderWithPictures(names);
+    m_scroll->resize(240, 160);
+    m_area->display(folder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
+    QApplication::processEvents();
+    const int viewport = m_scroll->viewport()->height();
+    ASSERT_GT(m_area->height(), viewport + 300);
+
+    // A paint draws what is shown; once the loop is idle, the content just
+    // below the view is drawn as well.
+    const RectF whole(0.0f, 0.0f, static_cast<float>(m_area->width()), static_cast<float>(m_area->height()));
+    m_area->galleryInvalidate(whole);
+    m_area->repaint();
+    int below = viewport;
+    while (below < viewport + 512 && m_area->isDrawnAt(below))
+        ++below;
+    ASSERT_LT(below, viewport + 512);
+    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->isDrawnAt(below); }, 2000));
+    // A repaint request there drops it until the next paint.
+    m_area->galleryInvalidate(RectF(10.0f, 10.0f, 20.0f, static_cast<float>(below)));
+    EXPECT_FALSE(m_area->isDrawnAt(below));
+    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->isDrawnAt(below); }, 2000));
+
+    // What was drawn ahead shows as the same area draws it afresh.
+    const QRect shown(0, below + 40 - viewport, m_area->width(), viewport);
+    ASSERT_TRUE(m_area->isDrawnAt(shown.bottom()));
+    m_scroll->verticalScrollBar()->setValue(shown.top());
+    const QImage ahead = m_area->grab(shown).toImage();
+    m_area->galleryInvalidate(whole);
+    EXPECT_FALSE(m_area->isDrawnAt(shown.bottom()));
+    EXPECT_EQ(m_area->grab(shown).toImage(), ahead);
+}
+
 TEST_F(GalleryDisplayWndTest, PressHeldPastTheDelayDragsAndAQuickClickDoesNot)
 {
     CGalleryActivity* folder = FolderWithPictures({"dragme"});
