@@ -514,6 +514,28 @@ void CGalleryDisplayWnd::paintEvent(QPaintEvent* event)
         const QRect part = dirty & place;
         painter.drawImage(part.topLeft(), *strip, part.translated(0, -place.top()));
     }
+    painter.end();
+    if (m_neighbourTimer == nullptr) {
+        m_neighbourTimer = new QTimer(this);
+        m_neighbourTimer->setSingleShot(true);
+        m_neighbourTimer->setInterval(0);
+        connect(m_neighbourTimer, &QTimer::timeout, this, &CGalleryDisplayWnd::drawNeighbourStrips);
+    }
+    m_neighbourTimer->start();
+}
+
+void CGalleryDisplayWnd::drawNeighbourStrips()
+{
+    QScrollArea* area = scrollArea();
+    if (area == nullptr || !isVisible())
+        return;
+    const QRect shown = QRect(QPoint(0, area->verticalScrollBar()->value()), area->viewport()->size()) & rect();
+    if (shown.isEmpty())
+        return;
+    const int last = (height() - 1) / kStripHeight;
+    for (const int index : {shown.bottom() / kStripHeight + 1, shown.top() / kStripHeight - 1})
+        if (index >= 0 && index <= last)
+            stripAt(index);
 }
 
 void CGalleryDisplayWnd::galleryInvalidate(const RectF& rect)

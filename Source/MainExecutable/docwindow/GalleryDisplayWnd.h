@@ -180,6 +180,8 @@ public:
     // Cursor shapes over links: the link rectangles of the shown display.
     const CAtlArray<RectF>& linkRects() const { return m_linkRects; }
     QTimer* animationTimer() const { return m_timer; }
+    // Whether the content at the height is drawn and kept for the next paint.
+    bool isDrawnAt(int y) const { return y >= 0 && m_strips.count(y / kStripHeight) > 0; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -203,6 +205,9 @@ private:
     void renderStrip(QImage& image, const QRect& area);
     const QImage* stripAt(int index);
     void dropStrips(const QRect& area);
+    // Once the event loop is idle after a paint: the strips just above and
+    // below the visible ones, so that scrolling finds them drawn.
+    void drawNeighbourStrips();
     void refresh();
     void showDisplay(CGalleryDisplay* display);
     void showOnlineResources(CGalleryObject* object);
@@ -247,6 +252,7 @@ private:
     static constexpr int kStripHeight = 128;
     static constexpr qsizetype kStripBudgetBytes = 16 * 1024 * 1024;
     std::map<int, QImage> m_strips;
+    QTimer* m_neighbourTimer = nullptr;
     bool m_bSettingFrame = false;
     int m_displayCount = 0;
     CAtlArray<CGalleryObject*> m_requestedSelection;

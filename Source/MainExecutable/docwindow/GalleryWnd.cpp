@@ -26,6 +26,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QUrl>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -372,6 +372,44 @@ TEST_F(GalleryDisplayWndTest, LayoutAndRepaints)
     EXPECT_EQ(m_area->painted.back(), QRect(9, 9, 22, 22));
 }
 
+TEST_F(GalleryDisplayWndTest, DrawsAheadOfTheScrollTheSamePicture)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i)
+        names.push_back("ahead" + std::to_string(i));
+    CGalleryActivity* folder = FolderWithPictures(names);
+    m_scroll->resize(240, 160);
+    m_area->display(folder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_scroll.get()));
+    QApplication::processEvents();
+    const int viewport = m_scroll->viewport()->height();
+    ASSERT_GT(m_area->height(), viewport + 300);
+
+    // A paint draws what is shown; once the loop is idle, the content just
+    // below the view is drawn as well.
+    const RectF whole(0.0f, 0.0f, static_cast<float>(m_area->width()), static_cast<float>(m_area->height()));
+    m_area->galleryInvalidate(whole);
+    m_area->repaint();
+    int below = viewport;
+    while (below < viewport + 512 && m_area->isDrawnAt(below))
+        ++below;
+    ASSERT_LT(below, viewport + 512);
+    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->isDrawnAt(below); }, 2000));
+    // A repaint request there drops it until the next paint.
+    m_area->galleryInvalidate(RectF(10.0f, 10.0f, 20.0f, static_cast<float>(below)));
+    EXPECT_FALSE(m_area->isDrawnAt(below));
+    EXPECT_TRUE(QTest::qWaitFor([this, below] { return m_area->isDrawnAt(below); }, 2000));
+
+    // What was drawn ahead shows as the same area draws it afresh.
+    const QRect shown(0, below + 40 - viewport, m_area->width(), viewport);
+    ASSERT_TRUE(m_area->isDrawnAt(shown.bottom()));
+    m_scroll->verticalScrollBar()->setValue(shown.top());
+    const QImage ahead = m_area->grab(shown).toImage();
+    m_area->galleryInvalidate(whole);
+    EXPECT_FALSE(m_area->isDrawnAt(shown.bottom()));
+    EXPECT_EQ(m_area->grab(shown).toImage(), ahead);
+}
+
 TEST_F(GalleryDisplayWndTest, PressHeldPastTheDelayDragsAndAQuickClickDoesNot)
 {
     CGalleryActivity* folder = FolderWithPictures({"dragme"});
@@ -483,35 +521,70 @@ TEST_F(GalleryDisplayWndTest, DropsOnlyIntoAFolderThatTakesThemAndMasksByFlags)
     EXPECT_EQ(m_area->dragSourceOperations(true) & Qt::MoveAction, Qt::DropActions());
 }
 
-TEST_F(GalleryDisplayWndTest, ADroppedItemFileBecomesAnItemOfTheShownFolder)
+TEST_F(GalleryDisplayWndTest, ADroppedFileBecomesAnItemOfTheShownFolder)
 {
-    CGalleryActivity* folder = FolderWithPictures({"existing"});
-    m_panel->galleryNotifyChangeFolder(folder);
-    CGalleryDisplayWnd* area = m_panel->displayWnd();
-    ASSERT_EQ(area->currentObject(), folder);
-    m_panel->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel));
-
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(GalleryItem("dropped"))});
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &drop);
-    EXPECT_TRUE(drop.isAccepted());
-
-    CAtlArray<CGalleryObject*> contents;
-    ASSERT_EQ(CGallery::Browse(folder, &contents), S_OK);
-    QStringList titles;
+    struct DroppedFileCase
     {
-        const CGalleryLockScope lock;
-        for (UINT i = 0; i < contents.GetCount(); ++i)
-            if (contents[i]->GetType() == eGalleryObjectFile)
+        const char* name;
+        bool picture; // a plain PNG, else an item file the gallery takes as it is
+    };
+    for (const DroppedFileCase& test : {DroppedFileCase{"droppeditem", false}, DroppedFileCase{"droppedpicture", true}}) {
+        SCOPED_TRACE(test.name);
+        CGalleryActivity* folder = FolderWithPictures({std::string("existing") + test.name});
+        m_panel->galleryNotifyChangeFolder(folder);
+        CGalleryDisplayWnd* area = m_panel->displayWnd();
+        ASSERT_EQ(area->currentObject(), folder);
+        m_panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_panel));
+        QString content;
+        {
+            const CGalleryLockScope lock;
+            content = QStringFromAtl(folder->GetManifest()->GetContentDirectoryPath().GetDirectoryPathString());
+        }
+        const QStringList before = QDir(content).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const QString source = test.picture ? Picture(test.name) : GalleryItem(test.name);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(source)});
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+
+        // The engine lists the new item, titled by the dropped file's name.
+        CAtlArray<CGalleryObject*> contents;
+        ASSERT_EQ(CGallery::Browse(folder, &contents), S_OK);
+        QStringList titles;
+        QString href;
+        {
+            const CGalleryLockScope lock;
+            for (UINT i = 0; i < contents.GetCount(); ++i) {
+                if (contents[i]->GetType() != eGalleryObjectFile)
+                    continue;
                 titles << QStringFromAtl(contents[i]->GetDisplayTitle());
+                if (titles.back() == QLatin1String(test.name))
+                    href = QStringFromAtl(static_cast<CGalleryFile*>(contents[i])->GetHrefFilePath().GetFilePathString());
+            }
+        }
+        EXPECT_EQ(titles.size(), 2) << titles.join(QLatin1Char(',')).toStdString();
+        ASSERT_TRUE(titles.contains(QLatin1String(test.name))) << titles.join(QLatin1Char(',')).toStdString();
+        // An item file of its own in the collection, not the dropped file;
+        // the shown folder lists it and the working folder is gone.
+        EXPECT_EQ(QFileInfo(href).suffix(), QStringLiteral("galleryitem"));
+        EXPECT_TRUE(QFileInfo(href).isFile());
+        EXPECT_TRUE(QFileInfo(source).isFile());
+        EXPECT_EQ(area->currentObject(), folder);
+        CAtlArray<CGalleryObject*> shown;
+        area->getAllObjects(shown, true);
+        EXPECT_EQ(shown.GetCount(), 2u);
+        QStringList added = QDir(content).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        for (const QString& name : before)
+            added.removeAll(name);
+        EXPECT_FALSE(added.join(QLatin1Char(',')).contains(QStringLiteral("Temporary Gallery Files")))
+            << added.join(QLatin1Char(',')).toStdString();
     }
-    EXPECT_EQ(titles.size(), 2) << titles.join(QLatin1Char(',')).toStdString();
-    EXPECT_TRUE(titles.contains(QStringLiteral("dropped"))) << titles.join(QLatin1Char(',')).toStdString();
 }
 
 } // namespace

@@ -31,6 +31,8 @@
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "foundation/AtlArray.h"
 #include "foundation/FilePathText.h"
+#include "foundation/OrvelFilePath.h"
+#include "gallery/Gallery.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/XMLElementReader.h"
 #include "libVantricaDocument/AttachmentsController.h"
@@ -39,6 +41,7 @@
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/VantricaDocument.h"
+#include "pageengine/ExternalDataConverter.h"
 #include "shell/QtText.h"
 
 #include "SocketLib/SocketLibSettings.h"
@@ -2546,4 +2549,113 @@ TEST_F(ProgramEndToEnd, CopiesAStrokeToTheSecondPageAndSavesIt)
     EXPECT_EQ(strokes(pages[1]), 1);
     EXPECT_EQ(pages[1].size(), 2u);
     EXPECT_EQ(strokes(pages[2]), 0);
+}
+
+namespace {
+
+// My Content with one folder, "Green Shapes", holding one item: a green
+// square made into an item file by the program's own converter, listed in
+// the collection's manifest as the program writes it. The collection lives
+// where the program started with that data folder looks for it.
+constexpr QRgb kGalleryGreen = qRgb(20, 170, 60);
+
+bool WriteMyContentWithAGreenSquare(const QString& dataHome, const QString& scratch)
+{
+    const QString folder = dataHome + QStringLiteral("/Quarnholt/Gallery/My Content");
+    const QString build = scratch + QStringLiteral("/item-build");
+    if (!QDir().mkpath(folder) || !QDir().mkpath(build))
+        return false;
+    QImage square(160, 160, QImage::Format_RGB32);
+    square.fill(kGalleryGreen);
+    const QString picture = scratch + QStringLiteral("/Green square.png");
+    if (!square.save(picture, "PNG"))
+        return false;
+    const QString item = folder + QStringLiteral("/Green square.galleryitem");
+    CExternalDataConverter converter(false, 0, 0);
+    if (converter.ConvertToOrvelGalleryFile(COrvelDirectoryPath(AtlStringFromQ(build)),
+                                            COrvelFilePath(AtlStringFromQ(picture)),
+                                            COrvelFilePath(AtlStringFromQ(item)), true) != S_OK)
+        return false;
+    const auto metadata = [](const CAtlString& identifier, const char* title) {
+        return "<metadata><lom:lom><lom:general><lom:identifier><lom:entry>" +
+               QStringFromAtl(identifier).toStdString() + "</lom:entry></lom:identifier><lom:title>" +
+               "<lom:string language=\"en\">" + title + "</lom:string></lom:title></lom:general></lom:lom></metadata>";
+    };
+    const std::string manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<manifest xmlns=\"http://www.imsglobal.org/xsd/imscp_v1p1\" xmlns:lom=\"http://ltsc.ieee.org/xsd/LOM\" "
+        "xmlns:orvelgallery=\"http://www.orvel.invalid/2006-01/gallery\" identifier=\"manifest\" version=\"2006-01\">" +
+        metadata(CGallery::MyContentManifestIdentifier(), "My Content") +
+        "<organizations default=\"org\"><organization identifier=\"org\" orvelgallery:readonly=\"false\">"
+        "<title>My Content</title>"
+        "<item identifier=\"top\"><title>My Content</title>"
+        "<item identifier=\"shapes\"><title>Green Shapes</title>"
+        "<item identifier=\"square\" identifierref=\"r0\"><title>Green square</title>" +
+        metadata(CAtlString(u"e2e-green-square"), "Green square") + "</item>" +
+        metadata(CAtlString(u"e2e-green-shapes"), "Green Shapes") + "</item>" +
+        metadata(CGallery::MyContentActivityIdentifier(), "My Content") + "</item>" +
+        metadata(CGallery::MyContentOrganizationIdentifier(), "My Content") +
+        "</organization></organizations><resources>"
+        "<resource identifier=\"r0\" type=\"webcontent\" href=\"Green square.galleryitem\">"
+        "<file href=\"Green square.galleryitem\"/></resource></resources></manifest>\n";
+    QFile file(folder + QStringLiteral("/imsmanifest.xml"));
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(manifest.data(), static_cast<qint64>(manifest.size())) == static_cast<qint64>(manifest.size());
+}
+
+// The gallery tab's folder tree and the display area below it.
+const QRect kGalleryPanel(930, 62, 270, 820);
+
+} // namespace
+
+// A test folder chosen in the gallery tab shows its item as a thumbnail,
+// which dragged onto the page becomes a picture there: it shows on the page
+// and is in the saved lesson.
+TEST_F(ProgramEndToEnd, DragsAGalleryThumbnailOntoThePageAndSavesIt)
+{
+    ASSERT_TRUE(WriteMyContentWithAGreenSquare(m_root + QStringLiteral("/data"), m_root));
+    QImage screen;
+    StartOnTheLesson(&screen);
+    if (HasFatalFailure())
+        return;
+    ChooseFromMenu(QStringLiteral("gallery tab"), 2, kGalleryDowns);
+    ASSERT_FALSE(HasFatalFailure());
+    std::optional<QPoint> myContent;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("gallery shows My Content"), [&](const QImage& image) {
+        myContent = ColourCentre(image, kGalleryTree, kMyContentYellow, 12);
+        return myContent.has_value();
+    })) << "the gallery tab does not show the My Content folder";
+    EXPECT_FALSE(ColourCentre(screen, kPageView, kGalleryGreen, 12)) << "the page shows green before the drag";
+
+    // My Content chosen, opened, and its folder below it chosen with the keys.
+    ASSERT_TRUE(m_display->Click(*myContent));
+    ASSERT_TRUE(Focus());
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Right")}));
+    ASSERT_TRUE(m_display->Keys({QStringLiteral("Down")}));
+    std::optional<QPoint> thumbnail;
+    ASSERT_TRUE(WaitForScreen(QStringLiteral("folder shows its thumbnail"), [&](const QImage& image) {
+        thumbnail = ColourCentre(image, kGalleryPanel, kGalleryGreen, 12);
+        return thumbnail.has_value();
+    })) << "the folder's thumbnail does not show in the gallery tab";
+
+    const QPoint to(kPageView.left() + 400, kPageView.top() + 300);
+    std::vector<QPoint> path;
+    for (int step = 0; step <= 16; step++)
+        path.push_back(*thumbnail + (to - *thumbnail) * step / 16);
+    ASSERT_TRUE(m_display->Drag(path));
+    EXPECT_TRUE(WaitForScreen(QStringLiteral("picture on the page"), [](const QImage& image) {
+        return ColourCount(image, kPageView, kGalleryGreen, 12) > 2000;
+    })) << "the dragged item does not show on the page";
+    SaveLesson();
+    if (HasFatalFailure())
+        return;
+    Quit();
+
+    bool read = false;
+    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].size(), 1u);
+    EXPECT_EQ(pages[0][0].type, ANNOTATION_RASTER_IMAGE);
+    EXPECT_GT(pages[0][0].right - pages[0][0].left, 50.0f);
 }
