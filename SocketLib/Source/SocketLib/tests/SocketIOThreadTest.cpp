@@ -11,6 +11,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -566,6 +567,47 @@ TEST(SocketIOThreadTest, RemovingASocketDropsItsQueuedFramesAndKeepsTheOthersInO
     thread.Join();
     close(farA);
     close(farB);
+}
+
+TEST(SocketIOThreadTest, AMessageSentAfterTheQueueRanDryWakesTheThreadAgain)
+{
+    // Each message is sent only after the one before arrived, so the thread
+    // has emptied the queue and gone back to its wait each time.
+    int near = -1, far = -1;
+    ASSERT_TRUE(MakeSocketPair(&near, &far));
+    COrvelPointer<MessagingSocketIntf> socket(new CMessagingSocket(new CAdoptedSocket(near)));
+    CSocketIOThread thread(nullptr);
+    ASSERT_TRUE(thread.AddSocket(socket));
+    thread.Start();
+    for (int i = 0; i < 50; ++i) {
+        MessagePtr message;
+        CIntMessage::Create(&message, 42, i);
+        const std::string expected = FrameOf(SerializedBody(message));
+        thread.OnSendMessage(socket, message);
+        ASSERT_EQ(ReadBytes(far, expected.size()), expected) << "message " << i;
+    }
+    thread.Stop();
+    thread.Join();
+    close(far);
+}
+
+TEST(SocketIOThreadTest, TheSendQueueLockLetsOneThreadInAtATime)
+{
+    CSpinLock lock;
+    long counter = 0;
+    constexpr int kThreads = 4;
+    constexpr int kEach = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                std::lock_guard<CSpinLock> guard(lock);
+                counter = counter + 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, long{kThreads} * kEach);
 }
 
 TEST(SocketIOThreadTest, FramesFromManySendersAllLeaveEachSendersInOrder)
