@@ -450,8 +450,9 @@ TEST(CZipHelper, UntouchedExtractedFilesGoInAsTheirStoredMembers)
     folder.Write("rebuilt.zip", rebuilt);
     ASSERT_TRUE(CZipHelper::UnzipToFolder(PathIn(folder, "rebuilt.zip"), FolderIn(folder, "again")));
     EXPECT_EQ(Tree(folder.U8("again")), Tree(folder.U8("work")));
-    if (ToolAvailable("unzip"))
+    if (ToolAvailable("unzip")) {
         EXPECT_EQ(std::system(("unzip -tq '" + folder.U8("rebuilt.zip") + "' >/dev/null 2>&1").c_str()), 0);
+    }
 }
 
 // Copying needs the package it was extracted from: without its bytes, or
