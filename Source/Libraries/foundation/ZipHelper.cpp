@@ -342,6 +342,15 @@ void ExtractJobs(const CZipSource& zip, zip_t* archive, std::vector<ExtractionJo
     const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers =
         std::min<size_t>({processors, kMostExtractionThreads, jobs.size() / kMembersPerExtractionThread + 1}) - 1;
+    // The helpers open a file by its UTF-8 path, made here: the path's
+    // text is not theirs to copy.
+    const std::string file = zip.File() != nullptr ? FilePathUtf8(*zip.File()) : std::string();
+    auto open = [&]() -> ArchivePtr {
+        if (zip.File() == nullptr)
+            return OpenForReading(zip);
+        int error = 0;
+        return ArchivePtr(zip_open(file.c_str(), ZIP_RDONLY, &error));
+    };
     std::atomic<size_t> next{0};
     auto work = [&](zip_t* reader) {
         for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1))
@@ -351,7 +360,7 @@ void ExtractJobs(const CZipSource& zip, zip_t* archive, std::vector<ExtractionJo
     for (size_t t = 0; t < helpers; ++t) {
         try {
             threads.emplace_back([&] {
-                ArchivePtr own = OpenForReading(zip);
+                ArchivePtr own = open();
                 // A handle that cannot be had leaves the jobs to the others.
                 if (own)
                     work(own.get());
