@@ -1,11 +1,12 @@
 // 50 000 small messages through the board messaging library against the same
 // bytes over raw loopback TCP, both ways:
 //   sending:   the library's TransmitMessage per message against a plain
-//              socket that batches as the library does: each send() carries
-//              as many frames as one of the library's gathered writes may
-//              (FramesPerWrite), so the two differ in what each message
-//              costs, not in how many system calls carry it; a plain peer
-//              reads both;
+//              socket that batches as the library did in its latest run:
+//              the library's gathered writes are counted (the program's own
+//              sendmsg below), and each of the reference's send() calls
+//              carries as many frames as one of those writes did on average,
+//              so the two differ in what each message costs, not in how
+//              many system calls carry it; a plain peer reads both;
 //   receiving: a plain peer writes each frame with its own send(); the
 //              library delivers each to its connected object against a
 //              plain recv() loop that splits the same frames.
@@ -19,9 +20,11 @@
 // library's (1: as fast as raw TCP; the goal is 0.8 or more each way);
 // <way>_ratio_spread, the width of the 95 % confidence interval of that
 // median (from the rounds' order statistics) over the median, which says
-// how far another run may move it; and <way>_cpu_raw_per_library, the same
+// how far another run may move it; <way>_cpu_raw_per_library, the same
 // median for the processor time of the whole process (both ends of the
-// connection), which a loaded machine disturbs less than the wall clock.
+// connection), which a loaded machine disturbs less than the wall clock;
+// and send_frames_per_write, the median of the frames each of the library's
+// writes carried.
 #include "BenchMain.h"
 #include "LoopbackPeer.h"
 #include "SocketLib/ConnectedObjectBase.h"
@@ -34,10 +37,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -45,6 +50,20 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace {
+// The gathered writes of the library's sockets since it was last reset.
+std::atomic<long> librarySendmsgCalls_G{0};
+} // namespace
+
+// The library writes through sendmsg (and nothing else of the program
+// does): this definition takes the place of the C library's for the
+// program's own code and counts each call.
+extern "C" ssize_t sendmsg(int fd, const struct msghdr* message, int flags)
+{
+    librarySendmsgCalls_G.fetch_add(1, std::memory_order_relaxed);
+    return ::syscall(SYS_sendmsg, fd, message, flags);
+}
 
 namespace {
 
@@ -138,35 +157,37 @@ private:
 // The library's object connected to a plain peer; the peer's descriptor.
 using LibraryConnection = LoopbackPeer::CLibraryConnection<CCountingObject>;
 
-double LibrarySend(const CListener& listener, size_t frameSize)
+// The library's send of every message; its gathered writes are counted
+// into *writes.
+double LibrarySend(const CListener& listener, size_t frameSize, long* writes)
 {
     LibraryConnection connection(listener);
     std::vector<MessagePtr> messages(kMessages);
     for (int i = 0; i < kMessages; ++i)
         CIntMessage::Create(&messages[static_cast<size_t>(i)], 42, i);
+    librarySendmsgCalls_G.store(0);
     const auto start = Clock::now();
     auto read = std::async(std::launch::async, [&] { return ReadBytes(connection.peer, frameSize * kMessages); });
     for (const MessagePtr& message : messages)
         connection.object->TransmitMessage(message);
     read.get();
-    return NsSince(start);
+    const double ns = NsSince(start);
+    *writes = std::max(1L, librarySendmsgCalls_G.load());
+    return ns;
 }
 
-// The most frames of this size that one of the library's writes carries:
-// the I/O thread hands a socket its queued frames as one run of bytes, and
-// the writer offers one write at most MAX_WRITE_SPAN bytes of it.
-int FramesPerWrite(size_t frameSize)
+// The frames each of the library's writes carried on average, at least one.
+int FramesPerWrite(long libraryWrites)
 {
-    return static_cast<int>(std::max<size_t>(1, CMessageBufferWriter::MAX_WRITE_SPAN / frameSize));
+    return static_cast<int>(std::max(1L, (kMessages + libraryWrites - 1) / libraryWrites));
 }
 
-double RawSend(const CListener& listener, const std::vector<char>& frame)
+double RawSend(const CListener& listener, const std::vector<char>& frame, int perWrite)
 {
     auto accepted = std::async(std::launch::async, [&] { return listener.Accept(); });
     const int fd = ConnectRaw(listener.Port());
     const int peer = accepted.get();
     // A whole write's frames side by side, as a batching sender holds them.
-    const int perWrite = FramesPerWrite(frame.size());
     std::vector<char> frames;
     for (int i = 0; i < perWrite; ++i)
         frames.insert(frames.end(), frame.begin(), frame.end());
@@ -309,16 +330,24 @@ void BM_MessagingAgainstRawTcp(benchmark::State& state)
     CListener listener;
     const std::vector<char> frame = Frame(7);
     Rounds send, receive;
+    std::vector<double> framesPerWrite;
     for (auto _ : state) {
+        // The library's writes of a round before the first, so that the
+        // reference's first round has a batch size to follow.
+        long libraryWrites = 0;
+        LibrarySend(listener, frame.size(), &libraryWrites);
         for (int round = 0; round < kRounds; ++round) {
             send.Run(
-                round, [&] { return LibrarySend(listener, frame.size()); }, [&] { return RawSend(listener, frame); });
+                round, [&] { return LibrarySend(listener, frame.size(), &libraryWrites); },
+                [&] { return RawSend(listener, frame, FramesPerWrite(libraryWrites)); });
+            framesPerWrite.push_back(static_cast<double>(kMessages) / static_cast<double>(libraryWrites));
             receive.Run(
                 round, [&] { return LibraryReceive(listener, frame); }, [&] { return RawReceive(listener, frame); });
         }
     }
     send.Report(state, "send");
     receive.Report(state, "receive");
+    state.counters["send_frames_per_write"] = Median(framesPerWrite);
 }
 
 } // namespace

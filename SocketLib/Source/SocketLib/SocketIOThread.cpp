@@ -5,13 +5,29 @@
 #include "SocketLib/WaitEvent.h"
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace {
 // Storage a batch keeps for the next one: far more than a burst of small
 // messages takes, far less than the largest frames.
 constexpr size_t kKeptBatchBytes = 1u << 20;
+// Tries at a held lock before its waiter gives up the processor each time.
+constexpr int kSpinsBeforeYield = 64;
 } // namespace
+
+void CSpinLock::lock() noexcept
+{
+    // A held lock is mostly free again within a few hundred cycles; a holder
+    // that was preempted is given the processor.
+    for (int spins = 0;; ++spins) {
+        if (!m_held.load(std::memory_order_relaxed) && !m_held.exchange(true, std::memory_order_acquire))
+            return;
+        if (spins >= kSpinsBeforeYield)
+            std::this_thread::yield();
+    }
+}
 
 bool CSendBatch::Append(MessagingSocketIntf* socket, MessageIntf* message)
 {
@@ -81,9 +97,10 @@ void CSocketIOThread::CloseAllSockets()
             socket->OnClosed();
         sockets.swap(m_sockets);
     }
-    std::lock_guard<std::mutex> guard(m_sendQueueLock);
+    std::lock_guard<CSpinLock> guard(m_sendQueueLock);
     m_sendQueue.Clear();
     m_sendBatch.Clear();
+    m_sendQueueWoken = false;
 }
 
 bool CSocketIOThread::AddSocket(MessagingSocketIntf* socket)
@@ -134,7 +151,7 @@ int CSocketIOThread::GetNumberOfSockets()
 
 void CSocketIOThread::RemoveSendQueueItemsForSocket(MessagingSocketIntf* socket)
 {
-    std::lock_guard<std::mutex> guard(m_sendQueueLock);
+    std::lock_guard<CSpinLock> guard(m_sendQueueLock);
     m_sendQueue.RemoveSocket(socket);
 }
 
@@ -144,18 +161,18 @@ void CSocketIOThread::OnSendMessage(MessagingSocketIntf* socket, MessageIntf* me
         return;
     // Serialising here keeps the I/O thread to moving bytes; a message whose
     // content does not match its size queues nothing.
-    bool first = false;
+    bool wake = false;
     {
-        std::lock_guard<std::mutex> guard(m_sendQueueLock);
-        const bool wasEmpty = m_sendQueue.IsEmpty();
-        first = m_sendQueue.Append(socket, message) && wasEmpty;
+        std::lock_guard<CSpinLock> guard(m_sendQueueLock);
+        if (m_sendQueue.Append(socket, message) && !m_sendQueueWoken) {
+            m_sendQueueWoken = true;
+            wake = true;
+        }
     }
-    // Only the first message of a batch wakes the thread, outside the lock
-    // so that the system calls of the wake-up hold neither side up. The
-    // thread resets the event before it takes the queue, so a frame queued
-    // behind an emptied queue always finds the event set after it; at worst
-    // the thread wakes once more to an empty queue.
-    if (first)
+    // Only a message that finds the thread neither woken nor serving the
+    // queue wakes it, outside the lock so that the system calls of the
+    // wake-up hold neither side up (see ServeSendQueue).
+    if (wake)
         m_sendQueueEvent.Set();
 }
 
@@ -180,11 +197,11 @@ void CSocketIOThread::TakeSnapshot(tagLINUX_EVENT_HANDLE** handles, COrvelPointe
 void CSocketIOThread::ServeSendQueue()
 {
     CCriticalSectionProtectScope socketsScope(&m_socketsLock);
-    // Senders keep queueing while this batch is written. The event is reset
-    // before the queue is taken (see OnSendMessage).
+    // Senders keep queueing while this batch is written; they do not wake
+    // the thread, which looks at the queue again below.
     m_sendQueueEvent.Reset();
     {
-        std::lock_guard<std::mutex> guard(m_sendQueueLock);
+        std::lock_guard<CSpinLock> guard(m_sendQueueLock);
         m_sendBatch.Swap(m_sendQueue);
     }
     // Every socket's frames of the batch join its pending output in order,
@@ -210,6 +227,17 @@ void CSocketIOThread::ServeSendQueue()
             RemoveSocket(socket);
         }
     }
+    // What was queued meanwhile is served at the thread's next turn, after
+    // the sockets' own events had theirs: the thread wakes itself once for
+    // it. With nothing queued, the next sender wakes it.
+    bool more = false;
+    {
+        std::lock_guard<CSpinLock> guard(m_sendQueueLock);
+        more = !m_sendQueue.IsEmpty();
+        m_sendQueueWoken = more;
+    }
+    if (more)
+        m_sendQueueEvent.Set();
 }
 
 void CSocketIOThread::ServeSocket(MessagingSocketIntf* socket)

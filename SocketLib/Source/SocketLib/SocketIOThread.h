@@ -7,11 +7,24 @@
 #include "SocketLib/MessagingInterfaces.h"
 #include "SocketLib/ThreadBase.h"
 
+#include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <vector>
 
 class CConnectionManager;
+
+// A lock for sections of a few instructions taken by many threads at a high
+// rate: a thread that finds it held spins a little, then yields, instead of
+// sleeping in the kernel and making the holder wake it with a system call.
+class CSpinLock
+{
+public:
+    void lock() noexcept;
+    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_held{false};
+};
 
 // Frames waiting for the I/O thread: their bytes side by side, in the order
 // they were sent, and the socket of each run of them. A message costs the
@@ -80,9 +93,9 @@ private:
     CSCriticalSection m_socketsLock;
     std::vector<COrvelPointer<MessagingSocketIntf>> m_sockets;
     CWaitEvent m_socketsChanged{false};
-    // Taken for every message sent and never from within itself: the plain
-    // lock costs less than the library's recursive one.
-    std::mutex m_sendQueueLock;
+    // Taken for every message sent, never from within itself and held only
+    // to append a frame or to trade the queue's storage.
+    CSpinLock m_sendQueueLock;
     // Taken whole by the I/O thread, so each message costs the same however
     // long the queue has grown.
     CSendBatch m_sendQueue;
@@ -90,4 +103,9 @@ private:
     // trade storage at each swap.
     CSendBatch m_sendBatch;
     CWaitEvent m_sendQueueEvent{false};
+    // Under m_sendQueueLock: the thread is woken, or is serving the queue
+    // and looks at it again before it waits. Senders set the event only
+    // when this is clear, so a sender that keeps the thread busy makes no
+    // system call of its own.
+    bool m_sendQueueWoken = false;
 };

@@ -12,13 +12,17 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -305,6 +309,71 @@ bool IsCopyableMember(zip_t* archive, zip_int64_t index, std::uint32_t& crc)
     return plain && method && (st.valid & ZIP_STAT_CRC) != 0;
 }
 
+// One member's file of an extraction, and how its writing went.
+struct ExtractionJob
+{
+    zip_int64_t index = 0;
+    std::string relative; // "/"-separated, below the extraction's folder
+    std::string target;
+    bool storedAsWritten = false;
+    bool extracted = false;
+    bool copyable = false; // written whole; written.member holds its index
+    CZipExtraction::File written;
+};
+
+void RunExtractionJob(zip_t* archive, ExtractionJob& job)
+{
+    job.extracted = ExtractMemberToFile(archive, job.index, job.target);
+    job.copyable = job.extracted && job.storedAsWritten && IsCopyableMember(archive, job.index, job.written.crc) &&
+                   IdentifyFile(job.target, job.written);
+    if (job.copyable)
+        job.written.member = static_cast<std::uint64_t>(job.index);
+}
+
+// Members a helper thread takes on before another one is worth starting.
+constexpr size_t kMembersPerExtractionThread = 16;
+constexpr unsigned kMostExtractionThreads = 4;
+
+// Writes every job's file. Inflating is most of the cost of a package of
+// many pages, so several threads share the jobs, each reading the archive
+// through a handle of its own; the calling thread takes its share too.
+void ExtractJobs(const CZipSource& zip, zip_t* archive, std::vector<ExtractionJob>& jobs)
+{
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers =
+        std::min<size_t>({processors, kMostExtractionThreads, jobs.size() / kMembersPerExtractionThread + 1}) - 1;
+    // The helpers open a file by its UTF-8 path, made here: the path's
+    // text is not theirs to copy.
+    const std::string file = zip.File() != nullptr ? FilePathUtf8(*zip.File()) : std::string();
+    auto open = [&]() -> ArchivePtr {
+        if (zip.File() == nullptr)
+            return OpenForReading(zip);
+        int error = 0;
+        return ArchivePtr(zip_open(file.c_str(), ZIP_RDONLY, &error));
+    };
+    std::atomic<size_t> next{0};
+    auto work = [&](zip_t* reader) {
+        for (size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1))
+            RunExtractionJob(reader, jobs[i]);
+    };
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads.emplace_back([&] {
+                ArchivePtr own = open();
+                // A handle that cannot be had leaves the jobs to the others.
+                if (own)
+                    work(own.get());
+            });
+        } catch (const std::system_error&) {
+            break; // no more threads: the others do the work
+        }
+    }
+    work(archive);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
 // The member name of a file lying in the archive's root folder or below it;
 // false when the file is elsewhere or the name could not be stored safely.
 bool MemberNameOf(const CZipArchive& archive, const std::string& path, std::string& name)
@@ -417,7 +486,11 @@ bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath&
     std::filesystem::create_directories(root, error);
     if (root.empty() || !std::filesystem::is_directory(root, error))
         return false;
+    // The folders are made and the files' targets found in archive order;
+    // the files are then written, several at a time.
     bool allExtracted = true;
+    std::vector<ExtractionJob> jobs;
+    std::map<std::string, size_t> jobOfTarget;
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
@@ -434,25 +507,30 @@ bool CZipHelper::UnzipToFolder(const CZipSource& zip, const COrvelDirectoryPath&
         }
         if (isFolder)
             continue;
-        std::string target = root;
-        std::string relative;
+        ExtractionJob job;
+        job.index = i;
         for (const std::string& part : parts)
-            relative += (relative.empty() ? "" : "/") + part;
-        target += "/" + relative;
-        if (extraction != nullptr)
-            extraction->files.erase(relative);
-        if (!ExtractMemberToFile(archive.get(), i, target)) {
+            job.relative += (job.relative.empty() ? "" : "/") + part;
+        job.target = root + "/" + job.relative;
+        // Only a member stored under the very path it was written to can
+        // stand in for its file: the name goes into a new archive as stored.
+        job.storedAsWritten = job.relative == name;
+        // A later member written to the same file replaces the earlier one,
+        // as if they were written in turn.
+        const auto [found, added] = jobOfTarget.emplace(job.target, jobs.size());
+        if (added)
+            jobs.push_back(std::move(job));
+        else
+            jobs[found->second] = std::move(job);
+    }
+    ExtractJobs(zip, archive.get(), jobs);
+    for (const ExtractionJob& job : jobs) {
+        if (!job.extracted) {
             allExtracted = false;
             continue;
         }
-        // Only a member stored under the very path it was written to can
-        // stand in for its file: the name goes into a new archive as stored.
-        CZipExtraction::File written;
-        if (extraction != nullptr && relative == name && IsCopyableMember(archive.get(), i, written.crc) &&
-            IdentifyFile(target, written)) {
-            written.member = static_cast<std::uint64_t>(i);
-            extraction->files[relative] = written;
-        }
+        if (extraction != nullptr && job.copyable)
+            extraction->files[job.relative] = job.written;
     }
     return allExtracted;
 }

@@ -11,6 +11,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -568,29 +569,89 @@ TEST(SocketIOThreadTest, RemovingASocketDropsItsQueuedFramesAndKeepsTheOthersInO
     close(farB);
 }
 
+namespace {
+// A running I/O thread serving one end of a socket pair; the test reads the
+// other end (far).
+struct CSendingThreadOnPair
+{
+    int far = -1;
+    COrvelPointer<MessagingSocketIntf> socket;
+    CSocketIOThread thread{nullptr};
+
+    bool Start()
+    {
+        int near = -1;
+        if (!MakeSocketPair(&near, &far))
+            return false;
+        socket = new CMessagingSocket(new CAdoptedSocket(near));
+        if (!thread.AddSocket(socket))
+            return false;
+        thread.Start();
+        return true;
+    }
+    ~CSendingThreadOnPair()
+    {
+        thread.Stop();
+        thread.Join();
+        if (far >= 0)
+            close(far);
+    }
+};
+} // namespace
+
+TEST(SocketIOThreadTest, AMessageSentAfterTheQueueRanDryWakesTheThreadAgain)
+{
+    // Each message is sent only after the one before arrived, so the thread
+    // has emptied the queue and gone back to its wait each time.
+    CSendingThreadOnPair pair;
+    ASSERT_TRUE(pair.Start());
+    for (int i = 0; i < 50; ++i) {
+        MessagePtr message;
+        CIntMessage::Create(&message, 42, i);
+        const std::string expected = FrameOf(SerializedBody(message));
+        pair.thread.OnSendMessage(pair.socket, message);
+        ASSERT_EQ(ReadBytes(pair.far, expected.size()), expected) << "message " << i;
+    }
+}
+
+TEST(SocketIOThreadTest, TheSendQueueLockLetsOneThreadInAtATime)
+{
+    CSpinLock lock;
+    long counter = 0;
+    constexpr int kThreads = 4;
+    constexpr int kEach = 20000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                std::lock_guard<CSpinLock> guard(lock);
+                counter = counter + 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, long{kThreads} * kEach);
+}
+
 TEST(SocketIOThreadTest, FramesFromManySendersAllLeaveEachSendersInOrder)
 {
     // Senders race the thread's taking of the queue: a wake-up lost there
     // would leave the last frames unsent.
     constexpr int kSenders = 4;
     constexpr int kEach = 3000;
-    int near = -1, far = -1;
-    ASSERT_TRUE(MakeSocketPair(&near, &far));
-    COrvelPointer<MessagingSocketIntf> socket(new CMessagingSocket(new CAdoptedSocket(near)));
-    CSocketIOThread thread(nullptr);
-    ASSERT_TRUE(thread.AddSocket(socket));
-    thread.Start();
+    CSendingThreadOnPair pair;
+    ASSERT_TRUE(pair.Start());
     std::vector<std::thread> senders;
     for (int s = 0; s < kSenders; ++s)
         senders.emplace_back([&, s] {
             for (int i = 0; i < kEach; ++i) {
                 MessagePtr message;
                 C2IntMessage::Create(&message, 42, s, i);
-                thread.OnSendMessage(socket, message);
+                pair.thread.OnSendMessage(pair.socket, message);
             }
         });
     // Each frame: length 13, then id, kind and the two ints.
-    const std::string bytes = ReadBytes(far, size_t{kSenders} * kEach * 17);
+    const std::string bytes = ReadBytes(pair.far, size_t{kSenders} * kEach * 17);
     for (std::thread& sender : senders)
         sender.join();
     ASSERT_EQ(bytes.size(), size_t{kSenders} * kEach * 17);
@@ -608,7 +669,4 @@ TEST(SocketIOThreadTest, FramesFromManySendersAllLeaveEachSendersInOrder)
         ASSERT_LT(sender, kSenders) << "at byte " << at;
         ++next[sender];
     }
-    thread.Stop();
-    thread.Join();
-    close(far);
 }

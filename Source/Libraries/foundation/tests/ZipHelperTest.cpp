@@ -483,3 +483,58 @@ TEST(CZipHelper, WithoutTheSourceBytesFilesAreDeflatedAnew)
     CZipHelper::DiscardArchive(archive);
     EXPECT_EQ(archive.m_pCopySource, nullptr);
 }
+
+// A package of many members is written several members at a time: every
+// file comes out as unzip writes it, from a file as from memory, and the
+// extraction lists each with the member it came from.
+TEST(CZipHelper, ManyMembersComeOutWholeAndListed)
+{
+    ScratchFolder folder;
+    std::vector<std::pair<std::string, std::string>> members{{"images/", ""}};
+    for (int i = 0; i < 150; ++i) {
+        const std::string name =
+            i % 3 == 0 ? "images/p" + std::to_string(i) + ".png" : "page" + std::to_string(i) + ".svg";
+        members.emplace_back(name, std::string(static_cast<size_t>(1000 + 37 * i), static_cast<char>('a' + i % 26)));
+    }
+    MakeArchive(folder.U8("many.zip"), members);
+    const std::string bytes = folder.Read("many.zip");
+    CZipExtraction fromFile, fromMemory;
+    ASSERT_TRUE(CZipHelper::UnzipToFolder(PathIn(folder, "many.zip"), FolderIn(folder, "file"), &fromFile));
+    ASSERT_TRUE(
+        CZipHelper::UnzipToFolder(CZipSource(bytes.data(), bytes.size()), FolderIn(folder, "memory"), &fromMemory));
+    const auto tree = Tree(folder.U8("memory"));
+    EXPECT_EQ(Tree(folder.U8("file")), tree);
+    for (size_t m = 1; m < members.size(); ++m)
+        EXPECT_EQ(folder.Read("memory/" + members[m].first), members[m].second) << members[m].first;
+    ASSERT_EQ(fromMemory.files.size(), members.size() - 1);
+    for (size_t m = 1; m < members.size(); ++m) {
+        const auto found = fromMemory.files.find(members[m].first);
+        ASSERT_NE(found, fromMemory.files.end()) << members[m].first;
+        EXPECT_EQ(found->second.member, m) << members[m].first;
+        EXPECT_EQ(found->second.size, members[m].second.size()) << members[m].first;
+    }
+    if (ToolAvailable("unzip")) {
+        const std::string command =
+            "unzip -qo '" + folder.U8("many.zip") + "' -d '" + folder.U8("unzipped") + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(Tree(folder.U8("unzipped")), tree);
+    }
+}
+
+// Members that go to the same file are written in turn, the later one last,
+// as in archive order; a refused member among many leaves the others.
+TEST(CZipHelper, ManyMembersToTheSameFileKeepTheLastOne)
+{
+    ScratchFolder folder;
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 0; i < 40; ++i)
+        members.emplace_back("page" + std::to_string(i) + ".svg", "first " + std::to_string(i));
+    members.emplace_back("../outside.svg", "never");
+    for (int i = 0; i < 40; ++i)
+        members.emplace_back("./page" + std::to_string(i) + ".svg", "second " + std::to_string(i));
+    MakeArchive(folder.U8("twice.zip"), members);
+    EXPECT_FALSE(CZipHelper::UnzipToFolder(PathIn(folder, "twice.zip"), FolderIn(folder, "out")));
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(folder.Read("out/page" + std::to_string(i) + ".svg"), "second " + std::to_string(i));
+    EXPECT_FALSE(folder.Exists("outside.svg"));
+}
