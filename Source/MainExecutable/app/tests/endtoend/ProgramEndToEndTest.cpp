@@ -713,6 +713,31 @@ protected:
                lines.contains(QStringLiteral("HEIGHT=%1").arg(kWindowHeight));
     }
 
+    // Types a path into the open panel whose name matches the pattern and
+    // presses Return until the panel takes it. The panel's completion list
+    // may open on the typed path and take a Return; and a panel whose
+    // folder listing arrives after the last key may keep its Open button
+    // disabled until the text changes again, so a panel that stays is given
+    // the last character once more.
+    bool EnterPathInPanel(const QString& panelName, const QString& path)
+    {
+        if (!m_display->Type(path))
+            return false;
+        const auto gone = [&] { return m_display->VisibleWindows(panelName).empty(); };
+        return WaitUntil(
+            [&] {
+                if (gone())
+                    return true;
+                m_display->Keys({QStringLiteral("Return")});
+                if (WaitUntil(gone, 2s, 150ms))
+                    return true;
+                m_display->Keys({QStringLiteral("BackSpace")});
+                m_display->Type(path.right(1));
+                return false;
+            },
+            kStepLimit, 150ms);
+    }
+
     // Opens a file through the File menu's open panel (its own Open
     // shortcut): the panel takes the typed path.
     void OpenThroughPanel(const QString& path)
@@ -723,8 +748,7 @@ protected:
             WaitUntil([&] { return !m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); }, kStepLimit, 150ms))
             << "the open panel did not appear";
         Shot(QStringLiteral("open panel for ") + QFileInfo(path).fileName());
-        ASSERT_TRUE(m_display->Type(path));
-        ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
+        ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Open$"), path)) << "the open panel stayed";
     }
 
     // Exports through the File menu's item (`downs` places below "New"):
@@ -2235,17 +2259,7 @@ TEST_F(ProgramEndToEnd, AttachesAFileWhoseCopyOnTheClipboardGoesWithItsWindow)
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
     ASSERT_FALSE(AppearingWindow(QStringLiteral("^Open$"), kStepLimit).isEmpty()) << "the open panel did not appear";
     Shot(QStringLiteral("open panel"));
-    ASSERT_TRUE(m_display->Type(original));
-    // The panel's completion list may open on the typed path and take the
-    // first Return; the next one reaches the panel.
-    const bool accepted = WaitUntil(
-        [&] {
-            if (m_display->VisibleWindows(QStringLiteral("^Open$")).empty())
-                return true;
-            m_display->Keys({QStringLiteral("Return")});
-            return WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Open$")).empty(); }, 2s, 150ms);
-        },
-        kStepLimit, 150ms);
+    const bool accepted = EnterPathInPanel(QStringLiteral("^Open$"), original);
     if (!accepted)
         Shot(QStringLiteral("open panel stayed"));
     ASSERT_TRUE(accepted) << "the open panel stayed";
@@ -2358,11 +2372,7 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
     QString chooser;
     ASSERT_TRUE(waitForWindow(QStringLiteral("^Choose a Sound File$"), &chooser)) << "the file chooser did not open";
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chooser}));
-    ASSERT_TRUE(m_display->Type(wav));
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
-    ASSERT_TRUE(WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Choose a Sound File$")).empty(); },
-                          kStepLimit, 150ms))
-        << "the chooser stayed";
+    ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Choose a Sound File$"), wav)) << "the chooser stayed";
 
     // Applied with the sheet's default button; the converter runs.
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
