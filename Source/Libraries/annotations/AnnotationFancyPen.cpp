@@ -314,6 +314,103 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
     return S_OK;
 }
 
+// ------------------------------------------------------------ drawing while the stroke grows
+
+UINT CoAnnotationFancyPen::GetNewestSegmentsLayerCount() const
+{
+    return std::max(1u, m_inks.GetCount());
+}
+
+CRect CoAnnotationFancyPen::GetNewestSegmentsRect(UINT first) const
+{
+    // A line ink's piece starts a segment early (see below), and the inks
+    // reach further than the stroke's own width: by their pens' widths
+    // (whole, for the mitred corners) and their stamps' sizes.
+    CRect rect = CAnnotationInkbased::GetNewestSegmentsRect(first >= 2 ? first - 1 : first);
+    const float w = GetAdjustedPenWidth();
+    float reach = std::max(1.0f, w + static_cast<float>(m_imageSize));
+    for (UINT i = 0; i < m_inks.GetCount(); ++i) {
+        if (KXPen* pen = m_inks[i]->GetPen(w))
+            reach = std::max(reach, pen->GetRawPen()->width);
+    }
+    Grow(rect, static_cast<double>(reach) + 2.0);
+    return rect;
+}
+
+InkPictureBlend CoAnnotationFancyPen::GetNewestSegmentsLayerBlend(const KXGraphicsContext&, UINT layer) const
+{
+    // A line ink's picture is drawn opaque and laid with the ink's alpha, so
+    // that the pieces' overlaps do not darken; pictures and stamps carry
+    // their own.
+    InkPictureBlend blend;
+    if (layer < m_inks.GetCount() && m_inks[layer]->GetInkStyle() == CPenInk::kPenInk) {
+        if (KXPen* pen = m_inks[layer]->GetPen(GetAdjustedPenWidth()))
+            blend.alpha = static_cast<double>(pen->GetRawPen()->color.GetA()) / 255.0;
+    }
+    return blend;
+}
+
+HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first,
+                                                        float)
+{
+    if (context == nullptr)
+        return E_POINTER;
+    const UINT count = m_points.GetCount();
+    if (layer >= m_inks.GetCount() || count < 2 || first >= count)
+        return S_OK;
+    CPenInk* ink = m_inks[layer];
+    const float w = GetAdjustedPenWidth();
+    const PointF* points = ObjectPoints();
+    if (points == nullptr)
+        return E_OUTOFMEMORY;
+    if (ink->GetInkStyle() == CPenInk::kStampInk) {
+        // The stamps of the new points, in the order DrawAnnotation lays them.
+        CMatrixRestore restore(context);
+        ApplyInteriorDrawingMatrix(context, nullptr);
+        ink->SizeInk(0, std::max(1.0f, w + static_cast<float>(m_imageSize)));
+        for (UINT i = first > 1 ? first : 0; i < count; ++i) {
+            if (i > 0 && points[i].Equals(points[i - 1]))
+                continue;
+            ink->DrawAnnoAt(0, points[i].X, points[i].Y, 0.0f, context, false);
+        }
+        return S_OK;
+    }
+    // The piece starts a segment before the join at its first new point,
+    // so that the join is drawn whole whatever the pen's joins; the segment
+    // drawn twice is the same opaque ink again.
+    const UINT from = first >= 2 ? first - 2 : 0;
+    for (UINT i = from; i + 1 < count; ++i) {
+        // Runs are drawn one by one; a picture of their union cannot show
+        // where they cross.
+        if (!m_points[i].connected)
+            return S_FALSE;
+    }
+    KXPen* pen = ink->GetPen(w);
+    if (pen == nullptr)
+        return S_OK;
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    // One piece of the whole polyline: a picture ink's tiles are anchored
+    // at the stroke's first point, as they are when it is drawn whole.
+    const int firsts[] = {static_cast<int>(from)};
+    const int counts[] = {static_cast<int>(count - from)};
+    if (ink->GetInkStyle() == CPenInk::kImageInk) {
+        KXTextureBrush* brush = ink->GetTextureBrush();
+        if (brush == nullptr || pen->GetBrush() == nullptr)
+            return S_OK;
+        IgnoreResult(brush->TranslateTransform(points[0].X, points[0].Y), kPaintingGoesOn);
+        IgnoreResult(pen->SetBrush(brush), kPaintingGoesOn);
+        const HRESULT hr = context->DrawLinePieces(pen, points, firsts, counts, 1);
+        ink->ResetTransform();
+        return hr;
+    }
+    const Color colour = pen->GetRawPen()->color;
+    IgnoreResult(pen->SetColor(Color(colour.GetValue() | 0xFF000000u)), kPaintingGoesOn);
+    const HRESULT hr = context->DrawLinePieces(pen, points, firsts, counts, 1);
+    IgnoreResult(pen->SetColor(colour), kPaintingGoesOn);
+    return hr;
+}
+
 // ------------------------------------------------------------ erasing
 
 void CoAnnotationFancyPen::RemoveStamp(UINT index, CRect& redraw)

@@ -36,6 +36,12 @@ public:
     bool NeedsLegacySave(XSAVE mode) const override;
     void AdjustSelectionRectToBoundingRect(RectF& rect, float zoom) override;
     void IntermediateDraw(KXGraphicsContext* context, float zoom) override;
+    // While the stroke grows, each ink has a picture of its own: the inks
+    // lie one over another along the whole stroke.
+    UINT GetNewestSegmentsLayerCount() const override;
+    HRESULT DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first, float zoom) override;
+    InkPictureBlend GetNewestSegmentsLayerBlend(const KXGraphicsContext& view, UINT layer) const override;
+    CRect GetNewestSegmentsRect(UINT first) const override;
     CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
                                                     bool withEndMarker) override;
 
