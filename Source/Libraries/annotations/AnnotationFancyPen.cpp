@@ -7,6 +7,7 @@
 #include "drawing/KXRegion.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "drawing/RoundStrokeRaster.h"
 #include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 LONG CoAnnotationFancyPen::iInkCounter_g = 0;
 
@@ -316,24 +318,63 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
 
 // ------------------------------------------------------------ drawing while the stroke grows
 
+CPenInk* CoAnnotationFancyPen::ShownInk(UINT layer, UINT* count) const
+{
+    // An ink whose pen is no wider than nothing leaves no mark drawn whole
+    // either: it gets no picture.
+    const float w = GetAdjustedPenWidth();
+    CPenInk* found = nullptr;
+    UINT shown = 0;
+    for (UINT i = 0; i < m_inks.GetCount(); ++i) {
+        CPenInk* ink = m_inks[i];
+        if (ink->GetInkStyle() != CPenInk::kStampInk) {
+            KXPen* pen = ink->GetPen(w);
+            if (pen == nullptr || !(pen->GetRawPen()->width > 0.0f))
+                continue;
+        }
+        if (shown++ == layer)
+            found = ink;
+    }
+    if (count != nullptr)
+        *count = shown;
+    return found;
+}
+
+bool CoAnnotationFancyPen::IsRoundInk(CPenInk* ink) const
+{
+    if (ink->GetInkStyle() == CPenInk::kStampInk)
+        return true;
+    KXPen* pen = ink->GetPen(GetAdjustedPenWidth());
+    if (pen == nullptr)
+        return true;
+    const _KXPen& raw = *pen->GetRawPen();
+    return raw.startCap == LineCapRound && raw.endCap == LineCapRound && raw.lineJoin == LineJoinRound;
+}
+
 UINT CoAnnotationFancyPen::GetNewestSegmentsLayerCount() const
 {
-    return std::max(1u, m_inks.GetCount());
+    UINT shown = 0;
+    (void)ShownInk(0, &shown);
+    return std::max(1u, shown);
 }
 
 CRect CoAnnotationFancyPen::GetNewestSegmentsRect(UINT first) const
 {
-    // A line ink's piece starts a segment early (see below), and the inks
-    // reach further than the stroke's own width: by their pens' widths
-    // (whole, for the mitred corners) and their stamps' sizes.
-    CRect rect = CAnnotationInkbased::GetNewestSegmentsRect(first >= 2 ? first - 1 : first);
+    // A piece of an ink whose joins are not round starts a segment early
+    // (see below); the inks reach half their pens' widths and half their
+    // stamps' sizes, which may be more than the stroke's own reach.
     const float w = GetAdjustedPenWidth();
-    float reach = std::max(1.0f, w + static_cast<float>(m_imageSize));
+    float reach = std::max(1.0f, w + static_cast<float>(m_imageSize)) / 2.0f;
+    bool early = false;
     for (UINT i = 0; i < m_inks.GetCount(); ++i) {
         if (KXPen* pen = m_inks[i]->GetPen(w))
-            reach = std::max(reach, pen->GetRawPen()->width);
+            reach = std::max(reach, pen->GetRawPen()->width / 2.0f);
+        early = early || !IsRoundInk(m_inks[i]);
     }
-    Grow(rect, static_cast<double>(reach) + 2.0);
+    CRect rect = CAnnotationInkbased::GetNewestSegmentsRect(early && first >= 2 ? first - 1 : first);
+    const double beyond = static_cast<double>(reach) + 2.0 - static_cast<double>(m_strokeWidth + 2);
+    if (beyond > 0.0)
+        Grow(rect, beyond);
     return rect;
 }
 
@@ -343,8 +384,9 @@ InkPictureBlend CoAnnotationFancyPen::GetNewestSegmentsLayerBlend(const KXGraphi
     // that the pieces' overlaps do not darken; pictures and stamps carry
     // their own.
     InkPictureBlend blend;
-    if (layer < m_inks.GetCount() && m_inks[layer]->GetInkStyle() == CPenInk::kPenInk) {
-        if (KXPen* pen = m_inks[layer]->GetPen(GetAdjustedPenWidth()))
+    CPenInk* ink = ShownInk(layer, nullptr);
+    if (ink != nullptr && ink->GetInkStyle() == CPenInk::kPenInk) {
+        if (KXPen* pen = ink->GetPen(GetAdjustedPenWidth()))
             blend.alpha = static_cast<double>(pen->GetRawPen()->color.GetA()) / 255.0;
     }
     return blend;
@@ -356,29 +398,35 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* conte
     if (context == nullptr)
         return E_POINTER;
     const UINT count = m_points.GetCount();
-    if (layer >= m_inks.GetCount() || count < 2 || first >= count)
+    CPenInk* ink = ShownInk(layer, nullptr);
+    if (ink == nullptr || count < 2 || first >= count)
         return S_OK;
-    CPenInk* ink = m_inks[layer];
     const float w = GetAdjustedPenWidth();
-    const PointF* points = ObjectPoints();
-    if (points == nullptr)
-        return E_OUTOFMEMORY;
+    // Only the points the piece needs: reading all of them would make each
+    // move cost in proportion to the stroke.
+    thread_local std::vector<PointF> points;
+    points.clear();
     if (ink->GetInkStyle() == CPenInk::kStampInk) {
-        // The stamps of the new points, in the order DrawAnnotation lays them.
+        // The stamps of the new points, in the order DrawAnnotation lays
+        // them; a point equal to the one before it has none.
+        const UINT from = first > 1 ? first - 1 : 0;
+        for (UINT i = from; i < count; ++i)
+            points.push_back(GetPoint(i, false, false));
         CMatrixRestore restore(context);
         ApplyInteriorDrawingMatrix(context, nullptr);
         ink->SizeInk(0, std::max(1.0f, w + static_cast<float>(m_imageSize)));
         for (UINT i = first > 1 ? first : 0; i < count; ++i) {
-            if (i > 0 && points[i].Equals(points[i - 1]))
+            const PointF& p = points[i - from];
+            if (i > 0 && p.Equals(points[i - from - 1]))
                 continue;
-            ink->DrawAnnoAt(0, points[i].X, points[i].Y, 0.0f, context, false);
+            ink->DrawAnnoAt(0, p.X, p.Y, 0.0f, context, false);
         }
         return S_OK;
     }
-    // The piece starts a segment before the join at its first new point,
-    // so that the join is drawn whole whatever the pen's joins; the segment
-    // drawn twice is the same opaque ink again.
-    const UINT from = first >= 2 ? first - 2 : 0;
+    // The piece starts at the point before its first new one: round caps
+    // there lay the round join whole. Other joins need the segment before
+    // it too, drawn twice with the same opaque ink.
+    const UINT from = first >= 2 && !IsRoundInk(ink) ? first - 2 : first >= 1 ? first - 1 : 0;
     for (UINT i = from; i + 1 < count; ++i) {
         // Runs are drawn one by one; a picture of their union cannot show
         // where they cross.
@@ -388,25 +436,38 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* conte
     KXPen* pen = ink->GetPen(w);
     if (pen == nullptr)
         return S_OK;
+    // The stroke's first point, then the piece's: the pen's pattern is
+    // anchored at the first point given, and a picture ink's tiles start at
+    // the stroke's first point when it is drawn whole.
+    points.push_back(GetPoint(0, false, false));
+    for (UINT i = from; i < count; ++i)
+        points.push_back(GetPoint(i, false, false));
+    const int firsts[] = {1};
+    const int counts[] = {static_cast<int>(count - from)};
     CMatrixRestore restore(context);
     ApplyInteriorDrawingMatrix(context, nullptr);
-    // One piece of the whole polyline: a picture ink's tiles are anchored
-    // at the stroke's first point, as they are when it is drawn whole.
-    const int firsts[] = {static_cast<int>(from)};
-    const int counts[] = {static_cast<int>(count - from)};
     if (ink->GetInkStyle() == CPenInk::kImageInk) {
         KXTextureBrush* brush = ink->GetTextureBrush();
         if (brush == nullptr || pen->GetBrush() == nullptr)
             return S_OK;
         IgnoreResult(brush->TranslateTransform(points[0].X, points[0].Y), kPaintingGoesOn);
         IgnoreResult(pen->SetBrush(brush), kPaintingGoesOn);
-        const HRESULT hr = context->DrawLinePieces(pen, points, firsts, counts, 1);
+        const HRESULT hr = context->DrawLinePieces(pen, points.data(), firsts, counts, 1);
         ink->ResetTransform();
         return hr;
     }
-    const Color colour = pen->GetRawPen()->color;
-    IgnoreResult(pen->SetColor(Color(colour.GetValue() | 0xFF000000u)), kPaintingGoesOn);
-    const HRESULT hr = context->DrawLinePieces(pen, points, firsts, counts, 1);
+    const _KXPen& raw = *pen->GetRawPen();
+    const Color colour = raw.color;
+    const Color opaque(colour.GetValue() | 0xFF000000u);
+    // The ink's round caps and joins in one pass over the few pixels the
+    // piece touches, when the picture allows: stroking with Cairo costs
+    // its set-up for every ink.
+    if (IsRoundInk(ink) &&
+        LayRoundStroke(context->GetHDC(), points.data() + 1, counts[0], RoundStrokePen{opaque, 0.0f},
+                       RoundStrokePen{opaque, std::max(0.0f, raw.width)}))
+        return S_OK;
+    IgnoreResult(pen->SetColor(opaque), kPaintingGoesOn);
+    const HRESULT hr = context->DrawLinePieces(pen, points.data(), firsts, counts, 1);
     IgnoreResult(pen->SetColor(colour), kPaintingGoesOn);
     return hr;
 }

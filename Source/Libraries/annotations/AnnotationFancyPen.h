@@ -70,6 +70,11 @@ private:
     HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
 
     bool IsStampPen() const { return m_penType == kStampPenType; }
+    // The ink drawn into picture `layer` of the growing stroke (null past
+    // the last), and in `count` how many inks get a picture.
+    CPenInk* ShownInk(UINT layer, UINT* count) const;
+    // Caps and joins round: a piece's caps lay its joins whole.
+    bool IsRoundInk(CPenInk* ink) const;
     void RemoveStamp(UINT index, CRect& redraw);
 
     CAtlArray<CPenInk*> m_inks;
