@@ -472,6 +472,64 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* conte
     return hr;
 }
 
+HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers,
+                                                         UINT first, float zoom)
+{
+    const UINT count = m_points.GetCount();
+    if (contexts == nullptr || count < 2 || first >= count)
+        return S_OK;
+    // The line inks with round caps and joins are laid together: each
+    // pixel's distance to the piece is measured once for all of them. The
+    // rest, and all of them when that cannot be done, ink by ink.
+    const float w = GetAdjustedPenWidth();
+    thread_local std::vector<UINT> together;
+    thread_local std::vector<cairo_t*> pictures;
+    thread_local std::vector<RoundStrokePen> pens;
+    together.clear();
+    pictures.clear();
+    pens.clear();
+    for (UINT layer = 0; layer < layers; ++layer) {
+        CPenInk* ink = ShownInk(layer, nullptr);
+        if (ink == nullptr || ink->GetInkStyle() != CPenInk::kPenInk || !IsRoundInk(ink) || contexts[layer] == nullptr)
+            continue;
+        KXPen* pen = ink->GetPen(w);
+        together.push_back(layer);
+        pictures.push_back(contexts[layer]->GetHDC());
+        pens.push_back(RoundStrokePen{Color(pen->GetRawPen()->color.GetValue() | 0xFF000000u),
+                                      std::max(0.0f, pen->GetRawPen()->width)});
+    }
+    bool laid = false;
+    if (together.size() > 1) {
+        // The piece starts at the point before its first new one: round
+        // caps there lay the round join whole.
+        thread_local std::vector<cairo_matrix_t> kept;
+        kept.resize(together.size());
+        for (size_t k = 0; k < together.size(); ++k) {
+            cairo_get_matrix(pictures[k], &kept[k]);
+            ApplyInteriorDrawingMatrix(contexts[together[k]], nullptr);
+        }
+        thread_local std::vector<PointF> points;
+        points.clear();
+        for (UINT i = first - 1; i < count; ++i) {
+            if (i + 1 < count && !m_points[i].connected)
+                break;
+            points.push_back(GetPoint(i, false, false));
+        }
+        laid = points.size() == count - (first - 1) &&
+               LayRoundStrokes(pictures.data(), pens.data(), static_cast<int>(pens.size()), points.data(),
+                               static_cast<int>(points.size()));
+        for (size_t k = 0; k < together.size(); ++k)
+            cairo_set_matrix(pictures[k], &kept[k]);
+    }
+    for (UINT layer = 0; layer < layers; ++layer) {
+        if (laid && std::find(together.begin(), together.end(), layer) != together.end())
+            continue;
+        if (const HRESULT hr = DrawNewestSegmentsOfLayer(contexts[layer], layer, first, zoom); hr != S_OK)
+            return hr;
+    }
+    return S_OK;
+}
+
 // ------------------------------------------------------------ erasing
 
 void CoAnnotationFancyPen::RemoveStamp(UINT index, CRect& redraw)

@@ -42,6 +42,8 @@ public:
     HRESULT DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first, float zoom) override;
     InkPictureBlend GetNewestSegmentsLayerBlend(const KXGraphicsContext& view, UINT layer) const override;
     CRect GetNewestSegmentsRect(UINT first) const override;
+    HRESULT DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers, UINT first,
+                                       float zoom) override;
     CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
                                                     bool withEndMarker) override;
 

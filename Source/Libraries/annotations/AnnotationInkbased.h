@@ -82,6 +82,17 @@ public:
     {
         return GetNewestSegmentsBlend(view);
     }
+    // DrawNewestSegmentsOfLayer into every picture, `contexts[layer]` each,
+    // at once; the first answer that is not S_OK is returned.
+    virtual HRESULT DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers, UINT first,
+                                               float zoom)
+    {
+        for (UINT layer = 0; layer < layers; ++layer) {
+            if (const HRESULT hr = DrawNewestSegmentsOfLayer(contexts[layer], layer, first, zoom); hr != S_OK)
+                return hr;
+        }
+        return S_OK;
+    }
     // The points from `first` on with the one before them (for the join),
     // in the object's own space, for DrawNewestSegments: S_FALSE when they
     // cross a break between runs (runs are drawn one by one, so a picture

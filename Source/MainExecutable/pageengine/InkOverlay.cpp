@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -185,21 +187,27 @@ void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, fl
         Stop();
         return;
     }
-    for (UINT i = 0; i < m_layers.size(); ++i) {
-        cairo_t* cr = m_layers[i].context;
+    thread_local std::vector<std::unique_ptr<KXGraphicsContext>> contexts;
+    thread_local std::vector<KXGraphicsContext*> pictures;
+    contexts.clear();
+    pictures.clear();
+    for (Layer& layer : m_layers) {
+        cairo_t* cr = layer.context;
         cairo_save(cr);
         cairo_identity_matrix(cr);
         cairo_rectangle(cr, pixels.x, pixels.y, pixels.width, pixels.height);
         cairo_clip(cr);
         cairo_set_matrix(cr, &m_matrix);
-        KXGraphicsContext overlay(cr);
-        const HRESULT drawn = stroke->DrawNewestSegmentsOfLayer(&overlay, i, first, zoom);
-        cairo_restore(cr);
-        if (drawn != S_OK) {
-            Stop();
-            return;
-        }
+        contexts.push_back(std::make_unique<KXGraphicsContext>(cr));
+        pictures.push_back(contexts.back().get());
     }
+    const HRESULT drawn =
+        stroke->DrawNewestSegmentsOfLayers(pictures.data(), static_cast<UINT>(pictures.size()), first, zoom);
+    contexts.clear();
+    for (Layer& layer : m_layers)
+        cairo_restore(layer.context);
+    if (drawn != S_OK)
+        Stop();
 }
 
 void CInkOverlay::Finish(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom)
