@@ -161,6 +161,22 @@ inline float NearestSquared(const std::vector<Segment>& segments, float px, floa
     return nearest;
 }
 
+// Calls lay(x, y, d) for every pixel of `box` whose centre lies nearer than
+// `farthest` to the segments, d being that distance.
+template <class Lay>
+void ForEachNearPixel(const DeviceBox& box, const std::vector<Segment>& segments, float farthest, Lay lay)
+{
+    const float farthestSquared = farthest * farthest;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = box.left; x < box.right; ++x) {
+            const float nearest = NearestSquared(segments, static_cast<float>(x) + 0.5f, py);
+            if (nearest < farthestSquared)
+                lay(x, y, std::sqrt(nearest));
+        }
+    }
+}
+
 // Keeps the larger of what the pixel held and what is laid, channel by channel.
 inline void KeepLarger(uint32_t& pixel, uint32_t a, uint32_t r, uint32_t g, uint32_t b)
 {
@@ -193,31 +209,22 @@ bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStr
         return true;
 
     const Premultiplied inkColour(ink.colour), outlineColour(outline.colour);
-    const float farthest = std::max(outer, inner) + 0.5f;
-    const float farthestSquared = farthest * farthest;
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     if (data == nullptr)
         return false;
-    for (int y = box.top; y < box.bottom; ++y) {
+    ForEachNearPixel(box, segments, std::max(outer, inner) + 0.5f, [&](int x, int y, float d) {
+        const float ci = inner > 0 ? Coverage(d, inner) : 0.0f;
+        const float co = outer > 0 ? Coverage(d, outer) : 0.0f;
+        // The ink laid over the outline, as two strokes would lay them.
+        const float keep = 1.0f - inkColour.a * ci;
         uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        const float py = static_cast<float>(y) + 0.5f;
-        for (int x = box.left; x < box.right; ++x) {
-            const float nearest = NearestSquared(segments, static_cast<float>(x) + 0.5f, py);
-            if (nearest >= farthestSquared)
-                continue;
-            const float d = std::sqrt(nearest);
-            const float ci = inner > 0 ? Coverage(d, inner) : 0.0f;
-            const float co = outer > 0 ? Coverage(d, outer) : 0.0f;
-            // The ink laid over the outline, as two strokes would lay them.
-            const float keep = 1.0f - inkColour.a * ci;
-            KeepLarger(row[x], ToByte(inkColour.a * ci + outlineColour.a * co * keep),
-                       ToByte(inkColour.r * ci + outlineColour.r * co * keep),
-                       ToByte(inkColour.g * ci + outlineColour.g * co * keep),
-                       ToByte(inkColour.b * ci + outlineColour.b * co * keep));
-        }
-    }
+        KeepLarger(row[x], ToByte(inkColour.a * ci + outlineColour.a * co * keep),
+                   ToByte(inkColour.r * ci + outlineColour.r * co * keep),
+                   ToByte(inkColour.g * ci + outlineColour.g * co * keep),
+                   ToByte(inkColour.b * ci + outlineColour.b * co * keep));
+    });
     cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left, box.bottom - box.top);
     return true;
 }
@@ -276,29 +283,20 @@ bool LayRoundStrokes(cairo_t* const* contexts, const RoundStrokePen* inks, int p
         colours.emplace_back(inks[k].colour);
     }
     const int stride = cairo_image_surface_get_stride(targets[0]);
-    const float farthest = widest + 0.5f;
-    const float farthestSquared = farthest * farthest;
-    for (int y = box.top; y < box.bottom; ++y) {
+    // Each distance is measured once for every picture.
+    ForEachNearPixel(box, segments, widest + 0.5f, [&](int x, int y, float d) {
         const ptrdiff_t row = static_cast<ptrdiff_t>(y) * stride;
-        const float py = static_cast<float>(y) + 0.5f;
-        for (int x = box.left; x < box.right; ++x) {
-            // Measured once for every picture.
-            const float nearest = NearestSquared(segments, static_cast<float>(x) + 0.5f, py);
-            if (nearest >= farthestSquared)
+        for (size_t k = 0; k < static_cast<size_t>(pictures); ++k) {
+            if (halves[k] <= 0)
                 continue;
-            const float d = std::sqrt(nearest);
-            for (size_t k = 0; k < static_cast<size_t>(pictures); ++k) {
-                if (halves[k] <= 0)
-                    continue;
-                const float c = Coverage(d, halves[k]);
-                if (c <= 0)
-                    continue;
-                const Premultiplied& ink = colours[k];
-                KeepLarger(reinterpret_cast<uint32_t*>(data[k] + row)[x], ToByte(ink.a * c), ToByte(ink.r * c),
-                           ToByte(ink.g * c), ToByte(ink.b * c));
-            }
+            const float c = Coverage(d, halves[k]);
+            if (c <= 0)
+                continue;
+            const Premultiplied& ink = colours[k];
+            KeepLarger(reinterpret_cast<uint32_t*>(data[k] + row)[x], ToByte(ink.a * c), ToByte(ink.r * c),
+                       ToByte(ink.g * c), ToByte(ink.b * c));
         }
-    }
+    });
     for (cairo_surface_t* target : targets)
         cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left, box.bottom - box.top);
     return true;

@@ -42,7 +42,7 @@ bool Meet(const CRect& a, const tagRECT& b)
 
 struct CForegroundIndex::Tree
 {
-    bgi::rtree<IndexValue, bgi::rstar<16>> rtree;
+    bgi::rtree<IndexValue, bgi::quadratic<16>> rtree;
 };
 
 CForegroundIndex::CForegroundIndex() : m_tree(std::make_unique<Tree>()) {}
@@ -122,7 +122,7 @@ void CForegroundIndex::Rebuild(const INotePageModel& model, const std::function<
             m_unplaced.push_back(i);
     }
     // Built in one go, the tree is packed: faster to build and to query.
-    bgi::rtree<IndexValue, bgi::rstar<16>> packed(values.begin(), values.end());
+    bgi::rtree<IndexValue, bgi::quadratic<16>> packed(values.begin(), values.end());
     m_tree->rtree = std::move(packed);
 }
 
