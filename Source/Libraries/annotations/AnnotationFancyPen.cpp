@@ -318,26 +318,23 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
 
 // ------------------------------------------------------------ drawing while the stroke grows
 
-CPenInk* CoAnnotationFancyPen::ShownInk(UINT layer, UINT* count) const
+bool CoAnnotationFancyPen::LeavesMark(CPenInk* ink) const
 {
     // An ink whose pen is no wider than nothing leaves no mark drawn whole
     // either: it gets no picture.
-    const float w = GetAdjustedPenWidth();
-    CPenInk* found = nullptr;
-    UINT shown = 0;
+    if (ink->GetInkStyle() == CPenInk::kStampInk)
+        return true;
+    KXPen* pen = ink->GetPen(GetAdjustedPenWidth());
+    return pen != nullptr && pen->GetRawPen()->width > 0.0f;
+}
+
+CPenInk* CoAnnotationFancyPen::ShownInk(UINT layer) const
+{
     for (UINT i = 0; i < m_inks.GetCount(); ++i) {
-        CPenInk* ink = m_inks[i];
-        if (ink->GetInkStyle() != CPenInk::kStampInk) {
-            KXPen* pen = ink->GetPen(w);
-            if (pen == nullptr || !(pen->GetRawPen()->width > 0.0f))
-                continue;
-        }
-        if (shown++ == layer)
-            found = ink;
+        if (LeavesMark(m_inks[i]) && layer-- == 0)
+            return m_inks[i];
     }
-    if (count != nullptr)
-        *count = shown;
-    return found;
+    return nullptr;
 }
 
 bool CoAnnotationFancyPen::IsRoundInk(CPenInk* ink) const
@@ -354,7 +351,8 @@ bool CoAnnotationFancyPen::IsRoundInk(CPenInk* ink) const
 UINT CoAnnotationFancyPen::GetNewestSegmentsLayerCount() const
 {
     UINT shown = 0;
-    (void)ShownInk(0, &shown);
+    for (UINT i = 0; i < m_inks.GetCount(); ++i)
+        shown += LeavesMark(m_inks[i]) ? 1 : 0;
     return std::max(1u, shown);
 }
 
@@ -384,7 +382,7 @@ InkPictureBlend CoAnnotationFancyPen::GetNewestSegmentsLayerBlend(const KXGraphi
     // that the pieces' overlaps do not darken; pictures and stamps carry
     // their own.
     InkPictureBlend blend;
-    CPenInk* ink = ShownInk(layer, nullptr);
+    CPenInk* ink = ShownInk(layer);
     if (ink != nullptr && ink->GetInkStyle() == CPenInk::kPenInk) {
         if (KXPen* pen = ink->GetPen(GetAdjustedPenWidth()))
             blend.alpha = static_cast<double>(pen->GetRawPen()->color.GetA()) / 255.0;
@@ -392,13 +390,12 @@ InkPictureBlend CoAnnotationFancyPen::GetNewestSegmentsLayerBlend(const KXGraphi
     return blend;
 }
 
-HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first,
-                                                        float)
+HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first, float)
 {
     if (context == nullptr)
         return E_POINTER;
     const UINT count = m_points.GetCount();
-    CPenInk* ink = ShownInk(layer, nullptr);
+    CPenInk* ink = ShownInk(layer);
     if (ink == nullptr || count < 2 || first >= count)
         return S_OK;
     const float w = GetAdjustedPenWidth();
@@ -462,9 +459,8 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* conte
     // The ink's round caps and joins in one pass over the few pixels the
     // piece touches, when the picture allows: stroking with Cairo costs
     // its set-up for every ink.
-    if (IsRoundInk(ink) &&
-        LayRoundStroke(context->GetHDC(), points.data() + 1, counts[0], RoundStrokePen{opaque, 0.0f},
-                       RoundStrokePen{opaque, std::max(0.0f, raw.width)}))
+    if (IsRoundInk(ink) && LayRoundStroke(context->GetHDC(), points.data() + 1, counts[0], RoundStrokePen{opaque, 0.0f},
+                                          RoundStrokePen{opaque, std::max(0.0f, raw.width)}))
         return S_OK;
     IgnoreResult(pen->SetColor(opaque), kPaintingGoesOn);
     const HRESULT hr = context->DrawLinePieces(pen, points.data(), firsts, counts, 1);
@@ -472,8 +468,8 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* conte
     return hr;
 }
 
-HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers,
-                                                         UINT first, float zoom)
+HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers, UINT first,
+                                                         float zoom)
 {
     const UINT count = m_points.GetCount();
     if (contexts == nullptr || count < 2 || first >= count)
@@ -489,7 +485,7 @@ HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayers(KXGraphicsContext* cons
     pictures.clear();
     pens.clear();
     for (UINT layer = 0; layer < layers; ++layer) {
-        CPenInk* ink = ShownInk(layer, nullptr);
+        CPenInk* ink = ShownInk(layer);
         if (ink == nullptr || ink->GetInkStyle() != CPenInk::kPenInk || !IsRoundInk(ink) || contexts[layer] == nullptr)
             continue;
         KXPen* pen = ink->GetPen(w);

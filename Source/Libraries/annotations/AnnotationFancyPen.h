@@ -72,9 +72,12 @@ private:
     HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
 
     bool IsStampPen() const { return m_penType == kStampPenType; }
-    // The ink drawn into picture `layer` of the growing stroke (null past
-    // the last), and in `count` how many inks get a picture.
-    CPenInk* ShownInk(UINT layer, UINT* count) const;
+    // Whether the ink shows at all; only those get a picture while the
+    // stroke grows.
+    bool LeavesMark(CPenInk* ink) const;
+    // The ink drawn into picture `layer` of the growing stroke; null past
+    // the last.
+    CPenInk* ShownInk(UINT layer) const;
     // Caps and joins round: a piece's caps lay its joins whole.
     bool IsRoundInk(CPenInk* ink) const;
     void RemoveStamp(UINT index, CRect& redraw);
