@@ -14,10 +14,11 @@
 // (µs, median and 99th percentile): moves, pen-downs and pen-ups; the
 // ratios of the medians to each reference; the moves around the 10th and
 // the 500th of a stroke; the same moves on the empty page. The same
-// strokes drawn with a highlighter and with a dashed pen on a page like the
-// first, after the pen's: their move medians and 99th percentiles, the
-// medians' ratios to the full-view blit and, for the dashed pen, the moves
-// around the 500th against those around the 10th.
+// strokes drawn with a highlighter, with a dashed pen and with the built-in
+// calligraphic pen of nine translucent inks on a page like the first, after
+// the pen's: their move medians and 99th percentiles, the medians' ratios
+// to the full-view blit and, for the dashed and calligraphic pens, the
+// moves around the 500th against those around the 10th.
 //
 // A second benchmark repaints the page from its objects (no cache) into a
 // 32 x 32 rectangle at random places of the page, against a repaint of the
@@ -29,6 +30,8 @@
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/DefaultToolTables.h"
+#include "pageengine/DrawingTool.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
@@ -58,6 +61,9 @@ constexpr float kPenStep = 6.0f;
 constexpr COLORREF kInk = 0x9C4E1F;
 constexpr COLORREF kHighlight = 0x20C0F0;
 constexpr LONG kHighlighterWidth = 16;
+// The built-in calligraphic pen of nine translucent inks, at its own width.
+constexpr int kShadedCalligraphicPen = 0;
+constexpr LONG kCalligraphicWidth = 12;
 const RectF kWholePage(0.0f, 0.0f, 10000.0f, 10000.0f);
 
 using Clock = std::chrono::steady_clock;
@@ -107,6 +113,15 @@ CComPtr<IAnnotation4Base> MakeHighlighter()
     (void)highlighter->PutProperty(CColorProp(PROP_COLOR, kHighlight));
     (void)highlighter->PutProperty(CLongProp(PROP_LINE_WIDTH, kHighlighterWidth));
     return highlighter;
+}
+
+CComPtr<IAnnotation4Base> MakeCalligraphicPen()
+{
+    CComPtr<IAnnotation4Base> pen = CreateObjectFromXml(
+        CAtlStringA(DefaultToolTables::BuiltInFancyPenXml(kShadedCalligraphicPen).c_str()), nullptr);
+    if (pen != nullptr)
+        (void)pen->PutProperty(CLongProp(PROP_LINE_WIDTH, kCalligraphicWidth));
+    return pen;
 }
 
 // The view's side: repaint requests of the page and of the controller are
@@ -167,7 +182,10 @@ public:
         state.antiAliased = true;
         tools.SetTool(0, tool);
         tools.prototypeFactory = [this, tool, dashed](int, ITempFileManager*) {
-            growing = tool == TOOL_HIGHLIGHTER ? MakeHighlighter() : dashed ? MakeDashedPen() : MakePen();
+            growing = tool == TOOL_HIGHLIGHTER     ? MakeHighlighter()
+                      : tool == TOOL_CREATIVE_PEN ? MakeCalligraphicPen()
+                      : dashed                    ? MakeDashedPen()
+                                                  : MakePen();
             return growing;
         };
         (void)page.Initialize(nullptr, &platform, &parent, &tools, &state, &model, &controller, nullptr);
@@ -366,25 +384,29 @@ void BM_PenInput(benchmark::State& state)
             }
         }
     }
-    // A dashed pen's moves, after those too, and the moves around its 10th
-    // and 500th.
-    std::vector<double> dashedMoves, dashedTenth, dashedFiveHundredth;
-    {
-        PenOnPage dashed(kStrokesOnPage, TOOL_PEN, true);
+    // A dashed pen's and a calligraphic pen's moves, after those too, and
+    // the moves around their 10th and 500th.
+    auto movesOf = [&pen](TOOL tool, bool dashed, std::vector<double>& moves, std::vector<double>& tenth,
+                          std::vector<double>& fiveHundredth) {
+        PenOnPage drawn(kStrokesOnPage, tool, dashed);
         for (const auto& stroke : pen) {
             std::vector<double> byPoint(stroke.size(), 0.0);
             for (size_t at = 0; at < stroke.size(); ++at) {
-                const EventTiming timing = dashed.Event(stroke, at);
-                dashed.Blit(timing.dirty);
-                (void)dashed.PaintAfterUp();
+                const EventTiming timing = drawn.Event(stroke, at);
+                drawn.Blit(timing.dirty);
+                (void)drawn.PaintAfterUp();
                 byPoint[at] = timing.eventUs;
                 if (at != 0 && at + 1 != stroke.size())
-                    dashedMoves.push_back(timing.eventUs);
+                    moves.push_back(timing.eventUs);
             }
-            dashedTenth.push_back(MeanOf(byPoint, 5, 15));
-            dashedFiveHundredth.push_back(MeanOf(byPoint, 495, 505));
+            tenth.push_back(MeanOf(byPoint, 5, 15));
+            fiveHundredth.push_back(MeanOf(byPoint, 495, 505));
         }
-    }
+    };
+    std::vector<double> dashedMoves, dashedTenth, dashedFiveHundredth;
+    movesOf(TOOL_PEN, true, dashedMoves, dashedTenth, dashedFiveHundredth);
+    std::vector<double> calligraphicMoves, calligraphicTenth, calligraphicFiveHundredth;
+    movesOf(TOOL_CREATIVE_PEN, false, calligraphicMoves, calligraphicTenth, calligraphicFiveHundredth);
     const double fullBlit = Median(fullBlits);
     auto report = [&state](const char* name, const std::vector<double>& times) {
         state.counters[std::string(name) + "_median_us"] = Median(times);
@@ -412,6 +434,10 @@ void BM_PenInput(benchmark::State& state)
     report("dashed_move", dashedMoves);
     state.counters["dashed_move_per_full_blit"] = Ratio(Median(dashedMoves), fullBlit);
     state.counters["dashed_move500_per_move10"] = Ratio(Median(dashedFiveHundredth), Median(dashedTenth));
+    report("calligraphic_move", calligraphicMoves);
+    state.counters["calligraphic_move_per_full_blit"] = Ratio(Median(calligraphicMoves), fullBlit);
+    state.counters["calligraphic_move500_per_move10"] =
+        Ratio(Median(calligraphicFiveHundredth), Median(calligraphicTenth));
     state.counters["repaint_area_per_view"] =
         repaintedArea / static_cast<double>(events) / (double(kViewWidth) * kViewHeight);
 }

@@ -7,6 +7,7 @@
 #include "drawing/KXRegion.h"
 #include "drawing/MathUtilities.h"
 #include "drawing/OrvelGeometry.h"
+#include "drawing/RoundStrokeRaster.h"
 #include "foundation/Check.h"
 #include "foundation/ORVELXMLWriter.h"
 #include "foundation/XMLElementReader.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 LONG CoAnnotationFancyPen::iInkCounter_g = 0;
 
@@ -310,6 +312,216 @@ HRESULT CoAnnotationFancyPen::DrawAnnotation(KXGraphicsContext* context, RectF c
             }
         }
         ink->ResetTransform();
+    }
+    return S_OK;
+}
+
+// ------------------------------------------------------------ drawing while the stroke grows
+
+bool CoAnnotationFancyPen::LeavesMark(CPenInk* ink) const
+{
+    // An ink whose pen is no wider than nothing leaves no mark drawn whole
+    // either: it gets no picture.
+    if (ink->GetInkStyle() == CPenInk::kStampInk)
+        return true;
+    KXPen* pen = ink->GetPen(GetAdjustedPenWidth());
+    return pen != nullptr && pen->GetRawPen()->width > 0.0f;
+}
+
+CPenInk* CoAnnotationFancyPen::ShownInk(UINT layer) const
+{
+    for (UINT i = 0; i < m_inks.GetCount(); ++i) {
+        if (LeavesMark(m_inks[i]) && layer-- == 0)
+            return m_inks[i];
+    }
+    return nullptr;
+}
+
+bool CoAnnotationFancyPen::IsRoundInk(CPenInk* ink) const
+{
+    if (ink->GetInkStyle() == CPenInk::kStampInk)
+        return true;
+    KXPen* pen = ink->GetPen(GetAdjustedPenWidth());
+    if (pen == nullptr)
+        return true;
+    const _KXPen& raw = *pen->GetRawPen();
+    return raw.startCap == LineCapRound && raw.endCap == LineCapRound && raw.lineJoin == LineJoinRound;
+}
+
+UINT CoAnnotationFancyPen::GetNewestSegmentsLayerCount() const
+{
+    UINT shown = 0;
+    for (UINT i = 0; i < m_inks.GetCount(); ++i)
+        shown += LeavesMark(m_inks[i]) ? 1 : 0;
+    return std::max(1u, shown);
+}
+
+CRect CoAnnotationFancyPen::GetNewestSegmentsRect(UINT first) const
+{
+    // A piece of an ink whose joins are not round starts a segment early
+    // (see below); the inks reach half their pens' widths and half their
+    // stamps' sizes, which may be more than the stroke's own reach.
+    const float w = GetAdjustedPenWidth();
+    float reach = std::max(1.0f, w + static_cast<float>(m_imageSize)) / 2.0f;
+    bool early = false;
+    for (UINT i = 0; i < m_inks.GetCount(); ++i) {
+        if (KXPen* pen = m_inks[i]->GetPen(w))
+            reach = std::max(reach, pen->GetRawPen()->width / 2.0f);
+        early = early || !IsRoundInk(m_inks[i]);
+    }
+    CRect rect = CAnnotationInkbased::GetNewestSegmentsRect(early && first >= 2 ? first - 1 : first);
+    const double beyond = static_cast<double>(reach) + 2.0 - static_cast<double>(m_strokeWidth + 2);
+    if (beyond > 0.0)
+        Grow(rect, beyond);
+    return rect;
+}
+
+InkPictureBlend CoAnnotationFancyPen::GetNewestSegmentsLayerBlend(const KXGraphicsContext&, UINT layer) const
+{
+    // A line ink's picture is drawn opaque and laid with the ink's alpha, so
+    // that the pieces' overlaps do not darken; pictures and stamps carry
+    // their own.
+    InkPictureBlend blend;
+    CPenInk* ink = ShownInk(layer);
+    if (ink != nullptr && ink->GetInkStyle() == CPenInk::kPenInk) {
+        if (KXPen* pen = ink->GetPen(GetAdjustedPenWidth()))
+            blend.alpha = static_cast<double>(pen->GetRawPen()->color.GetA()) / 255.0;
+    }
+    return blend;
+}
+
+HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first, float)
+{
+    if (context == nullptr)
+        return E_POINTER;
+    const UINT count = m_points.GetCount();
+    CPenInk* ink = ShownInk(layer);
+    if (ink == nullptr || count < 2 || first >= count)
+        return S_OK;
+    const float w = GetAdjustedPenWidth();
+    // Only the points the piece needs: reading all of them would make each
+    // move cost in proportion to the stroke.
+    thread_local std::vector<PointF> points;
+    points.clear();
+    if (ink->GetInkStyle() == CPenInk::kStampInk) {
+        // The stamps of the new points, in the order DrawAnnotation lays
+        // them; a point equal to the one before it has none.
+        const UINT from = first > 1 ? first - 1 : 0;
+        for (UINT i = from; i < count; ++i)
+            points.push_back(GetPoint(i, false, false));
+        CMatrixRestore restore(context);
+        ApplyInteriorDrawingMatrix(context, nullptr);
+        ink->SizeInk(0, std::max(1.0f, w + static_cast<float>(m_imageSize)));
+        for (UINT i = first > 1 ? first : 0; i < count; ++i) {
+            const PointF& p = points[i - from];
+            if (i > 0 && p.Equals(points[i - from - 1]))
+                continue;
+            ink->DrawAnnoAt(0, p.X, p.Y, 0.0f, context, false);
+        }
+        return S_OK;
+    }
+    // The piece starts at the point before its first new one: round caps
+    // there lay the round join whole. Other joins need the segment before
+    // it too, drawn twice with the same opaque ink.
+    const UINT from = first >= 2 && !IsRoundInk(ink) ? first - 2 : first >= 1 ? first - 1 : 0;
+    for (UINT i = from; i + 1 < count; ++i) {
+        // Runs are drawn one by one; a picture of their union cannot show
+        // where they cross.
+        if (!m_points[i].connected)
+            return S_FALSE;
+    }
+    KXPen* pen = ink->GetPen(w);
+    if (pen == nullptr)
+        return S_OK;
+    // The stroke's first point, then the piece's: the pen's pattern is
+    // anchored at the first point given, and a picture ink's tiles start at
+    // the stroke's first point when it is drawn whole.
+    points.push_back(GetPoint(0, false, false));
+    for (UINT i = from; i < count; ++i)
+        points.push_back(GetPoint(i, false, false));
+    const int firsts[] = {1};
+    const int counts[] = {static_cast<int>(count - from)};
+    CMatrixRestore restore(context);
+    ApplyInteriorDrawingMatrix(context, nullptr);
+    if (ink->GetInkStyle() == CPenInk::kImageInk) {
+        KXTextureBrush* brush = ink->GetTextureBrush();
+        if (brush == nullptr || pen->GetBrush() == nullptr)
+            return S_OK;
+        IgnoreResult(brush->TranslateTransform(points[0].X, points[0].Y), kPaintingGoesOn);
+        IgnoreResult(pen->SetBrush(brush), kPaintingGoesOn);
+        const HRESULT hr = context->DrawLinePieces(pen, points.data(), firsts, counts, 1);
+        ink->ResetTransform();
+        return hr;
+    }
+    const _KXPen& raw = *pen->GetRawPen();
+    const Color colour = raw.color;
+    const Color opaque(colour.GetValue() | 0xFF000000u);
+    // The ink's round caps and joins in one pass over the few pixels the
+    // piece touches, when the picture allows: stroking with Cairo costs
+    // its set-up for every ink.
+    if (IsRoundInk(ink) && LayRoundStroke(context->GetHDC(), points.data() + 1, counts[0], RoundStrokePen{opaque, 0.0f},
+                                          RoundStrokePen{opaque, std::max(0.0f, raw.width)}))
+        return S_OK;
+    IgnoreResult(pen->SetColor(opaque), kPaintingGoesOn);
+    const HRESULT hr = context->DrawLinePieces(pen, points.data(), firsts, counts, 1);
+    IgnoreResult(pen->SetColor(colour), kPaintingGoesOn);
+    return hr;
+}
+
+HRESULT CoAnnotationFancyPen::DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers, UINT first,
+                                                         float zoom)
+{
+    const UINT count = m_points.GetCount();
+    if (contexts == nullptr || count < 2 || first >= count)
+        return S_OK;
+    // The line inks with round caps and joins are laid together: each
+    // pixel's distance to the piece is measured once for all of them. The
+    // rest, and all of them when that cannot be done, ink by ink.
+    const float w = GetAdjustedPenWidth();
+    thread_local std::vector<UINT> together;
+    thread_local std::vector<cairo_t*> pictures;
+    thread_local std::vector<RoundStrokePen> pens;
+    together.clear();
+    pictures.clear();
+    pens.clear();
+    for (UINT layer = 0; layer < layers; ++layer) {
+        CPenInk* ink = ShownInk(layer);
+        if (ink == nullptr || ink->GetInkStyle() != CPenInk::kPenInk || !IsRoundInk(ink) || contexts[layer] == nullptr)
+            continue;
+        KXPen* pen = ink->GetPen(w);
+        together.push_back(layer);
+        pictures.push_back(contexts[layer]->GetHDC());
+        pens.push_back(RoundStrokePen{Color(pen->GetRawPen()->color.GetValue() | 0xFF000000u),
+                                      std::max(0.0f, pen->GetRawPen()->width)});
+    }
+    bool laid = false;
+    if (together.size() > 1) {
+        // The piece starts at the point before its first new one: round
+        // caps there lay the round join whole.
+        thread_local std::vector<cairo_matrix_t> kept;
+        kept.resize(together.size());
+        for (size_t k = 0; k < together.size(); ++k) {
+            cairo_get_matrix(pictures[k], &kept[k]);
+            ApplyInteriorDrawingMatrix(contexts[together[k]], nullptr);
+        }
+        thread_local std::vector<PointF> points;
+        points.clear();
+        for (UINT i = first - 1; i < count; ++i) {
+            if (i + 1 < count && !m_points[i].connected)
+                break;
+            points.push_back(GetPoint(i, false, false));
+        }
+        laid = points.size() == count - (first - 1) &&
+               LayRoundStrokes(pictures.data(), pens.data(), static_cast<int>(pens.size()), points.data(),
+                               static_cast<int>(points.size()));
+        for (size_t k = 0; k < together.size(); ++k)
+            cairo_set_matrix(pictures[k], &kept[k]);
+    }
+    for (UINT layer = 0; layer < layers; ++layer) {
+        if (laid && std::find(together.begin(), together.end(), layer) != together.end())
+            continue;
+        if (const HRESULT hr = DrawNewestSegmentsOfLayer(contexts[layer], layer, first, zoom); hr != S_OK)
+            return hr;
     }
     return S_OK;
 }

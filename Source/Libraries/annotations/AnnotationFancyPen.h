@@ -36,6 +36,14 @@ public:
     bool NeedsLegacySave(XSAVE mode) const override;
     void AdjustSelectionRectToBoundingRect(RectF& rect, float zoom) override;
     void IntermediateDraw(KXGraphicsContext* context, float zoom) override;
+    // While the stroke grows, each ink has a picture of its own: the inks
+    // lie one over another along the whole stroke.
+    UINT GetNewestSegmentsLayerCount() const override;
+    HRESULT DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first, float zoom) override;
+    InkPictureBlend GetNewestSegmentsLayerBlend(const KXGraphicsContext& view, UINT layer) const override;
+    CRect GetNewestSegmentsRect(UINT first) const override;
+    HRESULT DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers, UINT first,
+                                       float zoom) override;
     CComPtr<IAnnotation4Base> CreateMatchingSegment(CAtlArray<PointF>& points, bool withStartMarker,
                                                     bool withEndMarker) override;
 
@@ -64,6 +72,14 @@ private:
     HRESULT SaveElementToXML(XSAVE mode, IORVELXMLWriter* writer) override;
 
     bool IsStampPen() const { return m_penType == kStampPenType; }
+    // Whether the ink shows at all; only those get a picture while the
+    // stroke grows.
+    bool LeavesMark(CPenInk* ink) const;
+    // The ink drawn into picture `layer` of the growing stroke; null past
+    // the last.
+    CPenInk* ShownInk(UINT layer) const;
+    // Caps and joins round: a piece's caps lay its joins whole.
+    bool IsRoundInk(CPenInk* ink) const;
     void RemoveStamp(UINT index, CRect& redraw);
 
     CAtlArray<CPenInk*> m_inks;

@@ -67,6 +67,32 @@ public:
     // How the picture DrawNewestSegments makes is laid on `view`; plain
     // (over, no alpha beyond the object's) unless the kind blends otherwise.
     virtual InkPictureBlend GetNewestSegmentsBlend(const KXGraphicsContext& view) const;
+    // How many pictures the growing stroke is drawn into, laid on the view
+    // one over another, bottom first: one, unless the kind draws several
+    // inks one over another along the whole stroke. Drawn a piece at a time
+    // into one picture, a new piece's lower ink would cover the upper inks
+    // of the pieces before it; each ink keeps a picture of its own instead.
+    virtual UINT GetNewestSegmentsLayerCount() const { return 1; }
+    // DrawNewestSegments and GetNewestSegmentsBlend for picture `layer`.
+    virtual HRESULT DrawNewestSegmentsOfLayer(KXGraphicsContext* context, UINT layer, UINT first, float zoom)
+    {
+        return layer == 0 ? DrawNewestSegments(context, first, zoom) : S_FALSE;
+    }
+    virtual InkPictureBlend GetNewestSegmentsLayerBlend(const KXGraphicsContext& view, UINT) const
+    {
+        return GetNewestSegmentsBlend(view);
+    }
+    // DrawNewestSegmentsOfLayer into every picture, `contexts[layer]` each,
+    // at once; the first answer that is not S_OK is returned.
+    virtual HRESULT DrawNewestSegmentsOfLayers(KXGraphicsContext* const* contexts, UINT layers, UINT first,
+                                               float zoom)
+    {
+        for (UINT layer = 0; layer < layers; ++layer) {
+            if (const HRESULT hr = DrawNewestSegmentsOfLayer(contexts[layer], layer, first, zoom); hr != S_OK)
+                return hr;
+        }
+        return S_OK;
+    }
     // The points from `first` on with the one before them (for the join),
     // in the object's own space, for DrawNewestSegments: S_FALSE when they
     // cross a break between runs (runs are drawn one by one, so a picture
@@ -76,7 +102,7 @@ public:
     // The page area that drawing the points from `first` on (with the one
     // before them) may touch while the stroke grows: their bounds grown by
     // the pen's reach, markers included.
-    CRect GetNewestSegmentsRect(UINT first) const;
+    virtual CRect GetNewestSegmentsRect(UINT first) const;
 
     UINT GetNumberOfPoints() const { return m_points.GetCount(); }
     // The stored point when raw; else the object point, and with transform

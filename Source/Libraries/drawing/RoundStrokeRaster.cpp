@@ -77,16 +77,16 @@ inline uint32_t ToByte(float v)
     return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-} // namespace
-
-bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStrokePen& outline,
-                    const RoundStrokePen& ink)
+// The picture `cr` draws on when strokes may be laid on it directly: its
+// size, the scale of its transform and the part its clip leaves (device
+// pixels). False as LayRoundStroke explains.
+bool DirectTarget(cairo_t* cr, cairo_surface_t*& target, float& scale, int& width, int& height, DeviceBox& box)
 {
-    if (cr == nullptr || points == nullptr || count < 1 || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+    if (cr == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS)
         return false;
     if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE)
         return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
+    target = cairo_get_group_target(cr);
     if (target != cairo_get_target(cr) || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
         return false;
@@ -107,16 +107,18 @@ bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStr
     if (!(across > 0) || !std::isfinite(across + down) || std::fabs(across - down) > tolerance ||
         std::fabs(skew) > tolerance)
         return false;
-    const float scale = static_cast<float>(std::sqrt(across));
-    const int width = cairo_image_surface_get_width(target);
-    const int height = cairo_image_surface_get_height(target);
-    DeviceBox box;
-    if (!ClipBox(cr, width, height, box))
-        return false;
+    scale = static_cast<float>(std::sqrt(across));
+    width = cairo_image_surface_get_width(target);
+    height = cairo_image_surface_get_height(target);
+    return ClipBox(cr, width, height, box);
+}
 
-    const float outer = outline.width > 0 ? outline.width * scale / 2 : 0.0f;
-    const float inner = ink.width > 0 ? ink.width * scale / 2 : 0.0f;
-    const float reach = std::max(outer, inner) + 1.0f;
+// The points in device pixels and the segments between them (a lone point
+// is a dot: a segment of no length); `box` is cut to the pixels within
+// `reach` of them. False for points that do not map to the device.
+bool DeviceSegments(cairo_t* cr, const PointF* points, int count, float reach, int width, int height, DeviceBox& box,
+                    std::vector<Segment>& segments)
+{
     thread_local std::vector<PointF> device;
     device.clear();
     float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
@@ -135,12 +137,7 @@ bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStr
     box.top = std::max(box.top, static_cast<int>(std::max(std::floor(minY - reach), -1.0f)));
     box.right = std::min(box.right, static_cast<int>(std::min(std::ceil(maxX + reach), float(width) + 1)));
     box.bottom = std::min(box.bottom, static_cast<int>(std::min(std::ceil(maxY + reach), float(height) + 1)));
-    if (box.IsEmpty())
-        return true;
-
-    thread_local std::vector<Segment> segments;
     segments.clear();
-    // A lone point is a dot: a segment of no length.
     for (size_t i = 0; i == 0 || i + 1 < device.size(); ++i) {
         const PointF& a = device[i];
         const PointF& b = device[std::min(i + 1, device.size() - 1)];
@@ -148,43 +145,159 @@ bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStr
         const float lengthSquared = dx * dx + dy * dy;
         segments.push_back(Segment{a.X, a.Y, dx, dy, lengthSquared > 0 ? 1.0f / lengthSquared : 0.0f});
     }
+    return true;
+}
+
+// The squared distance from the pixel centre (px, py) to the nearest segment.
+inline float NearestSquared(const std::vector<Segment>& segments, float px, float py)
+{
+    float nearest = INFINITY;
+    for (const Segment& s : segments) {
+        const float ex = px - s.ax, ey = py - s.ay;
+        const float t = std::clamp((ex * s.dx + ey * s.dy) * s.inverseLengthSquared, 0.0f, 1.0f);
+        const float fx = ex - t * s.dx, fy = ey - t * s.dy;
+        nearest = std::min(nearest, fx * fx + fy * fy);
+    }
+    return nearest;
+}
+
+// Calls lay(x, y, d) for every pixel of `box` whose centre lies nearer than
+// `farthest` to the segments, d being that distance.
+template <class Lay>
+void ForEachNearPixel(const DeviceBox& box, const std::vector<Segment>& segments, float farthest, Lay lay)
+{
+    const float farthestSquared = farthest * farthest;
+    for (int y = box.top; y < box.bottom; ++y) {
+        const float py = static_cast<float>(y) + 0.5f;
+        for (int x = box.left; x < box.right; ++x) {
+            const float nearest = NearestSquared(segments, static_cast<float>(x) + 0.5f, py);
+            if (nearest < farthestSquared)
+                lay(x, y, std::sqrt(nearest));
+        }
+    }
+}
+
+// Keeps the larger of what the pixel held and what is laid, channel by channel.
+inline void KeepLarger(uint32_t& pixel, uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    const uint32_t old = pixel;
+    pixel = std::max(old >> 24, a) << 24 | std::max((old >> 16) & 0xFF, r) << 16 |
+            std::max((old >> 8) & 0xFF, g) << 8 | std::max(old & 0xFF, b);
+}
+
+} // namespace
+
+bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStrokePen& outline,
+                    const RoundStrokePen& ink)
+{
+    if (points == nullptr || count < 1)
+        return false;
+    cairo_surface_t* target = nullptr;
+    float scale = 1.0f;
+    int width = 0, height = 0;
+    DeviceBox box;
+    if (!DirectTarget(cr, target, scale, width, height, box))
+        return false;
+
+    const float outer = outline.width > 0 ? outline.width * scale / 2 : 0.0f;
+    const float inner = ink.width > 0 ? ink.width * scale / 2 : 0.0f;
+    const float reach = std::max(outer, inner) + 1.0f;
+    thread_local std::vector<Segment> segments;
+    if (!DeviceSegments(cr, points, count, reach, width, height, box, segments))
+        return false;
+    if (box.IsEmpty())
+        return true;
 
     const Premultiplied inkColour(ink.colour), outlineColour(outline.colour);
-    const float farthest = std::max(outer, inner) + 0.5f;
-    const float farthestSquared = farthest * farthest;
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     if (data == nullptr)
         return false;
-    for (int y = box.top; y < box.bottom; ++y) {
+    ForEachNearPixel(box, segments, std::max(outer, inner) + 0.5f, [&](int x, int y, float d) {
+        const float ci = inner > 0 ? Coverage(d, inner) : 0.0f;
+        const float co = outer > 0 ? Coverage(d, outer) : 0.0f;
+        // The ink laid over the outline, as two strokes would lay them.
+        const float keep = 1.0f - inkColour.a * ci;
         uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        const float py = static_cast<float>(y) + 0.5f;
-        for (int x = box.left; x < box.right; ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            float nearest = INFINITY;
-            for (const Segment& s : segments) {
-                const float ex = px - s.ax, ey = py - s.ay;
-                const float t = std::clamp((ex * s.dx + ey * s.dy) * s.inverseLengthSquared, 0.0f, 1.0f);
-                const float fx = ex - t * s.dx, fy = ey - t * s.dy;
-                nearest = std::min(nearest, fx * fx + fy * fy);
-            }
-            if (nearest >= farthestSquared)
-                continue;
-            const float d = std::sqrt(nearest);
-            const float ci = inner > 0 ? Coverage(d, inner) : 0.0f;
-            const float co = outer > 0 ? Coverage(d, outer) : 0.0f;
-            // The ink laid over the outline, as two strokes would lay them.
-            const float keep = 1.0f - inkColour.a * ci;
-            const uint32_t a = ToByte(inkColour.a * ci + outlineColour.a * co * keep);
-            const uint32_t r = ToByte(inkColour.r * ci + outlineColour.r * co * keep);
-            const uint32_t g = ToByte(inkColour.g * ci + outlineColour.g * co * keep);
-            const uint32_t b = ToByte(inkColour.b * ci + outlineColour.b * co * keep);
-            const uint32_t old = row[x];
-            row[x] = std::max(old >> 24, a) << 24 | std::max((old >> 16) & 0xFF, r) << 16 |
-                     std::max((old >> 8) & 0xFF, g) << 8 | std::max(old & 0xFF, b);
-        }
-    }
+        KeepLarger(row[x], ToByte(inkColour.a * ci + outlineColour.a * co * keep),
+                   ToByte(inkColour.r * ci + outlineColour.r * co * keep),
+                   ToByte(inkColour.g * ci + outlineColour.g * co * keep),
+                   ToByte(inkColour.b * ci + outlineColour.b * co * keep));
+    });
     cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left, box.bottom - box.top);
+    return true;
+}
+
+bool LayRoundStrokes(cairo_t* const* contexts, const RoundStrokePen* inks, int pictures, const PointF* points,
+                     int count)
+{
+    if (contexts == nullptr || inks == nullptr || pictures < 1 || points == nullptr || count < 1)
+        return false;
+    thread_local std::vector<cairo_surface_t*> targets;
+    thread_local std::vector<float> halves;
+    targets.assign(static_cast<size_t>(pictures), nullptr);
+    halves.assign(static_cast<size_t>(pictures), 0.0f);
+    float scale = 1.0f;
+    int width = 0, height = 0;
+    DeviceBox box;
+    cairo_matrix_t first{};
+    float widest = 0.0f;
+    for (int k = 0; k < pictures; ++k) {
+        float kScale = 1.0f;
+        int kWidth = 0, kHeight = 0;
+        DeviceBox kBox;
+        if (!DirectTarget(contexts[k], targets[static_cast<size_t>(k)], kScale, kWidth, kHeight, kBox))
+            return false;
+        cairo_matrix_t m;
+        cairo_get_matrix(contexts[k], &m);
+        if (k == 0) {
+            scale = kScale;
+            width = kWidth;
+            height = kHeight;
+            box = kBox;
+            first = m;
+        } else if (kWidth != width || kHeight != height || kBox.left != box.left || kBox.top != box.top ||
+                   kBox.right != box.right || kBox.bottom != box.bottom || m.xx != first.xx || m.yx != first.yx ||
+                   m.xy != first.xy || m.yy != first.yy || m.x0 != first.x0 || m.y0 != first.y0) {
+            return false;
+        }
+        halves[static_cast<size_t>(k)] = inks[k].width > 0 ? inks[k].width * scale / 2 : 0.0f;
+        widest = std::max(widest, halves[static_cast<size_t>(k)]);
+    }
+    thread_local std::vector<Segment> segments;
+    if (!DeviceSegments(contexts[0], points, count, widest + 1.0f, width, height, box, segments))
+        return false;
+    if (box.IsEmpty())
+        return true;
+    thread_local std::vector<unsigned char*> data;
+    thread_local std::vector<Premultiplied> colours;
+    data.clear();
+    colours.clear();
+    for (int k = 0; k < pictures; ++k) {
+        cairo_surface_flush(targets[static_cast<size_t>(k)]);
+        data.push_back(cairo_image_surface_get_data(targets[static_cast<size_t>(k)]));
+        if (data.back() == nullptr || cairo_image_surface_get_stride(targets[static_cast<size_t>(k)]) !=
+                                          cairo_image_surface_get_stride(targets[0]))
+            return false;
+        colours.emplace_back(inks[k].colour);
+    }
+    const int stride = cairo_image_surface_get_stride(targets[0]);
+    // Each distance is measured once for every picture.
+    ForEachNearPixel(box, segments, widest + 0.5f, [&](int x, int y, float d) {
+        const ptrdiff_t row = static_cast<ptrdiff_t>(y) * stride;
+        for (size_t k = 0; k < static_cast<size_t>(pictures); ++k) {
+            if (halves[k] <= 0)
+                continue;
+            const float c = Coverage(d, halves[k]);
+            if (c <= 0)
+                continue;
+            const Premultiplied& ink = colours[k];
+            KeepLarger(reinterpret_cast<uint32_t*>(data[k] + row)[x], ToByte(ink.a * c), ToByte(ink.r * c),
+                       ToByte(ink.g * c), ToByte(ink.b * c));
+        }
+    });
+    for (cairo_surface_t* target : targets)
+        cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left, box.bottom - box.top);
     return true;
 }

@@ -30,3 +30,10 @@ struct RoundStrokePen
 // then strokes the points itself.
 bool LayRoundStroke(cairo_t* cr, const PointF* points, int count, const RoundStrokePen& outline,
                     const RoundStrokePen& ink);
+
+// LayRoundStroke of one ink (no outline) into each of several pictures of
+// the same size, transform and clip at once: the distance of each pixel to
+// the points is measured once for all of them. False, having laid nothing,
+// when any picture could not take LayRoundStroke or they differ.
+bool LayRoundStrokes(cairo_t* const* contexts, const RoundStrokePen* inks, int pictures, const PointF* points,
+                     int count);

@@ -70,6 +70,8 @@ public:
     virtual ~INotePageModel() = default;
     virtual UINT GetForegroundAnnotationCount() const = 0;
     virtual CComPtr<IAnnotation4Base> GetForegroundAnnotationByIndex(UINT index) const = 0;
+    // The ids of the shown objects, bottom first; valid until the page changes.
+    virtual const CAtlArray<tagANNOTATION_ID>& GetForegroundIDs() const = 0;
     // The topmost object the point hits (ids in exclude are skipped); the
     // part hit goes to result.
     virtual CComPtr<IAnnotation4Base> GetForegroundAnnotationByPoint(tagPOINT point, float zoom, DWORD flags,
@@ -137,6 +139,7 @@ public:
     // INotePageModel and INotePageModelUndoHelper
     UINT GetForegroundAnnotationCount() const override { return m_foreground.GetCount(); }
     CComPtr<IAnnotation4Base> GetForegroundAnnotationByIndex(UINT index) const override;
+    const CAtlArray<tagANNOTATION_ID>& GetForegroundIDs() const override { return m_foreground; }
     CComPtr<IAnnotation4Base> GetForegroundAnnotationByPoint(tagPOINT point, float zoom, DWORD flags, HITTEST* result,
                                                              const CAtlArray<tagANNOTATION_ID>* exclude) override;
     bool MayHoldFlashObjects() const override { return m_flashRegistered; }

@@ -135,6 +135,7 @@ HRESULT CDualWhiteboardPage::ExpandPage(int amount, bool scrollToBottom)
 
 void CDualWhiteboardPage::RequestPageRedraw(CRect rect)
 {
+    NoteChangedArea(rect);
     if (m_redrawLock.Collect(rect))
         return;
     if (!rect.IsRectEmpty() && m_pParentDualWhiteboard != nullptr)
@@ -148,6 +149,7 @@ void CDualWhiteboardPage::OnNotifyThatDocumentChanged(const tagRECT* changed)
     CRect rect = changed != nullptr ? CRect(*changed) : CRect(0, 0, PAGE_WIDTH, GetPageHeight());
     if (RedrawSelectionHandlePortion())
         InflateRedrawRectForSelectionStuff(rect, GetRenderZoom());
+    NoteChangedArea(rect);
     if (m_pParentDualWhiteboard != nullptr)
         m_pParentDualWhiteboard->RequestPageRedrawForPage(this, rect);
 }

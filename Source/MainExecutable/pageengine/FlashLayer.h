@@ -122,7 +122,8 @@ private:
 
     CDragAndDropLayer* m_pDragDropLayer = nullptr;
     IWhiteboardPageUtilities* m_pUtilities;
-    IDocumentUIState* m_pDocumentUIState;
+    // Kept for the layer's life; nothing reads it yet.
+    [[maybe_unused]] IDocumentUIState* m_pDocumentUIState;
     IToolManager* m_pToolManager;
     bool m_bTrackingFlashPen = false;
     bool m_bButtonDown = false;

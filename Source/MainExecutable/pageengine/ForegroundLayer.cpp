@@ -42,12 +42,6 @@ LONG LockFlagsOf(IAnnotation4Base* object)
     return locks.m_value;
 }
 
-bool Intersects(const CRect& a, const tagRECT& b)
-{
-    CRect both;
-    return both.IntersectRect(&a, &b) != FALSE;
-}
-
 } // namespace
 
 CForegroundLayer::CForegroundLayer(IAppWindowInformation* appWindow, IToolManager* toolManager,
@@ -152,20 +146,20 @@ void CForegroundLayer::RefreshBackingStore(KXGraphicsContext& ctx, const tagRECT
     const float zoom = m_pPageUtilities->GetRawZoom();
     const float renderZoom = m_pPageUtilities->GetRenderZoom();
     const RectF clip = MakeRectF(CRect(dirty));
-    const UINT count = model->GetForegroundAnnotationCount();
-    for (UINT i = 0; i < count; i++) {
-        const CComPtr<IAnnotation4Base> object = model->GetForegroundAnnotationByIndex(i);
-        if (object == nullptr)
-            continue;
+    m_index.Sync(*model, zoom, [this](IAnnotation4Base* object) { HookupAnnotationSinksIfNeeded(object); });
+    for (IAnnotation4Base* object : m_index.Collect(dirty)) {
         HookupAnnotationSinksIfNeeded(object);
-        if (!Intersects(object->get_RedrawRect(false, zoom), dirty))
-            continue;
         if (object == m_pDropTarget)
             IgnoreResult(object->DrawAnnotationHighlight(&ctx, zoom), "a part that cannot be drawn leaves a gap");
         IgnoreResult(object->DrawAnnotation(&ctx, clip, false, zoom), "an object that cannot draw leaves a gap");
         IgnoreResult(object->DrawLink(&ctx, renderZoom), "a part that cannot be drawn leaves a gap");
         IgnoreResult(object->DrawSound(&ctx, renderZoom), "a part that cannot be drawn leaves a gap");
     }
+}
+
+void CForegroundLayer::NoteChangedArea(const tagRECT& area)
+{
+    m_index.NoteChangedArea(area);
 }
 
 // ------------------------------------------------------------ pointer

@@ -11,6 +11,7 @@
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/AtlMap.h"
 #include "foundation/ComPtr.h"
+#include "pageengine/ForegroundIndex.h"
 #include "pageengine/PageLayer.h"
 #include "pageengine/WhiteboardPageUtilities.h"
 
@@ -31,6 +32,12 @@ public:
     void SetDragDropLayer(CDragAndDropLayer* layer) { m_pDragDropLayer = layer; }
     // Tells the object it leaves the page's care and forgets it.
     void UnhookAnnotationSinks(tagANNOTATION_ID id);
+
+    // Part of the page (page units) changed and will be repainted: objects
+    // that were there are looked at again before the next paint.
+    void NoteChangedArea(const tagRECT& area);
+    // The index the layer paints from.
+    const CForegroundIndex& GetIndex() const { return m_index; }
 
     // IRedrawAdvise
     void RequestRedraw(uint32_t annotationId) override;
@@ -79,4 +86,6 @@ private:
     // live content was hooked up, false when it has none.
     CAtlMap<ULONG, bool> m_mapHookedSinks{17, 0.75f, 0.25f, 2.25f, 10};
     CComPtr<IAnnotation4Base> m_pDropTarget;
+    // The shown objects by area: a paint reads only those that may reach it.
+    CForegroundIndex m_index;
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,23 +68,16 @@ CInkOverlay::CInkOverlay(KXGraphicsContext& ctx, std::shared_ptr<CInkPicturePool
     if (m_width <= 0 || m_height <= 0)
         return;
     cairo_get_matrix(cr, &m_matrix);
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_width);
-    if (stride <= 0)
+    m_stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_width);
+    if (m_stride <= 0)
         return;
-    m_bytes = static_cast<size_t>(stride) * static_cast<size_t>(m_height);
-    m_pixels = m_pool->Take(m_bytes);
-    if (m_pixels == nullptr) {
-        m_bytes = 0;
-        return;
-    }
-    m_surface = cairo_image_surface_create_for_data(m_pixels, CAIRO_FORMAT_ARGB32, m_width, m_height, stride);
-    if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+    m_bytes = static_cast<size_t>(m_stride) * static_cast<size_t>(m_height);
+    m_inked = cairo_region_create();
+    if (!AddLayer()) {
         Stop();
         return;
     }
-    m_context = cairo_create(m_surface);
     m_target = cairo_surface_reference(target);
-    m_inked = cairo_region_create();
 }
 
 CInkOverlay::~CInkOverlay()
@@ -90,52 +85,65 @@ CInkOverlay::~CInkOverlay()
     Stop();
 }
 
+bool CInkOverlay::AddLayer()
+{
+    Layer layer;
+    layer.pixels = m_pool->Take(m_bytes);
+    if (layer.pixels == nullptr)
+        return false;
+    layer.surface =
+        cairo_image_surface_create_for_data(layer.pixels, CAIRO_FORMAT_ARGB32, m_width, m_height, m_stride);
+    if (cairo_surface_status(layer.surface) == CAIRO_STATUS_SUCCESS)
+        layer.context = cairo_create(layer.surface);
+    // Kept even when broken, so that Stop lets its memory go.
+    m_layers.push_back(layer);
+    return layer.context != nullptr && cairo_status(layer.context) == CAIRO_STATUS_SUCCESS;
+}
+
 void CInkOverlay::Stop()
 {
-    // Cleared where it was drawn, the memory is all zeros again.
-    const bool reusable = m_context != nullptr && m_inked != nullptr && cairo_status(m_context) == CAIRO_STATUS_SUCCESS;
-    if (reusable) {
-        cairo_save(m_context);
-        cairo_identity_matrix(m_context);
-        ClipToInked(m_context);
-        cairo_set_operator(m_context, CAIRO_OPERATOR_CLEAR);
-        cairo_paint(m_context);
-        cairo_restore(m_context);
+    for (Layer& layer : m_layers) {
+        // Cleared where it was drawn, the memory is all zeros again.
+        const bool reusable = layer.context != nullptr && m_inked != nullptr &&
+                              cairo_status(layer.context) == CAIRO_STATUS_SUCCESS;
+        if (reusable) {
+            cairo_save(layer.context);
+            cairo_identity_matrix(layer.context);
+            ClipToInked(layer.context);
+            cairo_set_operator(layer.context, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(layer.context);
+            cairo_restore(layer.context);
+        }
+        if (layer.context != nullptr)
+            cairo_destroy(layer.context);
+        if (layer.surface != nullptr) {
+            cairo_surface_finish(layer.surface);
+            cairo_surface_destroy(layer.surface);
+        }
+        if (reusable)
+            m_pool->Give(layer.pixels, m_bytes);
+        else
+            IgnoreResult(munmap(layer.pixels, m_bytes), "the mapping goes with the process at the latest");
     }
-    if (m_context != nullptr)
-        cairo_destroy(m_context);
-    if (m_surface != nullptr) {
-        cairo_surface_finish(m_surface);
-        cairo_surface_destroy(m_surface);
-    }
+    m_layers.clear();
     if (m_target != nullptr)
         cairo_surface_destroy(m_target);
-    if (m_pixels != nullptr) {
-        if (reusable)
-            m_pool->Give(m_pixels, m_bytes);
-        else
-            IgnoreResult(munmap(m_pixels, m_bytes), "the mapping goes with the process at the latest");
-    }
     if (m_inked != nullptr)
         cairo_region_destroy(m_inked);
     m_inked = nullptr;
-    m_pixels = nullptr;
-    m_bytes = 0;
-    m_context = nullptr;
-    m_surface = nullptr;
     m_target = nullptr;
 }
 
 bool CInkOverlay::IsSameView(KXGraphicsContext& ctx) const
 {
     cairo_t* cr = ctx.GetHDC();
-    return m_context != nullptr && cr != nullptr && cairo_get_target(cr) == m_target && HasViewGeometry(ctx);
+    return !m_layers.empty() && cr != nullptr && cairo_get_target(cr) == m_target && HasViewGeometry(ctx);
 }
 
 bool CInkOverlay::HasViewGeometry(KXGraphicsContext& ctx) const
 {
     cairo_t* cr = ctx.GetHDC();
-    if (m_context == nullptr || cr == nullptr)
+    if (m_layers.empty() || cr == nullptr)
         return false;
     cairo_surface_t* target = cairo_get_target(cr);
     if (target == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
@@ -148,7 +156,7 @@ bool CInkOverlay::HasViewGeometry(KXGraphicsContext& ctx) const
 
 void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, float zoom)
 {
-    if (m_context == nullptr)
+    if (m_layers.empty())
         return;
     if (stroke == nullptr || !IsSameView(ctx)) {
         Stop();
@@ -159,26 +167,45 @@ void CInkOverlay::Update(KXGraphicsContext& ctx, CAnnotationInkbased* stroke, fl
     // the picture starts with the first segment.
     if (count < 2 || m_drawn >= count)
         return;
+    const UINT layers = std::max(1u, stroke->GetNewestSegmentsLayerCount());
+    while (m_layers.size() < layers) {
+        if (!AddLayer()) {
+            Stop();
+            return;
+        }
+    }
     const UINT first = m_drawn > 1 ? m_drawn : 1;
     // The pieces are drawn only within the pixels they are known to touch,
     // so that clearing those leaves the memory all zeros again.
     const cairo_rectangle_int_t pixels = DevicePixels(stroke->GetNewestSegmentsRect(first));
-    m_blend = stroke->GetNewestSegmentsBlend(ctx);
     m_drawn = count;
+    for (UINT i = 0; i < m_layers.size(); ++i)
+        m_layers[i].blend = stroke->GetNewestSegmentsLayerBlend(ctx, i);
     if (pixels.width <= 0 || pixels.height <= 0)
         return;
     if (cairo_region_union_rectangle(m_inked, &pixels) != CAIRO_STATUS_SUCCESS) {
         Stop();
         return;
     }
-    cairo_save(m_context);
-    cairo_identity_matrix(m_context);
-    cairo_rectangle(m_context, pixels.x, pixels.y, pixels.width, pixels.height);
-    cairo_clip(m_context);
-    cairo_set_matrix(m_context, &m_matrix);
-    KXGraphicsContext overlay(m_context);
-    const HRESULT drawn = stroke->DrawNewestSegments(&overlay, first, zoom);
-    cairo_restore(m_context);
+    thread_local std::vector<std::unique_ptr<KXGraphicsContext>> contexts;
+    thread_local std::vector<KXGraphicsContext*> pictures;
+    contexts.clear();
+    pictures.clear();
+    for (Layer& layer : m_layers) {
+        cairo_t* cr = layer.context;
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, pixels.x, pixels.y, pixels.width, pixels.height);
+        cairo_clip(cr);
+        cairo_set_matrix(cr, &m_matrix);
+        contexts.push_back(std::make_unique<KXGraphicsContext>(cr));
+        pictures.push_back(contexts.back().get());
+    }
+    const HRESULT drawn =
+        stroke->DrawNewestSegmentsOfLayers(pictures.data(), static_cast<UINT>(pictures.size()), first, zoom);
+    contexts.clear();
+    for (Layer& layer : m_layers)
+        cairo_restore(layer.context);
     if (drawn != S_OK)
         Stop();
 }
@@ -234,7 +261,7 @@ bool CInkOverlay::Paint(KXGraphicsContext& ctx, double alpha) const
     cairo_t* cr = ctx.GetHDC();
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    Lay(cr, m_blend, alpha);
+    Lay(cr, [](const Layer& layer) { return layer.blend; }, alpha);
     cairo_restore(cr);
     return true;
 }
@@ -249,7 +276,8 @@ bool CInkOverlay::PaintOnto(KXGraphicsContext& ctx, CAnnotationInkbased* stroke,
     // Only where segments were drawn: laying all of the picture would cost
     // more than a blit of the whole view.
     ClipToInked(cr);
-    Lay(cr, stroke->GetNewestSegmentsBlend(ctx), alpha);
+    UINT index = 0;
+    Lay(cr, [&](const Layer&) { return stroke->GetNewestSegmentsLayerBlend(ctx, index++); }, alpha);
     cairo_restore(cr);
     return true;
 }
@@ -265,13 +293,17 @@ void CInkOverlay::ClipToInked(cairo_t* cr) const
     cairo_clip(cr);
 }
 
-void CInkOverlay::Lay(cairo_t* cr, InkPictureBlend blend, double alpha) const
+template <class BlendOf>
+void CInkOverlay::Lay(cairo_t* cr, BlendOf blendOf, double alpha) const
 {
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    cairo_set_operator(cr, blend.op);
-    alpha *= blend.alpha;
-    if (alpha >= 1.0)
-        cairo_paint(cr);
-    else
-        cairo_paint_with_alpha(cr, alpha);
+    for (const Layer& layer : m_layers) {
+        const InkPictureBlend blend = blendOf(layer);
+        cairo_set_source_surface(cr, layer.surface, 0, 0);
+        cairo_set_operator(cr, blend.op);
+        const double laid = alpha * blend.alpha;
+        if (laid >= 1.0)
+            cairo_paint(cr);
+        else
+            cairo_paint_with_alpha(cr, laid);
+    }
 }

@@ -1,7 +1,10 @@
 // The picture of a stroke being drawn, kept in the device pixels of the
 // view it is drawn for. Each pointer move adds only the segments it brought
 // (a fixed cost however long the stroke is), and a repaint of the view
-// blits the picture instead of stroking every point again.
+// blits the picture instead of stroking every point again. A stroke whose
+// inks lie one over another along its whole length has a picture for each
+// ink, laid in order: a new piece's lower ink must not cover the upper inks
+// of the pieces before it.
 #pragma once
 
 #include "annotations/AnnotationInkbased.h"
@@ -39,8 +42,9 @@ private:
         unsigned char* pixels;
         size_t bytes;
     };
-    // A few strokes drawn at once on a board each keep a block.
-    static constexpr size_t kSpareBlocks = 4;
+    // A few strokes drawn at once on a board each keep a block, or one
+    // stroke of many inks a block for each.
+    static constexpr size_t kSpareBlocks = 10;
     std::vector<Block> m_spare;
 };
 
@@ -79,7 +83,19 @@ private:
     bool IsSameView(KXGraphicsContext& ctx) const;
     // The same size and transform as the view, whatever the target.
     bool HasViewGeometry(KXGraphicsContext& ctx) const;
-    void Lay(cairo_t* cr, InkPictureBlend blend, double alpha) const;
+    struct Layer
+    {
+        unsigned char* pixels = nullptr;
+        cairo_surface_t* surface = nullptr;
+        cairo_t* context = nullptr;
+        // How the stroke's kind lays this picture on the view.
+        InkPictureBlend blend;
+    };
+    // A cleared picture of the view's size at the top; false without memory.
+    bool AddLayer();
+    // Lays every picture, bottom first; `blend` gives each one's blend.
+    template <class BlendOf>
+    void Lay(cairo_t* cr, BlendOf blend, double alpha) const;
     // Clips `cr`, at the identity transform, to the inked pixels.
     void ClipToInked(cairo_t* cr) const;
     // The device pixels of `area` (in the units of the view's transform),
@@ -89,10 +105,10 @@ private:
 
     std::shared_ptr<CInkPicturePool> m_pool;
     cairo_surface_t* m_target = nullptr;
-    unsigned char* m_pixels = nullptr;
     size_t m_bytes = 0;
-    cairo_surface_t* m_surface = nullptr;
-    cairo_t* m_context = nullptr;
+    int m_stride = 0;
+    // Bottom first; empty when the overlay is unusable or stopped.
+    std::vector<Layer> m_layers;
     cairo_matrix_t m_matrix{};
     int m_width = 0;
     int m_height = 0;
@@ -101,6 +117,4 @@ private:
     // The device pixels the segments were drawn in. The rest of the
     // picture is clear, and reading it would fault in pages of zeros.
     cairo_region_t* m_inked = nullptr;
-    // How the stroke's kind lays its picture on the view.
-    InkPictureBlend m_blend;
 };

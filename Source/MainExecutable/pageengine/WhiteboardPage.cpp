@@ -494,14 +494,22 @@ void CWhiteboardPage::OnNotifyThatDocumentChanged(const tagRECT* changed)
         rect = m_pDocumentUIState->GetVisiblePartOfDocument();
     if (RedrawSelectionHandlePortion())
         InflateRedrawRectForSelectionStuff(rect, GetRawZoom());
+    NoteChangedArea(rect);
     if (!m_redrawLock.Collect(rect))
         RefreshScreen(rect);
 }
 
 void CWhiteboardPage::RequestPageRedraw(CRect rect)
 {
+    NoteChangedArea(rect);
     if (!m_redrawLock.Collect(rect))
         RefreshScreen(rect);
+}
+
+void CWhiteboardPage::NoteChangedArea(const CRect& rect)
+{
+    if (m_pForegroundLayer != nullptr)
+        m_pForegroundLayer->NoteChangedArea(rect);
 }
 
 void CWhiteboardPage::RefreshScreen(const CRect& rect)

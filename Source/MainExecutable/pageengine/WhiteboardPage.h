@@ -270,6 +270,9 @@ protected:
     virtual void BuildLayerChain(IAppWindowInformation* window);
     // Asks the view to repaint the area (page units) now.
     void RefreshScreen(const CRect& rect);
+    // Tells the foreground layer that its objects in `rect` (page units)
+    // may have changed.
+    void NoteChangedArea(const CRect& rect);
 
     CLensLayer* m_pLensLayer = nullptr;
     CPageLayer* m_pHeadLayer = nullptr;

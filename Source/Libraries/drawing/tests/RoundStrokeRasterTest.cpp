@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -130,6 +131,39 @@ TEST_P(RoundStrokeRasterCase, PiecesLaidInTurnAreTheStrokeLaidWhole)
     EXPECT_LE(largest, 8);
 }
 
+// Several inks laid into pictures of their own at once give, picture by
+// picture, each ink laid alone; an ink of no width leaves its picture clear.
+TEST_P(RoundStrokeRasterCase, InksLaidTogetherAreEachInkLaidAlone)
+{
+    const std::vector<PointF> points = Walk(13, 30, 8.0f / GetParam().scale, GetParam().scale);
+    const RoundStrokePen inks[] = {Outline(), Ink(), RoundStrokePen{Color(255, 0x20, 0x80, 0xE0), 0.0f},
+                                   RoundStrokePen{Color(90, 0x10, 0xC0, 0x30), GetParam().inkWidth / 2}};
+    constexpr int kInks = 4;
+    std::vector<std::unique_ptr<TestCanvas>> together, alone;
+    std::vector<cairo_t*> contexts;
+    for (int k = 0; k < kInks; ++k) {
+        together.push_back(std::make_unique<TestCanvas>(kSide, kSide));
+        alone.push_back(std::make_unique<TestCanvas>(kSide, kSide));
+        Transform(together.back()->cr());
+        Transform(alone.back()->cr());
+        contexts.push_back(together.back()->cr());
+        ASSERT_TRUE(LayRoundStroke(alone.back()->cr(), points.data(), static_cast<int>(points.size()),
+                                   RoundStrokePen{}, inks[k]));
+    }
+    ASSERT_TRUE(LayRoundStrokes(contexts.data(), inks, kInks, points.data(), static_cast<int>(points.size())));
+    for (int k = 0; k < kInks; ++k) {
+        int differing = 0, inked = 0;
+        for (int y = 0; y < kSide; ++y) {
+            for (int x = 0; x < kSide; ++x) {
+                differing += together[k]->Pixel(x, y) != alone[k]->Pixel(x, y);
+                inked += together[k]->Pixel(x, y) != 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "ink " << k;
+        EXPECT_EQ(inked > 0, inks[k].width > 0) << "ink " << k;
+    }
+}
+
 const LayCase kCases[] = {
     {"thin", 4.0f, 2.0f, 1.0f, 0.0, false},
     {"wide", 13.0f, 11.0f, 1.0f, 0.0, false},
@@ -165,6 +199,29 @@ TEST(RoundStrokeRaster, LaysALonePointAsADot)
     EXPECT_EQ(canvas.Pixel(80, 80), 0xFF00FF00u);
     EXPECT_EQ(canvas.Pixel(83, 80), 0xFF00FF00u);
     EXPECT_EQ(canvas.Pixel(87, 80), 0u);
+}
+
+// Pictures of different sizes, transforms or clips are not laid together.
+TEST(RoundStrokeRaster, LaysTogetherOnlyPicturesThatMatch)
+{
+    const PointF points[] = {PointF(10, 10), PointF(50, 50)};
+    const RoundStrokePen inks[] = {RoundStrokePen{Color(255, 0, 0, 0), 4}, RoundStrokePen{Color(255, 0, 0, 0), 2}};
+    TestCanvas a(kSide, kSide), b(kSide, kSide), smaller(kSide - 1, kSide), scaled(kSide, kSide),
+        clipped(kSide, kSide);
+    cairo_scale(scaled.cr(), 2, 2);
+    cairo_rectangle(clipped.cr(), 0, 0, 40, 40);
+    cairo_clip(clipped.cr());
+    for (cairo_t* other : {smaller.cr(), scaled.cr(), clipped.cr()}) {
+        cairo_t* pair[] = {a.cr(), other};
+        EXPECT_FALSE(LayRoundStrokes(pair, inks, 2, points, 2));
+    }
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            ASSERT_EQ(a.Pixel(x, y), 0u);
+    cairo_t* matching[] = {a.cr(), b.cr()};
+    EXPECT_TRUE(LayRoundStrokes(matching, inks, 2, points, 2));
+    EXPECT_NE(a.Pixel(30, 30), 0u);
+    EXPECT_NE(b.Pixel(30, 30), 0u);
 }
 
 // Where a pixel cannot be worked out from a distance, nothing is laid and

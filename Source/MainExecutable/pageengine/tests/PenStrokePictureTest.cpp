@@ -12,6 +12,8 @@
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/TemplateInfo.h"
 #include "libVantricaDocument/TestSupport/RecordingDocumentServices.h"
+#include "pageengine/DefaultToolTables.h"
+#include "pageengine/DrawingTool.h"
 #include "pageengine/TestSupport/FakeToolManager.h"
 #include "pageengine/TestSupport/RecordingDoubles.h"
 #include "pageengine/WhiteboardPage.h"
@@ -39,6 +41,9 @@ struct PenCase
     TOOL tool;
     eKXDashStyle dash = DashStyleSolid;
     eKXLineCap startMarker = LineCapNoAnchor;
+    // A calligraphic pen of the built-in tools (its inks from there, the
+    // width from here), or -1.
+    int calligraphic = -1;
 };
 
 void FillWhite(CairoImage& image)
@@ -56,6 +61,13 @@ public:
         m_state.antiAliased = true;
         m_tools.SetTool(0, pen.tool);
         m_tools.prototypeFactory = [this](int, ITempFileManager*) {
+            if (m_pen.calligraphic >= 0) {
+                CComPtr<IAnnotation4Base> pen = CreateObjectFromXml(
+                    CAtlStringA(DefaultToolTables::BuiltInFancyPenXml(m_pen.calligraphic).c_str()), nullptr);
+                if (pen != nullptr)
+                    (void)pen->PutProperty(CLongProp(PROP_LINE_WIDTH, m_pen.width));
+                return pen;
+            }
             CComPtr<IAnnotation4Base> object = CreateAnnotationObject(m_pen.kind, nullptr);
             (void)object->PutProperty(CColorProp(PROP_COLOR, m_pen.colour));
             (void)object->PutProperty(CLongProp(PROP_LINE_WIDTH, m_pen.width));
@@ -150,6 +162,9 @@ std::vector<tagPOINT> Loop()
     return points;
 }
 
+// The built-in calligraphic pen with stamps.
+constexpr int kStampedCalligraphicPen = 6;
+
 // A channel's change where an edge moves by a tenth of a unit.
 constexpr int kTenthOfAUnit = 40;
 
@@ -165,6 +180,16 @@ const PenCase kPens[] = {
     {"translucent_diamond_start", 0x6E1F8C, 6, 140, ANNOTATION_PEN, TOOL_PEN, DashStyleSolid, LineCapDiamondAnchor},
     // Takes no alpha of its own: its blend is the highlighter pen's.
     {"highlighter", 0x20C0F0, 16, 255, ANNOTATION_HILIGHTER, TOOL_HIGHLIGHTER},
+    // Calligraphic pens: each ink has a picture of its own, laid in order.
+    // Nine translucent line inks, narrower towards the top.
+    {"calligraphic_shaded", 0, 12, 255, ANNOTATION_FANCY_PEN, TOOL_CREATIVE_PEN, DashStyleSolid, LineCapNoAnchor, 0},
+    // Three opaque line inks.
+    {"calligraphic_striped", 0, 12, 255, ANNOTATION_FANCY_PEN, TOOL_CREATIVE_PEN, DashStyleSolid, LineCapNoAnchor, 1},
+    // A line ink under a tiled picture ink.
+    {"calligraphic_tiled", 0, 21, 255, ANNOTATION_FANCY_PEN, TOOL_CREATIVE_PEN, DashStyleSolid, LineCapNoAnchor, 2},
+    // Two line inks under stamps laid along the stroke.
+    {"calligraphic_stamped", 0, 21, 255, ANNOTATION_FANCY_PEN, TOOL_CREATIVE_PEN, DashStyleSolid, LineCapNoAnchor,
+     kStampedCalligraphicPen},
 };
 
 class PenStrokePicture : public ::testing::TestWithParam<PenCase>
@@ -174,6 +199,8 @@ TEST_P(PenStrokePicture, ThePageAfterPenUpIsThePageReadFromItsFile)
 {
     if (GetParam().dash != DashStyleSolid)
         GTEST_SKIP() << "the file's rounding, summed along the line, moves the ends of its dashes by more";
+    if (GetParam().calligraphic == kStampedCalligraphicPen)
+        GTEST_SKIP() << "a stamped pen read from its file and saved again does not keep its stamps to the bit";
     CPenPage drawn(GetParam());
     CairoImage view(kSide);
     drawn.Draw(view, Loop(), true);
