@@ -9,6 +9,11 @@
 #include "annotations/AnnotationArray.h"
 #include "foundation/FileManipulator.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "pageengine/IPageCommands.h"
+#include "pageengine/IPageDragDrop.h"
+#include "pageengine/IPageLinks.h"
+#include "pageengine/IPagePointerInput.h"
+#include "pageengine/IPageViewState.h"
 #include "pageengine/InputFilter.h"
 #include "pageengine/PageLayers.h"
 #include "pageengine/PageSelectionCommands.h"
@@ -39,10 +44,17 @@ struct tagWBStrings
     CAtlString strExtendPage;
 };
 
-class IWhiteboardPage3
+// The whole page object as the view drives it: its life (creation,
+// activation, focus, the current tool) here, the rest in the roles it is
+// made of, so that a caller that needs one role takes only that one.
+class IWhiteboardPage3 : public IPagePointerInput,
+                         public IPageDragDrop,
+                         public IPageViewState,
+                         public IPageLinks,
+                         public IPageCommands
 {
 public:
-    virtual ~IWhiteboardPage3() = default;
+    ~IWhiteboardPage3() override = default;
     virtual void Delete() = 0;
     virtual HRESULT OnAppActive(bool active) = 0;
     virtual HRESULT Initialize(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
@@ -56,67 +68,10 @@ public:
     }
     virtual IWhiteboardPage3* CurrentActivePage() { return this; }
     virtual void SetPinPageAndIcon(bool, KXImage*) {}
-    virtual RectF TranslateFromActivePageToScreen(RectF rect) { return rect; }
     virtual void ReloadStrings(const tagWBStrings& strings) = 0;
-    // The selection's commands and questions.
-    virtual IPageSelectionCommands& SelectionCommands() = 0;
-    virtual void DrawPage(KXGraphicsContext& ctx, CRect dirty) = 0;
-    virtual bool WantDragStart(tagPOINT pt) = 0;
-    virtual HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
-    virtual HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
-                                  CURSORACTION& action) = 0;
-    virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
-    virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age) = 0;
-    virtual HRESULT SetCursor(tagPOINT pt) = 0;
-    virtual HRESULT OnDoubleClick(tagPOINT pt) = 0;
-    virtual HRESULT OnRButtonDown(UINT flags, tagPOINT pt) = 0;
-    virtual void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) = 0;
-    virtual void OnDragLeave() = 0;
-    virtual int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) = 0;
-    virtual bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) = 0;
-    virtual HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) = 0;
-    virtual CPoint RemoveDragDropFeedback(tagPOINT pt) = 0;
-    virtual bool OnDropMoveMyAnnotations(tagPOINT pt) = 0;
     virtual HRESULT OnPageLoseFocus() = 0;
     virtual HRESULT OnPageGetFocus() = 0;
-    virtual HRESULT OnShowAllLinks(DWORD animationTime) = 0;
-    virtual HRESULT AnimateLinks() = 0;
-    virtual void ClearShowAllLinks() = 0;
-    virtual HRESULT UnselectAll() = 0;
-    virtual void RemoveDraggedAnnotationsFromCurrentPage() = 0;
-    virtual bool DidFlashOriginateDragAndDrop() = 0;
-    virtual bool HasAnnotationWithLinkOnPage() = 0;
-    virtual bool CanInsertHyperlink() = 0;
-    virtual bool CanInsertSound() = 0;
-    virtual float GetRawZoom() = 0;
-    virtual void OnViewWindowResize(int width, int height) = 0;
-    virtual void OnVisiblePartOfDocumentChanged(CRect visible) = 0;
-    virtual HRESULT OnKeyDown(UINT key, UINT flags) = 0;
-    virtual HRESULT OnKeyUp(UINT key, UINT flags) = 0;
-    virtual void OnGlobalZoomChanged(tagZOOMRATIO zoom) = 0;
-    // Page units; null means the visible part.
-    virtual void OnNotifyThatDocumentChanged(const tagRECT* changed) = 0;
     virtual void OnCurrentToolChanged(TOOL tool, int stream) = 0;
-    virtual HRESULT OnInsertChar(tagPOINT pt, UINT ch) = 0;
-    virtual bool OnOverrideUndo() = 0;
-    virtual bool OnOverrideRedo() = 0;
-    virtual bool OnOverrideCanUndo() = 0;
-    virtual bool OnOverrideCanRedo() = 0;
-    virtual HRESULT OnSpellingSuggestions() = 0;
-    virtual HRESULT OnCheckSpelling() = 0;
-    virtual HRESULT OnToggleContinuousSpellChecking() = 0;
-    virtual void GetBackgroundColor(DWORD& colour) = 0;
-    virtual HRESULT SetBackgroundColor(DWORD colour) = 0;
-    virtual void HighlightFontToolbar() = 0;
-    virtual void StartEditingSelectedText() = 0;
-    // True when a text edit was ended.
-    virtual bool FinishAnyTextEditing() = 0;
-    virtual bool IsCurrentlyTextEditing() = 0;
-    virtual void RecalculateScrollBarsAndZoom(bool shrinkPage) = 0;
-    virtual HRESULT ExpandPage(int amount, bool scrollToBottom) = 0;
-    virtual HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) = 0;
-    virtual HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) = 0;
-    virtual void StopSoundForAnnotationID(tagANNOTATION_ID id) = 0;
 };
 
 IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings);
