@@ -108,69 +108,36 @@ public:
     // pointer.
     void GetSelectedAnnotations(CAnnotationArray& objects) override;
 
-    // Arranging the selection.
-    bool HasGroupedItems() override { return m_arranger.HasGroupedItems(); }
-    bool CanGroup() override { return m_arranger.CanGroup(); }
-    [[nodiscard]] HRESULT MirrorSelectedItems(PROPERTYID property) override
-    {
-        return m_arranger.MirrorSelectedItems(property);
-    }
-    [[nodiscard]] HRESULT DoMoveForward() override { return m_arranger.DoMoveForward(); }
-    [[nodiscard]] HRESULT DoMoveBackward() override { return m_arranger.DoMoveBackward(); }
-    [[nodiscard]] HRESULT DoMoveToFront() override { return m_arranger.DoMoveToFront(); }
-    [[nodiscard]] HRESULT DoMoveToBack() override { return m_arranger.DoMoveToBack(); }
-    [[nodiscard]] HRESULT DoGroup() override { return m_arranger.DoGroup(); }
-    [[nodiscard]] HRESULT DoUngroup() override { return m_arranger.DoUngroup(); }
-    void DoClone() override { m_arranger.DoClone(); }
-    bool CanMoveToBack() override { return m_arranger.CanMoveBackward(); }
-    bool CanMoveForward() override { return m_arranger.CanMoveForward(); }
-    bool CanMoveBackward() override { return m_arranger.CanMoveBackward(); }
-    bool CanMoveToFront() override { return m_arranger.CanMoveForward(); }
-
     // The selected text objects and groups holding text, in selection
     // order; what text editing and the spelling check of the selection act
     // on.
     void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) override;
 
-    // Handwriting recognition of the selection.
-    bool CanRecognize() override { return Recognition().CanRecognize(); }
-    [[nodiscard]] HRESULT OnRecognize() override { return Recognition().OnRecognize(); }
-    [[nodiscard]] HRESULT OnRecognize(unsigned int index, const CAtlString& text) override
-    {
-        return Recognition().OnRecognize(index, text);
-    }
-
-    // Properties of the selection.
+    // The properties of the selection (the chain's calls).
     HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override
     {
-        return Properties().PutSelectedItemsProperty(prop);
+        return m_properties.PutSelectedItemsProperty(prop);
     }
     HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) override
     {
-        return Properties().PutSelectedItemsProperties(props);
+        return m_properties.PutSelectedItemsProperties(props);
     }
     HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& text, int option) override
     {
-        return Properties().PutSelectedItemsLinkProperties(link, text, option);
+        return m_properties.PutSelectedItemsLinkProperties(link, text, option);
     }
-    bool HasTextAnnotations() override { return Properties().HasTextAnnotations(); }
-    void ModifyImageBackgroundTransparency() override { Properties().ModifyImageBackgroundTransparency(); }
-    [[nodiscard]] HRESULT InvokePropertyDlg() override { return Properties().InvokePropertyDlg(); }
-    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override
-    {
-        Properties().GetSelectedAnnotationTypes(types);
-    }
-    bool IsOnlyNoPropertyAnns() override { return Properties().IsOnlyNoPropertyAnns(); }
-    bool HasSoundAndObjectLaunchAnns() override { return Properties().HasSoundAndObjectLaunchAnns(); }
-    bool HasLinkAndObjectLaunchAnns() override { return Properties().HasLinkAndObjectLaunchAnns(); }
 
-    // Flash objects and Flash videos in the selection.
-    bool HasFlashAnnotations() override { return FlashQueries().HasFlashAnnotations(); }
-    bool HasVideoAnnotations() override { return FlashQueries().HasVideoAnnotations(); }
-    bool HasFlashOrVideoAnnotations() override { return FlashQueries().HasFlashOrVideoAnnotations(); }
+    // The selection's commands and questions by topic.
+    ISelectionArrangement& Arrangement() override { return m_arranger; }
+    ISelectionPropertyQueries& PropertyQueries() override { return m_properties; }
+    ISelectionFlashQueries& FlashQueries() override { return m_flashQueries; }
+    ISelectionRecognition& Recognition() override { return m_recognition; }
 
     // The selection's menu at a point (page units).
-    void InvokeRightClickMenu(tagPOINT pt) { ContextMenu().InvokeRightClickMenu(pt); }
+    void InvokeRightClickMenu(tagPOINT pt)
+    {
+        CSelectionContextMenu(m_pUtilities, m_pToolManager, *this).InvokeRightClickMenu(pt);
+    }
 
     // The topmost selected object under pt and the part of it that was hit
     // (kind); no object and HITTEST_NONE when the selection is not hit, or
@@ -203,7 +170,6 @@ public:
     [[nodiscard]] HRESULT TinyMoveWithArrowKeys(int dx, int dy);
     // The handle drag under way, or null.
     const CHandleDrag* GetHandleDrag() const { return m_pHandleDrag.get(); }
-    CSelectionArranger& GetArranger() { return m_arranger; }
 
     // The object's live content, or empty for any other object.
     static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
@@ -218,10 +184,6 @@ public:
 private:
     friend class CSelectionWindowControl;
 
-    CSelectionRecognition Recognition() { return CSelectionRecognition(m_pUtilities, m_pToolManager, this); }
-    CSelectionProperties Properties() { return CSelectionProperties(m_pUtilities, *this); }
-    CSelectionFlashQueries FlashQueries() { return CSelectionFlashQueries(*this); }
-    CSelectionContextMenu ContextMenu() { return CSelectionContextMenu(m_pUtilities, m_pToolManager, *this); }
     CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
     float RawZoom();
     void RequestRedraw(const CRect& rect);
@@ -249,6 +211,9 @@ private:
     // selection: where a Flash object's own window frame is grabbed.
     CPoint m_ptEmptySpace{0, 0};
     CSelectionArranger m_arranger;
+    CSelectionProperties m_properties{m_pUtilities, *this};
+    CSelectionFlashQueries m_flashQueries{*this};
+    CSelectionRecognition m_recognition{m_pUtilities, m_pToolManager, this};
     bool m_bWindowResizeRunning = false;
     // Last, so that it stops listening before the other members go.
     CSelectionWindowControl m_windowControl;
