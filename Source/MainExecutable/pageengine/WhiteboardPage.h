@@ -17,6 +17,7 @@
 #include "pageengine/InputFilter.h"
 #include "pageengine/PageLayers.h"
 #include "pageengine/PageSelectionCommands.h"
+#include "pageengine/PageServiceCalls.h"
 #include "pageengine/PageTextEditing.h"
 #include "pageengine/RedrawLock.h"
 #include "pageengine/SelectedAnnotationLayer.h"
@@ -76,7 +77,7 @@ public:
 
 IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings);
 
-class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
+class CWhiteboardPage : public IWhiteboardPage3, public CPageServiceCalls
 {
 public:
     explicit CWhiteboardPage(const tagWBStrings& strings);
@@ -156,37 +157,14 @@ public:
     void StopSoundForAnnotationID(tagANNOTATION_ID id) override;
 
     // IWhiteboardPageUtilities (the members shared with the page's own
-    // interface are above)
+    // interface are above; the requests passed on to the services around
+    // the page are CPageServiceCalls')
     INotePageController* GetNotePageController() override { return m_pNotePageController; }
     INotePageModel* GetNotePageModel() override { return m_pNotePageModel; }
     ITempFileManager* GetTempFileManager() override { return m_pTempFileManager; }
     ISelectedAnnotations* GetSelectedAnnotations() override { return m_pSelectedAnnotations; }
-    [[nodiscard]] HRESULT ModifyImageToHaveTransparentBackground(const COrvelFilePath& source,
-                                                                 COrvelFilePath* result) override;
-    void RequestPageRedraw(CRect rect) override;
-    void SelectedAnnotationsChanged() override;
-    bool InvokeDragAndDrop(CAnnotationArray& objects) override;
     HRESULT OnSelectAll() override { return SelectionCommands().OnSelectAll(); }
-    HRESULT ShowUnlockMenu(tagPOINT point) override;
-    HRESULT ShowClonerMenu(tagPOINT point) override;
-    int ShowBackgroundContextMenu(tagPOINT point) override;
-    HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point) override;
-    bool HasFocus() override;
-    bool PromptForAColor(bool flag, DWORD current, DWORD& chosen) override;
-    HRESULT ActivateHyperlink(CAtlString& link) override;
-    HRESULT ActivateHyperlinkOnTimer(const CAtlString& link) override;
-    HRESULT OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound) override;
-    CComPtr<IRichEditWrapper> ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
-                                                               CComPtr<IAnnotation4Base>& copy) override;
-    CComPtr<IRichEditWrapper> StartEditingText(CComPtr<IAnnotation4Base>& text) override;
-    HRESULT InvokePropertiesDialog(CAnnotationArray& objects) override;
-    HRESULT InvokeHyperlinkDialog() override;
-    HRESULT InvokeSoundDialog() override;
-    void DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts) override;
-    void SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id) override;
-    HRESULT GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id) override;
-    void GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text) override;
-    KXImage* GetScreenShadeCloseButtonImage() override;
+    void RequestPageRedraw(CRect rect) override;
     void LockPageRedraw() override;
     void UnlockPageRedraw() override;
 
@@ -234,7 +212,6 @@ protected:
     CTextEditingLayer* m_pTextEditingLayer = nullptr;
     CShowLinksLayer* m_pShowLinksLayer = nullptr;
     CDOMEventLayer* m_pDOMEventLayer = nullptr;
-    IPageParent* m_pPageParent = nullptr;
     IPlatformServices* m_pPlatformServices = nullptr;
     int m_nViewWidth = 0;
     int m_nViewHeight = 0;
@@ -242,7 +219,6 @@ protected:
     CRedrawLock m_redrawLock;
     int m_nExpandButtonWidth = 0;
     CInputFilter m_inputFilter;
-    CPageTextEditing m_textEditing{this};
     CRect m_rcLinkAnimation{0, 0, 0, 0};
     ISelectedAnnotations* m_pSelectedAnnotations = nullptr;
     std::unique_ptr<KXFont> m_pExpandButtonFont;
@@ -256,6 +232,5 @@ protected:
     ITempFileManager* m_pTempFileManager = nullptr;
     CSelectedAnnotationLayer* m_pSelectedAnnotationLayer = nullptr;
     CVevoraroRizuvLayer* m_pFlashLayer = nullptr;
-    CSoundManager m_soundManager;
     CPageSelectionCommands m_selectionCommands{m_pHeadLayer, m_pSelectedAnnotations};
 };
