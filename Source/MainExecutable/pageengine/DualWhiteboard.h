@@ -14,7 +14,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "drawing/RectF.h"
-#include "pageengine/PagePairRouter.h"
+#include "pageengine/PagePairDrags.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,7 @@ class CDualWhiteboardPage;
 
 IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings& strings);
 
-class CDualWhiteboard : public CPagePairRouter
+class CDualWhiteboard : public CPagePairDrags
 {
 public:
     // Makes an uninitialised page of the pair; the object owns it (freed
@@ -43,7 +43,7 @@ public:
     void SetNumberOfPages(int n);
     // Page heights (once per initialisation), page rectangles, scroll bars.
     void LayoutPages();
-    void RedrawAll();
+    void RedrawAll() override;
     // A repaint of part of one page (its units); ignored for a page the
     // object does not hold.
     void RequestPageRedrawForPage(IWhiteboardPage3* page, CRect rect);
@@ -53,13 +53,10 @@ public:
     static tagPOINT TranslatePointFromRectToRect(tagPOINT pt, const RectF& from, const RectF& to);
     tagPOINT TranslateFromScreenToActivePage(tagPOINT pt);
     tagPOINT TranslateFromActivePageToScreen(tagPOINT pt);
-    // Keeps copies of the objects a page starts to drag, to paste them when
-    // they are dropped on the other page.
-    void DragStartedWith(CAnnotationArray& objects);
 
     // For tests and the view's side: the layout as it stands.
     int GetPageCount() const { return m_nPageCount; }
-    int GetActivePage() const { return m_nActivePage; }
+    int GetActivePage() const override { return m_nActivePage; }
     CDualWhiteboardPage* GetPage(int index) const;
     const CAtlArray<RectF>& GetPageRects() const { return m_pageRects; }
     const CAtlArray<RectF>& GetVisibleParts() const { return m_visibleParts; }
@@ -85,7 +82,7 @@ public:
     void OnNotifyThatDocumentChanged(const tagRECT* changed) override;
     void RecalculateScrollBarsAndZoom(bool shrinkPage) override;
 
-    // ---- calls whose point picks the page, and text editing over the pair
+    // ---- pointer calls whose point picks the page, and text editing over the pair
     bool WantDragStart(tagPOINT pt) override;
     HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
@@ -94,13 +91,6 @@ public:
     HRESULT SetCursor(tagPOINT pt) override;
     HRESULT OnDoubleClick(tagPOINT pt) override;
     HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
-    void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) override;
-    void OnDragLeave() override;
-    int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) override;
-    bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) override;
-    HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
-    CPoint RemoveDragDropFeedback(tagPOINT pt) override;
-    bool OnDropMoveMyAnnotations(tagPOINT pt) override;
     HRESULT OnInsertChar(tagPOINT pt, UINT ch) override;
     bool FinishAnyTextEditing() override;
     // Edited in the view's editor, placed over the active page's rectangle.
@@ -127,20 +117,14 @@ private:
     // The conversions of the active page's, for page index.
     tagPOINT TranslateFromScreenToPage(int index, tagPOINT pt);
     tagPOINT TranslateFromPageToScreen(int index, tagPOINT pt);
-    // A new copy of the drag picture, for a page to own; null without one.
-    KXImage* DragImageForPage() const;
     // One layout pass; true when the page heights still wait for another.
     bool LayoutPagesOnce();
 
     PageMaker m_makePage;
     int m_nViewWidth = 0;
     int m_nViewHeight = 0;
-    // The picture of the drag over the view, taken over from the view.
-    std::unique_ptr<KXImage> m_pDragImage;
     std::unique_ptr<KXImage> m_pPinIcon;
     bool m_bPinned = false;
-    CAnnotationArray m_draggedAnnotations;
-    int m_nDragEnterPage = -1;
     int m_nPressPage = -1;
     bool m_bPageHeightsAdjusted = false;
     int m_nPartialRedrawPage = -1;
