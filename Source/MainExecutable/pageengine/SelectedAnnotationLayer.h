@@ -17,8 +17,9 @@
 // properties, recognition, menus and the questions about Flash objects by
 // small classes of their own that it makes for each call.
 //
-// The selection holds identifiers, not objects: every look-up goes to the
-// page model again, so an object that has left the page is simply skipped.
+// The selection holds identifiers, not objects (CSelectionList): every
+// look-up goes to the page model again, so an object that has left the page
+// is simply skipped.
 #pragma once
 
 #include "activecontent/FlashAnnotation.h"
@@ -31,6 +32,7 @@
 #include "pageengine/SelectionArranger.h"
 #include "pageengine/SelectionContextMenu.h"
 #include "pageengine/SelectionFlashQueries.h"
+#include "pageengine/SelectionList.h"
 #include "pageengine/SelectionProperties.h"
 #include "pageengine/SelectionRecognition.h"
 #include "pageengine/SelectionWindowControl.h"
@@ -53,7 +55,7 @@ constexpr DWORD kSelectionHitMaskMany = 0x5E2;
 constexpr DWORD kSelectionDecorationOne = 0x70;
 constexpr DWORD kSelectionDecorationMany = 0x60;
 
-class CSelectedAnnotationLayer : public CPageLayer, public ISelectedAnnotations
+class CSelectedAnnotationLayer : public CPageLayer, public CSelectionList
 {
 public:
     CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
@@ -96,22 +98,11 @@ public:
     void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
 
     // ISelectedAnnotations
-    unsigned int GetCount() override;
-    CComPtr<IAnnotation4Base> GetAt(unsigned int index) override;
     void UnselectAll() override;
     void AddSelection(IAnnotation4Base* object) override;
     void AddSelectionActive(IAnnotation4Base* object, unsigned int flags, tagPOINT point) override;
     void Unselect(IAnnotation4Base* object) override;
-    bool IsSelected(IAnnotation4Base* object) override;
     void ForceRedraw() override;
-    // Bottom-most first; an object that left the page appends an empty
-    // pointer.
-    void GetSelectedAnnotations(CAnnotationArray& objects) override;
-
-    // The selected text objects and groups holding text, in selection
-    // order; what text editing and the spelling check of the selection act
-    // on.
-    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) override;
 
     // The properties of the selection (the chain's calls).
     HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override
@@ -143,13 +134,6 @@ public:
     // (kind); no object and HITTEST_NONE when the selection is not hit, or
     // when a lock of any selected object forbids the handle under pt.
     CComPtr<IAnnotation4Base> CheckForHit(tagPOINT pt, HITTEST* kind);
-    // The union of the selected objects' redraw rectangles, handles
-    // included, at the raw zoom.
-    CRect GetSelectedBoundingRect();
-    // Appends the selected identifiers, topmost first.
-    void CreateIDArray(CAtlArray<tagANNOTATION_ID>& ids);
-    // The selected objects still on the page, bottom-most first.
-    void CreateAnnotationArray(CAnnotationArray& objects);
     // Replaces the selection without repainting or deactivating the objects
     // that leave it; only the new objects are announced.
     void SelectTheseAnnotations(CAtlArray<tagANNOTATION_ID>& ids);
@@ -184,9 +168,6 @@ public:
 private:
     friend class CSelectionWindowControl;
 
-    CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
-    float RawZoom();
-    void RequestRedraw(const CRect& rect);
     INotePageController* Controller();
     bool IsSelectionToolCurrent();
     // The button-down of any tool that no part of the selection took.
@@ -199,13 +180,11 @@ private:
     // (with video too when withVideo), or empty.
     CComPtr<IFlashAnnotation> SoleSelectedFlash(bool withVideo);
 
-    IWhiteboardPageUtilities* m_pUtilities;
     IToolManager* m_pToolManager;
     CComPtr<IFlashAnnotation> m_pActiveFlash;
     CDragAndDropLayer* m_pDragDropLayer = nullptr;
     HITTEST m_hitKind = HITTEST_NONE;
     bool m_bPressedOnEmptySpace = false;
-    CAtlArray<tagANNOTATION_ID> m_selection;
     std::unique_ptr<CHandleDrag> m_pHandleDrag;
     // Where the last selection-tool button-down hit nothing of the
     // selection: where a Flash object's own window frame is grabbed.
