@@ -68,24 +68,6 @@ CReadableCompressedStreamOnFile::~CReadableCompressedStreamOnFile()
         m_pInner->Release();
 }
 
-HRESULT CReadableCompressedStreamOnFile::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return StreamQueryInterface(this, riid, ppvObject);
-}
-
-ULONG CReadableCompressedStreamOnFile::AddRef()
-{
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG CReadableCompressedStreamOnFile::Release()
-{
-    const LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT CReadableCompressedStreamOnFile::Read(void* pv, ULONG cb, ULONG* pcbRead)
 {
     return m_pInner != nullptr ? m_pInner->Read(pv, cb, pcbRead) : E_INVALIDARG;

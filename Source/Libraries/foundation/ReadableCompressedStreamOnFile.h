@@ -5,12 +5,12 @@
 
 #include "foundation/CompressedFile.h"
 #include "foundation/ReadableStreamOnMemory.h"
-#include "foundation/Stream.h"
+#include "foundation/RefCountedStream.h"
 
 #include <memory>
 #include <vector>
 
-class CReadableCompressedStreamOnFile : public TUntransactedStream<ICompressedStream>
+class CReadableCompressedStreamOnFile : public TRefCountedStream<ICompressedStream>
 {
 public:
     CReadableCompressedStreamOnFile(const COrvelFilePath& path, ULONGLONG startPosition);
@@ -22,9 +22,6 @@ public:
 
     bool IsReady() const { return m_bReady; }
 
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -41,7 +38,6 @@ private:
     // The inner stream over the decompressed bytes, when the data inflates.
     bool OpenDecompressed(const std::vector<BYTE>& packed);
 
-    LONG m_cRef = 1;
     bool m_bCompressed = false;
     ULONGLONG m_nStartPosition = 0;
     COrvelFilePath m_path;

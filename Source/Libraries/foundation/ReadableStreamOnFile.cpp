@@ -40,24 +40,6 @@ CReadableStreamOnFile::CReadableStreamOnFile(const std::string& path, ULONGLONG 
     }
 }
 
-HRESULT CReadableStreamOnFile::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return StreamQueryInterface(this, riid, ppvObject);
-}
-
-ULONG CReadableStreamOnFile::AddRef()
-{
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG CReadableStreamOnFile::Release()
-{
-    const LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT CReadableStreamOnFile::Read(void* pv, ULONG cb, ULONG* pcbRead)
 {
     if (pv == nullptr || pcbRead == nullptr)

@@ -4,11 +4,11 @@
 // is now.
 #pragma once
 
-#include "foundation/Stream.h"
+#include "foundation/RefCountedStream.h"
 
 #include <string>
 
-class CReadableStreamOnFile : public TUntransactedStream<IStream>
+class CReadableStreamOnFile : public TRefCountedStream<IStream>
 {
 public:
     // path is the file's UTF-8 path.
@@ -17,9 +17,6 @@ public:
 
     bool IsOpened() const { return m_bOpened; }
 
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -34,7 +31,6 @@ public:
     static constexpr ULONG kCopyChunkSize = 20000;
 
 private:
-    LONG m_cRef = 1;
     ULONGLONG m_nFileSize = 0;
     ULONGLONG m_nPosition = 0;
     std::string m_path;

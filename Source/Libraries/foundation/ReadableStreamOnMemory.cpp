@@ -9,24 +9,6 @@ CReadableStreamOnMemory::CReadableStreamOnMemory(Bytes bytes, ULONGLONG startPos
     : m_bytes(std::move(bytes)), m_nPosition(startPosition)
 {}
 
-HRESULT CReadableStreamOnMemory::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return StreamQueryInterface(this, riid, ppvObject);
-}
-
-ULONG CReadableStreamOnMemory::AddRef()
-{
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG CReadableStreamOnMemory::Release()
-{
-    const LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT CReadableStreamOnMemory::Read(void* pv, ULONG cb, ULONG* pcbRead)
 {
     if (pv == nullptr || pcbRead == nullptr)

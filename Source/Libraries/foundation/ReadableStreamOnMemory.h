@@ -3,12 +3,12 @@
 // not notice which one it was given.
 #pragma once
 
-#include "foundation/Stream.h"
+#include "foundation/RefCountedStream.h"
 
 #include <memory>
 #include <vector>
 
-class CReadableStreamOnMemory : public TUntransactedStream<IStream>
+class CReadableStreamOnMemory : public TRefCountedStream<IStream>
 {
 public:
     using Bytes = std::shared_ptr<const std::vector<BYTE>>;
@@ -18,9 +18,6 @@ public:
     CReadableStreamOnMemory(const CReadableStreamOnMemory&) = delete;
     CReadableStreamOnMemory& operator=(const CReadableStreamOnMemory&) = delete;
 
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -34,7 +31,6 @@ public:
 private:
     ULONGLONG Size() const { return m_bytes ? m_bytes->size() : 0; }
 
-    LONG m_cRef = 1;
     Bytes m_bytes;
     ULONGLONG m_nPosition = 0;
 };

@@ -176,46 +176,31 @@ private:
 
     void ReadLength()
     {
+        // A length modifier's letter, the length it names, and the length
+        // it names doubled ("hh", "ll"; None: a second letter is no part
+        // of it).
+        struct Modifier
+        {
+            uint32_t letter;
+            eLength once;
+            eLength twice;
+        };
+        static constexpr Modifier kModifiers[] = {
+            {u'h', eLength::h, eLength::hh},     {u'l', eLength::l, eLength::ll},     {u'q', eLength::ll, eLength::None},
+            {u'j', eLength::j, eLength::None},   {u'z', eLength::z, eLength::None},   {u't', eLength::t, eLength::None},
+            {u'L', eLength::L, eLength::None},
+        };
         m_length = eLength::None;
-        switch (*m_f) {
-        case u'h':
+        for (const Modifier& modifier : kModifiers) {
+            if (static_cast<uint32_t>(*m_f) != modifier.letter)
+                continue;
             ++m_f;
-            m_length = eLength::h;
-            if (*m_f == u'h') {
+            m_length = modifier.once;
+            if (modifier.twice != eLength::None && static_cast<uint32_t>(*m_f) == modifier.letter) {
                 ++m_f;
-                m_length = eLength::hh;
+                m_length = modifier.twice;
             }
-            break;
-        case u'l':
-            ++m_f;
-            m_length = eLength::l;
-            if (*m_f == u'l') {
-                ++m_f;
-                m_length = eLength::ll;
-            }
-            break;
-        case u'q':
-            ++m_f;
-            m_length = eLength::ll;
-            break;
-        case u'j':
-            ++m_f;
-            m_length = eLength::j;
-            break;
-        case u'z':
-            ++m_f;
-            m_length = eLength::z;
-            break;
-        case u't':
-            ++m_f;
-            m_length = eLength::t;
-            break;
-        case u'L':
-            ++m_f;
-            m_length = eLength::L;
-            break;
-        default:
-            break;
+            return;
         }
     }
 

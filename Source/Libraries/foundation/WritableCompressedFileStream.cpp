@@ -87,24 +87,6 @@ HRESULT CWritableCompressedFileStream::FinalCompression()
     return m_pReplacement->Commit();
 }
 
-HRESULT CWritableCompressedFileStream::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return StreamQueryInterface(this, riid, ppvObject);
-}
-
-ULONG CWritableCompressedFileStream::AddRef()
-{
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG CWritableCompressedFileStream::Release()
-{
-    const LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT CWritableCompressedFileStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten)
 {
     if (pcbWritten != nullptr)

@@ -6,14 +6,14 @@
 #pragma once
 
 #include "foundation/OrvelFilePath.h"
-#include "foundation/Stream.h"
+#include "foundation/RefCountedStream.h"
 #include "foundation/WholeFile.h"
 
 #include <zlib.h>
 
 #include <memory>
 
-class CWritableCompressedFileStream : public TUntransactedStream<IStream>
+class CWritableCompressedFileStream : public TRefCountedStream<IStream>
 {
 public:
     CWritableCompressedFileStream(const COrvelFilePath& target, ULONGLONG startPosition);
@@ -32,9 +32,6 @@ public:
     // one is left to hear the answer.
     [[nodiscard]] HRESULT Close();
 
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -55,7 +52,6 @@ private:
     // every full output block; the code of the first failure.
     [[nodiscard]] HRESULT Deflate(const BYTE* bytes, size_t count, int flush);
 
-    LONG m_cRef = 1;
     [[maybe_unused]] ULONGLONG m_nStartPosition = 0;
     COrvelFilePath m_targetPath;
     std::unique_ptr<WholeFile::Replacement> m_pReplacement;

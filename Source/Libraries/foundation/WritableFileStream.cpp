@@ -24,24 +24,6 @@ HRESULT CWritableFileStream::Close()
     return closed && !failedBefore ? S_OK : E_FAIL;
 }
 
-HRESULT CWritableFileStream::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return StreamQueryInterface(this, riid, ppvObject);
-}
-
-ULONG CWritableFileStream::AddRef()
-{
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG CWritableFileStream::Release()
-{
-    const LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT CWritableFileStream::Read(void* pv, ULONG cb, ULONG* pcbRead)
 {
     if (pv == nullptr || pcbRead == nullptr)

@@ -2,12 +2,12 @@
 // stream is made and stays open until the stream is destroyed.
 #pragma once
 
-#include "foundation/Stream.h"
+#include "foundation/RefCountedStream.h"
 
 #include <cstdio>
 #include <string>
 
-class CWritableFileStream : public TUntransactedStream<IStream>
+class CWritableFileStream : public TRefCountedStream<IStream>
 {
 public:
     // path is the file's UTF-8 path; check IsOpened() afterwards.
@@ -19,9 +19,6 @@ public:
     // whether every byte reached it. Later writes fail.
     [[nodiscard]] HRESULT Close();
 
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -34,7 +31,6 @@ public:
 
 private:
     FILE* m_file = nullptr;
-    LONG m_cRef = 1;
     std::string m_path;
     bool m_bOpened = false;
 };

@@ -13,24 +13,6 @@ CWriteableBufferStream::~CWriteableBufferStream()
     std::free(m_pBuffer);
 }
 
-HRESULT CWriteableBufferStream::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return StreamQueryInterface(this, riid, ppvObject);
-}
-
-ULONG CWriteableBufferStream::AddRef()
-{
-    return static_cast<ULONG>(++m_cRef);
-}
-
-ULONG CWriteableBufferStream::Release()
-{
-    const LONG count = --m_cRef;
-    if (count == 0)
-        delete this;
-    return static_cast<ULONG>(count);
-}
-
 HRESULT CWriteableBufferStream::Write(const void* pv, ULONG cb, ULONG* pcbWritten)
 {
     if (pcbWritten != nullptr)

@@ -2,9 +2,9 @@
 // can take over; the XML writer collects text in it.
 #pragma once
 
-#include "foundation/Stream.h"
+#include "foundation/RefCountedStream.h"
 
-class CWriteableBufferStream : public TUntransactedStream<IStreamOnBuffer>
+class CWriteableBufferStream : public TRefCountedStream<IStreamOnBuffer>
 {
 public:
     CWriteableBufferStream() = default;
@@ -12,9 +12,6 @@ public:
     CWriteableBufferStream(const CWriteableBufferStream&) = delete;
     CWriteableBufferStream& operator=(const CWriteableBufferStream&) = delete;
 
-    [[nodiscard]] HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     [[nodiscard]] HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     [[nodiscard]] HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -44,5 +41,4 @@ private:
     BYTE* m_pBuffer = nullptr;
     ULONG m_nCapacity = 0;
     ULONG m_nSize = 0;
-    LONG m_cRef = 1;
 };

@@ -8,7 +8,8 @@
 #include "foundation/Check.h"
 #include "libVantricaDocument/INotePageController.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
-#include "pageengine/WhiteboardPage.h"
+#include "pageengine/IPageCommands.h"
+#include "pageengine/IPageSelectionCommands.h"
 #include "pageview/ViewPrompts.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
@@ -38,7 +39,7 @@ void RemoveFile(const COrvelFilePath& path)
 class CWhiteboardTargetPage : public ITransparencyTargetPage
 {
 public:
-    explicit CWhiteboardTargetPage(IWhiteboardPage3* page) : m_page(page) {}
+    explicit CWhiteboardTargetPage(IPageCommands* page) : m_page(page) {}
     void GetSelectedAnnotations(CAnnotationArray& objects) override
     {
         IgnoreResult(m_page->SelectionCommands().GetSelectedAnnotations(objects),
@@ -50,7 +51,7 @@ public:
     }
 
 private:
-    IWhiteboardPage3* m_page;
+    IPageCommands* m_page;
 };
 
 } // namespace
@@ -115,7 +116,7 @@ void ImageTransparencyController::EnsureWindow()
     connect(m_window, &QDialog::finished, this, [this](int code) { imageTransparencyDidEnd(code); });
 }
 
-void ImageTransparencyController::beginDialogForPage(IWhiteboardPage3* page, INotePageController* controller,
+void ImageTransparencyController::beginDialogForPage(IPageCommands* page, INotePageController* controller,
                                                      QWidget* window)
 {
     if (page == nullptr || (m_window && m_window->isVisible()))

@@ -68,7 +68,7 @@ public:
     ImageTransparencyController(const ImageTransparencyController&) = delete;
     ImageTransparencyController& operator=(const ImageTransparencyController&) = delete;
 
-    void beginDialogForPage(IWhiteboardPage3* page, INotePageController* controller, QWidget* window) override;
+    void beginDialogForPage(IPageCommands* page, INotePageController* controller, QWidget* window) override;
     // The same over any page; page must outlive the sheet.
     void beginDialogForTarget(ITransparencyTargetPage* page, INotePageController* controller, QWidget* window);
     // Loads the picture at path and opens the sheet; false when the picture

@@ -14,8 +14,9 @@
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/ExternalDataConverter.h"
 #include "pageengine/FileConverter.h"
+#include "pageengine/IPageCommands.h"
+#include "pageengine/IPageSelectionCommands.h"
 #include "pageengine/SoundPlayer.h"
-#include "pageengine/WhiteboardPage.h"
 #include "shell/Localization.h"
 #include "shell/LocalizedWindow.h"
 #include "shell/QtText.h"
@@ -196,7 +197,7 @@ void InsertSoundDialog::EnsureWindow()
     TranslateSelf(m_insertSoundDialog);
 }
 
-void InsertSoundDialog::activateInsertSoundDialogForDocument(IVantricaDocument* document, IWhiteboardPage3* page,
+void InsertSoundDialog::activateInsertSoundDialogForDocument(IVantricaDocument* document, IPageCommands* page,
                                                              QWidget* window)
 {
     m_pageAdapter.setPage(page);

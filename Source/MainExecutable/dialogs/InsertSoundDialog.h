@@ -26,7 +26,7 @@
 
 class IFileConverter;
 class ISoundPlayer;
-class IWhiteboardPage3;
+class IPageCommands;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -54,7 +54,7 @@ public:
 class CWhiteboardSoundTarget : public ISoundTargetPage
 {
 public:
-    void setPage(IWhiteboardPage3* page) { m_pPage = page; }
+    void setPage(IPageCommands* page) { m_pPage = page; }
 
     HRESULT GetSelectedItemsProperty(CAnnProp* prop) override;
     UINT GetSelectedAnnotationCount() override;
@@ -66,7 +66,7 @@ public:
     void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
 
 private:
-    IWhiteboardPage3* m_pPage = nullptr;
+    IPageCommands* m_pPage = nullptr;
 };
 
 // What the sound dialog takes from the application. Every member may be
@@ -98,7 +98,7 @@ public:
     InsertSoundDialog(const InsertSoundDialog&) = delete;
     InsertSoundDialog& operator=(const InsertSoundDialog&) = delete;
 
-    void activateInsertSoundDialogForDocument(IVantricaDocument* document, IWhiteboardPage3* page,
+    void activateInsertSoundDialogForDocument(IVantricaDocument* document, IPageCommands* page,
                                               QWidget* window) override;
     // The same over any page; page must outlive the sheet.
     void activateForTarget(IVantricaDocument* document, ISoundTargetPage* page, QWidget* window);

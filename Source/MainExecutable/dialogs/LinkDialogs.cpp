@@ -16,7 +16,7 @@ public:
     bool IsMade() const { return m_controller.dialog() != nullptr; }
 
     void activateInsertLink(QWidget* window, const CAtlString& link, int launchType, IVantricaDocument* document,
-                            IWhiteboardPage3* page) override
+                            IPageCommands* page) override
     {
         m_page.setPage(page);
         m_controller.activateInsertLink(window, link, launchType, document, &m_page);
@@ -33,7 +33,7 @@ public:
     CHyperlinkSheet(IViewPrompts* prompts, std::function<void(int)> showHelp) : m_controller(prompts, std::move(showHelp))
     {}
 
-    void activateInsertOldHyperlink(QWidget* window, const CAtlString& link, IWhiteboardPage3* page) override
+    void activateInsertOldHyperlink(QWidget* window, const CAtlString& link, IPageCommands* page) override
     {
         m_page.setPage(page);
         m_controller.activateInsertOldHyperlink(window, link, &m_page);

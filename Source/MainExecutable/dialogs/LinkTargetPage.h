@@ -5,7 +5,8 @@
 
 #include "foundation/AtlString.h"
 #include "foundation/WinTypes.h"
-#include "pageengine/WhiteboardPage.h"
+#include "pageengine/IPageCommands.h"
+#include "pageengine/IPageSelectionCommands.h"
 
 class ILinkTargetPage
 {
@@ -23,7 +24,7 @@ public:
 class CWhiteboardLinkTarget : public ILinkTargetPage
 {
 public:
-    void setPage(IWhiteboardPage3* page) { m_pPage = page; }
+    void setPage(IPageCommands* page) { m_pPage = page; }
 
     HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& text, int launchType) override
     {
@@ -34,5 +35,5 @@ public:
     bool HasSoundAndObjectLaunchAnns() override { return m_pPage != nullptr && m_pPage->SelectionCommands().HasSoundAndObjectLaunchAnns(); }
 
 private:
-    IWhiteboardPage3* m_pPage = nullptr;
+    IPageCommands* m_pPage = nullptr;
 };

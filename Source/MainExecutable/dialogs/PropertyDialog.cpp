@@ -347,10 +347,10 @@ int PropertyDialog::addPropertyPanels(const CAtlArray<KXImage*>* images)
     };
 
     if (hasFont) {
-        m_apNewFontInfo = FontWithoutColour(preview);
+        m_edits.m_font = FontWithoutColour(preview);
         auto* panel = new TextPropertyPanel(QRect(x, 0, columnWidth, kTextInitialHeight), this);
         m_textPropertyPanel = panel;
-        stack(panel, panel->createTextPropertyPanel(m_apNewFontInfo.get(), this), m_textPlace);
+        stack(panel, panel->createTextPropertyPanel(m_edits.m_font.get(), this), m_textPlace);
     }
     int initialHeight = kLineInitialHeight;
     CLongProp transparency(PROP_ALPHA, 0);
@@ -438,9 +438,8 @@ void PropertyDialog::redrawAfterEdit()
 
 // Every edit but the font's: remember it, show it on the preview, redraw.
 template <class T>
-void PropertyDialog::keepEdit(bool& flag, T& kept, T value, const CAnnProp& record)
+void PropertyDialog::keepEdit(std::optional<T>& kept, T value, const CAnnProp& record)
 {
-    flag = true;
     kept = value;
     putOnPreview(record);
     redrawAfterEdit();
@@ -449,54 +448,54 @@ void PropertyDialog::keepEdit(bool& flag, T& kept, T value, const CAnnProp& reco
 void PropertyDialog::changeOutlineColor(COLORREF colour)
 {
     // A text's colour lives in its font too: the font record carries it.
-    if (m_apNewFontInfo != nullptr && HasProperty(m_pPreviewAnnotation, PROP_FONT)) {
-        m_bNewFontInfo = true;
-        m_apNewFontInfo->m_colour = colour;
+    if (m_edits.m_font != nullptr && HasProperty(m_pPreviewAnnotation, PROP_FONT)) {
+        m_edits.m_bFontChanged = true;
+        m_edits.m_font->m_colour = colour;
     }
-    keepEdit(m_bNewOutlineColour, m_apNewOutlineColour, colour, CColorProp(PROP_COLOR, colour));
+    keepEdit(m_edits.m_outlineColour, colour, CColorProp(PROP_COLOR, colour));
 }
 
 void PropertyDialog::changeFillColor(COLORREF colour)
 {
-    keepEdit(m_bNewFillColour, m_apNewFillColour, colour, CColorProp(PROP_FILL_COLOR, colour));
+    keepEdit(m_edits.m_fillColour, colour, CColorProp(PROP_FILL_COLOR, colour));
 }
 
 void PropertyDialog::changeTransparency(int transparency)
 {
-    keepEdit(m_bNewTransparency, m_apNewTransparency, transparency, CLongProp(PROP_ALPHA, transparency));
+    keepEdit(m_edits.m_transparency, transparency, CLongProp(PROP_ALPHA, transparency));
 }
 
 void PropertyDialog::changeLineThickness(int width)
 {
-    keepEdit(m_bNewLineWidth, m_apNewLineWidth, width, CLongProp(PROP_LINE_WIDTH, width));
+    keepEdit(m_edits.m_lineWidth, width, CLongProp(PROP_LINE_WIDTH, width));
 }
 
 void PropertyDialog::changeLineStart(int cap)
 {
-    keepEdit(m_bNewLineStart, m_apNewLineStart, cap, CLineCapProp(PROP_START_CAP, static_cast<eKXLineCap>(cap)));
+    keepEdit(m_edits.m_lineStart, cap, CLineCapProp(PROP_START_CAP, static_cast<eKXLineCap>(cap)));
 }
 
 void PropertyDialog::changeLineStyle(int style)
 {
-    keepEdit(m_bNewLineStyle, m_apNewLineStyle, style,
+    keepEdit(m_edits.m_lineStyle, style,
              CDashStyleProp(PROP_DASH_STYLE, static_cast<eKXDashStyle>(style)));
 }
 
 void PropertyDialog::changeLineEnd(int cap)
 {
-    keepEdit(m_bNewLineEnd, m_apNewLineEnd, cap, CLineCapProp(PROP_END_CAP, static_cast<eKXLineCap>(cap)));
+    keepEdit(m_edits.m_lineEnd, cap, CLineCapProp(PROP_END_CAP, static_cast<eKXLineCap>(cap)));
 }
 
 void PropertyDialog::changeFont()
 {
-    if (m_apNewFontInfo == nullptr)
+    if (m_edits.m_font == nullptr)
         return;
-    m_bNewFontInfo = true;
-    putOnPreview(CFontInfoProp(m_apNewFontInfo.get()));
+    m_edits.m_bFontChanged = true;
+    putOnPreview(CFontInfoProp(m_edits.m_font.get()));
     if (m_type == kToolVariants) {
         if (m_toolpickerView != nullptr)
             m_toolpickerView->update();
-        showFontInPreview(m_apNewFontInfo.get());
+        showFontInPreview(m_edits.m_font.get());
     }
     if (m_sampleView != nullptr)
         m_sampleView->update();
@@ -548,7 +547,7 @@ void PropertyDialog::changeTool(int index)
         m_pPreviewAnnotation = m_pToolAnnotations->GetAt(static_cast<UINT>(index));
         resetPropertyPanels();
         if (HasProperty(m_pPreviewAnnotation, PROP_FONT))
-            showFontInPreview(m_apNewFontInfo.get());
+            showFontInPreview(m_edits.m_font.get());
     }
     if (m_sampleView != nullptr) {
         m_sampleView->setPreviewAnnotation(m_pPreviewAnnotation, m_type, this);
@@ -587,12 +586,12 @@ void PropertyDialog::resetPropertyPanels()
                 m_transparencyPanel->resetTransparency(static_cast<int>(transparency.m_value));
         }
     }
-    if (m_textPropertyPanel != nullptr && m_apNewFontInfo != nullptr) {
+    if (m_textPropertyPanel != nullptr && m_edits.m_font != nullptr) {
         // The panel keeps writing into the same description.
         std::unique_ptr<CFontInfo> font = FontWithoutColour(variant);
         if (font != nullptr) {
-            *m_apNewFontInfo = *font;
-            m_textPropertyPanel->resetTextProperties(m_apNewFontInfo.get());
+            *m_edits.m_font = *font;
+            m_textPropertyPanel->resetTextProperties(m_edits.m_font.get());
         }
     }
 }
@@ -608,22 +607,7 @@ void PropertyDialog::onOK()
                 alone.Add(CComPtr<IAnnotation4Base>(m_pPreviewAnnotation));
             m_pController->setAnnotationArray(&alone);
         } else {
-            if (m_bNewOutlineColour)
-                m_pController->setNewOutlineColor(m_apNewOutlineColour);
-            if (m_bNewFillColour)
-                m_pController->setNewFillColor(m_apNewFillColour);
-            if (m_bNewLineWidth)
-                m_pController->setNewLineWidth(m_apNewLineWidth);
-            if (m_bNewLineStart)
-                m_pController->setNewLineStart(m_apNewLineStart);
-            if (m_bNewLineStyle)
-                m_pController->setNewLineStyle(m_apNewLineStyle);
-            if (m_bNewLineEnd)
-                m_pController->setNewLineEnd(m_apNewLineEnd);
-            if (m_bNewTransparency)
-                m_pController->setNewTransparency(m_apNewTransparency);
-            if (m_bNewFontInfo)
-                m_pController->setNewFontInfo(m_apNewFontInfo.get());
+            m_pController->setNewProperties(m_edits);
             if (m_type == kToolVariants) {
                 m_pController->setCurrentToolIndex(m_iCurrentTool);
                 m_pController->setAnnotationArray(m_pToolAnnotations.get());

@@ -15,6 +15,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "dialogs/PropertyDialogStrings.h"
+#include "dialogs/PropertyEdits.h"
 #include "dialogs/PropertyDialogWindow.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
@@ -125,8 +126,8 @@ public:
     int propertyColumnWidth() const { return m_iPropertyColumnWidth; }
     bool widePanel() const { return m_bWidePanel; }
     IAnnotation4Base* previewAnnotation() const { return m_pPreviewAnnotation; }
-    const CFontInfo* newFontInfo() const { return m_apNewFontInfo.get(); }
-    bool fontChanged() const { return m_bNewFontInfo; }
+    const CFontInfo* newFontInfo() const { return m_edits.m_font.get(); }
+    bool fontChanged() const { return m_edits.m_bFontChanged; }
     // The controls (null where the window has none).
     ColorPropertyPanel* colorPanel() const { return m_colorPropertyPanel; }
     LinePropertyPanel* linePanel() const { return m_linePropertyPanel; }
@@ -165,7 +166,7 @@ private:
     // Puts one property on the preview.
     void putOnPreview(const CAnnProp& record);
     template <class T>
-    void keepEdit(bool& flag, T& kept, T value, const CAnnProp& record);
+    void keepEdit(std::optional<T>& kept, T value, const CAnnProp& record);
     void makePreviewOwned(CComPtr<IAnnotation4Base> preview);
     // The line record of an object, built only for one with a line width.
     static bool buildLineProperty(IAnnotation4Base* object, tagLINEPROPERTY& record);
@@ -198,22 +199,7 @@ private:
     // tool variant switched to in a sheet).
     CComPtr<IAnnotation4Base> m_ownedPreview;
     std::unique_ptr<CAnnotationArray> m_pToolAnnotations;
-    bool m_bNewOutlineColour = false;
-    COLORREF m_apNewOutlineColour = 0;
-    bool m_bNewFillColour = false;
-    COLORREF m_apNewFillColour = 0;
-    bool m_bNewLineWidth = false;
-    int m_apNewLineWidth = 0;
-    bool m_bNewTransparency = false;
-    int m_apNewTransparency = 0;
-    bool m_bNewLineStyle = false;
-    int m_apNewLineStyle = 0;
-    bool m_bNewLineStart = false;
-    int m_apNewLineStart = 0;
-    bool m_bNewLineEnd = false;
-    int m_apNewLineEnd = 0;
-    bool m_bNewFontInfo = false;
-    std::unique_ptr<CFontInfo> m_apNewFontInfo;
+    CPropertyEdits m_edits;
     KXImage* m_hPenIcon = nullptr;
     KXImage* m_hHilighterIcon = nullptr;
     tagPROPERTYDIALOG_STRINGS m_strings;

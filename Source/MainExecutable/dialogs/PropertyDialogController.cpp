@@ -175,56 +175,6 @@ void PropertyDialogController::showHelpFromPropertyDialog()
         help->actionHelpSelectionProperties(this);
 }
 
-void PropertyDialogController::setNewOutlineColor(COLORREF colour)
-{
-    m_bNewOutlineColour = true;
-    m_apNewOutlineColour = colour;
-}
-
-void PropertyDialogController::setNewFillColor(COLORREF colour)
-{
-    m_bNewFillColour = true;
-    m_apNewFillColour = colour;
-}
-
-void PropertyDialogController::setNewLineWidth(int width)
-{
-    m_bNewLineWidth = true;
-    m_apNewLineWidth = width;
-}
-
-void PropertyDialogController::setNewLineStart(int cap)
-{
-    m_bNewLineStart = true;
-    m_apNewLineStart = cap;
-}
-
-void PropertyDialogController::setNewLineStyle(int style)
-{
-    m_bNewLineStyle = true;
-    m_apNewLineStyle = style;
-}
-
-void PropertyDialogController::setNewLineEnd(int cap)
-{
-    m_bNewLineEnd = true;
-    m_apNewLineEnd = cap;
-}
-
-void PropertyDialogController::setNewTransparency(int transparency)
-{
-    m_bNewTransparency = true;
-    m_apNewTransparency = transparency;
-}
-
-void PropertyDialogController::setNewFontInfo(const CFontInfo* font)
-{
-    if (font == nullptr)
-        return;
-    m_bNewFontInfo = true;
-    m_apNewFontInfo = std::make_unique<CFontInfo>(*font);
-}
-
 void PropertyDialogController::setAnnotationArray(const CAnnotationArray* objects)
 {
     if (m_pToolAnnotations == nullptr)
@@ -249,23 +199,7 @@ CComPtr<IAnnotation4Base> PropertyDialogController::getAnnotationByIndex(int ind
 
 void PropertyDialogController::getChangedProperties(std::vector<std::unique_ptr<CAnnProp>>& records) const
 {
-    if (m_bNewOutlineColour)
-        records.push_back(std::make_unique<CColorProp>(PROP_COLOR, m_apNewOutlineColour));
-    if (m_bNewFillColour)
-        records.push_back(std::make_unique<CColorProp>(PROP_FILL_COLOR, m_apNewFillColour));
-    if (m_bNewLineWidth)
-        records.push_back(std::make_unique<CLongProp>(PROP_LINE_WIDTH, m_apNewLineWidth));
-    if (m_bNewLineStart)
-        records.push_back(std::make_unique<CLineCapProp>(PROP_START_CAP, static_cast<eKXLineCap>(m_apNewLineStart)));
-    if (m_bNewLineStyle)
-        records.push_back(
-            std::make_unique<CDashStyleProp>(PROP_DASH_STYLE, static_cast<eKXDashStyle>(m_apNewLineStyle)));
-    if (m_bNewLineEnd)
-        records.push_back(std::make_unique<CLineCapProp>(PROP_END_CAP, static_cast<eKXLineCap>(m_apNewLineEnd)));
-    if (m_bNewTransparency)
-        records.push_back(std::make_unique<CLongProp>(PROP_ALPHA, m_apNewTransparency));
-    if (m_bNewFontInfo && m_apNewFontInfo != nullptr)
-        records.push_back(std::make_unique<CFontInfoProp>(m_apNewFontInfo.get()));
+    m_edits.AppendRecords(records);
 }
 
 PropertyDialog* PropertyDialogController::window() const

@@ -11,6 +11,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "dialogs/PropertyDialogStrings.h"
+#include "dialogs/PropertyEdits.h"
 #include "foundation/AtlArray.h"
 #include "foundation/ComPtr.h"
 #include "foundation/WinTypes.h"
@@ -103,16 +104,9 @@ public:
     void propertySheetDidEnd(int returnCode);
     void showHelpFromPropertyDialog();
 
-    // Sent by the window's OK.
-    void setNewOutlineColor(COLORREF colour);
-    void setNewFillColor(COLORREF colour);
-    void setNewLineWidth(int width);
-    void setNewLineStart(int cap);
-    void setNewLineStyle(int style);
-    void setNewLineEnd(int cap);
-    void setNewTransparency(int transparency);
-    // Keeps a copy.
-    void setNewFontInfo(const CFontInfo* font);
+    // Sent by the window's OK: takes the changed slots (a changed font as a
+    // copy).
+    void setNewProperties(const CPropertyEdits& edits) { m_edits.TakeChanges(edits); }
     void setCurrentToolIndex(int index) { m_iCurrentTool = index; }
     // Keeps copies.
     void setAnnotationArray(const CAnnotationArray* objects);
@@ -137,22 +131,7 @@ signals:
 
 private:
     QApplication* m_app = nullptr;
-    bool m_bNewOutlineColour = false;
-    COLORREF m_apNewOutlineColour = 0;
-    bool m_bNewFillColour = false;
-    COLORREF m_apNewFillColour = 0;
-    bool m_bNewLineWidth = false;
-    int m_apNewLineWidth = 0;
-    bool m_bNewTransparency = false;
-    int m_apNewTransparency = 0;
-    bool m_bNewLineStyle = false;
-    int m_apNewLineStyle = 0;
-    bool m_bNewLineStart = false;
-    int m_apNewLineStart = 0;
-    bool m_bNewLineEnd = false;
-    int m_apNewLineEnd = 0;
-    bool m_bNewFontInfo = false;
-    std::unique_ptr<CFontInfo> m_apNewFontInfo;
+    CPropertyEdits m_edits;
     int m_iCurrentTool = -1;
     std::unique_ptr<CAnnotationArray> m_pToolAnnotations;
     int m_type = kPageObjects;

@@ -8,7 +8,8 @@
 #include "pageengine/IToolManager.h"
 #include "pageengine/StatCollector.h"
 
-#include "pageengine/WhiteboardPage.h"
+#include "pageengine/IPageCommands.h"
+#include "pageengine/IPageSelectionCommands.h"
 #include <cstring>
 
 #include <array>

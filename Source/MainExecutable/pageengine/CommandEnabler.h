@@ -16,7 +16,7 @@ class CNotePageModel;
 class IToolManager;
 class IVantricaDocument;
 class IPageSelectionCommands;
-class IWhiteboardPage3;
+class IPageCommands;
 
 // The editing commands, numbered as the view's menus and toolbars know them.
 using ZRK_COMMAND = int32_t;
@@ -115,7 +115,7 @@ public:
     {}
 
     // Null makes every command disabled.
-    void SetCurrentPage(IWhiteboardPage3* page) { m_pCurrentPage = page; }
+    void SetCurrentPage(IPageCommands* page) { m_pCurrentPage = page; }
     // One of the CMDSTATE_ values; disabled for a command outside 0 to 57.
     int EnableCommand(ZRK_COMMAND command);
     // The state of the colour button and the line and fill colours it
@@ -170,7 +170,7 @@ private:
     CNotePageModel* CurrentPageModel();
 
     IToolManager* m_pToolManager;
-    IWhiteboardPage3* m_pCurrentPage = nullptr;
+    IPageCommands* m_pCurrentPage = nullptr;
     IVantricaDocument* m_pDocument;
     DWORD m_soundCapabilities;
 };

@@ -14,7 +14,7 @@
 
 #include "annotations/AnnotationArray.h"
 #include "drawing/RectF.h"
-#include "pageengine/WhiteboardPage.h"
+#include "pageengine/PagePairDrags.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,7 @@ class CDualWhiteboardPage;
 
 IWhiteboardPage3* CreateDualWhiteboard(const tagWBStrings& strings);
 
-class CDualWhiteboard : public IWhiteboardPage3, public IWhiteboardPageUtilities
+class CDualWhiteboard : public CPagePairDrags
 {
 public:
     // Makes an uninitialised page of the pair; the object owns it (freed
@@ -43,7 +43,7 @@ public:
     void SetNumberOfPages(int n);
     // Page heights (once per initialisation), page rectangles, scroll bars.
     void LayoutPages();
-    void RedrawAll();
+    void RedrawAll() override;
     // A repaint of part of one page (its units); ignored for a page the
     // object does not hold.
     void RequestPageRedrawForPage(IWhiteboardPage3* page, CRect rect);
@@ -53,17 +53,10 @@ public:
     static tagPOINT TranslatePointFromRectToRect(tagPOINT pt, const RectF& from, const RectF& to);
     tagPOINT TranslateFromScreenToActivePage(tagPOINT pt);
     tagPOINT TranslateFromActivePageToScreen(tagPOINT pt);
-    // The page under a view point becomes the target of the call (and with
-    // switchPage stays the active page); answers the point in its units.
-    tagPOINT TransformPoint(tagPOINT pt, bool switchPage);
-    ISelectedAnnotations* SelectedAnnotations();
-    // Keeps copies of the objects a page starts to drag, to paste them when
-    // they are dropped on the other page.
-    void DragStartedWith(CAnnotationArray& objects);
 
     // For tests and the view's side: the layout as it stands.
     int GetPageCount() const { return m_nPageCount; }
-    int GetActivePage() const { return m_nActivePage; }
+    int GetActivePage() const override { return m_nActivePage; }
     CDualWhiteboardPage* GetPage(int index) const;
     const CAtlArray<RectF>& GetPageRects() const { return m_pageRects; }
     const CAtlArray<RectF>& GetVisibleParts() const { return m_visibleParts; }
@@ -89,11 +82,7 @@ public:
     void OnNotifyThatDocumentChanged(const tagRECT* changed) override;
     void RecalculateScrollBarsAndZoom(bool shrinkPage) override;
 
-    // ---- operations handed to a page
-    HRESULT OnAppActive(bool active) override;
-    void ReloadStrings(const tagWBStrings& strings) override;
-    // The active page's.
-    IPageSelectionCommands& SelectionCommands() override;
+    // ---- pointer calls whose point picks the page, and text editing over the pair
     bool WantDragStart(tagPOINT pt) override;
     HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) override;
     HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, CURSORACTION& action) override;
@@ -102,83 +91,14 @@ public:
     HRESULT SetCursor(tagPOINT pt) override;
     HRESULT OnDoubleClick(tagPOINT pt) override;
     HRESULT OnRButtonDown(UINT flags, tagPOINT pt) override;
-    void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) override;
-    void OnDragLeave() override;
-    int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) override;
-    bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) override;
-    HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) override;
-    CPoint RemoveDragDropFeedback(tagPOINT pt) override;
-    bool OnDropMoveMyAnnotations(tagPOINT pt) override;
-    HRESULT OnPageLoseFocus() override;
-    HRESULT OnPageGetFocus() override;
-    HRESULT OnShowAllLinks(DWORD animationTime) override;
-    HRESULT AnimateLinks() override;
-    void ClearShowAllLinks() override;
-    HRESULT UnselectAll() override;
-    void RemoveDraggedAnnotationsFromCurrentPage() override;
-    bool DidFlashOriginateDragAndDrop() override;
-    bool HasAnnotationWithLinkOnPage() override;
-    bool CanInsertHyperlink() override;
-    bool CanInsertSound() override;
-    HRESULT OnKeyDown(UINT key, UINT flags) override;
-    HRESULT OnKeyUp(UINT key, UINT flags) override;
-    void OnCurrentToolChanged(TOOL tool, int stream) override;
     HRESULT OnInsertChar(tagPOINT pt, UINT ch) override;
-    bool OnOverrideUndo() override;
-    bool OnOverrideRedo() override;
-    bool OnOverrideCanUndo() override;
-    bool OnOverrideCanRedo() override;
-    HRESULT OnSpellingSuggestions() override;
-    HRESULT OnCheckSpelling() override;
-    HRESULT OnToggleContinuousSpellChecking() override;
-    void GetBackgroundColor(DWORD& colour) override;
-    HRESULT SetBackgroundColor(DWORD colour) override;
-    void HighlightFontToolbar() override;
-    void StartEditingSelectedText() override;
     bool FinishAnyTextEditing() override;
-    bool IsCurrentlyTextEditing() override { return false; }
-    HRESULT ExpandPage(int amount, bool scrollToBottom) override;
-    HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) override;
-    HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) override;
-    void StopSoundForAnnotationID(tagANNOTATION_ID id) override;
-
-    // ---- IWhiteboardPageUtilities (the active page's)
-    INotePageController* GetNotePageController() override;
-    INotePageModel* GetNotePageModel() override;
-    ITempFileManager* GetTempFileManager() override;
-    ISelectedAnnotations* GetSelectedAnnotations() override;
-    [[nodiscard]] HRESULT ModifyImageToHaveTransparentBackground(const COrvelFilePath& source,
-                                                                 COrvelFilePath* result) override;
-    void RequestPageRedraw(CRect rect) override;
-    void SelectedAnnotationsChanged() override;
-    bool InvokeDragAndDrop(CAnnotationArray& objects) override;
-    HRESULT OnSelectAll() override { return SelectionCommands().OnSelectAll(); }
-    HRESULT ShowUnlockMenu(tagPOINT point) override;
-    HRESULT ShowClonerMenu(tagPOINT point) override;
-    int ShowBackgroundContextMenu(tagPOINT point) override;
-    HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point) override;
-    bool HasFocus() override;
-    bool PromptForAColor(bool flag, DWORD current, DWORD& chosen) override;
-    HRESULT ActivateHyperlink(CAtlString& link) override;
-    HRESULT ActivateHyperlinkOnTimer(const CAtlString& link) override;
-    HRESULT OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound) override;
-    CComPtr<IRichEditWrapper> ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
-                                                               CComPtr<IAnnotation4Base>& copy) override;
+    // Edited in the view's editor, placed over the active page's rectangle.
     CComPtr<IRichEditWrapper> StartEditingText(CComPtr<IAnnotation4Base>& text) override;
-    HRESULT InvokePropertiesDialog(CAnnotationArray& objects) override;
-    HRESULT InvokeHyperlinkDialog() override;
-    HRESULT InvokeSoundDialog() override;
-    void DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts) override;
-    void SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id) override;
-    HRESULT GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id) override;
-    void GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text) override;
-    KXImage* GetScreenShadeCloseButtonImage() override;
-    void LockPageRedraw() override;
-    void UnlockPageRedraw() override;
+    tagPOINT TransformPoint(tagPOINT pt, bool switchPage) override;
 
 private:
-    // The active page; never null once constructed.
-    CDualWhiteboardPage* Active() const;
+    CDualWhiteboardPage* Active() const override;
     // A page with an object that answers a model and a controller.
     bool IsPageReady(int index) const;
     // Page i's scroll geometry: scale s, page height Hp, knob proportion k.
@@ -197,20 +117,14 @@ private:
     // The conversions of the active page's, for page index.
     tagPOINT TranslateFromScreenToPage(int index, tagPOINT pt);
     tagPOINT TranslateFromPageToScreen(int index, tagPOINT pt);
-    // A new copy of the drag picture, for a page to own; null without one.
-    KXImage* DragImageForPage() const;
     // One layout pass; true when the page heights still wait for another.
     bool LayoutPagesOnce();
 
     PageMaker m_makePage;
     int m_nViewWidth = 0;
     int m_nViewHeight = 0;
-    // The picture of the drag over the view, taken over from the view.
-    std::unique_ptr<KXImage> m_pDragImage;
     std::unique_ptr<KXImage> m_pPinIcon;
     bool m_bPinned = false;
-    CAnnotationArray m_draggedAnnotations;
-    int m_nDragEnterPage = -1;
     int m_nPressPage = -1;
     bool m_bPageHeightsAdjusted = false;
     int m_nPartialRedrawPage = -1;

@@ -609,7 +609,7 @@ void CVevoraroRizuvLayer::DnDSupportedType(int id, CAtlString type)
 bool CVevoraroRizuvLayer::DidFlashOriginateDragAndDrop()
 {
     ISelectedAnnotations* selection = m_pUtilities != nullptr ? m_pUtilities->GetSelectedAnnotations() : nullptr;
-    if (selection != nullptr && selection->HasFlashOrVideoAnnotations() && m_bFlashOriginatedDrag) {
+    if (selection != nullptr && selection->FlashQueries().HasFlashOrVideoAnnotations() && m_bFlashOriginatedDrag) {
         m_bFlashOriginatedDrag = false;
         return true;
     }

@@ -7,7 +7,8 @@
 #include "libVantricaDocument/UndoRedoManager.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/IToolManager.h"
-#include "pageengine/WhiteboardPage.h"
+#include "pageengine/IPageCommands.h"
+#include "pageengine/IPageSelectionCommands.h"
 
 #include <cstring>
 
@@ -107,7 +108,7 @@ ePageActionOutcome CPageActions::Perform(const char* selector)
 
 bool CPageActions::HasSelection() const
 {
-    IWhiteboardPage3* page = m_target().page;
+    IPageCommands* page = m_target().page;
     return page != nullptr && page->SelectionCommands().GetSelectedAnnotationCount() != 0;
 }
 
@@ -165,7 +166,7 @@ ePageActionOutcome CPageActions::ToggleScreenShade()
 
 void CPageActions::LockSelection(LONG flags)
 {
-    IWhiteboardPage3* page = m_target().page;
+    IPageCommands* page = m_target().page;
     if (page == nullptr)
         return;
     page->SelectionCommands().PutSelectedItemsProperty(CLongProp(PROP_LOCK_FLAGS, flags));
@@ -174,7 +175,7 @@ void CPageActions::LockSelection(LONG flags)
 
 void CPageActions::ToggleInfiniteClone()
 {
-    IWhiteboardPage3* page = m_target().page;
+    IPageCommands* page = m_target().page;
     if (page == nullptr)
         return;
     const bool wasCloner = page->SelectionCommands().IsClonerSelection();

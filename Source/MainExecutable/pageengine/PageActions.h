@@ -16,7 +16,7 @@ class INotePageController;
 class INotePageModel;
 class IToolManager;
 class IVantricaDocument;
-class IWhiteboardPage3;
+class IPageCommands;
 
 namespace PageRules {
 
@@ -38,7 +38,7 @@ constexpr DWORD kShadeAllEdges = 0xF;
 // document, read afresh for every command (any may be null).
 struct tagPAGEACTIONTARGET
 {
-    IWhiteboardPage3* page = nullptr;
+    IPageCommands* page = nullptr;
     INotePageController* controller = nullptr;
     INotePageModel* model = nullptr;
     IVantricaDocument* document = nullptr;

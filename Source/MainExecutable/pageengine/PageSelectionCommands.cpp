@@ -66,61 +66,61 @@ bool CPageSelectionCommands::IsClonerSelection()
 
 HRESULT CPageSelectionCommands::MirrorSelectedItems(PROPERTYID mirror)
 {
-    return m_pSelection != nullptr ? m_pSelection->MirrorSelectedItems(mirror) : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Arrangement().MirrorSelectedItems(mirror) : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::OnClone()
 {
     if (m_pSelection != nullptr)
-        m_pSelection->DoClone();
+        m_pSelection->Arrangement().DoClone();
     return S_OK;
 }
 
 HRESULT CPageSelectionCommands::OnRecognize()
 {
-    return m_pSelection != nullptr ? m_pSelection->OnRecognize() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Recognition().OnRecognize() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::OnRecognize(UINT index, const CAtlString& text)
 {
-    return m_pSelection != nullptr ? m_pSelection->OnRecognize(index, text) : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Recognition().OnRecognize(index, text) : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::DoGroup()
 {
-    return m_pSelection != nullptr ? m_pSelection->DoGroup() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Arrangement().DoGroup() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::DoUngroup()
 {
-    return m_pSelection != nullptr ? m_pSelection->DoUngroup() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Arrangement().DoUngroup() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::DoMoveToFront()
 {
-    return m_pSelection != nullptr ? m_pSelection->DoMoveToFront() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Arrangement().DoMoveToFront() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::DoMoveToBack()
 {
-    return m_pSelection != nullptr ? m_pSelection->DoMoveToBack() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Arrangement().DoMoveToBack() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::DoMoveForwards()
 {
-    return m_pSelection != nullptr ? m_pSelection->DoMoveForward() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Arrangement().DoMoveForward() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::DoMoveBackwards()
 {
-    return m_pSelection != nullptr ? m_pSelection->DoMoveBackward() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->Arrangement().DoMoveBackward() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types)
 {
     if (m_pSelection == nullptr)
         return E_NOTIMPL;
-    m_pSelection->GetSelectedAnnotationTypes(types);
+    m_pSelection->PropertyQueries().GetSelectedAnnotationTypes(types);
     return S_OK;
 }
 
@@ -134,78 +134,78 @@ HRESULT CPageSelectionCommands::GetSelectedAnnotations(CAnnotationArray& objects
 
 bool CPageSelectionCommands::IsOnlyNoPropertyAnns()
 {
-    return m_pSelection != nullptr && m_pSelection->IsOnlyNoPropertyAnns();
+    return m_pSelection != nullptr && m_pSelection->PropertyQueries().IsOnlyNoPropertyAnns();
 }
 
 bool CPageSelectionCommands::HasSoundAndObjectLaunchAnns()
 {
-    return m_pSelection != nullptr && m_pSelection->HasSoundAndObjectLaunchAnns();
+    return m_pSelection != nullptr && m_pSelection->PropertyQueries().HasSoundAndObjectLaunchAnns();
 }
 
 bool CPageSelectionCommands::HasLinkAndObjectLaunchAnns()
 {
-    return m_pSelection != nullptr && m_pSelection->HasLinkAndObjectLaunchAnns();
+    return m_pSelection != nullptr && m_pSelection->PropertyQueries().HasLinkAndObjectLaunchAnns();
 }
 
 bool CPageSelectionCommands::HasFlashAnnotations()
 {
-    return m_pSelection != nullptr && m_pSelection->HasFlashAnnotations();
+    return m_pSelection != nullptr && m_pSelection->FlashQueries().HasFlashAnnotations();
 }
 
 bool CPageSelectionCommands::HasVideoAnnotations()
 {
-    return m_pSelection != nullptr && m_pSelection->HasVideoAnnotations();
+    return m_pSelection != nullptr && m_pSelection->FlashQueries().HasVideoAnnotations();
 }
 
 bool CPageSelectionCommands::HasFlashOrVideoAnnotations()
 {
-    return m_pSelection != nullptr && m_pSelection->HasFlashOrVideoAnnotations();
+    return m_pSelection != nullptr && m_pSelection->FlashQueries().HasFlashOrVideoAnnotations();
 }
 
 bool CPageSelectionCommands::CanMoveForward()
 {
-    return m_pSelection != nullptr && m_pSelection->CanMoveForward();
+    return m_pSelection != nullptr && m_pSelection->Arrangement().CanMoveForward();
 }
 
 bool CPageSelectionCommands::CanMoveBackward()
 {
-    return m_pSelection != nullptr && m_pSelection->CanMoveBackward();
+    return m_pSelection != nullptr && m_pSelection->Arrangement().CanMoveBackward();
 }
 
 bool CPageSelectionCommands::CanMoveToBack()
 {
-    return m_pSelection != nullptr && m_pSelection->CanMoveToBack();
+    return m_pSelection != nullptr && m_pSelection->Arrangement().CanMoveBackward();
 }
 
 bool CPageSelectionCommands::CanMoveToFront()
 {
-    return m_pSelection != nullptr && m_pSelection->CanMoveToFront();
+    return m_pSelection != nullptr && m_pSelection->Arrangement().CanMoveForward();
 }
 
 bool CPageSelectionCommands::CanGroup()
 {
-    return m_pSelection != nullptr && m_pSelection->CanGroup();
+    return m_pSelection != nullptr && m_pSelection->Arrangement().CanGroup();
 }
 
 bool CPageSelectionCommands::CanUngroup()
 {
-    return m_pSelection != nullptr && m_pSelection->HasGroupedItems();
+    return m_pSelection != nullptr && m_pSelection->Arrangement().HasGroupedItems();
 }
 
 bool CPageSelectionCommands::CanRecognize()
 {
-    return m_pSelection != nullptr && m_pSelection->CanRecognize();
+    return m_pSelection != nullptr && m_pSelection->Recognition().CanRecognize();
 }
 
 HRESULT CPageSelectionCommands::InvokePropertyDlgOnSelectedAnnotations()
 {
-    return m_pSelection != nullptr ? m_pSelection->InvokePropertyDlg() : E_NOTIMPL;
+    return m_pSelection != nullptr ? m_pSelection->PropertyQueries().InvokePropertyDlg() : E_NOTIMPL;
 }
 
 HRESULT CPageSelectionCommands::OnModifyPictureBackgroundTransparency()
 {
     if (m_pSelection == nullptr)
         return E_NOTIMPL;
-    m_pSelection->ModifyImageBackgroundTransparency();
+    m_pSelection->PropertyQueries().ModifyImageBackgroundTransparency();
     return S_OK;
 }

@@ -33,7 +33,7 @@ constexpr DWORD kContentResizeHitMask = 0x484;
 CSelectedAnnotationLayer::CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState*,
                                                    IWhiteboardPageUtilities* utilities, CForegroundLayer* foreground,
                                                    CPageLayer* next)
-    : CPageLayer(next), m_pUtilities(utilities), m_pToolManager(tools), m_arranger(utilities, *this, foreground),
+    : CPageLayer(next), CSelectionList(utilities), m_pToolManager(tools), m_arranger(utilities, *this, foreground),
       m_windowControl(*this, utilities)
 {}
 
@@ -47,23 +47,6 @@ CSelectedAnnotationLayer::~CSelectedAnnotationLayer()
 
 // ------------------------------------------------------------ look-ups
 
-CComPtr<IAnnotation4Base> CSelectedAnnotationLayer::Find(tagANNOTATION_ID id)
-{
-    INotePageModel* model = m_pUtilities != nullptr ? m_pUtilities->GetNotePageModel() : nullptr;
-    return model != nullptr ? model->FindInMasterList(id) : CComPtr<IAnnotation4Base>();
-}
-
-float CSelectedAnnotationLayer::RawZoom()
-{
-    return m_pUtilities != nullptr ? m_pUtilities->GetRawZoom() : 1.0f;
-}
-
-void CSelectedAnnotationLayer::RequestRedraw(const CRect& rect)
-{
-    if (m_pUtilities != nullptr)
-        m_pUtilities->RequestPageRedraw(rect);
-}
-
 CComPtr<IFlashAnnotation> CSelectedAnnotationLayer::FlashOf(IAnnotation4Base* object)
 {
     CComPtr<IFlashAnnotation> flash;
@@ -72,63 +55,9 @@ CComPtr<IFlashAnnotation> CSelectedAnnotationLayer::FlashOf(IAnnotation4Base* ob
     return flash;
 }
 
-unsigned int CSelectedAnnotationLayer::GetCount()
-{
-    return m_selection.GetCount();
-}
-
 UINT CSelectedAnnotationLayer::GetSelectedAnnotationCount()
 {
     return GetCount();
-}
-
-CComPtr<IAnnotation4Base> CSelectedAnnotationLayer::GetAt(unsigned int index)
-{
-    // An index past the end answers "not there" like an object that left
-    // the page, rather than throwing into a caller that only asked.
-    if (index >= m_selection.GetCount())
-        return CComPtr<IAnnotation4Base>();
-    return Find(m_selection[index]);
-}
-
-bool CSelectedAnnotationLayer::IsSelected(IAnnotation4Base* object)
-{
-    if (object == nullptr)
-        return false;
-    const auto id = static_cast<tagANNOTATION_ID>(GetAnnotationIDForAnn(object));
-    for (UINT i = 0; i < m_selection.GetCount(); i++) {
-        if (m_selection[i] == id)
-            return true;
-    }
-    return false;
-}
-
-void CSelectedAnnotationLayer::CreateIDArray(CAtlArray<tagANNOTATION_ID>& ids)
-{
-    for (UINT i = 0; i < m_selection.GetCount(); i++)
-        ids.Add(m_selection[i]);
-}
-
-void CSelectedAnnotationLayer::CreateAnnotationArray(CAnnotationArray& objects)
-{
-    for (UINT i = m_selection.GetCount(); i-- > 0;) {
-        CComPtr<IAnnotation4Base> object = GetAt(i);
-        if (object != nullptr)
-            objects.Add(object);
-    }
-}
-
-void CSelectedAnnotationLayer::GetSelectedAnnotations(CAnnotationArray& objects)
-{
-    for (UINT i = m_selection.GetCount(); i-- > 0;)
-        objects.Add(GetAt(i));
-}
-
-CRect CSelectedAnnotationLayer::GetSelectedBoundingRect()
-{
-    CAnnotationArray objects;
-    CreateAnnotationArray(objects);
-    return objects.GetArrayBoundingRect(RawZoom());
 }
 
 // ------------------------------------------------------------ locks and properties
@@ -705,19 +634,6 @@ HRESULT CSelectedAnnotationLayer::CreateFromChar(tagPOINT pt, UINT ch)
         return S_OK;
     }
     return CPageLayer::CreateFromChar(pt, ch);
-}
-
-// ------------------------------------------------------------ text of the selection
-
-void CSelectedAnnotationLayer::GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids)
-{
-    ids.RemoveAll();
-    for (UINT i = 0; i < m_selection.GetCount(); i++) {
-        const CComPtr<IAnnotation4Base> object = GetAt(i);
-        if (CAnnotationManipulator::IsTextAnnotation(object) ||
-            CAnnotationManipulator::CollectionHasTextAnnotations(object))
-            ids.Add(m_selection[i]);
-    }
 }
 
 // The resize follows the pointer through the handle drag, which holds the

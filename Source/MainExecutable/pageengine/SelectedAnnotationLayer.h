@@ -17,8 +17,9 @@
 // properties, recognition, menus and the questions about Flash objects by
 // small classes of their own that it makes for each call.
 //
-// The selection holds identifiers, not objects: every look-up goes to the
-// page model again, so an object that has left the page is simply skipped.
+// The selection holds identifiers, not objects (CSelectionList): every
+// look-up goes to the page model again, so an object that has left the page
+// is simply skipped.
 #pragma once
 
 #include "activecontent/FlashAnnotation.h"
@@ -31,6 +32,7 @@
 #include "pageengine/SelectionArranger.h"
 #include "pageengine/SelectionContextMenu.h"
 #include "pageengine/SelectionFlashQueries.h"
+#include "pageengine/SelectionList.h"
 #include "pageengine/SelectionProperties.h"
 #include "pageengine/SelectionRecognition.h"
 #include "pageengine/SelectionWindowControl.h"
@@ -53,7 +55,7 @@ constexpr DWORD kSelectionHitMaskMany = 0x5E2;
 constexpr DWORD kSelectionDecorationOne = 0x70;
 constexpr DWORD kSelectionDecorationMany = 0x60;
 
-class CSelectedAnnotationLayer : public CPageLayer, public ISelectedAnnotations
+class CSelectedAnnotationLayer : public CPageLayer, public CSelectionList
 {
 public:
     CSelectedAnnotationLayer(IToolManager* tools, IDocumentUIState* state, IWhiteboardPageUtilities* utilities,
@@ -96,93 +98,42 @@ public:
     void Select(CAtlArray<tagANNOTATION_ID>& ids) override;
 
     // ISelectedAnnotations
-    unsigned int GetCount() override;
-    CComPtr<IAnnotation4Base> GetAt(unsigned int index) override;
     void UnselectAll() override;
     void AddSelection(IAnnotation4Base* object) override;
     void AddSelectionActive(IAnnotation4Base* object, unsigned int flags, tagPOINT point) override;
     void Unselect(IAnnotation4Base* object) override;
-    bool IsSelected(IAnnotation4Base* object) override;
     void ForceRedraw() override;
-    // Bottom-most first; an object that left the page appends an empty
-    // pointer.
-    void GetSelectedAnnotations(CAnnotationArray& objects) override;
 
-    // Arranging the selection.
-    bool HasGroupedItems() override { return m_arranger.HasGroupedItems(); }
-    bool CanGroup() override { return m_arranger.CanGroup(); }
-    [[nodiscard]] HRESULT MirrorSelectedItems(PROPERTYID property) override
-    {
-        return m_arranger.MirrorSelectedItems(property);
-    }
-    [[nodiscard]] HRESULT DoMoveForward() override { return m_arranger.DoMoveForward(); }
-    [[nodiscard]] HRESULT DoMoveBackward() override { return m_arranger.DoMoveBackward(); }
-    [[nodiscard]] HRESULT DoMoveToFront() override { return m_arranger.DoMoveToFront(); }
-    [[nodiscard]] HRESULT DoMoveToBack() override { return m_arranger.DoMoveToBack(); }
-    [[nodiscard]] HRESULT DoGroup() override { return m_arranger.DoGroup(); }
-    [[nodiscard]] HRESULT DoUngroup() override { return m_arranger.DoUngroup(); }
-    void DoClone() override { m_arranger.DoClone(); }
-    bool CanMoveToBack() override { return m_arranger.CanMoveBackward(); }
-    bool CanMoveForward() override { return m_arranger.CanMoveForward(); }
-    bool CanMoveBackward() override { return m_arranger.CanMoveBackward(); }
-    bool CanMoveToFront() override { return m_arranger.CanMoveForward(); }
-
-    // The selected text objects and groups holding text, in selection
-    // order; what text editing and the spelling check of the selection act
-    // on.
-    void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) override;
-
-    // Handwriting recognition of the selection.
-    bool CanRecognize() override { return Recognition().CanRecognize(); }
-    [[nodiscard]] HRESULT OnRecognize() override { return Recognition().OnRecognize(); }
-    [[nodiscard]] HRESULT OnRecognize(unsigned int index, const CAtlString& text) override
-    {
-        return Recognition().OnRecognize(index, text);
-    }
-
-    // Properties of the selection.
+    // The properties of the selection (the chain's calls).
     HRESULT PutSelectedItemsProperty(const CAnnProp& prop) override
     {
-        return Properties().PutSelectedItemsProperty(prop);
+        return m_properties.PutSelectedItemsProperty(prop);
     }
     HRESULT PutSelectedItemsProperties(CAtlArray<CAnnProp*>& props) override
     {
-        return Properties().PutSelectedItemsProperties(props);
+        return m_properties.PutSelectedItemsProperties(props);
     }
     HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& text, int option) override
     {
-        return Properties().PutSelectedItemsLinkProperties(link, text, option);
+        return m_properties.PutSelectedItemsLinkProperties(link, text, option);
     }
-    bool HasTextAnnotations() override { return Properties().HasTextAnnotations(); }
-    void ModifyImageBackgroundTransparency() override { Properties().ModifyImageBackgroundTransparency(); }
-    [[nodiscard]] HRESULT InvokePropertyDlg() override { return Properties().InvokePropertyDlg(); }
-    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override
-    {
-        Properties().GetSelectedAnnotationTypes(types);
-    }
-    bool IsOnlyNoPropertyAnns() override { return Properties().IsOnlyNoPropertyAnns(); }
-    bool HasSoundAndObjectLaunchAnns() override { return Properties().HasSoundAndObjectLaunchAnns(); }
-    bool HasLinkAndObjectLaunchAnns() override { return Properties().HasLinkAndObjectLaunchAnns(); }
 
-    // Flash objects and Flash videos in the selection.
-    bool HasFlashAnnotations() override { return FlashQueries().HasFlashAnnotations(); }
-    bool HasVideoAnnotations() override { return FlashQueries().HasVideoAnnotations(); }
-    bool HasFlashOrVideoAnnotations() override { return FlashQueries().HasFlashOrVideoAnnotations(); }
+    // The selection's commands and questions by topic.
+    ISelectionArrangement& Arrangement() override { return m_arranger; }
+    ISelectionPropertyQueries& PropertyQueries() override { return m_properties; }
+    ISelectionFlashQueries& FlashQueries() override { return m_flashQueries; }
+    ISelectionRecognition& Recognition() override { return m_recognition; }
 
     // The selection's menu at a point (page units).
-    void InvokeRightClickMenu(tagPOINT pt) { ContextMenu().InvokeRightClickMenu(pt); }
+    void InvokeRightClickMenu(tagPOINT pt)
+    {
+        CSelectionContextMenu(m_pUtilities, m_pToolManager, *this).InvokeRightClickMenu(pt);
+    }
 
     // The topmost selected object under pt and the part of it that was hit
     // (kind); no object and HITTEST_NONE when the selection is not hit, or
     // when a lock of any selected object forbids the handle under pt.
     CComPtr<IAnnotation4Base> CheckForHit(tagPOINT pt, HITTEST* kind);
-    // The union of the selected objects' redraw rectangles, handles
-    // included, at the raw zoom.
-    CRect GetSelectedBoundingRect();
-    // Appends the selected identifiers, topmost first.
-    void CreateIDArray(CAtlArray<tagANNOTATION_ID>& ids);
-    // The selected objects still on the page, bottom-most first.
-    void CreateAnnotationArray(CAnnotationArray& objects);
     // Replaces the selection without repainting or deactivating the objects
     // that leave it; only the new objects are announced.
     void SelectTheseAnnotations(CAtlArray<tagANNOTATION_ID>& ids);
@@ -203,7 +154,6 @@ public:
     [[nodiscard]] HRESULT TinyMoveWithArrowKeys(int dx, int dy);
     // The handle drag under way, or null.
     const CHandleDrag* GetHandleDrag() const { return m_pHandleDrag.get(); }
-    CSelectionArranger& GetArranger() { return m_arranger; }
 
     // The object's live content, or empty for any other object.
     static CComPtr<IFlashAnnotation> FlashOf(IAnnotation4Base* object);
@@ -218,13 +168,6 @@ public:
 private:
     friend class CSelectionWindowControl;
 
-    CSelectionRecognition Recognition() { return CSelectionRecognition(m_pUtilities, m_pToolManager, this); }
-    CSelectionProperties Properties() { return CSelectionProperties(m_pUtilities, *this); }
-    CSelectionFlashQueries FlashQueries() { return CSelectionFlashQueries(*this); }
-    CSelectionContextMenu ContextMenu() { return CSelectionContextMenu(m_pUtilities, m_pToolManager, *this); }
-    CComPtr<IAnnotation4Base> Find(tagANNOTATION_ID id);
-    float RawZoom();
-    void RequestRedraw(const CRect& rect);
     INotePageController* Controller();
     bool IsSelectionToolCurrent();
     // The button-down of any tool that no part of the selection took.
@@ -237,18 +180,19 @@ private:
     // (with video too when withVideo), or empty.
     CComPtr<IFlashAnnotation> SoleSelectedFlash(bool withVideo);
 
-    IWhiteboardPageUtilities* m_pUtilities;
     IToolManager* m_pToolManager;
     CComPtr<IFlashAnnotation> m_pActiveFlash;
     CDragAndDropLayer* m_pDragDropLayer = nullptr;
     HITTEST m_hitKind = HITTEST_NONE;
     bool m_bPressedOnEmptySpace = false;
-    CAtlArray<tagANNOTATION_ID> m_selection;
     std::unique_ptr<CHandleDrag> m_pHandleDrag;
     // Where the last selection-tool button-down hit nothing of the
     // selection: where a Flash object's own window frame is grabbed.
     CPoint m_ptEmptySpace{0, 0};
     CSelectionArranger m_arranger;
+    CSelectionProperties m_properties{m_pUtilities, *this};
+    CSelectionFlashQueries m_flashQueries{*this};
+    CSelectionRecognition m_recognition{m_pUtilities, m_pToolManager, this};
     bool m_bWindowResizeRunning = false;
     // Last, so that it stops listening before the other members go.
     CSelectionWindowControl m_windowControl;

@@ -10,6 +10,10 @@
 #include "foundation/AtlString.h"
 #include "foundation/ComPtr.h"
 #include "libVantricaDocument/DocumentTypes.h"
+#include "pageengine/ISelectionArrangement.h"
+#include "pageengine/ISelectionFlashQueries.h"
+#include "pageengine/ISelectionPropertyQueries.h"
+#include "pageengine/ISelectionRecognition.h"
 
 class ISelectedAnnotations
 {
@@ -31,34 +35,13 @@ public:
     virtual void AddSelectionActive(IAnnotation4Base* object, unsigned int flags, tagPOINT point) = 0;
     virtual void Unselect(IAnnotation4Base* object) = 0;
     virtual bool IsSelected(IAnnotation4Base* object) = 0;
-    virtual bool HasGroupedItems() = 0;
-    virtual bool CanGroup() = 0;
-    virtual bool HasTextAnnotations() = 0;
-    virtual bool CanRecognize() = 0;
-    [[nodiscard]] virtual HRESULT OnRecognize() = 0;
-    [[nodiscard]] virtual HRESULT OnRecognize(unsigned int index, const CAtlString& text) = 0;
-    [[nodiscard]] virtual HRESULT MirrorSelectedItems(PROPERTYID property) = 0;
-    [[nodiscard]] virtual HRESULT DoMoveForward() = 0;
-    [[nodiscard]] virtual HRESULT DoMoveBackward() = 0;
-    [[nodiscard]] virtual HRESULT DoMoveToFront() = 0;
-    [[nodiscard]] virtual HRESULT DoMoveToBack() = 0;
-    [[nodiscard]] virtual HRESULT DoGroup() = 0;
-    [[nodiscard]] virtual HRESULT DoUngroup() = 0;
-    virtual void DoClone() = 0;
-    virtual void ModifyImageBackgroundTransparency() = 0;
-    virtual bool CanMoveToBack() = 0;
-    virtual bool CanMoveForward() = 0;
-    virtual bool CanMoveBackward() = 0;
-    virtual bool CanMoveToFront() = 0;
     virtual void ForceRedraw() = 0;
     virtual void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) = 0;
     virtual void GetSelectedAnnotations(CAnnotationArray& objects) = 0;
-    [[nodiscard]] virtual HRESULT InvokePropertyDlg() = 0;
-    virtual void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) = 0;
-    virtual bool IsOnlyNoPropertyAnns() = 0;
-    virtual bool HasSoundAndObjectLaunchAnns() = 0;
-    virtual bool HasLinkAndObjectLaunchAnns() = 0;
-    virtual bool HasFlashAnnotations() = 0;
-    virtual bool HasVideoAnnotations() = 0;
-    virtual bool HasFlashOrVideoAnnotations() = 0;
+
+    // The selection's commands and questions by topic.
+    virtual ISelectionArrangement& Arrangement() = 0;
+    virtual ISelectionPropertyQueries& PropertyQueries() = 0;
+    virtual ISelectionFlashQueries& FlashQueries() = 0;
+    virtual ISelectionRecognition& Recognition() = 0;
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "annotations/AnnProp.h"
+#include "pageengine/ISelectionArrangement.h"
 #include "foundation/AtlArray.h"
 #include "foundation/WinTypes.h"
 #include "libVantricaDocument/DocumentTypes.h"
@@ -25,7 +26,7 @@ class IWhiteboardPageUtilities;
 // How far a clone lies from its original, right and down (page units).
 constexpr float kCloneOffset = 30.0f;
 
-class CSelectionArranger
+class CSelectionArranger : public ISelectionArrangement
 {
 public:
     CSelectionArranger(IWhiteboardPageUtilities* utilities, CSelectedAnnotationLayer& selection,
@@ -39,39 +40,39 @@ public:
     int IndexOfFirstSelectionNotTopMost();
     // The same from the bottom, counting from the lowest selected object.
     int IndexOfFirstSelectionNotBottomMost();
-    bool CanMoveForward();
-    bool CanMoveBackward();
+    bool CanMoveForward() override;
+    bool CanMoveBackward() override;
 
     // Every selected object above (below) all others, keeping their order.
-    [[nodiscard]] HRESULT DoMoveToFront();
-    [[nodiscard]] HRESULT DoMoveToBack();
+    [[nodiscard]] HRESULT DoMoveToFront() override;
+    [[nodiscard]] HRESULT DoMoveToBack() override;
     // Every selected object one place up (down); the run already at the top
     // (bottom) stays.
-    [[nodiscard]] HRESULT DoMoveForward();
-    [[nodiscard]] HRESULT DoMoveBackward();
+    [[nodiscard]] HRESULT DoMoveForward() override;
+    [[nodiscard]] HRESULT DoMoveBackward() override;
 
     // At least two selected objects may be grouped and are not locked.
-    bool CanGroup();
+    bool CanGroup() override;
     // A selected object is an unlocked group.
-    bool HasGroupedItems();
+    bool HasGroupedItems() override;
     // One group of the selected objects that may be grouped, where the
     // highest of them stood; the others stay selected beside it.
     // E_INVALIDARG, recording nothing, with fewer than two selected objects
     // or none that may be grouped.
-    [[nodiscard]] HRESULT DoGroup();
+    [[nodiscard]] HRESULT DoGroup() override;
     // Dissolves each selected group one level; nothing when a selected
     // object is locked.
-    [[nodiscard]] HRESULT DoUngroup();
+    [[nodiscard]] HRESULT DoUngroup() override;
     // A copy of every selected object on top of the page, offset by
     // kCloneOffset; the copies become the selection.
-    void DoClone();
+    void DoClone() override;
     // Takes the selected objects off the page (they stay in its master
     // list for undo). The selection must not be empty.
     [[nodiscard]] HRESULT DeleteSelection();
     // Toggles the mirror property (PROP_FLIP_HORIZONTAL or
     // PROP_FLIP_VERTICAL) of every selected object; E_INVALIDARG for any
     // other property.
-    [[nodiscard]] HRESULT MirrorSelectedItems(PROPERTYID property);
+    [[nodiscard]] HRESULT MirrorSelectedItems(PROPERTYID property) override;
 
 private:
     INotePageController* Controller() const;

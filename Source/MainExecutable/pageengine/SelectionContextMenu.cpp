@@ -77,22 +77,22 @@ void CSelectionContextMenu::FillSettings(tagCONTEXT_MENU_SETTINGS& settings)
     IORVELInkRecognizer* recognizer = pInkRecognizer_G;
     settings.bRecognizerPresent = Flag(recognizer != nullptr);
     settings.bRecognitionEnabled = Flag(recognizer != nullptr && recognizer->IsInkRecognitionEnabled());
-    settings.bCanRecognize = Flag(m_selection.CanRecognize());
+    settings.bCanRecognize = Flag(m_selection.Recognition().CanRecognize());
     FillCandidates(settings);
 
     const unsigned int count = m_selection.GetCount();
     const bool single = count == 1;
-    const bool flashOrVideo = m_selection.HasFlashOrVideoAnnotations();
+    const bool flashOrVideo = m_selection.FlashQueries().HasFlashOrVideoAnnotations();
     const CComPtr<IAnnotation4Base> first = m_selection.GetAt(0);
     settings.bObjectMenu = 1;
-    settings.bCanGroup = Flag(m_selection.CanGroup());
-    settings.bCanUngroup = Flag(m_selection.HasGroupedItems());
-    settings.bHasText = Flag(m_selection.HasTextAnnotations());
+    settings.bCanGroup = Flag(m_selection.Arrangement().CanGroup());
+    settings.bCanUngroup = Flag(m_selection.Arrangement().HasGroupedItems());
+    settings.bHasText = Flag(m_selection.PropertyQueries().HasTextAnnotations());
     settings.bCanSetPictureTransparency =
         Flag(single && first != nullptr && first->GetAnnotationType() == ANNOTATION_RASTER_IMAGE &&
              !CSelectionProperties(m_pPage, m_selection).IsAnimatedGif(0));
-    settings.bCanMoveToFront = Flag(m_selection.CanMoveToFront());
-    settings.bCanMoveToBack = Flag(m_selection.CanMoveToBack());
+    settings.bCanMoveToFront = Flag(m_selection.Arrangement().CanMoveForward());
+    settings.bCanMoveToBack = Flag(m_selection.Arrangement().CanMoveBackward());
     settings.bSingleSelection = Flag(single);
     settings.bSingleStaticSelection = Flag(single && !flashOrVideo);
     settings.bCanFlip = Flag(count >= 1 && !flashOrVideo);
@@ -103,6 +103,6 @@ void CSelectionContextMenu::FillSettings(tagCONTEXT_MENU_SETTINGS& settings)
     settings.bFlashPlaying = Flag(flash.FlashPlaying());
     settings.bFlashLooping = Flag(flash.FlashLooping());
     settings.bOnlyVideo = Flag(flash.IsOnlyVideoAnns());
-    settings.bHasProperties = Flag(!m_selection.IsOnlyNoPropertyAnns());
+    settings.bHasProperties = Flag(!m_selection.PropertyQueries().IsOnlyNoPropertyAnns());
     settings.bCanMirror = settings.bCanFlip;
 }

@@ -5,11 +5,12 @@
 // It reads the selection afresh on every question and keeps nothing.
 #pragma once
 
+#include "pageengine/ISelectionFlashQueries.h"
 #include "annotations/AnnProp.h"
 
 class ISelectedAnnotations;
 
-class CSelectionFlashQueries
+class CSelectionFlashQueries : public ISelectionFlashQueries
 {
 public:
     explicit CSelectionFlashQueries(ISelectedAnnotations& selection) : m_selection(selection) {}
@@ -19,9 +20,9 @@ public:
     bool IsOnlyFlashAnns();
     bool IsOnlyVideoAnns();
     // Some selected object is a Flash movie (video, either).
-    bool HasFlashAnnotations();
-    bool HasVideoAnnotations();
-    bool HasFlashOrVideoAnnotations();
+    bool HasFlashAnnotations() override;
+    bool HasVideoAnnotations() override;
+    bool HasFlashOrVideoAnnotations() override;
     // One Flash movie alone is selected and its help (about) file names a
     // file that exists.
     bool FlashHasHelp();

@@ -10,6 +10,7 @@
 // the old one's place in the selection.
 #pragma once
 
+#include "pageengine/ISelectionPropertyQueries.h"
 #include "annotations/AnnProp.h"
 #include "annotations/AnnotationTypes.h"
 #include "foundation/AtlArray.h"
@@ -22,7 +23,7 @@ class CSelectedAnnotationLayer;
 class INotePageController;
 class IWhiteboardPageUtilities;
 
-class CSelectionProperties
+class CSelectionProperties : public ISelectionPropertyQueries
 {
 public:
     CSelectionProperties(IWhiteboardPageUtilities* page, CSelectedAnnotationLayer& selection)
@@ -40,11 +41,11 @@ public:
     // an empty link or one that is no link creates nothing.
     [[nodiscard]] HRESULT PutSelectedItemsLinkProperties(const CAtlString& link, const CAtlString& text, int option);
     // The view's properties window for the selected objects; its answer.
-    [[nodiscard]] HRESULT InvokePropertyDlg();
+    [[nodiscard]] HRESULT InvokePropertyDlg() override;
     // Has the view make the background of the first selected picture
     // transparent; the picture is replaced, as one undo step, only when the
     // view wrote a new one.
-    void ModifyImageBackgroundTransparency();
+    void ModifyImageBackgroundTransparency() override;
 
     // The text shown by a link created without one: the bare path of a file
     // link, the translated caption of a page action, for a link to a page
@@ -53,19 +54,19 @@ public:
     CAtlString DefaultLinkText(const CAtlString& link, tagLINK_TYPE kind);
 
     // Appends the kind of each selected object, topmost first.
-    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types);
+    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>& types) override;
     // Some selected object is a text or a group holding one.
-    bool HasTextAnnotations();
+    bool HasTextAnnotations() override;
     // Selected object i is an animated picture; false when it cannot say.
     bool IsAnimatedGif(unsigned int index);
     // Every selected object is a Flash object, a Flash video or an animated
     // picture: nothing the properties window could show. True for an empty
     // selection.
-    bool IsOnlyNoPropertyAnns();
+    bool IsOnlyNoPropertyAnns() override;
     // Some selected object plays its sound (opens its link) when the object
     // itself is clicked.
-    bool HasSoundAndObjectLaunchAnns();
-    bool HasLinkAndObjectLaunchAnns();
+    bool HasSoundAndObjectLaunchAnns() override;
+    bool HasLinkAndObjectLaunchAnns() override;
 
 private:
     using PutOne = std::function<HRESULT(INotePageController&, tagANNOTATION_ID, tagANNOTATION_ID*)>;

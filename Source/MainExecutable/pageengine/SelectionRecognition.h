@@ -7,6 +7,7 @@
 // keeps nothing between calls.
 #pragma once
 
+#include "pageengine/ISelectionRecognition.h"
 #include "annotations/IAnnotation4Base.h"
 #include "foundation/AtlArray.h"
 #include "foundation/AtlString.h"
@@ -21,7 +22,7 @@ class IWhiteboardPageUtilities;
 // A text made from ink is at least this wide (page units).
 constexpr float kMinimumRecognizedTextWidth = 15.0f;
 
-class CSelectionRecognition
+class CSelectionRecognition : public ISelectionRecognition
 {
 public:
     CSelectionRecognition(IWhiteboardPageUtilities* page, IToolManager* tools, ISelectedAnnotations* selection)
@@ -40,15 +41,15 @@ public:
 
     // False when a selected object has any lock bit; else whether every
     // selected object is recognisable (true for an empty selection).
-    bool CanRecognize();
+    bool CanRecognize() override;
     // "Recognize All": every recognisable selected object that the
     // application's recogniser reads becomes a text holding the best
     // answer, as one undo step, and the selection is emptied. Without a
     // recogniser nothing happens at all.
-    [[nodiscard]] HRESULT OnRecognize();
+    [[nodiscard]] HRESULT OnRecognize() override;
     // Selected object index becomes a text holding text, as one undo step;
     // the new text is then the only selected object.
-    [[nodiscard]] HRESULT OnRecognize(unsigned int index, const CAtlString& text);
+    [[nodiscard]] HRESULT OnRecognize(unsigned int index, const CAtlString& text) override;
     // The replacement itself, without undo record; the new text object, or
     // empty when there is no such selected object or no text could be made.
     CComPtr<IAnnotation4Base> ConvertToRecognized(unsigned int index, const CAtlString& text);

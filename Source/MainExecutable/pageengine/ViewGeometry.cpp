@@ -2,9 +2,9 @@
 
 #include "drawing/MathUtilities.h"
 #include "libVantricaDocument/DocumentUIState.h"
-#include "pageengine/WhiteboardPage.h"
+#include "pageengine/IPageViewState.h"
 
-CViewGeometry CViewGeometry::Of(IWhiteboardPage3* page, IDocumentUIState* state)
+CViewGeometry CViewGeometry::Of(IPageViewState* page, IDocumentUIState* state)
 {
     const float zoom = page != nullptr ? page->GetRawZoom() : 1.0f;
     const CRect visible = state != nullptr ? state->GetVisiblePartOfDocument() : CRect(0, 0, 0, 0);

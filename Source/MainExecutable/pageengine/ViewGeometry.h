@@ -11,7 +11,7 @@
 #include "foundation/Rect.h"
 
 class IDocumentUIState;
-class IWhiteboardPage3;
+class IPageViewState;
 
 class CViewGeometry
 {
@@ -19,7 +19,7 @@ public:
     CViewGeometry(float zoom, float left, float top) : m_zoom(zoom), m_left(left), m_top(top) {}
     // The page object's zoom and the state's visible part, read now; either
     // may be null.
-    static CViewGeometry Of(IWhiteboardPage3* page, IDocumentUIState* state);
+    static CViewGeometry Of(IPageViewState* page, IDocumentUIState* state);
 
     PointF ConvertFromWindowToDocumentCoordinates(PointF point) const;
     PointF ConvertFromDocumentToWindowCoordinates(PointF point) const;

@@ -548,17 +548,6 @@ void CWhiteboardPage::HighlightFontToolbar()
     m_textEditing.HighlightFontToolbar();
 }
 
-CComPtr<IRichEditWrapper> CWhiteboardPage::ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
-                                                                            CComPtr<IAnnotation4Base>& copy)
-{
-    return m_textEditing.ReplaceAnnotationAndStartEditing(source, copy);
-}
-
-CComPtr<IRichEditWrapper> CWhiteboardPage::StartEditingText(CComPtr<IAnnotation4Base>& text)
-{
-    return m_textEditing.StartEditingText(text);
-}
-
 HRESULT CWhiteboardPage::OnSpellingSuggestions()
 {
     m_textEditing.OnSpellingSuggestions();
@@ -575,21 +564,6 @@ HRESULT CWhiteboardPage::OnToggleContinuousSpellChecking()
 {
     m_textEditing.OnToggleContinuousSpellChecking();
     return S_OK;
-}
-
-void CWhiteboardPage::DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts)
-{
-    m_textEditing.DoSpellingCheck(texts);
-}
-
-void CWhiteboardPage::SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id)
-{
-    m_textEditing.SetTextAnnotationBeingSpellingChecked(id);
-}
-
-HRESULT CWhiteboardPage::GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id)
-{
-    return m_textEditing.GetIDOfTextAnnotationBeingSpellingChecked(id);
 }
 
 // ------------------------------------------------------------ page attributes
@@ -630,96 +604,7 @@ HRESULT CWhiteboardPage::DebugSaveSnapToPoints(KXGraphicsContext& ctx)
 
 // ------------------------------------------------------------ sounds
 
-HRESULT CWhiteboardPage::OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound)
-{
-    return m_soundManager.OnSoundClicked(m_pPageParent, id, sound);
-}
-
 void CWhiteboardPage::StopSoundForAnnotationID(tagANNOTATION_ID id)
 {
     m_soundManager.StopSound(id);
-}
-
-// ------------------------------------------------------------ passed to the view
-
-HRESULT CWhiteboardPage::ModifyImageToHaveTransparentBackground(const COrvelFilePath& source, COrvelFilePath* result)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->ModifyImageToHaveTransparentBackground(source, result) : E_FAIL;
-}
-
-void CWhiteboardPage::SelectedAnnotationsChanged()
-{
-    if (m_pPageParent != nullptr)
-        m_pPageParent->OnSelectedAnnotationsChanged();
-}
-
-bool CWhiteboardPage::InvokeDragAndDrop(CAnnotationArray& objects)
-{
-    return m_pPageParent != nullptr && m_pPageParent->InvokeDragAndDrop(objects);
-}
-
-HRESULT CWhiteboardPage::ShowUnlockMenu(tagPOINT point)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->ShowUnlockMenu(point) : E_FAIL;
-}
-
-HRESULT CWhiteboardPage::ShowClonerMenu(tagPOINT point)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->ShowClonerMenu(point) : E_FAIL;
-}
-
-int CWhiteboardPage::ShowBackgroundContextMenu(tagPOINT point)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->ShowBackgroundContextMenu(point) : 0;
-}
-
-HRESULT CWhiteboardPage::ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->ShowContextMenu(settings, point) : E_FAIL;
-}
-
-bool CWhiteboardPage::HasFocus()
-{
-    return m_pPageParent != nullptr && m_pPageParent->HasFocus();
-}
-
-bool CWhiteboardPage::PromptForAColor(bool flag, DWORD current, DWORD& chosen)
-{
-    return m_pPageParent != nullptr && m_pPageParent->PromptForAColor(flag, current, chosen);
-}
-
-HRESULT CWhiteboardPage::ActivateHyperlink(CAtlString& link)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->ActivateHyperlink(link) : E_FAIL;
-}
-
-HRESULT CWhiteboardPage::ActivateHyperlinkOnTimer(const CAtlString& link)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->ActivateHyperlinkOnTimer(link) : E_FAIL;
-}
-
-HRESULT CWhiteboardPage::InvokePropertiesDialog(CAnnotationArray& objects)
-{
-    return m_pPageParent != nullptr ? m_pPageParent->InvokePropertiesDialog(objects) : E_FAIL;
-}
-
-HRESULT CWhiteboardPage::InvokeHyperlinkDialog()
-{
-    return m_pPageParent != nullptr ? m_pPageParent->InvokeHyperlinkDialog() : E_FAIL;
-}
-
-HRESULT CWhiteboardPage::InvokeSoundDialog()
-{
-    return m_pPageParent != nullptr ? m_pPageParent->InvokeSoundDialog() : E_FAIL;
-}
-
-void CWhiteboardPage::GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text)
-{
-    if (m_pPageParent != nullptr)
-        m_pPageParent->GetTranslatedStringCallback(which, text);
-}
-
-KXImage* CWhiteboardPage::GetScreenShadeCloseButtonImage()
-{
-    return m_pPageParent != nullptr ? m_pPageParent->GetScreenShadeCloseButtonImage() : nullptr;
 }

@@ -9,9 +9,15 @@
 #include "annotations/AnnotationArray.h"
 #include "foundation/FileManipulator.h"
 #include "libVantricaDocument/DocumentUIState.h"
+#include "pageengine/IPageCommands.h"
+#include "pageengine/IPageDragDrop.h"
+#include "pageengine/IPageLinks.h"
+#include "pageengine/IPagePointerInput.h"
+#include "pageengine/IPageViewState.h"
 #include "pageengine/InputFilter.h"
 #include "pageengine/PageLayers.h"
 #include "pageengine/PageSelectionCommands.h"
+#include "pageengine/PageServiceCalls.h"
 #include "pageengine/PageTextEditing.h"
 #include "pageengine/RedrawLock.h"
 #include "pageengine/SelectedAnnotationLayer.h"
@@ -39,10 +45,17 @@ struct tagWBStrings
     CAtlString strExtendPage;
 };
 
-class IWhiteboardPage3
+// The whole page object as the view drives it: its life (creation,
+// activation, focus, the current tool) here, the rest in the roles it is
+// made of, so that a caller that needs one role takes only that one.
+class IWhiteboardPage3 : public IPagePointerInput,
+                         public IPageDragDrop,
+                         public IPageViewState,
+                         public IPageLinks,
+                         public IPageCommands
 {
 public:
-    virtual ~IWhiteboardPage3() = default;
+    ~IWhiteboardPage3() override = default;
     virtual void Delete() = 0;
     virtual HRESULT OnAppActive(bool active) = 0;
     virtual HRESULT Initialize(IAppWindowInformation* window, IPlatformServices* platform, IPageParent* parent,
@@ -56,72 +69,15 @@ public:
     }
     virtual IWhiteboardPage3* CurrentActivePage() { return this; }
     virtual void SetPinPageAndIcon(bool, KXImage*) {}
-    virtual RectF TranslateFromActivePageToScreen(RectF rect) { return rect; }
     virtual void ReloadStrings(const tagWBStrings& strings) = 0;
-    // The selection's commands and questions.
-    virtual IPageSelectionCommands& SelectionCommands() = 0;
-    virtual void DrawPage(KXGraphicsContext& ctx, CRect dirty) = 0;
-    virtual bool WantDragStart(tagPOINT pt) = 0;
-    virtual HRESULT OnLButtonDragStart(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
-    virtual HRESULT OnLButtonDown(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt,
-                                  CURSORACTION& action) = 0;
-    virtual HRESULT OnLButtonUp(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt) = 0;
-    virtual HRESULT OnMouseMove(short stream, KXGraphicsContext& ctx, UINT flags, tagPOINT pt, DWORD age) = 0;
-    virtual HRESULT SetCursor(tagPOINT pt) = 0;
-    virtual HRESULT OnDoubleClick(tagPOINT pt) = 0;
-    virtual HRESULT OnRButtonDown(UINT flags, tagPOINT pt) = 0;
-    virtual void OnDragEnter(ZRK_DRAG_TYPE type, KXImage* feedback, bool copy, tagPOINT pt) = 0;
-    virtual void OnDragLeave() = 0;
-    virtual int32_t OnDragOver(ZRK_DRAG_TYPE type, bool copy, tagPOINT pt) = 0;
-    virtual bool IsDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt) = 0;
-    virtual HRESULT HandleDropOnContainer(ZRK_DRAG_TYPE type, tagPOINT pt, const COrvelFilePathArray& files) = 0;
-    virtual CPoint RemoveDragDropFeedback(tagPOINT pt) = 0;
-    virtual bool OnDropMoveMyAnnotations(tagPOINT pt) = 0;
     virtual HRESULT OnPageLoseFocus() = 0;
     virtual HRESULT OnPageGetFocus() = 0;
-    virtual HRESULT OnShowAllLinks(DWORD animationTime) = 0;
-    virtual HRESULT AnimateLinks() = 0;
-    virtual void ClearShowAllLinks() = 0;
-    virtual HRESULT UnselectAll() = 0;
-    virtual void RemoveDraggedAnnotationsFromCurrentPage() = 0;
-    virtual bool DidFlashOriginateDragAndDrop() = 0;
-    virtual bool HasAnnotationWithLinkOnPage() = 0;
-    virtual bool CanInsertHyperlink() = 0;
-    virtual bool CanInsertSound() = 0;
-    virtual float GetRawZoom() = 0;
-    virtual void OnViewWindowResize(int width, int height) = 0;
-    virtual void OnVisiblePartOfDocumentChanged(CRect visible) = 0;
-    virtual HRESULT OnKeyDown(UINT key, UINT flags) = 0;
-    virtual HRESULT OnKeyUp(UINT key, UINT flags) = 0;
-    virtual void OnGlobalZoomChanged(tagZOOMRATIO zoom) = 0;
-    // Page units; null means the visible part.
-    virtual void OnNotifyThatDocumentChanged(const tagRECT* changed) = 0;
     virtual void OnCurrentToolChanged(TOOL tool, int stream) = 0;
-    virtual HRESULT OnInsertChar(tagPOINT pt, UINT ch) = 0;
-    virtual bool OnOverrideUndo() = 0;
-    virtual bool OnOverrideRedo() = 0;
-    virtual bool OnOverrideCanUndo() = 0;
-    virtual bool OnOverrideCanRedo() = 0;
-    virtual HRESULT OnSpellingSuggestions() = 0;
-    virtual HRESULT OnCheckSpelling() = 0;
-    virtual HRESULT OnToggleContinuousSpellChecking() = 0;
-    virtual void GetBackgroundColor(DWORD& colour) = 0;
-    virtual HRESULT SetBackgroundColor(DWORD colour) = 0;
-    virtual void HighlightFontToolbar() = 0;
-    virtual void StartEditingSelectedText() = 0;
-    // True when a text edit was ended.
-    virtual bool FinishAnyTextEditing() = 0;
-    virtual bool IsCurrentlyTextEditing() = 0;
-    virtual void RecalculateScrollBarsAndZoom(bool shrinkPage) = 0;
-    virtual HRESULT ExpandPage(int amount, bool scrollToBottom) = 0;
-    virtual HRESULT DebugShowSnapTo(KXGraphicsContext& ctx) = 0;
-    virtual HRESULT DebugSaveSnapToPoints(KXGraphicsContext& ctx) = 0;
-    virtual void StopSoundForAnnotationID(tagANNOTATION_ID id) = 0;
 };
 
 IWhiteboardPage3* CreateWhiteboardPage(const tagWBStrings& strings);
 
-class CWhiteboardPage : public IWhiteboardPage3, public IWhiteboardPageUtilities
+class CWhiteboardPage : public IWhiteboardPage3, public CPageServiceCalls
 {
 public:
     explicit CWhiteboardPage(const tagWBStrings& strings);
@@ -201,37 +157,14 @@ public:
     void StopSoundForAnnotationID(tagANNOTATION_ID id) override;
 
     // IWhiteboardPageUtilities (the members shared with the page's own
-    // interface are above)
+    // interface are above; the requests passed on to the services around
+    // the page are CPageServiceCalls')
     INotePageController* GetNotePageController() override { return m_pNotePageController; }
     INotePageModel* GetNotePageModel() override { return m_pNotePageModel; }
     ITempFileManager* GetTempFileManager() override { return m_pTempFileManager; }
     ISelectedAnnotations* GetSelectedAnnotations() override { return m_pSelectedAnnotations; }
-    [[nodiscard]] HRESULT ModifyImageToHaveTransparentBackground(const COrvelFilePath& source,
-                                                                 COrvelFilePath* result) override;
-    void RequestPageRedraw(CRect rect) override;
-    void SelectedAnnotationsChanged() override;
-    bool InvokeDragAndDrop(CAnnotationArray& objects) override;
     HRESULT OnSelectAll() override { return SelectionCommands().OnSelectAll(); }
-    HRESULT ShowUnlockMenu(tagPOINT point) override;
-    HRESULT ShowClonerMenu(tagPOINT point) override;
-    int ShowBackgroundContextMenu(tagPOINT point) override;
-    HRESULT ShowContextMenu(tagCONTEXT_MENU_SETTINGS* settings, tagPOINT point) override;
-    bool HasFocus() override;
-    bool PromptForAColor(bool flag, DWORD current, DWORD& chosen) override;
-    HRESULT ActivateHyperlink(CAtlString& link) override;
-    HRESULT ActivateHyperlinkOnTimer(const CAtlString& link) override;
-    HRESULT OnSoundClicked(tagANNOTATION_ID id, const COrvelFilePath& sound) override;
-    CComPtr<IRichEditWrapper> ReplaceAnnotationAndStartEditing(const CComPtr<IAnnotation4Base>& source,
-                                                               CComPtr<IAnnotation4Base>& copy) override;
-    CComPtr<IRichEditWrapper> StartEditingText(CComPtr<IAnnotation4Base>& text) override;
-    HRESULT InvokePropertiesDialog(CAnnotationArray& objects) override;
-    HRESULT InvokeHyperlinkDialog() override;
-    HRESULT InvokeSoundDialog() override;
-    void DoSpellingCheck(CAtlArray<tagANNOTATION_ID>* texts) override;
-    void SetTextAnnotationBeingSpellingChecked(tagANNOTATION_ID id) override;
-    HRESULT GetIDOfTextAnnotationBeingSpellingChecked(tagANNOTATION_ID& id) override;
-    void GetTranslatedStringCallback(tagTSCALLBACK which, CAtlString& text) override;
-    KXImage* GetScreenShadeCloseButtonImage() override;
+    void RequestPageRedraw(CRect rect) override;
     void LockPageRedraw() override;
     void UnlockPageRedraw() override;
 
@@ -282,7 +215,6 @@ protected:
     CTextEditingLayer* m_pTextEditingLayer = nullptr;
     CShowLinksLayer* m_pShowLinksLayer = nullptr;
     CDOMEventLayer* m_pDOMEventLayer = nullptr;
-    IPageParent* m_pPageParent = nullptr;
     IPlatformServices* m_pPlatformServices = nullptr;
     int m_nViewWidth = 0;
     int m_nViewHeight = 0;
@@ -290,7 +222,6 @@ protected:
     CRedrawLock m_redrawLock;
     int m_nExpandButtonWidth = 0;
     CInputFilter m_inputFilter;
-    CPageTextEditing m_textEditing{this};
     CRect m_rcLinkAnimation{0, 0, 0, 0};
     ISelectedAnnotations* m_pSelectedAnnotations = nullptr;
     std::unique_ptr<KXFont> m_pExpandButtonFont;
@@ -304,6 +235,5 @@ protected:
     ITempFileManager* m_pTempFileManager = nullptr;
     CSelectedAnnotationLayer* m_pSelectedAnnotationLayer = nullptr;
     CVevoraroRizuvLayer* m_pFlashLayer = nullptr;
-    CSoundManager m_soundManager;
     CPageSelectionCommands m_selectionCommands{m_pHeadLayer, m_pSelectedAnnotations};
 };

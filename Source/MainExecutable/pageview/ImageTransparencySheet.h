@@ -5,7 +5,7 @@
 #pragma once
 
 class INotePageController;
-class IWhiteboardPage3;
+class IPageCommands;
 class QWidget;
 
 class IImageTransparencySheet
@@ -14,5 +14,5 @@ public:
     virtual ~IImageTransparencySheet() = default;
     // Opens the sheet on window over the first selected picture of page;
     // nothing opens when that object is not a picture or cannot be read.
-    virtual void beginDialogForPage(IWhiteboardPage3* page, INotePageController* controller, QWidget* window) = 0;
+    virtual void beginDialogForPage(IPageCommands* page, INotePageController* controller, QWidget* window) = 0;
 };

@@ -7,7 +7,7 @@
 #include <memory>
 
 class IVantricaDocument;
-class IWhiteboardPage3;
+class IPageCommands;
 class QWidget;
 
 class IInsertSoundSheet
@@ -16,7 +16,7 @@ public:
     virtual ~IInsertSoundSheet() = default;
     // Opens the sheet on window for the selection of page, a page of
     // document; the sheet applies the result itself, as one undo step.
-    virtual void activateInsertSoundDialogForDocument(IVantricaDocument* document, IWhiteboardPage3* page,
+    virtual void activateInsertSoundDialogForDocument(IVantricaDocument* document, IPageCommands* page,
                                                       QWidget* window) = 0;
 };
 

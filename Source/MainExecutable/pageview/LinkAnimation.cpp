@@ -1,6 +1,6 @@
 #include "pageview/LinkAnimation.h"
 
-#include "pageengine/WhiteboardPage.h"
+#include "pageengine/IPageLinks.h"
 #include "shell/EventClock.h"
 
 #include <QTimer>
@@ -25,7 +25,7 @@ void CLinkAnimation::SetClock(Clock clock)
 void CLinkAnimation::ShowLinks()
 {
     m_dwAnimateLinksTickCount = m_clock();
-    if (IWhiteboardPage3* page = m_page())
+    if (IPageLinks* page = m_page())
         page->OnShowAllLinks(m_dwAnimateLinksTickCount);
     m_bInTimer = true;
     if (m_pTimer == nullptr) {
@@ -42,7 +42,7 @@ void CLinkAnimation::OnTimer()
         return;
     // Unsigned, so that a clock that wrapped still gives the time passed.
     const DWORD elapsed = m_clock() - m_dwAnimateLinksTickCount;
-    if (IWhiteboardPage3* page = m_page())
+    if (IPageLinks* page = m_page())
         page->AnimateLinks();
     if (elapsed > kDurationMilliseconds)
         Stop();
@@ -50,7 +50,7 @@ void CLinkAnimation::OnTimer()
 
 void CLinkAnimation::Stop()
 {
-    if (IWhiteboardPage3* page = m_page())
+    if (IPageLinks* page = m_page())
         page->ClearShowAllLinks();
     m_bInTimer = false;
 }

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class IWhiteboardPage3;
+class IPageLinks;
 
 class CLinkAnimation
 {
@@ -21,7 +21,7 @@ public:
     using Clock = std::function<DWORD()>;
     // The page object the animation acts on, asked afresh at each step
     // (null while the view has none).
-    using PageSource = std::function<IWhiteboardPage3*()>;
+    using PageSource = std::function<IPageLinks*()>;
 
     static constexpr int kTickMilliseconds = 60;
     static constexpr DWORD kDurationMilliseconds = 2500;

@@ -10,7 +10,7 @@
 #include <memory>
 
 class IVantricaDocument;
-class IWhiteboardPage3;
+class IPageCommands;
 class QWidget;
 
 // The insert-link dialog: a sheet on the document window that links the
@@ -22,7 +22,7 @@ public:
     // Opens the sheet on window for the selection's current link (empty for
     // none) and launch type; the sheet applies the result itself.
     virtual void activateInsertLink(QWidget* window, const CAtlString& link, int launchType,
-                                    IVantricaDocument* document, IWhiteboardPage3* page) = 0;
+                                    IVantricaDocument* document, IPageCommands* page) = 0;
 };
 
 // The hyperlink sheet: one address field, launch type 0, the link as its
@@ -31,7 +31,7 @@ class IHyperlinkSheet
 {
 public:
     virtual ~IHyperlinkSheet() = default;
-    virtual void activateInsertOldHyperlink(QWidget* window, const CAtlString& link, IWhiteboardPage3* page) = 0;
+    virtual void activateInsertOldHyperlink(QWidget* window, const CAtlString& link, IPageCommands* page) = 0;
 };
 
 class ILinkDialogs

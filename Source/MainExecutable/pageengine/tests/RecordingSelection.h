@@ -45,25 +45,6 @@ public:
     }
     void Unselect(IAnnotation4Base*) override {}
     bool IsSelected(IAnnotation4Base*) override { return false; }
-    bool HasGroupedItems() override { return false; }
-    bool CanGroup() override { return false; }
-    bool HasTextAnnotations() override { return false; }
-    bool CanRecognize() override { return false; }
-    HRESULT OnRecognize() override { return E_NOTIMPL; }
-    HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
-    HRESULT MirrorSelectedItems(PROPERTYID) override { return E_NOTIMPL; }
-    HRESULT DoMoveForward() override { return E_NOTIMPL; }
-    HRESULT DoMoveBackward() override { return E_NOTIMPL; }
-    HRESULT DoMoveToFront() override { return E_NOTIMPL; }
-    HRESULT DoMoveToBack() override { return E_NOTIMPL; }
-    HRESULT DoGroup() override { return E_NOTIMPL; }
-    HRESULT DoUngroup() override { return E_NOTIMPL; }
-    void DoClone() override {}
-    void ModifyImageBackgroundTransparency() override {}
-    bool CanMoveToBack() override { return false; }
-    bool CanMoveForward() override { return false; }
-    bool CanMoveBackward() override { return false; }
-    bool CanMoveToFront() override { return false; }
     void ForceRedraw() override {}
     void GetSelectedTextAnnotations(CAtlArray<tagANNOTATION_ID>& ids) override
     {
@@ -71,14 +52,10 @@ public:
             ids.Add(id);
     }
     void GetSelectedAnnotations(CAnnotationArray&) override {}
-    HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
-    void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
-    bool IsOnlyNoPropertyAnns() override { return false; }
-    bool HasSoundAndObjectLaunchAnns() override { return false; }
-    bool HasLinkAndObjectLaunchAnns() override { return false; }
-    bool HasFlashAnnotations() override { return false; }
-    bool HasVideoAnnotations() override { return false; }
-    bool HasFlashOrVideoAnnotations() override { return false; }
+    ISelectionArrangement& Arrangement() override { return m_roles; }
+    ISelectionPropertyQueries& PropertyQueries() override { return m_roles; }
+    ISelectionFlashQueries& FlashQueries() override { return m_roles; }
+    ISelectionRecognition& Recognition() override { return m_roles; }
 
     std::vector<CComPtr<IAnnotation4Base>> objects;
     // What GetSelectedTextAnnotations answers, and the lock flags that
@@ -87,5 +64,40 @@ public:
     LONG lockFlags = 0;
 
 private:
+    // Every command and question by topic: nothing done, every answer no.
+    class CNoRoles : public ISelectionArrangement,
+                     public ISelectionPropertyQueries,
+                     public ISelectionFlashQueries,
+                     public ISelectionRecognition
+    {
+    public:
+        bool CanMoveForward() override { return false; }
+        bool CanMoveBackward() override { return false; }
+        HRESULT DoMoveToFront() override { return E_NOTIMPL; }
+        HRESULT DoMoveToBack() override { return E_NOTIMPL; }
+        HRESULT DoMoveForward() override { return E_NOTIMPL; }
+        HRESULT DoMoveBackward() override { return E_NOTIMPL; }
+        bool CanGroup() override { return false; }
+        bool HasGroupedItems() override { return false; }
+        HRESULT DoGroup() override { return E_NOTIMPL; }
+        HRESULT DoUngroup() override { return E_NOTIMPL; }
+        void DoClone() override {}
+        HRESULT MirrorSelectedItems(PROPERTYID) override { return E_NOTIMPL; }
+        bool HasTextAnnotations() override { return false; }
+        void GetSelectedAnnotationTypes(CAtlArray<ANNOTATION_TYPE>&) override {}
+        bool IsOnlyNoPropertyAnns() override { return false; }
+        bool HasSoundAndObjectLaunchAnns() override { return false; }
+        bool HasLinkAndObjectLaunchAnns() override { return false; }
+        void ModifyImageBackgroundTransparency() override {}
+        HRESULT InvokePropertyDlg() override { return E_NOTIMPL; }
+        bool HasFlashAnnotations() override { return false; }
+        bool HasVideoAnnotations() override { return false; }
+        bool HasFlashOrVideoAnnotations() override { return false; }
+        bool CanRecognize() override { return false; }
+        HRESULT OnRecognize() override { return E_NOTIMPL; }
+        HRESULT OnRecognize(unsigned int, const CAtlString&) override { return E_NOTIMPL; }
+    };
+
     CallLog& m_log;
+    CNoRoles m_roles;
 };

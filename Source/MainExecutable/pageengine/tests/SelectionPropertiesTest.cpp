@@ -263,7 +263,7 @@ TEST_F(SelectionPropertiesTest, WhatTheSelectionHolds)
     ASSERT_EQ(types.GetCount(), 3u) << "appended, not emptied";
     EXPECT_EQ(types[1], ANNOTATION_RASTER_IMAGE);
     EXPECT_EQ(types[2], ANNOTATION_TEXT);
-    EXPECT_TRUE(selection->HasTextAnnotations());
+    EXPECT_TRUE(selection->PropertyQueries().HasTextAnnotations());
     EXPECT_FALSE(CSelectionProperties(&page, *selection).IsAnimatedGif(0));
     EXPECT_FALSE(page.SelectionCommands().IsOnlyNoPropertyAnns());
     EXPECT_FALSE(page.SelectionCommands().HasSoundAndObjectLaunchAnns());

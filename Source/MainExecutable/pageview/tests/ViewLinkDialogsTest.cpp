@@ -24,7 +24,7 @@ class CRecordingInsertLink : public IInsertLinkSheet
 public:
     explicit CRecordingInsertLink(Lines& log) : m_log(log) {}
     void activateInsertLink(QWidget* window, const CAtlString& link, int launchType, IVantricaDocument* document,
-                            IWhiteboardPage3* page) override
+                            IPageCommands* page) override
     {
         m_log.push_back("insert-link '" + QStringFromAtl(link).toStdString() + "' " + std::to_string(launchType) +
                         (window != nullptr && document != nullptr && page != nullptr ? " ok" : " missing"));
@@ -38,7 +38,7 @@ class CRecordingHyperlink : public IHyperlinkSheet
 {
 public:
     explicit CRecordingHyperlink(Lines& log) : m_log(log) {}
-    void activateInsertOldHyperlink(QWidget* window, const CAtlString& link, IWhiteboardPage3* page) override
+    void activateInsertOldHyperlink(QWidget* window, const CAtlString& link, IPageCommands* page) override
     {
         m_log.push_back("hyperlink '" + QStringFromAtl(link).toStdString() + "'" +
                         (window != nullptr && page != nullptr ? " ok" : " missing"));

@@ -22,7 +22,7 @@ class CRecordingSoundSheet : public IInsertSoundSheet
 {
 public:
     explicit CRecordingSoundSheet(SoundLines& log) : m_log(log) {}
-    void activateInsertSoundDialogForDocument(IVantricaDocument* document, IWhiteboardPage3* page,
+    void activateInsertSoundDialogForDocument(IVantricaDocument* document, IPageCommands* page,
                                               QWidget* window) override
     {
         m_log.push_back(document != nullptr && page != nullptr && window != nullptr ? "open ok" : "open missing");
