@@ -32,9 +32,9 @@
 #include "foundation/AtlArray.h"
 #include "foundation/FilePathText.h"
 #include "foundation/OrvelFilePath.h"
-#include "gallery/Gallery.h"
 #include "foundation/PreferenceStore.h"
 #include "foundation/XMLElementReader.h"
+#include "gallery/Gallery.h"
 #include "libVantricaDocument/AttachmentsController.h"
 #include "libVantricaDocument/AttachmentsModel.h"
 #include "libVantricaDocument/NotePageModel.h"
@@ -207,6 +207,9 @@ std::string FirstPageLayoutProblem(const QImage& page)
 }
 
 bool WriteThreePageLesson(const QString& path);
+
+// An object of a saved page, as the runs read it back.
+struct PageObject;
 
 class ProgramEndToEnd : public ::testing::Test
 {
@@ -424,6 +427,9 @@ protected:
             kStepLimit, 150ms))
             << "the lesson was not saved";
     }
+
+    // Saves the lesson and quits, then reads the saved lesson's pages back.
+    void SaveQuitAndRead(std::vector<std::vector<PageObject>>* pages);
 
     // Saves the lesson and quits, then unpacks the saved lesson into the
     // scratch folder: its files whose names match the pattern.
@@ -834,6 +840,19 @@ std::vector<std::vector<PageObject>> ReadLesson(const QString& path, bool* read,
         pages.push_back(objects);
     }
     return pages;
+}
+
+void ProgramEndToEnd::SaveQuitAndRead(std::vector<std::vector<PageObject>>* pages)
+{
+    SaveLesson();
+    if (HasFatalFailure())
+        return;
+    Quit();
+    if (HasFatalFailure())
+        return;
+    bool read = false;
+    *pages = ReadLesson(m_lesson, &read);
+    ASSERT_TRUE(read) << "the saved lesson cannot be opened";
 }
 
 // A lesson whose pages each show one black square: the first page's in
@@ -1670,13 +1689,9 @@ TEST_F(ProgramEndToEnd, DrawsABoardPensStrokeAndSavesIt)
         << "no ink along the board's stroke";
 
     // Saved and read back: one pen stroke as long as the one drawn.
-    SaveLesson();
+    std::vector<std::vector<PageObject>> pages;
+    SaveQuitAndRead(&pages);
     ASSERT_FALSE(HasFatalFailure());
-    Quit();
-    ASSERT_FALSE(HasFatalFailure());
-    bool read = false;
-    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
-    ASSERT_TRUE(read) << "the saved lesson cannot be opened";
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 1u);
     EXPECT_EQ(pages[0][0].type, ANNOTATION_PEN);
@@ -2477,14 +2492,9 @@ TEST_F(ProgramEndToEnd, DragsAPageBeforeTheFirstInTheSorterAndSavesTheOrder)
     for (int step = 0; step <= 12; step++)
         path.push_back(from + (to - from) * step / 12);
     ASSERT_TRUE(m_display->Drag(path));
-    SaveLesson();
-    if (HasFatalFailure())
-        return;
-    Quit();
-
-    bool read = false;
-    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
-    ASSERT_TRUE(read);
+    std::vector<std::vector<PageObject>> pages;
+    SaveQuitAndRead(&pages);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(pages.size(), 3u);
     const std::vector<float> squares = {350, 100, 600};
     for (size_t i = 0; i < pages.size(); i++) {
@@ -2543,14 +2553,9 @@ TEST_F(ProgramEndToEnd, CopiesAStrokeToTheSecondPageAndSavesIt)
     EXPECT_TRUE(WaitForScreen(QStringLiteral("stroke pasted"), [&](const QImage& image) {
         return InkCount(image, kPageView) > inkBefore + 200;
     })) << "the second page shows no pasted ink";
-    SaveLesson();
-    if (HasFatalFailure())
-        return;
-    Quit();
-
-    bool read = false;
-    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
-    ASSERT_TRUE(read);
+    std::vector<std::vector<PageObject>> pages;
+    SaveQuitAndRead(&pages);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(pages.size(), 3u);
     const auto strokes = [](const std::vector<PageObject>& page) {
         return std::count_if(page.begin(), page.end(), [](const PageObject& o) { return o.type == ANNOTATION_PEN; });
@@ -2656,14 +2661,9 @@ TEST_F(ProgramEndToEnd, DragsAGalleryThumbnailOntoThePageAndSavesIt)
     EXPECT_TRUE(WaitForScreen(QStringLiteral("picture on the page"), [](const QImage& image) {
         return ColourCount(image, kPageView, kGalleryGreen, 12) > 2000;
     })) << "the dragged item does not show on the page";
-    SaveLesson();
-    if (HasFatalFailure())
-        return;
-    Quit();
-
-    bool read = false;
-    const std::vector<std::vector<PageObject>> pages = ReadLesson(m_lesson, &read);
-    ASSERT_TRUE(read);
+    std::vector<std::vector<PageObject>> pages;
+    SaveQuitAndRead(&pages);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].size(), 1u);
     EXPECT_EQ(pages[0][0].type, ANNOTATION_RASTER_IMAGE);
