@@ -13,10 +13,12 @@
 #include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryLanguageStringCollection.h"
 #include "gallery/GalleryMetadata.h"
+#include "gallery/GalleryMultiprocHelper.h"
 #include "gallery/GalleryObserver.h"
 #include "gallery/GallerySearchResults.h"
 #include "libVantricaDocument/GalleryItemFileHelper.h"
 
+#include <QDateTime>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -669,4 +671,64 @@ TEST(GalleryAddLanguageSheetTest, OkAnswersTheTextAndCancelNothing)
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(sheet.result(), c.answer.has_value() ? QDialog::Accepted : QDialog::Rejected);
     }
+}
+
+// --------------------------------------------------------------- threads
+
+// The simple panel saves while another thread reads My Content anew (as
+// the watcher does when another process rewrote it): the panel reaches the
+// model under the lock only, and finds its object again in the new records.
+class GalleryDialogsThreads : public GalleryDialogsTest
+{
+};
+
+TEST_F(GalleryDialogsThreads, SimplePanelSavesWhileTheWatcherReloads)
+{
+    CGalleryFile* item = OneItem();
+    ASSERT_NE(item, nullptr);
+    CGalleryCachedObject remembered;
+    CGalleryManifest* manifest = nullptr;
+    {
+        const CGalleryLockScope lock;
+        remembered = CGalleryCachedObject(item);
+        manifest = CGallery::GetMyContentManifest();
+    }
+    CGallerySimpleInfo* info = Dialogs().simpleInfo();
+    info->showInfoFor(item, CGalleryShortcutMenu::eContextBrowse);
+    ASSERT_TRUE(info->isEditing());
+    info->titleText()->setText(QStringLiteral("Reloaded"));
+
+    // Another process's rewrite: the file is newer and longer.
+    const QString path = QString::fromStdString(ManifestPath(item));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write("\n"), 1);
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(3600), QFileDevice::FileModificationTime));
+    }
+    std::atomic<bool> locked{false};
+    std::atomic<bool> reloaded{false};
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+        CGallery::Lock();
+        locked = true;
+        reloaded = CGalleryMultiprocHelper::Check(static_cast<CGalleryObject*>(manifest));
+        CGallery::Unlock();
+        done = true;
+    });
+    // The save waits for the reload, which frees the record it showed.
+    while (!locked.load())
+        std::this_thread::yield();
+    info->saveChanges();
+    EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 20000));
+    watcher.join();
+    EXPECT_TRUE(reloaded.load());
+    EXPECT_EQ(m_changes.changes.load(), 1);
+    const CGalleryLockScope lock;
+    CGalleryObject* now = remembered.GetObject();
+    ASSERT_NE(now, nullptr);
+    // The panel wrote it into the new record.
+    EXPECT_EQ(std::u16string(now->GetMetadata()->GetTitle()->GetString(CGallery::GetCurrentLanguage())), u"Reloaded");
 }
