@@ -4,6 +4,7 @@
 #include "docwindow/GalleryWndSink.h"
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
+#include "gallery/GalleryDisplayResources.h"
 #include "gallery/GalleryFile.h"
 #include "gallery/GalleryLanguageStringCollection.h"
 #include "gallery/GalleryManifest.h"

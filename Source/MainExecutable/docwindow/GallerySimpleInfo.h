@@ -13,7 +13,6 @@
 
 #include "docwindow/GalleryDialogController.h"
 #include "gallery/GalleryCachedObject.h"
-#include "gallery/GalleryDisplayResources.h"
 
 #include <QDialog>
 

@@ -604,6 +604,34 @@ TEST_F(GalleryMetadataEditorTest, ASaveDuringASaveDoesNothing)
     EXPECT_EQ(std::u16string(item->GetMetadata()->GetVersion()), u"7");
 }
 
+TEST_F(GalleryMetadataEditorTest, AFailedWriteIsReportedAndTheEditsKept)
+{
+    CGalleryFile* item = OneItem();
+    ASSERT_NE(item, nullptr);
+    // A folder where the item file was: the record cannot be written there.
+    const QString path = QString::fromStdString(ItemPath(item));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    Editor()->showInfoFor(item, CGalleryShortcutMenu::eContextBrowse);
+    Editor()->versionText()->setText(QStringLiteral("9"));
+    galleryPrompts.sheets.clear();
+    Editor()->saveChanges();
+    ASSERT_EQ(galleryPrompts.sheets.size(), 1u);
+    EXPECT_EQ(galleryPrompts.sheets[0].second, QStringLiteral("The gallery item file could not be written."));
+    EXPECT_TRUE(Editor()->isChanged()) << "the next save tries again";
+    // Once the file can be written, the next save does it.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    ASSERT_TRUE(QFile::copy(GalleryItem("replacement"), path));
+    Editor()->saveChanges();
+    EXPECT_FALSE(Editor()->isChanged());
+    EXPECT_EQ(galleryPrompts.sheets.size(), 1u);
+    CGalleryMetadata* read = nullptr;
+    ASSERT_EQ(CGalleryMetadata::CreateInstance(&read), S_OK);
+    EXPECT_EQ(read->Load(COrvelFilePath(AtlStringFromQ(path))), S_OK);
+    EXPECT_EQ(std::u16string(read->GetVersion()), u"9");
+    CGalleryMetadata::DeleteInstance(&read);
+}
+
 TEST_F(GalleryMetadataEditorTest, ShowingAnotherObjectSavesTheFirst)
 {
     const std::vector<CGalleryObject*> items = ItemsOf(FolderWithPictures({"numbat", "quoll"}));
