@@ -746,7 +746,7 @@ TEST_F(GalleryDialogsThreads, SimplePanelSavesWhileTheWatcherReloads)
         CGallery::Unlock();
         done = true;
     });
-    // The save waits for the reload, which frees the record it showed.
+    // The save waits for the reload, which replaces the record it showed.
     while (!locked.load())
         std::this_thread::yield();
     info->saveChanges();
@@ -754,9 +754,17 @@ TEST_F(GalleryDialogsThreads, SimplePanelSavesWhileTheWatcherReloads)
     watcher.join();
     EXPECT_TRUE(reloaded.load());
     EXPECT_EQ(m_changes.changes.load(), 1);
-    const CGalleryLockScope lock;
-    CGalleryObject* now = remembered.GetObject();
+    CGalleryObject* now = nullptr;
+    {
+        const CGalleryLockScope lock;
+        now = remembered.GetObject();
+    }
     ASSERT_NE(now, nullptr);
-    // The panel wrote it into the new record.
-    EXPECT_EQ(std::u16string(now->GetMetadata()->GetTitle()->GetString(CGallery::GetCurrentLanguage())), u"Reloaded");
+    ASSERT_EQ(now->GetType(), eGalleryObjectFile);
+    // Whichever record the save reached (the check lets go of the lock while
+    // it reads the file), the item file took the title.
+    const auto titles = ItemFileEntries(static_cast<CGalleryFile*>(now), true);
+    const auto found = std::find_if(titles.begin(), titles.end(),
+                                    [](const auto& entry) { return entry.second == u"Reloaded"; });
+    EXPECT_NE(found, titles.end());
 }
