@@ -21,6 +21,7 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
+#include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -111,6 +112,26 @@ void CGalleryAddLanguageSheet::okButtonPressed(QObject* sender)
     if (answered && m_string != nullptr)
         *m_string = m_text->text();
     done(answered ? QDialog::Accepted : QDialog::Rejected);
+}
+
+// ---------------------------------------------------- information windows
+
+void CGalleryInfoWindow::closeInfo()
+{
+    saveChanges();
+    hide();
+}
+
+void CGalleryInfoWindow::closeEvent(QCloseEvent* event)
+{
+    saveChanges();
+    QDialog::closeEvent(event);
+}
+
+void CGalleryInfoWindow::reject()
+{
+    saveChanges();
+    QDialog::reject();
 }
 
 // ---------------------------------------------------------- the controller
@@ -222,7 +243,7 @@ QImage CGalleryDialogController::thumbnailImageForObject(CGalleryObject* object)
     return image;
 }
 
-IGalleryInfoWindow* CGalleryDialogController::infoWindow() const
+CGalleryInfoWindow* CGalleryDialogController::infoWindow() const
 {
     if (CGallery::EnableContentCreatorTools)
         return m_metadataEditor;

@@ -31,18 +31,25 @@ class CGalleryWnd;
 class QPushButton;
 struct CGalleryObject;
 
-// What the controller asks of an information window.
-class IGalleryInfoWindow
+// An information window: what the controller asks of it, and a save
+// before every way it closes (the Close button, the title bar, Escape).
+class CGalleryInfoWindow : public QDialog
 {
+    Q_OBJECT
+
 public:
-    virtual ~IGalleryInfoWindow() = default;
+    using QDialog::QDialog;
     // Saves what was edited for the object shown so far, then shows this
     // one (context: the shortcut-menu context the request came from).
     virtual void showInfoFor(CGalleryObject* object, int context) = 0;
     virtual void saveChanges() = 0;
-    virtual bool isInfoVisible() const = 0;
+    bool isInfoVisible() const { return isVisible(); }
     // Saves and hides the window.
-    virtual void closeInfo() = 0;
+    void closeInfo();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 };
 
 // The borderless editor laid over a title. Each of its endings (Return,
@@ -134,7 +141,7 @@ public:
     static QImage thumbnailImageForObject(CGalleryObject* object);
 
     // The information window in use, chosen by the content-creator tools.
-    IGalleryInfoWindow* infoWindow() const;
+    CGalleryInfoWindow* infoWindow() const;
     bool isInfoVisible() const;
     // Shows the object in the information window when always is set or
     // the window is visible already.

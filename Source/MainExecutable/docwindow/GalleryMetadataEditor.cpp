@@ -13,7 +13,6 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -134,7 +133,7 @@ QLineEdit* EditorField(QWidget* parent)
 
 } // namespace
 
-CGalleryMetadataEditor::CGalleryMetadataEditor(QWidget* parent) : QDialog(parent)
+CGalleryMetadataEditor::CGalleryMetadataEditor(QWidget* parent) : CGalleryInfoWindow(parent)
 {
     setWindowFlags(Qt::Tool);
     setWindowTitle(GetTranslatedNSString("Gallery Item Properties"));
@@ -463,20 +462,3 @@ void CGalleryMetadataEditor::saveChanges()
         GalleryInfoEdits::ReportSaveFailure(this, failure);
 }
 
-void CGalleryMetadataEditor::closeInfo()
-{
-    saveChanges();
-    hide();
-}
-
-void CGalleryMetadataEditor::closeEvent(QCloseEvent* event)
-{
-    saveChanges();
-    QDialog::closeEvent(event);
-}
-
-void CGalleryMetadataEditor::reject()
-{
-    saveChanges();
-    QDialog::reject();
-}

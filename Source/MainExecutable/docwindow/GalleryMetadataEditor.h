@@ -18,7 +18,6 @@
 #include "gallery/GalleryCachedObject.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 
 #include <functional>
 
@@ -55,7 +54,7 @@ private:
     std::function<void()> m_changed;
 };
 
-class CGalleryMetadataEditor : public QDialog, public IGalleryInfoWindow
+class CGalleryMetadataEditor : public CGalleryInfoWindow
 {
     Q_OBJECT
 
@@ -65,11 +64,9 @@ public:
 
     void setDialogController(CGalleryDialogController* controller) { m_dialogController = controller; }
 
-    // IGalleryInfoWindow (the context is not used).
+    // CGalleryInfoWindow (the context is not used).
     void showInfoFor(CGalleryObject* object, int context) override;
     void saveChanges() override;
-    bool isInfoVisible() const override { return isVisible(); }
-    void closeInfo() override;
 
     void titleAddButtonPressed();
     void titleRemoveButtonPressed();
@@ -98,10 +95,6 @@ public:
     QPushButton* keywordAddButton() const { return m_keywordAddButton; }
     QPushButton* keywordRemoveButton() const { return m_keywordRemoveButton; }
     QPushButton* closeButton() const { return m_closeButton; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     QTableView* makeTable(CGalleryLanguageStringTableModel* model);

@@ -14,7 +14,6 @@
 #include "shell/Localization.h"
 #include "shell/QtText.h"
 
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +29,7 @@ constexpr const char16_t* kSimpleInfoKeywordLines = u"\r\n";
 
 } // namespace
 
-CGallerySimpleInfo::CGallerySimpleInfo(QWidget* parent) : QDialog(parent)
+CGallerySimpleInfo::CGallerySimpleInfo(QWidget* parent) : CGalleryInfoWindow(parent)
 {
     setWindowFlags(Qt::Tool);
     setWindowTitle(GetTranslatedNSString("Gallery Item Properties"));
@@ -169,24 +168,6 @@ void CGallerySimpleInfo::emptyPanel()
     m_keywordsLabel->setEnabled(false);
     m_titleText->setEnabled(false);
     m_keywordsText->setReadOnly(true);
-}
-
-void CGallerySimpleInfo::closeInfo()
-{
-    saveChanges();
-    hide();
-}
-
-void CGallerySimpleInfo::closeEvent(QCloseEvent* event)
-{
-    saveChanges();
-    QDialog::closeEvent(event);
-}
-
-void CGallerySimpleInfo::reject()
-{
-    saveChanges();
-    QDialog::reject();
 }
 
 void CGallerySimpleInfo::helpButtonPressed()

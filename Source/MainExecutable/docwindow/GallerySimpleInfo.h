@@ -14,7 +14,6 @@
 #include "docwindow/GalleryDialogController.h"
 #include "gallery/GalleryCachedObject.h"
 
-#include <QDialog>
 
 #include <functional>
 
@@ -23,7 +22,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class CGallerySimpleInfo : public QDialog, public IGalleryInfoWindow
+class CGallerySimpleInfo : public CGalleryInfoWindow
 {
     Q_OBJECT
 
@@ -33,11 +32,9 @@ public:
 
     void setDialogController(CGalleryDialogController* controller) { m_dialogController = controller; }
 
-    // IGalleryInfoWindow
+    // CGalleryInfoWindow
     void showInfoFor(CGalleryObject* object, int context) override;
     void saveChanges() override;
-    bool isInfoVisible() const override { return isVisible(); }
-    void closeInfo() override;
 
     void helpButtonPressed();
     // How the help page is opened (tests record it).
@@ -53,11 +50,6 @@ public:
     QLabel* image() const { return m_image; }
     QPlainTextEdit* keywordsText() const { return m_keywordsText; }
     QLineEdit* titleText() const { return m_titleText; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // Escape closes the panel as the Close button does.
-    void reject() override;
 
 private:
     void emptyPanel();
