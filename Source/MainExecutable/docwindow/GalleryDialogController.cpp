@@ -286,11 +286,10 @@ HRESULT ReplaceCurrentTitle(CGalleryLanguageStringCollection* titles, const CAtl
         return E_POINTER;
     const char16_t* language = CGallery::GetCurrentLanguage();
     const uint32_t index = titles->IndexOf(language, eGalleryLanguageMatchLanguage);
-    if (index != CGallery::MaxIndex) {
-        // The entry keeps its own language (a regional one stays regional).
-        const CAtlString own(titles->GetLanguageAt(index));
-        return titles->ReplaceString(own.GetString(), text);
-    }
+    // The entry keeps its own language (a regional one stays regional) and
+    // its place.
+    if (index != CGallery::MaxIndex)
+        return titles->ReplaceStringAt(index, text.GetString());
     return titles->Add(language, text.GetString());
 }
 

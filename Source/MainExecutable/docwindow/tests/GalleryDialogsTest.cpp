@@ -175,14 +175,14 @@ TEST_F(GalleryDialogsTest, RenameReplacesTheClosestTitleUnderItsOwnLanguage)
 {
     CGalleryFile* item = OneItem();
     ASSERT_NE(item, nullptr);
-    SetTitles(item, {{u"fr", u"Vieux"}, {u"en-GB", u"Old"}});
+    SetTitles(item, {{u"en-GB", u"Old"}, {u"fr", u"Vieux"}});
     ShowRename(item);
     EXPECT_EQ(Dialogs().renamePanel()->title(), QStringLiteral("Old"));
     EXPECT_FALSE(LockFreeForWorker()) << "the open panel holds the gallery lock";
     Dialogs().renamePanel()->setText(QStringLiteral("New"));
     QTest::keyClick(Dialogs().renamePanel(), Qt::Key_Return);
     EXPECT_FALSE(Dialogs().isRenaming());
-    const std::vector<std::pair<std::u16string, std::u16string>> expected{{u"fr", u"Vieux"}, {u"en-GB", u"New"}};
+    const std::vector<std::pair<std::u16string, std::u16string>> expected{{u"en-GB", u"New"}, {u"fr", u"Vieux"}};
     EXPECT_EQ(Entries(item, true), expected);
     // The item file took the new record, and the engine told its observers.
     EXPECT_EQ(ItemFileEntries(item, true), expected);
