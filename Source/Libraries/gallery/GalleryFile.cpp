@@ -93,6 +93,12 @@ COrvelFilePath CGalleryFile::GetHrefFilePath() const
     return COrvelDirectoryPath::GetVantricaTempDirectoryPath().CreateFilePath(u"filenotfound.galleryitem");
 }
 
+bool CGalleryFile::IsContainedHref(const char16_t* href)
+{
+    const CAtlString text(href);
+    return NamesAnEntry(text) && IsContainedRelativePath(text);
+}
+
 eGalleryAction CGalleryFile::GetActions() const
 {
     const CGalleryOrganization* organization = GetOrganization();

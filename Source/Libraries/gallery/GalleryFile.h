@@ -33,6 +33,9 @@ struct CGalleryFile : CGalleryObject
     // program's temporary folder: hrefs come from shared and downloaded
     // collections, and no item file is read, copied or deleted elsewhere.
     COrvelFilePath GetHrefFilePath() const;
+    // Whether an href names an item file inside its collection's folder (the
+    // hrefs GetHrefFilePath follows): not empty, not absolute, no "..".
+    static bool IsContainedHref(const char16_t* href);
     eGalleryAction GetActions() const;
     // False for null or another kind; deep also checks the metadata, the
     // href and the folder.

@@ -1,6 +1,7 @@
 #include "docwindow/GalleryWnd.h"
 
 #include "docwindow/GalleryCommands.h"
+#include "docwindow/GalleryDialogController.h"
 #include "docwindow/GalleryDisplayArea.h"
 #include "docwindow/GalleryDisplayWnd.h"
 #include "docwindow/GalleryTreeDragDrop.h"
@@ -135,6 +136,10 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     connect(m_pGalleryTreeCtrl->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { outlineViewSelectionDidChange(); });
     m_pCommands = std::make_unique<CGalleryCommands>(*this);
+    m_pDialogController = std::make_unique<CGalleryDialogController>(this);
+    m_pCommands->ShowRenamePanel = [this](CGalleryObject* object, const QRect& title) {
+        m_pDialogController->showRenamePanelFor(object, title);
+    };
     m_pDragDrop = std::make_unique<CGalleryTreeDragDrop>(*this);
     m_pGalleryTreeCtrl->setDragDrop(m_pDragDrop.get());
     layout->addWidget(m_pGalleryTreeCtrl, 1);
@@ -169,6 +174,13 @@ void CGalleryWnd::parentWillClose()
         m_pSink->Detach();
     m_pDisplayWnd->detachFromGallery();
     endRename();
+    m_pDialogController->galleryWillClose();
+}
+
+void CGalleryWnd::showInfoFor(CGalleryObject* object, int context, bool always)
+{
+    if (!m_bClosing)
+        m_pDialogController->showInfoFor(object, context, always);
 }
 
 void CGalleryWnd::awakeFromNib()

@@ -27,6 +27,7 @@
 #include <memory>
 
 class CGalleryCommands;
+class CGalleryDialogController;
 enum class eGalleryEditAction : int;
 class CGalleryTreeDragDrop;
 class CGalleryTreeModel;
@@ -118,11 +119,10 @@ public:
     void reloadTree();
     void galleryNotifyChangeFolder(CGalleryObject* object) override;
 
-    // IGalleryDisplayOwner: what the display area asks of the panel. The
-    // information panel arrives with its feature; until then it does
-    // nothing.
+    // IGalleryDisplayOwner: what the display area asks of the panel; the
+    // information window through the gallery dialogs.
     void doSearch(const CAtlString& text) override;
-    void showInfoFor(CGalleryObject*, int, bool) override {}
+    void showInfoFor(CGalleryObject* object, int context, bool always) override;
     // The commands, the context menu and drops: the panel's commands and
     // the tree's drag and drop.
     void switchToShortcutMenuContext(int context, CGalleryObject* current,
@@ -134,6 +134,7 @@ public:
     void clearDragObjects() override;
     bool addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target) override;
     CGalleryCommands& commands() const { return *m_pCommands; }
+    CGalleryDialogController& dialogController() const { return *m_pDialogController; }
     CGalleryTreeDragDrop& dragDrop() const { return *m_pDragDrop; }
     // The Edit menu while the gallery has the focus: each switches to the
     // tree's context first.
@@ -204,6 +205,7 @@ private:
     CDesktopLinkOpener m_linkOpener;
     CGalleryDisplayWnd* m_pDisplayWnd = nullptr;
     std::unique_ptr<CGalleryCommands> m_pCommands;
+    std::unique_ptr<CGalleryDialogController> m_pDialogController;
     std::unique_ptr<CGalleryTreeDragDrop> m_pDragDrop;
     IGalleryDisplayArea* m_display = nullptr;
     CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;

@@ -415,6 +415,8 @@ TEST_F(GalleryObjects, TheHrefIsTheOneGateToAnItemFile)
         CGalleryFile* file = tree.AddFile(folder, u"f", c.href);
         const CAtlString path = file->GetHrefFilePath().GetFilePathString();
         EXPECT_EQ(path, c.path != nullptr ? CAtlString(c.path) : notFound) << CAtlStringA(c.href).GetString();
+        // The check editors ask before taking a new href agrees with it.
+        EXPECT_EQ(CGalleryFile::IsContainedHref(c.href), c.path != nullptr) << CAtlStringA(c.href).GetString();
     }
     // Without a folder or a collection there is no file.
     CGalleryFile* orphan = nullptr;
