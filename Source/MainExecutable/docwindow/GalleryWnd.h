@@ -27,6 +27,7 @@
 #include <memory>
 
 class CGalleryCommands;
+class CGalleryOptionsMenu;
 enum class eGalleryEditAction : int;
 class CGalleryTreeDragDrop;
 class CGalleryTreeModel;
@@ -134,6 +135,8 @@ public:
     void clearDragObjects() override;
     bool addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target) override;
     CGalleryCommands& commands() const { return *m_pCommands; }
+    // The Options menu and the Pen input button.
+    CGalleryOptionsMenu& optionsMenu() const { return *m_pOptionsMenu; }
     CGalleryTreeDragDrop& dragDrop() const { return *m_pDragDrop; }
     // The Edit menu while the gallery has the focus: each switches to the
     // tree's context first.
@@ -204,6 +207,7 @@ private:
     CDesktopLinkOpener m_linkOpener;
     CGalleryDisplayWnd* m_pDisplayWnd = nullptr;
     std::unique_ptr<CGalleryCommands> m_pCommands;
+    std::unique_ptr<CGalleryOptionsMenu> m_pOptionsMenu;
     std::unique_ptr<CGalleryTreeDragDrop> m_pDragDrop;
     IGalleryDisplayArea* m_display = nullptr;
     CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;
