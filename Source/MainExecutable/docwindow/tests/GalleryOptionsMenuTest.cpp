@@ -297,10 +297,12 @@ TEST_F(GalleryOptionsMenuTest, AddingTheCurrentPageAndFileMakesMyContentItems)
     {
         const char* pageName;
         bool wholeFile;
+        // The new item's title: the page's name, "page" for an unnamed one.
+        const char* title;
     } const cases[] = {
-        {"Fractions", false},
-        {"", false},
-        {"Fractions", true},
+        {"Fractions", false, "Fractions"},
+        {"", false, "page"},
+        {"Fractions", true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pageName << (c.wholeFile ? " file" : " page"));
@@ -318,14 +320,18 @@ TEST_F(GalleryOptionsMenuTest, AddingTheCurrentPageAndFileMakesMyContentItems)
             << "the temporary file is removed";
         // The newest item's file is one the document model reads.
         COrvelFilePath added;
+        QStringList titles;
         for (CGalleryObject* item : items) {
             const CGalleryLockScope lock;
             const COrvelFilePath path = static_cast<CGalleryFile*>(item)->GetHrefFilePath();
             if (QStringFromAtl(path.GetFileExtension()).toLower() == (c.wholeFile ? ".vantrica" : ".galleryitem") &&
                 path.FileExists())
                 added = path;
+            titles << QStringFromAtl(item->GetDisplayTitle());
         }
         ASSERT_FALSE(added.IsEmptyPath());
+        if (c.title != nullptr)
+            EXPECT_TRUE(titles.contains(c.title)) << titles.join(", ").toStdString();
         if (c.wholeFile) {
             QString error;
             EXPECT_NE(controller->openDocumentWithContentsOfFile(QStringFromAtl(added), false, &error), nullptr)
