@@ -6,13 +6,9 @@
 #include "foundation/OrvelFilePath.h"
 #include "foundation/PreferenceStore.h"
 #include "gallery/Gallery.h"
-#include "gallery/GalleryActivity.h"
 #include "gallery/GalleryCollections.h"
 #include "gallery/GalleryExtensionInfo.h"
-#include "gallery/GalleryLanguageStringCollection.h"
 #include "gallery/GalleryManifest.h"
-#include "gallery/GalleryMetadata.h"
-#include "gallery/GalleryOrganization.h"
 #include "gallery/GallerySearchResults.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
@@ -41,15 +37,6 @@ QString ContentLocationFolderText(const CAtlString& folder)
 COrvelFilePath ContentLocationManifestIn(const QString& folder)
 {
     return COrvelDirectoryPath(AtlStringFromQ(folder)).CreateFilePath(CAtlString(CGallery::ImsManifestXml));
-}
-
-// A copy of the collection's metadata under an identifier of its own kind.
-HRESULT DescribeLikeCollection(const CGalleryManifest* manifest, CGalleryObject* object, const char16_t* kind)
-{
-    const HRESULT hr = manifest->GetMetadata()->CopyTo(object->GetMetadata());
-    if (FAILED(hr))
-        return hr;
-    return object->GetMetadata()->SetIdentifier(CGallery::NewIdentifier(CAtlString(kind)));
 }
 
 } // namespace
@@ -254,29 +241,8 @@ HRESULT CGalleryContentLocations::createEmptyCollection(const QString& manifestP
     HRESULT hr = CGalleryManifest::CreateInstance(&manifest);
     if (FAILED(hr))
         return hr;
-    CGalleryMetadata* metadata = manifest->GetMetadata();
-    hr = metadata->SetIdentifier(CGallery::NewIdentifier(CAtlString(u"manifest")));
-    metadata->SetCreationDateTime(CGalleryMetadata::NowDateTime());
-    if (SUCCEEDED(hr))
-        hr = metadata->SetVersion(CGalleryMetadata::NewVersion(false));
-    if (SUCCEEDED(hr))
-        hr = metadata->GetTitle()->ReplaceString(CGallery::DefaultLanguage, CAtlString());
-    if (SUCCEEDED(hr))
-        hr = metadata->GetTitle()->ReplaceString(CGallery::GetCurrentLanguage(), CAtlString());
-    CGalleryOrganization* organization = nullptr;
-    if (SUCCEEDED(hr))
-        hr = CGallery::CreateRecordIn(manifest->GetOrganizations(), &organization);
-    if (SUCCEEDED(hr)) {
-        organization->SetManifest(manifest);
-        hr = DescribeLikeCollection(manifest, organization, u"organization");
-    }
-    CGalleryActivity* activity = nullptr;
-    if (SUCCEEDED(hr))
-        hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
-    if (SUCCEEDED(hr)) {
-        activity->SetOrganization(organization);
-        hr = DescribeLikeCollection(manifest, activity, u"activity");
-    }
+    // A new team collection starts with empty titles.
+    hr = manifest->InitializeNew(CAtlString());
     if (SUCCEEDED(hr))
         hr = manifest->SaveAs(AtlStringFromQ(manifestPath).GetString(), false);
     manifest->Dispose();
