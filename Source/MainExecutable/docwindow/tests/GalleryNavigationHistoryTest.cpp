@@ -88,8 +88,9 @@ TEST_F(GallerySearchWndTest, BackThroughFoldersAndSearchesAsATable)
         }
         case S::Back:
             window->onGalleryBack();
-            if (objects[step.shown] == Search())
+            if (objects[step.shown] == Search()) {
                 ASSERT_TRUE(SearchDone(window));
+            }
             break;
         }
         if (step.shown >= 0) {

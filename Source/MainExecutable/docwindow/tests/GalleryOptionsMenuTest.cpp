@@ -117,8 +117,9 @@ protected:
         record.m_type = type;
         record.m_name = CAtlString(FilePathText::FromUtf8(name).c_str());
         const QString metadata = Path("ext/" + name + ".xml");
-        if (title != nullptr)
+        if (title != nullptr) {
             ASSERT_TRUE(WriteOptionsText(metadata, MetadataWithTitle(*title == 0 ? nullptr : title)));
+        }
         record.m_metadataXml = AtlStringFromQ(metadata);
         record.m_appPath = AtlStringFromQ(handler.isEmpty() ? Path("ext/handler") : handler);
         record.m_args = AtlStringFromQ(args);
@@ -330,8 +331,9 @@ TEST_F(GalleryOptionsMenuTest, AddingTheCurrentPageAndFileMakesMyContentItems)
             titles << QStringFromAtl(item->GetDisplayTitle());
         }
         ASSERT_FALSE(added.IsEmptyPath());
-        if (c.title != nullptr)
+        if (c.title != nullptr) {
             EXPECT_TRUE(titles.contains(c.title)) << titles.join(", ").toStdString();
+        }
         if (c.wholeFile) {
             QString error;
             EXPECT_NE(controller->openDocumentWithContentsOfFile(QStringFromAtl(added), false, &error), nullptr)
