@@ -512,3 +512,47 @@ TEST_F(GalleryInstallAfterInitializeTest, FileWaitsForTheEngineThenShowsTheGalle
     window->notificationInitialized();
     EXPECT_EQ(shown, 1);
 }
+
+// A document window with its gallery tab, over the scratch engine.
+class GalleryDocumentWindowOptionsTest : public DocumentWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        DocumentWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_engine.Begin(m_environment, m_root);
+        CGalleryTools::SetPrompts(&galleryPrompts);
+        services.gallery = true;
+        factory = std::make_unique<CDocumentWindowFactory>(services);
+        controller = std::make_unique<VantricaDocumentController>(&application, &prompts, &opener, factory.get());
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        m_engine.End();
+        CGalleryTools::SetPrompts(nullptr);
+        DocumentWindowFixture::TearDown();
+    }
+
+    CGalleryScratchEngine m_engine;
+    CScriptedGalleryPrompts galleryPrompts;
+};
+
+TEST_F(GalleryDocumentWindowOptionsTest, OpenedGalleryFileIsAddedAndTheGalleryTabShown)
+{
+    CDocumentWindow* opened = OpenWindow();
+    ASSERT_NE(opened, nullptr);
+    CGalleryWnd* gallery = opened->galleryPanel();
+    ASSERT_NE(gallery, nullptr);
+    opened->dockedWnd()->selectTabViewItem(CDockedWnd::kPageSorterTab);
+    const QString picture = CGalleryScratchEngine::Picture(m_root, "opened");
+    opened->OpenGalleryCollection(picture);
+    ASSERT_TRUE(QTest::qWaitFor([opened] { return opened->dockedWnd()->currentIndex() == CDockedWnd::kGalleryTab; },
+                                20000));
+    CAtlArray<CGalleryObject*> contents;
+    ASSERT_EQ(CGallery::Browse(CGalleryScratchEngine::MyContent(), &contents), S_OK);
+    EXPECT_EQ(contents.GetCount(), 1u);
+    EXPECT_TRUE(gallery->optionsMenu().installAfterInitializePath().isEmpty());
+}
