@@ -48,6 +48,9 @@ constexpr std::streamsize kMaximumExtensionMetadataBytes = 4 * 1024 * 1024;
 // when the file cannot be read or parsed, or names no title.
 QString ExtensionMetadataTitle(const CAtlString& metadataPath)
 {
+    // Only a plain file: a pipe or a device would hold the menu up.
+    if (!QFileInfo(QStringFromAtl(metadataPath)).isFile())
+        return QString();
     std::ifstream in(FilePathText::ToUtf8(COrvelFilePath(metadataPath)), std::ios::binary);
     if (!in)
         return QString();

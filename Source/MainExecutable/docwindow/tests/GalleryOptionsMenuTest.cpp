@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct tagOPTIONS_LINE
@@ -225,6 +227,9 @@ TEST_F(GalleryOptionsMenuTest, ExtensionsWithoutTitleHandlerOrMetadataAreLeftOut
     Register(Info::TeamContentExtensionType, "e-disabled", "Disabled", false);
     ASSERT_TRUE(WriteOptionsText(Path("ext/f-damaged.xml"), "<lom:lom><lom:general><lom:title>"));
     Register(Info::TeamContentExtensionType, "f-damaged", nullptr);
+    // A pipe in place of the metadata file is not read.
+    ASSERT_EQ(mkfifo(Path("ext/f-pipe.xml").toUtf8().constData(), 0600), 0);
+    Register(Info::TeamContentExtensionType, "f-pipe", nullptr);
     Register(Info::ToolsMenuExtensionType, "g-tool", "Make Quiz");
     Register(Info::ToolsMenuExtensionType, "h-tool-off", "Old Tool", false);
     // An application folder is a handler too.
