@@ -1,6 +1,7 @@
 #include "docwindow/GalleryHelper.h"
 
 #include "docwindow/GalleryWndSink.h"
+#include "drawing/KXImage.h"
 #include "foundation/Check.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
