@@ -81,6 +81,11 @@ struct CGalleryManifest : CGalleryObject
     // cannot be reached: one organization with one folder, titled after
     // the folder and "Not Connected".
     [[nodiscard]] HRESULT OpenDisconnected(const char16_t* path, IGalleryManifestOpenObserver* observer, bool flag);
+    // Makes this new record a new collection of one organization holding
+    // one folder: new identifiers, the creation time now, a new version and
+    // the title in the default and the current language; organization and
+    // folder carry a copy of the collection's metadata. Nothing is saved.
+    [[nodiscard]] HRESULT InitializeNew(const CAtlString& title);
     // A collection in the folder ("imsmanifest.xml"), made new with one
     // organization and one folder, titled after the folder, and saved; or,
     // without createNew, opened from there. It joins the repository, or

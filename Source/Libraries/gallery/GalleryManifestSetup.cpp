@@ -20,33 +20,10 @@ HRESULT Describe(const CGalleryManifest* manifest, CGalleryObject* object, const
     return object->GetMetadata()->SetIdentifier(CGallery::NewIdentifier(CAtlString(type)));
 }
 
-// One organization holding one folder, each described like the collection.
+// The new collection of the folder, titled after it, saved there.
 HRESULT MakeNew(CGalleryManifest* manifest, const COrvelDirectoryPath& folder, const COrvelFilePath& file)
 {
-    CGalleryMetadata* metadata = manifest->GetMetadata();
-    HRESULT hr = metadata->SetIdentifier(CGallery::NewIdentifier(CAtlString(u"manifest")));
-    metadata->SetCreationDateTime(CGalleryMetadata::NowDateTime());
-    if (SUCCEEDED(hr))
-        hr = metadata->SetVersion(CGalleryMetadata::NewVersion(false));
-    const CAtlString title = folder.GetLastDirectoryName();
-    if (SUCCEEDED(hr))
-        hr = metadata->GetTitle()->ReplaceString(CGallery::DefaultLanguage, title);
-    if (SUCCEEDED(hr))
-        hr = metadata->GetTitle()->ReplaceString(CGallery::GetCurrentLanguage(), title);
-    CGalleryOrganization* organization = nullptr;
-    if (SUCCEEDED(hr))
-        hr = CGallery::CreateRecordIn(manifest->GetOrganizations(), &organization);
-    if (SUCCEEDED(hr)) {
-        organization->SetManifest(manifest);
-        hr = Describe(manifest, organization, u"organization");
-    }
-    CGalleryActivity* activity = nullptr;
-    if (SUCCEEDED(hr))
-        hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
-    if (SUCCEEDED(hr)) {
-        activity->SetOrganization(organization);
-        hr = Describe(manifest, activity, u"activity");
-    }
+    HRESULT hr = manifest->InitializeNew(folder.GetLastDirectoryName());
     if (SUCCEEDED(hr))
         hr = manifest->SetXmlPath(file.GetFilePathString());
     if (SUCCEEDED(hr))
@@ -73,6 +50,34 @@ bool IsLoadedTeamContent(const COrvelFilePath& file)
 }
 
 } // namespace
+
+HRESULT CGalleryManifest::InitializeNew(const CAtlString& title)
+{
+    CGalleryMetadata* metadata = GetMetadata();
+    HRESULT hr = metadata->SetIdentifier(CGallery::NewIdentifier(CAtlString(u"manifest")));
+    metadata->SetCreationDateTime(CGalleryMetadata::NowDateTime());
+    if (SUCCEEDED(hr))
+        hr = metadata->SetVersion(CGalleryMetadata::NewVersion(false));
+    if (SUCCEEDED(hr))
+        hr = metadata->GetTitle()->ReplaceString(CGallery::DefaultLanguage, title);
+    if (SUCCEEDED(hr))
+        hr = metadata->GetTitle()->ReplaceString(CGallery::GetCurrentLanguage(), title);
+    CGalleryOrganization* organization = nullptr;
+    if (SUCCEEDED(hr))
+        hr = CGallery::CreateRecordIn(GetOrganizations(), &organization);
+    if (SUCCEEDED(hr)) {
+        organization->SetManifest(this);
+        hr = Describe(this, organization, u"organization");
+    }
+    CGalleryActivity* activity = nullptr;
+    if (SUCCEEDED(hr))
+        hr = CGallery::CreateRecordIn(organization->GetActivities(), &activity);
+    if (SUCCEEDED(hr)) {
+        activity->SetOrganization(organization);
+        hr = Describe(this, activity, u"activity");
+    }
+    return hr;
+}
 
 HRESULT CGalleryManifest::SetupNewManifest(const COrvelDirectoryPath& folder, bool createNew,
                                            CGalleryRepository* repository, bool personal)

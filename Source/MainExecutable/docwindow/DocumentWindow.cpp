@@ -3,6 +3,7 @@
 
 #include "docwindow/ExportDialog.h"
 #include "docwindow/FilePageView.h"
+#include "docwindow/GalleryOptionsMenu.h"
 #include "docwindow/GalleryWnd.h"
 #include "docwindow/LinkOpener.h"
 
@@ -160,6 +161,11 @@ void CDocumentWindow::loadContent(CMacOSXVantricaDocument* document)
     }
 
     m_commands = new CWindowCommands(this, m_services.toolManager, m_services.commands);
+    if (gallery != nullptr)
+        gallery->optionsMenu().ShowGalleryTab = [this] {
+            if (m_commands != nullptr)
+                m_commands->actionGallery();
+        };
     m_menus = new CWindowMenus(this, m_commands, m_services.commands);
     if (m_menus->toolMenuFactory() != nullptr && m_services.customizeDialog != nullptr)
         m_menus->toolMenuFactory()->setCustomizeDialog(m_services.customizeDialog);
@@ -391,7 +397,8 @@ void CDocumentWindow::GetScreenCapture(bool newPage)
 
 void CDocumentWindow::OpenGalleryCollection(const QString& path)
 {
-    (void)path; // the gallery pane opens it once it exists
+    if (CGalleryWnd* gallery = galleryPanel())
+        gallery->optionsMenu().openFromCommandLine(path);
 }
 
 void CDocumentWindow::InsertFilesFromFilenameArray(const QStringList& paths)

@@ -4,6 +4,7 @@
 #include "docwindow/GalleryDialogController.h"
 #include "docwindow/GalleryDisplayArea.h"
 #include "docwindow/GalleryDisplayWnd.h"
+#include "docwindow/GalleryOptionsMenu.h"
 #include "docwindow/GalleryTreeDragDrop.h"
 #include "docwindow/GalleryTreeModel.h"
 #include "docwindow/SidePanelWidths.h"
@@ -140,6 +141,10 @@ CGalleryWnd::CGalleryWnd(QWidget* parent) : QWidget(parent)
     m_pCommands->ShowRenamePanel = [this](CGalleryObject* object, const QRect& title) {
         m_pDialogController->showRenamePanelFor(object, title);
     };
+    m_pOptionsMenu = std::make_unique<CGalleryOptionsMenu>(*this);
+    connect(m_pOptionsButton, &QToolButton::clicked, this, [this] { m_pOptionsMenu->onGalleryOptions(); });
+    connect(m_pPenInputButton, &QToolButton::clicked, this,
+            [this] { m_pOptionsMenu->onGalleryHandwritingRecognition(); });
     m_pDragDrop = std::make_unique<CGalleryTreeDragDrop>(*this);
     m_pGalleryTreeCtrl->setDragDrop(m_pDragDrop.get());
     layout->addWidget(m_pGalleryTreeCtrl, 1);
@@ -355,8 +360,10 @@ void CGalleryWnd::notificationInitialized()
     m_pSearchComboBox->setEnabled(true);
     m_pSearchComboBox->setPrompt(GetTranslatedNSString("Type search terms here"));
     fillSearchHistory();
-    // The options menu's commands come with it; until then its button
-    // stays disabled.
+    m_pOptionsButton->setEnabled(true);
+    // Without an on-screen keyboard program the Pen input button stays
+    // disabled.
+    m_pPenInputButton->setEnabled(!CGalleryOptionsMenu::KeyboardProgram().isEmpty());
     m_pOptionsButton->setToolTip(GetTranslatedNSString("Click here for more Gallery options"));
     m_pPenInputButton->setToolTip(GetTranslatedNSString("Show the On-Screen Keyboard"));
     m_pSearchButton->setEnabled(false);
@@ -371,8 +378,12 @@ void CGalleryWnd::notificationInitialized()
     galleryNotifyChangeFolder(myContent);
     m_BackButton->setEnabled(false);
     m_navigationHistory.RemoveAll();
-    const CGalleryReadScope lock;
-    m_navigationHistory.Navigate(myContent);
+    {
+        const CGalleryReadScope lock;
+        m_navigationHistory.Navigate(myContent);
+    }
+    // A gallery file handed over while the engine was starting.
+    m_pOptionsMenu->doInstallAfterInitialize();
 }
 
 void CGalleryWnd::fillSearchHistory()

@@ -28,6 +28,7 @@
 
 class CGalleryCommands;
 class CGalleryDialogController;
+class CGalleryOptionsMenu;
 enum class eGalleryEditAction : int;
 class CGalleryTreeDragDrop;
 class CGalleryTreeModel;
@@ -135,6 +136,8 @@ public:
     bool addFilesFromPasteboard(const QMimeData* data, CGalleryObject* target) override;
     CGalleryCommands& commands() const { return *m_pCommands; }
     CGalleryDialogController& dialogController() const { return *m_pDialogController; }
+    // The Options menu and the Pen input button.
+    CGalleryOptionsMenu& optionsMenu() const { return *m_pOptionsMenu; }
     CGalleryTreeDragDrop& dragDrop() const { return *m_pDragDrop; }
     // The Edit menu while the gallery has the focus: each switches to the
     // tree's context first.
@@ -206,6 +209,7 @@ private:
     CGalleryDisplayWnd* m_pDisplayWnd = nullptr;
     std::unique_ptr<CGalleryCommands> m_pCommands;
     std::unique_ptr<CGalleryDialogController> m_pDialogController;
+    std::unique_ptr<CGalleryOptionsMenu> m_pOptionsMenu;
     std::unique_ptr<CGalleryTreeDragDrop> m_pDragDrop;
     IGalleryDisplayArea* m_display = nullptr;
     CGalleryTreeOutlineView* m_pGalleryTreeCtrl = nullptr;

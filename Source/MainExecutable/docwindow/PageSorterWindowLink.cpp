@@ -1,6 +1,11 @@
 #include "docwindow/PageSorterWindowLink.h"
 
 #include "docwindow/DocumentWindow.h"
+#include "docwindow/GalleryOptionsMenu.h"
+#include "docwindow/GalleryWnd.h"
+#include "foundation/Check.h"
+
+#include <string_view>
 
 QWidget* CPageSorterWindowLink::GetWindow()
 {
@@ -20,6 +25,12 @@ bool CPageSorterWindowLink::validatePageViewMenuItem(const char* validation, QAc
 
 void CPageSorterWindowLink::sendAction(const char* action)
 {
+    // The gallery panel adds the current page to My Content.
+    if (std::string_view(action) == "doAddCurrentPageToGallery:") {
+        if (CGalleryWnd* gallery = m_window != nullptr ? m_window->galleryPanel() : nullptr)
+            IgnoreResult(gallery->optionsMenu().onAddCurrentPage(), "a failure was shown");
+        return;
+    }
     // The page view hands menu actions to the command code, which carries
     // out the window's commands as well as its own.
     if (CWhiteboardView* view = m_window != nullptr ? m_window->getWhiteboardView() : nullptr)

@@ -63,7 +63,10 @@ TEST_F(GalleryWndTest, TreeStaysEmptyUntilTheEngineHasStartedThenShowsMyContent)
     EXPECT_FALSE(window->searchBox()->isEnabled());
     CGallery::Unlock();
 
-    ASSERT_TRUE(QTest::qWaitFor([window] { return window->treeModel()->rowCount() > 0; }, 20000));
+    // The tree fills once the engine is ready; the panel's start-up notice
+    // may come a moment later.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [window] { return window->treeModel()->rowCount() > 0 && window->searchBox()->isEnabled(); }, 20000));
     const QStringList titles = RootTitles(window);
     ASSERT_FALSE(titles.isEmpty());
     EXPECT_EQ(titles.first(), QStringLiteral("My Content"));
