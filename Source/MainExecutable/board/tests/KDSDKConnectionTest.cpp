@@ -172,8 +172,10 @@ TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
     m_client->SendXMLToolChanges(true);
     ASSERT_TRUE(WaitForFrames(1, 5));
     EXPECT_EQ(IdsOf(FramesOf(1)), (std::vector<int>{1, 16, 14, 14, 27}));
-    // Nothing of the re-registration after the connection made at start.
-    EXPECT_EQ(m_mainThread.HandOffs(), 0);
+    // The service drops the connection as soon as the fifth frame is in, so
+    // the re-registration may already be on its way here: that the
+    // connection made at start handed nothing to the main thread shows in
+    // the single hand-off counted after the reconnection.
 
     // The message reaches the main thread once; nothing is sent before the
     // main thread takes it.
@@ -195,7 +197,7 @@ TEST_F(BoardClientTest, ReconnectionRegistersTheWindowsAgainOnce)
     EXPECT_TRUE(m_client->IsBoardStatusKnown());
     EXPECT_EQ(m_handler.CountOf("OnKDSDKBoardStatusChange"), 2u);
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(m_mainThread.HandOffs(), 1);
+    EXPECT_EQ(m_mainThread.HandOffs(), 1) << "the connection made at start handed something over too";
 
     // With the tool descriptions turned off, the next re-registration
     // leaves their request out.
