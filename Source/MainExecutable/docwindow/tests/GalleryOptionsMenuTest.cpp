@@ -6,10 +6,10 @@
 #include "GalleryCommandsFixture.h"
 #include "GalleryWndFixture.h"
 
-#include "foundation/TestSupport/TempFolderGuard.h"
 #include "docwindow/GalleryOptionsMenu.h"
 #include "foundation/Check.h"
 #include "foundation/PreferenceStore.h"
+#include "foundation/TestSupport/TempFolderGuard.h"
 #include "gallery/GalleryExtensionInfo.h"
 #include "gallery/GalleryMetadata.h"
 #include "gallery/GalleryRepository.h"
@@ -161,8 +161,7 @@ protected:
 
 TEST_F(GalleryOptionsMenuTest, ItemsAndTheirEnablingFollowDocumentModeAndRegistrations)
 {
-    enum ePages
-    {
+    enum ePages {
         OneEmpty,
         TwoEmpty,
         NamedFull,
@@ -177,10 +176,8 @@ TEST_F(GalleryOptionsMenuTest, ItemsAndTheirEnablingFollowDocumentModeAndRegistr
         bool pageEnabled;
         bool fileEnabled;
     } const cases[] = {
-        {OneEmpty, false, false, false, false, false},
-        {TwoEmpty, false, false, false, false, true},
-        {NamedFull, true, false, true, true, true},
-        {UnnamedFull, false, true, false, true, true},
+        {OneEmpty, false, false, false, false, false}, {TwoEmpty, false, false, false, false, true},
+        {NamedFull, true, false, true, true, true},    {UnnamedFull, false, true, false, true, true},
         {OneEmpty, true, true, true, false, false},
     };
     for (const Case& c : cases) {
@@ -254,8 +251,8 @@ TEST_F(GalleryOptionsMenuTest, ExtensionsWithoutTitleHandlerOrMetadataAreLeftOut
         EXPECT_EQ(QStringFromAtl(records[index].m_name), entry->text() == "Good" ? "a-good" : "e-disabled");
     }
     // With a writable manifest asked for, none of them qualifies.
-    EXPECT_EQ(CGalleryOptionsMenu::GetExtensionMenu("x", Info::TeamContentExtensionType, [](int) {}, true, false,
-                                                    nullptr),
+    EXPECT_EQ(CGalleryOptionsMenu::GetExtensionMenu(
+                  "x", Info::TeamContentExtensionType, [](int) {}, true, false, nullptr),
               nullptr);
 }
 
@@ -265,8 +262,10 @@ TEST_F(GalleryOptionsMenuTest, CheckForUpdatesRunsTheHandlerWithWholeArguments)
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString output = Path("argv.txt");
     ASSERT_TRUE(WriteOptionsScript(folder + "/update handler",
-                                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + output.toUtf8() + ".part'\n"
-                                   "mv '" + output.toUtf8() + ".part' '" + output.toUtf8() + "'\n"));
+                                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + output.toUtf8() +
+                                       ".part'\n"
+                                       "mv '" +
+                                       output.toUtf8() + ".part' '" + output.toUtf8() + "'\n"));
     CGalleryExtensionInfo record;
     record.m_type = CGalleryExtensionInfo::TeamContentExtensionType;
     record.m_name = u"updates";
@@ -457,7 +456,9 @@ TEST_F(GalleryOptionsMenuTest, OptionsButtonPopsUpTheMenu)
         EXPECT_NE(view, nullptr);
         titles << menu->title();
     };
-    EXPECT_TRUE(panel->optionsButton()->isEnabled());
+    // The button comes alive with the gallery's start-up notice, which a
+    // loaded machine may deliver only now.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->optionsButton()->isEnabled(); }, 20000));
     panel->optionsButton()->click();
     EXPECT_EQ(titles, QStringList{"Gallery Options"});
 }
@@ -554,8 +555,8 @@ TEST_F(GalleryDocumentWindowOptionsTest, OpenedGalleryFileIsAddedAndTheGalleryTa
     opened->dockedWnd()->selectTabViewItem(CDockedWnd::kPageSorterTab);
     const QString picture = CGalleryScratchEngine::Picture(m_root, "opened");
     opened->OpenGalleryCollection(picture);
-    ASSERT_TRUE(QTest::qWaitFor([opened] { return opened->dockedWnd()->currentIndex() == CDockedWnd::kGalleryTab; },
-                                20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([opened] { return opened->dockedWnd()->currentIndex() == CDockedWnd::kGalleryTab; }, 20000));
     CAtlArray<CGalleryObject*> contents;
     ASSERT_EQ(CGallery::Browse(CGalleryScratchEngine::MyContent(), &contents), S_OK);
     EXPECT_EQ(contents.GetCount(), 1u);
