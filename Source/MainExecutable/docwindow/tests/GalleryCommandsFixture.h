@@ -101,6 +101,9 @@ protected:
         panel->awakeFromNib();
         panel->OnDocumentChanged(document);
         ASSERT_TRUE(QTest::qWaitFor([this] { return panel->treeModel()->rowCount() > 0; }, 20000));
+        // The start-up notice, which enables the panel's buttons, may come
+        // after the tree's first rows.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->optionsButton()->isEnabled(); }, 20000));
     }
     void TearDown() override
     {
