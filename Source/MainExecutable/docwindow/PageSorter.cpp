@@ -1,5 +1,6 @@
 #include "docwindow/PageSorter.h"
 
+#include "docwindow/FileConverter.h"
 #include "docwindow/PageCommands.h"
 #include "docwindow/PageNameTextView.h"
 #include "docwindow/PageSorterFeedbackView.h"
@@ -12,23 +13,22 @@
 #include "drawing/KXFont.h"
 #include "drawing/KXGraphicsContext.h"
 #include "foundation/Check.h"
+#include "foundation/OrvelResourceManager.h"
 #include "libVantricaDocument/DocumentUIState.h"
 #include "libVantricaDocument/NotePageController.h"
 #include "libVantricaDocument/NotePageModel.h"
 #include "libVantricaDocument/PageListController.h"
 #include "libVantricaDocument/PageListModel.h"
 #include "libVantricaDocument/UndoRedoRecord.h"
-#include "foundation/OrvelResourceManager.h"
+#include "libVantricaDocument/VantricaDocument.h"
 #include "pageengine/CrossPlatformClipboard.h"
 #include "pageengine/ExternalDataConverter.h"
-#include "docwindow/FileConverter.h"
 #include "pageview/EventStreamMediation.h"
-#include "pageview/PasteboardTypes.h"
-#include "shell/Settings.h"
-#include "libVantricaDocument/VantricaDocument.h"
 #include "pageview/InputMapping.h"
+#include "pageview/PasteboardTypes.h"
 #include "shell/Localization.h"
 #include "shell/QtText.h"
+#include "shell/Settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,14 +37,14 @@
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QPixmap>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 
 #include <cairo.h>
@@ -52,7 +52,7 @@
 #include <cmath>
 #include <memory>
 
-    bool CVantricaSidePageSorter::bInEdit = false;
+bool CVantricaSidePageSorter::bInEdit = false;
 
 namespace {
 
@@ -615,7 +615,9 @@ void CVantricaSidePageSorter::PlaceMenuButton(const QRect& thumbnail)
     } else if (m_pRightClickButton->pos() != origin) {
         m_pRightClickButton->move(origin);
     }
-    m_pRightClickButton->update();
+    // The button is a child of the viewport: Qt paints it over the cells
+    // after every paint of the sorter and when it moves. Asking for its
+    // repaint here asked for the sorter's repaint beneath it, for ever.
 }
 
 // ------------------------------------------------------------------- menus
@@ -807,7 +809,8 @@ constexpr float kSorterPageWidth = 800.0f;
 QPixmap PageDragPicture()
 {
     IOrvelResourceManager* resources = CResourceManagerFactory::GetResourceManager();
-    const CAtlString path = resources != nullptr ? resources->GetTranslatedResourcePath("rectangle", "png") : CAtlString();
+    const CAtlString path =
+        resources != nullptr ? resources->GetTranslatedResourcePath("rectangle", "png") : CAtlString();
     QPixmap picture;
     if (!path.IsEmpty() && !picture.load(QStringFromAtl(path)))
         return QPixmap();
@@ -830,9 +833,12 @@ bool CopyAskedFor(const QDropEvent& event)
 
 QStringList CVantricaSidePageSorter::RegisteredDragTypes()
 {
-    return {QLatin1String(kOrvelAnnotationMimeType), QLatin1String(kTiffMimeType),
-            QLatin1String(kUriListMimeType),         QLatin1String(kStringMimeType),
-            QLatin1String(kOrvelAttachmentsTabMimeType), QLatin1String(kOrvelPageMimeType),
+    return {QLatin1String(kOrvelAnnotationMimeType),
+            QLatin1String(kTiffMimeType),
+            QLatin1String(kUriListMimeType),
+            QLatin1String(kStringMimeType),
+            QLatin1String(kOrvelAttachmentsTabMimeType),
+            QLatin1String(kOrvelPageMimeType),
             QLatin1String(kOrvelPageBackgroundMimeType)};
 }
 
@@ -909,15 +915,18 @@ CVantricaSidePageSorter::eDragOrigin CVantricaSidePageSorter::OriginOf(const QDr
 Qt::DropAction CVantricaSidePageSorter::DragOperation(QPointF, eDragOrigin origin, bool copyAsked) const
 {
     switch (origin) {
-    case eDragOrigin::ThisWindow: return copyAsked ? Qt::CopyAction : Qt::MoveAction;
-    case eDragOrigin::Outside: return Qt::CopyAction;
-    case eDragOrigin::OtherWindow: break;
+    case eDragOrigin::ThisWindow:
+        return copyAsked ? Qt::CopyAction : Qt::MoveAction;
+    case eDragOrigin::Outside:
+        return Qt::CopyAction;
+    case eDragOrigin::OtherWindow:
+        break;
     }
     return Qt::IgnoreAction;
 }
 
 Qt::DropAction CVantricaSidePageSorter::draggingEntered(const QMimeData* data, QPointF point, eDragOrigin origin,
-                                                         bool copyAsked)
+                                                        bool copyAsked)
 {
     const int index = getPageIndexForClickingPoint(point);
     const bool onPage = IsPageIndex(index);
@@ -931,7 +940,7 @@ Qt::DropAction CVantricaSidePageSorter::draggingEntered(const QMimeData* data, Q
 }
 
 Qt::DropAction CVantricaSidePageSorter::draggingUpdated(const QMimeData* data, QPointF point, eDragOrigin origin,
-                                                         bool copyAsked)
+                                                        bool copyAsked)
 {
     const bool onPage = IsPageIndex(getPageIndexForClickingPoint(point));
     const Qt::DropAction op = DragOperation(point, origin, copyAsked);
@@ -1062,8 +1071,10 @@ bool CVantricaSidePageSorter::performDragOperation(const QMimeData* data, QPoint
     if (thumbnail.Width() <= 0)
         return false;
     const float scale = kSorterPageWidth / static_cast<float>(thumbnail.Width());
-    const float x = (static_cast<float>(point.x()) - static_cast<float>(cell.x()) - static_cast<float>(thumbnail.left)) * scale;
-    const float y = (static_cast<float>(point.y()) - static_cast<float>(cell.y()) - static_cast<float>(thumbnail.top)) * scale;
+    const float x =
+        (static_cast<float>(point.x()) - static_cast<float>(cell.x()) - static_cast<float>(thumbnail.left)) * scale;
+    const float y =
+        (static_cast<float>(point.y()) - static_cast<float>(cell.y()) - static_cast<float>(thumbnail.top)) * scale;
     if (x <= 0.0f || y <= 0.0f || x > kSorterPageWidth || y > static_cast<float>(model->GetPageHeight()))
         return false;
     return ImportDrop(data, UNDOTYPE_PASTE, PointF(x, y), index) >= 0;
@@ -1081,8 +1092,7 @@ HRESULT CVantricaSidePageSorter::ImportDrop(const QMimeData* data, int undoType,
     const HRESULT initialised = converter.InitializeToTempFileManager(manager, clipboard.get(), &files);
     if (FAILED(initialised))
         return initialised;
-    return converter.AddExternalDataToSidePageSorter(static_cast<tagUNDOREDOTYPE>(undoType), point, m_pDocument,
-                                                     index);
+    return converter.AddExternalDataToSidePageSorter(static_cast<tagUNDOREDOTYPE>(undoType), point, m_pDocument, index);
 }
 
 void CVantricaSidePageSorter::dragEnterEvent(QDragEnterEvent* event)
@@ -1104,7 +1114,8 @@ void CVantricaSidePageSorter::dragEnterEvent(QDragEnterEvent* event)
 
 void CVantricaSidePageSorter::dragMoveEvent(QDragMoveEvent* event)
 {
-    const Qt::DropAction op = draggingUpdated(event->mimeData(), event->position(), OriginOf(*event), CopyAskedFor(*event));
+    const Qt::DropAction op =
+        draggingUpdated(event->mimeData(), event->position(), OriginOf(*event), CopyAskedFor(*event));
     if (op == Qt::IgnoreAction) {
         event->ignore();
         return;

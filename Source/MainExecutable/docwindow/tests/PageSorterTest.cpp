@@ -344,6 +344,39 @@ TEST_F(PageSorterTest, TheMenuButtonSitsInTheCurrentThumbnailsCorner)
     EXPECT_EQ(button->geometry().top(), 160 + thumbnail.top);
 }
 
+// Paint events that reach a widget.
+class CPaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(PageSorterTest, AShownSorterRestsWhenNothingChanges)
+{
+    MakePages(3, 1);
+    // On the screen, as the window shows it: a sorter that is not shown is
+    // never painted.
+    sorter.hide();
+    sorter.setAttribute(Qt::WA_DontShowOnScreen, false);
+    sorter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sorter));
+    QTest::qWait(200);
+    ASSERT_NE(sorter.rightClickButton(), nullptr) << "the current page has its menu button";
+    CPaintCounter counter;
+    sorter.viewport()->installEventFilter(&counter);
+    QTest::qWait(300);
+    // Placing the menu button during a paint once asked for the next paint.
+    EXPECT_EQ(counter.paints, 0);
+    sorter.viewport()->removeEventFilter(&counter);
+}
+
 // ------------------------------------------------------------- the window
 
 TEST_F(PageSorterTest, TheWindowsSorterFollowsTheDocument)
