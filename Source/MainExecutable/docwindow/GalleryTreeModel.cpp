@@ -102,6 +102,11 @@ void TreeItem::buildChildren()
     if (m_bChildrenBuilt)
         return;
     const CGalleryReadScope lock;
+    // Waiting for the lock turns the event loop, where a query of the view
+    // may have built the children meanwhile and taken indexes of them:
+    // those stay.
+    if (m_bChildrenBuilt)
+        return;
     CAtlArray<CGalleryObject*> children;
     IgnoreResult(CGallery::Tree(m_pgoObject, children), "an empty list says the same");
     m_pChildren.clear();
