@@ -400,10 +400,14 @@ protected:
         }
         choose << QStringLiteral("Return");
         ASSERT_TRUE(m_display->Keys(choose));
+        // The side panel is left out: the gallery tree's selected row has
+        // the menus' highlight colour.
+        const QRect menus(kSubmenuArea.left(), kSubmenuArea.top(), kGalleryTree.left() - kSubmenuArea.left(),
+                          kSubmenuArea.height());
         ASSERT_TRUE(WaitForScreen(step + QStringLiteral(" menu closed"),
-                                  [](const QImage& image) {
+                                  [menus](const QImage& image) {
                                       return ColourCount(image, kMenuBar, kMenuHighlight, 12) < 20 &&
-                                             ColourCount(image, kSubmenuArea, kMenuHighlight, 12) < 20;
+                                             ColourCount(image, menus, kMenuHighlight, 12) < 20;
                                   }))
             << step.toStdString() << ": the menu stayed open";
     }
