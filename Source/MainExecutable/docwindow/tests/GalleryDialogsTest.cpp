@@ -752,7 +752,15 @@ TEST_F(GalleryDialogsThreads, SimplePanelSavesWhileTheWatcherReloads)
     info->saveChanges();
     EXPECT_TRUE(QTest::qWaitFor([&done] { return done.load(); }, 20000));
     watcher.join();
-    EXPECT_TRUE(reloaded.load());
+    // My Content was read anew: by the watcher, or, when the save came in
+    // while the watcher read the file unlocked, by the save's own check
+    // (the watcher then finds its record replaced and leaves it).
+    bool replaced = false;
+    {
+        const CGalleryLockScope lock;
+        replaced = CGallery::GetMyContentManifest() != manifest;
+    }
+    EXPECT_TRUE(reloaded.load() || replaced);
     EXPECT_EQ(m_changes.changes.load(), 1);
     CGalleryObject* now = nullptr;
     {

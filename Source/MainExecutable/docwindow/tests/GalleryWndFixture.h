@@ -11,6 +11,7 @@
 #include "docwindow/GalleryDisplayArea.h"
 #include "docwindow/GalleryTreeModel.h"
 #include "docwindow/GalleryWnd.h"
+#include "docwindow/SearchComboBox.h"
 #include "foundation/FilePathText.h"
 #include "gallery/Gallery.h"
 #include "gallery/GalleryActivity.h"
@@ -86,11 +87,15 @@ protected:
         m_windows.push_back(std::move(window));
         return m_windows.back().get();
     }
-    // A panel whose tree shows the started gallery.
+    // A panel whose tree shows the started gallery, once the panel has
+    // heard that the engine started: that notice rebuilds the tree and
+    // selects My Content, so a test acting before it would see its rows and
+    // selection replaced. The notice enables the search box first.
     CRecordingGalleryWnd* OpenReadyWindow()
     {
         CRecordingGalleryWnd* window = OpenWindow();
-        EXPECT_TRUE(QTest::qWaitFor([window] { return window->treeModel()->rowCount() > 0; }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [window] { return window->treeModel()->rowCount() > 0 && window->searchBox()->isEnabled(); }, 20000));
         return window;
     }
     void CloseWindow(CGalleryWnd* window)

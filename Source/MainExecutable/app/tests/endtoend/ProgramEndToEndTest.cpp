@@ -62,6 +62,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -746,6 +747,62 @@ protected:
                 return false;
             },
             kStepLimit, 150ms);
+    }
+
+    // Focuses the window and presses the key until no window matching the
+    // pattern is shown. Under load a key can reach the window before it
+    // takes the focus and be lost; a window still shown after a while, with
+    // no "Importing" progress of a conversion it started, is given the key
+    // again.
+    bool PressUntilGone(const QString& window, const QString& key, const QString& pattern)
+    {
+        const auto gone = [&] { return m_display->VisibleWindows(pattern).empty(); };
+        const auto working = [&] { return !m_display->VisibleWindows(QStringLiteral("^Importing$")).empty(); };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}) &&
+                gone())
+                return true;
+            if (!m_display->Keys({key}))
+                return false;
+            bool seenWorking = false;
+            if (WaitUntil(
+                    [&] {
+                        seenWorking = seenWorking || working();
+                        return gone();
+                    },
+                    10s, 150ms))
+                return true;
+            if (seenWorking || working())
+                return WaitUntil(gone, kStepLimit, 150ms);
+        }
+        return gone();
+    }
+
+    // Chooses an item of the picture's context menu, opened by
+    // OpenPictureContextMenu, with `ups` presses of Up and Return, and
+    // answers the window that opens, whose name matches the pattern. A menu
+    // that lost the keys under load is opened again once.
+    QString ChooseFromPictureMenu(const QPoint& onBackground, int ups, const QString& pattern)
+    {
+        QStringList keys;
+        for (int i = 0; i < ups; ++i)
+            keys << QStringLiteral("Up");
+        keys << QStringLiteral("Return");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt > 0) {
+                m_display->Keys({QStringLiteral("Escape")});
+                Focus();
+                m_display->Xdotool({QStringLiteral("mousemove"), QString::number(onBackground.x()),
+                                    QString::number(onBackground.y()), QStringLiteral("click"), QStringLiteral("3")});
+                QThread::msleep(1500);
+            }
+            if (!m_display->Keys(keys))
+                continue;
+            const QString window = AppearingWindow(pattern, kStepLimit);
+            if (!window.isEmpty())
+                return window;
+        }
+        return {};
     }
 
     // Opens a file through the File menu's open panel (its own Open
@@ -1923,17 +1980,8 @@ TEST_F(ProgramEndToEnd, MakesAPictureBackgroundTransparent)
     if (HasFatalFailure())
         return;
     // The sheet's item is the last but one.
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
-    QString sheet;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Picture Transparency$"));
-            if (!windows.empty())
-                sheet = windows.front();
-            return !sheet.isEmpty();
-        },
-        kStepLimit, 150ms))
-        << "the picture transparency sheet did not open";
+    const QString sheet = ChooseFromPictureMenu(onBackground, 2, QStringLiteral("^Picture Transparency$"));
+    ASSERT_FALSE(sheet.isEmpty()) << "the picture transparency sheet did not open";
     const QRect frame = WindowFrame(sheet);
     ASSERT_FALSE(frame.isEmpty());
     QImage sheetShown;
@@ -2368,8 +2416,8 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
         return;
     // Sound... stands above Picture Transparency... and Properties..., the
     // last two items.
-    ASSERT_TRUE(
-        m_display->Keys({QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Return")}));
+    const QString sheet = ChooseFromPictureMenu(onBackground, 3, QStringLiteral("^Sound$"));
+    ASSERT_FALSE(sheet.isEmpty()) << "the sound sheet did not open";
     const auto waitForWindow = [&](const QString& title, QString* found) {
         return WaitUntil(
             [&] {
@@ -2380,8 +2428,6 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
             },
             kStepLimit, 150ms);
     };
-    QString sheet;
-    ASSERT_TRUE(waitForWindow(QStringLiteral("^Sound$"), &sheet)) << "the sound sheet did not open";
     Shot(QStringLiteral("sound sheet"));
 
     // Choose... has the keys while there is no sound, OK once a file is
@@ -2394,10 +2440,7 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
     ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Choose a Sound File$"), wav)) << "the chooser stayed";
 
     // Applied with the sheet's default button; the converter runs.
-    ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
-    ASSERT_TRUE(m_display->Keys({QStringLiteral("Return")}));
-    const bool closed =
-        WaitUntil([&] { return m_display->VisibleWindows(QStringLiteral("^Sound$")).empty(); }, kStepLimit, 150ms);
+    const bool closed = PressUntilGone(sheet, QStringLiteral("Return"), QStringLiteral("^Sound$"));
     if (!closed)
         Shot(QStringLiteral("sound sheet after OK"));
     ASSERT_TRUE(closed) << "the sound sheet stayed";

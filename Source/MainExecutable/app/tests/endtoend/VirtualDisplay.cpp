@@ -21,21 +21,28 @@ namespace {
 // of the whole run's time.
 constexpr int kToolMilliseconds = 15000;
 
-bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output)
+// The tool's exit code, or -1 when it did not start, did not end in time
+// or crashed.
+int RunToolForCode(const QString& program, const QStringList& arguments, QByteArray* output)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, arguments);
     if (!process.waitForStarted(kToolMilliseconds))
-        return false;
+        return -1;
     if (!process.waitForFinished(kToolMilliseconds)) {
         process.kill();
         process.waitForFinished(2000);
-        return false;
+        return -1;
     }
     if (output != nullptr)
         *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    return RunToolForCode(program, arguments, output) == 0;
 }
 
 // Black strokes and text, even where smoothed; not the grey page edge nor
@@ -114,12 +121,19 @@ bool CVirtualDisplay::Xdotool(const QStringList& arguments, QString* output) con
 
 std::vector<QString> CVirtualDisplay::VisibleWindows(const QString& namePattern) const
 {
-    QString output;
-    // xdotool search fails when nothing matches: that is an empty list.
-    Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern},
-            &output);
+    // xdotool search fails when nothing matches: that is an empty list. A
+    // search that did not end (a window went while it was read, the display
+    // was slow under load) says nothing either way and is asked again.
+    const QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                namePattern};
+    QByteArray output;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        output.clear();
+        if (RunToolForCode(m_tools.xdotool, arguments, &output) >= 0)
+            break;
+    }
     std::vector<QString> windows;
-    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         windows.push_back(line.trimmed());
     return windows;
 }
