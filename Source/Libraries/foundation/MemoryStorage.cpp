@@ -75,24 +75,14 @@ public:
 
     HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override
     {
-        LONGLONG base = 0;
-        switch (dwOrigin) {
-        case STREAM_SEEK_SET:
-            break;
-        case STREAM_SEEK_CUR:
-            base = static_cast<LONGLONG>(m_nPosition);
-            break;
-        case STREAM_SEEK_END:
-            base = static_cast<LONGLONG>(m_bytes->size());
-            break;
-        default:
+        LONGLONG target = 0;
+        if (!SeekTarget(dlibMove, dwOrigin, m_nPosition, m_bytes->size(), target))
             return STG_E_INVALIDFUNCTION;
-        }
         // A position past the end is allowed (reads there read nothing); one
         // before the start, or beyond what a stream can hold, is not.
-        if (dlibMove.QuadPart < -base || dlibMove.QuadPart > std::numeric_limits<ULONG>::max() - base)
+        if (target < 0 || target > static_cast<LONGLONG>(std::numeric_limits<ULONG>::max()))
             return STG_E_INVALIDFUNCTION;
-        m_nPosition = static_cast<ULONGLONG>(base + dlibMove.QuadPart);
+        m_nPosition = static_cast<ULONGLONG>(target);
         if (plibNewPosition != nullptr)
             plibNewPosition->QuadPart = m_nPosition;
         return S_OK;

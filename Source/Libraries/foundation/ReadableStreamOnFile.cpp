@@ -65,19 +65,8 @@ HRESULT CReadableStreamOnFile::Write(const void*, ULONG, ULONG*)
 HRESULT CReadableStreamOnFile::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition)
 {
     LONGLONG target = 0;
-    switch (dwOrigin) {
-    case STREAM_SEEK_SET:
-        target = dlibMove.QuadPart;
-        break;
-    case STREAM_SEEK_CUR:
-        target = static_cast<LONGLONG>(m_nPosition) + dlibMove.QuadPart;
-        break;
-    case STREAM_SEEK_END:
-        target = static_cast<LONGLONG>(m_nFileSize) + dlibMove.QuadPart;
-        break;
-    default:
+    if (!SeekTarget(dlibMove, dwOrigin, m_nPosition, m_nFileSize, target))
         return STG_E_INVALIDFUNCTION;
-    }
     if (target < 0 || static_cast<ULONGLONG>(target) > m_nFileSize) {
         // Parked past the end, so that later reads read nothing.
         m_nPosition = m_nFileSize + 1;

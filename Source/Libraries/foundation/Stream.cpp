@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include <cstdlib>
+#include <limits>
 
 const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 const IID IID_IStream = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -98,6 +99,27 @@ ULONGLONG StreamBytesLeft(IStream* stream)
     if (FAILED(stream->Stat(&stat, STATFLAG_NONAME)) || FAILED(stream->Seek(none, STREAM_SEEK_CUR, &position)))
         return 0;
     return position.QuadPart < stat.cbSize.QuadPart ? stat.cbSize.QuadPart - position.QuadPart : 0;
+}
+
+bool SeekTarget(LARGE_INTEGER move, DWORD origin, ULONGLONG position, ULONGLONG size, LONGLONG& target)
+{
+    ULONGLONG base = 0;
+    switch (origin) {
+    case STREAM_SEEK_SET:
+        break;
+    case STREAM_SEEK_CUR:
+        base = position;
+        break;
+    case STREAM_SEEK_END:
+        base = size;
+        break;
+    default:
+        return false;
+    }
+    if (base > static_cast<ULONGLONG>(std::numeric_limits<LONGLONG>::max()) ||
+        __builtin_add_overflow(static_cast<LONGLONG>(base), move.QuadPart, &target))
+        target = -1;
+    return true;
 }
 
 HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written)

@@ -124,6 +124,11 @@ public:
 // success, so that a copy never reports bytes that did not arrive.
 [[nodiscard]] HRESULT WriteAllToStream(IStream* target, const void* bytes, ULONG count, ULONGLONG& written);
 
+// Where a Seek by `move` from `origin` lands, for a stream at `position`
+// holding `size` bytes: false for an unknown origin. A sum beyond what the
+// type holds lands before the start (-1), which every stream refuses.
+[[nodiscard]] bool SeekTarget(LARGE_INTEGER move, DWORD origin, ULONGLONG position, ULONGLONG size, LONGLONG& target);
+
 // What the stream holds from its current position on; 0 when it cannot say.
 ULONGLONG StreamBytesLeft(IStream* stream);
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstdio>
 #include <string>
 
@@ -371,4 +372,34 @@ TEST(TaskMemory, AllocatesAndGrows)
     block = CoTaskMemRealloc(block, 16);
     EXPECT_NE(block, nullptr);
     CoTaskMemFree(block);
+}
+
+TEST(SeekTarget, AddsTheMoveToTheOriginAndRefusesWhatOverflows)
+{
+    constexpr LONGLONG kMax = std::numeric_limits<LONGLONG>::max();
+    struct Case
+    {
+        LONGLONG move;
+        DWORD origin;
+        ULONGLONG position;
+        ULONGLONG size;
+        bool known;
+        LONGLONG target;
+    } const cases[] = {
+        {5, STREAM_SEEK_SET, 3, 10, true, 5},
+        {-2, STREAM_SEEK_CUR, 3, 10, true, 1},
+        {-3, STREAM_SEEK_END, 3, 10, true, 7},
+        {-4, STREAM_SEEK_CUR, 3, 10, true, -1},
+        {0, 3, 3, 10, false, 0},
+        // Sums past what a signed position holds land before the start.
+        {kMax, STREAM_SEEK_CUR, 3, 10, true, -1},
+        {1, STREAM_SEEK_END, 0, static_cast<ULONGLONG>(kMax), true, -1},
+        {0, STREAM_SEEK_CUR, static_cast<ULONGLONG>(kMax) + 1, 0, true, -1},
+    };
+    for (const Case& c : cases) {
+        LONGLONG target = 0;
+        EXPECT_EQ(SeekTarget(Move(c.move), c.origin, c.position, c.size, target), c.known) << c.move;
+        if (c.known)
+            EXPECT_EQ(target, c.target) << c.move << " from " << c.origin;
+    }
 }
