@@ -352,6 +352,40 @@ protected:
             last);
     }
 
+    // As WaitForScreen, once two screenshots in a row are the same.
+    bool WaitForStillScreen(const QString& step, const std::function<bool(const QImage&)>& condition,
+                            QImage* last = nullptr)
+    {
+        QImage previous;
+        return WaitForScreen(
+            step,
+            [&](const QImage& image) {
+                const bool settled = !previous.isNull() && previous == image;
+                previous = image;
+                return settled && condition(image);
+            },
+            last);
+    }
+
+    // Waits until the page view's ink has the same bounds on two
+    // screenshots in a row and they are as wanted; answers them, or a null
+    // rectangle when they never were.
+    QRect SettledInkBounds(const QString& step, const std::function<bool(const QRect&)>& wanted)
+    {
+        QRect previous;
+        QImage screen;
+        const bool held = WaitForScreen(
+            step,
+            [&](const QImage& image) {
+                const QRect bounds = InkBounds(image, kPageView);
+                const bool settled = bounds == previous;
+                previous = bounds;
+                return !bounds.isNull() && settled && wanted(bounds);
+            },
+            &screen);
+        return held ? InkBounds(screen, kPageView) : QRect();
+    }
+
     bool Focus() const
     {
         return m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
@@ -569,13 +603,10 @@ protected:
     void WaitForFreshWindow(QImage* screen)
     {
         const QPoint sorterBottom(kSorterColumn.center().x(), kWindowHeight - 60);
-        QImage previous;
-        ASSERT_TRUE(WaitForScreen(
+        ASSERT_TRUE(WaitForStillScreen(
             QStringLiteral("start"),
             [&](const QImage& image) {
-                const bool settled = !previous.isNull() && previous == image;
-                previous = image;
-                return settled && qGray(image.pixel(sorterBottom)) < 240 && qGray(image.pixel(sorterBottom)) > 180 &&
+                return qGray(image.pixel(sorterBottom)) < 240 && qGray(image.pixel(sorterBottom)) > 180 &&
                        WhiteBlockCount(image, kSorterColumn, 30, 20) == 1;
             },
             screen))
@@ -1144,7 +1175,6 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     StartOnTheLesson(&screen);
     if (HasFatalFailure())
         return;
-    QImage previous;
 
     // The second pen of Draw › Pen draws in its own colour, not the first
     // pen's black; the stroke is taken back before the run goes on.
@@ -1229,32 +1259,15 @@ TEST_F(ProgramEndToEnd, DrawsWritesMovesSavesExportsAndQuits)
     // objects are shown at twice the size at the second.
     ChooseFromMenu(QStringLiteral("zoom 50"), 2, 1);
     ASSERT_FALSE(HasFatalFailure());
-    previous = QImage();
-    ASSERT_TRUE(WaitForScreen(
-        QStringLiteral("zoomed to 50"),
-        [&](const QImage& image) {
-            const QRect bounds = InkBounds(image, kPageView);
-            const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
-            previous = image;
-            return !bounds.isNull() && bounds.width() < shownAtWidth.width() - 10 && settled;
-        },
-        &screen))
-        << "zooming to 50 % did not make the objects smaller";
-    const QRect atHalf = InkBounds(screen, kPageView);
+    const QRect atHalf = SettledInkBounds(QStringLiteral("zoomed to 50"), [&](const QRect& bounds) {
+        return bounds.width() < shownAtWidth.width() - 10;
+    });
+    ASSERT_FALSE(atHalf.isNull()) << "zooming to 50 % did not make the objects smaller";
     ChooseFromMenu(QStringLiteral("zoom 100"), 2, 3);
     ASSERT_FALSE(HasFatalFailure());
-    previous = QImage();
-    ASSERT_TRUE(WaitForScreen(
-        QStringLiteral("zoomed to 100"),
-        [&](const QImage& image) {
-            const QRect bounds = InkBounds(image, kPageView);
-            const bool settled = !previous.isNull() && bounds == InkBounds(previous, kPageView);
-            previous = image;
-            return !bounds.isNull() && bounds.width() > atHalf.width() + 10 && settled;
-        },
-        &screen))
-        << "zooming to 100 % did not make the objects larger";
-    const QRect atFull = InkBounds(screen, kPageView);
+    const QRect atFull = SettledInkBounds(QStringLiteral("zoomed to 100"),
+                                          [&](const QRect& bounds) { return bounds.width() > atHalf.width() + 10; });
+    ASSERT_FALSE(atFull.isNull()) << "zooming to 100 % did not make the objects larger";
     const double ratio = static_cast<double>(atFull.width()) / atHalf.width();
     EXPECT_NEAR(ratio, 2.0, 0.15) << "objects " << atHalf.width() << " px wide at 50 %, " << atFull.width()
                                   << " px at 100 %";
@@ -1484,16 +1497,8 @@ TEST_F(ProgramEndToEnd, MovesTheToolbarToTheBottomAndKeepsItThere)
 TEST_F(ProgramEndToEnd, StartsWithoutADocumentOnANewLessonThatItsFirstSaveAsksWhereToKeep)
 {
     StartProgram({});
-    QString panel;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^Open$"));
-            if (!windows.empty())
-                panel = windows.front();
-            return !panel.isEmpty();
-        },
-        kStartLimit, 200ms))
-        << "the start-up open panel did not appear";
+    const QString panel = AppearingWindow(QStringLiteral("^Open$"), kStartLimit);
+    ASSERT_FALSE(panel.isEmpty()) << "the start-up open panel did not appear";
     Shot(QStringLiteral("open panel"));
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel}));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("ctrl+n")}));
@@ -2418,24 +2423,14 @@ TEST_F(ProgramEndToEnd, GivesAPictureASoundConvertedFromAWav)
     // last two items.
     const QString sheet = ChooseFromPictureMenu(onBackground, 3, QStringLiteral("^Sound$"));
     ASSERT_FALSE(sheet.isEmpty()) << "the sound sheet did not open";
-    const auto waitForWindow = [&](const QString& title, QString* found) {
-        return WaitUntil(
-            [&] {
-                const std::vector<QString> windows = m_display->VisibleWindows(title);
-                if (!windows.empty())
-                    *found = windows.front();
-                return !found->isEmpty();
-            },
-            kStepLimit, 150ms);
-    };
     Shot(QStringLiteral("sound sheet"));
 
     // Choose... has the keys while there is no sound, OK once a file is
     // chosen; the chooser takes a typed path.
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheet}));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("space")}));
-    QString chooser;
-    ASSERT_TRUE(waitForWindow(QStringLiteral("^Choose a Sound File$"), &chooser)) << "the file chooser did not open";
+    const QString chooser = AppearingWindow(QStringLiteral("^Choose a Sound File$"), kStepLimit);
+    ASSERT_FALSE(chooser.isEmpty()) << "the file chooser did not open";
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), chooser}));
     ASSERT_TRUE(EnterPathInPanel(QStringLiteral("^Choose a Sound File$"), wav)) << "the chooser stayed";
 
@@ -2468,16 +2463,8 @@ TEST_F(ProgramEndToEnd, ShowsTheAboutBoxFromTheHelpMenu)
     // The fourth enabled item below the first: About Vantrica Quorvia.
     ChooseFromMenu(QStringLiteral("about"), 5, 3);
     ASSERT_FALSE(HasFatalFailure());
-    QString about;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::vector<QString> windows = m_display->VisibleWindows(QStringLiteral("^About Vantrica Quorvia$"));
-            if (!windows.empty())
-                about = windows.front();
-            return !about.isEmpty();
-        },
-        kStepLimit, 150ms))
-        << "the About box did not open";
+    const QString about = AppearingWindow(QStringLiteral("^About Vantrica Quorvia$"), kStepLimit);
+    ASSERT_FALSE(about.isEmpty()) << "the About box did not open";
     ExpectPaintedWhenShown(QStringLiteral("about box"), about);
     ASSERT_TRUE(m_display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), about}));
     ASSERT_TRUE(m_display->Keys({QStringLiteral("Escape")}));
@@ -2560,15 +2547,8 @@ TEST_F(ProgramEndToEnd, CopiesAStrokeToTheSecondPageAndSavesIt)
     if (HasFatalFailure())
         return;
     QImage screen;
-    QImage previous;
-    ASSERT_TRUE(WaitForScreen(
-        QStringLiteral("first page"),
-        [&](const QImage& image) {
-            const bool settled = !previous.isNull() && previous == image;
-            previous = image;
-            return settled && ShownPage(image) == 0;
-        },
-        &screen));
+    ASSERT_TRUE(WaitForStillScreen(
+        QStringLiteral("first page"), [&](const QImage& image) { return ShownPage(image) == 0; }, &screen));
     ReadMenuTitles(screen);
     ASSERT_FALSE(HasFatalFailure());
     DrawTheStrokeWithThePenTool();
