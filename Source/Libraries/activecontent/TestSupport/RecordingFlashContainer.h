@@ -9,6 +9,7 @@
 #include "annotations/FakeFlashContainer.h"
 #include "drawing/KXImage.h"
 #include "foundation/AtlStringA.h"
+#include "foundation/Check.h"
 
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ public:
     {
         Note("write state");
         if (m_object != nullptr && !report.IsEmpty())
-            (void)m_object->StorePersistanceData(report);
+            IgnoreResult(m_object->StorePersistanceData(report), "the recorded player only notes the request");
     }
     bool IsFlashPersistant() override { return persistent; }
     bool IsPlaying() override { return playing; }

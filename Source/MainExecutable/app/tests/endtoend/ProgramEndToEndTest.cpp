@@ -757,15 +757,19 @@ protected:
 
     // Types a path into the open panel whose name matches the pattern and
     // presses Return until the panel takes it. The panel's completion list
-    // may open on the typed path and take a Return; and a panel whose
-    // folder listing arrives after the last key may keep its Open button
-    // disabled until the text changes again, so a panel that stays is given
-    // the last character once more.
+    // may open on the typed path and take a Return; a panel whose folder
+    // listing arrives after the last key may keep its Open button disabled
+    // until the text changes again; and under load the name field can lose
+    // the start of what is typed while the panel still reads its folders
+    // (seen: "/tmp/vant" gone, the rest read as a path inside the shown
+    // folder). So a panel that stays has its whole text replaced at once,
+    // pasted from the clipboard.
     bool EnterPathInPanel(const QString& panelName, const QString& path)
     {
         if (!m_display->Type(path))
             return false;
         const auto gone = [&] { return m_display->VisibleWindows(panelName).empty(); };
+        bool onClipboard = false;
         return WaitUntil(
             [&] {
                 if (gone())
@@ -773,11 +777,33 @@ protected:
                 m_display->Keys({QStringLiteral("Return")});
                 if (WaitUntil(gone, 2s, 150ms))
                     return true;
-                m_display->Keys({QStringLiteral("BackSpace")});
-                m_display->Type(path.right(1));
+                onClipboard = onClipboard || PutOnClipboard(path);
+                if (onClipboard) {
+                    m_display->Keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+v")});
+                } else {
+                    m_display->Keys({QStringLiteral("BackSpace")});
+                    m_display->Type(path.right(1));
+                }
                 return false;
             },
             kStepLimit, 150ms);
+    }
+
+    // Makes the text the clipboard's (xclip keeps it until another program
+    // takes the clipboard).
+    static bool PutOnClipboard(const QString& text)
+    {
+        QProcess xclip;
+        // The copy that stays to serve the clipboard must not hold our pipes.
+        xclip.setStandardOutputFile(QProcess::nullDevice());
+        xclip.setStandardErrorFile(QProcess::nullDevice());
+        xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                              QStringLiteral("-i")});
+        if (!xclip.waitForStarted(5000))
+            return false;
+        xclip.write(text.toUtf8());
+        xclip.closeWriteChannel();
+        return xclip.waitForFinished(5000) && xclip.exitStatus() == QProcess::NormalExit && xclip.exitCode() == 0;
     }
 
     // Focuses the window and presses the key until no window matching the
