@@ -22,14 +22,15 @@
 AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     : m_services(services),
       m_pFactory(services.factory),
+      m_toolFanOut([this] { return m_documentController.get(); }),
       m_tools(*services.factory, services.log,
-              [this](TOOL tool, int stream) { OnNotifyCurrentToolChanged(tool, stream); }),
+              [this](TOOL tool, int stream) { m_toolFanOut.OnNotifyCurrentToolChanged(tool, stream); }),
       m_crashRecovery(services.prompts),
       m_help(services.opener)
 {
-    m_pPlatform = m_pFactory->GetPlatformServices();
-    if (m_pPlatform != nullptr)
-        pAnnotationResource_G = m_pPlatform;
+    CPlatformServicesForLibraries* platform = m_pFactory->GetPlatformServices();
+    if (platform != nullptr)
+        pAnnotationResource_G = platform;
 
     m_pSettings = m_pFactory->CreateSettings();
     pSettings_G = m_pSettings.get();
@@ -66,14 +67,14 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     PropertyDialogController::SetHelpDelegate(&m_help);
     tagDOCUMENTWINDOW_SERVICES windows;
     m_viewServices->lend(windows);
-    windows.view.platform = m_pPlatform;
+    windows.view.platform = platform;
     windows.view.tools = m_tools.manager();
     windows.view.settings = m_pSettings.get();
     windows.view.boardToTool = m_board.boardToTool();
     windows.application = this;
     windows.board = m_board.client() != nullptr ? m_board.client()->WindowClient() : nullptr;
     windows.toolManager = m_tools.manager();
-    windows.cursor = m_pPlatform;
+    windows.cursor = platform;
     windows.commands = this;
     windows.gallery = m_pFactory->ShowsGallery();
     m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
@@ -218,25 +219,6 @@ void AppController::applicationWillTerminate()
 }
 
 // -------------------------------------------------------------- commands
-
-void AppController::OnNotifyCurrentToolChanged(TOOL tool, int stream)
-{
-    // A window that changes the tool while it hears of a change does not
-    // start a second pass.
-    if (m_bInToolFanOut)
-        return;
-    m_bInToolFanOut = true;
-    if (m_documentController != nullptr) {
-        const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
-        for (CMacOSXVantricaDocument* document : open) {
-            if (auto* window = dynamic_cast<CDocumentWindow*>(document->GetDocumentWindow())) {
-                emit toolChangeSent(window, tool, stream);
-                window->OnNotifyCurrentToolChanged(tool, stream);
-            }
-        }
-    }
-    m_bInToolFanOut = false;
-}
 
 bool AppController::IsApplicationInFullScreen()
 {

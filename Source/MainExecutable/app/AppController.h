@@ -1,12 +1,11 @@
 // AppController: the application delegate. It creates the application-wide
 // objects at start, in a fixed order, and frees them at quit in another
 // fixed order; it runs the start-up steps (the "-minimize" switch, crash
-// recovery, the start-up open panel, the update check), answers the
-// application's commands, and fans tool changes out to every document
-// window. The tools, the board link, crash recovery, the help commands, the
-// shared load and save windows and the page views' shared dialogs are parts
-// of their own, which the delegate makes and frees in its order. Main
-// thread only.
+// recovery, the start-up open panel, the update check) and answers the
+// application's commands. The tools and the fan-out of their changes, the
+// board link, crash recovery, the help commands, the shared load and save
+// windows and the page views' shared dialogs are parts of their own, which
+// the delegate makes and frees in its order. Main thread only.
 #pragma once
 
 #include "app/AppBoardLink.h"
@@ -16,6 +15,7 @@
 #include "app/AppViewServices.h"
 #include "app/HelpCommands.h"
 #include "app/LoadSaveWindows.h"
+#include "app/ToolChangeFanOut.h"
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/WindowCommands.h"
@@ -72,9 +72,6 @@ public:
     // Shut-down in its fixed order; runs once.
     void applicationWillTerminate();
 
-    // The fan-out of the tool manager's notifications.
-    void OnNotifyCurrentToolChanged(TOOL tool, int stream);
-
     bool isMinimized() const { return m_bMinimized; }
     CDocumentWindow* getCurrentDocumentWindow();
     void setCurrentDocumentWindow(CDocumentWindow* window);
@@ -84,15 +81,12 @@ public:
     CFullScreenPresentation* fullScreen() const { return m_fullScreen.get(); }
     // The parts.
     const CAppTools& tools() const { return m_tools; }
-    const CAppBoardLink& board() const { return m_board; }
+    CToolChangeFanOut& toolFanOut() { return m_toolFanOut; }
     CAppBoardLink& board() { return m_board; }
     // Crash recovery runs only in the one copy of the program the user
     // runs; set before awakeFromNib.
     CAppCrashRecovery& crashRecovery() { return m_crashRecovery; }
     CHelpCommands& help() { return m_help; }
-    const CAppViewServices* viewServices() const { return m_viewServices.get(); }
-    // The shared load and save windows; none once the program has ended.
-    const CLoadSaveWindows* loadSaveWindows() const { return m_loadSave.get(); }
 
     // IDocumentApplication
     bool IsApplicationInFullScreen() override;
@@ -129,16 +123,13 @@ public:
     bool HasOpenDocument() override;
     void getScreenCapture(bool newPage) override;
 
-signals:
-    // A document window is about to hear of a tool change.
-    void toolChangeSent(CDocumentWindow* window, TOOL tool, int stream);
-
 private:
     tagAPPCONTROLLER_SERVICES m_services;
     IAppObjectFactory* m_pFactory;
 
+    // Before the tools, whose changes it passes on.
+    CToolChangeFanOut m_toolFanOut;
     CAppTools m_tools;
-    CPlatformServicesForLibraries* m_pPlatform = nullptr;
     AppPtr<CSettings> m_pSettings;
     AppPtr<IGalleryDisplayResources> m_galleryResources;
     CAppBoardLink m_board;
@@ -160,5 +151,4 @@ private:
     QPointer<CDocumentWindow> m_currentDocumentWindow;
     bool m_bMinimized = false;
     bool m_bTerminated = false;
-    bool m_bInToolFanOut = false;
 };

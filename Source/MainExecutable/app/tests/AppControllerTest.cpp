@@ -221,7 +221,7 @@ TEST_F(AppControllerTest, ToolChangeArrivingDuringTheFanOutIsDropped)
     ASSERT_NE(documents->openUntitledDocument(true), nullptr);
     ASSERT_NE(documents->openUntitledDocument(true), nullptr);
     std::vector<std::pair<TOOL, int>> told;
-    QObject::connect(controller.get(), &AppController::toolChangeSent, controller.get(),
+    QObject::connect(&controller->toolFanOut(), &CToolChangeFanOut::toolChangeSent, controller.get(),
                      [&](CDocumentWindow*, TOOL tool, int stream) {
                          told.emplace_back(tool, stream);
                          // A window changes the tool while it hears of a change.
@@ -232,8 +232,8 @@ TEST_F(AppControllerTest, ToolChangeArrivingDuringTheFanOutIsDropped)
     EXPECT_EQ(controller->tools().manager()->GetCurrentTool(0), TOOL_ERASER);
     // The guard is cleared afterwards.
     told.clear();
-    QObject::disconnect(controller.get(), &AppController::toolChangeSent, nullptr, nullptr);
-    QObject::connect(controller.get(), &AppController::toolChangeSent, controller.get(),
+    QObject::disconnect(&controller->toolFanOut(), &CToolChangeFanOut::toolChangeSent, nullptr, nullptr);
+    QObject::connect(&controller->toolFanOut(), &CToolChangeFanOut::toolChangeSent, controller.get(),
                      [&](CDocumentWindow*, TOOL tool, int stream) { told.emplace_back(tool, stream); });
     controller->tools().manager()->SwitchMainTool(TOOL_TEXT);
     EXPECT_EQ(told.size(), 2u);
