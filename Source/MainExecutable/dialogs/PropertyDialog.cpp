@@ -1,24 +1,8 @@
 #include "dialogs/PropertyDialog.h"
 
 #include "annotations/AnnProp.h"
-#include "annotations/TextHelper.h"
-#include "dialogs/ControlDrawing.h"
 #include "dialogs/DialogConverters.h"
 #include "dialogs/PropertyDialogController.h"
-#include "dialogs/SampleView.h"
-#include "drawing/TextProperties.h"
-#include "foundation/Check.h"
-
-namespace {
-
-// The buttons' row and the sample above it.
-constexpr int kSampleRightMargin = 10;
-constexpr int kSampleBottom = 55;
-constexpr int kSampleTopGap = 65;
-// What the text sample keeps free inside the sample.
-constexpr float kFontSampleInset = 20.0f;
-
-} // namespace
 
 PropertyDialog::PropertyDialog(const QRect& content, QWidget* parent) : QDialog(parent), m_panels(this, this)
 {
@@ -98,21 +82,13 @@ void PropertyDialog::createPropertyDialog(const CAtlArray<KXImage*>* images)
     m_buttons.build(this, getOKString(), getCancelString(), width, height,
                     {[this] { onOK(); }, [this] { onCancel(); }, [this] { onHelp(); }});
 
-    const int sampleX = m_panels.layout().SampleX();
-    m_sampleRect = QRect(sampleX, kSampleBottom, width - sampleX - kSampleRightMargin, height - kSampleTopGap);
-    m_sampleView =
-        new SampleView(ControlDrawing::FrameFromBottomLeft(m_sampleRect.x(), m_sampleRect.y(), m_sampleRect.width(),
-                                                           m_sampleRect.height(), height),
-                       this);
-    m_sampleView->setPreviewAnnotation(preview, m_type, this);
+    m_sample.build(this, m_panels.layout().SampleX(), width, height);
+    m_sample.show(preview, m_type, this);
 
     if (m_type == kToolVariants) {
         m_toolList.build(this, this, height, m_preview.CurrentVariantIndex());
         if (CPropertyPreview::HasProperty(preview, PROP_FONT))
-            IgnoreResult(CTextHelper::SetTextToFont(preview,
-                                                    static_cast<float>(m_sampleRect.width()) - kFontSampleInset,
-                                                    static_cast<float>(m_sampleRect.height()) - kFontSampleInset),
-                         "a text that cannot be laid out keeps its old text");
+            m_sample.fitText(preview);
     }
 }
 
@@ -120,8 +96,7 @@ void PropertyDialog::createPropertyDialog(const CAtlArray<KXImage*>* images)
 
 void PropertyDialog::redrawAfterEdit()
 {
-    if (m_sampleView != nullptr)
-        m_sampleView->update();
+    m_sample.update();
     if (m_type == kToolVariants && m_callerType != kSheet)
         m_toolList.update();
 }
@@ -174,21 +149,9 @@ void PropertyDialog::changeFont()
         return;
     if (m_type == kToolVariants) {
         m_toolList.update();
-        showFontInPreview(m_preview.Edits().m_font.get());
+        m_sample.showFont(m_preview.Object(), m_preview.Edits().m_font.get());
     }
-    if (m_sampleView != nullptr)
-        m_sampleView->update();
-}
-
-void PropertyDialog::showFontInPreview(const CFontInfo* font)
-{
-    IAnnotation4Base* preview = m_preview.Object();
-    if (font == nullptr || preview == nullptr)
-        return;
-    IgnoreResult(CTextHelper::SetTextToFont(preview, *font,
-                                            static_cast<float>(m_sampleRect.width()) - kFontSampleInset,
-                                            static_cast<float>(m_sampleRect.height()) - kFontSampleInset),
-                 "a text that cannot be laid out keeps its old text");
+    m_sample.update();
 }
 
 void PropertyDialog::changeTool(int index)
@@ -203,12 +166,10 @@ void PropertyDialog::changeTool(int index)
         m_preview.ShowCurrentVariant();
         m_panels.reset(m_preview.CurrentVariant(), m_preview.Edits().m_font.get());
         if (CPropertyPreview::HasProperty(m_preview.Object(), PROP_FONT))
-            showFontInPreview(m_preview.Edits().m_font.get());
+            m_sample.showFont(m_preview.Object(), m_preview.Edits().m_font.get());
     }
-    if (m_sampleView != nullptr) {
-        m_sampleView->setPreviewAnnotation(m_preview.Object(), m_type, this);
-        m_sampleView->update();
-    }
+    m_sample.show(m_preview.Object(), m_type, this);
+    m_sample.update();
 }
 
 // ----------------------------------------------------------------- buttons

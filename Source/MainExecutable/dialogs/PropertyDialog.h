@@ -21,6 +21,7 @@
 #include "dialogs/PropertyDialogWindow.h"
 #include "dialogs/PropertyPanelColumn.h"
 #include "dialogs/PropertyPreview.h"
+#include "dialogs/PropertySample.h"
 #include "dialogs/PropertyToolList.h"
 #include "foundation/AtlArray.h"
 #include "foundation/WinTypes.h"
@@ -28,10 +29,8 @@
 #include <QDialog>
 #include <QRect>
 
-class CFontInfo;
 class KXImage;
 class PropertyDialogController;
-class SampleView;
 
 class PropertyDialog : public QDialog, public IPropertyDialog
 {
@@ -115,13 +114,11 @@ public:
     const CPropertyPanelColumn& panels() const { return m_panels; }
     const CPropertyDialogButtons& buttons() const { return m_buttons; }
     const CPropertyToolList& toolList() const { return m_toolList; }
-    SampleView* sampleView() const { return m_sampleView; }
+    const CPropertySample& sample() const { return m_sample; }
 
 private:
     void takeCommonInfo(PropertyDialogController* controller, const CAtlString& title,
                         const tagPROPERTYDIALOG_STRINGS& strings);
-    // The preview's text becomes its font's description, in the sample.
-    void showFontInPreview(const CFontInfo* font);
     void redrawAfterEdit();
 
     PropertyDialogController* m_pController = nullptr;
@@ -132,7 +129,5 @@ private:
     CPropertyPanelColumn m_panels;
     CPropertyDialogButtons m_buttons;
     CPropertyToolList m_toolList;
-    SampleView* m_sampleView = nullptr;
-    // The sample's frame, y up.
-    QRect m_sampleRect;
+    CPropertySample m_sample;
 };

@@ -240,7 +240,7 @@ TEST_F(PropertyDialogTest, PanelsFollowWhatThePreviewHas)
         EXPECT_EQ(window->panels().isWide(), c.baseColumn == 330);
         // The buttons and the sample are always there.
         EXPECT_NE(window->buttons().ok(), nullptr);
-        EXPECT_NE(window->sampleView(), nullptr);
+        EXPECT_NE(window->sample().view(), nullptr);
         EXPECT_EQ(window->toolList().picker() != nullptr, c.tools);
         const int columnX = c.tools ? 160 : 10;
         for (QWidget* panel : std::initializer_list<QWidget*>{window->panels().colorPanel(), window->panels().linePanel(),
@@ -530,7 +530,7 @@ TEST_F(PropertyDialogTest, AHighlighterVariantHidesTheTransparencyPanel)
                           QPoint(70, ToolPickerView::kRowHeight + ToolPickerView::kRowHeight / 2));
         EXPECT_EQ(w.preview().CurrentVariantIndex(), 1);
         EXPECT_EQ(w.preview().Object()->GetAnnotationType(), ANNOTATION_HILIGHTER);
-        EXPECT_EQ(w.sampleView()->previewAnnotation(), w.preview().Object());
+        EXPECT_EQ(w.sample().view()->previewAnnotation(), w.preview().Object());
         EXPECT_FALSE(panel->isVisible());
         // Back on the pen, the panel shows the pen's own step.
         w.changeTool(0);
