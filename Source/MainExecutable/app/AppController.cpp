@@ -42,14 +42,13 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     PasteboardUtil::setApplication(this, [this]() { return m_board.isBoardAttached(); });
 
     m_currentDocumentWindow = nullptr;
-    m_serverObject.setHasCaptureFlag(false);
 
     m_board.create(*m_pFactory);
 
     m_inkRecognizer.reset();
     m_inkRecognizer = m_pFactory->CreateInkRecognizer();
 
-    m_pKDIPCServer = m_pFactory->CreateSingleInstanceServer(&m_serverObject);
+    m_instance.create(*m_pFactory);
 
     // The shared windows of loading, saving and converting; the converters'
     // windows are modal on the current document window.
@@ -202,7 +201,7 @@ void AppController::applicationWillTerminate()
 
     m_tools.free();
 
-    m_pKDIPCServer.reset();
+    m_instance.free();
 
     m_board.free();
 
@@ -337,15 +336,4 @@ void AppController::terminate()
         // window answers its close event itself, which quit() takes for a
         // refusal and stops after the first window.
         QCoreApplication::exit(0);
-}
-
-bool AppController::HasOpenDocument()
-{
-    return m_documentController != nullptr && !m_documentController->documents().empty();
-}
-
-void AppController::getScreenCapture(bool newPage)
-{
-    if (CDocumentWindow* window = getCurrentDocumentWindow())
-        window->GetScreenCapture(newPage);
 }

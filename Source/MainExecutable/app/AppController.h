@@ -3,13 +3,15 @@
 // fixed order; it runs the start-up steps (the "-minimize" switch, crash
 // recovery, the start-up open panel, the update check) and answers the
 // application's commands. The tools and the fan-out of their changes, the
-// board link, crash recovery, the help commands, the shared load and save
-// windows and the page views' shared dialogs are parts of their own, which
-// the delegate makes and frees in its order. Main thread only.
+// board link, the single-instance server with its screen-capture pastes,
+// crash recovery, the help commands, the shared load and save windows and
+// the page views' shared dialogs are parts of their own, which the
+// delegate makes and frees in its order. Main thread only.
 #pragma once
 
 #include "app/AppBoardLink.h"
 #include "app/AppCrashRecovery.h"
+#include "app/AppInstanceServer.h"
 #include "app/AppObjects.h"
 #include "app/AppTools.h"
 #include "app/AppViewServices.h"
@@ -19,7 +21,6 @@
 #include "docwindow/DocumentWindow.h"
 #include "docwindow/DocumentWindowInterfaces.h"
 #include "docwindow/WindowCommands.h"
-#include "instance/ServerObject.h"
 
 #include <QObject>
 #include <QPointer>
@@ -50,8 +51,7 @@ struct tagAPPCONTROLLER_SERVICES
 
 class AppController : public QObject,
                       public IDocumentApplication,
-                      public IWindowApplication,
-                      public IScreenCaptureHost
+                      public IWindowApplication
 {
     Q_OBJECT
 
@@ -99,9 +99,9 @@ public:
     std::unique_ptr<ILoadSaveProgressNotify> CreateSaveProgress(const QString& title, UINT pages,
                                                                 UINT attachments) override;
     bool HasInkRecognizer() override { return m_inkRecognizer != nullptr; }
-    bool GetHasCaptureFlag() override { return m_serverObject.getHasCaptureFlag(); }
-    bool GetNewPageFlag() override { return m_serverObject.getNewPageFlag(); }
-    void SetHasCaptureFlag(bool flag) override { m_serverObject.setHasCaptureFlag(flag); }
+    bool GetHasCaptureFlag() override { return m_instance.answers().getHasCaptureFlag(); }
+    bool GetNewPageFlag() override { return m_instance.answers().getNewPageFlag(); }
+    void SetHasCaptureFlag(bool flag) override { m_instance.answers().setHasCaptureFlag(flag); }
     QWidget* GetRichEditToolBar() override { return nullptr; }
     IDocumentWindow* GetCurrentDocumentWindow() override;
     void SetCurrentDocumentWindow(IDocumentWindow* window) override;
@@ -119,10 +119,6 @@ public:
     void actionHelp() override { m_help.actionHelp(); }
     void actionLearnMore() override { m_help.actionLearnMore(); }
 
-    // IScreenCaptureHost
-    bool HasOpenDocument() override;
-    void getScreenCapture(bool newPage) override;
-
 private:
     tagAPPCONTROLLER_SERVICES m_services;
     IAppObjectFactory* m_pFactory;
@@ -134,8 +130,8 @@ private:
     AppPtr<IGalleryDisplayResources> m_galleryResources;
     CAppBoardLink m_board;
     AppPtr<IInkRecognizer> m_inkRecognizer;
-    CServerObject m_serverObject{this};
-    AppPtr<KDIPCServer> m_pKDIPCServer;
+    CAppInstanceServer m_instance{[this] { return m_documentController.get(); },
+                                  [this] { return getCurrentDocumentWindow(); }};
     AppPtr<IAboutBox> m_aboutBox;
     CAppCrashRecovery m_crashRecovery;
     CHelpCommands m_help;

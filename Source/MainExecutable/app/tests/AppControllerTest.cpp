@@ -9,6 +9,7 @@
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
+#include "instance/ServerObject.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "shell/BoardMessageHandOff.h"
 #include "shell/EventClock.h"
@@ -193,6 +194,22 @@ TEST_F(AppControllerTest, EachHandOffProcessesOneBoardMessageUntilTheClientIsGon
     controller->board().handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
     EXPECT_TRUE(objects.log.empty());
     LastProcessDataTimestamp = 0;
+}
+
+TEST_F(AppControllerTest, ACapturePasteWithNoDocumentOpensOneAndOtherwiseGoesToTheWindow)
+{
+    Make();
+    ASSERT_NE(objects.serverRoot, nullptr);
+    const int32_t paste = static_cast<int32_t>(CServerObject::ScreenCapturePasteMessage());
+    objects.serverRoot->PostMessage(paste, 0, 1);
+    ASSERT_EQ(controller->documentController()->documents().size(), 1u);
+    // The new document's window took the waiting capture.
+    EXPECT_FALSE(controller->GetHasCaptureFlag());
+    EXPECT_TRUE(controller->GetNewPageFlag());
+
+    objects.serverRoot->PostMessage(paste, 0, 0);
+    EXPECT_EQ(controller->documentController()->documents().size(), 1u);
+    EXPECT_FALSE(controller->GetHasCaptureFlag());
 }
 
 TEST_F(AppControllerTest, TerminationClosesOpenDocumentsFirst)
