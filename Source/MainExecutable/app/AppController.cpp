@@ -21,34 +21,33 @@
 
 AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     : m_services(services),
-      m_pFactory(services.factory),
       m_toolFanOut([this] { return m_documentController.get(); }),
       m_tools(*services.factory, services.log,
               [this](TOOL tool, int stream) { m_toolFanOut.OnNotifyCurrentToolChanged(tool, stream); }),
       m_crashRecovery(services.prompts),
       m_help(services.opener)
 {
-    CPlatformServicesForLibraries* platform = m_pFactory->GetPlatformServices();
+    CPlatformServicesForLibraries* platform = m_services.factory->GetPlatformServices();
     if (platform != nullptr)
         pAnnotationResource_G = platform;
 
-    m_pSettings = m_pFactory->CreateSettings();
+    m_pSettings = m_services.factory->CreateSettings();
     pSettings_G = m_pSettings.get();
     if (m_pSettings != nullptr)
         m_pSettings->LoadAppSettings(m_services.arguments);
 
-    m_galleryResources = m_pFactory->CreateGalleryDisplayResources();
+    m_galleryResources = m_services.factory->CreateGalleryDisplayResources();
     // The pasteboard bridge finds the current document window here.
     PasteboardUtil::setApplication(this, [this]() { return m_board.isBoardAttached(); });
 
     m_currentDocumentWindow = nullptr;
 
-    m_board.create(*m_pFactory);
+    m_board.create(*m_services.factory);
 
     m_inkRecognizer.reset();
-    m_inkRecognizer = m_pFactory->CreateInkRecognizer();
+    m_inkRecognizer = m_services.factory->CreateInkRecognizer();
 
-    m_instance.create(*m_pFactory);
+    m_instance.create(*m_services.factory);
 
     // The shared windows of loading, saving and converting; the converters'
     // windows are modal on the current document window.
@@ -75,7 +74,7 @@ AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
     windows.toolManager = m_tools.manager();
     windows.cursor = platform;
     windows.commands = this;
-    windows.gallery = m_pFactory->ShowsGallery();
+    windows.gallery = m_services.factory->ShowsGallery();
     m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
     m_fullScreen = std::make_unique<CFullScreenPresentation>(windows, m_pSettings.get());
     m_documentController = std::make_unique<VantricaDocumentController>(this, m_services.prompts,
@@ -93,7 +92,7 @@ AppController::~AppController()
 void AppController::awakeFromNib()
 {
     FlashPlayerTrustController::sharedInstance().confirmFlashPlayerTrustSettings();
-    m_aboutBox = m_pFactory->CreateAboutBox();
+    m_aboutBox = m_services.factory->CreateAboutBox();
     if (m_aboutBox != nullptr) {
         const QString title = GetTranslatedNSString("About Vantrica Quorvia");
         m_aboutBox->setStrings(title, title,
@@ -161,7 +160,7 @@ void AppController::applicationDidFinishLaunching()
             return;
         }
     }
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+    if (IUpdateChecker* updates = m_services.factory->GetUpdateChecker()) {
         updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(false);
     }
@@ -207,13 +206,13 @@ void AppController::applicationWillTerminate()
 
     m_inkRecognizer.reset();
 
-    if (IUsageStatistics* statistics = m_pFactory->GetUsageStatistics()) {
+    if (IUsageStatistics* statistics = m_services.factory->GetUsageStatistics()) {
         statistics->Close();
         if (statistics->IsLoggingAllowed())
             statistics->SendLog();
     }
 
-    m_pFactory->ReleasePasteboardBridge();
+    m_services.factory->ReleasePasteboardBridge();
     PasteboardUtil::setApplication(nullptr, nullptr);
 }
 
@@ -251,11 +250,6 @@ CDocumentWindow* AppController::getCurrentDocumentWindow()
     return dynamic_cast<CDocumentWindow*>(m_documentController->documents().back()->GetDocumentWindow());
 }
 
-void AppController::setCurrentDocumentWindow(CDocumentWindow* window)
-{
-    m_currentDocumentWindow = window;
-}
-
 IDocumentWindow* AppController::GetCurrentDocumentWindow()
 {
     return getCurrentDocumentWindow();
@@ -263,7 +257,7 @@ IDocumentWindow* AppController::GetCurrentDocumentWindow()
 
 void AppController::SetCurrentDocumentWindow(IDocumentWindow* window)
 {
-    setCurrentDocumentWindow(dynamic_cast<CDocumentWindow*>(window));
+    m_currentDocumentWindow = dynamic_cast<CDocumentWindow*>(window);
 }
 
 void AppController::activateAboutBox()
@@ -274,7 +268,7 @@ void AppController::activateAboutBox()
 
 void AppController::actionCheckForUpdates()
 {
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+    if (IUpdateChecker* updates = m_services.factory->GetUpdateChecker()) {
         updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(true);
     }

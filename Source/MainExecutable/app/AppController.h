@@ -74,7 +74,6 @@ public:
 
     bool isMinimized() const { return m_bMinimized; }
     CDocumentWindow* getCurrentDocumentWindow();
-    void setCurrentDocumentWindow(CDocumentWindow* window);
     VantricaDocumentController* documentController() const { return m_documentController.get(); }
     CSettings* settings() const { return m_pSettings.get(); }
     // Full-screen presenting; none once the program has ended.
@@ -121,7 +120,6 @@ public:
 
 private:
     tagAPPCONTROLLER_SERVICES m_services;
-    IAppObjectFactory* m_pFactory;
 
     // Before the tools, whose changes it passes on.
     CToolChangeFanOut m_toolFanOut;
