@@ -38,11 +38,17 @@ class PropertyDialog : public QDialog, public IPropertyDialog
 
 public:
     // What the window edits.
-    static constexpr int kPageObjects = 0;
-    static constexpr int kToolVariants = 1;
+    enum eEditedKind : int
+    {
+        kPageObjects = 0,
+        kToolVariants = 1,
+    };
     // How it is shown.
-    static constexpr int kModalWindow = 1;
-    static constexpr int kSheet = 2;
+    enum eCallerType : int
+    {
+        kModalWindow = 1,
+        kSheet = 2,
+    };
     // The content size it is made with, and the size a tall stack widens to.
     static constexpr int kCreatedWidth = 600;
     static constexpr int kMinDialogHeight = 400;
