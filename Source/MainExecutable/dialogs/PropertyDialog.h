@@ -8,11 +8,12 @@
 // remembers which properties the user changed. OK hands the changed values
 // (or the edited variants) to its controller, which created it.
 //
-// The preview and its edits, the column of panels, the tool list and the
-// buttons are parts of their own; the window sets them up, passes the
-// panels' edits to the preview and redraws. It lays itself out from its
-// bottom-left corner, y up, in points, as its panels do; each frame is
-// turned into Qt's downward geometry once the content height is known.
+// The preview and its edits, the column of panels, the tool list, the
+// sample and the buttons are parts of their own; the window sets them up,
+// passes the panels' edits to the preview and redraws. It lays itself out
+// from its bottom-left corner, y up, in points, as its panels do; each
+// frame is turned into Qt's downward geometry once the content height is
+// known.
 #pragma once
 
 #include "annotations/AnnotationArray.h"

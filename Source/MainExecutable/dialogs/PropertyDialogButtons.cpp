@@ -34,6 +34,7 @@ void CPropertyDialogButtons::build(QWidget* parent, const QString& okLabel, cons
     m_cancel->setGeometry(
         ControlDrawing::FrameFromBottomLeft(width - 2 * kButtonMargin - 2 * bw, kButtonMargin, bw, kDialogButtonHeight, height));
     m_cancel->setAutoDefault(false);
+    // Escape reaches the window's reject(), which cancels as this button does.
     QObject::connect(m_cancel, &QPushButton::clicked, parent, actions.cancel);
 
     m_help = new QPushButton(QStringLiteral("?"), parent);
