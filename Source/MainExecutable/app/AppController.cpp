@@ -1,159 +1,80 @@
 #include "app/AppController.h"
 
-#include "docwindow/PasteboardUtil.h"
 #include "app/FullScreenPresentation.h"
-
 #include "dialogs/FlashPlayerTrustController.h"
-#include "dialogs/ImageTransparencyController.h"
-#include "dialogs/InkPreferencesDelegate.h"
-#include "dialogs/InsertSoundDialog.h"
-#include "dialogs/LineStylePopup.h"
-#include "dialogs/LinkDialogs.h"
-#include "dialogs/MacPropertyDialog.h"
-#include "dialogs/ViewColorPanel.h"
-#include "dialogs/ViewPropertiesDialog.h"
 #include "docwindow/DocumentPrompts.h"
-#include "docwindow/FileConverter.h"
-#include "docwindow/FileConverterController.h"
-#include "docwindow/AppHelp.h"
-#include "docwindow/LinkOpener.h"
 #include "docwindow/MacOSXVantricaDocument.h"
-#include "docwindow/ProgressDelegate.h"
-#include "docwindow/ProgressWnd.h"
+#include "docwindow/PasteboardUtil.h"
 #include "docwindow/VantricaDocumentController.h"
-#include "docwindow/ZRKConverter.h"
-#include "drawing/KXImage.h"
 #include "foundation/Check.h"
-#include "foundation/PreferenceStore.h"
-#include "libVantricaDocument/CrashRecovery.h"
 #include "libVantricaDocument/PageListInterfaces.h"
-#include "libVantricaDocument/VantricaDocument.h"
-#include "pageengine/CurrentToolChangedNotifier.h"
 #include "pageengine/ToolManager.h"
-#include "pageview/PageFactory.h"
 #include "pageview/PlatformServicesForLibraries.h"
-#include "pageview/RichTextToolbar.h"
-#include "pageview/ViewPrompts.h"
-#include "shell/BoardMessageHandOff.h"
-#include "shell/KDIPCServer.h"
 #include "shell/Localization.h"
-#include "shell/QtText.h"
 #include "shell/Settings.h"
 
 #include "annotations/AnnotationResource.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QUrl>
-
-namespace {
-
-// The product's folder of the user's own files, under which the toolbox
-// file lives.
-constexpr char16_t kProductPreferenceName[] = u"ORVEL Vantrica Quorvia";
-// The product's information page.
-constexpr char kLearnMoreAddress[] = "https://www.orvel.example/vantrica/";
-
-} // namespace
 
 // ------------------------------------------------------------------ init
 
 AppController::AppController(const tagAPPCONTROLLER_SERVICES& services)
-    : m_services(services), m_pFactory(services.factory)
+    : m_services(services),
+      m_toolFanOut([this] { return m_documentController.get(); }),
+      m_tools(*services.factory, services.log,
+              [this](TOOL tool, int stream) { m_toolFanOut.OnNotifyCurrentToolChanged(tool, stream); }),
+      m_crashRecovery(services.prompts),
+      m_help(services.opener)
 {
-    initToolManager();
+    CPlatformServicesForLibraries* platform = m_services.factory->GetPlatformServices();
+    if (platform != nullptr)
+        pAnnotationResource_G = platform;
 
-    m_pPlatform = m_pFactory->GetPlatformServices();
-    if (m_pPlatform != nullptr)
-        pAnnotationResource_G = m_pPlatform;
-
-    m_pSettings = m_pFactory->CreateSettings();
+    m_pSettings = m_services.factory->CreateSettings();
     pSettings_G = m_pSettings.get();
     if (m_pSettings != nullptr)
         m_pSettings->LoadAppSettings(m_services.arguments);
 
-    m_galleryResources = m_pFactory->CreateGalleryDisplayResources();
+    m_galleryResources = m_services.factory->CreateGalleryDisplayResources();
     // The pasteboard bridge finds the current document window here.
-    PasteboardUtil::setApplication(this, [this]() { return isBoardAttached(); });
+    PasteboardUtil::setApplication(this, [this]() { return m_board.isBoardAttached(); });
 
     m_currentDocumentWindow = nullptr;
-    m_serverObject.setHasCaptureFlag(false);
 
-    m_pPort = m_pFactory->CreateBoardPort(this);
-
-    m_board = m_pFactory->CreateBoardClient();
-    m_pKDSDK2Adv = m_pFactory->CreateBoardClientAdvanced();
-    m_eventHandler = m_pFactory->CreateBoardEventHandler(this);
-    if (m_eventHandler != nullptr)
-        m_eventHandler->SetEventHandler(nullptr);
-    if (m_board != nullptr) {
-        m_board->SetEventHandler(m_eventHandler.get());
-        m_board->KDSDKSendXMLToolChanges(true);
-    }
-
-    m_boardToTool = m_pFactory->CreateBoardToTool(m_board.get());
+    m_board.create(*m_services.factory);
 
     m_inkRecognizer.reset();
-    m_inkRecognizer = m_pFactory->CreateInkRecognizer();
+    m_inkRecognizer = m_services.factory->CreateInkRecognizer();
 
-    m_pKDIPCServer = m_pFactory->CreateSingleInstanceServer(&m_serverObject);
+    m_instance.create(*m_services.factory);
 
     // The shared windows of loading, saving and converting; the converters'
     // windows are modal on the current document window.
-    const auto currentWindow = [this]() -> QWidget* {
+    m_loadSave = std::make_unique<CLoadSaveWindows>(m_services.opener, [this]() -> QWidget* {
         CDocumentWindow* window = getCurrentDocumentWindow();
         return window != nullptr ? window->GetWindow() : nullptr;
-    };
-    m_progressWindow = std::make_unique<ProgressDelegate>();
-    m_zrkConverter = std::make_unique<ZRKConverter>(m_services.opener, currentWindow);
-    ZRKConverter::setSharedZRKConverter(m_zrkConverter.get());
-    m_fileConverter = std::make_unique<FileConverterController>(currentWindow);
-    FileConverterController::setSharedFileConverter(m_fileConverter.get());
+    });
 
     // The document side, which the Mac's frameworks give the delegate.
-    m_pageFactory = std::make_unique<CEnginePageFactory>();
-    m_colorPanel = std::make_unique<CViewColorPanel>();
-    m_lineStylePanel = std::make_unique<CViewLineStylePanel>();
-    // The one floating format panel every text edit connects to.
-    m_formatPanel = std::make_unique<CRichEditToolBar>(m_colorPanel.get());
-    // The dialogs' alerts, and their Help buttons' topics.
-    m_linkPrompts = std::make_unique<CQtViewPrompts>();
-    const auto showHelp = [opener = m_services.opener](int topic) {
-        IgnoreResult(AppHelp_ShowHelpForPage(opener, topic), "the launcher has told the user of any failure");
-    };
-    m_linkDialogs = std::make_unique<CLinkDialogs>(m_linkPrompts.get(), showHelp);
-    m_imageTransparency = std::make_unique<ImageTransparencyController>(m_linkPrompts.get(), showHelp);
-    tagINSERT_SOUND_SERVICES sound;
-    sound.showHelp = showHelp;
-    sound.isApplicationInFullScreen = [this] { return IsApplicationInFullScreen(); };
-    sound.isBoardAttached = [this] { return isBoardAttached(); };
-    sound.makeFileConverter = []() -> std::unique_ptr<IFileConverter> { return std::make_unique<CFileConverter>(); };
-    m_soundDialogs = std::make_unique<CSoundDialogs>(std::move(sound));
-    // Nothing to open: the prompt's Yes only closes it.
-    m_inkPreferencesDelegate = std::make_unique<InkPreferencesDelegate>(std::function<void()>(), showHelp);
-    m_propertiesDialog = std::make_unique<CViewPropertiesDialog>();
-    PropertyDialogController::SetHelpDelegate(this);
-    m_toolCustomizer = std::make_unique<CPropertyDialogToolCustomizer>();
+    tagAPP_VIEW_HOOKS hooks;
+    hooks.showHelp = [this](int topic) { m_help.showTopic(topic); };
+    hooks.isApplicationInFullScreen = [this] { return IsApplicationInFullScreen(); };
+    hooks.isBoardAttached = [this] { return m_board.isBoardAttached(); };
+    m_viewServices = std::make_unique<CAppViewServices>(hooks);
+    PropertyDialogController::SetHelpDelegate(&m_help);
     tagDOCUMENTWINDOW_SERVICES windows;
-    windows.view.pageFactory = m_pageFactory.get();
-    windows.view.platform = m_pPlatform;
-    windows.view.tools = m_pToolManager.get();
+    m_viewServices->lend(windows);
+    windows.view.platform = platform;
+    windows.view.tools = m_tools.manager();
     windows.view.settings = m_pSettings.get();
-    windows.view.colorPanel = m_colorPanel.get();
-    windows.view.lineStylePanel = m_lineStylePanel.get();
-    windows.view.linkDialogs = m_linkDialogs.get();
-    windows.view.imageTransparency = m_imageTransparency.get();
-    windows.view.soundDialogs = m_soundDialogs.get();
-    windows.view.propertiesDialog = m_propertiesDialog.get();
-    windows.customizeDialog = m_toolCustomizer.get();
-    windows.view.boardToTool = m_boardToTool.get();
+    windows.view.boardToTool = m_board.boardToTool();
     windows.application = this;
-    windows.board = m_board != nullptr ? m_board->WindowClient() : nullptr;
-    windows.toolManager = m_pToolManager.get();
-    windows.cursor = m_pPlatform;
+    windows.board = m_board.client() != nullptr ? m_board.client()->WindowClient() : nullptr;
+    windows.toolManager = m_tools.manager();
+    windows.cursor = platform;
     windows.commands = this;
-    windows.gallery = m_pFactory->ShowsGallery();
+    windows.gallery = m_services.factory->ShowsGallery();
     m_windowFactory = std::make_unique<CDocumentWindowFactory>(windows);
     m_fullScreen = std::make_unique<CFullScreenPresentation>(windows, m_pSettings.get());
     m_documentController = std::make_unique<VantricaDocumentController>(this, m_services.prompts,
@@ -166,83 +87,12 @@ AppController::~AppController()
     applicationWillTerminate();
 }
 
-void AppController::Log(const QString& line) const
-{
-    if (m_services.log)
-        m_services.log(line);
-    else
-        qWarning("%s", qUtf8Printable(line));
-}
-
-void AppController::initToolManager()
-{
-    CAtlMap<int, CAtlString> names;
-    names.SetAt(TOOL_PEN, GetTranslatedString("Pen Tool"));
-    names.SetAt(TOOL_HIGHLIGHTER, GetTranslatedString("Highlighter Tool"));
-    names.SetAt(TOOL_CREATIVE_PEN, GetTranslatedString("Creative Pen Tool"));
-    names.SetAt(TOOL_TEXT, GetTranslatedString("Text Tool"));
-    names.SetAt(TOOL_CONNECTOR, GetTranslatedString("Connector Tool"));
-    names.SetAt(TOOL_SHAPE, GetTranslatedString("Shape Tool"));
-    names.SetAt(TOOL_ERASER, GetTranslatedString("Eraser Tool"));
-    CAtlString customise = GetTranslatedString("Customize...");
-
-    // The menu pictures of the three eraser sizes, which the tool manager
-    // takes over; a picture the installation lacks leaves its item bare.
-    CAtlArray<KXBitmap*> erasers;
-    for (const char* name : {"erasersmall", "erasermid", "eraserlarge"})
-        erasers.Add(CPlatformServicesForLibraries::CreateImageResource(
-            CPlatformServicesForLibraries::LoadResourcePicture(name)));
-    // The pens' and highlighters' picture, one copy each, kept here for as
-    // long as the tool manager lives.
-    m_penMenuImage.reset(CPlatformServicesForLibraries::CreateImageResource(
-        CPlatformServicesForLibraries::LoadResourcePicture("Toolbar_Pen_16x16")));
-    m_hilighterMenuImage.reset(CPlatformServicesForLibraries::CreateImageResource(
-        CPlatformServicesForLibraries::LoadResourcePicture("Toolbar_Pen_16x16")));
-
-    COrvelFilePath toolbox = getToolsMenuFilePath();
-    if (toolbox.IsEmptyPath())
-        Log(QStringLiteral("The ToolsMenu.xml path cannot be found; therefore, your tool customizations won't be "
-                           "loaded nor saved"));
-
-    m_pToolManager = m_pFactory->CreateToolManager(toolbox, names, customise, m_penMenuImage.get(),
-                                                   m_hilighterMenuImage.get(), erasers);
-    pGlobalToolManager_G = m_pToolManager.get();
-    if (m_pToolManager != nullptr)
-        m_pToolManager->SwitchMainTool(TOOL_SELECT);
-
-    m_pCurrentToolChangedNotifier =
-        m_pFactory->CreateCurrentToolChangedNotifier([this](TOOL tool, int stream) { OnNotifyCurrentToolChanged(tool, stream); });
-    if (m_pToolManager != nullptr)
-        m_pToolManager->SetObservers(m_pCurrentToolChangedNotifier.get());
-}
-
-COrvelFilePath AppController::getToolsMenuFilePath()
-{
-    const QString folder = QStringFromAtl(GetPreferenceApplicationPath(CAtlString(kProductPreferenceName)));
-    if (!QDir::isAbsolutePath(folder))
-        return COrvelFilePath();
-    // Each missing folder from the root down is made in turn, so that the
-    // one that cannot be made is the one reported.
-    QString prefix;
-    const QStringList parts = QDir::cleanPath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
-        prefix += QLatin1Char('/') + part;
-        if (QFileInfo(prefix).isDir())
-            continue;
-        if (!QDir().mkdir(prefix)) {
-            Log(QStringLiteral("Cannot create the directory at %1").arg(prefix));
-            return COrvelFilePath();
-        }
-    }
-    return COrvelFilePath(AtlStringFromQ(prefix + QStringLiteral("/ToolsMenu.xml")));
-}
-
 // ------------------------------------------------------------- start-up
 
 void AppController::awakeFromNib()
 {
     FlashPlayerTrustController::sharedInstance().confirmFlashPlayerTrustSettings();
-    m_aboutBox = m_pFactory->CreateAboutBox();
+    m_aboutBox = m_services.factory->CreateAboutBox();
     if (m_aboutBox != nullptr) {
         const QString title = GetTranslatedNSString("About Vantrica Quorvia");
         m_aboutBox->setStrings(title, title,
@@ -258,14 +108,8 @@ void AppController::awakeFromNib()
         }
     }
 
-    if (!m_bMinimized) {
-        const QStringList folders = doCrashRecovery();
-        // The question is asked once for all of them.
-        if (!folders.isEmpty() && messageBoxCrashRecovery() == 1) {
-            for (const QString& folder : folders)
-                openNewInstanceForCrashRecovery(folder);
-        }
-    }
+    if (!m_bMinimized)
+        m_crashRecovery.run(*m_documentController);
 }
 
 void AppController::openFiles(const QStringList& paths)
@@ -316,62 +160,10 @@ void AppController::applicationDidFinishLaunching()
             return;
         }
     }
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+    if (IUpdateChecker* updates = m_services.factory->GetUpdateChecker()) {
         updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(false);
     }
-}
-
-// -------------------------------------------------------- crash recovery
-
-QStringList AppController::doCrashRecovery()
-{
-    QStringList folders;
-    if (!m_bSoleInstance)
-        return folders;
-    const QString root = QStringFromAtl(GetCrashRecoveryBasePath().GetDirectoryPathString());
-    // A document's working folder holds a manifest once its first page was
-    // written; a folder a closed document emptied holds none.
-    const QFileInfoList entries =
-        QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    for (const QFileInfo& entry : entries) {
-        if (QFileInfo(entry.filePath() + QStringLiteral("/imsmanifest.xml")).isFile())
-            folders.append(entry.filePath());
-    }
-    return folders;
-}
-
-void AppController::openNewInstanceForCrashRecovery(const QString& folder)
-{
-    CMacOSXVantricaDocument* document = m_documentController->openUntitledDocument(false);
-    if (document == nullptr)
-        return;
-    if (!document->loadCrashRecoveryFolder(folder)) {
-        document->close();
-        return;
-    }
-    // Untitled, so that saving asks where; edited, so that closing asks
-    // whether to keep it. The folder is the document's working folder and
-    // goes only once the document is saved elsewhere and closed, or closed
-    // without saving.
-    document->setFileName(QString());
-    if (IVantricaDocument* engine = document->GetDocument()) {
-        engine->SetDirty(true);
-        engine->SetShouldSaveFormat(XSAVE_CURRENT);
-    }
-    document->showWindows();
-}
-
-int AppController::messageBoxCrashRecovery()
-{
-    if (m_services.prompts == nullptr)
-        return 0;
-    const int answer = m_services.prompts->RunAlert(
-        nullptr, QStringLiteral("ORVEL Vantrica"),
-        GetTranslatedNSString("ORVEL Vantrica found crash recovery data that might allow you to retrieve some of your "
-                              "lost work.  Would you like to try to recover the lost file(s)?"),
-        {GetTranslatedNSString("Yes, recover the files"), GetTranslatedNSString("No")});
-    return answer == 0 ? 1 : 0;
 }
 
 // ------------------------------------------------------------- shut-down
@@ -396,11 +188,9 @@ void AppController::applicationWillTerminate()
     // they use.
     m_documentController.reset();
     m_windowFactory.reset();
-    m_formatPanel.reset();
+    m_viewServices->closeFormatPanel();
     // The shared windows go after the documents that used them.
-    m_fileConverter.reset();
-    m_zrkConverter.reset();
-    m_progressWindow.reset();
+    m_loadSave.reset();
 
     if (m_pSettings != nullptr) {
         m_pSettings->SaveAppSettings();
@@ -408,55 +198,25 @@ void AppController::applicationWillTerminate()
         pSettings_G = nullptr;
     }
 
-    if (m_pToolManager != nullptr)
-        m_pToolManager->SetObservers(nullptr);
-    m_pCurrentToolChangedNotifier.reset();
-    m_pToolManager.reset();
-    pGlobalToolManager_G = nullptr;
+    m_tools.free();
 
-    m_pKDIPCServer.reset();
+    m_instance.free();
 
-    m_board.reset();
-    m_pKDSDK2Adv.reset();
-    m_eventHandler.reset();
-    m_boardToTool.reset();
-
-    if (m_pPort != nullptr)
-        m_pPort->invalidate();
-    m_pPort.reset();
+    m_board.free();
 
     m_inkRecognizer.reset();
 
-    if (IUsageStatistics* statistics = m_pFactory->GetUsageStatistics()) {
+    if (IUsageStatistics* statistics = m_services.factory->GetUsageStatistics()) {
         statistics->Close();
         if (statistics->IsLoggingAllowed())
             statistics->SendLog();
     }
 
-    m_pFactory->ReleasePasteboardBridge();
+    m_services.factory->ReleasePasteboardBridge();
     PasteboardUtil::setApplication(nullptr, nullptr);
 }
 
 // -------------------------------------------------------------- commands
-
-void AppController::OnNotifyCurrentToolChanged(TOOL tool, int stream)
-{
-    // A window that changes the tool while it hears of a change does not
-    // start a second pass.
-    if (m_bInToolFanOut)
-        return;
-    m_bInToolFanOut = true;
-    if (m_documentController != nullptr) {
-        const std::vector<CMacOSXVantricaDocument*> open = m_documentController->documents();
-        for (CMacOSXVantricaDocument* document : open) {
-            if (auto* window = dynamic_cast<CDocumentWindow*>(document->GetDocumentWindow())) {
-                emit toolChangeSent(window, tool, stream);
-                window->OnNotifyCurrentToolChanged(tool, stream);
-            }
-        }
-    }
-    m_bInToolFanOut = false;
-}
 
 bool AppController::IsApplicationInFullScreen()
 {
@@ -481,11 +241,6 @@ void AppController::doUpdateFullScreenRemoteToolbar(CDocumentWindow* window)
         m_fullScreen->doUpdateFullScreenRemoteToolbar(window);
 }
 
-bool AppController::isBoardAttached()
-{
-    return m_board != nullptr && m_board->KDSDKIsABoardConnected();
-}
-
 CDocumentWindow* AppController::getCurrentDocumentWindow()
 {
     if (m_documentController == nullptr || m_documentController->documents().empty())
@@ -495,11 +250,6 @@ CDocumentWindow* AppController::getCurrentDocumentWindow()
     return dynamic_cast<CDocumentWindow*>(m_documentController->documents().back()->GetDocumentWindow());
 }
 
-void AppController::setCurrentDocumentWindow(CDocumentWindow* window)
-{
-    m_currentDocumentWindow = window;
-}
-
 IDocumentWindow* AppController::GetCurrentDocumentWindow()
 {
     return getCurrentDocumentWindow();
@@ -507,7 +257,7 @@ IDocumentWindow* AppController::GetCurrentDocumentWindow()
 
 void AppController::SetCurrentDocumentWindow(IDocumentWindow* window)
 {
-    setCurrentDocumentWindow(dynamic_cast<CDocumentWindow*>(window));
+    m_currentDocumentWindow = dynamic_cast<CDocumentWindow*>(window);
 }
 
 void AppController::activateAboutBox()
@@ -518,62 +268,36 @@ void AppController::activateAboutBox()
 
 void AppController::actionCheckForUpdates()
 {
-    if (IUpdateChecker* updates = m_pFactory->GetUpdateChecker()) {
+    if (IUpdateChecker* updates = m_services.factory->GetUpdateChecker()) {
         updates->setTerminate([this] { terminate(); });
         updates->checkForUpdates(true);
     }
 }
 
-void AppController::actionHelp()
+void AppController::OpenNewInstanceForCrashRecovery(const QString& folder)
 {
-    if (m_services.opener != nullptr)
-        m_services.opener->OpenUrl(HelpPageAddress());
-}
-
-void AppController::actionHelpCustomizeTools(QObject*)
-{
-    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpCustomizeTools),
-                 "the launcher has told the user of any failure");
-}
-
-void AppController::actionHelpSelectionProperties(QObject*)
-{
-    IgnoreResult(AppHelp_ShowHelpForPage(m_services.opener, kHelpSelectionProperties),
-                 "the launcher has told the user of any failure");
-}
-
-void AppController::actionLearnMore()
-{
-    if (m_services.opener != nullptr)
-        m_services.opener->OpenUrl(QUrl(QLatin1String(kLearnMoreAddress)));
+    m_crashRecovery.reopen(*m_documentController, folder);
 }
 
 bool AppController::ConvertZRKToPWL(const QString& source, const QString& destination)
 {
-    return m_zrkConverter != nullptr && m_zrkConverter->convertZRKToPWL(source, destination);
+    return m_loadSave != nullptr && m_loadSave->convertZRKToPWL(source, destination);
 }
 
 bool AppController::ConvertPWLToPWL(const QString& source, const QString& destination)
 {
-    return m_zrkConverter != nullptr && m_zrkConverter->convertPWLToPWL(source, destination);
+    return m_loadSave != nullptr && m_loadSave->convertPWLToPWL(source, destination);
 }
 
 std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateLoadProgress()
 {
-    if (m_progressWindow == nullptr)
-        return nullptr;
-    auto progress = std::make_unique<CProgressWnd>(nullptr, m_progressWindow.get());
-    // Loading shows the window at once.
-    progress->Show();
-    return progress;
+    return m_loadSave != nullptr ? m_loadSave->createLoadProgress() : nullptr;
 }
 
 std::unique_ptr<ILoadSaveProgressNotify> AppController::CreateSaveProgress(const QString& title, UINT pages,
                                                                            UINT attachments)
 {
-    if (m_progressWindow == nullptr)
-        return nullptr;
-    return std::make_unique<CProgressWnd>(nullptr, m_progressWindow.get(), title, pages, attachments);
+    return m_loadSave != nullptr ? m_loadSave->createSaveProgress(title, pages, attachments) : nullptr;
 }
 
 void AppController::newDocument()
@@ -606,30 +330,4 @@ void AppController::terminate()
         // window answers its close event itself, which quit() takes for a
         // refusal and stops after the first window.
         QCoreApplication::exit(0);
-}
-
-bool AppController::HasOpenDocument()
-{
-    return m_documentController != nullptr && !m_documentController->documents().empty();
-}
-
-void AppController::getScreenCapture(bool newPage)
-{
-    if (CDocumentWindow* window = getCurrentDocumentWindow())
-        window->GetScreenCapture(newPage);
-}
-
-void AppController::handlePortMessage(const tagPORTMESSAGE& message)
-{
-    ProcessBoardMessageNotice(message, m_pKDSDK2Adv.get());
-}
-
-bool AppController::OnMessageReceived()
-{
-    // The port is made before the board client and freed after it, so it is
-    // there whenever the client's threads run. A note the port refuses
-    // leaves its message queued for the next one.
-    if (m_pPort != nullptr)
-        IgnoreResult(PostBoardMessageNotice(*m_pPort), "a message not posted waits for the next note");
-    return true;
 }

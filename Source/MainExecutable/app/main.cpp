@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         // the program before a document window exists.
         QApplication::setQuitOnLastWindowClosed(false);
         AppController controller(services);
-        controller.setSoleInstance(handoff != nullptr);
+        controller.crashRecovery().setSoleInstance(handoff != nullptr);
         controller.awakeFromNib();
         if (handoff != nullptr)
             QObject::connect(handoff.get(), &CFileOpenHandoff::filesReceived, &controller, &AppController::openFiles);

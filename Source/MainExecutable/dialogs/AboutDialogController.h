@@ -1,23 +1,19 @@
-// AboutDialogController: the About box. Four tabs show the product's name,
-// icon, description, copyright, licence and intellectual-property texts,
-// the version line (the build's version and date) and the maker's support
-// contacts, whose mail and web addresses are link-styled buttons. The
-// window is made and filled when it is first shown; closing it hides it.
-// A beta build (its version holds "beta") names the beta programme's mail
-// address instead of the support contacts.
+// AboutDialogController: the About box. It keeps the texts the box shows
+// and what it tells of the build, makes and fills the window when it is
+// first shown (closing it hides it), reads the licence and
+// intellectual-property texts from the resource folder, and opens the
+// support addresses the window's links name.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/AboutBoxWindow.h"
+#include "dialogs/AboutBuildInfo.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class IHelpOpener;
 class IViewPrompts;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
 
 // What the About box is made with. Empty texts take the build's own.
 struct tagABOUT_BOX_SERVICES
@@ -35,14 +31,6 @@ struct tagABOUT_BOX_SERVICES
 class AboutDialogController : public QObject
 {
 public:
-    // The title font: the largest whole size from kLargestTitleSize down at
-    // which the name fits, but never below kSmallestTitleSize.
-    static constexpr int kLargestTitleSize = 24;
-    static constexpr int kSmallestTitleSize = 8;
-    // The room the name leaves in its field.
-    static constexpr int kTitleMargin = 20;
-    static constexpr int kTitleWidth = 340;
-
     explicit AboutDialogController(tagABOUT_BOX_SERVICES services = {});
     ~AboutDialogController() override;
     AboutDialogController(const AboutDialogController&) = delete;
@@ -57,9 +45,7 @@ public:
 
     // The path of a file of the resource folder.
     QString returnPathForFile(const QString& name) const;
-    bool buildIsBetaVersion() const;
-    const QString& version() const { return m_version; }
-    const QString& buildDate() const { return m_buildDate; }
+    const CAboutBuildInfo& buildInfo() const { return m_build; }
 
     // The buttons' actions.
     void mailBtnClick();
@@ -69,62 +55,14 @@ public:
     // user is told and false is answered.
     bool performOpenURL(const QString& url);
 
-    // The build's version and date, compiled in.
-    static QString BuildVersion();
-    static QString BuildDate();
-    // The maker's addresses.
-    static QString SupportMailAddress();
-    static QString SupportWebAddress();
-    static QString BetaMailAddress();
-
-    // The window and its fields, for the tests (null until first shown).
-    QDialog* window() const { return m_window; }
-    QTabWidget* tabView() const { return m_tabView; }
-    QLabel* titleText(int tab) const;
-    QLabel* descriptionText() const { return m_descriptionText; }
-    QLabel* copyrightText() const { return m_copyrightText; }
-    QLabel* supportText() const { return m_supportText; }
-    QLabel* phoneNumber() const { return m_phoneNumber; }
-    QLabel* betaEmailText() const { return m_betaEmailText; }
-    QPlainTextEdit* textView() const { return m_textView; }
-    QPlainTextEdit* propertyText() const { return m_propertyText; }
-    QPushButton* mailBtn() const { return m_mailBtn; }
-    QPushButton* websiteBtn() const { return m_websiteBtn; }
+    // The window, null until first shown.
+    AboutBoxWindow* window() const { return m_window; }
 
 private:
-    void windowDidLoad();
-    void BuildWindow();
-    void initForHyperLink();
-    void displayBetaInformation();
-    void FitTitleFont();
     QString ReadText(const QString& name) const;
 
     tagABOUT_BOX_SERVICES m_services;
-    QString m_version;
-    QString m_buildDate;
-
-    QString m_AboutDialogTitle;
-    QString m_ApplicationName;
-    QString m_AboutDescription;
-    QString m_AboutCopyright;
-    QString m_AboutProperty;
-
-    QPointer<QDialog> m_window;
-    QTabWidget* m_tabView = nullptr;
-    QLabel* m_descriptionText = nullptr;
-    QLabel* m_titleText[3] = {};
-    QLabel* m_iconView[3] = {};
-    QLabel* m_addressTitleText = nullptr;
-    QLabel* m_addressText = nullptr;
-    QPlainTextEdit* m_textView = nullptr;
-    QLabel* m_copyrightText = nullptr;
-    QPlainTextEdit* m_propertyText = nullptr;
-    QLabel* m_phoneNumber = nullptr;
-    QLabel* m_supportText = nullptr;
-    QLabel* m_betaEmailText = nullptr;
-    QLabel* m_warnTitle[3] = {};
-    QLabel* m_warnString[3] = {};
-    QPushButton* m_closeBtn = nullptr;
-    QPushButton* m_mailBtn = nullptr;
-    QPushButton* m_websiteBtn = nullptr;
+    CAboutBuildInfo m_build;
+    tagABOUT_BOX_TEXTS m_texts;
+    QPointer<AboutBoxWindow> m_window;
 };

@@ -8,39 +8,30 @@
 // remembers which properties the user changed. OK hands the changed values
 // (or the edited variants) to its controller, which created it.
 //
-// The window lays itself out from its bottom-left corner, y up, in points,
-// as its panels do; each frame is turned into Qt's downward geometry once
-// the content height is known.
+// The preview and its edits, the column of panels, the tool list, the
+// sample and the buttons are parts of their own; the window sets them up,
+// passes the panels' edits to the preview and redraws. It lays itself out
+// from its bottom-left corner, y up, in points, as its panels do; each
+// frame is turned into Qt's downward geometry once the content height is
+// known.
 #pragma once
 
 #include "annotations/AnnotationArray.h"
+#include "dialogs/PropertyDialogButtons.h"
 #include "dialogs/PropertyDialogStrings.h"
-#include "dialogs/PropertyEdits.h"
 #include "dialogs/PropertyDialogWindow.h"
+#include "dialogs/PropertyPanelColumn.h"
+#include "dialogs/PropertyPreview.h"
+#include "dialogs/PropertySample.h"
+#include "dialogs/PropertyToolList.h"
 #include "foundation/AtlArray.h"
-#include "foundation/ComPtr.h"
 #include "foundation/WinTypes.h"
 
 #include <QDialog>
 #include <QRect>
 
-#include <memory>
-
-class CAnnProp;
-class CColorProp;
-class CFontInfo;
-class ColorPropertyPanel;
-class IAnnotation4Base;
 class KXImage;
-class LinePropertyPanel;
 class PropertyDialogController;
-class QPushButton;
-class QScrollArea;
-class SampleView;
-class TextPropertyPanel;
-class ToolPickerView;
-class TransparencyPanel;
-struct tagLINEPROPERTY;
 
 class PropertyDialog : public QDialog, public IPropertyDialog
 {
@@ -48,18 +39,21 @@ class PropertyDialog : public QDialog, public IPropertyDialog
 
 public:
     // What the window edits.
-    static constexpr int kPageObjects = 0;
-    static constexpr int kToolVariants = 1;
+    enum eEditedKind : int
+    {
+        kPageObjects = 0,
+        kToolVariants = 1,
+    };
     // How it is shown.
-    static constexpr int kModalWindow = 1;
-    static constexpr int kSheet = 2;
+    enum eCallerType : int
+    {
+        kModalWindow = 1,
+        kSheet = 2,
+    };
     // The content size it is made with, and the size a tall stack widens to.
     static constexpr int kCreatedWidth = 600;
     static constexpr int kMinDialogHeight = 400;
     static constexpr int kMinDialogWidth = 750;
-    // The column's base width with both colours and with fewer.
-    static constexpr int kWideColumn = 330;
-    static constexpr int kNarrowColumn = 265;
 
     // content: the content rectangle (left, top, width, height).
     explicit PropertyDialog(const QRect& content, QWidget* parent = nullptr);
@@ -122,91 +116,25 @@ public:
     // Read by tests and by the controller.
     int type() const { return m_type; }
     int callerType() const { return m_callerType; }
-    int currentTool() const { return m_iCurrentTool; }
-    int propertyColumnWidth() const { return m_iPropertyColumnWidth; }
-    bool widePanel() const { return m_bWidePanel; }
-    IAnnotation4Base* previewAnnotation() const { return m_pPreviewAnnotation; }
-    const CFontInfo* newFontInfo() const { return m_edits.m_font.get(); }
-    bool fontChanged() const { return m_edits.m_bFontChanged; }
-    // The controls (null where the window has none).
-    ColorPropertyPanel* colorPanel() const { return m_colorPropertyPanel; }
-    LinePropertyPanel* linePanel() const { return m_linePropertyPanel; }
-    TransparencyPanel* transparencyPanel() const { return m_transparencyPanel; }
-    TextPropertyPanel* textPanel() const { return m_textPropertyPanel; }
-    QPushButton* okButton() const { return m_OKButton; }
-    QPushButton* cancelButton() const { return m_CancelButton; }
-    QPushButton* helpButton() const { return m_HelpButton; }
-    SampleView* sampleView() const { return m_sampleView; }
-    ToolPickerView* toolPicker() const { return m_toolpickerView; }
-    QScrollArea* toolScroller() const { return m_toolScroller; }
+    const CPropertyPreview& preview() const { return m_preview; }
+    // The parts (their controls null where the window has none).
+    const CPropertyPanelColumn& panels() const { return m_panels; }
+    const CPropertyDialogButtons& buttons() const { return m_buttons; }
+    const CPropertyToolList& toolList() const { return m_toolList; }
+    const CPropertySample& sample() const { return m_sample; }
 
 private:
-    // One panel's place in the stack: its bottom, y up.
-    struct PanelPlace
-    {
-        QWidget* panel = nullptr;
-        int y = 0;
-    };
-
     void takeCommonInfo(PropertyDialogController* controller, const CAtlString& title,
                         const tagPROPERTYDIALOG_STRINGS& strings);
-    void copyVariants(const CAnnotationArray& variants);
-    void setDialogStrings(const tagPROPERTYDIALOG_STRINGS& strings);
-    // Chooses and stacks the panels; returns the height the stack needs.
-    int addPropertyPanels(const CAtlArray<KXImage*>* images);
-    void repositionPanels(int dy);
-    void resetPropertyPanels();
-    // Turns the panels' y-up places into geometry in a content of height.
-    void placePanels(int contentHeight);
-    void addButtons(int width, int height);
-    void addToolList(int height);
-    // The preview's text becomes its font's description, in the sample.
-    void showFontInPreview(const CFontInfo* font);
     void redrawAfterEdit();
-    // Puts one property on the preview.
-    void putOnPreview(const CAnnProp& record);
-    template <class T>
-    void keepEdit(std::optional<T>& kept, T value, const CAnnProp& record);
-    void makePreviewOwned(CComPtr<IAnnotation4Base> preview);
-    // The line record of an object, built only for one with a line width.
-    static bool buildLineProperty(IAnnotation4Base* object, tagLINEPROPERTY& record);
 
     PropertyDialogController* m_pController = nullptr;
-    QString m_title;
     int m_type = kPageObjects;
-    ColorPropertyPanel* m_colorPropertyPanel = nullptr;
-    TextPropertyPanel* m_textPropertyPanel = nullptr;
-    TransparencyPanel* m_transparencyPanel = nullptr;
-    LinePropertyPanel* m_linePropertyPanel = nullptr;
-    QPushButton* m_OKButton = nullptr;
-    QPushButton* m_CancelButton = nullptr;
-    QPushButton* m_HelpButton = nullptr;
-    SampleView* m_sampleView = nullptr;
-    ToolPickerView* m_toolpickerView = nullptr;
-    QScrollArea* m_toolScroller = nullptr;
-    int m_iPropertyColumnWidth = 0;
-    int m_nMinDialogHeight = kMinDialogHeight;
-    int m_nMinDialogWidth = kMinDialogWidth;
-    bool m_bWidePanel = false;
-    int m_iXOffset = 0;
-    // The sample's frame, y up.
-    QRect m_sampleRect;
-    int m_iCurrentTool = 0;
-    // The object edited and shown: the window's own preview, or an element
-    // of m_pToolAnnotations.
-    IAnnotation4Base* m_pPreviewAnnotation = nullptr;
-    // The preview copy the window made (page objects, a display object, a
-    // tool variant switched to in a sheet).
-    CComPtr<IAnnotation4Base> m_ownedPreview;
-    std::unique_ptr<CAnnotationArray> m_pToolAnnotations;
-    CPropertyEdits m_edits;
-    KXImage* m_hPenIcon = nullptr;
-    KXImage* m_hHilighterIcon = nullptr;
-    tagPROPERTYDIALOG_STRINGS m_strings;
     int m_callerType = 0;
-    ITempFileManager* m_pTempFileManager = nullptr;
-    PanelPlace m_colorPlace;
-    PanelPlace m_linePlace;
-    PanelPlace m_transparencyPlace;
-    PanelPlace m_textPlace;
+    tagPROPERTYDIALOG_STRINGS m_strings;
+    CPropertyPreview m_preview;
+    CPropertyPanelColumn m_panels;
+    CPropertyDialogButtons m_buttons;
+    CPropertyToolList m_toolList;
+    CPropertySample m_sample;
 };

@@ -2,7 +2,6 @@
 
 #include "dialogs/ControlDrawing.h"
 #include "dialogs/PropertyDialogWindow.h"
-#include "dialogs/PullDownButton.h"
 #include "dialogs/TitledBox.h"
 #include "drawing/KXFontCatalogue.h"
 #include "drawing/MathUtilities.h"
@@ -15,7 +14,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
 #include <QToolButton>
 
 #include <algorithm>
@@ -36,7 +34,6 @@ constexpr int kTitleRow = 110;
 constexpr int kFontTitlePadding = 10;
 // A box is at least as wide as its title and this much more.
 constexpr int kTitleMargin = 10;
-constexpr int kFontPullDownHeight = 26;
 // The check boxes: their row, height, the room beside a label, and the
 // gaps between them.
 constexpr int kCheckBoxRow = 5;
@@ -136,17 +133,15 @@ void TextPropertyPanel::addFontNameBox(int panelHeight)
 {
     const QString label = m_pWindow->getFontNameString();
     const int width = std::max(m_curLocation.width(), TitledBox::TitleWidth(label) + kTitleMargin);
-    m_fontNameBox = new TitledBox(label, false,
-                                  ControlDrawing::FrameFromBottomLeft(m_curLocation.x(), m_curLocation.y(), width,
-                                                                      m_curLocation.height(), panelHeight),
-                                  this);
-    m_fontNameCombo = addPullDown(m_fontNameBox, m_nameMenu);
+    m_names.build(this, label,
+                  ControlDrawing::FrameFromBottomLeft(m_curLocation.x(), m_curLocation.y(), width,
+                                                      m_curLocation.height(), panelHeight));
     std::vector<QString> families;
     for (const CAtlString& family : catalogue().Families())
         families.push_back(QStringFromAtl(family));
     std::stable_sort(families.begin(), families.end(), &TextPropertyPanel::stringSort);
     for (const QString& family : families)
-        addMenuItem(m_nameMenu, family, &TextPropertyPanel::nameMenuItemAction);
+        m_names.addChoice(family, this, [this](QObject* item) { nameMenuItemAction(item); });
 }
 
 void TextPropertyPanel::addFontSizeBox(int panelHeight)
@@ -154,42 +149,22 @@ void TextPropertyPanel::addFontSizeBox(int panelHeight)
     const QString label = m_pWindow->getFontSizeString();
     // As wide as its title, whatever the layout gave it.
     const int width = TitledBox::TitleWidth(label) + kTitleMargin;
-    m_fontSizeBox = new TitledBox(label, false,
-                                  ControlDrawing::FrameFromBottomLeft(m_curLocation.x(), m_curLocation.y(), width,
-                                                                      m_curLocation.height(), panelHeight),
-                                  this);
-    m_fontSizeCombo = addPullDown(m_fontSizeBox, m_sizeMenu);
+    m_sizes.build(this, label,
+                  ControlDrawing::FrameFromBottomLeft(m_curLocation.x(), m_curLocation.y(), width,
+                                                      m_curLocation.height(), panelHeight));
     QString widest;
     for (int i = 0; i < m_FontSizeList->GetCount(); ++i) {
         const QString size = QString::number(m_FontSizeList->GetScaledFontSize(i));
-        addMenuItem(m_sizeMenu, size, &TextPropertyPanel::sizeMenuItemAction);
+        m_sizes.addChoice(size, this, [this](QObject* item) { sizeMenuItemAction(item); });
         if (size.size() > widest.size())
             widest = size;
     }
     // Sized to fit its widest entry.
-    const QString face = m_fontSizeCombo->text();
-    m_fontSizeCombo->setText(widest);
-    m_fontSizeCombo->resize(m_fontSizeCombo->sizeHint().width(), kFontPullDownHeight);
-    m_fontSizeCombo->setText(face);
-}
-
-QToolButton* TextPropertyPanel::addPullDown(TitledBox* box, QMenu*& menu)
-{
-    QToolButton* combo = PullDownButton::Create(
-        box, ControlDrawing::FrameFromBottomLeft(0, 0, box->width(), kFontPullDownHeight, box->height()), menu);
-    combo->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    PullDownButton::CentreArrow(combo);
-    return combo;
-}
-
-QAction* TextPropertyPanel::addMenuItem(QMenu* menu, const QString& title,
-                                        void (TextPropertyPanel::*action)(QObject* sender))
-{
-    auto* item = new QAction(title, menu);
-    item->setEnabled(true);
-    connect(item, &QAction::triggered, this, [this, item, action] { (this->*action)(item); });
-    menu->addAction(item);
-    return item;
+    QToolButton* button = m_sizes.button();
+    const QString face = button->text();
+    button->setText(widest);
+    button->resize(button->sizeHint().width(), CTitledPullDown::kPullDownHeight);
+    button->setText(face);
 }
 
 void TextPropertyPanel::resetTextProperties(CFontInfo* font)
@@ -202,32 +177,18 @@ void TextPropertyPanel::resetTextProperties(CFontInfo* font)
 
 void TextPropertyPanel::setPropertiesAccordingToFontInfo()
 {
+    // A face or size the menus lack leaves the face as it was.
     if ((m_FontInfo->m_mask & kMaskFace) != 0)
-        setSelectionForMenu(m_nameMenu, QStringFromAtl(m_FontInfo->m_face));
+        IgnoreResult(m_names.select(QStringFromAtl(m_FontInfo->m_face)), "an uninstalled family is not shown");
     if ((m_FontInfo->m_mask & kMaskSize) != 0) {
         const double scaled = static_cast<double>(m_FontInfo->m_size) * m_FontSizeList->GetScale();
-        setSelectionForMenu(m_sizeMenu, QString::number(ClampToInt<int32_t>(scaled)));
+        IgnoreResult(m_sizes.select(QString::number(ClampToInt<int32_t>(scaled))), "a size off the list is not shown");
     }
     setBoldAndItalicForCurrentFont();
     if ((m_FontInfo->m_mask & kMaskUnderline) != 0)
         m_underlineCheckBox->setChecked(m_FontInfo->m_underline);
     // From now on the mask records the user's changes only.
     m_FontInfo->m_mask = 0;
-}
-
-void TextPropertyPanel::setSelectionForMenu(QMenu* menu, const QString& text)
-{
-    const QList<QAction*> items = menu->actions();
-    for (int i = 1; i < items.size(); ++i) {
-        if (items[i]->text() != text)
-            continue;
-        if (menu == m_nameMenu)
-            m_iCurFontName = i;
-        else
-            m_iCurFontSize = i;
-        setFace(menu == m_nameMenu ? m_fontNameCombo : m_fontSizeCombo, menu, items[i]->text());
-        return;
-    }
 }
 
 void TextPropertyPanel::setBoldAndItalicForCurrentFont()
@@ -253,41 +214,30 @@ void TextPropertyPanel::setBoldAndItalicForCurrentFont()
     setUp(m_ItalicCheckBox, anyItalic, kMaskItalic, m_FontInfo->m_italic);
 }
 
-void TextPropertyPanel::setFace(QToolButton* combo, QMenu* menu, const QString& title)
-{
-    QAction* face = menu->actions().front();
-    face->setText(title);
-    face->setEnabled(true);
-    combo->setText(title);
-}
-
 void TextPropertyPanel::nameMenuItemAction(QObject* sender)
 {
-    const int k = PullDownButton::ChoiceIndex(m_nameMenu, sender);
-    if (k < 0 || k == m_iCurFontName)
+    const int k = m_names.newChoice(sender);
+    if (k < 0)
         return;
-    const QString family = qobject_cast<QAction*>(sender)->text();
-    setFace(m_fontNameCombo, m_nameMenu, family);
-    m_FontInfo->m_face = AtlStringFromQ(family);
+    m_names.take(k);
+    m_FontInfo->m_face = AtlStringFromQ(qobject_cast<QAction*>(sender)->text());
     m_FontInfo->m_mask |= kMaskFace | kMaskCharSet;
-    m_iCurFontName = k;
     m_pWindow->changeFont();
     setBoldAndItalicForCurrentFont();
 }
 
 void TextPropertyPanel::sizeMenuItemAction(QObject* sender)
 {
-    const int k = PullDownButton::ChoiceIndex(m_sizeMenu, sender);
-    if (k < 0 || k == m_iCurFontSize)
+    const int k = m_sizes.newChoice(sender);
+    if (k < 0)
         return;
+    m_sizes.take(k);
     const QString size = qobject_cast<QAction*>(sender)->text();
-    setFace(m_fontSizeCombo, m_sizeMenu, size);
     const int unscaled = m_FontSizeList->UnScaleFontSize(size.toInt());
     if (unscaled != -1)
         m_FontInfo->m_size = static_cast<float>(unscaled);
     // Marked even when the list could not give the size back.
     m_FontInfo->m_mask |= kMaskSize;
-    m_iCurFontSize = k;
     m_pWindow->changeFont();
 }
 

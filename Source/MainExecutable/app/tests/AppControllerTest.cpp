@@ -9,6 +9,7 @@
 #include "docwindow/MacOSXVantricaDocument.h"
 #include "docwindow/VantricaDocumentController.h"
 #include "libVantricaDocument/CrashRecovery.h"
+#include "instance/ServerObject.h"
 #include "libVantricaDocument/VantricaDocument.h"
 #include "shell/BoardMessageHandOff.h"
 #include "shell/EventClock.h"
@@ -118,8 +119,8 @@ TEST_F(AppControllerTest, InitCreatesTheApplicationObjectsInOrder)
                            }));
     // The selection tool is current at start, and the globals hold the
     // objects.
-    EXPECT_EQ(controller->toolManager()->GetCurrentTool(0), TOOL_SELECT);
-    EXPECT_EQ(pGlobalToolManager_G, controller->toolManager());
+    EXPECT_EQ(controller->tools().manager()->GetCurrentTool(0), TOOL_SELECT);
+    EXPECT_EQ(pGlobalToolManager_G, controller->tools().manager());
     EXPECT_EQ(pSettings_G, controller->settings());
 }
 
@@ -159,7 +160,7 @@ TEST_F(AppControllerTest, TheBoardClientExistsBeforeTheFirstWindow)
     EXPECT_NE(std::find(objects.log.begin(), objects.log.end(), "create board client"), objects.log.end());
     EXPECT_NE(std::find(objects.log.begin(), objects.log.end(), "create board client extension"), objects.log.end());
     // The application hands the client's queued messages over.
-    EXPECT_EQ(objects.handOffApplication, static_cast<KDSDK2PortMessageLoopbackProtocol*>(controller.get()));
+    EXPECT_EQ(objects.handOffApplication, static_cast<KDSDK2PortMessageLoopbackProtocol*>(&controller->board()));
 }
 
 TEST_F(AppControllerTest, EachHandOffProcessesOneBoardMessageUntilTheClientIsGone)
@@ -184,15 +185,31 @@ TEST_F(AppControllerTest, EachHandOffProcessesOneBoardMessageUntilTheClientIsGon
 
     // Port messages of other kinds are not the board's.
     objects.log.clear();
-    controller->handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage + 1, 7});
+    controller->board().handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage + 1, 7});
     EXPECT_TRUE(objects.log.empty());
 
     // A note still on its way when the client is freed does nothing.
     controller->applicationWillTerminate();
     objects.log.clear();
-    controller->handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
+    controller->board().handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
     EXPECT_TRUE(objects.log.empty());
     LastProcessDataTimestamp = 0;
+}
+
+TEST_F(AppControllerTest, ACapturePasteWithNoDocumentOpensOneAndOtherwiseGoesToTheWindow)
+{
+    Make();
+    ASSERT_NE(objects.serverRoot, nullptr);
+    const int32_t paste = static_cast<int32_t>(CServerObject::ScreenCapturePasteMessage());
+    objects.serverRoot->PostMessage(paste, 0, 1);
+    ASSERT_EQ(controller->documentController()->documents().size(), 1u);
+    // The new document's window took the waiting capture.
+    EXPECT_FALSE(controller->GetHasCaptureFlag());
+    EXPECT_TRUE(controller->GetNewPageFlag());
+
+    objects.serverRoot->PostMessage(paste, 0, 0);
+    EXPECT_EQ(controller->documentController()->documents().size(), 1u);
+    EXPECT_FALSE(controller->GetHasCaptureFlag());
 }
 
 TEST_F(AppControllerTest, TerminationClosesOpenDocumentsFirst)
@@ -221,21 +238,21 @@ TEST_F(AppControllerTest, ToolChangeArrivingDuringTheFanOutIsDropped)
     ASSERT_NE(documents->openUntitledDocument(true), nullptr);
     ASSERT_NE(documents->openUntitledDocument(true), nullptr);
     std::vector<std::pair<TOOL, int>> told;
-    QObject::connect(controller.get(), &AppController::toolChangeSent, controller.get(),
+    QObject::connect(&controller->toolFanOut(), &CToolChangeFanOut::toolChangeSent, controller.get(),
                      [&](CDocumentWindow*, TOOL tool, int stream) {
                          told.emplace_back(tool, stream);
                          // A window changes the tool while it hears of a change.
-                         controller->toolManager()->SwitchMainTool(TOOL_ERASER);
+                         controller->tools().manager()->SwitchMainTool(TOOL_ERASER);
                      });
-    controller->toolManager()->SwitchMainTool(TOOL_CREATIVE_PEN);
+    controller->tools().manager()->SwitchMainTool(TOOL_CREATIVE_PEN);
     EXPECT_EQ(told, (std::vector<std::pair<TOOL, int>>{{TOOL_CREATIVE_PEN, 0}, {TOOL_CREATIVE_PEN, 0}}));
-    EXPECT_EQ(controller->toolManager()->GetCurrentTool(0), TOOL_ERASER);
+    EXPECT_EQ(controller->tools().manager()->GetCurrentTool(0), TOOL_ERASER);
     // The guard is cleared afterwards.
     told.clear();
-    QObject::disconnect(controller.get(), &AppController::toolChangeSent, nullptr, nullptr);
-    QObject::connect(controller.get(), &AppController::toolChangeSent, controller.get(),
+    QObject::disconnect(&controller->toolFanOut(), &CToolChangeFanOut::toolChangeSent, nullptr, nullptr);
+    QObject::connect(&controller->toolFanOut(), &CToolChangeFanOut::toolChangeSent, controller.get(),
                      [&](CDocumentWindow*, TOOL tool, int stream) { told.emplace_back(tool, stream); });
-    controller->toolManager()->SwitchMainTool(TOOL_TEXT);
+    controller->tools().manager()->SwitchMainTool(TOOL_TEXT);
     EXPECT_EQ(told.size(), 2u);
 }
 
@@ -376,14 +393,14 @@ TEST_F(AppControllerTest, UnbuildableToolboxFolderLogsAndToolsStillWork)
     EXPECT_EQ(logged[1], QStringLiteral("The ToolsMenu.xml path cannot be found; therefore, your tool customizations "
                                         "won't be loaded nor saved"));
     EXPECT_TRUE(objects.toolboxPath.IsEmptyPath());
-    app.toolManager()->SwitchMainTool(TOOL_PEN);
-    EXPECT_EQ(app.toolManager()->GetCurrentTool(0), TOOL_PEN);
+    app.tools().manager()->SwitchMainTool(TOOL_PEN);
+    EXPECT_EQ(app.tools().manager()->GetCurrentTool(0), TOOL_PEN);
 }
 
 TEST_F(AppControllerTest, ToolboxFileLivesInTheProductFolder)
 {
     AppController& app = Make();
-    const QString path = QStringFromAtl(app.getToolsMenuFilePath().GetFilePathString());
+    const QString path = QStringFromAtl(app.tools().toolsMenuFilePath().GetFilePathString());
     EXPECT_TRUE(path.startsWith(QString::fromStdString(m_root + "/data/")));
     EXPECT_TRUE(path.endsWith(QStringLiteral("/ToolsMenu.xml")));
     EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
@@ -430,7 +447,7 @@ TEST_F(AppControllerTest, SecondCopyDoesNotRecoverTheFirstCopysDocuments)
 {
     LeaveRecoveryFolder("VQQuorviaInUse");
     AppController& app = Make();
-    app.setSoleInstance(false);
+    app.crashRecovery().setSoleInstance(false);
     app.awakeFromNib();
     EXPECT_TRUE(prompts.alerts.isEmpty());
     EXPECT_TRUE(app.documentController()->documents().empty());
@@ -473,12 +490,12 @@ QString OpenedRedirectPage(const QList<QUrl>& opened)
 TEST_F(AppControllerTest, ThePropertiesHelpCommandsOpenTheirHelpCentrePages)
 {
     AppController& app = Make();
-    app.actionHelpCustomizeTools(nullptr);
+    app.help().actionHelpCustomizeTools(nullptr);
     ASSERT_EQ(links.opened.size(), 1);
     EXPECT_TRUE(links.opened[0].toLocalFile().endsWith(QStringLiteral("/RoboHelperTemp.html")));
     EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
         QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQCustomizeDrawingandWritingTools.htm\";")));
-    app.actionHelpSelectionProperties(nullptr);
+    app.help().actionHelpSelectionProperties(nullptr);
     ASSERT_EQ(links.opened.size(), 2);
     EXPECT_TRUE(OpenedRedirectPage(links.opened).contains(
         QStringLiteral("/Help/ORVEL_Board_Help_Center.htm#Vantrica/VQChanging_Object_Properties.htm\";")));

@@ -134,7 +134,7 @@ TEST_F(BoardRoadTest, APenOnTheBoardDrawsAStrokeOnTheActiveWindowsPage)
     Make();
     ASSERT_NE(objects.eventHandler, nullptr);
     // Board 1's pen draws.
-    controller->toolManager()->SetPenTool(1, 0x0000FF, 3, 100, DashStyleSolid, LineCapRound, LineCapRound);
+    controller->tools().manager()->SetPenTool(1, 0x0000FF, 3, 100, DashStyleSolid, LineCapRound, LineCapRound);
 
     CMacOSXVantricaDocument* document = controller->documentController()->openUntitledDocument(true);
     ASSERT_NE(document, nullptr);
@@ -162,7 +162,7 @@ TEST_F(BoardRoadTest, WithoutAServiceTheProgramStartsAfterItsSearchAndTakesNoBoa
     // The start-up search took its budget, no more than a little beyond it.
     EXPECT_GE(elapsed, std::chrono::milliseconds(900));
     EXPECT_LT(elapsed, std::chrono::seconds(15));
-    EXPECT_FALSE(controller->isBoardAttached());
+    EXPECT_FALSE(controller->board().isBoardAttached());
     controller->applicationWillTerminate();
 }
 

@@ -147,8 +147,9 @@ public:
     {
         return Made<IInkRecognizer>("handwriting recogniser", new CEmpty);
     }
-    AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol*) override
+    AppPtr<KDIPCServer> CreateSingleInstanceServer(ServerObjectProtocol* root) override
     {
+        serverRoot = root;
         log.push_back("create single-instance server");
         return AppPtr<KDIPCServer>(nullptr, [](KDIPCServer*) {});
     }
@@ -176,6 +177,8 @@ public:
     CRecordingBoard windowBoard;
     // What the event handler was made with.
     KDSDK2PortMessageLoopbackProtocol* handOffApplication = nullptr;
+    // What the single-instance server answers with.
+    ServerObjectProtocol* serverRoot = nullptr;
     QString aboutTitle;
     COrvelFilePath toolboxPath;
     CPlatformServicesForLibraries platform;

@@ -81,24 +81,24 @@ TEST_F(AboutDialogControllerTest, TheWindowShowsTheTabsTextsAndVersionLine)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("About Vantrica"));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    ASSERT_EQ(about->tabView()->count(), 4);
-    EXPECT_EQ(about->tabView()->tabText(0), QStringLiteral("Description"));
-    EXPECT_EQ(about->tabView()->tabText(1), QStringLiteral("License"));
-    EXPECT_EQ(about->tabView()->tabText(2), QStringLiteral("Intellectual Property"));
-    EXPECT_EQ(about->tabView()->tabText(3), QStringLiteral("Technical Support"));
-    EXPECT_EQ(about->tabView()->currentIndex(), 0);
+    ASSERT_EQ(about->window()->tabView()->count(), 4);
+    EXPECT_EQ(about->window()->tabView()->tabText(0), QStringLiteral("Description"));
+    EXPECT_EQ(about->window()->tabView()->tabText(1), QStringLiteral("License"));
+    EXPECT_EQ(about->window()->tabView()->tabText(2), QStringLiteral("Intellectual Property"));
+    EXPECT_EQ(about->window()->tabView()->tabText(3), QStringLiteral("Technical Support"));
+    EXPECT_EQ(about->window()->tabView()->currentIndex(), 0);
     for (int tab = 0; tab < 3; tab++)
-        EXPECT_EQ(about->titleText(tab)->text(), QStringLiteral("Vantrica"));
-    EXPECT_EQ(about->descriptionText()->text(), QStringLiteral("For whiteboards."));
-    EXPECT_EQ(about->copyrightText()->text(), QStringLiteral("Copyright ORVEL."));
-    EXPECT_EQ(about->supportText()->text(), QStringLiteral("Version 2.1.0 2026-12-16"));
-    EXPECT_EQ(about->textView()->toPlainText(), QStringLiteral("The licence.\n"));
-    EXPECT_EQ(about->textView()->font(), about->supportText()->font());
-    EXPECT_EQ(about->propertyText()->toPlainText(), QStringLiteral("The trademarks.\n"));
-    EXPECT_EQ(about->mailBtn()->text(), AboutDialogController::SupportMailAddress());
-    EXPECT_EQ(about->websiteBtn()->text(), AboutDialogController::SupportWebAddress());
-    EXPECT_TRUE(about->mailBtn()->font().underline());
-    EXPECT_EQ(about->mailBtn()->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(about->window()->titleText(tab)->text(), QStringLiteral("Vantrica"));
+    EXPECT_EQ(about->window()->descriptionText()->text(), QStringLiteral("For whiteboards."));
+    EXPECT_EQ(about->window()->copyrightText()->text(), QStringLiteral("Copyright ORVEL."));
+    EXPECT_EQ(about->window()->supportText()->text(), QStringLiteral("Version 2.1.0 2026-12-16"));
+    EXPECT_EQ(about->window()->textView()->toPlainText(), QStringLiteral("The licence.\n"));
+    EXPECT_EQ(about->window()->textView()->font(), about->window()->supportText()->font());
+    EXPECT_EQ(about->window()->propertyText()->toPlainText(), QStringLiteral("The trademarks.\n"));
+    EXPECT_EQ(about->window()->mailBtn()->text(), CAboutBuildInfo::SupportMailAddress());
+    EXPECT_EQ(about->window()->websiteBtn()->text(), CAboutBuildInfo::SupportWebAddress());
+    EXPECT_TRUE(about->window()->mailBtn()->font().underline());
+    EXPECT_EQ(about->window()->mailBtn()->cursor().shape(), Qt::PointingHandCursor);
 
     // Closing hides the same window, which the next activation shows again.
     about->onOK();
@@ -112,8 +112,8 @@ TEST_F(AboutDialogControllerTest, AMissingTextFileLeavesItsTabEmpty)
 {
     WriteResource("License.txt", "Only the licence.");
     const auto about = Make(QStringLiteral("2.1.0"));
-    EXPECT_EQ(about->textView()->toPlainText(), QStringLiteral("Only the licence."));
-    EXPECT_TRUE(about->propertyText()->toPlainText().isEmpty());
+    EXPECT_EQ(about->window()->textView()->toPlainText(), QStringLiteral("Only the licence."));
+    EXPECT_TRUE(about->window()->propertyText()->toPlainText().isEmpty());
     EXPECT_EQ(about->returnPathForFile(QStringLiteral("License.txt")),
               QString::fromStdString(m_scratch.Path()) + QStringLiteral("/License.txt"));
 }
@@ -131,12 +131,12 @@ TEST_F(AboutDialogControllerTest, OnlyTheLowerCaseWordMakesABetaBuild)
     };
     for (const tagBETA_CASE& row : cases) {
         const auto about = Make(QString::fromLatin1(row.version));
-        EXPECT_EQ(about->buildIsBetaVersion(), row.beta) << row.version;
-        EXPECT_EQ(about->websiteBtn()->isHidden(), row.beta) << row.version;
-        EXPECT_EQ(about->phoneNumber()->isHidden(), row.beta) << row.version;
-        EXPECT_EQ(about->betaEmailText()->isHidden(), !row.beta) << row.version;
-        EXPECT_EQ(about->mailBtn()->text(), row.beta ? AboutDialogController::BetaMailAddress()
-                                                     : AboutDialogController::SupportMailAddress())
+        EXPECT_EQ(about->buildInfo().IsBeta(), row.beta) << row.version;
+        EXPECT_EQ(about->window()->websiteBtn()->isHidden(), row.beta) << row.version;
+        EXPECT_EQ(about->window()->phoneNumber()->isHidden(), row.beta) << row.version;
+        EXPECT_EQ(about->window()->betaEmailText()->isHidden(), !row.beta) << row.version;
+        EXPECT_EQ(about->window()->mailBtn()->text(), row.beta ? CAboutBuildInfo::BetaMailAddress()
+                                                     : CAboutBuildInfo::SupportMailAddress())
             << row.version;
     }
 }
@@ -144,62 +144,62 @@ TEST_F(AboutDialogControllerTest, OnlyTheLowerCaseWordMakesABetaBuild)
 TEST_F(AboutDialogControllerTest, ABetaBuildMovesTheMailLinkBehindItsLabel)
 {
     const auto about = Make(QStringLiteral("3.0beta1"));
-    EXPECT_EQ(about->betaEmailText()->text(), QStringLiteral("E-mail: ") + AboutDialogController::BetaMailAddress());
-    const QRect label = about->betaEmailText()->geometry();
-    EXPECT_EQ(about->mailBtn()->pos(), QPoint(label.x() + label.width(), label.y()));
+    EXPECT_EQ(about->window()->betaEmailText()->text(), QStringLiteral("E-mail: ") + CAboutBuildInfo::BetaMailAddress());
+    const QRect label = about->window()->betaEmailText()->geometry();
+    EXPECT_EQ(about->window()->mailBtn()->pos(), QPoint(label.x() + label.width(), label.y()));
     about->mailBtnClick();
-    EXPECT_EQ(m_opener.opened, (std::vector<std::string>{"mailto:" + AboutDialogController::BetaMailAddress().toStdString()}));
+    EXPECT_EQ(m_opener.opened, (std::vector<std::string>{"mailto:" + CAboutBuildInfo::BetaMailAddress().toStdString()}));
 }
 
 TEST_F(AboutDialogControllerTest, ALongNameShrinksTheTitleFontOnEveryTabUntilItFits)
 {
     const auto shortName = Make(QStringLiteral("2.1.0"), QStringLiteral("Vantrica"));
-    EXPECT_EQ(shortName->titleText(0)->font().pointSize(), AboutDialogController::kLargestTitleSize);
+    EXPECT_EQ(shortName->window()->titleText(0)->font().pointSize(), AboutBoxWindow::kLargestTitleSize);
 
     const QString name = QStringLiteral("Vantrica Quorvia Lesson Studio Pro");
     const auto about = Make(QStringLiteral("2.1.0"), name);
-    const QFont font = about->titleText(0)->font();
-    EXPECT_LT(font.pointSize(), AboutDialogController::kLargestTitleSize);
-    EXPECT_GT(font.pointSize(), AboutDialogController::kSmallestTitleSize);
-    const qreal room = about->titleText(0)->width() - AboutDialogController::kTitleMargin;
+    const QFont font = about->window()->titleText(0)->font();
+    EXPECT_LT(font.pointSize(), AboutBoxWindow::kLargestTitleSize);
+    EXPECT_GT(font.pointSize(), AboutBoxWindow::kSmallestTitleSize);
+    const qreal room = about->window()->titleText(0)->width() - AboutBoxWindow::kTitleMargin;
     EXPECT_LT(QFontMetricsF(font).horizontalAdvance(name), room);
     // The largest size that fits: one point more does not.
     QFont larger = font;
     larger.setPointSize(font.pointSize() + 1);
     EXPECT_GE(QFontMetricsF(larger).horizontalAdvance(name), room);
     for (int tab = 1; tab < 3; tab++)
-        EXPECT_EQ(about->titleText(tab)->font(), font) << tab;
+        EXPECT_EQ(about->window()->titleText(tab)->font(), font) << tab;
 
     // A name that never fits stops at the lower bound.
     const auto endless = Make(QStringLiteral("2.1.0"), QString(400, QLatin1Char('W')));
-    EXPECT_EQ(endless->titleText(2)->font().pointSize(), AboutDialogController::kSmallestTitleSize);
+    EXPECT_EQ(endless->window()->titleText(2)->font().pointSize(), AboutBoxWindow::kSmallestTitleSize);
 }
 
 TEST_F(AboutDialogControllerTest, TheLinksOpenAndOneThatCannotBeOpenedIsTold)
 {
     const auto about = Make(QStringLiteral("2.1.0"));
-    about->websiteBtn()->click();
-    about->mailBtn()->click();
+    about->window()->websiteBtn()->click();
+    about->window()->mailBtn()->click();
     EXPECT_EQ(m_opener.opened,
-              (std::vector<std::string>{AboutDialogController::SupportWebAddress().toStdString(),
-                                        "mailto:" + AboutDialogController::SupportMailAddress().toStdString()}));
+              (std::vector<std::string>{CAboutBuildInfo::SupportWebAddress().toStdString(),
+                                        "mailto:" + CAboutBuildInfo::SupportMailAddress().toStdString()}));
     EXPECT_TRUE(m_prompts.alerts.empty());
 
     m_opener.answer = false;
     EXPECT_FALSE(about->performOpenURL(QStringLiteral("https://example.invalid/")));
     ASSERT_EQ(m_prompts.alerts.size(), 1u);
     EXPECT_TRUE(m_prompts.alerts[0].message.contains(QStringLiteral("https://example.invalid/")));
-    about->websiteBtn()->click();
+    about->window()->websiteBtn()->click();
     EXPECT_EQ(m_prompts.alerts.size(), 2u);
 }
 
 TEST_F(AboutDialogControllerTest, TheBuildsOwnVersionAndDateAreCompiledIn)
 {
     const AboutDialogController about;
-    EXPECT_FALSE(about.version().isEmpty());
-    EXPECT_EQ(about.version(), AboutDialogController::BuildVersion());
-    EXPECT_EQ(about.buildDate(), AboutDialogController::BuildDate());
-    EXPECT_TRUE(QDate::fromString(about.buildDate(), Qt::ISODate).isValid()) << about.buildDate().toStdString();
+    EXPECT_FALSE(about.buildInfo().Version().isEmpty());
+    EXPECT_EQ(about.buildInfo().Version(), CAboutBuildInfo::BuildVersion());
+    EXPECT_EQ(about.buildInfo().Date(), CAboutBuildInfo::BuildDate());
+    EXPECT_TRUE(QDate::fromString(about.buildInfo().Date(), Qt::ISODate).isValid()) << about.buildInfo().Date().toStdString();
 }
 
 } // namespace

@@ -75,7 +75,7 @@ CComPtr<IAnnotation4Base> TextObject(COLORREF colour = 0x000000)
     return tool.CreateToolPrototype(nullptr);
 }
 
-CComPtr<IAnnotation4Base> PenObject(COLORREF colour, int opacity = 255)
+CComPtr<IAnnotation4Base> PenToolObject(COLORREF colour, int opacity = 255)
 {
     CPenTool tool(colour, 6, opacity, DashStyleSolid, LineCapNoAnchor, LineCapNoAnchor, nullptr);
     return tool.CreateToolPrototype(nullptr);
@@ -170,8 +170,8 @@ protected:
                                                          nullptr, nullptr, strings, qApp, images, nullptr);
     }
 
-    static void PressOK(PropertyDialog& window) { QTest::mouseClick(window.okButton(), Qt::LeftButton); }
-    static void PressCancel(PropertyDialog& window) { QTest::mouseClick(window.cancelButton(), Qt::LeftButton); }
+    static void PressOK(PropertyDialog& window) { QTest::mouseClick(window.buttons().ok(), Qt::LeftButton); }
+    static void PressCancel(PropertyDialog& window) { QTest::mouseClick(window.buttons().cancel(), Qt::LeftButton); }
 
     Steps steps;
     bool ran = false;
@@ -185,10 +185,10 @@ std::vector<std::string> PanelsFromTop(const PropertyDialog& window)
         if (panel != nullptr && !panel->isHidden())
             shown.emplace_back(panel->geometry().top(), name);
     };
-    add(window.colorPanel(), "colour");
-    add(window.linePanel(), "line");
-    add(window.transparencyPanel(), "transparency");
-    add(window.textPanel(), "font");
+    add(window.panels().colorPanel(), "colour");
+    add(window.panels().linePanel(), "line");
+    add(window.panels().transparencyPanel(), "transparency");
+    add(window.panels().textPanel(), "font");
     std::sort(shown.begin(), shown.end());
     std::vector<std::string> names;
     for (const auto& [top, name] : shown)
@@ -236,18 +236,18 @@ TEST_F(PropertyDialogTest, PanelsFollowWhatThePreviewHas)
         PropertyDialog* window = controller.window();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(PanelsFromTop(*window), c.panels);
-        EXPECT_GE(window->propertyColumnWidth(), c.baseColumn);
-        EXPECT_EQ(window->widePanel(), c.baseColumn == 330);
+        EXPECT_GE(window->panels().layout().ColumnWidth(), c.baseColumn);
+        EXPECT_EQ(window->panels().isWide(), c.baseColumn == 330);
         // The buttons and the sample are always there.
-        EXPECT_NE(window->okButton(), nullptr);
-        EXPECT_NE(window->sampleView(), nullptr);
-        EXPECT_EQ(window->toolPicker() != nullptr, c.tools);
+        EXPECT_NE(window->buttons().ok(), nullptr);
+        EXPECT_NE(window->sample().view(), nullptr);
+        EXPECT_EQ(window->toolList().picker() != nullptr, c.tools);
         const int columnX = c.tools ? 160 : 10;
-        for (QWidget* panel : std::initializer_list<QWidget*>{window->colorPanel(), window->linePanel(),
-                                                              window->transparencyPanel(), window->textPanel()}) {
+        for (QWidget* panel : std::initializer_list<QWidget*>{window->panels().colorPanel(), window->panels().linePanel(),
+                                                              window->panels().transparencyPanel(), window->panels().textPanel()}) {
             if (panel != nullptr) {
                 EXPECT_EQ(panel->geometry().left(), columnX);
-                EXPECT_EQ(panel->width(), window->propertyColumnWidth());
+                EXPECT_EQ(panel->width(), window->panels().layout().ColumnWidth());
             }
         }
     }
@@ -264,9 +264,9 @@ TEST_F(PropertyDialogTest, OnlyObjectsWithLineEndsWidenTheColumnForTheirLabels)
         controller.createDialog(kLocation, CAtlString(u"t"), array, strings, qApp, nullptr, nullptr);
         ASSERT_NE(controller.window(), nullptr);
         if (withEnds)
-            EXPECT_GT(controller.window()->propertyColumnWidth(), 330);
+            EXPECT_GT(controller.window()->panels().layout().ColumnWidth(), 330);
         else
-            EXPECT_EQ(controller.window()->propertyColumnWidth(), 330);
+            EXPECT_EQ(controller.window()->panels().layout().ColumnWidth(), 330);
     }
 }
 
@@ -278,11 +278,11 @@ TEST_F(PropertyDialogTest, ShortStackKeepsTheMadeSizeAndMovesUpTallStackGrows)
     small.createDialog(kLocation, CAtlString(u"t"), shortArray, Labels(), qApp, nullptr, nullptr);
     ASSERT_NE(small.window(), nullptr);
     EXPECT_EQ(small.window()->size(), QSize(600, 400));
-    EXPECT_EQ(small.window()->transparencyPanel()->geometry().top(), 10);
+    EXPECT_EQ(small.window()->panels().transparencyPanel()->geometry().top(), 10);
     // The buttons sit along the bottom, OK at the right.
-    EXPECT_EQ(small.window()->okButton()->geometry().bottom(), 400 - 10 - 1);
-    EXPECT_EQ(small.window()->okButton()->geometry().right(), 600 - 10 - 1);
-    EXPECT_EQ(small.window()->helpButton()->geometry().left(), 10);
+    EXPECT_EQ(small.window()->buttons().ok()->geometry().bottom(), 400 - 10 - 1);
+    EXPECT_EQ(small.window()->buttons().ok()->geometry().right(), 600 - 10 - 1);
+    EXPECT_EQ(small.window()->buttons().help()->geometry().left(), 10);
 
     CAnnotationArray tallArray;
     Fill(tallArray, {EllipseObject(), LineObject(), TextObject()});
@@ -293,10 +293,10 @@ TEST_F(PropertyDialogTest, ShortStackKeepsTheMadeSizeAndMovesUpTallStackGrows)
     ASSERT_EQ(PanelsFromTop(*window), (std::vector<std::string>{"colour", "line", "transparency", "font"}));
     EXPECT_GT(window->height(), 400);
     EXPECT_EQ(window->width(), 750);
-    EXPECT_EQ(window->colorPanel()->geometry().top(), 10);
+    EXPECT_EQ(window->panels().colorPanel()->geometry().top(), 10);
     // The lowest panel stands 45 above the bottom, the others 10 apart.
-    EXPECT_EQ(window->height() - window->textPanel()->geometry().bottom() - 1, 45);
-    EXPECT_EQ(window->transparencyPanel()->geometry().top() - window->linePanel()->geometry().bottom() - 1, 10);
+    EXPECT_EQ(window->height() - window->panels().textPanel()->geometry().bottom() - 1, 45);
+    EXPECT_EQ(window->panels().transparencyPanel()->geometry().top() - window->panels().linePanel()->geometry().bottom() - 1, 10);
     // The window cannot be resized.
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
 }
@@ -351,7 +351,7 @@ TEST_F(PropertyDialogTest, OKReportsTheChangedPropertiesInTheirOrder)
          {{PROP_COLOR, 0x0000FF}, {PROP_FONT, 0x0000FF}}},
         {"no fill",
          EllipseObject,
-         [](PropertyDialog& w) { QTest::mouseClick(w.colorPanel()->noFillButton(), Qt::LeftButton); },
+         [](PropertyDialog& w) { QTest::mouseClick(w.panels().colorPanel()->noFillButton(), Qt::LeftButton); },
          {{PROP_FILL_COLOR, 0xFFFFFFFF}}},
         {"line end only", LineObject, [](PropertyDialog& w) { w.changeLineEnd(20); }, {{PROP_END_CAP, 20}}},
         {"colour set back",
@@ -399,12 +399,12 @@ TEST_F(PropertyDialogTest, OKReportsTheChangedPropertiesInTheirOrder)
 TEST_F(PropertyDialogTest, TextOutlineMarksTheFontWithoutItsColourFlag)
 {
     steps = [](PropertyDialog& w) {
-        ASSERT_NE(w.newFontInfo(), nullptr);
-        EXPECT_EQ(w.newFontInfo()->m_mask & CFM_COLOR, 0u);
+        ASSERT_NE(w.preview().Edits().m_font.get(), nullptr);
+        EXPECT_EQ(w.preview().Edits().m_font->m_mask & CFM_COLOR, 0u);
         w.changeOutlineColor(0x00AA00);
-        EXPECT_TRUE(w.fontChanged());
+        EXPECT_TRUE(w.preview().Edits().m_bFontChanged);
         CFontInfoProp shown;
-        ASSERT_EQ(w.previewAnnotation()->GetProperty(&shown), S_OK);
+        ASSERT_EQ(w.preview().Object()->GetProperty(&shown), S_OK);
         EXPECT_EQ(shown.m_value.GetFontColor(), 0x00AA00u);
         PressOK(w);
     };
@@ -441,7 +441,7 @@ TEST_F(PropertyDialogTest, CancelAndTheCloseBoxHandBackNothing)
             else
                 PressCancel(w);
         };
-        const CComPtr<IAnnotation4Base> pen = PenObject(0x000000);
+        const CComPtr<IAnnotation4Base> pen = PenToolObject(0x000000);
         const std::string penBefore = Xml(pen);
         EXPECT_EQ(RunOnVariants({pen}, result), -1);
         // The unchanged copies come back, and nothing was edited.
@@ -458,7 +458,7 @@ TEST_F(PropertyDialogTest, TwoObjectsArePreviewedAsAGroupOfCopies)
     const std::string shapeBefore = Xml(shape);
     const std::string lineBefore = Xml(line);
     steps = [&](PropertyDialog& w) {
-        IAnnotation4Base* preview = w.previewAnnotation();
+        IAnnotation4Base* preview = w.preview().Object();
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->GetAnnotationType(), ANNOTATION_GROUP);
         EXPECT_NE(preview, shape.p());
@@ -485,12 +485,12 @@ TEST_F(PropertyDialogTest, TwoObjectsArePreviewedAsAGroupOfCopies)
 
 TEST_F(PropertyDialogTest, CustomiseUntouchedGivesVariantZeroAndEqualCopies)
 {
-    const std::vector<CComPtr<IAnnotation4Base>> prototypes = {PenObject(0x000000), PenObject(0x0000FF), HilighterObject(0x00FFFF)};
+    const std::vector<CComPtr<IAnnotation4Base>> prototypes = {PenToolObject(0x000000), PenToolObject(0x0000FF), HilighterObject(0x00FFFF)};
     steps = [](PropertyDialog& w) {
         EXPECT_EQ(w.type(), PropertyDialog::kToolVariants);
         EXPECT_EQ(w.callerType(), PropertyDialog::kModalWindow);
-        ASSERT_NE(w.toolPicker(), nullptr);
-        EXPECT_EQ(w.toolPicker()->numberOfRows(), 3);
+        ASSERT_NE(w.toolList().picker(), nullptr);
+        EXPECT_EQ(w.toolList().picker()->numberOfRows(), 3);
         PressOK(w);
     };
     CAnnotationArray result;
@@ -510,7 +510,7 @@ TEST_F(PropertyDialogTest, CustomiseHandsBackTheEditedVariantsAndTheChosenOne)
         PressOK(w);
     };
     CAnnotationArray result;
-    EXPECT_EQ(RunOnVariants({PenObject(0x000000), PenObject(0x0000FF)}, result), 1);
+    EXPECT_EQ(RunOnVariants({PenToolObject(0x000000), PenToolObject(0x0000FF)}, result), 1);
     ASSERT_EQ(result.GetCount(), 2u);
     CColorProp first(PROP_COLOR, 0);
     CColorProp second(PROP_COLOR, 0);
@@ -523,14 +523,14 @@ TEST_F(PropertyDialogTest, CustomiseHandsBackTheEditedVariantsAndTheChosenOne)
 TEST_F(PropertyDialogTest, AHighlighterVariantHidesTheTransparencyPanel)
 {
     steps = [](PropertyDialog& w) {
-        TransparencyPanel* panel = w.transparencyPanel();
+        TransparencyPanel* panel = w.panels().transparencyPanel();
         ASSERT_NE(panel, nullptr);
         EXPECT_TRUE(panel->isVisible());
-        QTest::mouseClick(w.toolPicker(), Qt::LeftButton, Qt::NoModifier,
+        QTest::mouseClick(w.toolList().picker(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(70, ToolPickerView::kRowHeight + ToolPickerView::kRowHeight / 2));
-        EXPECT_EQ(w.currentTool(), 1);
-        EXPECT_EQ(w.previewAnnotation()->GetAnnotationType(), ANNOTATION_HILIGHTER);
-        EXPECT_EQ(w.sampleView()->previewAnnotation(), w.previewAnnotation());
+        EXPECT_EQ(w.preview().CurrentVariantIndex(), 1);
+        EXPECT_EQ(w.preview().Object()->GetAnnotationType(), ANNOTATION_HILIGHTER);
+        EXPECT_EQ(w.sample().view()->previewAnnotation(), w.preview().Object());
         EXPECT_FALSE(panel->isVisible());
         // Back on the pen, the panel shows the pen's own step.
         w.changeTool(0);
@@ -539,7 +539,7 @@ TEST_F(PropertyDialogTest, AHighlighterVariantHidesTheTransparencyPanel)
         PressOK(w);
     };
     CAnnotationArray result;
-    EXPECT_EQ(RunOnVariants({PenObject(0x000000, 89), HilighterObject(0x00FFFF)}, result), 0);
+    EXPECT_EQ(RunOnVariants({PenToolObject(0x000000, 89), HilighterObject(0x00FFFF)}, result), 0);
 }
 
 TEST_F(PropertyDialogTest, HelpAsksForThePageOfTheMode)
@@ -547,11 +547,11 @@ TEST_F(PropertyDialogTest, HelpAsksForThePageOfTheMode)
     RecordingHelp help;
     PropertyDialogController::SetHelpDelegate(&help);
     steps = [](PropertyDialog& w) {
-        QTest::mouseClick(w.helpButton(), Qt::LeftButton);
+        QTest::mouseClick(w.buttons().help(), Qt::LeftButton);
         PressCancel(w);
     };
     CAnnotationArray result;
-    RunOnVariants({PenObject(0)}, result);
+    RunOnVariants({PenToolObject(0)}, result);
     RunOnObjects({EllipseObject()});
     EXPECT_EQ(help.pages, (std::vector<std::string>{"customize tools", "selection properties"}));
 }
@@ -561,7 +561,7 @@ TEST_F(PropertyDialogTest, AWindowThatCannotBeMadeHandsBackNothing)
     PropertyDialogController::SetWindowCreationFails(true);
     EXPECT_TRUE(RunOnObjects({EllipseObject()}).empty());
     CAnnotationArray result;
-    EXPECT_EQ(RunOnVariants({PenObject(0), PenObject(1)}, result), -1);
+    EXPECT_EQ(RunOnVariants({PenToolObject(0), PenToolObject(1)}, result), -1);
     EXPECT_EQ(result.GetCount(), 0u);
     EXPECT_FALSE(ran);
 }
@@ -570,7 +570,7 @@ TEST_F(PropertyDialogTest, TheSheetPostsItsObjectOnOKAndNoneOnCancel)
 {
     for (const bool ok : {true, false}) {
         CAnnotationArray variants;
-        Fill(variants, {PenObject(0x000000), PenObject(0x0000FF)});
+        Fill(variants, {PenToolObject(0x000000), PenToolObject(0x0000FF)});
         PropertyDialogController controller;
         controller.createDialog(kLocation, CAtlString(u"t"), variants, nullptr, nullptr, Labels(), qApp, nullptr,
                                 nullptr);
@@ -585,12 +585,12 @@ TEST_F(PropertyDialogTest, TheSheetPostsItsObjectOnOKAndNoneOnCancel)
         PropertyDialog* window = controller.window();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->callerType(), PropertyDialog::kSheet);
-        EXPECT_EQ(window->toolPicker()->curSelected(), -1);
+        EXPECT_EQ(window->toolList().picker()->curSelected(), -1);
         // In a sheet the edits follow the variant picked.
         window->changeOutlineColor(0x00FF00);
         window->changeTool(1);
         CColorProp outline(PROP_COLOR, 0);
-        ASSERT_EQ(window->previewAnnotation()->GetProperty(&outline), S_OK);
+        ASSERT_EQ(window->preview().Object()->GetProperty(&outline), S_OK);
         EXPECT_EQ(outline.m_value, 0x00FF00u);
         if (ok)
             PressOK(*window);
@@ -598,7 +598,7 @@ TEST_F(PropertyDialogTest, TheSheetPostsItsObjectOnOKAndNoneOnCancel)
             PressCancel(*window);
         ASSERT_EQ(posted.size(), 1u);
         if (ok)
-            EXPECT_EQ(posted[0], Xml(window->previewAnnotation()));
+            EXPECT_EQ(posted[0], Xml(window->preview().Object()));
         else
             EXPECT_EQ(posted[0], "none");
         // The sheet confirms no records.
@@ -668,13 +668,13 @@ std::string PlainText(IAnnotation4Base* object)
 TEST_F(PropertyDialogTest, ATextVariantShowsItsFontAndFollowsFontChanges)
 {
     steps = [](PropertyDialog& w) {
-        EXPECT_EQ(PlainText(w.previewAnnotation()), "Arial - 24");
-        ASSERT_NE(w.textPanel(), nullptr);
-        CFontInfo* font = const_cast<CFontInfo*>(w.newFontInfo());
+        EXPECT_EQ(PlainText(w.preview().Object()), "Arial - 24");
+        ASSERT_NE(w.panels().textPanel(), nullptr);
+        CFontInfo* font = const_cast<CFontInfo*>(w.preview().Edits().m_font.get());
         font->m_size = 36.0f;
         font->m_mask |= CFM_SIZE;
         w.changeFont();
-        EXPECT_EQ(PlainText(w.previewAnnotation()), "Arial - 36");
+        EXPECT_EQ(PlainText(w.preview().Object()), "Arial - 36");
         PressOK(w);
     };
     CAnnotationArray result;
@@ -688,18 +688,18 @@ TEST_F(PropertyDialogTest, ATextVariantShowsItsFontAndFollowsFontChanges)
 TEST_F(PropertyDialogTest, TheDisplayFormPreviewsACopyOfTheDisplayObject)
 {
     CAnnotationArray variants;
-    Fill(variants, {PenObject(0x000000), PenObject(0x0000FF)});
+    Fill(variants, {PenToolObject(0x000000), PenToolObject(0x0000FF)});
     CAnnotationArray display;
     Fill(display, {EllipseObject()});
     PropertyDialogController controller;
     controller.createDialog(kLocation, CAtlString(u"t"), variants, display, Labels(), qApp, nullptr, nullptr);
     PropertyDialog* window = controller.window();
     ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->previewAnnotation(), nullptr);
-    EXPECT_NE(window->previewAnnotation(), display[0].p());
-    EXPECT_EQ(window->previewAnnotation()->GetAnnotationType(), ANNOTATION_SHAPE);
+    ASSERT_NE(window->preview().Object(), nullptr);
+    EXPECT_NE(window->preview().Object(), display[0].p());
+    EXPECT_EQ(window->preview().Object()->GetAnnotationType(), ANNOTATION_SHAPE);
     // The shape's panels, and no copies sent before OK.
-    EXPECT_TRUE(window->widePanel());
+    EXPECT_TRUE(window->panels().isWide());
     EXPECT_FALSE(controller.getAnnotationByIndex(0));
     window->changeFillColor(0x00FF00);
     steps = [](PropertyDialog& w) { PressOK(w); };
@@ -717,7 +717,7 @@ TEST(PropertyDialogController, IndexOutsideTheVariantsAnswersNone)
     PropertyDialogController controller;
     EXPECT_FALSE(controller.getAnnotationByIndex(0));
     CAnnotationArray variants;
-    Fill(variants, {PenObject(0)});
+    Fill(variants, {PenToolObject(0)});
     controller.setAnnotationArray(&variants);
     EXPECT_TRUE(controller.getAnnotationByIndex(0));
     EXPECT_FALSE(controller.getAnnotationByIndex(1));

@@ -56,8 +56,8 @@ struct TextPanelHost
 
     QAction* NameItem(const QString& family) const
     {
-        for (QAction* item : panel.nameMenu()->actions()) {
-            if (item->text() == family && item != panel.nameMenu()->actions().front())
+        for (QAction* item : panel.names().menu()->actions()) {
+            if (item->text() == family && item != panel.names().menu()->actions().front())
                 return item;
         }
         ADD_FAILURE() << family.toStdString();
@@ -65,7 +65,7 @@ struct TextPanelHost
     }
     QAction* SizeItem(int size) const
     {
-        const QList<QAction*> items = panel.sizeMenu()->actions();
+        const QList<QAction*> items = panel.sizes().menu()->actions();
         for (int i = 1; i < items.size(); ++i) {
             if (items[i]->text() == QString::number(size))
                 return items[i];
@@ -92,8 +92,8 @@ std::string Choices(QMenu* menu)
 TEST(TextPropertyPanel, FamiliesAreSortedWithoutRegardToCase)
 {
     TextPanelHost p(Description(u"Liberation Sans", 24));
-    EXPECT_EQ(Choices(p.panel.nameMenu()), "DejaVu Serif|kestrel mono|Liberation Sans");
-    EXPECT_FALSE(p.panel.nameMenu()->actions().front()->isVisible());
+    EXPECT_EQ(Choices(p.panel.names().menu()), "DejaVu Serif|kestrel mono|Liberation Sans");
+    EXPECT_FALSE(p.panel.names().menu()->actions().front()->isVisible());
     EXPECT_TRUE(TextPropertyPanel::stringSort("apple", "Banana"));
     EXPECT_FALSE(TextPropertyPanel::stringSort("Banana", "apple"));
 }
@@ -101,18 +101,18 @@ TEST(TextPropertyPanel, FamiliesAreSortedWithoutRegardToCase)
 TEST(TextPropertyPanel, SizesAreThoseOfTheList)
 {
     TextPanelHost p(Description(u"Liberation Sans", 24));
-    EXPECT_EQ(Choices(p.panel.sizeMenu()), "8|9|10|11|12|14|16|18|20|22|24|26|28|36|48|72");
-    EXPECT_FALSE(p.panel.sizeMenu()->actions().front()->isVisible());
+    EXPECT_EQ(Choices(p.panel.sizes().menu()), "8|9|10|11|12|14|16|18|20|22|24|26|28|36|48|72");
+    EXPECT_FALSE(p.panel.sizes().menu()->actions().front()->isVisible());
 }
 
 TEST(TextPropertyPanel, LoadingShowsTheDescriptionAndClearsItsMask)
 {
     TextPanelHost p(Description(u"Liberation Sans", 24, true, false, true));
-    EXPECT_EQ(p.panel.fontNameCombo()->text(), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(p.panel.nameMenu()->actions().front()->text(), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(p.panel.curFontName(), 3);
-    EXPECT_EQ(p.panel.fontSizeCombo()->text(), QStringLiteral("24"));
-    EXPECT_EQ(p.panel.curFontSize(), 11);
+    EXPECT_EQ(p.panel.names().button()->text(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(p.panel.names().menu()->actions().front()->text(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(p.panel.names().current(), 3);
+    EXPECT_EQ(p.panel.sizes().button()->text(), QStringLiteral("24"));
+    EXPECT_EQ(p.panel.sizes().current(), 11);
     EXPECT_TRUE(p.panel.boldCheckBox()->isEnabled());
     EXPECT_TRUE(p.panel.boldCheckBox()->isChecked());
     EXPECT_TRUE(p.panel.italicCheckBox()->isEnabled());
@@ -125,8 +125,8 @@ TEST(TextPropertyPanel, LoadingShowsTheDescriptionAndClearsItsMask)
 TEST(TextPropertyPanel, FieldsOutsideTheMaskAreNotLoaded)
 {
     TextPanelHost p(Description(u"Liberation Sans", 24, true, true, true, 0));
-    EXPECT_TRUE(p.panel.fontNameCombo()->text().isEmpty());
-    EXPECT_TRUE(p.panel.fontSizeCombo()->text().isEmpty());
+    EXPECT_TRUE(p.panel.names().button()->text().isEmpty());
+    EXPECT_TRUE(p.panel.sizes().button()->text().isEmpty());
     EXPECT_FALSE(p.panel.boldCheckBox()->isChecked());
     EXPECT_FALSE(p.panel.italicCheckBox()->isChecked());
     EXPECT_FALSE(p.panel.underlineCheckBox()->isChecked());
@@ -138,8 +138,8 @@ TEST(TextPropertyPanel, FieldsOutsideTheMaskAreNotLoaded)
 TEST(TextPropertyPanel, AFaceNotInstalledShowsABlankFaceWithBoldAndItalicOffAndDisabled)
 {
     TextPanelHost p(Description(u"Nowhere Grotesk", 12, true, true));
-    EXPECT_TRUE(p.panel.fontNameCombo()->text().isEmpty());
-    EXPECT_EQ(p.panel.curFontName(), 1);
+    EXPECT_TRUE(p.panel.names().button()->text().isEmpty());
+    EXPECT_EQ(p.panel.names().current(), 1);
     for (QCheckBox* box : {p.panel.boldCheckBox(), p.panel.italicCheckBox()}) {
         EXPECT_FALSE(box->isEnabled());
         EXPECT_FALSE(box->isChecked());
@@ -160,11 +160,11 @@ TEST(TextPropertyPanel, AFamilyWithoutBoldDisablesBoldAndLeavesTheFlag)
 TEST(TextPropertyPanel, ASizeNotInTheListShowsABlankSize)
 {
     TextPanelHost p(Description(u"Liberation Sans", 13));
-    EXPECT_TRUE(p.panel.fontSizeCombo()->text().isEmpty());
-    EXPECT_EQ(p.panel.curFontSize(), 1);
+    EXPECT_TRUE(p.panel.sizes().button()->text().isEmpty());
+    EXPECT_EQ(p.panel.sizes().current(), 1);
     // A fraction is cut: 24.5 shows as 24.
     TextPanelHost cut(Description(u"Liberation Sans", 24.5f));
-    EXPECT_EQ(cut.panel.fontSizeCombo()->text(), QStringLiteral("24"));
+    EXPECT_EQ(cut.panel.sizes().button()->text(), QStringLiteral("24"));
 }
 
 TEST(TextPropertyPanel, ChoosingAFamilySendsFaceAndCharacterSetOnce)
@@ -178,8 +178,8 @@ TEST(TextPropertyPanel, ChoosingAFamilySendsFaceAndCharacterSetOnce)
     EXPECT_EQ(p.window.notices, (std::vector<Notice>{{"font", 0}}));
     EXPECT_EQ(p.font.m_mask, TextPropertyPanel::kMaskFace | TextPropertyPanel::kMaskCharSet);
     EXPECT_EQ(std::u16string(p.font.m_face.GetString()), u"Liberation Sans");
-    EXPECT_EQ(p.panel.fontNameCombo()->text(), QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(p.panel.curFontName(), 3);
+    EXPECT_EQ(p.panel.names().button()->text(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(p.panel.names().current(), 3);
     // The new family has a bold face: bold is offered again.
     EXPECT_TRUE(p.panel.boldCheckBox()->isEnabled());
     EXPECT_TRUE(p.panel.italicCheckBox()->isEnabled());
@@ -212,7 +212,7 @@ TEST(TextPropertyPanel, ChoosingASizeSendsTheSizeBitOnce)
     EXPECT_EQ(p.window.notices, (std::vector<Notice>{{"font", 0}}));
     EXPECT_EQ(p.font.m_mask, TextPropertyPanel::kMaskSize);
     EXPECT_EQ(p.font.m_size, 36.0f);
-    EXPECT_EQ(p.panel.fontSizeCombo()->text(), QStringLiteral("36"));
+    EXPECT_EQ(p.panel.sizes().button()->text(), QStringLiteral("36"));
 }
 
 TEST(TextPropertyPanel, OnlyItemsOfTheirOwnMenuCount)
@@ -223,7 +223,7 @@ TEST(TextPropertyPanel, OnlyItemsOfTheirOwnMenuCount)
     p.panel.nameMenuItemAction(nullptr);
     p.panel.nameMenuItemAction(p.SizeItem(36));
     p.panel.sizeMenuItemAction(p.NameItem("DejaVu Serif"));
-    p.panel.sizeMenuItemAction(p.panel.sizeMenu()->actions().front());
+    p.panel.sizeMenuItemAction(p.panel.sizes().menu()->actions().front());
     EXPECT_TRUE(p.window.notices.empty());
     EXPECT_EQ(p.font.m_mask, 0u);
 }
@@ -277,8 +277,8 @@ TEST(TextPropertyPanel, ResetLoadsTheNewDescriptionWithoutSending)
     TextPanelHost p(Description(u"Liberation Sans", 24, true));
     CFontInfo other = Description(u"DejaVu Serif", 10, false, false, true);
     p.panel.resetTextProperties(&other);
-    EXPECT_EQ(p.panel.fontNameCombo()->text(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(p.panel.fontSizeCombo()->text(), QStringLiteral("10"));
+    EXPECT_EQ(p.panel.names().button()->text(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(p.panel.sizes().button()->text(), QStringLiteral("10"));
     EXPECT_FALSE(p.panel.boldCheckBox()->isEnabled());
     EXPECT_TRUE(p.panel.underlineCheckBox()->isChecked());
     EXPECT_EQ(other.m_mask, 0u);
@@ -291,7 +291,7 @@ TEST(TextPropertyPanel, ResetLoadsTheNewDescriptionWithoutSending)
     // A face that is not listed leaves the shown family as it was.
     CFontInfo absent = Description(u"Nowhere Grotesk", 10);
     p.panel.resetTextProperties(&absent);
-    EXPECT_EQ(p.panel.fontNameCombo()->text(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(p.panel.names().button()->text(), QStringLiteral("DejaVu Serif"));
 }
 
 TEST(TextPropertyPanel, LayoutOfTheBoxes)
@@ -308,12 +308,12 @@ TEST(TextPropertyPanel, LayoutOfTheBoxes)
     // A third of 330 is 110: the name box 154 wide at 10, the size box at
     // 10 + 198, as wide as its title and 10.
     const int nameWidth = std::max(154, TitledBox::TitleWidth("Font Name:") + 10);
-    EXPECT_EQ(p.panel.fontNameBox()->geometry(), QRect(10, p.height - 58 - 45, nameWidth, 45));
-    EXPECT_EQ(p.panel.fontSizeBox()->geometry(),
+    EXPECT_EQ(p.panel.names().box()->geometry(), QRect(10, p.height - 58 - 45, nameWidth, 45));
+    EXPECT_EQ(p.panel.sizes().box()->geometry(),
               QRect(208, p.height - 58 - 45, TitledBox::TitleWidth("Font Size:") + 10, 45));
-    EXPECT_EQ(p.panel.fontNameCombo()->geometry(), QRect(0, 45 - 26, nameWidth, 26));
+    EXPECT_EQ(p.panel.names().button()->geometry(), QRect(0, 45 - 26, nameWidth, 26));
     // The size pull-down fits its widest entry.
-    EXPECT_GE(p.panel.fontSizeCombo()->width(), p.panel.fontSizeCombo()->fontMetrics().horizontalAdvance("72"));
+    EXPECT_GE(p.panel.sizes().button()->width(), p.panel.sizes().button()->fontMetrics().horizontalAdvance("72"));
 }
 
 TEST(TextPropertyPanel, ANarrowPanelWidensTheNameBoxToItsTitle)
@@ -324,7 +324,7 @@ TEST(TextPropertyPanel, ANarrowPanelWidensTheNameBoxToItsTitle)
     TextPropertyPanel panel(QRect(0, 0, 60, 100));
     panel.setFontCatalogue(&Fonts());
     panel.createTextPropertyPanel(&font, &window);
-    EXPECT_EQ(panel.fontNameBox()->width(), TitledBox::TitleWidth(window.fontName) + 10);
+    EXPECT_EQ(panel.names().box()->width(), TitledBox::TitleWidth(window.fontName) + 10);
 }
 
 // The check boxes are as wide as the widest label and 30, at least 70.

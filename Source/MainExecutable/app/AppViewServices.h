@@ -1,0 +1,61 @@
+// CAppViewServices: what every document window's page view shares: the
+// page factory, the colour and line-style pop-ups, the one floating
+// format panel every text edit connects to, the alerts of the dialogs, the
+// link, picture-transparency, sound and properties dialogs, the tool
+// customiser and the handwriting preferences prompt's delegate. Made once
+// at start; the format panel is closed before the objects it uses.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class CEnginePageFactory;
+class CRichEditToolBar;
+class IColorPanel;
+class ILineStylePanel;
+class ILinkDialogs;
+class IPropertiesDialog;
+class ISoundDialogs;
+class IToolCustomizeDialog;
+class IViewPrompts;
+class ImageTransparencyController;
+class InkPreferencesDelegate;
+struct tagDOCUMENTWINDOW_SERVICES;
+
+// What the shared dialogs ask of the application.
+struct tagAPP_VIEW_HOOKS
+{
+    // Opens the help centre's page of a topic.
+    std::function<void(int)> showHelp;
+    std::function<bool()> isApplicationInFullScreen;
+    std::function<bool()> isBoardAttached;
+};
+
+class CAppViewServices
+{
+public:
+    explicit CAppViewServices(const tagAPP_VIEW_HOOKS& hooks);
+    ~CAppViewServices();
+    CAppViewServices(const CAppViewServices&) = delete;
+    CAppViewServices& operator=(const CAppViewServices&) = delete;
+
+    // Hands the shared objects to the windows' services.
+    void lend(tagDOCUMENTWINDOW_SERVICES& windows) const;
+    // Closes the format panel; the windows that used it are gone.
+    void closeFormatPanel();
+
+    InkPreferencesDelegate* inkPreferencesDelegate() const { return m_inkPreferencesDelegate.get(); }
+
+private:
+    std::unique_ptr<CEnginePageFactory> m_pageFactory;
+    std::unique_ptr<IColorPanel> m_colorPanel;
+    std::unique_ptr<ILineStylePanel> m_lineStylePanel;
+    std::unique_ptr<CRichEditToolBar> m_formatPanel;
+    std::unique_ptr<IViewPrompts> m_linkPrompts;
+    std::unique_ptr<ILinkDialogs> m_linkDialogs;
+    std::unique_ptr<ImageTransparencyController> m_imageTransparency;
+    std::unique_ptr<ISoundDialogs> m_soundDialogs;
+    std::unique_ptr<InkPreferencesDelegate> m_inkPreferencesDelegate;
+    std::unique_ptr<IPropertiesDialog> m_propertiesDialog;
+    std::unique_ptr<IToolCustomizeDialog> m_toolCustomizer;
+};

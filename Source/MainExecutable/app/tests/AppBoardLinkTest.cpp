@@ -1,0 +1,80 @@
+// The program's link to the board: the orders in which it makes and frees
+// its objects, and the port messages that carry queued board messages to
+// the main thread, which do nothing once the client is gone.
+#include "RecordingAppObjects.h"
+
+#include "app/AppBoardLink.h"
+#include "shell/BoardMessageHandOff.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using BoardLog = std::vector<std::string>;
+
+} // namespace
+
+TEST(AppBoardLinkTest, MakesThePortFirstAndFreesItLast)
+{
+    CRecordingAppObjects objects;
+    CAppBoardLink link;
+    link.create(objects);
+    EXPECT_EQ(objects.log, (BoardLog{
+                               "create board port",
+                               "create board client",
+                               "create board client extension",
+                               "create board event handler",
+                               "event target none",
+                               "board event handler set",
+                               "board sends tool changes",
+                               "create pen-tray converter",
+                           }));
+    EXPECT_EQ(objects.handOffApplication, static_cast<KDSDK2PortMessageLoopbackProtocol*>(&link));
+    EXPECT_NE(link.client(), nullptr);
+    EXPECT_NE(link.boardToTool(), nullptr);
+
+    objects.log.clear();
+    link.free();
+    EXPECT_EQ(objects.log, (BoardLog{
+                               "delete board client",
+                               "delete board client extension",
+                               "delete board event handler",
+                               "delete pen-tray converter",
+                               "delete board port",
+                           }));
+    EXPECT_EQ(link.client(), nullptr);
+    EXPECT_EQ(link.boardToTool(), nullptr);
+}
+
+TEST(AppBoardLinkTest, TheBoardIsAttachedWhileTheClientSaysSo)
+{
+    CRecordingAppObjects objects;
+    CAppBoardLink link;
+    EXPECT_FALSE(link.isBoardAttached());
+    link.create(objects);
+    EXPECT_FALSE(link.isBoardAttached());
+    objects.boardConnected = true;
+    EXPECT_TRUE(link.isBoardAttached());
+    link.free();
+    EXPECT_FALSE(link.isBoardAttached());
+}
+
+TEST(AppBoardLinkTest, EachBoardPortMessageProcessesOneQueuedMessage)
+{
+    CRecordingAppObjects objects;
+    CAppBoardLink link;
+    link.create(objects);
+    objects.log.clear();
+    link.handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
+    EXPECT_EQ(objects.log, (BoardLog{"board processes 1"}));
+    // Messages of other kinds are not the board's.
+    objects.log.clear();
+    link.handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage + 1, 7});
+    EXPECT_TRUE(objects.log.empty());
+
+    link.free();
+    objects.log.clear();
+    EXPECT_TRUE(link.OnMessageReceived());
+    link.handlePortMessage(tagPORTMESSAGE{kKDSDKNewDataMessage, 7});
+    EXPECT_TRUE(objects.log.empty());
+}
