@@ -362,7 +362,7 @@ void CDocumentWindow::PerformToolbarAction(const QString& action, QAction* item)
         // The page sorter deletes its pages while it has the focus, the
         // page view its selected objects otherwise.
         CVantricaSidePageSorter* sorter = m_commands != nullptr ? m_commands->FocusedSorterFor(action) : nullptr;
-        if (sorter != nullptr && sorter->performAction(action))
+        if (sorter != nullptr && sorter->menu().performAction(action))
             return;
         if (m_whiteboardView != nullptr)
             IgnoreResult(m_whiteboardView->DoDelete(kCharForwardDelete), "nothing selected deletes nothing");
